@@ -1,0 +1,112 @@
+#include "dbsettings.h"
+#include "configpaths.h"
+#include "database.h"
+#include "dberror.h"
+#include "installimage.h"
+#include "messages.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+DbSettingsLogic::DbSettingsLogic(Database &connection, Mode mode)
+    : m_db(connection), m_mode(mode)
+{
+    imageCandidates = {QDir::current().filePath(InstallImage::fileName()),
+                       QDir(ConfigPaths::programFolder()).filePath(InstallImage::fileName())};
+    iniPath = KServerIni::path();
+    chooseImageFile = [] {
+        return QFileDialog::getOpenFileName(nullptr, QString(), ConfigPaths::programFolder(),
+                                            QStringLiteral("数据库备份文件 (*.DB *.db)"));
+    };
+}
+
+bool DbSettingsLogic::connectWithSettings(const KServerValues &values, bool silent, bool withCatalog)
+{
+    try {
+        m_db.open(KServerIni::connectionOf(values), withCatalog);
+    } catch (const DbError &) {
+        Msg::error(QStringLiteral("连接失败!"));
+        return false;
+    }
+    if (!silent)
+        Msg::information(QStringLiteral("连接成功!"));
+    return true;
+}
+
+bool DbSettingsLogic::testConnection(const KServerValues &values)
+{
+    return connectWithSettings(values, false, m_mode == Mode::Attend);
+}
+
+QString DbSettingsLogic::findImage()
+{
+    for (const QString &c : imageCandidates)
+        if (QFileInfo(c).isFile())
+            return c;
+    if (!Msg::confirm(QStringLiteral("当前目录中没有“安装数据库.db”这个文件，现在查找吗?")))
+        return QString();
+    return chooseImageFile ? chooseImageFile() : QString();
+}
+
+void DbSettingsLogic::createDatabase(const KServerValues &values)
+{
+    if (!Msg::confirm(QStringLiteral("确定要建立数据库吗?")))
+        return;
+    if (values.database.trimmed().isEmpty()) {
+        Msg::error(QStringLiteral("数据库名称不能为空!"));
+        return;
+    }
+    if (!connectWithSettings(values, true, false))
+        return;
+    const ConnectionSettings settings = KServerIni::connectionOf(values);
+    try {
+        if (InstallImage::databaseExists(settings)) {
+            Msg::error(QStringLiteral("数据库已经存在!"));
+            return;
+        }
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("数据库建立失败!") + u'\n' + e.message());
+        return;
+    }
+    const QString image = findImage();
+    if (image.isEmpty())
+        return;
+    try {
+        if (InstallImage::createDatabase(settings, image) == InstallImage::CreateResult::AlreadyExists) {
+            Msg::error(QStringLiteral("数据库已经存在!"));
+            return;
+        }
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("数据库建立失败!") + u'\n' + e.message());
+        return;
+    }
+    Msg::information(QStringLiteral("数据库建立成功!"));
+}
+
+QString DbSettingsLogic::validateForSave(const KServerValues &values)
+{
+    if (values.server.trimmed().isEmpty())
+        return QStringLiteral("数据库服务器不能为空!");
+    if (values.database.trimmed().isEmpty())
+        return QStringLiteral("数据库名称不能为空!");
+    return QString();
+}
+
+bool DbSettingsLogic::save(const KServerValues &values)
+{
+    const QString problem = validateForSave(values);
+    if (!problem.isEmpty()) {
+        Msg::error(problem);
+        return false;
+    }
+    try {
+        KServerIni::write(values, iniPath);
+    } catch (const DbError &e) {
+        Msg::error(e.message());
+        return false;
+    }
+    if (m_mode == Mode::Attend)
+        m_db.close();
+    return true;
+}

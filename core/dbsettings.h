@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kserverini.h"
+
+#include <QString>
+#include <functional>
+
+class Database;
+
+// What the database settings dialog does, apart from its widgets: test the
+// connection, create the database from the install image, check and write
+// KServer.ini. attend runs it on the shared connection; dbsetup on a
+// connection of its own and tests the server alone.
+class DbSettingsLogic {
+public:
+    enum class Mode { Attend, Dbsetup };
+
+    DbSettingsLogic(Database &connection, Mode mode);
+
+    Mode mode() const { return m_mode; }
+
+    // Reconnects the connection with the values; "连接成功!" unless silent,
+    // "连接失败!" always on failure. True when connected.
+    bool connectWithSettings(const KServerValues &values, bool silent, bool withCatalog);
+    // 连接 (attend, with the database) or 测试连接 (dbsetup, the server alone).
+    bool testConnection(const KServerValues &values);
+
+    // 建立数据库: asks, connects to the server, refuses an existing name,
+    // finds the install image and creates the database from it.
+    void createDatabase(const KServerValues &values);
+
+    // The message that keeps the values from being saved, or an empty text.
+    static QString validateForSave(const KServerValues &values);
+    // Writes KServer.ini when the values are valid; true when written.
+    bool save(const KServerValues &values);
+
+    // Where the install image is looked for before the user is asked; and
+    // the question's file chooser (tests replace it).
+    QStringList imageCandidates;
+    std::function<QString()> chooseImageFile;
+    QString iniPath;
+
+private:
+    QString findImage();
+
+    Database &m_db;
+    Mode m_mode;
+};

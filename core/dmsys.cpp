@@ -1,0 +1,56 @@
+#include "dmsys.h"
+#include "dialect.h"
+#include "loginstate.h"
+
+TDMSYS::TDMSYS()
+{
+    // The four person-context texts start empty, never null.
+    for (QVariant &v : CurrentPersonContext)
+        v = QString();
+}
+
+QDateTime TDMSYS::serverNow() const
+{
+    return QDateTime::currentDateTime().addMSecs(m_clockOffsetMs);
+}
+
+void LoadMenuRights(const QString &caption)
+{
+    if (DMSYS->UserRole == QString::fromUtf8(kAdminRole)) {
+        RightEnable = RightEdit = RightExport = RightPrint = true;
+        return;
+    }
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select lenable,ledit,lexport,lprint from admission "
+                          "where (loginname=:l) and (trim(menutext)=:m)"),
+           {DMSYS->LoginName, caption});
+    if (q.eof()) {
+        RightEnable = RightEdit = RightExport = RightPrint = false;
+        return;
+    }
+    RightEnable = q.fieldByName(QStringLiteral("lenable")).toInt() != 0;
+    RightEdit = q.fieldByName(QStringLiteral("ledit")).toInt() != 0;
+    RightExport = q.fieldByName(QStringLiteral("lexport")).toInt() != 0;
+    RightPrint = q.fieldByName(QStringLiteral("lprint")).toInt() != 0;
+}
+
+void LoadRecordColors()
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select rstyle,fcolorv,bcolorv from reccolor"));
+    for (q.first(); !q.eof(); q.next()) {
+        StyleColors *c = RecordColors.byKey(q.fieldByName(QStringLiteral("rstyle")).toString().trimmed());
+        if (!c)
+            continue;
+        c->font = q.fieldByName(QStringLiteral("fcolorv")).toInt();
+        c->back = q.fieldByName(QStringLiteral("bcolorv")).toInt();
+    }
+}
+
+void SyncClockWithServer()
+{
+    Database &db = DMSYS->ADOConnection1;
+    const QDateTime server = Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind())));
+    if (server.isValid())
+        DMSYS->setClockOffsetMs(QDateTime::currentDateTime().msecsTo(server));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "database.h"
+#include "procedures.h"
+#include "sharedquery.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The shared data module: the program's one database connection, the shared
+// queries and command, and the login fields. Created once at start-up and
+// kept for the whole run.
+class TDMSYS {
+public:
+    TDMSYS();
+    TDMSYS(const TDMSYS &) = delete;
+    TDMSYS &operator=(const TDMSYS &) = delete;
+
+    Database ADOConnection1;
+    SharedQuery ADOQuery1{ADOConnection1};
+    SharedQuery ADOQuery2{ADOConnection1};
+    ProcCommand ADOCommand1{ADOConnection1};
+
+    QString LoginName;
+    QString UserRole;
+    QString LoginServer;
+    int BBookMode = 0;
+    QString DatabaseName;
+    QString ServerName;
+    QString CatalogName;
+    QString ReportName;
+
+    // The database server's time: the workstation's clock is never set, the
+    // offset to the server is kept instead and used wherever "now" is stored.
+    QDateTime serverNow() const;
+    qint64 clockOffsetMs() const { return m_clockOffsetMs; }
+    void setClockOffsetMs(qint64 ms) { m_clockOffsetMs = ms; }
+
+private:
+    qint64 m_clockOffsetMs = 0;
+};
+
+// The one instance, made by the program at start-up (tests make their own).
+inline TDMSYS *DMSYS = nullptr;
+
+inline constexpr const char *kAdminRole = "系统管理员";
+
+// Loads RightEnable .. RightPrint of the current login for a window caption.
+void LoadMenuRights(const QString &caption);
+// Loads RecordColors from reccolor.
+void LoadRecordColors();
+// Reads the server's clock and keeps its offset to the workstation's.
+void SyncClockWithServer();

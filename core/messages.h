@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message the system shows goes through here, so that a test can read
+// the text that was shown and answer a question without a real message box.
+namespace Msg {
+
+enum class Kind { Error, Information, Warning, Confirm };
+enum class Answer { Yes, No, Cancel, All };
+
+// Shows an error box with the system's fixed text.
+void error(const QString &text, const QString &title = QString());
+void information(const QString &text, const QString &title = QString());
+void warning(const QString &text, const QString &title = QString());
+// Asks a Yes/No question; true for Yes.
+bool confirm(const QString &text, const QString &title = QString());
+
+// Replaces the message boxes (tests). The handler gets every message and
+// returns the answer for questions. Pass nullptr to restore the boxes.
+using Handler = std::function<Answer(Kind kind, const QString &title, const QString &text)>;
+void setHandler(Handler handler);
+
+}  // namespace Msg
+
+// Thrown by the guards after their message: it ends the current action and
+// is caught silently at the event boundary.
+class AbortAction {
+};
+
+// Runs an event handler's body, swallowing AbortAction; other exceptions of
+// the database layer show their text as an error.
+void runGuarded(const std::function<void()> &body);

@@ -1,0 +1,300 @@
+#include "database.h"
+#include "dberror.h"
+#include "dialect.h"
+#include "sqlfunctions.h"
+#include "sqltext.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QRegularExpression>
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+QString driverText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    const QString d = e.driverText().trimmed();
+    if (t.isEmpty())
+        return d;
+    if (!d.isEmpty() && !t.contains(d))
+        t = d + QStringLiteral(": ") + t;
+    return t;
+}
+
+// Parses "host", "host:port" or a socket folder.
+void splitServer(const QString &server, QString *host, int *port)
+{
+    QString s = server.trimmed();
+    *port = -1;
+    const int colon = s.lastIndexOf(u':');
+    if (colon > 0 && !s.startsWith(u'[')) {
+        bool ok = false;
+        const int p = s.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            *port = p;
+            s = s.left(colon);
+        }
+    }
+    *host = s;
+}
+
+QVariant normalizedParam(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    return v;
+}
+
+}  // namespace
+
+Database::Database(const QString &connectionName)
+    : m_name(connectionName.isEmpty()
+                 ? QStringLiteral("attend-%1").arg(g_connectionCounter.fetchAndAddOrdered(1))
+                 : connectionName)
+{
+}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && handle().isOpen();
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = handle();
+        if (db.isOpen())
+            db.close();
+    }
+    m_depth = 0;
+}
+
+void Database::open(const ConnectionSettings &settings, bool withCatalog)
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    m_settings = settings;
+    m_hasSettings = true;
+    m_withCatalog = withCatalog;
+    m_sqliteFile.clear();
+    if (settings.isEmbedded()) {
+        m_kind = DbKind::SQLite;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        if (withCatalog) {
+            const QString file = embeddedDatabaseFile(settings.database);
+            if (!QFileInfo::exists(file))
+                throw DbError(QStringLiteral("数据库不存在: %1").arg(settings.database.trimmed()));
+            db.setDatabaseName(file);
+        } else {
+            // The embedded "server" is the data folder: reachable when it
+            // exists or can be made.
+            if (!QDir().mkpath(embeddedDataFolder()))
+                throw DbError(QStringLiteral("无法建立数据目录: %1").arg(embeddedDataFolder()));
+            db.setDatabaseName(QStringLiteral(":memory:"));
+        }
+        if (!db.open())
+            throw DbError(driverText(db.lastError()));
+    } else {
+        m_kind = DbKind::PostgreSQL;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        QString host;
+        int port = -1;
+        splitServer(settings.server, &host, &port);
+        // Integrated security is the local peer login over the socket.
+        if (!(settings.integrated && (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)))
+            db.setHostName(host);
+        if (port > 0)
+            db.setPort(port);
+        db.setDatabaseName(withCatalog ? settings.database.trimmed() : QStringLiteral("postgres"));
+        if (!settings.integrated) {
+            db.setUserName(settings.login.trimmed());
+            db.setPassword(settings.password);
+        }
+        QString options = QStringLiteral("connect_timeout=10");
+        if (!settings.applicationName.isEmpty()) {
+            // application_name is the only option that carries outside text;
+            // only plain characters may pass.
+            QString app = settings.applicationName;
+            app.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
+            options += QStringLiteral(";application_name=") + app;
+        }
+        db.setConnectOptions(options);
+        if (!db.open())
+            throw DbError(driverText(db.lastError()));
+    }
+    prepareConnection();
+}
+
+void Database::openSqliteFile(const QString &path)
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    m_kind = DbKind::SQLite;
+    m_settings = ConnectionSettings();
+    m_hasSettings = false;
+    m_sqliteFile = path;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw DbError(driverText(db.lastError()));
+    prepareConnection();
+}
+
+void Database::prepareConnection()
+{
+    if (m_kind == DbKind::SQLite) {
+        exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        exec(QStringLiteral("PRAGMA busy_timeout=10000"));
+        SqlFunctions::registerOnSqlite(*this);
+    } else {
+        exec(QStringLiteral("SET client_min_messages TO warning"));
+    }
+}
+
+void Database::reopenIfClosed()
+{
+    if (isOpen())
+        return;
+    if (m_hasSettings)
+        open(m_settings, m_withCatalog);
+    else if (!m_sqliteFile.isEmpty())
+        openSqliteFile(m_sqliteFile);
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen() && m_depth == 0)
+        reopenIfClosed();
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty() && !sql.contains(u':') && !sql.contains(u'?')) {
+        ok = q.exec(sql);
+    } else {
+        if (!q.prepare(SqlText::positionalize(sql)))
+            throw DbError(driverText(q.lastError()) + QStringLiteral("\n") + sql);
+        for (const QVariant &v : params)
+            q.addBindValue(normalizedParam(v));
+        ok = q.exec();
+    }
+    if (!ok)
+        throw DbError(driverText(q.lastError()) + QStringLiteral("\n") + sql);
+    return q;
+}
+
+QSqlQuery Database::query(const QString &sql, const QVariantList &params)
+{
+    return exec(sql, params);
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = exec(sql, params);
+    if (q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+bool Database::hasRows(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = exec(sql, params);
+    return q.next();
+}
+
+bool Database::tableExists(const QString &table)
+{
+    return hasRows(Dialect::tableExistsSql(m_kind), {Dialect::tableNameParam(m_kind, table)});
+}
+
+QStringList Database::tablesLike(const QString &likePattern)
+{
+    QStringList out;
+    QSqlQuery q = exec(Dialect::tablesLikeSql(m_kind), {Dialect::tableNameParam(m_kind, likePattern)});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(m_depth));
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (!isOpen())
+        return;
+    QSqlQuery q(handle());
+    if (m_depth == 0) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp_%1").arg(m_depth));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(m_depth));
+    }
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_db.commit();
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_db.rollback();
+    m_done = true;
+}

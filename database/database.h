@@ -1,0 +1,87 @@
+#pragma once
+
+#include "connectionsettings.h"
+#include "dbkind.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class Transaction;
+
+// One open connection to the system's database. The program holds one for
+// its whole run (owned by the shared data module); tests and the setup tool
+// hold their own. All SQL of the system runs through exec() and query(), with
+// values bound by position.
+class Database {
+public:
+    explicit Database(const QString &connectionName = QString());
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens a connection; withCatalog=false reaches the server alone (the
+    // PostgreSQL maintenance database, or an in-memory SQLite database).
+    // Throws DbError with the driver's text when it fails.
+    void open(const ConnectionSettings &settings, bool withCatalog = true);
+    // Opens an SQLite file directly (install image, tests).
+    void openSqliteFile(const QString &path);
+    void close();
+    bool isOpen() const;
+
+    DbKind kind() const { return m_kind; }
+    const ConnectionSettings &settings() const { return m_settings; }
+    QSqlDatabase handle() const;
+    QString connectionName() const { return m_name; }
+
+    // Runs a statement with positional values; throws DbError on failure.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    // Runs a query and returns it positioned before the first row.
+    QSqlQuery query(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or an invalid QVariant when no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    bool hasRows(const QString &sql, const QVariantList &params = {});
+
+    bool tableExists(const QString &table);
+    QStringList tablesLike(const QString &likePattern);
+
+    int transactionDepth() const { return m_depth; }
+
+    // Like the original's connection object, a closed connection opens again
+    // with its last settings at the next statement.
+    void reopenIfClosed();
+
+private:
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+    void prepareConnection();
+
+    QString m_name;
+    DbKind m_kind = DbKind::SQLite;
+    ConnectionSettings m_settings;
+    int m_depth = 0;
+    bool m_hasSettings = false;
+    bool m_withCatalog = true;
+    QString m_sqliteFile;
+};
+
+// Non-copyable guard around a unit of work: rolls back unless commit() was
+// called. Nested guards become savepoints, so a stored procedure called
+// inside a caller's transaction undoes only its own work when it fails.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};

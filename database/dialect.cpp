@@ -1,0 +1,120 @@
+#include "dialect.h"
+#include "dberror.h"
+
+#include <QRegularExpression>
+
+namespace Dialect {
+
+bool isSafeIdentifier(const QString &name)
+{
+    if (name.isEmpty() || name.toUtf8().size() > 63)
+        return false;
+    if (name.at(0).isDigit())
+        return false;
+    for (QChar c : name) {
+        const ushort u = c.unicode();
+        const bool ascii = (u < 128) && (c.isLetterOrNumber() || c == u'_');
+        const bool cjk = (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF);
+        if (!ascii && !cjk)
+            return false;
+    }
+    return true;
+}
+
+QString checkedIdentifier(const QString &name)
+{
+    if (!isSafeIdentifier(name))
+        throw DbError(QStringLiteral("非法的表名或字段名: %1").arg(name));
+    return name;
+}
+
+QString quoteIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+QString quoteLiteral(const QString &text)
+{
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + t + u'\'';
+}
+
+QVariant dateToDb(DbKind kind, const QDate &d)
+{
+    if (!d.isValid())
+        return QVariant();
+    if (kind == DbKind::SQLite)
+        return d.toString(Qt::ISODate);
+    return d;
+}
+
+QVariant dateTimeToDb(DbKind kind, const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QVariant();
+    if (kind == DbKind::SQLite)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dt;
+}
+
+QDate dateFromDb(const QVariant &v)
+{
+    if (v.isNull())
+        return QDate();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    return d;
+}
+
+QDateTime dateTimeFromDb(const QVariant &v)
+{
+    if (v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    QString s = v.toString().trimmed();
+    s.replace(u'T', u' ');
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+    return dt;
+}
+
+QString tableExistsSql(DbKind kind)
+{
+    if (kind == DbKind::SQLite)
+        return QStringLiteral("select name from sqlite_master where type='table' and lower(name)=lower(?)");
+    return QStringLiteral("select table_name from information_schema.tables "
+                          "where table_schema=current_schema() and table_name=?");
+}
+
+QVariant tableNameParam(DbKind kind, const QString &table)
+{
+    return kind == DbKind::PostgreSQL ? table.toLower() : table;
+}
+
+QString tablesLikeSql(DbKind kind)
+{
+    if (kind == DbKind::SQLite)
+        return QStringLiteral("select name from sqlite_master where type='table' and name like ? order by name");
+    return QStringLiteral("select table_name from information_schema.tables "
+                          "where table_schema=current_schema() and table_name like ? order by table_name");
+}
+
+QString serverNowSql(DbKind kind)
+{
+    if (kind == DbKind::SQLite)
+        return QStringLiteral("select strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
+    return QStringLiteral("select localtimestamp");
+}
+
+}  // namespace Dialect

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dbkind.h"
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// The few places where SQLite and PostgreSQL differ, kept in one spot.
+namespace Dialect {
+
+// A name that came from data (an account code, a pay item) may enter SQL text
+// only through here: letters, digits, underscore, and CJK characters, not
+// starting with a digit, at most 63 bytes. Anything else throws DbError.
+bool isSafeIdentifier(const QString &name);
+QString checkedIdentifier(const QString &name);
+
+// Quotes an identifier for either database ("name", quotes doubled).
+QString quoteIdent(const QString &name);
+// Quotes a text literal ('text', quotes doubled); only for DDL defaults, which
+// cannot be bound.
+QString quoteLiteral(const QString &text);
+
+// Dates travel as ISO text in SQLite and as native values in PostgreSQL.
+QVariant dateToDb(DbKind kind, const QDate &d);
+QVariant dateTimeToDb(DbKind kind, const QDateTime &dt);
+QDate dateFromDb(const QVariant &v);
+QDateTime dateTimeFromDb(const QVariant &v);
+
+// SQL that tells whether a table exists; binds the name (lower-cased for
+// PostgreSQL, where unquoted names fold to lower case).
+QString tableExistsSql(DbKind kind);
+QVariant tableNameParam(DbKind kind, const QString &table);
+// SQL listing table names that start with a prefix (LIKE pattern bound).
+QString tablesLikeSql(DbKind kind);
+// The server's current time, as one column.
+QString serverNowSql(DbKind kind);
+
+}  // namespace Dialect

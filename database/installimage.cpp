@@ -1,0 +1,185 @@
+#include "installimage.h"
+#include "database.h"
+#include "dberror.h"
+#include "dialect.h"
+#include "procedures.h"
+#include "schema.h"
+#include "schemaops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace InstallImage {
+
+static const char kAdminPasswordPlaceholder[] = "@ADMIN_DEFAULT_PASSWORD@";
+
+QString fileName()
+{
+    return QStringLiteral("安装数据库.db");
+}
+
+void build(const QString &path, const QDate &firstAccountMonth, const QString &adminPasswordHash)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("文件已经存在: %1").arg(path));
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        Database db;
+        db.openSqliteFile(part);
+        Transaction tx(db);
+        for (const TableDef &t : Schema::globalTables()) {
+            SchemaOps::createTable(db, t, t.base);
+            for (const SeedRow &seed : t.seeds) {
+                QVariantList values = seed.values;
+                for (QVariant &v : values)
+                    if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String(kAdminPasswordPlaceholder))
+                        v = adminPasswordHash;
+                SchemaOps::insertRow(db, t, t.base, values);
+            }
+        }
+        const QDate first(firstAccountMonth.year(), firstAccountMonth.month(), 1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        const QString code = first.toString(QStringLiteral("yyyyMM"));
+        const QString accname = code + QStringLiteral("月份帐套");
+        const QString call = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
+        executeProcedure(db, call, {code, accname, first, last, 1});
+        executeProcedure(db, call, {QString(code + u'K'), accname, first, last, 1});
+        tx.commit();
+        db.exec(QStringLiteral("VACUUM"));
+    }
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("无法写入文件: %1").arg(path));
+    }
+}
+
+static bool postgresDatabaseExists(Database &server, const QString &name)
+{
+    return server.hasRows(QStringLiteral("select datname from pg_database where datname=?"), {name});
+}
+
+bool databaseExists(const ConnectionSettings &settings)
+{
+    if (settings.isEmbedded())
+        return QFileInfo::exists(embeddedDatabaseFile(settings.database));
+    Database server;
+    server.open(settings, false);
+    return postgresDatabaseExists(server, settings.database.trimmed());
+}
+
+static void createEmbedded(const ConnectionSettings &settings, const QString &imagePath)
+{
+    const QString target = embeddedDatabaseFile(settings.database);
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        throw DbError(QStringLiteral("无法建立数据目录: %1").arg(QFileInfo(target).absolutePath()));
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(imagePath, part))
+        throw DbError(QStringLiteral("无法复制安装数据库: %1").arg(imagePath));
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    // Check the copy before it takes the database's name.
+    try {
+        Database check;
+        check.openSqliteFile(part);
+        if (check.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+            throw DbError(QStringLiteral("安装数据库已损坏: %1").arg(imagePath));
+        if (!check.tableExists(QStringLiteral("attaccount")))
+            throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("无法建立数据库文件: %1").arg(target));
+    }
+}
+
+// Fills a new PostgreSQL database with the tables and rows of the image.
+static void fillFromImage(Database &target, Database &image)
+{
+    for (const QString &stmt : Schema::postgresPreamble())
+        target.exec(stmt);
+    Transaction tx(target);
+    QSqlQuery tables = image.exec(QStringLiteral(
+        "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    for (const QString &name : names) {
+        const TableDef *def = Schema::findByActualName(name);
+        if (!def)
+            throw DbError(QStringLiteral("安装数据库中有未知的数据表: %1").arg(name));
+        SchemaOps::createTable(target, *def, name);
+        QSqlQuery rows = image.exec(QStringLiteral("select * from %1").arg(Dialect::quoteIdent(name)));
+        const QSqlRecord rec = rows.record();
+        QList<const ColumnDef *> cols;
+        QStringList colNames, marks;
+        for (int i = 0; i < rec.count(); ++i) {
+            const ColumnDef *c = def->column(rec.fieldName(i));
+            if (!c)
+                throw DbError(QStringLiteral("安装数据库中有未知的字段: %1.%2").arg(name, rec.fieldName(i)));
+            cols << c;
+            colNames << Dialect::quoteIdent(c->name.toLower());
+            marks << QStringLiteral("?");
+        }
+        const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                                   .arg(Dialect::quoteIdent(name.toLower()), colNames.join(u','), marks.join(u','));
+        while (rows.next()) {
+            QVariantList values;
+            for (int i = 0; i < cols.size(); ++i)
+                values << SchemaOps::toDbValue(target, *cols.at(i), rows.value(i));
+            target.exec(insert, values);
+        }
+        SchemaOps::resetIdentity(target, *def, name);
+    }
+    tx.commit();
+}
+
+static void createPostgres(const ConnectionSettings &settings, const QString &imagePath)
+{
+    const QString name = settings.database.trimmed();
+    if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
+        throw DbError(QStringLiteral("数据库名称不合法: %1").arg(name));
+    Database image;
+    image.openSqliteFile(imagePath);
+    if (!image.tableExists(QStringLiteral("attaccount")))
+        throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
+
+    Database server;
+    server.open(settings, false);
+    server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Dialect::quoteIdent(name)));
+    try {
+        Database target;
+        ConnectionSettings s = settings;
+        s.database = name;
+        target.open(s, true);
+        fillFromImage(target, image);
+    } catch (...) {
+        // A database that could not be filled is not left behind.
+        try {
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Dialect::quoteIdent(name)));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath)
+{
+    if (!QFileInfo(imagePath).isFile())
+        throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
+    if (databaseExists(settings))
+        return CreateResult::AlreadyExists;
+    if (settings.isEmbedded())
+        createEmbedded(settings, imagePath);
+    else
+        createPostgres(settings, imagePath);
+    return CreateResult::Created;
+}
+
+}  // namespace InstallImage

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "connectionsettings.h"
+
+#include <QDate>
+#include <QString>
+
+// The install image "安装数据库.db": an SQLite file holding the global tables
+// with the rows a new installation starts with and the first attendance
+// account. A new database of either kind is created from it.
+namespace InstallImage {
+
+QString fileName();
+
+// Writes a new image (the file must not exist yet). The first account is the
+// month of firstAccountMonth; the user admin gets the given password hash.
+void build(const QString &path, const QDate &firstAccountMonth, const QString &adminPasswordHash);
+
+// Whether the database named in the settings exists on their server.
+bool databaseExists(const ConnectionSettings &settings);
+
+enum class CreateResult { Created, AlreadyExists };
+// Creates the database named in the settings from the image: a copy of the
+// file for the embedded database, a new PostgreSQL database filled from it
+// otherwise. Throws DbError when it fails; nothing is left half-created.
+CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath);
+
+}  // namespace InstallImage

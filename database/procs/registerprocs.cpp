@@ -1,0 +1,10 @@
+#include "registerprocs.h"
+
+namespace Procs {
+
+void registerAll(ProcedureRegistry &r)
+{
+    registerAccountProcedures(r);
+}
+
+}  // namespace Procs

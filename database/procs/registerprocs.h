@@ -1,0 +1,11 @@
+#pragma once
+
+class ProcedureRegistry;
+
+// Each module's procedures register themselves here.
+namespace Procs {
+
+void registerAll(ProcedureRegistry &r);
+void registerAccountProcedures(ProcedureRegistry &r);
+
+}  // namespace Procs

@@ -1,0 +1,244 @@
+#include "schema.h"
+#include "dialect.h"
+#include "schema_tables.h"
+
+#include <QRegularExpression>
+
+const ColumnDef *TableDef::column(const QString &name) const
+{
+    for (const ColumnDef &c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QString TableDef::nameFor(const QString &accountCode) const
+{
+    switch (scope) {
+    case TableScope::Global:
+        return base;
+    case TableScope::AccountCode:
+        return base + accountCode;
+    case TableScope::TableSuffix:
+        return base + Schema::tableSuffixOf(accountCode);
+    }
+    return base;
+}
+
+namespace Col {
+static ColumnDef make(const QString &name, ColType type, int size = 0, int scale = 0, QVariant def = {})
+{
+    ColumnDef c;
+    c.name = name;
+    c.type = type;
+    c.size = size;
+    c.scale = scale;
+    c.defaultValue = std::move(def);
+    return c;
+}
+ColumnDef integer(const QString &name, QVariant def) { return make(name, ColType::Int, 0, 0, def); }
+ColumnDef bigint(const QString &name, QVariant def) { return make(name, ColType::BigInt, 0, 0, def); }
+ColumnDef bit(const QString &name, QVariant def) { return make(name, ColType::Bit, 0, 0, def); }
+ColumnDef text(const QString &name, int size, QVariant def) { return make(name, ColType::Text, size, 0, def); }
+ColumnDef textNoCase(const QString &name, int size, QVariant def)
+{
+    ColumnDef c = make(name, ColType::Text, size, 0, def);
+    c.noCase = true;
+    return c;
+}
+ColumnDef memo(const QString &name) { return make(name, ColType::Memo); }
+ColumnDef decimal(const QString &name, int precision, int scale, QVariant def)
+{
+    return make(name, ColType::Decimal, precision, scale, def);
+}
+ColumnDef real(const QString &name, QVariant def) { return make(name, ColType::Float, 0, 0, def); }
+ColumnDef date(const QString &name) { return make(name, ColType::Date); }
+ColumnDef dateTime(const QString &name) { return make(name, ColType::DateTime); }
+ColumnDef blob(const QString &name) { return make(name, ColType::Blob); }
+ColumnDef identity(const QString &name)
+{
+    ColumnDef c = make(name, ColType::Identity);
+    c.notNull = true;
+    return c;
+}
+ColumnDef notNull(ColumnDef c)
+{
+    c.notNull = true;
+    return c;
+}
+}  // namespace Col
+
+namespace Schema {
+
+const QList<TableDef> &allTables()
+{
+    static const QList<TableDef> tables = [] {
+        QList<TableDef> t;
+        t += SchemaTables::core();
+        return t;
+    }();
+    return tables;
+}
+
+QList<TableDef> globalTables()
+{
+    QList<TableDef> out;
+    for (const TableDef &t : allTables())
+        if (t.scope == TableScope::Global)
+            out << t;
+    return out;
+}
+
+QList<TableDef> accountTables()
+{
+    QList<TableDef> out;
+    for (const TableDef &t : allTables())
+        if (t.scope != TableScope::Global)
+            out << t;
+    return out;
+}
+
+bool isAccountCode(const QString &code)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})K?$"));
+    const auto m = re.match(code);
+    if (!m.hasMatch())
+        return false;
+    const int month = m.captured(2).toInt();
+    return month >= 1 && month <= 12;
+}
+
+bool isBBookCode(const QString &code)
+{
+    return code.endsWith(u'K');
+}
+
+QString tableSuffixOf(const QString &accountCode)
+{
+    return isBBookCode(accountCode) ? accountCode.left(accountCode.size() - 1) : accountCode;
+}
+
+const TableDef *findByActualName(const QString &tableName, QString *accountCode)
+{
+    for (const TableDef &t : allTables()) {
+        if (t.scope == TableScope::Global) {
+            if (t.base.compare(tableName, Qt::CaseInsensitive) == 0)
+                return &t;
+            continue;
+        }
+        if (!tableName.startsWith(t.base, Qt::CaseInsensitive))
+            continue;
+        QString code = tableName.mid(t.base.size());
+        if (code.endsWith(u'k'))
+            code[code.size() - 1] = u'K';
+        if (!isAccountCode(code))
+            continue;
+        if (t.scope == TableScope::TableSuffix && isBBookCode(code))
+            continue;
+        if (accountCode)
+            *accountCode = code;
+        return &t;
+    }
+    return nullptr;
+}
+
+QString columnTypeSql(const ColumnDef &c, DbKind kind)
+{
+    const bool pg = kind == DbKind::PostgreSQL;
+    switch (c.type) {
+    case ColType::Int:
+        return QStringLiteral("INTEGER");
+    case ColType::BigInt:
+        return QStringLiteral("BIGINT");
+    case ColType::Bit:
+        return QStringLiteral("SMALLINT");
+    case ColType::Text:
+        if (c.noCase)
+            return pg ? QStringLiteral("CITEXT") : QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.size);
+        return QStringLiteral("VARCHAR(%1)").arg(c.size);
+    case ColType::Memo:
+        return QStringLiteral("TEXT");
+    case ColType::Decimal:
+        return QStringLiteral("NUMERIC(%1,%2)").arg(c.size).arg(c.scale);
+    case ColType::Float:
+        return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case ColType::Date:
+        return QStringLiteral("DATE");
+    case ColType::DateTime:
+        return pg ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
+    case ColType::Blob:
+        return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    case ColType::Identity:
+        return pg ? QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                  : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString defaultSql(const ColumnDef &c)
+{
+    if (c.defaultValue.isNull() || !c.defaultValue.isValid())
+        return QString();
+    switch (c.type) {
+    case ColType::Int:
+    case ColType::BigInt:
+    case ColType::Bit:
+    case ColType::Decimal:
+    case ColType::Float:
+        return c.defaultValue.toString();
+    default:
+        return Dialect::quoteLiteral(c.defaultValue.toString());
+    }
+}
+
+static QString ddlName(const QString &name, DbKind kind)
+{
+    // PostgreSQL folds unquoted names to lower case; the system's SQL texts
+    // write names unquoted, so tables and columns are created folded.
+    return Dialect::quoteIdent(kind == DbKind::PostgreSQL ? name.toLower() : name);
+}
+
+QString columnSql(const ColumnDef &c, DbKind kind)
+{
+    QString s = ddlName(c.name, kind) + u' ' + columnTypeSql(c, kind);
+    const QString def = defaultSql(c);
+    if (!def.isEmpty())
+        s += QStringLiteral(" DEFAULT ") + def;
+    if (c.notNull && c.type != ColType::Identity)
+        s += QStringLiteral(" NOT NULL");
+    return s;
+}
+
+QStringList createStatements(const TableDef &t, const QString &actualName, DbKind kind)
+{
+    Dialect::checkedIdentifier(actualName);
+    QStringList parts;
+    for (const ColumnDef &c : t.columns)
+        parts << columnSql(c, kind);
+    if (!t.primaryKey.isEmpty()) {
+        QStringList pk;
+        for (const QString &k : t.primaryKey)
+            pk << ddlName(k, kind);
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(pk.join(u','));
+    }
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(ddlName(actualName, kind), parts.join(QStringLiteral(",\n  ")));
+    int n = 0;
+    for (const IndexDef &ix : t.indexes) {
+        QStringList cols;
+        for (const QString &k : ix.columns)
+            cols << ddlName(k, kind);
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                        ddlName(QStringLiteral("ix_%1_%2").arg(actualName).arg(++n), kind),
+                        ddlName(actualName, kind), cols.join(u','));
+    }
+    return out;
+}
+
+QStringList postgresPreamble()
+{
+    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+}
+
+}  // namespace Schema

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "dbkind.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The database schema, declared as data. Both databases' DDL, the install
+// image and the per-account table sets are generated from these entries.
+
+enum class ColType {
+    Int,       // INTEGER
+    BigInt,    // BIGINT
+    Bit,       // 0/1 flag, SMALLINT
+    Text,      // VARCHAR(size)
+    Memo,      // unlimited text
+    Decimal,   // NUMERIC(size, scale): money and other exact amounts
+    Float,     // DOUBLE PRECISION: measures that are not money
+    Date,      // a calendar day (ISO text in SQLite)
+    DateTime,  // a moment (ISO text in SQLite)
+    Blob,      // bytes
+    Identity,  // integer key numbered by the database
+};
+
+struct ColumnDef {
+    QString name;
+    ColType type = ColType::Text;
+    int size = 0;
+    int scale = 0;
+    bool notNull = false;
+    QVariant defaultValue;   // null: no default
+    bool noCase = false;     // compared without regard to case in both databases
+};
+
+struct IndexDef {
+    QStringList columns;
+    bool unique = false;
+};
+
+// Which names a table has.
+enum class TableScope {
+    Global,          // the base name alone
+    AccountCode,     // base + account code, in the A books and again with "K" for the B books
+    TableSuffix,     // base + account code without "K": one table shared by both books
+};
+
+// What a new account takes over from the newest earlier one.
+enum class CarryOver {
+    StartEmpty,  // month-bound facts: punches, registrations, results
+    CopyRows,    // everything that is not month-bound: departments, persons, catalogue, shifts
+};
+
+struct SeedRow {
+    QVariantList values;  // in the order of the table's columns (identity columns included)
+};
+
+struct TableDef {
+    QString base;
+    TableScope scope = TableScope::Global;
+    QList<ColumnDef> columns;
+    QStringList primaryKey;
+    QList<IndexDef> indexes;
+    CarryOver carry = CarryOver::StartEmpty;
+    QList<SeedRow> seeds;  // rows of a new installation (global tables only)
+
+    const ColumnDef *column(const QString &name) const;
+    QString nameFor(const QString &accountCode) const;
+};
+
+// Small builders that keep the table entries readable.
+namespace Col {
+ColumnDef integer(const QString &name, QVariant def = {});
+ColumnDef bigint(const QString &name, QVariant def = {});
+ColumnDef bit(const QString &name, QVariant def = 0);
+ColumnDef text(const QString &name, int size, QVariant def = {});
+ColumnDef textNoCase(const QString &name, int size, QVariant def = {});
+ColumnDef memo(const QString &name);
+ColumnDef decimal(const QString &name, int precision, int scale, QVariant def = {});
+ColumnDef real(const QString &name, QVariant def = {});
+ColumnDef date(const QString &name);
+ColumnDef dateTime(const QString &name);
+ColumnDef blob(const QString &name);
+ColumnDef identity(const QString &name);
+ColumnDef notNull(ColumnDef c);
+}  // namespace Col
+
+namespace Schema {
+
+// Every table of the system, global and per-account.
+const QList<TableDef> &allTables();
+QList<TableDef> globalTables();
+QList<TableDef> accountTables();
+
+// The definition behind an actual table name (global, or base + code), or
+// nullptr; *accountCode receives the code for a per-account table.
+const TableDef *findByActualName(const QString &tableName, QString *accountCode = nullptr);
+
+// CREATE TABLE (and index) statements for one table under its actual name.
+QStringList createStatements(const TableDef &t, const QString &actualName, DbKind kind);
+// The column type as declared in DDL.
+QString columnTypeSql(const ColumnDef &c, DbKind kind);
+// A column definition for DDL (used by ALTER TABLE ADD too).
+QString columnSql(const ColumnDef &c, DbKind kind);
+// The default value as SQL text, or empty.
+QString defaultSql(const ColumnDef &c);
+
+// Statements that run once when a PostgreSQL database is created (extension,
+// functions) before any table.
+QStringList postgresPreamble();
+
+// Account codes: "YYYYMM" for the A books, "YYYYMMK" for the B books.
+bool isAccountCode(const QString &code);
+bool isBBookCode(const QString &code);
+QString tableSuffixOf(const QString &accountCode);
+
+}  // namespace Schema

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "schema.h"
+
+// The table entries, one function per module; Schema::allTables() joins them.
+namespace SchemaTables {
+
+QList<TableDef> core();
+
+}  // namespace SchemaTables

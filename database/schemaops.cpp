@@ -1,0 +1,110 @@
+#include "schemaops.h"
+#include "database.h"
+#include "dberror.h"
+#include "dialect.h"
+
+#include <QSqlQuery>
+
+namespace SchemaOps {
+
+static QString sqlName(Database &db, const QString &name)
+{
+    Dialect::checkedIdentifier(name);
+    return Dialect::quoteIdent(db.kind() == DbKind::PostgreSQL ? name.toLower() : name);
+}
+
+void createTable(Database &db, const TableDef &t, const QString &actualName)
+{
+    for (const QString &stmt : Schema::createStatements(t, actualName, db.kind()))
+        db.exec(stmt);
+}
+
+void dropTableIfExists(Database &db, const QString &actualName)
+{
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sqlName(db, actualName)));
+}
+
+QStringList tableColumns(Database &db, const QString &actualName)
+{
+    QStringList out;
+    if (db.kind() == DbKind::SQLite) {
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(db, actualName)));
+        while (q.next())
+            out << q.value(1).toString().toLower();
+    } else {
+        QSqlQuery q = db.exec(QStringLiteral("select column_name from information_schema.columns "
+                                             "where table_schema=current_schema() and table_name=? "
+                                             "order by ordinal_position"),
+                              {actualName.toLower()});
+        while (q.next())
+            out << q.value(0).toString().toLower();
+    }
+    return out;
+}
+
+void resetIdentity(Database &db, const TableDef &t, const QString &actualName)
+{
+    if (db.kind() != DbKind::PostgreSQL)
+        return;
+    for (const ColumnDef &c : t.columns) {
+        if (c.type != ColType::Identity)
+            continue;
+        const QString table = sqlName(db, actualName);
+        const QString col = sqlName(db, c.name);
+        db.exec(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce((select max(%1) from %2), 0) + 1, false)")
+                    .arg(col, table),
+                {actualName.toLower(), c.name.toLower()});
+    }
+}
+
+void copyRows(Database &db, const TableDef &t, const QString &from, const QString &to)
+{
+    const QStringList have = tableColumns(db, from);
+    QStringList cols;
+    for (const ColumnDef &c : t.columns)
+        if (have.contains(c.name.toLower()))
+            cols << sqlName(db, c.name);
+    if (cols.isEmpty())
+        return;
+    const QString list = cols.join(u',');
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(sqlName(db, to), list, sqlName(db, from)));
+    resetIdentity(db, t, to);
+}
+
+QVariant toDbValue(Database &db, const ColumnDef &c, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QVariant();
+    switch (c.type) {
+    case ColType::Date:
+        return Dialect::dateToDb(db.kind(), Dialect::dateFromDb(v));
+    case ColType::DateTime:
+        return Dialect::dateTimeToDb(db.kind(), Dialect::dateTimeFromDb(v));
+    case ColType::Bit:
+        return v.toBool() ? 1 : 0;
+    case ColType::Decimal:
+        // exact: decimals travel as text and the database converts them
+        return v.toString();
+    default:
+        return v;
+    }
+}
+
+void insertRow(Database &db, const TableDef &t, const QString &actualName, const QVariantList &values)
+{
+    if (values.size() != t.columns.size())
+        throw DbError(QStringLiteral("%1: 行的值个数不符").arg(actualName));
+    QStringList cols, marks;
+    QVariantList params;
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const ColumnDef &c = t.columns.at(i);
+        if (c.type == ColType::Identity && values.at(i).isNull())
+            continue;
+        cols << sqlName(db, c.name);
+        marks << QStringLiteral("?");
+        params << toDbValue(db, c, values.at(i));
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sqlName(db, actualName), cols.join(u','), marks.join(u',')), params);
+}
+
+}  // namespace SchemaOps

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "schema.h"
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// Operations on tables described by the schema entries.
+namespace SchemaOps {
+
+void createTable(Database &db, const TableDef &t, const QString &actualName);
+void dropTableIfExists(Database &db, const QString &actualName);
+// Column names of an existing table, lower-cased.
+QStringList tableColumns(Database &db, const QString &actualName);
+// After rows with explicit keys were inserted, moves PostgreSQL's identity
+// counters past the highest key; nothing to do on SQLite.
+void resetIdentity(Database &db, const TableDef &t, const QString &actualName);
+// Copies every row of one table into another of the same entry, through the
+// columns both have.
+void copyRows(Database &db, const TableDef &t, const QString &from, const QString &to);
+// Inserts one row given in the order of the entry's columns.
+void insertRow(Database &db, const TableDef &t, const QString &actualName, const QVariantList &values);
+// Converts a value to what the database kind stores for that column.
+QVariant toDbValue(Database &db, const ColumnDef &c, const QVariant &v);
+
+}  // namespace SchemaOps

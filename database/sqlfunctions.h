@@ -1,0 +1,11 @@
+#pragma once
+
+class Database;
+
+// SQL functions that the system's SQL texts call inline. On SQLite they are
+// registered on each connection; on PostgreSQL the schema creates them.
+namespace SqlFunctions {
+
+void registerOnSqlite(Database &db);
+
+}  // namespace SqlFunctions

@@ -1,0 +1,19 @@
+// dbsetup: edits KServer.ini and creates the database from the install
+// image, without a login. Its only window is the database settings dialog,
+// on a connection of its own.
+
+#include "database.h"
+#include "frmdbsettings.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("数据库设置"));
+    Database connection;
+    TFrmMain dialog(connection, DbSettingsLogic::Mode::Dbsetup);
+    dialog.show();
+    QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
+    return app.exec();
+}

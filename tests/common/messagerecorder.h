@@ -1,0 +1,38 @@
+#pragma once
+
+#include "messages.h"
+
+#include <QList>
+#include <QString>
+
+// Takes the place of the message boxes for one test: records every message
+// and answers questions from a queue (Yes when the queue is empty).
+class MessageRecorder {
+public:
+    struct Shown {
+        Msg::Kind kind;
+        QString text;
+    };
+
+    MessageRecorder()
+    {
+        Msg::setHandler([this](Msg::Kind kind, const QString &, const QString &text) {
+            shown.append({kind, text});
+            return answers.isEmpty() ? Msg::Answer::Yes : answers.takeFirst();
+        });
+    }
+    ~MessageRecorder() { Msg::setHandler(nullptr); }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Shown &s : shown)
+            out << s.text;
+        return out;
+    }
+    QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+
+    QList<Shown> shown;
+    QList<Msg::Answer> answers;
+};

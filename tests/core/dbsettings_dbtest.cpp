@@ -1,0 +1,183 @@
+// The database settings dialog, driven through its real widgets.
+
+#include "dmsys.h"
+#include "frmdbsettings.h"
+#include "installimage.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbSettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("ATTEND_CONFIG_DIR", configDir.path().toLocal8Bit()); }
+    void TearDown() override
+    {
+        for (const ConnectionSettings &s : made)
+            TestDatabase::dropDatabase(s);
+    }
+
+    // Fills the dialog with the test server and the given database name.
+    void fill(TFrmMain &dlg, const QString &database)
+    {
+        const ConnectionSettings s = t.settings();
+        dlg.Edit1->setText(s.server);
+        dlg.Edit4->setText(database);
+        dlg.rb2->setChecked(true);
+        dlg.Edit3->setText(s.login);
+        dlg.Edit2->setText(s.password);
+    }
+    ConnectionSettings remember(const QString &name)
+    {
+        ConnectionSettings s = t.settings();
+        s.database = name;
+        made << s;
+        return s;
+    }
+
+    QTemporaryDir configDir;
+    TestDatabase t;
+    Database connection;
+    MessageRecorder messages;
+    QList<ConnectionSettings> made;
+};
+
+TEST_F(DbSettingsDialogTest, OpensWithTheDefaultsWhenThereIsNoFile)
+{
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Attend);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("数据库设置"));
+    EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("(LOCAL)"));
+    EXPECT_EQ(dlg.Edit3->text(), QStringLiteral("sa"));
+    EXPECT_EQ(dlg.Edit2->text(), QString());
+    EXPECT_TRUE(dlg.rb2->isChecked());
+    EXPECT_EQ(dlg.Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.BitBtn1->text(), QStringLiteral("连接"));
+    // integrated security disables name and password
+    dlg.rb1->setChecked(true);
+    EXPECT_FALSE(dlg.Edit3->isEnabled());
+    EXPECT_FALSE(dlg.Edit2->isEnabled());
+}
+
+TEST_F(DbSettingsDialogTest, ConnectReportsSuccessAndFailure)
+{
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Attend);
+    fill(dlg, t.settings().database);
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("连接成功!"));
+    EXPECT_TRUE(connection.isOpen());
+
+    // attend's 连接 needs the database itself
+    fill(dlg, TestDatabase::uniqueName(QStringLiteral("absent")));
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("连接失败!"));
+}
+
+TEST_F(DbSettingsDialogTest, DbsetupTestsTheServerAloneBeforeTheDatabaseExists)
+{
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    EXPECT_EQ(dlg.BitBtn1->text(), QStringLiteral("测试连接"));
+    fill(dlg, TestDatabase::uniqueName(QStringLiteral("absent")));
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("连接成功!"));
+}
+
+TEST_F(DbSettingsDialogTest, UnreachableServerFails)
+{
+    if (t.kind() == DbKind::SQLite)
+        GTEST_SKIP() << "the embedded database has no server to miss";
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    fill(dlg, QStringLiteral("x"));
+    dlg.Edit1->setText(QStringLiteral("127.0.0.1:1"));
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("连接失败!"));
+}
+
+TEST_F(DbSettingsDialogTest, CreateDatabaseFromTheImage)
+{
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    const QString name = TestDatabase::uniqueName(QStringLiteral("新库 o'k"));
+    const ConnectionSettings s = remember(name);
+    fill(dlg, name);
+
+    // No answers Yes to the question and nothing happens.
+    messages.answers = {Msg::Answer::No};
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("确定要建立数据库吗?")});
+    EXPECT_FALSE(InstallImage::databaseExists(s));
+
+    messages.clear();
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库建立成功!"));
+    EXPECT_TRUE(InstallImage::databaseExists(s));
+
+    // The same name again is refused before anything is restored.
+    messages.clear();
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库已经存在!"));
+}
+
+TEST_F(DbSettingsDialogTest, MissingImageAsksAndCanBeAbandoned)
+{
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    dlg.logic().imageCandidates = {configDir.filePath(QStringLiteral("安装数据库.db"))};
+    bool chooserShown = false;
+    dlg.logic().chooseImageFile = [&] {
+        chooserShown = true;
+        return TestDatabase::imagePath();
+    };
+    const QString name = TestDatabase::uniqueName(QStringLiteral("ask"));
+    const ConnectionSettings s = remember(name);
+    fill(dlg, name);
+
+    messages.answers = {Msg::Answer::Yes, Msg::Answer::No};
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("当前目录中没有“安装数据库.db”这个文件，现在查找吗?"));
+    EXPECT_FALSE(chooserShown);
+    EXPECT_FALSE(InstallImage::databaseExists(s));
+
+    messages.answers = {Msg::Answer::Yes, Msg::Answer::Yes};
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库建立成功!"));
+}
+
+TEST_F(DbSettingsDialogTest, ClosingWritesTheFileOnlyWithBothNames)
+{
+    const QString ini = configDir.filePath(QStringLiteral("KServer.ini"));
+    {
+        TFrmMain dlg(connection, DbSettingsLogic::Mode::Attend);
+        dlg.show();
+        fill(dlg, QString());
+        QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), QStringLiteral("数据库名称不能为空!"));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(QFile::exists(ini));
+
+        dlg.Edit1->setText(QStringLiteral("  "));
+        dlg.Edit4->setText(QStringLiteral("x"));
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(messages.last(), QStringLiteral("数据库服务器不能为空!"));
+        EXPECT_FALSE(QFile::exists(ini));
+
+        fill(dlg, QStringLiteral("考勤库"));
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    const KServerValues v = KServerIni::read(ini);
+    EXPECT_EQ(v.database, QStringLiteral("考勤库"));
+    EXPECT_EQ(v.server, t.settings().server);
+
+    // The next dialog shows what was written.
+    TFrmMain again(connection, DbSettingsLogic::Mode::Dbsetup);
+    EXPECT_EQ(again.Edit4->text(), QStringLiteral("考勤库"));
+}
+
+}  // namespace

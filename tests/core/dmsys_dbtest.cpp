@@ -1,0 +1,91 @@
+// The shared data module: rights of a window, record colours, the clock.
+
+#include "dmsys.h"
+#include "loginstate.h"
+#include "testdb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DmsysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dmsys.ADOConnection1.open(t.settings());
+        DMSYS = &dmsys;
+    }
+    void TearDown() override { DMSYS = nullptr; }
+    void grant(const QString &login, const QString &menuText, int e, int ed, int ex, int p)
+    {
+        dmsys.ADOConnection1.exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                                 "values (?, 'N1', ?, ?, ?, ?, ?)"),
+                                  {login, menuText, e, ed, ex, p});
+    }
+    std::array<bool, 4> rights() const { return {RightEnable, RightEdit, RightExport, RightPrint}; }
+
+    TestDatabase t;
+    TDMSYS dmsys;
+};
+
+TEST_F(DmsysTest, PersonContextStartsAsFourEmptyTexts)
+{
+    for (const QVariant &v : CurrentPersonContext) {
+        EXPECT_FALSE(v.isNull());
+        EXPECT_EQ(v.toString(), QString());
+    }
+}
+
+TEST_F(DmsysTest, MenuRightsOfALogin)
+{
+    grant(QStringLiteral("clerk"), QStringLiteral("  人事档案  "), 1, 0, 1, 0);
+    grant(QStringLiteral("boss"), QStringLiteral("人事档案"), 0, 0, 0, 0);
+    struct Case {
+        QString login;
+        QString role;
+        QString caption;
+        std::array<bool, 4> expected;
+    };
+    const QList<Case> cases = {
+        // blanks around the stored caption do not matter
+        {QStringLiteral("clerk"), QStringLiteral("操作员"), QStringLiteral("人事档案"), {true, false, true, false}},
+        // blanks of the caption itself do
+        {QStringLiteral("clerk"), QStringLiteral("操作员"), QStringLiteral(" 人事档案"), {false, false, false, false}},
+        // no row: nothing
+        {QStringLiteral("clerk"), QStringLiteral("操作员"), QStringLiteral("班次设定"), {false, false, false, false}},
+        // the administrator role has everything whatever the rows say
+        {QStringLiteral("boss"), QStringLiteral("系统管理员"), QStringLiteral("人事档案"), {true, true, true, true}},
+        {QStringLiteral("boss"), QStringLiteral("操作员"), QStringLiteral("人事档案"), {false, false, false, false}},
+    };
+    for (const Case &c : cases) {
+        RightEnable = RightEdit = RightExport = RightPrint = true;
+        dmsys.LoginName = c.login;
+        dmsys.UserRole = c.role;
+        LoadMenuRights(c.caption);
+        EXPECT_EQ(rights(), c.expected) << c.login.toStdString() << " " << c.caption.toStdString();
+    }
+}
+
+TEST_F(DmsysTest, RecordColorsFromTheTable)
+{
+    RecordColors = TRecordColors();
+    dmsys.ADOConnection1.exec(QStringLiteral("delete from reccolor where rstyle='Hide'"));
+    dmsys.ADOConnection1.exec(QStringLiteral("update reccolor set fcolorv=?, bcolorv=? where rstyle='Qianka'"), {123, 456});
+    dmsys.ADOConnection1.exec(QStringLiteral("insert into reccolor (rstyle, fcolorv, bcolorv) values ('Unknown', 7, 7)"));
+    LoadRecordColors();
+    EXPECT_EQ(RecordColors.Qianka.font, 123);
+    EXPECT_EQ(RecordColors.Qianka.back, 456);
+    EXPECT_EQ(RecordColors.Hide.font, 0);
+    EXPECT_EQ(RecordColors.Hide.back, 0);
+    EXPECT_NE(RecordColors.UnNor_Absent.back, 0);
+}
+
+TEST_F(DmsysTest, ServerClockIsKeptAsAnOffset)
+{
+    SyncClockWithServer();
+    // Both clocks are this machine's here: the offset is small.
+    EXPECT_LT(qAbs(dmsys.clockOffsetMs()), 60 * 1000);
+    EXPECT_TRUE(dmsys.serverNow().isValid());
+}
+
+}  // namespace

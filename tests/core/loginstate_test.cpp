@@ -1,0 +1,22 @@
+// The book suffix rule of the account state.
+
+#include "loginstate.h"
+
+#include <gtest/gtest.h>
+
+TEST(LoginState, BookSuffixRule)
+{
+    struct Case {
+        const char *code;
+        bool bBook;
+        const char *accountCode;
+        const char *suffix;
+    };
+    for (const Case &c : {Case{"202612", false, "202612", "202612"}, Case{"202612K", false, "202612", "202612"},
+                          Case{"202612", true, "202612K", "202612"}, Case{"202612K", true, "202612K", "202612"}}) {
+        ApplyBookSuffix(QString::fromLatin1(c.code), c.bBook);
+        EXPECT_EQ(AccountCode, QString::fromLatin1(c.accountCode));
+        EXPECT_EQ(TableSuffix, QString::fromLatin1(c.suffix));
+    }
+}
+

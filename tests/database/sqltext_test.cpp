@@ -1,0 +1,83 @@
+// Parsing of the system's SQL and procedure texts, and names in DDL.
+
+#include "dberror.h"
+#include "dialect.h"
+#include "procedures.h"
+#include "schema.h"
+#include "sqltext.h"
+
+#include <gtest/gtest.h>
+
+TEST(SqlText, MarkersBecomePositionalInOrder)
+{
+    struct Case {
+        const char *sql;
+        const char *expected;
+        QStringList names;
+    };
+    const QList<Case> cases = {
+        {"select * from t where a=:a and b=:b", "select * from t where a=? and b=?", {"a", "b"}},
+        {"select :x, :x", "select ?, ?", {"x", "x"}},
+        {"select ':notamarker', \"col:x\" from t where a=:a", "select ':notamarker', \"col:x\" from t where a=?", {"a"}},
+        {"select 'it''s :no' , v::text from t where d=:d", "select 'it''s :no' , v::text from t where d=?", {"d"}},
+        {"select '12:30' where t=:emp_no", "select '12:30' where t=?", {"emp_no"}},
+    };
+    for (const Case &c : cases) {
+        QStringList names;
+        EXPECT_EQ(SqlText::positionalize(QString::fromUtf8(c.sql), &names), QString::fromUtf8(c.expected)) << c.sql;
+        EXPECT_EQ(names, c.names) << c.sql;
+    }
+}
+
+TEST(ProcCallText, ParsesNameMarkersAndOutputs)
+{
+    const ProcCallText call = ProcCallText::parse(QStringLiteral("EXEC At_Getpy :str,:pystr output"));
+    EXPECT_EQ(call.procedure, QStringLiteral("At_Getpy"));
+    ASSERT_EQ(call.params.size(), 2);
+    EXPECT_FALSE(call.params[0].output);
+    EXPECT_TRUE(call.params[1].output);
+    EXPECT_EQ(call.inputCount(), 1);
+    EXPECT_TRUE(ProcCallText::parse(QStringLiteral("  execute   At_DelAttAccount   :filename ")).params.size() == 1);
+    EXPECT_TRUE(ProcCallText::parse(QStringLiteral("exec dbo.At_X")).params.isEmpty());
+    EXPECT_THROW(ProcCallText::parse(QStringLiteral("execute")), DbError);
+    EXPECT_THROW(ProcCallText::parse(QStringLiteral("execute At_X :a, 1")), DbError);
+}
+
+TEST(Dialect, IdentifiersFromDataArePlainNamesOnly)
+{
+    for (const char *ok : {"person202612", "gatherrec202612K", "基本工资", "pay_1"})
+        EXPECT_TRUE(Dialect::isSafeIdentifier(QString::fromUtf8(ok))) << ok;
+    for (const char *bad : {"", "1abc", "a b", "a;drop", "a'b", "a\"b", "a-b", "[x]"})
+        EXPECT_FALSE(Dialect::isSafeIdentifier(QString::fromUtf8(bad))) << bad;
+    EXPECT_EQ(Dialect::quoteIdent(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(Dialect::quoteLiteral(QStringLiteral("it's")), QStringLiteral("'it''s'"));
+}
+
+TEST(Schema, AccountCodesAndTableNames)
+{
+    EXPECT_TRUE(Schema::isAccountCode(QStringLiteral("202612")));
+    EXPECT_TRUE(Schema::isAccountCode(QStringLiteral("202612K")));
+    EXPECT_FALSE(Schema::isAccountCode(QStringLiteral("202613")));
+    EXPECT_FALSE(Schema::isAccountCode(QStringLiteral("20261")));
+    EXPECT_EQ(Schema::tableSuffixOf(QStringLiteral("202612K")), QStringLiteral("202612"));
+
+    QString code;
+    const TableDef *person = Schema::findByActualName(QStringLiteral("person202612"), &code);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(code, QStringLiteral("202612"));
+    // The shared tables have no B-book twin.
+    EXPECT_EQ(Schema::findByActualName(QStringLiteral("person202612K")), nullptr);
+    EXPECT_NE(Schema::findByActualName(QStringLiteral("LOGINUSER")), nullptr);
+    EXPECT_EQ(Schema::findByActualName(QStringLiteral("nosuch")), nullptr);
+}
+
+TEST(Schema, DdlFoldsNamesForPostgresAndKeepsCaseInsensitiveKeys)
+{
+    const TableDef *login = Schema::findByActualName(QStringLiteral("loginuser"));
+    ASSERT_NE(login, nullptr);
+    const QString pg = Schema::createStatements(*login, QStringLiteral("loginuser"), DbKind::PostgreSQL).first();
+    const QString lite = Schema::createStatements(*login, QStringLiteral("loginuser"), DbKind::SQLite).first();
+    EXPECT_TRUE(pg.contains(QStringLiteral("\"loginname\" CITEXT"))) << pg.toStdString();
+    EXPECT_TRUE(lite.contains(QStringLiteral("COLLATE NOCASE"))) << lite.toStdString();
+    EXPECT_THROW(Schema::createStatements(*login, QStringLiteral("x;drop"), DbKind::SQLite), DbError);
+}
