@@ -75,6 +75,7 @@ const QList<TableDef> &allTables()
     static const QList<TableDef> tables = [] {
         QList<TableDef> t;
         t += SchemaTables::core();
+        t += SchemaTables::reports();
         return t;
     }();
     return tables;

@@ -6,5 +6,6 @@
 namespace SchemaTables {
 
 QList<TableDef> core();
+QList<TableDef> reports();
 
 }  // namespace SchemaTables

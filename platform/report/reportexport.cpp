@@ -1,0 +1,310 @@
+#include "reportexport.h"
+#include "reportpainter.h"
+#include "reporttable.h"
+
+#include "gbk.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+
+namespace Report {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        setError(error, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString htmlEscaped(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+QString alignCss(Qt::Alignment a)
+{
+    if (a & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    return QStringLiteral("left");
+}
+
+// RTF text: ASCII as is (control characters escaped), everything else as
+// \uN? so that Chinese survives any reader's code page.
+QString rtfEscaped(const QString &s)
+{
+    QString out;
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}')
+            out += u'\\' + QString(c);
+        else if (u < 0x80)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(short(u));
+    }
+    return out;
+}
+
+int twips(double mm)
+{
+    return int(std::lround(mm * 1440.0 / 25.4));
+}
+
+int filledCells(const TableRow &r)
+{
+    int n = 0;
+    for (const TableCell &c : r.cells)
+        n += c.isEmpty() ? 0 : 1;
+    return n;
+}
+
+// Width of each text column in GBK bytes: the longest text it holds. A row
+// with a single text (title, footer) prints on its own and sets no width.
+QList<int> textColumnWidths(const TextTable &t)
+{
+    QList<int> widths(t.columnLeftsMm.size(), 0);
+    for (const TablePage &p : t.pages)
+        for (const TableRow &r : p.rows)
+            if (filledCells(r) > 1)
+                for (int c = 0; c < r.cells.size(); ++c)
+                    widths[c] = std::max<int>(widths[c], int(gbkLength(r.cells.at(c).text)));
+    return widths;
+}
+
+}  // namespace
+
+const QList<ExportFormatInfo> &exportFormats()
+{
+    static const QList<ExportFormatInfo> list = {
+        {ExportFormat::Pdf, QStringLiteral("PDF 文件"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf")},
+        {ExportFormat::Html, QStringLiteral("HTML 网页"), QStringLiteral("HTML 网页 (*.html *.htm)"), QStringLiteral("html")},
+        {ExportFormat::Rtf, QStringLiteral("RTF 文档"), QStringLiteral("RTF 文档 (*.rtf)"), QStringLiteral("rtf")},
+        {ExportFormat::Xlsx, QStringLiteral("Excel 工作簿"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx")},
+        {ExportFormat::Text, QStringLiteral("文本文件"), QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt")},
+        {ExportFormat::Png, QStringLiteral("PNG 图片"), QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("png")},
+    };
+    return list;
+}
+
+bool exportPdf(const Document &doc, const QString &path, QString *error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("attend"));
+    if (!paintDocument(writer, doc)) {
+        setError(error, QStringLiteral("无法写入文件 %1").arg(path));
+        return false;
+    }
+    return QFileInfo::exists(path);
+}
+
+bool exportPng(const Document &doc, const QString &path, int dpi, QStringList *written, QString *error)
+{
+    const QFileInfo fi(path);
+    const QString stem = fi.path() + u'/' + fi.completeBaseName();
+    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("png") : fi.suffix();
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const QString file = i == 0 ? path : QStringLiteral("%1_%2.%3").arg(stem).arg(i + 1).arg(suffix);
+        if (!renderPage(doc, i, dpi).save(file, "PNG")) {
+            setError(error, QStringLiteral("无法写入文件 %1").arg(file));
+            return false;
+        }
+        if (written)
+            *written << file;
+    }
+    return true;
+}
+
+bool exportHtml(const Document &doc, const QString &path, QString *error)
+{
+    const TextTable t = tabulate(doc);
+    QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
+        "<style>table.page{border-collapse:collapse;margin-bottom:2em;page-break-after:always}"
+        "td{padding:1px 4px;white-space:nowrap}</style>\n</head>\n<body>\n")
+                       .arg(htmlEscaped(QFileInfo(path).completeBaseName()));
+    for (int p = 0; p < t.pages.size(); ++p) {
+        html += QStringLiteral("<table class=\"page\" data-page=\"%1\">\n").arg(p + 1);
+        for (const TableRow &row : t.pages.at(p).rows) {
+            html += QStringLiteral("<tr>");
+            for (const TableCell &cell : row.cells)
+                html += QStringLiteral("<td style=\"text-align:%1\">%2</td>").arg(alignCss(cell.align), htmlEscaped(cell.text));
+            html += QStringLiteral("</tr>\n");
+        }
+        html += QStringLiteral("</table>\n");
+    }
+    html += QStringLiteral("</body>\n</html>\n");
+    return writeFile(path, html.toUtf8(), error);
+}
+
+bool exportRtf(const Document &doc, const QString &path, QString *error)
+{
+    const TextTable t = tabulate(doc);
+    const double left = doc.page.leftMm;
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n");
+    const QSizeF size = doc.page.pageMm();
+    rtf += QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6%7\n")
+               .arg(twips(size.width()))
+               .arg(twips(size.height()))
+               .arg(twips(doc.page.leftMm))
+               .arg(twips(doc.page.rightMm))
+               .arg(twips(doc.page.topMm))
+               .arg(twips(doc.page.bottomMm))
+               .arg(doc.page.landscape ? QStringLiteral("\\landscape") : QString());
+    for (int p = 0; p < t.pages.size(); ++p) {
+        if (p > 0)
+            rtf += QStringLiteral("\\page\n");
+        for (const TableRow &row : t.pages.at(p).rows) {
+            QString stops, text;
+            bool first = true;
+            for (int c = 0; c < row.cells.size(); ++c) {
+                const TableCell &cell = row.cells.at(c);
+                if (cell.isEmpty())
+                    continue;
+                const double colLeft = t.columnLeftsMm.at(c) - left;
+                const bool right = cell.align & Qt::AlignRight;
+                const double stop = right ? colLeft + cell.widthMm : colLeft;
+                if (stop > 0.5) {
+                    stops += QStringLiteral("%1\\tx%2").arg(right ? QStringLiteral("\\tqr") : QString()).arg(twips(stop));
+                    text += QStringLiteral("\\tab ");
+                } else if (!first) {
+                    text += QStringLiteral("\\tab ");
+                }
+                text += rtfEscaped(cell.text);
+                first = false;
+            }
+            rtf += QStringLiteral("\\pard%1\\f0\\fs20 %2\\par\n").arg(stops, text);
+        }
+    }
+    rtf += QStringLiteral("}\n");
+    return writeFile(path, rtf.toLatin1(), error);
+}
+
+bool exportXlsx(const Document &doc, const QString &path, QString *error)
+{
+    const TextTable t = tabulate(doc);
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    if (!wb) {
+        setError(error, QStringLiteral("无法写入文件 %1").arg(path));
+        return false;
+    }
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format *right = workbook_add_format(wb);
+    format_set_align(right, LXW_ALIGN_RIGHT);
+    lxw_format *center = workbook_add_format(wb);
+    format_set_align(center, LXW_ALIGN_CENTER);
+    for (int c = 0; c < t.columnWidthsMm.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(4.0, t.columnWidthsMm.at(c) / 2.0), nullptr);
+    lxw_row_t r = 0;
+    for (const TablePage &page : t.pages) {
+        for (const TableRow &row : page.rows) {
+            for (int c = 0; c < row.cells.size(); ++c) {
+                const TableCell &cell = row.cells.at(c);
+                if (cell.isEmpty())
+                    continue;
+                lxw_format *fmt = (cell.align & Qt::AlignRight) ? right : (cell.align & Qt::AlignHCenter) ? center : nullptr;
+                bool ok = false;
+                const double number = cell.number.isValid() ? cell.number.toString().toDouble(&ok) : 0.0;
+                if (ok)
+                    worksheet_write_number(ws, r, lxw_col_t(c), number, fmt);
+                else
+                    worksheet_write_string(ws, r, lxw_col_t(c), cell.text.toUtf8().constData(), fmt);
+            }
+            ++r;
+        }
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        setError(error, QString::fromUtf8(lxw_strerror(rc)));
+        return false;
+    }
+    return true;
+}
+
+QStringList textLines(const Document &doc)
+{
+    const TextTable t = tabulate(doc);
+    const QList<int> widths = textColumnWidths(t);
+    QStringList lines;
+    for (int p = 0; p < t.pages.size(); ++p) {
+        if (p > 0)
+            lines << QStringLiteral("\f");
+        int total = 0;
+        for (int w : widths)
+            total += w > 0 ? w + 2 : 0;
+        for (const TableRow &row : t.pages.at(p).rows) {
+            QString line;
+            if (filledCells(row) == 1) {
+                for (const TableCell &cell : row.cells)
+                    if (!cell.isEmpty()) {
+                        const int pad = std::max(0, total - 2 - int(gbkLength(cell.text)));
+                        line = (cell.align & Qt::AlignHCenter) ? QString(pad / 2, u' ') + cell.text
+                             : (cell.align & Qt::AlignRight)  ? QString(pad, u' ') + cell.text
+                                                               : cell.text;
+                    }
+                lines << line;
+                continue;
+            }
+            for (int c = 0; c < row.cells.size(); ++c) {
+                if (widths.at(c) == 0)
+                    continue;
+                const TableCell &cell = row.cells.at(c);
+                const int pad = widths.at(c) - int(gbkLength(cell.text));
+                QString field = (cell.align & Qt::AlignRight) ? QString(pad, u' ') + cell.text : cell.text + QString(pad, u' ');
+                line += (line.isEmpty() ? QString() : QStringLiteral("  ")) + field;
+            }
+            while (line.endsWith(u' '))
+                line.chop(1);
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+bool exportText(const Document &doc, const QString &path, QString *error)
+{
+    QByteArray bytes;
+    for (const QString &line : textLines(doc))
+        bytes += toGbk(line) + "\r\n";
+    return writeFile(path, bytes, error);
+}
+
+bool exportDocument(const Document &doc, ExportFormat format, const QString &path, QString *error)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return exportPdf(doc, path, error);
+    case ExportFormat::Html:
+        return exportHtml(doc, path, error);
+    case ExportFormat::Rtf:
+        return exportRtf(doc, path, error);
+    case ExportFormat::Xlsx:
+        return exportXlsx(doc, path, error);
+    case ExportFormat::Text:
+        return exportText(doc, path, error);
+    case ExportFormat::Png:
+        return exportPng(doc, path, 150, nullptr, error);
+    }
+    return false;
+}
+
+}  // namespace Report

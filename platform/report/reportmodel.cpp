@@ -1,0 +1,172 @@
+#include "reportmodel.h"
+#include "decimalsum.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+
+namespace Report {
+
+QVariant TableSource::value(int row, const QString &field) const
+{
+    const qsizetype col = m_fields.indexOf(field, 0);
+    if (col >= 0)
+        return m_rows.at(row).value(col);
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return m_rows.at(row).value(i);
+    return QVariant();
+}
+
+namespace {
+
+// Orders values for grouping: numbers by value, everything else by text.
+bool lessValue(const QVariant &a, const QVariant &b)
+{
+    if (isNumericValue(a) && isNumericValue(b))
+        return a.toDouble() < b.toDouble();
+    return displayText(a) < displayText(b);
+}
+
+}  // namespace
+
+OrderedSource::OrderedSource(std::shared_ptr<const DataSource> base, const QString &sortField)
+    : m_base(std::move(base))
+{
+    for (int i = 0; i < m_base->rowCount(); ++i)
+        m_order << i;
+    if (!sortField.isEmpty())
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            return lessValue(m_base->value(a, sortField), m_base->value(b, sortField));
+        });
+}
+
+QSizeF PageSetup::pageMm() const
+{
+    const double shortSide = std::min(paperMm.width(), paperMm.height());
+    const double longSide = std::max(paperMm.width(), paperMm.height());
+    return landscape ? QSizeF(longSide, shortSide) : QSizeF(shortSide, longSide);
+}
+
+Item Item::label(const QRectF &mm, const QString &text, const FontSpec &font, Qt::Alignment align)
+{
+    Item i;
+    i.kind = ItemKind::Text;
+    i.mm = mm;
+    i.text = text;
+    i.font = font;
+    i.align = align;
+    return i;
+}
+
+Item Item::dataText(const QRectF &mm, const QString &field, const FontSpec &font, Qt::Alignment align)
+{
+    Item i = label(mm, QString(), font, align);
+    i.kind = ItemKind::Field;
+    i.field = field;
+    return i;
+}
+
+Item Item::line(const QRectF &mm)
+{
+    Item i;
+    i.kind = ItemKind::Line;
+    i.mm = mm;
+    return i;
+}
+
+Item Item::box(const QRectF &mm, double penMm)
+{
+    Item i;
+    i.kind = ItemKind::Box;
+    i.mm = mm;
+    i.penMm = penMm;
+    return i;
+}
+
+Item Item::checkBox(const QRectF &mm, const QString &field)
+{
+    Item i;
+    i.kind = ItemKind::CheckBox;
+    i.mm = mm;
+    i.field = field;
+    return i;
+}
+
+Item Item::image(const QRectF &mm, const QImage &picture)
+{
+    Item i;
+    i.kind = ItemKind::Picture;
+    i.mm = mm;
+    i.picture = picture;
+    return i;
+}
+
+Item Item::sum(const QRectF &mm, const QString &field, const FontSpec &font)
+{
+    Item i = dataText(mm, field, font, Qt::AlignRight);
+    i.kind = ItemKind::Sum;
+    return i;
+}
+
+Item Item::count(const QRectF &mm, const FontSpec &font, Qt::Alignment align)
+{
+    Item i = label(mm, QString(), font, align);
+    i.kind = ItemKind::RecordCount;
+    return i;
+}
+
+bool isNumericValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isZeroValue(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    if (isNumericValue(value))
+        return value.toDouble() == 0.0;
+    DecimalSum s;
+    return value.typeId() == QMetaType::QString && s.add(value) && s.isZero();
+}
+
+QString displayText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        DecimalSum s;
+        s.add(value);
+        return s.text();
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+}  // namespace Report

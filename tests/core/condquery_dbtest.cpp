@@ -1,0 +1,262 @@
+// The condition builder "篩選": conditions with bound values run on the
+// person table of the account.
+
+#include "condquery.h"
+#include "dberror.h"
+#include "dmsys.h"
+#include "frmcommqry.h"
+#include "loginstate.h"
+#include "messagerecorder.h"
+#include "rowset.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list window's dataset: the query it runs and the rows it read.
+class SqlDataset : public ConditionDataset {
+public:
+    explicit SqlDataset(Database &db) : m_db(db) {}
+    void close() override { open_ = false; }
+    void setCommand(const QString &s, const QVariantList &p) override
+    {
+        sql = s;
+        params = p;
+    }
+    void open() override
+    {
+        QSqlQuery q = m_db.query(sql, params);
+        rows = RowSet::fromQuery(q);
+        open_ = true;
+    }
+    void clearFilter() override { filtered = false; }
+    CondFieldKind fieldKind(const QString &field) const override
+    {
+        if (field == u"cz")
+            return CondFieldKind::Boolean;
+        if (field == u"in_date")
+            return CondFieldKind::DateTime;
+        if (field == u"issue")
+            return CondFieldKind::Other;
+        return CondFieldKind::Text;
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int i = 0; i < rows.rowCount(); ++i)
+            out << rows.value(i, QStringLiteral("emp_name")).toString();
+        out.sort();
+        return out;
+    }
+
+    QString sql;
+    QVariantList params;
+    RowSet rows;
+    bool open_ = false;
+    bool filtered = true;
+
+private:
+    Database &m_db;
+};
+
+class CondQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        code = t.db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
+        table = QStringLiteral("person") + code;
+        const QList<QVariantList> people = {
+            {QStringLiteral("A001"), QStringLiteral("张三"), 0, QStringLiteral("张")},
+            {QStringLiteral("A002"), QStringLiteral("李四"), 1, QStringLiteral("李")},
+            {QStringLiteral("A003"), QStringLiteral("O'Brien"), 0, QStringLiteral("x")},
+            {QStringLiteral("A004"), QStringLiteral("王张"), 1, QStringLiteral("王")},
+        };
+        for (const QVariantList &p : people)
+            t.db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, cz, invisible, reason) values (?, ?, ?, 0, ?)").arg(table), p);
+        QueryCondition = QStringLiteral("select * from %1 order by emp_no").arg(table);
+    }
+    CondField field(const QString &name, const QString &caption) { return CondField{caption, name, dataset.fieldKind(name)}; }
+    QList<CondField> fields()
+    {
+        return {field(QStringLiteral("emp_no"), QStringLiteral("工号")), field(QStringLiteral("emp_name"), QStringLiteral("姓名")),
+                field(QStringLiteral("cz"), QStringLiteral("离职")), field(QStringLiteral("reason"), QStringLiteral("原因"))};
+    }
+
+    TestDatabase t;
+    SqlDataset dataset{t.db()};
+    MessageRecorder messages;
+    QString code;
+    QString table;
+};
+
+TEST_F(CondQueryTest, SimpleTabContainsAndQuotes)
+{
+    struct Case {
+        int field;
+        QString op;
+        QString value;
+        QStringList names;
+    };
+    const QList<Case> cases = {
+        {1, QStringLiteral("包含"), QStringLiteral("张"), {QStringLiteral("张三"), QStringLiteral("王张")}},
+        {1, QStringLiteral("="), QStringLiteral("O'Brien"), {QStringLiteral("O'Brien")}},
+        {1, QStringLiteral("="), QStringLiteral("x' or '1'='1"), {}},
+        {0, QStringLiteral(">="), QStringLiteral("A003"), {QStringLiteral("O'Brien"), QStringLiteral("王张")}},
+        {2, QStringLiteral("為真"), QString(), {QStringLiteral("李四"), QStringLiteral("王张")}},
+        {2, QStringLiteral("為假"), QString(), {QStringLiteral("O'Brien"), QStringLiteral("张三")}},
+        {2, QStringLiteral(">"), QString(), {QStringLiteral("O'Brien"), QStringLiteral("张三")}},  // booleans: = 0
+    };
+    for (const Case &c : cases) {
+        Tfrmcommqry dlg(fields(), dataset, table);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("篩選"));
+        dlg.cbxField1->setCurrentIndex(c.field);
+        dlg.cbxOp1->setCurrentText(c.op);
+        dlg.edtValue1->setText(c.value);
+        QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+        EXPECT_EQ(dataset.names(), c.names) << c.op.toStdString() << " " << c.value.toStdString();
+        EXPECT_TRUE(dataset.sql.startsWith(QStringLiteral("select * from %1 where ").arg(table)));
+        EXPECT_FALSE(dataset.sql.contains(u'\'')) << dataset.sql.toStdString();  // values are bound, never pasted
+    }
+    // "包含" sends the pattern %张%
+    Tfrmcommqry dlg(fields(), dataset, table);
+    dlg.cbxField1->setCurrentIndex(1);
+    dlg.cbxOp1->setCurrentText(QStringLiteral("包含"));
+    dlg.edtValue1->setText(QStringLiteral("张"));
+    QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
+    EXPECT_EQ(dataset.sql, QStringLiteral("select * from %1 where emp_name like ?").arg(table));
+    EXPECT_EQ(dataset.params, QVariantList{QStringLiteral("%张%")});
+}
+
+TEST_F(CondQueryTest, AdvancedTermsJoinAndDropTheLastConnective)
+{
+    Tfrmcommqry dlg(fields(), dataset, table);
+    dlg.cbxLeft->setCurrentText(QStringLiteral("("));
+    dlg.cbxField2->setCurrentIndex(1);
+    dlg.cbxOp2->setCurrentText(QStringLiteral("包含"));
+    dlg.edtValue2->setText(QStringLiteral(" 张 "));
+    dlg.cbxConn->setCurrentText(QStringLiteral("並且"));
+    QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    dlg.cbxLeft->setCurrentIndex(0);
+    dlg.cbxField2->setCurrentIndex(2);
+    dlg.cbxOp2->setCurrentText(QStringLiteral("為真"));
+    dlg.cbxRight->setCurrentText(QStringLiteral(")"));
+    dlg.cbxConn->setCurrentText(QStringLiteral("或者"));
+    QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    ASSERT_EQ(dlg.lstTerms->count(), 2);
+    EXPECT_EQ(dlg.lstTerms->item(0)->text(), QStringLiteral("(姓名 包含 张 並且"));
+    EXPECT_EQ(dlg.lstTerms->item(1)->text(), QStringLiteral("离职=1) 或者"));
+
+    QTest::mouseClick(dlg.BitBtn6, Qt::LeftButton);  // replace with nothing selected
+    EXPECT_EQ(dlg.terms().size(), 2);
+    EXPECT_EQ(dlg.lstTerms->item(0)->text(), QStringLiteral("(姓名 包含 张 並且"));
+
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(dataset.sql, QStringLiteral("select * from %1 where (emp_name like ? AND cz=?)").arg(table));
+    EXPECT_EQ(dataset.params, (QVariantList{QStringLiteral("%张%"), QStringLiteral("1")}));
+    EXPECT_EQ(dataset.names(), QStringList{QStringLiteral("王张")});
+}
+
+TEST_F(CondQueryTest, DeleteReplaceAndClearKeepBothListsInStep)
+{
+    Tfrmcommqry dlg(fields(), dataset, table);
+    for (const QString &v : {QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("A003")}) {
+        dlg.edtValue2->setText(v);
+        dlg.cbxConn->setCurrentText(QStringLiteral("或者"));
+        QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    }
+    dlg.lstTerms->item(1)->setSelected(true);
+    QTest::mouseClick(dlg.BitBtn5, Qt::LeftButton);
+    ASSERT_EQ(dlg.terms().size(), 2);
+    EXPECT_EQ(dlg.terms().at(1).params, QVariantList{QStringLiteral("A003")});
+
+    dlg.lstTerms->item(1)->setSelected(true);
+    dlg.edtValue2->setText(QStringLiteral("A004"));
+    QTest::mouseClick(dlg.BitBtn6, Qt::LeftButton);
+    EXPECT_EQ(dlg.terms().at(1).params, QVariantList{QStringLiteral("A004")});
+    EXPECT_EQ(dlg.lstTerms->item(1)->text(), QStringLiteral("工号='A004' 或者"));
+
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(dataset.names(), (QStringList{QStringLiteral("张三"), QStringLiteral("王张")}));
+
+    Tfrmcommqry again(fields(), dataset, table);
+    again.edtValue2->setText(QStringLiteral("A001"));
+    QTest::mouseClick(again.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(again.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(again.lstTerms->count(), 0);
+    EXPECT_TRUE(again.terms().isEmpty());
+}
+
+TEST_F(CondQueryTest, EmptyListUsesTheControlsWithoutBrackets)
+{
+    Tfrmcommqry dlg(fields(), dataset, table);
+    dlg.cbxLeft->setCurrentText(QStringLiteral("(("));
+    dlg.cbxField2->setCurrentIndex(0);
+    dlg.edtValue2->setText(QStringLiteral("A002"));
+    dlg.cbxConn->setCurrentText(QStringLiteral("並且"));
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(dataset.sql, QStringLiteral("select * from %1 where emp_no=?").arg(table));
+    EXPECT_EQ(dataset.names(), QStringList{QStringLiteral("李四")});
+}
+
+TEST_F(CondQueryTest, CompareWithAnotherField)
+{
+    Tfrmcommqry dlg(fields(), dataset, table);
+    dlg.rbField->setChecked(true);
+    EXPECT_TRUE(dlg.edtValue2->isHidden());
+    EXPECT_FALSE(dlg.cbxField3->isHidden());
+    dlg.cbxField2->setCurrentIndex(1);  // 姓名 包含 原因: the name holds the reason's value
+    dlg.cbxOp2->setCurrentText(QStringLiteral("包含"));
+    dlg.cbxField3->setCurrentIndex(3);
+    QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(dlg.lstTerms->item(0)->text(), QStringLiteral("姓名 包含 原因 "));
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(dataset.names(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王张")}));
+}
+
+TEST_F(CondQueryTest, RestoreAllBringsBackTheBaseQuery)
+{
+    dataset.setCommand(QStringLiteral("select * from %1 where emp_no=?").arg(table), {QStringLiteral("A001")});
+    Tfrmcommqry dlg(fields(), dataset, table);
+    QTest::mouseClick(dlg.BitBtn10, Qt::LeftButton);
+    EXPECT_EQ(dataset.sql, QueryCondition);
+    EXPECT_TRUE(dataset.params.isEmpty());
+    EXPECT_FALSE(dataset.filtered);
+    EXPECT_EQ(dataset.rows.rowCount(), 4);
+}
+
+TEST_F(CondQueryTest, InvalidConditionsShowAnError)
+{
+    Tfrmcommqry dlg(fields(), dataset, table);
+    dlg.cbxField2->setCurrentIndex(1);
+    dlg.cbxOp2->setCurrentText(QStringLiteral("為真"));  // true or false of a text
+    QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(dlg.lstTerms->count(), 0);
+    EXPECT_FALSE(messages.texts().isEmpty());
+
+    // two terms without a connective fail when the query runs
+    messages.clear();
+    dlg.cbxOp2->setCurrentText(QStringLiteral("="));
+    dlg.edtValue2->setText(QStringLiteral("a"));
+    QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.size(), 1);
+
+    // a field name that is not a plain name never reaches SQL
+    CondField bad{QStringLiteral("坏"), QStringLiteral("emp_no;drop table x"), CondFieldKind::Text};
+    ConditionTerm term;
+    term.field = bad;
+    term.op = QStringLiteral("=");
+    EXPECT_THROW(ConditionBuilder::term(term), DbError);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Each export of a fixture report opened back and read.
+
+#include "gbk.h"
+#include "reportexport.h"
+#include "support/reportfixture.h"
+#include "reportpreview.h"
+
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace Report;
+
+namespace {
+
+// pdftotext names some characters by the radical that shares their glyph in
+// the CJK fonts (工 comes back as the Kangxi radical U+2F2F, 页 as U+2EDA):
+// fold those back before comparing.
+QString foldRadicals(const QString &text)
+{
+    static const QHash<QChar, QChar> supplement = {
+        {QChar(0x2EDA), QChar(0x9875)},  // 页
+        {QChar(0x2ED4), QChar(0x95E8)},  // 门
+        {QChar(0x2EA0), QChar(0x6C11)},  // 民
+        {QChar(0x2E8C), QChar(0x5C0F)},  // 小
+    };
+    QString out;
+    for (QChar c : text) {
+        if (supplement.contains(c))
+            out += supplement.value(c);
+        else if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
+            out += QString(c).normalized(QString::NormalizationForm_KC);
+        else
+            out += c;
+    }
+    return out;
+}
+
+class ReportExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        GridReportInput in = ReportFixture::sheet(3);
+        in.options.needGroup = true;
+        in.options.groupField = QStringLiteral("deptment");
+        in.options.groupCaption = QStringLiteral("部门");
+        doc = ReportFixture::layoutOf(in);
+        ASSERT_EQ(doc.pageCount(), 3);
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QTemporaryDir dir;
+    Document doc;
+};
+
+TEST_F(ReportExport, PdfHasOnePagePerReportPageAndItsChineseText)
+{
+    const QString file = path(QStringLiteral("报表.pdf"));
+    ASSERT_TRUE(exportPdf(doc, file));
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
+    // A4 portrait
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")))) << info.toStdString();
+    const QString text = foldRadicals(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
+    const QStringList pages = text.split(u'\f');
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("加班统计表")));
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("仓库")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("第2页 共3页"))) << pages.at(1).toStdString();
+    EXPECT_TRUE(pages.at(2).contains(QStringLiteral("总计 :")));
+    EXPECT_TRUE(pages.at(2).contains(QStringLiteral("49.5")));
+}
+
+TEST_F(ReportExport, HtmlHoldsOneTablePerPage)
+{
+    const QString file = path(QStringLiteral("r.html"));
+    ASSERT_TRUE(exportHtml(doc, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    QList<QList<QStringList>> pages;  // page -> rows -> cells
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"table")
+            pages.append(QList<QStringList>());
+        else if (xml.name() == u"tr")
+            pages.last().append(QStringList());
+        else if (xml.name() == u"td")
+            pages.last().last() << xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    ASSERT_EQ(pages.size(), 3);
+    bool foundRow = false;
+    for (const QStringList &row : pages.at(2)) {
+        const QStringList filled = [&] { QStringList o; for (const QString &c : row) if (!c.isEmpty()) o << c; return o; }();
+        if (filled == QStringList{QStringLiteral("员工01"), QStringLiteral("生产部"), QStringLiteral("1.5")})
+            foundRow = true;
+    }
+    EXPECT_TRUE(foundRow);
+}
+
+// The cells of the first sheet of an xlsx file: "A1" -> text.
+QMap<QString, QString> xlsxCells(const QString &file)
+{
+    QMap<QString, QString> cells;
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return cells;
+    auto read = [&](const char *name) {
+        QByteArray data;
+        zip_stat_t st;
+        if (zip_stat(z, name, 0, &st) != 0)
+            return data;
+        zip_file_t *zf = zip_fopen(z, name, 0);
+        data.resize(qsizetype(st.size));
+        zip_fread(zf, data.data(), st.size);
+        zip_fclose(zf);
+        return data;
+    };
+    QStringList shared;
+    QXmlStreamReader ss(read("xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
+            shared << ss.readElementText();
+    QXmlStreamReader sheet(read("xl/worksheets/sheet1.xml"));
+    QString ref, type;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == u"c") {
+            ref = sheet.attributes().value(QStringLiteral("r")).toString();
+            type = sheet.attributes().value(QStringLiteral("t")).toString();
+        } else if (sheet.name() == u"v") {
+            const QString v = sheet.readElementText();
+            cells[ref] = type == u"s" ? shared.value(v.toInt()) : v;
+        }
+    }
+    zip_close(z);
+    return cells;
+}
+
+TEST_F(ReportExport, XlsxCellsHoldTextsAndNumbers)
+{
+    const QString file = path(QStringLiteral("r.xlsx"));
+    ASSERT_TRUE(exportXlsx(doc, file));
+    const QMap<QString, QString> cells = xlsxCells(file);
+    ASSERT_FALSE(cells.isEmpty());
+    const QStringList values = cells.values();
+    EXPECT_TRUE(values.contains(QStringLiteral("加班统计表")));
+    EXPECT_TRUE(values.contains(QStringLiteral("员工09")));
+    EXPECT_TRUE(values.contains(QStringLiteral("49.5")));  // a number cell
+    // the name and its hours stand in the same row
+    QString nameRef;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (it.value() == QStringLiteral("员工01"))
+            nameRef = it.key();
+    ASSERT_FALSE(nameRef.isEmpty());
+    const QString row = nameRef.mid(1);
+    bool hours = false;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (it.key().mid(1) == row && it.value() == QStringLiteral("1.5"))
+            hours = true;
+    EXPECT_TRUE(hours);
+}
+
+TEST_F(ReportExport, TextIsGbkLinesWithAlignedColumns)
+{
+    const QString file = path(QStringLiteral("r.txt"));
+    ASSERT_TRUE(exportText(doc, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("加班统计表"))));
+    const QStringList lines = fromGbk(bytes).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.count(QStringLiteral("\f")), 2);
+    int first = -1;
+    int second = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QStringLiteral("员工01")))
+            first = i;
+        if (lines.at(i).startsWith(QStringLiteral("员工04")))
+            second = i;
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    // right-aligned hours end in the same GBK column
+    EXPECT_EQ(gbkLength(lines.at(first).left(lines.at(first).indexOf(QStringLiteral("1.5")) + 3)),
+              gbkLength(lines.at(second).left(lines.at(second).indexOf(QStringLiteral("4.5")) + 3)));
+    EXPECT_TRUE(lines.at(first).contains(QStringLiteral("生产部")));
+}
+
+TEST_F(ReportExport, RtfHasPageBreaksAndEscapedChinese)
+{
+    const QString file = path(QStringLiteral("r.rtf"));
+    ASSERT_TRUE(exportRtf(doc, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString rtf = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_EQ(rtf.count(QStringLiteral("\\page\n")), 2);
+    // 员 is U+5458
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u21592?")));
+}
+
+TEST_F(ReportExport, PngWritesOneFilePerPage)
+{
+    QStringList written;
+    ASSERT_TRUE(exportPng(doc, path(QStringLiteral("page.png")), 50, &written));
+    EXPECT_EQ(written, (QStringList{path(QStringLiteral("page.png")), path(QStringLiteral("page_2.png")),
+                                    path(QStringLiteral("page_3.png"))}));
+    const QImage img(written.last());
+    EXPECT_EQ(img.width(), qRound(210 * 50 / 25.4));
+}
+
+TEST_F(ReportExport, PreviewPrintsNothingWithoutPrinterAndStillExports)
+{
+    if (!installedPrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    QStringList messages;
+    PreviewDialog preview(doc, PrintOptions{}, [&](const QString &t) { messages << t; });
+    EXPECT_EQ(preview.preview->pageCount(), 3);
+    preview.actPrint->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("没有安装打印机，请先安装！")});
+    EXPECT_TRUE(preview.exportTo(ExportFormat::Pdf, path(QStringLiteral("p.pdf"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("p.pdf"))));
+}
+
+TEST_F(ReportExport, UnwritableFileIsReported)
+{
+    QString error;
+    EXPECT_FALSE(exportHtml(doc, path(QStringLiteral("missing/r.html")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
