@@ -1,6 +1,7 @@
 #include "schema.h"
 #include "dialect.h"
 #include "schema_tables.h"
+#include "sqlfunctions.h"
 
 #include <QRegularExpression>
 
@@ -76,6 +77,7 @@ const QList<TableDef> &allTables()
         QList<TableDef> t;
         t += SchemaTables::core();
         t += SchemaTables::reports();
+        t += SchemaTables::payroll();
         return t;
     }();
     return tables;
@@ -239,7 +241,9 @@ QStringList createStatements(const TableDef &t, const QString &actualName, DbKin
 
 QStringList postgresPreamble()
 {
-    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+    QStringList out{QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+    out += SqlFunctions::postgresDefinitions();
+    return out;
 }
 
 }  // namespace Schema

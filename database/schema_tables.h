@@ -7,5 +7,6 @@ namespace SchemaTables {
 
 QList<TableDef> core();
 QList<TableDef> reports();
+QList<TableDef> payroll();
 
 }  // namespace SchemaTables

@@ -1,5 +1,6 @@
 #include "sqlfunctions.h"
 #include "database.h"
+#include "pinyin.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -22,6 +23,19 @@ void sqlLeft(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
 }
 
+// fun_getPY(text): the pinyin initial of each Chinese character, every other
+// character unchanged; NULL stays NULL.
+void sqlFunGetPy(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    const QByteArray r = Pinyin::initials(s).toUtf8();
+    sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void registerOnSqlite(Database &db)
@@ -33,6 +47,53 @@ void registerOnSqlite(Database &db)
     if (!h)
         return;
     sqlite3_create_function(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLeft, nullptr, nullptr);
+    sqlite3_create_function(h, "fun_getPY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunGetPy, nullptr, nullptr);
+}
+
+// The PostgreSQL fun_getPY carries the program's own table as a text of one
+// letter per code point ("." for none), so both databases give the same
+// initials. The text holds no ":" or "?", which the statement runner would
+// take for parameter markers.
+static QString postgresFunGetPy()
+{
+    const Pinyin::Table t = Pinyin::table();
+    const int first = int(t.blockFirst);
+    const int last = first + int(t.blockLetters.size()) - 1;
+    QStringList extras;
+    for (const auto &e : t.extras)
+        extras << QStringLiteral("WHEN %1 THEN '%2'").arg(int(e.first)).arg(QChar::fromLatin1(e.second));
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION fun_getpy(s text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $pinyin$\n"
+               "DECLARE\n"
+               "  letters constant text DEFAULT '%1';\n"
+               "  r text DEFAULT '';\n"
+               "  c text;\n"
+               "  k integer;\n"
+               "  l text;\n"
+               "BEGIN\n"
+               "  IF s IS NULL THEN RETURN NULL; END IF;\n"
+               "  FOR i IN 1..char_length(s) LOOP\n"
+               "    c = substr(s, i, 1);\n"
+               "    k = ascii(c);\n"
+               "    IF k BETWEEN %2 AND %3 THEN\n"
+               "      l = nullif(substr(letters, k - %2 + 1, 1), '.');\n"
+               "    ELSE\n"
+               "      l = CASE k %4 ELSE NULL END;\n"
+               "    END IF;\n"
+               "    r = r || coalesce(l, c);\n"
+               "  END LOOP;\n"
+               "  RETURN r;\n"
+               "END\n"
+               "$pinyin$")
+        .arg(QString::fromLatin1(t.blockLetters).replace(u'?', u'.'))
+        .arg(first)
+        .arg(last)
+        .arg(extras.join(u' '));
+}
+
+QStringList postgresDefinitions()
+{
+    return {postgresFunGetPy()};
 }
 
 }  // namespace SqlFunctions

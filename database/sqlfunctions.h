@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class Database;
 
 // SQL functions that the system's SQL texts call inline. On SQLite they are
@@ -7,5 +9,9 @@ class Database;
 namespace SqlFunctions {
 
 void registerOnSqlite(Database &db);
+
+// CREATE FUNCTION statements of the same functions for PostgreSQL, run when
+// a database is created.
+QStringList postgresDefinitions();
 
 }  // namespace SqlFunctions

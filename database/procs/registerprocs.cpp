@@ -5,6 +5,7 @@ namespace Procs {
 void registerAll(ProcedureRegistry &r)
 {
     registerAccountProcedures(r);
+    registerPinyinProcedures(r);
 }
 
 }  // namespace Procs

@@ -7,5 +7,6 @@ namespace Procs {
 
 void registerAll(ProcedureRegistry &r);
 void registerAccountProcedures(ProcedureRegistry &r);
+void registerPinyinProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -1,0 +1,194 @@
+// The grid against the bare query: 100,000 person rows on SQLite and, when
+// a server is given (ATTEND_TEST_PGHOST/PGPORT/PGUSER as for the tests), on
+// PostgreSQL. Prints each step's time beside the time of the bare query that
+// fetches the same rows, and how many rows the grid holds after scrolling.
+//
+//   bench_grid [rows]
+
+#include "database.h"
+#include "dberror.h"
+#include "datagrid.h"
+#include "dialect.h"
+#include "frmlocate.h"
+#include "gridexport.h"
+#include "gridmodel.h"
+#include "gridsource.h"
+#include "gridtools.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void line(const char *step, double grid, double bare)
+{
+    std::printf("  %-34s grid %9.1f ms   bare query %9.1f ms   x%.2f\n", step, grid, bare, bare > 0 ? grid / bare : 0.0);
+}
+
+// Reads every value of every row, as a program that fetched them all would.
+double bareQuery(Database &db, const QString &sql, const QVariantList &params = {})
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = db.query(sql, params);
+    const int n = q.record().count();
+    qint64 sink = 0;
+    while (q.next())
+        for (int i = 0; i < n; ++i)
+            sink += q.value(i).toString().size();
+    const double elapsed = ms(t);
+    if (sink < 0)
+        std::printf("?");
+    return elapsed;
+}
+
+void fill(Database &db, int rows)
+{
+    db.exec("create table benchperson (issue integer, emp_no varchar(20), emp_name varchar(20), dept_no varchar(7), "
+            "deptment varchar(10), sex varchar(4), sfz_no varchar(20), card_no varchar(20), pay numeric(18,2), "
+            "in_date date, cz smallint)");
+    QElapsedTimer t;
+    t.start();
+    Transaction tx(db);
+    const QString sql = "insert into benchperson values (?,?,?,?,?,?,?,?,?,?,?)";
+    static const char *surnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
+    for (int i = 0; i < rows; ++i) {
+        const QDate in = QDate(2000, 1, 1).addDays(i % 8000);
+        db.exec(sql, {i + 1, QStringLiteral("%1").arg(i + 1, 6, 10, QChar(u'0')),
+                      QString::fromUtf8(surnames[i % 8]) + QStringLiteral("员工%1").arg(i),
+                      QStringLiteral("%1").arg(i % 50, 3, 10, QChar(u'0')), QStringLiteral("部门%1").arg(i % 50),
+                      i % 3 ? QStringLiteral("男") : QStringLiteral("女"),
+                      QStringLiteral("4403011990%1").arg(i, 8, 10, QChar(u'0')), QStringLiteral("%1").arg(i * 7 % 1000000),
+                      QString::number(1000 + (i % 5000) * 1.25, 'f', 2), Dialect::dateToDb(db.kind(), in), i % 10 == 0 ? 1 : 0});
+    }
+    tx.commit();
+    std::printf("  %-34s %9.1f ms\n", "fill the table", ms(t));
+}
+
+// What opening a window costs: the count and the first screen of rows.
+double firstScreen(DataGrid &grid)
+{
+    QElapsedTimer t;
+    t.start();
+    GridModel *m = grid.gridModel();
+    for (int r = 0; r < qMin(40, m->rowCount()); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            m->data(m->index(r, c));
+    QApplication::processEvents();
+    return ms(t);
+}
+
+void run(DbKind kind, int rows)
+{
+    if (kind == DbKind::SQLite)
+        qputenv("ATTEND_TEST_DB", "sqlite");
+    else
+        qputenv("ATTEND_TEST_DB", "postgres");
+    std::printf("\n%s, %d rows\n", kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", rows);
+    TestDatabase testDb;
+    Database &db = testDb.db();
+    fill(db, rows);
+    const QString all = "select * from benchperson order by issue";
+
+    GridModel model(db);
+    DataGrid grid;
+    grid.resize(1000, 700);
+    grid.show();
+
+    // open: count + first screen, against fetching every row
+    const double bareAll = bareQuery(db, all);
+    QElapsedTimer t;
+    t.start();
+    model.open(all);
+    grid.setGridModel(&model);
+    const double opened = ms(t) + firstScreen(grid);
+    line("open and show the first screen", opened, bareAll);
+
+    // scrolling: the rows held stay a few pages
+    QScrollBar *bar = grid.verticalScrollBar();
+    for (int step = 1; step <= 10; ++step) {
+        bar->setValue(bar->maximum() * step / 10);
+        QApplication::processEvents();
+    }
+    std::printf("  %-34s %d of %d rows held after scrolling to the end in 10 jumps\n", "scrolling", model.loadedRowCount(),
+                model.rowCount());
+
+    // 查找 of a value in the last row: one pass over the rows
+    t.restart();
+    const int found = FindGridRow(model, model.fieldIndex("emp_no"), QStringLiteral("%1").arg(rows, 6, 10, QChar(u'0')),
+                                  MatchType::Exact, false, 0);
+    line(qPrintable(QStringLiteral("locate the last row (row %1)").arg(found)), ms(t), bareAll);
+    qint64 sink = 0;
+
+    // sort
+    const double bareSorted = bareQuery(db, "select * from benchperson order by emp_name desc");
+    t.restart();
+    ToggleTitleSort(model, "emp_name");
+    ToggleTitleSort(model, "emp_name");
+    const double sorted = ms(t) / 2 + firstScreen(grid);
+    line("title sort, first screen", sorted, bareSorted);
+
+    // filter
+    const double bareFiltered =
+        bareQuery(db, "select * from benchperson where lower(emp_name) like lower(?) escape '\\' order by emp_name desc", {"%12%"});
+    FilterCondition c;
+    c.field = "emp_name";
+    c.match = MatchType::Anywhere;
+    c.value = "12";
+    t.restart();
+    model.setFilterConditions({c});
+    const double filtered = ms(t) + firstScreen(grid);
+    line(qPrintable(QStringLiteral("filter (%1 rows), first screen").arg(model.rowCount())), filtered, bareFiltered);
+    model.setFilterConditions({});
+
+    // widths from the data
+    t.restart();
+    AutoFitColumns(model, grid);
+    line("fit the column widths", ms(t), bareSorted);
+
+    // export
+    QTemporaryDir dir;
+    const DataGridSource source(grid);
+    for (ExportKind kind : {ExportKind::Csv, ExportKind::Sylk, ExportKind::Xlsx}) {
+        ExportOptions o;
+        o.kind = kind;
+        t.restart();
+        QString error;
+        if (!WriteGridExport(source, o, dir.filePath("bench." + ExportKindOf(kind).extension), &error))
+            std::printf("  export failed: %s\n", qPrintable(error));
+        line(qPrintable("export " + ExportKindOf(kind).extension), ms(t), bareSorted);
+    }
+    if (sink < 0)
+        std::printf("?");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    try {
+        run(DbKind::SQLite, rows);
+        if (!qEnvironmentVariableIsEmpty("ATTEND_TEST_PGPORT") || !qEnvironmentVariableIsEmpty("ATTEND_TEST_PGHOST"))
+            run(DbKind::PostgreSQL, rows);
+        else
+            std::printf("\nPostgreSQL skipped: set ATTEND_TEST_PGHOST / ATTEND_TEST_PGPORT / ATTEND_TEST_PGUSER\n");
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

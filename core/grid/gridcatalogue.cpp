@@ -1,0 +1,121 @@
+#include "gridcatalogue.h"
+#include "database.h"
+#include "dialect.h"
+#include "loginstate.h"
+#include "texthelpers.h"
+
+#include <QSqlQuery>
+
+namespace GridCatalogue {
+
+namespace {
+
+QString dbstru()
+{
+    return Dialect::checkedIdentifier(QStringLiteral("dbstru") + TableSuffix);
+}
+
+QString payitems()
+{
+    return Dialect::checkedIdentifier(QStringLiteral("payitems") + AccountCode);
+}
+
+void readRows(Database &db, const QString &sql, const QVariantList &params, QList<Row> *out)
+{
+    QSqlQuery q = db.query(sql, params);
+    while (q.next())
+        out->append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
+}
+
+}  // namespace
+
+QString tagToGroupCaption(const QString &tag)
+{
+    const QString t = tag.trimmed().toUpper();
+    if (t == u"PERSON" || t == u"USERDEF")
+        return QStringLiteral("1人事项目");
+    if (t == u"DORM")
+        return QStringLiteral("2宿舍项目");
+    if (t == u"ATTEND")
+        return QStringLiteral("3考勤项目");
+    if (t == u"SALARY" || t == u"SYS_SAL")
+        return QStringLiteral("4工资项目");
+    return QString();
+}
+
+QString groupCaptionToTag(const QString &caption)
+{
+    const QString c = caption.trimmed();
+    if (c == u"1人事项目")
+        return QStringLiteral("PERSON");
+    if (c == u"2宿舍项目")
+        return QStringLiteral("DORM");
+    if (c == u"3考勤项目")
+        return QStringLiteral("ATTEND");
+    if (c == u"4工资项目")
+        return QStringLiteral("SALARY");
+    return QString();
+}
+
+QString tagOfPersonField(Database &db, const QString &field)
+{
+    const QString f = field.trimmed();
+    return db
+        .scalar(QStringLiteral("select tag from %1 where (tbname=:t) and ((tbfield=:f) or (tbfield=:b))").arg(dbstru()),
+                {QStringLiteral("PERSON"), f, u'[' + f + u']'})
+        .toString()
+        .trimmed();
+}
+
+QList<Row> chooserRows(Database &db, const QString &table, const QString &mode, const QString &payAccount)
+{
+    const QString m = mode.trimmed().toLower();
+    QString tags = QStringLiteral("(tag='person') or (tag='USERDEF')");
+    if (m == u"dom")
+        tags += QStringLiteral(" or (tag='DORM')");
+    else if (m != u"per")
+        tags += QStringLiteral(" or (tag='DORM') or (tag='ATTEND')");
+    QList<Row> rows;
+    readRows(db,
+             QStringLiteral("select tag,ctitle,tbfield from %1 where (tbname=:t) and (%2) and (dispfld=1) order by tag,dispord")
+                 .arg(dbstru(), tags),
+             {table}, &rows);
+    if (m == u"per" || m == u"dom" || m == u"att")
+        return rows;
+    // pay mode: the pay items of the account, and the system pay columns
+    // when the account has an item with kl = 1
+    if (!db.tableExists(payitems()))
+        return rows;
+    readRows(db, QStringLiteral("select 'SALARY',gzname,gzno from %1 where accname=:a").arg(payitems()), {payAccount}, &rows);
+    if (db.hasRows(QStringLiteral("select kl from %1 where (accname=:accname) and (kl=1)").arg(payitems()), {payAccount}))
+        readRows(db, QStringLiteral("select 'SALARY',ctitle,tbfield from %1 where (tag='SYS_SAL')").arg(dbstru()), {}, &rows);
+    return rows;
+}
+
+QString fieldOfCaption(Database &db, const QString &table, const QString &tag, const QString &caption,
+                       const QString &payAccount)
+{
+    QVariant field;
+    const QString t = tag.toUpper();
+    if (t == u"PERSON") {
+        field = db.scalar(QStringLiteral("SELECT tbfield FROM %1 WHERE (tbname=:tbname) and ((tag=:tag) or (tag=:tag2)) "
+                                         "and (ctitle=:ctitle) LIMIT 1")
+                              .arg(dbstru()),
+                          {table, QStringLiteral("PERSON"), QStringLiteral("USERDEF"), caption});
+    } else if (t == u"SALARY") {
+        if (db.tableExists(payitems()))
+            field = db.scalar(QStringLiteral("SELECT gzno FROM %1 WHERE (accname=:a) and (gzname=:gzname) LIMIT 1").arg(payitems()),
+                              {payAccount, caption});
+        if (field.toString().trimmed().isEmpty())
+            field = db.scalar(QStringLiteral("SELECT tbfield FROM %1 WHERE (tbname=:tbname) and (tag=:tag) and (ctitle=:ctitle) LIMIT 1")
+                                  .arg(dbstru()),
+                              {table, QStringLiteral("SYS_SAL"), caption});
+    } else {
+        field = db.scalar(QStringLiteral("SELECT tbfield FROM %1 WHERE (tbname=:tbname) and (tag=:tag) and (ctitle=:ctitle) LIMIT 1")
+                              .arg(dbstru()),
+                          {table, t, caption});
+    }
+    return StripBrackets(field.toString().trimmed());
+}
+
+}  // namespace GridCatalogue

@@ -1,0 +1,52 @@
+#include "gridcolumn.h"
+
+#include <QStringList>
+
+GridColumn GridColumn::fromLine(const QString &line)
+{
+    const QStringList parts = line.split(u'\t');
+    GridColumn c;
+    c.field = parts.value(0).trimmed();
+    bool ok = false;
+    const int w = parts.value(1).trimmed().toInt(&ok);
+    c.width = ok && w > 0 ? w : 8;
+    c.title = parts.value(2).trimmed();
+    if (c.title.isEmpty())
+        c.title = c.field;
+    c.readOnly = parts.value(3).trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
+    c.group = parts.value(4).trimmed();
+    return c;
+}
+
+QString GridColumn::toLine() const
+{
+    QString line = field + u'\t' + QString::number(width) + u'\t' + title;
+    if (readOnly || !group.isEmpty())
+        line += u'\t' + QString(readOnly ? u'T' : u'F');
+    if (!group.isEmpty())
+        line += u'\t' + group;
+    return line;
+}
+
+QString sortKeysToText(const QList<SortKey> &keys)
+{
+    QStringList parts;
+    for (const SortKey &k : keys)
+        parts << k.field + (k.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    return parts.join(u',');
+}
+
+QList<SortKey> sortKeysFromText(const QString &text)
+{
+    QList<SortKey> keys;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        SortKey k;
+        k.field = words.first();
+        k.descending = words.size() > 1 && words.at(1).compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0;
+        keys << k;
+    }
+    return keys;
+}

@@ -1,0 +1,437 @@
+#include "gridexport.h"
+#include "datagrid.h"
+#include "frmdataexport.h"
+#include "gbk.h"
+#include "gridsource.h"
+#include "messages.h"
+#include "spreadsheet/xlsxbook.h"
+#include "texthelpers.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+ExportFileChooser g_chooser;
+ExportFileOpener g_opener;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The columns written, with the record number column first when asked.
+QList<GridSourceColumn> exportColumns(const GridSource &source, const ExportOptions &o)
+{
+    QList<GridSourceColumn> columns = source.columns();
+    if (o.showRecordNumbers) {
+        GridSourceColumn rec;
+        rec.title = QStringLiteral("记录号");
+        rec.width = 6;
+        rec.numeric = true;
+        rec.alignment = Qt::AlignRight;
+        columns.prepend(rec);
+    }
+    return columns;
+}
+
+QStringList withRecordNumber(const QStringList &texts, int row, const ExportOptions &o)
+{
+    if (!o.showRecordNumbers)
+        return texts;
+    QStringList out{QString::number(row + 1)};
+    out << texts;
+    return out;
+}
+
+QStringList footerTexts(const GridSource &source, const ExportOptions &o)
+{
+    QStringList f = source.footers();
+    bool any = false;
+    for (const QString &t : f)
+        any = any || !t.isEmpty();
+    if (!any)
+        return {};
+    if (o.showRecordNumbers)
+        f.prepend(QString());
+    return f;
+}
+
+QString oneLine(const QString &text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(u'\r', u' ');
+    t.replace(u'\n', u' ');
+    return t;
+}
+
+QString htmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString buildHtml(const GridSource &source, const ExportOptions &o)
+{
+    const QList<GridSourceColumn> columns = exportColumns(source, o);
+    QString h;
+    h += QStringLiteral("<html>") + kCrLf + QStringLiteral("<head>") + kCrLf;
+    h += QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">") + kCrLf;
+    h += QStringLiteral("<title>") + htmlEscaped(o.title) + QStringLiteral("</title>") + kCrLf;
+    h += QStringLiteral("</head>") + kCrLf + QStringLiteral("<body>") + kCrLf;
+    if (o.showTitle)
+        h += QStringLiteral("<h3>") + htmlEscaped(o.title) + QStringLiteral("</h3>") + kCrLf;
+    // the output width in twips, shown at 96 pixels an inch
+    h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"");
+    if (!o.bestColumnFit)
+        h += QStringLiteral(" width=\"%1\"").arg(o.widthTwips() * 96 / 1440);
+    h += u'>' + kCrLf;
+    const QString headBg = o.showColors ? QStringLiteral(" bgcolor=\"#C0C0C0\"") : QString();
+    if (o.showHeader) {
+        bool grouped = false;
+        for (const GridSourceColumn &c : columns)
+            grouped = grouped || !c.group.isEmpty();
+        if (grouped) {
+            h += QStringLiteral("<tr") + headBg + u'>';
+            for (int i = 0; i < columns.size();) {
+                int span = 1;
+                while (i + span < columns.size() && columns.at(i + span).group == columns.at(i).group)
+                    ++span;
+                h += QStringLiteral("<th colspan=\"%1\">").arg(span) + htmlEscaped(columns.at(i).group) + QStringLiteral("</th>");
+                i += span;
+            }
+            h += QStringLiteral("</tr>") + kCrLf;
+        }
+        h += QStringLiteral("<tr") + headBg + u'>';
+        for (const GridSourceColumn &c : columns)
+            h += QStringLiteral("<th>") + htmlEscaped(c.title) + QStringLiteral("</th>");
+        h += QStringLiteral("</tr>") + kCrLf;
+    }
+    static const QRegularExpression url(QStringLiteral("^(https?://|www\\.)\\S+$"));
+    source.forEachRow([&](int row, const QStringList &shown) {
+        const QStringList texts = withRecordNumber(shown, row, o);
+        const bool alt = o.alternatingColors && row % 2 == 1;
+        h += alt ? QStringLiteral("<tr bgcolor=\"#F0F0F0\">") : QStringLiteral("<tr>");
+        for (int i = 0; i < columns.size(); ++i) {
+            const GridSourceColumn &c = columns.at(i);
+            const QString t = texts.value(i);
+            h += c.numeric ? QStringLiteral("<td align=\"right\">")
+                 : c.boolean ? QStringLiteral("<td align=\"center\">")
+                             : QStringLiteral("<td>");
+            if (c.boolean && o.showCheckboxes)
+                h += t == u"True" ? QStringLiteral("<input type=\"checkbox\" checked disabled>")
+                                  : QStringLiteral("<input type=\"checkbox\" disabled>");
+            else if (o.showUrls && url.match(t).hasMatch())
+                h += QStringLiteral("<a href=\"%1\">%2</a>")
+                         .arg(htmlEscaped(t.startsWith(u'w') ? QStringLiteral("http://") + t : t), htmlEscaped(t));
+            else
+                h += t.isEmpty() ? QStringLiteral("&nbsp;") : htmlEscaped(t);
+            h += QStringLiteral("</td>");
+        }
+        h += QStringLiteral("</tr>") + kCrLf;
+        return true;
+    });
+    const QStringList footers = footerTexts(source, o);
+    if (!footers.isEmpty()) {
+        h += QStringLiteral("<tr") + headBg + u'>';
+        for (int i = 0; i < columns.size(); ++i)
+            h += QStringLiteral("<td>") + (footers.value(i).isEmpty() ? QStringLiteral("&nbsp;") : htmlEscaped(footers.value(i)))
+                 + QStringLiteral("</td>");
+        h += QStringLiteral("</tr>") + kCrLf;
+    }
+    h += QStringLiteral("</table>") + kCrLf + QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>") + kCrLf;
+    return h;
+}
+
+QString buildText(const GridSource &source, const ExportOptions &o)
+{
+    const QList<GridSourceColumn> columns = exportColumns(source, o);
+    QString out;
+    QList<int> widths;
+    for (const GridSourceColumn &c : columns)
+        widths << qMax(c.width, int(gbkLength(c.title)));
+    const bool delimited = o.kind == ExportKind::Csv || o.kind == ExportKind::TabText;
+    const QChar delimiter = o.kind == ExportKind::Csv ? u',' : u'\t';
+    auto line = [&](const QStringList &texts) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString t = oneLine(texts.value(i));
+            if (delimited) {
+                if (i > 0)
+                    out += delimiter;
+                out += QuotedField(t);
+            } else {
+                out += i + 1 < columns.size() ? PadRight(t, widths.at(i)) + u' ' : t;
+            }
+        }
+        out += kCrLf;
+    };
+    if (o.showTitle)
+        out += (o.kind == ExportKind::Text ? oneLine(o.title) : QuotedField(oneLine(o.title))) + kCrLf;
+    if (o.showHeader) {
+        QStringList titles;
+        for (const GridSourceColumn &c : columns)
+            titles << c.title;
+        line(titles);
+    }
+    source.forEachRow([&](int row, const QStringList &texts) {
+        line(withRecordNumber(texts, row, o));
+        return true;
+    });
+    const QStringList footers = footerTexts(source, o);
+    if (!footers.isEmpty())
+        line(footers);
+    return out;
+}
+
+QString sylkText(const QString &text)
+{
+    QString t = oneLine(text);
+    if (t.contains(u';'))
+        t.replace(u';', QStringLiteral(";;"));
+    return QStringLiteral("K\"") + t + u'"';
+}
+
+QString buildSylk(const GridSource &source, const ExportOptions &o)
+{
+    const QList<GridSourceColumn> columns = exportColumns(source, o);
+    QString s = QStringLiteral("ID;PWXL;N;E") + kCrLf;
+    for (int i = 0; i < columns.size(); ++i)
+        s += QStringLiteral("F;W%1 %1 %2").arg(i + 1).arg(qMax(columns.at(i).width, 1)) + kCrLf;
+    int y = 1;
+    auto cell = [&](int x, const QString &value) {
+        s += QStringLiteral("C;Y") + QString::number(y) + QStringLiteral(";X") + QString::number(x) + u';' + value + kCrLf;
+    };
+    if (o.showTitle) {
+        cell(1, sylkText(o.title));
+        ++y;
+    }
+    if (o.showHeader) {
+        for (int i = 0; i < columns.size(); ++i)
+            cell(i + 1, sylkText(columns.at(i).title));
+        ++y;
+    }
+    auto row = [&](const QStringList &texts) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString t = texts.value(i);
+            if (t.isEmpty())
+                continue;
+            double v = 0;
+            if (columns.at(i).numeric && IsSafeNumber(t, &v))
+                cell(i + 1, u'K' + t.trimmed());
+            else
+                cell(i + 1, sylkText(t));
+        }
+        ++y;
+    };
+    source.forEachRow([&](int r, const QStringList &texts) {
+        row(withRecordNumber(texts, r, o));
+        return true;
+    });
+    const QStringList footers = footerTexts(source, o);
+    if (!footers.isEmpty())
+        row(footers);
+    s += QStringLiteral("E") + kCrLf;
+    return s;
+}
+
+bool writeXlsx(const GridSource &source, const ExportOptions &o, const QString &fileName, QString *error)
+{
+    const QList<GridSourceColumn> columns = exportColumns(source, o);
+    XlsxBook book(fileName);
+    if (!book.isOpen()) {
+        if (error)
+            *error = QStringLiteral("无法建立文件: ") + fileName;
+        return false;
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        book.setColumnWidth(i, qMax(columns.at(i).width, int(gbkLength(columns.at(i).title))) + 1);
+    int y = 0;
+    if (o.showTitle)
+        book.writeString(y++, 0, o.title, true);
+    if (o.showHeader) {
+        for (int i = 0; i < columns.size(); ++i)
+            book.writeString(y, i, columns.at(i).title, true);
+        ++y;
+    }
+    auto row = [&](const QStringList &texts) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString t = texts.value(i);
+            double v = 0;
+            // only number columns hold numbers: ID and card numbers stay text
+            if (columns.at(i).numeric && IsSafeNumber(t, &v))
+                book.writeNumber(y, i, v);
+            else
+                book.writeString(y, i, t);
+        }
+        ++y;
+    };
+    source.forEachRow([&](int r, const QStringList &texts) {
+        row(withRecordNumber(texts, r, o));
+        return true;
+    });
+    const QStringList footers = footerTexts(source, o);
+    if (!footers.isEmpty())
+        row(footers);
+    return book.close(error);
+}
+
+bool writeTextFile(const QString &fileName, const QString &text, QString *error)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    f.write(toGbk(text));
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const QList<ExportKindInfo> &ExportKinds()
+{
+    static const QList<ExportKindInfo> kinds{
+        {ExportKind::Html, QStringLiteral("Web 文件 (*.htm,*.html)"), QStringLiteral("Web 文件 (*.htm *.html)"), QStringLiteral("htm")},
+        {ExportKind::Text, QStringLiteral("无分隔符文本文件 (*.txt)"), QStringLiteral("无分隔符文本文件 (*.txt)"), QStringLiteral("txt")},
+        {ExportKind::Csv, QStringLiteral("CSV (逗号分隔) (*.csv)"), QStringLiteral("CSV (逗号分隔) (*.csv)"), QStringLiteral("csv")},
+        {ExportKind::TabText, QStringLiteral("文本文件 (Tab分隔字符) (*.txt)"), QStringLiteral("文本文件 (Tab分隔字符) (*.txt)"),
+         QStringLiteral("txt")},
+        {ExportKind::Sylk, QStringLiteral("Excel SYLK (Symbolic Link) (*.slk)"), QStringLiteral("Excel SYLK (Symbolic Link) (*.slk)"),
+         QStringLiteral("slk")},
+        {ExportKind::Xlsx, QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx")},
+    };
+    return kinds;
+}
+
+const ExportKindInfo &ExportKindOf(ExportKind kind)
+{
+    for (const ExportKindInfo &k : ExportKinds())
+        if (k.kind == kind)
+            return k;
+    return ExportKinds().last();
+}
+
+QString QuotedField(const QString &text)
+{
+    if (!text.contains(u'"'))
+        return u'"' + text + u'"';
+    QString t = text;
+    t.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+bool IsSafeNumber(const QString &text, double *value)
+{
+    // -?digits(.digits)?, without a leading zero before more digits, and
+    // at most 15 significant digits (what a double keeps exactly)
+    const QString t = text.trimmed();
+    int i = t.startsWith(u'-') ? 1 : 0;
+    const int wholeStart = i;
+    while (i < t.size() && t.at(i).isDigit() && t.at(i).unicode() < 0x80)
+        ++i;
+    const int wholeLength = i - wholeStart;
+    if (wholeLength == 0 || (wholeLength > 1 && t.at(wholeStart) == u'0'))
+        return false;
+    int fraction = 0;
+    if (i < t.size() && t.at(i) == u'.') {
+        ++i;
+        while (i < t.size() && t.at(i).isDigit() && t.at(i).unicode() < 0x80) {
+            ++i;
+            ++fraction;
+        }
+        if (fraction == 0)
+            return false;
+    }
+    if (i != t.size())
+        return false;
+    int significant = wholeLength + fraction;
+    for (int k = wholeStart; k < t.size() && (t.at(k) == u'0' || t.at(k) == u'.') && significant > 1; ++k)
+        if (t.at(k) == u'0')
+            --significant;
+    if (significant > 15)
+        return false;
+    bool ok = false;
+    *value = t.toDouble(&ok);
+    return ok;
+}
+
+bool WriteGridExport(const GridSource &source, const ExportOptions &options, const QString &fileName, QString *error)
+{
+    switch (options.kind) {
+    case ExportKind::Html:
+        return writeTextFile(fileName, buildHtml(source, options), error);
+    case ExportKind::Text:
+    case ExportKind::Csv:
+    case ExportKind::TabText:
+        return writeTextFile(fileName, buildText(source, options), error);
+    case ExportKind::Sylk:
+        return writeTextFile(fileName, buildSylk(source, options), error);
+    case ExportKind::Xlsx:
+        return writeXlsx(source, options, fileName, error);
+    }
+    return false;
+}
+
+void SetExportFileChooser(ExportFileChooser chooser)
+{
+    g_chooser = std::move(chooser);
+}
+
+void SetExportFileOpener(ExportFileOpener opener)
+{
+    g_opener = std::move(opener);
+}
+
+void ExportGrid(DataGrid &grid)
+{
+    TFrmDataExport dialog(grid.window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ExportOptions options = dialog.options();
+    const ExportKindInfo &kind = ExportKindOf(options.kind);
+    QString fileName;
+    if (g_chooser) {
+        fileName = g_chooser(grid.window(), kind);
+    } else {
+        QFileDialog save(grid.window(), QStringLiteral("资料导出"), QString(), kind.filter);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        save.setDefaultSuffix(kind.extension);
+        save.setFileMode(QFileDialog::AnyFile);
+        if (save.exec() == QDialog::Accepted && !save.selectedFiles().isEmpty())
+            fileName = save.selectedFiles().first();
+    }
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += u'.' + kind.extension;
+
+    DataGridSource source(grid, options.selectedOnly);
+    QString error;
+    bool ok = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ok = WriteGridExport(source, options, fileName, &error);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        Msg::error(QStringLiteral("执行该操作发生错误!\n") + error);
+        return;
+    }
+    if (g_opener)
+        g_opener(fileName);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}

@@ -1,0 +1,100 @@
+#include "gridfilter.h"
+#include "database.h"
+#include "datagrid.h"
+#include "dialect.h"
+#include "frmfilter.h"
+#include "gridmodel.h"
+#include "gridsql.h"
+#include "loginstate.h"
+#include "messages.h"
+
+#include <QSqlQuery>
+
+void GridFilter::apply()
+{
+    if (!m_model)
+        return;
+    QList<FilterCondition> skipped;
+    try {
+        m_model->setFilterConditions(conditions, &skipped);
+    } catch (const FilterValueError &e) {
+        Msg::error(e.message());
+        throw AbortAction();
+    }
+    if (!skipped.isEmpty()) {
+        QStringList names;
+        for (const FilterCondition &c : skipped)
+            names << (c.label.isEmpty() ? c.field : c.label);
+        Msg::warning(QStringLiteral("以下筛选字段不在当前资料中, 已略过: ") + names.join(QStringLiteral(", ")));
+    }
+}
+
+void ShowGridFilter(DataGrid &grid, GridFilter &filter)
+{
+    grid.clearSelection();
+    filter.caption = QStringLiteral("筛选");
+    if (grid.gridModel())
+        filter.setModel(grid.gridModel());
+    filter.fields.clear();
+    for (const GridColumn &c : grid.columns())
+        filter.fields << c.field;
+    TFrmFilter dialog(filter, grid.window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    filter.conditions = dialog.conditions();
+    filter.apply();
+}
+
+void ApplyGridFilter(GridFilter &filter)
+{
+    filter.clear();
+    filter.apply();
+}
+
+QStringList PersonsMatchingFilter(GridModel &model, const GridFilter &filter, const QString &table, bool resigned,
+                                  bool wholeName)
+{
+    Database &db = model.database();
+    const QString source = Dialect::checkedIdentifier(wholeName ? table.trimmed() : table.trimmed() + AccountCode);
+    QList<FilterCondition> conditions;
+    QList<FieldKind> kinds;
+    for (const FilterCondition &c : filter.conditions) {
+        // the condition's field enters SQL as a checked name only
+        Dialect::checkedIdentifier(c.field);
+        conditions << c;
+        const int f = model.fieldIndex(c.field, Qt::CaseInsensitive);
+        kinds << (f < 0 ? FieldKind::Text : model.fieldKind(f));
+    }
+    const GridSql::Clause terms = GridSql::conditionsWhere(db.kind(), conditions, kinds);
+    const QString status = resigned ? QStringLiteral("(cz=1)") : QStringLiteral("(cz=0)");
+    const QString where = terms.text.isEmpty() ? status : QStringLiteral("(%1) and %2").arg(terms.text, status);
+    QStringList out;
+    QSqlQuery q = db.query(GridSql::personsMatching(source, where), terms.params);
+    while (q.next()) {
+        const QString emp = q.value(0).toString().trimmed();
+        if (!emp.isEmpty())
+            out << emp;
+    }
+    return out;
+}
+
+void FilterPersons(GridModel &model, GridFilter &filter, const QString &table, bool resigned, bool wholeName,
+                   const PersonChooser &chooser)
+{
+    QStringList found;
+    try {
+        found = PersonsMatchingFilter(model, filter, table, resigned, wholeName);
+    } catch (const FilterValueError &e) {
+        Msg::error(e.message());
+        throw AbortAction();
+    }
+    if (found.isEmpty()) {
+        Msg::error(QStringLiteral("没有符合条件的人员记录，无法过滤!"));
+        throw AbortAction();
+    }
+    SelectedEmpNos = chooser ? chooser(found, resigned) : found;
+    if (!SelectedEmpNos.isEmpty()) {
+        model.setKeyFilter(QStringLiteral("emp_no"), SelectedEmpNos);
+        SelectedEmpNos.clear();
+    }
+}

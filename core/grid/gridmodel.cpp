@@ -1,0 +1,512 @@
+#include "gridmodel.h"
+#include "database.h"
+#include "dberror.h"
+#include "gridsql.h"
+#include "schema.h"
+#include "sqltext.h"
+#include "texthelpers.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+// Like Database::exec, but exact decimals arrive as text (money stays exact
+// on screen and in exports).
+QSqlQuery runGridQuery(Database &db, const QString &sql, const QVariantList &params)
+{
+    db.reopenIfClosed();
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(SqlText::positionalize(sql)))
+        throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    for (const QVariant &v : params)
+        q.addBindValue(v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v);
+    if (!q.exec())
+        throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    return q;
+}
+
+FieldKind kindOfType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldKind::Number;
+    case QMetaType::QDate:
+        return FieldKind::Date;
+    case QMetaType::QDateTime:
+        return FieldKind::DateTime;
+    case QMetaType::Bool:
+        return FieldKind::Boolean;
+    default:
+        return FieldKind::Text;
+    }
+}
+
+FieldKind kindOfColumn(ColType t, FieldKind fallback)
+{
+    switch (t) {
+    case ColType::Bit:
+        return FieldKind::Boolean;
+    case ColType::Date:
+        return FieldKind::Date;
+    case ColType::DateTime:
+        return FieldKind::DateTime;
+    case ColType::Int:
+    case ColType::BigInt:
+    case ColType::Decimal:
+    case ColType::Float:
+    case ColType::Identity:
+        return FieldKind::Number;
+    case ColType::Text:
+    case ColType::Memo:
+        return FieldKind::Text;
+    case ColType::Blob:
+        break;
+    }
+    return fallback;
+}
+
+}  // namespace
+
+GridModel::GridModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+
+void GridModel::open(const QString &sql, const QVariantList &params)
+{
+    const QString base = GridSql::baseOf(sql);
+    QSqlQuery probe = runGridQuery(m_db, GridSql::probe(base), params);
+    const QSqlRecord record = probe.record();
+    probe.finish();
+
+    beginResetModel();
+    m_base = base;
+    m_baseParams = params;
+    m_record = record;
+    m_sort.clear();
+    m_conditions.clear();
+    m_filter = {};
+    m_keyField.clear();
+    m_keyValues.clear();
+    m_pages.clear();
+    m_pageUse.clear();
+    m_rowCount = 0;
+    m_open = true;
+    readFieldKinds();
+    m_columns.clear();
+    for (int i = 0; i < m_record.count(); ++i) {
+        GridColumn c;
+        c.field = m_record.fieldName(i);
+        c.title = c.field;
+        c.width = 10;
+        m_columns << c;
+    }
+    mapColumns();
+    endResetModel();
+    Q_EMIT columnsChanged();
+    reload();
+}
+
+void GridModel::refresh()
+{
+    if (m_open)
+        reload();
+}
+
+void GridModel::close()
+{
+    beginResetModel();
+    m_open = false;
+    m_pages.clear();
+    m_pageUse.clear();
+    m_rowCount = 0;
+    endResetModel();
+}
+
+void GridModel::readFieldKinds()
+{
+    m_kinds.clear();
+    const TableDef *table = Schema::findByActualName(TableNameOfSql(m_base));
+    for (int i = 0; i < m_record.count(); ++i) {
+        const QSqlField f = m_record.field(i);
+        FieldKind k = kindOfType(f.metaType().id());
+        if (table) {
+            for (const ColumnDef &c : table->columns) {
+                if (c.name.compare(f.name(), Qt::CaseInsensitive) == 0) {
+                    k = kindOfColumn(c.type, k);
+                    break;
+                }
+            }
+        }
+        for (const QString &b : m_booleanFields)
+            if (b.compare(f.name(), Qt::CaseInsensitive) == 0)
+                k = FieldKind::Boolean;
+        k = m_kindOverrides.value(f.name().toLower(), k);
+        m_kinds << k;
+    }
+}
+
+void GridModel::setBooleanFields(const QStringList &fields)
+{
+    m_booleanFields = fields;
+    if (!m_open)
+        return;
+    beginResetModel();
+    readFieldKinds();
+    endResetModel();
+}
+
+void GridModel::setFieldKind(const QString &field, FieldKind kind)
+{
+    m_kindOverrides.insert(field.trimmed().toLower(), kind);
+    if (!m_open)
+        return;
+    beginResetModel();
+    readFieldKinds();
+    endResetModel();
+}
+
+QStringList GridModel::fieldNames() const
+{
+    QStringList out;
+    for (int i = 0; i < m_record.count(); ++i)
+        out << m_record.fieldName(i);
+    return out;
+}
+
+int GridModel::fieldIndex(const QString &name, Qt::CaseSensitivity cs) const
+{
+    const QString n = name.trimmed();
+    for (int i = 0; i < m_record.count(); ++i)
+        if (m_record.fieldName(i).compare(n, cs) == 0)
+            return i;
+    return -1;
+}
+
+void GridModel::mapColumns()
+{
+    m_columnFields.clear();
+    for (const GridColumn &c : m_columns)
+        m_columnFields << fieldIndex(c.field);
+}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns.clear();
+    for (GridColumn c : columns) {
+        const int f = fieldIndex(c.field, Qt::CaseInsensitive);
+        if (f < 0)
+            continue;
+        c.field = m_record.fieldName(f);
+        if (c.width <= 0)
+            c.width = 1;
+        m_columns << c;
+    }
+    mapColumns();
+    endResetModel();
+    Q_EMIT columnsChanged();
+}
+
+void GridModel::setColumnWidthChars(int c, int chars)
+{
+    if (c >= 0 && c < m_columns.size())
+        m_columns[c].width = qMax(1, chars);
+}
+
+void GridModel::moveColumn(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= m_columns.size() || to >= m_columns.size() || from == to)
+        return;
+    beginMoveColumns(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    m_columns.move(from, to);
+    m_columnFields.move(from, to);
+    endMoveColumns();
+    Q_EMIT columnsChanged();
+}
+
+void GridModel::setSortKeys(const QList<SortKey> &keys)
+{
+    QList<SortKey> checked;
+    for (SortKey k : keys) {
+        const int f = fieldIndex(k.field, Qt::CaseInsensitive);
+        if (f < 0)
+            continue;
+        k.field = m_record.fieldName(f);
+        checked << k;
+    }
+    m_sort = checked;
+    if (m_open)
+        reload();
+}
+
+void GridModel::setFilterConditions(const QList<FilterCondition> &conditions, QList<FilterCondition> *skipped)
+{
+    QList<FilterCondition> kept;
+    QList<FieldKind> kinds;
+    for (FilterCondition c : conditions) {
+        const int f = fieldIndex(c.field, Qt::CaseInsensitive);
+        if (f < 0) {
+            if (skipped)
+                skipped->append(c);
+            continue;
+        }
+        c.field = m_record.fieldName(f);
+        kept << c;
+        kinds << fieldKind(f);
+    }
+    // Building the terms checks every value before anything changes.
+    const GridSql::Clause terms = GridSql::conditionsWhere(m_db.kind(), kept, kinds);
+    m_conditions = kept;
+    m_filter = {terms.text, terms.params};
+    if (m_open)
+        reload();
+}
+
+void GridModel::setKeyFilter(const QString &field, const QStringList &values)
+{
+    const int f = fieldIndex(field, Qt::CaseInsensitive);
+    if (f < 0)
+        throw DbError(QStringLiteral("字段不存在: %1").arg(field));
+    m_keyField = m_record.fieldName(f);
+    m_keyValues = values;
+    if (m_open)
+        reload();
+}
+
+void GridModel::clearKeyFilter()
+{
+    m_keyField.clear();
+    m_keyValues.clear();
+    if (m_open)
+        reload();
+}
+
+GridModel::Where GridModel::whereClause() const
+{
+    Where w{m_filter.text, m_filter.params};
+    if (!m_keyField.isEmpty()) {
+        const GridSql::Clause k = GridSql::keySetTerm(m_keyField, m_keyValues);
+        w.text = w.text.isEmpty() ? k.text : QStringLiteral("(%1) AND %2").arg(w.text, k.text);
+        w.params << k.params;
+    }
+    return w;
+}
+
+void GridModel::reload()
+{
+    const Where w = whereClause();
+    QSqlQuery q = runGridQuery(m_db, GridSql::count(m_base, w.text), m_baseParams + w.params);
+    const int rows = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    beginResetModel();
+    m_pages.clear();
+    m_pageUse.clear();
+    m_rowCount = rows;
+    m_lastError.clear();
+    endResetModel();
+    Q_EMIT rowsReopened();
+}
+
+void GridModel::loadPage(int page) const
+{
+    const Where w = whereClause();
+    QList<QVariantList> rows;
+    try {
+        QSqlQuery q = runGridQuery(m_db, GridSql::page(m_base, w.text, GridSql::orderBy(m_sort)),
+                                   m_baseParams + w.params + QVariantList{m_pageSize, page * m_pageSize});
+        const int n = m_record.count();
+        rows.reserve(m_pageSize);
+        while (q.next()) {
+            QVariantList values;
+            values.reserve(n);
+            for (int i = 0; i < n; ++i)
+                values << q.value(i);
+            rows << values;
+        }
+    } catch (const DbError &e) {
+        // A page that cannot be read shows empty; the view must not throw.
+        m_lastError = e.message();
+    }
+    m_pages.insert(page, rows);
+    m_pageUse.append(page);
+    while (m_pageUse.size() > m_maxPages)
+        m_pages.remove(m_pageUse.takeFirst());
+}
+
+const QVariantList *GridModel::rowValues(int row) const
+{
+    if (!m_open || row < 0 || row >= m_rowCount)
+        return nullptr;
+    const int page = row / m_pageSize;
+    auto it = m_pages.constFind(page);
+    if (it == m_pages.constEnd()) {
+        loadPage(page);
+        it = m_pages.constFind(page);
+    } else if (!m_pageUse.isEmpty() && m_pageUse.last() != page) {
+        m_pageUse.removeOne(page);
+        m_pageUse.append(page);
+    }
+    const int offset = row % m_pageSize;
+    if (it == m_pages.constEnd() || offset >= it->size())
+        return nullptr;
+    return &it->at(offset);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_open ? 0 : m_rowCount;
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns.size();
+}
+
+QVariant GridModel::value(int row, int field) const
+{
+    const QVariantList *values = rowValues(row);
+    return values ? values->value(field) : QVariant();
+}
+
+QString GridModel::displayText(const QVariant &v, int field) const
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const FieldKind kind = fieldKind(field);
+    if (kind == FieldKind::Boolean) {
+        const QString t = v.toString().trimmed().toUpper();
+        const bool on = !(t.isEmpty() || t == u"0" || t == u"FALSE" || t == u"F");
+        return on ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLocale::c().toString(v.toDouble(), 'g', 15);
+    default:
+        break;
+    }
+    QString s = v.toString();
+    if (kind == FieldKind::DateTime && s.size() > 10 && s.at(10) == u'T')
+        s[10] = u' ';
+    return s;
+}
+
+QString GridModel::displayText(int row, int column) const
+{
+    const int f = fieldOfColumn(column);
+    return f < 0 ? QString() : displayText(value(row, f), f);
+}
+
+bool GridModel::isNumericColumn(int column) const
+{
+    return fieldKind(fieldOfColumn(column)) == FieldKind::Number;
+}
+
+bool GridModel::isBooleanColumn(int column) const
+{
+    return fieldKind(fieldOfColumn(column)) == FieldKind::Boolean;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return QVariant();
+    const int f = fieldOfColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (fieldKind(f) == FieldKind::Boolean)
+            return QVariant();
+        return displayText(value(index.row(), f), f);
+    case Qt::CheckStateRole:
+        if (fieldKind(f) != FieldKind::Boolean)
+            return QVariant();
+        return displayText(value(index.row(), f), f) == u"True" ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (fieldKind(f) == FieldKind::Number)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (fieldKind(f) == FieldKind::Boolean)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= m_columns.size())
+        return QVariant();
+    const GridColumn &c = m_columns.at(section);
+    if (role == Qt::DisplayRole) {
+        // Grouped grids show the group heading above the titles.
+        bool grouped = false;
+        for (const GridColumn &other : m_columns)
+            grouped = grouped || !other.group.isEmpty();
+        return grouped ? c.group + u'\n' + c.title : c.title;
+    }
+    if (role == Qt::ToolTipRole)
+        return c.field;
+    return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void GridModel::forEachRow(const std::function<bool(int, const QVariantList &)> &fn) const
+{
+    if (!m_open)
+        return;
+    const Where w = whereClause();
+    QSqlQuery q = runGridQuery(m_db, GridSql::scan(m_base, w.text, GridSql::orderBy(m_sort)), m_baseParams + w.params);
+    const int n = m_record.count();
+    int row = 0;
+    QVariantList values;
+    while (q.next()) {
+        values.clear();
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values << q.value(i);
+        if (!fn(row++, values))
+            break;
+    }
+}
+
+void GridModel::setPageSize(int rows)
+{
+    m_pageSize = qMax(16, rows);
+    m_pages.clear();
+    m_pageUse.clear();
+}
+
+int GridModel::loadedRowCount() const
+{
+    int n = 0;
+    for (const auto &p : m_pages)
+        n += p.size();
+    return n;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "filtercondition.h"
+#include "gridcolumn.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class Database;
+
+// The rows of a window's query for a grid. It counts the rows and reads them
+// in pages as the view asks for them, so a grid of a hundred thousand rows
+// opens at once and scrolling loads only what is shown. Sorting, filters and
+// the local key filter run in the database on the query wrapped as a
+// subquery; the window's SQL text is never edited.
+//
+// Columns of the model are the grid's column lines (field, width, title,
+// read only, group); each shows one field of the query.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(Database &db, QObject *parent = nullptr);
+
+    Database &database() const { return m_db; }
+
+    // Opens the rows of a query (":name" markers bound by position). The
+    // columns become every field of the query unless setColumns() follows.
+    // Sort keys, filters and the key filter are cleared. Throws DbError.
+    void open(const QString &sql, const QVariantList &params = {});
+    // Reads the rows again (刷新) with the same query, sort and filters.
+    void refresh();
+    void close();
+    bool isOpen() const { return m_open; }
+    QString sql() const { return m_base; }
+
+    // Fields of the query.
+    QStringList fieldNames() const;
+    int fieldCount() const { return m_record.count(); }
+    // -1 when absent.
+    int fieldIndex(const QString &name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    FieldKind fieldKind(int field) const { return m_kinds.value(field, FieldKind::Text); }
+    // 0/1 flag fields shown as check boxes; the schema's bit columns of the
+    // query's table are found on open.
+    void setBooleanFields(const QStringList &fields);
+    // The kind of a field where neither the driver nor the schema tells it
+    // (a computed column); applies from the next filter.
+    void setFieldKind(const QString &field, FieldKind kind);
+
+    // Visible columns. Lines of fields the query lacks are dropped.
+    QList<GridColumn> columns() const { return m_columns; }
+    void setColumns(const QList<GridColumn> &columns);
+    const GridColumn &column(int c) const { return m_columns.at(c); }
+    int fieldOfColumn(int c) const { return m_columnFields.value(c, -1); }
+    void setColumnWidthChars(int c, int chars);
+    void moveColumn(int from, int to);
+
+    // Sorting: the dataset's index text is "field ASC,field DESC".
+    QList<SortKey> sortKeys() const { return m_sort; }
+    QString indexFieldNames() const { return sortKeysToText(m_sort); }
+    // Keys of unknown fields are dropped. Reopens the rows. Throws DbError.
+    void setSortKeys(const QList<SortKey> &keys);
+    void setIndexFieldNames(const QString &text) { setSortKeys(sortKeysFromText(text)); }
+
+    // Filter conditions. Conditions on fields the query lacks are left out
+    // (returned in *skipped). Throws FilterValueError before changing
+    // anything, DbError when the database fails.
+    void setFilterConditions(const QList<FilterCondition> &conditions, QList<FilterCondition> *skipped = nullptr);
+    QList<FilterCondition> filterConditions() const { return m_conditions; }
+    // The local filter: only rows whose field holds one of the values.
+    void setKeyFilter(const QString &field, const QStringList &values);
+    void clearKeyFilter();
+    bool hasKeyFilter() const { return !m_keyField.isEmpty(); }
+    QStringList keyFilterValues() const { return m_keyValues; }
+
+    // Rows.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Raw value of a field in a row (reads its page when needed).
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
+    // What the grid shows for a row and column ("True"/"False" for flags).
+    QString displayText(int row, int column) const;
+    // The display text of a raw value of a field.
+    QString displayText(const QVariant &value, int field) const;
+    bool isNumericColumn(int column) const;
+    bool isBooleanColumn(int column) const;
+
+    // Reads every row once in display order without keeping them; fn gets
+    // the values of all fields and returns false to stop. Throws DbError.
+    void forEachRow(const std::function<bool(int row, const QVariantList &values)> &fn) const;
+
+    // Paging: rows per page, and how many rows are held now (benchmark).
+    void setPageSize(int rows);
+    int pageSize() const { return m_pageSize; }
+    int loadedRowCount() const;
+    QString lastError() const { return m_lastError; }
+
+Q_SIGNALS:
+    // After the rows were read again (open, refresh, sort, filter).
+    void rowsReopened();
+    void columnsChanged();
+
+private:
+    struct Where {
+        QString text;
+        QVariantList params;
+    };
+    Where whereClause() const;
+    void reload();
+    const QVariantList *rowValues(int row) const;
+    void loadPage(int page) const;
+    void readFieldKinds();
+    void mapColumns();
+
+    Database &m_db;
+    bool m_open = false;
+    QString m_base;
+    QVariantList m_baseParams;
+    QSqlRecord m_record;
+    QList<FieldKind> m_kinds;
+    QStringList m_booleanFields;
+    QHash<QString, FieldKind> m_kindOverrides;  // by lower-case field name
+    QList<GridColumn> m_columns;
+    QList<int> m_columnFields;
+    QList<SortKey> m_sort;
+    QList<FilterCondition> m_conditions;
+    Where m_filter;  // terms of m_conditions
+    QString m_keyField;
+    QStringList m_keyValues;
+    int m_rowCount = 0;
+    int m_pageSize = 256;
+    int m_maxPages = 64;
+    mutable QHash<int, QList<QVariantList>> m_pages;
+    mutable QList<int> m_pageUse;  // most recently used last
+    mutable QString m_lastError;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAbstractButton;
+class DataGrid;
+class GridModel;
+
+// The shared commands behind the toolbar of every list window. Each takes
+// the window's grid (or its model); toolbar handlers are one-line calls.
+
+// Navigation: move and set the buttons. The buttons come in the order
+// 头笔, 上笔, 末笔, 下笔; any of them may be null.
+void NavFirst(DataGrid &grid, QAbstractButton *first, QAbstractButton *prior, QAbstractButton *last, QAbstractButton *next);
+void NavPrior(DataGrid &grid, QAbstractButton *first, QAbstractButton *prior, QAbstractButton *last, QAbstractButton *next);
+void NavNext(DataGrid &grid, QAbstractButton *first, QAbstractButton *prior, QAbstractButton *last, QAbstractButton *next);
+void NavLast(DataGrid &grid, QAbstractButton *first, QAbstractButton *prior, QAbstractButton *last, QAbstractButton *next);
+
+// A title click: sort by the field, ascending first, then toggling.
+void ToggleTitleSort(GridModel &model, const QString &field);
+// The title's arrow: 1 ascending, 0 descending, -1 when the rows are not
+// sorted by exactly one field; other fields leave image as it is.
+void TitleSortGlyph(const GridModel &model, const QString &field, int &image);
+
+// 查找: the locate dialog "查找字段值" over the visible fields.
+void LocateInGrid(DataGrid &grid);
+// 冻结: asks for the number of fixed columns.
+void FreezeGridColumns(DataGrid &grid);
+// 排序: the sort dialog "排序"; the table name is not needed to sort.
+void SortGridByDialog(DataGrid &grid, const QString &tableName = QString());
+// 显示: the column chooser "选择显示列" over the column catalogue.
+void ChooseGridColumns(DataGrid &grid, const QString &tableName, const QString &mode, const QString &payAccount = QString());
+
+// Widths from the data: the longest display text (GBK bytes) or the title,
+// plus one. Reads every row once; the current row stays where it was.
+void AutoFitColumns(GridModel &model, DataGrid &grid);
+// Field of the column with that title (brackets removed); "" when none.
+QString FieldNameOfColumnTitle(const DataGrid &grid, const QString &title);
+
+// The sort dialog's chosen lines: label padded to 16 bytes, a blank, and
+// "升序" or "降序".
+QString SortItemText(const QString &label, bool ascending);
+QString SortItemLabel(const QString &line);
+bool SortItemAscending(const QString &line);
+
+// A number typed as a column count: whole and not negative.
+bool ParseColumnCount(const QString &text, int *count);

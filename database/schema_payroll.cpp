@@ -1,0 +1,61 @@
+// Tables of the payroll: the pay accounts of an attendance account and their
+// pay items. Each pay item is also a column of the person table, named by
+// its code, and a row of the column catalogue.
+
+#include "schema_tables.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TableDef payacc()
+{
+    TableDef t;
+    t.base = u"payacc"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::integer(u"accno"_s),  // position in name order
+        Col::notNull(Col::text(u"accname"_s, 50)),
+    };
+    t.indexes = {{{u"accname"_s}, true}};
+    return t;
+}
+
+TableDef payitems()
+{
+    TableDef t;
+    t.base = u"payitems"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::notNull(Col::text(u"accname"_s, 50)),
+        Col::integer(u"item_no"_s),
+        Col::text(u"gzno"_s, 60),    // the person column, bracketed: [JBGZ]
+        Col::text(u"gzname"_s, 50),
+        Col::integer(u"digit"_s, 2),
+        Col::text(u"prmode"_s, 10),  // 录入项, 计算项, 所得税项, 继承项
+        Col::memo(u"formula"_s),
+        Col::memo(u"eformula"_s),
+        Col::bit(u"istax"_s, 0),
+        Col::text(u"tax_gzname"_s, 50),
+        Col::integer(u"tax_point"_s, 0),
+        Col::bit(u"kl"_s, 0),
+        Col::text(u"kldigit"_s, 10),
+        Col::bit(u"GetFromLm"_s, 0),
+        Col::text(u"GetFromFld"_s, 50),
+    };
+    t.indexes = {{{u"accname"_s, u"item_no"_s}, false}};
+    return t;
+}
+
+}  // namespace
+
+namespace SchemaTables {
+
+QList<TableDef> payroll()
+{
+    return {payacc(), payitems()};
+}
+
+}  // namespace SchemaTables

@@ -1,0 +1,105 @@
+#include "xlsxbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <xlsxwriter.h>
+
+struct XlsxBook::Impl {
+    QString target;
+    QString temp;
+    lxw_workbook *book = nullptr;
+    lxw_worksheet *sheet = nullptr;
+    lxw_format *bold = nullptr;
+    QByteArray tmpdir;
+    bool failed = false;
+};
+
+XlsxBook::XlsxBook(const QString &fileName, const QString &sheetName) : d(std::make_unique<Impl>())
+{
+    d->target = fileName;
+    const QFileInfo info(fileName);
+    // a free name in the target's folder for the unfinished file
+    {
+        QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
+        if (!reserve.open())
+            return;
+        d->temp = reserve.fileName();
+    }
+    d->tmpdir = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = d->tmpdir.data();
+    options.use_zip64 = LXW_TRUE;
+    d->book = workbook_new_opt(QFile::encodeName(d->temp).constData(), &options);
+    if (!d->book)
+        return;
+    const QByteArray name = sheetName.isEmpty() ? QByteArray() : sheetName.toUtf8();
+    d->sheet = workbook_add_worksheet(d->book, name.isEmpty() ? nullptr : name.constData());
+    d->bold = workbook_add_format(d->book);
+    format_set_bold(d->bold);
+}
+
+XlsxBook::~XlsxBook()
+{
+    if (d->book) {
+        workbook_close(d->book);
+        d->book = nullptr;
+        QFile::remove(d->temp);
+    }
+}
+
+bool XlsxBook::isOpen() const
+{
+    return d->book && d->sheet;
+}
+
+void XlsxBook::setColumnWidth(int column, double chars)
+{
+    if (isOpen())
+        worksheet_set_column(d->sheet, lxw_col_t(column), lxw_col_t(column), chars, nullptr);
+}
+
+void XlsxBook::writeString(int row, int column, const QString &text, bool bold)
+{
+    if (!isOpen() || text.isEmpty())
+        return;
+    if (worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
+                               bold ? d->bold : nullptr)
+        != LXW_NO_ERROR)
+        d->failed = true;
+}
+
+void XlsxBook::writeNumber(int row, int column, double value)
+{
+    if (!isOpen())
+        return;
+    if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, nullptr) != LXW_NO_ERROR)
+        d->failed = true;
+}
+
+bool XlsxBook::close(QString *error)
+{
+    if (!d->book) {
+        if (error)
+            *error = QStringLiteral("无法建立文件: ") + d->target;
+        return false;
+    }
+    const lxw_error result = workbook_close(d->book);
+    d->book = nullptr;
+    if (result != LXW_NO_ERROR || d->failed) {
+        QFile::remove(d->temp);
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    QFile::remove(d->target);
+    if (!QFile::rename(d->temp, d->target)) {
+        QFile::remove(d->temp);
+        if (error)
+            *error = QStringLiteral("无法写入文件: ") + d->target;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// A spreadsheet (.xlsx) written one row after another, in constant memory.
+// The file is written under a temporary name beside the target and takes
+// the target's name only when it was finished, so a failed export never
+// leaves half a file behind.
+class XlsxBook {
+public:
+    explicit XlsxBook(const QString &fileName, const QString &sheetName = QString());
+    ~XlsxBook();
+    XlsxBook(const XlsxBook &) = delete;
+    XlsxBook &operator=(const XlsxBook &) = delete;
+
+    bool isOpen() const;
+    // Column width in characters (before the first row is written).
+    void setColumnWidth(int column, double chars);
+    // Rows must come in order; cells of a row left to right.
+    void writeString(int row, int column, const QString &text, bool bold = false);
+    void writeNumber(int row, int column, double value);
+    // Finishes the file; false with the reason when it could not be written.
+    bool close(QString *error = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

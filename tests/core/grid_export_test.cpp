@@ -1,0 +1,199 @@
+// Grid export: each file kind written and read back.
+
+#include "gbk.h"
+#include "gridexport.h"
+#include "gridsource.h"
+#include "support/xlsxread.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+GridSourceColumn column(const QString &field, const QString &title, int width, bool numeric = false)
+{
+    GridSourceColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.numeric = numeric;
+    c.alignment = numeric ? Qt::AlignRight : Qt::AlignLeft;
+    return c;
+}
+
+// Persons with an ID number (text), a name with a quote and a comma, and pay.
+TableGridSource persons()
+{
+    return TableGridSource({column("emp_no", "工号", 6), column("emp_name", "姓名", 8), column("sfz_no", "身份证号", 18),
+                            column("pay", "工资", 8, true)},
+                           {{"0001", "张\"三\",甲", "440301199001011234", "1234.50"},
+                            {"0002", "李四", "", "-7"},
+                            {"0003", "王;五", "123456789012345678", "12345678901234567890"}});
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+class GridExportTest : public ::testing::Test {
+protected:
+    QString write(ExportKind kind, const QString &name, ExportOptions o = {})
+    {
+        o.kind = kind;
+        const QString path = dir.filePath(name);
+        QString error;
+        EXPECT_TRUE(WriteGridExport(persons(), o, path, &error)) << error.toStdString();
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(GridExportTest, CsvQuotesEveryFieldInGbk)
+{
+    const QByteArray bytes = read(write(ExportKind::Csv, "a.csv"));
+    const QByteArray expected = toGbk("\"导出资料\"\r\n"
+                                      "\"工号\",\"姓名\",\"身份证号\",\"工资\"\r\n"
+                                      "\"0001\",\"张\"\"三\"\",甲\",\"440301199001011234\",\"1234.50\"\r\n"
+                                      "\"0002\",\"李四\",\"\",\"-7\"\r\n"
+                                      "\"0003\",\"王;五\",\"123456789012345678\",\"12345678901234567890\"\r\n");
+    EXPECT_EQ(bytes, expected);
+    // GBK: a Chinese character is two bytes, not UTF-8's three
+    EXPECT_TRUE(bytes.contains(QByteArray("\xb9\xa4\xba\xc5")));  // 工号
+}
+
+TEST_F(GridExportTest, TabTextWithoutTitleAndWithRecordNumbers)
+{
+    ExportOptions o;
+    o.showTitle = false;
+    o.showRecordNumbers = true;
+    const QString text = fromGbk(read(write(ExportKind::TabText, "a.txt", o)));
+    const QStringList lines = text.split("\r\n");
+    EXPECT_EQ(lines.at(0), "\"记录号\"\t\"工号\"\t\"姓名\"\t\"身份证号\"\t\"工资\"");
+    EXPECT_EQ(lines.at(2), "\"2\"\t\"0002\"\t\"李四\"\t\"\"\t\"-7\"");
+}
+
+TEST_F(GridExportTest, PlainTextPadsColumnsByGbkWidth)
+{
+    ExportOptions o;
+    o.showTitle = false;
+    const QByteArray bytes = read(write(ExportKind::Text, "b.txt", o));
+    const QList<QByteArray> lines = bytes.split('\n');
+    // 工号 is 4 bytes in a 6 byte column, then one blank
+    EXPECT_TRUE(lines.at(0).startsWith(toGbk("工号   姓名")));
+    EXPECT_TRUE(lines.at(2).startsWith(toGbk("0002   李四     ")));
+}
+
+TEST_F(GridExportTest, SylkHeaderCellsAndNumbers)
+{
+    const QString text = fromGbk(read(write(ExportKind::Sylk, "a.slk")));
+    const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.first(), "ID;PWXL;N;E");
+    EXPECT_EQ(lines.last(), "E");
+    EXPECT_TRUE(lines.contains("C;Y1;X1;K\"导出资料\""));
+    EXPECT_TRUE(lines.contains("C;Y2;X2;K\"姓名\""));
+    EXPECT_TRUE(lines.contains("C;Y3;X4;K1234.50"));               // a number
+    EXPECT_TRUE(lines.contains("C;Y3;X3;K\"440301199001011234\""));  // text column stays text
+    EXPECT_TRUE(lines.contains("C;Y5;X2;K\"王;;五\""));              // semicolons doubled
+    EXPECT_TRUE(lines.contains("C;Y5;X4;K\"12345678901234567890\""));  // too long for a number
+}
+
+TEST_F(GridExportTest, XlsxHoldsNumbersAsNumbersAndLongDigitsAsText)
+{
+    const QString path = write(ExportKind::Xlsx, "a.xlsx");
+    const QHash<QString, XlsxRead::Cell> cells = XlsxRead::cells(path);
+    ASSERT_FALSE(cells.isEmpty());
+    EXPECT_EQ(cells.value("A1").value, "导出资料");
+    EXPECT_EQ(cells.value("B2").value, "姓名");
+    EXPECT_EQ(cells.value("A3").value, "0001");
+    EXPECT_NE(cells.value("A3").type, "n");
+    EXPECT_EQ(cells.value("B3").value, "张\"三\",甲");
+    EXPECT_EQ(cells.value("C3").value, "440301199001011234");
+    EXPECT_NE(cells.value("C3").type, "n");
+    EXPECT_EQ(cells.value("D3").type, "n");
+    EXPECT_DOUBLE_EQ(cells.value("D3").value.toDouble(), 1234.5);
+    EXPECT_EQ(cells.value("D4").type, "n");
+    EXPECT_DOUBLE_EQ(cells.value("D4").value.toDouble(), -7);
+    EXPECT_NE(cells.value("D5").type, "n");
+    EXPECT_EQ(cells.value("D5").value, "12345678901234567890");
+    // no temporary file left beside it
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(GridExportTest, HtmlTableInGbk)
+{
+    ExportOptions o;
+    o.widthInches = 16;
+    const QString html = fromGbk(read(write(ExportKind::Html, "a.htm", o)));
+    EXPECT_TRUE(html.contains("charset=gbk"));
+    EXPECT_TRUE(html.contains("<h3>导出资料</h3>"));
+    EXPECT_TRUE(html.contains("<th>身份证号</th>"));
+    EXPECT_TRUE(html.contains("<td>张&quot;三&quot;,甲</td>"));
+    EXPECT_TRUE(html.contains("<td align=\"right\">1234.50</td>"));
+    EXPECT_TRUE(html.contains("width=\"1536\""));  // 16 inches at 96 dpi
+    EXPECT_EQ(o.widthTwips(), 23040);
+}
+
+TEST_F(GridExportTest, NoRowsLeavesTitleAndColumnTitles)
+{
+    const TableGridSource empty({column("a", "甲", 4)}, {});
+    ExportOptions o;
+    o.kind = ExportKind::Csv;
+    const QString path = dir.filePath("e.csv");
+    ASSERT_TRUE(WriteGridExport(empty, o, path, nullptr));
+    EXPECT_EQ(fromGbk(read(path)), "\"导出资料\"\r\n\"甲\"\r\n");
+}
+
+TEST_F(GridExportTest, FootersFollowTheRows)
+{
+    const TableGridSource withFooter({column("a", "甲", 4), column("b", "乙", 4, true)}, {{"x", "1"}},
+                                     {"共有记录: 1 条", ""});
+    ExportOptions o;
+    o.kind = ExportKind::Csv;
+    o.showTitle = false;
+    const QString path = dir.filePath("f.csv");
+    ASSERT_TRUE(WriteGridExport(withFooter, o, path, nullptr));
+    EXPECT_EQ(fromGbk(read(path)), "\"甲\",\"乙\"\r\n\"x\",\"1\"\r\n\"共有记录: 1 条\",\"\"\r\n");
+}
+
+TEST_F(GridExportTest, AFolderThatDoesNotExistFailsWithoutAFile)
+{
+    for (ExportKind kind : {ExportKind::Csv, ExportKind::Xlsx}) {
+        ExportOptions o;
+        o.kind = kind;
+        QString error;
+        EXPECT_FALSE(WriteGridExport(persons(), o, dir.filePath("missing/a.out"), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    }
+}
+
+TEST(GridExportNumbers, WhatASpreadsheetMayHoldAsANumber)
+{
+    struct Case {
+        const char *text;
+        bool safe;
+    } cases[] = {{"0", true},     {"12", true},    {"-7", true},   {"1234.50", true},  {"0.05", true},
+                 {"0012", false}, {"1e5", false},  {"", false},    {"12a", false},     {"123456789012345", true},
+                 {"1234567890123456", false},      {"440301199001011234", false},       {"1.5.2", false}};
+    for (const Case &c : cases) {
+        double v = 0;
+        EXPECT_EQ(IsSafeNumber(QString::fromUtf8(c.text), &v), c.safe) << c.text;
+    }
+}
+
+TEST(GridExportKinds, SixChoicesWithTheSpreadsheetLast)
+{
+    const QList<ExportKindInfo> &kinds = ExportKinds();
+    ASSERT_EQ(kinds.size(), 6);
+    EXPECT_EQ(kinds.at(2).itemText, "CSV (逗号分隔) (*.csv)");
+    EXPECT_EQ(kinds.at(2).extension, "csv");
+    EXPECT_EQ(kinds.last().kind, ExportKind::Xlsx);
+    EXPECT_EQ(kinds.last().extension, "xlsx");
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The grid model and the grid tools on both databases: paging, sorting,
+// title sort, widths, layouts, footers.
+
+#include "datagrid.h"
+#include "gridlayout.h"
+#include "gridmodel.h"
+#include "gridsource.h"
+#include "gridtools.h"
+#include "inifile.h"
+#include "loginstate.h"
+#include "messagerecorder.h"
+#include "support/gridfixture.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class GridModelTest : public GridFixture {
+protected:
+    void SetUp() override
+    {
+        GridFixture::SetUp();
+        qputenv("ATTEND_CONFIG_DIR", config.path().toLocal8Bit());
+        PickedList.clear();
+    }
+    void TearDown() override
+    {
+        qunsetenv("ATTEND_CONFIG_DIR");
+        PickedList.clear();
+    }
+    void fillMany(int n)
+    {
+        Transaction tx(t.db());
+        for (int i = 0; i < n; ++i)
+            t.db().exec("insert into many (n, name) values (?, ?)", {i, QStringLiteral("名%1").arg(i, 5, 10, QChar(u'0'))});
+        tx.commit();
+    }
+    QTemporaryDir config;
+};
+
+TEST_F(GridModelTest, OpensWithEveryFieldAsAColumn)
+{
+    GridModel m(t.db());
+    openModel(m);
+    EXPECT_EQ(m.rowCount(), 6);
+    EXPECT_EQ(m.columnCount(), 8);
+    EXPECT_EQ(m.column(1).field, "emp_no");
+    EXPECT_EQ(m.displayText(0, 2), "张三");
+    EXPECT_EQ(m.displayText(1, 5), "1985-06-15");
+    EXPECT_EQ(m.displayText(3, 4), QString());  // null pay
+    EXPECT_EQ(m.data(m.index(0, 7), Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(m.data(m.index(1, 7), Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_EQ(m.displayText(1, 7), "False");
+    EXPECT_EQ(m.data(m.index(0, 4), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_DOUBLE_EQ(m.displayText(0, 4).toDouble(), 100.5);
+}
+
+TEST_F(GridModelTest, ReadsOnlyThePagesThatAreShown)
+{
+    t.db().exec("create table many (n integer, name varchar(20))");
+    fillMany(1000);
+    GridModel m(t.db());
+    m.setPageSize(50);
+    m.open("select * from many order by n");
+    EXPECT_EQ(m.rowCount(), 1000);
+    EXPECT_EQ(m.loadedRowCount(), 0);
+    EXPECT_EQ(m.value(990, "n").toInt(), 990);
+    EXPECT_EQ(m.loadedRowCount(), 50);
+    EXPECT_EQ(m.value(0, "name").toString(), "名00000");
+    EXPECT_EQ(m.value(999, "n").toInt(), 999);
+    EXPECT_EQ(m.loadedRowCount(), 100);
+    EXPECT_FALSE(m.value(1000, "n").isValid());
+
+    m.setSortKeys({{"n", true}});
+    EXPECT_EQ(m.loadedRowCount(), 0);
+    EXPECT_EQ(m.value(0, "n").toInt(), 999);
+}
+
+TEST_F(GridModelTest, ColumnsOfFieldsTheQueryLacksAreDropped)
+{
+    GridModel m(t.db());
+    openModel(m);
+    m.setColumns({GridColumn::fromLine("EMP_NAME\t10\t姓名"), GridColumn::fromLine("nosuch\t5\tX"),
+                  GridColumn::fromLine("emp_no\t6\t工号\tT\t基本")});
+    ASSERT_EQ(m.columnCount(), 2);
+    EXPECT_EQ(m.column(0).field, "emp_name");
+    EXPECT_EQ(m.column(1).group, "基本");
+    EXPECT_TRUE(m.column(1).readOnly);
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "基本\n工号");
+}
+
+TEST_F(GridModelTest, TitleSortToggles)
+{
+    GridModel m(t.db());
+    openModel(m);
+    struct Step {
+        QString click;
+        QString index;
+    } steps[] = {
+        {"emp_name", "emp_name ASC"}, {"emp_name", "emp_name DESC"}, {"EMP_NAME ", "emp_name ASC"},
+        {"pay", "pay ASC"},           {"nosuch", "pay ASC"},
+    };
+    for (const Step &s : steps) {
+        ToggleTitleSort(m, s.click);
+        EXPECT_EQ(m.indexFieldNames(), s.index) << s.click.toStdString();
+    }
+    EXPECT_EQ(ids(m), QList<int>({4, 5, 6, 1, 2, 3}));  // null first
+
+    m.setIndexFieldNames("cz DESC,pay ASC");
+    ToggleTitleSort(m, "cz");
+    EXPECT_EQ(m.indexFieldNames(), "cz ASC");  // from two fields: the clicked one ascending
+}
+
+TEST_F(GridModelTest, TitleSortGlyphs)
+{
+    GridModel m(t.db());
+    openModel(m);
+    int image = 5;
+    TitleSortGlyph(m, "pay", image);
+    EXPECT_EQ(image, -1);
+    m.setIndexFieldNames("pay DESC");
+    image = 5;
+    TitleSortGlyph(m, "pay", image);
+    EXPECT_EQ(image, 0);
+    image = 5;
+    TitleSortGlyph(m, "emp_no", image);
+    EXPECT_EQ(image, 5);
+    m.setIndexFieldNames("pay");
+    TitleSortGlyph(m, "pay", image);
+    EXPECT_EQ(image, 1);
+    m.setIndexFieldNames("pay,emp_no");
+    TitleSortGlyph(m, "pay", image);
+    EXPECT_EQ(image, -1);
+}
+
+TEST_F(GridModelTest, TitleSortUpdatesAPendingSortChoice)
+{
+    GridModel m(t.db());
+    openModel(m);
+    m.setColumns({GridColumn::fromLine("emp_name\t8\t姓名")});
+    PickedList = QStringList{"old"};
+    ToggleTitleSort(m, "emp_name");
+    ToggleTitleSort(m, "emp_name");
+    EXPECT_EQ(PickedList, QStringList({QStringLiteral("姓名") + QString(13, u' ') + QStringLiteral("降序")}));
+}
+
+TEST_F(GridModelTest, AutoFitMeasuresGbkBytesAndKeepsTheCurrentRow)
+{
+    GridModel m(t.db());
+    openModel(m);
+    m.setColumns({GridColumn::fromLine("emp_name\t3\t姓名"), GridColumn::fromLine("note\t2\t备注说明文字")});
+    DataGrid grid;
+    grid.setGridModel(&m);
+    grid.setCurrentRow(2);
+    AutoFitColumns(m, grid);
+    EXPECT_EQ(m.column(0).width, 5);   // "Zhao" 4, "张三" 4, title 4 -> 4 + 1
+    EXPECT_EQ(m.column(1).width, 13);  // the title's 12 bytes + 1
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.columnWidth(1), grid.charsToPixels(13));
+}
+
+TEST_F(GridModelTest, LayoutRoundTripThroughTheIniFile)
+{
+    MessageRecorder messages;
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    grid.setColumns({GridColumn::fromLine("emp_no\t6\t工号"), GridColumn::fromLine("emp_name\t9\t姓名\tF\t人员"),
+                     GridColumn::fromLine("note\t12\t备注;;说明"), GridColumn::fromLine("flag\t4\t标志")});
+    SaveGridLayout(grid, "FrmGridCase_1", 1);
+    EXPECT_EQ(messages.last(), "格式保存OK!");
+    const QList<GridColumn> saved = grid.columns();
+
+    grid.setColumns({GridColumn::fromLine("id\t3\tID")});
+    ASSERT_TRUE(LoadGridLayout(grid, "FrmGridCase_1"));
+    EXPECT_EQ(grid.columns(), saved);  // every column, the last one too
+    EXPECT_EQ(grid.columnWidth(1), grid.charsToPixels(9));
+
+    EXPECT_FALSE(LoadGridLayout(grid, "NoSuchWindow"));
+    EXPECT_EQ(grid.columns(), saved);
+}
+
+TEST_F(GridModelTest, ALayoutWithADroppedColumnStillLoads)
+{
+    IniFile ini(GridLayoutFile());
+    ini.writeString("FrmOld", "emp_no", "7;;工号");
+    ini.writeString("FrmOld", "dropped", "7;;旧列");
+    ini.writeString("FrmOld", "EMP_NAME", "7;;姓名");  // another spelling: not this field
+    ini.writeString("FrmOld", "pay", "9;;工资;;金额");
+    ASSERT_TRUE(ini.save());
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    ASSERT_TRUE(LoadGridLayout(grid, "FrmOld"));
+    ASSERT_EQ(grid.columns().size(), 2);
+    EXPECT_EQ(grid.columns().at(0).field, "emp_no");
+    EXPECT_EQ(grid.columns().at(1).group, "金额");
+}
+
+TEST_F(GridModelTest, DeletingALayoutReportsEvenWhenThereIsNone)
+{
+    MessageRecorder messages;
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    SaveGridLayout(grid, "FrmX", 0);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    DeleteGridLayout(grid, "FrmX");
+    EXPECT_EQ(messages.last(), "格式删除OK!");
+    EXPECT_FALSE(IniFile(GridLayoutFile()).sectionExists("FrmX"));
+    DeleteGridLayout(grid, "FrmX");
+    EXPECT_EQ(messages.texts(), QStringList({"格式删除OK!", "格式删除OK!"}));
+}
+
+TEST_F(GridModelTest, NavigationButtons)
+{
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    QPushButton first, prior, last, next;
+    auto state = [&] {
+        return QList<bool>{first.isEnabled(), prior.isEnabled(), next.isEnabled(), last.isEnabled()};
+    };
+    NavLast(grid, &first, &prior, &last, &next);
+    EXPECT_EQ(grid.currentRow(), 5);
+    EXPECT_EQ(state(), QList<bool>({true, true, false, false}));
+    NavPrior(grid, &first, &prior, &last, &next);
+    EXPECT_EQ(grid.currentRow(), 4);
+    EXPECT_EQ(state(), QList<bool>({true, true, true, true}));
+    NavFirst(grid, &first, &prior, &last, &next);
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(state(), QList<bool>({false, false, true, true}));
+    NavPrior(grid, &first, &prior, &last, &next);
+    EXPECT_EQ(state(), QList<bool>({false, false, true, true}));
+    NavNext(grid, &first, &prior, &last, &next);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(state(), QList<bool>({true, true, true, true}));
+}
+
+TEST_F(GridModelTest, RecordCountFooterFollowsTheRows)
+{
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    grid.setRecordCountFooter("emp_no");
+    EXPECT_EQ(grid.footerText("emp_no"), "共有记录: 6 条");
+    FilterCondition leftOnly;
+    leftOnly.field = "cz";
+    leftOnly.match = MatchType::Exact;
+    leftOnly.value = "1";
+    m.setFilterConditions({leftOnly});
+    EXPECT_EQ(grid.footerText("emp_no"), "共有记录: 1 条");
+}
+
+TEST_F(GridModelTest, TheSourceForExportAndPrintShowsWhatTheGridShows)
+{
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    grid.setColumns({GridColumn::fromLine("emp_no\t6\t工号"), GridColumn::fromLine("pay\t8\t工资"),
+                     GridColumn::fromLine("flag\t4\t标志")});
+    m.setIndexFieldNames("emp_no DESC");
+    const DataGridSource all(grid);
+    const QList<GridSourceColumn> columns = all.columns();
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_TRUE(columns.at(1).numeric);
+    EXPECT_EQ(columns.at(1).alignment, Qt::AlignRight);
+    EXPECT_TRUE(columns.at(2).boolean);
+    QList<QStringList> rows;
+    all.forEachRow([&](int, const QStringList &texts) {
+        rows << texts;
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.first().at(0), "0006");
+    EXPECT_EQ(rows.first().at(2), "False");
+
+    grid.setCurrentRow(4);
+    const DataGridSource selected(grid, true);
+    EXPECT_EQ(selected.rowCount(), 1);
+    selected.forEachRow([](int, const QStringList &texts) {
+        EXPECT_EQ(texts.at(0), "0002");
+        return true;
+    });
+}
+
+TEST_F(GridModelTest, FieldNameOfAColumnTitle)
+{
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    grid.setColumns({GridColumn::fromLine("emp_no\t6\t工号")});
+    EXPECT_EQ(FieldNameOfColumnTitle(grid, "工号"), "emp_no");
+    EXPECT_EQ(FieldNameOfColumnTitle(grid, "无"), "");
+}
+
+}  // namespace
