@@ -58,6 +58,8 @@ inline bool LoginFailed = false;
 inline QString BrowseFolder;
 inline QString FoundEmpNo;
 inline QString AppTitle;
+// The version text the splash sets ("版本：V2018"); the main window shows it.
+inline QString VersionText;
 
 // Applies the book suffix rule to an account code: in the A books the code
 // loses a trailing "K"; in the B books it carries one. TableSuffix never does.

@@ -189,7 +189,9 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     bool ok;
-    if (params.isEmpty() && !sql.contains(u':') && !sql.contains(u'?')) {
+    if (params.isEmpty()) {
+        // Without values nothing is bound: DDL and function bodies (":=")
+        // go to the server as they stand.
         ok = q.exec(sql);
     } else {
         if (!q.prepare(SqlText::positionalize(sql)))

@@ -78,6 +78,7 @@ const QList<TableDef> &allTables()
         t += SchemaTables::core();
         t += SchemaTables::reports();
         t += SchemaTables::payroll();
+        t += SchemaTables::scheduling();
         return t;
     }();
     return tables;

@@ -360,7 +360,8 @@ TableDef dbstru()
     t.carry = CarryOver::CopyRows;
     t.columns = {
         Col::notNull(Col::textNoCase(u"tbname"_s, 30)),
-        Col::notNull(Col::text(u"tbfield"_s, 60)),  // bracketed where needed, such as [XM~1]
+        // bracketed where needed, such as [XM~1]; column names know no case
+        Col::notNull(Col::textNoCase(u"tbfield"_s, 60)),
         Col::text(u"ctitle"_s, 50),
         Col::bit(u"dispfld"_s, 1),
         Col::integer(u"dispord"_s, 0),
@@ -603,8 +604,10 @@ QList<TableDef> SchemaTables::core()
     };
 }
 
-// What a new account takes over from the newest earlier one (the `carry` field
-// of each entry is the one list; later modules add their own tables):
+// What a new account takes over from the newest earlier one. The `carry`
+// field of each entry is the one list; later modules set it on their own
+// tables (shifts, pay accounts and items, defaults: CopyRows; punches,
+// registrations, results: StartEmpty). At_AddNewAttAccount reads it.
 //
 //   perdet        CopyRows  the department tree, keys and parents unchanged
 //   dbstru        CopyRows  the column catalogue, user-defined and pay item rows included
@@ -612,7 +615,10 @@ QList<TableDef> SchemaTables::core()
 //   person        CopyRows  every person, resigned ones included, with the
 //                           schedule, month figures and pay columns as they stood
 //
-// The person table gains columns at run time (user-defined columns, pay items,
-// month figures); the new table needs them before its rows are copied, or the
-// copy keeps only the columns both tables have. Global tables are not per
-// account and are never copied.
+// How a CopyRows table is carried: the new table is made from its entry, then
+// every column the old table has and the entry lacks (user-defined columns,
+// pay items, month figures) is added with the old column's type, default and
+// NOT NULL, and all rows are copied through all columns, keys included.
+// The first account of an installation has no predecessor: its catalogue gets
+// the captions of the fixed person columns (catalogue_person.cpp) and its
+// department tree the root 所有部门. Global tables are never copied.

@@ -8,5 +8,6 @@ namespace SchemaTables {
 QList<TableDef> core();
 QList<TableDef> reports();
 QList<TableDef> payroll();
+QList<TableDef> scheduling();
 
 }  // namespace SchemaTables

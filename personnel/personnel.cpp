@@ -1,1 +1,12 @@
 #include "personnel.h"
+#include "frmperdettree.h"
+#include "mainmenu.h"
+
+namespace Personnel {
+
+void registerOpeners()
+{
+    MenuCommands::add(QStringLiteral("N48"), OpenPerDetTree);
+}
+
+}  // namespace Personnel

@@ -5,6 +5,8 @@ namespace Procs {
 void registerAll(ProcedureRegistry &r)
 {
     registerAccountProcedures(r);
+    registerDepartmentProcedures(r);
+    registerShiftProcedures(r);
     registerPinyinProcedures(r);
 }
 

@@ -7,6 +7,8 @@ namespace Procs {
 
 void registerAll(ProcedureRegistry &r);
 void registerAccountProcedures(ProcedureRegistry &r);
+void registerDepartmentProcedures(ProcedureRegistry &r);
+void registerShiftProcedures(ProcedureRegistry &r);
 void registerPinyinProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

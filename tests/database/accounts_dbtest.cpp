@@ -1,5 +1,6 @@
 // Creating and removing attendance accounts through their procedures.
 
+#include "catalogue_person.h"
 #include "dberror.h"
 #include "dialect.h"
 #include "procedures.h"
@@ -7,6 +8,8 @@
 #include "testdb.h"
 
 #include <QDate>
+#include <QSet>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +76,60 @@ TEST_F(AccountsTest, NewAccountCarriesOverDepartmentsAndPersons)
     EXPECT_EQ(Dialect::dateFromDb(accRow).day(),
               QDate::fromString(next + QStringLiteral("01"), QStringLiteral("yyyyMMdd")).daysInMonth());
     EXPECT_EQ(rows(QStringLiteral("attaccount")), 2);  // the K book adds no row of its own
+}
+
+TEST_F(AccountsTest, FirstAccountCatalogueNamesTheFixedPersonColumns)
+{
+    const QString code = firstCode();
+    const QString dbstru = QStringLiteral("dbstru") + code;
+    EXPECT_EQ(rows(dbstru), PersonCatalogue::fixedColumns().size());
+    const TableDef *person = Schema::findByActualName(QStringLiteral("person") + code);
+    ASSERT_NE(person, nullptr);
+    QSet<QString> captions;
+    for (const PersonCatalogue::Entry &e : PersonCatalogue::fixedColumns()) {
+        EXPECT_NE(person->column(e.field), nullptr) << e.field.toStdString();
+        EXPECT_FALSE(captions.contains(e.caption)) << e.caption.toStdString();
+        captions.insert(e.caption);
+    }
+    // Read back as the caption helpers do: table and tag without regard to case.
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select ctitle from %1 where tbname=? and tbfield=?").arg(dbstru),
+                            {QStringLiteral("person"), QStringLiteral("EMP_NO")}).toString(),
+              QStringLiteral("员工工号"));
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from %1 where tag=?").arg(dbstru), {QStringLiteral("dorm")}).toInt(),
+              13);
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select dispord from %1 where tbfield='emp_name'").arg(dbstru)).toInt(), 2);
+}
+
+TEST_F(AccountsTest, ColumnsAddedAtRunTimeComeOverWithTheirValuesAndDefaults)
+{
+    const QString first = firstCode();
+    const QString person = QStringLiteral("person") + first;
+    // a pay item column and a user-defined column, as their editors add them
+    t.db().exec(QStringLiteral("alter table %1 add column jbf numeric(18,2) default 0 not null").arg(person));
+    t.db().exec(QStringLiteral("alter table %1 add column 爱好 varchar(30)").arg(person));
+    t.db().exec(QStringLiteral("insert into dbstru%1 (tbname,tbfield,ctitle,dispfld,dispord,tag) "
+                               "values ('PERSON','[爱好]','爱好',1,500,'USERDEF')").arg(first));
+    t.db().exec(QStringLiteral("insert into PersonUdFlds%1 (item_no,efld,cfld,datatype,len) "
+                               "values (1,'[爱好]','爱好','字符型',30)").arg(first));
+    t.db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, cz, invisible, jbf, 爱好) "
+                               "values ('A001', '张三', 0, 0, 12.50, '篮球')").arg(person));
+    const int catalogueRows = rows(QStringLiteral("dbstru") + first);
+
+    const QString next = addNextAccount();
+    const QString nextPerson = QStringLiteral("person") + next;
+    QSqlQuery q = t.db().query(QStringLiteral("select jbf, 爱好 from %1 where emp_no='A001'").arg(nextPerson));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().toDouble(), 12.5);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("篮球"));
+    EXPECT_EQ(rows(QStringLiteral("dbstru") + next), catalogueRows);
+    EXPECT_EQ(rows(QStringLiteral("PersonUdFlds") + next), 1);
+
+    // A new person in the new account gets the pay item's default.
+    t.db().exec(QStringLiteral("insert into %1 (emp_no, cz, invisible) values ('A002', 0, 0)").arg(nextPerson));
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select jbf from %1 where emp_no='A002'").arg(nextPerson)).toString().toDouble(), 0.0);
+    EXPECT_THROW(t.db().exec(QStringLiteral("insert into %1 (emp_no, cz, invisible, jbf) values ('A003', 0, 0, null)")
+                                 .arg(nextPerson)),
+                 DbError);
 }
 
 TEST_F(AccountsTest, FailureInTheBBookLeavesNoHalfAccount)

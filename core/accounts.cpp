@@ -1,0 +1,146 @@
+#include "accounts.h"
+#include "database.h"
+#include "dialect.h"
+#include "dmsys.h"
+#include "loginstate.h"
+#include "messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kSuffix = u"月份帐套"_s;
+const QString kDateFormat = u"yyyy-MM-dd"_s;
+}  // namespace
+
+namespace Accounts {
+
+QString nameOfCode(const QString &code)
+{
+    return code + kSuffix;
+}
+
+QString codeOfLastDay(const QDate &lastDay)
+{
+    return lastDay.toString(u"yyyyMM"_s);
+}
+
+QDate lastDayOfMonth(const QDate &day)
+{
+    return QDate(day.year(), day.month(), day.daysInMonth());
+}
+
+AccountProposal proposeAfter(const QString &newestName)
+{
+    const QString n = newestName.trimmed();
+    bool yearOk = false, monthOk = false;
+    const int year = n.left(4).toInt(&yearOk);
+    const int month = n.mid(4, 2).toInt(&monthOk);
+    if (!yearOk || !monthOk || month < 1 || month > 12)
+        return {};
+    const QDate first = QDate(year, month, 1).addMonths(1);
+    AccountProposal p;
+    p.termFrom = first;
+    p.termTo = lastDayOfMonth(first);
+    p.code = codeOfLastDay(p.termTo);
+    p.name = nameOfCode(p.code);
+    return p;
+}
+
+QStringList listNames()
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(u"select accname from attaccount order by accname"_s);
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.fieldByName(u"accname"_s).toString().trimmed();
+    return out;
+}
+
+QString newestName()
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(u"select accname,termfrom,termto from attaccount order by accname desc limit 1"_s);
+    return q.eof() ? QString() : q.fieldByName(u"accname"_s).toString().trimmed();
+}
+
+AccountInfo read(const QString &name)
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(u"select accname,termfrom,termto,created from attaccount where accname=:accname"_s, {name.trimmed()});
+    AccountInfo a;
+    if (q.eof())
+        return a;
+    a.name = q.fieldByName(u"accname"_s).toString().trimmed();
+    a.termFrom = Dialect::dateFromDb(q.fieldByName(u"termfrom"_s));
+    a.termTo = Dialect::dateFromDb(q.fieldByName(u"termto"_s));
+    a.created = Dialect::dateFromDb(q.fieldByName(u"created"_s));
+    return a;
+}
+
+bool exists(const QString &name)
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(u"select accname from attaccount where accname=:pf"_s, {name});
+    return !q.eof();
+}
+
+NewAccountCheck checkNewAccount(const QString &name, const QDate &from, const QDate &to)
+{
+    if (name.trimmed().isEmpty())
+        return {u"帐套名称不能为空!"_s, NewAccountField::Name};
+    if (to < from)
+        return {u"从日期不可大於至日期!"_s, NewAccountField::TermFrom};
+    if (to == from)
+        return {u"从日期与至日期不能相等!"_s, NewAccountField::TermFrom};
+    return {};
+}
+
+QString confirmCreateText(const QString &name, const QDate &from, const QDate &to)
+{
+    return u"确定要增加日期从“'"_s + from.toString(kDateFormat) + u"'”到“"_s + to.toString(kDateFormat)
+           + u"”的\n“"_s + name + u"”吗?"_s;
+}
+
+QString deleteRefusal(const QString &name)
+{
+    if (name.trimmed() == AccountName.trimmed())
+        return name.trimmed() + u"正在使用,不能删除!"_s;
+    return {};
+}
+
+}  // namespace Accounts
+
+void CreatePeriodTables(const QString &code, const QString &name, const QDate &from, const QDate &to)
+{
+    Database &db = DMSYS->ADOConnection1;
+    ProcCommand &cmd = DMSYS->ADOCommand1;
+    Transaction tx(db);
+    cmd.setCommandText(u"execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec"_s);
+    for (const QString &book : {code, code + u'K'}) {
+        cmd.setParameters({book, name, from, to, 1});
+        cmd.execute();
+    }
+    tx.commit();
+}
+
+void DropPeriodTables(const QString &code)
+{
+    Database &db = DMSYS->ADOConnection1;
+    ProcCommand &cmd = DMSYS->ADOCommand1;
+    Transaction tx(db);
+    cmd.setCommandText(u"execute At_DelAttAccount :filename"_s);
+    for (const QString &book : {code, code + u'K'}) {
+        cmd.setParameters({book});
+        cmd.execute();
+    }
+    tx.commit();
+}
+
+bool RequireABook()
+{
+    if (DMSYS && DMSYS->BBookMode == 1) {
+        Msg::error(u"只能在A帐中操作!"_s);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "login.h"
+
+#include "configpaths.h"
+#include "dberror.h"
+#include "dialect.h"
+#include "dmsys.h"
+#include "gbk.h"
+#include "inifile.h"
+#include "loginstate.h"
+#include "messages.h"
+#include "passwordhash.h"
+#include "passwordscramble.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kInstallSection = QStringLiteral("Install");
+const QString kDeliveredDefaultPassword = QStringLiteral("rusto");
+// Hash of the delivered B-book password (upper-cased); the password itself
+// is not part of the program.
+const QString kDeliveredBBookHash = QStringLiteral(
+    "$argon2id$v=19$m=65536,t=2,p=1$hQFRbCLmdlmGYVA9q97qYA$uxlSy8xTjeGIqsO+ZQFvNGFrAWBkIIbmEFK61g9/iB8");
+
+// Whether the typed password matches a stored value: a hash of the
+// upper-cased password, or an older database's scrambled password.
+bool passwordMatches(const QString &stored, const QString &typed)
+{
+    if (PasswordHash::isHash(stored))
+        return PasswordHash::verify(stored, typed.toUpper());
+    return UnscramblePassword(stored).toUpper() == typed.toUpper();
+}
+
+// Replaces a scrambled or weakly hashed password by a current hash. A
+// failure leaves the old value, which still works, for the next login.
+void upgradeStoredPassword(const QString &loginName, const QString &stored, const QString &typed)
+{
+    if (PasswordHash::isHash(stored) && !PasswordHash::needsRehash(stored))
+        return;
+    try {
+        DMSYS->ADOConnection1.exec(QStringLiteral("update loginuser set password=:p where loginname=:l"),
+                                   {PasswordHash::hash(typed.toUpper()), loginName});
+    } catch (const DbError &) {
+    } catch (const std::runtime_error &) {
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ installation ---
+
+QString InstallSettings::path()
+{
+    return ConfigPaths::configFile(QStringLiteral("attend.ini"));
+}
+
+InstallSettings InstallSettings::read(const QString &iniPath)
+{
+    IniFile ini(iniPath);
+    InstallSettings s;
+    s.defaultPassword = ini.readString(kInstallSection, QStringLiteral("DefaultPassword"), kDeliveredDefaultPassword);
+    const QString bBook = ini.readString(kInstallSection, QStringLiteral("BBookPassword"), QString());
+    if (bBook.isEmpty()) {
+        s.bBookPasswordHash = kDeliveredBBookHash;
+    } else if (PasswordHash::isHash(bBook)) {
+        s.bBookPasswordHash = bBook;
+    } else {
+        // A password typed into the file by hand: keep only its hash.
+        s.bBookPasswordHash = PasswordHash::hash(bBook.toUpper());
+        try {
+            ini.writeString(kInstallSection, QStringLiteral("BBookPassword"), s.bBookPasswordHash);
+            ini.save();
+        } catch (const std::invalid_argument &) {
+        }
+    }
+    return s;
+}
+
+// -------------------------------------------------------------- server.cfg ---
+
+QString ServerCfg::path()
+{
+    return ConfigPaths::programFolder() + QStringLiteral("/server.cfg");
+}
+
+ServerCfg ServerCfg::read(const QString &filePath)
+{
+    ServerCfg cfg;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return cfg;
+    cfg.exists = true;
+    QStringList lines = fromGbk(file.readAll()).split(u'\n');
+    // A line end after the last line does not make another line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    cfg.server = lines.value(0);
+    if (lines.size() > 2) {
+        cfg.hasLogin = true;
+        cfg.user = lines.at(1);
+        cfg.password = lines.at(2);
+    }
+    return cfg;
+}
+
+// -------------------------------------------------------------- connection ---
+
+ConnectionSettings LoginConnectionSettings(const KServerValues &values, bool withApplicationName)
+{
+    ConnectionSettings s = KServerIni::connectionOf(values);
+    if (withApplicationName)
+        s.applicationName = QString::fromLatin1(kLoginApplicationName);
+    DMSYS->ServerName = values.server;
+    DMSYS->CatalogName = values.database;
+    DMSYS->DatabaseName = values.database;
+    return s;
+}
+
+bool ConnectFirst(const QString &kserverIni)
+{
+    const ConnectionSettings s = LoginConnectionSettings(KServerIni::read(kserverIni), false);
+    try {
+        DMSYS->ADOConnection1.open(s, true);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+// ------------------------------------------------------------------- check ---
+
+LoginResult CheckLogin(const QString &userName, const QString &password, const InstallSettings &install,
+                       const QString &kserverIni)
+{
+    DMSYS->BBookMode = 0;
+    DMSYS->LoginName = userName;
+
+    // KServer.ini is read again: the settings dialog may have changed it.
+    const KServerValues values = KServerIni::read(kserverIni);
+    try {
+        DMSYS->ADOConnection1.open(LoginConnectionSettings(values, true), true);
+    } catch (const DbError &) {
+        Msg::error(kServerLoginMessage);
+        return LoginResult::ConnectFailed;
+    }
+
+    if (userName.toUpper() == QLatin1String("ADMIN") && PasswordHash::verify(install.bBookPasswordHash, password.toUpper())) {
+        DMSYS->BBookMode = 1;
+        DMSYS->UserRole = QString::fromUtf8(kAdminRole);
+    } else {
+        DMSYS->BBookMode = 0;
+        SharedQuery &q = DMSYS->ADOQuery1;
+        q.open(QStringLiteral("select logintype,loginname,password from loginuser where loginname=:loginname"), {userName});
+        const QString stored = q.eof() ? QString() : q.fieldByName(QStringLiteral("password")).toString().trimmed();
+        if (q.eof() || !passwordMatches(stored, password)) {
+            q.close();
+            Msg::error(kWrongPasswordMessage);
+            return LoginResult::WrongPassword;
+        }
+        DMSYS->UserRole = q.fieldByName(QStringLiteral("logintype")).toString().trimmed();
+        const QString storedName = q.fieldByName(QStringLiteral("loginname")).toString();
+        q.close();
+        upgradeStoredPassword(storedName, stored, password);
+    }
+    if (DMSYS->BBookMode == 0)
+        DMSYS->LoginServer = values.server;
+    SyncClockWithServer();
+    return LoginResult::Ok;
+}
+
+// ----------------------------------------------------------------- account ---
+
+bool SetAccountState(const QString &accname, const QDate &termFrom, const QDate &termTo, bool bBook)
+{
+    static const QRegularExpression yearMonth(QStringLiteral("^(\\d{4})(\\d{2})$"));
+    const QString name = accname.trimmed();
+    const QRegularExpressionMatch m = yearMonth.match(name.left(6));
+    if (!m.hasMatch() || m.captured(2).toInt() < 1 || m.captured(2).toInt() > 12)
+        return false;
+    AccountName = name;
+    AccountYear = m.captured(1).toInt();
+    AccountMonth = m.captured(2).toInt();
+    AccountTermFrom = termFrom;
+    AccountTermTo = termTo;
+    ApplyBookSuffix(name.left(6), bBook);
+    return true;
+}
+
+bool LoadNewestAccount()
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select accname,termfrom,termto from attaccount order by accname desc limit 1"));
+    if (q.eof()) {
+        Msg::error(kNoAccountMessage);
+        return false;
+    }
+    const bool ok = SetAccountState(q.fieldByName(QStringLiteral("accname")).toString(),
+                                    Dialect::dateFromDb(q.fieldByName(QStringLiteral("termfrom"))),
+                                    Dialect::dateFromDb(q.fieldByName(QStringLiteral("termto"))),
+                                    DMSYS->BBookMode == 1);
+    q.close();
+    if (!ok) {
+        Msg::error(kBadAccountMessage);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,237 @@
+#include "mainmenu.h"
+
+#include "dmsys.h"
+#include "loginstate.h"
+#include "lunar.h"
+
+#include <QMap>
+
+namespace {
+
+QMap<QString, MenuCommands::Command> &commands()
+{
+    static QMap<QString, MenuCommands::Command> map;
+    return map;
+}
+
+QString commandKey(const QString &name)
+{
+    return name.toUpper();
+}
+
+bool fieldIsTrue(const SharedQuery &q, const char *field)
+{
+    const QVariant v = q.fieldByName(QString::fromLatin1(field));
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        return s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+    return v.toInt() != 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- commands ---
+
+void MenuCommands::add(const QString &name, Command command)
+{
+    commands().insert(commandKey(name), std::move(command));
+}
+
+void MenuCommands::remove(const QString &name)
+{
+    commands().remove(commandKey(name));
+}
+
+bool MenuCommands::has(const QString &name)
+{
+    return commands().contains(commandKey(name));
+}
+
+bool MenuCommands::run(const QString &name)
+{
+    const auto it = commands().constFind(commandKey(name));
+    if (it == commands().constEnd())
+        return false;
+    // Copied: a command may re-register commands while it runs.
+    const Command command = it.value();
+    command();
+    return true;
+}
+
+// ------------------------------------------------------------------ rights ---
+
+QHash<QString, bool> LoadMenuRightsOfLogin(const QString &loginName, const QString &userRole,
+                                           const QList<MenuEntry> &menu)
+{
+    const bool admin = userRole == QString::fromUtf8(kAdminRole);
+    QHash<QString, bool> enabled;
+    ForEachMenuItem(menu, [&](const MenuEntry &e, int) { enabled.insert(e.name, admin); });
+    if (admin)
+        return enabled;
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select menuname,lenable from admission where (loginname=:loginname) and menuname<>''"),
+           {loginName});
+    for (q.first(); !q.eof(); q.next()) {
+        const MenuEntry *e = FindMenuEntry(q.fieldByName(QStringLiteral("menuname")).toString().trimmed(), menu);
+        if (e)
+            enabled.insert(e->name, fieldIsTrue(q, "lenable"));
+    }
+    q.close();
+    return enabled;
+}
+
+// --------------------------------------------------------------- shortcuts ---
+
+QHash<QString, QString> LoadMenuShortcuts(const QList<MenuEntry> &menu)
+{
+    struct Row {
+        QString name;
+        QString text;
+        QString shortcut;
+    };
+    QList<Row> rows;
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select menuname,menutext,shortcut from shortcuts"));
+    for (q.first(); !q.eof(); q.next()) {
+        QString text = q.fieldByName(QStringLiteral("menutext")).toString();
+        // what ltrim() does to the stored text
+        qsizetype lead = 0;
+        while (lead < text.size() && text.at(lead) == u' ')
+            ++lead;
+        rows.append({q.fieldByName(QStringLiteral("menuname")).toString(), text.mid(lead),
+                     q.fieldByName(QStringLiteral("shortcut")).toString().trimmed()});
+    }
+    q.close();
+
+    QHash<QString, QString> result;
+    ForEachMenuItem(menu, [&](const MenuEntry &e, int) {
+        for (const Row &r : rows) {
+            // both columns compare without regard to case in the database
+            if (r.name.compare(e.name, Qt::CaseInsensitive) == 0
+                && r.text.compare(e.menuText(), Qt::CaseInsensitive) == 0) {
+                result.insert(e.name, r.shortcut);
+                return;
+            }
+        }
+    });
+    return result;
+}
+
+QKeySequence ShortcutFromText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    // Key names of the shortcut list that Qt spells otherwise.
+    t.replace(QStringLiteral("BkSp"), QStringLiteral("Backspace"), Qt::CaseInsensitive);
+    const QKeySequence seq = QKeySequence::fromString(t, QKeySequence::PortableText);
+    if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown)
+        return {};
+    return seq;
+}
+
+// ---------------------------------------------------------------- settings ---
+
+QString FolderWithSeparator(const QString &folder)
+{
+    const QString f = folder.trimmed();
+    if (f.endsWith(u'/') || f.endsWith(u'\\'))
+        return f;
+    return f + u'/';
+}
+
+void LoadSystemSettings()
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select * from attsyssetup limit 1"));
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    PhotoFolder = FolderWithSeparator(q.fieldByName(QStringLiteral("EmpPhotoDir")).toString());
+    ScanFolder = FolderWithSeparator(q.fieldByName(QStringLiteral("ScanFileDir")).toString());
+    HasIdReader = fieldIsTrue(q, "IDReader");
+    IdPhotoAsPersonPhoto = fieldIsTrue(q, "IDRAsPhoto");
+    AbsentRegEnabled = fieldIsTrue(q, "enable_absent");
+    ResignNeedsApproval = fieldIsTrue(q, "LzApprove");
+    ShowHiddenPersons = fieldIsTrue(q, "DispHide");
+    q.close();
+}
+
+bool AnyReminderEnabled()
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select TrialWarn_enable,SqlzWarn_enable,htWarn_enable,birthDayWarn_enable "
+                          "from attsyssetup limit 1"));
+    const bool any = !q.eof()
+                     && (fieldIsTrue(q, "TrialWarn_enable") || fieldIsTrue(q, "SqlzWarn_enable")
+                         || fieldIsTrue(q, "htWarn_enable") || fieldIsTrue(q, "birthDayWarn_enable"));
+    q.close();
+    return any;
+}
+
+bool ReadActivationSettings()
+{
+    SharedQuery &q = DMSYS->ADOQuery1;
+    q.open(QStringLiteral("select shownav,usefuzzy from attsyssetup limit 1"));
+    if (q.eof()) {
+        q.close();
+        UseFuzzyShift = false;
+        return false;
+    }
+    UseFuzzyShift = q.fieldByName(QStringLiteral("usefuzzy")).toInt() == 1;
+    const bool showNav = fieldIsTrue(q, "shownav");
+    q.close();
+    return showNav;
+}
+
+// -------------------------------------------------------------- status bar ---
+
+QString WeekdayCharacter(const QDate &date)
+{
+    static const QString days = QStringLiteral("日一二三四五六");
+    // Qt numbers Monday 1 .. Sunday 7.
+    return days.mid(date.dayOfWeek() % 7, 1);
+}
+
+QString AccountPanelText()
+{
+    return QStringLiteral("当前帐套: [") + AccountName + u']';
+}
+
+QString UserPanelText(const QString &loginName, bool afterRelogin)
+{
+    return (afterRelogin ? QStringLiteral("用户: ") : QStringLiteral("用户名称: ")) + loginName;
+}
+
+QString RolePanelText(const QString &userRole)
+{
+    return QStringLiteral("用户类型: ") + userRole.toUpper();
+}
+
+QString DatePanelText(const QDate &today)
+{
+    return QStringLiteral("当前日期: ") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("  星期")
+           + WeekdayCharacter(today);
+}
+
+QString LunarPanelText(const QDate &today)
+{
+    return QStringLiteral("农历: ") + LunarDateText(1, today);
+}
+
+// ------------------------------------------------------------- book switch ---
+
+bool CanSwitchBook(const QStringList &childNames)
+{
+    if (childNames.isEmpty())
+        return true;
+    return childNames.size() == 1 && childNames.first().toUpper() == QLatin1String("FRMNAV");
+}
+
+void SwitchBook(int bBookMode)
+{
+    DMSYS->BBookMode = bBookMode;
+    ApplyBookSuffix(AccountCode, bBookMode == 1);
+}

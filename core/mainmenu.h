@@ -1,0 +1,71 @@
+#pragma once
+
+#include "menudata.h"
+
+#include <QDate>
+#include <QHash>
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What the main window does apart from its widgets: the commands behind its
+// menu items, menu rights and shortcuts, the settings of the run, the status
+// bar texts and the A/B book switch.
+
+// One place that maps a menu component name (or a command without a menu
+// item, such as "N19") to the routine that runs it. Each module adds its
+// openers when the program starts; an item without one stays disabled.
+class MenuCommands {
+public:
+    using Command = std::function<void()>;
+    static void add(const QString &name, Command command);
+    static void remove(const QString &name);
+    static bool has(const QString &name);
+    // Runs the command; false when none is registered.
+    static bool run(const QString &name);
+};
+
+// Enabled state of every menu item for a login. 系统管理员 gets every item;
+// any other login starts with every item disabled and gets what its rows of
+// admission enable, so nothing of a previous login leaks through. Keys are
+// the component names of the menu data.
+QHash<QString, bool> LoadMenuRightsOfLogin(const QString &loginName, const QString &userRole,
+                                           const QList<MenuEntry> &menu = MainMenuEntries());
+
+// Shortcut texts stored in shortcuts for the menu items, matched by
+// component name and menu text (leading blanks of the stored text ignored).
+// Only items with a row appear; an empty text means "no shortcut".
+QHash<QString, QString> LoadMenuShortcuts(const QList<MenuEntry> &menu = MainMenuEntries());
+// "Ctrl+F2", "Shift+Ctrl+F1", "Ins", "Alt+BkSp" ... as a key sequence;
+// empty for an empty or unknown text.
+QKeySequence ShortcutFromText(const QString &text);
+
+// Copies the settings of attsyssetup into the login state (PhotoFolder,
+// ScanFolder, HasIdReader, IdPhotoAsPersonPhoto, AbsentRegEnabled,
+// ResignNeedsApproval, ShowHiddenPersons).
+void LoadSystemSettings();
+// A folder text ending in a path separator ("/" added unless it already
+// ends in "/" or "\"); an empty folder becomes "/".
+QString FolderWithSeparator(const QString &folder);
+// Whether any HR reminder kind is enabled.
+bool AnyReminderEnabled();
+// Re-read at every activation of the frame: sets UseFuzzyShift and returns
+// whether the navigation window should show.
+bool ReadActivationSettings();
+
+// Status bar texts.
+inline const QString kCloseDataWindowsMessage = QStringLiteral("请关闭所有数据窗口（导航窗口可以除外）");
+// The weekday character of "日一二三四五六" (Sunday first).
+QString WeekdayCharacter(const QDate &date);
+QString AccountPanelText();
+QString UserPanelText(const QString &loginName, bool afterRelogin = false);
+QString RolePanelText(const QString &userRole);
+QString DatePanelText(const QDate &today);
+QString LunarPanelText(const QDate &today);
+
+// The A/B switch is allowed with no MDI child open, or only the navigation
+// window (component name "FRMNAV" in any case).
+bool CanSwitchBook(const QStringList &childNames);
+// Sets BBookMode and applies the suffix rule to AccountCode and TableSuffix.
+void SwitchBook(int bBookMode);

@@ -1,0 +1,87 @@
+// Schema entries of shifts and calendars: the shift table of each account.
+
+#include "schema_tables.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "[T]HH:MM" clock texts; empty when unused, never NULL.
+ColumnDef clock(const QString &name)
+{
+    return Col::text(name, 6, u""_s);
+}
+
+// Hours are exact decimals of two places: minutes / 60 rounded to the
+// hundredth still gives the minutes back exactly.
+ColumnDef hours(const QString &name)
+{
+    return Col::decimal(name, 18, 2, 0);
+}
+
+// One row per shift of the account; the B books keep their own set. The
+// attendance computation reads the texts and hours; the minutes, rests and
+// night flag are derived by the editor for the windows that show them.
+TableDef team()
+{
+    TableDef t;
+    t.base = u"team"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::CopyRows;
+    QList<ColumnDef> &c = t.columns;
+    // codes compare without regard to case, as the computation looks them up
+    c << Col::notNull(Col::textNoCase(u"team_no"_s, 3))
+      << Col::text(u"team_name"_s, 20)
+      << Col::bit(u"special"_s, 0)
+      << Col::bit(u"team_type"_s, 1);
+    for (int k = 1; k <= 3; ++k)
+        c << clock(u"go%1"_s.arg(k)) << clock(u"dn%1"_s.arg(k));
+    for (int k = 1; k <= 3; ++k)
+        c << clock(u"Rgo%1"_s.arg(k)) << clock(u"Rdn%1"_s.arg(k));
+    c << Col::integer(u"breaktimes_1"_s, 0)
+      << Col::integer(u"breaktimes_2"_s, 0)
+      << clock(u"break_1"_s)
+      << clock(u"break_2"_s)
+      << Col::integer(u"noon"_s, 0)
+      << Col::integer(u"afternoon"_s, 0)
+      << Col::bit(u"noonfloat"_s, 0)
+      << Col::bit(u"fCalLateEly"_s, 0)
+      << Col::bit(u"fLongFix"_s, 0)
+      << hours(u"teamhours_1"_s)
+      << hours(u"teamovertimes_1"_s)
+      << hours(u"teamhours_2"_s)
+      << hours(u"teamovertimes_2"_s)
+      << hours(u"teamhours"_s)
+      << hours(u"teamovertimes"_s)
+      << hours(u"teamday"_s)
+      << hours(u"teamday_1"_s)
+      << hours(u"teamday_2"_s)
+      << Col::bit(u"haveot"_s, 1)
+      << Col::bit(u"cal_late"_s, 0)
+      << Col::bit(u"cal_early"_s, 0)
+      << hours(u"fixovertimes"_s)
+      << Col::bit(u"nighteam"_s, 0)
+      << Col::integer(u"nums"_s, 1);
+    for (const char16_t *m : {u"go1m", u"dn1m", u"go2m", u"dn2m", u"go3m", u"dn3m"})
+        c << Col::integer(QString::fromUtf16(m), 0);
+    c << Col::integer(u"rest_times_am"_s, 0)
+      << Col::integer(u"rest_times_pm"_s, 0);
+    t.primaryKey = {u"team_no"_s};
+    return t;
+}
+
+}  // namespace
+
+namespace SchemaTables {
+
+// What a new account takes over from the newest earlier one:
+//
+//   team  CopyRows  every shift of the same book, as it stood
+QList<TableDef> scheduling()
+{
+    return {
+        team(),
+    };
+}
+
+}  // namespace SchemaTables

@@ -1,0 +1,39 @@
+#include "personrecord.h"
+#include "dialect.h"
+#include "dmsys.h"
+#include "loginstate.h"
+#include "schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace PersonRecord {
+
+QString tableName()
+{
+    return Dialect::checkedIdentifier(u"person"_s + TableSuffix);
+}
+
+QVariantMap defaults(const QDate &today)
+{
+    QVariantMap row;
+    for (const TableDef &t : Schema::accountTables()) {
+        if (t.base != u"person"_s)
+            continue;
+        for (const ColumnDef &c : t.columns)
+            if (c.type != ColType::Identity && !c.defaultValue.isNull() && c.defaultValue.isValid())
+                row.insert(c.name, c.defaultValue);
+    }
+    row.insert(u"in_date"_s, today);
+    row.insert(u"rz_date"_s, today);
+    return row;
+}
+
+}  // namespace PersonRecord
+
+void AppendPersonDefaults(QVariantMap &row)
+{
+    const QDate today = DMSYS ? DMSYS->serverNow().date() : QDate::currentDate();
+    const QVariantMap d = PersonRecord::defaults(today);
+    for (auto it = d.cbegin(); it != d.cend(); ++it)
+        row.insert(it.key(), it.value());
+}

@@ -1,0 +1,244 @@
+#include "frmperdettree.h"
+#include "datahelpers.h"
+#include "dmsys.h"
+#include "frmmainmenu.h"
+#include "frmperdettree_ad.h"
+#include "loginstate.h"
+#include "messages.h"
+#include "trees.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrmPerDetTree::TFrmPerDetTree(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"FrmPerDetTree"_s);
+    setWindowTitle(u"部门设定"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setHeaderHidden(true);
+    StatusBar1 = new QLabel(this);
+    auto button = [this](const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnAdd = button(u"添加部门"_s);
+    btnEdit = button(u"修改部门"_s);
+    btnDelete = button(u"删除部门"_s);
+    btnPrint = button(u"打印报表"_s);
+    btnClose = button(u"关闭"_s);
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {btnAdd, btnEdit, btnDelete, btnPrint, btnClose})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addWidget(TreeView1, 1);
+    body->addLayout(buttons);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(body, 1);
+    main->addWidget(StatusBar1);
+
+    LoadMenuRights(windowTitle());
+    m_canEdit = RightEdit;
+    m_canPrint = RightPrint;
+    for (QPushButton *b : {btnAdd, btnEdit, btnDelete})
+        b->setEnabled(m_canEdit);
+    // The department list waits for the report pages.
+    btnPrint->setEnabled(false);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { runGuarded([this] { btnEditClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { runGuarded([this] { btnDeleteClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (!item->parent())
+            item->setData(0, NodeImageRole, 2);
+    });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        if (!item->parent())
+            item->setData(0, NodeImageRole, 0);
+    });
+
+    runGuarded([this] {
+        FillTree();
+        selectPosition(0);
+    });
+}
+
+int TFrmPerDetTree::nodeLevel(const QTreeWidgetItem *node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+void TFrmPerDetTree::FillTree()
+{
+    FillTreeView(TreeView1, u"select nkey,parent,dept_no,deptment from %1 order by nkey"_s.arg(Departments::tableName()),
+                 u"deptment"_s, Departments::tableName(), true, u"dept_no"_s, false);
+    TreeView1->expandAll();
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        ++nodes;
+    StatusBar1->setText(u"共有部门: %1 个"_s.arg(qMax(0, nodes - 1)));
+}
+
+int TFrmPerDetTree::selectedPosition() const
+{
+    int position = 0;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it, ++position)
+        if (*it == TreeView1->currentItem())
+            return position;
+    return -1;
+}
+
+// Selects the node at an absolute position of the expanded tree; past the
+// end, the last node.
+void TFrmPerDetTree::selectPosition(int position)
+{
+    QTreeWidgetItem *chosen = nullptr;
+    int i = 0;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it, ++i) {
+        chosen = *it;
+        if (i >= position)
+            break;
+    }
+    if (chosen)
+        TreeView1->setCurrentItem(chosen);
+}
+
+void TFrmPerDetTree::btnAddClick()
+{
+    if (!m_canEdit)
+        return;
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    if (!node)
+        return;
+    const int level = nodeLevel(node);
+    const QString refusal = Departments::addRefusal(level);
+    if (!refusal.isEmpty()) {
+        Msg::error(refusal);
+        return;
+    }
+    m_state = {};
+    m_state.ParentDeptLevel = level;
+    if (level > 0) {
+        m_state.ParentDeptCode = NodeBracketCode(node);
+        m_state.ParentDeptKey = Departments::keyOfCode(m_state.ParentDeptCode);
+    } else {
+        m_state.ParentDeptKey = Departments::rootKey();
+    }
+    const int position = selectedPosition();
+    if (EditDepartment(m_state, u"APPEND"_s, windowTitle() + u"增加"_s, {}, this)) {
+        FillTree();
+        selectPosition(position);
+    }
+}
+
+void TFrmPerDetTree::btnEditClick()
+{
+    if (!m_canEdit)
+        return;
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    if (!node)
+        return;
+    const QString refusal = Departments::editRefusal(nodeLevel(node));
+    if (!refusal.isEmpty()) {
+        Msg::error(refusal);
+        return;
+    }
+    const QString code = NodeBracketCode(node);
+    DepartmentRow row;
+    for (const DepartmentRow &r : Departments::load())
+        if (r.code == code)
+            row = r;
+    if (row.nkey == 0)
+        return;
+    m_state = {};
+    m_state.ParentDeptLevel = nodeLevel(node->parent());
+    m_state.ParentDeptCode = node->parent()->parent() ? NodeBracketCode(node->parent()) : QString();
+    m_state.ParentDeptKey = row.parent;
+    const int position = selectedPosition();
+    if (EditDepartment(m_state, u"EDIT"_s, windowTitle() + u"修改"_s, row, this)) {
+        FillTree();
+        selectPosition(position);
+    }
+}
+
+void TFrmPerDetTree::btnDeleteClick()
+{
+    if (!m_canEdit)
+        return;
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    if (!node)
+        return;
+    const QString code = nodeLevel(node) == 0 ? QString() : NodeBracketCode(node);
+    const QString refusal = Departments::deleteRefusal(nodeLevel(node), code);
+    if (!refusal.isEmpty()) {
+        Msg::error(refusal);
+        return;
+    }
+    if (!Msg::confirm(u"确定要删除吗?"_s))
+        return;
+    const int position = selectedPosition();
+    Departments::remove(code);
+    FillTree();
+    selectPosition(qMax(0, position - 1));
+}
+
+void TFrmPerDetTree::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool EditDepartment(DeptEditState &state, const QString &mode, const QString &caption, const DepartmentRow &row,
+                    QWidget *parent)
+{
+    const bool inserting = mode.toUpper() == u"APPEND"_s;
+    if (!inserting)
+        state.OldDeptCode = row.code;
+    TFrmPerDetTree_ad editor(state, inserting, row, parent);
+    editor.setWindowTitle(caption);
+    editor.exec();
+    return !state.DeptEditCancelled;
+}
+
+namespace {
+QPointer<TFrmPerDetTree> g_perDetTree;
+}  // namespace
+
+void OpenPerDetTree()
+{
+    if (g_perDetTree && (IsMdiChildOpen(g_perDetTree) || g_perDetTree->isVisible())) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(g_perDetTree->parentWidget()))
+            sub->mdiArea()->setActiveSubWindow(sub);
+        g_perDetTree->raise();
+        return;
+    }
+    auto *form = new TFrmPerDetTree;
+    g_perDetTree = form;
+    if (frmmainmenu && frmmainmenu->mdiArea) {
+        QMdiSubWindow *sub = frmmainmenu->mdiArea->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    } else {
+        form->show();
+    }
+}

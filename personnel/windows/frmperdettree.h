@@ -1,0 +1,54 @@
+#pragma once
+
+#include "departments.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// "部门设定": the department tree of the account with its add, edit and
+// delete commands (RightEdit) and the department list report (RightPrint).
+class TFrmPerDetTree : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmPerDetTree(QWidget *parent = nullptr);
+
+    QTreeWidget *TreeView1;
+    QLabel *StatusBar1;
+    QPushButton *btnAdd;     // 添加部门
+    QPushButton *btnEdit;    // 修改部门
+    QPushButton *btnDelete;  // 删除部门
+    QPushButton *btnPrint;   // 打印报表
+    QPushButton *btnClose;   // 关闭
+
+    DeptEditState &state() { return m_state; }
+    // Tree level of a node: 0 for the root.
+    static int nodeLevel(const QTreeWidgetItem *node);
+
+    void FillTree();
+    void btnAddClick();
+    void btnEditClick();
+    void btnDeleteClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void selectPosition(int position);
+    int selectedPosition() const;
+
+    DeptEditState m_state;
+    bool m_canEdit = false;
+    bool m_canPrint = false;
+};
+
+// Opens the editor "部门设定维护" for one department: mode "APPEND" adds under
+// the parent in the state, "EDIT" edits the row. False when it was cancelled.
+bool EditDepartment(DeptEditState &state, const QString &mode, const QString &caption, const DepartmentRow &row,
+                    QWidget *parent = nullptr);
+
+// 部门设定(&D): brings the open window to the front or opens it.
+void OpenPerDetTree();

@@ -1,0 +1,316 @@
+#include "frmteam.h"
+
+#include "datahelpers.h"
+#include "dmsys.h"
+#include "frmmainmenu.h"
+#include "gridmodel.h"
+#include "loginstate.h"
+#include "messages.h"
+#include "reportpreview.h"
+#include "rowset.h"
+#include "shiftreport.h"
+#include "shiftstore.h"
+#include "teamcopy.h"
+#include "teamedit.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("班次设定");
+
+QList<GridColumn> shiftColumns()
+{
+    const QString first = QStringLiteral("第一时段"), second = QStringLiteral("第二时段"),
+                  third = QStringLiteral("第三时段(加班)");
+    return {
+        {QStringLiteral("team_no"), 14, QStringLiteral("班别代号"), true, QString()},
+        {QStringLiteral("team_name"), 24, QStringLiteral("班别名称"), true, QString()},
+        {QStringLiteral("go1"), 8, QStringLiteral("上班1"), true, first},
+        {QStringLiteral("dn1"), 8, QStringLiteral("下班1"), true, first},
+        {QStringLiteral("go2"), 8, QStringLiteral("上班2"), true, second},
+        {QStringLiteral("dn2"), 8, QStringLiteral("下班2"), true, second},
+        {QStringLiteral("go3"), 9, QStringLiteral("上班3"), true, third},
+        {QStringLiteral("dn3"), 9, QStringLiteral("下班3"), true, third},
+        {QStringLiteral("teamhours"), 8, QStringLiteral("计上班"), true, QString()},
+        {QStringLiteral("teamovertimes"), 9, QStringLiteral("计加班"), true, QString()},
+        {QStringLiteral("haveot"), 8, QStringLiteral("有加班"), true, QString()},
+        {QStringLiteral("FixOvertimes"), 9, QStringLiteral("固定加班"), true, QString()},
+    };
+}
+
+QPushButton *button(QWidget *parent, QHBoxLayout *row, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
+}
+
+void previewReport(QWidget *parent, const Report::Document &doc)
+{
+    Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, parent);
+    preview.setWindowTitle(ShiftReport::Title);
+    preview.exec();
+}
+
+}  // namespace
+
+TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(kCaption);
+    setObjectName(QStringLiteral("FrmTeam"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *tools = new QHBoxLayout;
+    btnFirst = button(this, tools, QStringLiteral("头笔"));
+    btnPrior = button(this, tools, QStringLiteral("上笔"));
+    btnNext = button(this, tools, QStringLiteral("下笔"));
+    btnLast = button(this, tools, QStringLiteral("末笔"));
+    btnRefresh = button(this, tools, QStringLiteral("刷新"));
+    tools->addStretch();
+    layout->addLayout(tools);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    DBGrid1->setModel(dset1);
+    layout->addWidget(DBGrid1);
+
+    auto *bottom = new QHBoxLayout;
+    btnAppend = button(this, bottom, QStringLiteral("F2新增"));
+    btnEdit = button(this, bottom, QStringLiteral("F3更改"));
+    btnDelete = button(this, bottom, QStringLiteral("F4删除"));
+    btnCopy = button(this, bottom, QStringLiteral("F5复制"));
+    btnPrint = button(this, bottom, QStringLiteral("F7列印"));
+    btnExport = button(this, bottom, QStringLiteral("F8导出"));
+    btnFilter = button(this, bottom, QStringLiteral("F10筛选"));
+    btnClose = button(this, bottom, QStringLiteral("ESC退出"));
+    bottom->addStretch();
+    layout->addLayout(bottom);
+
+    LoadMenuRights(kCaption);
+    for (QPushButton *b : {btnAppend, btnEdit, btnDelete, btnCopy})
+        b->setEnabled(RightEdit);
+    btnPrint->setEnabled(RightPrint);
+    // the grid export and filter tools are not part of this window yet
+    btnExport->setEnabled(false);
+    btnFilter->setEnabled(false);
+
+    connect(btnAppend, &QPushButton::clicked, this, [this] { runGuarded([this] { AppendClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { runGuarded([this] { EditClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { runGuarded([this] { DeleteClick(); }); });
+    connect(btnCopy, &QPushButton::clicked, this, [this] { runGuarded([this] { CopyClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
+        if (btnEdit->isEnabled())
+            btnEdit->click();
+    });
+    connect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
+    connect(btnPrior, &QPushButton::clicked, this, [this] { moveTo(DBGrid1->currentIndex().row() - 1); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { moveTo(DBGrid1->currentIndex().row() + 1); });
+    connect(btnLast, &QPushButton::clicked, this, [this] { moveTo(dset1->rowCount() - 1); });
+    connect(btnRefresh, &QPushButton::clicked, this, [this] { runGuarded([this] { refresh(); }); });
+
+    showReport = [this](const Report::Document &doc) { previewReport(this, doc); };
+    runGuarded([this] { openRows(); });
+}
+
+TFrmTeam::~TFrmTeam()
+{
+    if (FrmTeam == this)
+        FrmTeam = nullptr;
+}
+
+void TFrmTeam::openRows()
+{
+    ShiftStore store(DMSYS->ADOConnection1, AccountCode);
+    dset1->open(QStringLiteral("select * from %1 order by team_no").arg(store.tableName()));
+    dset1->setBooleanFields({QStringLiteral("haveot")});
+    // PostgreSQL names the fields in lower case
+    QList<GridColumn> columns = shiftColumns();
+    for (GridColumn &c : columns) {
+        const int f = dset1->fieldIndex(c.field, Qt::CaseInsensitive);
+        if (f >= 0)
+            c.field = dset1->fieldNames().at(f);
+    }
+    dset1->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        DBGrid1->setColumnWidth(c, DBGrid1->fontMetrics().averageCharWidth() * columns.at(c).width + 8);
+    moveTo(0);
+}
+
+void TFrmTeam::refresh()
+{
+    const QString code = currentCode();
+    dset1->refresh();
+    if (!locate(code))
+        moveTo(0);
+}
+
+bool TFrmTeam::hasRows() const
+{
+    return dset1->rowCount() > 0;
+}
+
+void TFrmTeam::moveTo(int row)
+{
+    if (!hasRows())
+        return;
+    row = qBound(0, row, dset1->rowCount() - 1);
+    DBGrid1->setCurrentIndex(dset1->index(row, 0));
+    DBGrid1->selectRow(row);
+}
+
+QString TFrmTeam::currentCode() const
+{
+    const int row = DBGrid1->currentIndex().row();
+    if (!hasRows() || row < 0)
+        return QString();
+    return dset1->value(row, dset1->fieldIndex(QStringLiteral("team_no"), Qt::CaseInsensitive)).toString().trimmed();
+}
+
+bool TFrmTeam::locate(const QString &code)
+{
+    const int field = dset1->fieldIndex(QStringLiteral("team_no"), Qt::CaseInsensitive);
+    for (int r = 0; r < dset1->rowCount(); ++r) {
+        if (dset1->value(r, field).toString().trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFrmTeam::AppendClick()
+{
+    QString saved;
+    if (ShowTeamEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), ShiftRecord(), this, &saved)) {
+        refresh();
+        locate(saved);
+    }
+}
+
+void TFrmTeam::EditClick()
+{
+    if (!hasRows()) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        return;
+    }
+    ShiftStore store(DMSYS->ADOConnection1, AccountCode);
+    const auto row = store.find(currentCode());
+    if (!row)
+        return;
+    QString saved;
+    if (ShowTeamEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), *row, this, &saved)) {
+        refresh();
+        locate(saved);
+    }
+}
+
+void TFrmTeam::DeleteClick()
+{
+    if (!hasRows()) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        return;
+    }
+    if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
+        return;
+    ShiftStore store(DMSYS->ADOConnection1, AccountCode);
+    try {
+        store.remove(currentCode());
+    } catch (const ShiftRefused &refused) {
+        Msg::error(refused.failure.message);
+        return;
+    }
+    const int row = DBGrid1->currentIndex().row();
+    dset1->refresh();
+    moveTo(row);
+}
+
+void TFrmTeam::CopyClick()
+{
+    if (!hasRows()) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        return;
+    }
+    const int row = DBGrid1->currentIndex().row();
+    const QString name = dset1->value(row, dset1->fieldIndex(QStringLiteral("team_name"), Qt::CaseInsensitive)).toString();
+    TFrmTeamCopy copy(currentCode(), name, this);
+    if (copy.exec() == QDialog::Accepted)
+        refresh();
+}
+
+void TFrmTeam::PrintClick()
+{
+    ShiftStore store(DMSYS->ADOConnection1, AccountCode);
+    const RowSet rows = store.reportRows();
+    if (rows.isEmpty()) {
+        Msg::warning(ShiftReport::NoRowsText, QStringLiteral("确认"));
+        return;
+    }
+    const Report::GridReport report = ShiftReport::build(rows);
+    showReport(Report::layout(report.definition, *report.rows));
+}
+
+void TFrmTeam::keyPressEvent(QKeyEvent *event)
+{
+    QPushButton *target = nullptr;
+    switch (event->key()) {
+    case Qt::Key_F2: target = btnAppend; break;
+    case Qt::Key_F3: target = btnEdit; break;
+    case Qt::Key_F4: target = btnDelete; break;
+    case Qt::Key_F5: target = btnCopy; break;
+    case Qt::Key_F7: target = btnPrint; break;
+    case Qt::Key_F8: target = btnExport; break;
+    case Qt::Key_F10: target = btnFilter; break;
+    case Qt::Key_Escape: target = btnClose; break;
+    default: break;
+    }
+    if (!target) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // a key acts only when its button does
+    if (target->isEnabled())
+        target->click();
+}
+
+void ShowTeamList()
+{
+    if (FrmTeam && IsMdiChildOpen(FrmTeam)) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(FrmTeam->parentWidget()))
+            sub->mdiArea()->setActiveSubWindow(sub);
+        return;
+    }
+    if (FrmTeam) {
+        FrmTeam->raise();
+        FrmTeam->activateWindow();
+        return;
+    }
+    auto *form = new TFrmTeam;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    FrmTeam = form;
+    if (frmmainmenu && frmmainmenu->mdiArea) {
+        QMdiSubWindow *sub = frmmainmenu->mdiArea->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    } else {
+        form->show();
+    }
+}

@@ -1,0 +1,333 @@
+// The login: the user's password (hash or older scrambled value, any case),
+// the reserved B-book login, connection failures, the newest account and the
+// book suffixes, and the login window driven as a user would.
+
+#include "dialect.h"
+#include "dmsys.h"
+#include "frmlogin.h"
+#include "kserverini.h"
+#include "login.h"
+#include "loginstate.h"
+#include "messagerecorder.h"
+#include "passwordhash.h"
+#include "passwordscramble.h"
+#include "testdb.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldConfig = qgetenv("ATTEND_CONFIG_DIR");
+        qputenv("ATTEND_CONFIG_DIR", m_config.path().toLocal8Bit());
+        writeKServer(t.settings());
+        DMSYS = &dmsys;
+        install = InstallSettings::read(m_config.filePath(QStringLiteral("attend.ini")));
+        LoginFailed = false;
+    }
+    void TearDown() override
+    {
+        DMSYS = nullptr;
+        qputenv("ATTEND_CONFIG_DIR", m_oldConfig);
+        AccountName.clear();
+        AccountCode.clear();
+        TableSuffix.clear();
+        AccountYear = AccountMonth = 0;
+        LoginFailed = false;
+    }
+    static void writeKServer(const ConnectionSettings &s)
+    {
+        KServerValues v;
+        v.server = s.server;
+        v.database = s.database;
+        v.login = s.login;
+        v.password = s.password;
+        v.integrated = s.integrated;
+        KServerIni::write(v);
+    }
+    QString storedPassword(const QString &login)
+    {
+        return t.db().scalar(QStringLiteral("select password from loginuser where loginname=?"), {login}).toString();
+    }
+    void addAccount(const QString &name, const QDate &from, const QDate &to)
+    {
+        t.db().exec(QStringLiteral("insert into attaccount (accname, termfrom, termto) values (?, ?, ?)"),
+                    {name, Dialect::dateToDb(t.kind(), from), Dialect::dateToDb(t.kind(), to)});
+    }
+
+    TestDatabase t;
+    TDMSYS dmsys;
+    MessageRecorder messages;
+    InstallSettings install;
+
+private:
+    QTemporaryDir m_config;
+    QByteArray m_oldConfig;
+};
+
+TEST_F(LoginTest, PasswordOfTheInstalledAdmin)
+{
+    const struct {
+        const char *user;
+        const char *password;
+        LoginResult result;
+    } cases[] = {
+        {"admin", "rusto", LoginResult::Ok},
+        {"admin", "RUSTO", LoginResult::Ok},
+        {"admin", "RuStO", LoginResult::Ok},
+        // the user name is compared by the database, without case
+        {"ADMIN", "rusto", LoginResult::Ok},
+        {"admin", "rust", LoginResult::WrongPassword},
+        {"admin", "", LoginResult::WrongPassword},
+        {"nobody", "rusto", LoginResult::WrongPassword},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        messages.clear();
+        EXPECT_EQ(CheckLogin(QString::fromUtf8(c.user), QString::fromUtf8(c.password), install), c.result);
+        if (c.result == LoginResult::Ok) {
+            EXPECT_TRUE(messages.shown.isEmpty());
+            EXPECT_EQ(dmsys.UserRole, QStringLiteral("系统管理员"));
+            EXPECT_EQ(dmsys.BBookMode, 0);
+            EXPECT_EQ(dmsys.LoginName, QString::fromUtf8(c.user));
+            EXPECT_EQ(dmsys.LoginServer, t.settings().server);
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{kWrongPasswordMessage});
+        }
+    }
+    EXPECT_TRUE(dmsys.ADOConnection1.isOpen());
+    EXPECT_EQ(dmsys.DatabaseName, t.settings().database);
+    EXPECT_EQ(dmsys.CatalogName, t.settings().database);
+    EXPECT_EQ(dmsys.ServerName, t.settings().server);
+}
+
+TEST_F(LoginTest, AnOlderScrambledPasswordIsAcceptedOnceAndBecomesAHash)
+{
+    t.db().exec(QStringLiteral("insert into loginuser (loginname, password, logintype) values (?, ?, ?)"),
+                {QStringLiteral("clerk"), ScramblePassword(QStringLiteral("Secret9")), QStringLiteral("操作员")});
+
+    EXPECT_EQ(CheckLogin(QStringLiteral("clerk"), QStringLiteral("wrong"), install), LoginResult::WrongPassword);
+    EXPECT_FALSE(PasswordHash::isHash(storedPassword(QStringLiteral("clerk"))));
+
+    EXPECT_EQ(CheckLogin(QStringLiteral("clerk"), QStringLiteral("secret9"), install), LoginResult::Ok);
+    EXPECT_EQ(dmsys.UserRole, QStringLiteral("操作员"));
+    const QString stored = storedPassword(QStringLiteral("clerk"));
+    EXPECT_TRUE(PasswordHash::isHash(stored));
+    EXPECT_TRUE(PasswordHash::verify(stored, QStringLiteral("SECRET9")));
+
+    // from now on the hash is checked, in any case
+    EXPECT_EQ(CheckLogin(QStringLiteral("clerk"), QStringLiteral("SECRET9"), install), LoginResult::Ok);
+    EXPECT_EQ(storedPassword(QStringLiteral("clerk")), stored);
+    EXPECT_EQ(CheckLogin(QStringLiteral("clerk"), QStringLiteral("Secret8"), install), LoginResult::WrongPassword);
+}
+
+TEST_F(LoginTest, ReservedBBookLogin)
+{
+    // it needs no row of its own
+    t.db().exec(QStringLiteral("delete from loginuser"));
+    dmsys.LoginServer = QStringLiteral("before");
+    EXPECT_EQ(CheckLogin(QStringLiteral("Admin"), QStringLiteral("kwple"), install), LoginResult::Ok);
+    EXPECT_EQ(dmsys.BBookMode, 1);
+    EXPECT_EQ(dmsys.UserRole, QStringLiteral("系统管理员"));
+    // the B books leave the login server alone
+    EXPECT_EQ(dmsys.LoginServer, QStringLiteral("before"));
+
+    ASSERT_TRUE(LoadNewestAccount());
+    EXPECT_TRUE(AccountCode.endsWith(u'K'));
+    EXPECT_EQ(AccountCode, TableSuffix + u'K');
+    EXPECT_FALSE(TableSuffix.endsWith(u'K'));
+
+    // another user with that password is an ordinary login
+    EXPECT_EQ(CheckLogin(QStringLiteral("clerk"), QStringLiteral("KWPLE"), install), LoginResult::WrongPassword);
+    EXPECT_EQ(dmsys.BBookMode, 0);
+    // and the reserved password is a setting of the installation
+    InstallSettings other = install;
+    other.bBookPasswordHash = PasswordHash::hash(QStringLiteral("ANOTHER"));
+    EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("kwple"), other), LoginResult::WrongPassword);
+    EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("another"), other), LoginResult::Ok);
+    EXPECT_EQ(dmsys.BBookMode, 1);
+}
+
+TEST_F(LoginTest, ConnectionFailures)
+{
+    ConnectionSettings missing = t.settings();
+    missing.database = TestDatabase::uniqueName(QStringLiteral("nodb"));
+    writeKServer(missing);
+
+    // the first connection says nothing
+    EXPECT_FALSE(ConnectFirst());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(dmsys.DatabaseName, missing.database);
+
+    EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("rusto"), install), LoginResult::ConnectFailed);
+    EXPECT_EQ(messages.texts(), QStringList{kServerLoginMessage});
+
+    // fixed in the settings dialog: the login reads KServer.ini again
+    writeKServer(t.settings());
+    EXPECT_TRUE(ConnectFirst());
+    EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("rusto"), install), LoginResult::Ok);
+}
+
+TEST_F(LoginTest, NewestAccountAndItsSuffixes)
+{
+    ASSERT_TRUE(ConnectFirst());
+    // the term starts in the month before: year and month come from the name
+    addAccount(QStringLiteral("209912月份帐套"), QDate(2099, 11, 26), QDate(2099, 12, 25));
+    addAccount(QStringLiteral("209811月份帐套"), QDate(2098, 11, 1), QDate(2098, 11, 30));
+
+    dmsys.BBookMode = 0;
+    ASSERT_TRUE(LoadNewestAccount());
+    EXPECT_EQ(AccountName, QStringLiteral("209912月份帐套"));
+    EXPECT_EQ(AccountCode, QStringLiteral("209912"));
+    EXPECT_EQ(TableSuffix, QStringLiteral("209912"));
+    EXPECT_EQ(AccountYear, 2099);
+    EXPECT_EQ(AccountMonth, 12);
+    EXPECT_EQ(AccountTermFrom, QDate(2099, 11, 26));
+    EXPECT_EQ(AccountTermTo, QDate(2099, 12, 25));
+
+    dmsys.BBookMode = 1;
+    ASSERT_TRUE(LoadNewestAccount());
+    EXPECT_EQ(AccountCode, QStringLiteral("209912K"));
+    EXPECT_EQ(TableSuffix, QStringLiteral("209912"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(LoginTest, NoUsableAccountEndsTheLogin)
+{
+    ASSERT_TRUE(ConnectFirst());
+    t.db().exec(QStringLiteral("delete from attaccount"));
+    EXPECT_FALSE(LoadNewestAccount());
+    EXPECT_EQ(messages.texts(), QStringList{kNoAccountMessage});
+
+    messages.clear();
+    addAccount(QStringLiteral("x; drop"), QDate(2024, 1, 1), QDate(2024, 1, 31));
+    EXPECT_FALSE(LoadNewestAccount());
+    EXPECT_EQ(messages.texts(), QStringList{kBadAccountMessage});
+    EXPECT_TRUE(AccountCode.isEmpty());
+}
+
+TEST_F(LoginTest, AccountStateFromAName)
+{
+    const struct {
+        const char *name;
+        bool bBook;
+        bool ok;
+        const char *code, *suffix;
+        int year, month;
+    } cases[] = {
+        {"202612月份帐套", false, true, "202612", "202612", 2026, 12},
+        {"202612月份帐套", true, true, "202612K", "202612", 2026, 12},
+        {"  202601月份帐套", false, true, "202601", "202601", 2026, 1},
+        {"202613月份帐套", false, false, "", "", 0, 0},
+        {"2026", false, false, "", "", 0, 0},
+        {"", true, false, "", "", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountCode.clear();
+        TableSuffix.clear();
+        AccountYear = AccountMonth = 0;
+        EXPECT_EQ(SetAccountState(QString::fromUtf8(c.name), QDate(2026, 1, 1), QDate(2026, 1, 31), c.bBook), c.ok);
+        EXPECT_EQ(AccountCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(TableSuffix, QString::fromUtf8(c.suffix));
+        EXPECT_EQ(AccountYear, c.year);
+        EXPECT_EQ(AccountMonth, c.month);
+    }
+}
+
+// ---------------------------------------------------------------- window ---
+
+TEST_F(LoginTest, WindowPreFillsFromServerCfgOnly)
+{
+    AppTitle = QStringLiteral("PelmarPaywren");
+    {
+        Tfrmlogin login(nullptr, ServerCfg(), install);
+        EXPECT_EQ(login.windowTitle(), AppTitle);
+        EXPECT_EQ(login.Edit1->text(), QStringLiteral("admin"));
+        EXPECT_EQ(login.Edit2->text(), QString());
+        EXPECT_EQ(login.Edit2->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(login.Edit3->isVisibleTo(&login));
+        EXPECT_EQ(login.Edit3->text(), kDefaultLoginServer);
+        EXPECT_TRUE(login.lblHint->text().contains(QStringLiteral("rusto")));
+    }
+    ServerCfg cfg;
+    cfg.exists = true;
+    cfg.server = QStringLiteral("SRV01");
+    cfg.hasLogin = true;
+    cfg.user = QStringLiteral("clerk");
+    cfg.password = QStringLiteral("pw");
+    Tfrmlogin login(nullptr, cfg, install);
+    EXPECT_EQ(login.Edit3->text(), QStringLiteral("SRV01"));
+    EXPECT_EQ(login.Edit1->text(), QStringLiteral("clerk"));
+    EXPECT_EQ(login.Edit2->text(), QStringLiteral("pw"));
+}
+
+TEST_F(LoginTest, WindowLogsInAndLoadsTheAccount)
+{
+    Tfrmlogin login(nullptr, ServerCfg(), install);
+    bool settingsShown = false;
+    login.showSettings = [&] { settingsShown = true; };
+    EXPECT_TRUE(login.connectFirst());
+    EXPECT_FALSE(settingsShown);
+    login.show();
+    QTest::keyClicks(login.Edit2, QStringLiteral("Rusto"));
+    QTest::mouseClick(login.btnOK, Qt::LeftButton);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_TRUE(login.okPressed());
+    EXPECT_FALSE(LoginFailed);
+    EXPECT_FALSE(AccountCode.isEmpty());
+    EXPECT_EQ(AccountCode, TableSuffix);
+    // the typed password is not kept
+    EXPECT_TRUE(login.Edit2->text().isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(LoginTest, WindowWithAWrongPasswordEndsTheRun)
+{
+    Tfrmlogin login(nullptr, ServerCfg(), install);
+    login.show();
+    QTest::keyClicks(login.Edit2, QStringLiteral("nope"));
+    QTest::keyClick(login.Edit2, Qt::Key_Return);
+    EXPECT_EQ(login.result(), QDialog::Rejected);
+    EXPECT_TRUE(LoginFailed);
+    EXPECT_EQ(messages.texts(), QStringList{kWrongPasswordMessage});
+}
+
+TEST_F(LoginTest, WindowCancelledOrEscapedEndsTheRun)
+{
+    {
+        Tfrmlogin login(nullptr, ServerCfg(), install);
+        login.show();
+        QTest::mouseClick(login.RzButton1, Qt::LeftButton);
+        EXPECT_TRUE(LoginFailed);
+    }
+    LoginFailed = false;
+    Tfrmlogin login(nullptr, ServerCfg(), install);
+    login.show();
+    QTest::keyClick(login.Edit1, Qt::Key_Escape);
+    EXPECT_TRUE(LoginFailed);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(LoginTest, WindowOpensTheSettingsWhenTheFirstConnectionFails)
+{
+    ConnectionSettings missing = t.settings();
+    missing.database = TestDatabase::uniqueName(QStringLiteral("nodb"));
+    writeKServer(missing);
+    Tfrmlogin login(nullptr, ServerCfg(), install);
+    int settingsShown = 0;
+    login.showSettings = [&] { ++settingsShown; };
+    EXPECT_FALSE(login.connectFirst());
+    EXPECT_EQ(settingsShown, 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+}  // namespace

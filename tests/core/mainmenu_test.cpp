@@ -1,0 +1,187 @@
+// The menu as data, the status bar texts, shortcut texts, the folder rule
+// and the A/B switch rule of the main window.
+
+#include "dmsys.h"
+#include "loginstate.h"
+#include "mainmenu.h"
+#include "menudata.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MenuData, TopLevelMenusInOrder)
+{
+    QStringList names, captions;
+    for (const MenuEntry &e : MainMenuEntries()) {
+        names << e.name;
+        captions << e.caption;
+    }
+    EXPECT_EQ(names, (QStringList{"N34", "D3", "N3", "I1", "N4", "N36", "N1", "N5", "MenuNS", "Window1"}));
+    EXPECT_EQ(captions, (QStringList{"人事管理(&H)", "宿舍管理(&D)", "考勤排班(&T)", "考勤登记(&I)", "考勤处理(&P)",
+                                     "计件工资(&J)", "薪资管理(&G)", "基础资料(&A)", "系统管理(&S)", "窗口管理(&W)"}));
+}
+
+TEST(MenuData, ItemsOfAMenuWithSeparatorsAndSubmenus)
+{
+    const MenuEntry *hr = FindMenuEntry(QStringLiteral("N34"));
+    ASSERT_NE(hr, nullptr);
+    QStringList layout;
+    for (const MenuEntry &e : hr->items)
+        layout << (e.isSeparator() ? QStringLiteral("-") : e.name);
+    EXPECT_EQ(layout, (QStringList{"H1", "N7", "P1", "N13", "N95", "N53", "N22", "miPerformance", "-", "R3"}));
+
+    const MenuEntry *system = FindMenuEntry(QStringLiteral("MenuNS"));
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(system->items.last().isSeparator());
+
+    const MenuEntry *daily = FindMenuEntry(QStringLiteral("D2"));
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->name, QStringLiteral("d2"));
+    EXPECT_EQ(daily->caption, QStringLiteral("日出勤记录(&D)"));
+    EXPECT_EQ(daily->menuText(), QStringLiteral("日出勤记录"));
+    EXPECT_EQ(FindMenuEntry(QStringLiteral("nothing")), nullptr);
+}
+
+TEST(MenuData, NamesAreUniqueAndCaptionsEndInAnAccelerator)
+{
+    QSet<QString> seen;
+    int count = 0;
+    const QRegularExpression accelerator(QStringLiteral("\\(&[A-Z]\\)$"));
+    ForEachMenuItem(MainMenuEntries(), [&](const MenuEntry &e, int) {
+        ++count;
+        EXPECT_FALSE(seen.contains(e.name.toUpper())) << e.name.toStdString();
+        seen.insert(e.name.toUpper());
+        EXPECT_TRUE(accelerator.match(e.caption).hasMatch()) << e.caption.toStdString();
+        EXPECT_LE(e.name.size(), 20);
+    });
+    // 10 menus, 2 submenus and 78 items
+    EXPECT_EQ(count, 90);
+}
+
+TEST(MenuData, LevelsOfTheWalk)
+{
+    QMap<QString, int> levels;
+    ForEachMenuItem(MainMenuEntries(), [&](const MenuEntry &e, int level) { levels.insert(e.name, level); });
+    EXPECT_EQ(levels.value("N34"), 1);
+    EXPECT_EQ(levels.value("H1"), 2);
+    EXPECT_EQ(levels.value("miPerformance"), 2);
+    EXPECT_EQ(levels.value("N27"), 3);
+    EXPECT_EQ(levels.value("L2"), 3);
+    EXPECT_EQ(levels.value("N21"), 2);
+}
+
+TEST(StatusTexts, WeekdayAndDate)
+{
+    const struct {
+        QDate date;
+        const char *weekday;
+    } cases[] = {
+        {QDate(2024, 3, 10), "日"}, {QDate(2024, 3, 11), "一"}, {QDate(2024, 3, 12), "二"},
+        {QDate(2024, 3, 13), "三"}, {QDate(2024, 3, 14), "四"}, {QDate(2024, 3, 15), "五"},
+        {QDate(2024, 3, 16), "六"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WeekdayCharacter(c.date), QString::fromUtf8(c.weekday));
+    EXPECT_EQ(DatePanelText(QDate(2024, 3, 10)), QStringLiteral("当前日期: 2024-03-10  星期日"));
+    EXPECT_EQ(DatePanelText(QDate(2024, 3, 11)), QStringLiteral("当前日期: 2024-03-11  星期一"));
+    EXPECT_EQ(LunarPanelText(QDate(2024, 3, 10)), QStringLiteral("农历: 二零二四年二月初一"));
+    EXPECT_EQ(LunarPanelText(QDate(2060, 1, 1)), QStringLiteral("农历: 输入越界"));
+}
+
+TEST(StatusTexts, LoginAndAccount)
+{
+    AccountName = QStringLiteral("202403月份帐套");
+    EXPECT_EQ(AccountPanelText(), QStringLiteral("当前帐套: [202403月份帐套]"));
+    EXPECT_EQ(UserPanelText(QStringLiteral("admin")), QStringLiteral("用户名称: admin"));
+    EXPECT_EQ(UserPanelText(QStringLiteral("admin"), true), QStringLiteral("用户: admin"));
+    EXPECT_EQ(RolePanelText(QStringLiteral("系统管理员")), QStringLiteral("用户类型: 系统管理员"));
+    EXPECT_EQ(RolePanelText(QStringLiteral("Clerk")), QStringLiteral("用户类型: CLERK"));
+    AccountName.clear();
+}
+
+TEST(Shortcuts, TextsOfTheShortcutList)
+{
+    const struct {
+        const char *text;
+        QKeySequence expected;
+    } cases[] = {
+        {"Ctrl+F2", QKeySequence(Qt::CTRL | Qt::Key_F2)},
+        {"Ctrl+A", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"Ctrl+Alt+Z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)},
+        {"F12", QKeySequence(Qt::Key_F12)},
+        {"Shift+Ctrl+F1", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F1)},
+        {"Ins", QKeySequence(Qt::Key_Insert)},
+        {"Shift+Del", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {"Alt+BkSp", QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+        {"Shift+Alt+BkSp", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace)},
+        {"  F5 ", QKeySequence(Qt::Key_F5)},
+        {"", QKeySequence()},
+        {"nonsense key", QKeySequence()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShortcutFromText(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(Settings, FolderGetsOneSeparator)
+{
+    EXPECT_EQ(FolderWithSeparator(QString()), QStringLiteral("/"));
+    EXPECT_EQ(FolderWithSeparator(QStringLiteral("  /data/photos ")), QStringLiteral("/data/photos/"));
+    EXPECT_EQ(FolderWithSeparator(QStringLiteral("/data/photos/")), QStringLiteral("/data/photos/"));
+    // a folder of an older database keeps its own separator
+    EXPECT_EQ(FolderWithSeparator(QStringLiteral("D:\\photos\\")), QStringLiteral("D:\\photos\\"));
+}
+
+TEST(BookSwitch, AllowedWithNoWindowOrOnlyTheNavigation)
+{
+    EXPECT_TRUE(CanSwitchBook({}));
+    EXPECT_TRUE(CanSwitchBook({QStringLiteral("FrmNav")}));
+    EXPECT_TRUE(CanSwitchBook({QStringLiteral("FRMNAV")}));
+    EXPECT_FALSE(CanSwitchBook({QStringLiteral("FrmPerson")}));
+    EXPECT_FALSE(CanSwitchBook({QStringLiteral("FrmNav"), QStringLiteral("FrmPerson")}));
+    EXPECT_FALSE(CanSwitchBook({QStringLiteral("FrmNav"), QStringLiteral("FrmNav")}));
+}
+
+TEST(BookSwitch, SuffixRule)
+{
+    TDMSYS dmsys;
+    DMSYS = &dmsys;
+    const struct {
+        const char *code;
+        int mode;
+        const char *accountCode;
+        const char *suffix;
+    } cases[] = {
+        {"202612", 1, "202612K", "202612"},
+        {"202612K", 1, "202612K", "202612"},  // twice to the B books: one K
+        {"202612K", 0, "202612", "202612"},
+        {"202612", 0, "202612", "202612"},
+    };
+    for (const auto &c : cases) {
+        AccountCode = QString::fromLatin1(c.code);
+        SwitchBook(c.mode);
+        EXPECT_EQ(dmsys.BBookMode, c.mode);
+        EXPECT_EQ(AccountCode, QString::fromLatin1(c.accountCode)) << c.code << " " << c.mode;
+        EXPECT_EQ(TableSuffix, QString::fromLatin1(c.suffix));
+    }
+    DMSYS = nullptr;
+    AccountCode.clear();
+    TableSuffix.clear();
+}
+
+TEST(MenuCommandsTest, RegisteredByNameInAnyCase)
+{
+    int runs = 0;
+    EXPECT_FALSE(MenuCommands::has(QStringLiteral("ZZ9")));
+    EXPECT_FALSE(MenuCommands::run(QStringLiteral("ZZ9")));
+    MenuCommands::add(QStringLiteral("ZZ9"), [&runs] { ++runs; });
+    EXPECT_TRUE(MenuCommands::has(QStringLiteral("zz9")));
+    EXPECT_TRUE(MenuCommands::run(QStringLiteral("zZ9")));
+    EXPECT_EQ(runs, 1);
+    MenuCommands::remove(QStringLiteral("ZZ9"));
+    EXPECT_FALSE(MenuCommands::has(QStringLiteral("ZZ9")));
+}
+
+}  // namespace
