@@ -48,24 +48,24 @@ QString installedFamily(const QString &family)
     return QString::fromLatin1(isSerifName(f) ? kSerif : kSans);
 }
 
-QFont font(const FontSpec &spec)
+QFont font(const FontSpec &fontSpec)
 {
-    QFont f(installedFamily(spec.family));
-    f.setPointSizeF(spec.pointSize > 0 ? spec.pointSize : 10);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    QFont f(installedFamily(fontSpec.family));
+    f.setPointSizeF(fontSpec.pointSize > 0 ? fontSpec.pointSize : 10);
+    f.setBold(fontSpec.bold);
+    f.setItalic(fontSpec.italic);
     f.setKerning(false);
     return f;
 }
 
-double heightMm(const FontSpec &spec)
+double heightMm(const FontSpec &fontSpec)
 {
-    return QFontMetricsF(font(spec), &measureDevice()).height() * 25.4 / kMeasureDpi;
+    return QFontMetricsF(font(fontSpec), &measureDevice()).height() * 25.4 / kMeasureDpi;
 }
 
-double widthMm(const FontSpec &spec, const QString &text)
+double widthMm(const FontSpec &fontSpec, const QString &text)
 {
-    return QFontMetricsF(font(spec), &measureDevice()).horizontalAdvance(text) * 25.4 / kMeasureDpi;
+    return QFontMetricsF(font(fontSpec), &measureDevice()).horizontalAdvance(text) * 25.4 / kMeasureDpi;
 }
 
 }  // namespace Report::Fonts

@@ -15,11 +15,11 @@ inline constexpr const char *kSans = "Noto Sans CJK SC";
 
 // The installed family that prints a named family.
 QString installedFamily(const QString &family);
-QFont font(const FontSpec &spec);
+QFont font(const FontSpec &fontSpec);
 // Line height of the font, mm.
-double heightMm(const FontSpec &spec);
+double heightMm(const FontSpec &fontSpec);
 // Width of a text in the font, mm.
-double widthMm(const FontSpec &spec, const QString &text);
+double widthMm(const FontSpec &fontSpec, const QString &text);
 
 }  // namespace Fonts
 }  // namespace Report
