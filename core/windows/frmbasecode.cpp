@@ -1,4 +1,5 @@
 #include "frmbasecode.h"
+#include "mdichild.h"
 #include "datagrid.h"
 #include "datahelpers.h"
 #include "dmsys.h"
@@ -251,19 +252,5 @@ QPointer<TFrmBaseCode> g_baseCodeList;
 
 void OpenBaseCodeList()
 {
-    if (g_baseCodeList && (IsMdiChildOpen(g_baseCodeList) || g_baseCodeList->isVisible())) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(g_baseCodeList->parentWidget()))
-            sub->mdiArea()->setActiveSubWindow(sub);
-        g_baseCodeList->raise();
-        return;
-    }
-    auto *form = new TFrmBaseCode;
-    g_baseCodeList = form;
-    if (frmmainmenu && frmmainmenu->mdiArea) {
-        QMdiSubWindow *sub = frmmainmenu->mdiArea->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
-        form->show();
-    }
+    ShowSingleMdiChild(g_baseCodeList, [] { return new TFrmBaseCode; });
 }

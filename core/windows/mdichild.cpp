@@ -1,0 +1,7 @@
+#include "mdichild.h"
+#include "frmmainmenu.h"
+
+QMdiArea *MainMdiArea()
+{
+    return frmmainmenu ? frmmainmenu->mdiArea : nullptr;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+// The main window's MDI area, or none (tests, dialogs shown alone).
+QMdiArea *MainMdiArea();
+
+// A list window is a single MDI child: the opener brings the open one to the
+// front, else makes it with `make` and shows it in the main window (alone
+// when there is no main window).
+template <class Form, class Make>
+Form *ShowSingleMdiChild(QPointer<Form> &slot, Make make)
+{
+    if (slot) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(slot->parentWidget())) {
+            if (sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+        }
+        slot->raise();
+        slot->activateWindow();
+        return slot;
+    }
+    Form *form = make();
+    slot = form;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiArea *area = MainMdiArea()) {
+        QMdiSubWindow *sub = area->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    } else {
+        form->show();
+    }
+    return form;
+}
