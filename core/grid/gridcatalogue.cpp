@@ -1,4 +1,5 @@
 #include "gridcatalogue.h"
+#include "catalogue.h"
 #include "database.h"
 #include "dialect.h"
 #include "loginstate.h"
@@ -29,32 +30,9 @@ void readRows(Database &db, const QString &sql, const QVariantList &params, QLis
 
 }  // namespace
 
-QString tagToGroupCaption(const QString &tag)
+QString groupCaptionOfTag(const QString &tag)
 {
-    const QString t = tag.trimmed().toUpper();
-    if (t == u"PERSON" || t == u"USERDEF")
-        return QStringLiteral("1人事项目");
-    if (t == u"DORM")
-        return QStringLiteral("2宿舍项目");
-    if (t == u"ATTEND")
-        return QStringLiteral("3考勤项目");
-    if (t == u"SALARY" || t == u"SYS_SAL")
-        return QStringLiteral("4工资项目");
-    return QString();
-}
-
-QString groupCaptionToTag(const QString &caption)
-{
-    const QString c = caption.trimmed();
-    if (c == u"1人事项目")
-        return QStringLiteral("PERSON");
-    if (c == u"2宿舍项目")
-        return QStringLiteral("DORM");
-    if (c == u"3考勤项目")
-        return QStringLiteral("ATTEND");
-    if (c == u"4工资项目")
-        return QStringLiteral("SALARY");
-    return QString();
+    return TagToGroupCaption(tag.trimmed().toUpper());
 }
 
 QString tagOfPersonField(Database &db, const QString &field)

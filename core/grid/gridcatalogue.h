@@ -6,8 +6,13 @@
 class Database;
 
 // What the column chooser reads of the column catalogue (dbstru + the
-// table suffix, and the pay items of a pay account). Kept apart in this one
-// place so it can move onto the shared catalogue helpers later.
+// table suffix, and the pay items of a pay account). The tag and group
+// caption translations are the catalogue's (catalogue.h); these queries stay
+// here because the chooser needs more than the catalogue helpers give: the
+// tag and column of every caption, rows of the caller's table rather than
+// the person table, captions looked up within one group (the same caption
+// may stand in two groups), and it reads on the grid's own connection, not
+// on the shared query that the window may have open.
 namespace GridCatalogue {
 
 struct Row {
@@ -16,10 +21,9 @@ struct Row {
     QString field;
 };
 
-// "1人事项目" .. "4工资项目" for a tag; "" for an unknown tag.
-QString tagToGroupCaption(const QString &tag);
-// The tag of a group caption ("PERSON", "DORM", "ATTEND", "SALARY"); "".
-QString groupCaptionToTag(const QString &caption);
+// The chooser's group caption of a tag as the catalogue stores it (any
+// case, padded): "1人事项目" .. "4工资项目", "" for an unknown tag.
+QString groupCaptionOfTag(const QString &tag);
 
 // Tag of a person field shown in a grid ("" when the catalogue lacks it).
 QString tagOfPersonField(Database &db, const QString &field);

@@ -1,4 +1,5 @@
 #include "gridtools.h"
+#include "catalogue.h"
 #include "datagrid.h"
 #include "dmsys.h"
 #include "frmlocate.h"
@@ -235,14 +236,14 @@ void ChooseGridColumns(DataGrid &grid, const QString &tableName, const QString &
     QStringList shownFields;
     for (const GridColumn &c : model->columns()) {
         const QString tag = GridCatalogue::tagOfPersonField(db, c.field);
-        chosen << GridCatalogue::tagToGroupCaption(tag) + u'\t' + c.title.trimmed();
+        chosen << GridCatalogue::groupCaptionOfTag(tag) + u'\t' + c.title.trimmed();
         shownFields << StripBrackets(c.field.trimmed()).toUpper();
     }
     QStringList candidates;
     for (const GridCatalogue::Row &r : GridCatalogue::chooserRows(db, tableName, mode, payAccount)) {
         if (shownFields.contains(StripBrackets(r.field).toUpper()))
             continue;
-        candidates << GridCatalogue::tagToGroupCaption(r.tag) + u'\t' + r.title;
+        candidates << GridCatalogue::groupCaptionOfTag(r.tag) + u'\t' + r.title;
     }
 
     TFrmSelDispFlds dialog(candidates, chosen, grid.window());
@@ -255,7 +256,7 @@ void ChooseGridColumns(DataGrid &grid, const QString &tableName, const QString &
         const int tab = line.indexOf(u'\t');
         const QString group = tab < 0 ? QString() : line.left(tab);
         const QString caption = (tab < 0 ? line : line.mid(tab + 1)).trimmed();
-        const QString tag = GridCatalogue::groupCaptionToTag(group);
+        const QString tag = GroupCaptionToTag(group.trimmed());
         QString field = GridCatalogue::fieldOfCaption(db, tableName, tag, caption, payAccount);
         if (field.isEmpty()) {
             // a shown column the catalogue does not know keeps its own field

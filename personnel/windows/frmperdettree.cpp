@@ -1,10 +1,14 @@
 #include "frmperdettree.h"
+#include "mdichild.h"
 #include "datahelpers.h"
 #include "dmsys.h"
 #include "frmmainmenu.h"
 #include "frmperdettree_ad.h"
+#include "frmperdettree_report.h"
 #include "loginstate.h"
 #include "messages.h"
+#include "reportlayout.h"
+#include "reportpreview.h"
 #include "trees.h"
 
 #include <QHBoxLayout>
@@ -55,12 +59,12 @@ TFrmPerDetTree::TFrmPerDetTree(QWidget *parent) : QWidget(parent)
     m_canPrint = RightPrint;
     for (QPushButton *b : {btnAdd, btnEdit, btnDelete})
         b->setEnabled(m_canEdit);
-    // The department list waits for the report pages.
-    btnPrint->setEnabled(false);
+    btnPrint->setEnabled(m_canPrint);
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAddClick(); }); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { runGuarded([this] { btnEditClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runGuarded([this] { btnDeleteClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded([this] { btnPrintClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (!item->parent())
@@ -70,6 +74,12 @@ TFrmPerDetTree::TFrmPerDetTree(QWidget *parent) : QWidget(parent)
         if (!item->parent())
             item->setData(0, NodeImageRole, 0);
     });
+
+    showReport = [this](const Report::Document &doc) {
+        Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, this);
+        preview.setWindowTitle(DeptListReport::Title);
+        preview.exec();
+    };
 
     runGuarded([this] {
         FillTree();
@@ -199,6 +209,19 @@ void TFrmPerDetTree::btnDeleteClick()
     selectPosition(qMax(0, position - 1));
 }
 
+void TFrmPerDetTree::btnPrintClick()
+{
+    if (!m_canPrint)
+        return;
+    const QList<DepartmentRow> rows = DeptListReport::rows(DMSYS->ADOConnection1);
+    if (rows.isEmpty()) {
+        Msg::warning(DeptListReport::NoRowsText, u"确认"_s);
+        return;
+    }
+    const Report::GridReport report = DeptListReport::build(rows, QDateTime::currentDateTime());
+    showReport(Report::layout(report.definition, *report.rows));
+}
+
 void TFrmPerDetTree::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -226,19 +249,5 @@ QPointer<TFrmPerDetTree> g_perDetTree;
 
 void OpenPerDetTree()
 {
-    if (g_perDetTree && (IsMdiChildOpen(g_perDetTree) || g_perDetTree->isVisible())) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(g_perDetTree->parentWidget()))
-            sub->mdiArea()->setActiveSubWindow(sub);
-        g_perDetTree->raise();
-        return;
-    }
-    auto *form = new TFrmPerDetTree;
-    g_perDetTree = form;
-    if (frmmainmenu && frmmainmenu->mdiArea) {
-        QMdiSubWindow *sub = frmmainmenu->mdiArea->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
-        form->show();
-    }
+    ShowSingleMdiChild(g_perDetTree, [] { return new TFrmPerDetTree; });
 }

@@ -3,11 +3,15 @@
 #include "departments.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace Report {
+struct Document;
+}
 
 // "部门设定": the department tree of the account with its add, edit and
 // delete commands (RightEdit) and the department list report (RightPrint).
@@ -32,6 +36,10 @@ public:
     void btnAddClick();
     void btnEditClick();
     void btnDeleteClick();
+    void btnPrintClick();  // the department list report
+
+    // How the laid-out report is shown; the preview dialog by default.
+    std::function<void(const Report::Document &)> showReport;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

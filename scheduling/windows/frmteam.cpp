@@ -1,9 +1,16 @@
 #include "frmteam.h"
+#include "mdichild.h"
 
+#include "datagrid.h"
 #include "datahelpers.h"
 #include "dmsys.h"
 #include "frmmainmenu.h"
+#include "gridexport.h"
+#include "gridfilter.h"
+#include "gridlayout.h"
 #include "gridmodel.h"
+#include "gridreportbridge.h"
+#include "gridtools.h"
 #include "loginstate.h"
 #include "messages.h"
 #include "reportpreview.h"
@@ -19,12 +26,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kCaption = QStringLiteral("班次设定");
+// the catalogue table of the shift list's columns
+const QString kCatalogueTable = QStringLiteral("TEAM");
 
 QList<GridColumn> shiftColumns()
 {
@@ -75,15 +83,24 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     btnNext = button(this, tools, QStringLiteral("下笔"));
     btnLast = button(this, tools, QStringLiteral("末笔"));
     btnRefresh = button(this, tools, QStringLiteral("刷新"));
+    btnFind = button(this, tools, QStringLiteral("查找"));
+    btnFilterTool = button(this, tools, QStringLiteral("筛选"));
+    btnSort = button(this, tools, QStringLiteral("排序"));
+    btnExportTool = button(this, tools, QStringLiteral("导出"));
+    btnColumns = button(this, tools, QStringLiteral("显示"));
+    btnFreeze = button(this, tools, QStringLiteral("冻结"));
+    btnFormat = button(this, tools, QStringLiteral("格式"));
+    btnPrintGrid = button(this, tools, QStringLiteral("打印"));
     tools->addStretch();
     layout->addLayout(tools);
 
-    DBGrid1 = new QTableView(this);
+    DBGrid1 = new DataGrid(this);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    DBGrid1->setModel(dset1);
+    DBGrid1->setGridModel(dset1);
+    m_filter = new GridFilter(dset1);
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
@@ -98,19 +115,29 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     bottom->addStretch();
     layout->addLayout(bottom);
 
+    // kept per window: the globals follow whichever window loaded rights last
     LoadMenuRights(kCaption);
+    m_canEdit = RightEdit;
+    m_canExport = RightExport;
+    m_canPrint = RightPrint;
     for (QPushButton *b : {btnAppend, btnEdit, btnDelete, btnCopy})
-        b->setEnabled(RightEdit);
-    btnPrint->setEnabled(RightPrint);
-    // the grid export and filter tools are not part of this window yet
-    btnExport->setEnabled(false);
-    btnFilter->setEnabled(false);
+        b->setEnabled(m_canEdit);
+    for (QPushButton *b : {btnPrint, btnPrintGrid})
+        b->setEnabled(m_canPrint);
+    for (QPushButton *b : {btnExport, btnExportTool})
+        b->setEnabled(m_canExport);
 
-    connect(btnAppend, &QPushButton::clicked, this, [this] { runGuarded([this] { AppendClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { runGuarded([this] { EditClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { runGuarded([this] { DeleteClick(); }); });
-    connect(btnCopy, &QPushButton::clicked, this, [this] { runGuarded([this] { CopyClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintClick(); }); });
+    auto guarded = [this](void (TFrmTeam::*fn)()) { return [this, fn] { runGuarded([this, fn] { (this->*fn)(); }); }; };
+    connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmTeam::AppendClick));
+    connect(btnEdit, &QPushButton::clicked, this, guarded(&TFrmTeam::EditClick));
+    connect(btnDelete, &QPushButton::clicked, this, guarded(&TFrmTeam::DeleteClick));
+    connect(btnCopy, &QPushButton::clicked, this, guarded(&TFrmTeam::CopyClick));
+    connect(btnPrint, &QPushButton::clicked, this, guarded(&TFrmTeam::PrintClick));
+    connect(btnExport, &QPushButton::clicked, this, guarded(&TFrmTeam::ExportClick));
+    connect(btnExportTool, &QPushButton::clicked, this, guarded(&TFrmTeam::ExportClick));
+    connect(btnFilter, &QPushButton::clicked, this, guarded(&TFrmTeam::FilterClick));
+    connect(btnFilterTool, &QPushButton::clicked, this, guarded(&TFrmTeam::FilterClick));
+    connect(btnPrintGrid, &QPushButton::clicked, this, guarded(&TFrmTeam::PrintGridClick));
     connect(btnClose, &QPushButton::clicked, this, [this] {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
@@ -121,20 +148,32 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
         if (btnEdit->isEnabled())
             btnEdit->click();
     });
-    connect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
-    connect(btnPrior, &QPushButton::clicked, this, [this] { moveTo(DBGrid1->currentIndex().row() - 1); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { moveTo(DBGrid1->currentIndex().row() + 1); });
-    connect(btnLast, &QPushButton::clicked, this, [this] { moveTo(dset1->rowCount() - 1); });
-    connect(btnRefresh, &QPushButton::clicked, this, [this] { runGuarded([this] { refresh(); }); });
+    auto tool = [](auto fn) { return [fn] { runGuarded(fn); }; };
+    connect(btnFirst, &QPushButton::clicked, this, tool([this] { NavFirst(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnPrior, &QPushButton::clicked, this, tool([this] { NavPrior(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnNext, &QPushButton::clicked, this, tool([this] { NavNext(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnLast, &QPushButton::clicked, this, tool([this] { NavLast(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnRefresh, &QPushButton::clicked, this, tool([this] { refresh(); }));
+    connect(btnFind, &QPushButton::clicked, this, tool([this] { LocateInGrid(*DBGrid1); }));
+    connect(btnSort, &QPushButton::clicked, this, tool([this] { SortGridByDialog(*DBGrid1, QStringLiteral("team")); }));
+    connect(btnColumns, &QPushButton::clicked, this, tool([this] { ChooseGridColumns(*DBGrid1, kCatalogueTable, QStringLiteral("per")); }));
+    connect(btnFreeze, &QPushButton::clicked, this, tool([this] { FreezeGridColumns(*DBGrid1); }));
+    connect(btnFormat, &QPushButton::clicked, this, tool([this] { SaveGridLayout(*DBGrid1, layoutSection(), 1); }));
 
     showReport = [this](const Report::Document &doc) { previewReport(this, doc); };
     runGuarded([this] { openRows(); });
+}
+
+QString TFrmTeam::layoutSection()
+{
+    return QStringLiteral("FrmTeam_DBGrid1");
 }
 
 TFrmTeam::~TFrmTeam()
 {
     if (FrmTeam == this)
         FrmTeam = nullptr;
+    delete m_filter;
 }
 
 void TFrmTeam::openRows()
@@ -150,8 +189,10 @@ void TFrmTeam::openRows()
             c.field = dset1->fieldNames().at(f);
     }
     dset1->setColumns(columns);
-    for (int c = 0; c < columns.size(); ++c)
-        DBGrid1->setColumnWidth(c, DBGrid1->fontMetrics().averageCharWidth() * columns.at(c).width + 8);
+    // a layout saved with 格式 replaces the default columns
+    LoadGridLayout(*DBGrid1, layoutSection());
+    DBGrid1->applyColumnWidths();
+    DBGrid1->setRecordCountFooter(columns.first().field);
     moveTo(0);
 }
 
@@ -172,14 +213,12 @@ void TFrmTeam::moveTo(int row)
 {
     if (!hasRows())
         return;
-    row = qBound(0, row, dset1->rowCount() - 1);
-    DBGrid1->setCurrentIndex(dset1->index(row, 0));
-    DBGrid1->selectRow(row);
+    DBGrid1->setCurrentRow(qBound(0, row, dset1->rowCount() - 1));
 }
 
 QString TFrmTeam::currentCode() const
 {
-    const int row = DBGrid1->currentIndex().row();
+    const int row = DBGrid1->currentRow();
     if (!hasRows() || row < 0)
         return QString();
     return dset1->value(row, dset1->fieldIndex(QStringLiteral("team_no"), Qt::CaseInsensitive)).toString().trimmed();
@@ -199,6 +238,8 @@ bool TFrmTeam::locate(const QString &code)
 
 void TFrmTeam::AppendClick()
 {
+    if (!m_canEdit)
+        return;
     QString saved;
     if (ShowTeamEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), ShiftRecord(), this, &saved)) {
         refresh();
@@ -208,6 +249,8 @@ void TFrmTeam::AppendClick()
 
 void TFrmTeam::EditClick()
 {
+    if (!m_canEdit)
+        return;
     if (!hasRows()) {
         Msg::error(QStringLiteral("没有记录可操作!"));
         return;
@@ -225,6 +268,8 @@ void TFrmTeam::EditClick()
 
 void TFrmTeam::DeleteClick()
 {
+    if (!m_canEdit)
+        return;
     if (!hasRows()) {
         Msg::error(QStringLiteral("没有记录可操作!"));
         return;
@@ -238,18 +283,20 @@ void TFrmTeam::DeleteClick()
         Msg::error(refused.failure.message);
         return;
     }
-    const int row = DBGrid1->currentIndex().row();
+    const int row = DBGrid1->currentRow();
     dset1->refresh();
     moveTo(row);
 }
 
 void TFrmTeam::CopyClick()
 {
+    if (!m_canEdit)
+        return;
     if (!hasRows()) {
         Msg::error(QStringLiteral("没有记录可操作!"));
         return;
     }
-    const int row = DBGrid1->currentIndex().row();
+    const int row = DBGrid1->currentRow();
     const QString name = dset1->value(row, dset1->fieldIndex(QStringLiteral("team_name"), Qt::CaseInsensitive)).toString();
     TFrmTeamCopy copy(currentCode(), name, this);
     if (copy.exec() == QDialog::Accepted)
@@ -258,6 +305,8 @@ void TFrmTeam::CopyClick()
 
 void TFrmTeam::PrintClick()
 {
+    if (!m_canPrint)
+        return;
     ShiftStore store(DMSYS->ADOConnection1, AccountCode);
     const RowSet rows = store.reportRows();
     if (rows.isEmpty()) {
@@ -266,6 +315,23 @@ void TFrmTeam::PrintClick()
     }
     const Report::GridReport report = ShiftReport::build(rows);
     showReport(Report::layout(report.definition, *report.rows));
+}
+
+void TFrmTeam::ExportClick()
+{
+    if (m_canExport)
+        ExportGrid(*DBGrid1);
+}
+
+void TFrmTeam::FilterClick()
+{
+    ShowGridFilter(*DBGrid1, *m_filter);
+}
+
+void TFrmTeam::PrintGridClick()
+{
+    if (m_canPrint)
+        PrintGridReport(*DBGrid1, windowTitle(), kCatalogueTable);
 }
 
 void TFrmTeam::keyPressEvent(QKeyEvent *event)
@@ -293,24 +359,5 @@ void TFrmTeam::keyPressEvent(QKeyEvent *event)
 
 void ShowTeamList()
 {
-    if (FrmTeam && IsMdiChildOpen(FrmTeam)) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(FrmTeam->parentWidget()))
-            sub->mdiArea()->setActiveSubWindow(sub);
-        return;
-    }
-    if (FrmTeam) {
-        FrmTeam->raise();
-        FrmTeam->activateWindow();
-        return;
-    }
-    auto *form = new TFrmTeam;
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    FrmTeam = form;
-    if (frmmainmenu && frmmainmenu->mdiArea) {
-        QMdiSubWindow *sub = frmmainmenu->mdiArea->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
-        form->show();
-    }
+    ShowSingleMdiChild(FrmTeam, [] { return new TFrmTeam; });
 }

@@ -3,12 +3,14 @@
 // 班次设定: the list of the account's shifts, where shifts are added,
 // changed, deleted, copied and printed.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class DataGrid;
+class GridFilter;
 class GridModel;
 class QPushButton;
-class QTableView;
 struct ShiftRecord;
 namespace Report {
 struct Document;
@@ -20,7 +22,7 @@ public:
     explicit TFrmTeam(QWidget *parent = nullptr);
     ~TFrmTeam() override;
 
-    QTableView *DBGrid1;
+    DataGrid *DBGrid1;
     GridModel *dset1;
     QPushButton *btnAppend;   // F2新增
     QPushButton *btnEdit;     // F3更改
@@ -31,6 +33,18 @@ public:
     QPushButton *btnFilter;   // F10筛选
     QPushButton *btnClose;    // ESC退出
     QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh;
+    // the grid tools of the toolbar
+    QPushButton *btnFind;        // 查找
+    QPushButton *btnFilterTool;  // 筛选
+    QPushButton *btnSort;        // 排序
+    QPushButton *btnExportTool;  // 导出
+    QPushButton *btnColumns;     // 显示
+    QPushButton *btnFreeze;      // 冻结
+    QPushButton *btnFormat;      // 格式
+    QPushButton *btnPrintGrid;   // 打印
+
+    // The grid's section in KGridFormat.ini.
+    static QString layoutSection();
 
     // The current shift's code; "" without rows.
     QString currentCode() const;
@@ -41,7 +55,10 @@ public:
     void EditClick();
     void DeleteClick();
     void CopyClick();
-    void PrintClick();
+    void PrintClick();      // F7: the shift report
+    void ExportClick();     // F8, 导出
+    void FilterClick();     // F10, 筛选
+    void PrintGridClick();  // 打印: the print-a-grid window
 
     // How a laid-out report is shown; the preview dialog by default.
     std::function<void(const Report::Document &)> showReport;
@@ -53,10 +70,16 @@ private:
     void openRows();
     void moveTo(int row);
     bool hasRows() const;
+
+    GridFilter *m_filter;
+    // the rights of this window, read when it was created
+    bool m_canEdit = false;
+    bool m_canExport = false;
+    bool m_canPrint = false;
 };
 
 // The program's shift list while it is open.
-inline TFrmTeam *FrmTeam = nullptr;
+inline QPointer<TFrmTeam> FrmTeam;
 
 // Brings the open shift list to the front, or opens it as an MDI child of
 // the main window (a window of its own when there is none).

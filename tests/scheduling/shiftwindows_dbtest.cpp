@@ -2,7 +2,9 @@
 // derived hours, the pickers' lines, the copy dialog and the list's keys,
 // rights, delete and report.
 
+#include "datagrid.h"
 #include "dmsys.h"
+#include "frmprintreport.h"
 #include "frmteam.h"
 #include "gbk.h"
 #include "gridmodel.h"
@@ -28,6 +30,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -83,6 +87,32 @@ protected:
                 d->reject();
             }
         });
+    }
+
+    // The class of the modal window that the action opened (closed again at
+    // once), or "" when it opened none.
+    static QString modalOpenedBy(const std::function<void()> &action)
+    {
+        QString opened;
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&opened] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = QString::fromLatin1(d->metaObject()->className());
+                d->reject();
+            }
+        });
+        action();
+        QCoreApplication::processEvents();
+        return opened;
+    }
+    void loginAsClerk(bool edit, bool exportRight, bool print)
+    {
+        dmsys.LoginName = QStringLiteral("clerk");
+        dmsys.UserRole = QStringLiteral("操作员");
+        t.db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
+        t.db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                   "values ('clerk', 'N47', '班次设定', 1, ?, ?, ?)"),
+                    {int(edit), int(exportRight), int(print)});
     }
 
     TestDatabase t;
@@ -421,6 +451,118 @@ TEST_F(ShiftWindowsTest, ShiftReportLaidOutByTheReportLayer)
                              "计算加班", "A1", "早班", "N1", "T06:00", "页号: 1/1"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
     EXPECT_FALSE(texts.contains(QStringLiteral("共有记录数: ")));
+}
+
+TEST_F(ShiftWindowsTest, ListToolbarFollowsTheRightsOnEveryPath)
+{
+    addShift(QStringLiteral("A1"), QStringLiteral("早班"));
+    struct Case {
+        bool edit, exportRight, print;
+    } const cases[] = {{false, false, false}, {true, false, true}, {false, true, false}, {true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "edit " << c.edit << " export " << c.exportRight << " print " << c.print);
+        loginAsClerk(c.edit, c.exportRight, c.print);
+        TFrmTeam list;
+        list.show();
+        for (QPushButton *b : {list.btnAppend, list.btnEdit, list.btnDelete, list.btnCopy})
+            EXPECT_EQ(b->isEnabled(), c.edit);
+        for (QPushButton *b : {list.btnExport, list.btnExportTool})
+            EXPECT_EQ(b->isEnabled(), c.exportRight);
+        for (QPushButton *b : {list.btnPrint, list.btnPrintGrid})
+            EXPECT_EQ(b->isEnabled(), c.print);
+        for (QPushButton *b : {list.btnFilter, list.btnFilterTool, list.btnFind, list.btnSort, list.btnColumns,
+                               list.btnFreeze, list.btnFormat, list.btnFirst, list.btnLast, list.btnRefresh})
+            EXPECT_TRUE(b->isEnabled());
+        // keys and the handlers themselves refuse what the right refuses
+        if (!c.exportRight) {
+            EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&list, Qt::Key_F8); }), QString());
+            EXPECT_EQ(modalOpenedBy([&] { list.ExportClick(); }), QString());
+        }
+        if (!c.print) {
+            EXPECT_EQ(modalOpenedBy([&] { list.PrintGridClick(); }), QString());
+            EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&list, Qt::Key_F7); }), QString());
+        }
+        if (!c.edit) {
+            EXPECT_EQ(modalOpenedBy([&] { list.AppendClick(); }), QString());
+            EXPECT_EQ(modalOpenedBy([&] { list.CopyClick(); }), QString());
+            list.DeleteClick();
+            EXPECT_TRUE(store().exists(QStringLiteral("A1")));
+        }
+        EXPECT_TRUE(messages.texts().isEmpty());
+    }
+}
+
+TEST_F(ShiftWindowsTest, ListToolbarOpensTheGridTools)
+{
+    addShift(QStringLiteral("A1"), QStringLiteral("早班"));
+    addShift(QStringLiteral("B2"), QStringLiteral("晚班"));
+    TFrmTeam list;
+    list.show();
+    const struct {
+        QPushButton *button;
+        Qt::Key key;
+        const char *dialog;
+    } cases[] = {
+        {list.btnExportTool, Qt::Key_unknown, "TFrmDataExport"}, {list.btnExport, Qt::Key_F8, "TFrmDataExport"},
+        {list.btnFilterTool, Qt::Key_unknown, "TFrmFilter"},     {list.btnFilter, Qt::Key_F10, "TFrmFilter"},
+        {list.btnFind, Qt::Key_unknown, "TFrmLocate"},           {list.btnSort, Qt::Key_unknown, "TFrmSort"},
+        {list.btnColumns, Qt::Key_unknown, "TFrmSelDispFlds"},   {list.btnFreeze, Qt::Key_unknown, "QInputDialog"},
+        {list.btnPrintGrid, Qt::Key_unknown, "TFrmPrintReport"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        EXPECT_EQ(modalOpenedBy([&] { QTest::mouseClick(c.button, Qt::LeftButton); }), QString::fromLatin1(c.dialog));
+        if (c.key != Qt::Key_unknown)
+            EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&list, c.key); }), QString::fromLatin1(c.dialog));
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(list.dset1->rowCount(), 2);
+}
+
+TEST_F(ShiftWindowsTest, PrintingTheGridStartsFromItsColumns)
+{
+    addShift(QStringLiteral("A1"), QStringLiteral("早班"));
+    TFrmTeam list;
+    list.show();
+    QStringList names, groups;
+    QString status;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<TFrmPrintReport *>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        for (int r = 0; r < w->DBGrid1->rowCount(); ++r) {
+            names << w->DBGrid1->item(r, TFrmPrintReport::ColFldName)->text();
+            groups << w->DBGrid1->item(r, TFrmPrintReport::ColGroup)->text();
+        }
+        w->reject();
+    });
+    QTest::mouseClick(list.btnPrintGrid, Qt::LeftButton);
+    EXPECT_EQ(names, QStringList({"班别代号", "班别名称", "上班1", "下班1", "上班2", "下班2", "上班3", "下班3", "计上班",
+                                  "计加班", "有加班", "固定加班"}));
+    EXPECT_EQ(groups.value(2), QStringLiteral("第一时段"));
+    EXPECT_EQ(groups.value(7), QStringLiteral("第三时段(加班)"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(ShiftWindowsTest, SavedLayoutReturnsWithTheNextList)
+{
+    QTemporaryDir config;
+    qputenv("ATTEND_CONFIG_DIR", config.path().toLocal8Bit());
+    QList<GridColumn> saved;
+    {
+        TFrmTeam list;
+        list.show();
+        QList<GridColumn> columns = list.DBGrid1->columns().mid(0, 3);
+        columns[1].width = 30;
+        list.DBGrid1->setColumns(columns);
+        saved = list.DBGrid1->columns();
+        QTest::mouseClick(list.btnFormat, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("格式保存OK!")});
+    }
+    TFrmTeam again;
+    again.show();
+    qunsetenv("ATTEND_CONFIG_DIR");
+    EXPECT_EQ(again.DBGrid1->columns(), saved);
+    EXPECT_EQ(again.DBGrid1->columnWidth(1), again.DBGrid1->charsToPixels(30));
 }
 
 }  // namespace

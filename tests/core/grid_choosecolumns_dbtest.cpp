@@ -1,0 +1,90 @@
+// 显示: the column chooser over the column catalogue, on both databases:
+// group captions of the shown and the offered columns, and the chosen
+// captions turned back into fields.
+
+#include "datagrid.h"
+#include "dialect.h"
+#include "dmsys.h"
+#include "frmseldispflds.h"
+#include "gridmodel.h"
+#include "gridtools.h"
+#include "loginstate.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+#include "texthelpers.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChooseColumnsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dmsys.ADOConnection1.open(t.settings());
+        DMSYS = &dmsys;
+        AccountCode = t.db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
+        TableSuffix = AccountCode;
+        dbstru = Dialect::checkedIdentifier(QStringLiteral("dbstru") + TableSuffix);
+        model.open(QStringLiteral("select * from %1").arg(Dialect::checkedIdentifier(QStringLiteral("person") + TableSuffix)));
+        model.setColumns({{model.fieldNames().at(model.fieldIndex("emp_no", Qt::CaseInsensitive)), 10, QStringLiteral("工号"), true, {}}});
+        grid.setGridModel(&model);
+    }
+    void TearDown() override { DMSYS = nullptr; }
+
+    // The caption and field of a displayable person column other than emp_no.
+    std::pair<QString, QString> otherColumn()
+    {
+        QSqlQuery q = t.db().query(QStringLiteral("select ctitle,tbfield from %1 where upper(tbname)='PERSON' and upper(tag)='PERSON' "
+                                                  "and dispfld=1 and upper(tbfield)<>'EMP_NO' order by dispord limit 1")
+                                       .arg(dbstru));
+        return q.next() ? std::pair{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()} : std::pair<QString, QString>{};
+    }
+
+    TestDatabase t;
+    TDMSYS dmsys;
+    MessageRecorder messages;
+    GridModel model{t.db()};
+    DataGrid grid;
+    QString dbstru;
+};
+
+TEST_F(ChooseColumnsTest, OffersCataloguedColumnsUnderTheirGroupAndAddsTheChosenOne)
+{
+    const auto [caption, field] = otherColumn();
+    ASSERT_FALSE(caption.isEmpty());
+    // a tag written in another case belongs to the same group
+    t.db().exec(QStringLiteral("update %1 set tag='person' where ctitle=?").arg(dbstru), {caption});
+
+    QStringList chosen, candidates;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFrmSelDispFlds *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        chosen = d->chosenLines();
+        candidates = d->candidateLines();
+        for (int i = 0; i < d->SrcList->count(); ++i)
+            if (d->SrcList->item(i)->text().contains(caption))
+                d->SrcList->setCurrentRow(i);
+        d->includeSelected();
+        QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+        if (d->isVisible())
+            d->reject();
+    });
+    ChooseGridColumns(grid, QStringLiteral("PERSON"), QStringLiteral("per"));
+
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("1人事项目\t工号")});
+    EXPECT_TRUE(candidates.contains(QStringLiteral("1人事项目\t") + caption));
+    for (const QString &c : candidates)
+        EXPECT_TRUE(c.startsWith(QStringLiteral("1人事项目\t"))) << c.toStdString();
+    EXPECT_FALSE(candidates.contains(QStringLiteral("1人事项目\t工号")));
+    ASSERT_EQ(grid.columns().size(), 2);
+    EXPECT_EQ(grid.columns().at(1).title, caption);
+    EXPECT_EQ(grid.columns().at(1).field.compare(StripBrackets(field), Qt::CaseInsensitive), 0) << grid.columns().at(1).field.toStdString();
+}
+
+}  // namespace
