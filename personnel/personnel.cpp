@@ -1,5 +1,6 @@
 #include "personnel.h"
 #include "frmperdettree.h"
+#include "frmperson.h"
 #include "mainmenu.h"
 
 namespace Personnel {
@@ -7,6 +8,7 @@ namespace Personnel {
 void registerOpeners()
 {
     MenuCommands::add(QStringLiteral("N48"), OpenPerDetTree);
+    MenuCommands::add(QStringLiteral("H1"), OpenPersonList);
 }
 
 }  // namespace Personnel

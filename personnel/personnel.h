@@ -3,7 +3,7 @@
 // The personnel module's part of the main menu.
 namespace Personnel {
 
-// Adds the module's openers to the menu commands (部门设定 "N48").
+// Adds the module's openers to the menu commands (部门设定 "N48", 人事档案 "H1").
 void registerOpeners();
 
 }  // namespace Personnel

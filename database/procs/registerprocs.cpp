@@ -8,6 +8,7 @@ void registerAll(ProcedureRegistry &r)
     registerDepartmentProcedures(r);
     registerShiftProcedures(r);
     registerPinyinProcedures(r);
+    registerPersonProcedures(r);
 }
 
 }  // namespace Procs

@@ -10,5 +10,6 @@ void registerAccountProcedures(ProcedureRegistry &r);
 void registerDepartmentProcedures(ProcedureRegistry &r);
 void registerShiftProcedures(ProcedureRegistry &r);
 void registerPinyinProcedures(ProcedureRegistry &r);
+void registerPersonProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -1,0 +1,401 @@
+#include "personpick.h"
+
+#include "database.h"
+#include "datagrid.h"
+#include "dialect.h"
+#include "dmsys.h"
+#include "gbk.h"
+#include "gridmodel.h"
+#include "loginstate.h"
+#include "pinyin.h"
+#include "texthelpers.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+// ---- caller rows (a dataset's rows: frmflashloc.cpp, beside the quick finder)
+
+bool GridPersonRows::hasRows() const
+{
+    return m_grid.gridModel() && m_grid.gridModel()->rowCount() > 0;
+}
+
+QVariant GridPersonRows::currentValue(const QString &field) const
+{
+    GridModel *model = m_grid.gridModel();
+    const int row = m_grid.currentRow();
+    if (!model || row < 0)
+        return {};
+    const int f = model->fieldIndex(field, Qt::CaseInsensitive);
+    return f < 0 ? QVariant() : model->value(row, f);
+}
+
+bool GridPersonRows::locate(const QString &field, const QString &value)
+{
+    GridModel *model = m_grid.gridModel();
+    if (!model)
+        return false;
+    const int f = model->fieldIndex(field, Qt::CaseInsensitive);
+    if (f < 0)
+        return false;
+    int found = -1;
+    model->forEachRow([&](int row, const QVariantList &values) {
+        if (values.value(f).toString() == value) {
+            found = row;
+            return false;
+        }
+        return true;
+    });
+    if (found < 0)
+        return false;
+    m_grid.setCurrentRow(found);
+    return true;
+}
+
+// ---- candidate items
+
+QString PersonItemText(const QString &empNo, const QString &empName)
+{
+    return empNo.trimmed() + u' ' + empName.trimmed();
+}
+
+QString EmpNoOfItem(const QString &item)
+{
+    const qsizetype blank = item.indexOf(u' ');
+    return blank < 0 ? item : item.left(blank);
+}
+
+QString NameOfItem(const QString &item)
+{
+    const qsizetype blank = item.indexOf(u' ');
+    return blank < 0 ? QString() : item.mid(blank + 1);
+}
+
+QStringList EmpNosOfItems(const QStringList &items)
+{
+    QStringList out;
+    out.reserve(items.size());
+    for (const QString &item : items)
+        out << EmpNoOfItem(item);
+    return out;
+}
+
+// ---- matching
+
+char PinyinInitialOf(unsigned char high, unsigned char low)
+{
+    return Pinyin::level1InitialOfGbk(high, low);
+}
+
+char InitialOfGbkPair(unsigned char high, unsigned char low, InitialTable table)
+{
+    if (table == InitialTable::Gb2312Level1)
+        return PinyinInitialOf(high, low);
+    // A pair is one character only when it is a double-byte GBK code; pairs
+    // of single-byte characters (Latin letters) have no initial.
+    if (high < 0x81 || high > 0xFE || low < 0x40 || low == 0x7F || low == 0xFF)
+        return 0;
+    const char bytes[2] = {char(high), char(low)};
+    const QString text = fromGbk(QByteArray(bytes, 2));
+    if (text.size() != 1)
+        return 0;
+    return Pinyin::initialOf(text.at(0).unicode());
+}
+
+bool MatchesInitials(const QString &name, const QString &typed, InitialTable table)
+{
+    return MatchesPairInitials(PairInitials(name, table), typed);
+}
+
+QStringList FilterByInitials(const QStringList &items, const QString &typed, InitialTable table)
+{
+    return InitialsIndex(items, table).filter(typed);
+}
+
+QStringList FilterByEmpNo(const QStringList &items, const QString &typed)
+{
+    if (typed.isEmpty())
+        return items;
+    QStringList out;
+    for (const QString &item : items)
+        if (EmpNoOfItem(item).contains(typed, Qt::CaseInsensitive))
+            out << item;
+    return out;
+}
+
+QByteArray PairInitials(const QString &name, InitialTable table)
+{
+    const QByteArray gbk = toGbk(name);
+    QByteArray letters(gbk.size() / 2, '\0');
+    // every character double-byte: pair j is character j, whose initial the
+    // full table gives without decoding the bytes again
+    const bool aligned = table == InitialTable::Full && gbk.size() == 2 * name.size();
+    for (qsizetype j = 0; j < letters.size(); ++j)
+        letters[j] = aligned ? Pinyin::initialOf(name.at(j).unicode())
+                             : InitialOfGbkPair(uchar(gbk.at(2 * j)), uchar(gbk.at(2 * j + 1)), table);
+    return letters;
+}
+
+bool MatchesPairInitials(const QByteArray &letters, const QString &typed)
+{
+    const qsizetype length = typed.size();
+    if (letters.size() < length)
+        return false;
+    for (qsizetype j = 0; j < length; ++j) {
+        const char16_t c = typed.at(j).unicode();
+        if (c == u'?')
+            continue;
+        const char letter = letters.at(j);
+        const char16_t upper = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+        if (letter == 0 || char16_t(uchar(letter)) != upper)
+            return false;
+    }
+    return true;
+}
+
+InitialsIndex::InitialsIndex(const QStringList &items, InitialTable table) : m_table(table)
+{
+    setItems(items);
+}
+
+void InitialsIndex::setItems(const QStringList &items)
+{
+    m_items = items;
+    m_letters.clear();
+    m_letters.reserve(items.size());
+    for (const QString &item : items)
+        m_letters << PairInitials(NameOfItem(item), m_table);
+}
+
+QStringList InitialsIndex::filter(const QString &typed) const
+{
+    if (typed.isEmpty())
+        return m_items;
+    QStringList out;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        if (MatchesPairInitials(m_letters.at(i), typed))
+            out << m_items.at(i);
+    return out;
+}
+
+// ---- lists and moves
+
+bool ItemLess(const QString &a, const QString &b)
+{
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+void SortItems(QStringList &items)
+{
+    std::stable_sort(items.begin(), items.end(), ItemLess);
+}
+
+void InsertSorted(QStringList &items, const QString &text)
+{
+    items.insert(std::upper_bound(items.begin(), items.end(), text, ItemLess), text);
+}
+
+void MoveSelected(QStringList &source, const QList<int> &selectedRows, QStringList &target)
+{
+    QList<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // from the last row up, so the rows not yet visited keep their numbers
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const int row = *it;
+        if (row < 0 || row >= source.size())
+            continue;
+        const QString text = source.at(row);
+        if (target.contains(text))
+            continue;
+        InsertSorted(target, text);
+        source.removeAt(row);
+    }
+}
+
+void MoveAll(QStringList &source, QStringList &target, bool skipDuplicates)
+{
+    for (const QString &text : std::as_const(source))
+        if (!skipDuplicates || !target.contains(text))
+            InsertSorted(target, text);
+    source.clear();
+}
+
+int RowToReselect(int firstSelected, int count)
+{
+    if (count <= 0)
+        return -1;
+    if (firstSelected < 0)
+        return 0;
+    return std::min(firstSelected, count - 1);
+}
+
+// ---- queries
+
+bool HideInvisiblePersons()
+{
+    return DMSYS && DMSYS->BBookMode == 1 && !ShowHiddenPersons;
+}
+
+QString VisibilityTerm()
+{
+    return HideInvisiblePersons() ? QStringLiteral(" and (invisible=0)") : QString();
+}
+
+QString ScopeTerm(bool resigned)
+{
+    return resigned ? QStringLiteral("(cz=1)") : QStringLiteral("(cz=0)");
+}
+
+PersonPickQueries::PersonPickQueries(Database &db, bool resigned, const QString &extraCondition, bool hideInvisible)
+    : m_db(db), m_resigned(resigned), m_extra(extraCondition), m_hide(hideInvisible)
+{
+}
+
+QString PersonPickQueries::personTable() const
+{
+    return Dialect::checkedIdentifier(QStringLiteral("person") + TableSuffix);
+}
+
+static QString hiddenTerm(bool hide)
+{
+    return hide ? QStringLiteral(" and (invisible=0)") : QString();
+}
+
+QString PersonPickQueries::where() const
+{
+    // the caller's condition gets brackets of its own, so an "or" in it
+    // cannot reach past the scope or the visibility term
+    QString text = ScopeTerm(m_resigned);
+    if (!m_extra.trimmed().isEmpty())
+        text += QStringLiteral(" and (1=1%1)").arg(m_extra);
+    return text + hiddenTerm(m_hide);
+}
+
+QStringList PersonPickQueries::itemsOf(Database &db, const QString &sql, const QVariantList &params)
+{
+    QStringList out;
+    QSqlQuery q = db.query(sql, params);
+    while (q.next())
+        out << PersonItemText(q.value(QStringLiteral("emp_no")).toString(),
+                              q.value(QStringLiteral("emp_name")).toString());
+    return out;
+}
+
+QStringList PersonPickQueries::scoped() const
+{
+    const QString sql = QStringLiteral("select emp_no,emp_name from %1 where %2 order by emp_no").arg(personTable(), where());
+    return itemsOf(m_db, sql);
+}
+
+QStringList PersonPickQueries::departmentTree(const QString &deptCode) const
+{
+    // a prefix comparison: the code is bound and its "%" or "_" stay plain
+    const QString sql =
+        QStringLiteral("select emp_no,emp_name from %1 where %2 and (substr(dept_no,1,:len)=:code) order by emp_no")
+            .arg(personTable(), where());
+    return itemsOf(m_db, sql, {int(deptCode.size()), deptCode});
+}
+
+QStringList PersonPickQueries::departmentOnly(const QString &deptCode) const
+{
+    const QString sql = QStringLiteral("select emp_no,emp_name from %1 where %2 and (dept_no=:dept_no)%3 order by emp_no")
+                            .arg(personTable(), ScopeTerm(m_resigned), hiddenTerm(m_hide));
+    return itemsOf(m_db, sql, {deptCode});
+}
+
+QStringList PersonPickQueries::hiredBetween(const QDate &from, const QDate &to) const
+{
+    // the day after the last one as the bound, so a stored time of day on the
+    // last date still counts
+    const QString sql =
+        QStringLiteral("select emp_no,emp_name from %1 where %2 and (rz_date>=:fromdate and rz_date<:todate) "
+                       "order by emp_no")
+            .arg(personTable(), where());
+    const DbKind k = m_db.kind();
+    return itemsOf(m_db, sql, {Dialect::dateToDb(k, from), Dialect::dateToDb(k, to.addDays(1))});
+}
+
+QStringList PersonPickQueries::unscheduled(int year, int month, bool bBook) const
+{
+    const int days = QDate(year, month, 1).isValid() ? QDate(year, month, 1).daysInMonth() : 31;
+    QStringList terms;
+    for (int d = 1; d <= days; ++d)
+        terms << (bBook ? QStringLiteral("(COALESCE(d%1K,'')='')") : QStringLiteral("(COALESCE(d%1,'')='')")).arg(d);
+    const QString sql =
+        QStringLiteral("select emp_no,emp_name from %1 where (cz=0) and (uncalatt=:no) and (%2)%3 order by emp_no")
+            .arg(personTable(), terms.join(QStringLiteral(" and ")), hiddenTerm(m_hide));
+    return itemsOf(m_db, sql, {QStringLiteral("否")});
+}
+
+QStringList PersonPickQueries::wholeCompany() const
+{
+    const QString sql = QStringLiteral("select emp_no from %1 where %2%3 order by emp_no")
+                            .arg(personTable(), ScopeTerm(m_resigned), hiddenTerm(m_hide));
+    QStringList out;
+    QSqlQuery q = m_db.query(sql);
+    while (q.next())
+        out << q.value(0).toString().trimmed();
+    return out;
+}
+
+std::optional<QString> PersonPickQueries::nameOf(const QString &empNo) const
+{
+    const QString sql = QStringLiteral("select emp_name from %1 where (emp_no=:emp_no) and %2%3")
+                            .arg(personTable(), ScopeTerm(m_resigned), hiddenTerm(m_hide));
+    QSqlQuery q = m_db.query(sql, {empNo});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed();
+}
+
+QString PersonPickQueries::advancedFilterSql() const
+{
+    return QStringLiteral("select * from %1 where %2 order by emp_no").arg(personTable(), where());
+}
+
+QStringList PersonPickQueries::itemsOf(const GridModel &model)
+{
+    const int no = model.fieldIndex(QStringLiteral("emp_no"), Qt::CaseInsensitive);
+    const int name = model.fieldIndex(QStringLiteral("emp_name"), Qt::CaseInsensitive);
+    QStringList out;
+    if (no < 0 || name < 0)
+        return out;
+    model.forEachRow([&](int, const QVariantList &values) {
+        out << PersonItemText(values.value(no).toString(), values.value(name).toString());
+        return true;
+    });
+    return out;
+}
+
+QList<PersonColumnCaption> PersonColumnCaptions(Database &db)
+{
+    const QString table = Dialect::checkedIdentifier(QStringLiteral("dbstru") + TableSuffix);
+    QSqlQuery q = db.query(QStringLiteral("select tbfield, ctitle from %1 where (tbname=:1) and ((tag=:2) or (tag=:3)) "
+                                          "order by dispord")
+                               .arg(table),
+                           {QStringLiteral("person"), QStringLiteral("person"), QStringLiteral("USERDEF")});
+    QList<PersonColumnCaption> out;
+    while (q.next())
+        out << PersonColumnCaption{StripBrackets(q.value(0).toString().trimmed()), q.value(1).toString().trimmed()};
+    return out;
+}
+
+QStringList DepartmentItems(Database &db)
+{
+    const QString table = Dialect::checkedIdentifier(QStringLiteral("perdet") + TableSuffix);
+    QSqlQuery q = db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no").arg(table));
+    QStringList out;
+    while (q.next())
+        out << PadRight(q.value(0).toString().trimmed(), 5) + u' ' + q.value(1).toString().trimmed();
+    return out;
+}
+
+QString DepartmentCodeOfText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t == QStringLiteral("所有部门"))
+        return QString();
+    return EmpNoOfItem(t);
+}

@@ -1,0 +1,242 @@
+#pragma once
+
+// Choosing persons: the picker "选择人员", the person filter "过滤人员" and
+// the quick finders "快速查找" / "人员查找". The logic here builds and runs
+// their person queries and matches typed pinyin initials and numbers; the
+// dialogs in core/windows only gather input and show lists.
+//
+// A candidate item is the text emp_no + " " + emp_name (name trimmed); the
+// employee number is the text before the first blank.
+//
+// Pinyin initials are matched in C++ over the GBK bytes of the names, so a
+// keystroke never costs a database round trip.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class Database;
+class DataGrid;
+class GridModel;
+class QueryDataSet;
+
+// ---- openers (the dialogs; see core/windows/frmselperson2.h and friends)
+
+// 选择人员 over the active persons; the result is in SelectedEmpNos (empty:
+// nothing chosen, or cancelled and emptied by the caller before).
+void SelectPersons();
+// The same with the option "未排班人员" shown and checked when flag is 1.
+void SelectPersonsForSchedule(int flag);
+// Active persons narrowed by the caller's condition (an SQL fragment of the
+// program's own that begins with " and "), the department combo starting on
+// department (a node text such as "所有部门"; empty: the first node).
+void SelectPersonsWhere(const QString &condition, const QString &department);
+// The same, over resigned persons when resigned is 1.
+void SelectPersonsByStatus(const QString &condition, const QString &department, int resigned);
+
+// What the person filter and the quick finder need of the caller's rows:
+// the current row's fields and a move to the row whose field equals a value.
+class PersonRows {
+public:
+    virtual ~PersonRows() = default;
+    virtual bool hasRows() const = 0;
+    // The current row's field; an invalid QVariant when none.
+    virtual QVariant currentValue(const QString &field) const = 0;
+    // Moves to the first row whose field equals value exactly (case counts);
+    // false, and no move, when none does.
+    virtual bool locate(const QString &field, const QString &value) = 0;
+};
+
+// The rows of a dataset, or of a list window's grid.
+class DataSetPersonRows : public PersonRows {
+public:
+    explicit DataSetPersonRows(QueryDataSet &dataSet) : m_dataSet(dataSet) {}
+    bool hasRows() const override;
+    QVariant currentValue(const QString &field) const override;
+    bool locate(const QString &field, const QString &value) override;
+
+private:
+    QueryDataSet &m_dataSet;
+};
+
+class GridPersonRows : public PersonRows {
+public:
+    explicit GridPersonRows(DataGrid &grid) : m_grid(grid) {}
+    bool hasRows() const override;
+    QVariant currentValue(const QString &field) const override;
+    bool locate(const QString &field, const QString &value) override;
+
+private:
+    DataGrid &m_grid;
+};
+
+// 过滤人员 (Ctrl+T of the list windows): the chosen emp_no values in
+// SelectedEmpNos, empty when nothing was chosen. The dialog starts from the
+// caller's current person (CurrentPersonContext). The condition is the
+// caller's own SQL fragment naming its persons; the dialog keeps it but does
+// not narrow its lists with it.
+void ShowPersonFilter(const QString &condition, int resigned, PersonRows &rows);
+void ShowPersonFilter(const QString &condition, int resigned, QueryDataSet &dataSet);
+void ShowPersonFilter(const QString &condition, int resigned, DataGrid &grid);
+// The chooser FilterPersons takes: the person filter dialog over the grid's
+// rows; returns SelectedEmpNos and leaves it empty.
+QStringList ChoosePersonsByFilter(DataGrid &grid, const QStringList &candidates, bool resigned);
+// That chooser bound to a grid, ready to pass to FilterPersons.
+std::function<QStringList(const QStringList &candidates, bool resigned)> PersonFilterChooser(DataGrid &grid);
+
+// 快速查找 (Ctrl+F of the list windows): moves the caller's rows to the
+// chosen person. resigned is 1 for the resigned-persons list.
+void QuickFindPerson(int resigned, PersonRows &rows);
+void QuickFindPerson(int resigned, QueryDataSet &dataSet);
+void QuickFindPerson(int resigned, DataGrid &grid);
+
+// 人员查找 (the "选择人员..." buttons of edit dialogs): lists the rows of the
+// program's own query (fields emp_no, emp_name) and puts the chosen emp_no
+// into FoundEmpNo; empty when cancelled.
+void FlashFindPerson(const QString &query);
+
+// ---- candidate items
+
+QString PersonItemText(const QString &empNo, const QString &empName);
+// The text before the first blank (the whole text without one).
+QString EmpNoOfItem(const QString &item);
+// The text after the first blank ("" without one).
+QString NameOfItem(const QString &item);
+// The emp_no of every item, in order.
+QStringList EmpNosOfItems(const QStringList &items);
+
+// ---- matching typed text
+
+// Which initials a name character has. The picker and the person filter use
+// GB2312 level 1 by its code ranges (other characters match only "?"); the
+// quick finders use the table the database's fun_getPY is built from.
+enum class InitialTable { Gb2312Level1, Full };
+
+// The letter of a two-byte GBK character (GB2312 level 1 only); 0 otherwise.
+char PinyinInitialOf(unsigned char high, unsigned char low);
+// The letter of one two-byte GBK character by the table; 0 when it has none.
+char InitialOfGbkPair(unsigned char high, unsigned char low, InitialTable table);
+
+// True when every typed character matches the name character at its place:
+// "?" matches any character, a letter the initial (case ignored). Names are
+// read as two-byte GBK characters; a name with fewer of them than typed
+// characters never matches.
+bool MatchesInitials(const QString &name, const QString &typed, InitialTable table);
+
+// The items whose names match the typed initials, in the items' order; an
+// empty text gives every item.
+QStringList FilterByInitials(const QStringList &items, const QString &typed,
+                             InitialTable table = InitialTable::Gb2312Level1);
+// The items whose emp_no contains the typed text, letters compared without
+// case; an empty text gives every item.
+QStringList FilterByEmpNo(const QStringList &items, const QString &typed);
+
+// The initial of each two-byte GBK character of the name (0 where none),
+// and the match of typed text against such letters.
+QByteArray PairInitials(const QString &name, InitialTable table);
+bool MatchesPairInitials(const QByteArray &letters, const QString &typed);
+
+// A base list with its names' initials worked out once, so that filtering
+// on each keystroke only compares letters.
+class InitialsIndex {
+public:
+    explicit InitialsIndex(const QStringList &items = {}, InitialTable table = InitialTable::Gb2312Level1);
+    void setItems(const QStringList &items);
+    const QStringList &items() const { return m_items; }
+    QStringList filter(const QString &typed) const;
+
+private:
+    InitialTable m_table;
+    QStringList m_items;
+    QList<QByteArray> m_letters;  // PairInitials of each item's name
+};
+
+// ---- the two lists and their moves
+
+// The order both lists keep: by text, letters without case first.
+bool ItemLess(const QString &a, const QString &b);
+void SortItems(QStringList &items);
+// Inserts the text at its sorted place.
+void InsertSorted(QStringList &items, const QString &text);
+
+// ">": the selected source rows whose texts the target lacks go to the
+// target (sorted in); selected texts it already has stay in the source.
+void MoveSelected(QStringList &source, const QList<int> &selectedRows, QStringList &target);
+// ">>": every source text the target lacks is added (all of them with
+// duplicates allowed), then the source is emptied.
+void MoveAll(QStringList &source, QStringList &target, bool skipDuplicates = true);
+// The row to select after a move: the first selected row as noted before it
+// (-1: none, gives 0), the last row when that lies past the end, -1 when
+// the list is empty.
+int RowToReselect(int firstSelected, int count);
+
+// ---- queries
+
+// Hidden persons are left out in the B books unless the settings show them.
+bool HideInvisiblePersons();
+// " and (invisible=0)" when HideInvisiblePersons(), else "".
+QString VisibilityTerm();
+// "(cz=1)" for resigned persons, else "(cz=0)".
+QString ScopeTerm(bool resigned);
+
+// The person queries of the dialogs, each returning candidate items in
+// emp_no order. The extra condition is the calling program's own SQL
+// fragment; everything typed by the user is bound.
+class PersonPickQueries {
+public:
+    PersonPickQueries(Database &db, bool resigned = false, const QString &extraCondition = QString(),
+                      bool hideInvisible = HideInvisiblePersons());
+
+    QString personTable() const;
+
+    // The scoped list (also the pinyin base list).
+    QStringList scoped() const;
+    // The department and its sub-departments (codes beginning with the code).
+    QStringList departmentTree(const QString &deptCode) const;
+    // That department only (the person filter); no extra condition.
+    QStringList departmentOnly(const QString &deptCode) const;
+    // Hired between the two dates, both included.
+    QStringList hiredBetween(const QDate &from, const QDate &to) const;
+    // Active persons whose attendance is calculated and who have no shift in
+    // any day of the month (a NULL cell counts as empty), by the schedule
+    // columns of the book (d1.. in A, d1K.. in B).
+    QStringList unscheduled(int year, int month, bool bBook) const;
+    // Every person of the scope, without the extra condition (the filter's
+    // 全公司), emp_no only.
+    QStringList wholeCompany() const;
+    // The scoped person's name; nullopt when there is no such person.
+    std::optional<QString> nameOf(const QString &empNo) const;
+    // Every column of the scoped persons, for the advanced filter.
+    QString advancedFilterSql() const;
+
+    // The candidate items of a query's rows (fields emp_no, emp_name).
+    static QStringList itemsOf(Database &db, const QString &sql, const QVariantList &params = {});
+    // The candidate items of the rows a grid model holds (filtered).
+    static QStringList itemsOf(const GridModel &model);
+
+private:
+    // scope, caller's condition and visibility term
+    QString where() const;
+
+    Database &m_db;
+    bool m_resigned;
+    QString m_extra;
+    bool m_hide;
+};
+
+// The person and user-defined columns of the catalogue, by display order:
+// field name (brackets stripped) and caption.
+struct PersonColumnCaption {
+    QString field;
+    QString caption;
+};
+QList<PersonColumnCaption> PersonColumnCaptions(Database &db);
+
+// The departments of the filter's combo: dept_no padded to 5 characters, a
+// blank and deptment, every department but the root, by dept_no.
+QStringList DepartmentItems(Database &db);
+// The department's code of a combo text "code name" ("" for "所有部门").
+QString DepartmentCodeOfText(const QString &text);

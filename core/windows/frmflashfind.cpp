@@ -1,0 +1,50 @@
+#include "frmflashfind.h"
+
+#include "dmsys.h"
+#include "frmselperson2.h"
+#include "loginstate.h"
+#include "messages.h"
+
+#include <QApplication>
+#include <QListWidget>
+
+TFrmFlashFind::TFrmFlashFind(const QString &query, QWidget *parent)
+    : TFlashFindBase(QStringLiteral("人员查找"), parent)
+{
+    // the query is the calling program's own text
+    runGuarded([&] { setBaseItems(PersonPickQueries::itemsOf(DMSYS->ADOConnection1, query)); });
+}
+
+void TFrmFlashFind::okClick()
+{
+    if (SrcList->count() == 0) {
+        Msg::error(QStringLiteral("人员列表为空，请选择人员!"));
+        return;
+    }
+    const QList<int> selected = SrcList->selectedRows();
+    if (selected.isEmpty()) {
+        Msg::error(QStringLiteral("你没有选择任何人员!"));
+        return;
+    }
+    FoundEmpNo = EmpNoOfItem(SrcList->item(selected.first())->text());
+    accept();
+}
+
+void TFrmFlashFind::plusKey()
+{
+    if (SrcList->count() == 0) {
+        FoundEmpNo.clear();
+        Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
+        return;
+    }
+    FoundEmpNo = EmpNoOfItem(SrcList->item(0)->text());
+    accept();
+}
+
+void FlashFindPerson(const QString &query)
+{
+    FoundEmpNo.clear();
+    TFrmFlashFind dialog(query, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        FoundEmpNo.clear();
+}

@@ -1,0 +1,292 @@
+#include "personeditor.h"
+#include "database.h"
+#include "dberror.h"
+#include "dialect.h"
+#include "loginstate.h"
+#include "personrecord.h"
+#include "procedures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+namespace PersonEditor {
+
+namespace {
+
+const QString kMale = QStringLiteral("男");
+const QString kFemale = QStringLiteral("女");
+
+QString text(const QVariantMap &row, const char *col) { return row.value(QLatin1String(col)).toString().trimmed(); }
+
+bool changed(const QVariantMap &row, const QVariantMap &original, const char *col)
+{
+    return text(row, col) != text(original, col);
+}
+
+QString lookup(Database &db, const QString &table, const QString &column, const QString &key, const QString &value)
+{
+    if (!db.tableExists(table))
+        return {};
+    return db.scalar(QStringLiteral("select %1 from %2 where %3=? limit 1").arg(column, table, key), {value})
+        .toString().trimmed();
+}
+
+bool liveDuplicate(Database &db, const char *column, const QString &value)
+{
+    return db.hasRows(QStringLiteral("select %1 from %2 where (%1=?) and (cz=0)")
+                          .arg(QLatin1String(column), PersonRecord::tableName()),
+                      {value});
+}
+
+QVariant toDb(Database &db, const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return Dialect::dateToDb(db.kind(), v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return Dialect::dateTimeToDb(db.kind(), v.toDateTime());
+    return v;
+}
+
+// Person columns by lower-case name, as the database reports them.
+QStringList personColumns(Database &db)
+{
+    QSqlQuery q = db.query(QStringLiteral("select * from %1 where 1=0").arg(PersonRecord::tableName()));
+    QStringList out;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i).toLower();
+    return out;
+}
+
+}  // namespace
+
+IdNumber parseIdNumber(const QString &raw)
+{
+    IdNumber id;
+    const QString n = raw.trimmed();
+    QChar sexChar;
+    QString y, m, d;
+    if (n.size() == 15) {
+        sexChar = n.at(14);
+        y = QStringLiteral("19") + n.mid(6, 2);
+        m = n.mid(8, 2);
+        d = n.mid(10, 2);
+    } else if (n.size() == 18) {
+        sexChar = n.at(16);
+        y = n.mid(6, 4);
+        m = n.mid(10, 2);
+        d = n.mid(12, 2);
+    } else {
+        return id;
+    }
+    if (!sexChar.isDigit() || sexChar.unicode() > u'9') {
+        id.error = QStringLiteral("身份证号码有误：第%1位应为数字!").arg(n.size() == 15 ? 15 : 17);
+        return id;
+    }
+    bool okY = false, okM = false, okD = false;
+    const QDate birth(y.toInt(&okY), m.toInt(&okM), d.toInt(&okD));
+    const auto allDigits = [](const QString &s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!okY || !okM || !okD || !allDigits(y + m + d) || !birth.isValid()) {
+        id.error = QStringLiteral("身份证号码有误：出生日期 %1-%2-%3 不正确!").arg(y, m, d);
+        return id;
+    }
+    id.recognised = true;
+    id.sex = (sexChar.digitValue() % 2 == 1) ? kMale : kFemale;
+    id.birth = birth;
+    id.province = n.left(2);
+    id.area = n.left(6);
+    return id;
+}
+
+QString applyIdNumber(Database &db, QVariantMap &row)
+{
+    const QVariant v = row.value(QStringLiteral("sfz_no"));
+    if (v.isNull())
+        return {};
+    const IdNumber id = parseIdNumber(v.toString());
+    if (!id.error.isEmpty() || !id.recognised)
+        return id.error;
+    row.insert(QStringLiteral("sex"), id.sex);
+    row.insert(QStringLiteral("birth"), id.birth);
+    row.insert(QStringLiteral("jg"), lookup(db, QStringLiteral("province"), QStringLiteral("jg"), QStringLiteral("pro_no"), id.province));
+    row.insert(QStringLiteral("address"), lookup(db, QStringLiteral("addr"), QStringLiteral("addr"), QStringLiteral("prefix"), id.area));
+    return {};
+}
+
+Trial trialPeriod(const QVariant &trialMonths, const QDate &hired, const QDate &today)
+{
+    Trial t;
+    const int months = trialMonths.isNull() ? 0 : trialMonths.toInt();
+    if (months != 0 && hired.isValid()) {
+        const QDate end = hired.addMonths(months);
+        const QDate first(end.year(), end.month(), 1);
+        const QDate full = end.day() <= 15 ? first : first.addMonths(1);
+        t.trialEnd = end;
+        t.fullMemberDate = full;
+        t.status = today >= full ? QStringLiteral("转正") : QStringLiteral("试用");
+    } else if (months != 0) {
+        t.status = QStringLiteral("试用");
+        t.trialEnd = QVariant();  // left as it was by the caller
+    } else {
+        t.status = (hired.isValid() && today >= hired) ? QStringLiteral("转正") : QStringLiteral("试用");
+    }
+    return t;
+}
+
+void applyTrialPeriod(QVariantMap &row, const QDate &today)
+{
+    const QVariant months = row.value(QStringLiteral("trialpriod"));
+    const QDate hired = Dialect::dateFromDb(row.value(QStringLiteral("rz_date")));
+    const Trial t = trialPeriod(months, hired, today);
+    const bool withTrial = !months.isNull() && months.toInt() != 0;
+    if (!withTrial || hired.isValid()) {
+        row.insert(QStringLiteral("trialend"), t.trialEnd);
+        row.insert(QStringLiteral("fullmemberdate"), t.fullMemberDate);
+    }
+    row.insert(QStringLiteral("emp_status"), t.status);
+}
+
+std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
+{
+    if ((inserting || changed(row, original, "emp_no")) && liveDuplicate(db, "emp_no", text(row, "emp_no")))
+        return Problem{Field::Number, QStringLiteral("该工号已经存在!")};
+    return std::nullopt;
+}
+
+QString lostCardWarning(Database &db, const QString &cardNo)
+{
+    if (cardNo.trimmed().isEmpty())
+        return {};
+    const QString table = QStringLiteral("addupcard") + AccountCode;
+    if (!Dialect::isSafeIdentifier(table) || !db.tableExists(table))
+        return {};
+    if (db.hasRows(QStringLiteral("select oldcard_no from %1 where oldcard_no=? limit 1").arg(table), {cardNo.trimmed()}))
+        return QStringLiteral("该卡号曾丢失过(做过丢卡补卡处理)，要到下个月份才能使用!");
+    return {};
+}
+
+std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting,
+                                    QString *warning)
+{
+    if (text(row, "emp_no").isEmpty())
+        return Problem{Field::Number, QStringLiteral("请输入工号!")};
+    if (text(row, "emp_name").isEmpty())
+        return Problem{Field::Name, QStringLiteral("请输入姓名!")};
+    if (row.value(QStringLiteral("sex")).isNull())
+        return Problem{Field::Sex, QStringLiteral("请选择性别!")};
+    if (row.value(QStringLiteral("rz_date")).isNull())
+        return Problem{Field::HireDate, QStringLiteral("请输入入职日期!")};
+    if (auto p = checkNumber(db, row, original, inserting))
+        return p;
+    if ((inserting || changed(row, original, "finger_no")) && !text(row, "finger_no").isEmpty()
+        && liveDuplicate(db, "finger_no", text(row, "finger_no")))
+        return Problem{Field::FingerNo, QStringLiteral("考勤登记号已经存在!")};
+    if ((inserting || changed(row, original, "card_no")) && !text(row, "card_no").isEmpty()
+        && liveDuplicate(db, "card_no", text(row, "card_no")))
+        return Problem{Field::CardNo, QStringLiteral("卡号已经存在!")};
+    const QString lost = lostCardWarning(db, text(row, "card_no"));
+    if (warning)
+        *warning = lost;
+    if ((inserting || changed(row, original, "emp_name")) && liveDuplicate(db, "emp_name", text(row, "emp_name")))
+        return Problem{Field::Name, QStringLiteral("姓名已经存在！如果是同名，请加以区别：如张三（大）、张三（小）")};
+    return std::nullopt;
+}
+
+qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting, const QDate &today)
+{
+    const QString table = PersonRecord::tableName();
+    const QStringList columns = personColumns(db);
+    QStringList names;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const QString c = it.key().toLower();
+        if (c == QStringLiteral("issue") || !columns.contains(c))
+            continue;  // only the person's own columns are written
+        names << Dialect::checkedIdentifier(c);
+        values << toDb(db, it.value());
+    }
+    if (names.isEmpty())
+        throw DbError(QStringLiteral("没有要保存的数据!"));
+
+    Transaction tx(db);
+    qint64 issue = 0;
+    if (inserting) {
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(u','), marks.join(u',')), values);
+        issue = db.scalar(QStringLiteral("select max(issue) from %1 where emp_no=?").arg(table),
+                          {text(row, "emp_no")}).toLongLong();
+    } else {
+        issue = row.value(QStringLiteral("issue")).toLongLong();
+        if (issue <= 0)
+            throw DbError(QStringLiteral("人员不存在!"));
+        QStringList sets;
+        for (const QString &n : names)
+            sets << n + QStringLiteral("=?");
+        values << issue;
+        db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(table, sets.join(u',')), values);
+
+        // work age from whole months since hiring, one decimal
+        const QDate hired = Dialect::dateFromDb(row.value(QStringLiteral("rz_date")));
+        QVariant workAge;
+        if (hired.isValid()) {
+            int months = (today.year() - hired.year()) * 12 + today.month() - hired.month();
+            if (today.day() < hired.day() && today.day() != today.daysInMonth())
+                --months;
+            const int tenths = (qMax(0, months) * 10 + 6) / 12;
+            workAge = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+        }
+        db.exec(QStringLiteral("update %1 set workage=? where issue=? and cz=0").arg(table), {workAge, issue});
+
+        executeProcedure(db,
+                         QStringLiteral("execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,"
+                                        ":newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz"),
+                         {AccountCode, text(row, "emp_no"), text(row, "emp_name"), text(row, "dept_no"),
+                          text(row, "deptment"), text(row, "card_no"), text(original, "emp_no"), text(row, "uncalatt"),
+                          row.value(QStringLiteral("cz")).toBool()});
+    }
+    tx.commit();
+    return issue;
+}
+
+QString photoFileName(const QString &empNo, const QString &sourceFile)
+{
+    const QString ext = QFileInfo(sourceFile).suffix().toLower();
+    static const QStringList pictures{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                      QStringLiteral("png")};
+    if (!pictures.contains(ext))
+        return {};
+    QString stem;
+    for (const QChar c : empNo.trimmed())
+        stem += (c.isLetterOrNumber() || c == u'-' || c == u'_') ? c : QChar(u'_');
+    if (stem.isEmpty())
+        return {};
+    return stem + u'.' + ext;
+}
+
+QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const QString &empNo)
+{
+    const QString name = photoFileName(empNo, sourceFile);
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("照片文件无法保存: 工号或文件类型不正确!"));
+    const QDir folder(photoFolder);
+    if (photoFolder.trimmed().isEmpty() || !folder.exists())
+        throw DbError(QStringLiteral("照片文件夹不存在: %1").arg(photoFolder));
+    const QString target = folder.absoluteFilePath(name);
+    // the name carries no separator, so the target stays in the folder
+    if (QFileInfo(target).absolutePath() != folder.absolutePath())
+        throw DbError(QStringLiteral("照片文件名不正确: %1").arg(name));
+    if (QFileInfo(sourceFile).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return name;
+    QFile::remove(target);
+    if (!QFile::copy(sourceFile, target))
+        throw DbError(QStringLiteral("照片复制失败: %1").arg(sourceFile));
+    return name;
+}
+
+}  // namespace PersonEditor

@@ -1,0 +1,330 @@
+#include "personlist.h"
+#include "database.h"
+#include "dberror.h"
+#include "dialect.h"
+#include "dmsys.h"
+#include "loginstate.h"
+#include "personrecord.h"
+#include "procedures.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace PersonList {
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+bool knownColumn(const QList<CategoryHead> &list, const QString &column)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const CategoryHead &h) { return h.column.compare(column, Qt::CaseInsensitive) == 0; });
+}
+
+// LIKE pattern matching the text anywhere, its own wildcards escaped.
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
+
+QString hiddenClause()
+{
+    return hidesHiddenPersons() ? QStringLiteral(" and (invisible=0)") : QString();
+}
+
+QVariant dateParam(Database &db, const QDate &d) { return Dialect::dateToDb(db.kind(), d); }
+
+}  // namespace
+
+QList<CategoryHead> categoryHeads()
+{
+    return {{QStringLiteral("性别"), QStringLiteral("sex")},      {QStringLiteral("籍贯"), QStringLiteral("jg")},
+            {QStringLiteral("学历"), QStringLiteral("edu")},      {QStringLiteral("民族"), QStringLiteral("nation")},
+            {QStringLiteral("职称"), QStringLiteral("title")},    {QStringLiteral("职务"), QStringLiteral("zw_name")},
+            {QStringLiteral("工种"), QStringLiteral("gz_name")},  {QStringLiteral("年龄"), QString()},
+            {QStringLiteral("用工性质"), QStringLiteral("empstyle")}};
+}
+
+QList<CategoryHead> insuranceKinds()
+{
+    return {{QStringLiteral("养老保险"), QStringLiteral("BX_YangLaoOK")},
+            {QStringLiteral("工伤保险"), QStringLiteral("BX_GongShangOK")},
+            {QStringLiteral("生育保险"), QStringLiteral("BX_BornOK")},
+            {QStringLiteral("医疗保险"), QStringLiteral("BX_YiLiaoOK")},
+            {QStringLiteral("意外伤害保险"), QStringLiteral("BX_YiWaiOK")},
+            {QStringLiteral("失业保险"), QStringLiteral("BX_ShiYeOK")},
+            {QStringLiteral("公积金"), QStringLiteral("BX_GongJiOK")}};
+}
+
+QStringList statusNodes()
+{
+    return {QStringLiteral("在职"), QStringLiteral("试用"), QStringLiteral("转正"),
+            QStringLiteral("待离职"), QStringLiteral("离职"), QStringLiteral("全部")};
+}
+
+bool hidesHiddenPersons()
+{
+    return DMSYS && DMSYS->BBookMode == 1 && !ShowHiddenPersons;
+}
+
+int ageOn(const QDate &birth, const QDate &today)
+{
+    int years = today.year() - birth.year();
+    if (birth.addYears(years) > today)
+        --years;
+    return years;
+}
+
+SqlPart nodeQuery(const PersonNode &node, const QDate &today)
+{
+    const QString table = PersonRecord::tableName();
+    SqlPart q{QStringLiteral("select * from ") + table, {}};
+    const QString live = QStringLiteral(" and (cz=0)");
+    QString where;
+    QVariantList &p = q.params;
+    Database *db = DMSYS ? &DMSYS->ADOConnection1 : nullptr;
+    if (!db)
+        throw DbError(QStringLiteral("数据库未连接!"));
+
+    switch (node.kind) {
+    case PersonNode::Kind::Department: {
+        const QString code = node.value.trimmed();
+        // Compared as a prefix of bound length, so no character acts as a wildcard.
+        where = QStringLiteral("(substr(dept_no,1,?)=?)") + live;
+        p << int(code.size()) << code;
+        break;
+    }
+    case PersonNode::Kind::Category:
+        if (!knownColumn(categoryHeads(), node.column) || node.column.isEmpty())
+            throw DbError(QStringLiteral("未知的分类: %1").arg(node.column));
+        where = QStringLiteral("(trim(%1)=?)").arg(node.column.toLower()) + live;
+        p << node.value.trimmed();
+        break;
+    case PersonNode::Kind::Age:
+        // age n: born after today minus n+1 years, on or before today minus n years
+        where = QStringLiteral("(birth>?) and (birth<=?)") + live;
+        p << dateParam(*db, today.addYears(-(node.number + 1))) << dateParam(*db, today.addYears(-node.number));
+        break;
+    case PersonNode::Kind::Insurance:
+        if (!knownColumn(insuranceKinds(), node.column))
+            throw DbError(QStringLiteral("未知的保险: %1").arg(node.column));
+        where = QStringLiteral("(%1=?)").arg(node.column.toLower()) + live;
+        p << (node.done ? kYes : kNo);
+        break;
+    case PersonNode::Kind::HireMonth: {
+        const QDate first(node.year, node.month, 1);
+        where = QStringLiteral("(rz_date>=?) and (rz_date<?)") + live;
+        p << dateParam(*db, first) << dateParam(*db, first.addMonths(1));
+        break;
+    }
+    case PersonNode::Kind::Status:
+        if (node.value == QStringLiteral("在职")) {
+            where = QStringLiteral("(emp_status in (?,?,?))") + live;
+            p << QStringLiteral("在职") << QStringLiteral("试用") << QStringLiteral("转正");
+        } else if (node.value == QStringLiteral("试用") || node.value == QStringLiteral("转正")) {
+            where = QStringLiteral("(emp_status=?)") + live;
+            p << node.value;
+        } else if (node.value == QStringLiteral("待离职")) {
+            where = QStringLiteral("(sqlz=?)") + live;
+            p << kYes;
+        } else if (node.value == QStringLiteral("离职")) {
+            where = QStringLiteral("(cz=1)");
+        } else if (node.value == QStringLiteral("全部")) {
+            where = QStringLiteral("(1=1)");
+        } else {
+            where = QStringLiteral("(cz=0)");
+        }
+        break;
+    case PersonNode::Kind::Other:
+        where = QStringLiteral("(cz=0)");
+        break;
+    }
+    q.sql += QStringLiteral(" where ") + where + hiddenClause();
+    return q;
+}
+
+SqlPart quickFilter(const QString &number, const QString &name, const QStringList &picked)
+{
+    QStringList terms;
+    SqlPart out;
+    if (!picked.isEmpty()) {
+        QStringList marks;
+        for (const QString &e : picked) {
+            marks << QStringLiteral("?");
+            out.params << e;
+        }
+        terms << QStringLiteral("(emp_no in (%1))").arg(marks.join(u','));
+    }
+    if (!number.trimmed().isEmpty()) {
+        terms << QStringLiteral("(emp_no like ? escape '\\')");
+        out.params << containsPattern(number);
+    }
+    if (!name.trimmed().isEmpty()) {
+        terms << QStringLiteral("(emp_name like ? escape '\\')");
+        out.params << containsPattern(name);
+    }
+    out.sql = terms.join(QStringLiteral(" and "));
+    return out;
+}
+
+SqlPart listQuery(const PersonNode &node, const SqlPart &quick, const QDate &today)
+{
+    SqlPart q = nodeQuery(node, today);
+    if (!quick.sql.isEmpty()) {
+        q.sql += QStringLiteral(" and ") + quick.sql;
+        q.params += quick.params;
+    }
+    q.sql += QStringLiteral(" order by emp_no");
+    return q;
+}
+
+QStringList categoryValues(Database &db, const QString &column)
+{
+    if (column.isEmpty() || !knownColumn(categoryHeads(), column))
+        throw DbError(QStringLiteral("未知的分类: %1").arg(column));
+    const QString c = column.toLower();
+    QSqlQuery q = db.query(QStringLiteral("select distinct trim(%1) from %2 where (cz=0)%3 and (%1 is not null) "
+                                          "and (trim(%1)<>'')")
+                               .arg(c, PersonRecord::tableName(), hiddenClause()));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    out.removeDuplicates();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QList<int> ages(Database &db, const QDate &today)
+{
+    QSqlQuery q = db.query(QStringLiteral("select distinct birth from %1 where (cz=0)%2 and (birth is not null)")
+                               .arg(PersonRecord::tableName(), hiddenClause()));
+    QSet<int> set;
+    while (q.next()) {
+        const QDate b = Dialect::dateFromDb(q.value(0));
+        if (b.isValid())
+            set.insert(ageOn(b, today));
+    }
+    QList<int> out(set.begin(), set.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString HireMonth::text() const
+{
+    return QStringLiteral("%1年%2月").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QList<HireMonth> hireMonths(Database &db)
+{
+    // resigned persons count here too
+    const QString where = hidesHiddenPersons() ? QStringLiteral(" where (invisible=0)") : QString();
+    QSqlQuery q = db.query(QStringLiteral("select distinct rz_date from %1%2").arg(PersonRecord::tableName(), where));
+    QSet<int> set;
+    while (q.next()) {
+        const QDate d = Dialect::dateFromDb(q.value(0));
+        if (d.isValid())
+            set.insert(d.year() * 100 + d.month());
+    }
+    QList<int> keys(set.begin(), set.end());
+    std::sort(keys.begin(), keys.end());
+    QList<HireMonth> out;
+    for (int k : keys)
+        out.append({k / 100, k % 100});
+    return out;
+}
+
+void deletePersons(Database &db, const QList<qint64> &issues)
+{
+    const QString table = PersonRecord::tableName();
+    for (qint64 issue : issues) {
+        Transaction tx(db);
+        const QVariant empNo = db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(table), {issue});
+        if (!empNo.isValid())
+            continue;
+        db.exec(QStringLiteral("delete from %1 where issue=?").arg(table), {issue});
+        executeProcedure(db, QStringLiteral("execute At_DeleteOthers :filename,:emp_no"),
+                         {TableSuffix, empNo.toString().trimmed()});
+        tx.commit();
+    }
+}
+
+void resign(Database &db, qint64 issue, const Resignation &r)
+{
+    const QString table = PersonRecord::tableName();
+    Transaction tx(db);
+    QSqlQuery q = db.query(QStringLiteral("select emp_no, emp_name from %1 where issue=?").arg(table), {issue});
+    if (!q.next())
+        throw DbError(QStringLiteral("人员不存在!"));
+    const QString empNo = q.value(0).toString().trimmed();
+    const QString empName = q.value(1).toString().trimmed();
+    const QVariant date = Dialect::dateToDb(db.kind(), r.date);
+    db.exec(QStringLiteral("update %1 set resigntype=?, reason=?, cz_date=?, cz=1 where issue=?").arg(table),
+            {r.type.trimmed(), r.reason.trimmed(), date, issue});
+    executeProcedure(db, QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype"),
+                     {TableSuffix, empNo, empName, date, r.reason.trimmed(), r.type.trimmed()});
+    tx.commit();
+}
+
+QString toggleRegular(Database &db, qint64 issue, const QDate &today)
+{
+    const QString table = PersonRecord::tableName();
+    const QString status =
+        db.scalar(QStringLiteral("select emp_status from %1 where issue=?").arg(table), {issue}).toString().trimmed();
+    if (status != QStringLiteral("转正")) {
+        db.exec(QStringLiteral("update %1 set fullmemberdate=?, emp_status=? where issue=?").arg(table),
+                {Dialect::dateToDb(db.kind(), today), QStringLiteral("转正"), issue});
+        return QStringLiteral("转正");
+    }
+    db.exec(QStringLiteral("update %1 set fullmemberdate=null, emp_status=? where issue=?").arg(table),
+            {QStringLiteral("试用"), issue});
+    return QStringLiteral("试用");
+}
+
+void setHidden(Database &db, qint64 issue, bool hidden)
+{
+    db.exec(QStringLiteral("update %1 set invisible=? where issue=?").arg(PersonRecord::tableName()),
+            {hidden ? 1 : 0, issue});
+}
+
+SqlPart hiddenPersonsQuery()
+{
+    return {QStringLiteral("select * from %1 where invisible=1 order by emp_no").arg(PersonRecord::tableName()), {}};
+}
+
+int findByNumber(const QStringList &numbers, const QString &text)
+{
+    const QString t = text.trimmed();
+    for (int i = 0; i < numbers.size(); ++i)
+        if (numbers.at(i).trimmed() == t)
+            return i;
+    return -1;
+}
+
+int findByName(const QStringList &names, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).trimmed().startsWith(t))
+            return i;
+    return -1;
+}
+
+QString resignRefusal(bool needsApproval, const QString &name, const QString &rawApproved,
+                      const QString &prepayApproved)
+{
+    if (!needsApproval)
+        return {};
+    if (rawApproved.trimmed() != kYes)
+        return name + QStringLiteral("物品未审核，不能继续");
+    if (prepayApproved.trimmed() != kYes)
+        return name + QStringLiteral("借支未审核，不能继续");
+    return {};
+}
+
+}  // namespace PersonList

@@ -1,0 +1,178 @@
+// The person editor's logic: ID numbers, trial period, the checks of 保存 in
+// their order, the save, and the photo file.
+
+#include "person_testdata.h"
+#include "personeditor.h"
+#include "dberror.h"
+#include "personnel_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace PersonEditor;
+
+TEST(PersonIdNumber, FifteenAndEighteenDigits)
+{
+    const struct { QString number; bool recognised; QString sex; QDate birth; bool error; } cases[] = {
+        {u"430102850615123"_qs, true, u"男"_qs, QDate(1985, 6, 15), false},
+        {u"43010219900630002X"_qs, true, u"女"_qs, QDate(1990, 6, 30), false},
+        {u" 430102199006300110 "_qs, true, u"男"_qs, QDate(1990, 6, 30), false},
+        {u"43010219900630011"_qs, false, {}, {}, false},      // 17 characters: nothing
+        {u"43010219900230011X"_qs, false, {}, {}, true},      // 30 February
+        {u"430102850015123"_qs, false, {}, {}, true},         // month 0
+        {u"4301021990063001AX"_qs, false, {}, {}, true},      // sex character a letter
+        {u"43010285061512A"_qs, false, {}, {}, true},
+        {u"430102+9900630011"_qs, false, {}, {}, false},      // 17 again
+        {u"4301021-900630011X"_qs, false, {}, {}, true},      // sign in the year
+    };
+    for (const auto &c : cases) {
+        const IdNumber id = parseIdNumber(c.number);
+        EXPECT_EQ(id.recognised, c.recognised) << c.number.toStdString();
+        EXPECT_EQ(!id.error.isEmpty(), c.error) << c.number.toStdString();
+        if (c.recognised) {
+            EXPECT_EQ(id.sex, c.sex);
+            EXPECT_EQ(id.birth, c.birth);
+            EXPECT_EQ(id.province, u"43"_qs);
+            EXPECT_EQ(id.area, u"430102"_qs);
+        }
+    }
+}
+
+TEST(PersonTrial, RegularFromTheFirstOfAMonth)
+{
+    const QDate today(2025, 6, 1);
+    // hired on the 20th, 3 months: the trial ends on the 20th, regular from the next month's first
+    Trial t = trialPeriod(3, QDate(2025, 1, 20), today);
+    EXPECT_EQ(t.trialEnd.toDate(), QDate(2025, 4, 20));
+    EXPECT_EQ(t.fullMemberDate.toDate(), QDate(2025, 5, 1));
+    EXPECT_EQ(t.status, u"转正"_qs);
+    // a trial ending on the 15th: regular from the first of that month
+    t = trialPeriod(3, QDate(2025, 3, 15), today);
+    EXPECT_EQ(t.fullMemberDate.toDate(), QDate(2025, 6, 1));
+    EXPECT_EQ(t.status, u"转正"_qs);
+    t = trialPeriod(3, QDate(2025, 3, 16), today);
+    EXPECT_EQ(t.fullMemberDate.toDate(), QDate(2025, 7, 1));
+    EXPECT_EQ(t.status, u"试用"_qs);
+    // no trial: regular once hired
+    t = trialPeriod(QVariant(), QDate(2025, 6, 1), today);
+    EXPECT_TRUE(t.trialEnd.isNull());
+    EXPECT_TRUE(t.fullMemberDate.isNull());
+    EXPECT_EQ(t.status, u"转正"_qs);
+    EXPECT_EQ(trialPeriod(0, QDate(2025, 6, 2), today).status, u"试用"_qs);
+    EXPECT_EQ(trialPeriod(3, QDate(), today).status, u"试用"_qs);
+
+    QVariantMap row{{u"trialpriod"_qs, 3}, {u"trialend"_qs, QDate(2000, 1, 1)}};
+    applyTrialPeriod(row, today);  // no hire date: the dates stay
+    EXPECT_EQ(row.value(u"trialend"_qs).toDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(row.value(u"emp_status"_qs).toString(), u"试用"_qs);
+}
+
+TEST(PersonPhoto, NameComesFromTheNumberOnly)
+{
+    EXPECT_EQ(photoFileName(u"A001"_qs, u"/home/x/me.JPG"_qs), u"A001.jpg"_qs);
+    EXPECT_EQ(photoFileName(u"../../etc/passwd"_qs, u"a.png"_qs), u"______etc_passwd.png"_qs);
+    EXPECT_EQ(photoFileName(u"A001"_qs, u"a.sh"_qs), QString());
+    EXPECT_EQ(photoFileName(u"  "_qs, u"a.bmp"_qs), QString());
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"photos"_qs);
+    QDir().mkpath(folder);
+    const QString source = dir.filePath(u"chosen.png"_qs);
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("png");
+    f.close();
+    EXPECT_EQ(copyPhoto(source, folder, u"../A1"_qs), u"___A1.png"_qs);
+    EXPECT_TRUE(QFile::exists(folder + u"/___A1.png"_qs));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"A1.png"_qs)));
+    EXPECT_THROW(copyPhoto(source, dir.filePath(u"missing"_qs), u"A1"_qs), DbError);
+}
+
+class PersonEditorTest : public PersonnelDbTest {
+protected:
+    QVariantMap newPerson(const QString &no, const QString &name)
+    {
+        QVariantMap row;
+        AppendPersonDefaults(row);
+        row.insert(u"emp_no"_qs, no);
+        row.insert(u"emp_name"_qs, name);
+        return row;
+    }
+    QString firstProblem(const QVariantMap &row, const QVariantMap &original = {}, bool inserting = true)
+    {
+        const auto p = checkForSave(db(), row, original, inserting);
+        return p ? p->message : QString();
+    }
+    const QDate kToday{2025, 6, 1};
+};
+
+TEST_F(PersonEditorTest, ChecksInOrder)
+{
+    addPerson(db(), u"001"_qs, u"张三"_qs, {{u"finger_no"_qs, u"F1"_qs}, {u"card_no"_qs, u"C1"_qs}});
+    addPerson(db(), u"009"_qs, u"李四"_qs, {{u"cz"_qs, 1}, {u"card_no"_qs, u"C9"_qs}});
+
+    QVariantMap row = newPerson(u""_qs, u""_qs);
+    row.insert(u"sex"_qs, QVariant());
+    row.insert(u"rz_date"_qs, QVariant());
+    EXPECT_EQ(firstProblem(row), u"请输入工号!"_qs);
+    row.insert(u"emp_no"_qs, u"001"_qs);
+    EXPECT_EQ(firstProblem(row), u"请输入姓名!"_qs);
+    row.insert(u"emp_name"_qs, u"张三"_qs);
+    EXPECT_EQ(firstProblem(row), u"请选择性别!"_qs);
+    row.insert(u"sex"_qs, u"男"_qs);
+    EXPECT_EQ(firstProblem(row), u"请输入入职日期!"_qs);
+    row.insert(u"rz_date"_qs, kToday);
+    EXPECT_EQ(firstProblem(row), u"该工号已经存在!"_qs);
+    row.insert(u"emp_no"_qs, u"009"_qs);  // a resigned person's number may be reused
+    row.insert(u"finger_no"_qs, u"F1"_qs);
+    EXPECT_EQ(firstProblem(row), u"考勤登记号已经存在!"_qs);
+    row.insert(u"finger_no"_qs, u" "_qs);
+    row.insert(u"card_no"_qs, u"C1"_qs);
+    EXPECT_EQ(firstProblem(row), u"卡号已经存在!"_qs);
+    row.insert(u"card_no"_qs, u"C9"_qs);
+    EXPECT_EQ(firstProblem(row), u"姓名已经存在！如果是同名，请加以区别：如张三（大）、张三（小）"_qs);
+    row.insert(u"emp_name"_qs, u"张三（小）"_qs);
+    EXPECT_EQ(firstProblem(row), QString());
+}
+
+TEST_F(PersonEditorTest, EditWithoutChangesRunsNoDuplicateCheck)
+{
+    const qint64 p = addPerson(db(), u"001"_qs, u"张三"_qs, {{u"card_no"_qs, u"C1"_qs}, {u"rz_date"_qs, kToday}});
+    addPerson(db(), u"002"_qs, u"张三"_qs, {{u"card_no"_qs, u"C1"_qs}});
+    const QVariantMap original{{u"issue"_qs, p}, {u"emp_no"_qs, u"001"_qs}, {u"emp_name"_qs, u"张三"_qs},
+                               {u"card_no"_qs, u"C1"_qs}, {u"sex"_qs, u"男"_qs}, {u"rz_date"_qs, kToday}};
+    EXPECT_EQ(firstProblem(original, original, false), QString());
+    QVariantMap renumbered = original;
+    renumbered.insert(u"emp_no"_qs, u"002"_qs);
+    EXPECT_EQ(firstProblem(renumbered, original, false), u"该工号已经存在!"_qs);
+}
+
+TEST_F(PersonEditorTest, SaveInsertsAndUpdates)
+{
+    QVariantMap row = newPerson(u"100"_qs, u"王五"_qs);
+    row.insert(u"sfz_no"_qs, u"43010219900630002X"_qs);
+    EXPECT_EQ(applyIdNumber(db(), row), QString());
+    row.insert(u"rz_date"_qs, QDate(2024, 12, 1));
+    row.insert(u"not_a_column; drop table x"_qs, 1);  // never reaches the SQL
+    const qint64 issue = save(db(), row, {}, true, kToday);
+    ASSERT_GT(issue, 0);
+    EXPECT_EQ(personValue(db(), issue, u"sex"_qs).toString(), u"女"_qs);
+    EXPECT_EQ(Dialect::dateFromDb(personValue(db(), issue, u"birth"_qs)), QDate(1990, 6, 30));
+
+    const QVariantMap original = row;
+    row.insert(u"issue"_qs, issue);
+    row.insert(u"emp_name"_qs, u"王六"_qs);
+    save(db(), row, original, false, kToday);
+    EXPECT_EQ(personValue(db(), issue, u"emp_name"_qs).toString(), u"王六"_qs);
+    EXPECT_DOUBLE_EQ(personValue(db(), issue, u"workage"_qs).toDouble(), 0.5);
+
+    QVariantMap bad = newPerson(u"101"_qs, u"x"_qs);
+    bad.insert(u"sfz_no"_qs, u"43010219900230011X"_qs);
+    EXPECT_FALSE(applyIdNumber(db(), bad).isEmpty());
+    EXPECT_EQ(bad.value(u"birth"_qs), QVariant());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The person file's procedures as the list and the editor call them.
+
+#include "person_testdata.h"
+#include "dberror.h"
+#include "personnel_fixture.h"
+#include "procedures.h"
+
+namespace {
+
+class PersonProcsTest : public PersonnelDbTest {
+protected:
+    QDate today() { return dmsys.serverNow().date(); }
+};
+
+TEST_F(PersonProcsTest, WorkAgeCountsWholeMonthsAndTrialEndsMakeRegular)
+{
+    const QDate now = today();
+    const qint64 fresh = addPerson(db(), u"001"_qs, u"甲"_qs, {{u"rz_date"_qs, now.addMonths(-18)}});
+    // hired tomorrow's day a year ago: the twelfth month is not complete yet
+    const qint64 almost = addPerson(db(), u"002"_qs, u"乙"_qs, {{u"rz_date"_qs, now.addYears(-1).addDays(1)}});
+    const qint64 due = addPerson(db(), u"003"_qs, u"丙"_qs,
+                                 {{u"emp_status"_qs, u"试用"_qs}, {u"fullmemberdate"_qs, now}});
+    const qint64 later = addPerson(db(), u"004"_qs, u"丁"_qs,
+                                   {{u"emp_status"_qs, u"试用"_qs}, {u"fullmemberdate"_qs, now.addDays(1)}});
+    const qint64 gone = addPerson(db(), u"005"_qs, u"戊"_qs,
+                                  {{u"emp_status"_qs, u"试用"_qs}, {u"fullmemberdate"_qs, now}, {u"cz"_qs, 1}});
+
+    executeProcedure(db(), u"execute At_UpdateWorkAge_And_ZZ :filename"_qs, {TableSuffix});
+
+    EXPECT_DOUBLE_EQ(personValue(db(), fresh, u"workage"_qs).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(personValue(db(), almost, u"workage"_qs).toDouble(), 0.9);
+    EXPECT_TRUE(personValue(db(), due, u"workage"_qs).isNull());
+    EXPECT_EQ(personValue(db(), due, u"emp_status"_qs).toString(), u"转正"_qs);
+    EXPECT_EQ(personValue(db(), later, u"emp_status"_qs).toString(), u"试用"_qs);
+    EXPECT_EQ(personValue(db(), gone, u"emp_status"_qs).toString(), u"试用"_qs);
+}
+
+TEST_F(PersonProcsTest, ResignTakesTheSuffixInBothBooks)
+{
+    for (const bool bBook : {false, true}) {
+        const QString no = bBook ? u"B1"_qs : u"A1"_qs;
+        const qint64 p = addPerson(db(), no, u"张三"_qs, {{u"sqlz"_qs, u"是"_qs}});
+        ApplyBookSuffix(TableSuffix, bBook);
+        executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype"_qs,
+                         {TableSuffix, no, u"张三"_qs, Dialect::dateToDb(db().kind(), QDate(2026, 12, 1)),
+                          u"家事"_qs, u"自离"_qs});
+        EXPECT_EQ(personValue(db(), p, u"cz"_qs).toInt(), 1);
+        EXPECT_EQ(Dialect::dateFromDb(personValue(db(), p, u"cz_date"_qs)), QDate(2026, 12, 1));
+        EXPECT_EQ(personValue(db(), p, u"reason"_qs).toString(), u"家事"_qs);
+        EXPECT_EQ(personValue(db(), p, u"resigntype"_qs).toString(), u"自离"_qs);
+        EXPECT_EQ(personValue(db(), p, u"sqlz"_qs).toString(), u"否"_qs);
+    }
+}
+
+TEST_F(PersonProcsTest, ResignOfAnUnknownNumberChangesNothing)
+{
+    const qint64 p = addPerson(db(), u"001"_qs, u"甲"_qs);
+    EXPECT_THROW(executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype"_qs,
+                                  {TableSuffix, u"999"_qs, u"x"_qs, QVariant(), u""_qs, u""_qs}),
+                 DbError);
+    EXPECT_EQ(personValue(db(), p, u"cz"_qs).toInt(), 0);
+}
+
+TEST_F(PersonProcsTest, BadAccountCodesAreRefused)
+{
+    for (const QString &code : {u""_qs, u"2026;drop"_qs, u"person"_qs}) {
+        EXPECT_THROW(executeProcedure(db(), u"execute At_DeleteOthers :filename,:emp_no"_qs, {code, u"1"_qs}), DbError)
+            << code.toStdString();
+        EXPECT_THROW(executeProcedure(db(), u"execute At_UpdateWorkAge_And_ZZ :filename"_qs, {code}), DbError);
+    }
+}
+
+TEST_F(PersonProcsTest, DeleteOthersAndUpdateOthersLeaveThePersonFileAlone)
+{
+    const qint64 other = addPerson(db(), u"001"_qs, u"甲"_qs);
+    executeProcedure(db(), u"execute At_DeleteOthers :filename,:emp_no"_qs, {TableSuffix, u"001"_qs});
+    executeProcedure(db(),
+                     u"execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,:newdeptment,"
+                     ":newcard_no,:oldemp_no,:uncalatt,:cz"_qs,
+                     {AccountCode, u"002"_qs, u"乙"_qs, u"001"_qs, u"部"_qs, u"C1"_qs, u"001"_qs, u"否"_qs, false});
+    EXPECT_EQ(personValue(db(), other, u"emp_no"_qs).toString(), u"001"_qs);
+    EXPECT_EQ(personValue(db(), other, u"emp_name"_qs).toString(), u"甲"_qs);
+    EXPECT_THROW(executeProcedure(db(),
+                                  u"execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,"
+                                  ":newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz"_qs,
+                                  {AccountCode, u""_qs, u"乙"_qs, u""_qs, u""_qs, u""_qs, u"001"_qs, u"否"_qs, false}),
+                 DbError);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The person list window driven through its widgets.
+
+#include "departments.h"
+#include "frmperson.h"
+#include "gridmodel.h"
+#include "datagrid.h"
+#include "datahelpers.h"
+#include "mainmenu.h"
+#include "person_testdata.h"
+#include "personnel.h"
+#include "personnel_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+class PersonWindowTest : public PersonnelDbTest {
+protected:
+    void addDepartments()
+    {
+        DeptEditState s;
+        s.ParentDeptKey = Departments::rootKey();
+        Departments::add(s, u"001"_qs, u"生产部"_qs);
+        s.ParentDeptKey = Departments::keyOfCode(u"001"_qs);
+        s.ParentDeptCode = u"001"_qs;
+        s.ParentDeptLevel = 1;
+        Departments::add(s, u"00101"_qs, u"一车间"_qs);
+        s = {};
+        s.ParentDeptKey = Departments::rootKey();
+        Departments::add(s, u"002"_qs, u"办公室"_qs);
+    }
+    QTreeWidgetItem *node(TFrmPerson &w, const QString &text, const QString &parent = {})
+    {
+        for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+            if ((*it)->text(0) == text && (parent.isEmpty() || ((*it)->parent() && (*it)->parent()->text(0) == parent)))
+                return *it;
+        return nullptr;
+    }
+    QStringList shown(TFrmPerson &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.dset1->rowCount(); ++r)
+            out << w.dset1->value(r, u"emp_no"_qs).toString();
+        return out;
+    }
+};
+
+TEST_F(PersonWindowTest, OpenerRefusesWithoutDepartments)
+{
+    Personnel::registerOpeners();
+    ASSERT_TRUE(MenuCommands::has(u"H1"_qs));
+    MenuCommands::run(u"H1"_qs);
+    EXPECT_EQ(messages.last(), u"现在部门还是空的，请先设定好部门!"_qs);
+    EXPECT_TRUE(FrmPerson.isNull());
+}
+
+TEST_F(PersonWindowTest, TreeNodesQuickFilterAndCommands)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}, {u"sex"_qs, u"男"_qs}});
+    addPerson(db(), u"A2"_qs, u"李四"_qs, {{u"dept_no"_qs, u"00101"_qs}, {u"sex"_qs, u"女"_qs}});
+    addPerson(db(), u"B1"_qs, u"王五"_qs, {{u"dept_no"_qs, u"002"_qs}, {u"sex"_qs, u"女"_qs}, {u"emp_status"_qs, u"试用"_qs}});
+
+    TFrmPerson w;
+    w.show();
+    EXPECT_EQ(shown(w), (QStringList{u"A1"_qs, u"A2"_qs, u"B1"_qs}));
+    EXPECT_EQ(w.LabelCount->text(), u"共有员工: 3 人"_qs);
+
+    w.TreeView1->setCurrentItem(node(w, u"生产部[001]"_qs));
+    EXPECT_EQ(shown(w), (QStringList{u"A1"_qs, u"A2"_qs}));
+    w.TreeView1->setCurrentItem(node(w, u"女"_qs, u"性别"_qs));
+    EXPECT_EQ(shown(w), (QStringList{u"A2"_qs, u"B1"_qs}));
+    w.EdtEmp_name->setText(u"王"_qs);  // typed: textChanged runs the filter
+    EXPECT_EQ(shown(w), (QStringList{u"B1"_qs}));
+    w.EdtEmp_name->clear();
+
+    // 转正 by key F5 on the current person, with its question
+    w.DBGrid1->setCurrentRow(1);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(messages.last(), u"确定要将 B1 王五  转正吗?"_qs);
+    EXPECT_EQ(db().scalar(u"select emp_status from person%1 where emp_no='B1'"_qs.arg(TableSuffix)).toString(), u"转正"_qs);
+
+    // 删除 asks once and deletes the current person
+    w.TreeView1->setCurrentItem(node(w, u"全部"_qs, u"人员状态"_qs));
+    w.DBGrid1->setCurrentRow(0);
+    messages.answers = {Msg::Answer::No};
+    QTest::mouseClick(w.F4BTN, Qt::LeftButton);
+    EXPECT_EQ(shown(w).size(), 3);
+    QTest::mouseClick(w.F4BTN, Qt::LeftButton);
+    EXPECT_TRUE(messages.last().startsWith(u"确定要删除“张三”的整个人事档案吗?"_qs));
+    EXPECT_EQ(shown(w), (QStringList{u"A2"_qs, u"B1"_qs}));
+
+    // the resign dialog comes from elsewhere: until then 离职 is off
+    EXPECT_FALSE(w.F6BTN->isEnabled());
+    w.askResignation = [](PersonList::Resignation &r) { r.reason = u"回家"_qs; return true; };
+    w.updateCommands();
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(messages.last(), u"员工:“A2 李四”离职OK!"_qs);
+    w.TreeView1->setCurrentItem(node(w, u"离职"_qs, u"人员状态"_qs));
+    EXPECT_EQ(shown(w), (QStringList{u"A2"_qs}));
+}
+
+TEST_F(PersonWindowTest, WithoutRightEditNothingWrites)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    dmsys.LoginName = u"clerk"_qs;
+    dmsys.UserRole = u"职员"_qs;
+    TFrmPerson w;
+    w.show();
+    EXPECT_FALSE(w.F4BTN->isEnabled());
+    EXPECT_FALSE(w.F5BTN->isEnabled());
+    w.DBGrid1->setCurrentRow(0);
+    QTest::keyClick(&w, Qt::Key_F4);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(shown(w), (QStringList{u"A1"_qs}));
+}
+
+}  // namespace
+
+#include "frmperson_ad.h"
+#include <QTabWidget>
+
+namespace {
+
+class PersonEditorWindowTest : public PersonnelDbTest {};
+
+TEST_F(PersonEditorWindowTest, AddChecksInOrderThenSavesAndEditsCarryOn)
+{
+    addPerson(db(), u"A1"_qs, u"张三"_qs);
+    TFrmPerson_ad dlg(u"Append"_qs, 0);
+    ASSERT_EQ(dlg.PageControl1->count(), 8);
+    EXPECT_EQ(dlg.PageControl1->tabText(7), u"保险"_qs);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"请输入工号!"_qs);
+    dlg.edit(u"emp_no"_qs)->setText(u"A1"_qs);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"请输入姓名!"_qs);
+    dlg.edit(u"emp_name"_qs)->setText(u"李四"_qs);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"该工号已经存在!"_qs);
+
+    dlg.edit(u"emp_no"_qs)->setText(u"A2"_qs);
+    dlg.edit(u"sfz_no"_qs)->setText(u"43010219900230011X"_qs);
+    dlg.sfzExit();
+    EXPECT_TRUE(messages.last().contains(u"出生日期"_qs));
+    dlg.edit(u"sfz_no"_qs)->setText(u"430102199006300110"_qs);
+    dlg.sfzExit();
+    EXPECT_EQ(dlg.edit(u"birth"_qs)->text(), u"1990-06-30"_qs);
+    dlg.edit(u"rz_date"_qs)->setText(u"2025-01-20"_qs);
+    dlg.edit(u"trialpriod"_qs)->setText(u"3"_qs);
+    dlg.trialExit();
+    EXPECT_EQ(dlg.edit(u"fullmemberdate"_qs)->text(), u"2025-05-01"_qs);
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages.last(), u"保存OK!"_qs);
+    const qint64 issue = dlg.issue();
+    ASSERT_GT(issue, 0);
+    EXPECT_EQ(personValue(db(), issue, u"sex"_qs).toString(), u"男"_qs);
+
+    dlg.edit(u"emp_name"_qs)->setText(u"李四（大）"_qs);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(personValue(db(), issue, u"emp_name"_qs).toString(), u"李四（大）"_qs);
+}
+
+TEST_F(PersonEditorWindowTest, ViewModeIsReadOnly)
+{
+    const qint64 p = addPerson(db(), u"A1"_qs, u"张三"_qs);
+    TFrmPerson_ad dlg(u"View"_qs, p);
+    EXPECT_EQ(dlg.edit(u"emp_name"_qs)->text(), u"张三"_qs);
+    EXPECT_FALSE(dlg.btnok->isEnabled());
+    EXPECT_FALSE(dlg.PageControl1->widget(0)->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PersonWindowTest, HideThenRestoreAndFind)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    addPerson(db(), u"A2"_qs, u"张三丰"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    dmsys.BBookMode = 1;  // hidden persons are left out in the B books
+    TFrmPerson w;
+    w.show();
+    w.mnuHide->trigger();
+    EXPECT_EQ(messages.last(), u"确定要隐藏记录吗?"_qs);
+    EXPECT_EQ(shown(w), (QStringList{u"A2"_qs}));
+
+    TFrmRinv dlg;
+    EXPECT_EQ(dlg.StatusBar1->text(), u"共有员工: 1 人"_qs);
+    QTest::mouseClick(dlg.btnRestore, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"记录恢复OK!"_qs);
+    QTest::mouseClick(dlg.btnRestore, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"没有记录需要恢复!"_qs);
+    w.RequeryPersonList();
+    EXPECT_EQ(shown(w).size(), 2);
+
+    SetInputQueryHandler([](const QString &, const QString &, QString &value) { value = u"张三丰"_qs; return true; });
+    w.mnuFindName->trigger();
+    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
+    SetInputQueryHandler([](const QString &, const QString &, QString &value) { value = u"X9"_qs; return true; });
+    w.mnuFindNo->trigger();
+    EXPECT_EQ(messages.last(), u"没有相匹配的记录!"_qs);
+    SetInputQueryHandler({});
+}
+
+}  // namespace
