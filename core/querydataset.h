@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldkind.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -7,8 +9,6 @@
 
 class Database;
 
-// What a field holds, as the helpers and dialogs that look at values need it.
-enum class FieldKind { Text, Integer, Number, Bool, Date, DateTime, Blob };
 
 struct DataField {
     QString name;
@@ -16,7 +16,7 @@ struct DataField {
     QString displayLabel;  // the caption shown to users; the name until set
 
     bool isText() const { return kind == FieldKind::Text; }
-    bool isNumeric() const { return kind == FieldKind::Integer || kind == FieldKind::Number; }
+    bool isNumeric() const { return isNumericKind(kind); }
 };
 
 // A dataset of the rows of one SQL text, read at once, with a current row

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldkind.h"
+
 #include <QList>
 #include <QString>
 #include <stdexcept>
@@ -31,8 +33,6 @@ struct FilterCondition {
     bool operator==(const FilterCondition &) const = default;
 };
 
-// What kind of values a field holds; decides how a condition compares.
-enum class FieldKind { Text, Number, Date, DateTime, Boolean };
 
 // A filter value that the field cannot take (a letter for a number column).
 // Carries the message the user sees; nothing has been changed when thrown.

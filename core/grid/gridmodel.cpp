@@ -51,7 +51,7 @@ FieldKind kindOfType(int typeId)
     case QMetaType::QDateTime:
         return FieldKind::DateTime;
     case QMetaType::Bool:
-        return FieldKind::Boolean;
+        return FieldKind::Bool;
     default:
         return FieldKind::Text;
     }
@@ -61,7 +61,7 @@ FieldKind kindOfColumn(ColType t, FieldKind fallback)
 {
     switch (t) {
     case ColType::Bit:
-        return FieldKind::Boolean;
+        return FieldKind::Bool;
     case ColType::Date:
         return FieldKind::Date;
     case ColType::DateTime:
@@ -153,7 +153,7 @@ void GridModel::readFieldKinds()
         }
         for (const QString &b : m_booleanFields)
             if (b.compare(f.name(), Qt::CaseInsensitive) == 0)
-                k = FieldKind::Boolean;
+                k = FieldKind::Bool;
         k = m_kindOverrides.value(f.name().toLower(), k);
         m_kinds << k;
     }
@@ -387,7 +387,7 @@ QString GridModel::displayText(const QVariant &v, int field) const
     if (!v.isValid() || v.isNull())
         return QString();
     const FieldKind kind = fieldKind(field);
-    if (kind == FieldKind::Boolean) {
+    if (kind == FieldKind::Bool) {
         const QString t = v.toString().trimmed().toUpper();
         const bool on = !(t.isEmpty() || t == u"0" || t == u"FALSE" || t == u"F");
         return on ? QStringLiteral("True") : QStringLiteral("False");
@@ -417,12 +417,12 @@ QString GridModel::displayText(int row, int column) const
 
 bool GridModel::isNumericColumn(int column) const
 {
-    return fieldKind(fieldOfColumn(column)) == FieldKind::Number;
+    return isNumericKind(fieldKind(fieldOfColumn(column)));
 }
 
 bool GridModel::isBooleanColumn(int column) const
 {
-    return fieldKind(fieldOfColumn(column)) == FieldKind::Boolean;
+    return fieldKind(fieldOfColumn(column)) == FieldKind::Bool;
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
@@ -433,17 +433,17 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        if (fieldKind(f) == FieldKind::Boolean)
+        if (fieldKind(f) == FieldKind::Bool)
             return QVariant();
         return displayText(value(index.row(), f), f);
     case Qt::CheckStateRole:
-        if (fieldKind(f) != FieldKind::Boolean)
+        if (fieldKind(f) != FieldKind::Bool)
             return QVariant();
         return displayText(value(index.row(), f), f) == u"True" ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        if (fieldKind(f) == FieldKind::Number)
+        if (isNumericKind(fieldKind(f)))
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (fieldKind(f) == FieldKind::Boolean)
+        if (fieldKind(f) == FieldKind::Bool)
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:

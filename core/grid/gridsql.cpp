@@ -55,13 +55,14 @@ bool parseBool(const QString &text, int *out)
 QVariant typedValue(DbKind kind, const QString &text, FieldKind fieldKind, const QString &label)
 {
     switch (fieldKind) {
+    case FieldKind::Integer:
     case FieldKind::Number: {
         QVariant v;
         if (!parseNumber(text, &v, kind))
             throw FilterValueError(QStringLiteral("%1: 请输入数值!").arg(label));
         return v;
     }
-    case FieldKind::Boolean: {
+    case FieldKind::Bool: {
         int b = 0;
         if (!parseBool(text, &b))
             throw FilterValueError(QStringLiteral("%1: 请输入 True 或 False!").arg(label));
@@ -75,6 +76,7 @@ QVariant typedValue(DbKind kind, const QString &text, FieldKind fieldKind, const
         return Dialect::dateToDb(kind, d);
     }
     case FieldKind::Text:
+    case FieldKind::Blob:
         break;
     }
     return text;
@@ -185,7 +187,7 @@ Clause conditionTerm(DbKind kind, const FilterCondition &c, FieldKind fieldKind)
     case MatchType::StartsWith:
     case MatchType::Anywhere:
     case MatchType::EndsWith:
-        if (fieldKind == FieldKind::Boolean)
+        if (fieldKind == FieldKind::Bool)
             term = exactTerm(kind, quoted, c, fieldKind);
         else
             term = likeTerm(kind, quoted, c);

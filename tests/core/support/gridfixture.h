@@ -47,7 +47,7 @@ protected:
         m.open(sql);
         m.setFieldKind("pay", FieldKind::Number);
         m.setFieldKind("born", FieldKind::Date);
-        m.setFieldKind("flag", FieldKind::Boolean);
+        m.setFieldKind("flag", FieldKind::Bool);
         m.setFieldKind("id", FieldKind::Number);
     }
 
