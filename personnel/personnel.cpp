@@ -3,12 +3,8 @@
 #include "frmperson.h"
 #include "mainmenu.h"
 
-namespace Personnel {
-
-void registerOpeners()
+void RegisterPersonnelOpeners()
 {
     MenuCommands::add(QStringLiteral("N48"), OpenPerDetTree);
     MenuCommands::add(QStringLiteral("H1"), OpenPersonList);
 }
-
-}  // namespace Personnel

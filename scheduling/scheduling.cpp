@@ -3,7 +3,7 @@
 #include "frmteam.h"
 #include "mainmenu.h"
 
-void RegisterSchedulingCommands()
+void RegisterSchedulingOpeners()
 {
     // 考勤排班 > 班次设定
     MenuCommands::add(QStringLiteral("N47"), ShowTeamList);

@@ -12,8 +12,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Each module adds its menu commands before the run starts: the core
     // cannot know the modules, the modules know the core.
-    RegisterAccountAndBaseCodeOpeners();
-    Personnel::registerOpeners();
-    RegisterSchedulingCommands();
+    RegisterCoreOpeners();
+    RegisterPersonnelOpeners();
+    RegisterSchedulingOpeners();
     return RunAttend(app);
 }

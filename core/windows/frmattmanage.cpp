@@ -242,7 +242,7 @@ void ShowAttManage()
     dialog.exec();
 }
 
-void RegisterAccountAndBaseCodeOpeners()
+void RegisterCoreOpeners()
 {
     MenuCommands::add(u"C2"_s, ShowAttManage);
     MenuCommands::add(u"B1"_s, OpenBaseCodeList);

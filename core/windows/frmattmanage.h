@@ -49,4 +49,4 @@ private:
 void ShowAttManage();
 
 // Adds 帐套管理 ("C2") and 基本资料 ("B1") to the menu commands.
-void RegisterAccountAndBaseCodeOpeners();
+void RegisterCoreOpeners();

@@ -251,7 +251,7 @@ namespace {
 
 TEST_F(AccountsCoreTest, TheMenuReachesTheAccountAndBaseCodeWindows)
 {
-    RegisterAccountAndBaseCodeOpeners();
+    RegisterCoreOpeners();
     EXPECT_TRUE(MenuCommands::has(QStringLiteral("C2")));
     EXPECT_TRUE(MenuCommands::has(QStringLiteral("B1")));
     // In the B books 帐套管理 refuses before opening anything.

@@ -162,7 +162,7 @@ namespace {
 
 TEST_F(PerDetTreeTest, TheMenuOpensTheDepartmentWindowOnce)
 {
-    Personnel::registerOpeners();
+    RegisterPersonnelOpeners();
     ASSERT_TRUE(MenuCommands::has(QStringLiteral("N48")));
     MenuCommands::run(QStringLiteral("N48"));
     MenuCommands::run(QStringLiteral("N48"));

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(PersonWindowTest, OpenerRefusesWithoutDepartments)
 {
-    Personnel::registerOpeners();
+    RegisterPersonnelOpeners();
     ASSERT_TRUE(MenuCommands::has(u"H1"_qs));
     MenuCommands::run(u"H1"_qs);
     EXPECT_EQ(messages.last(), u"现在部门还是空的，请先设定好部门!"_qs);
