@@ -11,57 +11,6 @@
 
 namespace {
 
-FieldKind kindOfMetaType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldKind::Number;
-    case QMetaType::Bool:
-        return FieldKind::Bool;
-    case QMetaType::QDate:
-        return FieldKind::Date;
-    case QMetaType::QDateTime:
-        return FieldKind::DateTime;
-    case QMetaType::QByteArray:
-        return FieldKind::Blob;
-    default:
-        return FieldKind::Text;
-    }
-}
-
-FieldKind kindOfColumn(const ColumnDef &c)
-{
-    switch (c.type) {
-    case ColType::Int:
-    case ColType::BigInt:
-    case ColType::Identity:
-        return FieldKind::Integer;
-    case ColType::Bit:
-        return FieldKind::Bool;
-    case ColType::Decimal:
-    case ColType::Float:
-        return FieldKind::Number;
-    case ColType::Date:
-        return FieldKind::Date;
-    case ColType::DateTime:
-        return FieldKind::DateTime;
-    case ColType::Blob:
-        return FieldKind::Blob;
-    case ColType::Text:
-    case ColType::Memo:
-        return FieldKind::Text;
-    }
-    return FieldKind::Text;
-}
-
 bool isTrue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
@@ -84,7 +33,7 @@ void QueryDataSet::open()
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
-        m_fields.append({f.name(), kindOfMetaType(f.metaType().id()), f.name()});
+        m_fields.append({f.name(), FieldKindOfMetaType(f.metaType().id()), f.name()});
     }
     while (q.next()) {
         QVariantList row;
@@ -106,7 +55,7 @@ void QueryDataSet::refineKinds()
         DataField &f = m_fields[c];
         if (def) {
             if (const ColumnDef *col = def->column(f.name)) {
-                f.kind = kindOfColumn(*col);
+                f.kind = FieldKindOfColumn(*col);
                 continue;
             }
         }
@@ -119,7 +68,7 @@ void QueryDataSet::refineKinds()
             const QVariant &v = row.at(c);
             if (v.isNull())
                 continue;
-            const FieldKind k = kindOfMetaType(v.typeId());
+            const FieldKind k = FieldKindOfMetaType(v.typeId());
             if (k == FieldKind::Integer || k == FieldKind::Number)
                 f.kind = k;
             break;

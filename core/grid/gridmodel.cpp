@@ -34,53 +34,6 @@ QSqlQuery runGridQuery(Database &db, const QString &sql, const QVariantList &par
     return q;
 }
 
-FieldKind kindOfType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldKind::Number;
-    case QMetaType::QDate:
-        return FieldKind::Date;
-    case QMetaType::QDateTime:
-        return FieldKind::DateTime;
-    case QMetaType::Bool:
-        return FieldKind::Bool;
-    default:
-        return FieldKind::Text;
-    }
-}
-
-FieldKind kindOfColumn(ColType t, FieldKind fallback)
-{
-    switch (t) {
-    case ColType::Bit:
-        return FieldKind::Bool;
-    case ColType::Date:
-        return FieldKind::Date;
-    case ColType::DateTime:
-        return FieldKind::DateTime;
-    case ColType::Int:
-    case ColType::BigInt:
-    case ColType::Decimal:
-    case ColType::Float:
-    case ColType::Identity:
-        return FieldKind::Number;
-    case ColType::Text:
-    case ColType::Memo:
-        return FieldKind::Text;
-    case ColType::Blob:
-        break;
-    }
-    return fallback;
-}
-
 }  // namespace
 
 GridModel::GridModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
@@ -142,11 +95,14 @@ void GridModel::readFieldKinds()
     const TableDef *table = Schema::findByActualName(TableNameOfSql(m_base));
     for (int i = 0; i < m_record.count(); ++i) {
         const QSqlField f = m_record.field(i);
-        FieldKind k = kindOfType(f.metaType().id());
+        FieldKind k = FieldKindOfMetaType(f.metaType().id());
+        if (k == FieldKind::Blob)
+            k = FieldKind::Text;  // the grid shows bytes as text
         if (table) {
             for (const ColumnDef &c : table->columns) {
                 if (c.name.compare(f.name(), Qt::CaseInsensitive) == 0) {
-                    k = kindOfColumn(c.type, k);
+                    if (c.type != ColType::Blob)
+                        k = FieldKindOfColumn(c);
                     break;
                 }
             }
