@@ -36,18 +36,15 @@ TFrmPerFilter::TFrmPerFilter(const QString &condition, bool resigned, PersonRows
     cbxdept = new QComboBox(choice);
     rb3 = new QRadioButton(QStringLiteral("全公司"), choice);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("待选人员:"), choice);
-    SrcList = new TPersonList(GroupBox2);
-    (new QVBoxLayout(GroupBox2))->addWidget(SrcList);
-    GroupBox3 = new QGroupBox(QStringLiteral("已选人员:"), choice);
-    DstList = new TPersonList(GroupBox3);
-    (new QVBoxLayout(GroupBox3))->addWidget(DstList);
-    IncludeBtn = new QPushButton(QStringLiteral(">"), choice);
-    IncAllBtn = new QPushButton(QStringLiteral(">>"), choice);
-    ExcludeBtn = new QPushButton(QStringLiteral("<"), choice);
-    ExAllBtn = new QPushButton(QStringLiteral("<<"), choice);
-    for (QPushButton *b : {IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn})
-        b->setAutoDefault(false);
+    const PersonListPair pair = MakePersonListPair(choice);
+    GroupBox2 = pair.sourceBox;
+    GroupBox3 = pair.targetBox;
+    SrcList = pair.source;
+    DstList = pair.target;
+    IncludeBtn = pair.include;
+    IncAllBtn = pair.includeAll;
+    ExcludeBtn = pair.exclude;
+    ExAllBtn = pair.excludeAll;
 
     auto *grid = new QGridLayout;
     grid->addWidget(rb4, 0, 0);
@@ -58,15 +55,7 @@ TFrmPerFilter::TFrmPerFilter(const QString &condition, bool resigned, PersonRows
     grid->addWidget(rb2, 2, 0);
     grid->addWidget(cbxdept, 2, 1, 1, 2);
     grid->addWidget(rb3, 3, 0);
-    auto *moves = new QVBoxLayout;
-    moves->addStretch();
-    for (QPushButton *b : {IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn})
-        moves->addWidget(b);
-    moves->addStretch();
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(GroupBox2);
-    lists->addLayout(moves);
-    lists->addWidget(GroupBox3);
+    QHBoxLayout *lists = pair.layout;
     auto *choiceLayout = new QVBoxLayout(choice);
     choiceLayout->addLayout(grid);
     choiceLayout->addLayout(lists, 1);

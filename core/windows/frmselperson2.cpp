@@ -207,29 +207,14 @@ TFrmSelPerson2::TFrmSelPerson2(const SelPersonParams &params, QWidget *parent)
     options->addWidget(SpeedButton1, 4, 1);
     options->addWidget(rb6, 4, 2, 1, 2);
 
-    auto *srcBox = new QGroupBox(QStringLiteral("待选人员:"), this);
-    SrcList = new TPersonList(srcBox);
-    (new QVBoxLayout(srcBox))->addWidget(SrcList);
-    auto *dstBox = new QGroupBox(QStringLiteral("已选人员:"), this);
-    DstList = new TPersonList(dstBox);
-    (new QVBoxLayout(dstBox))->addWidget(DstList);
-    IncludeBtn = new QPushButton(QStringLiteral(">"), this);
-    IncAllBtn = new QPushButton(QStringLiteral(">>"), this);
-    ExcludeBtn = new QPushButton(QStringLiteral("<"), this);
-    ExcAllBtn = new QPushButton(QStringLiteral("<<"), this);
-    for (QPushButton *b : {IncludeBtn, IncAllBtn, ExcludeBtn, ExcAllBtn})
-        b->setAutoDefault(false);
-    auto *moves = new QVBoxLayout;
-    moves->addStretch();
-    moves->addWidget(IncludeBtn);
-    moves->addWidget(IncAllBtn);
-    moves->addWidget(ExcludeBtn);
-    moves->addWidget(ExcAllBtn);
-    moves->addStretch();
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(srcBox);
-    lists->addLayout(moves);
-    lists->addWidget(dstBox);
+    const PersonListPair pair = MakePersonListPair(this);
+    SrcList = pair.source;
+    DstList = pair.target;
+    IncludeBtn = pair.include;
+    IncAllBtn = pair.includeAll;
+    ExcludeBtn = pair.exclude;
+    ExcAllBtn = pair.excludeAll;
+    QHBoxLayout *lists = pair.layout;
 
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
@@ -508,4 +493,31 @@ void SelectPersonsByStatus(const QString &condition, const QString &department, 
     p.department = department;
     p.resigned = resigned == 1;
     RunPersonPicker(p);
+}
+
+PersonListPair MakePersonListPair(QWidget *parent)
+{
+    PersonListPair p;
+    p.sourceBox = new QGroupBox(QStringLiteral("待选人员:"), parent);
+    p.source = new TPersonList(p.sourceBox);
+    (new QVBoxLayout(p.sourceBox))->addWidget(p.source);
+    p.targetBox = new QGroupBox(QStringLiteral("已选人员:"), parent);
+    p.target = new TPersonList(p.targetBox);
+    (new QVBoxLayout(p.targetBox))->addWidget(p.target);
+    p.include = new QPushButton(QStringLiteral(">"), parent);
+    p.includeAll = new QPushButton(QStringLiteral(">>"), parent);
+    p.exclude = new QPushButton(QStringLiteral("<"), parent);
+    p.excludeAll = new QPushButton(QStringLiteral("<<"), parent);
+    auto *moves = new QVBoxLayout;
+    moves->addStretch();
+    for (QPushButton *b : {p.include, p.includeAll, p.exclude, p.excludeAll}) {
+        b->setAutoDefault(false);
+        moves->addWidget(b);
+    }
+    moves->addStretch();
+    p.layout = new QHBoxLayout;
+    p.layout->addWidget(p.sourceBox);
+    p.layout->addLayout(moves);
+    p.layout->addWidget(p.targetBox);
+    return p;
 }

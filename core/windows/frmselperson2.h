@@ -3,7 +3,10 @@
 #include "personpick.h"
 
 #include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
 #include <memory>
 
 class QDateEdit;
@@ -63,6 +66,21 @@ private:
     TPersonList *m_target;
     bool m_skipDuplicates;
 };
+
+// The two person lists of the picker and the filter with their four move
+// buttons (">", ">>", "<", "<<") between them, laid out side by side.
+struct PersonListPair {
+    QGroupBox *sourceBox = nullptr;  // 待选人员:
+    QGroupBox *targetBox = nullptr;  // 已选人员:
+    TPersonList *source = nullptr;
+    TPersonList *target = nullptr;
+    QPushButton *include = nullptr;
+    QPushButton *includeAll = nullptr;
+    QPushButton *exclude = nullptr;
+    QPushButton *excludeAll = nullptr;
+    QHBoxLayout *layout = nullptr;
+};
+PersonListPair MakePersonListPair(QWidget *parent);
 
 // What an opener sets for one run of the picker.
 struct SelPersonParams {
