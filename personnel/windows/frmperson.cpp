@@ -4,8 +4,12 @@
 #include "dmsys.h"
 #include "frmmainmenu.h"
 #include "frmperson_ad.h"
+#include "gridexport.h"
 #include "gridfilter.h"
+#include "gridlayout.h"
 #include "gridmodel.h"
+#include "gridreportbridge.h"
+#include "gridtools.h"
 #include "personpick.h"
 #include "loginstate.h"
 #include "messages.h"
@@ -54,6 +58,9 @@ QPushButton *button(const QString &text, QWidget *parent)
     return b;
 }
 
+// the catalogue table of the person list's columns
+const QString kCatalogueTable = QStringLiteral("PERSON");
+
 }  // namespace
 
 TFrmPerson::TFrmPerson(QWidget *parent)
@@ -65,6 +72,25 @@ TFrmPerson::TFrmPerson(QWidget *parent)
 
     // work ages and regularisations are brought up to date first
     executeProcedure(DMSYS->ADOConnection1, QStringLiteral("execute At_UpdateWorkAge_And_ZZ :filename"), {TableSuffix});
+
+    auto *tools = new QHBoxLayout;
+    btnFirst = button(QStringLiteral("头笔"), this);
+    btnPrior = button(QStringLiteral("上笔"), this);
+    btnNext = button(QStringLiteral("下笔"), this);
+    btnLast = button(QStringLiteral("末笔"), this);
+    btnRefresh = button(QStringLiteral("刷新"), this);
+    btnFind = button(QStringLiteral("查找"), this);
+    btnFilterTool = button(QStringLiteral("筛选"), this);
+    btnSort = button(QStringLiteral("排序"), this);
+    btnExportTool = button(QStringLiteral("导出"), this);
+    btnColumns = button(QStringLiteral("显示"), this);
+    btnFreeze = button(QStringLiteral("冻结"), this);
+    btnFormat = button(QStringLiteral("格式"), this);
+    btnPrintGrid = button(QStringLiteral("打印"), this);
+    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnRefresh, btnFind, btnFilterTool, btnSort,
+                           btnExportTool, btnColumns, btnFreeze, btnFormat, btnPrintGrid})
+        tools->addWidget(b);
+    tools->addStretch();
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("人事档案"), this));
@@ -110,6 +136,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
 
 
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
     layout->addLayout(top);
     layout->addWidget(body, 1);
     layout->addLayout(bottom);
@@ -119,7 +146,12 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     };
     buildTree();
     LoadMenuRights(windowTitle());
+    // kept per window: the globals follow whichever window loaded rights last
     m_canEdit = RightEdit;
+    m_canExport = RightExport;
+    m_canPrint = RightPrint;
+    btnExportTool->setEnabled(m_canExport);
+    btnPrintGrid->setEnabled(m_canPrint);
     updateCommands();
     Image1->setVisible(CheckBox1->isChecked());
 
@@ -130,6 +162,21 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     connect(F6BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F6BTNClick(); }); });
     connect(F10BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F10BTNClick(); }); });
     connect(EscBTN, &QPushButton::clicked, this, &QWidget::close);
+    auto tool = [](auto fn) { return [fn] { runGuarded(fn); }; };
+    connect(btnFirst, &QPushButton::clicked, this, tool([this] { NavFirst(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnPrior, &QPushButton::clicked, this, tool([this] { NavPrior(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnNext, &QPushButton::clicked, this, tool([this] { NavNext(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnLast, &QPushButton::clicked, this, tool([this] { NavLast(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
+    connect(btnRefresh, &QPushButton::clicked, this, tool([this] { refresh(); }));
+    connect(btnFind, &QPushButton::clicked, this, tool([this] { LocateInGrid(*DBGrid1); }));
+    connect(btnFilterTool, &QPushButton::clicked, this, tool([this] { F10BTNClick(); }));
+    connect(btnSort, &QPushButton::clicked, this, tool([this] { SortGridByDialog(*DBGrid1, QStringLiteral("person")); }));
+    connect(btnExportTool, &QPushButton::clicked, this, tool([this] { ExportClick(); }));
+    connect(btnColumns, &QPushButton::clicked, this,
+            tool([this] { ChooseGridColumns(*DBGrid1, kCatalogueTable, QStringLiteral("per")); }));
+    connect(btnFreeze, &QPushButton::clicked, this, tool([this] { FreezeGridColumns(*DBGrid1); }));
+    connect(btnFormat, &QPushButton::clicked, this, tool([this] { SaveGridLayout(*DBGrid1, layoutSection(), 1); }));
+    connect(btnPrintGrid, &QPushButton::clicked, this, tool([this] { PrintGridClick(); }));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { runGuarded([this] { F3BTNClick(); }); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this] { runGuarded([this] { RequeryPersonList(); }); });
@@ -163,6 +210,11 @@ TFrmPerson::TFrmPerson(QWidget *parent)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
         TreeView1->topLevelItem(0)->setExpanded(true);
     }
+}
+
+QString TFrmPerson::layoutSection()
+{
+    return QStringLiteral("FrmPerson");
 }
 
 QDate TFrmPerson::today() const { return DMSYS->serverNow().date(); }
@@ -244,6 +296,9 @@ void TFrmPerson::RequeryPersonList()
     dset1->open(q.sql, q.params);
     if (!PersonListFilter.isEmpty())
         dset1->setFilterConditions(PersonListFilter);
+    // a layout saved with 格式 replaces the query's columns
+    if (LoadGridLayout(*DBGrid1, layoutSection()))
+        DBGrid1->applyColumnWidths();
     DBGrid1->clearSelection();
     // a freshly opened list stands on its first person
     if (dset1->rowCount() > 0)
@@ -256,6 +311,34 @@ void TFrmPerson::EdtEmp_noChange()
 {
     // typed values are bound into the node's query, never pasted into SQL
     RequeryPersonList();
+}
+
+void TFrmPerson::refresh()
+{
+    const qint64 issue = currentIssue();
+    dset1->refresh();
+    int row = 0;
+    for (int r = 0; r < dset1->rowCount(); ++r) {
+        if (dset1->value(r, QStringLiteral("issue")).toLongLong() == issue) {
+            row = r;
+            break;
+        }
+    }
+    if (dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(row);
+    updateFooter();
+}
+
+void TFrmPerson::ExportClick()
+{
+    if (m_canExport)
+        ExportGrid(*DBGrid1);
+}
+
+void TFrmPerson::PrintGridClick()
+{
+    if (m_canPrint)
+        PrintGridReport(*DBGrid1, windowTitle(), kCatalogueTable);
 }
 
 void TFrmPerson::updateFooter()

@@ -38,6 +38,19 @@ public:
     QLabel *Image1;          // the photo pane
     QLabel *LabelCount;      // 共有员工: n 人
     QPushButton *F2BTN, *F3BTN, *F4BTN, *F5BTN, *F6BTN, *F10BTN, *EscBTN;
+    // the toolbar above the list
+    QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh;
+    QPushButton *btnFind;        // 查找
+    QPushButton *btnFilterTool;  // 筛选
+    QPushButton *btnSort;        // 排序
+    QPushButton *btnExportTool;  // 导出
+    QPushButton *btnColumns;     // 显示
+    QPushButton *btnFreeze;      // 冻结
+    QPushButton *btnFormat;      // 格式
+    QPushButton *btnPrintGrid;   // 打印
+
+    // The grid's section in KGridFormat.ini.
+    static QString layoutSection();
 
     // Hooks of windows built elsewhere; while unset their commands are off.
     // The person editor: mode "Append" or "Edit", caption.
@@ -57,6 +70,9 @@ public:
     void FindByName();
     void F10BTNClick();  // the filter dialog; its conditions become PersonListFilter
     void RestoreHiddenClick();
+    void refresh();         // 刷新: rereads the rows, staying on the current person
+    void ExportClick();     // 导出: only with RightExport
+    void PrintGridClick();  // 打印: the print-a-grid window, only with RightPrint
     void RefreshPhotoPanel();
     void updateCommands();
 
@@ -76,7 +92,10 @@ private:
     void buildTree();
     void updateFooter();
     QDate today() const;
+    // the rights of this window, read when it was created
     bool m_canEdit = false;
+    bool m_canExport = false;
+    bool m_canPrint = false;
     GridFilter m_filter;
 };
 

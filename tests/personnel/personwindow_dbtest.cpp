@@ -10,8 +10,11 @@
 #include "personnel.h"
 #include "personnel_fixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -209,6 +212,94 @@ TEST_F(PersonWindowTest, HideThenRestoreAndFind)
     w.mnuFindNo->trigger();
     EXPECT_EQ(messages.last(), u"没有相匹配的记录!"_qs);
     SetInputQueryHandler({});
+}
+
+}  // namespace
+
+namespace {
+
+// The class of the modal window that the action opened (closed again at
+// once), or "" when it opened none.
+QString modalOpenedBy(const std::function<void()> &action)
+{
+    QString opened;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&opened] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened = QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        }
+    });
+    action();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+TEST_F(PersonWindowTest, ToolbarExportAndPrintFollowTheWindowsRights)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    struct Case {
+        bool exportRight, print;
+    } const cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "export " << c.exportRight << " print " << c.print);
+        dmsys.LoginName = u"clerk"_qs;
+        dmsys.UserRole = u"操作员"_qs;
+        db().exec(u"delete from admission where loginname='clerk'"_qs);
+        db().exec(u"insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                  "values ('clerk', 'H1', '人事档案', 1, 0, ?, ?)"_qs,
+                  {int(c.exportRight), int(c.print)});
+        TFrmPerson w;
+        w.show();
+        EXPECT_EQ(w.btnExportTool->isEnabled(), c.exportRight);
+        EXPECT_EQ(w.btnPrintGrid->isEnabled(), c.print);
+        for (QPushButton *b : {w.btnFirst, w.btnPrior, w.btnNext, w.btnLast, w.btnRefresh, w.btnFind, w.btnFilterTool,
+                               w.btnSort, w.btnColumns, w.btnFreeze, w.btnFormat})
+            EXPECT_TRUE(b->isEnabled());
+        // the rights were read for this window: another window's rights
+        // loaded later do not open what this one refuses
+        RightExport = RightPrint = true;
+        if (!c.exportRight)
+            EXPECT_EQ(modalOpenedBy([&] { w.ExportClick(); }), QString());
+        if (!c.print)
+            EXPECT_EQ(modalOpenedBy([&] { w.PrintGridClick(); }), QString());
+        EXPECT_TRUE(messages.texts().isEmpty());
+    }
+}
+
+TEST_F(PersonWindowTest, ToolbarOpensTheGridTools)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    addPerson(db(), u"A2"_qs, u"李四"_qs, {{u"dept_no"_qs, u"002"_qs}});
+    TFrmPerson w;
+    w.show();
+    const struct {
+        QPushButton *button;
+        const char *dialog;
+    } cases[] = {
+        {w.btnExportTool, "TFrmDataExport"}, {w.btnPrintGrid, "TFrmPrintReport"}, {w.btnFilterTool, "TFrmFilter"},
+        {w.btnFind, "TFrmLocate"},           {w.btnSort, "TFrmSort"},              {w.btnColumns, "TFrmSelDispFlds"},
+        {w.btnFreeze, "QInputDialog"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        EXPECT_EQ(modalOpenedBy([&] { QTest::mouseClick(c.button, Qt::LeftButton); }), QString::fromLatin1(c.dialog));
+    }
+    // the handlers themselves open the same windows
+    EXPECT_EQ(modalOpenedBy([&] { w.ExportClick(); }), u"TFrmDataExport"_qs);
+    EXPECT_EQ(modalOpenedBy([&] { w.PrintGridClick(); }), u"TFrmPrintReport"_qs);
+
+    // 末笔, 头笔 and 刷新 keep to the list's rows
+    QTest::mouseClick(w.btnLast, Qt::LeftButton);
+    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
+    QTest::mouseClick(w.btnRefresh, Qt::LeftButton);
+    EXPECT_EQ(w.currentValue(u"emp_no"_qs), u"A2"_qs);
+    QTest::mouseClick(w.btnFirst, Qt::LeftButton);
+    EXPECT_EQ(w.DBGrid1->currentRow(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(w.dset1->rowCount(), 2);
 }
 
 }  // namespace
