@@ -5,6 +5,7 @@
 //
 //   bench_grid [rows]
 
+#include "benchmain.h"
 #include "database.h"
 #include "dberror.h"
 #include "datagrid.h"
@@ -176,19 +177,5 @@ void run(DbKind kind, int rows)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    try {
-        run(DbKind::SQLite, rows);
-        if (!qEnvironmentVariableIsEmpty("ATTEND_TEST_PGPORT") || !qEnvironmentVariableIsEmpty("ATTEND_TEST_PGHOST"))
-            run(DbKind::PostgreSQL, rows);
-        else
-            std::printf("\nPostgreSQL skipped: set ATTEND_TEST_PGHOST / ATTEND_TEST_PGPORT / ATTEND_TEST_PGUSER\n");
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    return RunBenchmark(argc, argv, 100000, run);
 }

@@ -6,6 +6,7 @@
 //
 //   bench_personlist [persons]
 
+#include "benchmain.h"
 #include "database.h"
 #include "datagrid.h"
 #include "dialect.h"
@@ -135,14 +136,5 @@ void run(DbKind kind, int persons)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int persons = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
-    run(DbKind::SQLite, persons);
-    if (!qEnvironmentVariableIsEmpty("ATTEND_TEST_PGPORT") || !qEnvironmentVariableIsEmpty("ATTEND_TEST_PGHOST"))
-        run(DbKind::PostgreSQL, persons);
-    else
-        std::printf("\nPostgreSQL skipped: set ATTEND_TEST_PGHOST / ATTEND_TEST_PGPORT / ATTEND_TEST_PGUSER\n");
-    return 0;
+    return RunBenchmark(argc, argv, 20000, run);
 }

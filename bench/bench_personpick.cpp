@@ -6,6 +6,7 @@
 //
 //   bench_personpick [persons]
 
+#include "benchmain.h"
 #include "database.h"
 #include "dberror.h"
 #include "dialect.h"
@@ -137,19 +138,5 @@ void run(DbKind kind, int persons)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int persons = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
-    try {
-        run(DbKind::SQLite, persons);
-        if (!qEnvironmentVariableIsEmpty("ATTEND_TEST_PGPORT") || !qEnvironmentVariableIsEmpty("ATTEND_TEST_PGHOST"))
-            run(DbKind::PostgreSQL, persons);
-        else
-            std::printf("\nPostgreSQL skipped: set ATTEND_TEST_PGHOST / ATTEND_TEST_PGPORT / ATTEND_TEST_PGUSER\n");
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    return RunBenchmark(argc, argv, 20000, run);
 }
