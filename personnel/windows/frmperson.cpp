@@ -579,22 +579,22 @@ QStringList columnValues(GridModel *m, const QString &field)
 
 void TFrmPerson::FindByNumber()
 {
-    QString text;
-    if (!InputQuery(QStringLiteral("查找"), QStringLiteral("工号: "), text))
-        return;
-    const int row = PersonList::findByNumber(columnValues(dset1, QStringLiteral("emp_no")), text);
-    if (row < 0)
-        Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
-    else
-        DBGrid1->setCurrentRow(row);
+    findBy(QStringLiteral("工号: "), QStringLiteral("emp_no"), PersonList::findByNumber);
 }
 
 void TFrmPerson::FindByName()
 {
+    findBy(QStringLiteral("姓名: "), QStringLiteral("emp_name"), PersonList::findByName);
+}
+
+// 寻找: asks for a text and moves to the first row the rule finds in the column.
+void TFrmPerson::findBy(const QString &prompt, const QString &field,
+                        int (*find)(const QStringList &, const QString &))
+{
     QString text;
-    if (!InputQuery(QStringLiteral("查找"), QStringLiteral("姓名: "), text))
+    if (!InputQuery(QStringLiteral("查找"), prompt, text))
         return;
-    const int row = PersonList::findByName(columnValues(dset1, QStringLiteral("emp_name")), text);
+    const int row = find(columnValues(dset1, field), text);
     if (row < 0)
         Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
     else

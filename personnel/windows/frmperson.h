@@ -89,6 +89,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void findBy(const QString &prompt, const QString &field, int (*find)(const QStringList &, const QString &));
     void buildTree();
     void updateFooter();
     QDate today() const;
