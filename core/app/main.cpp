@@ -1,9 +1,11 @@
 // attend: the program block. No command-line arguments are read.
 
 #include "frmattmanage.h"
+#include "personhooks.h"
 #include "personnel.h"
 #include "scheduling.h"
 #include "startup.h"
+#include "teamsele.h"
 
 #include <QApplication>
 
@@ -15,5 +17,7 @@ int main(int argc, char **argv)
     RegisterCoreOpeners();
     RegisterPersonnelOpeners();
     RegisterSchedulingOpeners();
+    // Modules that serve each other's windows meet here.
+    PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     return RunAttend(app);
 }

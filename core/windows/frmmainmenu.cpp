@@ -195,6 +195,12 @@ void Tfrmmainmenu::registerWindowCommands()
     }
 }
 
+bool MainMenuItemEnabled(const QString &name)
+{
+    QAction *item = frmmainmenu ? frmmainmenu->menuItem(name) : nullptr;
+    return item && item->isEnabled();
+}
+
 QAction *Tfrmmainmenu::menuItem(const QString &name) const
 {
     return m_items.value(name.toUpper());

@@ -124,3 +124,8 @@ private:
 
 // The main window of the run.
 inline Tfrmmainmenu *frmmainmenu = nullptr;
+
+// Whether the main window's menu item of that component name is enabled;
+// false without a main window. Windows use it to show the parts of modules
+// the login may use (住宿管理 D1, 基本工资管理 L3, 工资核算管理 N17).
+bool MainMenuItemEnabled(const QString &name);
