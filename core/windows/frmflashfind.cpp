@@ -17,16 +17,10 @@ TFrmFlashFind::TFrmFlashFind(const QString &query, QWidget *parent)
 
 void TFrmFlashFind::okClick()
 {
-    if (SrcList->count() == 0) {
-        Msg::error(QStringLiteral("人员列表为空，请选择人员!"));
+    const QString empNo = selectedEmpNo();
+    if (empNo.isEmpty())
         return;
-    }
-    const QList<int> selected = SrcList->selectedRows();
-    if (selected.isEmpty()) {
-        Msg::error(QStringLiteral("你没有选择任何人员!"));
-        return;
-    }
-    FoundEmpNo = EmpNoOfItem(SrcList->item(selected.first())->text());
+    FoundEmpNo = empNo;
     accept();
 }
 

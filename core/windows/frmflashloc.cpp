@@ -135,19 +135,26 @@ static void warnNoMatch()
     Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
 }
 
-void TFrmFlashloc::okClick()
+QString TFlashFindBase::selectedEmpNo() const
 {
     if (SrcList->count() == 0) {
         Msg::error(QStringLiteral("人员列表为空，请选择人员!"));
-        return;
+        return {};
     }
     const QList<int> selected = SrcList->selectedRows();
     if (selected.isEmpty()) {
         Msg::error(QStringLiteral("你没有选择任何人员!"));
-        return;
+        return {};
     }
+    return EmpNoOfItem(SrcList->item(selected.first())->text());
+}
+
+void TFrmFlashloc::okClick()
+{
     // by emp_no in either mode: names of resigned persons need not be unique
-    const QString empNo = EmpNoOfItem(SrcList->item(selected.first())->text()).trimmed();
+    const QString empNo = selectedEmpNo().trimmed();
+    if (empNo.isEmpty())
+        return;
     if (!m_rows.locate(QStringLiteral("emp_no"), empNo)) {
         warnNoMatch();
         return;

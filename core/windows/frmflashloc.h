@@ -24,6 +24,9 @@ public:
 protected:
     TFlashFindBase(const QString &caption, QWidget *parent);
     void setBaseItems(const QStringList &items);
+    // The emp_no of the selected candidate; empty after the message that
+    // the list is empty or nothing is selected.
+    QString selectedEmpNo() const;
     // 确定, Enter or a double click in the list.
     virtual void okClick() = 0;
     // The keypad "+" anywhere in the dialog.
