@@ -9,31 +9,22 @@
 #include "messagerecorder.h"
 #include "procedures.h"
 #include "schema.h"
-#include "testdb.h"
+#include "programdbtest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class AccountsCoreTest : public ::testing::Test {
+class AccountsCoreTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
-        dmsys.LoginName = QStringLiteral("admin");
-        dmsys.UserRole = QStringLiteral("系统管理员");
-        dmsys.BBookMode = 0;
-        AccountName = Accounts::newestName();
-        ApplyBookSuffix(AccountName.left(6), false);
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
     }
-    void TearDown() override { DMSYS = nullptr; }
-    Database &db() { return dmsys.ADOConnection1; }
     int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
     AccountProposal next() { return Accounts::proposeAfter(Accounts::newestName()); }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     MessageRecorder messages;
 };
 

@@ -10,7 +10,7 @@
 #include "gridmodel.h"
 #include "loginstate.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "programdbtest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,21 +23,18 @@
 
 namespace {
 
-class BaseCodesTest : public ::testing::Test {
+class BaseCodesTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
+        ProgramDbTest::SetUp();
         loginAs(QStringLiteral("admin"), QStringLiteral("系统管理员"));
     }
-    void TearDown() override { DMSYS = nullptr; }
     void loginAs(const QString &login, const QString &role)
     {
         dmsys.LoginName = login;
         dmsys.UserRole = role;
     }
-    Database &db() { return dmsys.ADOConnection1; }
     const BaseCodeTable &zw() { return *BaseCodes::find(QStringLiteral("zwcode")); }
     int count(const QString &table) { return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
     QString nameOf(const QString &code)
@@ -45,8 +42,6 @@ protected:
         return db().scalar(QStringLiteral("select zw_name from zwcode where fcode=?"), {code}).toString();
     }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     MessageRecorder messages;
 };
 

@@ -4,7 +4,7 @@
 #include "dmsys.h"
 #include "loginstate.h"
 #include "querydataset.h"
-#include "testdb.h"
+#include "programdbtest.h"
 #include "trees.h"
 
 #include <QStandardItemModel>
@@ -13,20 +13,16 @@
 
 namespace {
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
-        const QString code = db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
-        ApplyBookSuffix(code, false);
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
         dbstru = QStringLiteral("dbstru") + TableSuffix;
         perdet = QStringLiteral("perdet") + TableSuffix;
         db().exec(QStringLiteral("delete from %1").arg(dbstru));
     }
-    void TearDown() override { DMSYS = nullptr; }
-    Database &db() { return dmsys.ADOConnection1; }
     void addColumn(const QString &field, const QString &title, const QString &tag, int ord, int disp = 1,
                    const QString &table = QStringLiteral("PERSON"))
     {
@@ -41,8 +37,6 @@ protected:
     int rootKey() { return db().scalar(QStringLiteral("select nkey from %1 where parent=0").arg(perdet)).toInt(); }
     QString treeSql() { return QStringLiteral("select * from %1 order by nkey").arg(perdet); }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     QString dbstru;
     QString perdet;
 };

@@ -8,7 +8,7 @@
 #include "loginstate.h"
 #include "messagerecorder.h"
 #include "querydataset.h"
-#include "testdb.h"
+#include "programdbtest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,14 +21,12 @@
 
 namespace {
 
-class DataHelpersTest : public ::testing::Test {
+class DataHelpersTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
-        const QString code = db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
-        ApplyBookSuffix(code, false);
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
         person = QStringLiteral("person") + TableSuffix;
         ShowHiddenPersons = false;
         frmpubvar = Tfrmpubvar();
@@ -37,9 +35,8 @@ protected:
     {
         SetInputQueryHandler(nullptr);
         SharedDataSet.reset();
-        DMSYS = nullptr;
+        ProgramDbTest::TearDown();
     }
-    Database &db() { return dmsys.ADOConnection1; }
     void addPerson(const QString &no, const QVariant &name, int cz, int invisible = 0)
     {
         db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, cz, invisible) values (?, ?, ?, ?)").arg(person),
@@ -56,8 +53,6 @@ protected:
         return end;
     }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     MessageRecorder messages;
     QString person;
 };

@@ -2,20 +2,14 @@
 
 #include "dmsys.h"
 #include "loginstate.h"
-#include "testdb.h"
+#include "programdbtest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DmsysTest : public ::testing::Test {
+class DmsysTest : public ProgramDbTest {
 protected:
-    void SetUp() override
-    {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
-    }
-    void TearDown() override { DMSYS = nullptr; }
     void grant(const QString &login, const QString &menuText, int e, int ed, int ex, int p)
     {
         dmsys.ADOConnection1.exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
@@ -24,8 +18,6 @@ protected:
     }
     std::array<bool, 4> rights() const { return {RightEnable, RightEdit, RightExport, RightPrint}; }
 
-    TestDatabase t;
-    TDMSYS dmsys;
 };
 
 TEST_F(DmsysTest, PersonContextStartsAsFourEmptyTexts)

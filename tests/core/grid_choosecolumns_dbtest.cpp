@@ -10,7 +10,7 @@
 #include "gridtools.h"
 #include "loginstate.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "programdbtest.h"
 #include "texthelpers.h"
 
 #include <QApplication>
@@ -22,21 +22,17 @@
 
 namespace {
 
-class ChooseColumnsTest : public ::testing::Test {
+class ChooseColumnsTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
-        AccountCode = t.db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
-        TableSuffix = AccountCode;
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
         dbstru = Dialect::checkedIdentifier(QStringLiteral("dbstru") + TableSuffix);
         model.open(QStringLiteral("select * from %1").arg(Dialect::checkedIdentifier(QStringLiteral("person") + TableSuffix)));
         model.setColumns({{model.fieldNames().at(model.fieldIndex("emp_no", Qt::CaseInsensitive)), 10, QStringLiteral("工号"), true, {}}});
         grid.setGridModel(&model);
     }
-    void TearDown() override { DMSYS = nullptr; }
-
     // The caption and field of a displayable person column other than emp_no.
     std::pair<QString, QString> otherColumn()
     {
@@ -46,8 +42,6 @@ protected:
         return q.next() ? std::pair{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()} : std::pair<QString, QString>{};
     }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     MessageRecorder messages;
     GridModel model{t.db()};
     DataGrid grid;

@@ -56,6 +56,24 @@ TEST_F(GridModelTest, OpensWithEveryFieldAsAColumn)
     EXPECT_DOUBLE_EQ(m.displayText(0, 4).toDouble(), 100.5);
 }
 
+TEST_F(GridModelTest, RowColoursFollowTheFirstMatchingRule)
+{
+    GridModel m(t.db());
+    // rules may come before the rows; a rule on a field the query lacks never matches
+    m.setRowColorRules({{"missing", "1", Qt::red, Qt::red},
+                        {"NOTE", "ab", Qt::black, QColor(255, 233, 254)},
+                        {"cz", "1", Qt::blue, QColor()},
+                        {"emp_no", "0006", Qt::green, Qt::green}});
+    openModel(m);
+    const QColor pink(255, 233, 254);
+    EXPECT_EQ(m.data(m.index(5, 0), Qt::BackgroundRole).value<QColor>(), pink);  // note "ab" before emp_no 0006
+    EXPECT_EQ(m.data(m.index(5, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    EXPECT_EQ(m.data(m.index(2, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_FALSE(m.data(m.index(2, 1), Qt::BackgroundRole).isValid());  // that rule gives no background
+    EXPECT_FALSE(m.data(m.index(3, 0), Qt::BackgroundRole).isValid());  // "AbC": values compare whole, with case
+    EXPECT_FALSE(m.data(m.index(0, 0), Qt::ForegroundRole).isValid());
+}
+
 TEST_F(GridModelTest, ReadsOnlyThePagesThatAreShown)
 {
     t.db().exec("create table many (n integer, name varchar(20))");

@@ -9,25 +9,20 @@
 #include "dmsys.h"
 #include "loginstate.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "programdbtest.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
-class PersonPickDbTest : public ::testing::Test {
+class PersonPickDbTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
-        dmsys.LoginName = QStringLiteral("admin");
-        dmsys.UserRole = QStringLiteral("系统管理员");
-        dmsys.BBookMode = 0;
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
         ShowHiddenPersons = false;
         SelectedEmpNos.clear();
         FoundEmpNo.clear();
-        AccountName = db().scalar(QStringLiteral("select accname from attaccount order by accname desc limit 1")).toString();
-        ApplyBookSuffix(AccountName.left(6), false);
         AccountYear = 2026;
         AccountMonth = 4;
 
@@ -49,13 +44,11 @@ protected:
     }
     void TearDown() override
     {
-        DMSYS = nullptr;
+        ProgramDbTest::TearDown();
         ShowHiddenPersons = false;
         SelectedEmpNos.clear();
         FoundEmpNo.clear();
     }
-    Database &db() { return dmsys.ADOConnection1; }
-
     void addDept(const QString &code, const QString &name)
     {
         db().exec(QStringLiteral("insert into perdet%1 (parent, dept_no, deptment) values (1, :c, :n)").arg(TableSuffix),
@@ -70,7 +63,5 @@ protected:
                   {no, name, dept, Dialect::dateToDb(db().kind(), hired), cz, invisible});
     }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     MessageRecorder messages;
 };

@@ -9,7 +9,7 @@
 #include "messagerecorder.h"
 #include "printreport.h"
 #include "reportlayout.h"
-#include "testdb.h"
+#include "programdbtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,21 +45,16 @@ GridView sampleGrid(int rows = 3)
     return g;
 }
 
-class PrintReportTest : public ::testing::Test {
+class PrintReportTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
         dmsys.LoginName = QStringLiteral("clerk");
-        DMSYS = &dmsys;
-        const QString code = t.db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
-        ApplyBookSuffix(code, false);
-        AccountCode = code;
-        TableSuffix = code;
-        AccountYear = code.left(4).toInt();
-        AccountMonth = code.mid(4, 2).toInt();
+        AccountYear = AccountCode.left(4).toInt();
+        AccountMonth = AccountCode.mid(4, 2).toInt();
     }
-    void TearDown() override { DMSYS = nullptr; }
 
     PrintReportStore store() { return PrintReportStore(dmsys.ADOConnection1, AccountCode); }
     PrintReportDefinition definition(const QString &name, int columns)
@@ -75,8 +70,6 @@ protected:
         return dmsys.ADOConnection1.scalar(QStringLiteral("select count(*) from %1%2 where reportname=?").arg(table, AccountCode), {name}).toInt();
     }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     MessageRecorder messages;
 };
 

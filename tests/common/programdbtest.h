@@ -1,0 +1,38 @@
+#pragma once
+
+// A fresh database opened as the program's shared connection (DMSYS), for
+// tests of code that reaches the database the way the windows do. Only
+// folders that link the core library include it.
+
+#include "accounts.h"
+#include "dmsys.h"
+#include "loginstate.h"
+#include "testdb.h"
+
+#include <gtest/gtest.h>
+
+class ProgramDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dmsys.ADOConnection1.open(t.settings());
+        DMSYS = &dmsys;
+    }
+    void TearDown() override { DMSYS = nullptr; }
+    Database &db() { return dmsys.ADOConnection1; }
+
+    // Administrator on the newest installed account of the A books, its
+    // account code and table suffix set by the book rule.
+    void loginOnInstalledAccount()
+    {
+        dmsys.LoginName = QStringLiteral("admin");
+        dmsys.UserRole = QStringLiteral("系统管理员");
+        dmsys.BBookMode = 0;
+        AccountName = Accounts::newestName();
+        ApplyBookSuffix(AccountName.left(6), false);
+    }
+
+    // Declared in this order so the connection closes before the database goes.
+    TestDatabase t;
+    TDMSYS dmsys;
+};
