@@ -93,26 +93,26 @@ RecordRequest recordRequest(std::uint8_t address, std::uint8_t command, const ch
     return RecordRequest{address, command, toFile ? (filePath ? filePath : "") : nullptr, todayLocal()};
 }
 
-int attendanceRead(int handle, CardCoding coding, std::uint8_t address, std::uint8_t command, AttRec* records,
-                   const char* filePath, int toFile)
+// The record reads of every size: refuse a missing array, then read into the
+// first `capacity` records of it on the port.
+template <typename Record, typename Read>
+int recordRead(int handle, std::uint8_t address, std::uint8_t command, Record* records, std::size_t capacity,
+               const char* filePath, int toFile, Read&& read)
 {
     if (!records)
         return -1;
     return onPort(handle, -1, [&](Transport& t) {
-        return readRecords(t, coding, recordRequest(address, command, filePath, toFile),
-                           std::span<AttRec>(records, recordCapacity(command)));
+        return read(t, recordRequest(address, command, filePath, toFile), std::span<Record>(records, capacity));
     });
 }
 
-int issueRead(int handle, CardCoding coding, std::uint8_t address, std::uint8_t command, IssueRec* records,
-              const char* filePath, int toFile)
+// A short-record read with the terminal's card coding bound in.
+template <typename Record>
+auto withCoding(int (*read)(Transport&, CardCoding, const RecordRequest&, std::span<Record>), CardCoding coding)
 {
-    if (!records)
-        return -1;
-    return onPort(handle, -1, [&](Transport& t) {
-        return readIssueRecords(t, coding, recordRequest(address, command, filePath, toFile),
-                                std::span<IssueRec>(records, TARNIX_MAX_RECORDS));
-    });
+    return [read, coding](Transport& t, const RecordRequest& request, std::span<Record> out) {
+        return read(t, coding, request, out);
+    };
 }
 
 int command(int handle, CommandVariant variant, std::uint8_t address, std::uint8_t code, std::int16_t* length,
@@ -158,42 +158,37 @@ int CloseComm(int handle)
 
 int ReadRecord(int handle, uint8_t address, uint8_t command, AttRec* records, const char* filePath, int toFile)
 {
-    return attendanceRead(handle, CardCoding::Bcd, address, command, records, filePath, toFile);
+    return recordRead(handle, address, command, records, recordCapacity(command), filePath, toFile,
+                      withCoding(readRecords, CardCoding::Bcd));
 }
 
 int ReadRecord1(int handle, uint8_t address, uint8_t command, AttRec* records, const char* filePath, int toFile)
 {
-    return attendanceRead(handle, CardCoding::Binary, address, command, records, filePath, toFile);
+    return recordRead(handle, address, command, records, recordCapacity(command), filePath, toFile,
+                      withCoding(readRecords, CardCoding::Binary));
 }
 
 int LReadRecord(int handle, uint8_t address, uint8_t command, LAttRec* records, const char* filePath, int toFile)
 {
-    if (!records)
-        return -1;
-    return onPort(handle, -1, [&](Transport& t) {
-        return readLongRecords(t, recordRequest(address, command, filePath, toFile),
-                               std::span<LAttRec>(records, TARNIX_MAX_LONG_RECORDS));
-    });
+    return recordRead(handle, address, command, records, TARNIX_MAX_LONG_RECORDS, filePath, toFile, readLongRecords);
 }
 
 int IssueRecord(int handle, uint8_t address, uint8_t command, IssueRec* records, const char* filePath, int toFile)
 {
-    return issueRead(handle, CardCoding::Bcd, address, command, records, filePath, toFile);
+    return recordRead(handle, address, command, records, TARNIX_MAX_RECORDS, filePath, toFile,
+                      withCoding(readIssueRecords, CardCoding::Bcd));
 }
 
 int IssueRecord1(int handle, uint8_t address, uint8_t command, IssueRec* records, const char* filePath, int toFile)
 {
-    return issueRead(handle, CardCoding::Binary, address, command, records, filePath, toFile);
+    return recordRead(handle, address, command, records, TARNIX_MAX_RECORDS, filePath, toFile,
+                      withCoding(readIssueRecords, CardCoding::Binary));
 }
 
 int LIssueRecord(int handle, uint8_t address, uint8_t command, LIssueRec* records, const char* filePath, int toFile)
 {
-    if (!records)
-        return -1;
-    return onPort(handle, -1, [&](Transport& t) {
-        return readLongIssueRecords(t, recordRequest(address, command, filePath, toFile),
-                                    std::span<LIssueRec>(records, TARNIX_MAX_LONG_RECORDS));
-    });
+    return recordRead(handle, address, command, records, TARNIX_MAX_LONG_RECORDS, filePath, toFile,
+                      readLongIssueRecords);
 }
 
 int AttCmd(int handle, uint8_t address, uint8_t command, int16_t* length, uint8_t* data)

@@ -9,9 +9,6 @@ namespace tarnix {
 
 namespace {
 
-constexpr std::size_t kShortReceiveBuffer = 1000;
-constexpr std::size_t kLongReceiveBuffer = 2000;
-
 struct BlockShape {
     std::size_t wireSize;
     bool countNamesRecords; // the count byte gives records, not bytes
@@ -65,6 +62,68 @@ template <std::size_t N>
 std::span<const std::uint8_t, N> wireRecord(std::span<const std::uint8_t> block, int index)
 {
     return block.subspan(static_cast<std::size_t>(index) * N).template first<N>();
+}
+
+bool addLine(LineBuffer& lines, const AttRec& r)
+{
+    return lines.add("%.9i,%.4i,%.2d,%.2d,%.2d,%.2d,%.2d,%.1d,%.1d,%.1d,%.1d,%.1d,%.1d\n", r.card, r.year, r.month, r.day,
+                     r.hour, r.minute, r.second, r.flag1, r.flag2, r.flag3, r.flag4, r.flag5, r.flag6);
+}
+
+bool addLine(LineBuffer& lines, const LAttRec& r)
+{
+    return lines.add("%012.0f,%.4i,%.2d,%.2d,%.2d,%.2d,%.2d,%.1d,%.1d,%.1d,%.1d\n", r.card, r.year, r.month, r.day, r.hour,
+                     r.minute, r.second, r.value1, r.value2, r.value3, r.value4);
+}
+
+bool addLine(LineBuffer& lines, const IssueRec& r)
+{
+    return lines.add("%.8i,%.6i\n", r.card, r.value);
+}
+
+bool addLine(LineBuffer& lines, const LIssueRec& r)
+{
+    return lines.add("%012.0f,%.6i\n", r.card, r.value);
+}
+
+// The two record sizes: 8-byte records come through a 1000-byte receive
+// buffer, 16-byte records through a 2000-byte one.
+struct RecordSize {
+    std::size_t wireSize;
+    std::size_t receiveBuffer;
+};
+
+constexpr RecordSize kShortRecord{8, 1000};
+constexpr RecordSize kLongRecord{16, 2000};
+
+// The read shared by every record kind: fetch the block, decode each record
+// into `out` and gather its line, then confirm and write the file. `decode`
+// gives nothing for a record whose own check byte is wrong, which ends the
+// read with -2 and writes nothing. Only 0x8C and 0x90 are ever confirmed, so
+// the card-issue commands go unconfirmed here too.
+template <RecordSize Size, typename Record, typename Decode>
+int readBlock(Transport& transport, const RecordRequest& request, std::span<Record> out, Decode&& decode)
+{
+    Link link(transport);
+    std::array<std::uint8_t, kLongRecord.receiveBuffer> storage{};
+    const auto buffer = std::span<std::uint8_t>(storage).first(Size.receiveBuffer);
+    const int count = fetchBlock(link, request, {Size.wireSize, request.command == 0x90}, buffer, out.size());
+    if (count < 0)
+        return -1;
+    const bool confirm = confirmsRecords(request.command);
+    if (count == 0)
+        return deliver(link, RecordRequest{request.address, request.command, nullptr, request.today}, 0, confirm, nullptr);
+
+    LineBuffer lines;
+    bool linesFit = true;
+    for (int i = 0; i < count; ++i) {
+        const std::optional<Record> r = decode(wireRecord<Size.wireSize>(buffer, i));
+        if (!r)
+            return -2;
+        out[static_cast<std::size_t>(i)] = *r;
+        linesFit = linesFit && addLine(lines, *r);
+    }
+    return deliver(link, request, count, confirm, linesFit ? &lines : nullptr);
 }
 
 } // namespace
@@ -149,95 +208,33 @@ int readRecords(Transport& transport, CardCoding coding, const RecordRequest& re
 {
     if (!isRecordCommand(request.command))
         return -1;
-    Link link(transport);
-    std::array<std::uint8_t, kShortReceiveBuffer> buffer{};
-    const int count = fetchBlock(link, request, {8, request.command == 0x90}, buffer, out.size());
-    if (count < 0)
-        return -1;
-    const bool confirm = confirmsRecords(request.command);
-    if (count == 0)
-        return deliver(link, RecordRequest{request.address, request.command, nullptr, request.today}, 0, confirm, nullptr);
-
-    LineBuffer lines;
-    bool linesFit = true;
-    for (int i = 0; i < count; ++i) {
-        const AttRec r = decodeAttRecord(coding, wireRecord<8>(buffer, i), request.today);
-        out[static_cast<std::size_t>(i)] = r;
-        linesFit = linesFit &&
-                   lines.add("%.9i,%.4i,%.2d,%.2d,%.2d,%.2d,%.2d,%.1d,%.1d,%.1d,%.1d,%.1d,%.1d\n", r.card, r.year,
-                             r.month, r.day, r.hour, r.minute, r.second, r.flag1, r.flag2, r.flag3, r.flag4, r.flag5,
-                             r.flag6);
-    }
-    return deliver(link, request, count, confirm, linesFit ? &lines : nullptr);
+    return readBlock<kShortRecord>(transport, request, out, [&](std::span<const std::uint8_t, 8> wire) {
+        return std::optional(decodeAttRecord(coding, wire, request.today));
+    });
 }
 
 int readLongRecords(Transport& transport, const RecordRequest& request, std::span<LAttRec> out)
 {
     if (!isRecordCommand(request.command))
         return -1;
-    Link link(transport);
-    std::array<std::uint8_t, kLongReceiveBuffer> buffer{};
-    const int count = fetchBlock(link, request, {16, request.command == 0x90}, buffer, out.size());
-    if (count < 0)
-        return -1;
-    const bool confirm = confirmsRecords(request.command);
-    if (count == 0)
-        return deliver(link, RecordRequest{request.address, request.command, nullptr, request.today}, 0, confirm, nullptr);
-
-    LineBuffer lines;
-    bool linesFit = true;
-    for (int i = 0; i < count; ++i) {
-        const LAttRec r = decodeLongAttRecord(wireRecord<16>(buffer, i), request.today);
-        out[static_cast<std::size_t>(i)] = r;
-        linesFit = linesFit && lines.add("%012.0f,%.4i,%.2d,%.2d,%.2d,%.2d,%.2d,%.1d,%.1d,%.1d,%.1d\n", r.card, r.year,
-                                         r.month, r.day, r.hour, r.minute, r.second, r.value1, r.value2, r.value3,
-                                         r.value4);
-    }
-    return deliver(link, request, count, confirm, linesFit ? &lines : nullptr);
+    return readBlock<kLongRecord>(transport, request, out, [&](std::span<const std::uint8_t, 16> wire) {
+        return std::optional(decodeLongAttRecord(wire, request.today));
+    });
 }
 
 int readIssueRecords(Transport& transport, CardCoding coding, const RecordRequest& request, std::span<IssueRec> out)
 {
     if (!isIssueCommand(request.command))
         return -1;
-    Link link(transport);
-    std::array<std::uint8_t, kShortReceiveBuffer> buffer{};
-    const int count = fetchBlock(link, request, {8, false}, buffer, out.size());
-    if (count <= 0)
-        return count;
-
-    LineBuffer lines;
-    bool linesFit = true;
-    for (int i = 0; i < count; ++i) {
-        const auto r = decodeIssueRecord(coding, wireRecord<8>(buffer, i));
-        if (!r)
-            return -2;
-        out[static_cast<std::size_t>(i)] = *r;
-        linesFit = linesFit && lines.add("%.8i,%.6i\n", r->card, r->value);
-    }
-    return deliver(link, request, count, false, linesFit ? &lines : nullptr);
+    return readBlock<kShortRecord>(transport, request, out,
+                                   [&](std::span<const std::uint8_t, 8> wire) { return decodeIssueRecord(coding, wire); });
 }
 
 int readLongIssueRecords(Transport& transport, const RecordRequest& request, std::span<LIssueRec> out)
 {
     if (!isIssueCommand(request.command))
         return -1;
-    Link link(transport);
-    std::array<std::uint8_t, kLongReceiveBuffer> buffer{};
-    const int count = fetchBlock(link, request, {16, false}, buffer, out.size());
-    if (count <= 0)
-        return count;
-
-    LineBuffer lines;
-    bool linesFit = true;
-    for (int i = 0; i < count; ++i) {
-        const auto r = decodeLongIssueRecord(wireRecord<16>(buffer, i));
-        if (!r)
-            return -2;
-        out[static_cast<std::size_t>(i)] = *r;
-        linesFit = linesFit && lines.add("%012.0f,%.6i\n", r->card, r->value);
-    }
-    return deliver(link, request, count, false, linesFit ? &lines : nullptr);
+    return readBlock<kLongRecord>(transport, request, out, decodeLongIssueRecord);
 }
 
 } // namespace tarnix

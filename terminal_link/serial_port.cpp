@@ -54,6 +54,44 @@ bool applySettings(int fd, const termios& wanted, int when)
            ::cfgetospeed(&now) == ::cfgetospeed(&wanted);
 }
 
+// Sticky parity: the parity bit is always 1 (mark) or always 0 (space).
+void selectParity(termios& t, Parity parity)
+{
+    t.c_cflag |= PARENB | CMSPAR;
+    if (parity == Parity::Mark)
+        t.c_cflag |= PARODD;
+    else
+        t.c_cflag &= ~PARODD;
+}
+
+Clock::time_point deadlineFor(int perByteMs, int constantMs, std::size_t bytes)
+{
+    return Clock::now() + std::chrono::milliseconds(constantMs + perByteMs * static_cast<long>(bytes));
+}
+
+// Moves `size` bytes with `step(done)` (one read or write from offset done),
+// waiting for `events` whenever the line is not ready, until all are moved,
+// an error, or the deadline. Returns how many were moved.
+template <typename Step>
+std::size_t transfer(int fd, std::size_t size, short events, Clock::time_point deadline, Step&& step)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            break;
+        if (!waitFor(fd, events, deadline))
+            break;
+    }
+    return done;
+}
+
 struct BaudEntry {
     unsigned long rate;
     speed_t speed;
@@ -130,8 +168,9 @@ int openPort(const std::string& path, speed_t speed)
     t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK | IGNPAR);
     t.c_oflag &= ~OPOST;
     t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    t.c_cflag &= ~(CSIZE | CSTOPB | CRTSCTS | PARODD);
-    t.c_cflag |= CS8 | CLOCAL | CREAD | PARENB | CMSPAR;
+    t.c_cflag &= ~(CSIZE | CSTOPB | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    selectParity(t, Parity::Space);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0)
@@ -155,55 +194,26 @@ bool TermiosTransport::setParity(Parity parity)
     termios t{};
     if (::tcgetattr(fd_, &t) != 0)
         return false;
-    t.c_cflag |= PARENB | CMSPAR;
-    if (parity == Parity::Mark)
-        t.c_cflag |= PARODD;
-    else
-        t.c_cflag &= ~PARODD;
+    selectParity(t, parity);
     // TCSADRAIN: the bytes already written leave with the parity they were written under.
     return applySettings(fd_, t, TCSADRAIN);
 }
 
 bool TermiosTransport::write(std::span<const std::uint8_t> bytes)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(
-        timeouts_.writeConstantMs + timeouts_.writePerByteMs * static_cast<long>(bytes.size()));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-            return false;
-        if (!waitFor(fd_, POLLOUT, deadline))
-            return false;
-    }
-    return true;
+    const auto deadline = deadlineFor(timeouts_.writePerByteMs, timeouts_.writeConstantMs, bytes.size());
+    const std::size_t sent = transfer(fd_, bytes.size(), POLLOUT, deadline, [&](std::size_t done) {
+        return ::write(fd_, bytes.data() + done, bytes.size() - done);
+    });
+    return sent == bytes.size();
 }
 
 std::size_t TermiosTransport::read(std::span<std::uint8_t> into)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(
-        timeouts_.readConstantMs + timeouts_.readPerByteMs * static_cast<long>(into.size()));
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const ssize_t n = ::read(fd_, into.data() + done, into.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-            break;
-        if (!waitFor(fd_, POLLIN, deadline))
-            break;
-    }
-    return done;
+    const auto deadline = deadlineFor(timeouts_.readPerByteMs, timeouts_.readConstantMs, into.size());
+    return transfer(fd_, into.size(), POLLIN, deadline, [&](std::size_t done) {
+        return ::read(fd_, into.data() + done, into.size() - done);
+    });
 }
 
 bool TermiosTransport::purge()

@@ -290,3 +290,42 @@ TEST(LongRecordRead, CountBytesForOtherCommands)
     EXPECT_EQ(readLongRecords(terminal, {3, 0x8D, nullptr, kJune2008}, records), 2);
     EXPECT_DOUBLE_EQ(records[1].card, 111111111111.0);
 }
+
+TEST(RecordReadBuffer, EachRecordSizeHasItsOwnReceiveBuffer)
+{
+    // Arrays larger than the exports pass: only the receive buffer (1000 bytes
+    // for 8-byte records, 2000 for 16-byte ones, each with two check bytes)
+    // limits the block then.
+    struct Case {
+        const char* what;
+        bool longRecords;
+        int count;
+        int result;
+    };
+    const Case cases[] = {
+        {"124 short records fit", false, 124, 124},
+        {"125 short records do not", false, 125, -1},
+        {"124 long records fit", true, 124, 124},
+        {"125 long records do not", true, 125, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t wireSize = c.longRecords ? 16 : 8;
+        const Bytes block(static_cast<std::size_t>(c.count) * wireSize, 0x01);
+        FakeTerminal terminal;
+        terminal.answer(readAnswer(0x90, static_cast<std::uint8_t>(c.count), block));
+        const RecordRequest request{5, 0x90, nullptr, kJune2008};
+        std::vector<AttRec> shortRecords(200);
+        std::vector<LAttRec> longRecords(200);
+        const int result = c.longRecords ? readLongRecords(terminal, request, longRecords)
+                                         : readRecords(terminal, CardCoding::Bcd, request, shortRecords);
+        EXPECT_EQ(result, c.result);
+        if (c.result < 0) {
+            // Refused before the block is read, and not confirmed.
+            EXPECT_EQ(terminal.readsAsked(), (std::vector<std::size_t>{1, 1}));
+            EXPECT_NE(terminal.line().back(), space(0x59));
+        } else {
+            EXPECT_EQ(terminal.line().back(), space(0x59));
+        }
+    }
+}

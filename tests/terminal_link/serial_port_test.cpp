@@ -218,6 +218,16 @@ TEST_F(PtyPort, ReadGivesUpAtTheDeadline)
     EXPECT_EQ(buffer[1], 0x22);
 }
 
+TEST_F(PtyPort, WriteGivesUpWhenTheLineDoesNotDrain)
+{
+    // Nobody reads the master side: the pseudo-terminal fills up long before
+    // a megabyte has gone out, and a write that could not finish is a failure.
+    TermiosTransport port(handle, Timeouts{1, 20, 0, 20});
+    const std::vector<std::uint8_t> tooMuch(1 << 20, 0x55);
+    EXPECT_FALSE(port.write(tooMuch));
+    EXPECT_TRUE(port.purge());
+}
+
 TEST_F(PtyPort, PurgeDropsWaitingInput)
 {
     TermiosTransport port(handle, Timeouts{1, 20, 1, 20});
