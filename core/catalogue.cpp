@@ -107,7 +107,7 @@ QStringList ListPayItemNames(const QString &payAccount)
 void LoadInputPayItems(const QString &payAccount)
 {
     SharedQuery &q = DMSYS->ADOQuery1;
-    q.open(QStringLiteral("select gzno,gzname from %1 where (accname=:a) and (prmode=:p)").arg(payitems()),
+    q.open(QStringLiteral("select gzno,gzname from %1 where (accname=:a) and (prmode=:p) order by item_no").arg(payitems()),
            {payAccount, QStringLiteral("录入项")});
     InputPayItemNos.clear();
     InputPayItemNames.clear();

@@ -68,6 +68,7 @@ void GridModel::open(const QString &sql, const QVariantList &params)
         m_columns << c;
     }
     mapColumns();
+    mapColorRules();
     endResetModel();
     Q_EMIT columnsChanged();
     reload();
@@ -157,6 +158,31 @@ void GridModel::mapColumns()
     m_columnFields.clear();
     for (const GridColumn &c : m_columns)
         m_columnFields << fieldIndex(c.field);
+}
+
+void GridModel::setRowColorRules(const QList<RowColorRule> &rules)
+{
+    beginResetModel();
+    m_colorRules = rules;
+    mapColorRules();
+    endResetModel();
+}
+
+void GridModel::mapColorRules()
+{
+    m_colorRuleFields.clear();
+    for (const RowColorRule &r : m_colorRules)
+        m_colorRuleFields << fieldIndex(r.field, Qt::CaseInsensitive);
+}
+
+const RowColorRule *GridModel::colorRuleOf(int row) const
+{
+    for (int i = 0; i < m_colorRules.size(); ++i) {
+        const int f = m_colorRuleFields.value(i, -1);
+        if (f >= 0 && value(row, f).toString().trimmed() == m_colorRules.at(i).value)
+            return &m_colorRules.at(i);
+    }
+    return nullptr;
 }
 
 void GridModel::setColumns(const QList<GridColumn> &columns)
@@ -402,6 +428,14 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (fieldKind(f) == FieldKind::Bool)
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        const RowColorRule *rule = colorRuleOf(index.row());
+        if (!rule)
+            return QVariant();
+        const QColor &c = role == Qt::ForegroundRole ? rule->foreground : rule->background;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     default:
         return QVariant();
     }

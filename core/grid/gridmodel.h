@@ -4,6 +4,7 @@
 #include "gridcolumn.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QSqlRecord>
@@ -12,6 +13,14 @@
 #include <functional>
 
 class Database;
+
+// Rows whose field holds the value (trimmed) are drawn in these colours.
+struct RowColorRule {
+    QString field;
+    QString value;
+    QColor foreground;
+    QColor background;
+};
 
 // The rows of a window's query for a grid. It counts the rows and reads them
 // in pages as the view asks for them, so a grid of a hundred thousand rows
@@ -94,6 +103,10 @@ public:
     bool isNumericColumn(int column) const;
     bool isBooleanColumn(int column) const;
 
+    // Colours of rows by their values; the first matching rule wins.
+    void setRowColorRules(const QList<RowColorRule> &rules);
+    QList<RowColorRule> rowColorRules() const { return m_colorRules; }
+
     // Reads every row once in display order without keeping them; fn gets
     // the values of all fields and returns false to stop. Throws DbError.
     void forEachRow(const std::function<bool(int row, const QVariantList &values)> &fn) const;
@@ -120,6 +133,8 @@ private:
     void loadPage(int page) const;
     void readFieldKinds();
     void mapColumns();
+    void mapColorRules();
+    const RowColorRule *colorRuleOf(int row) const;
 
     Database &m_db;
     bool m_open = false;
@@ -131,6 +146,8 @@ private:
     QHash<QString, FieldKind> m_kindOverrides;  // by lower-case field name
     QList<GridColumn> m_columns;
     QList<int> m_columnFields;
+    QList<RowColorRule> m_colorRules;
+    QList<int> m_colorRuleFields;  // field of each rule, -1 when the query lacks it
     QList<SortKey> m_sort;
     QList<FilterCondition> m_conditions;
     Where m_filter;  // terms of m_conditions

@@ -5,12 +5,9 @@
 #include "datahelpers.h"
 #include "dmsys.h"
 #include "frmmainmenu.h"
-#include "gridexport.h"
-#include "gridfilter.h"
 #include "gridlayout.h"
 #include "gridmodel.h"
-#include "gridreportbridge.h"
-#include "gridtools.h"
+#include "gridtoolbar.h"
 #include "loginstate.h"
 #include "messages.h"
 #include "reportpreview.h"
@@ -77,30 +74,29 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmTeam"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *tools = new QHBoxLayout;
-    btnFirst = button(this, tools, QStringLiteral("头笔"));
-    btnPrior = button(this, tools, QStringLiteral("上笔"));
-    btnNext = button(this, tools, QStringLiteral("下笔"));
-    btnLast = button(this, tools, QStringLiteral("末笔"));
-    btnRefresh = button(this, tools, QStringLiteral("刷新"));
-    btnFind = button(this, tools, QStringLiteral("查找"));
-    btnFilterTool = button(this, tools, QStringLiteral("筛选"));
-    btnSort = button(this, tools, QStringLiteral("排序"));
-    btnExportTool = button(this, tools, QStringLiteral("导出"));
-    btnColumns = button(this, tools, QStringLiteral("显示"));
-    btnFreeze = button(this, tools, QStringLiteral("冻结"));
-    btnFormat = button(this, tools, QStringLiteral("格式"));
-    btnPrintGrid = button(this, tools, QStringLiteral("打印"));
-    tools->addStretch();
-    layout->addLayout(tools);
-
     DBGrid1 = new DataGrid(this);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
     DBGrid1->setGridModel(dset1);
-    m_filter = new GridFilter(dset1);
+
+    // kept per window: the globals follow whichever window loaded rights last
+    LoadMenuRights(kCaption);
+    m_canEdit = RightEdit;
+    m_canExport = RightExport;
+    m_canPrint = RightPrint;
+
+    GridToolbarOptions tools;
+    tools.tableName = kCatalogueTable;
+    tools.columnGroup = QStringLiteral("per");
+    tools.layoutSection = layoutSection();
+    tools.caption = kCaption;
+    tools.canExport = m_canExport;
+    tools.canPrint = m_canPrint;
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1->onRefresh = [this] { refresh(); };
+    layout->addWidget(ToolBar1);
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
@@ -115,17 +111,10 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    // kept per window: the globals follow whichever window loaded rights last
-    LoadMenuRights(kCaption);
-    m_canEdit = RightEdit;
-    m_canExport = RightExport;
-    m_canPrint = RightPrint;
     for (QPushButton *b : {btnAppend, btnEdit, btnDelete, btnCopy})
         b->setEnabled(m_canEdit);
-    for (QPushButton *b : {btnPrint, btnPrintGrid})
-        b->setEnabled(m_canPrint);
-    for (QPushButton *b : {btnExport, btnExportTool})
-        b->setEnabled(m_canExport);
+    btnPrint->setEnabled(m_canPrint);
+    btnExport->setEnabled(m_canExport);
 
     auto guarded = [this](void (TFrmTeam::*fn)()) { return [this, fn] { runGuarded([this, fn] { (this->*fn)(); }); }; };
     connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmTeam::AppendClick));
@@ -134,10 +123,7 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     connect(btnCopy, &QPushButton::clicked, this, guarded(&TFrmTeam::CopyClick));
     connect(btnPrint, &QPushButton::clicked, this, guarded(&TFrmTeam::PrintClick));
     connect(btnExport, &QPushButton::clicked, this, guarded(&TFrmTeam::ExportClick));
-    connect(btnExportTool, &QPushButton::clicked, this, guarded(&TFrmTeam::ExportClick));
     connect(btnFilter, &QPushButton::clicked, this, guarded(&TFrmTeam::FilterClick));
-    connect(btnFilterTool, &QPushButton::clicked, this, guarded(&TFrmTeam::FilterClick));
-    connect(btnPrintGrid, &QPushButton::clicked, this, guarded(&TFrmTeam::PrintGridClick));
     connect(btnClose, &QPushButton::clicked, this, [this] {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
@@ -148,17 +134,6 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
         if (btnEdit->isEnabled())
             btnEdit->click();
     });
-    auto tool = [](auto fn) { return [fn] { runGuarded(fn); }; };
-    connect(btnFirst, &QPushButton::clicked, this, tool([this] { NavFirst(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnPrior, &QPushButton::clicked, this, tool([this] { NavPrior(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnNext, &QPushButton::clicked, this, tool([this] { NavNext(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnLast, &QPushButton::clicked, this, tool([this] { NavLast(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnRefresh, &QPushButton::clicked, this, tool([this] { refresh(); }));
-    connect(btnFind, &QPushButton::clicked, this, tool([this] { LocateInGrid(*DBGrid1); }));
-    connect(btnSort, &QPushButton::clicked, this, tool([this] { SortGridByDialog(*DBGrid1, QStringLiteral("team")); }));
-    connect(btnColumns, &QPushButton::clicked, this, tool([this] { ChooseGridColumns(*DBGrid1, kCatalogueTable, QStringLiteral("per")); }));
-    connect(btnFreeze, &QPushButton::clicked, this, tool([this] { FreezeGridColumns(*DBGrid1); }));
-    connect(btnFormat, &QPushButton::clicked, this, tool([this] { SaveGridLayout(*DBGrid1, layoutSection(), 1); }));
 
     showReport = [this](const Report::Document &doc) { previewReport(this, doc); };
     runGuarded([this] { openRows(); });
@@ -173,7 +148,6 @@ TFrmTeam::~TFrmTeam()
 {
     if (FrmTeam == this)
         FrmTeam = nullptr;
-    delete m_filter;
 }
 
 void TFrmTeam::openRows()
@@ -319,19 +293,17 @@ void TFrmTeam::PrintClick()
 
 void TFrmTeam::ExportClick()
 {
-    if (m_canExport)
-        ExportGrid(*DBGrid1);
+    ToolBar1->exportRows();
 }
 
 void TFrmTeam::FilterClick()
 {
-    ShowGridFilter(*DBGrid1, *m_filter);
+    ToolBar1->showFilter();
 }
 
 void TFrmTeam::PrintGridClick()
 {
-    if (m_canPrint)
-        PrintGridReport(*DBGrid1, windowTitle(), kCatalogueTable);
+    ToolBar1->printGrid();
 }
 
 void TFrmTeam::keyPressEvent(QKeyEvent *event)

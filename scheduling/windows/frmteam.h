@@ -8,8 +8,8 @@
 #include <functional>
 
 class DataGrid;
-class GridFilter;
 class GridModel;
+class GridToolbar;
 class QPushButton;
 struct ShiftRecord;
 namespace Report {
@@ -32,16 +32,7 @@ public:
     QPushButton *btnExport;   // F8导出
     QPushButton *btnFilter;   // F10筛选
     QPushButton *btnClose;    // ESC退出
-    QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh;
-    // the grid tools of the toolbar
-    QPushButton *btnFind;        // 查找
-    QPushButton *btnFilterTool;  // 筛选
-    QPushButton *btnSort;        // 排序
-    QPushButton *btnExportTool;  // 导出
-    QPushButton *btnColumns;     // 显示
-    QPushButton *btnFreeze;      // 冻结
-    QPushButton *btnFormat;      // 格式
-    QPushButton *btnPrintGrid;   // 打印
+    GridToolbar *ToolBar1;    // the list toolbar
 
     // The grid's section in KGridFormat.ini.
     static QString layoutSection();
@@ -71,7 +62,6 @@ private:
     void moveTo(int row);
     bool hasRows() const;
 
-    GridFilter *m_filter;
     // the rights of this window, read when it was created
     bool m_canEdit = false;
     bool m_canExport = false;

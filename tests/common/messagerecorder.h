@@ -12,12 +12,13 @@ public:
     struct Shown {
         Msg::Kind kind;
         QString text;
+        QString title;
     };
 
     MessageRecorder()
     {
-        Msg::setHandler([this](Msg::Kind kind, const QString &, const QString &text) {
-            shown.append({kind, text});
+        Msg::setHandler([this](Msg::Kind kind, const QString &title, const QString &text) {
+            shown.append({kind, text, title});
             return answers.isEmpty() ? Msg::Answer::Yes : answers.takeFirst();
         });
     }

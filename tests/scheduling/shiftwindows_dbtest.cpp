@@ -8,6 +8,7 @@
 #include "frmteam.h"
 #include "gbk.h"
 #include "gridmodel.h"
+#include "gridtoolbar.h"
 #include "loginstate.h"
 #include "messagerecorder.h"
 #include "reportlayout.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -415,7 +417,7 @@ TEST_F(ShiftWindowsTest, ListDeletesOnlyUnusedShifts)
     EXPECT_TRUE(store().exists(QStringLiteral("A1")));
 
     messages.clear();
-    QTest::mouseClick(list.btnNext, Qt::LeftButton);
+    QTest::mouseClick(list.ToolBar1->btnNext, Qt::LeftButton);
     ASSERT_EQ(list.currentCode(), QStringLiteral("B2"));
     QTest::keyClick(&list, Qt::Key_F4);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("确定要删除吗?")});
@@ -466,12 +468,14 @@ TEST_F(ShiftWindowsTest, ListToolbarFollowsTheRightsOnEveryPath)
         list.show();
         for (QPushButton *b : {list.btnAppend, list.btnEdit, list.btnDelete, list.btnCopy})
             EXPECT_EQ(b->isEnabled(), c.edit);
-        for (QPushButton *b : {list.btnExport, list.btnExportTool})
+        const GridToolbar &tools = *list.ToolBar1;
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{list.btnExport, tools.btnExport})
             EXPECT_EQ(b->isEnabled(), c.exportRight);
-        for (QPushButton *b : {list.btnPrint, list.btnPrintGrid})
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{list.btnPrint, tools.btnPrint})
             EXPECT_EQ(b->isEnabled(), c.print);
-        for (QPushButton *b : {list.btnFilter, list.btnFilterTool, list.btnFind, list.btnSort, list.btnColumns,
-                               list.btnFreeze, list.btnFormat, list.btnFirst, list.btnLast, list.btnRefresh})
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
+                 list.btnFilter, tools.btnFilter, tools.btnFind, tools.btnSort, tools.btnColumns, tools.btnFreeze,
+                 tools.btnFormat, tools.btnFirst, tools.btnLast, tools.btnRefresh})
             EXPECT_TRUE(b->isEnabled());
         // keys and the handlers themselves refuse what the right refuses
         if (!c.exportRight) {
@@ -498,16 +502,17 @@ TEST_F(ShiftWindowsTest, ListToolbarOpensTheGridTools)
     addShift(QStringLiteral("B2"), QStringLiteral("晚班"));
     TFrmTeam list;
     list.show();
+    const GridToolbar &tools = *list.ToolBar1;
     const struct {
-        QPushButton *button;
+        QAbstractButton *button;
         Qt::Key key;
         const char *dialog;
     } cases[] = {
-        {list.btnExportTool, Qt::Key_unknown, "TFrmDataExport"}, {list.btnExport, Qt::Key_F8, "TFrmDataExport"},
-        {list.btnFilterTool, Qt::Key_unknown, "TFrmFilter"},     {list.btnFilter, Qt::Key_F10, "TFrmFilter"},
-        {list.btnFind, Qt::Key_unknown, "TFrmLocate"},           {list.btnSort, Qt::Key_unknown, "TFrmSort"},
-        {list.btnColumns, Qt::Key_unknown, "TFrmSelDispFlds"},   {list.btnFreeze, Qt::Key_unknown, "QInputDialog"},
-        {list.btnPrintGrid, Qt::Key_unknown, "TFrmPrintReport"},
+        {tools.btnExport, Qt::Key_unknown, "TFrmDataExport"},  {list.btnExport, Qt::Key_F8, "TFrmDataExport"},
+        {tools.btnFilter, Qt::Key_unknown, "TFrmFilter"},      {list.btnFilter, Qt::Key_F10, "TFrmFilter"},
+        {tools.btnFind, Qt::Key_unknown, "TFrmLocate"},        {tools.btnSort, Qt::Key_unknown, "TFrmSort"},
+        {tools.btnColumns, Qt::Key_unknown, "TFrmSelDispFlds"}, {tools.btnFreeze, Qt::Key_unknown, "QInputDialog"},
+        {tools.btnPrint, Qt::Key_unknown, "TFrmPrintReport"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -535,7 +540,7 @@ TEST_F(ShiftWindowsTest, PrintingTheGridStartsFromItsColumns)
         }
         w->reject();
     });
-    QTest::mouseClick(list.btnPrintGrid, Qt::LeftButton);
+    QTest::mouseClick(list.ToolBar1->btnPrint, Qt::LeftButton);
     EXPECT_EQ(names, QStringList({"班别代号", "班别名称", "上班1", "下班1", "上班2", "下班2", "上班3", "下班3", "计上班",
                                   "计加班", "有加班", "固定加班"}));
     EXPECT_EQ(groups.value(2), QStringLiteral("第一时段"));
@@ -555,7 +560,7 @@ TEST_F(ShiftWindowsTest, SavedLayoutReturnsWithTheNextList)
         columns[1].width = 30;
         list.DBGrid1->setColumns(columns);
         saved = list.DBGrid1->columns();
-        QTest::mouseClick(list.btnFormat, Qt::LeftButton);
+        QTest::mouseClick(list.ToolBar1->btnFormat, Qt::LeftButton);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("格式保存OK!")});
     }
     TFrmTeam again;
