@@ -5,6 +5,9 @@
 #include "loginstate.h"
 #include "personrecord.h"
 #include "procedures.h"
+#include "catalogue.h"
+#include "datahelpers.h"
+#include "texthelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +52,8 @@ QVariant toDb(Database &db, const QVariant &v)
     return v;
 }
 
-// Person columns by lower-case name, as the database reports them.
+}  // namespace
+
 QStringList personColumns(Database &db)
 {
     QSqlQuery q = db.query(QStringLiteral("select * from %1 where 1=0").arg(PersonRecord::tableName()));
@@ -59,8 +63,6 @@ QStringList personColumns(Database &db)
         out << r.fieldName(i).toLower();
     return out;
 }
-
-}  // namespace
 
 IdNumber parseIdNumber(const QString &raw)
 {
@@ -206,10 +208,14 @@ qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, b
         const QString c = it.key().toLower();
         if (c == QStringLiteral("issue") || !columns.contains(c))
             continue;  // only the person's own columns are written
+        // an update writes what changed, so that columns other windows wrote
+        // meanwhile (schedule, month figures, pay items) are not put back
+        if (!inserting && original.contains(it.key()) && original.value(it.key()) == it.value())
+            continue;
         names << Dialect::checkedIdentifier(c);
         values << toDb(db, it.value());
     }
-    if (names.isEmpty())
+    if (inserting && names.isEmpty())
         throw DbError(QStringLiteral("没有要保存的数据!"));
 
     Transaction tx(db);
@@ -229,7 +235,8 @@ qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, b
         for (const QString &n : names)
             sets << n + QStringLiteral("=?");
         values << issue;
-        db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(table, sets.join(u',')), values);
+        if (!sets.isEmpty())
+            db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(table, sets.join(u',')), values);
 
         // work age from whole months since hiring, one decimal
         const QDate hired = Dialect::dateFromDb(row.value(QStringLiteral("rz_date")));
@@ -287,6 +294,193 @@ QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const Q
     if (!QFile::copy(sourceFile, target))
         throw DbError(QStringLiteral("照片复制失败: %1").arg(sourceFile));
     return name;
+}
+
+QString resolvePhotoFolder(const QString &photoFolder, const QString &programFolder)
+{
+    const QString f = photoFolder.trimmed();
+    if (f.isEmpty() || QDir::isAbsolutePath(f))
+        return f;
+    return QDir(programFolder).filePath(f);
+}
+
+bool usablePhotoFolder(const QString &photoFolder)
+{
+    const QString f = photoFolder.trimmed();
+    return !f.isEmpty() && f != QStringLiteral("\\");
+}
+
+QString photoPath(const QString &photoFolder, const QVariant &photo)
+{
+    const QString name = photo.isNull() ? QString() : photo.toString().trimmed();
+    if (name.isEmpty() || photoFolder.trimmed().isEmpty() || QFileInfo(name).fileName() != name
+        || name.contains(u'\\') || name == QStringLiteral("..") || name == QStringLiteral("."))
+        return {};
+    const QString file = QDir(photoFolder).filePath(name);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+QString takeCardPhoto(const QString &readerFolder, const QString &photoFolder, const QString &empNo)
+{
+    const QString source = QDir(readerFolder).filePath(QStringLiteral("zp.bmp"));
+    if (!QFileInfo(source).isFile())
+        throw DbError(QStringLiteral("身份证照片文件不存在: %1").arg(source));
+    return copyPhoto(source, photoFolder, empNo);
+}
+
+// ---- the editor's lists
+
+namespace {
+
+QStringList firstColumn(Database &db, const QString &sql, const QVariantList &params = {})
+{
+    QStringList out;
+    QSqlQuery q = db.query(sql, params);
+    while (q.next())
+        out << q.value(0).toString().trimmed();
+    return out;
+}
+
+}  // namespace
+
+QStringList codeNames(Database &db, const QString &table, const QString &nameColumn)
+{
+    if (!db.tableExists(table))
+        return {};
+    return firstColumn(db, QStringLiteral("select %1 from %2 order by fcode")
+                               .arg(Dialect::checkedIdentifier(nameColumn), Dialect::checkedIdentifier(table)));
+}
+
+QList<Department> departments(Database &db)
+{
+    QList<Department> out;
+    QSqlQuery q = db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no")
+                               .arg(Dialect::checkedIdentifier(QStringLiteral("perdet") + TableSuffix)));
+    while (q.next())
+        out << Department{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    return out;
+}
+
+QStringList nativePlaces(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("province")))
+        return {};
+    return firstColumn(db, QStringLiteral("select jg from province order by pro_no"));
+}
+
+QList<WorkCalendar> workCalendars(Database &db, int year)
+{
+    QList<WorkCalendar> out;
+    if (!db.tableExists(QStringLiteral("calendar")))
+        return out;
+    QSqlQuery q = db.query(QStringLiteral("select rlyear,rlname from calendar where rlyear=? order by rlname"), {year});
+    while (q.next())
+        out << WorkCalendar{q.value(0), q.value(1).toString().trimmed()};
+    return out;
+}
+
+QStringList payAccounts(Database &db)
+{
+    const QString table = QStringLiteral("payacc") + AccountCode;
+    if (!Dialect::isSafeIdentifier(table) || !db.tableExists(table))
+        return {};
+    return firstColumn(db, QStringLiteral("select accname from %1 order by accno").arg(table));
+}
+
+QStringList banks(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("paybank")))
+        return {};
+    return firstColumn(db, QStringLiteral("select bank from paybank order by bank"));
+}
+
+QString payAccountColumn(bool bBooks)
+{
+    return bBooks ? QStringLiteral("accname_k") : QStringLiteral("accname");
+}
+
+QList<RunTimeField> inputPayItemFields(Database &db, const QString &payAccount)
+{
+    QList<RunTimeField> out;
+    const QString items = QStringLiteral("payitems") + AccountCode;
+    if (payAccount.trimmed().isEmpty() || !Dialect::isSafeIdentifier(items) || !db.tableExists(items))
+        return out;
+    LoadInputPayItems(payAccount.trimmed());
+    const QStringList columns = personColumns(db);
+    for (qsizetype i = 0; i < InputPayItemNos.size(); ++i) {
+        const QString column = StripBrackets(InputPayItemNos.at(i).trimmed()).trimmed().toLower();
+        if (!Dialect::isSafeIdentifier(column) || !columns.contains(column))
+            continue;  // a pay item without its person column has nothing to edit
+        out << RunTimeField{column, InputPayItemNames.value(i).trimmed(), RunTimeField::Kind::Number, {}};
+    }
+    return out;
+}
+
+namespace {
+
+QString udfTable()
+{
+    return Dialect::checkedIdentifier(QStringLiteral("PersonUdFlds") + TableSuffix);
+}
+
+}  // namespace
+
+bool hasUserDefinedFields(Database &db)
+{
+    return db.tableExists(udfTable()) && db.scalar(QStringLiteral("select count(*) from %1").arg(udfTable())).toInt() > 0;
+}
+
+QList<RunTimeField> userDefinedFields(Database &db)
+{
+    QList<RunTimeField> out;
+    if (!db.tableExists(udfTable()))
+        return out;
+    const QStringList columns = personColumns(db);
+    QSqlQuery q = db.query(
+        QStringLiteral("select efld,cfld,datatype,len,digit,islist,itemslist from %1 order by item_no").arg(udfTable()));
+    while (q.next()) {
+        RunTimeField f;
+        f.column = StripBrackets(q.value(0).toString().trimmed()).trimmed().toLower();
+        if (!Dialect::isSafeIdentifier(f.column) || !columns.contains(f.column))
+            continue;
+        f.caption = q.value(1).toString().trimmed();
+        const QString type = q.value(2).toString().trimmed();
+        const bool isList = q.value(5).toBool();
+        if (type == QStringLiteral("数值型")) {
+            f.kind = RunTimeField::Kind::Number;
+        } else if (type == QStringLiteral("日期型")) {
+            f.kind = RunTimeField::Kind::Date;
+        } else if (type == QStringLiteral("逻辑型")) {
+            f.kind = RunTimeField::Kind::Logical;
+        } else if (isList) {
+            f.kind = RunTimeField::Kind::List;
+            const QString list = q.value(6).toString().trimmed();
+            const int n = list.isEmpty() ? 0 : CountOccurrences(QStringLiteral(","), list) + 1;
+            for (int i = 0; i < n; ++i)
+                f.items << NthCommaItem(i, list);
+        } else {
+            f.kind = RunTimeField::Kind::Text;
+        }
+        out << f;
+    }
+    return out;
+}
+
+void applyLiveOut(QVariantMap &row)
+{
+    for (const char *c : {"dorm_no", "room_no", "bed_no", "bedstyle"})
+        row.insert(QLatin1String(c), QVariant());
+    for (const char *c : {"roomheader", "khotwater", "kcoolwater", "kelect", "kroom"})
+        row.insert(QLatin1String(c), QStringLiteral("否"));
+}
+
+void applyShift(QVariantMap &row, const QString &pickedCode)
+{
+    const QString code = pickedCode.left(3);
+    row.insert(QStringLiteral("team_no"), code);
+    row.insert(QStringLiteral("team_name"),
+               LookupString(QStringLiteral("team_no"), code, QStringLiteral("team") + AccountCode,
+                            QStringLiteral("team_name")).trimmed());
 }
 
 }  // namespace PersonEditor

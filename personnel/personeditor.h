@@ -71,4 +71,69 @@ QString photoFileName(const QString &empNo, const QString &sourceFile);
 // file name to store in photo; throws DbError with the reason when it fails.
 QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const QString &empNo);
 
+// The photo folder as configured, or relative to the program's folder when
+// it names no absolute place.
+QString resolvePhotoFolder(const QString &photoFolder, const QString &programFolder);
+// Whether a photo folder is configured at all (not blank, not a lone "\\").
+bool usablePhotoFolder(const QString &photoFolder);
+// The stored photo's file to show: a plain file name inside the folder that
+// exists; empty otherwise (a name with a folder part is never followed).
+QString photoPath(const QString &photoFolder, const QVariant &photo);
+// Copies the card reader's picture zp.bmp from its folder into the photo
+// folder under the name made from the employee number, overwriting, and
+// returns that name; throws DbError with the reason when it cannot.
+QString takeCardPhoto(const QString &readerFolder, const QString &photoFolder, const QString &empNo);
+
+// Person columns by lower-case name, as the database reports them.
+QStringList personColumns(Database &db);
+
+// ---- the editor's lists
+
+// The names of a base code list in code order; the person column keeps the
+// name. Empty when the table does not exist.
+QStringList codeNames(Database &db, const QString &table, const QString &nameColumn);
+struct Department {
+    QString code;
+    QString name;
+};
+// The departments below the root, by code.
+QList<Department> departments(Database &db);
+// Native places (province.jg by pro_no); empty without the table.
+QStringList nativePlaces(Database &db);
+struct WorkCalendar {
+    QVariant year;
+    QString name;
+};
+// The work calendars of a year; empty without the calendar table.
+QList<WorkCalendar> workCalendars(Database &db, int year);
+// Pay accounts of the current account by accno; empty without the table.
+QStringList payAccounts(Database &db);
+// Paying banks by name.
+QStringList banks(Database &db);
+// The person column of the pay account: Accname_K in the B books, else Accname.
+QString payAccountColumn(bool bBooks);
+
+// A control made at run time: the person column (lower case) and its caption.
+struct RunTimeField {
+    enum class Kind { Number, Text, List, Date, Logical };
+    QString column;
+    QString caption;
+    Kind kind = Kind::Number;
+    QStringList items;  // the list of a List
+};
+// The hand-entered pay items of the pay account whose column the person
+// table has, in the order LoadInputPayItems gives them.
+QList<RunTimeField> inputPayItemFields(Database &db, const QString &payAccount);
+// The user-defined person columns in item order, those the person table has.
+QList<RunTimeField> userDefinedFields(Database &db);
+// Whether any user-defined column is declared.
+bool hasUserDefinedFields(Database &db);
+
+// ---- changes the editor makes to its row
+
+// 外宿: no bed, and no room or utility charges.
+void applyLiveOut(QVariantMap &row);
+// The shift's code (its first 3 characters) and name into the row.
+void applyShift(QVariantMap &row, const QString &pickedCode);
+
 }  // namespace PersonEditor

@@ -160,11 +160,12 @@ SqlPart quickFilter(const QString &number, const QString &name, const QStringLis
         terms << QStringLiteral("(emp_no in (%1))").arg(marks.join(u','));
     }
     if (!number.trimmed().isEmpty()) {
-        terms << QStringLiteral("(emp_no like ? escape '\\')");
+        // lower() on both sides: LIKE ignores case on SQLite only
+        terms << QStringLiteral("(lower(emp_no) like lower(?) escape '\\')");
         out.params << containsPattern(number);
     }
     if (!name.trimmed().isEmpty()) {
-        terms << QStringLiteral("(emp_name like ? escape '\\')");
+        terms << QStringLiteral("(lower(emp_name) like lower(?) escape '\\')");
         out.params << containsPattern(name);
     }
     out.sql = terms.join(QStringLiteral(" and "));
@@ -313,6 +314,50 @@ int findByName(const QStringList &names, const QString &text)
         if (names.at(i).trimmed().startsWith(t))
             return i;
     return -1;
+}
+
+int findByCardPrefix(const QStringList &cards, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    for (int i = 0; i < cards.size(); ++i)
+        if (cards.at(i).trimmed().startsWith(t))
+            return i;
+    return -1;
+}
+
+QList<GridColumn> defaultColumns()
+{
+    auto col = [](const char *field, int width, const char *title) {
+        GridColumn c;
+        c.field = QString::fromLatin1(field);
+        c.width = width;
+        c.title = QString::fromUtf8(title);
+        c.readOnly = true;
+        return c;
+    };
+    return {col("EMP_NO", 10, "员工工号"),   col("EMP_NAME", 10, "员工姓名"), col("DEPT_NO", 8, "部门编号"),
+            col("DEPTMENT", 10, "部门名称"), col("SEX", 4, "性别"),       col("NATION", 5, "民族"),
+            col("TITLE", 9, "职称"),         col("ZW_NAME", 10, "职务"),     col("SFZ_NO", 19, "身份证号"),
+            col("JG", 5, "籍贯"),            col("CARD_NO", 10, "卡号"),     col("Emp_status", 8, "在职状态"),
+            col("liveout", 4, "外宿"),       col("ADDRESS", 25, "地址"),     col("rz_date", 12, "入职日期")};
+}
+
+QList<GridColumn> hiddenPersonsColumns()
+{
+    auto col = [](const char *field, const char *title) {
+        GridColumn c;
+        c.field = QString::fromLatin1(field);
+        c.width = 10;
+        c.title = QString::fromUtf8(title);
+        c.readOnly = true;
+        return c;
+    };
+    return {col("EMP_NO", "员工工号"), col("EMP_NAME", "员工姓名"), col("DEPTMENT", "部门名称"),
+            col("SEX", "性别"),        col("BIRTH", "出生日期"),    col("ZW_NAME", "职务"),
+            col("GZ_NAME", "工种"),     col("SFZ_NO", "身份证号"),   col("Emp_status", "在职状态"),
+            col("rz_date", "入职日期")};
 }
 
 QString resignRefusal(bool needsApproval, const QString &name, const QString &rawApproved,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filtercondition.h"
+#include "gridcolumn.h"
 
 #include <QDate>
 #include <QList>
@@ -78,8 +79,8 @@ bool hidesHiddenPersons();
 SqlPart nodeQuery(const PersonNode &node, const QDate &today);
 
 // The quick filter as a condition to add to a node's query; empty sql when
-// nothing restricts. Blank texts restrict nothing; picked persons, when any,
-// limit the rows to them.
+// nothing restricts. Blank texts restrict nothing; letters match without
+// case on both databases; picked persons, when any, limit the rows to them.
 SqlPart quickFilter(const QString &number, const QString &name, const QStringList &picked);
 // A node's query narrowed by a quick filter, ordered by emp_no.
 SqlPart listQuery(const PersonNode &node, const SqlPart &quick, const QDate &today);
@@ -116,6 +117,13 @@ SqlPart hiddenPersonsQuery();
 // Finders over rows already listed: the index of the first match or -1.
 int findByNumber(const QStringList &numbers, const QString &text);
 int findByName(const QStringList &names, const QString &text);
+// The first card number beginning with the text (case counts).
+int findByCardPrefix(const QStringList &cards, const QString &text);
+
+// The list's columns until a layout is saved, and those of the hidden
+// persons' dialog.
+QList<GridColumn> defaultColumns();
+QList<GridColumn> hiddenPersonsColumns();
 
 // Resign refusals when approval is needed: empty when allowed.
 QString resignRefusal(bool needsApproval, const QString &name, const QString &rawApproved,

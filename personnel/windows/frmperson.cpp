@@ -4,12 +4,15 @@
 #include "dmsys.h"
 #include "frmmainmenu.h"
 #include "frmperson_ad.h"
-#include "gridexport.h"
+#include "frmresigndlg.h"
 #include "gridfilter.h"
 #include "gridlayout.h"
 #include "gridmodel.h"
-#include "gridreportbridge.h"
-#include "gridtools.h"
+#include "gridtoolbar.h"
+#include "configpaths.h"
+#include "frmfindbycard_no.h"
+#include "inifile.h"
+#include "personhooks.h"
 #include "personpick.h"
 #include "loginstate.h"
 #include "messages.h"
@@ -20,6 +23,8 @@
 #include "trees.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -31,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -60,6 +66,27 @@ QPushButton *button(const QString &text, QWidget *parent)
 
 // the catalogue table of the person list's columns
 const QString kCatalogueTable = QStringLiteral("PERSON");
+// rows of persons on trial
+const QColor kTrialBackground(255, 233, 254);
+// where the photo pane's state is kept between runs
+const QString kOtherIni = QStringLiteral("Kother.ini");
+const QString kParaSection = QStringLiteral("PARA");
+const QString kShowPhotoKey = QStringLiteral("ShowPhoto_Person");
+
+// An event handler's call: a guard's stop ends it quietly.
+auto guardedCall(TFrmPerson *w, void (TFrmPerson::*fn)())
+{
+    return [w, fn] { runGuarded([w, fn] { (w->*fn)(); }); };
+}
+
+// An MDI child closes with its sub-window.
+void closeWindow(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+}
 
 }  // namespace
 
@@ -73,27 +100,47 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     // work ages and regularisations are brought up to date first
     executeProcedure(DMSYS->ADOConnection1, QStringLiteral("execute At_UpdateWorkAge_And_ZZ :filename"), {TableSuffix});
 
-    auto *tools = new QHBoxLayout;
-    btnFirst = button(QStringLiteral("头笔"), this);
-    btnPrior = button(QStringLiteral("上笔"), this);
-    btnNext = button(QStringLiteral("下笔"), this);
-    btnLast = button(QStringLiteral("末笔"), this);
-    btnRefresh = button(QStringLiteral("刷新"), this);
-    btnFind = button(QStringLiteral("查找"), this);
-    btnFilterTool = button(QStringLiteral("筛选"), this);
-    btnSort = button(QStringLiteral("排序"), this);
-    btnExportTool = button(QStringLiteral("导出"), this);
-    btnColumns = button(QStringLiteral("显示"), this);
-    btnFreeze = button(QStringLiteral("冻结"), this);
-    btnFormat = button(QStringLiteral("格式"), this);
-    btnPrintGrid = button(QStringLiteral("打印"), this);
-    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnRefresh, btnFind, btnFilterTool, btnSort,
-                           btnExportTool, btnColumns, btnFreeze, btnFormat, btnPrintGrid})
-        tools->addWidget(b);
-    tools->addStretch();
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setHeaderHidden(true);
+    dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    dset1->setRowColorRules({{QStringLiteral("emp_status"), QStringLiteral("试用"), QColor(Qt::black), kTrialBackground}});
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setGridModel(dset1);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    LoadMenuRights(windowTitle());
+    // kept per window: the globals follow whichever window loaded rights last
+    m_canEdit = RightEdit;
+    m_canExport = RightExport;
+    m_canPrint = RightPrint;
+
+    GridToolbarOptions tools;
+    tools.tableName = kCatalogueTable;
+    tools.columnGroup = columnGroup();
+    tools.layoutSection = layoutSection();
+    tools.caption = windowTitle();
+    tools.canExport = m_canExport;
+    tools.canPrint = m_canPrint;
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1->onRefresh = [this] { refresh(); };
+    ToolBar1->onFilter = [this] { F10BTNClick(); };
+    ToolBar1->onFilterChanged = [this] {
+        // the next requery applies the conditions left in the dialog
+        PersonListFilter = ToolBar1->filter().conditions;
+        updateFooter();
+    };
+    ToolBar1->addFilterMenu(PersonRecord::tableName());
+    btnBatchEdit = ToolBar1->addButton(QStringLiteral("批量"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("人事档案"), this));
+    btnQuickFind = button(QStringLiteral("快速查找..."), this);
+    btnQuickFind->setToolTip(QStringLiteral("也可用Ctrl+F调出快速查找"));
+    top->addWidget(btnQuickFind);
+    btnExportOA = button(QStringLiteral("导出为OA数据"), this);
+    top->addWidget(btnExportOA);
     top->addStretch();
     top->addWidget(new QLabel(QStringLiteral("工号:"), this));
     EdtEmp_no = new QLineEdit(this);
@@ -104,20 +151,21 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     CheckBox1 = new QCheckBox(QStringLiteral("显示照片"), this);
     top->addWidget(CheckBox1);
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setHeaderHidden(true);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setGridModel(dset1);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Image1 = new QLabel(QStringLiteral("无照片"), this);
+    // the pane's own text shows while the picture is hidden
+    auto *pane = new QLabel(QStringLiteral("无照片"), this);
+    pane->setAlignment(Qt::AlignCenter);
+    PhotoPanel = pane;
+    Image1 = new QLabel(PhotoPanel);
     Image1->setAlignment(Qt::AlignCenter);
+    Image1->setAutoFillBackground(true);
+    auto *photo = new QVBoxLayout(PhotoPanel);
+    photo->setContentsMargins(0, 0, 0, 0);
+    photo->addWidget(Image1);
+    Image1->hide();
     auto *body = new QSplitter(this);
     body->addWidget(TreeView1);
     body->addWidget(DBGrid1);
-    body->addWidget(Image1);
+    body->addWidget(PhotoPanel);
     body->setStretchFactor(1, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -129,80 +177,66 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     F4BTN = button(QStringLiteral("F4删除"), this);
     F5BTN = button(QStringLiteral("F5转正"), this);
     F6BTN = button(QStringLiteral("F6离职"), this);
+    F8BTN = button(QStringLiteral("F8其他"), this);
     F10BTN = button(QStringLiteral("F10筛选"), this);
     EscBTN = button(QStringLiteral("ESC退出"), this);
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, F5BTN, F6BTN, F10BTN, EscBTN})
+    btnRegForm = button(QStringLiteral("档案表格"), this);
+    btnFinger = button(QStringLiteral("指纹仪"), this);
+    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, F5BTN, F6BTN, F8BTN, F10BTN, EscBTN, btnRegForm, btnFinger})
         bottom->addWidget(b);
 
-
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
+    layout->addWidget(ToolBar1);
     layout->addLayout(top);
     layout->addWidget(body, 1);
     layout->addLayout(bottom);
 
     showEditor = [this](const QString &mode, const QString &caption) {
-        ShowPersonEditor(mode, caption, mode == QStringLiteral("Edit") ? currentIssue() : 0, this);
+        const qint64 saved = ShowPersonEditor(mode, caption, mode == QStringLiteral("Append") ? 0 : currentIssue(), this,
+                                              [this](PersonNavStep step) { return navigate(step); });
+        // back on the person added, or on the one the editor was left on
+        const qint64 issue = mode == QStringLiteral("Append") && saved != 0 ? saved : currentIssue();
+        RequeryPersonList();
+        locateIssue(issue);
     };
-    buildTree();
-    LoadMenuRights(windowTitle());
-    // kept per window: the globals follow whichever window loaded rights last
-    m_canEdit = RightEdit;
-    m_canExport = RightExport;
-    m_canPrint = RightPrint;
-    btnExportTool->setEnabled(m_canExport);
-    btnPrintGrid->setEnabled(m_canPrint);
-    updateCommands();
-    Image1->setVisible(CheckBox1->isChecked());
+    askResignation = [this](PersonList::Resignation &r) {
+        QVariantMap person;
+        for (const char *column : {"emp_no", "emp_name", "sex", "rz_date", "dept_no", "deptment", "zw_name", "card_no", "finger_no"})
+            person.insert(QLatin1String(column), dset1->value(DBGrid1->currentRow(), QLatin1String(column)));
+        return AskResignation(this, person, r);
+    };
 
-    connect(F2BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F2BTNClick(); }); });
-    connect(F3BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F3BTNClick(); }); });
-    connect(F4BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F4BTNClick(); }); });
-    connect(F5BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F5BTNClick(); }); });
-    connect(F6BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F6BTNClick(); }); });
-    connect(F10BTN, &QPushButton::clicked, this, [this] { runGuarded([this] { F10BTNClick(); }); });
-    connect(EscBTN, &QPushButton::clicked, this, &QWidget::close);
-    auto tool = [](auto fn) { return [fn] { runGuarded(fn); }; };
-    connect(btnFirst, &QPushButton::clicked, this, tool([this] { NavFirst(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnPrior, &QPushButton::clicked, this, tool([this] { NavPrior(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnNext, &QPushButton::clicked, this, tool([this] { NavNext(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnLast, &QPushButton::clicked, this, tool([this] { NavLast(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnRefresh, &QPushButton::clicked, this, tool([this] { refresh(); }));
-    connect(btnFind, &QPushButton::clicked, this, tool([this] { LocateInGrid(*DBGrid1); }));
-    connect(btnFilterTool, &QPushButton::clicked, this, tool([this] { F10BTNClick(); }));
-    connect(btnSort, &QPushButton::clicked, this, tool([this] { SortGridByDialog(*DBGrid1, QStringLiteral("person")); }));
-    connect(btnExportTool, &QPushButton::clicked, this, tool([this] { ExportClick(); }));
-    connect(btnColumns, &QPushButton::clicked, this,
-            tool([this] { ChooseGridColumns(*DBGrid1, kCatalogueTable, QStringLiteral("per")); }));
-    connect(btnFreeze, &QPushButton::clicked, this, tool([this] { FreezeGridColumns(*DBGrid1); }));
-    connect(btnFormat, &QPushButton::clicked, this, tool([this] { SaveGridLayout(*DBGrid1, layoutSection(), 1); }));
-    connect(btnPrintGrid, &QPushButton::clicked, this, tool([this] { PrintGridClick(); }));
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { runGuarded([this] { F3BTNClick(); }); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
-            [this] { runGuarded([this] { RequeryPersonList(); }); });
-    connect(EdtEmp_no, &QLineEdit::textChanged, this, [this] { runGuarded([this] { EdtEmp_noChange(); }); });
-    connect(EdtEmp_name, &QLineEdit::textChanged, this, [this] { runGuarded([this] { EdtEmp_noChange(); }); });
+    // the photo pane as it was left last time
+    CheckBox1->setChecked(
+        IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowPhotoKey, false));
+    PhotoPanel->setVisible(CheckBox1->isChecked());
+    buildTree();
+
+    auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedCall(this, fn); };
+    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F2BTNClick));
+    connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F3BTNClick));
+    connect(F4BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F4BTNClick));
+    connect(F5BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F5BTNClick));
+    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F6BTNClick));
+    connect(F8BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F8BTNClick));
+    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F10BTNClick));
+    connect(EscBTN, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    connect(btnRegForm, &QPushButton::clicked, this, guarded(&TFrmPerson::RegFormClick));
+    connect(btnFinger, &QPushButton::clicked, this, guarded(&TFrmPerson::FingerClick));
+    connect(btnQuickFind, &QPushButton::clicked, this, guarded(&TFrmPerson::QuickFindClick));
+    connect(btnExportOA, &QPushButton::clicked, this, guarded(&TFrmPerson::ExportOAClick));
+    connect(btnBatchEdit, &QToolButton::clicked, this, guarded(&TFrmPerson::BatchEditClick));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded(&TFrmPerson::F3BTNClick));
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded(&TFrmPerson::RequeryPersonList));
+    connect(EdtEmp_no, &QLineEdit::textChanged, this, guarded(&TFrmPerson::EdtEmp_noChange));
+    connect(EdtEmp_name, &QLineEdit::textChanged, this, guarded(&TFrmPerson::EdtEmp_noChange));
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        Image1->setVisible(on);
+        PhotoPanel->setVisible(on);
         RefreshPhotoPanel();
     });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshPhotoPanel(); });
 
-    PopupMenu1 = new QMenu(this);
-    mnuAdd = PopupMenu1->addAction(QStringLiteral("新增(&A)"), this, [this] { runGuarded([this] { F2BTNClick(); }); });
-    mnuEdit = PopupMenu1->addAction(QStringLiteral("更改(&E)"), this, [this] { runGuarded([this] { F3BTNClick(); }); });
-    mnuDelete = PopupMenu1->addAction(QStringLiteral("删除(&D)"), this, [this] { runGuarded([this] { F4BTNClick(); }); });
-    mnuResign = PopupMenu1->addAction(QStringLiteral("人员离职(&R)"), this, [this] { runGuarded([this] { F6BTNClick(); }); });
-    PopupMenu1->addSeparator();
-    QMenu *find = PopupMenu1->addMenu(QStringLiteral("寻找(&F)"));
-    mnuFindNo = find->addAction(QStringLiteral("&1.  按工号"), this, [this] { runGuarded([this] { FindByNumber(); }); });
-    mnuFindName = find->addAction(QStringLiteral("&2.  按姓名"), this, [this] { runGuarded([this] { FindByName(); }); });
-    PopupMenu1->addSeparator();
-    mnuHide = PopupMenu1->addAction(QStringLiteral("隐藏人员"), this, [this] { runGuarded([this] { HideClick(); }); });
-    mnuRestore = PopupMenu1->addAction(QStringLiteral("恢复隐藏..."), this, [this] { runGuarded([this] { RestoreHiddenClick(); }); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    buildMenus();
     updateCommands();
 
     // the department root first
@@ -212,9 +246,54 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     }
 }
 
+void TFrmPerson::buildMenus()
+{
+    auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedCall(this, fn); };
+    PopupMenu1 = new QMenu(this);
+    mnuAdd = PopupMenu1->addAction(QStringLiteral("新增(&A)"), this, guarded(&TFrmPerson::F2BTNClick));
+    mnuEdit = PopupMenu1->addAction(QStringLiteral("更改(&E)"), this, guarded(&TFrmPerson::F3BTNClick));
+    mnuDelete = PopupMenu1->addAction(QStringLiteral("删除(&D)"), this, guarded(&TFrmPerson::F4BTNClick));
+    mnuResign = PopupMenu1->addAction(QStringLiteral("人员离职(&R)"), this, guarded(&TFrmPerson::F6BTNClick));
+    mnuReinstate = PopupMenu1->addAction(QStringLiteral("复职(&F)"), this, guarded(&TFrmPerson::ReinstateClick));
+    PopupMenu1->addSeparator();
+    mnuFilter = PopupMenu1->addAction(QStringLiteral("筛选(&S)..."), this, guarded(&TFrmPerson::F10BTNClick));
+    QMenu *find = PopupMenu1->addMenu(QStringLiteral("寻找(&F)"));
+    mnuFindNo = find->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmPerson::FindByNumber));
+    mnuFindName = find->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmPerson::FindByName));
+    mnuFindCard = find->addAction(QStringLiteral("&3.  按卡号"), this, guarded(&TFrmPerson::FindByCard));
+    PopupMenu1->addSeparator();
+    mnuPrint = PopupMenu1->addAction(QStringLiteral("打印报表(&P)..."), this, guarded(&TFrmPerson::PrintGridClick));
+    mnuExport = PopupMenu1->addAction(QStringLiteral("导出(&X)..."), this, guarded(&TFrmPerson::ExportClick));
+    PopupMenu1->addSeparator();
+    mnuStatistics = PopupMenu1->addAction(QStringLiteral("统计(&N)..."), this, guarded(&TFrmPerson::StatisticsClick));
+    mnuUdFields = PopupMenu1->addAction(QStringLiteral("自定义字段(&U)"), this, guarded(&TFrmPerson::UdFieldsClick));
+    PopupMenu1->addSeparator();
+    mnuHide = PopupMenu1->addAction(QStringLiteral("隐藏人员"), this, guarded(&TFrmPerson::HideClick));
+    mnuRestore = PopupMenu1->addAction(QStringLiteral("恢复隐藏..."), this, guarded(&TFrmPerson::RestoreHiddenClick));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+
+    PopupMenu2 = new QMenu(this);
+    mnuTreeFindNo = PopupMenu2->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmPerson::FindByNumber));
+    // shown in the menu; the key handler runs it while the tree has the focus
+    mnuTreeFindNo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuTreeFindNo->setShortcutContext(Qt::WidgetShortcut);
+    mnuTreeFindName = PopupMenu2->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmPerson::FindByName));
+    mnuTreeFindCard = PopupMenu2->addAction(QStringLiteral("&3.  按卡号"), this, guarded(&TFrmPerson::FindByCard));
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu2->popup(TreeView1->viewport()->mapToGlobal(pos)); });
+}
+
 QString TFrmPerson::layoutSection()
 {
     return QStringLiteral("FrmPerson");
+}
+
+QString TFrmPerson::columnGroup()
+{
+    return MainMenuItemEnabled(QStringLiteral("D1")) ? QStringLiteral("dom") : QStringLiteral("per");
 }
 
 QDate TFrmPerson::today() const { return DMSYS->serverNow().date(); }
@@ -281,11 +360,12 @@ PersonNode TFrmPerson::nodeOf(const QTreeWidgetItem *item)
 
 void TFrmPerson::F10BTNClick()
 {
-    m_filter.setModel(dset1);
-    m_filter.conditions = PersonListFilter;
-    ShowGridFilter(*DBGrid1, m_filter);
+    GridFilter &filter = ToolBar1->filter();
+    filter.setModel(dset1);
+    filter.conditions = PersonListFilter;
+    ShowGridFilter(*DBGrid1, filter);
     // kept for the run: the next list opened starts with the same filter
-    PersonListFilter = m_filter.conditions;
+    PersonListFilter = filter.conditions;
     RequeryPersonList();
 }
 
@@ -294,17 +374,21 @@ void TFrmPerson::RequeryPersonList()
     const SqlPart quick = PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), SelectedEmpNos);
     const SqlPart q = PersonList::listQuery(nodeOf(TreeView1->currentItem()), quick, today());
     dset1->open(q.sql, q.params);
+    ToolBar1->filter().conditions = PersonListFilter;
     if (!PersonListFilter.isEmpty())
         dset1->setFilterConditions(PersonListFilter);
-    // a layout saved with 格式 replaces the query's columns
-    if (LoadGridLayout(*DBGrid1, layoutSection()))
-        DBGrid1->applyColumnWidths();
+    // a layout saved with 格式 replaces the default columns
+    dset1->setColumns(PersonList::defaultColumns());
+    LoadGridLayout(*DBGrid1, layoutSection());
+    DBGrid1->applyColumnWidths();
     DBGrid1->clearSelection();
     // a freshly opened list stands on its first person
     if (dset1->rowCount() > 0)
         DBGrid1->setCurrentRow(0);
     DBGrid1->clearSelection();
     updateFooter();
+    updateCommands();
+    RefreshPhotoPanel();
 }
 
 void TFrmPerson::EdtEmp_noChange()
@@ -317,28 +401,31 @@ void TFrmPerson::refresh()
 {
     const qint64 issue = currentIssue();
     dset1->refresh();
-    int row = 0;
+    if (!locateIssue(issue) && dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    updateFooter();
+    RefreshPhotoPanel();
+}
+
+bool TFrmPerson::locateIssue(qint64 issue)
+{
     for (int r = 0; r < dset1->rowCount(); ++r) {
         if (dset1->value(r, QStringLiteral("issue")).toLongLong() == issue) {
-            row = r;
-            break;
+            DBGrid1->setCurrentRow(r);
+            return true;
         }
     }
-    if (dset1->rowCount() > 0)
-        DBGrid1->setCurrentRow(row);
-    updateFooter();
+    return false;
 }
 
 void TFrmPerson::ExportClick()
 {
-    if (m_canExport)
-        ExportGrid(*DBGrid1);
+    ToolBar1->exportRows();
 }
 
 void TFrmPerson::PrintGridClick()
 {
-    if (m_canPrint)
-        PrintGridReport(*DBGrid1, windowTitle(), kCatalogueTable);
+    ToolBar1->printGrid();
 }
 
 void TFrmPerson::updateFooter()
@@ -348,19 +435,37 @@ void TFrmPerson::updateFooter()
 
 void TFrmPerson::updateCommands()
 {
+    // commands served by other modules are off while their hook is unset
     F2BTN->setEnabled(m_canEdit && bool(showEditor));
     F3BTN->setEnabled(m_canEdit && bool(showEditor));
     F4BTN->setEnabled(m_canEdit);
     F5BTN->setEnabled(m_canEdit);
     F6BTN->setEnabled(m_canEdit && bool(askResignation));
+    F8BTN->setEnabled(bool(PersonHooks::showPersonOther));
+    btnRegForm->setEnabled(m_canPrint && bool(PersonHooks::printRegistrationForm));
+    btnFinger->setEnabled(bool(PersonHooks::enrolFingerprint));
+    btnExportOA->setEnabled(m_canExport && bool(PersonHooks::exportToOA));
+    btnBatchEdit->setEnabled(m_canEdit && bool(PersonHooks::batchEditGrid));
     if (!PopupMenu1)
         return;
     mnuAdd->setEnabled(F2BTN->isEnabled());
     mnuEdit->setEnabled(F3BTN->isEnabled());
     mnuDelete->setEnabled(m_canEdit);
     mnuResign->setEnabled(F6BTN->isEnabled());
+    mnuReinstate->setVisible(bool(PersonHooks::showReinstate) && onResignedNode());
+    mnuReinstate->setEnabled(m_canEdit);
     mnuHide->setEnabled(m_canEdit);
     mnuRestore->setEnabled(m_canEdit);
+    mnuExport->setEnabled(m_canExport);
+    mnuPrint->setEnabled(m_canPrint);
+    mnuStatistics->setEnabled(bool(PersonHooks::openPersonStatistics));
+    mnuUdFields->setEnabled(m_canEdit && bool(PersonHooks::openPersonUdFlds));
+}
+
+bool TFrmPerson::onResignedNode() const
+{
+    const PersonNode node = nodeOf(TreeView1->currentItem());
+    return node.kind == PersonNode::Kind::Status && node.value == QStringLiteral("离职");
 }
 
 void TFrmPerson::RefreshPhotoPanel()
@@ -370,13 +475,16 @@ void TFrmPerson::RefreshPhotoPanel()
     const QString photo = currentValue(QStringLiteral("photo"));
     // only a plain file name inside the folder is shown
     const QString file = QDir(PhotoFolder).filePath(photo);
-    if (!photo.isEmpty() && QFileInfo(photo).fileName() == photo && QFileInfo::exists(file)) {
-        Image1->setPixmap(QPixmap(file).scaled(Image1->size(), Qt::KeepAspectRatio));
-        Image1->show();
-    } else {
+    const QPixmap picture =
+        !photo.isEmpty() && QFileInfo(photo).fileName() == photo && QFileInfo::exists(file) ? QPixmap(file) : QPixmap();
+    if (picture.isNull()) {
         Image1->setPixmap(QPixmap());
-        Image1->setText(QStringLiteral("无照片"));
+        Image1->hide();
+        return;
     }
+    const QSize room = PhotoPanel->size().isEmpty() ? picture.size() : PhotoPanel->size();
+    Image1->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image1->show();
 }
 
 void TFrmPerson::RestoreHiddenClick()
@@ -417,6 +525,8 @@ void TFrmRinv::requery()
 {
     const SqlPart q = PersonList::hiddenPersonsQuery();
     dset1->open(q.sql, q.params);
+    dset1->setColumns(PersonList::hiddenPersonsColumns());
+    DBGrid1->applyColumnWidths();
     if (dset1->rowCount() > 0)
         DBGrid1->setCurrentRow(0);
     StatusBar1->setText(QStringLiteral("共有员工: %1 人").arg(dset1->rowCount()));
@@ -453,7 +563,6 @@ void TFrmPerson::F2BTNClick()
     if (!m_canEdit || !showEditor)
         return;
     showEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"));
-    RequeryPersonList();
 }
 
 void TFrmPerson::F3BTNClick()
@@ -461,17 +570,28 @@ void TFrmPerson::F3BTNClick()
     if (!m_canEdit || !showEditor || dset1->rowCount() == 0)
         return;
     showEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"));
-    RequeryPersonList();
+}
+
+qint64 TFrmPerson::navigate(PersonNavStep step)
+{
+    const int count = dset1->rowCount();
+    if (count == 0)
+        return 0;
+    const int row = qMax(0, DBGrid1->currentRow());
+    switch (step) {
+    case PersonNavStep::First: DBGrid1->setCurrentRow(0); break;
+    case PersonNavStep::Prior: DBGrid1->setCurrentRow(qMax(0, row - 1)); break;
+    case PersonNavStep::Next: DBGrid1->setCurrentRow(qMin(count - 1, row + 1)); break;
+    case PersonNavStep::Last: DBGrid1->setCurrentRow(count - 1); break;
+    }
+    return currentIssue();
 }
 
 void TFrmPerson::F4BTNClick()
 {
     if (!m_canEdit)
         return;
-    if (dset1->rowCount() == 0) {
-        Msg::error(QStringLiteral("没有记录!"));
-        return;
-    }
+    checkHasRecords();
     QList<int> rows = DBGrid1->selectedRowNumbers();
     if (rows.isEmpty() && DBGrid1->currentRow() >= 0)
         rows << DBGrid1->currentRow();
@@ -499,11 +619,8 @@ void TFrmPerson::F5BTNClick()
 {
     if (!m_canEdit || !F5BTN->isEnabled())
         return;
+    checkHasRecords();
     const qint64 issue = currentIssue();
-    if (issue == 0) {
-        Msg::error(QStringLiteral("没有记录!"));
-        return;
-    }
     const QString number = currentValue(QStringLiteral("emp_no"));
     const QString name = currentValue(QStringLiteral("emp_name"));
     const bool regular = currentValue(QStringLiteral("emp_status")) == QStringLiteral("转正");
@@ -521,11 +638,8 @@ void TFrmPerson::F6BTNClick()
 {
     if (!m_canEdit || !F6BTN->isEnabled() || !askResignation)
         return;
+    checkHasRecords();
     const qint64 issue = currentIssue();
-    if (issue == 0) {
-        Msg::error(QStringLiteral("没有记录!"));
-        return;
-    }
     const QString number = currentValue(QStringLiteral("emp_no"));
     const QString name = currentValue(QStringLiteral("emp_name"));
     const QString refusal = PersonList::resignRefusal(ResignNeedsApproval, name, currentValue(QStringLiteral("raw_Approved")),
@@ -554,11 +668,8 @@ void TFrmPerson::HideClick()
 {
     if (!m_canEdit)
         return;
+    checkHasRecords();
     const qint64 issue = currentIssue();
-    if (issue == 0) {
-        Msg::error(QStringLiteral("没有记录!"));
-        return;
-    }
     if (!Msg::confirm(QStringLiteral("确定要隐藏记录吗?")))
         return;
     PersonList::setHidden(DMSYS->ADOConnection1, issue, true);
@@ -601,28 +712,159 @@ void TFrmPerson::findBy(const QString &prompt, const QString &field,
         DBGrid1->setCurrentRow(row);
 }
 
+void TFrmPerson::FindByCard()
+{
+    TFrmFindbyCard_no dlg(this);
+    dlg.exec();
+}
+
+bool TFrmPerson::locateCardNo(const QString &text)
+{
+    const int row = PersonList::findByCardPrefix(columnValues(dset1, QStringLiteral("card_no")), text);
+    if (row < 0)
+        return false;
+    DBGrid1->setCurrentRow(row);
+    return true;
+}
+
+void TFrmPerson::editCurrentPerson(const QString &caption)
+{
+    if (!showEditor)
+        return;
+    checkHasRecords();
+    // without the right to edit the person is only shown
+    showEditor(m_canEdit ? QStringLiteral("Edit") : QStringLiteral("View"), caption);
+    refresh();
+}
+
+void TFrmPerson::checkHasRecords() const
+{
+    if (dset1->rowCount() == 0) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        throw AbortAction();
+    }
+    // a non-empty list always stands on a person
+    if (DBGrid1->currentRow() < 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmPerson::F8BTNClick()
+{
+    if (!PersonHooks::showPersonOther)
+        return;
+    checkHasRecords();
+    PersonHooks::showPersonOther(this, currentIssue());
+}
+
+void TFrmPerson::RegFormClick()
+{
+    if (!m_canPrint || !PersonHooks::printRegistrationForm)
+        return;
+    checkHasRecords();
+    PersonHooks::printRegistrationForm(this, currentIssue());
+}
+
+void TFrmPerson::FingerClick()
+{
+    if (!PersonHooks::enrolFingerprint)
+        return;
+    checkHasRecords();
+    PersonHooks::enrolFingerprint(this, currentIssue());
+    refresh();
+}
+
+void TFrmPerson::ExportOAClick()
+{
+    if (m_canExport && PersonHooks::exportToOA)
+        PersonHooks::exportToOA(this);
+}
+
+void TFrmPerson::StatisticsClick()
+{
+    if (PersonHooks::openPersonStatistics)
+        PersonHooks::openPersonStatistics(this);
+}
+
+void TFrmPerson::ReinstateClick()
+{
+    if (!m_canEdit || !PersonHooks::showReinstate || !onResignedNode())
+        return;
+    checkHasRecords();
+    PersonHooks::showReinstate(this, currentIssue());
+    RequeryPersonList();
+}
+
+void TFrmPerson::UdFieldsClick()
+{
+    if (!m_canEdit || !PersonHooks::openPersonUdFlds)
+        return;
+    const qint64 issue = currentIssue();
+    PersonHooks::openPersonUdFlds(this);
+    // the person table's columns may have changed: reopen, back on the person
+    RequeryPersonList();
+    locateIssue(issue);
+}
+
+void TFrmPerson::BatchEditClick()
+{
+    if (!m_canEdit || !PersonHooks::batchEditGrid)
+        return;
+    PersonHooks::batchEditGrid(this, DBGrid1);
+    refresh();
+}
+
+void TFrmPerson::QuickFindClick()
+{
+    QuickFindPerson(0, *DBGrid1);
+}
+
 void TFrmPerson::keyPressEvent(QKeyEvent *event)
 {
     runGuarded([&] {
+        const bool ctrl = event->modifiers() == Qt::ControlModifier;
         switch (event->key()) {
         case Qt::Key_F2: F2BTNClick(); break;
         case Qt::Key_F3: F3BTNClick(); break;
         case Qt::Key_F4: F4BTNClick(); break;
         case Qt::Key_F5: F5BTNClick(); break;
         case Qt::Key_F6: F6BTNClick(); break;
+        case Qt::Key_F8:
+            if (F8BTN->isEnabled())
+                F8BTNClick();
+            break;
         case Qt::Key_F10: F10BTNClick(); break;
         case Qt::Key_F:
-            if (event->modifiers() != Qt::ControlModifier) {
+            if (!ctrl) {
                 QWidget::keyPressEvent(event);
                 return;
             }
-            QuickFindPerson(0, *DBGrid1);
+            // the tree's own Ctrl+F finds by number
+            if (TreeView1->hasFocus())
+                FindByNumber();
+            else
+                QuickFindClick();
             break;
-        case Qt::Key_Escape: close(); break;
+        case Qt::Key_T:
+            if (!ctrl) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            ToolBar1->filterPersons();
+            break;
+        case Qt::Key_Escape: closeWindow(this); break;
         default: QWidget::keyPressEvent(event); return;
         }
         event->accept();
     });
+}
+
+void TFrmPerson::closeEvent(QCloseEvent *event)
+{
+    // a failed write only loses the pane's state for the next run
+    IniFile ini(ConfigPaths::configFile(kOtherIni));
+    ini.writeBool(kParaSection, kShowPhotoKey, CheckBox1->isChecked());
+    ini.save();
+    QWidget::closeEvent(event);
 }
 
 void OpenPersonList()

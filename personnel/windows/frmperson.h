@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridfilter.h"
+#include "frmperson_ad.h"
 #include "personlist.h"
 
 #include <QDialog>
@@ -9,14 +9,15 @@
 #include <functional>
 
 class DataGrid;
-
 class GridModel;
+class GridToolbar;
 class QAction;
 class QCheckBox;
 class QMenu;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -32,31 +33,32 @@ public:
     QTreeWidget *TreeView1;
     DataGrid *DBGrid1;
     GridModel *dset1;
+    GridToolbar *ToolBar1;   // the list toolbar; 筛选 carries the filter menu
+    QPushButton *btnQuickFind;  // 快速查找...
+    QPushButton *btnExportOA;   // 导出为OA数据
     QLineEdit *EdtEmp_no;    // 工号:
     QLineEdit *EdtEmp_name;  // 姓名:
     QCheckBox *CheckBox1;    // 显示照片
-    QLabel *Image1;          // the photo pane
+    QWidget *PhotoPanel;     // the photo pane ("无照片" behind the picture)
+    QLabel *Image1;          // the picture
     QLabel *LabelCount;      // 共有员工: n 人
-    QPushButton *F2BTN, *F3BTN, *F4BTN, *F5BTN, *F6BTN, *F10BTN, *EscBTN;
-    // the toolbar above the list
-    QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh;
-    QPushButton *btnFind;        // 查找
-    QPushButton *btnFilterTool;  // 筛选
-    QPushButton *btnSort;        // 排序
-    QPushButton *btnExportTool;  // 导出
-    QPushButton *btnColumns;     // 显示
-    QPushButton *btnFreeze;      // 冻结
-    QPushButton *btnFormat;      // 格式
-    QPushButton *btnPrintGrid;   // 打印
+    QPushButton *F2BTN, *F3BTN, *F4BTN, *F5BTN, *F6BTN, *F8BTN, *F10BTN, *EscBTN;
+    QPushButton *btnRegForm;     // 档案表格
+    QPushButton *btnFinger;      // 指纹仪
+    QToolButton *btnBatchEdit;   // 批量 (on the toolbar)
 
     // The grid's section in KGridFormat.ini.
     static QString layoutSection();
+    // 显示's catalogue group: "dom" while 住宿管理 is open to the login.
+    static QString columnGroup();
 
     // Hooks of windows built elsewhere; while unset their commands are off.
-    // The person editor: mode "Append" or "Edit", caption.
+    // The person editor: mode "Append", "Edit" or "View", caption.
     std::function<void(const QString &mode, const QString &caption)> showEditor;
     // The resign dialog: fills the resignation, false when cancelled.
     std::function<bool(PersonList::Resignation &)> askResignation;
+    // Moves the list for the editor's 头笔..末笔; the issue of the row it is on.
+    qint64 navigate(PersonNavStep step);
 
     void RequeryPersonList();
     void EdtEmp_noChange();
@@ -65,20 +67,41 @@ public:
     void F4BTNClick();
     void F5BTNClick();
     void F6BTNClick();
+    void F8BTNClick();      // 其他
     void HideClick();
     void FindByNumber();
     void FindByName();
+    void FindByCard();      // the find-by-card window
     void F10BTNClick();  // the filter dialog; its conditions become PersonListFilter
     void RestoreHiddenClick();
+    void ReinstateClick();  // 复职
+    void UdFieldsClick();   // 自定义字段
+    void StatisticsClick(); // 统计
+    void BatchEditClick();  // 批量
+    void RegFormClick();    // 档案表格
+    void FingerClick();     // 指纹仪
+    void ExportOAClick();   // 导出为OA数据
+    void QuickFindClick();  // 快速查找
     void refresh();         // 刷新: rereads the rows, staying on the current person
     void ExportClick();     // 导出: only with RightExport
     void PrintGridClick();  // 打印: the print-a-grid window, only with RightPrint
     void RefreshPhotoPanel();
     void updateCommands();
 
+    // For the find-by-card window: moves to the first person whose card
+    // number begins with the text; false (no move) when none does.
+    bool locateCardNo(const QString &text);
+    // Opens the editor on the current person: "Edit" with RightEdit,
+    // read-only without it.
+    void editCurrentPerson(const QString &caption);
+
     QMenu *PopupMenu1 = nullptr;  // the grid's pop-up menu
-    QAction *mnuAdd = nullptr, *mnuEdit = nullptr, *mnuDelete = nullptr, *mnuResign = nullptr, *mnuHide = nullptr,
-            *mnuRestore = nullptr, *mnuFindNo = nullptr, *mnuFindName = nullptr;
+    QAction *mnuAdd = nullptr, *mnuEdit = nullptr, *mnuDelete = nullptr, *mnuResign = nullptr,
+            *mnuReinstate = nullptr, *mnuFilter = nullptr, *mnuHide = nullptr, *mnuRestore = nullptr,
+            *mnuFindNo = nullptr, *mnuFindName = nullptr, *mnuFindCard = nullptr, *mnuPrint = nullptr,
+            *mnuExport = nullptr, *mnuStatistics = nullptr, *mnuUdFields = nullptr;
+    QMenu *PopupMenu2 = nullptr;  // the tree's pop-up menu
+    QAction *mnuTreeFindNo = nullptr, *mnuTreeFindName = nullptr, *mnuTreeFindCard = nullptr;
 
     // The node the tree's item stands for.
     static PersonNode nodeOf(const QTreeWidgetItem *item);
@@ -87,17 +110,22 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void findBy(const QString &prompt, const QString &field, int (*find)(const QStringList &, const QString &));
     void buildTree();
+    void buildMenus();
     void updateFooter();
+    bool locateIssue(qint64 issue);
+    // "没有记录可操作!" and the action ends when the list is empty.
+    void checkHasRecords() const;
+    bool onResignedNode() const;
     QDate today() const;
     // the rights of this window, read when it was created
     bool m_canEdit = false;
     bool m_canExport = false;
     bool m_canPrint = false;
-    GridFilter m_filter;
 };
 
 // "恢复隐藏": the hidden persons, one restored at a time.

@@ -1,203 +1,753 @@
 #include "frmperson_ad.h"
+#include "configpaths.h"
+#include "datahelpers.h"
 #include "dberror.h"
-#include "dialect.h"
 #include "dmsys.h"
+#include "frmmainmenu.h"
+#include "frmperson.h"
+#include "frmprogress.h"
 #include "loginstate.h"
 #include "messages.h"
+#include "nullabledateedit.h"
+#include "personhooks.h"
 #include "personrecord.h"
+#include "schema.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using Kind = PersonFieldBinder::Kind;
 
 namespace {
 
-struct FieldDef {
-    const char16_t *column;
-    const char16_t *caption;
-};
+// Silver (12632256 as the original's colour number, 0x00BBGGRR).
+const QColor kViewColour(0xC0, 0xC0, 0xC0);
 
-// Columns that hold dates: typed and shown as yyyy-MM-dd.
-bool isDateColumn(const QString &c)
+const QString kNote = u"说明：员工工号、员工姓名、性别、入职日期为必选项，录入身份证号后，性别、籍贯、出生日期，地址自动填入，"
+                      u"部门、职务、工种、民族必须在基本资料中先定义好，在此才可以选择，照片最好是宽120*高150的像素，"
+                      u"尺寸过大会造成显示太慢，宿舍后勤也可以在宿舍管理中录入，录入工资项目也可以在工资管理中录入，"
+                      u"但均需有相应权限。如果现有项目仍然不能满足，可以增加自定义字段。"_s;
+
+// The text length of a person column as the schema declares it; 0 when unknown.
+int textSize(const QString &column)
 {
-    static const QStringList dates{u"rz_date"_qs, u"birth"_qs, u"in_date"_qs, u"trialend"_qs, u"fullmemberdate"_qs,
-                                   u"sfz_date"_qs, u"dormin_date"_qs};
-    return dates.contains(c);
+    static const QHash<QString, int> sizes = [] {
+        QHash<QString, int> h;
+        for (const TableDef &t : Schema::accountTables())
+            if (t.base == u"person"_s)
+                for (const ColumnDef &c : t.columns)
+                    if (c.type == ColType::Text)
+                        h.insert(c.name.toLower(), c.size);
+        return h;
+    }();
+    return sizes.value(column.toLower());
+}
+
+// The columns whose leaving runs the number check.
+const QStringList &numberColumns()
+{
+    static const QStringList c{u"emp_no"_s,      u"bx_yanglaono"_s, u"bx_gongshangno"_s, u"bx_bornno"_s,
+                               u"bx_yiliaono"_s, u"bx_yiwaino"_s,   u"bx_shiyeno"_s,     u"bx_gongjino"_s};
+    return c;
+}
+
+Database &db()
+{
+    return DMSYS->ADOConnection1;
 }
 
 }  // namespace
 
-TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent)
-    : QDialog(parent), m_issue(issue)
+TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent, PersonNavigator navigator)
+    : QDialog(parent), m_navigator(std::move(navigator)), m_issue(issue)
 {
-    setObjectName(u"FrmPerson_ad"_qs);
-    setWindowTitle(u"人事管理维护"_qs);
+    setObjectName(u"FrmPerson_ad"_s);
+    setWindowTitle(u"人事管理维护"_s);
     const QString m = mode.toUpper();
-    m_inserting = m == u"APPEND"_qs;
-    m_readOnly = !m_inserting && m != u"EDIT"_qs;
+    m_inserting = m == u"APPEND"_s;
+    m_readOnly = !m_inserting && m != u"EDIT"_s;
+    m_payAccountColumn = PersonEditor::payAccountColumn(DMSYS->BBookMode == 1);
+    readerFolder = ConfigPaths::programFolder();
+
+    auto *tools = new QHBoxLayout;
+    btnFirst = new QPushButton(u"头笔"_s, this);
+    btnPrior = new QPushButton(u"上笔"_s, this);
+    btnNext = new QPushButton(u"下笔"_s, this);
+    btnLast = new QPushButton(u"末笔"_s, this);
+    btnAppend = new QPushButton(u"增加"_s, this);
+    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnAppend}) {
+        b->setAutoDefault(false);
+        tools->addWidget(b);
+    }
+    tools->addStretch();
+    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast})
+        b->setEnabled(bool(m_navigator));
 
     PageControl1 = new QTabWidget(this);
-    const QList<QPair<QString, QList<FieldDef>>> tabs = {
-        {u"入职信息"_qs, {{u"emp_no", u"员工工号"}, {u"emp_name", u"员工姓名"}, {u"sex", u"性别"},
-                         {u"sfz_no", u"身份证号"}, {u"birth", u"出生日期"}, {u"jg", u"籍贯"}, {u"address", u"地址"},
-                         {u"dept_no", u"部门编号"}, {u"deptment", u"部门名称"}, {u"zw_name", u"职务"},
-                         {u"gz_name", u"工种"}, {u"nation", u"民族"}, {u"edu", u"学历"}, {u"title", u"职称"},
-                         {u"empstyle", u"用工性质"}, {u"rz_date", u"入职日期"}, {u"trialpriod", u"试用期(月)"},
-                         {u"trialend", u"试用期满"}, {u"fullmemberdate", u"转正日期"}, {u"emp_status", u"在职状态"},
-                         {u"finger_no", u"考勤登记号"}, {u"card_no", u"卡号"}, {u"team_no", u"默认班次"},
-                         {u"team_name", u"班次名称"}}},
-        {u"个人信息"_qs, {{u"tel", u"电话"}, {u"mobile", u"手机"}, {u"email", u"电子邮件"}, {u"marital", u"婚否"},
-                         {u"spousename", u"配偶姓名"}, {u"kids", u"子女数"}, {u"qq", u"QQ"}, {u"intraducer", u"介绍人"}}},
-        {u"语言及技能"_qs, {{u"skillscomputer", u"电脑技能"}, {u"skills1", u"技能1"}, {u"skills2", u"技能2"},
-                           {u"english_s", u"英语(说)"}, {u"english_w", u"英语(写)"}}},
-        {u"宿舍后勤"_qs, {{u"liveout", u"外宿"}, {u"dorm_no", u"宿舍"}, {u"room_no", u"房间"}, {u"bed_no", u"床位"}}},
-        {u"工资信息"_qs, {{u"salary", u"基本工资"}, {u"paytype", u"计薪方式"}, {u"paystyle", u"发放方式"},
-                         {u"bank", u"银行"}, {u"bank_no", u"银行帐号"}}},
-        {u"录入项目工资"_qs, {}},
-        {u"自定义字段"_qs, {}},
-        {u"保险"_qs, {{u"bx_yanglaook", u"养老保险"}, {u"bx_yanglaono", u"养老保险号"}, {u"bx_gongshangok", u"工伤保险"},
-                     {u"bx_bornok", u"生育保险"}, {u"bx_yiliaook", u"医疗保险"}, {u"bx_yiwaiok", u"意外伤害保险"},
-                     {u"bx_shiyeok", u"失业保险"}, {u"bx_gongjiok", u"公积金"}}},
-    };
-    for (const auto &tab : tabs) {
-        auto *page = new QWidget;
-        new QGridLayout(page);
-        int i = 0;
-        for (const FieldDef &f : tab.second)
-            addField(page, i++, QString::fromUtf16(f.column), QString::fromUtf16(f.caption));
-        PageControl1->addTab(page, tab.first);
-    }
-    // pay items and user-defined columns come with their own modules
-    PageControl1->setTabVisible(5, false);
-    PageControl1->setTabVisible(6, false);
-    // the dormitory columns are filled by the bed picker of the dormitory module
-    for (const char *c : {"dorm_no", "room_no", "bed_no"})
-        edit(QLatin1String(c))->setReadOnly(true);
+    addPage(u"入职信息"_s, buildEntryPage());
+    addPage(u"个人信息"_s, buildPersonalPage());
+    addPage(u"语言及技能"_s, buildSkillsPage());
+    addPage(u"宿舍后勤"_s, buildDormPage());
+    addPage(u"工资信息"_s, buildPayPage());
+    PayItemsPanel = new QWidget;
+    addPage(u"录入项目工资"_s, PayItemsPanel);
+    UdfPanel = new QWidget;
+    addPage(u"自定义字段"_s, UdfPanel);
+    addPage(u"保险"_s, buildInsurancePage());
 
-    btnShift = new QPushButton(u"选择班次..."_qs, this);
-    btnShift->setEnabled(false);
-    btnPhoto = new QPushButton(u"载入照片..."_qs, this);
-    Image1 = new QLabel(this);
-    Image1->hide();
-    btnAppend = new QPushButton(u"增加"_qs, this);
-    btnok = new QPushButton(u"保存"_qs, this);
-    btnClose = new QPushButton(u"退出"_qs, this);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnShift, btnPhoto, btnAppend, btnok, btnClose})
-        buttons->addWidget(b);
+    // the parts of other modules show while the login may use those modules
+    PageControl1->setTabVisible(TabDorm, MainMenuItemEnabled(u"D1"_s));
+    PageControl1->setTabVisible(TabPay, MainMenuItemEnabled(u"L3"_s));
+    PageControl1->setTabVisible(TabPayItems, MainMenuItemEnabled(u"N17"_s));
+    const bool withUdf = PersonEditor::hasUserDefinedFields(db());
+    if (withUdf)
+        BuildUdfControls();
+    PageControl1->setTabVisible(TabUdf, withUdf);
+    PageControl1->setCurrentIndex(TabEntry);
+
+    btnok = new QPushButton(u"保存"_s, this);
+    btnClose = new QPushButton(u"退出"_s, this);
+    btnok->setAutoDefault(false);
+    btnClose->setAutoDefault(false);
+    auto *note = new QLabel(kNote, this);
+    note->setWordWrap(true);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(note, 1);
+    bottom->addWidget(btnok);
+    bottom->addWidget(btnClose);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(Image1);
-    layout->addWidget(new QLabel(u"说明：员工工号、员工姓名、性别、入职日期为必选项，录入身份证号后，性别、籍贯、出生日期，地址自动填入，部门、职务、工种、民族必须在基本资料中先定义好，在此才可以选择，照片最好是宽120*高150的像素，尺寸过大会造成显示太慢，宿舍后勤也可以在宿舍管理中录入，录入工资项目也可以在工资管理中录入，但均需有相应权限。如果现有项目仍然不能满足，可以增加自定义字段。"_qs, this));
-    layout->addLayout(buttons);
-    resize(760, 555);
+    layout->addLayout(tools);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(bottom);
+    resize(800, 555);
 
     connect(btnok, &QPushButton::clicked, this, [this] { runGuarded([this] { btnokClick(); }); });
     connect(btnAppend, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAppendClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPhoto, &QPushButton::clicked, this, [this] {
-        runGuarded([this] {
-            const QString file = QFileDialog::getOpenFileName(this, u"载入照片"_qs, PhotoFolder,
-                                                              u"图片 (*.jpg *.jpeg *.bmp *.png)"_qs);
-            if (!file.isEmpty())
-                loadPhoto(file);
+    const QList<QPair<QPushButton *, PersonNavStep>> moves = {{btnFirst, PersonNavStep::First},
+                                                              {btnPrior, PersonNavStep::Prior},
+                                                              {btnNext, PersonNavStep::Next},
+                                                              {btnLast, PersonNavStep::Last}};
+    for (const auto &mv : moves) {
+        const PersonNavStep step = mv.second;
+        connect(mv.first, &QPushButton::clicked, this, [this, step] { runGuarded([this, step] { navigate(step); }); });
+    }
+    connect(&m_fields, &PersonFieldBinder::edited, this, [this](const QString &column) {
+        if (m_showing)
+            return;
+        runGuarded([&] {
+            if (column == u"dept_no"_s)
+                departmentChosen();
+            else if (column == u"rlname"_s)
+                calendarChosen();
+            else if (column == u"liveout"_s)
+                liveOutToggled(check(u"liveout"_s)->isChecked());
         });
     });
-    connect(edit(u"sfz_no"_qs), &QLineEdit::editingFinished, this, [this] { runGuarded([this] { sfzExit(); }); });
-    for (const char *c : {"trialpriod", "rz_date"})
-        connect(edit(QLatin1String(c)), &QLineEdit::editingFinished, this, [this] { runGuarded([this] { trialExit(); }); });
+    m_accountConnection = connect(combo(m_payAccountColumn), &QComboBox::currentTextChanged, this, [this] {
+        if (!m_showing)
+            runGuarded([this] { payAccountChange(); });
+    });
+    // leaving a control runs its check, as long as the focus stays in the editor
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!old || !now || m_inExit || old->window() != this || now->window() != this)
+            return;
+        const QString from = m_fields.columnOf(old);
+        if (!from.isEmpty() && from != m_fields.columnOf(now))
+            leaveField(from);
+    });
 
-    if (m_inserting) {
+    // parts that show only in some set-ups, set once every control has its parent
+    btnIdCard->setVisible(HasIdReader);
+    control(u"invisible"_s)->setVisible(DMSYS->BBookMode == 1 && ShowHiddenPersons);
+
+    ApplyUserIme(this);
+    if (m_inserting)
         btnAppendClick();
-    } else {
-        QSqlQuery q = DMSYS->ADOConnection1.query(
-            u"select * from %1 where issue=?"_qs.arg(PersonRecord::tableName()), {issue});
-        QVariantMap row;
-        if (q.next()) {
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i)
-                row.insert(r.fieldName(i).toLower(), isDateColumn(r.fieldName(i).toLower())
-                                                         ? QVariant(Dialect::dateFromDb(r.value(i)))
-                                                         : r.value(i));
-        }
-        m_original = row;
-        showRow(row);
-    }
-    if (m_readOnly) {
-        for (int i = 0; i < PageControl1->count(); ++i)
-            PageControl1->widget(i)->setEnabled(false);
-        btnok->setEnabled(false);
-        btnAppend->setEnabled(false);
-        btnPhoto->setEnabled(false);
-    }
+    else
+        loadRow(issue);
+    if (m_readOnly)
+        applyViewMode();
 }
 
-void TFrmPerson_ad::addField(QWidget *page, int index, const QString &column, const QString &caption)
+TFrmPerson_ad::~TFrmPerson_ad()
 {
-    auto *grid = static_cast<QGridLayout *>(page->layout());
-    auto *e = new QLineEdit(page);
-    e->setObjectName(column);
-    grid->addWidget(new QLabel(caption, page), index / 3, (index % 3) * 2);
-    grid->addWidget(e, index / 3, (index % 3) * 2 + 1);
-    m_edits.insert(column, e);
+    // the controls go after this part of the dialog: nothing they signal may reach it
+    disconnect(m_focusConnection);
+    disconnect(m_accountConnection);
+    m_fields.blockSignals(true);
+}
+
+// ------------------------------------------------------------------ pages ---
+
+QWidget *TFrmPerson_ad::addPage(const QString &title, QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    // the run-time panels keep the size their controls need; the others follow the page
+    scroll->setWidgetResizable(content != PayItemsPanel && content != UdfPanel);
+    PageControl1->addTab(scroll, title);
+    return scroll;
+}
+
+void TFrmPerson_ad::place(QGridLayout *grid, int &pos, const QString &caption, QWidget *control, QWidget *shown)
+{
+    const int row = pos / 3, col = (pos % 3) * 2;
+    if (!caption.isEmpty()) {
+        auto *label = new QLabel(caption);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(control);
+        grid->addWidget(label, row, col);
+    }
+    grid->addWidget(shown ? shown : control, row, col + 1);
+    ++pos;
+}
+
+QLineEdit *TFrmPerson_ad::makeEdit(const QString &column, Kind kind, bool readOnly)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(column.toLower());
+    if (kind == Kind::Text && textSize(column) > 0)
+        e->setMaxLength(textSize(column));
+    else if (kind == Kind::Integer)
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"^-?\\d{0,9}$"_s), e));
+    else if (kind == Kind::Number)
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"^-?\\d{0,16}(\\.\\d{0,6})?$"_s), e));
+    e->setReadOnly(readOnly);
+    m_fields.bind(column, e, kind);
+    return e;
+}
+
+NullableDateEdit *TFrmPerson_ad::makeDate(const QString &column)
+{
+    auto *d = new NullableDateEdit;
+    d->setObjectName(column.toLower());
+    m_fields.bind(column, d, Kind::Date);
+    return d;
+}
+
+QCheckBox *TFrmPerson_ad::makeCheck(const QString &column, const QString &text, Kind kind)
+{
+    auto *c = new QCheckBox(text);
+    c->setObjectName(column.toLower());
+    m_fields.bind(column, c, kind);
+    return c;
+}
+
+QComboBox *TFrmPerson_ad::makeList(const QString &column, const QStringList &items)
+{
+    auto *c = new QComboBox;
+    c->setObjectName(column.toLower());
+    for (const QString &i : items)
+        c->addItem(i, i);
+    m_fields.bind(column, c, Kind::List);
+    return c;
+}
+
+QWidget *TFrmPerson_ad::buildEntryPage()
+{
+    auto *page = new QWidget;
+    auto *outer = new QHBoxLayout(page);
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid, 1);
+    int pos = 0;
+    Database &d = db();
+
+    place(grid, pos, u"员工工号"_s, makeEdit(u"emp_no"_s));
+    place(grid, pos, u"员工姓名"_s, makeEdit(u"emp_name"_s));
+    place(grid, pos, u"性别"_s, makeList(u"sex"_s, {u"男"_s, u"女"_s}));
+
+    // the ID number with the card reader's button
+    QLineEdit *sfz = makeEdit(u"sfz_no"_s);
+    auto *sfzBox = new QWidget;
+    auto *sfzRow = new QHBoxLayout(sfzBox);
+    sfzRow->setContentsMargins(0, 0, 0, 0);
+    sfzRow->setSpacing(0);
+    sfzRow->addWidget(sfz);
+    btnIdCard = new QToolButton;
+    btnIdCard->setText(u"..."_s);
+    btnIdCard->setToolTip(u"二代居民身份证阅读"_s);
+    btnIdCard->setEnabled(bool(PersonHooks::readIdCard));
+    sfzRow->addWidget(btnIdCard);
+    place(grid, pos, u"身份证号"_s, sfz, sfzBox);
+    place(grid, pos, u"身份证期限"_s, makeDate(u"sfz_date"_s));
+    place(grid, pos, u"出生日期"_s, makeDate(u"birth"_s));
+    place(grid, pos, u"学历"_s, makeList(u"edu"_s, PersonEditor::codeNames(d, u"edu"_s, u"edu"_s)));
+    place(grid, pos, u"民族"_s, makeList(u"nation"_s, PersonEditor::codeNames(d, u"mz"_s, u"nation"_s)));
+    if (d.tableExists(u"province"_s)) {
+        QComboBox *jg = makeList(u"jg"_s, PersonEditor::nativePlaces(d));
+        place(grid, pos, u"籍贯"_s, jg);
+    } else {
+        place(grid, pos, u"籍贯"_s, makeEdit(u"jg"_s));
+    }
+    place(grid, pos, u"地址"_s, makeEdit(u"address"_s));
+
+    auto *dept = new QComboBox;
+    dept->setObjectName(u"dept_no"_s);
+    for (const PersonEditor::Department &dp : PersonEditor::departments(d)) {
+        dept->addItem(dp.code + u' ' + dp.name, dp.code);
+        m_departmentNames.insert(dp.code, dp.name);
+    }
+    m_fields.bind(u"dept_no"_s, dept, Kind::List);
+    place(grid, pos, u"部门编号"_s, dept);
+    place(grid, pos, u"部门名称"_s, makeEdit(u"deptment"_s, Kind::Text, true));
+    place(grid, pos, u"计生证期限"_s, makeDate(u"jsz_date"_s));
+    place(grid, pos, u"居住证期限"_s, makeDate(u"zzz_date"_s));
+    place(grid, pos, u"职务"_s, makeList(u"zw_name"_s, PersonEditor::codeNames(d, u"zwcode"_s, u"zw_name"_s)));
+    place(grid, pos, u"卡号"_s, makeEdit(u"card_no"_s));
+    place(grid, pos, u"工种"_s, makeList(u"gz_name"_s, PersonEditor::codeNames(d, u"gzcode"_s, u"gz_name"_s)));
+    place(grid, pos, u"入职日期"_s, makeDate(u"rz_date"_s));
+    place(grid, pos, u"在职状态"_s, makeList(u"emp_status"_s, {u"在职"_s, u"试用"_s}));
+    place(grid, pos, u"备注"_s, makeEdit(u"memo"_s));
+    place(grid, pos, u"试用期(月)"_s, makeEdit(u"trialpriod"_s, Kind::Integer));
+    place(grid, pos, u"试用到期"_s, makeDate(u"trialend"_s));
+    place(grid, pos, u"转正日期"_s, makeDate(u"fullmemberdate"_s));
+    place(grid, pos, u"离职到期"_s, makeDate(u"sqlzend"_s));
+    place(grid, pos, u"职称"_s, makeList(u"title"_s, PersonEditor::codeNames(d, u"title"_s, u"title"_s)));
+    place(grid, pos, u"毕业院校"_s, makeEdit(u"college"_s));
+    place(grid, pos, u"所学专业"_s, makeEdit(u"major"_s));
+    place(grid, pos, u"用工性质"_s,
+          makeList(u"empstyle"_s, PersonEditor::codeNames(d, u"EmpStyleCode"_s, u"EmpStyle"_s)));
+    place(grid, pos, u"调工龄日期"_s, makeDate(u"workagedate"_s));
+    // work calendars come with the calendar module; until then the year is typed
+    if (d.tableExists(u"calendar"_s)) {
+        auto *cal = new QComboBox;
+        cal->setObjectName(u"rlname"_s);
+        for (const PersonEditor::WorkCalendar &c : PersonEditor::workCalendars(d, AccountYear))
+            cal->addItem(c.name, c.name);
+        m_fields.bind(u"rlname"_s, cal, Kind::List);
+        place(grid, pos, u"日历年份"_s, makeEdit(u"rlyear"_s, Kind::Integer, true));
+        place(grid, pos, u"工作日历"_s, cal);
+    } else {
+        place(grid, pos, u"日历年份"_s, makeEdit(u"rlyear"_s, Kind::Integer));
+        place(grid, pos, u"工作日历"_s, makeEdit(u"rlname"_s, Kind::Text, true));
+    }
+
+    // attendance set-up
+    place(grid, pos, u"考勤登记号"_s, makeEdit(u"finger_no"_s));
+    place(grid, pos, u"默认班次"_s, makeEdit(u"team_no"_s, Kind::Text, true));
+    btnShift = new QPushButton(u"选择班次..."_s);
+    btnShift->setAutoDefault(false);
+    btnShift->setEnabled(bool(PersonHooks::pickShift));
+    auto *teamBox = new QWidget;
+    auto *teamRow = new QHBoxLayout(teamBox);
+    teamRow->setContentsMargins(0, 0, 0, 0);
+    QLineEdit *teamName = makeEdit(u"team_name"_s, Kind::Text, true);
+    teamRow->addWidget(teamName);
+    teamRow->addWidget(btnShift);
+    place(grid, pos, u"班次名称"_s, teamName, teamBox);
+    auto *flags = new QHBoxLayout;
+    flags->addWidget(makeCheck(u"sqlz"_s, u"申请离职"_s));
+    flags->addWidget(makeCheck(u"uncalatt"_s, u"不计考勤"_s));
+    flags->addWidget(makeCheck(u"freecard"_s, u"免刷卡"_s));
+    flags->addWidget(makeCheck(u"invisible"_s, u"隐藏"_s, Kind::Bit));
+    flags->addStretch();
+    const int flagRow = (pos + 2) / 3;
+    grid->addLayout(flags, flagRow, 0, 1, 6);
+    auto *rest = new QHBoxLayout;
+    rest->addWidget(new QLabel(u"默认休息"_s));
+    const QStringList days{u"周日"_s, u"周一"_s, u"周二"_s, u"周三"_s, u"周四"_s, u"周五"_s, u"周六"_s};
+    for (int i = 0; i < 7; ++i)
+        rest->addWidget(makeCheck(u"week%1"_s.arg(i), days.at(i)));
+    rest->addStretch();
+    grid->addLayout(rest, flagRow + 1, 0, 1, 6);
+    grid->setRowStretch(flagRow + 2, 1);
+
+    // the photo
+    auto *photo = new QVBoxLayout;
+    Image1 = new QLabel;
+    Image1->setFixedSize(120, 150);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->hide();
+    btnPhoto = new QPushButton(u"载入照片..."_s);
+    btnDelPhoto = new QPushButton(u"删除照片"_s);
+    btnPhoto->setAutoDefault(false);
+    btnDelPhoto->setAutoDefault(false);
+    photo->addWidget(Image1);
+    photo->addWidget(btnPhoto);
+    photo->addWidget(btnDelPhoto);
+    photo->addStretch();
+    outer->addLayout(photo);
+
+    connect(btnIdCard, &QToolButton::clicked, this, [this] { runGuarded([this] { idCardClick(); }); });
+    connect(btnShift, &QPushButton::clicked, this, [this] { runGuarded([this] { shiftClick(); }); });
+    connect(btnDelPhoto, &QPushButton::clicked, this, [this] { runGuarded([this] { deletePhotoClick(); }); });
+    connect(btnPhoto, &QPushButton::clicked, this, [this] {
+        runGuarded([this] {
+            const QString folder = PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder());
+            const QString file = QFileDialog::getOpenFileName(this, u"载入照片"_s, folder,
+                                                              u"图片 (*.jpg *.jpeg *.bmp *.png)"_s);
+            if (!file.isEmpty())
+                loadPhoto(file);
+            else
+                ShowEditorPhoto();
+        });
+    });
+    return page;
+}
+
+QWidget *TFrmPerson_ad::buildPersonalPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    int pos = 0;
+    place(grid, pos, u"电话"_s, makeEdit(u"tel"_s));
+    place(grid, pos, u"住宅电话"_s, makeEdit(u"res"_s));
+    place(grid, pos, u"手机"_s, makeEdit(u"mobile"_s));
+    place(grid, pos, u"传真"_s, makeEdit(u"fax"_s));
+    place(grid, pos, u"电邮"_s, makeEdit(u"email"_s));
+    place(grid, pos, u"紧急联系人姓名"_s, makeEdit(u"spousename"_s));
+    place(grid, pos, u"紧急联系人电话"_s, makeEdit(u"spousezy"_s));
+    place(grid, pos, u"子女数目"_s, makeEdit(u"kids"_s, Kind::Integer));
+    place(grid, pos, u"婚姻状况"_s, makeList(u"marital"_s, {u"已婚"_s, u"未婚"_s, u"离异"_s}));
+    place(grid, pos, u"短号"_s, makeEdit(u"shortno"_s));
+    place(grid, pos, u"QQ"_s, makeEdit(u"qq"_s));
+    place(grid, pos, u"MSN"_s, makeEdit(u"msn"_s));
+    place(grid, pos, u"介绍人"_s, makeEdit(u"intraducer"_s));
+    grid->setRowStretch(pos / 3 + 1, 1);
+    return page;
+}
+
+QWidget *TFrmPerson_ad::buildSkillsPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *grid = new QGridLayout;
+    int pos = 0;
+    place(grid, pos, u"电脑技能"_s, makeEdit(u"skillscomputer"_s));
+    place(grid, pos, u"其他技能1"_s, makeEdit(u"skills1"_s));
+    place(grid, pos, u"其他技能2"_s, makeEdit(u"skills2"_s));
+    layout->addLayout(grid);
+    const QStringList levels{u"优良"_s, u"良好"_s, u"一般"_s, u"有限"_s};
+    const struct {
+        const char16_t *title;
+        const char *suffix;
+    } groups[] = {{u" 会话能力: ", "_s"}, {u" 书写能力 ", "_w"}};
+    for (const auto &g : groups) {
+        auto *box = new QGroupBox(QString::fromUtf16(g.title));
+        auto *boxGrid = new QGridLayout(box);
+        int p = 0;
+        place(boxGrid, p, u"英文"_s, makeList(u"english"_s + QLatin1String(g.suffix), levels));
+        place(boxGrid, p, u"广东话"_s, makeList(u"cantonese"_s + QLatin1String(g.suffix), levels));
+        place(boxGrid, p, u"普通话"_s, makeList(u"putohua"_s + QLatin1String(g.suffix), levels));
+        layout->addWidget(box);
+    }
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TFrmPerson_ad::buildDormPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *grid = new QGridLayout;
+    int pos = 0;
+    place(grid, pos, u"宿舍"_s, makeEdit(u"dorm_no"_s, Kind::Text, true));
+    place(grid, pos, u"房号"_s, makeEdit(u"room_no"_s, Kind::Text, true));
+    QLineEdit *bed = makeEdit(u"bed_no"_s, Kind::Text, true);
+    btnBed = new QPushButton(u"..."_s);
+    btnBed->setToolTip(u"员工入住"_s);
+    btnBed->setAutoDefault(false);
+    btnBed->setEnabled(bool(PersonHooks::pickBed));
+    auto *bedBox = new QWidget;
+    auto *bedRow = new QHBoxLayout(bedBox);
+    bedRow->setContentsMargins(0, 0, 0, 0);
+    bedRow->addWidget(bed);
+    bedRow->addWidget(btnBed);
+    place(grid, pos, u"床号"_s, bed, bedBox);
+    place(grid, pos, u"床位类型"_s, makeEdit(u"bedstyle"_s, Kind::Text, true));
+    place(grid, pos, u"入住日期"_s, makeDate(u"dormin_date"_s));
+    place(grid, pos, u"餐桌号"_s, makeEdit(u"eat_no"_s));
+    place(grid, pos, u"房租费"_s, makeEdit(u"roomrent"_s, Kind::Number));
+    layout->addLayout(grid);
+    auto *flags = new QHBoxLayout;
+    flags->addWidget(makeCheck(u"liveout"_s, u"外宿"_s));
+    flags->addWidget(makeCheck(u"khotwater"_s, u"扣热水费"_s));
+    flags->addWidget(makeCheck(u"kcoolwater"_s, u"扣冷水费"_s));
+    flags->addWidget(makeCheck(u"kelect"_s, u"扣电费"_s));
+    flags->addWidget(makeCheck(u"kroom"_s, u"扣房租"_s));
+    flags->addWidget(makeCheck(u"roomheader"_s, u"寝室长"_s));
+    flags->addStretch();
+    layout->addLayout(flags);
+    layout->addStretch();
+    connect(btnBed, &QPushButton::clicked, this, [this] { runGuarded([this] { bedClick(); }); });
+    return page;
+}
+
+QWidget *TFrmPerson_ad::buildPayPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    int pos = 0;
+    Database &d = db();
+    place(grid, pos, u"银行帐号"_s, makeEdit(u"bank_no"_s));
+    place(grid, pos, u"基本工资"_s, makeEdit(u"salary"_s, Kind::Number));
+    place(grid, pos, u"计薪方式"_s, makeList(u"paytype"_s, {u"月薪"_s, u"计时"_s, u"计件"_s}));
+    place(grid, pos, u"工资帐套"_s, makeList(m_payAccountColumn, PersonEditor::payAccounts(d)));
+    place(grid, pos, u"发薪形式"_s, makeList(u"paystyle"_s, {u"发现金"_s, u"银行代发"_s}));
+    place(grid, pos, u"代发银行"_s, makeList(u"bank"_s, PersonEditor::banks(d)));
+    grid->addWidget(makeCheck(u"overflag"_s, u"加班有薪"_s), pos / 3 + 1, 1);
+    grid->setRowStretch(pos / 3 + 2, 1);
+    return page;
+}
+
+QWidget *TFrmPerson_ad::buildInsurancePage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *grid = new QGridLayout;
+    const QStringList heads{u"保险编号"_s, u"开始日期"_s, u"终止日期"_s, u"个人支付"_s, u"单位支付"_s};
+    for (int i = 0; i < heads.size(); ++i)
+        grid->addWidget(new QLabel(heads.at(i)), 0, i + 1);
+    const struct {
+        const char16_t *caption;
+        const char *stem;
+        const char *no;
+    } kinds[] = {
+        {u"养老保险", "BX_YangLao", "No"}, {u"工伤保险", "BX_GongShang", "No"}, {u"生育保险", "BX_Born", "NO"},
+        {u"医疗保险", "BX_YiLiao", "No"},  {u"意外伤害保险", "BX_YiWai", "NO"},  {u"失业保险", "BX_ShiYe", "No"},
+        {u"公积金", "BX_GongJi", "No"},
+    };
+    int row = 1;
+    for (const auto &k : kinds) {
+        const QString stem = QString::fromLatin1(k.stem);
+        grid->addWidget(makeCheck(stem + u"OK"_s, QString::fromUtf16(k.caption)), row, 0);
+        grid->addWidget(makeEdit(stem + QLatin1String(k.no)), row, 1);
+        grid->addWidget(makeDate(stem + u"From"_s), row, 2);
+        grid->addWidget(makeDate(stem + u"To"_s), row, 3);
+        grid->addWidget(makeEdit(stem + u"Per"_s, Kind::Number), row, 4);
+        grid->addWidget(makeEdit(stem + u"Unit"_s, Kind::Number), row, 5);
+        ++row;
+    }
+    layout->addLayout(grid);
+    layout->addWidget(new QLabel(u"注： 在保险类别前打钩表示该项保险已办理"_s));
+    layout->addStretch();
+    return page;
+}
+
+// ------------------------------------------------------- run-time controls ---
+
+void TFrmPerson_ad::clearRunTimeControls(QList<QWidget *> &widgets, QStringList &columns)
+{
+    for (const QString &c : std::as_const(columns)) {
+        if (m_fields.isEdited(c))
+            m_row.insert(c, m_fields.value(c));  // a typed value survives the rebuild
+        m_fields.unbind(c);
+        m_captions.remove(c);
+    }
+    qDeleteAll(widgets);
+    widgets.clear();
+    columns.clear();
+}
+
+QWidget *TFrmPerson_ad::runTimeControl(const PersonEditor::RunTimeField &f, QWidget *panel)
+{
+    using RK = PersonEditor::RunTimeField::Kind;
+    QWidget *w = nullptr;
+    switch (f.kind) {
+    case RK::Number:
+    case RK::Text:
+        w = makeEdit(f.column, f.kind == RK::Number ? Kind::Number : Kind::Text);
+        break;
+    case RK::List:
+        w = makeList(f.column, f.items);
+        break;
+    case RK::Date:
+        w = makeDate(f.column);
+        break;
+    case RK::Logical:
+        w = makeCheck(f.column, QString(), Kind::Bit);
+        break;
+    }
+    w->setParent(panel);
+    return w;
+}
+
+void TFrmPerson_ad::payAccountChange()
+{
+    QComboBox *account = combo(m_payAccountColumn);
+    const QString name = account ? account->currentText().trimmed() : QString();
+    if (name.isEmpty())
+        return;
+    clearRunTimeControls(m_payItemWidgets, m_payItemColumns);
+    int i = 0;
+    int bottom = 0;
+    for (const PersonEditor::RunTimeField &f : PersonEditor::inputPayItemFields(db(), name)) {
+        if (m_fields.has(f.column))
+            continue;  // a column another control edits already
+        const int x = 20 + (i % 3) * 240, y = 20 + (i / 3) * 30;
+        auto *label = new QLabel(f.caption, PayItemsPanel);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(x, y, 90, 17);
+        QWidget *e = runTimeControl(f, PayItemsPanel);
+        e->setGeometry(x + 95, y - 4, 120, 22);
+        label->show();
+        e->show();
+        m_payItemWidgets << label << e;
+        m_payItemColumns << f.column;
+        m_captions.insert(f.column, label);
+        m_fields.show(f.column, m_row.value(f.column));
+        bottom = y + 30;
+        ++i;
+    }
+    PayItemsPanel->resize(740, qMax(bottom, 40));
+}
+
+void TFrmPerson_ad::BuildUdfControls()
+{
+    clearRunTimeControls(m_udfWidgets, m_udfColumns);
+    m_udfLogical.clear();
+    int i = 0;
+    int bottom = 0;
+    for (const PersonEditor::RunTimeField &f : PersonEditor::userDefinedFields(db())) {
+        if (m_fields.has(f.column))
+            continue;
+        const int x = 45 + (i % 3) * 240, y = 20 + (i / 3) * 30;
+        auto *label = new QLabel(f.caption, UdfPanel);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(x, y, 65, 17);
+        QWidget *w = runTimeControl(f, UdfPanel);
+        w->setGeometry(x + 70, y - 4, 140, 22);
+        label->show();
+        w->show();
+        m_udfWidgets << label << w;
+        m_udfColumns << f.column;
+        if (f.kind == PersonEditor::RunTimeField::Kind::Logical)
+            m_udfLogical << f.column;
+        m_captions.insert(f.column, label);
+        m_fields.show(f.column, m_row.value(f.column));
+        bottom = y + 30;
+        ++i;
+    }
+    UdfPanel->resize(780, qMax(bottom, 40));
+}
+
+// ------------------------------------------------------------- accessors ---
+
+QLineEdit *TFrmPerson_ad::edit(const QString &column) const
+{
+    return qobject_cast<QLineEdit *>(control(column));
+}
+
+QComboBox *TFrmPerson_ad::combo(const QString &column) const
+{
+    return qobject_cast<QComboBox *>(control(column));
+}
+
+QCheckBox *TFrmPerson_ad::check(const QString &column) const
+{
+    return qobject_cast<QCheckBox *>(control(column));
+}
+
+NullableDateEdit *TFrmPerson_ad::dateEdit(const QString &column) const
+{
+    return qobject_cast<NullableDateEdit *>(control(column));
+}
+
+QVariant TFrmPerson_ad::fieldValue(const QString &column) const
+{
+    const QString c = column.toLower();
+    return m_fields.isEdited(c) ? m_fields.value(c) : m_row.value(c);
+}
+
+void TFrmPerson_ad::setFieldValue(const QString &column, const QVariant &value)
+{
+    putRow({{column.toLower(), value}});
+}
+
+// ------------------------------------------------------------------- rows ---
+
+bool TFrmPerson_ad::loadRow(qint64 issue)
+{
+    QSqlQuery q = db().query(u"select * from %1 where issue=?"_s.arg(PersonRecord::tableName()), {issue});
+    if (!q.next())
+        return false;
+    QVariantMap row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        row.insert(r.fieldName(i).toLower(), r.value(i));
+    m_issue = issue;
+    m_inserting = false;
+    m_original = row;
+    showRow(row);
+    return true;
 }
 
 void TFrmPerson_ad::showRow(const QVariantMap &row)
 {
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        const QVariant v = row.value(it.key());
-        it.value()->setText(v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString().trimmed());
-    }
+    m_row = row;
+    // a yes/no column of the user's own shows false while edited, so it is stored as such
+    if (!m_readOnly)
+        for (const QString &c : std::as_const(m_udfLogical))
+            if (m_row.value(c).isNull())
+                m_row.insert(c, 0);
+    m_showing = true;
+    m_fields.show(m_row);
+    m_showing = false;
+    payAccountChange();
+    ShowEditorPhoto();
 }
 
 QVariantMap TFrmPerson_ad::readRow() const
 {
-    QVariantMap row = m_original;
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        const QString t = it.value()->text().trimmed();
-        if (isDateColumn(it.key()))
-            row.insert(it.key(), t.isEmpty() ? QVariant() : QVariant(QDate::fromString(t, Qt::ISODate)));
-        else if (it.key() == u"trialpriod"_qs || it.key() == u"kids"_qs)
-            row.insert(it.key(), t.isEmpty() ? QVariant() : QVariant(t.toInt()));
-        else if (it.key() == u"salary"_qs)
-            row.insert(it.key(), t.isEmpty() ? QVariant(0) : QVariant(t));
-        else if (it.key() == u"sex"_qs)
-            row.insert(it.key(), t.isEmpty() ? QVariant() : QVariant(t));
-        else
-            row.insert(it.key(), t);
-    }
+    QVariantMap row = m_row;
+    m_fields.readEdited(row);
     return row;
+}
+
+void TFrmPerson_ad::putRow(const QVariantMap &row)
+{
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const QString c = it.key().toLower();
+        const QVariant now = fieldValue(c);
+        if (now.isNull() == it.value().isNull() && now == it.value())
+            continue;  // unchanged: a typed value stays as typed
+        m_row.insert(c, it.value());
+        m_fields.show(c, it.value());
+    }
 }
 
 void TFrmPerson_ad::focusField(PersonEditor::Field f)
 {
     static const QHash<PersonEditor::Field, QString> columns = {
-        {PersonEditor::Field::Number, u"emp_no"_qs},   {PersonEditor::Field::Name, u"emp_name"_qs},
-        {PersonEditor::Field::Sex, u"sex"_qs},         {PersonEditor::Field::HireDate, u"rz_date"_qs},
-        {PersonEditor::Field::FingerNo, u"finger_no"_qs}, {PersonEditor::Field::CardNo, u"card_no"_qs}};
-    PageControl1->setCurrentIndex(0);
-    if (QLineEdit *e = edit(columns.value(f)))
-        e->setFocus();
+        {PersonEditor::Field::Number, u"emp_no"_s},       {PersonEditor::Field::Name, u"emp_name"_s},
+        {PersonEditor::Field::Sex, u"sex"_s},             {PersonEditor::Field::HireDate, u"rz_date"_s},
+        {PersonEditor::Field::FingerNo, u"finger_no"_s},  {PersonEditor::Field::CardNo, u"card_no"_s}};
+    PageControl1->setCurrentIndex(TabEntry);
+    if (QWidget *w = control(columns.value(f)))
+        w->setFocus();
 }
+
+// --------------------------------------------------------------- commands ---
 
 void TFrmPerson_ad::btnokClick()
 {
     if (m_readOnly)
         return;
-    Database &db = DMSYS->ADOConnection1;
+    Database &d = db();
     QVariantMap row = readRow();
     QString warning;
-    const auto problem = PersonEditor::checkForSave(db, row, m_original, m_inserting, &warning);
+    const auto problem = PersonEditor::checkForSave(d, row, m_original, m_inserting, &warning);
     if (!warning.isEmpty())
         Msg::error(warning);
     if (problem) {
@@ -205,54 +755,226 @@ void TFrmPerson_ad::btnokClick()
         focusField(problem->field);
         return;
     }
-    m_issue = PersonEditor::save(db, row, m_original, m_inserting, DMSYS->serverNow().date());
-    row.insert(u"issue"_qs, m_issue);
-    m_original = row;
-    m_inserting = false;
-    Msg::information(u"保存OK!"_qs);
+    if (m_cardPhoto) {
+        m_cardPhoto = false;
+        if (IdPhotoAsPersonPhoto && PersonEditor::usablePhotoFolder(PhotoFolder)) {
+            // the picture is named after the number, never after typed text
+            try {
+                const QString name = PersonEditor::takeCardPhoto(
+                    readerFolder, PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()),
+                    row.value(u"emp_no"_s).toString());
+                row.insert(u"photo"_s, name);
+                putRow({{u"photo"_s, name}});
+            } catch (const DbError &e) {
+                // the person is saved all the same; the photo can be loaded by hand
+                Msg::error(e.message());
+            }
+        }
+    }
+    qint64 saved = 0;
+    {
+        BusyWindow busy;
+        saved = PersonEditor::save(d, row, m_original, m_inserting, DMSYS->serverNow().date());
+    }
+    // the row browses again with what the database holds now
+    if (!loadRow(saved))
+        throw DbError(u"人员不存在!"_s);
+    Msg::information(u"保存OK!"_s);
+    if (FrmPerson)
+        FrmPerson->RefreshPhotoPanel();
 }
 
 void TFrmPerson_ad::btnAppendClick()
 {
+    if (m_readOnly)
+        return;
+    m_cardPhoto = false;
     QVariantMap row;
     AppendPersonDefaults(row);
-    QVariantMap lower;
+    QVariantMap lowered;
     for (auto it = row.cbegin(); it != row.cend(); ++it)
-        lower.insert(it.key().toLower(), it.value());
-    m_original = {};
+        lowered.insert(it.key().toLower(), it.value());
     m_inserting = true;
     m_issue = 0;
-    showRow(lower);
-    m_original = lower;
+    m_original = lowered;
+    showRow(lowered);
+}
+
+void TFrmPerson_ad::navigate(PersonNavStep step)
+{
+    if (!m_navigator)
+        return;
+    const qint64 to = m_navigator(step);
+    // pending changes are dropped either way
+    if (to <= 0 || !loadRow(to))
+        showRow(m_row);
 }
 
 void TFrmPerson_ad::sfzExit()
 {
-    if (HasIdReader || edit(u"sfz_no"_qs)->text().trimmed().isEmpty())
+    if (HasIdReader || m_readOnly)
         return;
     QVariantMap row = readRow();
-    const QString error = PersonEditor::applyIdNumber(DMSYS->ADOConnection1, row);
+    if (row.value(u"sfz_no"_s).isNull() || row.value(u"sfz_no"_s).toString().trimmed().isEmpty())
+        return;
+    const QString error = PersonEditor::applyIdNumber(db(), row);
     if (!error.isEmpty()) {
         Msg::error(error);
         return;
     }
-    showRow(row);
+    putRow(row);
 }
 
 void TFrmPerson_ad::trialExit()
 {
+    if (m_readOnly)
+        return;
     QVariantMap row = readRow();
     PersonEditor::applyTrialPeriod(row, DMSYS->serverNow().date());
-    showRow(row);
+    putRow(row);
+}
+
+void TFrmPerson_ad::numberExit()
+{
+    if (m_readOnly)
+        return;
+    if (const auto p = PersonEditor::checkNumber(db(), readRow(), m_original, m_inserting)) {
+        Msg::error(p->message);
+        focusField(p->field);
+    }
+}
+
+void TFrmPerson_ad::cardExit()
+{
+    if (m_readOnly)
+        return;
+    const QString warning = PersonEditor::lostCardWarning(db(), fieldValue(u"card_no"_s).toString());
+    if (!warning.isEmpty())
+        Msg::error(warning);
+}
+
+void TFrmPerson_ad::leaveField(const QString &column)
+{
+    m_inExit = true;
+    runGuarded([&] {
+        if (numberColumns().contains(column))
+            numberExit();
+        else if (column == u"sfz_no"_s)
+            sfzExit();
+        else if (column == u"trialpriod"_s || column == u"rz_date"_s)
+            trialExit();
+        else if (column == u"card_no"_s || column == u"team_no"_s || column == u"team_name"_s
+                 || column == u"roomrent"_s)
+            cardExit();
+    });
+    m_inExit = false;
+}
+
+void TFrmPerson_ad::departmentChosen()
+{
+    const QString code = fieldValue(u"dept_no"_s).toString();
+    if (m_departmentNames.contains(code))
+        putRow({{u"deptment"_s, m_departmentNames.value(code)}});
+}
+
+void TFrmPerson_ad::calendarChosen()
+{
+    if (combo(u"rlname"_s))
+        putRow({{u"rlyear"_s, AccountYear}});
+}
+
+void TFrmPerson_ad::liveOutToggled(bool on)
+{
+    if (!on || m_readOnly)
+        return;
+    QVariantMap row = readRow();
+    PersonEditor::applyLiveOut(row);
+    putRow(row);
+}
+
+void TFrmPerson_ad::shiftClick()
+{
+    if (!PersonHooks::pickShift || m_readOnly)
+        return;
+    QString code;
+    if (!PersonHooks::pickShift(this, code) || code.trimmed().isEmpty())
+        return;
+    QVariantMap row = readRow();
+    PersonEditor::applyShift(row, code.trimmed());
+    putRow(row);
+}
+
+void TFrmPerson_ad::idCardClick()
+{
+    if (!PersonHooks::readIdCard || m_readOnly)
+        return;
+    m_cardPhoto = PersonHooks::readIdCard(this);
+}
+
+void TFrmPerson_ad::bedClick()
+{
+    if (!PersonHooks::pickBed || m_readOnly)
+        return;
+    PersonHooks::pickBed(this, m_issue);
+}
+
+void TFrmPerson_ad::deletePhotoClick()
+{
+    if (m_readOnly)
+        return;
+    const QVariant photo = fieldValue(u"photo"_s);
+    if (photo.isNull() || photo.toString().trimmed().isEmpty()) {
+        Msg::error(u"该员工还没有贴照片"_s);
+        return;
+    }
+    if (!Msg::confirm(u"确定要删除该员工的照片吗?"_s))
+        return;
+    // the file stays: another row may still name it
+    putRow({{u"photo"_s, QVariant()}});
+    ShowEditorPhoto();
 }
 
 void TFrmPerson_ad::loadPhoto(const QString &file)
 {
-    const QString empNo = edit(u"emp_no"_qs)->text().trimmed();
-    const QString name = PersonEditor::copyPhoto(file, PhotoFolder, empNo);
-    m_original.insert(u"photo"_qs, name);
-    Image1->setPixmap(QPixmap(QDir(PhotoFolder).filePath(name)));
+    if (m_readOnly)
+        return;
+    const QString name = PersonEditor::copyPhoto(
+        file, PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()),
+        fieldValue(u"emp_no"_s).toString());
+    putRow({{u"photo"_s, name}});
+    ShowEditorPhoto();
+}
+
+void TFrmPerson_ad::ShowEditorPhoto()
+{
+    const QString file = PersonEditor::photoPath(
+        PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()), fieldValue(u"photo"_s));
+    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
+    if (picture.isNull()) {
+        Image1->setPixmap(QPixmap());
+        Image1->hide();
+        return;
+    }
+    Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Image1->show();
+}
+
+void TFrmPerson_ad::applyViewMode()
+{
+    auto silver = [](QWidget *w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, kViewColour);
+        p.setColor(QPalette::Base, kViewColour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    };
+    silver(PageControl1);
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        silver(PageControl1->widget(i));
+        PageControl1->widget(i)->setEnabled(false);
+    }
+    btnok->setEnabled(false);
+    btnAppend->setEnabled(false);
 }
 
 void TFrmPerson_ad::keyPressEvent(QKeyEvent *event)
@@ -261,12 +983,15 @@ void TFrmPerson_ad::keyPressEvent(QKeyEvent *event)
         runGuarded([this] { btnokClick(); });
         return;
     }
+    if (EnterToNextControl(this, event))
+        return;
     QDialog::keyPressEvent(event);
 }
 
-qint64 ShowPersonEditor(const QString &mode, const QString &caption, qint64 issue, QWidget *parent)
+qint64 ShowPersonEditor(const QString &mode, const QString &caption, qint64 issue, QWidget *parent,
+                        PersonNavigator navigator)
 {
-    TFrmPerson_ad dlg(mode, issue, parent);
+    TFrmPerson_ad dlg(mode, issue, parent, std::move(navigator));
     dlg.setWindowTitle(caption);
     dlg.exec();
     return dlg.issue();

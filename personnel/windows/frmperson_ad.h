@@ -1,60 +1,150 @@
 #pragma once
 
 #include "personeditor.h"
+#include "personfields.h"
 
 #include <QDialog>
-#include <QHash>
+#include <QList>
 #include <QVariantMap>
+#include <functional>
 
+class NullableDateEdit;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
+
+// The moves of the editor's toolbar (头笔, 上笔, 下笔, 末笔) over the caller's list.
+enum class PersonNavStep { First, Prior, Next, Last };
+// Moves the caller's list and returns the issue of the row it stands on
+// afterwards (its current row when it cannot move); 0 when it has no row.
+using PersonNavigator = std::function<qint64(PersonNavStep step)>;
 
 // "人事管理维护": adds, edits or shows one person. The row is read from and
 // saved to the person file by issue; mode "Append", "Edit" or anything else
-// for read-only. Controls are found by column name in edits().
+// for read-only. Every control is bound to a person column and found by its
+// name with control() and the typed accessors.
 class TFrmPerson_ad : public QDialog {
     Q_OBJECT
 public:
-    TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent = nullptr);
+    TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent = nullptr, PersonNavigator navigator = {});
+    ~TFrmPerson_ad() override;
 
-    QTabWidget *PageControl1;
-    QPushButton *btnok;      // 保存
-    QPushButton *btnAppend;  // 增加
-    QPushButton *btnClose;   // 退出
-    QPushButton *btnShift;   // 选择班次... (the shift picker comes with the shifts)
-    QPushButton *btnPhoto;   // 载入照片...
-    QLabel *Image1;
+    enum Tab { TabEntry, TabPersonal, TabSkills, TabDorm, TabPay, TabPayItems, TabUdf, TabInsurance };
 
-    // The edit of a column, or nullptr.
-    QLineEdit *edit(const QString &column) const { return m_edits.value(column.toLower()); }
+    QTabWidget *PageControl1 = nullptr;
+    QPushButton *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr;  // 头笔 上笔 下笔 末笔
+    QPushButton *btnAppend = nullptr;    // 增加
+    QPushButton *btnok = nullptr;        // 保存
+    QPushButton *btnClose = nullptr;     // 退出
+    QPushButton *btnShift = nullptr;     // 选择班次...
+    QPushButton *btnPhoto = nullptr;     // 载入照片...
+    QPushButton *btnDelPhoto = nullptr;  // 删除照片
+    QPushButton *btnBed = nullptr;       // "..." 员工入住
+    QToolButton *btnIdCard = nullptr;    // the ID-number field's card reader button
+    QLabel *Image1 = nullptr;            // the photo
+    QWidget *PayItemsPanel = nullptr;    // the run-time controls of 录入项目工资
+    QWidget *UdfPanel = nullptr;         // the run-time controls of 自定义字段
+    // Where the card reader leaves the card's picture zp.bmp: the program's folder.
+    QString readerFolder;
+
+    // The control of a column (any case), or nullptr.
+    QWidget *control(const QString &column) const { return m_fields.control(column); }
+    QLineEdit *edit(const QString &column) const;
+    QComboBox *combo(const QString &column) const;
+    QCheckBox *check(const QString &column) const;
+    NullableDateEdit *dateEdit(const QString &column) const;
+    // The caption beside a run-time control, or nullptr.
+    QLabel *captionOf(const QString &column) const { return m_captions.value(column.toLower()); }
+    // The column's value in the editor now (typed or not yet saved).
+    QVariant fieldValue(const QString &column) const;
+    // Puts a value into the row being edited and shows it; the card reader
+    // and the bed picker fill the editor through this.
+    void setFieldValue(const QString &column, const QVariant &value);
+
     bool inserting() const { return m_inserting; }
+    bool readOnly() const { return m_readOnly; }
     qint64 issue() const { return m_issue; }
+    // The card reader saved the card's photo; taken as the person's photo at the next save.
+    bool cardPhotoPending() const { return m_cardPhoto; }
+    // Accname, or Accname_K in the B books.
+    QString payAccountColumn() const { return m_payAccountColumn; }
 
     void btnokClick();
     void btnAppendClick();
-    void sfzExit();    // the ID number was left
-    void trialExit();  // trial months or hire date were left
-    // Copies the chosen picture into the photo folder; the hook picks the file.
+    void navigate(PersonNavStep step);
+    void sfzExit();     // the ID number was left
+    void trialExit();   // trial months or hire date were left
+    void numberExit();  // the number or an insurance number was left
+    void cardExit();    // card, shift or rent was left: the lost-card warning
+    void shiftClick();  // 选择班次...
+    void idCardClick(); // the card reader
+    void bedClick();    // 员工入住
+    void deletePhotoClick();
+    // Copies the chosen picture into the photo folder under the number's name.
     void loadPhoto(const QString &file);
+    void ShowEditorPhoto();
+    void BuildUdfControls();
+    void payAccountChange();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void addField(QWidget *page, int index, const QString &column, const QString &caption);
+    QWidget *addPage(const QString &title, QWidget *content);
+    void place(QGridLayout *grid, int &pos, const QString &caption, QWidget *control, QWidget *shown = nullptr);
+    QLineEdit *makeEdit(const QString &column, PersonFieldBinder::Kind kind = PersonFieldBinder::Kind::Text,
+                        bool readOnly = false);
+    NullableDateEdit *makeDate(const QString &column);
+    QCheckBox *makeCheck(const QString &column, const QString &text,
+                         PersonFieldBinder::Kind kind = PersonFieldBinder::Kind::YesNo);
+    QComboBox *makeList(const QString &column, const QStringList &items);
+    QWidget *buildEntryPage();
+    QWidget *buildPersonalPage();
+    QWidget *buildSkillsPage();
+    QWidget *buildDormPage();
+    QWidget *buildPayPage();
+    QWidget *buildInsurancePage();
+    QWidget *runTimeControl(const PersonEditor::RunTimeField &f, QWidget *panel);
+    void clearRunTimeControls(QList<QWidget *> &widgets, QStringList &columns);
+
+    bool loadRow(qint64 issue);
     void showRow(const QVariantMap &row);
     QVariantMap readRow() const;
+    // Writes the row's values that differ from the editor's into it and shows them.
+    void putRow(const QVariantMap &row);
     void focusField(PersonEditor::Field f);
+    void leaveField(const QString &column);
+    void departmentChosen();
+    void calendarChosen();
+    void liveOutToggled(bool on);
+    void applyViewMode();
 
-    QHash<QString, QLineEdit *> m_edits;
-    QVariantMap m_original;
+    PersonFieldBinder m_fields;
+    PersonNavigator m_navigator;
+    QVariantMap m_original;  // the row as the database holds it
+    QVariantMap m_row;       // the row being edited, without what controls hold
+    QHash<QString, QLabel *> m_captions;
+    QHash<QString, QString> m_departmentNames;  // by code
+    QList<QWidget *> m_payItemWidgets, m_udfWidgets;
+    QStringList m_payItemColumns, m_udfColumns, m_udfLogical;
+    QString m_payAccountColumn;
+    QMetaObject::Connection m_focusConnection, m_accountConnection;
     bool m_inserting = false;
     bool m_readOnly = false;
+    bool m_showing = false;
+    bool m_inExit = false;
+    bool m_cardPhoto = false;
     qint64 m_issue = 0;
 };
 
-// Shows the editor modally; returns the saved person's row number (column issue) or 0.
-qint64 ShowPersonEditor(const QString &mode, const QString &caption, qint64 issue, QWidget *parent = nullptr);
+// Shows the editor modally; returns the row number (column issue) of the
+// person last shown or saved, 0 when none. The navigator, when given, moves
+// the caller's list for the editor's toolbar; without it the four moves are off.
+qint64 ShowPersonEditor(const QString &mode, const QString &caption, qint64 issue, QWidget *parent = nullptr,
+                        PersonNavigator navigator = {});

@@ -175,4 +175,21 @@ TEST_F(PersonEditorTest, SaveInsertsAndUpdates)
     EXPECT_EQ(bad.value(u"birth"_qs), QVariant());
 }
 
+TEST_F(PersonEditorTest, AnUpdateWritesOnlyWhatChanged)
+{
+    const qint64 p = addPerson(db(), u"001"_qs, u"张三"_qs, {{u"rz_date"_qs, kToday}, {u"d1"_qs, u"A01"_qs}});
+    const QVariantMap original{{u"issue"_qs, p},          {u"emp_no"_qs, u"001"_qs}, {u"emp_name"_qs, u"张三"_qs},
+                               {u"sex"_qs, u"男"_qs},      {u"rz_date"_qs, kToday},   {u"d1"_qs, u"A01"_qs}};
+    // the schedule window changes the person while the editor is open
+    db().exec(u"update %1 set d1='B02' where issue=?"_qs.arg(PersonRecord::tableName()), {p});
+    QVariantMap row = original;
+    row.insert(u"emp_name"_qs, u"张四"_qs);
+    save(db(), row, original, false, kToday);
+    EXPECT_EQ(personValue(db(), p, u"emp_name"_qs).toString(), u"张四"_qs);
+    EXPECT_EQ(personValue(db(), p, u"d1"_qs).toString(), u"B02"_qs);
+    // nothing changed: still a sound save
+    save(db(), row, row, false, kToday);
+    EXPECT_EQ(personValue(db(), p, u"emp_name"_qs).toString(), u"张四"_qs);
+}
+
 }  // namespace

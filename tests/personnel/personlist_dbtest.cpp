@@ -125,6 +125,28 @@ TEST_F(PersonListTest, QuickFilterBindsTypedText)
     EXPECT_TRUE(PersonList::quickFilter(u" "_qs, u""_qs, {}).sql.isEmpty());
 }
 
+TEST_F(PersonListTest, QuickFilterIgnoresCaseOnBothDatabases)
+{
+    addPerson(db(), u"ab1"_qs, u"Tom"_qs);
+    addPerson(db(), u"AB2"_qs, u"TOMMY"_qs);
+    addPerson(db(), u"c3"_qs, u"Ann"_qs);
+    const struct {
+        QString number, name;
+        QStringList expected;
+    } cases[] = {
+        {u"aB"_qs, QString(), {u"AB2"_qs, u"ab1"_qs}},
+        {QString(), u"tom"_qs, {u"AB2"_qs, u"ab1"_qs}},
+        {u"B2"_qs, u"Tommy"_qs, {u"AB2"_qs}},
+        {u"C"_qs, u"ANN"_qs, {u"c3"_qs}},
+    };
+    for (const auto &c : cases) {
+        // the order of mixed case differs between the databases' collations
+        QStringList got = listed(PersonNode{}, PersonList::quickFilter(c.number, c.name, {}));
+        got.sort();
+        EXPECT_EQ(got, c.expected) << c.number.toStdString() << " " << c.name.toStdString();
+    }
+}
+
 TEST_F(PersonListTest, DeleteResignRegulariseHide)
 {
     const qint64 a = addPerson(db(), u"1"_qs, u"a"_qs);
@@ -156,6 +178,12 @@ TEST(PersonListPlain, FindersAndResignApproval)
     EXPECT_EQ(PersonList::findByNumber(numbers, u"01"_qs), -1);
     EXPECT_EQ(PersonList::findByName(names, u"张三"_qs), 0);
     EXPECT_EQ(PersonList::findByName(names, u"三"_qs), -1);
+    const QStringList cards{u"00123 "_qs, u"00456"_qs, u"A77"_qs};
+    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"004"_qs), 1);
+    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"00123"_qs), 0);
+    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"123"_qs), -1);
+    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"a7"_qs), -1);
+    EXPECT_EQ(PersonList::findByCardPrefix(cards, u" "_qs), -1);
     EXPECT_EQ(PersonList::resignRefusal(false, u"a"_qs, u"否"_qs, u"否"_qs), QString());
     EXPECT_EQ(PersonList::resignRefusal(true, u"a"_qs, u"否"_qs, u"是"_qs), u"a物品未审核，不能继续"_qs);
     EXPECT_EQ(PersonList::resignRefusal(true, u"a"_qs, u"是"_qs, u"否"_qs), u"a借支未审核，不能继续"_qs);

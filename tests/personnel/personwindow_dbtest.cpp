@@ -5,10 +5,11 @@
 #include "gridmodel.h"
 #include "datagrid.h"
 #include "datahelpers.h"
+#include "gridtoolbar.h"
 #include "mainmenu.h"
 #include "person_testdata.h"
 #include "personnel.h"
-#include "personnel_fixture.h"
+#include "personwindow_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,41 +18,11 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace {
-
-class PersonWindowTest : public PersonnelDbTest {
-protected:
-    void addDepartments()
-    {
-        DeptEditState s;
-        s.ParentDeptKey = Departments::rootKey();
-        Departments::add(s, u"001"_qs, u"生产部"_qs);
-        s.ParentDeptKey = Departments::keyOfCode(u"001"_qs);
-        s.ParentDeptCode = u"001"_qs;
-        s.ParentDeptLevel = 1;
-        Departments::add(s, u"00101"_qs, u"一车间"_qs);
-        s = {};
-        s.ParentDeptKey = Departments::rootKey();
-        Departments::add(s, u"002"_qs, u"办公室"_qs);
-    }
-    QTreeWidgetItem *node(TFrmPerson &w, const QString &text, const QString &parent = {})
-    {
-        for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
-            if ((*it)->text(0) == text && (parent.isEmpty() || ((*it)->parent() && (*it)->parent()->text(0) == parent)))
-                return *it;
-        return nullptr;
-    }
-    QStringList shown(TFrmPerson &w)
-    {
-        QStringList out;
-        for (int r = 0; r < w.dset1->rowCount(); ++r)
-            out << w.dset1->value(r, u"emp_no"_qs).toString();
-        return out;
-    }
-};
 
 TEST_F(PersonWindowTest, OpenerRefusesWithoutDepartments)
 {
@@ -98,8 +69,8 @@ TEST_F(PersonWindowTest, TreeNodesQuickFilterAndCommands)
     EXPECT_TRUE(messages.last().startsWith(u"确定要删除“张三”的整个人事档案吗?"_qs));
     EXPECT_EQ(shown(w), (QStringList{u"A2"_qs, u"B1"_qs}));
 
-    // the resign dialog comes from elsewhere: until then 离职 is off
-    EXPECT_FALSE(w.F6BTN->isEnabled());
+    // 离职 through the resign dialog (answered here)
+    EXPECT_TRUE(w.F6BTN->isEnabled());
     w.askResignation = [](PersonList::Resignation &r) { r.reason = u"回家"_qs; return true; };
     w.updateCommands();
     QTest::keyClick(&w, Qt::Key_F6);
@@ -128,6 +99,7 @@ TEST_F(PersonWindowTest, WithoutRightEditNothingWrites)
 }  // namespace
 
 #include "frmperson_ad.h"
+#include "nullabledateedit.h"
 #include <QTabWidget>
 
 namespace {
@@ -155,11 +127,11 @@ TEST_F(PersonEditorWindowTest, AddChecksInOrderThenSavesAndEditsCarryOn)
     EXPECT_TRUE(messages.last().contains(u"出生日期"_qs));
     dlg.edit(u"sfz_no"_qs)->setText(u"430102199006300110"_qs);
     dlg.sfzExit();
-    EXPECT_EQ(dlg.edit(u"birth"_qs)->text(), u"1990-06-30"_qs);
-    dlg.edit(u"rz_date"_qs)->setText(u"2025-01-20"_qs);
+    EXPECT_EQ(dlg.dateEdit(u"birth"_qs)->value(), QVariant(QDate(1990, 6, 30)));
+    dlg.dateEdit(u"rz_date"_qs)->setDate(QDate(2025, 1, 20));
     dlg.edit(u"trialpriod"_qs)->setText(u"3"_qs);
     dlg.trialExit();
-    EXPECT_EQ(dlg.edit(u"fullmemberdate"_qs)->text(), u"2025-05-01"_qs);
+    EXPECT_EQ(dlg.dateEdit(u"fullmemberdate"_qs)->value(), QVariant(QDate(2025, 5, 1)));
     QTest::keyClick(&dlg, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(messages.last(), u"保存OK!"_qs);
     const qint64 issue = dlg.issue();
@@ -218,23 +190,6 @@ TEST_F(PersonWindowTest, HideThenRestoreAndFind)
 
 namespace {
 
-// The class of the modal window that the action opened (closed again at
-// once), or "" when it opened none.
-QString modalOpenedBy(const std::function<void()> &action)
-{
-    QString opened;
-    QObject scope;
-    QTimer::singleShot(0, &scope, [&opened] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            opened = QString::fromLatin1(d->metaObject()->className());
-            d->reject();
-        }
-    });
-    action();
-    QCoreApplication::processEvents();
-    return opened;
-}
-
 TEST_F(PersonWindowTest, ToolbarExportAndPrintFollowTheWindowsRights)
 {
     addDepartments();
@@ -252,18 +207,26 @@ TEST_F(PersonWindowTest, ToolbarExportAndPrintFollowTheWindowsRights)
                   {int(c.exportRight), int(c.print)});
         TFrmPerson w;
         w.show();
-        EXPECT_EQ(w.btnExportTool->isEnabled(), c.exportRight);
-        EXPECT_EQ(w.btnPrintGrid->isEnabled(), c.print);
-        for (QPushButton *b : {w.btnFirst, w.btnPrior, w.btnNext, w.btnLast, w.btnRefresh, w.btnFind, w.btnFilterTool,
-                               w.btnSort, w.btnColumns, w.btnFreeze, w.btnFormat})
+        const GridToolbar &tools = *w.ToolBar1;
+        EXPECT_EQ(tools.btnExport->isEnabled(), c.exportRight);
+        EXPECT_EQ(tools.btnPrint->isEnabled(), c.print);
+        EXPECT_EQ(w.mnuExport->isEnabled(), c.exportRight);
+        EXPECT_EQ(w.mnuPrint->isEnabled(), c.print);
+        for (QToolButton *b : {tools.btnFirst, tools.btnPrior, tools.btnNext, tools.btnLast, tools.btnRefresh,
+                               tools.btnFind, tools.btnFilter, tools.btnSort, tools.btnColumns, tools.btnFreeze,
+                               tools.btnFormat})
             EXPECT_TRUE(b->isEnabled());
         // the rights were read for this window: another window's rights
         // loaded later do not open what this one refuses
         RightExport = RightPrint = true;
-        if (!c.exportRight)
+        if (!c.exportRight) {
             EXPECT_EQ(modalOpenedBy([&] { w.ExportClick(); }), QString());
-        if (!c.print)
+            EXPECT_EQ(modalOpenedBy([&] { w.mnuExport->trigger(); }), QString());
+        }
+        if (!c.print) {
             EXPECT_EQ(modalOpenedBy([&] { w.PrintGridClick(); }), QString());
+            EXPECT_EQ(modalOpenedBy([&] { w.mnuPrint->trigger(); }), QString());
+        }
         EXPECT_TRUE(messages.texts().isEmpty());
     }
 }
@@ -275,13 +238,14 @@ TEST_F(PersonWindowTest, ToolbarOpensTheGridTools)
     addPerson(db(), u"A2"_qs, u"李四"_qs, {{u"dept_no"_qs, u"002"_qs}});
     TFrmPerson w;
     w.show();
+    const GridToolbar &tools = *w.ToolBar1;
     const struct {
-        QPushButton *button;
+        QToolButton *button;
         const char *dialog;
     } cases[] = {
-        {w.btnExportTool, "TFrmDataExport"}, {w.btnPrintGrid, "TFrmPrintReport"}, {w.btnFilterTool, "TFrmFilter"},
-        {w.btnFind, "TFrmLocate"},           {w.btnSort, "TFrmSort"},              {w.btnColumns, "TFrmSelDispFlds"},
-        {w.btnFreeze, "QInputDialog"},
+        {tools.btnExport, "TFrmDataExport"}, {tools.btnPrint, "TFrmPrintReport"}, {tools.btnFilter, "TFrmFilter"},
+        {tools.btnFind, "TFrmLocate"},       {tools.btnSort, "TFrmSort"},         {tools.btnColumns, "TFrmSelDispFlds"},
+        {tools.btnFreeze, "QInputDialog"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -291,12 +255,16 @@ TEST_F(PersonWindowTest, ToolbarOpensTheGridTools)
     EXPECT_EQ(modalOpenedBy([&] { w.ExportClick(); }), u"TFrmDataExport"_qs);
     EXPECT_EQ(modalOpenedBy([&] { w.PrintGridClick(); }), u"TFrmPrintReport"_qs);
 
+    // the pop-up's print and export open the same windows
+    EXPECT_EQ(modalOpenedBy([&] { w.mnuExport->trigger(); }), u"TFrmDataExport"_qs);
+    EXPECT_EQ(modalOpenedBy([&] { w.mnuPrint->trigger(); }), u"TFrmPrintReport"_qs);
+
     // 末笔, 头笔 and 刷新 keep to the list's rows
-    QTest::mouseClick(w.btnLast, Qt::LeftButton);
+    QTest::mouseClick(tools.btnLast, Qt::LeftButton);
     EXPECT_EQ(w.DBGrid1->currentRow(), 1);
-    QTest::mouseClick(w.btnRefresh, Qt::LeftButton);
+    QTest::mouseClick(tools.btnRefresh, Qt::LeftButton);
     EXPECT_EQ(w.currentValue(u"emp_no"_qs), u"A2"_qs);
-    QTest::mouseClick(w.btnFirst, Qt::LeftButton);
+    QTest::mouseClick(tools.btnFirst, Qt::LeftButton);
     EXPECT_EQ(w.DBGrid1->currentRow(), 0);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(w.dset1->rowCount(), 2);

@@ -1,0 +1,69 @@
+#include "frmfindbycard_no.h"
+#include "frmperson.h"
+#include "messages.h"
+#include "personhooks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmFindbyCard_no::TFrmFindbyCard_no(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmFindbyCard_no"));
+    setWindowTitle(QStringLiteral("按卡号寻找"));
+    Edit1 = new QLineEdit(this);
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnReadCard = new QPushButton(QStringLiteral("读卡"), this);
+    // the terminal is another module's; without it there is nothing to read
+    btnReadCard->setEnabled(bool(PersonHooks::readTerminalCards));
+    btnOK->setDefault(true);
+
+    auto *card = new QHBoxLayout;
+    card->addWidget(new QLabel(QStringLiteral("卡号:"), this));
+    card->addWidget(Edit1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnReadCard);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(card);
+    layout->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { runGuarded([this] { btnOKClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnReadCard, &QPushButton::clicked, this, [this] { runGuarded([this] { btnReadCardClick(); }); });
+}
+
+void TFrmFindbyCard_no::btnReadCardClick()
+{
+    if (!PersonHooks::readTerminalCards)
+        return;
+    // the card swiped last is the one looked for
+    const QStringList cards = PersonHooks::readTerminalCards(this);
+    for (auto it = cards.crbegin(); it != cards.crend(); ++it) {
+        if (!it->trimmed().isEmpty()) {
+            Edit1->setText(it->trimmed());
+            return;
+        }
+    }
+}
+
+void TFrmFindbyCard_no::btnOKClick()
+{
+    TFrmPerson *list = FrmPerson;
+    if (!list) {
+        reject();
+        return;
+    }
+    const QString text = Edit1->text().trimmed();
+    if (!text.isEmpty() && !list->locateCardNo(text)) {
+        Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
+        return;
+    }
+    list->editCurrentPerson(windowTitle() + QStringLiteral("修改"));
+    accept();
+}
