@@ -18,7 +18,7 @@
 #include "teamcopy.h"
 #include "teamedit.h"
 #include "teamsele.h"
-#include "testdb.h"
+#include "programdbtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,18 +40,13 @@
 
 namespace {
 
-class ShiftWindowsTest : public ::testing::Test {
+class ShiftWindowsTest : public ProgramDbTest {
 protected:
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
-        DMSYS = &dmsys;
-        dmsys.LoginName = QStringLiteral("admin");
-        dmsys.UserRole = QString::fromUtf8(kAdminRole);
-        AccountCode = t.db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
-        TableSuffix = AccountCode;
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
     }
-    void TearDown() override { DMSYS = nullptr; }
 
     ShiftStore store() { return ShiftStore(dmsys.ADOConnection1, AccountCode); }
 
@@ -117,8 +112,6 @@ protected:
                     {int(edit), int(exportRight), int(print)});
     }
 
-    TestDatabase t;
-    TDMSYS dmsys;
     MessageRecorder messages;
 };
 
