@@ -33,43 +33,38 @@ GridToolbar::GridToolbar(DataGrid *grid, const GridToolbarOptions &options, QWid
 {
     auto *row = m_row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    btnFirst = toolButton(QStringLiteral("头笔"), this, row);
-    btnPrior = toolButton(QStringLiteral("上笔"), this, row);
-    btnNext = toolButton(QStringLiteral("下笔"), this, row);
-    btnLast = toolButton(QStringLiteral("末笔"), this, row);
-    btnRefresh = toolButton(QStringLiteral("刷新"), this, row);
-    btnFind = toolButton(QStringLiteral("查找"), this, row);
-    btnFilter = toolButton(QStringLiteral("筛选"), this, row);
-    btnSort = toolButton(QStringLiteral("排序"), this, row);
-    btnExport = toolButton(QStringLiteral("导出"), this, row);
-    btnColumns = toolButton(QStringLiteral("显示"), this, row);
-    btnFreeze = toolButton(QStringLiteral("冻结"), this, row);
-    btnFormat = toolButton(QStringLiteral("格式"), this, row);
-    btnPrint = toolButton(QStringLiteral("打印"), this, row);
+    // a button left out is not made, so its command has no way in
+    auto add = [this, row](GridButton which, const QString &text, std::function<void()> command) -> QToolButton * {
+        if (!has(which))
+            return nullptr;
+        QToolButton *b = toolButton(text, this, row);
+        connect(b, &QToolButton::clicked, this, [command] { runGuarded(command); });
+        return b;
+    };
+    auto nav = [this](void (*move)(DataGrid &, QAbstractButton *, QAbstractButton *, QAbstractButton *, QAbstractButton *)) {
+        return [this, move] { move(*m_grid, btnFirst, btnPrior, btnLast, btnNext); };
+    };
+    btnFirst = add(GridButton::First, QStringLiteral("头笔"), nav(NavFirst));
+    btnPrior = add(GridButton::Prior, QStringLiteral("上笔"), nav(NavPrior));
+    btnNext = add(GridButton::Next, QStringLiteral("下笔"), nav(NavNext));
+    btnLast = add(GridButton::Last, QStringLiteral("末笔"), nav(NavLast));
+    btnRefresh = add(GridButton::Refresh, QStringLiteral("刷新"), [this] { refresh(); });
+    btnFind = add(GridButton::Find, QStringLiteral("查找"), [this] { LocateInGrid(*m_grid); });
+    btnFilter = add(GridButton::Filter, QStringLiteral("筛选"), [this] { showFilter(); });
+    btnSort = add(GridButton::Sort, QStringLiteral("排序"), [this] { SortGridByDialog(*m_grid, m_options.tableName); });
+    btnExport = add(GridButton::Export, QStringLiteral("导出"), [this] { exportRows(); });
+    btnColumns = add(GridButton::Columns, QStringLiteral("显示"),
+                     [this] { ChooseGridColumns(*m_grid, m_options.tableName, m_options.columnGroup); });
+    btnFreeze = add(GridButton::Freeze, QStringLiteral("冻结"), [this] { FreezeGridColumns(*m_grid); });
+    btnFormat = add(GridButton::Format, QStringLiteral("格式"),
+                    [this] { SaveGridLayout(*m_grid, m_options.layoutSection, 1); });
+    btnPrint = add(GridButton::Print, QStringLiteral("打印"), [this] { printGrid(); });
     row->addStretch();
 
-    btnExport->setEnabled(m_options.canExport);
-    btnPrint->setEnabled(m_options.canPrint);
-
-    auto guarded = [](auto fn) { return [fn] { runGuarded(fn); }; };
-    auto nav = [this](void (*move)(DataGrid &, QAbstractButton *, QAbstractButton *, QAbstractButton *, QAbstractButton *)) {
-        return [this, move] { runGuarded([this, move] { move(*m_grid, btnFirst, btnPrior, btnLast, btnNext); }); };
-    };
-    connect(btnFirst, &QToolButton::clicked, this, nav(NavFirst));
-    connect(btnPrior, &QToolButton::clicked, this, nav(NavPrior));
-    connect(btnNext, &QToolButton::clicked, this, nav(NavNext));
-    connect(btnLast, &QToolButton::clicked, this, nav(NavLast));
-    connect(btnRefresh, &QToolButton::clicked, this, guarded([this] { refresh(); }));
-    connect(btnFind, &QToolButton::clicked, this, guarded([this] { LocateInGrid(*m_grid); }));
-    connect(btnFilter, &QToolButton::clicked, this, guarded([this] { showFilter(); }));
-    connect(btnSort, &QToolButton::clicked, this, guarded([this] { SortGridByDialog(*m_grid, m_options.tableName); }));
-    connect(btnExport, &QToolButton::clicked, this, guarded([this] { exportRows(); }));
-    connect(btnColumns, &QToolButton::clicked, this,
-            guarded([this] { ChooseGridColumns(*m_grid, m_options.tableName, m_options.columnGroup); }));
-    connect(btnFreeze, &QToolButton::clicked, this, guarded([this] { FreezeGridColumns(*m_grid); }));
-    connect(btnFormat, &QToolButton::clicked, this,
-            guarded([this] { SaveGridLayout(*m_grid, m_options.layoutSection, 1); }));
-    connect(btnPrint, &QToolButton::clicked, this, guarded([this] { printGrid(); }));
+    if (btnExport)
+        btnExport->setEnabled(m_options.canExport);
+    if (btnPrint)
+        btnPrint->setEnabled(m_options.canPrint);
 }
 
 GridToolbar::~GridToolbar()
@@ -115,13 +110,13 @@ void GridToolbar::showFilter()
 
 void GridToolbar::exportRows()
 {
-    if (m_options.canExport)
+    if (btnExport && m_options.canExport)
         ExportGrid(*m_grid);
 }
 
 void GridToolbar::printGrid()
 {
-    if (m_options.canPrint)
+    if (btnPrint && m_options.canPrint)
         PrintGridReport(*m_grid, m_options.caption, m_options.tableName);
 }
 
@@ -143,8 +138,10 @@ QMenu *GridToolbar::addFilterMenu(const QString &personTable)
         mnuFilterPersons->setShortcutContext(Qt::WidgetShortcut);
         mnuClearPersons = m_filterMenu->addAction(QStringLiteral("清除过滤(&R)"), this, guarded([this] { clearPersonFilter(); }));
     }
-    btnFilter->setMenu(m_filterMenu);
-    btnFilter->setPopupMode(QToolButton::MenuButtonPopup);
+    if (btnFilter) {
+        btnFilter->setMenu(m_filterMenu);
+        btnFilter->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     return m_filterMenu;
 }
 

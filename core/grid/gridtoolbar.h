@@ -2,6 +2,7 @@
 
 #include "gridfilter.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -12,6 +13,9 @@ class QHBoxLayout;
 class QMenu;
 class QToolButton;
 
+// The toolbar's buttons, to name those a window does not have.
+enum class GridButton { First, Prior, Next, Last, Refresh, Find, Filter, Sort, Export, Columns, Freeze, Format, Print };
+
 // What a list window tells its toolbar.
 struct GridToolbarOptions {
     QString tableName;      // the catalogue table of the grid's columns ("PERSON", "TEAM" ...)
@@ -20,6 +24,9 @@ struct GridToolbarOptions {
     QString caption;        // the window's caption; names the print-a-grid definitions
     bool canExport = false;  // the window's RightExport, read when it was created
     bool canPrint = false;   // the window's RightPrint, read when it was created
+    // Commands the window does not have: their buttons are not made (the
+    // members stay null) and export and print never run.
+    QList<GridButton> leftOut;
 };
 
 // The toolbar of the list windows: 头笔 上笔 下笔 末笔 刷新 查找 筛选 排序 导出
@@ -33,6 +40,7 @@ public:
     GridToolbar(DataGrid *grid, const GridToolbarOptions &options, QWidget *parent = nullptr);
     ~GridToolbar() override;
 
+    // Null for a button the window left out.
     QToolButton *btnFirst, *btnPrior, *btnNext, *btnLast;
     QToolButton *btnRefresh;  // 刷新
     QToolButton *btnFind;     // 查找
@@ -58,12 +66,15 @@ public:
     // The window's filter dialog.
     GridFilter &filter() { return m_filter; }
     const GridToolbarOptions &options() const { return m_options; }
+    bool has(GridButton button) const { return !m_options.leftOut.contains(button); }
+    // For a grid that shows another table as the window moves between lists.
+    void setTableName(const QString &tableName) { m_options.tableName = tableName; }
 
     // The commands, each as its button runs it.
     void refresh();
     void showFilter();
-    void exportRows();  // only with the export right
-    void printGrid();   // only with the print right
+    void exportRows();  // only with 导出 and the export right
+    void printGrid();   // only with 打印 and the print right
 
     // The drop-down menu of 筛选: 筛选记录...(&F) | 清除筛选条件(&C)
     // 保存筛选条件(&S) 载入筛选条件(&L) | 过滤人员...(&T) 清除过滤(&R). The two

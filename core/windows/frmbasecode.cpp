@@ -5,10 +5,9 @@
 #include "dmsys.h"
 #include "frmbasecode_ad.h"
 #include "frmmainmenu.h"
-#include "gridexport.h"
 #include "gridfilter.h"
 #include "gridmodel.h"
-#include "gridtools.h"
+#include "gridtoolbar.h"
 #include "loginstate.h"
 #include "messages.h"
 
@@ -37,12 +36,23 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
         TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{t.item}));
 
     m_model = new GridModel(DMSYS->ADOConnection1, this);
-    m_filter = new GridFilter(m_model);
     DBGrid1 = new DataGrid(this);
     DBGrid1->setGridModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // kept per window: the globals follow whichever window loaded rights last
+    LoadMenuRights(windowTitle());
+    m_canEdit = RightEdit;
+
+    GridToolbarOptions tools;
+    tools.tableName = BaseCodes::tables().first().table;
+    tools.caption = windowTitle();
+    tools.canExport = RightExport;
+    // the code lists have no column choice, frozen columns, saved layout or grid print
+    tools.leftOut = {GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
 
     auto button = [this](const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -50,15 +60,6 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    btnFirst = button(u"头笔"_s);
-    btnPrior = button(u"上笔"_s);
-    btnNext = button(u"下笔"_s);
-    btnLast = button(u"末笔"_s);
-    btnRefresh = button(u"刷新"_s);
-    btnFind = button(u"查找"_s);
-    btnFilter = button(u"筛选"_s);
-    btnSort = button(u"排序"_s);
-    btnExport = button(u"导出"_s);
     f2btn = button(u"F2新增"_s);
     F3BTN = button(u"F3更改"_s);
     F4BTN = button(u"F4删除"_s);
@@ -69,10 +70,6 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
     miEdit = PopupMenu1->addAction(u"更改(&E)"_s);
     miDelete = PopupMenu1->addAction(u"删除(&D)"_s);
 
-    auto *toolbar = new QHBoxLayout;
-    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnRefresh, btnFind, btnFilter, btnSort, btnExport})
-        toolbar->addWidget(b);
-    toolbar->addStretch();
     auto *commands = new QHBoxLayout;
     for (QPushButton *b : {f2btn, F3BTN, F4BTN, ESCBTN})
         commands->addWidget(b);
@@ -82,18 +79,14 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
     splitter->addWidget(DBGrid1);
     splitter->setStretchFactor(1, 1);
     auto *main = new QVBoxLayout(this);
-    main->addLayout(toolbar);
+    main->addWidget(ToolBar1);
     main->addWidget(splitter, 1);
     main->addLayout(commands);
 
-    LoadMenuRights(windowTitle());
-    m_canEdit = RightEdit;
-    m_canExport = RightExport;
     for (QPushButton *b : {f2btn, F3BTN, F4BTN})
         b->setEnabled(m_canEdit);
     for (QAction *a : {miAdd, miEdit, miDelete})
         a->setEnabled(m_canEdit);
-    btnExport->setEnabled(m_canExport);
 
     auto guarded = [](auto fn) { return [fn] { runGuarded(fn); }; };
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded([this] { TreeView1Change(); }));
@@ -107,25 +100,8 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, guarded([this] { F3BTNClick(); }));
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
-    connect(btnFirst, &QPushButton::clicked, this, guarded([this] { NavFirst(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnPrior, &QPushButton::clicked, this, guarded([this] { NavPrior(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnNext, &QPushButton::clicked, this, guarded([this] { NavNext(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnLast, &QPushButton::clicked, this, guarded([this] { NavLast(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); }));
-    connect(btnRefresh, &QPushButton::clicked, this, guarded([this] { m_model->refresh(); }));
-    connect(btnFind, &QPushButton::clicked, this, guarded([this] { LocateInGrid(*DBGrid1); }));
-    connect(btnFilter, &QPushButton::clicked, this, guarded([this] { ShowGridFilter(*DBGrid1, *m_filter); }));
-    connect(btnSort, &QPushButton::clicked, this, guarded([this] { SortGridByDialog(*DBGrid1, m_table.table); }));
-    connect(btnExport, &QPushButton::clicked, this, guarded([this] {
-        if (m_canExport)
-            ExportGrid(*DBGrid1);
-    }));
 
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-}
-
-TFrmBaseCode::~TFrmBaseCode()
-{
-    delete m_filter;
 }
 
 void TFrmBaseCode::TreeView1Change()
@@ -138,7 +114,8 @@ void TFrmBaseCode::TreeView1Change()
 void TFrmBaseCode::loadTable(const BaseCodeTable &t)
 {
     m_table = t;
-    m_filter->clear();
+    ToolBar1->setTableName(t.table);
+    ToolBar1->filter().clear();
     m_model->close();
     m_model->open(BaseCodes::selectSql(t));
     // PostgreSQL gives the names folded to lower case.

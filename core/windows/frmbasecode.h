@@ -5,8 +5,8 @@
 #include <QWidget>
 
 class DataGrid;
-class GridFilter;
 class GridModel;
+class GridToolbar;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -18,7 +18,6 @@ class TFrmBaseCode : public QWidget {
     Q_OBJECT
 public:
     explicit TFrmBaseCode(QWidget *parent = nullptr);
-    ~TFrmBaseCode() override;
 
     QTreeWidget *TreeView1;
     DataGrid *DBGrid1;
@@ -26,8 +25,8 @@ public:
     QPushButton *F3BTN;   // F3更改
     QPushButton *F4BTN;   // F4删除
     QPushButton *ESCBTN;  // ESC退出
-    // toolbar
-    QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh, *btnFind, *btnFilter, *btnSort, *btnExport;
+    // 头笔 上笔 下笔 末笔 刷新 查找 筛选 排序 导出
+    GridToolbar *ToolBar1;
     QMenu *PopupMenu1;
     QAction *miAdd, *miEdit, *miDelete;
 
@@ -52,12 +51,10 @@ private:
     void editRow(bool adding);
 
     GridModel *m_model;
-    GridFilter *m_filter;
     BaseCodeTable m_table;
     QString m_nameField;  // the name column as the query gives it
     // The rights of this window, kept: the globals follow the last window opened.
     bool m_canEdit = false;
-    bool m_canExport = false;
 };
 
 // 基本资料(&B): brings the open window to the front or opens it.

@@ -8,6 +8,7 @@
 #include "frmbasecode.h"
 #include "frmbasecode_ad.h"
 #include "gridmodel.h"
+#include "gridtoolbar.h"
 #include "loginstate.h"
 #include "messagerecorder.h"
 #include "programdbtest.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -155,7 +157,9 @@ TEST_F(BaseCodesTest, WithoutTheEditRightEveryWritingPathDoesNothing)
     EXPECT_FALSE(w.F4BTN->isEnabled());
     EXPECT_FALSE(w.miAdd->isEnabled());
     EXPECT_FALSE(w.miDelete->isEnabled());
-    EXPECT_TRUE(w.btnExport->isEnabled());
+    EXPECT_TRUE(w.ToolBar1->btnExport->isEnabled());
+    // the list has no grid print, so the toolbar has no 打印 to enable
+    EXPECT_EQ(w.ToolBar1->btnPrint, nullptr);
 
     // A modal editor that opened by mistake is closed again and counted.
     int editorsOpened = 0;
