@@ -14,6 +14,12 @@ QDateTime TDMSYS::serverNow() const
     return QDateTime::currentDateTime().addMSecs(m_clockOffsetMs);
 }
 
+WindowRights LoadWindowRights(const QString &caption)
+{
+    LoadMenuRights(caption);
+    return {RightEnable, RightEdit, RightExport, RightPrint};
+}
+
 void LoadMenuRights(const QString &caption)
 {
     if (DMSYS->UserRole == QString::fromUtf8(kAdminRole)) {

@@ -47,6 +47,15 @@ inline constexpr const char *kAdminRole = "系统管理员";
 
 // Loads RightEnable .. RightPrint of the current login for a window caption.
 void LoadMenuRights(const QString &caption);
+// The rights of one window. A window reads them once when it is created and
+// keeps them: the globals change with every window opened after it.
+struct WindowRights {
+    bool enable = false;
+    bool edit = false;
+    bool exportRows = false;
+    bool print = false;
+};
+WindowRights LoadWindowRights(const QString &caption);
 // Loads RecordColors from reccolor.
 void LoadRecordColors();
 // Reads the server's clock and keeps its offset to the workstation's.

@@ -42,14 +42,12 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    // kept per window: the globals follow whichever window loaded rights last
-    LoadMenuRights(windowTitle());
-    m_canEdit = RightEdit;
+    m_rights = LoadWindowRights(windowTitle());
 
     GridToolbarOptions tools;
     tools.tableName = BaseCodes::tables().first().table;
     tools.caption = windowTitle();
-    tools.canExport = RightExport;
+    tools.canExport = m_rights.exportRows;
     // the code lists have no column choice, frozen columns, saved layout or grid print
     tools.leftOut = {GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
     ToolBar1 = new GridToolbar(DBGrid1, tools, this);
@@ -84,9 +82,9 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
     main->addLayout(commands);
 
     for (QPushButton *b : {f2btn, F3BTN, F4BTN})
-        b->setEnabled(m_canEdit);
+        b->setEnabled(m_rights.edit);
     for (QAction *a : {miAdd, miEdit, miDelete})
-        a->setEnabled(m_canEdit);
+        a->setEnabled(m_rights.edit);
 
     auto guarded = [](auto fn) { return [fn] { runGuarded(fn); }; };
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded([this] { TreeView1Change(); }));
@@ -172,19 +170,19 @@ void TFrmBaseCode::editRow(bool adding)
 
 void TFrmBaseCode::f2btnClick()
 {
-    if (m_canEdit)
+    if (m_rights.edit)
         editRow(true);
 }
 
 void TFrmBaseCode::F3BTNClick()
 {
-    if (m_canEdit)
+    if (m_rights.edit)
         editRow(false);
 }
 
 void TFrmBaseCode::F4BTNClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     const QString code = currentCode();
     if (currentRow() < 0)

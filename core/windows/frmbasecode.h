@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basecodes.h"
+#include "dmsys.h"
 
 #include <QWidget>
 
@@ -54,7 +55,7 @@ private:
     BaseCodeTable m_table;
     QString m_nameField;  // the name column as the query gives it
     // The rights of this window, kept: the globals follow the last window opened.
-    bool m_canEdit = false;
+    WindowRights m_rights;  // read once when the window was created
 };
 
 // 基本资料(&B): brings the open window to the front or opens it.

@@ -54,12 +54,10 @@ TFrmPerDetTree::TFrmPerDetTree(QWidget *parent) : QWidget(parent)
     main->addLayout(body, 1);
     main->addWidget(StatusBar1);
 
-    LoadMenuRights(windowTitle());
-    m_canEdit = RightEdit;
-    m_canPrint = RightPrint;
+    m_rights = LoadWindowRights(windowTitle());
     for (QPushButton *b : {btnAdd, btnEdit, btnDelete})
-        b->setEnabled(m_canEdit);
-    btnPrint->setEnabled(m_canPrint);
+        b->setEnabled(m_rights.edit);
+    btnPrint->setEnabled(m_rights.print);
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAddClick(); }); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { runGuarded([this] { btnEditClick(); }); });
@@ -132,7 +130,7 @@ void TFrmPerDetTree::selectPosition(int position)
 
 void TFrmPerDetTree::btnAddClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (!node)
@@ -160,7 +158,7 @@ void TFrmPerDetTree::btnAddClick()
 
 void TFrmPerDetTree::btnEditClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (!node)
@@ -190,7 +188,7 @@ void TFrmPerDetTree::btnEditClick()
 
 void TFrmPerDetTree::btnDeleteClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (!node)
@@ -211,7 +209,7 @@ void TFrmPerDetTree::btnDeleteClick()
 
 void TFrmPerDetTree::btnPrintClick()
 {
-    if (!m_canPrint)
+    if (!m_rights.print)
         return;
     const QList<DepartmentRow> rows = DeptListReport::rows(DMSYS->ADOConnection1);
     if (rows.isEmpty()) {

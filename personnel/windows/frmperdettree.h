@@ -1,6 +1,7 @@
 #pragma once
 
 #include "departments.h"
+#include "dmsys.h"
 
 #include <QWidget>
 #include <functional>
@@ -49,8 +50,7 @@ private:
     int selectedPosition() const;
 
     DeptEditState m_state;
-    bool m_canEdit = false;
-    bool m_canPrint = false;
+    WindowRights m_rights;  // read once when the window was created
 };
 
 // Opens the editor "部门设定维护" for one department: mode "APPEND" adds under

@@ -110,19 +110,15 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    LoadMenuRights(windowTitle());
-    // kept per window: the globals follow whichever window loaded rights last
-    m_canEdit = RightEdit;
-    m_canExport = RightExport;
-    m_canPrint = RightPrint;
+    m_rights = LoadWindowRights(windowTitle());
 
     GridToolbarOptions tools;
     tools.tableName = kCatalogueTable;
     tools.columnGroup = columnGroup();
     tools.layoutSection = layoutSection();
     tools.caption = windowTitle();
-    tools.canExport = m_canExport;
-    tools.canPrint = m_canPrint;
+    tools.canExport = m_rights.exportRows;
+    tools.canPrint = m_rights.print;
     ToolBar1 = new GridToolbar(DBGrid1, tools, this);
     ToolBar1->onRefresh = [this] { refresh(); };
     ToolBar1->onFilter = [this] { F10BTNClick(); };
@@ -436,30 +432,30 @@ void TFrmPerson::updateFooter()
 void TFrmPerson::updateCommands()
 {
     // commands served by other modules are off while their hook is unset
-    F2BTN->setEnabled(m_canEdit && bool(showEditor));
-    F3BTN->setEnabled(m_canEdit && bool(showEditor));
-    F4BTN->setEnabled(m_canEdit);
-    F5BTN->setEnabled(m_canEdit);
-    F6BTN->setEnabled(m_canEdit && bool(askResignation));
+    F2BTN->setEnabled(m_rights.edit && bool(showEditor));
+    F3BTN->setEnabled(m_rights.edit && bool(showEditor));
+    F4BTN->setEnabled(m_rights.edit);
+    F5BTN->setEnabled(m_rights.edit);
+    F6BTN->setEnabled(m_rights.edit && bool(askResignation));
     F8BTN->setEnabled(bool(PersonHooks::showPersonOther));
-    btnRegForm->setEnabled(m_canPrint && bool(PersonHooks::printRegistrationForm));
+    btnRegForm->setEnabled(m_rights.print && bool(PersonHooks::printRegistrationForm));
     btnFinger->setEnabled(bool(PersonHooks::enrolFingerprint));
-    btnExportOA->setEnabled(m_canExport && bool(PersonHooks::exportToOA));
-    btnBatchEdit->setEnabled(m_canEdit && bool(PersonHooks::batchEditGrid));
+    btnExportOA->setEnabled(m_rights.exportRows && bool(PersonHooks::exportToOA));
+    btnBatchEdit->setEnabled(m_rights.edit && bool(PersonHooks::batchEditGrid));
     if (!PopupMenu1)
         return;
     mnuAdd->setEnabled(F2BTN->isEnabled());
     mnuEdit->setEnabled(F3BTN->isEnabled());
-    mnuDelete->setEnabled(m_canEdit);
+    mnuDelete->setEnabled(m_rights.edit);
     mnuResign->setEnabled(F6BTN->isEnabled());
     mnuReinstate->setVisible(bool(PersonHooks::showReinstate) && onResignedNode());
-    mnuReinstate->setEnabled(m_canEdit);
-    mnuHide->setEnabled(m_canEdit);
-    mnuRestore->setEnabled(m_canEdit);
-    mnuExport->setEnabled(m_canExport);
-    mnuPrint->setEnabled(m_canPrint);
+    mnuReinstate->setEnabled(m_rights.edit);
+    mnuHide->setEnabled(m_rights.edit);
+    mnuRestore->setEnabled(m_rights.edit);
+    mnuExport->setEnabled(m_rights.exportRows);
+    mnuPrint->setEnabled(m_rights.print);
     mnuStatistics->setEnabled(bool(PersonHooks::openPersonStatistics));
-    mnuUdFields->setEnabled(m_canEdit && bool(PersonHooks::openPersonUdFlds));
+    mnuUdFields->setEnabled(m_rights.edit && bool(PersonHooks::openPersonUdFlds));
 }
 
 bool TFrmPerson::onResignedNode() const
@@ -489,7 +485,7 @@ void TFrmPerson::RefreshPhotoPanel()
 
 void TFrmPerson::RestoreHiddenClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     TFrmRinv dlg(this);
     dlg.exec();
@@ -560,14 +556,14 @@ QString TFrmPerson::currentValue(const QString &field) const
 
 void TFrmPerson::F2BTNClick()
 {
-    if (!m_canEdit || !showEditor)
+    if (!m_rights.edit || !showEditor)
         return;
     showEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"));
 }
 
 void TFrmPerson::F3BTNClick()
 {
-    if (!m_canEdit || !showEditor || dset1->rowCount() == 0)
+    if (!m_rights.edit || !showEditor || dset1->rowCount() == 0)
         return;
     showEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"));
 }
@@ -589,7 +585,7 @@ qint64 TFrmPerson::navigate(PersonNavStep step)
 
 void TFrmPerson::F4BTNClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     checkHasRecords();
     QList<int> rows = DBGrid1->selectedRowNumbers();
@@ -617,7 +613,7 @@ void TFrmPerson::F4BTNClick()
 
 void TFrmPerson::F5BTNClick()
 {
-    if (!m_canEdit || !F5BTN->isEnabled())
+    if (!m_rights.edit || !F5BTN->isEnabled())
         return;
     checkHasRecords();
     const qint64 issue = currentIssue();
@@ -636,7 +632,7 @@ void TFrmPerson::F5BTNClick()
 
 void TFrmPerson::F6BTNClick()
 {
-    if (!m_canEdit || !F6BTN->isEnabled() || !askResignation)
+    if (!m_rights.edit || !F6BTN->isEnabled() || !askResignation)
         return;
     checkHasRecords();
     const qint64 issue = currentIssue();
@@ -666,7 +662,7 @@ void TFrmPerson::F6BTNClick()
 
 void TFrmPerson::HideClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     checkHasRecords();
     const qint64 issue = currentIssue();
@@ -733,7 +729,7 @@ void TFrmPerson::editCurrentPerson(const QString &caption)
         return;
     checkHasRecords();
     // without the right to edit the person is only shown
-    showEditor(m_canEdit ? QStringLiteral("Edit") : QStringLiteral("View"), caption);
+    showEditor(m_rights.edit ? QStringLiteral("Edit") : QStringLiteral("View"), caption);
     refresh();
 }
 
@@ -758,7 +754,7 @@ void TFrmPerson::F8BTNClick()
 
 void TFrmPerson::RegFormClick()
 {
-    if (!m_canPrint || !PersonHooks::printRegistrationForm)
+    if (!m_rights.print || !PersonHooks::printRegistrationForm)
         return;
     checkHasRecords();
     PersonHooks::printRegistrationForm(this, currentIssue());
@@ -775,7 +771,7 @@ void TFrmPerson::FingerClick()
 
 void TFrmPerson::ExportOAClick()
 {
-    if (m_canExport && PersonHooks::exportToOA)
+    if (m_rights.exportRows && PersonHooks::exportToOA)
         PersonHooks::exportToOA(this);
 }
 
@@ -787,7 +783,7 @@ void TFrmPerson::StatisticsClick()
 
 void TFrmPerson::ReinstateClick()
 {
-    if (!m_canEdit || !PersonHooks::showReinstate || !onResignedNode())
+    if (!m_rights.edit || !PersonHooks::showReinstate || !onResignedNode())
         return;
     checkHasRecords();
     PersonHooks::showReinstate(this, currentIssue());
@@ -796,7 +792,7 @@ void TFrmPerson::ReinstateClick()
 
 void TFrmPerson::UdFieldsClick()
 {
-    if (!m_canEdit || !PersonHooks::openPersonUdFlds)
+    if (!m_rights.edit || !PersonHooks::openPersonUdFlds)
         return;
     const qint64 issue = currentIssue();
     PersonHooks::openPersonUdFlds(this);
@@ -807,7 +803,7 @@ void TFrmPerson::UdFieldsClick()
 
 void TFrmPerson::BatchEditClick()
 {
-    if (!m_canEdit || !PersonHooks::batchEditGrid)
+    if (!m_rights.edit || !PersonHooks::batchEditGrid)
         return;
     PersonHooks::batchEditGrid(this, DBGrid1);
     refresh();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dmsys.h"
 #include "frmperson_ad.h"
 #include "personlist.h"
 
@@ -123,9 +124,7 @@ private:
     bool onResignedNode() const;
     QDate today() const;
     // the rights of this window, read when it was created
-    bool m_canEdit = false;
-    bool m_canExport = false;
-    bool m_canPrint = false;
+    WindowRights m_rights;  // read once when the window was created
 };
 
 // "恢复隐藏": the hidden persons, one restored at a time.

@@ -81,19 +81,15 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
     DBGrid1->setGridModel(dset1);
 
-    // kept per window: the globals follow whichever window loaded rights last
-    LoadMenuRights(kCaption);
-    m_canEdit = RightEdit;
-    m_canExport = RightExport;
-    m_canPrint = RightPrint;
+    m_rights = LoadWindowRights(kCaption);
 
     GridToolbarOptions tools;
     tools.tableName = kCatalogueTable;
     tools.columnGroup = QStringLiteral("per");
     tools.layoutSection = layoutSection();
     tools.caption = kCaption;
-    tools.canExport = m_canExport;
-    tools.canPrint = m_canPrint;
+    tools.canExport = m_rights.exportRows;
+    tools.canPrint = m_rights.print;
     ToolBar1 = new GridToolbar(DBGrid1, tools, this);
     ToolBar1->onRefresh = [this] { refresh(); };
     layout->addWidget(ToolBar1);
@@ -112,9 +108,9 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     layout->addLayout(bottom);
 
     for (QPushButton *b : {btnAppend, btnEdit, btnDelete, btnCopy})
-        b->setEnabled(m_canEdit);
-    btnPrint->setEnabled(m_canPrint);
-    btnExport->setEnabled(m_canExport);
+        b->setEnabled(m_rights.edit);
+    btnPrint->setEnabled(m_rights.print);
+    btnExport->setEnabled(m_rights.exportRows);
 
     auto guarded = [this](void (TFrmTeam::*fn)()) { return [this, fn] { runGuarded([this, fn] { (this->*fn)(); }); }; };
     connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmTeam::AppendClick));
@@ -212,7 +208,7 @@ bool TFrmTeam::locate(const QString &code)
 
 void TFrmTeam::AppendClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     QString saved;
     if (ShowTeamEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), ShiftRecord(), this, &saved)) {
@@ -223,7 +219,7 @@ void TFrmTeam::AppendClick()
 
 void TFrmTeam::EditClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     if (!hasRows()) {
         Msg::error(QStringLiteral("没有记录可操作!"));
@@ -242,7 +238,7 @@ void TFrmTeam::EditClick()
 
 void TFrmTeam::DeleteClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     if (!hasRows()) {
         Msg::error(QStringLiteral("没有记录可操作!"));
@@ -264,7 +260,7 @@ void TFrmTeam::DeleteClick()
 
 void TFrmTeam::CopyClick()
 {
-    if (!m_canEdit)
+    if (!m_rights.edit)
         return;
     if (!hasRows()) {
         Msg::error(QStringLiteral("没有记录可操作!"));
@@ -279,7 +275,7 @@ void TFrmTeam::CopyClick()
 
 void TFrmTeam::PrintClick()
 {
-    if (!m_canPrint)
+    if (!m_rights.print)
         return;
     ShiftStore store(DMSYS->ADOConnection1, AccountCode);
     const RowSet rows = store.reportRows();

@@ -3,6 +3,8 @@
 // 班次设定: the list of the account's shifts, where shifts are added,
 // changed, deleted, copied and printed.
 
+#include "dmsys.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -63,9 +65,7 @@ private:
     bool hasRows() const;
 
     // the rights of this window, read when it was created
-    bool m_canEdit = false;
-    bool m_canExport = false;
-    bool m_canPrint = false;
+    WindowRights m_rights;  // read once when the window was created
 };
 
 // The program's shift list while it is open.
