@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -57,6 +58,66 @@ QStringList footerTexts(const GridSource &source, const ExportOptions &o)
     if (o.showRecordNumbers)
         f.prepend(QString());
     return f;
+}
+
+QStringList columnTitles(const QList<GridSourceColumn> &columns)
+{
+    QStringList titles;
+    for (const GridSourceColumn &c : columns)
+        titles << c.title;
+    return titles;
+}
+
+// Hands each row (numbered when asked) to line, then the footer line.
+void forEachBodyLine(const GridSource &source, const ExportOptions &o, const std::function<void(const QStringList &)> &line)
+{
+    source.forEachRow([&](int row, const QStringList &texts) {
+        line(withRecordNumber(texts, row, o));
+        return true;
+    });
+    const QStringList footers = footerTexts(source, o);
+    if (!footers.isEmpty())
+        line(footers);
+}
+
+enum class CellKind { Heading, Text, Number };
+
+struct Cell {
+    int row;     // from 0
+    int column;  // from 0
+    QString text;
+    CellKind kind;
+    double number;  // of a Number cell
+};
+
+// The cells of a spreadsheet export, a line a row: the title alone, the
+// column titles, then the rows and the footer. Only number columns hold
+// numbers: ID and card numbers stay text.
+void forEachCell(const GridSource &source, const ExportOptions &o, const QList<GridSourceColumn> &columns,
+                 const std::function<void(const Cell &)> &put)
+{
+    QList<QStringList> headings;
+    if (o.showTitle)
+        headings << QStringList{o.title};
+    if (o.showHeader)
+        headings << columnTitles(columns);
+    int y = 0;
+    for (const QStringList &heading : std::as_const(headings)) {
+        for (int i = 0; i < heading.size(); ++i)
+            put({y, i, heading.at(i), CellKind::Heading, 0});
+        ++y;
+    }
+    forEachBodyLine(source, o, [&](const QStringList &texts) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString t = texts.value(i);
+            double v = 0;
+            if (columns.at(i).numeric && IsSafeNumber(t, &v))
+                put({y, i, t, CellKind::Number, v});
+            else
+                put({y, i, t, CellKind::Text, 0});
+        }
+        ++y;
+    });
 }
 
 QString oneLine(const QString &text)
@@ -171,19 +232,9 @@ QString buildText(const GridSource &source, const ExportOptions &o)
     };
     if (o.showTitle)
         out += (o.kind == ExportKind::Text ? oneLine(o.title) : QuotedField(oneLine(o.title))) + kCrLf;
-    if (o.showHeader) {
-        QStringList titles;
-        for (const GridSourceColumn &c : columns)
-            titles << c.title;
-        line(titles);
-    }
-    source.forEachRow([&](int row, const QStringList &texts) {
-        line(withRecordNumber(texts, row, o));
-        return true;
-    });
-    const QStringList footers = footerTexts(source, o);
-    if (!footers.isEmpty())
-        line(footers);
+    if (o.showHeader)
+        line(columnTitles(columns));
+    forEachBodyLine(source, o, line);
     return out;
 }
 
@@ -201,39 +252,12 @@ QString buildSylk(const GridSource &source, const ExportOptions &o)
     QString s = QStringLiteral("ID;PWXL;N;E") + kCrLf;
     for (int i = 0; i < columns.size(); ++i)
         s += QStringLiteral("F;W%1 %1 %2").arg(i + 1).arg(qMax(columns.at(i).width, 1)) + kCrLf;
-    int y = 1;
-    auto cell = [&](int x, const QString &value) {
-        s += QStringLiteral("C;Y") + QString::number(y) + QStringLiteral(";X") + QString::number(x) + u';' + value + kCrLf;
-    };
-    if (o.showTitle) {
-        cell(1, sylkText(o.title));
-        ++y;
-    }
-    if (o.showHeader) {
-        for (int i = 0; i < columns.size(); ++i)
-            cell(i + 1, sylkText(columns.at(i).title));
-        ++y;
-    }
-    auto row = [&](const QStringList &texts) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const QString t = texts.value(i);
-            if (t.isEmpty())
-                continue;
-            double v = 0;
-            if (columns.at(i).numeric && IsSafeNumber(t, &v))
-                cell(i + 1, u'K' + t.trimmed());
-            else
-                cell(i + 1, sylkText(t));
-        }
-        ++y;
-    };
-    source.forEachRow([&](int r, const QStringList &texts) {
-        row(withRecordNumber(texts, r, o));
-        return true;
+    forEachCell(source, o, columns, [&](const Cell &c) {
+        if (c.kind != CellKind::Heading && c.text.isEmpty())
+            return;  // an empty cell of a row is left out
+        const QString value = c.kind == CellKind::Number ? u'K' + c.text.trimmed() : sylkText(c.text);
+        s += QStringLiteral("C;Y%1;X%2;").arg(c.row + 1).arg(c.column + 1) + value + kCrLf;
     });
-    const QStringList footers = footerTexts(source, o);
-    if (!footers.isEmpty())
-        row(footers);
     s += QStringLiteral("E") + kCrLf;
     return s;
 }
@@ -249,33 +273,12 @@ bool writeXlsx(const GridSource &source, const ExportOptions &o, const QString &
     }
     for (int i = 0; i < columns.size(); ++i)
         book.setColumnWidth(i, qMax(columns.at(i).width, int(gbkLength(columns.at(i).title))) + 1);
-    int y = 0;
-    if (o.showTitle)
-        book.writeString(y++, 0, o.title, true);
-    if (o.showHeader) {
-        for (int i = 0; i < columns.size(); ++i)
-            book.writeString(y, i, columns.at(i).title, true);
-        ++y;
-    }
-    auto row = [&](const QStringList &texts) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const QString t = texts.value(i);
-            double v = 0;
-            // only number columns hold numbers: ID and card numbers stay text
-            if (columns.at(i).numeric && IsSafeNumber(t, &v))
-                book.writeNumber(y, i, v);
-            else
-                book.writeString(y, i, t);
-        }
-        ++y;
-    };
-    source.forEachRow([&](int r, const QStringList &texts) {
-        row(withRecordNumber(texts, r, o));
-        return true;
+    forEachCell(source, o, columns, [&](const Cell &c) {
+        if (c.kind == CellKind::Number)
+            book.writeNumber(c.row, c.column, c.number);
+        else
+            book.writeString(c.row, c.column, c.text, c.kind == CellKind::Heading);
     });
-    const QStringList footers = footerTexts(source, o);
-    if (!footers.isEmpty())
-        row(footers);
     return book.close(error);
 }
 

@@ -138,6 +138,21 @@ Clause rangeTerm(DbKind kind, const QString &quoted, const FilterCondition &c, F
     return out;
 }
 
+// An escaped value with the "any text" wildcard where the match wants it.
+QString withWildcards(const QString &escaped, MatchType match, QChar anyText)
+{
+    switch (match) {
+    case MatchType::StartsWith:
+        return escaped + anyText;
+    case MatchType::EndsWith:
+        return anyText + escaped;
+    case MatchType::Anywhere:
+        return anyText + escaped + anyText;
+    default:
+        return escaped;
+    }
+}
+
 }  // namespace
 
 QString baseOf(const QString &sql)
@@ -244,16 +259,7 @@ QString likePattern(const QString &value, MatchType match)
             escaped += u'\\';
         escaped += ch;
     }
-    switch (match) {
-    case MatchType::StartsWith:
-        return escaped + u'%';
-    case MatchType::EndsWith:
-        return u'%' + escaped;
-    case MatchType::Anywhere:
-        return u'%' + escaped + u'%';
-    default:
-        return escaped;
-    }
+    return withWildcards(escaped, match, u'%');
 }
 
 QString globPattern(const QString &value, MatchType match)
@@ -265,16 +271,7 @@ QString globPattern(const QString &value, MatchType match)
         else
             escaped += ch;
     }
-    switch (match) {
-    case MatchType::StartsWith:
-        return escaped + u'*';
-    case MatchType::EndsWith:
-        return u'*' + escaped;
-    case MatchType::Anywhere:
-        return u'*' + escaped + u'*';
-    default:
-        return escaped;
-    }
+    return withWildcards(escaped, match, u'*');
 }
 
 QString personsMatching(const QString &table, const QString &w)

@@ -47,6 +47,56 @@ QString fontText(const QString &name, int size)
     return QStringLiteral("%1 %2").arg(name.trimmed()).arg(size);
 }
 
+// The setup values that controls show: showDefinition() puts them in and
+// definition() reads them back.
+template <typename Control, typename Value>
+struct Bound {
+    Control *control;
+    Value PrintReportSetup::*value;
+};
+
+struct SetupControls {
+    QList<Bound<QDoubleSpinBox, double>> millimetres;
+    QList<Bound<QLineEdit, QString>> texts;
+    QList<Bound<QCheckBox, bool>> checks;
+};
+
+SetupControls setupControls(const TFrmPrintReport &f)
+{
+    using S = PrintReportSetup;
+    return {{{f.edtTop, &S::marginTop},
+             {f.edtLeft, &S::marginLeft},
+             {f.edtBottom, &S::marginBottom},
+             {f.edtRight, &S::marginRight},
+             {f.edtH1H2, &S::h1h2Height},
+             {f.edtH2Col, &S::h2ColNameHeight},
+             {f.edtFooterY, &S::footerY},
+             {f.edtSummaryY, &S::summaryY},
+             {f.edtFldShiftY, &S::fldShiftY},
+             {f.edtFldShiftX, &S::fldShiftX},
+             {f.edtGroupShift, &S::groupShiftY}},
+            {{f.edtheader, &S::headerCaption}, {f.edtheader2, &S::headerCaption2}, {f.edtfooter, &S::footer}},
+            {{f.cbxCollate, &S::collate}, {f.cbxBlankZero, &S::blankZero}, {f.CbxGroup, &S::needGroup}}};
+}
+
+// A font the font dialog chooses: the box that shows it and its button.
+struct FontControls {
+    QLineEdit *shown;
+    QPushButton *button;
+    QString PrintReportSetup::*name;
+    int PrintReportSetup::*size;
+};
+
+QList<FontControls> fontControls(const TFrmPrintReport &f)
+{
+    using S = PrintReportSetup;
+    return {{f.edtH1Font, f.BitBtn3, &S::h1Font, &S::h1Size},
+            {f.edtH2Font, f.BitBtn4, &S::h2Font, &S::h2Size},
+            {f.edtFFont, f.BitBtn1, &S::fFont, &S::fSize},
+            {f.edtLblFont, f.BitBtn5, &S::lblFont, &S::lblSize},
+            {f.edtFldFont, f.BitBtn6, &S::fldFont, &S::fldSize}};
+}
+
 // The column picker: a checkable list of the candidates.
 QStringList pickFromList(QWidget *parent, const QStringList &candidates)
 {
@@ -121,6 +171,9 @@ TFrmPrintReport::TFrmPrintReport(const Report::GridView &grid, const QString &mo
     buildHeaderTab(tHeader);
     buildOtherTab(tOther);
     buildFieldTab(tFields);
+    for (const FontControls &font : fontControls(*this))
+        connect(font.button, &QPushButton::clicked, this,
+                [this, font] { chooseFont(m_def.setup.*font.name, m_def.setup.*font.size, font.shown); });
 
     btngzb = new QPushButton(QStringLiteral("预览"), this);
     BitBtn13 = new QPushButton(QStringLiteral("退出"), this);
@@ -247,9 +300,6 @@ void TFrmPrintReport::buildHeaderTab(QWidget *tab)
     connect(btnHeaderMacro, &QPushButton::clicked, this, [this] { chooseMacro(edtheader); });
     connect(btnHeader2Macro, &QPushButton::clicked, this, [this] { chooseMacro(edtheader2); });
     connect(btnFooterMacro, &QPushButton::clicked, this, [this] { chooseMacro(edtfooter); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { chooseFont(m_def.setup.h1Font, m_def.setup.h1Size, edtH1Font); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { chooseFont(m_def.setup.h2Font, m_def.setup.h2Size, edtH2Font); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { chooseFont(m_def.setup.fFont, m_def.setup.fSize, edtFFont); });
 }
 
 void TFrmPrintReport::buildOtherTab(QWidget *tab)
@@ -285,8 +335,6 @@ void TFrmPrintReport::buildOtherTab(QWidget *tab)
     f->addRow(cbxBlankZero);
     f->addRow(shift);
     f->addRow(fonts);
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { chooseFont(m_def.setup.lblFont, m_def.setup.lblSize, edtLblFont); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { chooseFont(m_def.setup.fldFont, m_def.setup.fldSize, edtFldFont); });
 }
 
 void TFrmPrintReport::buildFieldTab(QWidget *tab)
@@ -357,7 +405,6 @@ void TFrmPrintReport::showDefinition()
     cbxprinter->setCurrentIndex(printer);
     printerChanged();
     edtCopies->setValue(std::max(1, s.copies));
-    cbxCollate->setChecked(s.collate);
     const int paper = cbxpapersize->findText(s.paperName);
     if (paper >= 0)
         cbxpapersize->setCurrentIndex(paper);
@@ -373,27 +420,15 @@ void TFrmPrintReport::showDefinition()
     rbPortrait->setChecked(s.isPortrait());
     rbLandscape->setChecked(!s.isPortrait());
     orientationChanged();
-    edtTop->setValue(s.marginTop);
-    edtLeft->setValue(s.marginLeft);
-    edtBottom->setValue(s.marginBottom);
-    edtRight->setValue(s.marginRight);
-    edtheader->setText(s.headerCaption);
-    edtheader2->setText(s.headerCaption2);
-    edtfooter->setText(s.footer);
-    edtH1Font->setText(fontText(s.h1Font, s.h1Size));
-    edtH2Font->setText(fontText(s.h2Font, s.h2Size));
-    edtFFont->setText(fontText(s.fFont, s.fSize));
-    edtH1H2->setValue(s.h1h2Height);
-    edtH2Col->setValue(s.h2ColNameHeight);
-    edtFooterY->setValue(s.footerY);
-    edtSummaryY->setValue(s.summaryY);
-    cbxBlankZero->setChecked(s.blankZero);
-    edtFldShiftY->setValue(s.fldShiftY);
-    edtFldShiftX->setValue(s.fldShiftX);
-    edtGroupShift->setValue(s.groupShiftY);
-    edtLblFont->setText(fontText(s.lblFont, s.lblSize));
-    edtFldFont->setText(fontText(s.fldFont, s.fldSize));
-    CbxGroup->setChecked(s.needGroup);
+    const SetupControls controls = setupControls(*this);
+    for (const auto &[box, value] : controls.millimetres)
+        box->setValue(s.*value);
+    for (const auto &[edit, value] : controls.texts)
+        edit->setText(s.*value);
+    for (const auto &[check, value] : controls.checks)
+        check->setChecked(s.*value);
+    for (const FontControls &font : fontControls(*this))
+        font.shown->setText(fontText(s.*font.name, s.*font.size));
     dbxGroupFld->clear();
     for (const PrintReportColumn &c : m_def.columns)
         dbxGroupFld->addItem(c.fldName);
@@ -453,26 +488,16 @@ PrintReportDefinition TFrmPrintReport::definition()
     PrintReportSetup &s = m_def.setup;
     s.printerName = cbxprinter->currentText();
     s.copies = edtCopies->value();
-    s.collate = cbxCollate->isChecked();
     s.paperName = cbxpapersize->currentText();
     s.binName = cbxbin->currentText();
     s.orientation = rbPortrait->isChecked() ? QStringLiteral("纵向") : QStringLiteral("横向");
-    s.marginTop = edtTop->value();
-    s.marginLeft = edtLeft->value();
-    s.marginBottom = edtBottom->value();
-    s.marginRight = edtRight->value();
-    s.headerCaption = edtheader->text();
-    s.headerCaption2 = edtheader2->text();
-    s.footer = edtfooter->text();
-    s.h1h2Height = edtH1H2->value();
-    s.h2ColNameHeight = edtH2Col->value();
-    s.footerY = edtFooterY->value();
-    s.summaryY = edtSummaryY->value();
-    s.blankZero = cbxBlankZero->isChecked();
-    s.fldShiftY = edtFldShiftY->value();
-    s.fldShiftX = edtFldShiftX->value();
-    s.groupShiftY = edtGroupShift->value();
-    s.needGroup = CbxGroup->isChecked();
+    const SetupControls controls = setupControls(*this);
+    for (const auto &[box, value] : controls.millimetres)
+        s.*value = box->value();
+    for (const auto &[edit, value] : controls.texts)
+        s.*value = edit->text();
+    for (const auto &[check, value] : controls.checks)
+        s.*value = check->isChecked();
     s.groupFld = dbxGroupFld->currentText();
     m_def.columns = columnsFromGrid();
     return m_def;

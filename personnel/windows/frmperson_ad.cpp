@@ -583,63 +583,61 @@ QWidget *TFrmPerson_ad::runTimeControl(const PersonEditor::RunTimeField &f, QWid
     return w;
 }
 
+// Rebuilds a panel's run-time controls: a right-aligned caption before each
+// control, three to a row; a column another control edits already is left
+// out. Returns the fields placed.
+QList<PersonEditor::RunTimeField> TFrmPerson_ad::placeRunTimeControls(const QList<PersonEditor::RunTimeField> &fields,
+                                                                      QWidget *panel, const RunTimeGrid &grid,
+                                                                      QList<QWidget *> &widgets, QStringList &columns)
+{
+    constexpr int perRow = 3, columnStep = 240, rowStep = 30, top = 20, gap = 5;
+    clearRunTimeControls(widgets, columns);
+    QList<PersonEditor::RunTimeField> placed;
+    int bottom = 0;
+    for (const PersonEditor::RunTimeField &f : fields) {
+        if (m_fields.has(f.column))
+            continue;
+        const int i = int(placed.size());
+        const int x = grid.left + (i % perRow) * columnStep, y = top + (i / perRow) * rowStep;
+        auto *label = new QLabel(f.caption, panel);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(x, y, grid.captionWidth, 17);
+        QWidget *control = runTimeControl(f, panel);
+        control->setGeometry(x + grid.captionWidth + gap, y - 4, grid.controlWidth, 22);
+        label->show();
+        control->show();
+        widgets << label << control;
+        columns << f.column;
+        m_captions.insert(f.column, label);
+        m_fields.show(f.column, m_row.value(f.column));
+        bottom = y + rowStep;
+        placed << f;
+    }
+    panel->resize(grid.panelWidth, qMax(bottom, 40));
+    return placed;
+}
+
 void TFrmPerson_ad::payAccountChange()
 {
     QComboBox *account = combo(m_payAccountColumn);
     const QString name = account ? account->currentText().trimmed() : QString();
     if (name.isEmpty())
         return;
-    clearRunTimeControls(m_payItemWidgets, m_payItemColumns);
-    int i = 0;
-    int bottom = 0;
-    for (const PersonEditor::RunTimeField &f : PersonEditor::inputPayItemFields(db(), name)) {
-        if (m_fields.has(f.column))
-            continue;  // a column another control edits already
-        const int x = 20 + (i % 3) * 240, y = 20 + (i / 3) * 30;
-        auto *label = new QLabel(f.caption, PayItemsPanel);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(x, y, 90, 17);
-        QWidget *e = runTimeControl(f, PayItemsPanel);
-        e->setGeometry(x + 95, y - 4, 120, 22);
-        label->show();
-        e->show();
-        m_payItemWidgets << label << e;
-        m_payItemColumns << f.column;
-        m_captions.insert(f.column, label);
-        m_fields.show(f.column, m_row.value(f.column));
-        bottom = y + 30;
-        ++i;
-    }
-    PayItemsPanel->resize(740, qMax(bottom, 40));
+    placeRunTimeControls(PersonEditor::inputPayItemFields(db(), name), PayItemsPanel,
+                         {.left = 20, .captionWidth = 90, .controlWidth = 120, .panelWidth = 740}, m_payItemWidgets,
+                         m_payItemColumns);
 }
 
 void TFrmPerson_ad::BuildUdfControls()
 {
-    clearRunTimeControls(m_udfWidgets, m_udfColumns);
     m_udfLogical.clear();
-    int i = 0;
-    int bottom = 0;
-    for (const PersonEditor::RunTimeField &f : PersonEditor::userDefinedFields(db())) {
-        if (m_fields.has(f.column))
-            continue;
-        const int x = 45 + (i % 3) * 240, y = 20 + (i / 3) * 30;
-        auto *label = new QLabel(f.caption, UdfPanel);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(x, y, 65, 17);
-        QWidget *w = runTimeControl(f, UdfPanel);
-        w->setGeometry(x + 70, y - 4, 140, 22);
-        label->show();
-        w->show();
-        m_udfWidgets << label << w;
-        m_udfColumns << f.column;
+    const QList<PersonEditor::RunTimeField> placed =
+        placeRunTimeControls(PersonEditor::userDefinedFields(db()), UdfPanel,
+                             {.left = 45, .captionWidth = 65, .controlWidth = 140, .panelWidth = 780}, m_udfWidgets,
+                             m_udfColumns);
+    for (const PersonEditor::RunTimeField &f : placed)
         if (f.kind == PersonEditor::RunTimeField::Kind::Logical)
             m_udfLogical << f.column;
-        m_captions.insert(f.column, label);
-        m_fields.show(f.column, m_row.value(f.column));
-        bottom = y + 30;
-        ++i;
-    }
-    UdfPanel->resize(780, qMax(bottom, 40));
 }
 
 // ------------------------------------------------------------- accessors ---

@@ -110,8 +110,18 @@ private:
     QWidget *buildDormPage();
     QWidget *buildPayPage();
     QWidget *buildInsurancePage();
+    // Where a panel's run-time controls stand (pixels).
+    struct RunTimeGrid {
+        int left;  // the first caption
+        int captionWidth;
+        int controlWidth;
+        int panelWidth;
+    };
     QWidget *runTimeControl(const PersonEditor::RunTimeField &f, QWidget *panel);
     void clearRunTimeControls(QList<QWidget *> &widgets, QStringList &columns);
+    QList<PersonEditor::RunTimeField> placeRunTimeControls(const QList<PersonEditor::RunTimeField> &fields, QWidget *panel,
+                                                           const RunTimeGrid &grid, QList<QWidget *> &widgets,
+                                                           QStringList &columns);
 
     bool loadRow(qint64 issue);
     void showRow(const QVariantMap &row);

@@ -28,6 +28,15 @@ bool lessValue(const QVariant &a, const QVariant &b)
     return displayText(a) < displayText(b);
 }
 
+// An item of the kind at mm, everything else at its default.
+Item placed(ItemKind kind, const QRectF &mm)
+{
+    Item i;
+    i.kind = kind;
+    i.mm = mm;
+    return i;
+}
+
 }  // namespace
 
 OrderedSource::OrderedSource(std::shared_ptr<const DataSource> base, const QString &sortField)
@@ -50,9 +59,7 @@ QSizeF PageSetup::pageMm() const
 
 Item Item::label(const QRectF &mm, const QString &text, const FontSpec &font, Qt::Alignment align)
 {
-    Item i;
-    i.kind = ItemKind::Text;
-    i.mm = mm;
+    Item i = placed(ItemKind::Text, mm);
     i.text = text;
     i.font = font;
     i.align = align;
@@ -69,35 +76,26 @@ Item Item::dataText(const QRectF &mm, const QString &field, const FontSpec &font
 
 Item Item::line(const QRectF &mm)
 {
-    Item i;
-    i.kind = ItemKind::Line;
-    i.mm = mm;
-    return i;
+    return placed(ItemKind::Line, mm);
 }
 
 Item Item::box(const QRectF &mm, double penMm)
 {
-    Item i;
-    i.kind = ItemKind::Box;
-    i.mm = mm;
+    Item i = placed(ItemKind::Box, mm);
     i.penMm = penMm;
     return i;
 }
 
 Item Item::checkBox(const QRectF &mm, const QString &field)
 {
-    Item i;
-    i.kind = ItemKind::CheckBox;
-    i.mm = mm;
+    Item i = placed(ItemKind::CheckBox, mm);
     i.field = field;
     return i;
 }
 
 Item Item::image(const QRectF &mm, const QImage &picture)
 {
-    Item i;
-    i.kind = ItemKind::Picture;
-    i.mm = mm;
+    Item i = placed(ItemKind::Picture, mm);
     i.picture = picture;
     return i;
 }

@@ -3,6 +3,7 @@
 // methods.
 
 #include "catalogue.h"
+#include "configfolder.h"
 #include "database.h"
 #include "dberror.h"
 #include "datahelpers.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -176,8 +176,7 @@ TEST(EnterToNextControl, MovesTheFocusInTabOrder)
 
 TEST(InputMethods, UserImeIsAppliedByEachControlsMode)
 {
-    QTemporaryDir dir;
-    qputenv("ATTEND_CONFIG_DIR", dir.path().toLocal8Bit());
+    const TempConfigFolder dir;
     EXPECT_EQ(UserImeName(), QStringLiteral("空"));
 
     QWidget form;
@@ -199,7 +198,6 @@ TEST(InputMethods, UserImeIsAppliedByEachControlsMode)
     ini.close();
     ApplyUserIme(&form);
     EXPECT_EQ(chinese->property("imeName").toString(), QStringLiteral("fcitx5"));
-    qunsetenv("ATTEND_CONFIG_DIR");
 }
 
 TEST(IsMdiChildOpen, OnlyWhileTheFormIsAChild)

@@ -1,5 +1,6 @@
 // The database settings dialog, driven through its real widgets.
 
+#include "configfolder.h"
 #include "dmsys.h"
 #include "frmdbsettings.h"
 #include "installimage.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ namespace {
 
 class DbSettingsDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("ATTEND_CONFIG_DIR", configDir.path().toLocal8Bit()); }
     void TearDown() override
     {
         for (const ConnectionSettings &s : made)
@@ -43,7 +42,7 @@ protected:
         return s;
     }
 
-    QTemporaryDir configDir;
+    TempConfigFolder configDir;
     TestDatabase t;
     Database connection;
     MessageRecorder messages;

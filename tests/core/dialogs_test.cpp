@@ -1,5 +1,6 @@
 // The common small dialogs, driven through their real widgets.
 
+#include "configfolder.h"
 #include "database.h"
 #include "frmdaterange.h"
 #include "frmimesel.h"
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,18 +27,13 @@ namespace {
 // Each test keeps its own configuration folder, so Kother.ini starts empty.
 class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qputenv("ATTEND_CONFIG_DIR", m_dir.path().toLocal8Bit());
-        frmpubvar = Tfrmpubvar();
-    }
-    void TearDown() override { qunsetenv("ATTEND_CONFIG_DIR"); }
+    void SetUp() override { frmpubvar = Tfrmpubvar(); }
     QString configDir() const { return m_dir.path(); }
 
     MessageRecorder messages;
 
 private:
-    QTemporaryDir m_dir;
+    TempConfigFolder m_dir;
 };
 
 using DateRangeTest = DialogTest;

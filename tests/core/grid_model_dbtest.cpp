@@ -1,6 +1,7 @@
 // The grid model and the grid tools on both databases: paging, sorting,
 // title sort, widths, layouts, footers.
 
+#include "configfolder.h"
 #include "datagrid.h"
 #include "gridlayout.h"
 #include "gridmodel.h"
@@ -12,7 +13,6 @@
 #include "support/gridfixture.h"
 
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -21,14 +21,9 @@ protected:
     void SetUp() override
     {
         GridFixture::SetUp();
-        qputenv("ATTEND_CONFIG_DIR", config.path().toLocal8Bit());
         PickedList.clear();
     }
-    void TearDown() override
-    {
-        qunsetenv("ATTEND_CONFIG_DIR");
-        PickedList.clear();
-    }
+    void TearDown() override { PickedList.clear(); }
     void fillMany(int n)
     {
         Transaction tx(t.db());
@@ -36,7 +31,7 @@ protected:
             t.db().exec("insert into many (n, name) values (?, ?)", {i, QStringLiteral("名%1").arg(i, 5, 10, QChar(u'0'))});
         tx.commit();
     }
-    QTemporaryDir config;
+    TempConfigFolder config;
 };
 
 TEST_F(GridModelTest, OpensWithEveryFieldAsAColumn)

@@ -1,18 +1,18 @@
 // Saved filter sets: the store file, overwrite, damaged files, the chooser.
 
+#include "configfolder.h"
 #include "frmsavedfilter.h"
 #include "gbk.h"
 #include "gridfilter.h"
 #include "messagerecorder.h"
+#include "modaldialogs.h"
 #include "savedfilters.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,13 +204,12 @@ TEST_F(SavedFiltersTest, NoFileNoNames)
 
 TEST_F(SavedFiltersTest, TheSharedStoreHasAFileBeforeAnyWindowAttachedIt)
 {
-    qputenv("ATTEND_CONFIG_DIR", dir.path().toLocal8Bit());
+    const ConfigFolderSwitch config(dir.path());
     EXPECT_FALSE(SavedFilters().FilePath.isEmpty());
     AttachSavedFilters(filter, nullptr, "RawstInFilter.txt");
     EXPECT_EQ(SavedFilters().FilePath, dir.filePath("system/RawstInFilter.txt"));
     EXPECT_EQ(SavedFilters().filterDialog(), &filter);
     SavedFilters().setFilterDialog(nullptr);
-    qunsetenv("ATTEND_CONFIG_DIR");
 }
 
 // The chooser: names removed with Delete go only on 确定.
@@ -232,15 +231,6 @@ protected:
     }
     void TearDown() override { SavedFilters() = shared; }
 
-    // Answers the chooser once it is up.
-    void whenShown(const std::function<void(TSelectSaveFilter *)> &act)
-    {
-        QTimer::singleShot(0, [act] {
-            auto *dlg = qobject_cast<TSelectSaveFilter *>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            act(dlg);
-        });
-    }
     void deleteRow(TSelectSaveFilter *dlg, int row)
     {
         dlg->FiltersBox->setCurrentRow(row);
@@ -251,7 +241,7 @@ protected:
 
 TEST_F(SavedFilterChooserTest, CancelDeletesNothing)
 {
-    whenShown([this](TSelectSaveFilter *dlg) {
+    whenModal<TSelectSaveFilter>([this](TSelectSaveFilter *dlg) {
         deleteRow(dlg, 0);
         deleteRow(dlg, 0);
         EXPECT_EQ(dlg->names(), QStringList({"C"}));
@@ -266,7 +256,7 @@ TEST_F(SavedFilterChooserTest, CancelDeletesNothing)
 
 TEST_F(SavedFilterChooserTest, OkDeletesTheRemovedNamesAndLoadsTheChosenOne)
 {
-    whenShown([this](TSelectSaveFilter *dlg) {
+    whenModal<TSelectSaveFilter>([this](TSelectSaveFilter *dlg) {
         deleteRow(dlg, 0);
         dlg->FiltersBox->setCurrentRow(1);  // C
         QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);

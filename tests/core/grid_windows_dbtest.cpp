@@ -11,9 +11,9 @@
 #include "gridtools.h"
 #include "loginstate.h"
 #include "messagerecorder.h"
+#include "modaldialogs.h"
 #include "support/gridfixture.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,25 +25,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
-
-// Acts on the modal window of type W once it is up.
-template <typename W>
-void whenShown(std::function<void(W *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        W *w = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!w) {
-            ADD_FAILURE() << "no modal window";
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        act(w);
-    });
-}
 
 class GridWindowsTest : public GridFixture {
 protected:
@@ -94,7 +77,7 @@ TEST_F(GridWindowsTest, FreezeRefusesWhatIsNotAColumnCount)
 {
     for (const char *bad : {"abc", "1.5", "-1", "99"}) {
         messages.clear();
-        whenShown<QInputDialog>([bad](QInputDialog *box) {
+        whenModal<QInputDialog>([bad](QInputDialog *box) {
             EXPECT_EQ(box->windowTitle(), "冻结固定列");
             EXPECT_EQ(box->textValue(), "1");
             box->setTextValue(QString::fromUtf8(bad));
@@ -104,7 +87,7 @@ TEST_F(GridWindowsTest, FreezeRefusesWhatIsNotAColumnCount)
         EXPECT_EQ(messages.texts(), QStringList({"列数输入错误!"})) << bad;
         EXPECT_EQ(grid.frozenColumnCount(), 0);
     }
-    whenShown<QInputDialog>([](QInputDialog *box) {
+    whenModal<QInputDialog>([](QInputDialog *box) {
         box->setTextValue("2");
         box->accept();
     });
@@ -112,7 +95,7 @@ TEST_F(GridWindowsTest, FreezeRefusesWhatIsNotAColumnCount)
     FreezeGridColumns(grid);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(grid.frozenColumnCount(), 2);
-    whenShown<QInputDialog>([](QInputDialog *box) {
+    whenModal<QInputDialog>([](QInputDialog *box) {
         box->setTextValue("0");
         box->reject();
     });
@@ -122,7 +105,7 @@ TEST_F(GridWindowsTest, FreezeRefusesWhatIsNotAColumnCount)
 
 TEST_F(GridWindowsTest, SortDialogRefusesAnEmptyChoiceAndSortsByTheChosenLines)
 {
-    whenShown<TFrmSort>([this](TFrmSort *dlg) {
+    whenModal<TFrmSort>([this](TFrmSort *dlg) {
         EXPECT_EQ(dlg->windowTitle(), "排序");
         EXPECT_EQ(dlg->candidateLines(), QStringList({"工号", "姓名", "工资"}));
         EXPECT_FALSE(dlg->ExcludeBtn->isEnabled());
@@ -153,7 +136,7 @@ TEST_F(GridWindowsTest, SortDialogRefusesAnEmptyChoiceAndSortsByTheChosenLines)
 
 TEST_F(GridWindowsTest, SortDialogMovesBackAndChangesDirections)
 {
-    whenShown<TFrmSort>([](TFrmSort *dlg) {
+    whenModal<TFrmSort>([](TFrmSort *dlg) {
         QTest::mouseClick(dlg->IncAllBtn, Qt::LeftButton);
         EXPECT_FALSE(dlg->IncludeBtn->isEnabled());
         dlg->DstList->selectAll();
@@ -173,7 +156,7 @@ TEST_F(GridWindowsTest, SortDialogMovesBackAndChangesDirections)
 TEST_F(GridWindowsTest, FilterDialogFiltersByTheTypedValue)
 {
     GridFilter filter;
-    whenShown<TFrmFilter>([](TFrmFilter *dlg) {
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
         EXPECT_EQ(dlg->windowTitle(), "筛选");
         ASSERT_EQ(dlg->FieldList->count(), 3);
         EXPECT_EQ(dlg->FieldList->item(1)->text(), "姓名");
@@ -190,7 +173,7 @@ TEST_F(GridWindowsTest, FilterDialogFiltersByTheTypedValue)
     EXPECT_EQ(ids(model), QList<int>({5}));
 
     // the dialog shows the conditions it holds
-    whenShown<TFrmFilter>([](TFrmFilter *dlg) {
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
         dlg->selectField("emp_name");
         EXPECT_EQ(dlg->ValueEdit->text(), "hao");
         EXPECT_TRUE(dlg->AnywhereRb->isChecked());
@@ -227,7 +210,7 @@ TEST_F(GridWindowsTest, ExportWritesTheChosenKindAndOpensTheFile)
         return dir.filePath("persons");
     });
     SetExportFileOpener([&](const QString &file) { opened = file; });
-    whenShown<TFrmDataExport>([](TFrmDataExport *dlg) {
+    whenModal<TFrmDataExport>([](TFrmDataExport *dlg) {
         EXPECT_EQ(dlg->windowTitle(), "资料导出");
         EXPECT_EQ(dlg->ComboBox1->currentText(), "Excel 文件 (*.xlsx)");
         dlg->ComboBox1->setCurrentIndex(2);

@@ -2,6 +2,7 @@
 // the reserved B-book login, connection failures, the newest account and the
 // book suffixes, and the login window driven as a user would.
 
+#include "configfolder.h"
 #include "dialect.h"
 #include "dmsys.h"
 #include "frmlogin.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,8 +26,6 @@ class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_oldConfig = qgetenv("ATTEND_CONFIG_DIR");
-        qputenv("ATTEND_CONFIG_DIR", m_config.path().toLocal8Bit());
         writeKServer(t.settings());
         DMSYS = &dmsys;
         install = InstallSettings::read(m_config.filePath(QStringLiteral("attend.ini")));
@@ -36,7 +34,6 @@ protected:
     void TearDown() override
     {
         DMSYS = nullptr;
-        qputenv("ATTEND_CONFIG_DIR", m_oldConfig);
         AccountName.clear();
         AccountCode.clear();
         TableSuffix.clear();
@@ -69,8 +66,7 @@ protected:
     InstallSettings install;
 
 private:
-    QTemporaryDir m_config;
-    QByteArray m_oldConfig;
+    TempConfigFolder m_config;
 };
 
 TEST_F(LoginTest, PasswordOfTheInstalledAdmin)

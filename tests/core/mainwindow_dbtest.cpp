@@ -2,6 +2,7 @@
 // the run, rights for an operator and for 系统管理员, shortcuts, the A/B
 // switch with and without data windows, and the window commands.
 
+#include "configfolder.h"
 #include "dmsys.h"
 #include "frmabout.h"
 #include "frmmainmenu.h"
@@ -18,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -29,8 +29,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_oldConfig = qgetenv("ATTEND_CONFIG_DIR");
-        qputenv("ATTEND_CONFIG_DIR", config.path().toLocal8Bit());
         dmsys.ADOConnection1.open(t.settings());
         DMSYS = &dmsys;
         dmsys.LoginName = QStringLiteral("admin");
@@ -45,7 +43,6 @@ protected:
         for (const QString &name : std::as_const(registered))
             MenuCommands::remove(name);
         DMSYS = nullptr;
-        qputenv("ATTEND_CONFIG_DIR", m_oldConfig);
         AccountName.clear();
         AccountCode.clear();
         TableSuffix.clear();
@@ -88,14 +85,11 @@ protected:
     }
 
     TestDatabase t;
-    QTemporaryDir config;
+    TempConfigFolder config;
     TDMSYS dmsys;
     MessageRecorder messages;
     QStringList registered;
     bool ended = false;
-
-private:
-    QByteArray m_oldConfig;
 };
 
 TEST_F(MainWindowTest, SplashSetsTheTitleAndVersionOfTheCaption)

@@ -4,10 +4,10 @@
 #include "frmflashloc.h"
 #include "frmperfilter.h"
 #include "frmselperson2.h"
+#include "modaldialogs.h"
 #include "querydataset.h"
 #include "trees.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -35,13 +34,7 @@ void selectRows(TPersonList *list, const QList<int> &rows)
 template <typename Dialog>
 void onModal(std::function<void(Dialog &)> fn)
 {
-    QTimer::singleShot(0, [fn] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        fn(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
+    whenModal<Dialog>([fn](Dialog *d) { fn(*d); }, LeftOpen::Closes);
 }
 
 }  // namespace

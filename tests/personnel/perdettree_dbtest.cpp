@@ -3,6 +3,7 @@
 #include "departments.h"
 #include "frmperdettree.h"
 #include "frmperdettree_ad.h"
+#include "modaldialogs.h"
 #include "personnel_fixture.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -18,25 +18,23 @@ namespace {
 
 class PerDetTreeTest : public PersonnelDbTest {
 protected:
-    // Answers the next modal editor with a code and a name (or cancels it).
+    // Answers the next modal editor with a code and a name (or cancels it);
+    // an editor that refuses the answer is closed.
     void answerEditor(const QString &code, const QString &name, bool cancel = false)
     {
-        QTimer::singleShot(0, [=] {
-            auto *d = qobject_cast<TFrmPerDetTree_ad *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            editorTitle = d->windowTitle();
-            prefilled = d->DBEdit1->text();
-            if (cancel) {
-                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
-                return;
-            }
-            d->DBEdit1->setText(code);
-            d->DBEdit2->setText(name);
-            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-            if (d->isVisible())  // refused: leave it
-                d->reject();
-        });
+        whenModal<TFrmPerDetTree_ad>(
+            [=, this](TFrmPerDetTree_ad *d) {
+                editorTitle = d->windowTitle();
+                prefilled = d->DBEdit1->text();
+                if (cancel) {
+                    QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+                    return;
+                }
+                d->DBEdit1->setText(code);
+                d->DBEdit2->setText(name);
+                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            },
+            LeftOpen::Closes);
     }
     QTreeWidgetItem *nodeWithCode(TFrmPerDetTree &w, const QString &code)
     {

@@ -3,7 +3,6 @@
 // and user-defined columns, navigation, the photo, 外宿, the hooks of other
 // modules, keys and the read-only view.
 
-#include "departments.h"
 #include "frmmainmenu.h"
 #include "frmperson_ad.h"
 #include "nullabledateedit.h"
@@ -50,16 +49,6 @@ protected:
         db().exec(u"alter table %1 add column %2 %3"_s.arg(PersonRecord::tableName(), c.name,
                                                            Schema::columnTypeSql(c, db().kind())));
     }
-    void addDepartments()
-    {
-        DeptEditState s;
-        s.ParentDeptKey = Departments::rootKey();
-        Departments::add(s, u"001"_s, u"生产部"_s);
-        s.ParentDeptKey = Departments::keyOfCode(u"001"_s);
-        s.ParentDeptCode = u"001"_s;
-        s.ParentDeptLevel = 1;
-        Departments::add(s, u"00101"_s, u"一车间"_s);
-    }
     static void choose(QComboBox *combo, const QString &text)
     {
         ASSERT_NE(combo, nullptr);
@@ -91,7 +80,7 @@ protected:
 
 TEST_F(PersonEditorDialogTest, LookupListsWriteTheNameAndTheDepartmentItsName)
 {
-    addDepartments();
+    addProductionDepartments();
     const qint64 p = person(u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}, {u"deptment"_s, u"生产部"_s}});
     TFrmPerson_ad dlg(u"Edit"_s, p);
     EXPECT_EQ(items(dlg.combo(u"sex"_s)), (QStringList{u"男"_s, u"女"_s}));

@@ -37,22 +37,6 @@
 
 namespace {
 
-// Runs fn on the modal dialog that the next exec() opens.
-template <typename Dialog>
-void whenModal(std::function<void(Dialog *)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        fn(d);
-        // a failed step must not leave the test waiting on the dialog
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            d->reject();
-        }
-    });
-}
-
 // The hooks are program-wide: every test leaves them unset.
 struct UnsetPersonHooks {
     ~UnsetPersonHooks()

@@ -3,6 +3,7 @@
 // A fresh database with the shared data module on it, logged in as the
 // administrator on the installed account in the A books.
 
+#include "departments.h"
 #include "messagerecorder.h"
 #include "programdbtest.h"
 
@@ -12,6 +13,17 @@ protected:
     {
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
+    }
+    // 生产部 (001) with 一车间 (00101) under it.
+    void addProductionDepartments()
+    {
+        DeptEditState s;
+        s.ParentDeptKey = Departments::rootKey();
+        Departments::add(s, QStringLiteral("001"), QStringLiteral("生产部"));
+        s.ParentDeptKey = Departments::keyOfCode(QStringLiteral("001"));
+        s.ParentDeptCode = QStringLiteral("001");
+        s.ParentDeptLevel = 1;
+        Departments::add(s, QStringLiteral("00101"), QStringLiteral("一车间"));
     }
 
     MessageRecorder messages;

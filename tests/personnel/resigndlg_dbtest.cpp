@@ -1,6 +1,7 @@
 // The resignation dialog "员工离职" driven through its widgets.
 
 #include "frmresigndlg.h"
+#include "modaldialogs.h"
 #include "person_testdata.h"
 #include "personnel_fixture.h"
 
@@ -11,7 +12,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -46,21 +46,6 @@ protected:
         list->setCurrentIndex(combo->model()->index(row, 1));
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_FALSE(list->isVisible());
-    }
-
-    // Runs fn on the resignation dialog that the next exec() opens.
-    static void whenModal(std::function<void(TFrmResignDlg *)> fn)
-    {
-        QTimer::singleShot(0, [fn] {
-            auto *d = qobject_cast<TFrmResignDlg *>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            fn(d);
-            // a failed step must not leave the test waiting on the dialog
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                d->reject();
-            }
-        });
     }
 
     QVariantMap zhang()
@@ -138,7 +123,7 @@ TEST_F(ResignDlgTest, OkGivesTheDateAndTheTrimmedTexts)
     r.date = QDate(2024, 5, 20);
     QString shownNumber;
     QDate startDate;
-    whenModal([&](TFrmResignDlg *d) {
+    whenModal<TFrmResignDlg>([&](TFrmResignDlg *d) {
         shownNumber = d->LblEmp_no->text();
         startDate = d->wwDBDateTimePicker1->date();
         d->wwDBDateTimePicker1->setDate(QDate(2024, 5, 31));
@@ -159,7 +144,7 @@ TEST_F(ResignDlgTest, NothingChosenGivesEmptyTextsAndTheStartDate)
 {
     PersonList::Resignation r;  // no date: the dialog starts at today
     r.reason = u"old"_qs;
-    whenModal([](TFrmResignDlg *d) { QTest::mouseClick(d->btnOk, Qt::LeftButton); });
+    whenModal<TFrmResignDlg>([](TFrmResignDlg *d) { QTest::mouseClick(d->btnOk, Qt::LeftButton); });
     ASSERT_TRUE(AskResignation(nullptr, zhang(), r));
     EXPECT_EQ(r.date, QDate::currentDate());
     EXPECT_EQ(r.reason, QString());
@@ -175,7 +160,7 @@ TEST_F(ResignDlgTest, CancelAndEscapeGiveFalseAndChangeNothing)
     for (const auto &close : closers) {
         PersonList::Resignation r;
         r.date = QDate(2024, 5, 20);
-        whenModal([&close](TFrmResignDlg *d) {
+        whenModal<TFrmResignDlg>([&close](TFrmResignDlg *d) {
             d->wwDBDateTimePicker1->setDate(QDate(2024, 6, 1));
             choose(d->dblczcode, 0);
             close(d);
@@ -194,7 +179,7 @@ TEST_F(ResignDlgTest, ABlankDateIsRefusedAndTheDialogStaysOpen)
     bool openAfterRefusal = false;
     bool pickerFocused = false;
     QString refusal;
-    whenModal([&](TFrmResignDlg *d) {
+    whenModal<TFrmResignDlg>([&](TFrmResignDlg *d) {
         NullableDateEdit *picker = d->wwDBDateTimePicker1;
         QApplication::setActiveWindow(d);
         picker->setFocus();
@@ -224,7 +209,7 @@ TEST_F(ResignDlgTest, AnInvalidStartDateStartsAtToday)
     EXPECT_TRUE(d.wwDBDateTimePicker1->isNull());
     PersonList::Resignation r;
     QDate start;
-    whenModal([&start](TFrmResignDlg *dlg) {
+    whenModal<TFrmResignDlg>([&start](TFrmResignDlg *dlg) {
         start = dlg->wwDBDateTimePicker1->date();
         dlg->reject();
     });
@@ -237,7 +222,7 @@ TEST_F(ResignDlgTest, EnterMovesToTheNextControlAndPressesOk)
     PersonList::Resignation r;
     r.date = QDate(2024, 5, 20);
     QStringList visited;
-    whenModal([&visited](TFrmResignDlg *d) {
+    whenModal<TFrmResignDlg>([&visited](TFrmResignDlg *d) {
         QApplication::setActiveWindow(d);
         d->wwDBDateTimePicker1->setFocus();
         for (int i = 0; i < 3; ++i) {

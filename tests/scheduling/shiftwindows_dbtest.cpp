@@ -2,6 +2,7 @@
 // derived hours, the pickers' lines, the copy dialog and the list's keys,
 // rights, delete and report.
 
+#include "configfolder.h"
 #include "datagrid.h"
 #include "dmsys.h"
 #include "frmprintreport.h"
@@ -11,6 +12,7 @@
 #include "gridtoolbar.h"
 #include "loginstate.h"
 #include "messagerecorder.h"
+#include "modaldialogs.h"
 #include "reportlayout.h"
 #include "schema.h"
 #include "shiftpicks.h"
@@ -32,9 +34,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -69,38 +69,6 @@ protected:
     {
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(w, &out);
-    }
-    // Runs fn on the modal dialog that the next exec() opens.
-    template <typename Dialog>
-    static void whenModal(std::function<void(Dialog *)> fn)
-    {
-        QTimer::singleShot(0, [fn] {
-            auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            fn(d);
-            // a failed step must not leave the test waiting on the dialog
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                d->reject();
-            }
-        });
-    }
-
-    // The class of the modal window that the action opened (closed again at
-    // once), or "" when it opened none.
-    static QString modalOpenedBy(const std::function<void()> &action)
-    {
-        QString opened;
-        QObject scope;
-        QTimer::singleShot(0, &scope, [&opened] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                opened = QString::fromLatin1(d->metaObject()->className());
-                d->reject();
-            }
-        });
-        action();
-        QCoreApplication::processEvents();
-        return opened;
     }
     void loginAsClerk(bool edit, bool exportRight, bool print)
     {
@@ -524,9 +492,7 @@ TEST_F(ShiftWindowsTest, PrintingTheGridStartsFromItsColumns)
     list.show();
     QStringList names, groups;
     QString status;
-    QTimer::singleShot(0, [&] {
-        auto *w = qobject_cast<TFrmPrintReport *>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
+    whenModal<TFrmPrintReport>([&](TFrmPrintReport *w) {
         for (int r = 0; r < w->DBGrid1->rowCount(); ++r) {
             names << w->DBGrid1->item(r, TFrmPrintReport::ColFldName)->text();
             groups << w->DBGrid1->item(r, TFrmPrintReport::ColGroup)->text();
@@ -543,8 +509,7 @@ TEST_F(ShiftWindowsTest, PrintingTheGridStartsFromItsColumns)
 
 TEST_F(ShiftWindowsTest, SavedLayoutReturnsWithTheNextList)
 {
-    QTemporaryDir config;
-    qputenv("ATTEND_CONFIG_DIR", config.path().toLocal8Bit());
+    TempConfigFolder config;
     QList<GridColumn> saved;
     {
         TFrmTeam list;
@@ -558,7 +523,6 @@ TEST_F(ShiftWindowsTest, SavedLayoutReturnsWithTheNextList)
     }
     TFrmTeam again;
     again.show();
-    qunsetenv("ATTEND_CONFIG_DIR");
     EXPECT_EQ(again.DBGrid1->columns(), saved);
     EXPECT_EQ(again.DBGrid1->columnWidth(1), again.DBGrid1->charsToPixels(30));
 }
