@@ -478,8 +478,9 @@ TEST_F(ShiftWindowsTest, ListToolbarOpensTheGridTools)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog);
         EXPECT_EQ(modalOpenedBy([&] { QTest::mouseClick(c.button, Qt::LeftButton); }), QString::fromLatin1(c.dialog));
-        if (c.key != Qt::Key_unknown)
+        if (c.key != Qt::Key_unknown) {
             EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&list, c.key); }), QString::fromLatin1(c.dialog));
+        }
     }
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(list.dset1->rowCount(), 2);
