@@ -78,8 +78,8 @@ QStringList PersonsMatchingFilter(GridModel &model, const GridFilter &filter, co
     return out;
 }
 
-void FilterPersons(GridModel &model, GridFilter &filter, const QString &table, bool resigned, bool wholeName,
-                   const PersonChooser &chooser)
+QStringList ChooseFilteredPersons(GridModel &model, GridFilter &filter, const QString &table, bool resigned,
+                                  bool wholeName, const PersonChooser &chooser)
 {
     QStringList found;
     try {
@@ -92,7 +92,13 @@ void FilterPersons(GridModel &model, GridFilter &filter, const QString &table, b
         Msg::error(QStringLiteral("没有符合条件的人员记录，无法过滤!"));
         throw AbortAction();
     }
-    SelectedEmpNos = chooser ? chooser(found, resigned) : found;
+    return chooser ? chooser(found, resigned) : found;
+}
+
+void FilterPersons(GridModel &model, GridFilter &filter, const QString &table, bool resigned, bool wholeName,
+                   const PersonChooser &chooser)
+{
+    SelectedEmpNos = ChooseFilteredPersons(model, filter, table, resigned, wholeName, chooser);
     if (!SelectedEmpNos.isEmpty()) {
         model.setKeyFilter(QStringLiteral("emp_no"), SelectedEmpNos);
         SelectedEmpNos.clear();

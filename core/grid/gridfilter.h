@@ -55,6 +55,10 @@ using PersonChooser = std::function<QStringList(const QStringList &candidates, b
 // "没有符合条件的人员记录，无法过滤!" and the action ends.
 void FilterPersons(GridModel &model, GridFilter &filter, const QString &table, bool resigned, bool wholeName,
                    const PersonChooser &chooser = {});
+// The persons FilterPersons would keep, for a window that keeps them itself
+// (same messages; the model is not changed). Empty when none was chosen.
+QStringList ChooseFilteredPersons(GridModel &model, GridFilter &filter, const QString &table, bool resigned,
+                                  bool wholeName, const PersonChooser &chooser = {});
 // The distinct emp_no values FilterPersons starts from (no message).
 QStringList PersonsMatchingFilter(GridModel &model, const GridFilter &filter, const QString &table, bool resigned,
                                   bool wholeName);

@@ -50,8 +50,9 @@ public:
     // Fields of the query.
     QStringList fieldNames() const;
     int fieldCount() const { return m_record.count(); }
-    // -1 when absent.
-    int fieldIndex(const QString &name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // -1 when absent. Names match without case: PostgreSQL reports them in
+    // lower case, SQLite as the table was written.
+    int fieldIndex(const QString &name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
     FieldKind fieldKind(int field) const { return m_kinds.value(field, FieldKind::Text); }
     // 0/1 flag fields shown as check boxes; the schema's bit columns of the
     // query's table are found on open.

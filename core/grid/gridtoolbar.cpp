@@ -57,7 +57,7 @@ GridToolbar::GridToolbar(DataGrid *grid, const GridToolbarOptions &options, QWid
                      [this] { ChooseGridColumns(*m_grid, m_options.tableName, m_options.columnGroup); });
     btnFreeze = add(GridButton::Freeze, QStringLiteral("冻结"), [this] { FreezeGridColumns(*m_grid); });
     btnFormat = add(GridButton::Format, QStringLiteral("格式"),
-                    [this] { SaveGridLayout(*m_grid, m_options.layoutSection, 1); });
+                    [this] { SaveGridLayout(*m_grid, layoutSection(), 1); });
     btnPrint = add(GridButton::Print, QStringLiteral("打印"), [this] { printGrid(); });
     row->addStretch();
 
@@ -72,6 +72,16 @@ GridToolbar::~GridToolbar()
     // the shared store must not keep a filter that goes with this window
     if (SavedFilters().filterDialog() == &m_filter)
         SavedFilters().setFilterDialog(nullptr);
+}
+
+QString GridToolbar::layoutSection() const
+{
+    if (!m_options.layoutSection.trimmed().isEmpty())
+        return m_options.layoutSection;
+    // never a section without a name
+    const QWidget *window = parentWidget() ? parentWidget() : this;
+    return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                          : window->objectName();
 }
 
 QToolButton *GridToolbar::addButton(const QString &text)
@@ -133,9 +143,11 @@ QMenu *GridToolbar::addFilterMenu(const QString &personTable)
     if (!personTable.isEmpty()) {
         m_filterMenu->addSeparator();
         mnuFilterPersons = m_filterMenu->addAction(QStringLiteral("过滤人员...(&T)"), this, guarded([this] { filterPersons(); }));
-        // shown in the menu; the window's key handler runs it
+        // a hidden menu's shortcut never fires: the window the toolbar is
+        // made in carries the action too, with the key for all its widgets
         mnuFilterPersons->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-        mnuFilterPersons->setShortcutContext(Qt::WidgetShortcut);
+        mnuFilterPersons->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        (parentWidget() ? parentWidget() : this)->addAction(mnuFilterPersons);
         mnuClearPersons = m_filterMenu->addAction(QStringLiteral("清除过滤(&R)"), this, guarded([this] { clearPersonFilter(); }));
     }
     if (btnFilter) {
@@ -174,13 +186,22 @@ void GridToolbar::filterPersons()
     GridModel *model = m_grid->gridModel();
     if (!model || m_personTable.isEmpty())
         return;
-    FilterPersons(*model, m_filter, m_personTable, false, true, PersonFilterChooser(*m_grid));
+    if (onPersonsFiltered) {
+        const QStringList chosen =
+            ChooseFilteredPersons(*model, m_filter, m_personTable, false, true, PersonFilterChooser(*m_grid));
+        if (!chosen.isEmpty())
+            onPersonsFiltered(chosen);
+    } else {
+        FilterPersons(*model, m_filter, m_personTable, false, true, PersonFilterChooser(*m_grid));
+    }
     filterChanged();
 }
 
 void GridToolbar::clearPersonFilter()
 {
-    if (GridModel *model = m_grid->gridModel())
+    if (onPersonsFiltered)
+        onPersonsFiltered({});
+    else if (GridModel *model = m_grid->gridModel())
         model->clearKeyFilter();
     filterChanged();
 }

@@ -59,6 +59,10 @@ public:
     // Runs after a command of the filter menu changed the rows (footers,
     // a filter the window keeps).
     std::function<void()> onFilterChanged;
+    // A window that keeps the persons of 过滤人员 itself (so they outlive its
+    // requeries) gets them here, and an empty list from 清除过滤; unset, the
+    // model keeps them as its key filter.
+    std::function<void(const QStringList &persons)> onPersonsFiltered;
 
     // A window's own command on the toolbar, after 打印.
     QToolButton *addButton(const QString &text);
@@ -66,6 +70,8 @@ public:
     // The window's filter dialog.
     GridFilter &filter() { return m_filter; }
     const GridToolbarOptions &options() const { return m_options; }
+    // 格式's section: the options' one, else the window's object name.
+    QString layoutSection() const;
     bool has(GridButton button) const { return !m_options.leftOut.contains(button); }
     // For a grid that shows another table as the window moves between lists.
     void setTableName(const QString &tableName) { m_options.tableName = tableName; }
@@ -80,6 +86,7 @@ public:
     // 保存筛选条件(&S) 载入筛选条件(&L) | 过滤人员...(&T) 清除过滤(&R). The two
     // person items come only with a person table (its actual name); they
     // keep the rows of the persons chosen among the table's live persons.
+    // 过滤人员's Ctrl+T works anywhere in the window the toolbar is made in.
     QMenu *addFilterMenu(const QString &personTable = QString());
     QMenu *filterMenu() const { return m_filterMenu; }
     QAction *mnuFilterRecords = nullptr;  // 筛选记录...(&F)

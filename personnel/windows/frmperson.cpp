@@ -12,6 +12,7 @@
 #include "configpaths.h"
 #include "frmfindbycard_no.h"
 #include "inifile.h"
+#include "personeditor.h"
 #include "personhooks.h"
 #include "personpick.h"
 #include "loginstate.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
@@ -127,6 +127,11 @@ TFrmPerson::TFrmPerson(QWidget *parent)
         PersonListFilter = ToolBar1->filter().conditions;
         updateFooter();
     };
+    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
+        // kept where the quick filter reads them, so every requery keeps them
+        SelectedEmpNos = persons;
+        RequeryPersonList();
+    };
     ToolBar1->addFilterMenu(PersonRecord::tableName());
     btnBatchEdit = ToolBar1->addButton(QStringLiteral("批量"));
 
@@ -224,6 +229,14 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     connect(btnBatchEdit, &QToolButton::clicked, this, guarded(&TFrmPerson::BatchEditClick));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded(&TFrmPerson::F3BTNClick));
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded(&TFrmPerson::RequeryPersonList));
+    // a click on the node already selected reads its persons again; a click
+    // that selects another node was read by the change above
+    TreeView1->viewport()->installEventFilter(this);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && item == m_itemAtPress)
+            runGuarded([this] { RequeryPersonList(); });
+        m_itemAtPress = nullptr;
+    });
     connect(EdtEmp_no, &QLineEdit::textChanged, this, guarded(&TFrmPerson::EdtEmp_noChange));
     connect(EdtEmp_name, &QLineEdit::textChanged, this, guarded(&TFrmPerson::EdtEmp_noChange));
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
@@ -369,7 +382,10 @@ void TFrmPerson::RequeryPersonList()
 {
     const SqlPart quick = PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), SelectedEmpNos);
     const SqlPart q = PersonList::listQuery(nodeOf(TreeView1->currentItem()), quick, today());
+    const QList<SortKey> sort = dset1->sortKeys();  // a title sort outlives the requery
     dset1->open(q.sql, q.params);
+    if (!sort.isEmpty())
+        dset1->setSortKeys(sort);
     ToolBar1->filter().conditions = PersonListFilter;
     if (!PersonListFilter.isEmpty())
         dset1->setFilterConditions(PersonListFilter);
@@ -466,13 +482,13 @@ bool TFrmPerson::onResignedNode() const
 
 void TFrmPerson::RefreshPhotoPanel()
 {
-    if (!CheckBox1->isChecked() || !QFileInfo(PhotoFolder).isDir())
+    // the folder and file as the editor saves them
+    const QString folder = PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder());
+    if (!CheckBox1->isChecked() || !QFileInfo(folder).isDir())
         return;
-    const QString photo = currentValue(QStringLiteral("photo"));
-    // only a plain file name inside the folder is shown
-    const QString file = QDir(PhotoFolder).filePath(photo);
-    const QPixmap picture =
-        !photo.isEmpty() && QFileInfo(photo).fileName() == photo && QFileInfo::exists(file) ? QPixmap(file) : QPixmap();
+    const int row = DBGrid1->currentRow();
+    const QString file = row < 0 ? QString() : PersonEditor::photoPath(folder, dset1->value(row, QStringLiteral("photo")));
+    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
     if (picture.isNull()) {
         Image1->setPixmap(QPixmap());
         Image1->hide();
@@ -840,18 +856,18 @@ void TFrmPerson::keyPressEvent(QKeyEvent *event)
             else
                 QuickFindClick();
             break;
-        case Qt::Key_T:
-            if (!ctrl) {
-                QWidget::keyPressEvent(event);
-                return;
-            }
-            ToolBar1->filterPersons();
-            break;
         case Qt::Key_Escape: closeWindow(this); break;
         default: QWidget::keyPressEvent(event); return;
         }
         event->accept();
     });
+}
+
+bool TFrmPerson::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == TreeView1->viewport())
+        m_itemAtPress = TreeView1->currentItem();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmPerson::closeEvent(QCloseEvent *event)

@@ -111,6 +111,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -125,6 +126,8 @@ private:
     QDate today() const;
     // the rights of this window, read when it was created
     WindowRights m_rights;  // read once when the window was created
+    // the tree's node that was selected when the mouse went down on it
+    const QTreeWidgetItem *m_itemAtPress = nullptr;
 };
 
 // "恢复隐藏": the hidden persons, one restored at a time.

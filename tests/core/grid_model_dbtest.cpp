@@ -6,6 +6,7 @@
 #include "gridlayout.h"
 #include "gridmodel.h"
 #include "gridsource.h"
+#include "gridtoolbar.h"
 #include "gridtools.h"
 #include "inifile.h"
 #include "loginstate.h"
@@ -13,6 +14,7 @@
 #include "support/gridfixture.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -49,6 +51,50 @@ TEST_F(GridModelTest, OpensWithEveryFieldAsAColumn)
     EXPECT_EQ(m.displayText(1, 7), "False");
     EXPECT_EQ(m.data(m.index(0, 4), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
     EXPECT_DOUBLE_EQ(m.displayText(0, 4).toDouble(), 100.5);
+}
+
+TEST_F(GridModelTest, FieldNamesMatchWithoutCase)
+{
+    // PostgreSQL reports the column as raw_approved, SQLite as written
+    t.db().exec("create table casecols (id integer, raw_Approved varchar(4))");
+    t.db().exec("insert into casecols (id, raw_Approved) values (1, ?)", {QStringLiteral("是")});
+    GridModel m(t.db());
+    m.open("select * from casecols");
+    for (const QString name : {"raw_Approved", "raw_approved", "RAW_APPROVED"}) {
+        EXPECT_EQ(m.fieldIndex(name), 1) << name.toStdString();
+        EXPECT_EQ(m.value(0, name).toString(), "是") << name.toStdString();
+    }
+    EXPECT_EQ(m.fieldIndex("missing"), -1);
+    // the exact spelling is still there to ask for (saved layouts)
+    EXPECT_EQ(m.fieldIndex("RAW_APPROVED", Qt::CaseSensitive), -1);
+}
+
+TEST_F(GridModelTest, FormatWithoutASectionSavesUnderTheWindowsName)
+{
+    MessageRecorder messages;
+    GridModel m(t.db());
+    openModel(m);
+    QWidget window;
+    window.setObjectName("FrmSample");
+    auto *grid = new DataGrid(&window);
+    grid->setGridModel(&m);
+    grid->setColumns({GridColumn::fromLine("emp_no\t6\t工号")});
+    GridToolbarOptions options;
+    options.tableName = "gridcase";
+    auto *bar = new GridToolbar(grid, options, &window);
+    EXPECT_EQ(bar->layoutSection(), "FrmSample");
+    bar->btnFormat->click();
+    EXPECT_EQ(messages.last(), "格式保存OK!");
+    const IniFile ini(GridLayoutFile());
+    const QList<GridColumn> saved = ReadGridLayoutSection(ini, "FrmSample");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().field, "emp_no");
+    EXPECT_EQ(saved.first().width, 6);
+    EXPECT_TRUE(ReadGridLayoutSection(ini, "").isEmpty());
+
+    options.layoutSection = "FrmOwn";
+    GridToolbar own(grid, options, &window);
+    EXPECT_EQ(own.layoutSection(), "FrmOwn");
 }
 
 TEST_F(GridModelTest, RowColoursFollowTheFirstMatchingRule)

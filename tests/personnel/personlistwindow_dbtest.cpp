@@ -2,6 +2,7 @@
 // pane, the columns and colours, and finding by card, driven through the
 // window's widgets.
 
+#include "configpaths.h"
 #include "datagrid.h"
 #include "datahelpers.h"
 #include "dialect.h"
@@ -20,8 +21,11 @@
 #include "savedfilters.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -58,6 +62,7 @@ protected:
     void TearDown() override
     {
         PersonListFilter.clear();
+        SelectedEmpNos.clear();
         FrmPerson = nullptr;
         PersonWindowTest::TearDown();
     }
@@ -103,7 +108,10 @@ TEST_F(PersonListWindowTest, FilterMenuFiltersPersonsAndKeepsSavedConditions)
         d->edtemp_name->setText(u"李四"_qs);
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
-    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    // the key is the window's shortcut: it needs the window active, focus anywhere in it
+    QApplication::setActiveWindow(&w);
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(shown(w), QStringList{u"A2"_qs});
     EXPECT_EQ(w.LabelCount->text(), u"共有员工: 1 人"_qs);
     w.ToolBar1->mnuClearPersons->trigger();
@@ -139,6 +147,110 @@ TEST_F(PersonListWindowTest, FilterMenuFiltersPersonsAndKeepsSavedConditions)
     EXPECT_EQ(shown(w).size(), 3);
     EXPECT_TRUE(messages.texts().isEmpty());
     SavedFilters() = shared;
+}
+
+TEST_F(PersonListWindowTest, PickedPersonsOutliveRequeriesAndNarrowTheQuickFilter)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    addPerson(db(), u"A2"_qs, u"李四"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    addPerson(db(), u"B1"_qs, u"王五"_qs, {{u"dept_no"_qs, u"002"_qs}, {u"emp_status"_qs, u"试用"_qs}});
+    addPerson(db(), u"B2"_qs, u"赵六"_qs, {{u"dept_no"_qs, u"002"_qs}});
+    TFrmPerson w;
+    w.show();
+
+    // Ctrl+T: the two persons of 办公室
+    whenModal<TFrmPerFilter>([](TFrmPerFilter *d) {
+        d->cbxdept->setCurrentIndex(d->cbxdept->findText(u"办公室"_qs, Qt::MatchContains));
+        d->rb2->setChecked(true);
+        QTest::mouseClick(d->IncAllBtn, Qt::LeftButton);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(&w);
+    w.EdtEmp_no->setFocus();
+    QTest::keyClick(w.EdtEmp_no, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(SelectedEmpNos, (QStringList{u"B1"_qs, u"B2"_qs}));
+    EXPECT_EQ(shown(w), (QStringList{u"B1"_qs, u"B2"_qs}));
+
+    // typing a number narrows the picked persons only
+    QTest::keyClicks(w.EdtEmp_no, u"1"_qs);
+    EXPECT_EQ(shown(w), QStringList{u"B1"_qs});
+    EXPECT_EQ(w.LabelCount->text(), u"共有员工: 1 人"_qs);
+    QTest::keyClicks(w.EdtEmp_no, u"9"_qs);
+    EXPECT_TRUE(shown(w).isEmpty());
+    w.EdtEmp_no->clear();
+    EXPECT_EQ(shown(w), (QStringList{u"B1"_qs, u"B2"_qs}));
+
+    // another node, 转正 and 刷新 keep them
+    w.TreeView1->setCurrentItem(node(w, u"全部"_qs, u"人员状态"_qs));
+    EXPECT_EQ(shown(w), (QStringList{u"B1"_qs, u"B2"_qs}));
+    w.DBGrid1->setCurrentRow(0);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(messages.last(), u"确定要将 B1 王五  转正吗?"_qs);
+    EXPECT_EQ(shown(w), (QStringList{u"B1"_qs, u"B2"_qs}));
+    QTest::mouseClick(w.ToolBar1->btnRefresh, Qt::LeftButton);
+    EXPECT_EQ(shown(w), (QStringList{u"B1"_qs, u"B2"_qs}));
+
+    // 清除过滤 lets every person in again
+    w.ToolBar1->mnuClearPersons->trigger();
+    EXPECT_TRUE(SelectedEmpNos.isEmpty());
+    EXPECT_EQ(shown(w), (QStringList{u"A1"_qs, u"A2"_qs, u"B1"_qs, u"B2"_qs}));
+    EXPECT_EQ(w.LabelCount->text(), u"共有员工: 4 人"_qs);
+}
+
+TEST_F(PersonListWindowTest, AClickOnTheSelectedNodeReadsItsPersonsAgainOnce)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    addPerson(db(), u"B1"_qs, u"王五"_qs, {{u"dept_no"_qs, u"002"_qs}});
+    TFrmPerson w;
+    w.resize(900, 600);
+    w.show();
+    int reads = 0;
+    QObject::connect(w.dset1, &GridModel::rowsReopened, [&] { ++reads; });
+    auto click = [&](QTreeWidgetItem *item) {
+        w.TreeView1->scrollToItem(item);
+        QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, w.TreeView1->visualItemRect(item).center());
+    };
+    QTreeWidgetItem *production = node(w, u"生产部[001]"_qs);
+    ASSERT_NE(production, nullptr);
+    click(production);
+    EXPECT_EQ(w.TreeView1->currentItem(), production);
+    EXPECT_EQ(shown(w), QStringList{u"A1"_qs});
+    EXPECT_EQ(reads, 1);
+
+    // a person added elsewhere shows after a click on the same node
+    addPerson(db(), u"A2"_qs, u"李四"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    click(production);
+    EXPECT_EQ(shown(w), (QStringList{u"A1"_qs, u"A2"_qs}));
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(PersonListWindowTest, ResignNeedingApprovalTakesAnApprovedPerson)
+{
+    addDepartments();
+    const QString yes = u"是"_qs;
+    addPerson(db(), u"A1"_qs, u"张三"_qs,
+              {{u"dept_no"_qs, u"001"_qs}, {u"raw_Approved"_qs, yes}, {u"prepay_Approved"_qs, yes}});
+    addPerson(db(), u"A2"_qs, u"李四"_qs,
+              {{u"dept_no"_qs, u"001"_qs}, {u"raw_Approved"_qs, yes}, {u"prepay_Approved"_qs, u"否"_qs}});
+    const bool wasNeeded = ResignNeedsApproval;
+    ResignNeedsApproval = true;
+    TFrmPerson w;
+    w.show();
+    w.askResignation = [](PersonList::Resignation &r) {
+        r.reason = u"回家"_qs;
+        return true;
+    };
+    w.updateCommands();
+    w.DBGrid1->setCurrentRow(1);
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(messages.last(), u"李四借支未审核，不能继续"_qs);
+    w.DBGrid1->setCurrentRow(0);
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(messages.last(), u"员工:“A1 张三”离职OK!"_qs);
+    EXPECT_EQ(shown(w), QStringList{u"A2"_qs});
+    ResignNeedsApproval = wasNeeded;
 }
 
 TEST_F(PersonListWindowTest, ReinstateOnlyOnTheResignedNodeAndOnlyWithItsHook)
@@ -290,6 +402,33 @@ TEST_F(PersonListWindowTest, PhotoPaneFollowsTheBoxAndIsRememberedInKother)
     again.close();
     EXPECT_FALSE(IniFile(config.filePath(u"Kother.ini"_qs)).readBool(u"PARA"_qs, u"ShowPhoto_Person"_qs, true));
     QCoreApplication::removePostedEvents(&again, QEvent::DeferredDelete);
+    PhotoFolder = oldFolder;
+}
+
+TEST_F(PersonListWindowTest, PhotoPaneFindsTheEditorsPhotosInARelativeFolder)
+{
+    addDepartments();
+    // a relative folder lies in the program's folder, as the editor saves it
+    QTemporaryDir photos(QDir(ConfigPaths::programFolder()).filePath(u"photos-XXXXXX"_qs));
+    ASSERT_TRUE(photos.isValid());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(photos.filePath(u"A1.png"_qs)));
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}, {u"photo"_qs, u"A1.png"_qs}});
+    addPerson(db(), u"A2"_qs, u"李四"_qs, {{u"dept_no"_qs, u"001"_qs}, {u"photo"_qs, u"..\\A1.png"_qs}});
+    const QString oldFolder = PhotoFolder;
+    PhotoFolder = QFileInfo(photos.path()).fileName();
+
+    TFrmPerson w;
+    w.show();
+    w.CheckBox1->setChecked(true);
+    w.DBGrid1->setCurrentRow(0);
+    EXPECT_TRUE(w.Image1->isVisible());
+    w.DBGrid1->setCurrentRow(1);  // only a plain name inside the folder
+    EXPECT_FALSE(w.Image1->isVisible());
+    w.CheckBox1->setChecked(false);
+    w.close();
+    QCoreApplication::removePostedEvents(&w, QEvent::DeferredDelete);
     PhotoFolder = oldFolder;
 }
 
@@ -499,6 +638,22 @@ TEST_F(PersonListWindowTest, ResignThroughTheResignDialog)
     EXPECT_EQ(q.value(1).toString(), reason);
     EXPECT_EQ(Dialect::dateFromDb(q.value(2)), QDate(2026, 11, 30));
     EXPECT_TRUE(shown(w).isEmpty());
+}
+
+
+TEST_F(PersonListWindowTest, TitleSortOutlivesARequery)
+{
+    addDepartments();
+    for (const char *no : {"A1", "A3", "A2"})
+        addPerson(db(), QLatin1String(no), u"员工"_qs + QLatin1String(no), {{u"dept_no"_qs, u"001"_qs}});
+    TFrmPerson w;
+    w.show();
+    w.dset1->setSortKeys({{u"emp_no"_qs, true}});
+    ASSERT_EQ(shown(w), (QStringList{u"A3"_qs, u"A2"_qs, u"A1"_qs}));
+    w.TreeView1->setCurrentItem(node(w, u"全部"_qs, u"人员状态"_qs));
+    EXPECT_EQ(shown(w), (QStringList{u"A3"_qs, u"A2"_qs, u"A1"_qs}));
+    w.EdtEmp_no->setText(u"A"_qs);
+    EXPECT_EQ(shown(w), (QStringList{u"A3"_qs, u"A2"_qs, u"A1"_qs}));
 }
 
 }  // namespace
