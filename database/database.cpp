@@ -224,6 +224,25 @@ bool Database::hasRows(const QString &sql, const QVariantList &params)
     return q.next();
 }
 
+qint64 Database::insertReturningKey(const QString &sql, const QVariantList &params, const QString &keyColumn)
+{
+    const QString key = Dialect::checkedIdentifier(keyColumn);
+    bool ok = false;
+    qint64 id = 0;
+    if (m_kind == DbKind::PostgreSQL) {
+        QSqlQuery q = exec(sql + QStringLiteral(" returning ") + key, params);
+        if (q.next())
+            id = q.value(0).toLongLong(&ok);
+    } else {
+        // the key is the table's INTEGER PRIMARY KEY, the rowid itself
+        QSqlQuery q = exec(sql, params);
+        id = q.lastInsertId().toLongLong(&ok);
+    }
+    if (!ok || id <= 0)
+        throw DbError(QStringLiteral("新记录没有返回%1").arg(key) + QStringLiteral("\n") + sql);
+    return id;
+}
+
 bool Database::tableExists(const QString &table)
 {
     return hasRows(Dialect::tableExistsSql(m_kind), {Dialect::tableNameParam(m_kind, table)});

@@ -43,6 +43,11 @@ public:
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     bool hasRows(const QString &sql, const QVariantList &params = {});
+    // Runs one "insert into ... values ..." and returns the key the database
+    // gave the new row in keyColumn (the table's integer key numbered by the
+    // database): "returning" on PostgreSQL, the new rowid on SQLite. Throws
+    // DbError when the insert fails or tells no key.
+    qint64 insertReturningKey(const QString &sql, const QVariantList &params, const QString &keyColumn);
 
     bool tableExists(const QString &table);
     QStringList tablesLike(const QString &likePattern);

@@ -36,9 +36,11 @@ QString lookup(Database &db, const QString &table, const QString &column, const 
         .toString().trimmed();
 }
 
+// Blanks at the end do not make a number or name different: rows stored
+// before values were trimmed still count.
 bool liveDuplicate(Database &db, const char *column, const QString &value)
 {
-    return db.hasRows(QStringLiteral("select %1 from %2 where (%1=?) and (cz=0)")
+    return db.hasRows(QStringLiteral("select %1 from %2 where (rtrim(%1)=?) and (cz=0)")
                           .arg(QLatin1String(column), PersonRecord::tableName()),
                       {value});
 }
@@ -152,6 +154,16 @@ void applyTrialPeriod(QVariantMap &row, const QDate &today)
     row.insert(QStringLiteral("emp_status"), t.status);
 }
 
+void trimKeyTexts(QVariantMap &row)
+{
+    for (const char *c : {"emp_no", "emp_name", "card_no", "finger_no"}) {
+        const QString key = QLatin1String(c);
+        const QVariant v = row.value(key);
+        if (!v.isNull() && v.typeId() == QMetaType::QString)
+            row.insert(key, v.toString().trimmed());
+    }
+}
+
 std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
 {
     if ((inserting || changed(row, original, "emp_no")) && liveDuplicate(db, "emp_no", text(row, "emp_no")))
@@ -198,8 +210,10 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
     return std::nullopt;
 }
 
-qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting, const QDate &today)
+qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original, bool inserting, const QDate &today)
 {
+    QVariantMap row = given;
+    trimKeyTexts(row);
     const QString table = PersonRecord::tableName();
     const QStringList columns = personColumns(db);
     QStringList names;
@@ -224,9 +238,9 @@ qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, b
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(u','), marks.join(u',')), values);
-        issue = db.scalar(QStringLiteral("select max(issue) from %1 where emp_no=?").arg(table),
-                          {text(row, "emp_no")}).toLongLong();
+        issue = db.insertReturningKey(
+            QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(u','), marks.join(u',')), values,
+            QStringLiteral("issue"));
     } else {
         issue = row.value(QStringLiteral("issue")).toLongLong();
         if (issue <= 0)
@@ -276,7 +290,7 @@ QString photoFileName(const QString &empNo, const QString &sourceFile)
     return stem + u'.' + ext;
 }
 
-QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const QString &empNo)
+QString plannedPhotoName(const QString &sourceFile, const QString &photoFolder, const QString &empNo)
 {
     const QString name = photoFileName(empNo, sourceFile);
     if (name.isEmpty())
@@ -284,15 +298,32 @@ QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const Q
     const QDir folder(photoFolder);
     if (photoFolder.trimmed().isEmpty() || !folder.exists())
         throw DbError(QStringLiteral("照片文件夹不存在: %1").arg(photoFolder));
-    const QString target = folder.absoluteFilePath(name);
     // the name carries no separator, so the target stays in the folder
-    if (QFileInfo(target).absolutePath() != folder.absolutePath())
+    if (QFileInfo(folder.absoluteFilePath(name)).absolutePath() != folder.absolutePath())
         throw DbError(QStringLiteral("照片文件名不正确: %1").arg(name));
+    if (!QFileInfo(sourceFile).isFile())
+        throw DbError(QStringLiteral("照片文件不存在: %1").arg(sourceFile));
+    return name;
+}
+
+QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const QString &empNo)
+{
+    const QString name = plannedPhotoName(sourceFile, photoFolder, empNo);
+    const QString target = QDir(photoFolder).absoluteFilePath(name);
     if (QFileInfo(sourceFile).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return name;
-    QFile::remove(target);
-    if (!QFile::copy(sourceFile, target))
+    // copied beside the target first, so a failed copy keeps the old picture
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(sourceFile, part)) {
+        QFile::remove(part);
         throw DbError(QStringLiteral("照片复制失败: %1").arg(sourceFile));
+    }
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("照片复制失败: %1").arg(sourceFile));
+    }
     return name;
 }
 
@@ -320,12 +351,12 @@ QString photoPath(const QString &photoFolder, const QVariant &photo)
     return QFileInfo(file).isFile() ? file : QString();
 }
 
-QString takeCardPhoto(const QString &readerFolder, const QString &photoFolder, const QString &empNo)
+QString cardPhotoFile(const QString &readerFolder)
 {
     const QString source = QDir(readerFolder).filePath(QStringLiteral("zp.bmp"));
     if (!QFileInfo(source).isFile())
         throw DbError(QStringLiteral("身份证照片文件不存在: %1").arg(source));
-    return copyPhoto(source, photoFolder, empNo);
+    return source;
 }
 
 // ---- the editor's lists

@@ -48,6 +48,10 @@ struct Problem {
     QString message;
 };
 
+// Trims the number, name, card and attendance numbers in the row: they are
+// compared and stored without blanks around them.
+void trimKeyTexts(QVariantMap &row);
+
 // The checks of 保存 in their order; the first that fails. Duplicate checks
 // run while inserting or when their column changed, against live persons.
 // The lost-card warning does not stop a save: it lands in warning.
@@ -60,15 +64,20 @@ QString lostCardWarning(Database &db, const QString &cardNo);
 
 // Saves the row in one transaction: inserts it (returns its issue) or updates
 // the row with that issue, brings its work age up to date and carries the
-// changes into the person's other tables. Only person columns are written.
+// changes into the person's other tables. Only person columns are written;
+// the texts of trimKeyTexts are stored trimmed.
 qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting, const QDate &today);
 
 // The photo's file name in the photo folder, made from the employee number
 // alone: characters other than letters, digits, '-' and '_' become '_'.
 // Empty when the number gives no name or the extension is no picture.
 QString photoFileName(const QString &empNo, const QString &sourceFile);
-// Copies the chosen picture into the folder (overwriting) and returns the
-// file name to store in photo; throws DbError with the reason when it fails.
+// The name the chosen picture will have in the folder; throws DbError with
+// the reason when it cannot go there. Nothing is copied.
+QString plannedPhotoName(const QString &sourceFile, const QString &photoFolder, const QString &empNo);
+// Copies the chosen picture into the folder (replacing the person's file)
+// and returns the file name to store in photo; throws DbError with the
+// reason when it fails, leaving the file already there as it was.
 QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const QString &empNo);
 
 // The photo folder as configured, or relative to the program's folder when
@@ -79,10 +88,9 @@ bool usablePhotoFolder(const QString &photoFolder);
 // The stored photo's file to show: a plain file name inside the folder that
 // exists; empty otherwise (a name with a folder part is never followed).
 QString photoPath(const QString &photoFolder, const QVariant &photo);
-// Copies the card reader's picture zp.bmp from its folder into the photo
-// folder under the name made from the employee number, overwriting, and
-// returns that name; throws DbError with the reason when it cannot.
-QString takeCardPhoto(const QString &readerFolder, const QString &photoFolder, const QString &empNo);
+// The card reader's picture zp.bmp in its folder; throws DbError when the
+// reader left none.
+QString cardPhotoFile(const QString &readerFolder);
 
 // Person columns by lower-case name, as the database reports them.
 QStringList personColumns(Database &db);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -687,6 +688,7 @@ bool TFrmPerson_ad::loadRow(qint64 issue)
     m_issue = issue;
     m_inserting = false;
     m_original = row;
+    m_pendingPhoto.clear();
     showRow(row);
     return true;
 }
@@ -744,6 +746,13 @@ void TFrmPerson_ad::btnokClick()
         return;
     Database &d = db();
     QVariantMap row = readRow();
+    // numbers and names are checked and stored without surrounding blanks,
+    // and shown that way
+    PersonEditor::trimKeyTexts(row);
+    putRow({{u"emp_no"_s, row.value(u"emp_no"_s)},
+            {u"emp_name"_s, row.value(u"emp_name"_s)},
+            {u"card_no"_s, row.value(u"card_no"_s)},
+            {u"finger_no"_s, row.value(u"finger_no"_s)}});
     QString warning;
     const auto problem = PersonEditor::checkForSave(d, row, m_original, m_inserting, &warning);
     if (!warning.isEmpty())
@@ -753,26 +762,44 @@ void TFrmPerson_ad::btnokClick()
         focusField(problem->field);
         return;
     }
-    if (m_cardPhoto) {
-        m_cardPhoto = false;
-        if (IdPhotoAsPersonPhoto && PersonEditor::usablePhotoFolder(PhotoFolder)) {
-            // the picture is named after the number, never after typed text
-            try {
-                const QString name = PersonEditor::takeCardPhoto(
-                    readerFolder, PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()),
-                    row.value(u"emp_no"_s).toString());
-                row.insert(u"photo"_s, name);
-                putRow({{u"photo"_s, name}});
-            } catch (const DbError &e) {
-                // the person is saved all the same; the photo can be loaded by hand
-                Msg::error(e.message());
-            }
+    // the picture goes into the photo folder only once the row is saved, so
+    // a failed save or 退出 leaves the folder as it was
+    const QString folder = PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder());
+    QString photoSource;
+    if (m_cardPhoto && IdPhotoAsPersonPhoto && PersonEditor::usablePhotoFolder(PhotoFolder)) {
+        try {
+            photoSource = PersonEditor::cardPhotoFile(readerFolder);
+        } catch (const DbError &e) {
+            // the person is saved all the same; the photo can be loaded by hand
+            Msg::error(e.message());
+        }
+    }
+    if (photoSource.isEmpty())
+        photoSource = m_pendingPhoto;
+    if (!photoSource.isEmpty()) {
+        // the picture is named after the number, never after typed text
+        try {
+            row.insert(u"photo"_s, PersonEditor::plannedPhotoName(photoSource, folder, row.value(u"emp_no"_s).toString()));
+        } catch (const DbError &e) {
+            Msg::error(e.message());
+            photoSource.clear();
+            row.insert(u"photo"_s, m_original.value(u"photo"_s));
         }
     }
     qint64 saved = 0;
     {
         BusyWindow busy;
         saved = PersonEditor::save(d, row, m_original, m_inserting, DMSYS->serverNow().date());
+    }
+    m_cardPhoto = false;
+    m_pendingPhoto.clear();
+    if (!photoSource.isEmpty()) {
+        try {
+            PersonEditor::copyPhoto(photoSource, folder, row.value(u"emp_no"_s).toString());
+        } catch (const DbError &e) {
+            // the person is saved; the photo can be loaded again by hand
+            Msg::error(e.message());
+        }
     }
     // the row browses again with what the database holds now
     if (!loadRow(saved))
@@ -787,6 +814,7 @@ void TFrmPerson_ad::btnAppendClick()
     if (m_readOnly)
         return;
     m_cardPhoto = false;
+    m_pendingPhoto.clear();
     QVariantMap row;
     AppendPersonDefaults(row);
     QVariantMap lowered;
@@ -928,6 +956,7 @@ void TFrmPerson_ad::deletePhotoClick()
     if (!Msg::confirm(u"确定要删除该员工的照片吗?"_s))
         return;
     // the file stays: another row may still name it
+    m_pendingPhoto.clear();
     putRow({{u"photo"_s, QVariant()}});
     ShowEditorPhoto();
 }
@@ -936,17 +965,21 @@ void TFrmPerson_ad::loadPhoto(const QString &file)
 {
     if (m_readOnly)
         return;
-    const QString name = PersonEditor::copyPhoto(
+    const QString name = PersonEditor::plannedPhotoName(
         file, PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()),
         fieldValue(u"emp_no"_s).toString());
+    m_pendingPhoto = QFileInfo(file).absoluteFilePath();
     putRow({{u"photo"_s, name}});
     ShowEditorPhoto();
 }
 
 void TFrmPerson_ad::ShowEditorPhoto()
 {
-    const QString file = PersonEditor::photoPath(
-        PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()), fieldValue(u"photo"_s));
+    // a chosen picture shows from its own file until the save puts it in place
+    const QString file = !m_pendingPhoto.isEmpty()
+                             ? m_pendingPhoto
+                             : PersonEditor::photoPath(PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()),
+                                                       fieldValue(u"photo"_s));
     const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
     if (picture.isNull()) {
         Image1->setPixmap(QPixmap());

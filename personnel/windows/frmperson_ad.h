@@ -72,6 +72,8 @@ public:
     qint64 issue() const { return m_issue; }
     // The card reader saved the card's photo; taken as the person's photo at the next save.
     bool cardPhotoPending() const { return m_cardPhoto; }
+    // The picture chosen with 载入照片... and not yet saved (its own file), or empty.
+    QString pendingPhoto() const { return m_pendingPhoto; }
     // Accname, or Accname_K in the B books.
     QString payAccountColumn() const { return m_payAccountColumn; }
 
@@ -86,7 +88,8 @@ public:
     void idCardClick(); // the card reader
     void bedClick();    // 员工入住
     void deletePhotoClick();
-    // Copies the chosen picture into the photo folder under the number's name.
+    // Takes the chosen picture as the person's photo: shown now, copied into
+    // the photo folder under the number's name once the person is saved.
     void loadPhoto(const QString &file);
     void ShowEditorPhoto();
     void BuildUdfControls();
@@ -150,6 +153,7 @@ private:
     bool m_showing = false;
     bool m_inExit = false;
     bool m_cardPhoto = false;
+    QString m_pendingPhoto;
     qint64 m_issue = 0;
 };
 

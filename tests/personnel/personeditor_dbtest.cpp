@@ -91,6 +91,39 @@ TEST(PersonPhoto, NameComesFromTheNumberOnly)
     EXPECT_THROW(copyPhoto(source, dir.filePath(u"missing"_qs), u"A1"_qs), DbError);
 }
 
+TEST(PersonPhoto, PlanningCopiesNothingAndAFailedCopyKeepsTheOldPicture)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"photos"_qs);
+    QDir().mkpath(folder);
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto read = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    write(folder + u"/A1.png"_qs, "old");
+    const QString source = dir.filePath(u"new.png"_qs);
+    write(source, "new");
+    EXPECT_EQ(plannedPhotoName(source, folder, u" A1 "_qs), u"A1.png"_qs);
+    EXPECT_EQ(read(folder + u"/A1.png"_qs), QByteArray("old"));
+    EXPECT_THROW(plannedPhotoName(dir.filePath(u"gone.png"_qs), folder, u"A1"_qs), DbError);
+    EXPECT_THROW(plannedPhotoName(source, folder, u""_qs), DbError);
+
+    EXPECT_THROW(copyPhoto(dir.filePath(u"gone.png"_qs), folder, u"A1"_qs), DbError);
+    EXPECT_EQ(read(folder + u"/A1.png"_qs), QByteArray("old"));
+    EXPECT_EQ(copyPhoto(source, folder, u"A1"_qs), u"A1.png"_qs);
+    EXPECT_EQ(read(folder + u"/A1.png"_qs), QByteArray("new"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"A1.png"_qs});
+
+    EXPECT_THROW(cardPhotoFile(dir.path()), DbError);
+    write(dir.filePath(u"zp.bmp"_qs), "bmp");
+    EXPECT_EQ(cardPhotoFile(dir.path()), dir.filePath(u"zp.bmp"_qs));
+}
+
 class PersonEditorTest : public PersonnelDbTest {
 protected:
     QVariantMap newPerson(const QString &no, const QString &name)
@@ -148,6 +181,54 @@ TEST_F(PersonEditorTest, EditWithoutChangesRunsNoDuplicateCheck)
     QVariantMap renumbered = original;
     renumbered.insert(u"emp_no"_qs, u"002"_qs);
     EXPECT_EQ(firstProblem(renumbered, original, false), u"该工号已经存在!"_qs);
+}
+
+TEST_F(PersonEditorTest, BlanksAroundNumbersAndNamesDoNotHideADuplicate)
+{
+    // stored with blanks at the end, as older rows may be
+    addPerson(db(), u"E001 "_qs, u"张三 "_qs, {{u"finger_no"_qs, u"F1 "_qs}, {u"card_no"_qs, u"C1 "_qs}});
+    const struct {
+        const char *column;
+        QString typed;
+        QString problem;
+    } cases[] = {
+        {"emp_no", u"E001"_qs, u"该工号已经存在!"_qs},
+        {"emp_no", u" E001  "_qs, u"该工号已经存在!"_qs},
+        {"finger_no", u"F1"_qs, u"考勤登记号已经存在!"_qs},
+        {"card_no", u"C1 "_qs, u"卡号已经存在!"_qs},
+        {"emp_name", u"张三"_qs, u"姓名已经存在！如果是同名，请加以区别：如张三（大）、张三（小）"_qs},
+    };
+    for (const auto &c : cases) {
+        QVariantMap row = newPerson(u"E002"_qs, u"李四"_qs);
+        row.insert(u"rz_date"_qs, kToday);
+        row.insert(QLatin1String(c.column), c.typed);
+        EXPECT_EQ(firstProblem(row), c.problem) << c.column << " " << c.typed.toStdString();
+    }
+}
+
+TEST_F(PersonEditorTest, TrimsTheKeyTextsAndAnInsertReturnsItsOwnIssue)
+{
+    QVariantMap row = newPerson(u" Z1 "_qs, u"赵六 "_qs);
+    row.insert(u"card_no"_qs, u"C7 "_qs);
+    row.insert(u"finger_no"_qs, u" 77"_qs);
+    row.insert(u"memo"_qs, u" kept "_qs);
+    row.insert(u"sfz_no"_qs, QVariant());
+    trimKeyTexts(row);
+    EXPECT_EQ(row.value(u"emp_no"_qs).toString(), u"Z1"_qs);
+    EXPECT_EQ(row.value(u"emp_name"_qs).toString(), u"赵六"_qs);
+    EXPECT_EQ(row.value(u"card_no"_qs).toString(), u"C7"_qs);
+    EXPECT_EQ(row.value(u"finger_no"_qs).toString(), u"77"_qs);
+    EXPECT_EQ(row.value(u"memo"_qs).toString(), u" kept "_qs);  // other columns as typed
+    EXPECT_TRUE(row.value(u"sfz_no"_qs).isNull());
+
+    // save trims by itself and takes the issue from its own insert
+    const qint64 older = addPerson(db(), u"Z1"_qs, u"离职的"_qs, {{u"cz"_qs, 1}});
+    QVariantMap untrimmed = newPerson(u"Z1 "_qs, u"赵六 "_qs);
+    untrimmed.insert(u"rz_date"_qs, kToday);
+    const qint64 issue = save(db(), untrimmed, {}, true, kToday);
+    ASSERT_GT(issue, older);
+    EXPECT_EQ(personValue(db(), issue, u"emp_no"_qs).toString(), u"Z1"_qs);
+    EXPECT_EQ(personValue(db(), issue, u"emp_name"_qs).toString(), u"赵六"_qs);
 }
 
 TEST_F(PersonEditorTest, SaveInsertsAndUpdates)

@@ -479,6 +479,148 @@ TEST_F(PersonEditorDialogTest, CardPhotoIsNamedAfterTheNumber)
     EXPECT_FALSE(dlg.cardPhotoPending());
 }
 
+TEST_F(PersonEditorDialogTest, NewPersonWithBlanksIsSavedOnceAndShownTrimmed)
+{
+    person(u"E001 "_s, u"张三"_s);  // an older row stored with a blank
+    const auto rowsOf = [this](const QString &no) {
+        return db().scalar(u"select count(*) from %1 where rtrim(emp_no)=?"_s.arg(PersonRecord::tableName()), {no})
+            .toInt();
+    };
+    TFrmPerson_ad dlg(u"Append"_s, 0);
+    dlg.edit(u"emp_no"_s)->setText(u"E001"_s);
+    dlg.edit(u"emp_name"_s)->setText(u"赵六"_s);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"该工号已经存在!"_s);
+    EXPECT_EQ(rowsOf(u"E001"_s), 1);
+
+    dlg.edit(u"emp_no"_s)->setText(u"Z1 "_s);
+    dlg.edit(u"emp_name"_s)->setText(u" 赵六 "_s);
+    dlg.edit(u"card_no"_s)->setText(u"C7 "_s);
+    dlg.edit(u"finger_no"_s)->setText(u" 77 "_s);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    ASSERT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_FALSE(dlg.inserting());
+    ASSERT_GT(dlg.issue(), 0);
+    for (const auto &[column, value] : {std::pair{"emp_no", u"Z1"_s}, std::pair{"emp_name", u"赵六"_s},
+                                        std::pair{"card_no", u"C7"_s}, std::pair{"finger_no", u"77"_s}}) {
+        EXPECT_EQ(text(dlg.issue(), QLatin1String(column)), value) << column;
+        EXPECT_EQ(dlg.edit(QLatin1String(column))->text(), value) << column;
+    }
+    // a second 保存 updates the same person
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_EQ(rowsOf(u"Z1"_s), 1);
+}
+
+TEST_F(PersonEditorDialogTest, LoadedPhotoReachesTheFolderOnlyWithTheSave)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"photos"_s);
+    PhotoFolder = dir.filePath(u"photos"_s);
+    const QString stored = dir.filePath(u"photos/A2.png"_s);
+    writePicture(stored, "PNG");
+    const QString chosen = dir.filePath(u"chosen.png"_s);
+    QImage blue(30, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(chosen, "PNG"));
+    const auto bytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(stored);
+    const qint64 with = person(u"A2"_s, u"李四"_s, {{u"photo"_s, u"A2.png"_s}});
+    const qint64 without = person(u"A3"_s, u"王五"_s);
+    {
+        // 退出 drops the picture: the folder and the row stay as they were
+        TFrmPerson_ad dlg(u"Edit"_s, with);
+        dlg.loadPhoto(chosen);
+        EXPECT_EQ(dlg.pendingPhoto(), chosen);
+        EXPECT_FALSE(dlg.Image1->isHidden());
+        EXPECT_EQ(dlg.Image1->pixmap().toImage().pixelColor(dlg.Image1->pixmap().width() / 2, 0), QColor(Qt::blue));
+        EXPECT_EQ(bytes(stored), before);
+        QTest::mouseClick(dlg.btnClose, Qt::LeftButton);
+    }
+    EXPECT_EQ(bytes(stored), before);
+    EXPECT_EQ(text(with, u"photo"_s), u"A2.png"_s);
+    {
+        TFrmPerson_ad dlg(u"Edit"_s, without);
+        dlg.loadPhoto(chosen);
+        EXPECT_EQ(dlg.fieldValue(u"photo"_s).toString(), u"A3.png"_s);
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"photos/A3.png"_s)));
+        // moving to another person drops it as well
+        dlg.btnAppendClick();
+        EXPECT_TRUE(dlg.pendingPhoto().isEmpty());
+    }
+    EXPECT_EQ(QDir(PhotoFolder).entryList(QDir::Files), QStringList{u"A2.png"_s});
+    EXPECT_TRUE(personValue(db(), without, u"photo"_s).isNull());
+
+    // 保存 puts it in place, named after the number as saved
+    TFrmPerson_ad dlg(u"Edit"_s, with);
+    dlg.loadPhoto(chosen);
+    dlg.edit(u"emp_no"_s)->setText(u"A2x "_s);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    ASSERT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_TRUE(dlg.pendingPhoto().isEmpty());
+    EXPECT_EQ(text(with, u"photo"_s), u"A2x.png"_s);
+    EXPECT_EQ(bytes(dir.filePath(u"photos/A2x.png"_s)), bytes(chosen));
+    EXPECT_EQ(bytes(stored), before);  // another row may still name the old file
+    EXPECT_FALSE(dlg.Image1->isHidden());
+
+    // a picture gone before the save: the person is saved, the photo as it was
+    const QString gone = dir.filePath(u"gone.png"_s);
+    ASSERT_TRUE(QFile::copy(chosen, gone));
+    dlg.loadPhoto(gone);
+    QFile::remove(gone);
+    dlg.edit(u"emp_name"_s)->setText(u"李五"_s);
+    messages.clear();
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().first().startsWith(u"照片文件不存在"_s));
+    EXPECT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_EQ(text(with, u"emp_name"_s), u"李五"_s);
+    EXPECT_EQ(text(with, u"photo"_s), u"A2x.png"_s);
+}
+
+TEST_F(PersonEditorDialogTest, CardPhotoWaitsForASuccessfulSave)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"reader"_s);
+    QDir(dir.path()).mkpath(u"photos"_s);
+    writePicture(dir.filePath(u"reader/zp.bmp"_s), "BMP");
+    PhotoFolder = dir.filePath(u"photos"_s);
+    HasIdReader = true;
+    IdPhotoAsPersonPhoto = true;
+    PersonHooks::readIdCard = [](QWidget *) { return true; };
+    const qint64 p = person(u"A9"_s, u"张三"_s);
+    // every update of a person fails
+    const QString table = PersonRecord::tableName();
+    if (db().kind() == DbKind::PostgreSQL) {
+        db().exec(u"create function test_refuse() returns trigger language plpgsql as $$ begin "
+                  "raise exception 'refused'; end $$"_s);
+        db().exec(u"create trigger test_refuse before update on %1 for each row execute function test_refuse()"_s
+                      .arg(table));
+    } else {
+        db().exec(u"create trigger test_refuse before update on %1 begin select raise(abort, 'refused'); end"_s
+                      .arg(table));
+    }
+    TFrmPerson_ad dlg(u"Edit"_s, p);
+    dlg.readerFolder = dir.filePath(u"reader"_s);
+    QTest::mouseClick(dlg.btnIdCard, Qt::LeftButton);
+    dlg.edit(u"emp_name"_s)->setText(u"张四"_s);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_NE(messages.last(), u"保存OK!"_s);
+    EXPECT_TRUE(QDir(PhotoFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(dlg.cardPhotoPending());
+    EXPECT_TRUE(personValue(db(), p, u"photo"_s).isNull());
+
+    db().exec(u"drop trigger test_refuse%1"_s.arg(db().kind() == DbKind::PostgreSQL ? u" on "_s + table : QString()));
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    ASSERT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_FALSE(dlg.cardPhotoPending());
+    EXPECT_EQ(text(p, u"photo"_s), u"A9.bmp"_s);
+    EXPECT_EQ(QDir(PhotoFolder).entryList(QDir::Files), QStringList{u"A9.bmp"_s});
+}
+
 TEST_F(PersonEditorDialogTest, ShiftBedAndLostCardComeFromOtherModules)
 {
     db().exec(u"insert into team%1 (team_no,team_name) values ('A01','白班')"_s.arg(AccountCode));
