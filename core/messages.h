@@ -34,3 +34,10 @@ class AbortAction {
 // Runs an event handler's body, swallowing AbortAction; other exceptions of
 // the database layer show their text as an error.
 void runGuarded(const std::function<void()> &body);
+// A slot that runs a window's member function as an event handler, guarded
+// as by runGuarded.
+template <typename T>
+auto guardedSlot(T *object, void (T::*fn)())
+{
+    return [object, fn] { runGuarded([object, fn] { (object->*fn)(); }); };
+}

@@ -1,5 +1,4 @@
 #include "frmbasecode.h"
-#include "mdichild.h"
 #include "datagrid.h"
 #include "datahelpers.h"
 #include "dmsys.h"
@@ -9,12 +8,12 @@
 #include "gridmodel.h"
 #include "gridtoolbar.h"
 #include "loginstate.h"
+#include "mdichild.h"
 #include "messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -198,7 +197,7 @@ void TFrmBaseCode::F4BTNClick()
 
 void TFrmBaseCode::ESCBTNClick()
 {
-    close();
+    CloseMdiChild(this);
 }
 
 void TFrmBaseCode::keyPressEvent(QKeyEvent *event)

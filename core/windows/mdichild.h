@@ -8,6 +8,15 @@
 // The main window's MDI area, or none (tests, dialogs shown alone).
 QMdiArea *MainMdiArea();
 
+// Closes a window with its MDI sub-window, or alone when it has none.
+inline void CloseMdiChild(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+}
+
 // A list window is a single MDI child: the opener brings the open one to the
 // front, else makes it with `make` and shows it in the main window (alone
 // when there is no main window).

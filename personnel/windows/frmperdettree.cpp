@@ -1,11 +1,11 @@
 #include "frmperdettree.h"
-#include "mdichild.h"
 #include "datahelpers.h"
 #include "dmsys.h"
 #include "frmmainmenu.h"
 #include "frmperdettree_ad.h"
 #include "frmperdettree_report.h"
 #include "loginstate.h"
+#include "mdichild.h"
 #include "messages.h"
 #include "reportlayout.h"
 #include "reportpreview.h"
@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -63,7 +62,7 @@ TFrmPerDetTree::TFrmPerDetTree(QWidget *parent) : QWidget(parent)
     connect(btnEdit, &QPushButton::clicked, this, [this] { runGuarded([this] { btnEditClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runGuarded([this] { btnDeleteClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded([this] { btnPrintClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnClose, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (!item->parent())
             item->setData(0, NodeImageRole, 2);
@@ -223,7 +222,7 @@ void TFrmPerDetTree::btnPrintClick()
 void TFrmPerDetTree::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        CloseMdiChild(this);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -16,6 +16,7 @@
 #include "personhooks.h"
 #include "personpick.h"
 #include "loginstate.h"
+#include "mdichild.h"
 #include "messages.h"
 #include "personrecord.h"
 #include "procedures.h"
@@ -72,21 +73,6 @@ const QColor kTrialBackground(255, 233, 254);
 const QString kOtherIni = QStringLiteral("Kother.ini");
 const QString kParaSection = QStringLiteral("PARA");
 const QString kShowPhotoKey = QStringLiteral("ShowPhoto_Person");
-
-// An event handler's call: a guard's stop ends it quietly.
-auto guardedCall(TFrmPerson *w, void (TFrmPerson::*fn)())
-{
-    return [w, fn] { runGuarded([w, fn] { (w->*fn)(); }); };
-}
-
-// An MDI child closes with its sub-window.
-void closeWindow(QWidget *w)
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-        sub->close();
-    else
-        w->close();
-}
 
 }  // namespace
 
@@ -213,7 +199,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     PhotoPanel->setVisible(CheckBox1->isChecked());
     buildTree();
 
-    auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedCall(this, fn); };
+    auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedSlot(this, fn); };
     connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F2BTNClick));
     connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F3BTNClick));
     connect(F4BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F4BTNClick));
@@ -221,7 +207,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F6BTNClick));
     connect(F8BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F8BTNClick));
     connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F10BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
     connect(btnRegForm, &QPushButton::clicked, this, guarded(&TFrmPerson::RegFormClick));
     connect(btnFinger, &QPushButton::clicked, this, guarded(&TFrmPerson::FingerClick));
     connect(btnQuickFind, &QPushButton::clicked, this, guarded(&TFrmPerson::QuickFindClick));
@@ -257,7 +243,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
 
 void TFrmPerson::buildMenus()
 {
-    auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedCall(this, fn); };
+    auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedSlot(this, fn); };
     PopupMenu1 = new QMenu(this);
     mnuAdd = PopupMenu1->addAction(QStringLiteral("新增(&A)"), this, guarded(&TFrmPerson::F2BTNClick));
     mnuEdit = PopupMenu1->addAction(QStringLiteral("更改(&E)"), this, guarded(&TFrmPerson::F3BTNClick));
@@ -856,7 +842,7 @@ void TFrmPerson::keyPressEvent(QKeyEvent *event)
             else
                 QuickFindClick();
             break;
-        case Qt::Key_Escape: closeWindow(this); break;
+        case Qt::Key_Escape: CloseMdiChild(this); break;
         default: QWidget::keyPressEvent(event); return;
         }
         event->accept();

@@ -112,7 +112,7 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     btnPrint->setEnabled(m_rights.print);
     btnExport->setEnabled(m_rights.exportRows);
 
-    auto guarded = [this](void (TFrmTeam::*fn)()) { return [this, fn] { runGuarded([this, fn] { (this->*fn)(); }); }; };
+    auto guarded = [this](void (TFrmTeam::*fn)()) { return guardedSlot(this, fn); };
     connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmTeam::AppendClick));
     connect(btnEdit, &QPushButton::clicked, this, guarded(&TFrmTeam::EditClick));
     connect(btnDelete, &QPushButton::clicked, this, guarded(&TFrmTeam::DeleteClick));
@@ -120,12 +120,7 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     connect(btnPrint, &QPushButton::clicked, this, guarded(&TFrmTeam::PrintClick));
     connect(btnExport, &QPushButton::clicked, this, guarded(&TFrmTeam::ExportClick));
     connect(btnFilter, &QPushButton::clicked, this, guarded(&TFrmTeam::FilterClick));
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(btnClose, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
         if (btnEdit->isEnabled())
             btnEdit->click();

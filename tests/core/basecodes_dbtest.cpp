@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +214,25 @@ TEST_F(BaseCodesTest, WithTheEditRightKeysAddAndDelete)
     QTest::keyClick(&w, Qt::Key_F4);
     EXPECT_EQ(count(QStringLiteral("zwcode")), before);
     EXPECT_TRUE(nameOf(QStringLiteral("77")).isEmpty());
+}
+
+TEST_F(BaseCodesTest, EscClosesTheWindowWithItsMdiFrame)
+{
+    QMdiArea area;
+    area.show();
+    for (bool byKey : {false, true}) {
+        auto *w = new TFrmBaseCode;
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        QPointer<QMdiSubWindow> frame(sub);
+        if (byKey)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w->ESCBTN, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(frame.isNull()) << (byKey ? "Esc" : "ESC退出");
+    }
 }
 
 }  // namespace

@@ -153,8 +153,12 @@ TEST_F(PerDetTreeTest, WithoutTheEditRightTheCommandsDoNothing)
 
 }  // namespace
 
+#include "frmperson.h"
 #include "mainmenu.h"
 #include "personnel.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -173,6 +177,31 @@ TEST_F(PerDetTreeTest, TheMenuOpensTheDepartmentWindowOnce)
         if (qobject_cast<TFrmPerDetTree *>(top))
             top->close();
     MenuCommands::remove(QStringLiteral("N48"));
+}
+
+TEST_F(PerDetTreeTest, ClosingAListWindowClosesItsMdiFrame)
+{
+    DeptEditState s;
+    s.ParentDeptKey = Departments::rootKey();
+    Departments::add(s, QStringLiteral("001"), QStringLiteral("生产部"));
+    QMdiArea area;
+    area.show();
+    const std::vector<std::pair<QWidget *, std::function<void(QWidget *)>>> windows = {
+        {new TFrmPerDetTree, [](QWidget *w) { QTest::mouseClick(static_cast<TFrmPerDetTree *>(w)->btnClose, Qt::LeftButton); }},
+        {new TFrmPerDetTree, [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {new TFrmPerson, [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    for (const auto &[window, closeIt] : windows) {
+        QMdiSubWindow *sub = area.addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        QPointer<QMdiSubWindow> frame(sub);
+        const QString name = QString::fromLatin1(window->metaObject()->className());
+        closeIt(window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(frame.isNull()) << name.toStdString();
+    }
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 }  // namespace
