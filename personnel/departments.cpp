@@ -57,6 +57,17 @@ QList<DepartmentRow> load()
     return rows;
 }
 
+QString treeQuery(TreeOrder order)
+{
+    return QStringLiteral("select nkey,parent,dept_no,deptment from %1 order by %2")
+        .arg(tableName(), order == TreeOrder::ByKey ? QStringLiteral("nkey") : QStringLiteral("dept_no"));
+}
+
+bool onlyRoot()
+{
+    return db().scalar(QStringLiteral("select count(*) from %1").arg(tableName())).toInt() == 1;
+}
+
 int rootKey()
 {
     return db().scalar(u"select nkey from %1 where deptment=?"_s.arg(tableName()), {rootName()}).toInt();

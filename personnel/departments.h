@@ -33,6 +33,11 @@ QString tableName();
 
 // Rows by nkey, the root first.
 QList<DepartmentRow> load();
+// The query that fills a department tree (FillTreeView): by nkey, or by code.
+enum class TreeOrder { ByKey, ByCode };
+QString treeQuery(TreeOrder order);
+// True while the tree holds only its root: no department is set up yet.
+bool onlyRoot();
 int rootKey();
 // nkey of the department with that code, or 0.
 int keyOfCode(const QString &code);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace PersonEditor {
@@ -208,6 +209,18 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
     if ((inserting || changed(row, original, "emp_name")) && liveDuplicate(db, "emp_name", text(row, "emp_name")))
         return Problem{Field::Name, QStringLiteral("姓名已经存在！如果是同名，请加以区别：如张三（大）、张三（小）")};
     return std::nullopt;
+}
+
+QVariantMap readPerson(Database &db, qint64 issue)
+{
+    QSqlQuery q = db.query(QStringLiteral("select * from %1 where issue=?").arg(PersonRecord::tableName()), {issue});
+    QVariantMap row;
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i).toLower(), r.value(i));
+    }
+    return row;
 }
 
 qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original, bool inserting, const QDate &today)

@@ -62,6 +62,9 @@ std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const Q
 // The lost-card warning alone: empty when the card was never reported lost.
 QString lostCardWarning(Database &db, const QString &cardNo);
 
+// The person row with that issue, columns by lower-case name; empty when none.
+QVariantMap readPerson(Database &db, qint64 issue);
+
 // Saves the row in one transaction: inserts it (returns its issue) or updates
 // the row with that issue, brings its work age up to date and carries the
 // changes into the person's other tables. Only person columns are written;

@@ -94,7 +94,7 @@ int TFrmPerDetTree::nodeLevel(const QTreeWidgetItem *node)
 
 void TFrmPerDetTree::FillTree()
 {
-    FillTreeView(TreeView1, u"select nkey,parent,dept_no,deptment from %1 order by nkey"_s.arg(Departments::tableName()),
+    FillTreeView(TreeView1, Departments::treeQuery(Departments::TreeOrder::ByKey),
                  u"deptment"_s, Departments::tableName(), true, u"dept_no"_s, false);
     TreeView1->expandAll();
     int nodes = 0;

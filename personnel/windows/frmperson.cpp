@@ -20,6 +20,7 @@
 #include "messages.h"
 #include "personrecord.h"
 #include "procedures.h"
+#include "departments.h"
 #include "dialect.h"
 #include "texthelpers.h"
 #include "trees.h"
@@ -296,11 +297,8 @@ QDate TFrmPerson::today() const { return DMSYS->serverNow().date(); }
 void TFrmPerson::buildTree()
 {
     TreeView1->clear();
-    FillTreeView(TreeView1,
-                 QStringLiteral("select nkey,parent,dept_no,deptment from %1 order by dept_no")
-                     .arg(Dialect::checkedIdentifier(QStringLiteral("perdet") + TableSuffix)),
-                 QStringLiteral("deptment"), QStringLiteral("perdet") + TableSuffix, true, QStringLiteral("dept_no"),
-                 false);
+    FillTreeView(TreeView1, Departments::treeQuery(Departments::TreeOrder::ByCode), QStringLiteral("deptment"),
+                 Departments::tableName(), true, QStringLiteral("dept_no"), false);
     Database &db = DMSYS->ADOConnection1;
     for (const auto &head : PersonList::categoryHeads()) {
         QTreeWidgetItem *h = addNode(nullptr, TreeView1, head.caption, PersonNode{});
@@ -868,8 +866,7 @@ void TFrmPerson::closeEvent(QCloseEvent *event)
 void OpenPersonList()
 {
     runGuarded([] {
-        const QString perdet = Dialect::checkedIdentifier(QStringLiteral("perdet") + TableSuffix);
-        if (DMSYS->ADOConnection1.scalar(QStringLiteral("select count(*) from %1").arg(perdet)).toInt() == 1) {
+        if (Departments::onlyRoot()) {
             Msg::error(QStringLiteral("现在部门还是空的，请先设定好部门!"));
             return;
         }

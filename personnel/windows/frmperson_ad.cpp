@@ -678,13 +678,9 @@ void TFrmPerson_ad::setFieldValue(const QString &column, const QVariant &value)
 
 bool TFrmPerson_ad::loadRow(qint64 issue)
 {
-    QSqlQuery q = db().query(u"select * from %1 where issue=?"_s.arg(PersonRecord::tableName()), {issue});
-    if (!q.next())
+    const QVariantMap row = PersonEditor::readPerson(db(), issue);
+    if (row.isEmpty())
         return false;
-    QVariantMap row;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        row.insert(r.fieldName(i).toLower(), r.value(i));
     m_issue = issue;
     m_inserting = false;
     m_original = row;
