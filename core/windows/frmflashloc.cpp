@@ -51,11 +51,8 @@ TFlashFindBase::TFlashFindBase(const QString &caption, QWidget *parent) : QDialo
     SrcList->setDragEnabled(false);
     SrcList->setAcceptDrops(false);
     (new QVBoxLayout(box))->addWidget(SrcList);
-    auto *note = new QGroupBox(QStringLiteral(" 说明 "), this);
-    auto *noteText = new QLabel(QStringLiteral("拼音查询是以员工姓名的每个汉字拼音的首字母组合查询,如张三，录入ZS即可，按+键可以直接选中第一个待选人员并退出。在拼音查询框中，可按↓直接跳至待选人员框。"),
-                                note);
-    noteText->setWordWrap(true);
-    (new QVBoxLayout(note))->addWidget(noteText);
+    QGroupBox *note = MakeNoteBox(QStringLiteral("拼音查询是以员工姓名的每个汉字拼音的首字母组合查询,如张三，录入ZS即可，按+键可以直接选中第一个待选人员并退出。在拼音查询框中，可按↓直接跳至待选人员框。"),
+                                  this);
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn1->setAutoDefault(false);

@@ -60,11 +60,8 @@ TFrmPerFilter::TFrmPerFilter(const QString &condition, bool resigned, PersonRows
     choiceLayout->addLayout(grid);
     choiceLayout->addLayout(lists, 1);
 
-    auto *note = new QGroupBox(QStringLiteral(" 说明 "), this);
-    auto *noteText = new QLabel(QStringLiteral("拼音查询是以员工姓名的每个汉字拼音的首字母组合查询,如张三，录入ZS即可，按+键可以直接选中待选人员并退出。（此窗口可以按Ctrl+T调出）"),
-                                note);
-    noteText->setWordWrap(true);
-    (new QVBoxLayout(note))->addWidget(noteText);
+    QGroupBox *note = MakeNoteBox(QStringLiteral("拼音查询是以员工姓名的每个汉字拼音的首字母组合查询,如张三，录入ZS即可，按+键可以直接选中待选人员并退出。（此窗口可以按Ctrl+T调出）"),
+                                  this);
 
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);

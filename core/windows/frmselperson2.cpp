@@ -495,6 +495,15 @@ void SelectPersonsByStatus(const QString &condition, const QString &department, 
     RunPersonPicker(p);
 }
 
+QGroupBox *MakeNoteBox(const QString &text, QWidget *parent)
+{
+    auto *note = new QGroupBox(QStringLiteral(" 说明 "), parent);
+    auto *label = new QLabel(text, note);
+    label->setWordWrap(true);
+    (new QVBoxLayout(note))->addWidget(label);
+    return note;
+}
+
 PersonListPair MakePersonListPair(QWidget *parent)
 {
     PersonListPair p;

@@ -81,6 +81,8 @@ struct PersonListPair {
     QHBoxLayout *layout = nullptr;
 };
 PersonListPair MakePersonListPair(QWidget *parent);
+// The " 说明 " box under the person choosers, holding the wrapped text.
+QGroupBox *MakeNoteBox(const QString &text, QWidget *parent);
 
 // What an opener sets for one run of the picker.
 struct SelPersonParams {
