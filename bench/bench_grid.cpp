@@ -5,17 +5,18 @@
 //
 //   bench_grid [rows]
 
-#include "benchmain.h"
-#include "database.h"
-#include "dberror.h"
-#include "datagrid.h"
-#include "dialect.h"
-#include "frmlocate.h"
-#include "gridexport.h"
-#include "gridmodel.h"
-#include "gridsource.h"
-#include "gridtools.h"
-#include "testdb.h"
+#include "bench/benchmain.h"
+#include "core/grid/gridexport.h"
+#include "core/grid/gridmodel.h"
+#include "core/grid/gridsource.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridsource.h"
+#include "core/ui/grid/frmlocate.h"
+#include "core/ui/grid/gridtools.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "tests/common/testdb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,17 +6,17 @@
 //
 //   bench_personlist [persons]
 
-#include "benchmain.h"
-#include "database.h"
-#include "datagrid.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "frmperson.h"
-#include "gridmodel.h"
-#include "loginstate.h"
-#include "personlist.h"
-#include "personrecord.h"
-#include "testdb.h"
+#include "bench/benchmain.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/ui/grid/datagrid.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "personnel/personlist.h"
+#include "personnel/personrecord.h"
+#include "personnel/windows/frmperson.h"
+#include "tests/common/testdb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,14 +6,14 @@
 //
 //   bench_personpick [persons]
 
-#include "benchmain.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "frmselperson2.h"
-#include "loginstate.h"
-#include "personpick.h"
-#include "testdb.h"
+#include "bench/benchmain.h"
+#include "core/loginstate.h"
+#include "core/personpick.h"
+#include "core/ui/frmselperson2.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "tests/common/testdb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

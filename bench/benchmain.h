@@ -1,7 +1,8 @@
 #pragma once
 
-#include "dberror.h"
-#include "dbkind.h"
+#include "app/modules.h"
+#include "database/dberror.h"
+#include "database/dbkind.h"
 
 #include <QApplication>
 #include <QString>
@@ -16,6 +17,7 @@ int RunBenchmark(int argc, char **argv, int defaultSize, Run run)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegisterModuleProcedures();
     const int size = argc > 1 ? qMax(100, QString::fromLocal8Bit(argv[1]).toInt()) : defaultSize;
     try {
         run(DbKind::SQLite, size);

@@ -1,9 +1,9 @@
-#include "accounts.h"
-#include "database.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "messages.h"
+#include "core/accounts.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "database/database.h"
+#include "database/dialect.h"
 
 using namespace Qt::StringLiterals;
 

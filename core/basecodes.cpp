@@ -1,8 +1,8 @@
-#include "basecodes.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "dmsys.h"
+#include "core/basecodes.h"
+#include "core/dmsys.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "catalogue.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "querydataset.h"
+#include "core/catalogue.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/querydataset.h"
+#include "database/dialect.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "condquery.h"
+#include "core/condquery.h"
 
-#include "dberror.h"
-#include "dialect.h"
-#include "texthelpers.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "kernel/texthelpers.h"
 
 namespace {
 

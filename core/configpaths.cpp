@@ -1,4 +1,4 @@
-#include "configpaths.h"
+#include "core/configpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

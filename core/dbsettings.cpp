@@ -1,12 +1,11 @@
-#include "dbsettings.h"
-#include "configpaths.h"
-#include "database.h"
-#include "dberror.h"
-#include "installimage.h"
-#include "messages.h"
+#include "core/dbsettings.h"
+#include "core/configpaths.h"
+#include "core/messages.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/installimage.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 DbSettingsLogic::DbSettingsLogic(Database &connection, Mode mode)
@@ -15,10 +14,6 @@ DbSettingsLogic::DbSettingsLogic(Database &connection, Mode mode)
     imageCandidates = {QDir::current().filePath(InstallImage::fileName()),
                        QDir(ConfigPaths::programFolder()).filePath(InstallImage::fileName())};
     iniPath = KServerIni::path();
-    chooseImageFile = [] {
-        return QFileDialog::getOpenFileName(nullptr, QString(), ConfigPaths::programFolder(),
-                                            QStringLiteral("数据库备份文件 (*.DB *.db)"));
-    };
 }
 
 bool DbSettingsLogic::connectWithSettings(const KServerValues &values, bool silent, bool withCatalog)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kserverini.h"
+#include "core/kserverini.h"
 
 #include <QString>
 #include <functional>

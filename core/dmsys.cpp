@@ -1,6 +1,6 @@
-#include "dmsys.h"
-#include "dialect.h"
-#include "loginstate.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "database/dialect.h"
 
 TDMSYS::TDMSYS()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "procedures.h"
-#include "sharedquery.h"
+#include "core/sharedquery.h"
+#include "database/database.h"
+#include "database/procedures.h"
 
 #include <QDateTime>
 #include <QString>

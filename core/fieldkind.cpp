@@ -1,5 +1,5 @@
-#include "fieldkind.h"
-#include "schema.h"
+#include "core/fieldkind.h"
+#include "database/schema.h"
 
 #include <QMetaType>
 

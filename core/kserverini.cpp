@@ -1,9 +1,9 @@
-#include "kserverini.h"
-#include "configpaths.h"
-#include "dberror.h"
-#include "gbk.h"
-#include "inifile.h"
-#include "secretbox.h"
+#include "core/kserverini.h"
+#include "core/configpaths.h"
+#include "database/dberror.h"
+#include "kernel/gbk.h"
+#include "kernel/inifile.h"
+#include "kernel/secretbox.h"
 
 namespace KServerIni {
 

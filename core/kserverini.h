@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connectionsettings.h"
+#include "database/connectionsettings.h"
 
 #include <QString>
 

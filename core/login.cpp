@@ -1,15 +1,15 @@
-#include "login.h"
+#include "core/login.h"
 
-#include "configpaths.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "gbk.h"
-#include "inifile.h"
-#include "loginstate.h"
-#include "messages.h"
-#include "passwordhash.h"
-#include "passwordscramble.h"
+#include "core/configpaths.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "kernel/gbk.h"
+#include "kernel/inifile.h"
+#include "kernel/passwordhash.h"
+#include "kernel/passwordscramble.h"
 
 #include <QFile>
 #include <QRegularExpression>

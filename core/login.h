@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connectionsettings.h"
-#include "kserverini.h"
+#include "core/kserverini.h"
+#include "database/connectionsettings.h"
 
 #include <QDate>
 #include <QString>

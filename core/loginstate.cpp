@@ -1,4 +1,4 @@
-#include "loginstate.h"
+#include "core/loginstate.h"
 
 StyleColors *TRecordColors::byKey(const QString &key)
 {

@@ -1,8 +1,8 @@
-#include "mainmenu.h"
+#include "core/mainmenu.h"
 
-#include "dmsys.h"
-#include "loginstate.h"
-#include "lunar.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "kernel/lunar.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menudata.h"
+#include "core/menudata.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "menudata.h"
+#include "core/menudata.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "messages.h"
-#include "dberror.h"
+#include "core/messages.h"
+#include "database/dberror.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace Msg {
 
@@ -14,28 +13,32 @@ QString titleOr(const QString &title, const QString &fallback)
     return title.isEmpty() ? fallback : title;
 }
 
+QString defaultTitle(Kind kind)
+{
+    switch (kind) {
+    case Kind::Error:
+        return QStringLiteral("错误");
+    case Kind::Information:
+        return QStringLiteral("信息");
+    case Kind::Warning:
+        return QStringLiteral("警告");
+    case Kind::Confirm:
+        return QStringLiteral("确认");
+    }
+    return QString();
+}
+
+Handler g_presenter;
+
 Answer show(Kind kind, const QString &title, const QString &text)
 {
     if (g_handler)
         return g_handler(kind, title, text);
-    QWidget *parent = QApplication::activeWindow();
-    switch (kind) {
-    case Kind::Error:
-        QMessageBox::critical(parent, titleOr(title, QStringLiteral("错误")), text);
-        return Answer::Yes;
-    case Kind::Information:
-        QMessageBox::information(parent, titleOr(title, QStringLiteral("信息")), text);
-        return Answer::Yes;
-    case Kind::Warning:
-        QMessageBox::warning(parent, titleOr(title, QStringLiteral("警告")), text);
-        return Answer::Yes;
-    case Kind::Confirm:
-        return QMessageBox::question(parent, titleOr(title, QStringLiteral("确认")), text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                       == QMessageBox::Yes
-                   ? Answer::Yes
-                   : Answer::No;
-    }
+    if (g_presenter)
+        return g_presenter(kind, titleOr(title, defaultTitle(kind)), text);
+    // No window system: the message goes to the error output and a
+    // question is answered No.
+    std::fprintf(stderr, "%s: %s\n", qPrintable(titleOr(title, defaultTitle(kind))), qPrintable(text));
     return Answer::No;
 }
 }  // namespace
@@ -45,6 +48,7 @@ void information(const QString &text, const QString &title) { show(Kind::Informa
 void warning(const QString &text, const QString &title) { show(Kind::Warning, title, text); }
 bool confirm(const QString &text, const QString &title) { return show(Kind::Confirm, title, text) == Answer::Yes; }
 void setHandler(Handler handler) { g_handler = std::move(handler); }
+void setPresenter(Handler presenter) { g_presenter = std::move(presenter); }
 
 }  // namespace Msg
 

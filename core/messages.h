@@ -23,6 +23,9 @@ bool confirm(const QString &text, const QString &title = QString());
 // returns the answer for questions. Pass nullptr to restore the boxes.
 using Handler = std::function<Answer(Kind kind, const QString &title, const QString &text)>;
 void setHandler(Handler handler);
+// The windows' message boxes (core/ui/messageboxes.h installs them); the
+// handler of a test takes precedence.
+void setPresenter(Handler presenter);
 
 }  // namespace Msg
 

@@ -3,7 +3,7 @@
 // Choosing persons: the picker "选择人员", the person filter "过滤人员" and
 // the quick finders "快速查找" / "人员查找". The logic here builds and runs
 // their person queries and matches typed pinyin initials and numbers; the
-// dialogs in core/windows only gather input and show lists.
+// dialogs (core/ui/persondialogs.h) only gather input and show lists.
 //
 // A candidate item is the text emp_no + " " + emp_name (name trimmed); the
 // employee number is the text before the first blank.
@@ -19,23 +19,9 @@
 #include <optional>
 
 class Database;
-class DataGrid;
 class GridModel;
 class QueryDataSet;
 
-// ---- openers (the dialogs; see core/windows/frmselperson2.h and friends)
-
-// 选择人员 over the active persons; the result is in SelectedEmpNos (empty:
-// nothing chosen, or cancelled and emptied by the caller before).
-void SelectPersons();
-// The same with the option "未排班人员" shown and checked when flag is 1.
-void SelectPersonsForSchedule(int flag);
-// Active persons narrowed by the caller's condition (an SQL fragment of the
-// program's own that begins with " and "), the department combo starting on
-// department (a node text such as "所有部门"; empty: the first node).
-void SelectPersonsWhere(const QString &condition, const QString &department);
-// The same, over resigned persons when resigned is 1.
-void SelectPersonsByStatus(const QString &condition, const QString &department, int resigned);
 
 // What the person filter and the quick finder need of the caller's rows:
 // the current row's fields and a move to the row whose field equals a value.
@@ -50,7 +36,7 @@ public:
     virtual bool locate(const QString &field, const QString &value) = 0;
 };
 
-// The rows of a dataset, or of a list window's grid.
+// The rows of a dataset.
 class DataSetPersonRows : public PersonRows {
 public:
     explicit DataSetPersonRows(QueryDataSet &dataSet) : m_dataSet(dataSet) {}
@@ -62,41 +48,7 @@ private:
     QueryDataSet &m_dataSet;
 };
 
-class GridPersonRows : public PersonRows {
-public:
-    explicit GridPersonRows(DataGrid &grid) : m_grid(grid) {}
-    bool hasRows() const override;
-    QVariant currentValue(const QString &field) const override;
-    bool locate(const QString &field, const QString &value) override;
 
-private:
-    DataGrid &m_grid;
-};
-
-// 过滤人员 (Ctrl+T of the list windows): the chosen emp_no values in
-// SelectedEmpNos, empty when nothing was chosen. The dialog starts from the
-// caller's current person (CurrentPersonContext). The condition is the
-// caller's own SQL fragment naming its persons; the dialog keeps it but does
-// not narrow its lists with it.
-void ShowPersonFilter(const QString &condition, int resigned, PersonRows &rows);
-void ShowPersonFilter(const QString &condition, int resigned, QueryDataSet &dataSet);
-void ShowPersonFilter(const QString &condition, int resigned, DataGrid &grid);
-// The chooser FilterPersons takes: the person filter dialog over the grid's
-// rows; returns SelectedEmpNos and leaves it empty.
-QStringList ChoosePersonsByFilter(DataGrid &grid, const QStringList &candidates, bool resigned);
-// That chooser bound to a grid, ready to pass to FilterPersons.
-std::function<QStringList(const QStringList &candidates, bool resigned)> PersonFilterChooser(DataGrid &grid);
-
-// 快速查找 (Ctrl+F of the list windows): moves the caller's rows to the
-// chosen person. resigned is 1 for the resigned-persons list.
-void QuickFindPerson(int resigned, PersonRows &rows);
-void QuickFindPerson(int resigned, QueryDataSet &dataSet);
-void QuickFindPerson(int resigned, DataGrid &grid);
-
-// 人员查找 (the "选择人员..." buttons of edit dialogs): lists the rows of the
-// program's own query (fields emp_no, emp_name) and puts the chosen emp_no
-// into FoundEmpNo; empty when cancelled.
-void FlashFindPerson(const QString &query);
 
 // ---- candidate items
 

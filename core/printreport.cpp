@@ -1,11 +1,11 @@
-#include "printreport.h"
+#include "core/printreport.h"
 
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "reportprint.h"
-#include "rowset.h"
-#include "texthelpers.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/rowset.h"
+#include "kernel/texthelpers.h"
+#include "platform/report/printers.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridreport.h"
+#include "platform/report/gridreport.h"
 
 #include <QDateTime>
 #include <QList>

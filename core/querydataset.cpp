@@ -1,9 +1,9 @@
-#include "querydataset.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "schema.h"
-#include "texthelpers.h"
+#include "core/querydataset.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/schema.h"
+#include "kernel/texthelpers.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
-#include "sharedquery.h"
-#include "database.h"
+#include "core/sharedquery.h"
+#include "database/database.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rowset.h"
+#include "database/rowset.h"
 
 #include <QString>
 #include <QVariantList>

@@ -2,9 +2,9 @@
 // column choosers, reports and pay formulas find a column by these captions,
 // so each caption is used once.
 
-#include "catalogue_person.h"
-#include "database.h"
-#include "dialect.h"
+#include "database/catalogue_person.h"
+#include "database/database.h"
+#include "database/dialect.h"
 
 using namespace Qt::StringLiterals;
 

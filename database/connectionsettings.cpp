@@ -1,5 +1,5 @@
-#include "connectionsettings.h"
-#include "dberror.h"
+#include "database/connectionsettings.h"
+#include "database/dberror.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "sqlfunctions.h"
-#include "sqltext.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/sqlfunctions.h"
+#include "database/sqltext.h"
 
 #include <QAtomicInt>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connectionsettings.h"
-#include "dbkind.h"
+#include "database/connectionsettings.h"
+#include "database/dbkind.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
-#include "dialect.h"
-#include "dberror.h"
+#include "database/dialect.h"
+#include "database/dberror.h"
 
 #include <QRegularExpression>
 

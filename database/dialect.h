@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbkind.h"
+#include "database/dbkind.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "installimage.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "procedures.h"
-#include "schema.h"
-#include "schemaops.h"
+#include "database/installimage.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "database/schemaops.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
-#include "procedures.h"
-#include "database.h"
-#include "dberror.h"
-#include "procs/registerprocs.h"
+#include "database/procedures.h"
+#include "database/database.h"
+#include "database/dberror.h"
 
 #include <QRegularExpression>
 
@@ -56,10 +55,7 @@ void ProcContext::setOutput(const QString &name, const QVariant &value)
     m_outputs.insert(name.toLower(), value);
 }
 
-ProcedureRegistry::ProcedureRegistry()
-{
-    Procs::registerAll(*this);
-}
+ProcedureRegistry::ProcedureRegistry() = default;
 
 ProcedureRegistry &ProcedureRegistry::instance()
 {

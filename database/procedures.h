@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rowset.h"
+#include "database/rowset.h"
 
 #include <QHash>
 #include <QString>
@@ -65,7 +65,9 @@ struct ProcedureInfo {
     int parameterCount = 0;  // markers the procedure takes, outputs included
 };
 
-// The procedures known to the program, by name without regard to case.
+// The procedures known to the program, by name without regard to case. The
+// component knows none by itself: each module registers its own when the
+// program starts (see app/modules.h).
 class ProcedureRegistry {
 public:
     static ProcedureRegistry &instance();

@@ -1,5 +1,5 @@
-#include "rowset.h"
-#include "dberror.h"
+#include "database/rowset.h"
+#include "database/dberror.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

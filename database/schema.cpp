@@ -1,7 +1,7 @@
-#include "schema.h"
-#include "dialect.h"
-#include "schema_tables.h"
-#include "sqlfunctions.h"
+#include "database/schema.h"
+#include "database/dialect.h"
+#include "database/schema_tables.h"
+#include "database/sqlfunctions.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // settings, record colours, the base code lists, and the first per-account
 // tables (departments, column catalogue, user-defined person columns, persons).
 
-#include "schema_tables.h"
+#include "database/schema_tables.h"
 
 using namespace Qt::StringLiterals;
 

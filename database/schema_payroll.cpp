@@ -2,7 +2,7 @@
 // pay items. Each pay item is also a column of the person table, named by
 // its code, and a row of the column catalogue.
 
-#include "schema_tables.h"
+#include "database/schema_tables.h"
 
 using namespace Qt::StringLiterals;
 

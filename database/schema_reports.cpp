@@ -1,7 +1,7 @@
 // Schema entries of the saved print-a-grid report definitions: one row per
 // definition and one row per printed column, per account and book.
 
-#include "schema_tables.h"
+#include "database/schema_tables.h"
 
 using namespace Qt::StringLiterals;
 

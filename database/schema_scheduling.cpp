@@ -1,6 +1,6 @@
 // Schema entries of shifts and calendars: the shift table of each account.
 
-#include "schema_tables.h"
+#include "database/schema_tables.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schema.h"
+#include "database/schema.h"
 
 // The table entries, one function per module; Schema::allTables() joins them.
 namespace SchemaTables {

@@ -1,7 +1,7 @@
-#include "schemaops.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
+#include "database/schemaops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "sqlfunctions.h"
-#include "database.h"
-#include "pinyin.h"
+#include "database/sqlfunctions.h"
+#include "database/database.h"
+#include "kernel/pinyin.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "sqltext.h"
+#include "database/sqltext.h"
 
 namespace SqlText {
 

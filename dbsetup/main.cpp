@@ -2,14 +2,16 @@
 // image, without a login. Its only window is the database settings dialog,
 // on a connection of its own.
 
-#include "database.h"
-#include "frmdbsettings.h"
+#include "core/ui/frmdbsettings.h"
+#include "core/ui/messageboxes.h"
+#include "database/database.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallMessageBoxes();
     QApplication::setApplicationDisplayName(QStringLiteral("数据库设置"));
     Database connection;
     TFrmMain dialog(connection, DbSettingsLogic::Mode::Dbsetup);

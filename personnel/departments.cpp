@@ -1,9 +1,9 @@
-#include "departments.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "loginstate.h"
+#include "personnel/departments.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,13 +1,13 @@
-#include "personeditor.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "loginstate.h"
-#include "personrecord.h"
-#include "procedures.h"
-#include "catalogue.h"
-#include "datahelpers.h"
-#include "texthelpers.h"
+#include "personnel/personeditor.h"
+#include "core/catalogue.h"
+#include "core/datahelpers.h"
+#include "core/loginstate.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "kernel/texthelpers.h"
+#include "personnel/personrecord.h"
 
 #include <QDir>
 #include <QFile>

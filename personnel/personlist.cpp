@@ -1,11 +1,11 @@
-#include "personlist.h"
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "personrecord.h"
-#include "procedures.h"
+#include "personnel/personlist.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "personnel/personrecord.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "personrecord.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "schema.h"
+#include "personnel/personrecord.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "database/dialect.h"
+#include "database/schema.h"
 
 using namespace Qt::StringLiterals;
 

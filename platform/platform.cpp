@@ -1,1 +1,1 @@
-#include "platform.h"
+#include "platform/platform.h"

@@ -1,7 +1,7 @@
-#include "shiftpicks.h"
+#include "scheduling/shiftpicks.h"
 
-#include "rowset.h"
-#include "texthelpers.h"
+#include "database/rowset.h"
+#include "kernel/texthelpers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shiftreport.h"
+#include "scheduling/shiftreport.h"
 
-#include "rowset.h"
+#include "database/rowset.h"
 
 namespace {
 

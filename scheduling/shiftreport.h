@@ -3,7 +3,7 @@
 // The shift report (F7 of the shift list): every shift of the account with
 // its three periods and hours, laid out by the report layer.
 
-#include "gridreport.h"
+#include "platform/report/gridreport.h"
 
 class RowSet;
 

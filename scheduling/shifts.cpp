@@ -1,4 +1,4 @@
-#include "shifts.h"
+#include "scheduling/shifts.h"
 
 #include <QRegularExpression>
 

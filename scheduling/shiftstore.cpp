@@ -1,12 +1,12 @@
-#include "shiftstore.h"
+#include "scheduling/shiftstore.h"
 
-#include "database.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "procedures.h"
-#include "rowset.h"
-#include "schema.h"
-#include "schemaops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/rowset.h"
+#include "database/schema.h"
+#include "database/schemaops.h"
 
 #include <QDate>
 #include <QSqlQuery>

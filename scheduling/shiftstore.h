@@ -3,7 +3,7 @@
 // The shift table of one account ("team" + account code) and every SQL text
 // of the shift windows.
 
-#include "shifts.h"
+#include "scheduling/shifts.h"
 
 #include <QList>
 #include <QString>

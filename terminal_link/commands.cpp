@@ -1,6 +1,6 @@
-#include "commands.h"
+#include "terminal_link/commands.h"
 
-#include "link.h"
+#include "terminal_link/link.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // the blocks of the known commands between packed BCD and binary.
 #pragma once
 
-#include "transport.h"
-#include "wire.h"
+#include "terminal_link/transport.h"
+#include "terminal_link/wire.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "download_file.h"
+#include "terminal_link/download_file.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -1,11 +1,11 @@
 // The C exports: each call wraps its handle in a termios transport and runs
 // the protocol on it. Results are 16-bit values widened to int.
-#include "tarnix.h"
+#include "terminal_link/tarnix.h"
 
-#include "commands.h"
-#include "records.h"
-#include "serial_port.h"
-#include "status_frames.h"
+#include "terminal_link/commands.h"
+#include "terminal_link/records.h"
+#include "terminal_link/serial_port.h"
+#include "terminal_link/status_frames.h"
 
 #include <array>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "link.h"
+#include "terminal_link/link.h"
 
-#include "wire.h"
+#include "terminal_link/wire.h"
 
 #include <array>
 

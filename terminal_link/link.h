@@ -2,7 +2,7 @@
 // counted reply blocks and the short address polls.
 #pragma once
 
-#include "transport.h"
+#include "terminal_link/transport.h"
 
 #include <cstddef>
 #include <cstdint>

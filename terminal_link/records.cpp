@@ -1,7 +1,7 @@
-#include "records.h"
+#include "terminal_link/records.h"
 
-#include "download_file.h"
-#include "link.h"
+#include "terminal_link/download_file.h"
+#include "terminal_link/link.h"
 
 #include <array>
 

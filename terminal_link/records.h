@@ -2,9 +2,9 @@
 // the caller's array and append the records to the download file.
 #pragma once
 
-#include "tarnix.h"
-#include "transport.h"
-#include "wire.h"
+#include "terminal_link/tarnix.h"
+#include "terminal_link/transport.h"
+#include "terminal_link/wire.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "serial_port.h"
+#include "terminal_link/serial_port.h"
 
 #include <cerrno>
 #include <chrono>

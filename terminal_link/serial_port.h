@@ -2,7 +2,7 @@
 // file descriptor.
 #pragma once
 
-#include "transport.h"
+#include "terminal_link/transport.h"
 
 #include <optional>
 #include <string>

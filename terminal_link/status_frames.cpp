@@ -1,7 +1,7 @@
-#include "status_frames.h"
+#include "terminal_link/status_frames.h"
 
-#include "link.h"
-#include "wire.h"
+#include "terminal_link/link.h"
+#include "terminal_link/wire.h"
 
 #include <array>
 

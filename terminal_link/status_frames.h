@@ -2,7 +2,7 @@
 // terminal sends when addressed, and the card status answer sent back.
 #pragma once
 
-#include "transport.h"
+#include "terminal_link/transport.h"
 
 #include <cstdint>
 

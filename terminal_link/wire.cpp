@@ -1,4 +1,4 @@
-#include "wire.h"
+#include "terminal_link/wire.h"
 
 #include <ctime>
 

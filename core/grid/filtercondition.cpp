@@ -1,4 +1,4 @@
-#include "filtercondition.h"
+#include "core/grid/filtercondition.h"
 
 bool FilterCondition::isEmpty() const
 {

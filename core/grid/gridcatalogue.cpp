@@ -1,9 +1,9 @@
-#include "gridcatalogue.h"
-#include "catalogue.h"
-#include "database.h"
-#include "dialect.h"
-#include "loginstate.h"
-#include "texthelpers.h"
+#include "core/grid/gridcatalogue.h"
+#include "core/catalogue.h"
+#include "core/loginstate.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "kernel/texthelpers.h"
 
 #include <QSqlQuery>
 

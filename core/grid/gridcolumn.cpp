@@ -1,4 +1,4 @@
-#include "gridcolumn.h"
+#include "core/grid/gridcolumn.h"
 
 #include <QStringList>
 

@@ -1,15 +1,10 @@
-#include "gridexport.h"
-#include "datagrid.h"
-#include "frmdataexport.h"
-#include "gbk.h"
-#include "gridsource.h"
-#include "messages.h"
-#include "spreadsheet/xlsxbook.h"
-#include "texthelpers.h"
+#include "core/grid/gridexport.h"
+#include "core/grid/gridsource.h"
+#include "core/messages.h"
+#include "kernel/gbk.h"
+#include "kernel/texthelpers.h"
+#include "platform/spreadsheet/xlsxbook.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -18,8 +13,6 @@
 
 namespace {
 
-ExportFileChooser g_chooser;
-ExportFileOpener g_opener;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -383,58 +376,4 @@ bool WriteGridExport(const GridSource &source, const ExportOptions &options, con
         return writeXlsx(source, options, fileName, error);
     }
     return false;
-}
-
-void SetExportFileChooser(ExportFileChooser chooser)
-{
-    g_chooser = std::move(chooser);
-}
-
-void SetExportFileOpener(ExportFileOpener opener)
-{
-    g_opener = std::move(opener);
-}
-
-void ExportGrid(DataGrid &grid)
-{
-    TFrmDataExport dialog(grid.window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const ExportOptions options = dialog.options();
-    const ExportKindInfo &kind = ExportKindOf(options.kind);
-    QString fileName;
-    if (g_chooser) {
-        fileName = g_chooser(grid.window(), kind);
-    } else {
-        QFileDialog save(grid.window(), QStringLiteral("资料导出"), QString(), kind.filter);
-        save.setAcceptMode(QFileDialog::AcceptSave);
-        save.setDefaultSuffix(kind.extension);
-        save.setFileMode(QFileDialog::AnyFile);
-        if (save.exec() == QDialog::Accepted && !save.selectedFiles().isEmpty())
-            fileName = save.selectedFiles().first();
-    }
-    if (fileName.isEmpty())
-        return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += u'.' + kind.extension;
-
-    DataGridSource source(grid, options.selectedOnly);
-    QString error;
-    bool ok = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        ok = WriteGridExport(source, options, fileName, &error);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        Msg::error(QStringLiteral("执行该操作发生错误!\n") + error);
-        return;
-    }
-    if (g_opener)
-        g_opener(fileName);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }

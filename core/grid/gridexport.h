@@ -4,9 +4,7 @@
 #include <QString>
 #include <functional>
 
-class DataGrid;
 class GridSource;
-class QWidget;
 
 // The file kinds of 资料导出, in the order of the dialog's list.
 enum class ExportKind { Html, Text, Csv, TabText, Sylk, Xlsx };
@@ -48,13 +46,3 @@ QString QuotedField(const QString &text);
 // anything: at most 15 significant digits, no leading zero before digits.
 bool IsSafeNumber(const QString &text, double *value);
 
-// 导出: the dialog "资料导出", the save dialog, the writing, and opening the
-// written file with the desktop's program for it.
-void ExportGrid(DataGrid &grid);
-
-// Replaceable steps of ExportGrid (tests): choosing the file name (empty
-// when cancelled) and opening the written file.
-using ExportFileChooser = std::function<QString(QWidget *parent, const ExportKindInfo &kind)>;
-using ExportFileOpener = std::function<void(const QString &fileName)>;
-void SetExportFileChooser(ExportFileChooser chooser);
-void SetExportFileOpener(ExportFileOpener opener);

@@ -1,12 +1,10 @@
-#include "gridfilter.h"
-#include "database.h"
-#include "datagrid.h"
-#include "dialect.h"
-#include "frmfilter.h"
-#include "gridmodel.h"
-#include "gridsql.h"
-#include "loginstate.h"
-#include "messages.h"
+#include "core/grid/gridfilter.h"
+#include "core/grid/gridmodel.h"
+#include "core/grid/gridsql.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "database/database.h"
+#include "database/dialect.h"
 
 #include <QSqlQuery>
 
@@ -27,22 +25,6 @@ void GridFilter::apply()
             names << (c.label.isEmpty() ? c.field : c.label);
         Msg::warning(QStringLiteral("以下筛选字段不在当前资料中, 已略过: ") + names.join(QStringLiteral(", ")));
     }
-}
-
-void ShowGridFilter(DataGrid &grid, GridFilter &filter)
-{
-    grid.clearSelection();
-    filter.caption = QStringLiteral("筛选");
-    if (grid.gridModel())
-        filter.setModel(grid.gridModel());
-    filter.fields.clear();
-    for (const GridColumn &c : grid.columns())
-        filter.fields << c.field;
-    TFrmFilter dialog(filter, grid.window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    filter.conditions = dialog.conditions();
-    filter.apply();
 }
 
 void ApplyGridFilter(GridFilter &filter)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "filtercondition.h"
+#include "core/grid/filtercondition.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class DataGrid;
 class GridModel;
 
 // The grid filter "dialog" of a window: the conditions it holds and the rows
@@ -38,9 +37,6 @@ private:
     GridModel *m_model;
 };
 
-// 筛选: clears the selection and shows the filter dialog over the grid's
-// visible columns; 确定 applies the conditions.
-void ShowGridFilter(DataGrid &grid, GridFilter &filter);
 // 清除筛选条件: removes every condition, the rows reopen unfiltered.
 void ApplyGridFilter(GridFilter &filter);
 

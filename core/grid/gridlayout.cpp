@@ -1,9 +1,8 @@
-#include "gridlayout.h"
-#include "configpaths.h"
-#include "datagrid.h"
-#include "gridmodel.h"
-#include "inifile.h"
-#include "messages.h"
+#include "core/grid/gridlayout.h"
+#include "core/configpaths.h"
+#include "core/grid/gridmodel.h"
+#include "core/messages.h"
+#include "kernel/inifile.h"
 
 #include <stdexcept>
 
@@ -79,60 +78,4 @@ QList<GridColumn> ReadGridLayoutSection(const IniFile &ini, const QString &secti
 QString GridLayoutFile()
 {
     return ConfigPaths::configFile(QStringLiteral("KGridFormat.ini"));
-}
-
-void SaveGridLayout(DataGrid &grid, const QString &section, int notify)
-{
-    IniFile ini(GridLayoutFile());
-    try {
-        WriteGridLayoutSection(ini, section, grid.columns());
-    } catch (const std::invalid_argument &) {
-        Msg::error(QStringLiteral("执行该操作发生错误!"));
-        throw AbortAction();
-    }
-    if (!ini.save()) {
-        Msg::error(QStringLiteral("执行该操作发生错误!\n") + ini.errorString());
-        throw AbortAction();
-    }
-    if (notify == 1)
-        Msg::information(QStringLiteral("格式保存OK!"));
-}
-
-void WriteGridLayout(DataGrid &grid, const QString &section, int notify)
-{
-    SaveGridLayout(grid, section, notify);
-}
-
-void DeleteGridLayout(DataGrid &, const QString &section)
-{
-    IniFile ini(GridLayoutFile());
-    if (ini.sectionExists(section)) {
-        ini.removeSection(section);
-        if (!ini.save()) {
-            Msg::error(QStringLiteral("执行该操作发生错误!\n") + ini.errorString());
-            throw AbortAction();
-        }
-    }
-    Msg::information(QStringLiteral("格式删除OK!"));
-}
-
-bool LoadGridLayout(DataGrid &grid, const QString &section)
-{
-    const IniFile ini(GridLayoutFile());
-    const QList<GridColumn> entries = ReadGridLayoutSection(ini, section);
-    if (entries.isEmpty() || !grid.gridModel())
-        return false;
-    QList<GridColumn> columns;
-    const QList<GridColumn> designed = grid.columns();
-    for (GridColumn c : entries) {
-        // the field must still be in the query, name compared with case
-        if (grid.gridModel()->fieldIndex(c.field, Qt::CaseSensitive) < 0)
-            continue;
-        for (const GridColumn &d : designed)
-            if (d.field == c.field)
-                c.readOnly = d.readOnly;
-        columns << c;
-    }
-    grid.setColumns(columns);
-    return true;
 }

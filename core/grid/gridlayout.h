@@ -1,11 +1,10 @@
 #pragma once
 
-#include "gridcolumn.h"
+#include "core/grid/gridcolumn.h"
 
 #include <QList>
 #include <QString>
 
-class DataGrid;
 class IniFile;
 
 // Column layouts kept per workstation in "KGridFormat.ini": one section per
@@ -27,11 +26,3 @@ QList<GridColumn> ReadGridLayoutSection(const IniFile &ini, const QString &secti
 // The file: ConfigPaths::configFile("KGridFormat.ini").
 QString GridLayoutFile();
 
-// 格式: saves the grid's columns; notify = 1 shows "格式保存OK!".
-void SaveGridLayout(DataGrid &grid, const QString &section, int notify);
-void WriteGridLayout(DataGrid &grid, const QString &section, int notify);
-// Removes the section; "格式删除OK!" in every case.
-void DeleteGridLayout(DataGrid &grid, const QString &section);
-// Applies a saved layout; false (grid unchanged) when there is none.
-// Entries of fields the query no longer has are skipped.
-bool LoadGridLayout(DataGrid &grid, const QString &section);

@@ -1,10 +1,10 @@
-#include "gridmodel.h"
-#include "database.h"
-#include "dberror.h"
-#include "gridsql.h"
-#include "schema.h"
-#include "sqltext.h"
-#include "texthelpers.h"
+#include "core/grid/gridmodel.h"
+#include "core/grid/gridsql.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/schema.h"
+#include "database/sqltext.h"
+#include "kernel/texthelpers.h"
 
 #include <QDate>
 #include <QDateTime>

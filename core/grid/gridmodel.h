@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filtercondition.h"
-#include "gridcolumn.h"
+#include "core/grid/filtercondition.h"
+#include "core/grid/gridcolumn.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

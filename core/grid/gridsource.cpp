@@ -1,79 +1,8 @@
-#include "gridsource.h"
-#include "datagrid.h"
-#include "gridmodel.h"
+#include "core/grid/gridsource.h"
 
 void TableGridSource::forEachRow(const std::function<bool(int, const QStringList &)> &fn) const
 {
     for (int r = 0; r < m_rows.size(); ++r)
         if (!fn(r, m_rows.at(r)))
             return;
-}
-
-QList<GridSourceColumn> DataGridSource::columns() const
-{
-    QList<GridSourceColumn> out;
-    const GridModel *m = m_grid.gridModel();
-    if (!m)
-        return out;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        const GridColumn &col = m->column(c);
-        GridSourceColumn s;
-        s.field = col.field;
-        s.title = col.title;
-        s.width = col.width;
-        s.group = col.group;
-        s.numeric = m->isNumericColumn(c);
-        s.boolean = m->isBooleanColumn(c);
-        s.alignment = s.numeric ? Qt::AlignRight : s.boolean ? Qt::AlignHCenter : Qt::AlignLeft;
-        out << s;
-    }
-    return out;
-}
-
-int DataGridSource::rowCount() const
-{
-    const GridModel *m = m_grid.gridModel();
-    if (!m)
-        return 0;
-    return m_selectedOnly ? int(m_grid.selectedRowNumbers().size()) : m->rowCount();
-}
-
-void DataGridSource::forEachRow(const std::function<bool(int, const QStringList &)> &fn) const
-{
-    const GridModel *m = m_grid.gridModel();
-    if (!m)
-        return;
-    const int columns = m->columnCount();
-    if (m_selectedOnly) {
-        int n = 0;
-        for (int row : m_grid.selectedRowNumbers()) {
-            QStringList texts;
-            for (int c = 0; c < columns; ++c)
-                texts << m->displayText(row, c);
-            if (!fn(n++, texts))
-                return;
-        }
-        return;
-    }
-    QList<int> fields;
-    for (int c = 0; c < columns; ++c)
-        fields << m->fieldOfColumn(c);
-    m->forEachRow([&](int row, const QVariantList &values) {
-        QStringList texts;
-        texts.reserve(columns);
-        for (int f : fields)
-            texts << m->displayText(values.value(f), f);
-        return fn(row, texts);
-    });
-}
-
-QStringList DataGridSource::footers() const
-{
-    const GridModel *m = m_grid.gridModel();
-    if (!m || !m_grid.footersVisible() || m_selectedOnly)
-        return {};
-    QStringList out;
-    for (const GridColumn &c : m->columns())
-        out << m_grid.footerText(c.field);
-    return out;
 }

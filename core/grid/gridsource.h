@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <functional>
 
-class DataGrid;
 
 // A read-only view of what a grid shows, for export and printing: the
 // visible columns in order and the rows in display order as shown texts.
@@ -46,19 +45,4 @@ private:
     QList<GridSourceColumn> m_columns;
     QList<QStringList> m_rows;
     QStringList m_footers;
-};
-
-// What a DataGrid shows: all rows (read once from the database), or only
-// its selected rows.
-class DataGridSource : public GridSource {
-public:
-    explicit DataGridSource(const DataGrid &grid, bool selectedOnly = false) : m_grid(grid), m_selectedOnly(selectedOnly) {}
-    QList<GridSourceColumn> columns() const override;
-    int rowCount() const override;
-    void forEachRow(const std::function<bool(int, const QStringList &)> &fn) const override;
-    QStringList footers() const override;
-
-private:
-    const DataGrid &m_grid;
-    bool m_selectedOnly;
 };

@@ -1,5 +1,5 @@
-#include "gridsql.h"
-#include "dialect.h"
+#include "core/grid/gridsql.h"
+#include "database/dialect.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dbkind.h"
-#include "filtercondition.h"
-#include "gridcolumn.h"
+#include "core/grid/filtercondition.h"
+#include "core/grid/gridcolumn.h"
+#include "database/dbkind.h"
 
 #include <QString>
 #include <QStringList>

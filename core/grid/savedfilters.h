@@ -1,12 +1,11 @@
 #pragma once
 
-#include "filtercondition.h"
+#include "core/grid/filtercondition.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class DataGrid;
 class GridFilter;
 
 // Named sets of filter conditions kept in one GBK text file: the set's name,
@@ -62,10 +61,3 @@ SavedFilterStore &SavedFilters();
 class GridModel;
 void AttachSavedFilters(GridFilter &filter, GridModel *model, const QString &fileName);
 
-// 保存筛选条件: asks for a name ("筛选条件保存") and stores the filter's
-// conditions in the shared store.
-void SaveGridFilter(GridFilter &filter);
-// 载入筛选条件: clears the grid's selection and lets the user choose a set.
-void ChooseSavedFilter(DataGrid &grid, GridFilter &filter);
-// The chooser "选择筛选条件" over the shared store.
-void SelectSavedFilter();

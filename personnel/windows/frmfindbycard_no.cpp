@@ -1,7 +1,7 @@
-#include "frmfindbycard_no.h"
-#include "frmperson.h"
-#include "messages.h"
-#include "personhooks.h"
+#include "personnel/windows/frmfindbycard_no.h"
+#include "core/messages.h"
+#include "personnel/windows/frmperson.h"
+#include "personnel/windows/personhooks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

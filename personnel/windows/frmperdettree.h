@@ -1,7 +1,7 @@
 #pragma once
 
-#include "departments.h"
-#include "dmsys.h"
+#include "core/dmsys.h"
+#include "personnel/departments.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,7 +1,8 @@
-#include "frmperdettree_ad.h"
-#include "datahelpers.h"
-#include "dberror.h"
-#include "messages.h"
+#include "personnel/windows/frmperdettree_ad.h"
+#include "core/datahelpers.h"
+#include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "database/dberror.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "departments.h"
+#include "personnel/departments.h"
 
 #include <QDialog>
 

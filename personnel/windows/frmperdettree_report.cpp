@@ -1,6 +1,6 @@
-#include "frmperdettree_report.h"
+#include "personnel/windows/frmperdettree_report.h"
 
-#include "database.h"
+#include "database/database.h"
 
 #include <QSqlQuery>
 

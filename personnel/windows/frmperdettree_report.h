@@ -3,8 +3,8 @@
 // "部门列表": the departments of the account below the root, one line each
 // with code and name, under a header of print date, time and page.
 
-#include "departments.h"
-#include "gridreport.h"
+#include "personnel/departments.h"
+#include "platform/report/gridreport.h"
 
 #include <QDateTime>
 

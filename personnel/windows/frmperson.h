@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dmsys.h"
-#include "frmperson_ad.h"
-#include "personlist.h"
+#include "core/dmsys.h"
+#include "personnel/personlist.h"
+#include "personnel/windows/frmperson_ad.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "personeditor.h"
-#include "personfields.h"
+#include "personnel/personeditor.h"
+#include "personnel/windows/personfields.h"
 
 #include <QDialog>
 #include <QList>

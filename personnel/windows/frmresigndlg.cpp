@@ -1,9 +1,10 @@
-#include "frmresigndlg.h"
-#include "database.h"
-#include "datahelpers.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "messages.h"
+#include "personnel/windows/frmresigndlg.h"
+#include "core/datahelpers.h"
+#include "core/dmsys.h"
+#include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "database/database.h"
+#include "database/dialect.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

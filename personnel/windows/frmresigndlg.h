@@ -1,7 +1,7 @@
 #pragma once
 
-#include "nullabledateedit.h"
-#include "personlist.h"
+#include "personnel/personlist.h"
+#include "personnel/windows/nullabledateedit.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,5 +1,5 @@
-#include "nullabledateedit.h"
-#include "dialect.h"
+#include "personnel/windows/nullabledateedit.h"
+#include "database/dialect.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-#include "personfields.h"
-#include "nullabledateedit.h"
+#include "personnel/windows/personfields.h"
+#include "personnel/windows/nullabledateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "decimalsum.h"
+#include "platform/report/decimalsum.h"
 
 #include <QRegularExpression>
 

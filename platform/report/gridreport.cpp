@@ -1,5 +1,5 @@
-#include "gridreport.h"
-#include "reportfonts.h"
+#include "platform/report/gridreport.h"
+#include "platform/report/reportfonts.h"
 
 namespace Report {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportmodel.h"
+#include "platform/report/reportmodel.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "reportexport.h"
-#include "reportpainter.h"
-#include "reporttable.h"
+#include "platform/report/reportexport.h"
+#include "platform/report/reportpainter.h"
+#include "platform/report/reporttable.h"
 
-#include "gbk.h"
+#include "kernel/gbk.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "reportfonts.h"
+#include "platform/report/reportfonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
-#include "reportlayout.h"
-#include "decimalsum.h"
+#include "platform/report/reportlayout.h"
+#include "platform/report/decimalsum.h"
 
 namespace Report {
 

@@ -1,5 +1,5 @@
-#include "reportmodel.h"
-#include "decimalsum.h"
+#include "platform/report/reportmodel.h"
+#include "platform/report/decimalsum.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,7 @@
-#include "reportpainter.h"
-#include "reportfonts.h"
+#include "platform/report/reportpainter.h"
+#include "platform/report/reportfonts.h"
 
 #include <QPagedPaintDevice>
-#include <QPrinter>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,8 +92,6 @@ bool paintDocument(QPagedPaintDevice &device, const Document &doc, int copies, b
     const QSizeF portrait(std::min(size.width(), size.height()), std::max(size.width(), size.height()));
     device.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    if (auto *printer = dynamic_cast<QPrinter *>(&device))
-        printer->setFullPage(true);  // positions are measured from the paper's corner
     QPainter painter;
     if (!painter.begin(&device))
         return false;

@@ -1,5 +1,5 @@
-#include "reporttable.h"
-#include "decimalsum.h"
+#include "platform/report/reporttable.h"
+#include "platform/report/decimalsum.h"
 
 #include <algorithm>
 #include <cmath>

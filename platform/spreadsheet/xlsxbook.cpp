@@ -1,4 +1,4 @@
-#include "xlsxbook.h"
+#include "platform/spreadsheet/xlsxbook.h"
 
 #include <QDir>
 #include <QFile>

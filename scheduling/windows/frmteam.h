@@ -3,7 +3,7 @@
 // 班次设定: the list of the account's shifts, where shifts are added,
 // changed, deleted, copied and printed.
 
-#include "dmsys.h"
+#include "core/dmsys.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "teamcopy.h"
+#include "scheduling/windows/teamcopy.h"
 
-#include "dmsys.h"
-#include "loginstate.h"
-#include "messages.h"
-#include "shiftstore.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "scheduling/shiftstore.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

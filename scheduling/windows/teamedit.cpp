@@ -1,11 +1,12 @@
-#include "teamedit.h"
+#include "scheduling/windows/teamedit.h"
 
-#include "datahelpers.h"
-#include "dberror.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "messages.h"
-#include "shiftstore.h"
+#include "core/datahelpers.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "database/dberror.h"
+#include "scheduling/shiftstore.h"
 
 #include <QCheckBox>
 #include <QEvent>

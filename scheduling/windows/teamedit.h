@@ -2,7 +2,7 @@
 
 // 班次设定维护: the editor of one shift, opened from the shift list.
 
-#include "shifts.h"
+#include "scheduling/shifts.h"
 
 #include <QDialog>
 #include <QHash>

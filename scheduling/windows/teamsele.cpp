@@ -1,10 +1,10 @@
-#include "teamsele.h"
+#include "scheduling/windows/teamsele.h"
 
-#include "dmsys.h"
-#include "loginstate.h"
-#include "messages.h"
-#include "shiftpicks.h"
-#include "shiftstore.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "scheduling/shiftpicks.h"
+#include "scheduling/shiftstore.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

@@ -4,10 +4,10 @@
 // tests of code that reaches the database the way the windows do. Only
 // folders that link the core library include it.
 
-#include "accounts.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "testdb.h"
+#include "core/accounts.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "tests/common/testdb.h"
 
 #include <gtest/gtest.h>
 

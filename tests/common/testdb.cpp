@@ -1,7 +1,7 @@
-#include "testdb.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "installimage.h"
+#include "tests/common/testdb.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/installimage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

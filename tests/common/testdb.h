@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connectionsettings.h"
-#include "database.h"
-#include "dbkind.h"
+#include "database/connectionsettings.h"
+#include "database/database.h"
+#include "database/dbkind.h"
 
 #include <QTemporaryDir>
 #include <memory>

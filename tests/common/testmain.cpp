@@ -1,3 +1,6 @@
+#include "app/modules.h"
+#include "platform/ui/reportprint.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,6 +11,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegisterModuleProcedures();
+    Report::UseInstalledPrinters();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,15 +1,15 @@
 // Attendance accounts: the proposal of the next account, the checks of the
 // account dialog, creating and dropping both books in one transaction.
 
-#include "accounts.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "procedures.h"
-#include "schema.h"
-#include "programdbtest.h"
+#include "core/accounts.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST_F(AccountsCoreTest, AccountCommandsWorkOnlyInTheABooks)
 
 // ---- the dialog 帐套管理
 
-#include "frmattmanage.h"
+#include "core/ui/frmattmanage.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -236,7 +236,7 @@ TEST_F(AccountsCoreTest, TheDialogDeletesOnlyAnotherAccount)
 
 }  // namespace
 
-#include "mainmenu.h"
+#include "core/mainmenu.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Attendance accounts: the proposal of the next account and the checks of
 // the account dialog.
 
-#include "accounts.h"
+#include "core/accounts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The base code lists: the fourteen tables, the editor's checks, and the
 // window's rights on every path.
 
-#include "basecodes.h"
-#include "datagrid.h"
-#include "dberror.h"
-#include "dmsys.h"
-#include "frmbasecode.h"
-#include "frmbasecode_ad.h"
-#include "gridmodel.h"
-#include "gridtoolbar.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "programdbtest.h"
+#include "core/basecodes.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/ui/frmbasecode.h"
+#include "core/ui/frmbasecode_ad.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "database/dberror.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The column catalogue helpers, new column codes and the department trees.
 
-#include "catalogue.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "querydataset.h"
-#include "programdbtest.h"
-#include "trees.h"
+#include "core/catalogue.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/querydataset.h"
+#include "core/ui/trees.h"
+#include "tests/common/programdbtest.h"
 
 #include <QStandardItemModel>
 #include <QTreeWidget>

@@ -1,4 +1,4 @@
-#include "clocktime.h"
+#include "kernel/clocktime.h"
 
 #include <QRandomGenerator>
 #include <QSet>

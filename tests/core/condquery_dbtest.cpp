@@ -1,14 +1,14 @@
 // The condition builder "篩選": conditions with bound values run on the
 // person table of the account.
 
-#include "condquery.h"
-#include "dberror.h"
-#include "dmsys.h"
-#include "frmcommqry.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "rowset.h"
-#include "testdb.h"
+#include "core/condquery.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/ui/frmcommqry.h"
+#include "database/dberror.h"
+#include "database/rowset.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/testdb.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,14 +1,15 @@
 // The data access helpers and guards on the shared connection.
 
-#include "datahelpers.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "frmpicklist.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "querydataset.h"
-#include "programdbtest.h"
+#include "core/datahelpers.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/querydataset.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/frmpicklist.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,13 +2,14 @@
 // tags, field widths, dataset navigation, Enter between controls and input
 // methods.
 
-#include "catalogue.h"
-#include "configfolder.h"
-#include "database.h"
-#include "dberror.h"
-#include "datahelpers.h"
-#include "frmfldsetup.h"
-#include "querydataset.h"
+#include "core/catalogue.h"
+#include "core/datahelpers.h"
+#include "core/querydataset.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/frmfldsetup.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "tests/common/configfolder.h"
 
 #include <QApplication>
 #include <QComboBox>

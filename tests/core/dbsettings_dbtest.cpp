@@ -1,11 +1,11 @@
 // The database settings dialog, driven through its real widgets.
 
-#include "configfolder.h"
-#include "dmsys.h"
-#include "frmdbsettings.h"
-#include "installimage.h"
-#include "messagerecorder.h"
-#include "testdb.h"
+#include "core/dmsys.h"
+#include "core/ui/frmdbsettings.h"
+#include "database/installimage.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/testdb.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 // The common small dialogs, driven through their real widgets.
 
-#include "configfolder.h"
-#include "database.h"
-#include "frmdaterange.h"
-#include "frmimesel.h"
-#include "frmpicklist.h"
-#include "frmprogress.h"
-#include "inifile.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "querydataset.h"
+#include "core/loginstate.h"
+#include "core/querydataset.h"
+#include "core/ui/frmdaterange.h"
+#include "core/ui/frmimesel.h"
+#include "core/ui/frmpicklist.h"
+#include "core/ui/frmprogress.h"
+#include "database/database.h"
+#include "kernel/inifile.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
 
 #include <QApplication>
 #include <QDateEdit>

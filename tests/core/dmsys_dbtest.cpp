@@ -1,8 +1,8 @@
 // The shared data module: rights of a window, record colours, the clock.
 
-#include "dmsys.h"
-#include "loginstate.h"
-#include "programdbtest.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "tests/common/programdbtest.h"
 
 #include <gtest/gtest.h>
 

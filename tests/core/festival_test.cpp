@@ -1,4 +1,4 @@
-#include "festival.h"
+#include "kernel/festival.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gbk.h"
+#include "kernel/gbk.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // group captions of the shown and the offered columns, and the chosen
 // captions turned back into fields.
 
-#include "datagrid.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "frmseldispflds.h"
-#include "gridmodel.h"
-#include "gridtools.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "programdbtest.h"
-#include "texthelpers.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/frmseldispflds.h"
+#include "core/ui/grid/gridtools.h"
+#include "database/dialect.h"
+#include "kernel/texthelpers.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,9 +1,9 @@
 // Grid export: each file kind written and read back.
 
-#include "gbk.h"
-#include "gridexport.h"
-#include "gridsource.h"
-#include "support/xlsxread.h"
+#include "core/grid/gridexport.h"
+#include "core/grid/gridsource.h"
+#include "kernel/gbk.h"
+#include "tests/core/support/xlsxread.h"
 
 #include <QFile>
 #include <QFileInfo>

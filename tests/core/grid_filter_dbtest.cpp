@@ -1,12 +1,12 @@
 // Grid filters on both databases: bound values, LIKE wildcards in values,
 // case, ranges, non-matching rows; the person filter.
 
-#include "dberror.h"
-#include "gridfilter.h"
-#include "gridmodel.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "support/gridfixture.h"
+#include "core/grid/gridfilter.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "database/dberror.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/core/support/gridfixture.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Grid layouts in KGridFormat.ini: entry values, sections, GBK file.
 
-#include "gbk.h"
-#include "gridlayout.h"
-#include "inifile.h"
+#include "core/grid/gridlayout.h"
+#include "core/ui/grid/datagridlayout.h"
+#include "kernel/gbk.h"
+#include "kernel/inifile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

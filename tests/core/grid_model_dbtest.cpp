@@ -1,17 +1,19 @@
 // The grid model and the grid tools on both databases: paging, sorting,
 // title sort, widths, layouts, footers.
 
-#include "configfolder.h"
-#include "datagrid.h"
-#include "gridlayout.h"
-#include "gridmodel.h"
-#include "gridsource.h"
-#include "gridtoolbar.h"
-#include "gridtools.h"
-#include "inifile.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "support/gridfixture.h"
+#include "core/grid/gridlayout.h"
+#include "core/grid/gridmodel.h"
+#include "core/grid/gridsource.h"
+#include "core/loginstate.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
+#include "core/ui/grid/datagridsource.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/gridtools.h"
+#include "kernel/inifile.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/core/support/gridfixture.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -1,12 +1,13 @@
 // Saved filter sets: the store file, overwrite, damaged files, the chooser.
 
-#include "configfolder.h"
-#include "frmsavedfilter.h"
-#include "gbk.h"
-#include "gridfilter.h"
-#include "messagerecorder.h"
-#include "modaldialogs.h"
-#include "savedfilters.h"
+#include "core/grid/gridfilter.h"
+#include "core/grid/savedfilters.h"
+#include "core/ui/grid/frmsavedfilter.h"
+#include "core/ui/grid/savedfilterdialogs.h"
+#include "kernel/gbk.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/modaldialogs.h"
 
 #include <QFile>
 #include <QListWidget>

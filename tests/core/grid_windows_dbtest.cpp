@@ -1,18 +1,20 @@
 // The grid's windows driven like a user: title clicks, 冻结, 排序, 筛选, 导出.
 
-#include "datagrid.h"
-#include "frmdataexport.h"
-#include "frmfilter.h"
-#include "frmlocate.h"
-#include "frmsort.h"
-#include "gridexport.h"
-#include "gridfilter.h"
-#include "gridmodel.h"
-#include "gridtools.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "modaldialogs.h"
-#include "support/gridfixture.h"
+#include "core/grid/gridexport.h"
+#include "core/grid/gridfilter.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/frmdataexport.h"
+#include "core/ui/grid/frmfilter.h"
+#include "core/ui/grid/frmlocate.h"
+#include "core/ui/grid/frmsort.h"
+#include "core/ui/grid/gridexportdialog.h"
+#include "core/ui/grid/gridfilterdialog.h"
+#include "core/ui/grid/gridtools.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/modaldialogs.h"
+#include "tests/core/support/gridfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

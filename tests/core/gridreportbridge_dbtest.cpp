@@ -1,16 +1,16 @@
 // A grid's columns and rows as the print-a-grid report reads them, on both
 // databases: titles, widths, kinds, group heads and rows in display order.
 
-#include "datagrid.h"
-#include "dmsys.h"
-#include "frmprintreport.h"
-#include "gridreportbridge.h"
-#include "gridsource.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "printreport.h"
-#include "reportlayout.h"
-#include "support/gridfixture.h"
+#include "core/dmsys.h"
+#include "core/grid/gridsource.h"
+#include "core/loginstate.h"
+#include "core/printreport.h"
+#include "core/ui/frmprintreport.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridreportbridge.h"
+#include "platform/report/reportlayout.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/core/support/gridfixture.h"
 
 #include <QApplication>
 #include <QTableWidget>

@@ -1,6 +1,6 @@
-#include "inifile.h"
+#include "kernel/inifile.h"
 
-#include "gbk.h"
+#include "kernel/gbk.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // KServer.ini: reversed GBK values, the protected password, defaults and
 // damaged files.
 
-#include "gbk.h"
-#include "inifile.h"
-#include "kserverini.h"
+#include "core/kserverini.h"
+#include "kernel/gbk.h"
+#include "kernel/inifile.h"
 
 #include <QDir>
 #include <QFile>

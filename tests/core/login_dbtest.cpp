@@ -2,17 +2,17 @@
 // the reserved B-book login, connection failures, the newest account and the
 // book suffixes, and the login window driven as a user would.
 
-#include "configfolder.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "frmlogin.h"
-#include "kserverini.h"
-#include "login.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "passwordhash.h"
-#include "passwordscramble.h"
-#include "testdb.h"
+#include "core/dmsys.h"
+#include "core/kserverini.h"
+#include "core/login.h"
+#include "core/loginstate.h"
+#include "core/ui/frmlogin.h"
+#include "database/dialect.h"
+#include "kernel/passwordhash.h"
+#include "kernel/passwordscramble.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/testdb.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The login's files: server.cfg and the installation's settings.
 
-#include "gbk.h"
-#include "login.h"
-#include "passwordhash.h"
+#include "core/login.h"
+#include "kernel/gbk.h"
+#include "kernel/passwordhash.h"
 
 #include <QFile>
 #include <QTemporaryDir>

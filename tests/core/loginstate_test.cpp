@@ -1,6 +1,6 @@
 // The book suffix rule of the account state.
 
-#include "loginstate.h"
+#include "core/loginstate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Lunar calendar: dates across the table with their texts, leap months,
 // both ends of the range, the numerals, and a day-by-day walk of the table.
 
-#include "lunar.h"
+#include "kernel/lunar.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The menu as data, the status bar texts, shortcut texts, the folder rule
 // and the A/B switch rule of the main window.
 
-#include "dmsys.h"
-#include "loginstate.h"
-#include "mainmenu.h"
-#include "menudata.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/mainmenu.h"
+#include "core/menudata.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -2,17 +2,17 @@
 // the run, rights for an operator and for 系统管理员, shortcuts, the A/B
 // switch with and without data windows, and the window commands.
 
-#include "configfolder.h"
-#include "dmsys.h"
-#include "frmabout.h"
-#include "frmmainmenu.h"
-#include "frmstart.h"
-#include "inifile.h"
-#include "kserverini.h"
-#include "loginstate.h"
-#include "mainmenu.h"
-#include "messagerecorder.h"
-#include "testdb.h"
+#include "core/dmsys.h"
+#include "core/kserverini.h"
+#include "core/loginstate.h"
+#include "core/mainmenu.h"
+#include "core/ui/frmabout.h"
+#include "core/ui/frmmainmenu.h"
+#include "core/ui/frmstart.h"
+#include "kernel/inifile.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/testdb.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "kernel/passwordhash.h"
 
 #include <gtest/gtest.h>
 

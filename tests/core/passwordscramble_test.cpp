@@ -1,6 +1,6 @@
-#include "passwordscramble.h"
+#include "kernel/passwordscramble.h"
 
-#include "gbk.h"
+#include "kernel/gbk.h"
 
 #include <gtest/gtest.h>
 

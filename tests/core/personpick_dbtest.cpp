@@ -1,11 +1,12 @@
-#include "personpick_fixture.h"
+#include "tests/core/personpick_fixture.h"
 
-#include "gridfilter.h"
-#include "gridmodel.h"
-#include "personpick.h"
-#include "datagrid.h"
-#include "frmperfilter.h"
-#include "frmselperson2.h"
+#include "core/grid/gridfilter.h"
+#include "core/grid/gridmodel.h"
+#include "core/personpick.h"
+#include "core/ui/frmperfilter.h"
+#include "core/ui/frmselperson2.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/persondialogs.h"
 
 #include <QApplication>
 #include <QPushButton>

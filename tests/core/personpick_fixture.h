@@ -4,12 +4,12 @@
 // persons of every kind the person choosers tell apart: Chinese and Latin
 // names, a level-2 character, resigned, hidden, with a calendar name.
 
-#include "database.h"
-#include "dialect.h"
-#include "dmsys.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "programdbtest.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "personpick.h"
+#include "core/personpick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
-#include "personpick_fixture.h"
+#include "core/ui/persondialogs.h"
+#include "tests/core/personpick_fixture.h"
 
-#include "frmflashfind.h"
-#include "frmflashloc.h"
-#include "frmperfilter.h"
-#include "frmselperson2.h"
-#include "modaldialogs.h"
-#include "querydataset.h"
-#include "trees.h"
+#include "core/querydataset.h"
+#include "core/ui/frmflashfind.h"
+#include "core/ui/frmflashloc.h"
+#include "core/ui/frmperfilter.h"
+#include "core/ui/frmselperson2.h"
+#include "core/ui/trees.h"
+#include "tests/common/modaldialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>

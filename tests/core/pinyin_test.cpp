@@ -1,7 +1,7 @@
 // Pinyin initials of Chinese characters from the compiled-in table.
 
-#include "gbk.h"
-#include "pinyin.h"
+#include "kernel/gbk.h"
+#include "kernel/pinyin.h"
 
 #include <gtest/gtest.h>
 

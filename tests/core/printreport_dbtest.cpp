@@ -1,15 +1,15 @@
 // Print-a-grid report definitions: stored, reopened, overwritten and deleted
 // per account, and the window that edits them.
 
-#include "dberror.h"
-#include "dmsys.h"
-#include "frmprintreport.h"
-#include "frmreportsel.h"
-#include "loginstate.h"
-#include "messagerecorder.h"
-#include "printreport.h"
-#include "reportlayout.h"
-#include "programdbtest.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/printreport.h"
+#include "core/ui/frmprintreport.h"
+#include "core/ui/frmreportsel.h"
+#include "database/dberror.h"
+#include "platform/report/reportlayout.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>

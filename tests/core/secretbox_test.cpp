@@ -1,4 +1,4 @@
-#include "secretbox.h"
+#include "kernel/secretbox.h"
 
 #include <QFile>
 #include <QTemporaryDir>

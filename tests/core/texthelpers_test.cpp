@@ -1,6 +1,6 @@
-#include "texthelpers.h"
+#include "kernel/texthelpers.h"
 
-#include "gbk.h"
+#include "kernel/gbk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Creating and removing attendance accounts through their procedures.
 
-#include "catalogue_person.h"
-#include "dberror.h"
-#include "dialect.h"
-#include "procedures.h"
-#include "schema.h"
-#include "testdb.h"
+#include "database/catalogue_person.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "tests/common/testdb.h"
 
 #include <QDate>
 #include <QSet>

@@ -1,9 +1,9 @@
 // Database::insertReturningKey: the key of the row just inserted, whatever
 // the other rows hold, on both databases.
 
-#include "dberror.h"
-#include "schema.h"
-#include "testdb.h"
+#include "database/dberror.h"
+#include "database/schema.h"
+#include "tests/common/testdb.h"
 
 #include <gtest/gtest.h>
 

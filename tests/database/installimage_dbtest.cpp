@@ -1,10 +1,10 @@
 // Creating a database from the install image, on either kind of server.
 
-#include "dberror.h"
-#include "installimage.h"
-#include "passwordhash.h"
-#include "schema.h"
-#include "testdb.h"
+#include "database/dberror.h"
+#include "database/installimage.h"
+#include "database/schema.h"
+#include "kernel/passwordhash.h"
+#include "tests/common/testdb.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // fun_getPY inside SQL and the procedure At_Getpy give the program's own
 // initials on both databases.
 
-#include "dialect.h"
-#include "gbk.h"
-#include "pinyin.h"
-#include "procedures.h"
-#include "testdb.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "kernel/gbk.h"
+#include "kernel/pinyin.h"
+#include "tests/common/testdb.h"
 
 #include <gtest/gtest.h>
 

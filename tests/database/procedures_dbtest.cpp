@@ -1,9 +1,9 @@
 // The procedures component: texts, binding by position, outputs by name,
 // datasets, errors and rollback, on the caller's connection.
 
-#include "dberror.h"
-#include "procedures.h"
-#include "testdb.h"
+#include "database/dberror.h"
+#include "database/procedures.h"
+#include "tests/common/testdb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Parsing of the system's SQL and procedure texts, and names in DDL.
 
-#include "dberror.h"
-#include "dialect.h"
-#include "procedures.h"
-#include "schema.h"
-#include "sqltext.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "database/sqltext.h"
 
 #include <gtest/gtest.h>
 

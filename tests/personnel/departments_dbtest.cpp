@@ -1,10 +1,10 @@
 // The department tree: code rules, refusals, and codes and names carried to
 // sub-departments and persons in one transaction.
 
-#include "dberror.h"
-#include "departments.h"
-#include "personnel_fixture.h"
-#include "procedures.h"
+#include "database/dberror.h"
+#include "database/procedures.h"
+#include "personnel/departments.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QSqlQuery>
 

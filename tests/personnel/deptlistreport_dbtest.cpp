@@ -1,11 +1,11 @@
 // The department list report of the department window: its rows, header and
 // pages as the report layer lays them out, and the right that guards it.
 
-#include "departments.h"
-#include "frmperdettree.h"
-#include "frmperdettree_report.h"
-#include "personnel_fixture.h"
-#include "reportlayout.h"
+#include "personnel/departments.h"
+#include "personnel/windows/frmperdettree.h"
+#include "personnel/windows/frmperdettree_report.h"
+#include "platform/report/reportlayout.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QPushButton>
 #include <QTest>

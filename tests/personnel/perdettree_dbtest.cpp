@@ -1,10 +1,10 @@
 // The department window and its editor, driven through their widgets.
 
-#include "departments.h"
-#include "frmperdettree.h"
-#include "frmperdettree_ad.h"
-#include "modaldialogs.h"
-#include "personnel_fixture.h"
+#include "personnel/departments.h"
+#include "personnel/windows/frmperdettree.h"
+#include "personnel/windows/frmperdettree_ad.h"
+#include "tests/common/modaldialogs.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -153,9 +153,9 @@ TEST_F(PerDetTreeTest, WithoutTheEditRightTheCommandsDoNothing)
 
 }  // namespace
 
-#include "frmperson.h"
-#include "mainmenu.h"
-#include "personnel.h"
+#include "core/mainmenu.h"
+#include "personnel/windows/frmperson.h"
+#include "personnel/windows/personnel.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -3,9 +3,9 @@
 // Persons for the person list and editor tests: one insert per person with
 // only the columns a test cares about; the rest take the table's defaults.
 
-#include "database.h"
-#include "dialect.h"
-#include "personrecord.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "personnel/personrecord.h"
 
 #include <QDate>
 #include <QVariantMap>

@@ -1,10 +1,10 @@
 // The person editor's logic: ID numbers, trial period, the checks of 保存 in
 // their order, the save, and the photo file.
 
-#include "person_testdata.h"
-#include "personeditor.h"
-#include "dberror.h"
-#include "personnel_fixture.h"
+#include "database/dberror.h"
+#include "personnel/personeditor.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // and user-defined columns, navigation, the photo, 外宿, the hooks of other
 // modules, keys and the read-only view.
 
-#include "frmmainmenu.h"
-#include "frmperson_ad.h"
-#include "nullabledateedit.h"
-#include "person_testdata.h"
-#include "personhooks.h"
-#include "personnel_fixture.h"
-#include "schema.h"
+#include "core/ui/frmmainmenu.h"
+#include "database/schema.h"
+#include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/nullabledateedit.h"
+#include "personnel/windows/personhooks.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // Which persons a node of the person list's tree selects, the quick filter,
 // and the list's commands.
 
-#include "person_testdata.h"
-#include "personlist.h"
-#include "dberror.h"
-#include "personnel_fixture.h"
+#include "database/dberror.h"
+#include "personnel/personlist.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personnel_fixture.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // A fresh database with the shared data module on it, logged in as the
 // administrator on the installed account in the A books.
 
-#include "departments.h"
-#include "messagerecorder.h"
-#include "programdbtest.h"
+#include "personnel/departments.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
 
 class PersonnelDbTest : public ProgramDbTest {
 protected:

@@ -1,9 +1,9 @@
 // The person table of an account: its columns as the database reports them,
 // and what a new person starts with.
 
-#include "personnel_fixture.h"
-#include "personrecord.h"
-#include "schemaops.h"
+#include "database/schemaops.h"
+#include "personnel/personrecord.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

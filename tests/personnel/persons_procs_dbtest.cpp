@@ -1,9 +1,9 @@
 // The person file's procedures as the list and the editor call them.
 
-#include "person_testdata.h"
-#include "dberror.h"
-#include "personnel_fixture.h"
-#include "procedures.h"
+#include "database/dberror.h"
+#include "database/procedures.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personnel_fixture.h"
 
 namespace {
 

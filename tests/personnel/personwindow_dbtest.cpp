@@ -1,15 +1,16 @@
 // The person list window driven through its widgets.
 
-#include "departments.h"
-#include "frmperson.h"
-#include "gridmodel.h"
-#include "datagrid.h"
-#include "datahelpers.h"
-#include "gridtoolbar.h"
-#include "mainmenu.h"
-#include "person_testdata.h"
-#include "personnel.h"
-#include "personwindow_fixture.h"
+#include "core/datahelpers.h"
+#include "core/grid/gridmodel.h"
+#include "core/mainmenu.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "personnel/departments.h"
+#include "personnel/windows/frmperson.h"
+#include "personnel/windows/personnel.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personwindow_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -98,8 +99,8 @@ TEST_F(PersonWindowTest, WithoutRightEditNothingWrites)
 
 }  // namespace
 
-#include "frmperson_ad.h"
-#include "nullabledateedit.h"
+#include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/nullabledateedit.h"
 #include <QTabWidget>
 
 namespace {

@@ -5,11 +5,11 @@
 // that commands open. Kother.ini, KGridFormat.ini and the saved filters go
 // to a folder of the test.
 
-#include "configfolder.h"
-#include "frmperson.h"
-#include "gridmodel.h"
-#include "modaldialogs.h"
-#include "personnel_fixture.h"
+#include "core/grid/gridmodel.h"
+#include "personnel/windows/frmperson.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/modaldialogs.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

@@ -1,9 +1,9 @@
 // The resignation dialog "员工离职" driven through its widgets.
 
-#include "frmresigndlg.h"
-#include "modaldialogs.h"
-#include "person_testdata.h"
-#include "personnel_fixture.h"
+#include "personnel/windows/frmresigndlg.h"
+#include "tests/common/modaldialogs.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personnel_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

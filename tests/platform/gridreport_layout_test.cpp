@@ -1,8 +1,8 @@
 // Placement of the grid report's heads, rows, sums and bands, in mm.
 
-#include "gridreport.h"
-#include "support/reportfixture.h"
-#include "reportfonts.h"
+#include "platform/report/gridreport.h"
+#include "platform/report/reportfonts.h"
+#include "tests/platform/support/reportfixture.h"
 
 #include <gtest/gtest.h>
 

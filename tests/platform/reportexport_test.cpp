@@ -1,9 +1,9 @@
 // Each export of a fixture report opened back and read.
 
-#include "gbk.h"
-#include "reportexport.h"
-#include "support/reportfixture.h"
-#include "reportpreview.h"
+#include "kernel/gbk.h"
+#include "platform/report/reportexport.h"
+#include "platform/ui/reportpreview.h"
+#include "tests/platform/support/reportfixture.h"
 
 #include <QFile>
 #include <QPrintPreviewWidget>

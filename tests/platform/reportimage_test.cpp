@@ -2,8 +2,8 @@
 // layout shows. Set ATTEND_UPDATE_REFERENCE=1 to store a new picture after a
 // deliberate change.
 
-#include "support/reportfixture.h"
-#include "reportpainter.h"
+#include "platform/report/reportpainter.h"
+#include "tests/platform/support/reportfixture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Pages of a laid-out report: page breaks, groups, sums and page numbers.
 
-#include "decimalsum.h"
-#include "support/reportfixture.h"
-#include "reportlayout.h"
+#include "platform/report/decimalsum.h"
+#include "platform/report/reportlayout.h"
+#include "tests/platform/support/reportfixture.h"
 
 #include <gtest/gtest.h>
 

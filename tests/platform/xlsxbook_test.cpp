@@ -1,7 +1,7 @@
 // The spreadsheet writer: cells read back from the finished file.
 
-#include "spreadsheet/xlsxbook.h"
-#include "../core/support/xlsxread.h"
+#include "platform/spreadsheet/xlsxbook.h"
+#include "tests/core/support/xlsxread.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // Lines of the shift pickers (widths in GBK bytes) and the ShiftCodeList
 // builders.
 
-#include "gbk.h"
-#include "rowset.h"
-#include "shiftpicks.h"
+#include "database/rowset.h"
+#include "kernel/gbk.h"
+#include "scheduling/shiftpicks.h"
 
 #include <gtest/gtest.h>
 

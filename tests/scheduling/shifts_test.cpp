@@ -1,6 +1,6 @@
 // Shift values derived from the times, and the checks of a save.
 
-#include "shifts.h"
+#include "scheduling/shifts.h"
 
 #include <QList>
 #include <functional>

@@ -1,12 +1,12 @@
 // The shift table: saving with derived values, renaming, refusing to re-code
 // or delete a shift in use, copying, and carrying shifts into a new account.
 
-#include "dberror.h"
-#include "procedures.h"
-#include "schema.h"
-#include "schemaops.h"
-#include "shiftstore.h"
-#include "testdb.h"
+#include "database/dberror.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "database/schemaops.h"
+#include "scheduling/shiftstore.h"
+#include "tests/common/testdb.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

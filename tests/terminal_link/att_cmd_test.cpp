@@ -1,6 +1,6 @@
-#include "commands.h"
-#include "support/fake_terminal.h"
-#include "wire.h"
+#include "terminal_link/commands.h"
+#include "terminal_link/wire.h"
+#include "tests/terminal_link/support/fake_terminal.h"
 
 #include <gtest/gtest.h>
 

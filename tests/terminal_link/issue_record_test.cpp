@@ -1,7 +1,7 @@
-#include "records.h"
-#include "support/fake_terminal.h"
-#include "support/scratch_folder.h"
-#include "wire.h"
+#include "terminal_link/records.h"
+#include "terminal_link/wire.h"
+#include "tests/terminal_link/support/fake_terminal.h"
+#include "tests/terminal_link/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

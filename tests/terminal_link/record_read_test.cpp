@@ -1,6 +1,6 @@
-#include "records.h"
-#include "support/fake_terminal.h"
-#include "support/scratch_folder.h"
+#include "terminal_link/records.h"
+#include "tests/terminal_link/support/fake_terminal.h"
+#include "tests/terminal_link/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The termios path end to end: the exported functions on one side of a
 // pseudo-terminal pair, a simulated terminal on the other.
-#include "serial_port.h"
-#include "support/fake_terminal.h"
-#include "support/pty_pair.h"
-#include "support/scratch_folder.h"
-#include "tarnix.h"
+#include "terminal_link/serial_port.h"
+#include "terminal_link/tarnix.h"
+#include "tests/terminal_link/support/fake_terminal.h"
+#include "tests/terminal_link/support/pty_pair.h"
+#include "tests/terminal_link/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

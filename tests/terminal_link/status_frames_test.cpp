@@ -1,6 +1,6 @@
-#include "status_frames.h"
-#include "support/fake_terminal.h"
-#include "wire.h"
+#include "terminal_link/status_frames.h"
+#include "terminal_link/wire.h"
+#include "tests/terminal_link/support/fake_terminal.h"
 
 #include <gtest/gtest.h>
 

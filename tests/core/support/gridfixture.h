@@ -3,10 +3,10 @@
 // A small table of person-like rows for the grid tests, on the database of
 // the run, with values that trouble LIKE patterns and quoting.
 
-#include "database.h"
-#include "dialect.h"
-#include "gridmodel.h"
-#include "testdb.h"
+#include "core/grid/gridmodel.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "tests/common/testdb.h"
 
 #include <QDate>
 #include <QSet>

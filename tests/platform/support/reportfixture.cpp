@@ -1,4 +1,4 @@
-#include "reportfixture.h"
+#include "tests/platform/support/reportfixture.h"
 
 using namespace Report;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridreport.h"
-#include "reportlayout.h"
+#include "platform/report/gridreport.h"
+#include "platform/report/reportlayout.h"
 
 // A small attendance sheet: four columns (name, department, overtime hours,
 // full attendance) and rows in three departments.

@@ -1,6 +1,6 @@
-#include "fake_terminal.h"
+#include "tests/terminal_link/support/fake_terminal.h"
 
-#include "wire.h"
+#include "terminal_link/wire.h"
 
 #include <algorithm>
 #include <cstdint>

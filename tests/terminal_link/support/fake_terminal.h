@@ -3,7 +3,7 @@
 // scripted answers one per RTS raise (the moment the line turns round).
 #pragma once
 
-#include "transport.h"
+#include "terminal_link/transport.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "pty_pair.h"
+#include "tests/terminal_link/support/pty_pair.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,0 +1,25 @@
+// attend: the program block. No command-line arguments are read.
+
+#include "app/modules.h"
+#include "core/ui/frmattmanage.h"
+#include "core/ui/startup.h"
+#include "personnel/windows/personhooks.h"
+#include "personnel/windows/personnel.h"
+#include "scheduling/windows/scheduling.h"
+#include "scheduling/windows/teamsele.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    RegisterModuleProcedures();
+    // Each module adds its menu commands before the run starts: the core
+    // cannot know the modules, the modules know the core.
+    RegisterCoreOpeners();
+    RegisterPersonnelOpeners();
+    RegisterSchedulingOpeners();
+    // Modules that serve each other's windows meet here.
+    PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
+    return RunAttend(app);
+}

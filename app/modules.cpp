@@ -1,0 +1,18 @@
+#include "app/modules.h"
+
+#include "core/procs/coreprocs.h"
+#include "database/procedures.h"
+#include "personnel/procs/personnelprocs.h"
+#include "scheduling/procs/schedulingprocs.h"
+
+void RegisterModuleProcedures()
+{
+    static const bool once = [] {
+        ProcedureRegistry &r = ProcedureRegistry::instance();
+        Procs::registerCoreProcedures(r);
+        Procs::registerPersonnelProcedures(r);
+        Procs::registerSchedulingProcedures(r);
+        return true;
+    }();
+    (void)once;
+}

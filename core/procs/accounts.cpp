@@ -1,0 +1,218 @@
+// Creating and removing attendance accounts. Each account owns a set of
+// tables named after its code; the B books' tables carry a "K" after it,
+// except the person, department and catalogue tables both books share.
+
+#include "core/procs/coreprocs.h"
+#include "database/catalogue_person.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "database/schemaops.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+QString checkedAccountCode(const QString &raw)
+{
+    const QString code = raw.trimmed();
+    if (!Schema::isAccountCode(code))
+        throw DbError(QStringLiteral("帐套代码错误: %1").arg(raw));
+    return code;
+}
+
+// The newest account before the given name, or an empty text.
+QString previousAccountName(Database &db, const QString &accname)
+{
+    const QVariant v = db.scalar(QStringLiteral("select accname from attaccount where accname < ? "
+                                                "order by accname desc limit 1"),
+                                 {accname});
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QDate serverToday(Database &db)
+{
+    return Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))).date();
+}
+
+bool belongsToBook(const TableDef &t, bool bBook)
+{
+    // Tables shared by both books are made and dropped with the A book.
+    return !(bBook && t.scope == TableScope::TableSuffix);
+}
+
+// A department tree always has its root.
+void ensureDepartmentRoot(Database &db, const QString &code)
+{
+    const QString perdet = QStringLiteral("perdet") + Schema::tableSuffixOf(code);
+    if (!db.hasRows(QStringLiteral("select nkey from %1 where parent=0").arg(perdet)))
+        db.exec(QStringLiteral("insert into %1 (parent, dept_no, deptment) values (0, '', ?)").arg(perdet),
+                {QStringLiteral("所有部门")});
+}
+
+// One column of an existing table as the database describes it.
+struct ColumnInfo {
+    QString name;
+    QString type;         // as declared; empty when the database gives none
+    bool notNull = false;
+    QString defaultExpr;  // SQL text of the default, or empty
+};
+
+QList<ColumnInfo> columnInfo(Database &db, const QString &table)
+{
+    QList<ColumnInfo> out;
+    if (db.kind() == DbKind::SQLite) {
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Dialect::quoteIdent(table)));
+        while (q.next())
+            out << ColumnInfo{q.value(1).toString(), q.value(2).toString().trimmed(), q.value(3).toInt() != 0,
+                              q.value(4).toString().trimmed()};
+    } else {
+        QSqlQuery q = db.exec(QStringLiteral(
+                                  "select a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                                  "pg_get_expr(d.adbin, d.adrelid) "
+                                  "from pg_attribute a "
+                                  "join pg_class c on c.oid = a.attrelid "
+                                  "join pg_namespace n on n.oid = c.relnamespace "
+                                  "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                                  "where n.nspname = current_schema() and c.relname = ? "
+                                  "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                              {table.toLower()});
+        while (q.next())
+            out << ColumnInfo{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toBool(),
+                              q.value(3).toString().trimmed()};
+    }
+    return out;
+}
+
+// The type and default of a column read from the catalogue go back into DDL;
+// only plain type names and literal defaults are taken over.
+bool isPlainType(const QString &type)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9_. ]*(\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?[A-Za-z ]*$"));
+    return re.match(type).hasMatch();
+}
+
+bool isLiteralDefault(const QString &expr)
+{
+    static const QRegularExpression number(QStringLiteral("^\\(?\\(?-?\\d+(\\.\\d+)?\\)?\\)?(::[a-z ]+(\\(\\d+(,\\d+)?\\))?)?$"));
+    static const QRegularExpression text(QStringLiteral("^'([^']|'')*'(::[a-z ]+(\\(\\d+(,\\d+)?\\))?)?$"));
+    return number.match(expr).hasMatch() || text.match(expr).hasMatch();
+}
+
+// Columns added at run time (user-defined columns, pay items, month figures)
+// are not in the schema entries: the new table gets every column the old one
+// has and it lacks, with the same type, before the rows come over.
+void addMissingColumns(Database &db, const QString &from, const QString &to)
+{
+    QStringList have = SchemaOps::tableColumns(db, to);
+    for (const ColumnInfo &c : columnInfo(db, from)) {
+        if (c.name.isEmpty() || have.contains(c.name.toLower()))
+            continue;
+        if (!c.type.isEmpty() && !isPlainType(c.type))
+            throw DbError(QStringLiteral("字段类型无法复制: %1.%2 %3").arg(from, c.name, c.type));
+        QString ddl = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                          .arg(Dialect::checkedIdentifier(to), Dialect::quoteIdent(c.name), c.type);
+        const bool hasDefault = !c.defaultExpr.isEmpty() && isLiteralDefault(c.defaultExpr);
+        if (hasDefault)
+            ddl += QStringLiteral(" DEFAULT ") + c.defaultExpr;
+        // SQLite adds a NOT NULL column only with a default.
+        if (c.notNull && (hasDefault || db.kind() == DbKind::PostgreSQL))
+            ddl += QStringLiteral(" NOT NULL");
+        db.exec(ddl);
+        have << c.name.toLower();
+    }
+}
+
+// Copies every row through all columns of the old table; the new one has them
+// all after addMissingColumns.
+void carryRowsOver(Database &db, const TableDef &t, const QString &from, const QString &to)
+{
+    addMissingColumns(db, from, to);
+    QStringList cols;
+    for (const ColumnInfo &c : columnInfo(db, from))
+        cols << Dialect::quoteIdent(c.name);
+    if (cols.isEmpty())
+        return;
+    const QString list = cols.join(u',');
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                .arg(Dialect::checkedIdentifier(to), list, Dialect::checkedIdentifier(from)));
+    SchemaOps::resetIdentity(db, t, to);
+}
+
+// execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec
+void addNewAttAccount(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const QString code = checkedAccountCode(ctx.text(0));
+    const bool bBook = Schema::isBBookCode(code);
+    const QString accname = ctx.text(1).trimmed();
+    const QDate from = Dialect::dateFromDb(ctx.arg(2));
+    const QDate to = Dialect::dateFromDb(ctx.arg(3));
+    const bool insertRow = ctx.integer(4) != 0;
+
+    if (!accname.startsWith(code.left(6)))
+        throw DbError(QStringLiteral("帐套名称与代码不符: %1").arg(accname));
+    if (!from.isValid() || !to.isValid() || to < from)
+        throw DbError(QStringLiteral("帐套日期错误"));
+    if (!bBook && db.hasRows(QStringLiteral("select accname from attaccount where accname=?"), {accname}))
+        throw DbError(accname + QStringLiteral(" 已经存在"));
+
+    const QString previous = previousAccountName(db, accname);
+    const QString previousCode = previous.isEmpty() ? QString() : previous.left(6) + (bBook ? QStringLiteral("K") : QString());
+
+    for (const TableDef &t : Schema::accountTables()) {
+        if (!belongsToBook(t, bBook))
+            continue;
+        const QString name = t.nameFor(code);
+        if (db.tableExists(name))
+            throw DbError(QStringLiteral("数据表已经存在: %1").arg(name));
+        SchemaOps::createTable(db, t, name);
+        if (t.carry == CarryOver::CopyRows && !previousCode.isEmpty()) {
+            const QString from = t.nameFor(previousCode);
+            if (db.tableExists(from))
+                carryRowsOver(db, t, from, name);
+        }
+    }
+    if (!bBook) {
+        ensureDepartmentRoot(db, code);
+        // The first account of an installation starts the column catalogue.
+        if (previousCode.isEmpty())
+            PersonCatalogue::insertFixedColumns(db, QStringLiteral("dbstru") + Schema::tableSuffixOf(code));
+    }
+
+    if (!bBook && insertRow)
+        db.exec(QStringLiteral("insert into attaccount (accname, termfrom, termto, created) values (?,?,?,?)"),
+                {accname, Dialect::dateToDb(db.kind(), from), Dialect::dateToDb(db.kind(), to),
+                 Dialect::dateToDb(db.kind(), serverToday(db))});
+}
+
+// execute At_DelAttAccount :filename
+void delAttAccount(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const QString code = checkedAccountCode(ctx.text(0));
+    const bool bBook = Schema::isBBookCode(code);
+    for (const TableDef &t : Schema::accountTables()) {
+        if (belongsToBook(t, bBook))
+            SchemaOps::dropTableIfExists(db, t.nameFor(code));
+    }
+    if (!bBook)
+        db.exec(QStringLiteral("delete from attaccount where substr(accname,1,6)=?"), {code});
+}
+
+}  // namespace
+
+namespace Procs {
+
+void registerAccountProcedures(ProcedureRegistry &r)
+{
+    r.add(QStringLiteral("At_AddNewAttAccount"), 5, addNewAttAccount);
+    r.add(QStringLiteral("At_DelAttAccount"), 1, delAttAccount);
+}
+
+}  // namespace Procs

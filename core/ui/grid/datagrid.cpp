@@ -1,0 +1,361 @@
+#include "core/ui/grid/datagrid.h"
+#include "core/grid/gridmodel.h"
+#include "core/messages.h"
+#include "core/ui/grid/gridtools.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+// The footer line under the columns, drawn in step with the title sections.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        GridModel *model = m_grid->gridModel();
+        if (!model)
+            return;
+        QHeaderView *h = m_grid->horizontalHeader();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (h->isSectionHidden(c))
+                continue;
+            const int x = h->sectionViewportPosition(c);
+            const QRect cell(x, 0, h->sectionSize(c), height() - 1);
+            p.setPen(palette().mid().color());
+            p.drawRect(cell);
+            const QString text = m_grid->footerText(model->column(c).field);
+            if (text.isEmpty())
+                continue;
+            p.setPen(palette().windowText().color());
+            const int align = model->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft;
+            p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::onSectionResized);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::onSectionMoved);
+
+    m_frozen = new QTableView(this);
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_frozen->setAlternatingRowColors(true);
+    m_frozen->setWordWrap(false);
+    m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    m_frozen->hide();
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_footer, qOverload<>(&QWidget::update));
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setGridModel(GridModel *model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    setModel(model);
+    m_frozen->setModel(model);
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    if (model) {
+        connect(model, &GridModel::rowsReopened, this, &DataGrid::onRowsReopened);
+        connect(model, &GridModel::columnsChanged, this, &DataGrid::onColumnsChanged);
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
+    }
+    onColumnsChanged();
+    onRowsReopened();
+}
+
+QList<GridColumn> DataGrid::columns() const
+{
+    return m_model ? m_model->columns() : QList<GridColumn>();
+}
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    if (m_model)
+        m_model->setColumns(columns);
+}
+
+int DataGrid::columnCountShown() const
+{
+    return m_model ? m_model->columnCount() : 0;
+}
+
+int DataGrid::charsToPixels(int chars) const
+{
+    return chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+}
+
+int DataGrid::pixelsToChars(int pixels) const
+{
+    const int cw = qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    return qMax(1, (pixels - 8 + cw / 2) / cw);
+}
+
+void DataGrid::applyColumnWidths()
+{
+    if (!m_model)
+        return;
+    m_applyingWidths = true;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        horizontalHeader()->resizeSection(c, charsToPixels(m_model->column(c).width));
+    m_applyingWidths = false;
+    syncFrozenColumns();
+    m_footer->update();
+}
+
+void DataGrid::onColumnsChanged()
+{
+    if (!m_model)
+        return;
+    // The view keeps the model's column order: undo any visual moves.
+    QHeaderView *h = horizontalHeader();
+    QSignalBlocker block(h);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (h->visualIndex(c) != c)
+            h->moveSection(h->visualIndex(c), c);
+    applyColumnWidths();
+    if (m_frozenCount > m_model->columnCount())
+        setFrozenColumnCount(0);
+    updateSortIndicator();
+}
+
+void DataGrid::onRowsReopened()
+{
+    if (!m_countField.isEmpty() && m_model)
+        m_footers.insert(m_countField, recordCountText(m_model->rowCount()));
+    // a reset of the model resets the sections: widths and frozen part again
+    applyColumnWidths();
+    updateSortIndicator();
+    m_footer->update();
+}
+
+void DataGrid::onTitleClicked(int section)
+{
+    if (!m_titleSort || !m_model || section < 0 || section >= m_model->columnCount())
+        return;
+    const QString field = m_model->column(section).field;
+    runGuarded([&] { ToggleTitleSort(*m_model, field); });
+}
+
+void DataGrid::onSectionResized(int section, int, int newSize)
+{
+    if (m_applyingWidths || !m_model || section >= m_model->columnCount())
+        return;
+    m_model->setColumnWidthChars(section, pixelsToChars(newSize));
+    syncFrozenColumns();
+    m_footer->update();
+}
+
+void DataGrid::onSectionMoved(int, int oldVisual, int newVisual)
+{
+    if (!m_model)
+        return;
+    // A dragged title moves the column line itself, so layouts and exports
+    // follow the order on screen.
+    QHeaderView *h = horizontalHeader();
+    {
+        QSignalBlocker block(h);
+        h->moveSection(newVisual, oldVisual);
+    }
+    m_model->moveColumn(oldVisual, newVisual);
+    applyColumnWidths();
+}
+
+void DataGrid::updateSortIndicator()
+{
+    if (!m_model)
+        return;
+    QHeaderView *h = horizontalHeader();
+    int shown = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int image = -1;
+        TitleSortGlyph(*m_model, m_model->column(c).field, image);
+        if (image >= 0) {
+            shown = c;
+            order = image == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        }
+    }
+    h->setSortIndicatorShown(shown >= 0);
+    if (shown >= 0)
+        h->setSortIndicator(shown, order);
+    m_frozen->horizontalHeader()->setSortIndicatorShown(shown >= 0 && shown < m_frozenCount);
+    if (shown >= 0)
+        m_frozen->horizontalHeader()->setSortIndicator(shown, order);
+}
+
+bool DataGrid::setFrozenColumnCount(int count)
+{
+    if (count < 0 || (m_model && count > m_model->columnCount()) || (!m_model && count > 0))
+        return false;
+    m_frozenCount = count;
+    syncFrozenColumns();
+    return true;
+}
+
+void DataGrid::syncFrozenColumns()
+{
+    if (!m_model || m_frozenCount == 0) {
+        m_frozen->hide();
+        return;
+    }
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        m_frozen->setColumnHidden(c, c >= m_frozenCount);
+        if (c < m_frozenCount)
+            m_frozen->setColumnWidth(c, columnWidth(c));
+    }
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozen->show();
+    viewport()->stackUnder(m_frozen);
+    updateFrozenGeometry();
+}
+
+void DataGrid::updateFrozenGeometry()
+{
+    if (!m_model || m_frozenCount == 0)
+        return;
+    int width = 0;
+    for (int c = 0; c < m_frozenCount; ++c)
+        width += columnWidth(c);
+    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
+                          viewport()->height() + horizontalHeader()->height());
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_footersVisible) {
+        const int h = fontMetrics().height() + 6;
+        const QMargins m = viewportMargins();
+        if (m.bottom() != h)
+            setViewportMargins(m.left(), m.top(), m.right(), h);
+        const QRect vg = viewport()->geometry();
+        m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), h);
+        m_footer->show();
+    } else {
+        m_footer->hide();
+    }
+    updateFrozenGeometry();
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    if (m_frozenCount > 0 && cursorAction == MoveLeft && current.column() >= m_frozenCount) {
+        // keep the cell that got the cursor out from under the frozen part
+        int frozenWidth = 0;
+        for (int c = 0; c < m_frozenCount; ++c)
+            frozenWidth += columnWidth(c);
+        if (visualRect(current).topLeft().x() < frozenWidth) {
+            const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth;
+            horizontalScrollBar()->setValue(newValue);
+        }
+    }
+    return current;
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.column() >= m_frozenCount || m_frozenCount == 0)
+        QTableView::scrollTo(index, hint);
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = qMax(0, currentIndex().column());
+    const QModelIndex index = m_model->index(row, qMin(column, qMax(0, m_model->columnCount() - 1)));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+QList<int> DataGrid::selectedRowNumbers() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DataGrid::setFooterText(const QString &field, const QString &text)
+{
+    m_footers.insert(field, text);
+    m_footer->update();
+}
+
+QString DataGrid::footerText(const QString &field) const
+{
+    return m_footers.value(field);
+}
+
+void DataGrid::setRecordCountFooter(const QString &field)
+{
+    m_countField = field;
+    setFootersVisible(true);
+    onRowsReopened();
+}
+
+void DataGrid::setFootersVisible(bool visible)
+{
+    m_footersVisible = visible;
+    if (!visible)
+        setViewportMargins(viewportMargins().left(), viewportMargins().top(), 0, 0);
+    updateGeometries();
+}
+
+QString DataGrid::recordCountText(int rows)
+{
+    return QStringLiteral("共有记录: ") + QString::number(rows) + QStringLiteral(" 条");
+}

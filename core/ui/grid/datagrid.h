@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/grid/gridcolumn.h"
+
+#include <QHash>
+#include <QTableView>
+
+class GridModel;
+class GridFooter;
+
+// The grid of every list window: a table view over a GridModel with column
+// widths in characters, a click on a title to sort (with its arrow), frozen
+// columns on the left, check boxes for flag columns and a footer line under
+// the columns (the row count "共有记录: n 条" among its texts).
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    void setGridModel(GridModel *model);
+    GridModel *gridModel() const { return m_model; }
+
+    // Visible columns (the model's column lines).
+    QList<GridColumn> columns() const;
+    void setColumns(const QList<GridColumn> &columns);
+    int columnCountShown() const;
+
+    // Width in characters <-> pixels, by the grid's font.
+    int charsToPixels(int chars) const;
+    int pixelsToChars(int pixels) const;
+    // Applies the model's character widths to the view.
+    void applyColumnWidths();
+
+    // Frozen (fixed) columns on the left; false when the count does not fit.
+    bool setFrozenColumnCount(int count);
+    int frozenColumnCount() const { return m_frozenCount; }
+
+    // Current row (-1 when none) and the selected rows in order.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QList<int> selectedRowNumbers() const;
+
+    // Footers under the columns, by field; the row count footer follows the
+    // rows after every reopen when a field is given for it.
+    void setFooterText(const QString &field, const QString &text);
+    QString footerText(const QString &field) const;
+    QHash<QString, QString> footerTexts() const { return m_footers; }
+    void setRecordCountFooter(const QString &field);
+    void setFootersVisible(bool visible);
+    bool footersVisible() const { return m_footersVisible; }
+    // "共有记录: n 条"
+    static QString recordCountText(int rows);
+
+    // Title clicks sort through ToggleTitleSort; a window may turn it off.
+    void setTitleSortEnabled(bool on) { m_titleSort = on; }
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    void onTitleClicked(int section);
+    void onSectionResized(int section, int oldSize, int newSize);
+    void onSectionMoved(int logical, int oldVisual, int newVisual);
+    void onRowsReopened();
+    void onColumnsChanged();
+    void updateSortIndicator();
+    void updateFrozenGeometry();
+    void syncFrozenColumns();
+
+    GridModel *m_model = nullptr;
+    QTableView *m_frozen = nullptr;
+    GridFooter *m_footer = nullptr;
+    int m_frozenCount = 0;
+    bool m_titleSort = true;
+    bool m_footersVisible = false;
+    bool m_applyingWidths = false;
+    QString m_countField;
+    QHash<QString, QString> m_footers;
+
+    friend class GridFooter;
+};

@@ -1,0 +1,100 @@
+// Keeping the department of persons and records in step with the department
+// tree when a department's code or name changes.
+
+#include "personnel/procs/departments.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "personnel/procs/personnelprocs.h"
+
+namespace Procs {
+
+QStringList tablesCarryingDepartment()
+{
+    return {QStringLiteral("person")};
+}
+
+}  // namespace Procs
+
+namespace {
+
+QString checkedCode(const QString &raw, const char *what)
+{
+    const QString code = raw.trimmed();
+    // An empty code would be a prefix of every department.
+    if (code.isEmpty() || code.size() > 7 || code.contains(u' '))
+        throw DbError(QStringLiteral("部门编号错误(%1): %2").arg(QLatin1String(what), raw));
+    return code;
+}
+
+// The actual tables of one base name for an account, in both books: the
+// department tree is shared by the A and the B books.
+QStringList actualTables(Database &db, const QString &base, const QString &suffix)
+{
+    QStringList out;
+    for (const TableDef &t : Schema::accountTables()) {
+        if (t.base.compare(base, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList names{t.nameFor(suffix)};
+        if (t.scope == TableScope::AccountCode)
+            names << t.nameFor(suffix + u'K');
+        for (const QString &n : names)
+            if (db.tableExists(n))
+                out << Dialect::checkedIdentifier(n);
+    }
+    return out;
+}
+
+// execute At_UpdateOthersIfEditPerDet :filename,:NewDept_no,:NewDeptment,:OldDept_no
+//
+// The edited department row itself is already saved by the caller. Here the
+// department's persons and records get the new code and name; when the code
+// changed, its sub-departments and their persons get the new prefix too.
+// Prefixes are compared as substrings of a bound length, never as patterns.
+void updateOthersIfEditPerDet(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const QString code = ctx.text(0).trimmed();
+    if (!Schema::isAccountCode(code))
+        throw DbError(QStringLiteral("帐套代码错误: %1").arg(ctx.text(0)));
+    const QString suffix = Schema::tableSuffixOf(code);
+    const QString newNo = checkedCode(ctx.text(1), "new");
+    const QString newName = ctx.text(2).trimmed();
+    const QString oldNo = checkedCode(ctx.text(3), "old");
+    if (newNo.size() != oldNo.size())
+        throw DbError(QStringLiteral("部门编号长度错误!"));
+    const int len = int(oldNo.size());
+
+    if (newNo != oldNo) {
+        const QString perdet = Dialect::checkedIdentifier(QStringLiteral("perdet") + suffix);
+        db.exec(QStringLiteral("update %1 set dept_no=? || substr(dept_no,?) "
+                               "where length(dept_no)>? and substr(dept_no,1,?)=?")
+                    .arg(perdet),
+                {newNo, len + 1, len, len, oldNo});
+    }
+
+    for (const QString &base : Procs::tablesCarryingDepartment()) {
+        for (const QString &table : actualTables(db, base, suffix)) {
+            db.exec(QStringLiteral("update %1 set dept_no=?, deptment=? where dept_no=?").arg(table),
+                    {newNo, newName, oldNo});
+            if (newNo != oldNo)
+                db.exec(QStringLiteral("update %1 set dept_no=? || substr(dept_no,?) "
+                                       "where length(dept_no)>? and substr(dept_no,1,?)=?")
+                            .arg(table),
+                        {newNo, len + 1, len, len, oldNo});
+        }
+    }
+}
+
+}  // namespace
+
+namespace Procs {
+
+void registerDepartmentProcedures(ProcedureRegistry &r)
+{
+    r.add(QStringLiteral("At_UpdateOthersIfEditPerDet"), 4, updateOthersIfEditPerDet);
+}
+
+}  // namespace Procs

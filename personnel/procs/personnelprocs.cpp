@@ -1,0 +1,11 @@
+#include "personnel/procs/personnelprocs.h"
+
+namespace Procs {
+
+void registerPersonnelProcedures(ProcedureRegistry &r)
+{
+    registerDepartmentProcedures(r);
+    registerPersonProcedures(r);
+}
+
+}  // namespace Procs

@@ -1,0 +1,229 @@
+// The person file's procedures: work age and regularisation, and keeping the
+// other tables of a person in step when the person is deleted, resigned or
+// renumbered. The other tables are every per-account table of the schema
+// that carries an emp_no column, so a module's table joins in by existing.
+
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "personnel/procs/personnelprocs.h"
+
+#include <QDate>
+#include <QSet>
+
+namespace {
+
+QString suffixOf(const QString &raw)
+{
+    const QString code = raw.trimmed();
+    if (!Schema::isAccountCode(code))
+        throw DbError(QStringLiteral("帐套代码错误: %1").arg(raw));
+    return Schema::tableSuffixOf(code);
+}
+
+QString personTable(Database &db, const QString &suffix)
+{
+    const QString table = Dialect::checkedIdentifier(QStringLiteral("person") + suffix);
+    if (!db.tableExists(table))
+        throw DbError(QStringLiteral("人事档案表不存在: %1").arg(table));
+    return table;
+}
+
+QDate serverToday(Database &db)
+{
+    return Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))).date();
+}
+
+bool hasColumn(const TableDef &t, const QString &name)
+{
+    for (const ColumnDef &c : t.columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The actual tables, in both books, that hold rows of persons besides the
+// person file itself, with the columns each carries.
+struct PersonTable {
+    QString name;
+    TableDef def;
+};
+
+QList<PersonTable> dependentTables(Database &db, const QString &suffix)
+{
+    QList<PersonTable> out;
+    for (const TableDef &t : Schema::accountTables()) {
+        if (t.base.compare(QStringLiteral("person"), Qt::CaseInsensitive) == 0 || !hasColumn(t, QStringLiteral("emp_no")))
+            continue;
+        QStringList names{t.nameFor(suffix)};
+        if (t.scope == TableScope::AccountCode)
+            names << t.nameFor(suffix + u'K');
+        for (const QString &n : names)
+            if (db.tableExists(n))
+                out.append({Dialect::checkedIdentifier(n), t});
+    }
+    return out;
+}
+
+// Whole months from `from` to `to`, a month counting only once its day is
+// reached (1990-06-30 to 2025-06-01 is 419 months).
+int wholeMonths(const QDate &from, const QDate &to)
+{
+    int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
+    if (to.day() < from.day() && to.day() != to.daysInMonth())
+        --months;
+    return months;
+}
+
+// execute At_UpdateWorkAge_And_ZZ :filename
+// Work age in years with one decimal from whole months since the hire date;
+// persons on trial whose regularisation date has come become 转正. Only
+// changed rows are written.
+void updateWorkAgeAndZz(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const QString table = personTable(db, suffixOf(ctx.text(0)));
+    const QDate today = serverToday(db);
+
+    QSqlQuery q = db.query(QStringLiteral("select issue, rz_date, workage from %1 where cz=0").arg(table));
+    // rows grouped by their new work age, written a chunk at a time
+    QHash<QString, QList<qint64>> changes;
+    while (q.next()) {
+        const QDate hired = Dialect::dateFromDb(q.value(1));
+        QString age;
+        if (hired.isValid()) {
+            const int months = qMax(0, wholeMonths(hired, today));
+            const int tenths = (months * 10 + 6) / 12;  // rounded to one decimal
+            age = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+        }
+        const QVariant old = q.value(2);
+        const bool same = age.isEmpty() ? old.isNull()
+                                        : (!old.isNull() && QString::number(old.toDouble(), 'f', 1) == age);
+        if (!same)
+            changes[age].append(q.value(0).toLongLong());
+    }
+    constexpr int kChunk = 500;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        const QList<qint64> &issues = it.value();
+        for (int from = 0; from < issues.size(); from += kChunk) {
+            const int n = int(qMin<qsizetype>(kChunk, issues.size() - from));
+            QVariantList params{it.key().isEmpty() ? QVariant() : QVariant(it.key())};
+            QStringList marks;
+            for (int i = 0; i < n; ++i) {
+                marks << QStringLiteral("?");
+                params << issues.at(from + i);
+            }
+            db.exec(QStringLiteral("update %1 set workage=? where issue in (%2)").arg(table, marks.join(u',')), params);
+        }
+    }
+
+    db.exec(QStringLiteral("update %1 set emp_status=? where cz=0 and emp_status=? "
+                           "and fullmemberdate is not null and fullmemberdate<=?")
+                .arg(table),
+            {QStringLiteral("转正"), QStringLiteral("试用"), Dialect::dateToDb(db.kind(), today)});
+}
+
+// execute At_DeleteOthers :filename,:emp_no
+// Removes the deleted person's rows from the other tables. While another
+// person row still holds the number (a resigned person's number reused),
+// those rows belong to it and stay.
+void deleteOthers(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const QString suffix = suffixOf(ctx.text(0));
+    const QString table = personTable(db, suffix);
+    const QString empNo = ctx.text(1).trimmed();
+    if (empNo.isEmpty())
+        return;
+    if (db.hasRows(QStringLiteral("select 1 from %1 where emp_no=?").arg(table), {empNo}))
+        return;
+    for (const PersonTable &t : dependentTables(db, suffix))
+        db.exec(QStringLiteral("delete from %1 where emp_no=?").arg(t.name), {empNo});
+}
+
+// execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype
+// :filename is the table suffix in both books (a B-book code is taken to its
+// suffix: the person file is shared). The person row ends resigned with the
+// given date, reason and type, whatever the caller posted before, and is no
+// longer waiting to resign; the other tables mark the person resigned.
+void resign(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const QString suffix = suffixOf(ctx.text(0));
+    const QString table = personTable(db, suffix);
+    const QString empNo = ctx.text(1).trimmed();
+    if (empNo.isEmpty())
+        throw DbError(QStringLiteral("离职人员的工号为空!"));
+    const QDate date = Dialect::dateFromDb(ctx.arg(3));
+    const QVariant dateValue = date.isValid() ? Dialect::dateToDb(db.kind(), date) : QVariant();
+
+    // The row the caller just resigned, else the live row of the number.
+    QVariant issue = db.scalar(QStringLiteral("select issue from %1 where emp_no=? and cz=0 order by issue desc limit 1")
+                                   .arg(table),
+                               {empNo});
+    if (!issue.isValid())
+        issue = db.scalar(QStringLiteral("select issue from %1 where emp_no=? and cz=1 order by issue desc limit 1")
+                              .arg(table),
+                          {empNo});
+    if (!issue.isValid())
+        throw DbError(QStringLiteral("工号不存在: %1").arg(empNo));
+
+    db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
+            {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
+
+    for (const PersonTable &t : dependentTables(db, suffix))
+        if (hasColumn(t.def, QStringLiteral("cz")))
+            db.exec(QStringLiteral("update %1 set cz=1 where emp_no=?").arg(t.name), {empNo});
+}
+
+// execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,
+//         :newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz
+// Carries an edited person's number, name, department and card, and the
+// 不计考勤 and resigned flags, into the other tables of the person.
+void updateOthers(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const QString suffix = suffixOf(ctx.text(0));
+    personTable(db, suffix);
+    const QString oldNo = ctx.text(6).trimmed();
+    const QString newNo = ctx.text(1).trimmed();
+    if (oldNo.isEmpty() || newNo.isEmpty())
+        throw DbError(QStringLiteral("工号不能为空!"));
+
+    const QList<QPair<QString, QVariant>> values = {
+        {QStringLiteral("emp_no"), newNo},
+        {QStringLiteral("emp_name"), ctx.text(2).trimmed()},
+        {QStringLiteral("dept_no"), ctx.text(3).trimmed()},
+        {QStringLiteral("deptment"), ctx.text(4).trimmed()},
+        {QStringLiteral("card_no"), ctx.text(5).trimmed()},
+        {QStringLiteral("uncalatt"), ctx.text(7).trimmed()},
+        {QStringLiteral("cz"), ctx.arg(8).toBool() ? 1 : 0},
+    };
+    for (const PersonTable &t : dependentTables(db, suffix)) {
+        QStringList sets;
+        QVariantList params;
+        for (const auto &v : values)
+            if (hasColumn(t.def, v.first)) {
+                sets << v.first + QStringLiteral("=?");
+                params << v.second;
+            }
+        params << oldNo;
+        db.exec(QStringLiteral("update %1 set %2 where emp_no=?").arg(t.name, sets.join(u',')), params);
+    }
+}
+
+}  // namespace
+
+namespace Procs {
+
+void registerPersonProcedures(ProcedureRegistry &r)
+{
+    r.add(QStringLiteral("At_UpdateWorkAge_And_ZZ"), 1, updateWorkAgeAndZz);
+    r.add(QStringLiteral("At_DeleteOthers"), 2, deleteOthers);
+    r.add(QStringLiteral("At_Resign"), 6, resign);
+    r.add(QStringLiteral("At_UpdateOthers"), 9, updateOthers);
+}
+
+}  // namespace Procs

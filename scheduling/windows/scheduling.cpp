@@ -1,0 +1,10 @@
+#include "scheduling/windows/scheduling.h"
+
+#include "core/mainmenu.h"
+#include "scheduling/windows/frmteam.h"
+
+void RegisterSchedulingOpeners()
+{
+    // 考勤排班 > 班次设定
+    MenuCommands::add(QStringLiteral("N47"), ShowTeamList);
+}
