@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a throwaway PostgreSQL cluster on
 # loopback, runs every test (database tests on SQLite and on PostgreSQL) and
-# stops the cluster again, whatever the tests did.
+# stops the cluster again, whatever the tests did. Arguments go to ctest
+# (./test.sh -R grid runs the tests whose names contain "grid").
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$ROOT/tools/common.sh"
@@ -48,5 +49,5 @@ export QT_QPA_PLATFORM=offscreen
 
 cd "$BUILD"
 status=0
-ctest --output-on-failure -j "$(nproc)" --timeout 300 || status=$?
+ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@" || status=$?
 exit $status
