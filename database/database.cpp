@@ -3,6 +3,7 @@
 #include "database/dialect.h"
 #include "database/sqlfunctions.h"
 #include "database/sqltext.h"
+#include "kernel/decimal.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -47,6 +48,8 @@ QVariant normalizedParam(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toSqlValue();
     return v;
 }
 
@@ -163,11 +166,25 @@ void Database::prepareConnection()
 {
     if (m_kind == DbKind::SQLite) {
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        exec(QStringLiteral("PRAGMA busy_timeout=10000"));
+        // Readers never block a writer, and a writer never blocks readers.
+        // (An in-memory database keeps its own journal.)
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         SqlFunctions::registerOnSqlite(*this);
     } else {
         exec(QStringLiteral("SET client_min_messages TO warning"));
     }
+    setLockTimeout(m_lockTimeoutMs);
+}
+
+void Database::setLockTimeout(int milliseconds)
+{
+    m_lockTimeoutMs = qMax(0, milliseconds);
+    if (!isOpen())
+        return;
+    if (m_kind == DbKind::SQLite)
+        exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_lockTimeoutMs));
+    else
+        exec(QStringLiteral("SET lock_timeout = %1").arg(m_lockTimeoutMs));
 }
 
 void Database::reopenIfClosed()
@@ -188,6 +205,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         throw DbError(QStringLiteral("数据库没有连接"));
     QSqlQuery q(handle());
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (params.isEmpty()) {
         // Without values nothing is bound: DDL and function bodies (":=")
@@ -260,7 +278,7 @@ QStringList Database::tablesLike(const QString &likePattern)
 void Database::begin()
 {
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN"));
+        exec(m_kind == DbKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         exec(QStringLiteral("SAVEPOINT sp_%1").arg(m_depth));
     ++m_depth;
@@ -270,11 +288,20 @@ void Database::commit()
 {
     if (m_depth <= 0)
         return;
-    --m_depth;
-    if (m_depth == 0)
-        exec(QStringLiteral("COMMIT"));
-    else
-        exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(m_depth));
+    const int level = m_depth - 1;
+    try {
+        if (level == 0)
+            exec(QStringLiteral("COMMIT"));
+        else
+            exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(level));
+    } catch (const DbError &) {
+        // A COMMIT that fails (a deferred constraint, a lost lock) can leave
+        // SQLite inside the transaction: undo it, so that nothing of the
+        // failed work stays and the next statement runs on its own.
+        rollback();
+        throw;
+    }
+    m_depth = level;
 }
 
 void Database::rollback()
@@ -308,8 +335,9 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    m_db.commit();
+    // Done either way: a failed commit has rolled back already.
     m_done = true;
+    m_db.commit();
 }
 
 void Transaction::rollback()

@@ -2,6 +2,7 @@
 
 #include "database/connectionsettings.h"
 #include "database/dbkind.h"
+#include "database/sqlstatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -37,7 +38,10 @@ public:
     QString connectionName() const { return m_name; }
 
     // Runs a statement with positional values; throws DbError on failure.
+    // NUMERIC values arrive exactly, as text (Decimal::fromVariant reads
+    // them); a Decimal value is bound as its text.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    QSqlQuery exec(const SqlStatement &s) { return exec(s.sql, s.params); }
     // Runs a query and returns it positioned before the first row.
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when no row.
@@ -53,6 +57,11 @@ public:
     QStringList tablesLike(const QString &likePattern);
 
     int transactionDepth() const { return m_depth; }
+
+    // How long a statement waits for a lock another workstation holds
+    // before it fails (SQLite busy timeout, PostgreSQL lock_timeout).
+    void setLockTimeout(int milliseconds);
+    int lockTimeout() const { return m_lockTimeoutMs; }
 
     // Like the original's connection object, a closed connection opens again
     // with its last settings at the next statement.
@@ -70,6 +79,7 @@ private:
     ConnectionSettings m_settings;
     int m_depth = 0;
     bool m_hasSettings = false;
+    int m_lockTimeoutMs = 10000;
     bool m_withCatalog = true;
     QString m_sqliteFile;
 };
@@ -77,6 +87,10 @@ private:
 // Non-copyable guard around a unit of work: rolls back unless commit() was
 // called. Nested guards become savepoints, so a stored procedure called
 // inside a caller's transaction undoes only its own work when it fails.
+// A commit that fails rolls the work back and throws DbError: nothing of it
+// stays, and the connection is out of the transaction at once. On SQLite
+// the unit of work takes the write lock when it begins (BEGIN IMMEDIATE),
+// so it waits for another writer up front instead of failing at COMMIT.
 class Transaction {
 public:
     explicit Transaction(Database &db);

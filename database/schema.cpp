@@ -163,6 +163,12 @@ QString columnTypeSql(const ColumnDef &c, DbKind kind)
     case ColType::Memo:
         return QStringLiteral("TEXT");
     case ColType::Decimal:
+        // SQLite keeps NUMERIC as a binary REAL, which loses digits past the
+        // fifteenth: its decimal columns hold the exact text instead (the
+        // type name gives text affinity), ordered by value by the DECIMAL
+        // collation that every connection registers.
+        if (!pg)
+            return QStringLiteral("NUMERIC_TEXT(%1,%2) COLLATE DECIMAL").arg(c.size).arg(c.scale);
         return QStringLiteral("NUMERIC(%1,%2)").arg(c.size).arg(c.scale);
     case ColType::Float:
         return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");

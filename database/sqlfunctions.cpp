@@ -1,5 +1,6 @@
 #include "database/sqlfunctions.h"
 #include "database/database.h"
+#include "kernel/decimal.h"
 #include "kernel/pinyin.h"
 
 #include <QSqlDriver>
@@ -36,6 +37,13 @@ void sqlFunGetPy(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
 }
 
+// The collation of decimal columns, which SQLite keeps as text so that every
+// digit comes back: orders and compares them by value.
+int decimalCollation(void *, int an, const void *a, int bn, const void *b)
+{
+    return CompareDecimalTexts(static_cast<const char *>(a), an, static_cast<const char *>(b), bn);
+}
+
 }  // namespace
 
 void registerOnSqlite(Database &db)
@@ -48,6 +56,7 @@ void registerOnSqlite(Database &db)
         return;
     sqlite3_create_function(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLeft, nullptr, nullptr);
     sqlite3_create_function(h, "fun_getPY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunGetPy, nullptr, nullptr);
+    sqlite3_create_collation(h, "DECIMAL", SQLITE_UTF8, nullptr, decimalCollation);
 }
 
 // The PostgreSQL fun_getPY carries the program's own table as a text of one

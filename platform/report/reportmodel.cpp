@@ -24,7 +24,7 @@ namespace {
 bool lessValue(const QVariant &a, const QVariant &b)
 {
     if (isNumericValue(a) && isNumericValue(b))
-        return a.toDouble() < b.toDouble();
+        return Decimal::fromVariantOrZero(a) < Decimal::fromVariantOrZero(b);
     return displayText(a) < displayText(b);
 }
 
@@ -127,7 +127,7 @@ bool isNumericValue(const QVariant &value)
     case QMetaType::Float:
         return true;
     default:
-        return false;
+        return value.typeId() == qMetaTypeId<Decimal>();
     }
 }
 
@@ -136,7 +136,7 @@ bool isZeroValue(const QVariant &value)
     if (value.isNull())
         return false;
     if (isNumericValue(value))
-        return value.toDouble() == 0.0;
+        return Decimal::fromVariantOrZero(value).isZero();
     DecimalSum s;
     return value.typeId() == QMetaType::QString && s.add(value) && s.isZero();
 }
@@ -163,6 +163,8 @@ QString displayText(const QVariant &value)
         return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     default:
+        if (value.typeId() == qMetaTypeId<Decimal>())
+            return value.value<Decimal>().toString();
         return value.toString();
     }
 }

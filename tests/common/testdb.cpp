@@ -4,6 +4,7 @@
 #include "database/installimage.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
@@ -55,13 +56,69 @@ void TestDatabase::dropDatabase(const ConnectionSettings &settings)
     server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Dialect::quoteIdent(settings.database)));
 }
 
+namespace {
+
+// The PostgreSQL database every test copies: filled from the install image
+// once per image (its name carries the image's checksum), by whichever test
+// program gets there first; the others wait on an advisory lock. Copying a
+// template costs a fraction of filling a database from the image.
+QString postgresTemplate(const ConnectionSettings &server)
+{
+    static QString name;
+    if (!name.isEmpty())
+        return name;
+    QFile image(TestDatabase::imagePath());
+    if (!image.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("找不到安装数据库: %1").arg(image.fileName()));
+    const QByteArray sum = QCryptographicHash::hash(image.readAll(), QCryptographicHash::Md5).toHex().left(16);
+    const QString wanted = QStringLiteral("attendtemplate_") + QString::fromLatin1(sum);
+
+    Database maintenance;
+    maintenance.open(server, false);
+    maintenance.scalar(QStringLiteral("SELECT pg_advisory_lock(7312024)"));
+    try {
+        if (!maintenance.hasRows(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {wanted})) {
+            // Filled under another name and renamed when complete, so a
+            // template that exists is always whole.
+            ConnectionSettings filling = server;
+            filling.database = wanted + QStringLiteral("_filling");
+            TestDatabase::dropDatabase(filling);
+            InstallImage::createDatabase(filling, TestDatabase::imagePath());
+            maintenance.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                                 .arg(Dialect::quoteIdent(filling.database), Dialect::quoteIdent(wanted)));
+        }
+    } catch (...) {
+        maintenance.scalar(QStringLiteral("SELECT pg_advisory_unlock(7312024)"));
+        throw;
+    }
+    maintenance.scalar(QStringLiteral("SELECT pg_advisory_unlock(7312024)"));
+    name = wanted;
+    return name;
+}
+
+void createFromTemplate(const ConnectionSettings &settings)
+{
+    ConnectionSettings server = settings;
+    server.database.clear();
+    const QString source = postgresTemplate(server);
+    Database maintenance;
+    maintenance.open(server, false);
+    maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                         .arg(Dialect::quoteIdent(settings.database), Dialect::quoteIdent(source)));
+}
+
+}  // namespace
+
 TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
 {
     if (m_kind == DbKind::SQLite)
         qputenv("ATTEND_DATA_DIR", m_dataDir.path().toLocal8Bit());
     m_settings = serverSettings(m_kind);
     m_settings.database = uniqueName(QStringLiteral("attendtest"));
-    InstallImage::createDatabase(m_settings, imagePath());
+    if (m_kind == DbKind::PostgreSQL)
+        createFromTemplate(m_settings);
+    else
+        InstallImage::createDatabase(m_settings, imagePath());  // a file copy
     m_db = std::make_unique<Database>();
     m_db->open(m_settings, true);
 }

@@ -15,7 +15,7 @@ namespace {
 
 QString referencePath()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/grid_report_page1.png");
+    return QStringLiteral(ATTEND_SOURCE_DIR "/tests/platform/fixtures/grid_report_page1.png");
 }
 
 // Share of pixels whose grey level differs by more than a quarter.
