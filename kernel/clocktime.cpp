@@ -13,13 +13,23 @@ QString withoutT(const QString &time)
     return trimmed.startsWith(u'T') ? trimmed.mid(1) : trimmed;
 }
 
-bool isBlank(const QString &time)
+bool isAsciiDigit(QChar c)
 {
-    for (QChar c : time) {
-        if (!c.isSpace() && c != u':')
-            return false;
-    }
-    return true;
+    return c >= u'0' && c <= u'9';
+}
+
+// "HH:MM" of a time of day, after the "T": minutes of the day.
+std::optional<int> minuteOfDay(const QString &text)
+{
+    const QString t = withoutT(text);
+    if (t.size() != 5 || t[2] != u':' || !isAsciiDigit(t[0]) || !isAsciiDigit(t[1]) || !isAsciiDigit(t[3])
+        || !isAsciiDigit(t[4]))
+        return std::nullopt;
+    const int hours = (t[0].unicode() - '0') * 10 + (t[1].unicode() - '0');
+    const int minutes = (t[3].unicode() - '0') * 10 + (t[4].unicode() - '0');
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    return hours * 60 + minutes;
 }
 
 int twoDigits(const QString &time, qsizetype at)
@@ -40,6 +50,63 @@ int randomBelow(int range, QRandomGenerator *random)
 
 } // namespace
 
+bool IsBlankClock(const QString &text)
+{
+    for (QChar c : text) {
+        if (!c.isSpace() && c != u':')
+            return false;
+    }
+    return true;
+}
+
+bool IsValidClockText(const QString &text)
+{
+    return IsBlankClock(text) || minuteOfDay(text).has_value();
+}
+
+QString NormalizedClock(const QString &text)
+{
+    return IsBlankClock(text) ? QString() : text.trimmed();
+}
+
+std::optional<int> ShiftDayMinutes(const QString &text)
+{
+    const std::optional<int> minute = minuteOfDay(text);
+    if (!minute)
+        return std::nullopt;
+    return *minute + (text.trimmed().startsWith(u'T') ? kMinutesPerDay : 0);
+}
+
+QString ShiftDayClock(int minutes)
+{
+    if (minutes < 0 || minutes >= 2 * kMinutesPerDay)
+        return QString();
+    const int m = minutes % kMinutesPerDay;
+    return QStringLiteral("%1%2:%3")
+        .arg(minutes >= kMinutesPerDay ? QStringLiteral("T") : QString())
+        .arg(m / 60, 2, 10, QLatin1Char('0'))
+        .arg(m % 60, 2, 10, QLatin1Char('0'));
+}
+
+QList<int> MinutesAlongShift(const QStringList &times)
+{
+    QList<int> out;
+    out.reserve(times.size());
+    std::optional<int> previous;
+    for (const QString &time : times) {
+        std::optional<int> m = ShiftDayMinutes(time);
+        if (!m) {
+            out << 0;
+            continue;
+        }
+        while (previous && *m < *previous)
+            *m += kMinutesPerDay;
+        out << *m;
+        previous = m;
+    }
+    return out;
+}
+
 ClockTimeError::ClockTimeError(const QString &text)
     : std::runtime_error(QStringLiteral("时间格式错误! (%1)").arg(text).toStdString())
     , m_text(text)
@@ -49,7 +116,7 @@ ClockTimeError::ClockTimeError(const QString &text)
 int TimeToMinutes(const QString &time)
 {
     const QString t = withoutT(time);
-    if (isBlank(t))
+    if (IsBlankClock(t))
         return 0;
     // Characters 1-2 are the hours, 4-5 the minutes; the separator is not checked.
     return twoDigits(t, 0) * 60 + twoDigits(t, 3);
@@ -57,7 +124,7 @@ int TimeToMinutes(const QString &time)
 
 int NextDayMinutes(const QString &time)
 {
-    if (isBlank(withoutT(time)))
+    if (IsBlankClock(withoutT(time)))
         return 0;
     return TimeToMinutes(time) + kMinutesPerDay;
 }
@@ -74,7 +141,7 @@ QString ShiftTime(const QString &time, int minutes, bool add)
     const int base = TimeToMinutes(time);
     const long long moved = add ? base + (long long)minutes : base - (long long)minutes;
     const int wrapped = int(((moved % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay);
-    return QStringLiteral("%1:%2").arg(wrapped / 60, 2, 10, QLatin1Char('0')).arg(wrapped % 60, 2, 10, QLatin1Char('0'));
+    return ShiftDayClock(wrapped);
 }
 
 QString RandomShiftTime(int range, const QString &time, bool add, QRandomGenerator *random)

@@ -1,11 +1,16 @@
 #pragma once
 
 // Clock times of shifts and rules are texts "HH:MM", optionally preceded by
-// "T" when the time belongs to the following day.
+// "T" when the time belongs to the following day. A shift's times count in
+// minutes after midnight of the shift's own day: "08:00" is 480, "T02:00"
+// is 1560.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 class QRandomGenerator;
@@ -21,6 +26,37 @@ public:
 private:
     QString m_text;
 };
+
+// ---- the times of a shift, read strictly ----
+
+// Empty, or made of blanks and ":" only (an empty masked edit).
+bool IsBlankClock(const QString &text);
+
+// Blank, or "HH:MM" (after an optional "T", blanks around) that is a time
+// of day, 00:00 to 23:59.
+bool IsValidClockText(const QString &text);
+
+// A blank text becomes "" so that an empty edit never stores " :  "; any
+// other text is trimmed.
+QString NormalizedClock(const QString &text);
+
+// Minutes after midnight of the shift day: "HH:MM" is 0 to 1439, "THH:MM"
+// 1440 to 2879. nullopt for a blank text or one that IsValidClockText
+// refuses.
+std::optional<int> ShiftDayMinutes(const QString &text);
+
+// The clock text of minutes after midnight of the shift day: "HH:MM" from
+// 0 to 1439, "THH:MM" from 1440 to 2879, "" outside (no text names them).
+QString ShiftDayClock(int minutes);
+
+// The times of a shift in the order it meets them (go1, dn1, go2, dn2, go3,
+// dn3) as minutes that increase along the shift: a time takes 1440 more
+// when it carries "T", and again while it is earlier than the time before
+// it. Blank or unreadable times give 0 and do not count as "the time
+// before".
+QList<int> MinutesAlongShift(const QStringList &times);
+
+// ---- the times of rules and punches, read leniently ----
 
 // Minutes of the day of "[T]HH:MM" (the "T" is dropped). A blank text, or
 // one of blanks and ":" only (an empty masked edit), gives 0. Throws

@@ -7,6 +7,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "kernel/texthelpers.h"
+#include "kernel/workage.h"
 #include "personnel/personrecord.h"
 
 #include <QDir>
@@ -265,16 +266,9 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         if (!sets.isEmpty())
             db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(table, sets.join(u',')), values);
 
-        // work age from whole months since hiring, one decimal
-        const QDate hired = Dialect::dateFromDb(row.value(QStringLiteral("rz_date")));
-        QVariant workAge;
-        if (hired.isValid()) {
-            int months = (today.year() - hired.year()) * 12 + today.month() - hired.month();
-            if (today.day() < hired.day() && today.day() != today.daysInMonth())
-                --months;
-            const int tenths = (qMax(0, months) * 10 + 6) / 12;
-            workAge = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
-        }
+        const std::optional<int> tenths =
+            WorkAgeTenths(Dialect::dateFromDb(row.value(QStringLiteral("rz_date"))), today);
+        const QVariant workAge = tenths ? QVariant(WorkAgeText(*tenths)) : QVariant();
         db.exec(QStringLiteral("update %1 set workage=? where issue=? and cz=0").arg(table), {workAge, issue});
 
         executeProcedure(db,

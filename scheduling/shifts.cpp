@@ -1,42 +1,15 @@
 #include "scheduling/shifts.h"
 
-#include <QRegularExpression>
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kDay = 1440;
 constexpr int kTwoPeriodCap = 4 * 60;  // each period of a two-period shift
 constexpr int kOnePeriodCap = 8 * 60;
-
-QString withoutT(const QString &text)
-{
-    const QString t = text.trimmed();
-    return t.startsWith(u'T') ? t.mid(1) : t;
-}
-
-// "HH:MM" of a valid, non-blank text: minutes of the day.
-std::optional<int> minuteOfDay(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^([0-9]{2}):([0-9]{2})$"));
-    const auto m = re.match(withoutT(text));
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int h = m.captured(1).toInt();
-    const int min = m.captured(2).toInt();
-    if (h > 23 || min > 59)
-        return std::nullopt;
-    return h * 60 + min;
-}
-
-bool isNextDay(const QString &text)
-{
-    return text.trimmed().startsWith(u'T');
-}
-
-bool isBlank(const QString &text)
-{
-    return IsBlankClock(text);
-}
 
 PeriodSplit split(int minutes, int cap)
 {
@@ -51,7 +24,7 @@ std::optional<PeriodSplit> periodSplit(const ShiftRecord &s, int period, int cap
 {
     const QString &go = s.starts[period];
     const QString &dn = s.ends[period];
-    if (isBlank(go) || isBlank(dn) || !minuteOfDay(go) || !minuteOfDay(dn))
+    if (!ShiftDayMinutes(go) || !ShiftDayMinutes(dn))
         return std::nullopt;
     const std::array<int, 6> m = ShiftMinutes(s);
     const int span = m[2 * period + 1] - m[2 * period];
@@ -60,71 +33,17 @@ std::optional<PeriodSplit> periodSplit(const ShiftRecord &s, int period, int cap
 
 }  // namespace
 
-Hundredths HoursOfMinutes(int minutes)
-{
-    // hundredths = minutes * 100 / 60, half away from zero
-    const qint64 scaled = qint64(minutes) * 100;
-    return scaled >= 0 ? (scaled * 2 + 60) / 120 : -((-scaled * 2 + 60) / 120);
-}
-
-QString HoursText(Hundredths hours)
-{
-    const QString sign = hours < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = hours < 0 ? -hours : hours;
-    return sign + QStringLiteral("%1.%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<Hundredths> ParseHours(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^(-?)([0-9]{1,9})(?:\\.([0-9]{0,2}))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QString decimals = m.captured(3).leftJustified(2, u'0');
-    const Hundredths value = m.captured(2).toLongLong() * 100 + decimals.toInt();
-    return m.captured(1).isEmpty() ? value : -value;
-}
-
 ShiftRecord ShiftRecord::newShift()
 {
     return ShiftRecord();
 }
 
-bool IsBlankClock(const QString &text)
-{
-    for (QChar c : text) {
-        if (!c.isSpace() && c != u':')
-            return false;
-    }
-    return true;
-}
-
-bool IsValidClockText(const QString &text)
-{
-    return isBlank(text) || minuteOfDay(text).has_value();
-}
-
-QString NormalizedClock(const QString &text)
-{
-    return isBlank(text) ? QString() : text.trimmed();
-}
-
 std::array<int, 6> ShiftMinutes(const ShiftRecord &s)
 {
-    const std::array<const QString *, 6> times = {&s.starts[0], &s.ends[0], &s.starts[1],
-                                                  &s.ends[1], &s.starts[2], &s.ends[2]};
+    const QList<int> along =
+        MinutesAlongShift({s.starts[0], s.ends[0], s.starts[1], s.ends[1], s.starts[2], s.ends[2]});
     std::array<int, 6> out{};
-    std::optional<int> previous;
-    for (int i = 0; i < 6; ++i) {
-        const std::optional<int> day = minuteOfDay(*times[i]);
-        if (isBlank(*times[i]) || !day)
-            continue;
-        int m = *day + (isNextDay(*times[i]) ? kDay : 0);
-        while (previous && m < *previous)
-            m += kDay;
-        out[i] = m;
-        previous = m;
-    }
+    std::copy(along.cbegin(), along.cend(), out.begin());
     return out;
 }
 
@@ -199,9 +118,9 @@ std::optional<ShiftCheckFailure> CheckShiftFields(const ShiftRecord &s)
         for (int k = 0; k < 3; ++k) {
             if (!needed[k])
                 continue;
-            if (isBlank(s.punchFrom[k]))
+            if (IsBlankClock(s.punchFrom[k]))
                 return ShiftCheckFailure{ShiftText::PunchWindowRequired, QStringLiteral("Rgo%1").arg(k + 1)};
-            if (isBlank(s.punchUntil[k]))
+            if (IsBlankClock(s.punchUntil[k]))
                 return ShiftCheckFailure{ShiftText::PunchWindowRequired, QStringLiteral("Rdn%1").arg(k + 1)};
         }
     }
@@ -239,7 +158,7 @@ std::optional<ShiftCheckFailure> CheckRegularShift(const ShiftRecord &s)
         if (!IsValidClockText(*text))
             return ShiftCheckFailure{ShiftText::BadTime, field};
     }
-    if (s.haveOvertime && isBlank(s.starts[2]))
+    if (s.haveOvertime && IsBlankClock(s.starts[2]))
         return ShiftCheckFailure{ShiftText::OvertimeStartRequired, QStringLiteral("go3")};
     return std::nullopt;
 }
@@ -250,8 +169,8 @@ void DeriveShiftValues(ShiftRecord &s)
         return;
     s.minutes = ShiftMinutes(s);
     s.nightShift = CrossesMidnight(s);
-    const bool dn1 = !isBlank(s.ends[0]), go2 = !isBlank(s.starts[1]);
-    const bool dn2 = !isBlank(s.ends[1]), go3 = !isBlank(s.starts[2]);
+    const bool dn1 = !IsBlankClock(s.ends[0]), go2 = !IsBlankClock(s.starts[1]);
+    const bool dn2 = !IsBlankClock(s.ends[1]), go3 = !IsBlankClock(s.starts[2]);
     s.restBeforeSecond = dn1 && go2 ? s.minutes[2] - s.minutes[1] : 0;
     s.restBeforeOvertime = dn2 && go3 ? s.minutes[4] - s.minutes[3] : 0;
 }

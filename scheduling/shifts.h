@@ -4,21 +4,17 @@
 // punch windows and rests, the hours each period counts, and the values the
 // editor derives from the times. Pure logic: no widgets, no database.
 
+// The clock texts and hours follow the rules every module shares
+// (kernel/clocktime.h, kernel/hours.h).
+
+#include "kernel/clocktime.h"
+#include "kernel/hours.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
 #include <optional>
-
-// Hours held exactly as hundredths (8.5 h = 850).
-using Hundredths = qint64;
-
-// Minutes as hours, rounded half away from zero to the hundredth.
-Hundredths HoursOfMinutes(int minutes);
-// "8.50": two decimals, as the grid and the editor show hours.
-QString HoursText(Hundredths hours);
-// "8", "8.5", "8.50", "-1.25"; nullopt for anything else or a third decimal.
-std::optional<Hundredths> ParseHours(const QString &text);
 
 // One row of the shift table, in the terms of the editor.
 struct ShiftRecord {
@@ -57,19 +53,10 @@ struct ShiftRecord {
     static ShiftRecord newShift();
 };
 
-// ---- clock texts "[T]HH:MM" ----
+// ---- the times along the shift ----
 
-// Empty, or made of blanks and ":" only (an empty masked edit).
-bool IsBlankClock(const QString &text);
-// Blank, or "HH:MM" (optionally after "T") that is a time of day.
-bool IsValidClockText(const QString &text);
-// A blank text becomes "" so that an empty edit never stores " :  ".
-QString NormalizedClock(const QString &text);
-
-// The six times go1, dn1, go2, dn2, go3, dn3 as minutes that increase along
-// the shift: a time takes 1440 more when it carries "T", and again while it
-// is earlier than the time before it. Blank (or unreadable) times give 0 and
-// do not count as "the time before".
+// The six times go1, dn1, go2, dn2, go3, dn3 as MinutesAlongShift counts
+// them: minutes that increase along the shift, 0 for a blank time.
 std::array<int, 6> ShiftMinutes(const ShiftRecord &shift);
 
 // A regular period of the shift runs past midnight: an end or second start

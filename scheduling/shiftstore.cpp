@@ -13,13 +13,10 @@
 
 namespace {
 
+// NULL or unreadable hours count as none
 Hundredths hundredthsOf(const QVariant &v)
 {
-    if (v.isNull() || !v.isValid())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return ParseHours(v.toString()).value_or(0);
-    return qRound64(v.toDouble() * 100);
+    return StoredHours(v).value_or(0);
 }
 
 QString textOf(const RowSet &rows, int r, const QString &column)

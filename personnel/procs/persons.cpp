@@ -8,6 +8,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/schema.h"
+#include "kernel/workage.h"
 #include "personnel/procs/personnelprocs.h"
 
 #include <QDate>
@@ -67,16 +68,6 @@ QList<PersonTable> dependentTables(Database &db, const QString &suffix)
     return out;
 }
 
-// Whole months from `from` to `to`, a month counting only once its day is
-// reached (1990-06-30 to 2025-06-01 is 419 months).
-int wholeMonths(const QDate &from, const QDate &to)
-{
-    int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
-    if (to.day() < from.day() && to.day() != to.daysInMonth())
-        --months;
-    return months;
-}
-
 // execute At_UpdateWorkAge_And_ZZ :filename
 // Work age in years with one decimal from whole months since the hire date;
 // persons on trial whose regularisation date has come become 转正. Only
@@ -91,18 +82,9 @@ void updateWorkAgeAndZz(ProcContext &ctx)
     // rows grouped by their new work age, written a chunk at a time
     QHash<QString, QList<qint64>> changes;
     while (q.next()) {
-        const QDate hired = Dialect::dateFromDb(q.value(1));
-        QString age;
-        if (hired.isValid()) {
-            const int months = qMax(0, wholeMonths(hired, today));
-            const int tenths = (months * 10 + 6) / 12;  // rounded to one decimal
-            age = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
-        }
-        const QVariant old = q.value(2);
-        const bool same = age.isEmpty() ? old.isNull()
-                                        : (!old.isNull() && QString::number(old.toDouble(), 'f', 1) == age);
-        if (!same)
-            changes[age].append(q.value(0).toLongLong());
+        const std::optional<int> tenths = WorkAgeTenths(Dialect::dateFromDb(q.value(1)), today);
+        if (!SameWorkAge(q.value(2), tenths))
+            changes[tenths ? WorkAgeText(*tenths) : QString()].append(q.value(0).toLongLong());
     }
     constexpr int kChunk = 500;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {

@@ -2,6 +2,7 @@
 
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "kernel/workage.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -33,6 +34,37 @@ TEST_F(PersonProcsTest, WorkAgeCountsWholeMonthsAndTrialEndsMakeRegular)
     EXPECT_EQ(personValue(db(), due, u"emp_status"_qs).toString(), u"转正"_qs);
     EXPECT_EQ(personValue(db(), later, u"emp_status"_qs).toString(), u"试用"_qs);
     EXPECT_EQ(personValue(db(), gone, u"emp_status"_qs).toString(), u"试用"_qs);
+}
+
+// The stored work age is compared exactly: a value between two tenths (SQLite
+// keeps whatever REAL it was given) is rewritten, one on the tenths is kept.
+TEST_F(PersonProcsTest, WorkAgeIsComparedExactly)
+{
+    const QDate now = today();
+    const qint64 between = addPerson(db(), u"001"_qs, u"甲"_qs, {{u"rz_date"_qs, now.addMonths(-18)}, {u"workage"_qs, u"1.54"_qs}});
+    const qint64 half = addPerson(db(), u"002"_qs, u"乙"_qs, {{u"rz_date"_qs, now.addMonths(-1)}, {u"workage"_qs, u"0.05"_qs}});
+    const qint64 kept = addPerson(db(), u"003"_qs, u"丙"_qs, {{u"rz_date"_qs, now.addMonths(-17)}, {u"workage"_qs, u"1.4"_qs}});
+    const qint64 unhired = addPerson(db(), u"004"_qs, u"丁"_qs, {{u"workage"_qs, u"3.0"_qs}});
+
+    executeProcedure(db(), u"execute At_UpdateWorkAge_And_ZZ :filename"_qs, {TableSuffix});
+
+    EXPECT_TRUE(SameWorkAge(personValue(db(), between, u"workage"_qs), 15));
+    EXPECT_TRUE(SameWorkAge(personValue(db(), half, u"workage"_qs), 1));
+    EXPECT_TRUE(SameWorkAge(personValue(db(), kept, u"workage"_qs), 14));
+    EXPECT_TRUE(personValue(db(), unhired, u"workage"_qs).isNull());
+}
+
+// Every work age of sixty years reads back from the database as the tenths
+// that were written, on SQLite's binary REAL as on PostgreSQL's NUMERIC.
+TEST_F(PersonProcsTest, EveryWorkAgeReadsBackAsWritten)
+{
+    const qint64 p = addPerson(db(), u"001"_qs, u"甲"_qs);
+    for (int tenths = 0; tenths <= 600; ++tenths) {
+        db().exec(u"update %1 set workage=? where issue=?"_qs.arg(PersonRecord::tableName()), {WorkAgeText(tenths), p});
+        const QVariant back = personValue(db(), p, u"workage"_qs);
+        ASSERT_TRUE(SameWorkAge(back, tenths)) << tenths << " " << back.toString().toStdString();
+        ASSERT_FALSE(SameWorkAge(back, tenths + 1)) << tenths;
+    }
 }
 
 TEST_F(PersonProcsTest, ResignTakesTheSuffixInBothBooks)

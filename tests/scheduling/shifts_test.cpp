@@ -127,24 +127,6 @@ TEST(ShiftTimes, SpecialShiftKeepsItsMinutes)
     EXPECT_FALSE(s.nightShift);
 }
 
-TEST(ShiftHours, TextAndParsing)
-{
-    EXPECT_EQ(HoursText(850), QStringLiteral("8.50"));
-    EXPECT_EQ(HoursText(7), QStringLiteral("0.07"));
-    EXPECT_EQ(HoursText(-125), QStringLiteral("-1.25"));
-    EXPECT_EQ(ParseHours(QStringLiteral("8")), 800);
-    EXPECT_EQ(ParseHours(QStringLiteral(" 8.5 ")), 850);
-    EXPECT_EQ(ParseHours(QStringLiteral("7.83")), 783);
-    EXPECT_EQ(ParseHours(QStringLiteral("8.")), 800);
-    EXPECT_EQ(ParseHours(QStringLiteral("-1.25")), -125);
-    EXPECT_FALSE(ParseHours(QStringLiteral("8.125")));
-    EXPECT_FALSE(ParseHours(QStringLiteral("abc")));
-    EXPECT_FALSE(ParseHours(QString()));
-    // hundredths give the minutes back exactly
-    for (int m = 0; m <= 1440; ++m)
-        ASSERT_EQ(qRound(HoursOfMinutes(m) * 60 / 100.0), m) << m;
-}
-
 // ---- checks ----
 
 // A regular two-period shift with overtime that passes every check.
@@ -217,16 +199,6 @@ TEST(ShiftChecks, InTheirOrder)
             EXPECT_EQ(failure->field, c.field) << c.what;
         }
     }
-}
-
-TEST(ShiftChecks, ClockTexts)
-{
-    for (const char *ok : {"", " :  ", "00:00", "23:59", "T00:00", "T23:59", " 08:00 "})
-        EXPECT_TRUE(IsValidClockText(QString::fromUtf8(ok))) << ok;
-    for (const char *bad : {"24:00", "T24:00", "12:60", "1200", "12:0", "ab:cd", "TT01:00", "12:00x"})
-        EXPECT_FALSE(IsValidClockText(QString::fromUtf8(bad))) << bad;
-    EXPECT_EQ(NormalizedClock(QStringLiteral(" :  ")), QString());
-    EXPECT_EQ(NormalizedClock(QStringLiteral(" T01:00 ")), QStringLiteral("T01:00"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "database/procedures.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
+#include "kernel/hours.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/testdb.h"
 
@@ -94,6 +95,30 @@ TEST_F(ShiftStoreTest, SavedNightShiftKeepsWhatTheComputationReads)
     EXPECT_EQ(back->name, QStringLiteral("夜班"));
     EXPECT_EQ(back->totalHours, 750);
     EXPECT_TRUE(back->nightShift);
+}
+
+// Hours read back as the decimals that were stored, whatever binary value
+// SQLite keeps; a third decimal that another program wrote rounds half away
+// from zero (PostgreSQL's NUMERIC(18,2) rounds it so when it is written).
+TEST_F(ShiftStoreTest, HoursReadBackAsTheStoredDecimals)
+{
+    ShiftStore store(t.db(), code);
+    store.save(dayShift(QStringLiteral("A1"), QStringLiteral("早班")), QString());
+    const struct {
+        const char *stored;
+        Hundredths hours;
+    } cases[] = {
+        {"0.29", 29},    {"1.15", 115},   {"8.55", 855},     {"0.07", 7},
+        {"23.99", 2399}, {"-1.25", -125}, {"99999.99", 9999999}, {"1234567890123.45", 123456789012345},
+        {"1.005", 101},  {"0.285", 29},   {"-1.005", -101},
+    };
+    for (const auto &c : cases) {
+        t.db().exec(QStringLiteral("update team%1 set fixovertimes=? where team_no='A1'").arg(code),
+                    {QString::fromLatin1(c.stored)});
+        const auto back = store.find(QStringLiteral("A1"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->fixedOvertime, c.hours) << c.stored;
+    }
 }
 
 TEST_F(ShiftStoreTest, DuplicateCodeIsRefusedForBothKinds)

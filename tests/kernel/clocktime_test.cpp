@@ -1,9 +1,81 @@
+// Clock texts "[T]HH:MM": the strict reading of a shift's times and the
+// minutes of the shift day, and the lenient reading of rules and punches.
+
 #include "kernel/clocktime.h"
 
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <optional>
+
 #include <gtest/gtest.h>
+
+// ---- the times of a shift ----
+
+TEST(ShiftClockTest, ValidAndBlankTexts)
+{
+    for (const char *ok : {"", " :  ", "  ", ":", "00:00", "23:59", "T00:00", "T23:59", " 08:00 ", " T08:00"})
+        EXPECT_TRUE(IsValidClockText(QString::fromUtf8(ok))) << ok;
+    for (const char *bad : {"24:00", "T24:00", "12:60", "1200", "12:0", "8:00", "ab:cd", "TT01:00", "T 01:00",
+                            "12:00x", "12.00", "t01:00", "０８:００", "+1:00", "-1:00"})
+        EXPECT_FALSE(IsValidClockText(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(IsBlankClock(QStringLiteral(" : ")));
+    EXPECT_FALSE(IsBlankClock(QStringLiteral("T")));
+    EXPECT_EQ(NormalizedClock(QStringLiteral(" :  ")), QString());
+    EXPECT_EQ(NormalizedClock(QStringLiteral(" T01:00 ")), QStringLiteral("T01:00"));
+    // a text that is not a time stays for the check to refuse it
+    EXPECT_EQ(NormalizedClock(QStringLiteral(" 25:00")), QStringLiteral("25:00"));
+}
+
+TEST(ShiftClockTest, MinutesOfTheShiftDay)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<int> minutes;
+    } cases[] = {
+        {"00:00", 0},        {"08:30", 510},          {"23:59", 1439},        {"T00:00", 1440},
+        {"T02:00", 1560},    {"T23:59", 2879},        {" T06:00 ", 1800},     {"", std::nullopt},
+        {" :  ", std::nullopt}, {"24:00", std::nullopt}, {"T24:00", std::nullopt}, {"8:30", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShiftDayMinutes(QString::fromUtf8(c.text)), c.minutes) << c.text;
+
+    // every minute of the two days reads back from its text
+    for (int m = 0; m < 2880; ++m)
+        ASSERT_EQ(ShiftDayMinutes(ShiftDayClock(m)), m) << m;
+    EXPECT_EQ(ShiftDayClock(0), QStringLiteral("00:00"));
+    EXPECT_EQ(ShiftDayClock(1439), QStringLiteral("23:59"));
+    EXPECT_EQ(ShiftDayClock(1440), QStringLiteral("T00:00"));
+    EXPECT_EQ(ShiftDayClock(1565), QStringLiteral("T02:05"));
+    EXPECT_EQ(ShiftDayClock(-1), QString());
+    EXPECT_EQ(ShiftDayClock(2880), QString());
+}
+
+TEST(ShiftClockTest, MinutesIncreaseAlongTheShift)
+{
+    const struct
+    {
+        const char *what;
+        QStringList times;
+        QList<int> minutes;
+    } cases[] = {
+        {"day", {"08:00", "12:00", "13:00", "17:00"}, {480, 720, 780, 1020}},
+        {"end past midnight without T", {"22:00", "06:00"}, {1320, 1800}},
+        {"end past midnight with T", {"22:00", "T06:00"}, {1320, 1800}},
+        {"T only on a later time", {"20:00", "23:30", "00:30", "T05:00"}, {1200, 1410, 1470, 1740}},
+        {"equal times stay", {"12:00", "12:00"}, {720, 720}},
+        {"blanks give 0 and are skipped", {"20:00", "", " :  ", "02:00"}, {1200, 0, 0, 1560}},
+        {"an unreadable time is skipped", {"20:00", "25:00", "21:00"}, {1200, 0, 1260}},
+        // a T time earlier than a T time before it goes to the day after
+        {"T before an earlier T", {"T05:00", "T01:00"}, {1740, 2940}},
+        {"nothing", {}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MinutesAlongShift(c.times), c.minutes) << c.what;
+}
+
+// ---- rules and punches ----
 
 TEST(ClockTimeTest, TimeToMinutes)
 {
