@@ -3,6 +3,7 @@
 #include "core/kserverini.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Database;
@@ -32,6 +33,7 @@ public:
     // The message that keeps the values from being saved, or an empty text.
     static QString validateForSave(const KServerValues &values);
     // Writes KServer.ini when the values are valid; true when written.
+    // Otherwise shows why and writes nothing.
     bool save(const KServerValues &values);
 
     // Where the install image is looked for before the user is asked; and
