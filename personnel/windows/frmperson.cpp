@@ -471,7 +471,7 @@ bool TFrmPerson::onResignedNode() const
 void TFrmPerson::RefreshPhotoPanel()
 {
     // the folder and file as the editor saves them
-    const QString folder = PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder());
+    const QString folder = ConfigPaths::photoFolder(PhotoFolder);
     if (!CheckBox1->isChecked() || !QFileInfo(folder).isDir())
         return;
     const int row = DBGrid1->currentRow();
