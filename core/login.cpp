@@ -146,8 +146,9 @@ LoginResult CheckLogin(const QString &userName, const QString &password, const I
     const KServerValues values = KServerIni::read(kserverIni);
     try {
         DMSYS->ADOConnection1.open(LoginConnectionSettings(values, true), true);
-    } catch (const DbError &) {
-        Msg::error(kServerLoginMessage);
+    } catch (const DbError &e) {
+        // The driver's reason, without any statement.
+        Msg::error(kServerLoginMessage + u'\n' + e.reason());
         return LoginResult::ConnectFailed;
     }
 
