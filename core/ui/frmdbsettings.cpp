@@ -103,6 +103,9 @@ void TFrmMain::LoadDbSettings()
     rb1->setChecked(v.integrated);
     rb2->setChecked(!v.integrated);
     updateLoginControls();
+    // The password box stays empty: the user types the password again here.
+    if (!v.passwordProblem.isEmpty())
+        Msg::error(v.passwordProblem);
 }
 
 KServerValues TFrmMain::values() const

@@ -235,4 +235,31 @@ TEST_F(DbSettingsDialogTest, ClosingWithBothNamesWritesTheFile)
     EXPECT_EQ(KServerIni::read(ini).database, QStringLiteral("考勤库"));
 }
 
+TEST_F(DbSettingsDialogTest, APasswordThatCannotBeReadIsSaidWhenTheDialogOpens)
+{
+    const QString ini = configDir.filePath(QStringLiteral("KServer.ini"));
+    KServerValues v;
+    v.server = t.settings().server;
+    v.database = QStringLiteral("考勤库");
+    v.password = QStringLiteral("secret");
+    KServerIni::write(v, ini);
+    ASSERT_TRUE(QFile::remove(configDir.filePath(QStringLiteral("KServer.key"))));
+
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.last().kind, Msg::Kind::Error);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("数据库密码无法读出，请在数据库设置中重新输入密码!\n")))
+        << messages.last().toStdString();
+    EXPECT_EQ(dlg.Edit2->text(), QString());
+    EXPECT_EQ(dlg.Edit4->text(), QStringLiteral("考勤库"));
+
+    // typed again, the password is kept with a new key
+    dlg.show();
+    dlg.Edit2->setText(QStringLiteral("again"));
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    const KServerValues back = KServerIni::read(ini);
+    EXPECT_EQ(back.password, QStringLiteral("again"));
+    EXPECT_TRUE(back.passwordProblem.isEmpty());
+}
+
 }  // namespace
