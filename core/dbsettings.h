@@ -21,7 +21,7 @@ public:
     Mode mode() const { return m_mode; }
 
     // Reconnects the connection with the values; "连接成功!" unless silent,
-    // "连接失败!" always on failure. True when connected.
+    // "连接失败!" and the reason always on failure. True when connected.
     bool connectWithSettings(const KServerValues &values, bool silent, bool withCatalog);
     // 连接 (attend, with the database) or 测试连接 (dbsetup, the server alone).
     bool testConnection(const KServerValues &values);

@@ -17,6 +17,7 @@
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/trees.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "kernel/inifile.h"
@@ -656,8 +657,8 @@ void TFrmPerson::F6BTNClick()
         return;
     try {
         PersonList::resign(DMSYS->ADOConnection1, issue, r);
-    } catch (...) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!"));
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
     }
     RequeryPersonList();

@@ -77,7 +77,9 @@ TEST_F(DbSettingsDialogTest, ConnectReportsSuccessAndFailure)
     // attend's 连接 needs the database itself
     fill(dlg, TestDatabase::uniqueName(QStringLiteral("absent")));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(messages.last(), QStringLiteral("连接失败!"));
+    // the sentence, then the database's reason
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("连接失败!\n"))) << messages.last().toStdString();
+    EXPECT_GT(messages.last().size(), QStringLiteral("连接失败!\n").size());
 }
 
 TEST_F(DbSettingsDialogTest, DbsetupTestsTheServerAloneBeforeTheDatabaseExists)
@@ -97,7 +99,9 @@ TEST_F(DbSettingsDialogTest, UnreachableServerFails)
     fill(dlg, QStringLiteral("x"));
     dlg.Edit1->setText(QStringLiteral("127.0.0.1:1"));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(messages.last(), QStringLiteral("连接失败!"));
+    // the sentence, then the database's reason
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("连接失败!\n"))) << messages.last().toStdString();
+    EXPECT_GT(messages.last().size(), QStringLiteral("连接失败!\n").size());
 }
 
 TEST_F(DbSettingsDialogTest, CreateDatabaseFromTheImage)
