@@ -1,4 +1,5 @@
 #include "core/configpaths.h"
+#include "database/connectionsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,46 @@ QString configFile(const QString &name)
 QString programFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QString dataFolder()
+{
+    return embeddedDataFolder();
+}
+
+namespace {
+
+QString withSeparator(const QString &folder)
+{
+    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder;
+    return folder + u'/';
+}
+
+QString settingFolder(const QString &setting, const QString &defaultName)
+{
+    const QString f = setting.trimmed();
+    if (f.isEmpty() || f == QStringLiteral("\\")) {
+        // The default must work without any setup: nobody is asked to make it.
+        const QString folder = QDir(dataFolder()).absoluteFilePath(defaultName);
+        QDir().mkpath(folder);
+        return withSeparator(folder);
+    }
+    if (QDir::isAbsolutePath(f))
+        return withSeparator(f);
+    return withSeparator(QDir(programFolder()).filePath(f));
+}
+
+}  // namespace
+
+QString photoFolder(const QString &setting)
+{
+    return settingFolder(setting, QStringLiteral("photos"));
+}
+
+QString scanFolder(const QString &setting)
+{
+    return settingFolder(setting, QStringLiteral("scans"));
 }
 
 }  // namespace ConfigPaths

@@ -20,8 +20,8 @@ bool DbSettingsLogic::connectWithSettings(const KServerValues &values, bool sile
 {
     try {
         m_db.open(KServerIni::connectionOf(values), withCatalog);
-    } catch (const DbError &) {
-        Msg::error(QStringLiteral("连接失败!"));
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("连接失败!") + u'\n' + e.reason());
         return false;
     }
     if (!silent)

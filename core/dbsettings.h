@@ -21,7 +21,7 @@ public:
     Mode mode() const { return m_mode; }
 
     // Reconnects the connection with the values; "连接成功!" unless silent,
-    // "连接失败!" always on failure. True when connected.
+    // "连接失败!" and the reason always on failure. True when connected.
     bool connectWithSettings(const KServerValues &values, bool silent, bool withCatalog);
     // 连接 (attend, with the database) or 测试连接 (dbsetup, the server alone).
     bool testConnection(const KServerValues &values);
@@ -33,6 +33,7 @@ public:
     // The message that keeps the values from being saved, or an empty text.
     static QString validateForSave(const KServerValues &values);
     // Writes KServer.ini when the values are valid; true when written.
+    // Otherwise shows why and writes nothing.
     bool save(const KServerValues &values);
 
     // Where the install image is looked for before the user is asked; and

@@ -11,7 +11,7 @@ TDMSYS::TDMSYS()
 
 QDateTime TDMSYS::serverNow() const
 {
-    return QDateTime::currentDateTime().addMSecs(m_clockOffsetMs);
+    return workstationClock().addMSecs(m_clockOffsetMs);
 }
 
 WindowRights LoadWindowRights(const QString &caption)
@@ -58,5 +58,5 @@ void SyncClockWithServer()
     Database &db = DMSYS->ADOConnection1;
     const QDateTime server = Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind())));
     if (server.isValid())
-        DMSYS->setClockOffsetMs(QDateTime::currentDateTime().msecsTo(server));
+        DMSYS->setClockOffsetMs(DMSYS->workstationClock().msecsTo(server));
 }

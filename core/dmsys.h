@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // The shared data module: the program's one database connection, the shared
 // queries and command, and the login fields. Created once at start-up and
@@ -33,6 +34,9 @@ public:
     // The database server's time: the workstation's clock is never set, the
     // offset to the server is kept instead and used wherever "now" is stored.
     QDateTime serverNow() const;
+    // The workstation's clock that the offset is taken from (a test sets
+    // one that differs from the server's).
+    std::function<QDateTime()> workstationClock = [] { return QDateTime::currentDateTime(); };
     qint64 clockOffsetMs() const { return m_clockOffsetMs; }
     void setClockOffsetMs(qint64 ms) { m_clockOffsetMs = ms; }
 

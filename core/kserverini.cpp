@@ -10,6 +10,7 @@ namespace KServerIni {
 namespace {
 const QString kLink = QStringLiteral("ADODBLink");
 const QString kCompany = QStringLiteral("COMPANY");
+const QString kPasswordUnreadable = QStringLiteral("数据库密码无法读出，请在数据库设置中重新输入密码!");
 
 // Every text key reads with the default "0".
 QString readReversed(const IniFile &ini, const QString &section, const QString &key)
@@ -22,19 +23,36 @@ void writeReversed(IniFile &ini, const QString &section, const QString &key, con
     ini.writeBytes(section, key, reverseBytes(toGbk(text)));
 }
 
-QString readPassword(const IniFile &ini, const QString &keyPath)
+// The password of the file, or an empty one and why it could not be read.
+void readPassword(const IniFile &ini, const QString &keyPath, KServerValues &v)
 {
     const QByteArray raw = ini.readBytes(kLink, QStringLiteral("P"), QByteArrayLiteral("0"));
     const QString stored = QString::fromLatin1(raw);
-    if (!SecretBox::isProtected(stored))
-        return fromGbk(reverseBytes(raw));  // an older file: the password reversed
+    if (!SecretBox::isProtected(stored)) {
+        v.password = fromGbk(reverseBytes(raw));  // an older file: the password reversed
+        return;
+    }
+    QString reason;
     try {
         SecretBox box(keyPath);
         const SecretBox::Unprotected p = box.unprotect(stored);
-        return p.ok() ? p.text : QString();
-    } catch (const SecretBoxError &) {
-        return QString();
+        switch (p.status) {
+        case SecretBox::Status::Ok:
+            v.password = p.text;
+            return;
+        case SecretBox::Status::KeyMissing:
+            reason = QStringLiteral("密钥文件 %1 不存在").arg(keyPath);
+            break;
+        case SecretBox::Status::Undecryptable:
+        case SecretBox::Status::NotProtected:
+            reason = QStringLiteral("密码无法用密钥文件 %1 解开 (密钥文件已更换或已损坏，或 KServer.ini 已损坏)").arg(keyPath);
+            break;
+        }
+    } catch (const SecretBoxError &e) {
+        reason = e.message();
     }
+    v.password.clear();
+    v.passwordProblem = kPasswordUnreadable + u'\n' + reason;
 }
 }  // namespace
 
@@ -65,7 +83,7 @@ KServerValues read(const QString &iniPath)
         v.server = readReversed(ini, kLink, QStringLiteral("S"));
         v.database = readReversed(ini, kLink, QStringLiteral("D"));
         v.login = readReversed(ini, kLink, QStringLiteral("L"));
-        v.password = readPassword(ini, keyFileBeside(iniPath));
+        readPassword(ini, keyFileBeside(iniPath), v);
         v.integrated = ini.readBool(kLink, QStringLiteral("I"), false);
     } else {
         v.server = QStringLiteral("(LOCAL)");

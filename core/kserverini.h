@@ -17,6 +17,10 @@ struct KServerValues {
     bool integrated = false;
     QString company;
     bool hasLinkSection = false;
+    // Why a stored password could not be read back (the key file missing,
+    // damaged or open to other users): the system's sentence, then the
+    // reason. The password is then empty. Empty when all went well.
+    QString passwordProblem;
 };
 
 namespace KServerIni {
@@ -25,7 +29,8 @@ QString path();
 QString keyFile();
 
 // A missing file or section gives server "(LOCAL)", login "sa", an empty
-// password and sign-in by name and password.
+// password and sign-in by name and password. A password that cannot be read
+// back comes back empty with passwordProblem set, for the caller to show.
 KServerValues read(const QString &iniPath = path());
 // Writes section "ADODBLink" (S, D, I, L, P) and "COMPANY" (UNIT); throws
 // DbError when the file or the key cannot be written.

@@ -146,8 +146,13 @@ LoginResult CheckLogin(const QString &userName, const QString &password, const I
     const KServerValues values = KServerIni::read(kserverIni);
     try {
         DMSYS->ADOConnection1.open(LoginConnectionSettings(values, true), true);
-    } catch (const DbError &) {
-        Msg::error(kServerLoginMessage);
+    } catch (const DbError &e) {
+        // The driver's reason without any statement; a password that could
+        // not be read back is the likely cause, so it is named as well.
+        QString text = kServerLoginMessage + u'\n' + e.reason();
+        if (!values.passwordProblem.isEmpty())
+            text += u'\n' + values.passwordProblem;
+        Msg::error(text);
         return LoginResult::ConnectFailed;
     }
 

@@ -54,7 +54,7 @@ bool ConnectFirst(const QString &kserverIni = KServerIni::path());
 
 enum class LoginResult {
     Ok,
-    ConnectFailed,   // after "服务器登录出错!..."
+    ConnectFailed,   // after "服务器登录出错!..." and the database's reason
     WrongPassword,   // after "用户名或密码错误,未能登录,系统退出!"
 };
 
@@ -81,5 +81,7 @@ bool LoadNewestAccount();
 inline const QString kNoAccountMessage = QStringLiteral("数据库中没有考勤帐套,请先建立帐套!系统退出!");
 inline const QString kBadAccountMessage = QStringLiteral("考勤帐套名称无效,系统退出!");
 inline const QString kWrongPasswordMessage = QStringLiteral("用户名或密码错误,未能登录,系统退出!");
+// A database that opened but cannot be read during the login.
+inline const QString kOpenFailedMessage = QStringLiteral("数据库打开失败!");
 inline const QString kServerLoginMessage =
     QStringLiteral("服务器登录出错!可能是SQLSERVER没有启动或者是数据库脱机,系统退出!");

@@ -1,5 +1,6 @@
 #include "core/mainmenu.h"
 
+#include "core/configpaths.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "kernel/lunar.h"
@@ -133,14 +134,6 @@ QKeySequence ShortcutFromText(const QString &text)
 
 // ---------------------------------------------------------------- settings ---
 
-QString FolderWithSeparator(const QString &folder)
-{
-    const QString f = folder.trimmed();
-    if (f.endsWith(u'/') || f.endsWith(u'\\'))
-        return f;
-    return f + u'/';
-}
-
 void LoadSystemSettings()
 {
     SharedQuery &q = DMSYS->ADOQuery1;
@@ -149,8 +142,8 @@ void LoadSystemSettings()
         q.close();
         return;
     }
-    PhotoFolder = FolderWithSeparator(q.fieldByName(QStringLiteral("EmpPhotoDir")).toString());
-    ScanFolder = FolderWithSeparator(q.fieldByName(QStringLiteral("ScanFileDir")).toString());
+    PhotoFolder = ConfigPaths::photoFolder(q.fieldByName(QStringLiteral("EmpPhotoDir")).toString());
+    ScanFolder = ConfigPaths::scanFolder(q.fieldByName(QStringLiteral("ScanFileDir")).toString());
     HasIdReader = fieldIsTrue(q, "IDReader");
     IdPhotoAsPersonPhoto = fieldIsTrue(q, "IDRAsPhoto");
     AbsentRegEnabled = fieldIsTrue(q, "enable_absent");

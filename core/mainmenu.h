@@ -41,13 +41,10 @@ QHash<QString, QString> LoadMenuShortcuts(const QList<MenuEntry> &menu = MainMen
 // empty for an empty or unknown text.
 QKeySequence ShortcutFromText(const QString &text);
 
-// Copies the settings of attsyssetup into the login state (PhotoFolder,
-// ScanFolder, HasIdReader, IdPhotoAsPersonPhoto, AbsentRegEnabled,
-// ResignNeedsApproval, ShowHiddenPersons).
+// Copies the settings of attsyssetup into the login state (PhotoFolder and
+// ScanFolder as ConfigPaths resolves them, HasIdReader, IdPhotoAsPersonPhoto,
+// AbsentRegEnabled, ResignNeedsApproval, ShowHiddenPersons).
 void LoadSystemSettings();
-// A folder text ending in a path separator ("/" added unless it already
-// ends in "/" or "\"); an empty folder becomes "/".
-QString FolderWithSeparator(const QString &folder);
 // Whether any HR reminder kind is enabled.
 bool AnyReminderEnabled();
 // Re-read at every activation of the frame: sets UseFuzzyShift and returns

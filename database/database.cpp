@@ -143,7 +143,7 @@ void Database::open(const ConnectionSettings &settings, bool withCatalog)
         if (!db.open())
             throw DbError(driverText(db.lastError()));
     }
-    prepareConnection();
+    prepareOrClose();
 }
 
 void Database::openSqliteFile(const QString &path)
@@ -159,12 +159,25 @@ void Database::openSqliteFile(const QString &path)
     db.setDatabaseName(path);
     if (!db.open())
         throw DbError(driverText(db.lastError()));
-    prepareConnection();
+    prepareOrClose();
+}
+
+void Database::prepareOrClose()
+{
+    try {
+        prepareConnection();
+    } catch (const DbError &) {
+        close();
+        throw;
+    }
 }
 
 void Database::prepareConnection()
 {
     if (m_kind == DbKind::SQLite) {
+        // SQLite opens any file; reading its schema tells a damaged one now
+        // rather than at the first query of the login.
+        exec(QStringLiteral("select count(*) from sqlite_master"));
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         // Readers never block a writer, and a writer never blocks readers.
         // (An in-memory database keeps its own journal.)
@@ -213,13 +226,13 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         ok = q.exec(sql);
     } else {
         if (!q.prepare(SqlText::positionalize(sql)))
-            throw DbError(driverText(q.lastError()) + QStringLiteral("\n") + sql);
+            throw DbError(driverText(q.lastError()), sql);
         for (const QVariant &v : params)
             q.addBindValue(normalizedParam(v));
         ok = q.exec();
     }
     if (!ok)
-        throw DbError(driverText(q.lastError()) + QStringLiteral("\n") + sql);
+        throw DbError(driverText(q.lastError()), sql);
     return q;
 }
 
@@ -257,7 +270,7 @@ qint64 Database::insertReturningKey(const QString &sql, const QVariantList &para
         id = q.lastInsertId().toLongLong(&ok);
     }
     if (!ok || id <= 0)
-        throw DbError(QStringLiteral("新记录没有返回%1").arg(key) + QStringLiteral("\n") + sql);
+        throw DbError(QStringLiteral("新记录没有返回%1").arg(key), sql);
     return id;
 }
 

@@ -25,7 +25,8 @@ public:
 
     // Opens a connection; withCatalog=false reaches the server alone (the
     // PostgreSQL maintenance database, or an in-memory SQLite database).
-    // Throws DbError with the driver's text when it fails.
+    // Throws DbError with the driver's text when it fails, an SQLite file
+    // that is no database included; the connection is then closed.
     void open(const ConnectionSettings &settings, bool withCatalog = true);
     // Opens an SQLite file directly (install image, tests).
     void openSqliteFile(const QString &path);
@@ -73,6 +74,7 @@ private:
     void commit();
     void rollback();
     void prepareConnection();
+    void prepareOrClose();
 
     QString m_name;
     DbKind m_kind = DbKind::SQLite;

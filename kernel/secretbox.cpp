@@ -172,8 +172,10 @@ SecretBox::Unprotected SecretBox::unprotect(const QString &stored)
     const qsizetype overhead = qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
     if (!decoded || sealed.size() < overhead)
         return result;
-    if (!loadKey(false))
+    if (!loadKey(false)) {
+        result.status = Status::KeyMissing;
         return result;
+    }
 
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
     QByteArray plain(sealed.size() - overhead, Qt::Uninitialized);

@@ -33,6 +33,7 @@ public:
         Ok,            // text holds the secret
         NotProtected,  // the value is not in protected form (an older file)
         Undecryptable, // protected, but damaged or made with another key
+        KeyMissing,    // protected, and there is no key file to open it
     };
     struct Unprotected
     {
@@ -48,8 +49,8 @@ public:
 
     // Throws SecretBoxError when the key file cannot be created or is unsafe.
     QString protect(const QString &secret);
-    // Throws SecretBoxError when the key file is unsafe; a missing key file
-    // makes a protected value Undecryptable (no key is created for it).
+    // Throws SecretBoxError when the key file is unsafe or damaged; a missing
+    // key file gives KeyMissing (no key is created for it).
     Unprotected unprotect(const QString &stored);
 
     static bool isProtected(const QString &stored);

@@ -334,20 +334,6 @@ QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const Q
     return name;
 }
 
-QString resolvePhotoFolder(const QString &photoFolder, const QString &programFolder)
-{
-    const QString f = photoFolder.trimmed();
-    if (f.isEmpty() || QDir::isAbsolutePath(f))
-        return f;
-    return QDir(programFolder).filePath(f);
-}
-
-bool usablePhotoFolder(const QString &photoFolder)
-{
-    const QString f = photoFolder.trimmed();
-    return !f.isEmpty() && f != QStringLiteral("\\");
-}
-
 QString photoPath(const QString &photoFolder, const QVariant &photo)
 {
     const QString name = photo.isNull() ? QString() : photo.toString().trimmed();

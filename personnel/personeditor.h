@@ -83,11 +83,6 @@ QString plannedPhotoName(const QString &sourceFile, const QString &photoFolder, 
 // reason when it fails, leaving the file already there as it was.
 QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const QString &empNo);
 
-// The photo folder as configured, or relative to the program's folder when
-// it names no absolute place.
-QString resolvePhotoFolder(const QString &photoFolder, const QString &programFolder);
-// Whether a photo folder is configured at all (not blank, not a lone "\\").
-bool usablePhotoFolder(const QString &photoFolder);
 // The stored photo's file to show: a plain file name inside the folder that
 // exists; empty otherwise (a name with a folder part is never followed).
 QString photoPath(const QString &photoFolder, const QVariant &photo);

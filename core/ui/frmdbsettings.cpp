@@ -103,6 +103,9 @@ void TFrmMain::LoadDbSettings()
     rb1->setChecked(v.integrated);
     rb2->setChecked(!v.integrated);
     updateLoginControls();
+    // The password box stays empty: the user types the password again here.
+    if (!v.passwordProblem.isEmpty())
+        Msg::error(v.passwordProblem);
 }
 
 KServerValues TFrmMain::values() const
@@ -126,9 +129,11 @@ void TFrmMain::updateLoginControls()
 
 void TFrmMain::done(int r)
 {
-    // Every way of closing writes the file; empty names keep the dialog open.
-    if (!m_logic.save(values()))
-        return;
+    // Every way of closing writes the file when both names are given. An
+    // empty name (like a file that cannot be written) is said, and the
+    // dialog closes all the same: on the first start of dbsetup there is
+    // nothing to keep, and the user must be able to leave.
+    m_logic.save(values());
     QDialog::done(r);
 }
 

@@ -9,8 +9,8 @@ class QPushButton;
 class QRadioButton;
 
 // The database settings dialog "数据库设置". It fills itself from KServer.ini
-// and writes the file back when it closes with valid values; a server or
-// database name left empty keeps it open with its message.
+// and writes the file back when it closes with valid values; with a server or
+// database name left empty it says so, writes nothing and closes.
 class TFrmMain : public QDialog {
     Q_OBJECT
 public:

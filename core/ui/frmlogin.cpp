@@ -114,7 +114,7 @@ void Tfrmlogin::btnOKClick()
         ok = CheckLogin(Edit1->text().trimmed(), Edit2->text().trimmed(), m_install) == LoginResult::Ok
              && LoadNewestAccount();
     } catch (const DbError &e) {
-        Msg::error(e.message());
+        Msg::error(kOpenFailedMessage + u'\n' + e.reason());
     }
     // The typed password is not kept in the window that stays alive.
     Edit2->clear();

@@ -609,8 +609,8 @@ bool TFrmPrintReport::writeDefinition(const QString &name, const QString &failur
     def.setup.reportName = name;
     try {
         store().write(def, now());
-    } catch (const DbError &) {
-        Msg::error(failureText);
+    } catch (const DbError &e) {
+        Msg::error(failureText + u'\n' + e.reason());
         return false;
     }
     m_def = def;

@@ -93,8 +93,8 @@ void TFrmReportSel::deleteClick()
         return;
     try {
         PrintReportStore(DMSYS->ADOConnection1, AccountCode).remove(m_module, name);
-    } catch (const DbError &) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!"));
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
     }
     reload();
 }

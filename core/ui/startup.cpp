@@ -42,5 +42,6 @@ int RunAttend(QApplication &app)
         QApplication::restoreOverrideCursor();
     frmmainmenu = nullptr;
     DMSYS = nullptr;
-    return rc;
+    // A run that ended at the login did not start: say so to the caller.
+    return LoginFailed ? kLoginFailedStatus : rc;
 }

@@ -71,9 +71,9 @@ void TFrmPerDetTree_ad::BitBtn1Click()
     } else {
         try {
             Departments::saveEdit(m_state, m_row.nkey, code, name);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             // Nothing was saved; the tree shows the database as it is.
-            Msg::error(u"执行该操作发生错误,数据保存失败!"_s, u"错误"_s);
+            Msg::error(u"执行该操作发生错误,数据保存失败!"_s + u'\n' + e.reason(), u"错误"_s);
         }
     }
     m_state.DeptEditCancelled = false;

@@ -17,6 +17,7 @@
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/trees.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "kernel/inifile.h"
@@ -471,7 +472,7 @@ bool TFrmPerson::onResignedNode() const
 void TFrmPerson::RefreshPhotoPanel()
 {
     // the folder and file as the editor saves them
-    const QString folder = PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder());
+    const QString folder = ConfigPaths::photoFolder(PhotoFolder);
     if (!CheckBox1->isChecked() || !QFileInfo(folder).isDir())
         return;
     const int row = DBGrid1->currentRow();
@@ -656,8 +657,8 @@ void TFrmPerson::F6BTNClick()
         return;
     try {
         PersonList::resign(DMSYS->ADOConnection1, issue, r);
-    } catch (...) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!"));
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
     }
     RequeryPersonList();

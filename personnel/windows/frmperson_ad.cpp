@@ -396,7 +396,7 @@ QWidget *TFrmPerson_ad::buildEntryPage()
     connect(btnDelPhoto, &QPushButton::clicked, this, [this] { runGuarded([this] { deletePhotoClick(); }); });
     connect(btnPhoto, &QPushButton::clicked, this, [this] {
         runGuarded([this] {
-            const QString folder = PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder());
+            const QString folder = ConfigPaths::photoFolder(PhotoFolder);
             const QString file = QFileDialog::getOpenFileName(this, u"载入照片"_s, folder,
                                                               u"图片 (*.jpg *.jpeg *.bmp *.png)"_s);
             if (!file.isEmpty())
@@ -761,9 +761,9 @@ void TFrmPerson_ad::btnokClick()
     }
     // the picture goes into the photo folder only once the row is saved, so
     // a failed save or 退出 leaves the folder as it was
-    const QString folder = PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder());
+    const QString folder = ConfigPaths::photoFolder(PhotoFolder);
     QString photoSource;
-    if (m_cardPhoto && IdPhotoAsPersonPhoto && PersonEditor::usablePhotoFolder(PhotoFolder)) {
+    if (m_cardPhoto && IdPhotoAsPersonPhoto) {
         try {
             photoSource = PersonEditor::cardPhotoFile(readerFolder);
         } catch (const DbError &e) {
@@ -963,7 +963,7 @@ void TFrmPerson_ad::loadPhoto(const QString &file)
     if (m_readOnly)
         return;
     const QString name = PersonEditor::plannedPhotoName(
-        file, PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()),
+        file, ConfigPaths::photoFolder(PhotoFolder),
         fieldValue(u"emp_no"_s).toString());
     m_pendingPhoto = QFileInfo(file).absoluteFilePath();
     putRow({{u"photo"_s, name}});
@@ -975,7 +975,7 @@ void TFrmPerson_ad::ShowEditorPhoto()
     // a chosen picture shows from its own file until the save puts it in place
     const QString file = !m_pendingPhoto.isEmpty()
                              ? m_pendingPhoto
-                             : PersonEditor::photoPath(PersonEditor::resolvePhotoFolder(PhotoFolder, ConfigPaths::programFolder()),
+                             : PersonEditor::photoPath(ConfigPaths::photoFolder(PhotoFolder),
                                                        fieldValue(u"photo"_s));
     const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
     if (picture.isNull()) {

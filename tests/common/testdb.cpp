@@ -111,8 +111,9 @@ void createFromTemplate(const ConnectionSettings &settings)
 
 TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
 {
-    if (m_kind == DbKind::SQLite)
-        qputenv("ATTEND_DATA_DIR", m_dataDir.path().toLocal8Bit());
+    // The data folder of the test on both kinds: the embedded databases live
+    // there, and the default photo and scan folders are made there.
+    qputenv("ATTEND_DATA_DIR", m_dataDir.path().toLocal8Bit());
     m_settings = serverSettings(m_kind);
     m_settings.database = uniqueName(QStringLiteral("attendtest"));
     if (m_kind == DbKind::PostgreSQL)

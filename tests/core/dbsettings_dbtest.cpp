@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,7 +77,9 @@ TEST_F(DbSettingsDialogTest, ConnectReportsSuccessAndFailure)
     // attend's 连接 needs the database itself
     fill(dlg, TestDatabase::uniqueName(QStringLiteral("absent")));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(messages.last(), QStringLiteral("连接失败!"));
+    // the sentence, then the database's reason
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("连接失败!\n"))) << messages.last().toStdString();
+    EXPECT_GT(messages.last().size(), QStringLiteral("连接失败!\n").size());
 }
 
 TEST_F(DbSettingsDialogTest, DbsetupTestsTheServerAloneBeforeTheDatabaseExists)
@@ -96,7 +99,9 @@ TEST_F(DbSettingsDialogTest, UnreachableServerFails)
     fill(dlg, QStringLiteral("x"));
     dlg.Edit1->setText(QStringLiteral("127.0.0.1:1"));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(messages.last(), QStringLiteral("连接失败!"));
+    // the sentence, then the database's reason
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("连接失败!\n"))) << messages.last().toStdString();
+    EXPECT_GT(messages.last().size(), QStringLiteral("连接失败!\n").size());
 }
 
 TEST_F(DbSettingsDialogTest, CreateDatabaseFromTheImage)
@@ -148,35 +153,117 @@ TEST_F(DbSettingsDialogTest, MissingImageAsksAndCanBeAbandoned)
     EXPECT_EQ(messages.last(), QStringLiteral("数据库建立成功!"));
 }
 
-TEST_F(DbSettingsDialogTest, ClosingWritesTheFileOnlyWithBothNames)
+TEST_F(DbSettingsDialogTest, ClosingWithAnEmptyNameSaysSoWritesNothingAndCloses)
+{
+    // The first start of dbsetup: no file yet, and the user leaves at once.
+    const QString ini = configDir.filePath(QStringLiteral("KServer.ini"));
+    const struct {
+        const char *how;
+        std::function<void(TFrmMain &)> close;
+    } ways[] = {
+        {"退出", [](TFrmMain &d) { QTest::mouseClick(d.BitBtn2, Qt::LeftButton); }},
+        {"Esc", [](TFrmMain &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TFrmMain &d) { d.close(); }},
+    };
+    const struct {
+        const char *server;
+        const char *database;
+        const char *message;
+    } names[] = {
+        {nullptr, "", "数据库名称不能为空!"},
+        {nullptr, "  ", "数据库名称不能为空!"},
+        {"  ", "考勤库", "数据库服务器不能为空!"},
+    };
+    for (const auto mode : {DbSettingsLogic::Mode::Dbsetup, DbSettingsLogic::Mode::Attend}) {
+        for (const auto &way : ways) {
+            for (const auto &n : names) {
+                SCOPED_TRACE(std::string(way.how) + " / [" + n.database + "]");
+                messages.clear();
+                TFrmMain dlg(connection, mode);
+                dlg.show();
+                fill(dlg, QString::fromUtf8(n.database));
+                if (n.server)
+                    dlg.Edit1->setText(QString::fromUtf8(n.server));
+                way.close(dlg);
+                EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(n.message)});
+                EXPECT_FALSE(dlg.isVisible());
+                EXPECT_EQ(dlg.result(), QDialog::Rejected);
+                EXPECT_FALSE(QFile::exists(ini));
+            }
+        }
+    }
+}
+
+TEST_F(DbSettingsDialogTest, TestAndCreateKeepTheDialogOpenWithAnEmptyName)
+{
+    for (const auto mode : {DbSettingsLogic::Mode::Dbsetup, DbSettingsLogic::Mode::Attend}) {
+        TFrmMain dlg(connection, mode);
+        dlg.show();
+        fill(dlg, QString());
+        messages.clear();
+        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(messages.shown.size(), 1);
+
+        messages.clear();
+        QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), QStringLiteral("数据库名称不能为空!"));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(QFile::exists(configDir.filePath(QStringLiteral("KServer.ini"))));
+    }
+}
+
+TEST_F(DbSettingsDialogTest, ClosingWithBothNamesWritesTheFile)
 {
     const QString ini = configDir.filePath(QStringLiteral("KServer.ini"));
     {
         TFrmMain dlg(connection, DbSettingsLogic::Mode::Attend);
         dlg.show();
-        fill(dlg, QString());
-        QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
-        EXPECT_EQ(messages.last(), QStringLiteral("数据库名称不能为空!"));
-        EXPECT_TRUE(dlg.isVisible());
-        EXPECT_FALSE(QFile::exists(ini));
-
-        dlg.Edit1->setText(QStringLiteral("  "));
-        dlg.Edit4->setText(QStringLiteral("x"));
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-        EXPECT_EQ(messages.last(), QStringLiteral("数据库服务器不能为空!"));
-        EXPECT_FALSE(QFile::exists(ini));
-
         fill(dlg, QStringLiteral("考勤库"));
         QTest::keyClick(&dlg, Qt::Key_Escape);
         EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty());
     }
     const KServerValues v = KServerIni::read(ini);
     EXPECT_EQ(v.database, QStringLiteral("考勤库"));
     EXPECT_EQ(v.server, t.settings().server);
 
-    // The next dialog shows what was written.
+    // The next dialog shows what was written, and leaving it with a name
+    // emptied keeps the file as it was.
     TFrmMain again(connection, DbSettingsLogic::Mode::Dbsetup);
+    again.show();
     EXPECT_EQ(again.Edit4->text(), QStringLiteral("考勤库"));
+    again.Edit4->clear();
+    QTest::mouseClick(again.BitBtn2, Qt::LeftButton);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(KServerIni::read(ini).database, QStringLiteral("考勤库"));
+}
+
+TEST_F(DbSettingsDialogTest, APasswordThatCannotBeReadIsSaidWhenTheDialogOpens)
+{
+    const QString ini = configDir.filePath(QStringLiteral("KServer.ini"));
+    KServerValues v;
+    v.server = t.settings().server;
+    v.database = QStringLiteral("考勤库");
+    v.password = QStringLiteral("secret");
+    KServerIni::write(v, ini);
+    ASSERT_TRUE(QFile::remove(configDir.filePath(QStringLiteral("KServer.key"))));
+
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.last().kind, Msg::Kind::Error);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("数据库密码无法读出，请在数据库设置中重新输入密码!\n")))
+        << messages.last().toStdString();
+    EXPECT_EQ(dlg.Edit2->text(), QString());
+    EXPECT_EQ(dlg.Edit4->text(), QStringLiteral("考勤库"));
+
+    // typed again, the password is kept with a new key
+    dlg.show();
+    dlg.Edit2->setText(QStringLiteral("again"));
+    QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+    const KServerValues back = KServerIni::read(ini);
+    EXPECT_EQ(back.password, QStringLiteral("again"));
+    EXPECT_TRUE(back.passwordProblem.isEmpty());
 }
 
 }  // namespace

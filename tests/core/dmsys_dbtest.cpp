@@ -74,10 +74,30 @@ TEST_F(DmsysTest, RecordColorsFromTheTable)
 
 TEST_F(DmsysTest, ServerClockIsKeptAsAnOffset)
 {
+    // A workstation whose clock is far behind the server's (the server is
+    // this machine, so its time is the real one).
+    QDateTime workstation(QDate(2001, 2, 3), QTime(4, 5, 6));
+    dmsys.workstationClock = [&workstation] { return workstation; };
+    const QDateTime before = QDateTime::currentDateTime();
     SyncClockWithServer();
-    // Both clocks are this machine's here: the offset is small.
-    EXPECT_LT(qAbs(dmsys.clockOffsetMs()), 60 * 1000);
-    EXPECT_TRUE(dmsys.serverNow().isValid());
+    const QDateTime after = QDateTime::currentDateTime();
+
+    // the offset is the server's time less the workstation's
+    EXPECT_GE(dmsys.clockOffsetMs(), workstation.msecsTo(before) - 5000);
+    EXPECT_LE(dmsys.clockOffsetMs(), workstation.msecsTo(after) + 5000);
+    // serverNow is the server's time, not the workstation's
+    EXPECT_GE(dmsys.serverNow(), before.addSecs(-5));
+    EXPECT_LE(dmsys.serverNow(), after.addSecs(5));
+    // and it runs on with the workstation's clock
+    const QDateTime server = dmsys.serverNow();
+    workstation = workstation.addSecs(90);
+    EXPECT_EQ(server.msecsTo(dmsys.serverNow()), 90 * 1000);
+
+    // a workstation ahead of the server gives a negative offset
+    workstation = QDateTime::currentDateTime().addDays(3);
+    SyncClockWithServer();
+    EXPECT_LT(dmsys.clockOffsetMs(), -2 * 24 * 3600 * 1000LL);
+    EXPECT_LT(qAbs(dmsys.serverNow().msecsTo(QDateTime::currentDateTime())), 5 * 1000);
 }
 
 }  // namespace

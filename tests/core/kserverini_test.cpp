@@ -1,5 +1,5 @@
-// KServer.ini: reversed GBK values, the protected password, defaults and
-// damaged files.
+// KServer.ini: reversed GBK values, the protected password, defaults,
+// damaged files and key files that cannot be used.
 
 #include "core/kserverini.h"
 #include "kernel/gbk.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +97,56 @@ TEST_F(KServerIniTest, DamagedFileOrLostKeyStillReads)
     EXPECT_EQ(v.server, QStringLiteral("CBA"));
     EXPECT_EQ(v.database, QStringLiteral("0"));  // a missing key reads "0"
     EXPECT_EQ(v.password, QString());           // cannot be decrypted: empty, not junk
+    EXPECT_TRUE(v.passwordProblem.startsWith(QStringLiteral("数据库密码无法读出"))) << v.passwordProblem.toStdString();
+}
+
+TEST_F(KServerIniTest, AKeyFileThatCannotBeUsedIsReportedOnReading)
+{
+    const QString key = dir.filePath(QStringLiteral("KServer.key"));
+    const auto writeKey = [&key](const QByteArray &bytes) {
+        QFile f(key);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> spoil;
+        const char *reason;
+    } cases[] = {
+        {"missing", [&] { QFile::remove(key); }, "不存在"},
+        {"damaged: cut short", [&] { writeKey("short"); }, "已损坏"},
+        {"damaged: other bytes", [&] { writeKey(QByteArray(32, 'k')); }, "无法用密钥文件"},
+        {"readable by others",
+         [&] { QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther); }, "其他用户"},
+        {"readable by the group",
+         [&] { QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup); }, "其他用户"},
+    };
+    KServerValues v;
+    v.server = QStringLiteral("ABC");
+    v.database = QStringLiteral("考勤");
+    v.password = QStringLiteral("secret");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(key);
+        KServerIni::write(v, iniPath());
+        const KServerValues good = KServerIni::read(iniPath());
+        EXPECT_EQ(good.password, v.password);
+        EXPECT_TRUE(good.passwordProblem.isEmpty());
+
+        c.spoil();
+        const KServerValues back = KServerIni::read(iniPath());
+        EXPECT_EQ(back.password, QString());
+        const QStringList lines = back.passwordProblem.split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << back.passwordProblem.toStdString();
+        EXPECT_EQ(lines.at(0), QStringLiteral("数据库密码无法读出，请在数据库设置中重新输入密码!"));
+        EXPECT_TRUE(lines.at(1).contains(QString::fromUtf8(c.reason))) << lines.at(1).toStdString();
+        EXPECT_TRUE(lines.at(1).contains(key)) << lines.at(1).toStdString();
+        // the rest of the file reads as before
+        EXPECT_EQ(back.server, v.server);
+        EXPECT_EQ(back.database, v.database);
+    }
 }
 
 TEST_F(KServerIniTest, ConnectionValuesAreTrimmed)

@@ -164,7 +164,10 @@ TEST_F(LoginTest, ConnectionFailures)
     EXPECT_EQ(dmsys.DatabaseName, missing.database);
 
     EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("rusto"), install), LoginResult::ConnectFailed);
-    EXPECT_EQ(messages.texts(), QStringList{kServerLoginMessage});
+    // the sentence, then the database's reason
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(kServerLoginMessage + u'\n')) << messages.last().toStdString();
+    EXPECT_FALSE(messages.last().mid(kServerLoginMessage.size() + 1).trimmed().isEmpty());
 
     // fixed in the settings dialog: the login reads KServer.ini again
     writeKServer(t.settings());

@@ -125,15 +125,6 @@ TEST(Shortcuts, TextsOfTheShortcutList)
         EXPECT_EQ(ShortcutFromText(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
-TEST(Settings, FolderGetsOneSeparator)
-{
-    EXPECT_EQ(FolderWithSeparator(QString()), QStringLiteral("/"));
-    EXPECT_EQ(FolderWithSeparator(QStringLiteral("  /data/photos ")), QStringLiteral("/data/photos/"));
-    EXPECT_EQ(FolderWithSeparator(QStringLiteral("/data/photos/")), QStringLiteral("/data/photos/"));
-    // a folder of an older database keeps its own separator
-    EXPECT_EQ(FolderWithSeparator(QStringLiteral("D:\\photos\\")), QStringLiteral("D:\\photos\\"));
-}
-
 TEST(BookSwitch, AllowedWithNoWindowOrOnlyTheNavigation)
 {
     EXPECT_TRUE(CanSwitchBook({}));

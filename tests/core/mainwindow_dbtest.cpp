@@ -2,6 +2,7 @@
 // the run, rights for an operator and for 系统管理员, shortcuts, the A/B
 // switch with and without data windows, and the window commands.
 
+#include "core/configpaths.h"
 #include "core/dmsys.h"
 #include "core/kserverini.h"
 #include "core/loginstate.h"
@@ -14,6 +15,8 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/testdb.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -154,7 +157,8 @@ TEST_F(MainWindowTest, SettingsOfTheRunFromAttsyssetup)
     int navShown = 0;
     addCommand(QStringLiteral("N33"), [&navShown] { ++navShown; });
     auto frm = openMainWindow();
-    EXPECT_EQ(PhotoFolder, QStringLiteral("/"));
+    // an empty photo folder is the one in the data folder, never the root
+    EXPECT_EQ(PhotoFolder, QDir(ConfigPaths::dataFolder()).absoluteFilePath(QStringLiteral("photos")) + u'/');
     EXPECT_EQ(ScanFolder, QStringLiteral("/srv/scans/"));
     EXPECT_TRUE(HasIdReader);
     EXPECT_FALSE(IdPhotoAsPersonPhoto);
@@ -170,6 +174,42 @@ TEST_F(MainWindowTest, SettingsOfTheRunFromAttsyssetup)
     frm->FormActivate();
     EXPECT_FALSE(UseFuzzyShift);
     EXPECT_EQ(navShown, 0);
+}
+
+TEST_F(MainWindowTest, PhotoAndScanFoldersOfTheSettings)
+{
+    const QString data = QDir(ConfigPaths::dataFolder()).absolutePath();
+    const QString program = ConfigPaths::programFolder();
+    const struct {
+        const char *setting;
+        QString photos;
+        QString scans;
+    } cases[] = {
+        {"", data + QStringLiteral("/photos/"), data + QStringLiteral("/scans/")},
+        {"   ", data + QStringLiteral("/photos/"), data + QStringLiteral("/scans/")},
+        // the lone separator an older program stored for "none"
+        {"\\", data + QStringLiteral("/photos/"), data + QStringLiteral("/scans/")},
+        {" /srv/attend ", QStringLiteral("/srv/attend/"), QStringLiteral("/srv/attend/")},
+        {"/srv/attend/", QStringLiteral("/srv/attend/"), QStringLiteral("/srv/attend/")},
+        // a relative folder lies beside the program
+        {"pictures", program + QStringLiteral("/pictures/"), program + QStringLiteral("/pictures/")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        for (const char *made : {"photos", "scans"})
+            QDir(data + u'/' + QLatin1String(made)).removeRecursively();
+        t.db().exec(QStringLiteral("update attsyssetup set EmpPhotoDir=?, ScanFileDir=?"),
+                    {QString::fromUtf8(c.setting), QString::fromUtf8(c.setting)});
+        LoadSystemSettings();
+        EXPECT_EQ(PhotoFolder, c.photos);
+        EXPECT_EQ(ScanFolder, c.scans);
+        // the default folders are made, so a photo can be saved at once
+        EXPECT_EQ(QFileInfo(PhotoFolder).isDir(), PhotoFolder.startsWith(data));
+        EXPECT_EQ(QFileInfo(ScanFolder).isDir(), ScanFolder.startsWith(data));
+        // what is resolved stays as it is when resolved again
+        EXPECT_EQ(ConfigPaths::photoFolder(PhotoFolder), PhotoFolder);
+        EXPECT_EQ(ConfigPaths::scanFolder(ScanFolder), ScanFolder);
+    }
 }
 
 TEST_F(MainWindowTest, HrRemindersOpenAtStartWhenEnabled)

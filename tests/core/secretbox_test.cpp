@@ -71,7 +71,7 @@ TEST_F(SecretBoxTest, MissingKeyIsNotCreatedToUnprotect)
 {
     const QString stored = SecretBox(keyPath()).protect(QStringLiteral("pw"));
     SecretBox fresh(keyPath(QStringLiteral("missing.key")));
-    EXPECT_EQ(fresh.unprotect(stored).status, SecretBox::Status::Undecryptable);
+    EXPECT_EQ(fresh.unprotect(stored).status, SecretBox::Status::KeyMissing);
     EXPECT_FALSE(QFile::exists(keyPath(QStringLiteral("missing.key"))));
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <memory>
 
 namespace {
 
@@ -115,6 +116,42 @@ TEST_F(PerDetTreeTest, EditingCarriesTheCodeToPersonsAndCancelChangesNothing)
     QTest::mouseClick(w.btnDelete, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("无法删除该部门,因为它包含有员工!"));
     EXPECT_TRUE(Departments::codeExists(QStringLiteral("002")));
+}
+
+TEST_F(PerDetTreeTest, AnEditThatAColleagueHoldsFailsWithTheDatabasesReason)
+{
+    DeptEditState s;
+    s.ParentDeptKey = Departments::rootKey();
+    Departments::add(s, QStringLiteral("001"), QStringLiteral("生产部"));
+    // A colleague is changing the department and has not committed yet. The
+    // program gives up waiting soon, rather than after the usual timeout.
+    db().exec(db().kind() == DbKind::SQLite ? QStringLiteral("PRAGMA busy_timeout=100")
+                                            : QStringLiteral("SET lock_timeout = '100ms'"));
+    Database colleague;
+    colleague.open(t.settings());
+    auto tx = std::make_unique<Transaction>(colleague);
+    colleague.exec(QStringLiteral("update %1 set deptment=? where dept_no=?").arg(Departments::tableName()),
+                   {QStringLiteral("同事改的"), QStringLiteral("001")});
+
+    TFrmPerDetTree w;
+    w.TreeView1->setCurrentItem(nodeWithCode(w, QStringLiteral("001")));
+    messages.clear();
+    answerEditor(QStringLiteral("002"), QStringLiteral("制造部"));
+    QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(u'|').toStdString();
+    const QString sentence = QStringLiteral("执行该操作发生错误,数据保存失败!");
+    const QString text = messages.last();
+    EXPECT_TRUE(text.startsWith(sentence + u'\n')) << text.toStdString();
+    // the database's own words, without the statement
+    EXPECT_TRUE(text.contains(db().kind() == DbKind::SQLite ? QStringLiteral("locked") : QStringLiteral("lock timeout"),
+                              Qt::CaseInsensitive))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("update"), Qt::CaseInsensitive)) << text.toStdString();
+
+    // nothing of the edit was saved
+    tx.reset();
+    EXPECT_TRUE(Departments::codeExists(QStringLiteral("001")));
+    EXPECT_FALSE(Departments::codeExists(QStringLiteral("002")));
 }
 
 TEST_F(PerDetTreeTest, DeletingSelectsTheNodeBefore)

@@ -3,6 +3,8 @@
 // and user-defined columns, navigation, the photo, 外宿, the hooks of other
 // modules, keys and the read-only view.
 
+#include "core/configpaths.h"
+#include "core/mainmenu.h"
 #include "core/ui/frmmainmenu.h"
 #include "database/schema.h"
 #include "personnel/windows/frmperson_ad.h"
@@ -619,6 +621,40 @@ TEST_F(PersonEditorDialogTest, CardPhotoWaitsForASuccessfulSave)
     EXPECT_FALSE(dlg.cardPhotoPending());
     EXPECT_EQ(text(p, u"photo"_s), u"A9.bmp"_s);
     EXPECT_EQ(QDir(PhotoFolder).entryList(QDir::Files), QStringList{u"A9.bmp"_s});
+}
+
+TEST_F(PersonEditorDialogTest, WithoutAFolderSettingPhotosGoToTheDataFolder)
+{
+    db().exec(u"update attsyssetup set EmpPhotoDir=''"_s);
+    LoadSystemSettings();
+    const QString folder = QDir(ConfigPaths::dataFolder()).absoluteFilePath(u"photos"_s);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"reader"_s);
+    writePicture(dir.filePath(u"reader/zp.bmp"_s), "BMP");
+    writePicture(dir.filePath(u"chosen.png"_s), "PNG");
+    const qint64 loaded = person(u"A3"_s, u"王五"_s);
+    const qint64 carded = person(u"A9"_s, u"张三"_s);
+    {
+        TFrmPerson_ad dlg(u"Edit"_s, loaded);
+        dlg.loadPhoto(dir.filePath(u"chosen.png"_s));
+        QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+        ASSERT_EQ(messages.last(), u"保存OK!"_s);
+    }
+    // the card reader's picture takes the same way
+    HasIdReader = true;
+    IdPhotoAsPersonPhoto = true;
+    PersonHooks::readIdCard = [](QWidget *) { return true; };
+    {
+        TFrmPerson_ad dlg(u"Edit"_s, carded);
+        dlg.readerFolder = dir.filePath(u"reader"_s);
+        QTest::mouseClick(dlg.btnIdCard, Qt::LeftButton);
+        QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+        ASSERT_EQ(messages.last(), u"保存OK!"_s);
+        EXPECT_FALSE(dlg.Image1->isHidden());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{u"A3.png"_s, u"A9.bmp"_s}));
+    EXPECT_EQ(text(loaded, u"photo"_s), u"A3.png"_s);
+    EXPECT_EQ(text(carded, u"photo"_s), u"A9.bmp"_s);
 }
 
 TEST_F(PersonEditorDialogTest, ShiftBedAndLostCardComeFromOtherModules)

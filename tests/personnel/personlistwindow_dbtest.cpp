@@ -254,6 +254,37 @@ TEST_F(PersonListWindowTest, ResignNeedingApprovalTakesAnApprovedPerson)
     ResignNeedsApproval = wasNeeded;
 }
 
+TEST_F(PersonListWindowTest, AResignationTheDatabaseRefusesNamesItsReason)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_qs, u"张三"_qs, {{u"dept_no"_qs, u"001"_qs}});
+    const QString table = PersonRecord::tableName();
+    if (db().kind() == DbKind::PostgreSQL) {
+        db().exec(u"create function test_refuse() returns trigger language plpgsql as $$ begin "
+                  "raise exception 'refused by a rule'; end $$"_qs);
+        db().exec(u"create trigger test_refuse before update on %1 for each row execute function test_refuse()"_qs
+                      .arg(table));
+    } else {
+        db().exec(u"create trigger test_refuse before update on %1 begin select raise(abort, 'refused by a rule'); end"_qs
+                      .arg(table));
+    }
+    TFrmPerson w;
+    w.show();
+    w.askResignation = [](PersonList::Resignation &r) {
+        r.reason = u"回家"_qs;
+        return true;
+    };
+    w.updateCommands();
+    w.DBGrid1->setCurrentRow(0);
+    QTest::keyClick(&w, Qt::Key_F6);
+    const QStringList lines = messages.last().split(u'\n');
+    ASSERT_GE(lines.size(), 2) << messages.last().toStdString();
+    EXPECT_EQ(lines.at(0), u"执行该操作发生错误,数据保存失败!"_qs);
+    EXPECT_TRUE(lines.at(1).contains(u"refused by a rule"_qs)) << messages.last().toStdString();
+    EXPECT_FALSE(messages.last().contains(u"update"_qs, Qt::CaseInsensitive)) << messages.last().toStdString();
+    EXPECT_EQ(shown(w), QStringList{u"A1"_qs});
+}
+
 TEST_F(PersonListWindowTest, ReinstateOnlyOnTheResignedNodeAndOnlyWithItsHook)
 {
     addDepartments();
