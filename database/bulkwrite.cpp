@@ -37,7 +37,7 @@ PreparedStatement::PreparedStatement(Database &db, const QString &sql) : m_db(db
     m_query.setForwardOnly(true);
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_query.prepare(text))
-        throw DbError(m_query.lastError().text() + QStringLiteral("\n") + sql);
+        throw DbError(m_query.lastError().text(), sql);
 }
 
 QSqlQuery &PreparedStatement::exec(const QVariantList &params)
@@ -47,7 +47,7 @@ QSqlQuery &PreparedStatement::exec(const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         m_query.bindValue(i, bindable(params.at(i)));
     if (!m_query.exec())
-        throw DbError(m_query.lastError().text() + QStringLiteral("\n") + m_sql);
+        throw DbError(m_query.lastError().text(), m_sql);
     return m_query;
 }
 
