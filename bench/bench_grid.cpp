@@ -161,6 +161,7 @@ void run(DbKind kind, int rows)
     const QString all = "select * from benchperson order by issue";
 
     GridModel model(db);
+    model.setUniqueKey({"issue"});  // as a window names its table's key
     DataGrid grid;
     grid.resize(1000, 700);
     grid.show();
