@@ -1,7 +1,8 @@
 // The grid against the bare query: 100,000 person rows on SQLite and, when
 // a server is given (ATTEND_TEST_PGHOST/PGPORT/PGUSER as for the tests), on
 // PostgreSQL. Prints each step's time beside the time of the bare query that
-// fetches the same rows, and how many rows the grid holds after scrolling.
+// fetches the same rows, and how many rows the grid holds after scrolling;
+// then the CSV export of 300,000 rows with the memory it takes.
 //
 //   bench_grid [rows]
 
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -77,17 +80,72 @@ void fill(Database &db, int rows)
     std::printf("  %-34s %9.1f ms\n", "fill the table", ms(t));
 }
 
+// The shown texts of the first screen of rows.
+void readFirstRows(const GridModel &m)
+{
+    for (int r = 0; r < qMin(40, m.rowCount()); ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            m.data(m.index(r, c));
+}
+
 // What opening a window costs: the count and the first screen of rows.
 double firstScreen(DataGrid &grid)
 {
     QElapsedTimer t;
     t.start();
-    GridModel *m = grid.gridModel();
-    for (int r = 0; r < qMin(40, m->rowCount()); ++r)
-        for (int c = 0; c < m->columnCount(); ++c)
-            m->data(m->index(r, c));
+    readFirstRows(*grid.gridModel());
     QApplication::processEvents();
     return ms(t);
+}
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 where unknown.
+qint64 statusKb(const QByteArray &name)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(name + ':'))
+            return l.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Starts a new peak of the resident memory (Linux: "5" to clear_refs).
+bool resetPeakMemory()
+{
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// The CSV export of 300,000 rows: the table grows by copies of its rows
+// (new issue numbers) to that size first.
+void largeExport(Database &db, GridModel &model, DataGrid &grid, int rows)
+{
+    const int target = 300000;
+    for (int have = rows; have < target; have += qMin(rows, target - have))
+        db.exec("insert into benchperson select issue + ?, emp_no, emp_name, dept_no, deptment, sex, sfz_no, card_no, pay, "
+                "in_date, cz from benchperson where issue <= ?",
+                {have, qMin(rows, target - have)});
+    const QString all = "select * from benchperson order by issue";
+    const double bare = bareQuery(db, all);
+    model.open(all);
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    const DataGridSource source(grid);
+    ExportOptions o;
+    o.kind = ExportKind::Csv;
+    const qint64 before = statusKb("VmRSS");
+    const bool peakKnown = resetPeakMemory();
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    if (!WriteGridExport(source, o, dir.filePath("large.csv"), &error))
+        std::printf("  export failed: %s\n", qPrintable(error));
+    line(qPrintable(QStringLiteral("export csv, %1 rows").arg(model.rowCount())), ms(t), bare);
+    if (peakKnown)
+        std::printf("  %-34s %.1f MB above the %.1f MB held before (file %.1f MB)\n", "export csv, peak memory",
+                    double(statusKb("VmHWM") - before) / 1024, double(before) / 1024,
+                    double(QFileInfo(dir.filePath("large.csv")).size()) / 1048576);
 }
 
 void run(DbKind kind, int rows)
@@ -103,6 +161,7 @@ void run(DbKind kind, int rows)
     const QString all = "select * from benchperson order by issue";
 
     GridModel model(db);
+    model.setUniqueKey({"issue"});  // as a window names its table's key
     DataGrid grid;
     grid.resize(1000, 700);
     grid.show();
@@ -115,6 +174,15 @@ void run(DbKind kind, int rows)
     grid.setGridModel(&model);
     const double opened = ms(t) + firstScreen(grid);
     line("open and show the first screen", opened, bareAll);
+
+    // a grid whose window names no key of its rows
+    {
+        GridModel keyless(db);
+        t.restart();
+        keyless.open(all);
+        readFirstRows(keyless);
+        line("open without a key, first screen", ms(t), bareAll);
+    }
 
     // scrolling: the rows held stay a few pages
     QScrollBar *bar = grid.verticalScrollBar();
@@ -170,6 +238,7 @@ void run(DbKind kind, int rows)
             std::printf("  export failed: %s\n", qPrintable(error));
         line(qPrintable("export " + ExportKindOf(kind).extension), ms(t), bareSorted);
     }
+    largeExport(db, model, grid, rows);
     if (sink < 0)
         std::printf("?");
 }

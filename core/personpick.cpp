@@ -312,7 +312,13 @@ std::optional<QString> PersonPickQueries::nameOf(const QString &empNo) const
 
 QString PersonPickQueries::advancedFilterSql() const
 {
-    return QStringLiteral("select * from %1 where %2 order by emp_no").arg(personTable(), where());
+    return QStringLiteral("select * from %1 where %2 order by emp_no, issue").arg(personTable(), where());
+}
+
+QStringList PersonPickQueries::advancedFilterKey()
+{
+    // a number may come again among resigned persons; issue never does
+    return {QStringLiteral("emp_no"), QStringLiteral("issue")};
 }
 
 QStringList PersonPickQueries::itemsOf(const GridModel &model)

@@ -161,8 +161,10 @@ public:
     QStringList wholeCompany() const;
     // The scoped person's name; nullopt when there is no such person.
     std::optional<QString> nameOf(const QString &empNo) const;
-    // Every column of the scoped persons, for the advanced filter.
+    // Every column of the scoped persons, for the advanced filter, ordered
+    // by advancedFilterKey(): the fields that tell its rows apart.
     QString advancedFilterSql() const;
+    static QStringList advancedFilterKey();
 
     // The candidate items of a query's rows (fields emp_no, emp_name).
     static QStringList itemsOf(Database &db, const QString &sql, const QVariantList &params = {});

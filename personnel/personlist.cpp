@@ -179,8 +179,13 @@ SqlPart listQuery(const PersonNode &node, const SqlPart &quick, const QDate &tod
         q.sql += QStringLiteral(" and ") + quick.sql;
         q.params += quick.params;
     }
-    q.sql += QStringLiteral(" order by emp_no");
+    q.sql += QStringLiteral(" order by emp_no, issue");
     return q;
+}
+
+QStringList listKey()
+{
+    return {QStringLiteral("emp_no"), QStringLiteral("issue")};
 }
 
 QStringList categoryValues(Database &db, const QString &column)
@@ -293,7 +298,7 @@ void setHidden(Database &db, qint64 issue, bool hidden)
 
 SqlPart hiddenPersonsQuery()
 {
-    return {QStringLiteral("select * from %1 where invisible=1 order by emp_no").arg(PersonRecord::tableName()), {}};
+    return {QStringLiteral("select * from %1 where invisible=1 order by emp_no, issue").arg(PersonRecord::tableName()), {}};
 }
 
 int findByNumber(const QStringList &numbers, const QString &text)

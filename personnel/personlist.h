@@ -82,8 +82,11 @@ SqlPart nodeQuery(const PersonNode &node, const QDate &today);
 // nothing restricts. Blank texts restrict nothing; letters match without
 // case on both databases; picked persons, when any, limit the rows to them.
 SqlPart quickFilter(const QString &number, const QString &name, const QStringList &picked);
-// A node's query narrowed by a quick filter, ordered by emp_no.
+// A node's query narrowed by a quick filter, ordered by listKey().
 SqlPart listQuery(const PersonNode &node, const SqlPart &quick, const QDate &today);
+// The fields that tell the rows of the person lists apart, in the lists'
+// order: emp_no, then issue (a number may come again among resigned persons).
+QStringList listKey();
 
 // The values under the heads (trimmed, sorted), as the tree shows them.
 QStringList categoryValues(Database &db, const QString &column);

@@ -10,11 +10,68 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <functional>
+#include <utility>
 
 namespace {
 
-
 const QString kCrLf = QStringLiteral("\r\n");
+
+// A text file written in GBK as it is made: pieces gather into a block that
+// is encoded and written when full, so an export of many rows never holds
+// the whole file. The file appears only on commit(); dropped uncommitted
+// (an error, a failed query) it leaves nothing behind.
+class GbkFile {
+public:
+    explicit GbkFile(const QString &fileName) : m_file(fileName) {}
+
+    bool open(QString *error)
+    {
+        if (m_file.open(QIODevice::WriteOnly))
+            return true;
+        if (error)
+            *error = m_file.errorString();
+        return false;
+    }
+
+    GbkFile &operator<<(const QString &text)
+    {
+        m_block += text;
+        if (m_block.size() >= kBlockChars)
+            writeBlock();
+        return *this;
+    }
+
+    bool commit(QString *error)
+    {
+        writeBlock();
+        if (!m_block.isEmpty())  // a lone high surrogate at the very end
+            m_file.write(toGbk(std::exchange(m_block, QString())));
+        if (m_file.commit())
+            return true;
+        if (error)
+            *error = m_file.errorString();
+        return false;
+    }
+
+private:
+    static constexpr qsizetype kBlockChars = 32 * 1024;
+
+    void writeBlock()
+    {
+        // a surrogate pair is encoded whole: a high half waits for the next block
+        const bool splitPair = !m_block.isEmpty() && m_block.back().isHighSurrogate();
+        const QString rest = splitPair ? QString(m_block.back()) : QString();
+        if (splitPair)
+            m_block.chop(1);
+        if (!m_block.isEmpty())
+            m_file.write(toGbk(m_block));  // a failed write makes commit() fail
+        m_block = rest;
+        m_block.reserve(kBlockChars + 1024);
+    }
+
+    QSaveFile m_file;
+    QString m_block;
+};
 
 // The columns written, with the record number column first when asked.
 QList<GridSourceColumn> exportColumns(const GridSource &source, const ExportOptions &o)
@@ -129,106 +186,102 @@ QString htmlEscaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-QString buildHtml(const GridSource &source, const ExportOptions &o)
+void writeHtml(const GridSource &source, const ExportOptions &o, GbkFile &h)
 {
     const QList<GridSourceColumn> columns = exportColumns(source, o);
-    QString h;
-    h += QStringLiteral("<html>") + kCrLf + QStringLiteral("<head>") + kCrLf;
-    h += QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">") + kCrLf;
-    h += QStringLiteral("<title>") + htmlEscaped(o.title) + QStringLiteral("</title>") + kCrLf;
-    h += QStringLiteral("</head>") + kCrLf + QStringLiteral("<body>") + kCrLf;
+    h << QStringLiteral("<html>") + kCrLf + QStringLiteral("<head>") + kCrLf;
+    h << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">") + kCrLf;
+    h << QStringLiteral("<title>") + htmlEscaped(o.title) + QStringLiteral("</title>") + kCrLf;
+    h << QStringLiteral("</head>") + kCrLf + QStringLiteral("<body>") + kCrLf;
     if (o.showTitle)
-        h += QStringLiteral("<h3>") + htmlEscaped(o.title) + QStringLiteral("</h3>") + kCrLf;
+        h << QStringLiteral("<h3>") + htmlEscaped(o.title) + QStringLiteral("</h3>") + kCrLf;
     // the output width in twips, shown at 96 pixels an inch
-    h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"");
+    h << QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"");
     if (!o.bestColumnFit)
-        h += QStringLiteral(" width=\"%1\"").arg(o.widthTwips() * 96 / 1440);
-    h += u'>' + kCrLf;
+        h << QStringLiteral(" width=\"%1\"").arg(o.widthTwips() * 96 / 1440);
+    h << u'>' + kCrLf;
     const QString headBg = o.showColors ? QStringLiteral(" bgcolor=\"#C0C0C0\"") : QString();
     if (o.showHeader) {
         bool grouped = false;
         for (const GridSourceColumn &c : columns)
             grouped = grouped || !c.group.isEmpty();
         if (grouped) {
-            h += QStringLiteral("<tr") + headBg + u'>';
+            h << QStringLiteral("<tr") + headBg + u'>';
             for (int i = 0; i < columns.size();) {
                 int span = 1;
                 while (i + span < columns.size() && columns.at(i + span).group == columns.at(i).group)
                     ++span;
-                h += QStringLiteral("<th colspan=\"%1\">").arg(span) + htmlEscaped(columns.at(i).group) + QStringLiteral("</th>");
+                h << QStringLiteral("<th colspan=\"%1\">").arg(span) + htmlEscaped(columns.at(i).group) + QStringLiteral("</th>");
                 i += span;
             }
-            h += QStringLiteral("</tr>") + kCrLf;
+            h << QStringLiteral("</tr>") + kCrLf;
         }
-        h += QStringLiteral("<tr") + headBg + u'>';
+        h << QStringLiteral("<tr") + headBg + u'>';
         for (const GridSourceColumn &c : columns)
-            h += QStringLiteral("<th>") + htmlEscaped(c.title) + QStringLiteral("</th>");
-        h += QStringLiteral("</tr>") + kCrLf;
+            h << QStringLiteral("<th>") + htmlEscaped(c.title) + QStringLiteral("</th>");
+        h << QStringLiteral("</tr>") + kCrLf;
     }
     static const QRegularExpression url(QStringLiteral("^(https?://|www\\.)\\S+$"));
     source.forEachRow([&](int row, const QStringList &shown) {
         const QStringList texts = withRecordNumber(shown, row, o);
         const bool alt = o.alternatingColors && row % 2 == 1;
-        h += alt ? QStringLiteral("<tr bgcolor=\"#F0F0F0\">") : QStringLiteral("<tr>");
+        h << (alt ? QStringLiteral("<tr bgcolor=\"#F0F0F0\">") : QStringLiteral("<tr>"));
         for (int i = 0; i < columns.size(); ++i) {
             const GridSourceColumn &c = columns.at(i);
             const QString t = texts.value(i);
-            h += c.numeric ? QStringLiteral("<td align=\"right\">")
-                 : c.boolean ? QStringLiteral("<td align=\"center\">")
-                             : QStringLiteral("<td>");
+            h << (c.numeric   ? QStringLiteral("<td align=\"right\">")
+                  : c.boolean ? QStringLiteral("<td align=\"center\">")
+                              : QStringLiteral("<td>"));
             if (c.boolean && o.showCheckboxes)
-                h += t == u"True" ? QStringLiteral("<input type=\"checkbox\" checked disabled>")
-                                  : QStringLiteral("<input type=\"checkbox\" disabled>");
+                h << (t == u"True" ? QStringLiteral("<input type=\"checkbox\" checked disabled>")
+                                   : QStringLiteral("<input type=\"checkbox\" disabled>"));
             else if (o.showUrls && url.match(t).hasMatch())
-                h += QStringLiteral("<a href=\"%1\">%2</a>")
+                h << QStringLiteral("<a href=\"%1\">%2</a>")
                          .arg(htmlEscaped(t.startsWith(u'w') ? QStringLiteral("http://") + t : t), htmlEscaped(t));
             else
-                h += t.isEmpty() ? QStringLiteral("&nbsp;") : htmlEscaped(t);
-            h += QStringLiteral("</td>");
+                h << (t.isEmpty() ? QStringLiteral("&nbsp;") : htmlEscaped(t));
+            h << QStringLiteral("</td>");
         }
-        h += QStringLiteral("</tr>") + kCrLf;
+        h << QStringLiteral("</tr>") + kCrLf;
         return true;
     });
     const QStringList footers = footerTexts(source, o);
     if (!footers.isEmpty()) {
-        h += QStringLiteral("<tr") + headBg + u'>';
+        h << QStringLiteral("<tr") + headBg + u'>';
         for (int i = 0; i < columns.size(); ++i)
-            h += QStringLiteral("<td>") + (footers.value(i).isEmpty() ? QStringLiteral("&nbsp;") : htmlEscaped(footers.value(i)))
+            h << QStringLiteral("<td>") + (footers.value(i).isEmpty() ? QStringLiteral("&nbsp;") : htmlEscaped(footers.value(i)))
                  + QStringLiteral("</td>");
-        h += QStringLiteral("</tr>") + kCrLf;
+        h << QStringLiteral("</tr>") + kCrLf;
     }
-    h += QStringLiteral("</table>") + kCrLf + QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>") + kCrLf;
-    return h;
+    h << QStringLiteral("</table>") + kCrLf + QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>") + kCrLf;
 }
 
-QString buildText(const GridSource &source, const ExportOptions &o)
+void writeText(const GridSource &source, const ExportOptions &o, GbkFile &out)
 {
     const QList<GridSourceColumn> columns = exportColumns(source, o);
-    QString out;
     QList<int> widths;
     for (const GridSourceColumn &c : columns)
         widths << qMax(c.width, int(gbkLength(c.title)));
     const bool delimited = o.kind == ExportKind::Csv || o.kind == ExportKind::TabText;
-    const QChar delimiter = o.kind == ExportKind::Csv ? u',' : u'\t';
+    const QString delimiter = o.kind == ExportKind::Csv ? QStringLiteral(",") : QStringLiteral("\t");
     auto line = [&](const QStringList &texts) {
         for (int i = 0; i < columns.size(); ++i) {
             const QString t = oneLine(texts.value(i));
             if (delimited) {
                 if (i > 0)
-                    out += delimiter;
-                out += QuotedField(t);
+                    out << delimiter;
+                out << QuotedField(t);
             } else {
-                out += i + 1 < columns.size() ? PadRight(t, widths.at(i)) + u' ' : t;
+                out << (i + 1 < columns.size() ? PadRight(t, widths.at(i)) + u' ' : t);
             }
         }
-        out += kCrLf;
+        out << kCrLf;
     };
     if (o.showTitle)
-        out += (o.kind == ExportKind::Text ? oneLine(o.title) : QuotedField(oneLine(o.title))) + kCrLf;
+        out << (o.kind == ExportKind::Text ? oneLine(o.title) : QuotedField(oneLine(o.title))) + kCrLf;
     if (o.showHeader)
         line(columnTitles(columns));
     forEachBodyLine(source, o, line);
-    return out;
 }
 
 QString sylkText(const QString &text)
@@ -239,20 +292,19 @@ QString sylkText(const QString &text)
     return QStringLiteral("K\"") + t + u'"';
 }
 
-QString buildSylk(const GridSource &source, const ExportOptions &o)
+void writeSylk(const GridSource &source, const ExportOptions &o, GbkFile &s)
 {
     const QList<GridSourceColumn> columns = exportColumns(source, o);
-    QString s = QStringLiteral("ID;PWXL;N;E") + kCrLf;
+    s << QStringLiteral("ID;PWXL;N;E") + kCrLf;
     for (int i = 0; i < columns.size(); ++i)
-        s += QStringLiteral("F;W%1 %1 %2").arg(i + 1).arg(qMax(columns.at(i).width, 1)) + kCrLf;
+        s << QStringLiteral("F;W%1 %1 %2").arg(i + 1).arg(qMax(columns.at(i).width, 1)) + kCrLf;
     forEachCell(source, o, columns, [&](const Cell &c) {
         if (c.kind != CellKind::Heading && c.text.isEmpty())
             return;  // an empty cell of a row is left out
         const QString value = c.kind == CellKind::Number ? u'K' + c.text.trimmed() : sylkText(c.text);
-        s += QStringLiteral("C;Y%1;X%2;").arg(c.row + 1).arg(c.column + 1) + value + kCrLf;
+        s << QStringLiteral("C;Y%1;X%2;").arg(c.row + 1).arg(c.column + 1) + value + kCrLf;
     });
-    s += QStringLiteral("E") + kCrLf;
-    return s;
+    s << QStringLiteral("E") + kCrLf;
 }
 
 bool writeXlsx(const GridSource &source, const ExportOptions &o, const QString &fileName, QString *error)
@@ -275,21 +327,14 @@ bool writeXlsx(const GridSource &source, const ExportOptions &o, const QString &
     return book.close(error);
 }
 
-bool writeTextFile(const QString &fileName, const QString &text, QString *error)
+// One of the text kinds, written as its rows are read.
+bool writeTextFile(const QString &fileName, QString *error, const std::function<void(GbkFile &)> &write)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
+    GbkFile f(fileName);
+    if (!f.open(error))
         return false;
-    }
-    f.write(toGbk(text));
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    write(f);
+    return f.commit(error);
 }
 
 }  // namespace
@@ -365,13 +410,13 @@ bool WriteGridExport(const GridSource &source, const ExportOptions &options, con
 {
     switch (options.kind) {
     case ExportKind::Html:
-        return writeTextFile(fileName, buildHtml(source, options), error);
+        return writeTextFile(fileName, error, [&](GbkFile &f) { writeHtml(source, options, f); });
     case ExportKind::Text:
     case ExportKind::Csv:
     case ExportKind::TabText:
-        return writeTextFile(fileName, buildText(source, options), error);
+        return writeTextFile(fileName, error, [&](GbkFile &f) { writeText(source, options, f); });
     case ExportKind::Sylk:
-        return writeTextFile(fileName, buildSylk(source, options), error);
+        return writeTextFile(fileName, error, [&](GbkFile &f) { writeSylk(source, options, f); });
     case ExportKind::Xlsx:
         return writeXlsx(source, options, fileName, error);
     }

@@ -235,6 +235,30 @@ void GridModel::setSortKeys(const QList<SortKey> &keys)
         reload();
 }
 
+void GridModel::setUniqueKey(const QStringList &fields)
+{
+    m_uniqueKey.clear();
+    for (const QString &f : fields)
+        if (!f.trimmed().isEmpty())
+            m_uniqueKey << f.trimmed();
+    if (m_open)
+        reload();
+}
+
+QString GridModel::orderBy() const
+{
+    QStringList key;
+    for (const QString &f : m_uniqueKey) {
+        const int i = fieldIndex(f, Qt::CaseInsensitive);
+        if (i < 0) {
+            key.clear();  // not a key of these rows: every field orders them
+            break;
+        }
+        key << m_record.fieldName(i);
+    }
+    return GridSql::orderBy(m_sort, key, m_record.count());
+}
+
 void GridModel::setFilterConditions(const QList<FilterCondition> &conditions, QList<FilterCondition> *skipped)
 {
     QList<FilterCondition> kept;
@@ -308,7 +332,7 @@ void GridModel::loadPage(int page) const
     const Where w = whereClause();
     QList<QVariantList> rows;
     try {
-        QSqlQuery q = runGridQuery(m_db, GridSql::page(m_base, w.text, GridSql::orderBy(m_sort)),
+        QSqlQuery q = runGridQuery(m_db, GridSql::page(m_base, w.text, orderBy()),
                                    m_baseParams + w.params + QVariantList{m_pageSize, page * m_pageSize});
         const int n = m_record.count();
         rows.reserve(m_pageSize);
@@ -472,7 +496,7 @@ void GridModel::forEachRow(const std::function<bool(int, const QVariantList &)> 
     if (!m_open)
         return;
     const Where w = whereClause();
-    QSqlQuery q = runGridQuery(m_db, GridSql::scan(m_base, w.text, GridSql::orderBy(m_sort)), m_baseParams + w.params);
+    QSqlQuery q = runGridQuery(m_db, GridSql::scan(m_base, w.text, orderBy()), m_baseParams + w.params);
     const int n = m_record.count();
     int row = 0;
     QVariantList values;

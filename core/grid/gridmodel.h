@@ -26,7 +26,9 @@ struct RowColorRule {
 // in pages as the view asks for them, so a grid of a hundred thousand rows
 // opens at once and scrolling loads only what is shown. Sorting, filters and
 // the local key filter run in the database on the query wrapped as a
-// subquery; the window's SQL text is never edited.
+// subquery; the window's SQL text is never edited. Every read ends its order
+// with a key that tells the rows apart (setUniqueKey), so that pages neither
+// overlap nor leave a row out.
 //
 // Columns of the model are the grid's column lines (field, width, title,
 // read only, group); each shows one field of the query.
@@ -75,6 +77,16 @@ public:
     // Keys of unknown fields are dropped. Reopens the rows. Throws DbError.
     void setSortKeys(const QList<SortKey> &keys);
     void setIndexFieldNames(const QString &text) { setSortKeys(sortKeysFromText(text)); }
+
+    // The fields that tell the rows of the query apart: the key of the
+    // window's table, after fields of the query's own order where it sorts
+    // by them ("emp_no", "issue"). Every read ends its ORDER BY with them, so
+    // each row shows exactly once however the pages fall, and an unsorted
+    // grid shows its rows in their order. Without them, or while the query
+    // lacks one of them, the rows are ordered by every field in turn (slower
+    // on many rows). Kept when another query is opened.
+    void setUniqueKey(const QStringList &fields);
+    QStringList uniqueKey() const { return m_uniqueKey; }
 
     // Filter conditions. Conditions on fields the query lacks are left out
     // (returned in *skipped). Throws FilterValueError before changing
@@ -129,6 +141,7 @@ private:
         QVariantList params;
     };
     Where whereClause() const;
+    QString orderBy() const;
     void reload();
     const QVariantList *rowValues(int row) const;
     void loadPage(int page) const;
@@ -150,6 +163,7 @@ private:
     QList<RowColorRule> m_colorRules;
     QList<int> m_colorRuleFields;  // field of each rule, -1 when the query lacks it
     QList<SortKey> m_sort;
+    QStringList m_uniqueKey;
     QList<FilterCondition> m_conditions;
     Where m_filter;  // terms of m_conditions
     QString m_keyField;

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <algorithm>
 
 namespace GridSql {
 
@@ -183,12 +184,24 @@ QString scan(const QString &base, const QString &w, const QString &order)
     return QStringLiteral("SELECT * FROM (%1) %2%3%4").arg(base, kAlias, where(w), order);
 }
 
-QString orderBy(const QList<SortKey> &keys)
+QString orderBy(const QList<SortKey> &keys, const QStringList &uniqueKey, int fieldCount)
 {
     QStringList parts;
     for (const SortKey &k : keys)
         parts << Dialect::quoteIdent(k.field)
                      + (k.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
+    if (uniqueKey.isEmpty()) {
+        // positions, not names: a joined query may repeat a column's name
+        for (int i = 1; i <= fieldCount; ++i)
+            parts << QString::number(i);
+    }
+    for (const QString &field : uniqueKey) {
+        const bool sorted = std::any_of(keys.begin(), keys.end(), [&](const SortKey &k) {
+            return k.field.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (!sorted)
+            parts << Dialect::quoteIdent(field);
+    }
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 

@@ -30,9 +30,15 @@ QString page(const QString &base, const QString &where, const QString &orderBy);
 // Every row, for scans (export, width fitting).
 QString scan(const QString &base, const QString &where, const QString &orderBy);
 
-// " ORDER BY ..." for the keys ("" when none); nulls sort as the smallest
-// value on both databases.
-QString orderBy(const QList<SortKey> &keys);
+// " ORDER BY ..." for the sort keys, ended by a key that tells every row
+// apart: pages read with LIMIT and OFFSET then neither overlap nor leave a
+// row out (PostgreSQL returns rows of equal sort keys in a different order
+// in each page). That key is the fields of uniqueKey, or without them every
+// field of the query by its position (rows equal in every field look the
+// same). Sort keys put nulls first on both databases; the unique key sorts
+// plainly ascending, as a window's query writes its own order, so that the
+// database can reuse the query's sort. "" when there is nothing to order by.
+QString orderBy(const QList<SortKey> &keys, const QStringList &uniqueKey, int fieldCount);
 
 // The term of one condition. Throws FilterValueError when the value does not
 // suit the field kind. An empty condition gives an empty text.

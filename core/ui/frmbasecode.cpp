@@ -36,6 +36,7 @@ TFrmBaseCode::TFrmBaseCode(QWidget *parent) : QWidget(parent)
         TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{t.item}));
 
     m_model = new GridModel(DMSYS->ADOConnection1, this);
+    m_model->setUniqueKey({u"fcode"_s});  // the key of every code table
     DBGrid1 = new DataGrid(this);
     DBGrid1->setGridModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

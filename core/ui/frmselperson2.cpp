@@ -367,6 +367,7 @@ void TFrmSelPerson2::ensureAdvancedModel()
     if (m_advModel)
         return;
     m_advModel = std::make_unique<GridModel>(DMSYS->ADOConnection1);
+    m_advModel->setUniqueKey(PersonPickQueries::advancedFilterKey());
     m_advModel->open(m_queries.advancedFilterSql());
     // the person and user-defined columns, captioned as the catalogue has them
     QList<GridColumn> columns;

@@ -95,6 +95,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    dset1->setUniqueKey(PersonList::listKey());
     dset1->setRowColorRules({{QStringLiteral("emp_status"), QStringLiteral("试用"), QColor(Qt::black), kTrialBackground}});
     DBGrid1 = new DataGrid(this);
     DBGrid1->setGridModel(dset1);
@@ -502,6 +503,7 @@ TFrmRinv::TFrmRinv(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("恢复隐藏"));
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    dset1->setUniqueKey(PersonList::listKey());
     DBGrid1 = new DataGrid(this);
     DBGrid1->setGridModel(dset1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

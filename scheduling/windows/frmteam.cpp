@@ -81,6 +81,7 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    dset1->setUniqueKey({QStringLiteral("team_no")});  // the team table's key
     DBGrid1->setGridModel(dset1);
 
     m_rights = LoadWindowRights(kCaption);

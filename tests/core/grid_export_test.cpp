@@ -2,9 +2,11 @@
 
 #include "core/grid/gridexport.h"
 #include "core/grid/gridsource.h"
+#include "database/dberror.h"
 #include "kernel/gbk.h"
 #include "tests/core/support/xlsxread.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -169,6 +171,69 @@ TEST_F(GridExportTest, AFolderThatDoesNotExistFailsWithoutAFile)
         EXPECT_FALSE(WriteGridExport(persons(), o, dir.filePath("missing/a.out"), &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    }
+}
+
+// Rows handed out one by one, failing after a number of them as a query
+// that breaks off would.
+class FailingSource : public GridSource {
+public:
+    explicit FailingSource(int failAfter) : m_failAfter(failAfter) {}
+    QList<GridSourceColumn> columns() const override { return {column("a", "甲", 4)}; }
+    int rowCount() const override { return m_failAfter * 2; }
+    void forEachRow(const std::function<bool(int, const QStringList &)> &fn) const override
+    {
+        for (int r = 0; r < rowCount(); ++r) {
+            if (r == m_failAfter)
+                throw DbError("连接中断");
+            if (!fn(r, {QString(200, u'行')}))
+                return;
+        }
+    }
+
+private:
+    int m_failAfter;
+};
+
+TEST_F(GridExportTest, ManyRowsAreWrittenAsOneText)
+{
+    // far more text than one block of the writer, with characters GBK
+    // lacks (a surrogate pair, half a pair) among it: the bytes are those
+    // of the whole text encoded at once
+    QList<QStringList> rows;
+    QString expected = "\"导出资料\"\r\n\"工号\",\"姓名\"\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        const QString name = QString(i % 37, u'张') + (i % 3 ? QStringLiteral("\U00020000") : QStringLiteral("\"x\""))
+                             + (i % 101 == 0 ? QString(QChar(0xD800)) : QString());
+        rows << QStringList{QString::number(i), name};
+        expected += QuotedField(QString::number(i)) + ',' + QuotedField(name) + "\r\n";
+    }
+    const TableGridSource many({column("emp_no", "工号", 6), column("emp_name", "姓名", 8)}, rows);
+    ExportOptions o;
+    o.kind = ExportKind::Csv;
+    const QString path = dir.filePath("many.csv");
+    ASSERT_TRUE(WriteGridExport(many, o, path, nullptr));
+    const QByteArray bytes = read(path);
+    EXPECT_GT(bytes.size(), 500000);
+    EXPECT_TRUE(bytes == toGbk(expected));
+}
+
+TEST_F(GridExportTest, ARowSourceThatFailsLeavesNoFileAndTheOldOneAsItWas)
+{
+    const QString old = dir.filePath("old.out");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier export");
+    }
+    for (ExportKind kind : {ExportKind::Html, ExportKind::Text, ExportKind::Csv, ExportKind::TabText, ExportKind::Sylk}) {
+        ExportOptions o;
+        o.kind = kind;
+        // after far more than a block of text was written
+        EXPECT_THROW(WriteGridExport(FailingSource(5000), o, dir.filePath("new.out"), nullptr), DbError);
+        EXPECT_THROW(WriteGridExport(FailingSource(5000), o, old, nullptr), DbError);
+        EXPECT_EQ(read(old), QByteArray("earlier export"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.out"});
     }
 }
 

@@ -135,6 +135,7 @@ TEST_F(PersonPickDbTest, AdvancedFilterOverThePersonColumns)
 {
     PersonPickQueries q(db());
     GridModel model(db());
+    model.setUniqueKey(PersonPickQueries::advancedFilterKey());  // as 选择人员 does
     model.open(q.advancedFilterSql());
     EXPECT_EQ(PersonPickQueries::itemsOf(model), q.scoped());
     FilterCondition c;
