@@ -20,8 +20,9 @@ QString ident(const QString &name)
     return Dialect::checkedIdentifier(name.trimmed());
 }
 
-// The first row of a query on a dataset of its own (typed fields).
-std::unique_ptr<QueryDataSet> openQuery(const QString &sql, const QVariantList &params)
+}  // namespace
+
+std::unique_ptr<QueryDataSet> OpenQueryDataSet(const QString &sql, const QVariantList &params)
 {
     auto ds = std::make_unique<QueryDataSet>(db());
     ds->setCommandText(sql);
@@ -31,7 +32,6 @@ std::unique_ptr<QueryDataSet> openQuery(const QString &sql, const QVariantList &
 }
 
 
-}  // namespace
 
 // ---- existence tests and lookups
 
@@ -57,7 +57,7 @@ QVariantList QueryFieldValues(const QString &sql, const QStringList &fieldNames,
 {
     // The shared query's previous rows go, as with every helper of the kind.
     DMSYS->ADOQuery1.close();
-    const auto ds = openQuery(sql, params);
+    const auto ds = OpenQueryDataSet(sql, params);
     QVariantList out;
     for (const QString &name : fieldNames) {
         if (ds->isEmpty()) {
@@ -166,7 +166,7 @@ void CopySameNamedFields(const QueryDataSet &source, int row, QueryDataSet &targ
 
 void FillFromQuery(QueryDataSet &target, const QString &sql, const QVariantList &params)
 {
-    const auto ds = openQuery(sql, params);
+    const auto ds = OpenQueryDataSet(sql, params);
     if (ds->isEmpty())
         throw AbortAction();
     CopySameNamedFields(*ds, 0, target);

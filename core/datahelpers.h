@@ -50,6 +50,9 @@ void CheckHasRecords(const QueryDataSet &dataSet);
 
 // ---- dataset openers
 
+// The rows of a query on a dataset of its own (typed fields), on its first row.
+std::unique_ptr<QueryDataSet> OpenQueryDataSet(const QString &sql, const QVariantList &params);
+
 // The dataset of the last OpenSharedDataSet. A window that still shows the
 // previous one keeps it alive by holding its pointer.
 inline std::shared_ptr<QueryDataSet> SharedDataSet;

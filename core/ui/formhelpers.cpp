@@ -40,16 +40,6 @@ QString ident(const QString &name)
     return Dialect::checkedIdentifier(name.trimmed());
 }
 
-// The first row of a query on a dataset of its own (typed fields).
-std::unique_ptr<QueryDataSet> openQuery(const QString &sql, const QVariantList &params)
-{
-    auto ds = std::make_unique<QueryDataSet>(db());
-    ds->setCommandText(sql);
-    ds->setParameters(params);
-    ds->open();
-    return ds;
-}
-
 InputQueryHandler g_inputQuery;
 
 }  // namespace
@@ -219,7 +209,7 @@ void SetInputQueryHandler(InputQueryHandler handler)
 
 void PickAndFill(QueryDataSet &target, const QString &sql, int columnCount)
 {
-    const auto ds = openQuery(sql, {});
+    const auto ds = OpenQueryDataSet(sql, {});
     ApplyFieldCaptions(*ds, TableNameOfSql(sql));
     ShowPickGrid(*ds, 0, columnCount);
     if (frmpubvar.DialogOk && !ds->isEmpty())
