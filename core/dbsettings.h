@@ -3,6 +3,7 @@
 #include "core/kserverini.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Database;

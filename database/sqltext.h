@@ -2,6 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+// A piece of SQL with the values of its markers, in order.
+struct SqlPart {
+    QString sql;
+    QVariantList params;
+};
 
 // The system's SQL texts carry parameter markers as a colon and a name
 // (":emp_no"), bound by position in the order they appear, as the original
