@@ -7,6 +7,7 @@
 //   bench_personlist [persons]
 
 #include "bench/benchmain.h"
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -58,7 +59,7 @@ void fill(Database &db, int persons)
     QElapsedTimer t;
     t.start();
     Transaction tx(db);
-    const QString perdet = Dialect::checkedIdentifier(QStringLiteral("perdet") + TableSuffix);
+    const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"));
     const int root = db.scalar(QStringLiteral("select nkey from %1 where parent=0").arg(perdet)).toInt();
     for (int d = 1; d <= kDepartments; ++d)
         db.exec(QStringLiteral("insert into %1 (parent, dept_no, deptment) values (?,?,?)").arg(perdet),

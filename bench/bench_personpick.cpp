@@ -7,6 +7,7 @@
 //   bench_personpick [persons]
 
 #include "bench/benchmain.h"
+#include "core/accounttables.h"
 #include "core/loginstate.h"
 #include "core/personpick.h"
 #include "core/ui/frmselperson2.h"
@@ -39,7 +40,7 @@ const QString kGiven = QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇�
 
 void fill(Database &db, int persons)
 {
-    const QString table = Dialect::checkedIdentifier(QStringLiteral("person") + TableSuffix);
+    const QString table = AccountTables::sharedTable(QStringLiteral("person"));
     QRandomGenerator rng(7);
     Transaction tx(db);
     for (int i = 0; i < persons; ++i) {
@@ -58,7 +59,7 @@ double bareQuery(Database &db)
     QElapsedTimer t;
     t.start();
     QSqlQuery q = db.query(QStringLiteral("select emp_no,emp_name from %1 where (cz=0) order by emp_no")
-                               .arg(Dialect::checkedIdentifier(QStringLiteral("person") + TableSuffix)));
+                               .arg(AccountTables::sharedTable(QStringLiteral("person"))));
     qint64 sink = 0;
     while (q.next())
         sink += q.value(0).toString().size() + q.value(1).toString().size();
@@ -103,7 +104,7 @@ void run(DbKind kind, int persons)
     const double bare = bareQuery(db);
     QElapsedTimer t;
     t.start();
-    const QStringList base = PersonPickQueries(db, false, QString(), false).scoped();
+    const QStringList base = PersonPickQueries(db, false, QString(), PersonScope::Hidden::Listed).scoped();
     line("base list (query + items)", ms(t), bare);
 
     for (InitialTable table : {InitialTable::Gb2312Level1, InitialTable::Full}) {

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "kernel/accountcode.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +22,7 @@ QString nameOfCode(const QString &code)
 
 QString codeOfLastDay(const QDate &lastDay)
 {
-    return lastDay.toString(u"yyyyMM"_s);
+    return AcctCode::of(lastDay.year(), lastDay.month()).text();
 }
 
 QDate lastDayOfMonth(const QDate &day)
@@ -31,13 +32,10 @@ QDate lastDayOfMonth(const QDate &day)
 
 AccountProposal proposeAfter(const QString &newestName)
 {
-    const QString n = newestName.trimmed();
-    bool yearOk = false, monthOk = false;
-    const int year = n.left(4).toInt(&yearOk);
-    const int month = n.mid(4, 2).toInt(&monthOk);
-    if (!yearOk || !monthOk || month < 1 || month > 12)
+    const AcctCode newest = AcctCode::ofAccountName(newestName.trimmed(), Book::A);
+    if (!newest.isValid())
         return {};
-    const QDate first = QDate(year, month, 1).addMonths(1);
+    const QDate first = QDate(newest.year(), newest.month(), 1).addMonths(1);
     AccountProposal p;
     p.termFrom = first;
     p.termTo = lastDayOfMonth(first);
@@ -116,8 +114,8 @@ void CreatePeriodTables(const QString &code, const QString &name, const QDate &f
     ProcCommand &cmd = DMSYS->ADOCommand1;
     Transaction tx(db);
     cmd.setCommandText(u"execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec"_s);
-    for (const QString &book : {code, code + u'K'}) {
-        cmd.setParameters({book, name, from, to, 1});
+    for (Book book : {Book::A, Book::B}) {
+        cmd.setParameters({AcctCode(code).inBook(book).text(), name, from, to, 1});
         cmd.execute();
     }
     tx.commit();
@@ -129,8 +127,8 @@ void DropPeriodTables(const QString &code)
     ProcCommand &cmd = DMSYS->ADOCommand1;
     Transaction tx(db);
     cmd.setCommandText(u"execute At_DelAttAccount :filename"_s);
-    for (const QString &book : {code, code + u'K'}) {
-        cmd.setParameters({book});
+    for (Book book : {Book::A, Book::B}) {
+        cmd.setParameters({AcctCode(code).inBook(book).text()});
         cmd.execute();
     }
     tx.commit();
@@ -138,7 +136,7 @@ void DropPeriodTables(const QString &code)
 
 bool RequireABook()
 {
-    if (DMSYS && DMSYS->BBookMode == 1) {
+    if (CurrentBook() == Book::B) {
         Msg::error(u"只能在A帐中操作!"_s);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "core/catalogue.h"
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/querydataset.h"
@@ -8,12 +9,12 @@ namespace {
 
 QString dbstru()
 {
-    return Dialect::checkedIdentifier(QStringLiteral("dbstru") + TableSuffix);
+    return AccountTables::sharedTable(QStringLiteral("dbstru"));
 }
 
 QString payitems()
 {
-    return Dialect::checkedIdentifier(QStringLiteral("payitems") + AccountCode);
+    return AccountTables::bookTable(QStringLiteral("payitems"));
 }
 
 QStringList trimmedColumn(const QString &sql, const QVariantList &params, const QString &field)

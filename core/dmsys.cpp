@@ -14,6 +14,11 @@ QDateTime TDMSYS::serverNow() const
     return workstationClock().addMSecs(m_clockOffsetMs);
 }
 
+Book CurrentBook()
+{
+    return DMSYS && DMSYS->BBookMode == 1 ? Book::B : Book::A;
+}
+
 WindowRights LoadWindowRights(const QString &caption)
 {
     LoadMenuRights(caption);

@@ -3,6 +3,7 @@
 #include "core/sharedquery.h"
 #include "database/database.h"
 #include "database/procedures.h"
+#include "kernel/accountcode.h"
 
 #include <QDateTime>
 #include <QString>
@@ -46,6 +47,10 @@ private:
 
 // The one instance, made by the program at start-up (tests make their own).
 inline TDMSYS *DMSYS = nullptr;
+
+// The book of the login: the B books when BBookMode is 1, else (and without
+// a data module) the A books.
+Book CurrentBook();
 
 inline constexpr const char *kAdminRole = "系统管理员";
 

@@ -6,13 +6,13 @@
 #include "core/messages.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "kernel/accountcode.h"
 #include "kernel/gbk.h"
 #include "kernel/inifile.h"
 #include "kernel/passwordhash.h"
 #include "kernel/passwordscramble.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -184,17 +184,16 @@ LoginResult CheckLogin(const QString &userName, const QString &password, const I
 
 bool SetAccountState(const QString &accname, const QDate &termFrom, const QDate &termTo, bool bBook)
 {
-    static const QRegularExpression yearMonth(QStringLiteral("^(\\d{4})(\\d{2})$"));
     const QString name = accname.trimmed();
-    const QRegularExpressionMatch m = yearMonth.match(name.left(6));
-    if (!m.hasMatch() || m.captured(2).toInt() < 1 || m.captured(2).toInt() > 12)
+    const AcctCode code = AcctCode::ofAccountName(name, bBook ? Book::B : Book::A);
+    if (!code.isValid())
         return false;
     AccountName = name;
-    AccountYear = m.captured(1).toInt();
-    AccountMonth = m.captured(2).toInt();
+    AccountYear = code.year();
+    AccountMonth = code.month();
     AccountTermFrom = termFrom;
     AccountTermTo = termTo;
-    ApplyBookSuffix(name.left(6), bBook);
+    ApplyBookSuffix(code.text(), bBook);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "core/loginstate.h"
+#include "kernel/accountcode.h"
 
 StyleColors *TRecordColors::byKey(const QString &key)
 {
@@ -15,7 +16,7 @@ StyleColors *TRecordColors::byKey(const QString &key)
 
 void ApplyBookSuffix(const QString &code, bool bBook)
 {
-    const QString base = code.endsWith(u'K') ? code.left(code.size() - 1) : code;
-    TableSuffix = base;
-    AccountCode = bBook ? base + u'K' : base;
+    const AcctCode inBook = AcctCode(code).inBook(bBook ? Book::B : Book::A);
+    AccountCode = inBook.text();
+    TableSuffix = inBook.tableSuffix();
 }

@@ -1,5 +1,6 @@
 #include "core/personpick.h"
 
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -193,44 +194,30 @@ int RowToReselect(int firstSelected, int count)
 
 // ---- queries
 
-bool HideInvisiblePersons()
-{
-    return DMSYS && DMSYS->BBookMode == 1 && !ShowHiddenPersons;
-}
-
-QString VisibilityTerm()
-{
-    return HideInvisiblePersons() ? QStringLiteral(" and (invisible=0)") : QString();
-}
-
-QString ScopeTerm(bool resigned)
-{
-    return resigned ? QStringLiteral("(cz=1)") : QStringLiteral("(cz=0)");
-}
-
-PersonPickQueries::PersonPickQueries(Database &db, bool resigned, const QString &extraCondition, bool hideInvisible)
-    : m_db(db), m_resigned(resigned), m_extra(extraCondition), m_hide(hideInvisible)
+PersonPickQueries::PersonPickQueries(Database &db, bool resigned, const QString &extraCondition,
+                                     PersonScope::Hidden hidden)
+    : m_db(db), m_resigned(resigned), m_extra(extraCondition), m_hidden(hidden)
 {
 }
 
 QString PersonPickQueries::personTable() const
 {
-    return Dialect::checkedIdentifier(QStringLiteral("person") + TableSuffix);
+    return AccountTables::sharedTable(QStringLiteral("person"));
 }
 
-static QString hiddenTerm(bool hide)
+SqlPart PersonPickQueries::scope() const
 {
-    return hide ? QStringLiteral(" and (invisible=0)") : QString();
+    return PersonScope::condition(m_resigned ? PersonScope::State::Resigned : PersonScope::State::Live, m_hidden);
 }
 
-QString PersonPickQueries::where() const
+SqlPart PersonPickQueries::where() const
 {
     // the caller's condition gets brackets of its own, so an "or" in it
-    // cannot reach past the scope or the visibility term
-    QString text = ScopeTerm(m_resigned);
+    // cannot reach past the scope
+    SqlPart c = scope();
     if (!m_extra.trimmed().isEmpty())
-        text += QStringLiteral(" and (1=1%1)").arg(m_extra);
-    return text + hiddenTerm(m_hide);
+        c.sql += QStringLiteral(" and (1=1%1)").arg(m_extra);
+    return c;
 }
 
 QStringList PersonPickQueries::itemsOf(Database &db, const QString &sql, const QVariantList &params)
@@ -245,36 +232,40 @@ QStringList PersonPickQueries::itemsOf(Database &db, const QString &sql, const Q
 
 QStringList PersonPickQueries::scoped() const
 {
-    const QString sql = QStringLiteral("select emp_no,emp_name from %1 where %2 order by emp_no").arg(personTable(), where());
-    return itemsOf(m_db, sql);
+    const SqlPart w = where();
+    const QString sql = QStringLiteral("select emp_no,emp_name from %1 where %2 order by emp_no").arg(personTable(), w.sql);
+    return itemsOf(m_db, sql, w.params);
 }
 
 QStringList PersonPickQueries::departmentTree(const QString &deptCode) const
 {
     // a prefix comparison: the code is bound and its "%" or "_" stay plain
+    const SqlPart w = where();
     const QString sql =
         QStringLiteral("select emp_no,emp_name from %1 where %2 and (substr(dept_no,1,:len)=:code) order by emp_no")
-            .arg(personTable(), where());
-    return itemsOf(m_db, sql, {int(deptCode.size()), deptCode});
+            .arg(personTable(), w.sql);
+    return itemsOf(m_db, sql, w.params + QVariantList{int(deptCode.size()), deptCode});
 }
 
 QStringList PersonPickQueries::departmentOnly(const QString &deptCode) const
 {
-    const QString sql = QStringLiteral("select emp_no,emp_name from %1 where %2 and (dept_no=:dept_no)%3 order by emp_no")
-                            .arg(personTable(), ScopeTerm(m_resigned), hiddenTerm(m_hide));
-    return itemsOf(m_db, sql, {deptCode});
+    const SqlPart s = scope();
+    const QString sql = QStringLiteral("select emp_no,emp_name from %1 where %2 and (dept_no=:dept_no) order by emp_no")
+                            .arg(personTable(), s.sql);
+    return itemsOf(m_db, sql, s.params + QVariantList{deptCode});
 }
 
 QStringList PersonPickQueries::hiredBetween(const QDate &from, const QDate &to) const
 {
     // the day after the last one as the bound, so a stored time of day on the
     // last date still counts
+    const SqlPart w = where();
     const QString sql =
         QStringLiteral("select emp_no,emp_name from %1 where %2 and (rz_date>=:fromdate and rz_date<:todate) "
                        "order by emp_no")
-            .arg(personTable(), where());
+            .arg(personTable(), w.sql);
     const DbKind k = m_db.kind();
-    return itemsOf(m_db, sql, {Dialect::dateToDb(k, from), Dialect::dateToDb(k, to.addDays(1))});
+    return itemsOf(m_db, sql, w.params + QVariantList{Dialect::dateToDb(k, from), Dialect::dateToDb(k, to.addDays(1))});
 }
 
 QStringList PersonPickQueries::unscheduled(int year, int month, bool bBook) const
@@ -283,18 +274,20 @@ QStringList PersonPickQueries::unscheduled(int year, int month, bool bBook) cons
     QStringList terms;
     for (int d = 1; d <= days; ++d)
         terms << (bBook ? QStringLiteral("(COALESCE(d%1K,'')='')") : QStringLiteral("(COALESCE(d%1,'')='')")).arg(d);
+    // live persons whatever the picker's scope
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
     const QString sql =
-        QStringLiteral("select emp_no,emp_name from %1 where (cz=0) and (uncalatt=:no) and (%2)%3 order by emp_no")
-            .arg(personTable(), terms.join(QStringLiteral(" and ")), hiddenTerm(m_hide));
-    return itemsOf(m_db, sql, {QStringLiteral("否")});
+        QStringLiteral("select emp_no,emp_name from %1 where %2 and (uncalatt=:no) and (%3) order by emp_no")
+            .arg(personTable(), live.sql, terms.join(QStringLiteral(" and ")));
+    return itemsOf(m_db, sql, live.params + QVariantList{QStringLiteral("否")});
 }
 
 QStringList PersonPickQueries::wholeCompany() const
 {
-    const QString sql = QStringLiteral("select emp_no from %1 where %2%3 order by emp_no")
-                            .arg(personTable(), ScopeTerm(m_resigned), hiddenTerm(m_hide));
+    const SqlPart s = scope();
+    const QString sql = QStringLiteral("select emp_no from %1 where %2 order by emp_no").arg(personTable(), s.sql);
     QStringList out;
-    QSqlQuery q = m_db.query(sql);
+    QSqlQuery q = m_db.query(sql, s.params);
     while (q.next())
         out << q.value(0).toString().trimmed();
     return out;
@@ -302,17 +295,19 @@ QStringList PersonPickQueries::wholeCompany() const
 
 std::optional<QString> PersonPickQueries::nameOf(const QString &empNo) const
 {
-    const QString sql = QStringLiteral("select emp_name from %1 where (emp_no=:emp_no) and %2%3")
-                            .arg(personTable(), ScopeTerm(m_resigned), hiddenTerm(m_hide));
-    QSqlQuery q = m_db.query(sql, {empNo});
+    const SqlPart s = scope();
+    const QString sql = QStringLiteral("select emp_name from %1 where %2 and (emp_no=:emp_no)").arg(personTable(), s.sql);
+    QSqlQuery q = m_db.query(sql, s.params + QVariantList{empNo});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString().trimmed();
 }
 
-QString PersonPickQueries::advancedFilterSql() const
+SqlPart PersonPickQueries::advancedFilterQuery() const
 {
-    return QStringLiteral("select * from %1 where %2 order by emp_no, issue").arg(personTable(), where());
+    SqlPart w = where();
+    w.sql = QStringLiteral("select * from %1 where %2 order by emp_no, issue").arg(personTable(), w.sql);
+    return w;
 }
 
 QStringList PersonPickQueries::advancedFilterKey()
@@ -337,7 +332,7 @@ QStringList PersonPickQueries::itemsOf(const GridModel &model)
 
 QList<PersonColumnCaption> PersonColumnCaptions(Database &db)
 {
-    const QString table = Dialect::checkedIdentifier(QStringLiteral("dbstru") + TableSuffix);
+    const QString table = AccountTables::sharedTable(QStringLiteral("dbstru"));
     QSqlQuery q = db.query(QStringLiteral("select tbfield, ctitle from %1 where (tbname=:1) and ((tag=:2) or (tag=:3)) "
                                           "order by dispord")
                                .arg(table),
@@ -350,7 +345,7 @@ QList<PersonColumnCaption> PersonColumnCaptions(Database &db)
 
 QStringList DepartmentItems(Database &db)
 {
-    const QString table = Dialect::checkedIdentifier(QStringLiteral("perdet") + TableSuffix);
+    const QString table = AccountTables::sharedTable(QStringLiteral("perdet"));
     QSqlQuery q = db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no").arg(table));
     QStringList out;
     while (q.next())

@@ -11,6 +11,8 @@
 // Pinyin initials are matched in C++ over the GBK bytes of the names, so a
 // keystroke never costs a database round trip.
 
+#include "core/personscope.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -127,20 +129,14 @@ int RowToReselect(int firstSelected, int count);
 
 // ---- queries
 
-// Hidden persons are left out in the B books unless the settings show them.
-bool HideInvisiblePersons();
-// " and (invisible=0)" when HideInvisiblePersons(), else "".
-QString VisibilityTerm();
-// "(cz=1)" for resigned persons, else "(cz=0)".
-QString ScopeTerm(bool resigned);
-
 // The person queries of the dialogs, each returning candidate items in
-// emp_no order. The extra condition is the calling program's own SQL
-// fragment; everything typed by the user is bound.
+// emp_no order: live or resigned persons, hidden ones by the login's hidden
+// rule unless told (core/personscope.h). The extra condition is the calling
+// program's own SQL fragment; everything typed by the user is bound.
 class PersonPickQueries {
 public:
     PersonPickQueries(Database &db, bool resigned = false, const QString &extraCondition = QString(),
-                      bool hideInvisible = HideInvisiblePersons());
+                      PersonScope::Hidden hidden = PersonScope::hiddenRule());
 
     QString personTable() const;
 
@@ -161,9 +157,10 @@ public:
     QStringList wholeCompany() const;
     // The scoped person's name; nullopt when there is no such person.
     std::optional<QString> nameOf(const QString &empNo) const;
-    // Every column of the scoped persons, for the advanced filter, ordered
-    // by advancedFilterKey(): the fields that tell its rows apart.
-    QString advancedFilterSql() const;
+    // Every column of the scoped persons, for the advanced filter: the query
+    // and its values, ordered by advancedFilterKey(): the fields that tell
+    // its rows apart.
+    SqlPart advancedFilterQuery() const;
     static QStringList advancedFilterKey();
 
     // The candidate items of a query's rows (fields emp_no, emp_name).
@@ -172,13 +169,14 @@ public:
     static QStringList itemsOf(const GridModel &model);
 
 private:
-    // scope, caller's condition and visibility term
-    QString where() const;
+    // the scope alone, and the scope with the caller's condition
+    SqlPart scope() const;
+    SqlPart where() const;
 
     Database &m_db;
     bool m_resigned;
     QString m_extra;
-    bool m_hide;
+    PersonScope::Hidden m_hidden;
 };
 
 // The person and user-defined columns of the catalogue, by display order:

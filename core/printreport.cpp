@@ -1,5 +1,6 @@
 #include "core/printreport.h"
 
+#include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -94,8 +95,8 @@ PrintReportSetup setupFrom(const RowSet &r)
 
 PrintReportStore::PrintReportStore(Database &db, const QString &accountCode)
     : m_db(db),
-      m_setupTable(Dialect::checkedIdentifier(QStringLiteral("PrintReportSetup") + accountCode)),
-      m_fieldsTable(Dialect::checkedIdentifier(QStringLiteral("PrintReportFlds") + accountCode))
+      m_setupTable(AccountTables::bookTable(QStringLiteral("PrintReportSetup"), AccountTables::checked(accountCode))),
+      m_fieldsTable(AccountTables::bookTable(QStringLiteral("PrintReportFlds"), AccountTables::checked(accountCode)))
 {
 }
 
@@ -346,7 +347,7 @@ bool ReportFieldResolver::canSum(const QString &fldName) const
 
 ReportFieldResolver::CaptionLookup CatalogueCaptionLookup(Database &db, const QString &tableSuffix, const QString &table)
 {
-    const QString dbstru = Dialect::checkedIdentifier(QStringLiteral("dbstru") + tableSuffix);
+    const QString dbstru = AccountTables::sharedTable(QStringLiteral("dbstru"), AccountTables::checked(tableSuffix));
     return [&db, dbstru, table](const QString &caption) {
         const QVariant v = db.scalar(QStringLiteral("select tbfield from %1 where upper(tbname)=upper(?) and ctitle=? limit 1").arg(dbstru),
                                      {table, caption});

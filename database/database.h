@@ -2,7 +2,7 @@
 
 #include "database/connectionsettings.h"
 #include "database/dbkind.h"
-#include "database/sqlstatement.h"
+#include "database/sqlpart.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,7 +42,7 @@ public:
     // NUMERIC values arrive exactly, as text (Decimal::fromVariant reads
     // them); a Decimal value is bound as its text.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
-    QSqlQuery exec(const SqlStatement &s) { return exec(s.sql, s.params); }
+    QSqlQuery exec(const SqlPart &s) { return exec(s.sql, s.params); }
     // Runs a query and returns it positioned before the first row.
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when no row.

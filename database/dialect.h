@@ -11,7 +11,8 @@ namespace Dialect {
 
 // A name that came from data (an account code, a pay item) may enter SQL text
 // only through here: letters, digits, underscore, and CJK characters, not
-// starting with a digit, at most 63 bytes. Anything else throws DbError.
+// starting with a digit, at most 63 bytes (kernel's IsSafeSqlName).
+// checkedIdentifier throws DbError for anything else.
 bool isSafeIdentifier(const QString &name);
 QString checkedIdentifier(const QString &name);
 

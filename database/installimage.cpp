@@ -5,6 +5,7 @@
 #include "database/procedures.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
+#include "kernel/accountcode.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,11 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
         }
         const QDate first(firstAccountMonth.year(), firstAccountMonth.month(), 1);
         const QDate last = first.addMonths(1).addDays(-1);
-        const QString code = first.toString(QStringLiteral("yyyyMM"));
-        const QString accname = code + QStringLiteral("月份帐套");
+        const AcctCode code = AcctCode::of(first.year(), first.month());
+        const QString accname = code.text() + QStringLiteral("月份帐套");
         const QString call = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
-        executeProcedure(db, call, {code, accname, first, last, 1});
-        executeProcedure(db, call, {QString(code + u'K'), accname, first, last, 1});
+        for (Book book : {Book::A, Book::B})
+            executeProcedure(db, call, {code.inBook(book).text(), accname, first, last, 1});
         tx.commit();
         db.exec(QStringLiteral("VACUUM"));
     }

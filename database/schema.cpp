@@ -2,8 +2,8 @@
 #include "database/dialect.h"
 #include "database/schema_tables.h"
 #include "database/sqlfunctions.h"
+#include "kernel/accountcode.h"
 
-#include <QRegularExpression>
 
 const ColumnDef *TableDef::column(const QString &name) const
 {
@@ -21,9 +21,17 @@ QString TableDef::nameFor(const QString &accountCode) const
     case TableScope::AccountCode:
         return base + accountCode;
     case TableScope::TableSuffix:
-        return base + Schema::tableSuffixOf(accountCode);
+        return base + AcctCode(accountCode).tableSuffix();
     }
     return base;
+}
+
+QStringList TableDef::namesInBothBooks(const QString &accountCode) const
+{
+    const AcctCode code(accountCode);
+    if (scope != TableScope::AccountCode)
+        return {nameFor(code.text())};
+    return {nameFor(code.inBook(Book::A).text()), nameFor(code.inBook(Book::B).text())};
 }
 
 namespace Col {
@@ -102,26 +110,6 @@ QList<TableDef> accountTables()
     return out;
 }
 
-bool isAccountCode(const QString &code)
-{
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})(\\d{2})K?$"));
-    const auto m = re.match(code);
-    if (!m.hasMatch())
-        return false;
-    const int month = m.captured(2).toInt();
-    return month >= 1 && month <= 12;
-}
-
-bool isBBookCode(const QString &code)
-{
-    return code.endsWith(u'K');
-}
-
-QString tableSuffixOf(const QString &accountCode)
-{
-    return isBBookCode(accountCode) ? accountCode.left(accountCode.size() - 1) : accountCode;
-}
-
 const TableDef *findByActualName(const QString &tableName, QString *accountCode)
 {
     for (const TableDef &t : allTables()) {
@@ -132,15 +120,17 @@ const TableDef *findByActualName(const QString &tableName, QString *accountCode)
         }
         if (!tableName.startsWith(t.base, Qt::CaseInsensitive))
             continue;
-        QString code = tableName.mid(t.base.size());
-        if (code.endsWith(u'k'))
-            code[code.size() - 1] = u'K';
-        if (!isAccountCode(code))
+        QString text = tableName.mid(t.base.size());
+        // PostgreSQL gives the names folded to lower case
+        if (text.endsWith(u'k'))
+            text[text.size() - 1] = u'K';
+        const AcctCode code(text);
+        if (!code.isValid())
             continue;
-        if (t.scope == TableScope::TableSuffix && isBBookCode(code))
+        if (t.scope == TableScope::TableSuffix && code.isBBook())
             continue;
         if (accountCode)
-            *accountCode = code;
+            *accountCode = code.text();
         return &t;
     }
     return nullptr;

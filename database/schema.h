@@ -66,7 +66,11 @@ struct TableDef {
     QList<SeedRow> seeds;  // rows of a new installation (global tables only)
 
     const ColumnDef *column(const QString &name) const;
+    // The table's name in the account and book of the code (kernel's AcctCode).
     QString nameFor(const QString &accountCode) const;
+    // Its names in both books of the code's account: one name when the books
+    // share the table, else the A book's and the B book's.
+    QStringList namesInBothBooks(const QString &accountCode) const;
 };
 
 // Small builders that keep the table entries readable.
@@ -109,10 +113,5 @@ QString defaultSql(const ColumnDef &c);
 // Statements that run once when a PostgreSQL database is created (extension,
 // functions) before any table.
 QStringList postgresPreamble();
-
-// Account codes: "YYYYMM" for the A books, "YYYYMMK" for the B books.
-bool isAccountCode(const QString &code);
-bool isBBookCode(const QString &code);
-QString tableSuffixOf(const QString &accountCode);
 
 }  // namespace Schema

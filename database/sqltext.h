@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/sqlpart.h"
+
 #include <QString>
 #include <QStringList>
 

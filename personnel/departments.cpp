@@ -1,6 +1,8 @@
 #include "personnel/departments.h"
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -18,7 +20,7 @@ Database &db()
 
 QString personTable()
 {
-    return Dialect::checkedIdentifier(u"person"_s + TableSuffix);
+    return AccountTables::sharedTable(u"person"_s);
 }
 
 bool hasChildren(const QString &code)
@@ -27,12 +29,14 @@ bool hasChildren(const QString &code)
     return key != 0 && db().hasRows(u"select nkey from %1 where parent=?"_s.arg(tableName()), {key});
 }
 
-// Live persons whose department code starts with the code; compared as a
-// substring of bound length, so no character of the code acts as a pattern.
+// Live persons whose department code starts with the code, hidden or not;
+// compared as a substring of bound length, so no character of the code acts
+// as a pattern.
 bool hasLivePersons(const QString &code)
 {
-    return db().hasRows(u"select emp_no from %1 where cz=0 and substr(dept_no,1,?)=?"_s.arg(personTable()),
-                        {int(code.size()), code});
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    return db().hasRows(u"select emp_no from %1 where %2 and substr(dept_no,1,?)=?"_s.arg(personTable(), live.sql),
+                        live.params + QVariantList{int(code.size()), code});
 }
 
 }  // namespace
@@ -44,7 +48,7 @@ QString rootName()
 
 QString tableName()
 {
-    return Dialect::checkedIdentifier(u"perdet"_s + TableSuffix);
+    return AccountTables::sharedTable(u"perdet"_s);
 }
 
 QList<DepartmentRow> load()

@@ -1,7 +1,9 @@
 #include "personnel/personeditor.h"
+#include "core/accounttables.h"
 #include "core/catalogue.h"
 #include "core/datahelpers.h"
 #include "core/loginstate.h"
+#include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -39,12 +41,13 @@ QString lookup(Database &db, const QString &table, const QString &column, const 
 }
 
 // Blanks at the end do not make a number or name different: rows stored
-// before values were trimmed still count.
+// before values were trimmed still count. Hidden persons count in every book.
 bool liveDuplicate(Database &db, const char *column, const QString &value)
 {
-    return db.hasRows(QStringLiteral("select %1 from %2 where (rtrim(%1)=?) and (cz=0)")
-                          .arg(QLatin1String(column), PersonRecord::tableName()),
-                      {value});
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    return db.hasRows(QStringLiteral("select %1 from %2 where (rtrim(%1)=?) and %3")
+                          .arg(QLatin1String(column), PersonRecord::tableName(), live.sql),
+                      QVariantList{value} + live.params);
 }
 
 QVariant toDb(Database &db, const QVariant &v)
@@ -177,8 +180,8 @@ QString lostCardWarning(Database &db, const QString &cardNo)
 {
     if (cardNo.trimmed().isEmpty())
         return {};
-    const QString table = QStringLiteral("addupcard") + AccountCode;
-    if (!Dialect::isSafeIdentifier(table) || !db.tableExists(table))
+    const QString table = AccountTables::current().tableName(QStringLiteral("addupcard"));
+    if (table.isEmpty() || !db.tableExists(table))
         return {};
     if (db.hasRows(QStringLiteral("select oldcard_no from %1 where oldcard_no=? limit 1").arg(table), {cardNo.trimmed()}))
         return QStringLiteral("该卡号曾丢失过(做过丢卡补卡处理)，要到下个月份才能使用!");
@@ -269,7 +272,9 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         const std::optional<int> tenths =
             WorkAgeTenths(Dialect::dateFromDb(row.value(QStringLiteral("rz_date"))), today);
         const QVariant workAge = tenths ? QVariant(WorkAgeText(*tenths)) : QVariant();
-        db.exec(QStringLiteral("update %1 set workage=? where issue=? and cz=0").arg(table), {workAge, issue});
+        const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+        db.exec(QStringLiteral("update %1 set workage=? where issue=? and %2").arg(table, live.sql),
+                QVariantList{workAge, issue} + live.params);
 
         executeProcedure(db,
                          QStringLiteral("execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,"
@@ -379,7 +384,7 @@ QList<Department> departments(Database &db)
 {
     QList<Department> out;
     QSqlQuery q = db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no")
-                               .arg(Dialect::checkedIdentifier(QStringLiteral("perdet") + TableSuffix)));
+                               .arg(AccountTables::sharedTable(QStringLiteral("perdet"))));
     while (q.next())
         out << Department{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
     return out;
@@ -405,8 +410,8 @@ QList<WorkCalendar> workCalendars(Database &db, int year)
 
 QStringList payAccounts(Database &db)
 {
-    const QString table = QStringLiteral("payacc") + AccountCode;
-    if (!Dialect::isSafeIdentifier(table) || !db.tableExists(table))
+    const QString table = AccountTables::current().tableName(QStringLiteral("payacc"));
+    if (table.isEmpty() || !db.tableExists(table))
         return {};
     return firstColumn(db, QStringLiteral("select accname from %1 order by accno").arg(table));
 }
@@ -426,8 +431,8 @@ QString payAccountColumn(bool bBooks)
 QList<RunTimeField> inputPayItemFields(Database &db, const QString &payAccount)
 {
     QList<RunTimeField> out;
-    const QString items = QStringLiteral("payitems") + AccountCode;
-    if (payAccount.trimmed().isEmpty() || !Dialect::isSafeIdentifier(items) || !db.tableExists(items))
+    const QString items = AccountTables::current().tableName(QStringLiteral("payitems"));
+    if (payAccount.trimmed().isEmpty() || items.isEmpty() || !db.tableExists(items))
         return out;
     LoadInputPayItems(payAccount.trimmed());
     const QStringList columns = personColumns(db);
@@ -444,7 +449,7 @@ namespace {
 
 QString udfTable()
 {
-    return Dialect::checkedIdentifier(QStringLiteral("PersonUdFlds") + TableSuffix);
+    return AccountTables::sharedTable(QStringLiteral("PersonUdFlds"));
 }
 
 }  // namespace
@@ -503,7 +508,7 @@ void applyShift(QVariantMap &row, const QString &pickedCode)
     const QString code = pickedCode.left(3);
     row.insert(QStringLiteral("team_no"), code);
     row.insert(QStringLiteral("team_name"),
-               LookupString(QStringLiteral("team_no"), code, QStringLiteral("team") + AccountCode,
+               LookupString(QStringLiteral("team_no"), code, AccountTables::bookTable(QStringLiteral("team")),
                             QStringLiteral("team_name")).trimmed());
 }
 

@@ -1,6 +1,7 @@
 #include "personnel/personlist.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -29,11 +30,6 @@ QString containsPattern(const QString &text)
     QString escaped = text;
     escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     return u'%' + escaped + u'%';
-}
-
-QString hiddenClause()
-{
-    return hidesHiddenPersons() ? QStringLiteral(" and (invisible=0)") : QString();
 }
 
 QVariant dateParam(Database &db, const QDate &d) { return Dialect::dateToDb(db.kind(), d); }
@@ -66,11 +62,6 @@ QStringList statusNodes()
             QStringLiteral("待离职"), QStringLiteral("离职"), QStringLiteral("全部")};
 }
 
-bool hidesHiddenPersons()
-{
-    return DMSYS && DMSYS->BBookMode == 1 && !ShowHiddenPersons;
-}
-
 int ageOn(const QDate &birth, const QDate &today)
 {
     int years = today.year() - birth.year();
@@ -82,10 +73,9 @@ int ageOn(const QDate &birth, const QDate &today)
 SqlPart nodeQuery(const PersonNode &node, const QDate &today)
 {
     const QString table = PersonRecord::tableName();
-    SqlPart q{QStringLiteral("select * from ") + table, {}};
-    const QString live = QStringLiteral(" and (cz=0)");
-    QString where;
-    QVariantList &p = q.params;
+    QString term;  // the node's own condition; none for the heads
+    QVariantList p;
+    PersonScope::State state = PersonScope::State::Live;
     Database *db = DMSYS ? &DMSYS->ADOConnection1 : nullptr;
     if (!db)
         throw DbError(QStringLiteral("数据库未连接!"));
@@ -94,57 +84,55 @@ SqlPart nodeQuery(const PersonNode &node, const QDate &today)
     case PersonNode::Kind::Department: {
         const QString code = node.value.trimmed();
         // Compared as a prefix of bound length, so no character acts as a wildcard.
-        where = QStringLiteral("(substr(dept_no,1,?)=?)") + live;
+        term = QStringLiteral("(substr(dept_no,1,?)=?)");
         p << int(code.size()) << code;
         break;
     }
     case PersonNode::Kind::Category:
         if (!knownColumn(categoryHeads(), node.column) || node.column.isEmpty())
             throw DbError(QStringLiteral("未知的分类: %1").arg(node.column));
-        where = QStringLiteral("(trim(%1)=?)").arg(node.column.toLower()) + live;
+        term = QStringLiteral("(trim(%1)=?)").arg(node.column.toLower());
         p << node.value.trimmed();
         break;
     case PersonNode::Kind::Age:
         // age n: born after today minus n+1 years, on or before today minus n years
-        where = QStringLiteral("(birth>?) and (birth<=?)") + live;
+        term = QStringLiteral("(birth>?) and (birth<=?)");
         p << dateParam(*db, today.addYears(-(node.number + 1))) << dateParam(*db, today.addYears(-node.number));
         break;
     case PersonNode::Kind::Insurance:
         if (!knownColumn(insuranceKinds(), node.column))
             throw DbError(QStringLiteral("未知的保险: %1").arg(node.column));
-        where = QStringLiteral("(%1=?)").arg(node.column.toLower()) + live;
+        term = QStringLiteral("(%1=?)").arg(node.column.toLower());
         p << (node.done ? kYes : kNo);
         break;
     case PersonNode::Kind::HireMonth: {
         const QDate first(node.year, node.month, 1);
-        where = QStringLiteral("(rz_date>=?) and (rz_date<?)") + live;
+        term = QStringLiteral("(rz_date>=?) and (rz_date<?)");
         p << dateParam(*db, first) << dateParam(*db, first.addMonths(1));
         break;
     }
     case PersonNode::Kind::Status:
         if (node.value == QStringLiteral("在职")) {
-            where = QStringLiteral("(emp_status in (?,?,?))") + live;
+            term = QStringLiteral("(emp_status in (?,?,?))");
             p << QStringLiteral("在职") << QStringLiteral("试用") << QStringLiteral("转正");
         } else if (node.value == QStringLiteral("试用") || node.value == QStringLiteral("转正")) {
-            where = QStringLiteral("(emp_status=?)") + live;
+            term = QStringLiteral("(emp_status=?)");
             p << node.value;
         } else if (node.value == QStringLiteral("待离职")) {
-            where = QStringLiteral("(sqlz=?)") + live;
+            term = QStringLiteral("(sqlz=?)");
             p << kYes;
         } else if (node.value == QStringLiteral("离职")) {
-            where = QStringLiteral("(cz=1)");
+            state = PersonScope::State::Resigned;
         } else if (node.value == QStringLiteral("全部")) {
-            where = QStringLiteral("(1=1)");
-        } else {
-            where = QStringLiteral("(cz=0)");
+            state = PersonScope::State::All;
         }
         break;
     case PersonNode::Kind::Other:
-        where = QStringLiteral("(cz=0)");
         break;
     }
-    q.sql += QStringLiteral(" where ") + where + hiddenClause();
-    return q;
+    const SqlPart scope = PersonScope::condition(state);
+    const QString where = term.isEmpty() ? scope.sql : term + QStringLiteral(" and ") + scope.sql;
+    return {QStringLiteral("select * from %1 where %2").arg(table, where), p + scope.params};
 }
 
 SqlPart quickFilter(const QString &number, const QString &name, const QStringList &picked)
@@ -193,9 +181,11 @@ QStringList categoryValues(Database &db, const QString &column)
     if (column.isEmpty() || !knownColumn(categoryHeads(), column))
         throw DbError(QStringLiteral("未知的分类: %1").arg(column));
     const QString c = column.toLower();
-    QSqlQuery q = db.query(QStringLiteral("select distinct trim(%1) from %2 where (cz=0)%3 and (%1 is not null) "
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live);
+    QSqlQuery q = db.query(QStringLiteral("select distinct trim(%1) from %2 where %3 and (%1 is not null) "
                                           "and (trim(%1)<>'')")
-                               .arg(c, PersonRecord::tableName(), hiddenClause()));
+                               .arg(c, PersonRecord::tableName(), live.sql),
+                           live.params);
     QStringList out;
     while (q.next())
         out << q.value(0).toString();
@@ -206,8 +196,10 @@ QStringList categoryValues(Database &db, const QString &column)
 
 QList<int> ages(Database &db, const QDate &today)
 {
-    QSqlQuery q = db.query(QStringLiteral("select distinct birth from %1 where (cz=0)%2 and (birth is not null)")
-                               .arg(PersonRecord::tableName(), hiddenClause()));
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live);
+    QSqlQuery q = db.query(QStringLiteral("select distinct birth from %1 where %2 and (birth is not null)")
+                               .arg(PersonRecord::tableName(), live.sql),
+                           live.params);
     QSet<int> set;
     while (q.next()) {
         const QDate b = Dialect::dateFromDb(q.value(0));
@@ -227,8 +219,9 @@ QString HireMonth::text() const
 QList<HireMonth> hireMonths(Database &db)
 {
     // resigned persons count here too
-    const QString where = hidesHiddenPersons() ? QStringLiteral(" where (invisible=0)") : QString();
-    QSqlQuery q = db.query(QStringLiteral("select distinct rz_date from %1%2").arg(PersonRecord::tableName(), where));
+    const SqlPart all = PersonScope::condition(PersonScope::State::All);
+    QSqlQuery q = db.query(QStringLiteral("select distinct rz_date from %1 where %2").arg(PersonRecord::tableName(), all.sql),
+                           all.params);
     QSet<int> set;
     while (q.next()) {
         const QDate d = Dialect::dateFromDb(q.value(0));

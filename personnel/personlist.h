@@ -2,6 +2,7 @@
 
 #include "core/grid/filtercondition.h"
 #include "core/grid/gridcolumn.h"
+#include "database/sqltext.h"
 
 #include <QDate>
 #include <QList>
@@ -18,12 +19,6 @@ class Database;
 
 // The filter of the filter dialog, kept for the whole run of the program.
 inline QList<FilterCondition> PersonListFilter;
-
-// A piece of SQL with its bound values.
-struct SqlPart {
-    QString sql;
-    QVariantList params;
-};
 
 // What a tree node stands for.
 struct PersonNode {
@@ -72,10 +67,9 @@ QList<CategoryHead> categoryHeads();
 QList<CategoryHead> insuranceKinds();
 QStringList statusNodes();
 
-// Whether hidden persons are left out: B books with hidden persons not shown.
-bool hidesHiddenPersons();
-
-// The query of a node on "person" + TableSuffix; today decides ages.
+// The query of a node on "person" + TableSuffix, live persons unless the
+// node says otherwise, hidden ones by the login's rule (core/personscope.h);
+// today decides ages.
 SqlPart nodeQuery(const PersonNode &node, const QDate &today);
 
 // The quick filter as a condition to add to a node's query; empty sql when

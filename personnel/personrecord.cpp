@@ -1,4 +1,5 @@
 #include "personnel/personrecord.h"
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "database/dialect.h"
@@ -10,7 +11,7 @@ namespace PersonRecord {
 
 QString tableName()
 {
-    return Dialect::checkedIdentifier(u"person"_s + TableSuffix);
+    return AccountTables::sharedTable(u"person"_s);
 }
 
 QVariantMap defaults(const QDate &today)

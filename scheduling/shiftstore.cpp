@@ -1,5 +1,7 @@
 #include "scheduling/shiftstore.h"
 
+#include "core/accounttables.h"
+#include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -187,12 +189,12 @@ ShiftRecord ShiftFromRow(const RowSet &rows, int r)
 }
 
 ShiftStore::ShiftStore(Database &db, const QString &accountCode)
-    : m_db(db), m_accountCode(accountCode.trimmed())
+    : m_db(db)
 {
-    if (!Schema::isAccountCode(m_accountCode))
-        throw DbError(QStringLiteral("帐套代码错误: %1").arg(accountCode));
-    m_table = Dialect::checkedIdentifier(QStringLiteral("team") + m_accountCode);
-    m_personTable = Dialect::checkedIdentifier(QStringLiteral("person") + Schema::tableSuffixOf(m_accountCode));
+    const AcctCode code = AccountTables::checked(accountCode);
+    m_accountCode = code.text();
+    m_table = AccountTables::bookTable(QStringLiteral("team"), code);
+    m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
 }
 
 QList<ShiftRecord> ShiftStore::list()
@@ -283,8 +285,9 @@ void ShiftStore::write(const ShiftRecord &s, const QString &storedCode)
     params << storedCode.toUpper();
     m_db.exec(QStringLiteral("update %1 set %2 where upper(team_no)=?").arg(m_table, sets.join(u',')), params);
     // the live persons whose default shift this is see the new name
-    m_db.exec(QStringLiteral("update %1 set team_name=? where cz=0 and upper(team_no)=?").arg(m_personTable),
-              {s.name, s.code.toUpper()});
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    m_db.exec(QStringLiteral("update %1 set team_name=? where %2 and upper(team_no)=?").arg(m_personTable, live.sql),
+              QVariantList{s.name} + live.params + QVariantList{s.code.toUpper()});
 }
 
 void ShiftStore::remove(const QString &code)
@@ -302,13 +305,13 @@ QStringList ShiftStore::usersOf(const QString &code)
     const QString key = code.trimmed().toUpper();
     if (key.isEmpty())
         return {};
-    const bool bBook = Schema::isBBookCode(m_accountCode);
+    const AcctCode account(m_accountCode);
     QStringList out;
     for (const ShiftUse &use : shiftUses()) {
         QString table;
         switch (use.table) {
         case UseTable::Person: table = m_personTable; break;
-        case UseTable::Account: table = use.base + m_accountCode; break;
+        case UseTable::Account: table = AccountTables::bookTable(use.base, account); break;
         case UseTable::Global: table = use.base; break;
         }
         table = Dialect::checkedIdentifier(table);
@@ -316,11 +319,14 @@ QStringList ShiftStore::usersOf(const QString &code)
             continue;
         const QStringList present = SchemaOps::tableColumns(m_db, table);
         QStringList columns;
-        for (const QString &c : use.columns(bBook)) {
+        for (const QString &c : use.columns(account.isBBook())) {
             if (present.contains(c.toLower()))
                 columns << Dialect::checkedIdentifier(c);
         }
-        const QString live = use.liveRowsOnly && present.contains(QStringLiteral("cz")) ? QStringLiteral("cz=0 and ") : QString();
+        // hidden persons keep their shifts: the state only
+        const SqlPart live = use.liveRowsOnly && present.contains(QStringLiteral("cz"))
+                                 ? PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed)
+                                 : PersonScope::condition(PersonScope::State::All, PersonScope::Hidden::Listed);
         bool used = false;
         for (qsizetype from = 0; from < columns.size() && !used; from += kColumnsPerQuery) {
             QStringList terms;
@@ -335,8 +341,9 @@ QStringList ShiftStore::usersOf(const QString &code)
                     params << key;
                 }
             }
-            used = m_db.hasRows(QStringLiteral("select 1 from %1 where %2(%3) limit 1").arg(table, live, terms.join(QStringLiteral(" or "))),
-                                params);
+            used = m_db.hasRows(QStringLiteral("select 1 from %1 where %2 and (%3) limit 1")
+                                    .arg(table, live.sql, terms.join(QStringLiteral(" or "))),
+                                live.params + params);
         }
         if (used)
             out << use.what;

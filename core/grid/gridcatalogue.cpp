@@ -1,4 +1,5 @@
 #include "core/grid/gridcatalogue.h"
+#include "core/accounttables.h"
 #include "core/catalogue.h"
 #include "core/loginstate.h"
 #include "database/database.h"
@@ -13,12 +14,12 @@ namespace {
 
 QString dbstru()
 {
-    return Dialect::checkedIdentifier(QStringLiteral("dbstru") + TableSuffix);
+    return AccountTables::sharedTable(QStringLiteral("dbstru"));
 }
 
 QString payitems()
 {
-    return Dialect::checkedIdentifier(QStringLiteral("payitems") + AccountCode);
+    return AccountTables::bookTable(QStringLiteral("payitems"));
 }
 
 void readRows(Database &db, const QString &sql, const QVariantList &params, QList<Row> *out)

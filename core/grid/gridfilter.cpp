@@ -1,8 +1,10 @@
 #include "core/grid/gridfilter.h"
+#include "core/accounttables.h"
 #include "core/grid/gridmodel.h"
 #include "core/grid/gridsql.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/personscope.h"
 #include "database/database.h"
 #include "database/dialect.h"
 
@@ -37,7 +39,8 @@ QStringList PersonsMatchingFilter(GridModel &model, const GridFilter &filter, co
                                   bool wholeName)
 {
     Database &db = model.database();
-    const QString source = Dialect::checkedIdentifier(wholeName ? table.trimmed() : table.trimmed() + AccountCode);
+    const QString source = wholeName ? Dialect::checkedIdentifier(table.trimmed())
+                                     : AccountTables::bookTable(table.trimmed());
     QList<FilterCondition> conditions;
     QList<FieldKind> kinds;
     for (const FilterCondition &c : filter.conditions) {
@@ -48,10 +51,13 @@ QStringList PersonsMatchingFilter(GridModel &model, const GridFilter &filter, co
         kinds << (f < 0 ? FieldKind::Text : model.fieldKind(f));
     }
     const GridSql::Clause terms = GridSql::conditionsWhere(db.kind(), conditions, kinds);
-    const QString status = resigned ? QStringLiteral("(cz=1)") : QStringLiteral("(cz=0)");
-    const QString where = terms.text.isEmpty() ? status : QStringLiteral("(%1) and %2").arg(terms.text, status);
+    // the window's own table need not carry the hidden flag: the state only
+    const SqlPart status = PersonScope::condition(resigned ? PersonScope::State::Resigned : PersonScope::State::Live,
+                                                  PersonScope::Hidden::Listed);
+    const QString where =
+        terms.text.isEmpty() ? status.sql : QStringLiteral("(%1) and %2").arg(terms.text, status.sql);
     QStringList out;
-    QSqlQuery q = db.query(GridSql::personsMatching(source, where), terms.params);
+    QSqlQuery q = db.query(GridSql::personsMatching(source, where), terms.params + status.params);
     while (q.next()) {
         const QString emp = q.value(0).toString().trimmed();
         if (!emp.isEmpty())

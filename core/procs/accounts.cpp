@@ -3,6 +3,7 @@
 // except the person, department and catalogue tables both books share.
 
 #include "core/procs/coreprocs.h"
+#include "core/accounttables.h"
 #include "database/catalogue_person.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -16,14 +17,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString checkedAccountCode(const QString &raw)
-{
-    const QString code = raw.trimmed();
-    if (!Schema::isAccountCode(code))
-        throw DbError(QStringLiteral("帐套代码错误: %1").arg(raw));
-    return code;
-}
 
 // The newest account before the given name, or an empty text.
 QString previousAccountName(Database &db, const QString &accname)
@@ -46,9 +39,9 @@ bool belongsToBook(const TableDef &t, bool bBook)
 }
 
 // A department tree always has its root.
-void ensureDepartmentRoot(Database &db, const QString &code)
+void ensureDepartmentRoot(Database &db, const AcctCode &code)
 {
-    const QString perdet = QStringLiteral("perdet") + Schema::tableSuffixOf(code);
+    const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"), code);
     if (!db.hasRows(QStringLiteral("select nkey from %1 where parent=0").arg(perdet)))
         db.exec(QStringLiteral("insert into %1 (parent, dept_no, deptment) values (0, '', ?)").arg(perdet),
                 {QStringLiteral("所有部门")});
@@ -148,14 +141,14 @@ void carryRowsOver(Database &db, const TableDef &t, const QString &from, const Q
 void addNewAttAccount(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString code = checkedAccountCode(ctx.text(0));
-    const bool bBook = Schema::isBBookCode(code);
+    const AcctCode code = AccountTables::checked(ctx.text(0));
+    const bool bBook = code.isBBook();
     const QString accname = ctx.text(1).trimmed();
     const QDate from = Dialect::dateFromDb(ctx.arg(2));
     const QDate to = Dialect::dateFromDb(ctx.arg(3));
     const bool insertRow = ctx.integer(4) != 0;
 
-    if (!accname.startsWith(code.left(6)))
+    if (!accname.startsWith(code.tableSuffix()))
         throw DbError(QStringLiteral("帐套名称与代码不符: %1").arg(accname));
     if (!from.isValid() || !to.isValid() || to < from)
         throw DbError(QStringLiteral("帐套日期错误"));
@@ -163,17 +156,18 @@ void addNewAttAccount(ProcContext &ctx)
         throw DbError(accname + QStringLiteral(" 已经存在"));
 
     const QString previous = previousAccountName(db, accname);
-    const QString previousCode = previous.isEmpty() ? QString() : previous.left(6) + (bBook ? QStringLiteral("K") : QString());
+    // the same book of the account before (a name without a code has no tables to take over)
+    const AcctCode previousCode = AcctCode::ofAccountName(previous, code.book());
 
     for (const TableDef &t : Schema::accountTables()) {
         if (!belongsToBook(t, bBook))
             continue;
-        const QString name = t.nameFor(code);
+        const QString name = t.nameFor(code.text());
         if (db.tableExists(name))
             throw DbError(QStringLiteral("数据表已经存在: %1").arg(name));
         SchemaOps::createTable(db, t, name);
-        if (t.carry == CarryOver::CopyRows && !previousCode.isEmpty()) {
-            const QString from = t.nameFor(previousCode);
+        if (t.carry == CarryOver::CopyRows && previousCode.isValid()) {
+            const QString from = t.nameFor(previousCode.text());
             if (db.tableExists(from))
                 carryRowsOver(db, t, from, name);
         }
@@ -181,8 +175,8 @@ void addNewAttAccount(ProcContext &ctx)
     if (!bBook) {
         ensureDepartmentRoot(db, code);
         // The first account of an installation starts the column catalogue.
-        if (previousCode.isEmpty())
-            PersonCatalogue::insertFixedColumns(db, QStringLiteral("dbstru") + Schema::tableSuffixOf(code));
+        if (previous.isEmpty())
+            PersonCatalogue::insertFixedColumns(db, AccountTables::sharedTable(QStringLiteral("dbstru"), code));
     }
 
     if (!bBook && insertRow)
@@ -195,14 +189,14 @@ void addNewAttAccount(ProcContext &ctx)
 void delAttAccount(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString code = checkedAccountCode(ctx.text(0));
-    const bool bBook = Schema::isBBookCode(code);
+    const AcctCode code = AccountTables::checked(ctx.text(0));
+    const bool bBook = code.isBBook();
     for (const TableDef &t : Schema::accountTables()) {
         if (belongsToBook(t, bBook))
-            SchemaOps::dropTableIfExists(db, t.nameFor(code));
+            SchemaOps::dropTableIfExists(db, t.nameFor(code.text()));
     }
     if (!bBook)
-        db.exec(QStringLiteral("delete from attaccount where substr(accname,1,6)=?"), {code});
+        db.exec(QStringLiteral("delete from attaccount where substr(accname,1,6)=?"), {code.text()});
 }
 
 }  // namespace

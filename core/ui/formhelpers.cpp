@@ -1,10 +1,12 @@
 #include "core/ui/formhelpers.h"
+#include "core/accounttables.h"
 #include "core/catalogue.h"
 #include "core/configpaths.h"
 #include "core/datahelpers.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/personscope.h"
 #include "core/querydataset.h"
 #include "core/ui/frmdaterange.h"
 #include "core/ui/frmpicklist.h"
@@ -63,12 +65,13 @@ void CheckFieldRequired(const QueryDataSet &dataSet, const QString &fieldName, Q
 
 static void showPersonName(QLineEdit *numberEdit, QLineEdit *nameEdit, bool resigned)
 {
-    const QString person = ident(QStringLiteral("person") + TableSuffix);
-    QString sql = QStringLiteral("select emp_name from %1 where (emp_no=:emp_no) and (cz=%2)").arg(person).arg(resigned ? 1 : 0);
-    if (!resigned && DMSYS->BBookMode != 0 && !ShowHiddenPersons)
-        sql += QStringLiteral(" and (invisible=0)");
+    // resigned persons are found whether hidden or not
+    const SqlPart scope = resigned ? PersonScope::condition(PersonScope::State::Resigned, PersonScope::Hidden::Listed)
+                                   : PersonScope::condition(PersonScope::State::Live);
+    const QString sql = QStringLiteral("select emp_name from %1 where %2 and (emp_no=:emp_no)")
+                            .arg(AccountTables::sharedTable(QStringLiteral("person")), scope.sql);
     SharedQuery &q = DMSYS->ADOQuery1;
-    q.open(sql, {numberEdit->text()});
+    q.open(sql, scope.params + QVariantList{numberEdit->text()});
     if (q.eof()) {
         nameEdit->clear();
         Msg::error(resigned ? QStringLiteral("没有这个员工工号的离职人员!") : QStringLiteral("没有这个员工工号!"));

@@ -1,6 +1,7 @@
 #include "core/ui/frmselperson2.h"
 #include "core/ui/persondialogs.h"
 
+#include "core/accounttables.h"
 #include "core/datahelpers.h"
 #include "core/dmsys.h"
 #include "core/grid/gridfilter.h"
@@ -234,11 +235,10 @@ TFrmSelPerson2::TFrmSelPerson2(const SelPersonParams &params, QWidget *parent)
 
     new PersonListMover(SrcList, DstList, IncludeBtn, IncAllBtn, ExcludeBtn, ExcAllBtn, true, this);
 
-    const QString perdet = QStringLiteral("perdet") + TableSuffix;
     runGuarded([&] {
+        const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"));
         FillTreeCombo(TreeCombo1,
-                      QStringLiteral("select nkey,parent,dept_no,deptment from %1 order by nkey")
-                          .arg(Dialect::checkedIdentifier(perdet)),
+                      QStringLiteral("select nkey,parent,dept_no,deptment from %1 order by nkey").arg(perdet),
                       QStringLiteral("deptment"), perdet, true, QStringLiteral("dept_no"));
     });
 
@@ -368,7 +368,8 @@ void TFrmSelPerson2::ensureAdvancedModel()
         return;
     m_advModel = std::make_unique<GridModel>(DMSYS->ADOConnection1);
     m_advModel->setUniqueKey(PersonPickQueries::advancedFilterKey());
-    m_advModel->open(m_queries.advancedFilterSql());
+    const SqlPart query = m_queries.advancedFilterQuery();
+    m_advModel->open(query.sql, query.params);
     // the person and user-defined columns, captioned as the catalogue has them
     QList<GridColumn> columns;
     for (const PersonColumnCaption &c : PersonColumnCaptions(DMSYS->ADOConnection1)) {
@@ -426,7 +427,7 @@ void TFrmSelPerson2::startAdvancedFilter()
 
 void TFrmSelPerson2::runUnscheduled()
 {
-    SrcList->setTexts(m_queries.unscheduled(AccountYear, AccountMonth, DMSYS->BBookMode == 1));
+    SrcList->setTexts(m_queries.unscheduled(AccountYear, AccountMonth, CurrentBook() == Book::B));
 }
 
 void TFrmSelPerson2::okClick()

@@ -2,6 +2,7 @@
 // tree when a department's code or name changes.
 
 #include "personnel/procs/departments.h"
+#include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -31,16 +32,13 @@ QString checkedCode(const QString &raw, const char *what)
 
 // The actual tables of one base name for an account, in both books: the
 // department tree is shared by the A and the B books.
-QStringList actualTables(Database &db, const QString &base, const QString &suffix)
+QStringList actualTables(Database &db, const QString &base, const AcctCode &code)
 {
     QStringList out;
     for (const TableDef &t : Schema::accountTables()) {
         if (t.base.compare(base, Qt::CaseInsensitive) != 0)
             continue;
-        QStringList names{t.nameFor(suffix)};
-        if (t.scope == TableScope::AccountCode)
-            names << t.nameFor(suffix + u'K');
-        for (const QString &n : names)
+        for (const QString &n : t.namesInBothBooks(code.text()))
             if (db.tableExists(n))
                 out << Dialect::checkedIdentifier(n);
     }
@@ -56,10 +54,8 @@ QStringList actualTables(Database &db, const QString &base, const QString &suffi
 void updateOthersIfEditPerDet(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString code = ctx.text(0).trimmed();
-    if (!Schema::isAccountCode(code))
-        throw DbError(QStringLiteral("帐套代码错误: %1").arg(ctx.text(0)));
-    const QString suffix = Schema::tableSuffixOf(code);
+    // the department tree is shared: the account in its A book
+    const AcctCode code = AccountTables::checked(ctx.text(0)).inBook(Book::A);
     const QString newNo = checkedCode(ctx.text(1), "new");
     const QString newName = ctx.text(2).trimmed();
     const QString oldNo = checkedCode(ctx.text(3), "old");
@@ -68,7 +64,7 @@ void updateOthersIfEditPerDet(ProcContext &ctx)
     const int len = int(oldNo.size());
 
     if (newNo != oldNo) {
-        const QString perdet = Dialect::checkedIdentifier(QStringLiteral("perdet") + suffix);
+        const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"), code);
         db.exec(QStringLiteral("update %1 set dept_no=? || substr(dept_no,?) "
                                "where length(dept_no)>? and substr(dept_no,1,?)=?")
                     .arg(perdet),
@@ -76,7 +72,7 @@ void updateOthersIfEditPerDet(ProcContext &ctx)
     }
 
     for (const QString &base : Procs::tablesCarryingDepartment()) {
-        for (const QString &table : actualTables(db, base, suffix)) {
+        for (const QString &table : actualTables(db, base, code)) {
             db.exec(QStringLiteral("update %1 set dept_no=?, deptment=? where dept_no=?").arg(table),
                     {newNo, newName, oldNo});
             if (newNo != oldNo)

@@ -3,6 +3,8 @@
 // renumbered. The other tables are every per-account table of the schema
 // that carries an emp_no column, so a module's table joins in by existing.
 
+#include "core/accounttables.h"
+#include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -16,17 +18,15 @@
 
 namespace {
 
-QString suffixOf(const QString &raw)
+// The account of :filename in its A book: the person file is shared.
+AcctCode accountOf(const QString &raw)
 {
-    const QString code = raw.trimmed();
-    if (!Schema::isAccountCode(code))
-        throw DbError(QStringLiteral("帐套代码错误: %1").arg(raw));
-    return Schema::tableSuffixOf(code);
+    return AccountTables::checked(raw).inBook(Book::A);
 }
 
-QString personTable(Database &db, const QString &suffix)
+QString personTable(Database &db, const AcctCode &code)
 {
-    const QString table = Dialect::checkedIdentifier(QStringLiteral("person") + suffix);
+    const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
     if (!db.tableExists(table))
         throw DbError(QStringLiteral("人事档案表不存在: %1").arg(table));
     return table;
@@ -52,16 +52,13 @@ struct PersonTable {
     TableDef def;
 };
 
-QList<PersonTable> dependentTables(Database &db, const QString &suffix)
+QList<PersonTable> dependentTables(Database &db, const AcctCode &code)
 {
     QList<PersonTable> out;
     for (const TableDef &t : Schema::accountTables()) {
         if (t.base.compare(QStringLiteral("person"), Qt::CaseInsensitive) == 0 || !hasColumn(t, QStringLiteral("emp_no")))
             continue;
-        QStringList names{t.nameFor(suffix)};
-        if (t.scope == TableScope::AccountCode)
-            names << t.nameFor(suffix + u'K');
-        for (const QString &n : names)
+        for (const QString &n : t.namesInBothBooks(code.text()))
             if (db.tableExists(n))
                 out.append({Dialect::checkedIdentifier(n), t});
     }
@@ -75,10 +72,12 @@ QList<PersonTable> dependentTables(Database &db, const QString &suffix)
 void updateWorkAgeAndZz(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString table = personTable(db, suffixOf(ctx.text(0)));
+    const QString table = personTable(db, accountOf(ctx.text(0)));
     const QDate today = serverToday(db);
 
-    QSqlQuery q = db.query(QStringLiteral("select issue, rz_date, workage from %1 where cz=0").arg(table));
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    QSqlQuery q = db.query(QStringLiteral("select issue, rz_date, workage from %1 where %2").arg(table, live.sql),
+                           live.params);
     // rows grouped by their new work age, written a chunk at a time
     QHash<QString, QList<qint64>> changes;
     while (q.next()) {
@@ -101,10 +100,11 @@ void updateWorkAgeAndZz(ProcContext &ctx)
         }
     }
 
-    db.exec(QStringLiteral("update %1 set emp_status=? where cz=0 and emp_status=? "
+    db.exec(QStringLiteral("update %1 set emp_status=? where %2 and emp_status=? "
                            "and fullmemberdate is not null and fullmemberdate<=?")
-                .arg(table),
-            {QStringLiteral("转正"), QStringLiteral("试用"), Dialect::dateToDb(db.kind(), today)});
+                .arg(table, live.sql),
+            QVariantList{QStringLiteral("转正")} + live.params
+                + QVariantList{QStringLiteral("试用"), Dialect::dateToDb(db.kind(), today)});
 }
 
 // execute At_DeleteOthers :filename,:emp_no
@@ -114,14 +114,14 @@ void updateWorkAgeAndZz(ProcContext &ctx)
 void deleteOthers(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString suffix = suffixOf(ctx.text(0));
-    const QString table = personTable(db, suffix);
+    const AcctCode code = accountOf(ctx.text(0));
+    const QString table = personTable(db, code);
     const QString empNo = ctx.text(1).trimmed();
     if (empNo.isEmpty())
         return;
     if (db.hasRows(QStringLiteral("select 1 from %1 where emp_no=?").arg(table), {empNo}))
         return;
-    for (const PersonTable &t : dependentTables(db, suffix))
+    for (const PersonTable &t : dependentTables(db, code))
         db.exec(QStringLiteral("delete from %1 where emp_no=?").arg(t.name), {empNo});
 }
 
@@ -133,29 +133,31 @@ void deleteOthers(ProcContext &ctx)
 void resign(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString suffix = suffixOf(ctx.text(0));
-    const QString table = personTable(db, suffix);
+    const AcctCode code = accountOf(ctx.text(0));
+    const QString table = personTable(db, code);
     const QString empNo = ctx.text(1).trimmed();
     if (empNo.isEmpty())
         throw DbError(QStringLiteral("离职人员的工号为空!"));
     const QDate date = Dialect::dateFromDb(ctx.arg(3));
     const QVariant dateValue = date.isValid() ? Dialect::dateToDb(db.kind(), date) : QVariant();
 
-    // The row the caller just resigned, else the live row of the number.
-    QVariant issue = db.scalar(QStringLiteral("select issue from %1 where emp_no=? and cz=0 order by issue desc limit 1")
-                                   .arg(table),
-                               {empNo});
+    // The live row of the number, else the row the caller just resigned.
+    const auto newestRow = [&](PersonScope::State state) {
+        const SqlPart scope = PersonScope::condition(state, PersonScope::Hidden::Listed);
+        return db.scalar(QStringLiteral("select issue from %1 where emp_no=? and %2 order by issue desc limit 1")
+                             .arg(table, scope.sql),
+                         QVariantList{empNo} + scope.params);
+    };
+    QVariant issue = newestRow(PersonScope::State::Live);
     if (!issue.isValid())
-        issue = db.scalar(QStringLiteral("select issue from %1 where emp_no=? and cz=1 order by issue desc limit 1")
-                              .arg(table),
-                          {empNo});
+        issue = newestRow(PersonScope::State::Resigned);
     if (!issue.isValid())
         throw DbError(QStringLiteral("工号不存在: %1").arg(empNo));
 
     db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
             {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
 
-    for (const PersonTable &t : dependentTables(db, suffix))
+    for (const PersonTable &t : dependentTables(db, code))
         if (hasColumn(t.def, QStringLiteral("cz")))
             db.exec(QStringLiteral("update %1 set cz=1 where emp_no=?").arg(t.name), {empNo});
 }
@@ -167,8 +169,8 @@ void resign(ProcContext &ctx)
 void updateOthers(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString suffix = suffixOf(ctx.text(0));
-    personTable(db, suffix);
+    const AcctCode code = accountOf(ctx.text(0));
+    personTable(db, code);
     const QString oldNo = ctx.text(6).trimmed();
     const QString newNo = ctx.text(1).trimmed();
     if (oldNo.isEmpty() || newNo.isEmpty())
@@ -183,7 +185,7 @@ void updateOthers(ProcContext &ctx)
         {QStringLiteral("uncalatt"), ctx.text(7).trimmed()},
         {QStringLiteral("cz"), ctx.arg(8).toBool() ? 1 : 0},
     };
-    for (const PersonTable &t : dependentTables(db, suffix)) {
+    for (const PersonTable &t : dependentTables(db, code)) {
         QStringList sets;
         QVariantList params;
         for (const auto &v : values)

@@ -1,5 +1,6 @@
 // Procedures of the shift table.
 
+#include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -12,10 +13,7 @@ namespace {
 
 QString shiftTableOf(const QString &raw)
 {
-    const QString code = raw.trimmed();
-    if (!Schema::isAccountCode(code))
-        throw DbError(QStringLiteral("帐套代码错误: %1").arg(raw));
-    return Dialect::checkedIdentifier(QStringLiteral("team") + code);
+    return AccountTables::bookTable(QStringLiteral("team"), AccountTables::checked(raw));
 }
 
 // execute At_copyteam :filename,:team_nosour,:team_nodest,:team_name

@@ -8,6 +8,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/schema.h"
+#include "kernel/accountcode.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 
@@ -77,7 +78,7 @@ TEST_F(AccountsCoreTest, AFailureInTheSecondBookLeavesBothBooksAsTheyWere)
     const AccountProposal p = next();
     {
         ProcedureOverride failK(QStringLiteral("At_AddNewAttAccount"), [](ProcContext &ctx, const ProcFunction &real) {
-            if (Schema::isBBookCode(ctx.text(0).trimmed()))
+            if (AcctCode(ctx.text(0).trimmed()).isBBook())
                 throw DbError(QStringLiteral("磁盘已满"));
             real(ctx);
         });
@@ -98,7 +99,7 @@ TEST_F(AccountsCoreTest, DroppingFailsWholeWhenTheSecondBookFails)
     const QStringList before = db().tablesLike(QStringLiteral("%"));
     {
         ProcedureOverride failK(QStringLiteral("At_DelAttAccount"), [](ProcContext &ctx, const ProcFunction &real) {
-            if (Schema::isBBookCode(ctx.text(0).trimmed()))
+            if (AcctCode(ctx.text(0).trimmed()).isBBook())
                 throw DbError(QStringLiteral("被锁定"));
             real(ctx);
         });

@@ -118,7 +118,6 @@ TEST_F(PersonPickDbTest, HiddenPersonsOnlyInTheBBooksWithoutTheSetting)
     for (const Case &c : cases) {
         dmsys.BBookMode = c.bBook;
         ShowHiddenPersons = c.showHidden;
-        EXPECT_EQ(VisibilityTerm().isEmpty(), c.listed);
         PersonPickQueries q(db());
         EXPECT_EQ(nos(q.scoped()).contains(QStringLiteral("H01")), c.listed) << c.bBook << c.showHidden;
         EXPECT_EQ(nos(q.departmentTree(QStringLiteral("101"))).contains(QStringLiteral("H01")), c.listed);
@@ -126,7 +125,8 @@ TEST_F(PersonPickDbTest, HiddenPersonsOnlyInTheBBooksWithoutTheSetting)
         EXPECT_EQ(q.nameOf(QStringLiteral("H01")).has_value(), c.listed);
         EXPECT_EQ(nos(q.unscheduled(2026, 4, c.bBook == 1)).contains(QStringLiteral("H01")), c.listed);
         GridModel model(db());
-        model.open(q.advancedFilterSql());
+        const SqlPart advanced = q.advancedFilterQuery();
+        model.open(advanced.sql, advanced.params);
         EXPECT_EQ(nos(PersonPickQueries::itemsOf(model)).contains(QStringLiteral("H01")), c.listed);
     }
 }
@@ -136,7 +136,8 @@ TEST_F(PersonPickDbTest, AdvancedFilterOverThePersonColumns)
     PersonPickQueries q(db());
     GridModel model(db());
     model.setUniqueKey(PersonPickQueries::advancedFilterKey());  // as 选择人员 does
-    model.open(q.advancedFilterSql());
+    const SqlPart advanced = q.advancedFilterQuery();
+    model.open(advanced.sql, advanced.params);
     EXPECT_EQ(PersonPickQueries::itemsOf(model), q.scoped());
     FilterCondition c;
     c.field = QStringLiteral("dept_no");

@@ -5,6 +5,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/schema.h"
+#include "kernel/accountcode.h"
 #include "tests/common/testdb.h"
 
 #include <QDate>
@@ -46,7 +47,7 @@ protected:
 TEST_F(AccountsTest, InstalledDatabaseHasOneAccountWithItsTables)
 {
     const QString code = firstCode();
-    ASSERT_TRUE(Schema::isAccountCode(code));
+    ASSERT_TRUE(AcctCode(code).isValid());
     for (const TableDef &def : Schema::accountTables()) {
         EXPECT_TRUE(t.db().tableExists(def.nameFor(code))) << def.base.toStdString();
         EXPECT_TRUE(t.db().tableExists(def.nameFor(code + u'K'))) << def.base.toStdString();

@@ -55,12 +55,6 @@ TEST(Dialect, IdentifiersFromDataArePlainNamesOnly)
 
 TEST(Schema, AccountCodesAndTableNames)
 {
-    EXPECT_TRUE(Schema::isAccountCode(QStringLiteral("202612")));
-    EXPECT_TRUE(Schema::isAccountCode(QStringLiteral("202612K")));
-    EXPECT_FALSE(Schema::isAccountCode(QStringLiteral("202613")));
-    EXPECT_FALSE(Schema::isAccountCode(QStringLiteral("20261")));
-    EXPECT_EQ(Schema::tableSuffixOf(QStringLiteral("202612K")), QStringLiteral("202612"));
-
     QString code;
     const TableDef *person = Schema::findByActualName(QStringLiteral("person202612"), &code);
     ASSERT_NE(person, nullptr);

@@ -7,6 +7,7 @@
 #include "database/schemaops.h"
 #include "kernel/hours.h"
 #include "scheduling/shiftstore.h"
+#include "kernel/accountcode.h"
 #include "tests/common/testdb.h"
 
 #include <QDate>
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         code = t.db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
-        ASSERT_TRUE(Schema::isAccountCode(code));
+        ASSERT_TRUE(AcctCode(code).isValid());
     }
 
     static ShiftRecord dayShift(const QString &code, const QString &name)

@@ -5,18 +5,18 @@
 
 // A piece of SQL with its bound values, in marker order. Conditions are
 // built as statements and joined, so a value never enters the text.
-struct SqlStatement {
+struct SqlPart {
     QString sql;
     QVariantList params;
 
     bool isEmpty() const { return sql.isEmpty(); }
     // Appends another piece: its text after this one's, its values after
     // this one's values.
-    SqlStatement &operator+=(const SqlStatement &other)
+    SqlPart &operator+=(const SqlPart &other)
     {
         sql += other.sql;
         params += other.params;
         return *this;
     }
-    friend SqlStatement operator+(SqlStatement a, const SqlStatement &b) { return a += b; }
+    friend SqlPart operator+(SqlPart a, const SqlPart &b) { return a += b; }
 };

@@ -1,0 +1,43 @@
+#include "core/personscope.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+
+namespace PersonScope {
+
+Hidden hiddenRule(Book book, bool showHidden)
+{
+    return book == Book::B && !showHidden ? Hidden::LeftOut : Hidden::Listed;
+}
+
+Hidden hiddenRule()
+{
+    return hiddenRule(CurrentBook(), ShowHiddenPersons);
+}
+
+SqlPart condition(State state, Hidden hidden)
+{
+    QStringList terms;
+    SqlPart c;
+    if (state != State::All) {
+        terms << QStringLiteral("(cz=?)");
+        c.params << (state == State::Resigned ? 1 : 0);
+    }
+    if (hidden == Hidden::LeftOut) {
+        terms << QStringLiteral("(invisible=?)");
+        c.params << 0;
+    }
+    c.sql = terms.isEmpty() ? QStringLiteral("(1=1)") : u'(' + terms.join(QStringLiteral(" and ")) + u')';
+    return c;
+}
+
+SqlPart condition(State state, Book book, bool showHidden)
+{
+    return condition(state, hiddenRule(book, showHidden));
+}
+
+SqlPart condition(State state)
+{
+    return condition(state, hiddenRule());
+}
+
+}  // namespace PersonScope
