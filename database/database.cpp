@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QAtomicInt g_connectionCounter;
@@ -84,6 +86,8 @@ void Database::close()
             db.close();
     }
     m_depth = 0;
+    // an open transaction ends with the connection, uncommitted
+    m_afterCommit.clear();
 }
 
 void Database::open(const ConnectionSettings &settings, bool withCatalog)
@@ -266,15 +270,31 @@ void Database::begin()
     ++m_depth;
 }
 
+void Database::afterCommit(std::function<void()> action)
+{
+    if (m_depth == 0) {
+        action();
+        return;
+    }
+    m_afterCommit.append({m_depth, std::move(action)});
+}
+
 void Database::commit()
 {
     if (m_depth <= 0)
         return;
     --m_depth;
-    if (m_depth == 0)
-        exec(QStringLiteral("COMMIT"));
-    else
+    if (m_depth > 0) {
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(m_depth));
+        // the savepoint's work now belongs to the level around it
+        for (auto &pending : m_afterCommit)
+            pending.first = std::min(pending.first, m_depth);
+        return;
+    }
+    auto pending = std::exchange(m_afterCommit, {});
+    exec(QStringLiteral("COMMIT"));
+    for (auto &p : pending)
+        p.second();
 }
 
 void Database::rollback()
@@ -282,6 +302,7 @@ void Database::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    m_afterCommit.removeIf([this](const auto &pending) { return pending.first > m_depth; });
     if (!isOpen())
         return;
     QSqlQuery q(handle());
