@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QAtomicInt g_connectionCounter;
@@ -87,6 +89,8 @@ void Database::close()
             db.close();
     }
     m_depth = 0;
+    // an open transaction ends with the connection, uncommitted
+    m_afterCommit.clear();
 }
 
 void Database::open(const ConnectionSettings &settings, bool withCatalog)
@@ -297,6 +301,15 @@ void Database::begin()
     ++m_depth;
 }
 
+void Database::afterCommit(std::function<void()> action)
+{
+    if (m_depth == 0) {
+        action();
+        return;
+    }
+    m_afterCommit.append({m_depth, std::move(action)});
+}
+
 void Database::commit()
 {
     if (m_depth <= 0)
@@ -310,11 +323,21 @@ void Database::commit()
     } catch (const DbError &) {
         // A COMMIT that fails (a deferred constraint, a lost lock) can leave
         // SQLite inside the transaction: undo it, so that nothing of the
-        // failed work stays and the next statement runs on its own.
+        // failed work stays and the next statement runs on its own. The
+        // actions waiting for the commit go with it.
         rollback();
         throw;
     }
     m_depth = level;
+    if (level > 0) {
+        // the savepoint's work now belongs to the level around it
+        for (auto &pending : m_afterCommit)
+            pending.first = std::min(pending.first, level);
+        return;
+    }
+    const auto pending = std::exchange(m_afterCommit, {});
+    for (const auto &p : pending)
+        p.second();
 }
 
 void Database::rollback()
@@ -322,6 +345,7 @@ void Database::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    m_afterCommit.removeIf([this](const auto &pending) { return pending.first > m_depth; });
     if (!isOpen())
         return;
     QSqlQuery q(handle());

@@ -10,6 +10,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <utility>
+
 class Transaction;
 
 // One open connection to the system's database. The program holds one for
@@ -58,6 +61,11 @@ public:
     QStringList tablesLike(const QString &likePattern);
 
     int transactionDepth() const { return m_depth; }
+    // Runs the action once the work it belongs to is committed: at once
+    // when no transaction is open, else after the outermost transaction
+    // commits. Dropped when that transaction, or a savepoint opened after
+    // the action was given, rolls back. The action must not throw.
+    void afterCommit(std::function<void()> action);
 
     // How long a statement waits for a lock another workstation holds
     // before it fails (SQLite busy timeout, PostgreSQL lock_timeout).
@@ -80,6 +88,9 @@ private:
     DbKind m_kind = DbKind::SQLite;
     ConnectionSettings m_settings;
     int m_depth = 0;
+    // actions waiting for the outermost commit, with the depth they were
+    // given at
+    QList<std::pair<int, std::function<void()>>> m_afterCommit;
     bool m_hasSettings = false;
     int m_lockTimeoutMs = 10000;
     bool m_withCatalog = true;

@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/personscope.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -139,6 +140,7 @@ void add(const DeptEditState &state, const QString &code, const QString &name)
 {
     db().exec(u"insert into %1 (parent,dept_no,deptment) values (?,?,?)"_s.arg(tableName()),
               {state.ParentDeptKey, code.trimmed(), name.trimmed()});
+    TableChanges::announceAfterCommit(db(), {tableName()});
 }
 
 void saveEdit(const DeptEditState &state, int nkey, const QString &code, const QString &name)
@@ -151,6 +153,8 @@ void saveEdit(const DeptEditState &state, int nkey, const QString &code, const Q
     cmd.setParameters({AccountCode, code.trimmed(), name.trimmed(), state.OldDeptCode});
     cmd.execute();
     tx.commit();
+    // the persons of the department carry its code and name
+    TableChanges::announceAfterCommit(db(), {tableName(), personTable()});
 }
 
 void remove(const QString &code)
@@ -161,6 +165,7 @@ void remove(const QString &code)
         throw DbError(refusal);
     db().exec(u"delete from %1 where dept_no=?"_s.arg(tableName()), {code});
     tx.commit();
+    TableChanges::announceAfterCommit(db(), {tableName()});
 }
 
 }  // namespace Departments

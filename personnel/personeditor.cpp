@@ -4,6 +4,7 @@
 #include "core/datahelpers.h"
 #include "core/loginstate.h"
 #include "core/personscope.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -284,6 +285,7 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
                           row.value(QStringLiteral("cz")).toBool()});
     }
     tx.commit();
+    TableChanges::announceAfterCommit(db, {table});
     return issue;
 }
 

@@ -2,6 +2,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/personscope.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -248,6 +249,7 @@ void deletePersons(Database &db, const QList<qint64> &issues)
         executeProcedure(db, QStringLiteral("execute At_DeleteOthers :filename,:emp_no"),
                          {TableSuffix, empNo.toString().trimmed()});
         tx.commit();
+        TableChanges::announceAfterCommit(db, {table});
     }
 }
 
@@ -266,6 +268,7 @@ void resign(Database &db, qint64 issue, const Resignation &r)
     executeProcedure(db, QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype"),
                      {TableSuffix, empNo, empName, date, r.reason.trimmed(), r.type.trimmed()});
     tx.commit();
+    TableChanges::announceAfterCommit(db, {table});
 }
 
 QString toggleRegular(Database &db, qint64 issue, const QDate &today)
@@ -273,20 +276,24 @@ QString toggleRegular(Database &db, qint64 issue, const QDate &today)
     const QString table = PersonRecord::tableName();
     const QString status =
         db.scalar(QStringLiteral("select emp_status from %1 where issue=?").arg(table), {issue}).toString().trimmed();
+    QString now;
     if (status != QStringLiteral("转正")) {
+        now = QStringLiteral("转正");
         db.exec(QStringLiteral("update %1 set fullmemberdate=?, emp_status=? where issue=?").arg(table),
-                {Dialect::dateToDb(db.kind(), today), QStringLiteral("转正"), issue});
-        return QStringLiteral("转正");
+                {Dialect::dateToDb(db.kind(), today), now, issue});
+    } else {
+        now = QStringLiteral("试用");
+        db.exec(QStringLiteral("update %1 set fullmemberdate=null, emp_status=? where issue=?").arg(table), {now, issue});
     }
-    db.exec(QStringLiteral("update %1 set fullmemberdate=null, emp_status=? where issue=?").arg(table),
-            {QStringLiteral("试用"), issue});
-    return QStringLiteral("试用");
+    TableChanges::announceAfterCommit(db, {table});
+    return now;
 }
 
 void setHidden(Database &db, qint64 issue, bool hidden)
 {
-    db.exec(QStringLiteral("update %1 set invisible=? where issue=?").arg(PersonRecord::tableName()),
-            {hidden ? 1 : 0, issue});
+    const QString table = PersonRecord::tableName();
+    db.exec(QStringLiteral("update %1 set invisible=? where issue=?").arg(table), {hidden ? 1 : 0, issue});
+    TableChanges::announceAfterCommit(db, {table});
 }
 
 SqlPart hiddenPersonsQuery()

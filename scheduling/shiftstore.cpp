@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/personscope.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -259,6 +260,8 @@ ShiftRecord ShiftStore::save(const ShiftRecord &edited, const QString &storedCod
     }
     write(s, inserting ? QString() : storedCode.trimmed());
     tx.commit();
+    // the persons of the shift carry its name
+    TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
     return s;
 }
 
@@ -298,6 +301,7 @@ void ShiftStore::remove(const QString &code)
         throw ShiftRefused(QStringLiteral("班次%1正被%2使用，不能删除!").arg(code.trimmed(), users.join(u'、')));
     m_db.exec(QStringLiteral("delete from %1 where upper(team_no)=?").arg(m_table), {code.trimmed().toUpper()});
     tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table});
 }
 
 QStringList ShiftStore::usersOf(const QString &code)
@@ -358,6 +362,7 @@ void ShiftStore::copy(const QString &source, const QString &target, const QStrin
         throw ShiftRefused(ShiftText::Exists, QStringLiteral("team_no"));
     executeProcedure(m_db, QStringLiteral("execute At_copyteam :filename,:team_nosour,:team_nodest,:team_name"),
                      {m_accountCode, source, target, name});
+    TableChanges::announceAfterCommit(m_db, {m_table});
 }
 
 RowSet ShiftStore::pickerRows()

@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmFindbyCard_no::TFrmFindbyCard_no(QWidget *parent) : QDialog(parent)
+TFrmFindbyCard_no::TFrmFindbyCard_no(TFrmPerson *list, QWidget *parent)
+    : QDialog(parent ? parent : list), m_list(list)
 {
     setObjectName(QStringLiteral("FrmFindbyCard_no"));
     setWindowTitle(QStringLiteral("按卡号寻找"));
@@ -54,7 +55,7 @@ void TFrmFindbyCard_no::btnReadCardClick()
 
 void TFrmFindbyCard_no::btnOKClick()
 {
-    TFrmPerson *list = FrmPerson;
+    TFrmPerson *list = m_list;
     if (!list) {
         reject();
         return;

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QPushButton;
+class TFrmPerson;
 
 // "按卡号寻找": finds the person whose card number begins with the typed
-// text in the open person list and opens the person editor on them. Only
-// the person list opens it.
+// text in the person list that opened it and opens the person editor on
+// them. Without a list 确定 only closes it.
 class TFrmFindbyCard_no : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmFindbyCard_no(QWidget *parent = nullptr);
+    // The dialog's parent is the list unless another one is given.
+    explicit TFrmFindbyCard_no(TFrmPerson *list = nullptr, QWidget *parent = nullptr);
 
     QLineEdit *Edit1;          // 卡号:
     QPushButton *btnOK;        // 确定
@@ -20,4 +23,7 @@ public:
 
     void btnOKClick();
     void btnReadCardClick();
+
+private:
+    QPointer<TFrmPerson> m_list;
 };

@@ -8,6 +8,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personpick.h"
+#include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmmainmenu.h"
 #include "core/ui/grid/datagrid.h"
@@ -36,6 +37,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +45,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -240,6 +243,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
 
     buildMenus();
     updateCommands();
+    TableChanges::subscribe(this, {PersonRecord::tableName()}, [this](const QStringList &) { personsChanged(); });
 
     // the department root first
     if (TreeView1->topLevelItemCount() > 0) {
@@ -370,6 +374,7 @@ void TFrmPerson::F10BTNClick()
 
 void TFrmPerson::RequeryPersonList()
 {
+    m_refreshPending = false;
     const SqlPart quick = PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), SelectedEmpNos);
     const SqlPart q = PersonList::listQuery(nodeOf(TreeView1->currentItem()), quick, today());
     const QList<SortKey> sort = dset1->sortKeys();  // a title sort outlives the requery
@@ -399,8 +404,22 @@ void TFrmPerson::EdtEmp_noChange()
     RequeryPersonList();
 }
 
+void TFrmPerson::personsChanged()
+{
+    // the changing window finishes first (a saved photo is in place by then),
+    // and several notices make one refresh
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            runGuarded([this] { refresh(); });
+    });
+}
+
 void TFrmPerson::refresh()
 {
+    m_refreshPending = false;
     const qint64 issue = currentIssue();
     dset1->refresh();
     if (!locateIssue(issue) && dset1->rowCount() > 0)
@@ -870,6 +889,13 @@ void TFrmPerson::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+namespace {
+
+// the one person list the menu opens
+QPointer<TFrmPerson> g_personList;
+
+}  // namespace
+
 void OpenPersonList()
 {
     runGuarded([] {
@@ -877,14 +903,14 @@ void OpenPersonList()
             Msg::error(QStringLiteral("现在部门还是空的，请先设定好部门!"));
             return;
         }
-        if (FrmPerson && (IsMdiChildOpen(FrmPerson) || FrmPerson->isVisible())) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(FrmPerson->parentWidget()))
+        if (g_personList && (IsMdiChildOpen(g_personList) || g_personList->isVisible())) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(g_personList->parentWidget()))
                 sub->mdiArea()->setActiveSubWindow(sub);
-            FrmPerson->raise();
+            g_personList->raise();
             return;
         }
         auto *form = new TFrmPerson;
-        FrmPerson = form;
+        g_personList = form;
         if (frmmainmenu && frmmainmenu->mdiArea) {
             QMdiSubWindow *sub = frmmainmenu->mdiArea->addSubWindow(form);
             sub->setAttribute(Qt::WA_DeleteOnClose);

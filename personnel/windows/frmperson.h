@@ -5,7 +5,6 @@
 #include "personnel/windows/frmperson_ad.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -88,6 +87,9 @@ public:
     void PrintGridClick();  // 打印: the print-a-grid window, only with RightPrint
     void RefreshPhotoPanel();
     void updateCommands();
+    // Another window changed the persons: the rows are read again (as 刷新)
+    // once the event loop is back, unless the list requeried meanwhile.
+    void personsChanged();
 
     // For the find-by-card window: moves to the first person whose card
     // number begins with the text; false (no move) when none does.
@@ -126,6 +128,8 @@ private:
     QDate today() const;
     // the rights of this window, read when it was created
     WindowRights m_rights;  // read once when the window was created
+    // a change notice waits for the event loop
+    bool m_refreshPending = false;
     // the tree's node that was selected when the mouse went down on it
     const QTreeWidgetItem *m_itemAtPress = nullptr;
 };
@@ -149,4 +153,3 @@ private:
 // Opens the person list, or brings the open one to the front; with only the
 // root of the department tree it refuses.
 void OpenPersonList();
-inline QPointer<TFrmPerson> FrmPerson;

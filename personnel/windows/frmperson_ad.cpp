@@ -801,9 +801,8 @@ void TFrmPerson_ad::btnokClick()
     // the row browses again with what the database holds now
     if (!loadRow(saved))
         throw DbError(u"人员不存在!"_s);
+    // open person lists requery on the save's table change notice
     Msg::information(u"保存OK!"_s);
-    if (FrmPerson)
-        FrmPerson->RefreshPhotoPanel();
 }
 
 void TFrmPerson_ad::btnAppendClick()

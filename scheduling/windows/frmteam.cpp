@@ -138,11 +138,7 @@ QString TFrmTeam::layoutSection()
     return QStringLiteral("FrmTeam_DBGrid1");
 }
 
-TFrmTeam::~TFrmTeam()
-{
-    if (FrmTeam == this)
-        FrmTeam = nullptr;
-}
+TFrmTeam::~TFrmTeam() = default;
 
 void TFrmTeam::openRows()
 {
@@ -323,7 +319,14 @@ void TFrmTeam::keyPressEvent(QKeyEvent *event)
         target->click();
 }
 
+namespace {
+
+// the one shift list the menu opens
+QPointer<TFrmTeam> g_teamList;
+
+}  // namespace
+
 void ShowTeamList()
 {
-    ShowSingleMdiChild(FrmTeam, [] { return new TFrmTeam; });
+    ShowSingleMdiChild(g_teamList, [] { return new TFrmTeam; });
 }

@@ -5,7 +5,6 @@
 
 #include "core/dmsys.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -67,9 +66,6 @@ private:
     // the rights of this window, read when it was created
     WindowRights m_rights;  // read once when the window was created
 };
-
-// The program's shift list while it is open.
-inline QPointer<TFrmTeam> FrmTeam;
 
 // Brings the open shift list to the front, or opens it as an MDI child of
 // the main window (a window of its own when there is none).

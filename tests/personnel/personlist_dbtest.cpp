@@ -1,6 +1,7 @@
 // Which persons a node of the person list's tree selects, the quick filter,
 // and the list's commands.
 
+#include "core/tablechanges.h"
 #include "database/dberror.h"
 #include "personnel/personlist.h"
 #include "tests/personnel/person_testdata.h"
@@ -169,6 +170,45 @@ TEST_F(PersonListTest, DeleteResignRegulariseHide)
     EXPECT_EQ(listed(PersonNode::status(u"离职"_qs)), (QStringList{u"3"_qs}));
     EXPECT_EQ(personValue(db(), c, u"reason"_qs).toString(), u"回家"_qs);
     EXPECT_EQ(Dialect::dateFromDb(personValue(db(), c, u"cz_date"_qs)), QDate(2025, 5, 31));
+}
+
+TEST_F(PersonListTest, CommandsAnnounceThePersonsOnceCommitted)
+{
+    QObject window;
+    QStringList told;
+    TableChanges::subscribe(&window, {PersonRecord::tableName()},
+                            [&told](const QStringList &tables) { told << tables; });
+    const QString table = PersonRecord::tableName();
+    const qint64 a = addPerson(db(), u"1"_qs, u"a"_qs);
+    const qint64 b = addPerson(db(), u"2"_qs, u"b"_qs);
+    const qint64 c = addPerson(db(), u"3"_qs, u"c"_qs);
+    EXPECT_TRUE(told.isEmpty());
+
+    PersonList::toggleRegular(db(), c, kToday);
+    PersonList::setHidden(db(), c, true);
+    PersonList::resign(db(), c, {kToday, u"回家"_qs, u"辞职"_qs});
+    // one transaction per person deleted: each tells on its own
+    PersonList::deletePersons(db(), {a, b});
+    EXPECT_EQ(told, QStringList(5, table));
+
+    // inside a caller's transaction nothing is told before it commits, and
+    // nothing at all when it rolls back
+    told.clear();
+    const qint64 d = addPerson(db(), u"4"_qs, u"d"_qs);
+    {
+        Transaction caller(db());
+        PersonList::setHidden(db(), d, true);
+        PersonList::resign(db(), d, {kToday, u"回家"_qs, u"辞职"_qs});
+        EXPECT_TRUE(told.isEmpty());
+    }
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(personValue(db(), d, u"cz"_qs).toInt(), 0);
+    {
+        Transaction caller(db());
+        PersonList::setHidden(db(), d, true);
+        caller.commit();
+    }
+    EXPECT_EQ(told, QStringList{table});
 }
 
 TEST(PersonListPlain, FindersAndResignApproval)

@@ -64,7 +64,6 @@ protected:
     {
         PersonListFilter.clear();
         SelectedEmpNos.clear();
-        FrmPerson = nullptr;
         PersonWindowTest::TearDown();
     }
     void loginAsClerk(bool edit, bool exportRight, bool print)
@@ -506,7 +505,6 @@ TEST_F(PersonListWindowTest, FindByCardOpensTheEditorOnThePersonFound)
     addPerson(db(), u"A2"_qs, u"李四"_qs, {{u"dept_no"_qs, u"001"_qs}, {u"card_no"_qs, u"00456"_qs}});
     TFrmPerson w;
     w.show();
-    FrmPerson = &w;
     QStringList opened;
     w.showEditor = [&](const QString &mode, const QString &caption) {
         opened << mode + u' ' + caption + u' ' + w.currentValue(u"emp_no"_qs);
@@ -547,7 +545,7 @@ TEST_F(PersonListWindowTest, FindByCardOpensTheEditorOnThePersonFound)
 
     // 读卡 puts the card swiped last into the box
     PersonHooks::readTerminalCards = [](QWidget *) { return QStringList{u"00123"_qs, u" 00456 "_qs}; };
-    TFrmFindbyCard_no dlg;
+    TFrmFindbyCard_no dlg(&w);
     ASSERT_TRUE(dlg.btnReadCard->isEnabled());
     QTest::mouseClick(dlg.btnReadCard, Qt::LeftButton);
     EXPECT_EQ(dlg.Edit1->text(), u"00456"_qs);
@@ -556,10 +554,9 @@ TEST_F(PersonListWindowTest, FindByCardOpensTheEditorOnThePersonFound)
     loginAsClerk(false, false, false);
     TFrmPerson clerk;
     clerk.show();
-    FrmPerson = &clerk;
     clerk.showEditor = [&](const QString &mode, const QString &caption) { opened << mode + u' ' + caption; };
     opened.clear();
-    TFrmFindbyCard_no view;
+    TFrmFindbyCard_no view(&clerk);
     view.Edit1->setText(u"00123"_qs);
     QTest::mouseClick(view.btnOK, Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{u"View 按卡号寻找修改"_qs});

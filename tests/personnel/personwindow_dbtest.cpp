@@ -31,7 +31,8 @@ TEST_F(PersonWindowTest, OpenerRefusesWithoutDepartments)
     ASSERT_TRUE(MenuCommands::has(u"H1"_qs));
     MenuCommands::run(u"H1"_qs);
     EXPECT_EQ(messages.last(), u"现在部门还是空的，请先设定好部门!"_qs);
-    EXPECT_TRUE(FrmPerson.isNull());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TFrmPerson *>(w), nullptr);
 }
 
 TEST_F(PersonWindowTest, TreeNodesQuickFilterAndCommands)
