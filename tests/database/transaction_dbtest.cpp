@@ -38,8 +38,10 @@ TEST_F(TransactionTest, AFailedCommitRollsBackAndLeavesTheConnectionUsable)
 {
     // A deferred constraint fails only at COMMIT; SQLite would stay inside
     // the transaction if the failure were not undone.
+    bool announced = false;
     try {
         Transaction tx(db());
+        db().afterCommit([&] { announced = true; });
         db().exec(QStringLiteral("UPDATE tx_parent SET v = 'lost' WHERE id = 1"));
         db().exec(QStringLiteral("INSERT INTO tx_child (id, pid) VALUES (1, 99)"));
         tx.commit();
@@ -48,6 +50,7 @@ TEST_F(TransactionTest, AFailedCommitRollsBackAndLeavesTheConnectionUsable)
         EXPECT_FALSE(e.message().isEmpty());
     }
     EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_FALSE(announced) << "a change that did not commit is not announced";
     EXPECT_EQ(storedValue(db()), u"stored");
     EXPECT_EQ(storedValue(other), u"stored");
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM tx_child")).toInt(), 0);
