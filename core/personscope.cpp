@@ -16,16 +16,15 @@ Hidden hiddenRule()
 
 SqlPart condition(State state, Hidden hidden)
 {
+    // The flags are the program's own constants, not typed input: written
+    // as literals, a person query without other values runs as one
+    // statement (a bound value costs PostgreSQL a prepare and a release).
     QStringList terms;
     SqlPart c;
-    if (state != State::All) {
-        terms << QStringLiteral("(cz=?)");
-        c.params << (state == State::Resigned ? 1 : 0);
-    }
-    if (hidden == Hidden::LeftOut) {
-        terms << QStringLiteral("(invisible=?)");
-        c.params << 0;
-    }
+    if (state != State::All)
+        terms << (state == State::Resigned ? QStringLiteral("(cz=1)") : QStringLiteral("(cz=0)"));
+    if (hidden == Hidden::LeftOut)
+        terms << QStringLiteral("(invisible=0)");
     c.sql = terms.isEmpty() ? QStringLiteral("(1=1)") : u'(' + terms.join(QStringLiteral(" and ")) + u')';
     return c;
 }
