@@ -9,15 +9,6 @@
 
 namespace {
 
-QVariant bindable(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toSqlValue();
-    return v;
-}
-
 // Bound values a statement may carry: SQLite's limit is 32766, PostgreSQL's
 // 65535; staying well below keeps one statement's text and values small.
 constexpr int kValuesPerStatement = 16000;
@@ -45,7 +36,7 @@ QSqlQuery &PreparedStatement::exec(const QVariantList &params)
     if (params.size() != m_markers)
         throw DbError(QStringLiteral("参数个数不符: %1 个标记, %2 个值\n%3").arg(m_markers).arg(params.size()).arg(m_sql));
     for (int i = 0; i < params.size(); ++i)
-        m_query.bindValue(i, bindable(params.at(i)));
+        m_query.bindValue(i, Database::boundValue(params.at(i)));
     if (!m_query.exec())
         throw DbError(m_query.lastError().text(), m_sql);
     return m_query;

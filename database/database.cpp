@@ -46,7 +46,10 @@ void splitServer(const QString &server, QString *host, int *port)
     *host = s;
 }
 
-QVariant normalizedParam(const QVariant &v)
+
+}  // namespace
+
+QVariant Database::boundValue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
@@ -54,8 +57,6 @@ QVariant normalizedParam(const QVariant &v)
         return v.value<Decimal>().toSqlValue();
     return v;
 }
-
-}  // namespace
 
 Database::Database(const QString &connectionName)
     : m_name(connectionName.isEmpty()
@@ -232,7 +233,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         if (!q.prepare(SqlText::positionalize(sql)))
             throw DbError(driverText(q.lastError()), sql);
         for (const QVariant &v : params)
-            q.addBindValue(normalizedParam(v));
+            q.addBindValue(Database::boundValue(v));
         ok = q.exec();
     }
     if (!ok)

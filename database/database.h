@@ -46,6 +46,8 @@ public:
     // them); a Decimal value is bound as its text.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     QSqlQuery exec(const SqlPart &s) { return exec(s.sql, s.params); }
+    // A value as it is bound: flags as 0/1, a Decimal as its text.
+    static QVariant boundValue(const QVariant &v);
     // Runs a query and returns it positioned before the first row.
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when no row.

@@ -13,35 +13,12 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
-namespace {
-
-// Like Database::exec, but exact decimals arrive as text (money stays exact
-// on screen and in exports).
-QSqlQuery runGridQuery(Database &db, const QString &sql, const QVariantList &params)
-{
-    db.reopenIfClosed();
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库没有连接"));
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(SqlText::positionalize(sql)))
-        throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant &v : params)
-        q.addBindValue(v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
-    return q;
-}
-
-}  // namespace
-
 GridModel::GridModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
 void GridModel::open(const QString &sql, const QVariantList &params)
 {
     const QString base = GridSql::baseOf(sql);
-    QSqlQuery probe = runGridQuery(m_db, GridSql::probe(base), params);
+    QSqlQuery probe = m_db.exec(GridSql::probe(base), params);
     const QSqlRecord record = probe.record();
     probe.finish();
 
@@ -315,7 +292,7 @@ GridModel::Where GridModel::whereClause() const
 void GridModel::reload()
 {
     const Where w = whereClause();
-    QSqlQuery q = runGridQuery(m_db, GridSql::count(m_base, w.text), m_baseParams + w.params);
+    QSqlQuery q = m_db.exec(GridSql::count(m_base, w.text), m_baseParams + w.params);
     const int rows = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     beginResetModel();
@@ -332,7 +309,7 @@ void GridModel::loadPage(int page) const
     const Where w = whereClause();
     QList<QVariantList> rows;
     try {
-        QSqlQuery q = runGridQuery(m_db, GridSql::page(m_base, w.text, orderBy()),
+        QSqlQuery q = m_db.exec(GridSql::page(m_base, w.text, orderBy()),
                                    m_baseParams + w.params + QVariantList{m_pageSize, page * m_pageSize});
         const int n = m_record.count();
         rows.reserve(m_pageSize);
@@ -496,7 +473,7 @@ void GridModel::forEachRow(const std::function<bool(int, const QVariantList &)> 
     if (!m_open)
         return;
     const Where w = whereClause();
-    QSqlQuery q = runGridQuery(m_db, GridSql::scan(m_base, w.text, orderBy()), m_baseParams + w.params);
+    QSqlQuery q = m_db.exec(GridSql::scan(m_base, w.text, orderBy()), m_baseParams + w.params);
     const int n = m_record.count();
     int row = 0;
     QVariantList values;
