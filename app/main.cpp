@@ -1,6 +1,7 @@
 // attend: the program block. No command-line arguments are read.
 
 #include "app/modules.h"
+#include "attendance_results/windows/attendanceresults.h"
 #include "core/ui/frmattmanage.h"
 #include "core/ui/startup.h"
 #include "personnel/windows/personhooks.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     RegisterCoreOpeners();
     RegisterPersonnelOpeners();
     RegisterSchedulingOpeners();
+    RegisterAttendanceResultsOpeners();
     // Modules that serve each other's windows meet here.
     PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     return RunAttend(app);

@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "attendance_results/procs/attendanceresultsprocs.h"
 #include "core/procs/coreprocs.h"
 #include "database/procedures.h"
 #include "personnel/procs/personnelprocs.h"
@@ -12,6 +13,7 @@ void RegisterModuleProcedures()
         Procs::registerCoreProcedures(r);
         Procs::registerPersonnelProcedures(r);
         Procs::registerSchedulingProcedures(r);
+        Procs::registerAttendanceResultsProcedures(r);
         return true;
     }();
     (void)once;

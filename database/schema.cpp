@@ -87,6 +87,8 @@ const QList<TableDef> &allTables()
         t += SchemaTables::reports();
         t += SchemaTables::payroll();
         t += SchemaTables::scheduling();
+        t += SchemaTables::attendanceRecords();
+        t += SchemaTables::attendanceResults();
         return t;
     }();
     return tables;
@@ -228,10 +230,15 @@ QStringList createStatements(const TableDef &t, const QString &actualName, DbKin
         QStringList cols;
         for (const QString &k : ix.columns)
             cols << ddlName(k, kind);
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                        ddlName(QStringLiteral("ix_%1_%2").arg(actualName).arg(++n), kind),
-                        ddlName(actualName, kind), cols.join(u','));
+        ++n;
+        const QString name = ix.name.isEmpty() ? QStringLiteral("ix_%1_%2").arg(actualName).arg(n)
+                                               : ix.name.arg(actualName);
+        QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ddlName(name, kind),
+                               ddlName(actualName, kind), cols.join(u','));
+        if (!ix.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + ix.where;
+        out << sql;
     }
     return out;
 }

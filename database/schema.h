@@ -37,6 +37,13 @@ struct ColumnDef {
 struct IndexDef {
     QStringList columns;
     bool unique = false;
+    // A partial index: the condition, in the common SQL of both databases
+    // ("cz = 0"); empty for a whole-table index.
+    QString where;
+    // The index name with %1 for the table's actual name ("ux_%1_day"); empty
+    // gives ix_<table>_<n>. An upsert names its conflict target by columns,
+    // but a migration finds the index by this name.
+    QString name;
 };
 
 // Which names a table has.

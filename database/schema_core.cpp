@@ -556,6 +556,9 @@ TableDef person()
     for (int f = 0; f <= 9; ++f)
         c << Col::memo(u"ZKFinger%1"_s.arg(f));
 
+    // month figures of the attendance results
+    c << SchemaTables::personMonthColumns();
+
     // appraisal
     c << yesNo(u"ispaperson"_s)
       << Col::decimal(u"PaScore"_s, 18, 2)

@@ -70,17 +70,57 @@ TableDef team()
     return t;
 }
 
+// The holidays of the account, one row per day.
+TableDef holiday()
+{
+    TableDef t;
+    t.base = u"holiday"_s;
+    t.scope = TableScope::AccountCode;
+    t.columns = {
+        Col::notNull(Col::date(u"holiday_date"_s)),
+        Col::text(u"holiday_name"_s, 20),
+    };
+    t.indexes = {{{u"holiday_date"_s}, false}};
+    return t;
+}
+
+// Fuzzy-shift candidates: the shifts a person's day may be matched against
+// besides the scheduled one.
+TableDef perTeam()
+{
+    TableDef t;
+    t.base = u"PerTeam"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+        Col::textNoCase(u"team_no"_s, 3),
+        Col::text(u"team_name"_s, 20),
+        Col::notNull(Col::bit(u"cz"_s, 0)),
+    };
+    t.indexes = {{{u"emp_no"_s}, false}};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
 
 // What a new account takes over from the newest earlier one:
 //
-//   team  CopyRows  every shift of the same book, as it stood
+//   team     CopyRows    every shift of the same book, as it stood
+//   PerTeam  CopyRows    the fuzzy-shift candidates of each person
+//   holiday  StartEmpty  the holidays are the month's own
 QList<TableDef> scheduling()
 {
     return {
         team(),
+        holiday(),
+        perTeam(),
     };
 }
 

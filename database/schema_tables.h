@@ -9,5 +9,11 @@ QList<TableDef> core();
 QList<TableDef> reports();
 QList<TableDef> payroll();
 QList<TableDef> scheduling();
+QList<TableDef> attendanceRecords();
+QList<TableDef> attendanceResults();
+
+// The month figures of the attendance results kept in the person table: the
+// month columns, their year-to-date "_00" twins and the B books' "K" twins.
+QList<ColumnDef> personMonthColumns();
 
 }  // namespace SchemaTables

@@ -1,0 +1,46 @@
+#pragma once
+
+// The calculate-attendance run over persons and days: the person-day
+// computation of At_ExecCalAtt for many person-days at once, with its reads
+// batched by chunks of persons, one transaction per chunk, progress and
+// cancel. The calculate-attendance dialog calls it.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Database;
+
+namespace Attendance {
+
+struct RangeProgress {
+    int personIndex = 0;       // 0-based entry of the list
+    int personCount = 0;
+    int dayIndex = 0;          // 0-based day of the range
+    int dayCount = 0;
+    QString empNo;
+    QString empName;
+    QDate day;
+};
+
+struct RangeOutcome {
+    int personDays = 0;        // computed (listed duplicates count each time)
+    int written = 0;           // rows inserted or rewritten
+    bool cancelled = false;    // stopped by the cancel check; whole chunks stay committed
+};
+
+using RangeProgressFn = std::function<void(const RangeProgress &)>;
+using CancelFn = std::function<bool()>;
+
+// Recomputes every day of [from, to] for each listed person (emp_no texts,
+// duplicates computed once but counted for each entry). Persons without a
+// live row or exempt from computation (uncalatt "是") are passed over; days
+// outside the account term and approved rows are left alone. Throws DbError
+// with nothing of the failing chunk written.
+RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos,
+                                 const QDate &from, const QDate &to, bool useFuzzy,
+                                 const RangeProgressFn &progress = {}, const CancelFn &cancel = {});
+
+}  // namespace Attendance

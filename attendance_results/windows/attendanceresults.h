@@ -1,0 +1,7 @@
+#pragma once
+
+// The attendance results module's part of the main menu.
+
+// Registers the module's menu commands with the main window (系统设置,
+// 考勤规则, 考勤计算, 考勤汇总).
+void RegisterAttendanceResultsOpeners();

@@ -1,0 +1,348 @@
+// Schema entries of the attendance records (punches and the registrations
+// of leave, field work, continuous work, rest, rest-day swaps, shift swaps and
+// overtime applications) and of the attendance results (the daily result
+// rows, extra-long overtime, the month figures of transferred staff, the
+// rules and the night allowance steps). The attendance computation reads
+// every input table declared here.
+
+#include "database/schema_tables.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kEmpty = u""_s;
+
+// Hours, days and amounts: exact decimals of two places.
+ColumnDef figure(const QString &name)
+{
+    return Col::decimal(name, 18, 2, 0);
+}
+
+// Minutes and counts.
+ColumnDef count(const QString &name)
+{
+    return Col::integer(name, 0);
+}
+
+// The person columns every register copies at entry.
+QList<ColumnDef> personColumns()
+{
+    return {
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+    };
+}
+
+// A register of the account: its row number, the person, the given columns
+// and the live flag.
+TableDef registerTable(const QString &base, const QList<ColumnDef> &columns, const QList<IndexDef> &indexes)
+{
+    TableDef t;
+    t.base = base;
+    t.scope = TableScope::AccountCode;
+    t.columns << Col::identity(u"issue"_s) << personColumns() << columns
+              << Col::notNull(Col::bit(u"cz"_s, 0));
+    t.indexes = indexes;
+    return t;
+}
+
+// ---------------------------------------------------------------- records ---
+
+TableDef gatherrec()
+{
+    TableDef t = registerTable(u"gatherrec"_s,
+                               {
+                                   Col::text(u"FINGER_NO"_s, 20),
+                                   Col::text(u"card_no"_s, 20),
+                                   Col::dateTime(u"attdatetime"_s),
+                                   Col::date(u"att_date"_s),
+                                   Col::text(u"att_time"_s, 5),
+                                   Col::integer(u"att_timem"_s, 0),
+                                   Col::integer(u"mac_no"_s, 0),
+                                   Col::bit(u"flag"_s, 0),  // 1: sign-card entry
+                                   Col::text(u"qk_no"_s, 10),
+                                   Col::text(u"reason"_s, 30),
+                                   Col::integer(u"item_no"_s, 0),
+                                   Col::text(u"calqk"_s, 4, u"否"_s),
+                                   Col::dateTime(u"incept_time"_s),
+                                   Col::bit(u"lhide"_s, 0),
+                               },
+                               {{{u"emp_no"_s, u"att_date"_s}, false}, {{u"att_date"_s}, false}});
+    return t;
+}
+
+TableDef leaveRec()
+{
+    return registerTable(u"LeaveRec"_s,
+                         {
+                             Col::text(u"Number"_s, 20),
+                             Col::dateTime(u"fromdate"_s),
+                             Col::dateTime(u"todate"_s),
+                             Col::text(u"leave_type"_s, 10),
+                             Col::text(u"leave_reason"_s, 40),
+                             Col::bit(u"leave_yx"_s, 0),  // paid
+                         },
+                         {{{u"emp_no"_s, u"fromdate"_s}, false}});
+}
+
+// Rest-day swaps: cq_date becomes the rest day, xx_date the work day.
+TableDef txRec()
+{
+    return registerTable(u"TxRec"_s,
+                         {
+                             Col::date(u"cq_date"_s),
+                             Col::date(u"xx_date"_s),
+                             Col::text(u"Tx_flag"_s, 4),  // 全天, 上午, 下午
+                         },
+                         {{{u"emp_no"_s, u"cq_date"_s}, false}, {{u"emp_no"_s, u"xx_date"_s}, false}});
+}
+
+// Field work, continuous work and rest: one flag of one day each.
+TableDef dayFlagRegister(const QString &base, const QString &stem)
+{
+    return registerTable(base,
+                         {
+                             Col::date(stem + u"_date"_s),
+                             Col::text(stem + u"_flag"_s, 4),
+                         },
+                         {{{u"emp_no"_s, stem + u"_date"_s}, false}});
+}
+
+TableDef diaoBanRec()
+{
+    return registerTable(u"DiaoBanRec"_s,
+                         {
+                             Col::text(u"dbtype"_s, 10),  // 两班对调, 单日调班
+                             Col::date(u"fromdate"_s),
+                             Col::date(u"todate"_s),
+                             Col::text(u"dbweek"_s, 10),  // 休息日, 非休息日, 节日
+                         },
+                         {{{u"emp_no"_s, u"fromdate"_s}, false}, {{u"emp_no"_s, u"todate"_s}, false}});
+}
+
+TableDef applyJb()
+{
+    return registerTable(u"ApplyJb"_s,
+                         {
+                             Col::date(u"date_go3"_s),
+                             Col::text(u"go3"_s, 5),
+                             Col::date(u"date_dn3"_s),
+                             Col::text(u"dn3"_s, 5),
+                         },
+                         {{{u"emp_no"_s, u"date_go3"_s}, false}});
+}
+
+// ---------------------------------------------------------------- results ---
+
+// One row per person and day, written by At_ExecCalAtt. A live row is unique
+// per person and day, which the computation's upsert relies on.
+TableDef attendrec()
+{
+    TableDef t;
+    t.base = u"attendrec"_s;
+    t.scope = TableScope::AccountCode;
+    QList<ColumnDef> &c = t.columns;
+    c << Col::identity(u"issue"_s) << personColumns()
+      << Col::date(u"fdate"_s)
+      << Col::text(u"fweek"_s, 4)
+      << Col::bit(u"isholiday"_s, 0)
+      << Col::notNull(Col::bit(u"cz"_s, 0))
+      << Col::text(u"uncalatt"_s, 4, u"否"_s)
+      << Col::text(u"team_no"_s, 3, kEmpty)
+      << Col::text(u"team_name"_s, 20, kEmpty);
+    for (int k = 1; k <= 3; ++k)
+        c << Col::text(u"go%1r"_s.arg(k), 6, kEmpty) << Col::text(u"dn%1r"_s.arg(k), 6, kEmpty);
+    c << Col::memo(u"gathers"_s)
+      << Col::memo(u"QiankaList"_s)
+      << Col::memo(u"LateList"_s)
+      << Col::memo(u"EarlyList"_s);
+    for (const char16_t *h : {u"zbhours", u"teamhours", u"att_days", u"over_times", u"restover_times",
+                              u"hover_times"})
+        c << figure(QString::fromUtf16(h));
+    for (const char16_t *n : {u"late_times", u"late_cs", u"early_times", u"early_cs"})
+        c << count(QString::fromUtf16(n));
+    c << figure(u"absent_days"_s) << count(u"absent_cs"_s) << count(u"qk_cs"_s);
+    for (const char16_t *h : {u"bjts", u"sjts", u"yxj_times", u"wxj_times"})
+        c << figure(QString::fromUtf16(h));
+    c << Col::text(u"leave_type"_s, 10, kEmpty)
+      << Col::bit(u"leave_flag"_s, 0)
+      << figure(u"leave_times"_s)
+      << count(u"leave_cs"_s)
+      << count(u"nightfee"_s)
+      << figure(u"nightamt"_s)
+      << count(u"h8_cs"_s)
+      << figure(u"mwork_days"_s)
+      << figure(u"rwork_days"_s)
+      << Col::text(u"fall_flag"_s, 4, kEmpty)
+      << Col::text(u"rest_flag"_s, 4, kEmpty)
+      << Col::text(u"out_flag"_s, 4, kEmpty)
+      << Col::bit(u"IsUnr"_s, 0)
+      << Col::bit(u"UnrLate"_s, 0)
+      << Col::bit(u"UnrEarly"_s, 0)
+      << Col::bit(u"UnrAbsent"_s, 0)
+      << Col::bit(u"UnrQueka"_s, 0)
+      << Col::text(u"QuekaMemo"_s, 10, kEmpty)
+      << Col::integer(u"ok"_s, 1)
+      << Col::text(u"reason"_s, 100, kEmpty)
+      << Col::text(u"remark"_s, 100)
+      << Col::bit(u"approved"_s, 0);
+    t.indexes = {
+        {{u"emp_no"_s, u"fdate"_s}, true, u"cz = 0"_s, u"ux_%1_day"_s},
+        {{u"fdate"_s}, false},
+    };
+    return t;
+}
+
+// Extra-long overtime: hours of one person and day, added to the day's
+// overtime as they stand.
+TableDef exLongOtRec()
+{
+    TableDef t;
+    t.base = u"ExLongOtRec"_s;
+    t.scope = TableScope::AccountCode;
+    t.columns << personColumns() << Col::date(u"fdate"_s) << figure(u"OtTimes"_s)
+              << Col::notNull(Col::bit(u"cz"_s, 0));
+    t.indexes = {{{u"emp_no"_s, u"fdate"_s}, false}};
+    return t;
+}
+
+// Month figures entered by hand for staff transferred during the month; the
+// month totals add them to the person's figures.
+TableDef attendrecChg()
+{
+    TableDef t;
+    t.base = u"attendrecChg"_s;
+    t.scope = TableScope::AccountCode;
+    QList<ColumnDef> &c = t.columns;
+    c << Col::identity(u"issue"_s) << personColumns()
+      << figure(u"rwork_days"_s) << figure(u"rteamhours"_s) << figure(u"rover_times"_s)
+      << count(u"late_times"_s) << count(u"late_cs"_s)
+      << count(u"early_times"_s) << count(u"early_cs"_s)
+      << figure(u"absent_days"_s) << count(u"absent_cs"_s)
+      << count(u"nightfee"_s) << figure(u"nightamt"_s)
+      << count(u"qk_cs"_s)
+      << figure(u"leave_times"_s) << count(u"leave_cs"_s)
+      << figure(u"hover_times"_s) << figure(u"restover_times"_s);
+    for (const char16_t *d : {u"sjts", u"bjts", u"gsjts", u"cjts", u"hjts", u"njts", u"qtjts"})
+        c << figure(QString::fromUtf16(d));
+    t.indexes = {{{u"emp_no"_s}, false}};
+    return t;
+}
+
+// The attendance rules; the computation reads the row with the highest issue.
+TableDef attRules()
+{
+    TableDef t;
+    t.base = u"AttRules"_s;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::integer(u"minspace"_s, 3),     // minutes between two punches of one slot
+        Col::integer(u"dlate"_s, 0),        // late beyond these minutes
+        Col::integer(u"dlear"_s, 0),        // early beyond these minutes
+        Col::bit(u"Ena_NightFee"_s, 0),
+        Col::text(u"LateUpLmt"_s, 5, kEmpty),  // "HH:MM": lateness beyond it is absence
+        Col::integer(u"LateUpLmtm"_s, 0),
+        Col::integer(u"ahead"_s, 5),        // random range of generated punches
+    };
+    t.seeds = {SeedRow{{1, 3, 0, 0, 0, kEmpty, 0, 5}}};
+    return t;
+}
+
+// Night allowance steps of the account: beyond `nighttime` (on the next day
+// when `nextday`) the day earns `nightamt`.
+TableDef nightFeeRule()
+{
+    TableDef t;
+    t.base = u"NightFeeRule"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::text(u"nighttime"_s, 5),
+        Col::decimal(u"nightamt"_s, 18, 2),
+        Col::bit(u"nextday"_s, 0),
+    };
+    return t;
+}
+
+// The month columns of the person table and whether each is a decimal
+// figure (else minutes or a count).
+struct MonthColumn {
+    const char16_t *name;
+    bool decimal;
+};
+
+constexpr MonthColumn kMonthColumns[] = {
+    {u"rwork_days", true},   {u"rteamhours", true},  {u"rover_times", true},  {u"restover_times", true},
+    {u"hover_times", true},  {u"late_times", false}, {u"late_cs", false},     {u"early_times", false},
+    {u"early_cs", false},    {u"absent_days", true}, {u"absent_cs", false},   {u"nightfee", false},
+    {u"nightamt", true},     {u"qk_cs", false},      {u"yxj_times", true},    {u"wxj_times", true},
+    {u"leave_times", true},  {u"leave_cs", false},   {u"sjts", true},         {u"bjts", true},
+    {u"gsjts", true},        {u"cjts", true},        {u"hjts", true},         {u"njts", true},
+    {u"qtjts", true},        {u"h8_cs", false},      {u"zbhours", true},      {u"att_days", true},
+    {u"over_times", true},   {u"mwork_days", true},  {u"teamhours", true},    {u"leave_days", true},
+};
+
+constexpr MonthColumn kYearColumns[] = {
+    {u"rwork_days_00", true},   {u"rteamhours_00", true},  {u"rover_times_00", true},
+    {u"Restover_times_00", true}, {u"hover_times_00", true}, {u"late_times_00", false},
+    {u"late_cs_00", false},     {u"early_times_00", false}, {u"early_cs_00", false},
+    {u"absent_days_00", true},  {u"absent_cs_00", false},  {u"nightfee_00", false},
+    {u"nightamt_00", true},     {u"qk_cs_00", false},      {u"leave_times_00", true},
+    {u"leave_cs_00", false},    {u"sjts_00", true},        {u"bjts_00", true},
+    {u"gsjts_00", true},        {u"cjts_00", true},        {u"hjts_00", true},
+    {u"njts_00", true},         {u"qtjts_00", true},       {u"SumQjts_00", true},
+};
+
+}  // namespace
+
+namespace SchemaTables {
+
+// Registers and punches start empty in a new account.
+QList<TableDef> attendanceRecords()
+{
+    return {
+        gatherrec(),
+        leaveRec(),
+        txRec(),
+        dayFlagRegister(u"OutRec"_s, u"Out"_s),
+        dayFlagRegister(u"FallRec"_s, u"Fall"_s),
+        dayFlagRegister(u"RestRec"_s, u"Rest"_s),
+        diaoBanRec(),
+        applyJb(),
+    };
+}
+
+//   NightFeeRule  CopyRows  the allowance steps, as they stood
+//   the rest      StartEmpty
+QList<TableDef> attendanceResults()
+{
+    return {
+        attendrec(),
+        exLongOtRec(),
+        attendrecChg(),
+        attRules(),
+        nightFeeRule(),
+    };
+}
+
+// The month figures (A books), their year-to-date twins, and the "K" twins
+// of both that the B books write, with the B books' month approval. The A
+// books' month approval is the person's `approved`.
+QList<ColumnDef> personMonthColumns()
+{
+    QList<ColumnDef> out;
+    for (const QString &suffix : {QString(), u"K"_s}) {
+        for (const MonthColumn &m : kMonthColumns)
+            out << (m.decimal ? figure(QString::fromUtf16(m.name) + suffix) : count(QString::fromUtf16(m.name) + suffix));
+        for (const MonthColumn &m : kYearColumns)
+            out << (m.decimal ? figure(QString::fromUtf16(m.name) + suffix) : count(QString::fromUtf16(m.name) + suffix));
+    }
+    out << Col::bit(u"approvedK"_s, 0);
+    return out;
+}
+
+}  // namespace SchemaTables
