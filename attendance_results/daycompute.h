@@ -12,7 +12,6 @@
 #include "kernel/hours.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -104,15 +103,22 @@ struct PersonInfo {
     QString cells[32];       // d1..d31 (d1K..d31K in the B books); [0] unused
 };
 
+// Dates and minutes of the day rather than QDateTime: the stored times are
+// wall-clock times, and the computation counts in minutes from the day's
+// midnight without any time zone.
 struct Punch {
-    QDateTime at;            // seconds dropped
+    QDate date;
+    int minute = 0;          // of its date, 0..1439 (seconds dropped)
     bool signCard = false;   // flag = 1
     bool countsAsSignCard = false;  // calqk = "是"
     bool hidden = false;     // lhide = 1
 };
 
 struct LeaveSpan {
-    QDateTime from, to;
+    QDate fromDate;
+    int fromMinute = 0;
+    QDate toDate;
+    int toMinute = 0;
     QString type;            // 事假, 病假, ..., 旷工
     bool paid = false;       // leave_yx
 };
