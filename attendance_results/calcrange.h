@@ -37,8 +37,11 @@ using CancelFn = std::function<bool()>;
 // Recomputes every day of [from, to] for each listed person (emp_no texts,
 // duplicates computed once but counted for each entry). Persons without a
 // live row or exempt from computation (uncalatt "是") are passed over; days
-// outside the account term and approved rows are left alone. Throws DbError
-// with nothing of the failing chunk written.
+// outside the account term and approved rows are left alone. Persons go in
+// chunks of 500 in emp_no order, one transaction each. Cancel is asked
+// between persons; the chunk in progress is then rolled back, and the chunks
+// before it stay committed. Throws DbError with nothing of the failing chunk
+// written.
 RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos,
                                  const QDate &from, const QDate &to, bool useFuzzy,
                                  const RangeProgressFn &progress = {}, const CancelFn &cancel = {});

@@ -1,0 +1,573 @@
+#include "attendance_results/dayinputsreader.h"
+
+#include "core/accounttables.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "kernel/hours.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace Attendance {
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+
+QString text(const QSqlQuery &q, int i)
+{
+    return q.value(i).toString();
+}
+
+QString trimmed(const QSqlQuery &q, int i)
+{
+    return q.value(i).toString().trimmed();
+}
+
+bool flag(const QSqlQuery &q, int i)
+{
+    return q.value(i).toInt() != 0;
+}
+
+int integer(const QSqlQuery &q, int i, int absent)
+{
+    const QVariant v = q.value(i);
+    return v.isNull() ? absent : v.toInt();
+}
+
+Hundredths hours(const QSqlQuery &q, int i)
+{
+    return StoredHours(q.value(i)).value_or(0);
+}
+
+// Two digits at a position of a text, or -1.
+int twoDigits(QStringView s, int at)
+{
+    if (s.size() < at + 2)
+        return -1;
+    const QChar a = s.at(at), b = s.at(at + 1);
+    if (!a.isDigit() || !b.isDigit())
+        return -1;
+    return (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
+}
+
+// "HH:MM" (seconds and a "T" dropped) as minutes of the day, or -1.
+int clockMinutes(QStringView s)
+{
+    s = s.trimmed();
+    if (s.startsWith(u'T') || s.startsWith(u't'))
+        s = s.mid(1);
+    const int h = twoDigits(s, 0), m = twoDigits(s, 3);
+    if (h < 0 || m < 0 || s.at(2) != u':' || h > 23 || m > 59)
+        return -1;
+    return h * 60 + m;
+}
+
+// A stored date-time as its date and minute of the day (seconds dropped).
+// SQLite hands the ISO text, PostgreSQL a QDateTime. False for NULL or a
+// value that is no date.
+bool splitDateTime(const QVariant &v, QDate *date, int *minute)
+{
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        *date = dt.date();
+        *minute = dt.time().hour() * 60 + dt.time().minute();
+        return date->isValid();
+    }
+    *date = Dialect::dateFromDb(v);
+    if (!date->isValid())
+        return false;
+    *minute = 0;
+    if (v.typeId() != QMetaType::QDate) {
+        const QString s = v.toString().trimmed();
+        if (s.size() > 11) {
+            const int m = clockMinutes(QStringView(s).mid(11));
+            if (m >= 0)
+                *minute = m;
+        }
+    }
+    return true;
+}
+
+template <class T>
+void group(QHash<QString, PersonRange> &out, const QString &empNo, QList<T> PersonRange::*list, const T &row)
+{
+    auto it = out.find(empNo);
+    if (it != out.end())
+        ((*it).*list).append(row);
+}
+
+// The values of an emp_no list, as bound.
+QVariantList empValues(const QStringList &empNos)
+{
+    QVariantList v;
+    v.reserve(empNos.size());
+    for (const QString &e : empNos)
+        v << e;
+    return v;
+}
+
+}  // namespace
+
+bool PersonRange::exempt() const
+{
+    return info.uncalatt.trimmed() == kYes;
+}
+
+DayInputs PersonRange::dayInputs(const AccountContext &account, const QDate &day, bool useFuzzy) const
+{
+    DayInputs in;
+    in.account = &account;
+    in.person = &info;
+    in.day = day;
+    in.useFuzzy = useFuzzy;
+    in.approvedRow = approvedDays.contains(day);
+    in.punches = punches;
+    in.leaves = leaves;
+    in.outFlags = outFlags;
+    in.fallFlags = fallFlags;
+    in.restFlags = restFlags;
+    in.restDaySwaps = restDaySwaps;
+    in.shiftSwaps = shiftSwaps;
+    in.applications = applications;
+    in.extraLong = extraLong;
+    if (useFuzzy)
+        in.fuzzyCodes = fuzzyCodes;
+    return in;
+}
+
+DayInputsReader::DayInputsReader(Database &db, const QString &filename)
+    : m_db(db), m_code(AccountTables::checked(filename))
+{
+}
+
+QVariant DayInputsReader::date(const QDate &d) const
+{
+    return Dialect::dateToDb(m_db.kind(), d);
+}
+
+QString DayInputsReader::personCondition(int count)
+{
+    if (count == 1)
+        return QStringLiteral("emp_no = ?");
+    QString s = QStringLiteral("emp_no in (");
+    s.reserve(s.size() + count * 2 + 1);
+    for (int i = 0; i < count; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    s += u')';
+    return s;
+}
+
+AccountContext DayInputsReader::readAccount()
+{
+    AccountContext a;
+    a.filename = m_code.text();
+    a.bBook = m_code.isBBook();
+    a.year = m_code.year();
+    a.month = m_code.month();
+    const QDate first(a.year, a.month, 1);
+    a.termFrom = first;
+    a.termTo = first.addMonths(1).addDays(-1);
+
+    {
+        QSqlQuery q = m_db.query(QStringLiteral("select termfrom, termto from attaccount where accname like ? "
+                                                "order by accname limit 1"),
+                                 {m_code.tableSuffix() + u'%'});
+        if (q.next()) {
+            const QDate from = Dialect::dateFromDb(q.value(0));
+            const QDate to = Dialect::dateFromDb(q.value(1));
+            if (from.isValid())
+                a.termFrom = from;
+            if (to.isValid())
+                a.termTo = to;
+        }
+    }
+
+    {
+        QSqlQuery q = m_db.query(
+            QStringLiteral("select team_no, team_name, special, team_type, haveot, go1, dn1, go2, dn2, go3, dn3, "
+                           "Rgo1, Rdn1, Rgo2, Rdn2, Rgo3, Rdn3, breaktimes_1, breaktimes_2, break_1, break_2, "
+                           "noon, afternoon, noonfloat, teamhours_1, teamhours_2, teamovertimes_1, teamovertimes_2, "
+                           "teamhours, teamovertimes, fixovertimes, cal_late, cal_early, nums from %1")
+                .arg(AccountTables::bookTable(QStringLiteral("team"), m_code)));
+        while (q.next()) {
+            ShiftDef s;
+            s.code = trimmed(q, 0);
+            s.name = text(q, 1);
+            s.special = flag(q, 2);
+            s.twoPeriods = flag(q, 3);
+            s.haveOt = flag(q, 4);
+            for (int k = 0; k < 3; ++k) {
+                s.go[k] = trimmed(q, 5 + 2 * k);
+                s.dn[k] = trimmed(q, 6 + 2 * k);
+                s.rgo[k] = trimmed(q, 11 + 2 * k);
+                s.rdn[k] = trimmed(q, 12 + 2 * k);
+            }
+            s.breakMinutes[0] = integer(q, 17, 0);
+            s.breakMinutes[1] = integer(q, 18, 0);
+            s.breakEnd[0] = trimmed(q, 19);
+            s.breakEnd[1] = trimmed(q, 20);
+            s.noon = integer(q, 21, 0);
+            s.afternoon = integer(q, 22, 0);
+            s.noonFloat = flag(q, 23);
+            s.periodHours[0] = hours(q, 24);
+            s.periodHours[1] = hours(q, 25);
+            s.periodOvertime[0] = hours(q, 26);
+            s.periodOvertime[1] = hours(q, 27);
+            s.hours = hours(q, 28);
+            s.overtime = hours(q, 29);
+            s.fixOvertime = hours(q, 30);
+            s.calLate = flag(q, 31);
+            s.calEarly = flag(q, 32);
+            s.nums = integer(q, 33, 1);
+            if (!s.code.isEmpty())
+                a.shifts.insert(ShiftKey(s.code), s);
+        }
+    }
+
+    {
+        QSqlQuery q = m_db.query(QStringLiteral("select holiday_date from %1")
+                                     .arg(AccountTables::bookTable(QStringLiteral("holiday"), m_code)));
+        while (q.next()) {
+            const QDate d = Dialect::dateFromDb(q.value(0));
+            if (d.isValid())
+                a.holidays.insert(d);
+        }
+    }
+
+    {
+        SystemSettings &s = a.settings;
+        QSqlQuery q = m_db.query(QStringLiteral("select WeekRule, restovertime, hover_times1, hover_times0, "
+                                                "enable_jbapply, time_jbapply, adj_half, adj_half_cd, leave_unit "
+                                                "from attsyssetup limit 1"));
+        if (q.next()) {
+            s.weekRule = integer(q, 0, s.weekRule);
+            s.restOvertime = integer(q, 1, s.restOvertime);
+            s.holidayWorked = integer(q, 2, s.holidayWorked);
+            s.holidayIdle = integer(q, 3, s.holidayIdle);
+            s.enableJbApply = integer(q, 4, 0) != 0;
+            s.timeJbApply = trimmed(q, 5);
+            s.adjHalf = integer(q, 6, 0) != 0;
+            s.adjHalfCd = integer(q, 7, s.adjHalfCd);
+            if (!q.value(8).isNull())
+                s.leaveUnit = trimmed(q, 8);
+        }
+    }
+
+    {
+        AttendanceRules &r = a.rules;
+        QSqlQuery q = m_db.query(QStringLiteral("select minspace, dlate, dlear, LateUpLmtm, LateUpLmt, Ena_NightFee, "
+                                                "ahead from AttRules order by issue desc limit 1"));
+        if (q.next()) {
+            r.minSpace = integer(q, 0, r.minSpace);
+            r.lateGrace = integer(q, 1, r.lateGrace);
+            r.earlyGrace = integer(q, 2, r.earlyGrace);
+            if (!q.value(3).isNull())
+                r.lateLimit = q.value(3).toInt();
+            else
+                r.lateLimit = qMax(0, clockMinutes(text(q, 4)));
+            r.nightFee = integer(q, 5, 0) != 0;
+            r.ahead = integer(q, 6, r.ahead);
+        }
+    }
+
+    if (a.rules.nightFee) {
+        QSqlQuery q = m_db.query(QStringLiteral("select nighttime, nightamt, nextday from %1 "
+                                                "order by nextday, nighttime")
+                                     .arg(AccountTables::bookTable(QStringLiteral("NightFeeRule"), m_code)));
+        while (q.next()) {
+            NightStep n;
+            n.time = trimmed(q, 0);
+            n.amount = hours(q, 1);
+            n.nextDay = flag(q, 2);
+            if (!n.time.isEmpty())
+                a.nightSteps << n;
+        }
+    }
+    return a;
+}
+
+QHash<QString, PersonRange> DayInputsReader::readPersons(const QStringList &empNos, const QDate &from,
+                                                         const QDate &to, bool useFuzzy,
+                                                         const AccountContext &account)
+{
+    QHash<QString, PersonRange> out;
+    if (empNos.isEmpty() || !from.isValid() || !to.isValid() || from > to)
+        return out;
+    readPersonRows(empNos, out);
+    if (out.isEmpty())
+        return out;
+    // only the persons with a live row are read on
+    QStringList live = out.keys();
+    std::sort(live.begin(), live.end());
+    readPunches(live, from, to, out);
+    readLeaves(live, from, to, out);
+    readDayFlags(QStringLiteral("OutRec"), QStringLiteral("Out"), &PersonRange::outFlags, live, from, to, out);
+    readDayFlags(QStringLiteral("FallRec"), QStringLiteral("Fall"), &PersonRange::fallFlags, live, from, to, out);
+    readDayFlags(QStringLiteral("RestRec"), QStringLiteral("Rest"), &PersonRange::restFlags, live, from, to, out);
+    readRestDaySwaps(live, from, to, out);
+    readShiftSwaps(live, from, to, out);
+    if (account.settings.enableJbApply)
+        readApplications(live, from, to, out);
+    readExtraLong(live, from, to, out);
+    if (useFuzzy)
+        readFuzzyCodes(live, out);
+    readApproved(live, from, to, out);
+    return out;
+}
+
+void DayInputsReader::readPersonRows(const QStringList &empNos, QHash<QString, PersonRange> &out)
+{
+    const QString cell = m_code.isBBook() ? QStringLiteral("d%1K") : QStringLiteral("d%1");
+    QString cells;
+    for (int d = 1; d <= 31; ++d)
+        cells += u',' + cell.arg(d);
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no, emp_name, dept_no, deptment, uncalatt, rz_date, team_no, "
+                                            "week0, week1, week2, week3, week4, week5, week6%1 from %2 "
+                                            "where cz = 0 and %3 order by issue")
+                                 .arg(cells, AccountTables::sharedTable(QStringLiteral("person"), m_code),
+                                      personCondition(int(empNos.size()))),
+                             empValues(empNos));
+    while (q.next()) {
+        const QString empNo = text(q, 0);
+        if (out.contains(empNo))
+            continue;  // a second live row: the first one counts
+        PersonRange &p = out[empNo];
+        PersonInfo &i = p.info;
+        i.empNo = empNo;
+        i.empName = text(q, 1);
+        i.deptNo = text(q, 2);
+        i.deptment = text(q, 3);
+        i.uncalatt = q.value(4).isNull() ? QStringLiteral("否") : trimmed(q, 4);
+        i.rzDate = Dialect::dateFromDb(q.value(5));
+        i.defaultShift = trimmed(q, 6);
+        for (int w = 0; w < 7; ++w)
+            i.weekRest[w] = trimmed(q, 7 + w) == kYes;
+        for (int d = 1; d <= 31; ++d)
+            i.cells[d] = trimmed(q, 13 + d);
+    }
+}
+
+// Punches whose date (of attdatetime, else att_date) lies in [from - 1,
+// to + 1]; hidden ones and those of resigned rows are left out. The month's
+// punches are most of what a run reads: the rows come in emp_no order, and a
+// date text is converted once for all its punches.
+void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, const QDate &to,
+                                  QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, attdatetime, att_date, att_timem, flag, calqk from %1 "
+                       "where %2 and cz = 0 and coalesce(lhide, 0) <> 1 "
+                       "and ((attdatetime >= ? and attdatetime < ?) "
+                       "or (attdatetime is null and att_date >= ? and att_date < ?)) "
+                       "order by emp_no, att_date")
+            .arg(AccountTables::bookTable(QStringLiteral("gatherrec"), m_code), personCondition(int(empNos.size()))),
+        params);
+    const QDate first = from.addDays(-1), last = to.addDays(1);
+    QString lastEmp;
+    PersonRange *person = nullptr;
+    QString lastDateText;
+    QDate lastDate;
+    while (q.next()) {
+        const QString empNo = q.value(0).toString();
+        if (!person || empNo != lastEmp) {
+            lastEmp = empNo;
+            auto it = out.find(empNo);
+            person = it == out.end() ? nullptr : &*it;
+            if (!person)
+                continue;
+        }
+        Punch p;
+        const QVariant stamp = q.value(1);
+        if (!stamp.isNull() && stamp.typeId() == QMetaType::QString) {
+            // SQLite: "yyyy-MM-dd HH:mm:ss"
+            const QString s = stamp.toString();
+            if (QStringView(s).left(10) != lastDateText) {
+                lastDateText = s.left(10);
+                lastDate = Dialect::dateFromDb(lastDateText);
+            }
+            p.date = lastDate;
+            p.minute = s.size() > 11 ? qMax(0, clockMinutes(QStringView(s).mid(11))) : 0;
+            if (!p.date.isValid())
+                continue;
+        } else if (!splitDateTime(stamp, &p.date, &p.minute)) {
+            p.date = Dialect::dateFromDb(q.value(2));
+            if (!p.date.isValid())
+                continue;
+            p.minute = qBound(0, q.value(3).toInt(), 1439);
+        }
+        if (p.date < first || p.date > last)
+            continue;
+        p.signCard = q.value(4).toInt() != 0;
+        p.countsAsSignCard = q.value(5).toString().trimmed() == kYes;
+        person->punches.append(p);
+    }
+    // att_date may differ from the date-time's own date: sort by the time
+    for (PersonRange &p : out) {
+        std::stable_sort(p.punches.begin(), p.punches.end(), [](const Punch &a, const Punch &b) {
+            return a.date != b.date ? a.date < b.date : a.minute < b.minute;
+        });
+    }
+}
+
+// Leave spans overlapping [from - 1 00:00, to + 2 00:00).
+void DayInputsReader::readLeaves(const QStringList &empNos, const QDate &from, const QDate &to,
+                                 QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(to.addDays(2)) << date(from.addDays(-1));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, fromdate, todate, leave_type, leave_yx from %1 "
+                       "where %2 and cz = 0 and fromdate < ? and todate >= ? order by emp_no, fromdate")
+            .arg(AccountTables::bookTable(QStringLiteral("LeaveRec"), m_code), personCondition(int(empNos.size()))),
+        params);
+    while (q.next()) {
+        LeaveSpan l;
+        if (!splitDateTime(q.value(1), &l.fromDate, &l.fromMinute) || !splitDateTime(q.value(2), &l.toDate, &l.toMinute))
+            continue;
+        l.type = trimmed(q, 3);
+        l.paid = flag(q, 4);
+        group(out, text(q, 0), &PersonRange::leaves, l);
+    }
+}
+
+void DayInputsReader::readDayFlags(const QString &base, const QString &stem, QList<DayFlag> PersonRange::*list,
+                                   const QStringList &empNos, const QDate &from, const QDate &to,
+                                   QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(from.addDays(-1)) << date(to.addDays(2));
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1_date, %1_flag from %2 "
+                                            "where %3 and cz = 0 and %1_date >= ? and %1_date < ? "
+                                            "order by emp_no, %1_date")
+                                 .arg(stem, AccountTables::bookTable(base, m_code), personCondition(int(empNos.size()))),
+                             params);
+    while (q.next()) {
+        DayFlag f;
+        f.date = Dialect::dateFromDb(q.value(1));
+        f.flag = trimmed(q, 2);
+        if (f.date.isValid())
+            group(out, text(q, 0), list, f);
+    }
+}
+
+void DayInputsReader::readRestDaySwaps(const QStringList &empNos, const QDate &from, const QDate &to,
+                                       QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, cq_date, xx_date, Tx_flag from %1 "
+                       "where %2 and cz = 0 and ((cq_date >= ? and cq_date < ?) or (xx_date >= ? and xx_date < ?)) "
+                       "order by emp_no, issue")
+            .arg(AccountTables::bookTable(QStringLiteral("TxRec"), m_code), personCondition(int(empNos.size()))),
+        params);
+    while (q.next()) {
+        RestDaySwap s;
+        s.cqDate = Dialect::dateFromDb(q.value(1));
+        s.xxDate = Dialect::dateFromDb(q.value(2));
+        s.flag = trimmed(q, 3);
+        group(out, text(q, 0), &PersonRange::restDaySwaps, s);
+    }
+}
+
+void DayInputsReader::readShiftSwaps(const QStringList &empNos, const QDate &from, const QDate &to,
+                                     QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, dbtype, fromdate, todate, dbweek, issue from %1 "
+                       "where %2 and cz = 0 and ((fromdate >= ? and fromdate < ?) or (todate >= ? and todate < ?)) "
+                       "order by emp_no, issue")
+            .arg(AccountTables::bookTable(QStringLiteral("DiaoBanRec"), m_code), personCondition(int(empNos.size()))),
+        params);
+    while (q.next()) {
+        ShiftSwap s;
+        s.type = trimmed(q, 1);
+        s.from = Dialect::dateFromDb(q.value(2));
+        s.to = Dialect::dateFromDb(q.value(3));
+        s.dbweek = trimmed(q, 4);
+        s.issue = q.value(5).toInt();
+        group(out, text(q, 0), &PersonRange::shiftSwaps, s);
+    }
+}
+
+void DayInputsReader::readApplications(const QStringList &empNos, const QDate &from, const QDate &to,
+                                       QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(from.addDays(-1)) << date(to.addDays(2));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, date_go3, go3, date_dn3, dn3, issue from %1 "
+                       "where %2 and cz = 0 and date_go3 >= ? and date_go3 < ? order by emp_no, issue")
+            .arg(AccountTables::bookTable(QStringLiteral("ApplyJb"), m_code), personCondition(int(empNos.size()))),
+        params);
+    while (q.next()) {
+        OvertimeApplication a;
+        a.goDate = Dialect::dateFromDb(q.value(1));
+        a.go = trimmed(q, 2);
+        a.dnDate = Dialect::dateFromDb(q.value(3));
+        a.dn = trimmed(q, 4);
+        a.issue = q.value(5).toInt();
+        group(out, text(q, 0), &PersonRange::applications, a);
+    }
+}
+
+void DayInputsReader::readExtraLong(const QStringList &empNos, const QDate &from, const QDate &to,
+                                    QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(from.addDays(-1)) << date(to.addDays(2));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, fdate, OtTimes from %1 "
+                       "where %2 and cz = 0 and fdate >= ? and fdate < ? order by emp_no, fdate")
+            .arg(AccountTables::bookTable(QStringLiteral("ExLongOtRec"), m_code), personCondition(int(empNos.size()))),
+        params);
+    while (q.next()) {
+        ExtraLongOvertime e;
+        e.date = Dialect::dateFromDb(q.value(1));
+        e.hours = hours(q, 2);
+        if (e.date.isValid())
+            group(out, text(q, 0), &PersonRange::extraLong, e);
+    }
+}
+
+void DayInputsReader::readFuzzyCodes(const QStringList &empNos, QHash<QString, PersonRange> &out)
+{
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, team_no from %1 where %2 and cz = 0 order by emp_no, team_no, issue")
+            .arg(AccountTables::bookTable(QStringLiteral("PerTeam"), m_code), personCondition(int(empNos.size()))),
+        empValues(empNos));
+    while (q.next()) {
+        const QString code = trimmed(q, 1);
+        auto it = out.find(text(q, 0));
+        if (it != out.end() && !code.isEmpty())
+            it->fuzzyCodes << code;
+    }
+}
+
+void DayInputsReader::readApproved(const QStringList &empNos, const QDate &from, const QDate &to,
+                                   QHash<QString, PersonRange> &out)
+{
+    QVariantList params = empValues(empNos);
+    params << date(from) << date(to.addDays(1));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no, fdate from %1 "
+                       "where %2 and cz = 0 and approved = 1 and fdate >= ? and fdate < ?")
+            .arg(AccountTables::bookTable(QStringLiteral("attendrec"), m_code), personCondition(int(empNos.size()))),
+        params);
+    while (q.next()) {
+        auto it = out.find(text(q, 0));
+        if (it != out.end())
+            it->approvedDays.insert(Dialect::dateFromDb(q.value(1)));
+    }
+}
+
+}  // namespace Attendance

@@ -1,0 +1,83 @@
+#pragma once
+
+// Every read of the person-day computation: the account's shifts, calendar,
+// settings and term once per run, then the live person rows and their
+// punches and registrations for a range of days, a chunk of persons at a
+// time (one ordered query per table, grouped in memory).
+
+#include "attendance_results/daycompute.h"
+#include "kernel/accountcode.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+namespace Attendance {
+
+// One person's inputs for a range of days [from - 1, to + 1]: what ComputeDay
+// needs for any day of the range, and the days whose stored rows are approved.
+struct PersonRange {
+    PersonInfo info;
+    QList<Punch> punches;  // in time order
+    QList<LeaveSpan> leaves;
+    QList<DayFlag> outFlags, fallFlags, restFlags;
+    QList<RestDaySwap> restDaySwaps;
+    QList<ShiftSwap> shiftSwaps;
+    QList<OvertimeApplication> applications;
+    QList<ExtraLongOvertime> extraLong;
+    QStringList fuzzyCodes;
+    QSet<QDate> approvedDays;
+
+    bool exempt() const;
+    // The inputs of one day; they point into this entry and the account.
+    DayInputs dayInputs(const AccountContext &account, const QDate &day, bool useFuzzy) const;
+};
+
+class DayInputsReader {
+public:
+    // The account code of the book ("200712", "200712K"); a code that is not
+    // one throws DbError.
+    DayInputsReader(Database &db, const QString &filename);
+
+    const AcctCode &code() const { return m_code; }
+
+    // Shifts, holidays, settings, rules, night steps and term, with the
+    // defaults for absent rows and values.
+    AccountContext readAccount();
+
+    // The live rows (cz = 0) of the listed persons and their inputs for the
+    // days [from - 1, to + 1], by emp_no. Persons without a live row are
+    // absent. Several hundred persons go in one query per table.
+    QHash<QString, PersonRange> readPersons(const QStringList &empNos, const QDate &from, const QDate &to,
+                                            bool useFuzzy, const AccountContext &account);
+
+private:
+    void readPersonRows(const QStringList &empNos, QHash<QString, PersonRange> &out);
+    void readPunches(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
+    void readLeaves(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
+    void readDayFlags(const QString &base, const QString &stem, QList<DayFlag> PersonRange::*list,
+                      const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
+    void readRestDaySwaps(const QStringList &empNos, const QDate &from, const QDate &to,
+                          QHash<QString, PersonRange> &out);
+    void readShiftSwaps(const QStringList &empNos, const QDate &from, const QDate &to,
+                        QHash<QString, PersonRange> &out);
+    void readApplications(const QStringList &empNos, const QDate &from, const QDate &to,
+                          QHash<QString, PersonRange> &out);
+    void readExtraLong(const QStringList &empNos, const QDate &from, const QDate &to,
+                       QHash<QString, PersonRange> &out);
+    void readFuzzyCodes(const QStringList &empNos, QHash<QString, PersonRange> &out);
+    void readApproved(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
+
+    // "emp_no = ?" for one person, "emp_no in (?, ...)" for several.
+    static QString personCondition(int count);
+    QVariant date(const QDate &d) const;
+
+    Database &m_db;
+    AcctCode m_code;
+};
+
+}  // namespace Attendance

@@ -1,0 +1,123 @@
+#include "attendance_results/dayrecompute.h"
+
+#include "attendance_results/dayinputsreader.h"
+#include "attendance_results/dayresultwriter.h"
+#include "core/accounttables.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+
+#include <array>
+#include <cmath>
+
+namespace Attendance {
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+
+QDate dayOfNumber(double x)
+{
+    if (!std::isfinite(x) || std::fabs(x) > 3.0e6)
+        return QDate();
+    return kDayZero.addDays(qint64(std::floor(x)));
+}
+
+// The schedule cells by day, A and B books: the only names the cell write
+// puts into SQL.
+const QString &cellColumn(int day, bool bBook)
+{
+    static const auto names = [] {
+        std::array<std::array<QString, 32>, 2> n;
+        for (int d = 1; d <= 31; ++d) {
+            n[0][d] = QStringLiteral("d%1").arg(d);
+            n[1][d] = QStringLiteral("d%1K").arg(d);
+        }
+        return n;
+    }();
+    return names[bBook ? 1 : 0][day];
+}
+
+}  // namespace
+
+QDate CallDay(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QDate();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return dayOfNumber(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return dayOfNumber(double(value.toLongLong()));
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    default:
+        break;
+    }
+    const QString s = value.toString().trimmed();
+    bool ok = false;
+    const double x = s.toDouble(&ok);
+    if (ok)
+        return dayOfNumber(x);
+    return Dialect::dateFromDb(s);
+}
+
+DayResult ComputePersonDay(const AccountContext &account, const PersonRange &person, const QDate &day,
+                           bool useFuzzy)
+{
+    if (day < account.termFrom || day > account.termTo || person.approvedDays.contains(day))
+        return DayResult();
+    const DayInputs in = person.dayInputs(account, day, useFuzzy);
+    DayResult r = ComputeDay(in);
+    // the row key is the request's own
+    r.empNo = person.info.empNo;
+    r.fdate = day;
+    return r;
+}
+
+bool RecomputePersonDay(Database &db, const QString &filename, const QDate &day, const QString &empNo,
+                        bool useFuzzy)
+{
+    if (!day.isValid())
+        throw DbError(QStringLiteral("日期错误"));
+    DayInputsReader reader(db, filename);
+    DayResultWriter writer(db, reader.code());
+    Transaction tx(db);
+    const AccountContext account = reader.readAccount();
+    if (day < account.termFrom || day > account.termTo)
+        return false;
+    const QHash<QString, PersonRange> persons = reader.readPersons({empNo}, day, day, useFuzzy, account);
+    const auto it = persons.constFind(empNo);
+    if (it == persons.constEnd())
+        return false;
+    const DayResult r = ComputePersonDay(account, *it, day, useFuzzy);
+    if (!r.write)
+        return false;
+    writer.add(r);
+    writer.flush();
+    tx.commit();
+    return writer.written() > 0;
+}
+
+void WriteScheduleCell(Database &db, const QString &filename, const QString &teamNo, const QString &tday,
+                       const QString &empNo)
+{
+    const AcctCode code = AccountTables::checked(filename);
+    bool ok = false;
+    const int day = tday.trimmed().toInt(&ok);
+    if (!ok || day < 1 || day > 31)
+        throw DbError(QStringLiteral("排班日期错误: %1").arg(tday));
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE emp_no = ? AND cz = 0")
+                .arg(AccountTables::sharedTable(QStringLiteral("person"), code), cellColumn(day, code.isBBook())),
+            {teamNo.trimmed(), empNo});
+}
+
+}  // namespace Attendance

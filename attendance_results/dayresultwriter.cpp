@@ -1,0 +1,133 @@
+#include "attendance_results/dayresultwriter.h"
+
+#include "core/accounttables.h"
+#include "database/bulkupsert.h"
+#include "database/database.h"
+#include "kernel/hours.h"
+
+#include <QSqlQuery>
+
+namespace Attendance {
+
+namespace {
+
+// The key first; the update rewrites every other column.
+const QStringList kColumns = {
+    QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("emp_name"), QStringLiteral("dept_no"),
+    QStringLiteral("deptment"), QStringLiteral("fweek"), QStringLiteral("isholiday"), QStringLiteral("uncalatt"),
+    QStringLiteral("team_no"), QStringLiteral("team_name"), QStringLiteral("go1r"), QStringLiteral("dn1r"),
+    QStringLiteral("go2r"), QStringLiteral("dn2r"), QStringLiteral("go3r"), QStringLiteral("dn3r"),
+    QStringLiteral("gathers"), QStringLiteral("QiankaList"), QStringLiteral("LateList"),
+    QStringLiteral("EarlyList"), QStringLiteral("zbhours"), QStringLiteral("teamhours"), QStringLiteral("att_days"),
+    QStringLiteral("over_times"), QStringLiteral("restover_times"), QStringLiteral("hover_times"),
+    QStringLiteral("late_times"), QStringLiteral("late_cs"), QStringLiteral("early_times"),
+    QStringLiteral("early_cs"), QStringLiteral("absent_days"), QStringLiteral("absent_cs"), QStringLiteral("qk_cs"),
+    QStringLiteral("bjts"), QStringLiteral("sjts"), QStringLiteral("yxj_times"), QStringLiteral("wxj_times"),
+    QStringLiteral("leave_type"), QStringLiteral("leave_flag"), QStringLiteral("leave_times"),
+    QStringLiteral("leave_cs"), QStringLiteral("nightfee"), QStringLiteral("nightamt"), QStringLiteral("h8_cs"),
+    QStringLiteral("mwork_days"), QStringLiteral("rwork_days"), QStringLiteral("fall_flag"),
+    QStringLiteral("rest_flag"), QStringLiteral("out_flag"), QStringLiteral("IsUnr"), QStringLiteral("UnrLate"),
+    QStringLiteral("UnrEarly"), QStringLiteral("UnrAbsent"), QStringLiteral("UnrQueka"), QStringLiteral("QuekaMemo"),
+    QStringLiteral("ok"), QStringLiteral("reason"),
+};
+
+// Computed texts are cut to their column's width: PostgreSQL refuses a
+// longer text, and a long reason must not fail a whole run.
+QString fit(const QString &s, int width)
+{
+    return s.size() > width ? s.left(width) : s;
+}
+
+}  // namespace
+
+const QStringList &DayResultWriter::columns()
+{
+    return kColumns;
+}
+
+DayResultWriter::DayResultWriter(Database &db, const AcctCode &code, int rowsPerBatch)
+{
+    BulkUpsert::Spec spec;
+    spec.table = AccountTables::bookTable(QStringLiteral("attendrec"), code);
+    spec.columns = kColumns;
+    spec.key = {QStringLiteral("emp_no"), QStringLiteral("fdate")};
+    spec.keyPredicate = QStringLiteral("cz = 0");
+    spec.insertConstants = {{QStringLiteral("cz"), 0}, {QStringLiteral("approved"), 0}};
+    spec.updateCondition = QStringLiteral("coalesce(%1.approved, 0) = 0").arg(spec.table);
+    m_upsert = std::make_unique<BulkUpsert>(db, spec, rowsPerBatch);
+}
+
+DayResultWriter::~DayResultWriter() = default;
+
+qint64 DayResultWriter::written() const
+{
+    return m_upsert->written();
+}
+
+void DayResultWriter::add(const DayResult &r)
+{
+    BulkUpsert &u = *m_upsert;
+    const auto figure = [&u](Hundredths h) { u.text(HoursText(h)); };
+    const auto bit = [&u](bool b) { u.integer(b ? 1 : 0); };
+    u.text(r.empNo);
+    u.date(r.fdate);
+    u.text(r.empName);
+    u.text(r.deptNo);
+    u.text(r.deptment);
+    u.text(fit(r.fweek, 4));
+    bit(r.isHoliday);
+    u.text(fit(r.uncalatt, 4));
+    u.text(fit(r.teamNo, 3));
+    u.text(fit(r.teamName, 20));
+    for (const QString &slot : r.slotTexts)
+        u.text(fit(slot, 6));
+    u.text(r.gathers);
+    u.text(r.qiankaList);
+    u.text(r.lateList);
+    u.text(r.earlyList);
+    figure(r.zbhours);
+    figure(r.teamhours);
+    figure(r.attDays);
+    figure(r.overTimes);
+    figure(r.restoverTimes);
+    figure(r.hoverTimes);
+    u.integer(r.lateTimes);
+    u.integer(r.lateCs);
+    u.integer(r.earlyTimes);
+    u.integer(r.earlyCs);
+    figure(r.absentDays);
+    u.integer(r.absentCs);
+    u.integer(r.qkCs);
+    figure(r.bjts);
+    figure(r.sjts);
+    figure(r.yxjTimes);
+    figure(r.wxjTimes);
+    u.text(fit(r.leaveType, 10));
+    bit(r.leaveFlag);
+    figure(r.leaveTimes);
+    u.integer(r.leaveCs);
+    u.integer(r.nightFee);
+    figure(r.nightAmt);
+    u.integer(r.h8Cs);
+    figure(r.mworkDays);
+    figure(r.rworkDays);
+    u.text(fit(r.fallFlag, 4));
+    u.text(fit(r.restFlag, 4));
+    u.text(fit(r.outFlag, 4));
+    bit(r.isUnr);
+    bit(r.unrLate);
+    bit(r.unrEarly);
+    bit(r.unrAbsent);
+    bit(r.unrQueka);
+    u.text(fit(r.quekaMemo, 10));
+    u.integer(r.ok);
+    u.text(fit(r.reason, 100));
+    u.endRow();
+}
+
+void DayResultWriter::flush()
+{
+    m_upsert->flush();
+}
+
+}  // namespace Attendance

@@ -1,0 +1,187 @@
+// The calculate-attendance run over a month against the floor of the same
+// run: 10,000 persons x 31 days x 4 punches on a file database (SQLite and,
+// when a server is given, PostgreSQL, as for the tests).
+//
+//   bench_calcattend [persons]
+//
+// Figures printed per database:
+//   floor          the same number of attendrec rows as person-days, inserted
+//                  with plain INSERTs in one transaction through the
+//                  database layer's bulk path (a prepared single-row
+//                  statement on SQLite, multi-row statements on PostgreSQL)
+//   computation    CalcAttendanceRange over every person and day of the
+//                  month into the empty table (reads, compute, upserts)
+//   recomputation  the same run again, every row rewritten
+// The goal is 50,000 person-days/s on SQLite and a computation within five
+// times the floor on both.
+
+#include "attendance_results/calcrange.h"
+#include "attendance_results/dayresultwriter.h"
+#include "bench/benchmain.h"
+#include "database/bulkwrite.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "tests/common/testdb.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+const QString kCode = QStringLiteral("200712");
+const QDate kFirst(2007, 12, 1);
+constexpr int kDays = 31;
+
+double seconds(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+QString empNo(int i)
+{
+    return QStringLiteral("E%1").arg(i, 6, 10, QChar(u'0'));
+}
+
+QString clock(int minute)
+{
+    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QChar(u'0')).arg(minute % 60, 2, 10, QChar(u'0'));
+}
+
+void setUpAccount(Database &db, int persons)
+{
+    const QString add = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
+    Transaction tx(db);
+    const QString name = kCode + QStringLiteral("月份帐套");
+    executeProcedure(db, add, {kCode, name, kFirst, kFirst.addDays(kDays - 1), 1});
+    executeProcedure(db, add, {kCode + u'K', name, kFirst, kFirst.addDays(kDays - 1), 1});
+    db.exec(QStringLiteral("insert into team%1 (team_no, team_name, special, team_type, haveot, go1, dn1, go2, dn2, "
+                           "go3, dn3, Rgo1, Rdn1, Rgo2, Rdn2, Rgo3, Rdn3, teamhours_1, teamhours_2, teamhours, noon) "
+                           "values ('D2', '白班', 0, 1, 1, '08:00', '12:00', '13:30', '17:30', '18:00', '21:00', "
+                           "'06:00', '13:00', '12:30', '19:00', '17:45', '23:59', '4', '4', '8', 30)")
+                .arg(kCode));
+    db.exec(QStringLiteral("insert into holiday%1 (holiday_date, holiday_name) values (?, '厂庆')").arg(kCode),
+            {Dialect::dateToDb(db.kind(), QDate(2007, 12, 21))});
+
+    BatchInsert person(db, QStringLiteral("person") + kCode,
+                       {"emp_no", "emp_name", "dept_no", "deptment", "cz", "invisible", "team_no"});
+    for (int i = 0; i < persons; ++i)
+        person.add({empNo(i), QStringLiteral("员工%1").arg(i), QStringLiteral("%1").arg(i % 20, 2, 10, QChar(u'0')),
+                    QStringLiteral("车间%1").arg(i % 20), 0, 0, QStringLiteral("D2")});
+    person.finish();
+
+    BatchInsert punch(db, QStringLiteral("gatherrec") + kCode,
+                      {"emp_no", "emp_name", "attdatetime", "att_date", "att_time", "att_timem", "flag", "calqk",
+                       "lhide", "cz"});
+    const int times[4] = {7 * 60 + 45, 12 * 60 + 1, 13 * 60 + 20, 17 * 60 + 31};
+    for (int i = 0; i < persons; ++i) {
+        const QString e = empNo(i);
+        for (int d = 0; d < kDays; ++d) {
+            const QDate day = kFirst.addDays(d);
+            for (int k = 0; k < 4; ++k) {
+                const int m = times[k] + (i + d * 7 + k * 3) % 9;
+                punch.add({e, QString(), Dialect::dateTimeToDb(db.kind(), QDateTime(day, QTime(m / 60, m % 60, 12))),
+                           Dialect::dateToDb(db.kind(), day), clock(m), m, 0, QStringLiteral("否"), 0, 0});
+            }
+        }
+    }
+    punch.finish();
+    tx.commit();
+    if (db.kind() == DbKind::PostgreSQL)
+        db.exec(QStringLiteral("ANALYZE"));
+}
+
+// Plain inserts of the rows a run writes, into the B books' empty table.
+double floorRate(Database &db, int persons)
+{
+    const QString table = QStringLiteral("attendrec") + kCode + u'K';
+    QStringList columns = Attendance::DayResultWriter::columns();
+    columns << QStringLiteral("cz") << QStringLiteral("approved");
+    auto values = [&](int i, int d) {
+        QVariantList v{empNo(i), Dialect::dateToDb(db.kind(), kFirst.addDays(d)), QStringLiteral("员工%1").arg(i),
+                       QStringLiteral("01"), QStringLiteral("车间"), QStringLiteral("周一"), 0, QStringLiteral("否"),
+                       QStringLiteral("D2"), QStringLiteral("白班"), QStringLiteral("07:52"), QStringLiteral("12:03"),
+                       QStringLiteral("13:21"), QStringLiteral("17:36"), QString(), QString(),
+                       QStringLiteral("07:52 12:03 13:21 17:36"), QString(), QString(), QString()};
+        for (int k = 0; k < 6; ++k)
+            v << QStringLiteral("8.00");
+        v << 0 << 0 << 0 << 0 << QStringLiteral("0.00") << 0 << 0;
+        for (int k = 0; k < 4; ++k)
+            v << QStringLiteral("0.00");
+        v << QString() << 0 << QStringLiteral("0.00") << 0 << 0 << QStringLiteral("0.00") << 1
+          << QStringLiteral("1.00") << QStringLiteral("1.00") << QString() << QString() << QString() << 0 << 0 << 0
+          << 0 << 0 << QString() << 1 << QString() << 0 << 0;
+        return v;
+    };
+    const int rows = persons * kDays;
+    QElapsedTimer t;
+    t.start();
+    {
+        Transaction tx(db);
+        if (db.kind() == DbKind::PostgreSQL) {
+            BatchInsert batch(db, table, columns);
+            for (int i = 0; i < persons; ++i)
+                for (int d = 0; d < kDays; ++d)
+                    batch.add(values(i, d));
+            batch.finish();
+        } else {
+            QStringList marks;
+            for (int c = 0; c < columns.size(); ++c)
+                marks << QStringLiteral(":v");
+            PreparedStatement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(table, columns.join(u','), marks.join(u',')));
+            for (int i = 0; i < persons; ++i)
+                for (int d = 0; d < kDays; ++d)
+                    insert.exec(values(i, d));
+        }
+        tx.commit();
+    }
+    const double s = seconds(t);
+    std::printf("  floor: %.0f rows/s (%d rows in %.2f s)\n", rows / s, rows, s);
+    return rows / s;
+}
+
+double computationRate(Database &db, const QStringList &persons, const char *label)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 progressCalls = 0;
+    const Attendance::RangeOutcome o =
+        Attendance::CalcAttendanceRange(db, kCode, persons, kFirst, kFirst.addDays(kDays - 1), false,
+                                        [&](const Attendance::RangeProgress &) { ++progressCalls; });
+    const double s = seconds(t);
+    std::printf("  %s: %.0f person-days/s (%d person-days, %d rows written, in %.2f s)\n", label, o.personDays / s,
+                o.personDays, o.written, s);
+    if (progressCalls != qint64(persons.size()) * kDays)
+        std::printf("  progress was reported %lld times\n", progressCalls);
+    return o.personDays / s;
+}
+
+void run(DbKind kind, int persons)
+{
+    std::printf("\n%s, %d persons x %d days x 4 punches\n", kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", persons,
+                kDays);
+    qputenv("ATTEND_TEST_DB", kind == DbKind::SQLite ? "sqlite" : "postgres");
+    TestDatabase t;
+    Database &db = t.db();
+    QElapsedTimer setup;
+    setup.start();
+    setUpAccount(db, persons);
+    std::printf("  (set up in %.1f s)\n", seconds(setup));
+
+    QStringList list;
+    for (int i = 0; i < persons; ++i)
+        list << empNo(i);
+    const double floor = floorRate(db, persons);
+    const double first = computationRate(db, list, "computation");
+    const double again = computationRate(db, list, "recomputation");
+    std::printf("  floor / computation: x%.2f, floor / recomputation: x%.2f\n", floor / first, floor / again);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmark(argc, argv, 10000, run);
+}

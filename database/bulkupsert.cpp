@@ -1,0 +1,260 @@
+#include "database/bulkupsert.h"
+
+#include "database/bulkwrite.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace {
+
+// About 2 MB of JSON for rows of sixty values: few statements, and a text
+// the server parses in one go.
+constexpr int kServerRowsPerBatch = 2000;
+
+QString joined(const QStringList &names, const QString &prefix = QString())
+{
+    QString s;
+    for (const QString &n : names) {
+        if (!s.isEmpty())
+            s += u',';
+        s += prefix + n;
+    }
+    return s;
+}
+
+// "INSERT INTO t (cols) <source> ON CONFLICT ... DO UPDATE SET ...".
+QString upsertSql(const BulkUpsert::Spec &spec, const QString &source)
+{
+    QStringList columns;
+    for (const QString &c : spec.columns)
+        columns << Dialect::checkedIdentifier(c);
+    QStringList constantColumns;
+    for (const auto &c : spec.insertConstants)
+        constantColumns << Dialect::checkedIdentifier(c.first);
+    QStringList updated;
+    for (const QString &c : columns) {
+        if (!spec.key.contains(c, Qt::CaseInsensitive) && !spec.keep.contains(c, Qt::CaseInsensitive))
+            updated << c + QStringLiteral(" = excluded.") + c;
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4)")
+                      .arg(Dialect::checkedIdentifier(spec.table), joined(columns + constantColumns), source,
+                           joined(spec.key));
+    if (!spec.keyPredicate.isEmpty())
+        sql += QStringLiteral(" WHERE ") + spec.keyPredicate;
+    sql += QStringLiteral(" DO UPDATE SET ") + updated.join(u',');
+    if (!spec.updateCondition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + spec.updateCondition;
+    return sql;
+}
+
+QString constants(const BulkUpsert::Spec &spec)
+{
+    QString s;
+    for (const auto &c : spec.insertConstants)
+        s += u',' + QString::number(c.second);
+    return s;
+}
+
+void appendJsonString(QString &out, const QString &s)
+{
+    out += u'"';
+    bool plain = true;
+    for (QChar c : s) {
+        if (c.unicode() < 0x20 || c == u'"' || c == u'\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        out += s;
+    } else {
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u == u'"')
+                out += QStringLiteral("\\\"");
+            else if (u == u'\\')
+                out += QStringLiteral("\\\\");
+            else if (u < 0x20)
+                out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+}
+
+}  // namespace
+
+// One statement of SQLite's own interface on the connection's handle.
+class BulkUpsert::Sqlite {
+public:
+    Sqlite(Database &db, const QString &sql) : m_sql(sql)
+    {
+        const QVariant v = db.handle().driver()->handle();
+        if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+            throw DbError(QStringLiteral("数据库没有连接"));
+        m_handle = *static_cast<sqlite3 *const *>(v.data());
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), sql);
+    }
+    ~Sqlite() { sqlite3_finalize(m_statement); }
+
+    void text(int i, const QString &s)
+    {
+        const void *data = s.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(s.utf16());
+        check(sqlite3_bind_text16(m_statement, i, data, int(s.size() * 2), SQLITE_TRANSIENT));
+    }
+    void integer(int i, qint64 v) { check(sqlite3_bind_int64(m_statement, i, v)); }
+    void null(int i) { check(sqlite3_bind_null(m_statement, i)); }
+
+    int run()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc != SQLITE_DONE) {
+            const QString reason = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            sqlite3_reset(m_statement);
+            throw DbError(reason, m_sql);
+        }
+        sqlite3_reset(m_statement);
+        return sqlite3_changes(m_handle);
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql);
+    }
+    QString m_sql;
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// The JSON text of a batch and its statement.
+class BulkUpsert::Server {
+public:
+    Server(Database &db, const Spec &spec, int rowsPerBatch) : m_rowsPerBatch(rowsPerBatch)
+    {
+        for (const QString &c : spec.columns)
+            m_keys << u'"' + c.toLower() + QStringLiteral("\":");
+        const QString table = Dialect::checkedIdentifier(spec.table);
+        m_statement = std::make_unique<PreparedStatement>(
+            db, upsertSql(spec, QStringLiteral("SELECT %1%2 FROM json_populate_recordset(NULL::%3, CAST(:rows AS json))")
+                                    .arg(joined(spec.columns), constants(spec), table)));
+        startBatch();
+    }
+
+    void key(int i)
+    {
+        m_json += i == 0 ? (m_rows ? QStringLiteral(",{") : QStringLiteral("{")) : QStringLiteral(",");
+        m_json += m_keys.at(i);
+    }
+    QString &json() { return m_json; }
+    // true when the batch is full
+    bool endRow()
+    {
+        m_json += u'}';
+        return ++m_rows == m_rowsPerBatch;
+    }
+    int run()
+    {
+        if (m_rows == 0)
+            return 0;
+        m_json += u']';
+        const int n = m_statement->exec({m_json}).numRowsAffected();
+        startBatch();
+        return n;
+    }
+
+private:
+    void startBatch()
+    {
+        m_json.resize(0);
+        m_json += u'[';
+        m_rows = 0;
+    }
+    int m_rowsPerBatch;
+    QStringList m_keys;
+    QString m_json;
+    int m_rows = 0;
+    std::unique_ptr<PreparedStatement> m_statement;
+};
+
+BulkUpsert::BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch) : m_db(db), m_columns(int(spec.columns.size()))
+{
+    db.reopenIfClosed();
+    if (m_columns == 0)
+        throw DbError(QStringLiteral("%1: 没有要写的字段").arg(spec.table));
+    if (db.kind() == DbKind::SQLite) {
+        QString marks;
+        for (int i = 0; i < m_columns; ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        m_sqlite = std::make_unique<Sqlite>(db, upsertSql(spec, QStringLiteral("VALUES (%1%2)").arg(marks, constants(spec))));
+    } else {
+        m_server = std::make_unique<Server>(db, spec, rowsPerBatch > 0 ? rowsPerBatch : kServerRowsPerBatch);
+    }
+}
+
+BulkUpsert::~BulkUpsert() = default;
+
+void BulkUpsert::text(const QString &value)
+{
+    if (m_sqlite) {
+        m_sqlite->text(++m_index, value);
+        return;
+    }
+    m_server->key(m_index++);
+    appendJsonString(m_server->json(), value);
+}
+
+void BulkUpsert::integer(qint64 value)
+{
+    if (m_sqlite) {
+        m_sqlite->integer(++m_index, value);
+        return;
+    }
+    m_server->key(m_index++);
+    m_server->json() += QString::number(value);
+}
+
+void BulkUpsert::date(const QDate &value)
+{
+    if (!value.isValid()) {
+        null();
+        return;
+    }
+    text(value.toString(Qt::ISODate));
+}
+
+void BulkUpsert::null()
+{
+    if (m_sqlite) {
+        m_sqlite->null(++m_index);
+        return;
+    }
+    m_server->key(m_index++);
+    m_server->json() += QStringLiteral("null");
+}
+
+void BulkUpsert::endRow()
+{
+    if (m_index != m_columns)
+        throw DbError(QStringLiteral("行的值个数不符: %1 个字段, %2 个值").arg(m_columns).arg(m_index));
+    m_index = 0;
+    if (m_sqlite)
+        m_written += m_sqlite->run();
+    else if (m_server->endRow())
+        m_written += m_server->run();
+}
+
+void BulkUpsert::flush()
+{
+    if (m_server)
+        m_written += m_server->run();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// Writes many rows into one table with "INSERT ... ON CONFLICT ... DO
+// UPDATE", each database its fastest way, for computations that write tens
+// of thousands of rows (the daily attendance results):
+//   SQLite      one statement prepared through SQLite's own interface and
+//               bound per row by type (Qt's binding costs more than the
+//               write itself once a row has dozens of values);
+//   PostgreSQL  the rows of a batch travel as one bound JSON text that the
+//               server unpacks (json_populate_recordset), one statement per
+//               batch instead of one round trip per row.
+// Run it inside the caller's Transaction; flush() writes what is buffered.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
+class Database;
+
+class BulkUpsert {
+public:
+    struct Spec {
+        QString table;                 // checked name
+        QStringList columns;           // checked names, in the order values are given
+        QStringList key;               // the conflict target's columns, among columns
+        QString keyPredicate;          // of a partial unique index ("cz = 0"), or empty
+        QList<std::pair<QString, int>> insertConstants;  // set on insert only
+        QStringList keep;              // columns the update leaves alone (besides the key)
+        QString updateCondition;       // a row is rewritten only when it holds ("coalesce(t.approved, 0) = 0")
+    };
+
+    // rowsPerBatch 0: a few thousand rows a statement on PostgreSQL.
+    BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch = 0);
+    ~BulkUpsert();
+    BulkUpsert(const BulkUpsert &) = delete;
+    BulkUpsert &operator=(const BulkUpsert &) = delete;
+
+    // The values of one row, in column order, then endRow().
+    void text(const QString &value);  // null for a null QString
+    void integer(qint64 value);
+    void date(const QDate &value);    // null for an invalid date
+    void null();
+    void endRow();
+
+    void flush();
+    // Rows inserted or updated (rows the condition kept do not count).
+    qint64 written() const { return m_written; }
+
+private:
+    class Sqlite;
+    class Server;
+    Database &m_db;
+    int m_columns;
+    int m_index = 0;
+    qint64 m_written = 0;
+    std::unique_ptr<Sqlite> m_sqlite;
+    std::unique_ptr<Server> m_server;
+};

@@ -1,0 +1,197 @@
+// The calculate-attendance run over persons and days: what it writes, whom
+// it passes over, progress and cancel by whole chunks, and what a failing
+// chunk or another workstation's lock leaves behind.
+
+#include "attendance_results/calcrange.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "tests/attendance_results/support/dayfixture.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using Attendance::CalcAttendanceRange;
+using Attendance::RangeOutcome;
+using Attendance::RangeProgress;
+
+class CalcRange : public DayFixture {
+protected:
+    // Persons "X0000".. with the default shift and no punches: each day of
+    // the week is an absent work day.
+    QStringList addPersons(int count)
+    {
+        QStringList out;
+        Transaction tx(db());
+        for (int i = 0; i < count; ++i) {
+            const QString e = QStringLiteral("X%1").arg(i, 4, 10, QChar(u'0'));
+            db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, cz, invisible, team_no) "
+                                     "values (?, ?, 0, 0, 'D2')")
+                          .arg(kCode),
+                      {e, e});
+            out << e;
+        }
+        tx.commit();
+        return out;
+    }
+    int rowsOf(const QString &empNo) { return rowCount(empNo, kCode); }
+};
+
+TEST_F(CalcRange, WritesEveryPersonDay)
+{
+    for (const QString &p : QStringList{"A1", "A2", "A3"})
+        addPerson(p);
+    punches(QStringLiteral("A1"), Dec(3), {"07:52", "12:03", "13:21", "17:36"});
+    const RangeOutcome o = CalcAttendanceRange(db(), kCode, {"A1", "A2", "A3"}, Dec(3), Dec(5), false);
+    EXPECT_EQ(o.personDays, 9);
+    EXPECT_EQ(o.written, 9);
+    EXPECT_FALSE(o.cancelled);
+    EXPECT_EQ(rowCount(), 9);
+    EXPECT_EQ(row(QStringLiteral("A1"), Dec(3)).value("zbhours"), QStringLiteral("8.00"));
+    EXPECT_EQ(row(QStringLiteral("A2"), Dec(4)).value("absent_days"), QStringLiteral("8.00"));
+
+    // a second run rewrites the same rows
+    punches(QStringLiteral("A2"), Dec(4), {"07:52", "12:03", "13:21", "17:36"});
+    CalcAttendanceRange(db(), kCode, {"A2"}, Dec(4), Dec(4), false);
+    EXPECT_EQ(rowCount(), 9);
+    EXPECT_EQ(row(QStringLiteral("A2"), Dec(4)).value("absent_days"), QStringLiteral("0.00"));
+}
+
+// Listed twice: computed once, counted twice, and the bars see every entry.
+TEST_F(CalcRange, DuplicatesComputedOnceCountedEachTime)
+{
+    addPerson(QStringLiteral("A1"));
+    addPerson(QStringLiteral("A2"));
+    QList<RangeProgress> seen;
+    const RangeOutcome o = CalcAttendanceRange(db(), kCode, {"A2", "A1", "A2"}, Dec(3), Dec(4), false,
+                                               [&](const RangeProgress &p) { seen << p; });
+    EXPECT_EQ(o.personDays, 6);
+    EXPECT_EQ(o.written, 4);
+    EXPECT_EQ(rowCount(), 4);
+    ASSERT_EQ(seen.size(), 6);
+    for (int i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen.at(i).personIndex, i / 2);
+        EXPECT_EQ(seen.at(i).dayIndex, i % 2);
+        EXPECT_EQ(seen.at(i).day, Dec(3 + i % 2));
+        EXPECT_EQ(seen.at(i).personCount, 3);
+        EXPECT_EQ(seen.at(i).dayCount, 2);
+    }
+    EXPECT_EQ(seen.first().empNo, QStringLiteral("A1"));
+    EXPECT_EQ(seen.first().empName, QStringLiteral("员工A1"));
+}
+
+// Exempt, resigned and unknown persons are passed over; days outside the
+// term and approved rows are left alone.
+TEST_F(CalcRange, PassesOverWhatItMustNotWrite)
+{
+    for (const QString &p : QStringList{"A1", "FREE", "GONE"})
+        addPerson(p);
+    setPerson(QStringLiteral("FREE"), QStringLiteral("uncalatt"), QStringLiteral("是"));
+    setPerson(QStringLiteral("GONE"), QStringLiteral("cz"), 1);
+    db().exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, zbhours, approved) values (?, ?, 0, '5.00', 1)")
+                  .arg(kCode),
+              {QStringLiteral("A1"), Dialect::dateToDb(db().kind(), Dec(2))});
+    const RangeOutcome o = CalcAttendanceRange(db(), kCode, {"A1", "FREE", "GONE", "NOBODY"}, QDate(2007, 11, 29),
+                                               Dec(3), false);
+    EXPECT_EQ(rowsOf(QStringLiteral("FREE")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("GONE")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("A1")), 3);  // 12-01, the approved 12-02, 12-03
+    EXPECT_EQ(row(QStringLiteral("A1"), Dec(2)).value("zbhours"), QStringLiteral("5.00"));
+    EXPECT_EQ(o.personDays, 2);
+    EXPECT_EQ(o.written, 2);
+}
+
+// Cancel is asked between persons; the chunk in progress leaves nothing, the
+// chunks before it stay whole.
+TEST_F(CalcRange, CancelLeavesWholeChunks)
+{
+    const QStringList persons = addPersons(1100);
+    int asked = 0;
+    const RangeOutcome o = CalcAttendanceRange(db(), kCode, persons, Dec(3), Dec(3), false, {},
+                                               [&] { return ++asked > 700; });
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(asked, 701);
+    EXPECT_EQ(rowCount(), 500);
+    EXPECT_EQ(o.written, 500);
+    EXPECT_EQ(o.personDays, 500);
+    EXPECT_EQ(rowsOf(persons.at(499)), 1);
+    EXPECT_EQ(rowsOf(persons.at(500)), 0);
+}
+
+// A database error in the second chunk rolls that chunk back; the first stays.
+TEST_F(CalcRange, ErrorRollsBackOnlyTheFailingChunk)
+{
+    const QStringList persons = addPersons(700);
+    if (db().kind() == DbKind::SQLite) {
+        db().exec(QStringLiteral("create trigger fail_one before insert on attendrec%1 "
+                                 "when new.emp_no = 'X0650' begin select raise(abort, 'refused'); end")
+                      .arg(kCode));
+    } else {
+        db().exec(QStringLiteral("create function fail_one() returns trigger as $$ begin "
+                                 "if new.emp_no = 'X0650' then raise exception 'refused'; end if; return new; end "
+                                 "$$ language plpgsql"));
+        db().exec(QStringLiteral("create trigger fail_one before insert on attendrec%1 "
+                                 "for each row execute function fail_one()")
+                      .arg(kCode));
+    }
+    try {
+        CalcAttendanceRange(db(), kCode, persons, Dec(3), Dec(4), false);
+        ADD_FAILURE() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("refused"))) << e.message().toStdString();
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("X0500"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(rowCount(), 1000);
+    EXPECT_EQ(rowsOf(persons.at(499)), 2);
+    EXPECT_EQ(rowsOf(persons.at(500)), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+// Another workstation holds the write lock (SQLite) or the row (PostgreSQL):
+// the run fails with a DbError once the lock timeout has passed, and writes
+// nothing of the chunk.
+TEST_F(CalcRange, AnotherConnectionsLockGivesAnError)
+{
+    addPerson(QStringLiteral("A1"));
+    addPerson(QStringLiteral("A2"));
+    db().exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, zbhours) values (?, ?, 0, '1.00')").arg(kCode),
+              {QStringLiteral("A2"), Dialect::dateToDb(db().kind(), Dec(4))});
+
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    if (other.kind() == DbKind::PostgreSQL)
+        other.exec(QStringLiteral("select zbhours from attendrec%1 where emp_no = ? for update").arg(kCode),
+                   {QStringLiteral("A2")});
+    db().setLockTimeout(300);
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_THROW(CalcAttendanceRange(db(), kCode, {"A1", "A2"}, Dec(3), Dec(5), false), DbError);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.rollback();
+
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(row(QStringLiteral("A2"), Dec(4)).value("zbhours"), QStringLiteral("1.00"));
+    // once the lock is gone the same run goes through
+    CalcAttendanceRange(db(), kCode, {"A1", "A2"}, Dec(3), Dec(5), false);
+    EXPECT_EQ(rowCount(), 6);
+}
+
+TEST_F(CalcRange, NothingToDo)
+{
+    addPerson(QStringLiteral("A1"));
+    EXPECT_EQ(CalcAttendanceRange(db(), kCode, {}, Dec(3), Dec(5), false).personDays, 0);
+    EXPECT_EQ(CalcAttendanceRange(db(), kCode, {"A1"}, Dec(5), Dec(3), false).personDays, 0);
+    // before the term: the bars still count the days
+    int calls = 0;
+    const RangeOutcome o = CalcAttendanceRange(db(), kCode, {"A1"}, QDate(2007, 11, 1), QDate(2007, 11, 3), false,
+                                               [&](const RangeProgress &) { ++calls; });
+    EXPECT_EQ(o.personDays, 0);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_THROW(CalcAttendanceRange(db(), QStringLiteral("2007x"), {"A1"}, Dec(3), Dec(5), false), DbError);
+}
+
+}  // namespace
