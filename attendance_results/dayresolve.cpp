@@ -23,6 +23,15 @@ public:
     {
     }
 
+    const ShiftDef *shift(const QString &code) const
+    {
+        // Codes are mostly stored as they are keyed: look up without a copy first.
+        auto direct = m_account.shifts.constFind(code);
+        if (direct != m_account.shifts.constEnd())
+            return &direct.value();
+        return shift(QStringView(code));
+    }
+
     const ShiftDef *shift(QStringView code) const
     {
         const QString key = ShiftKey(code.toString());
@@ -37,7 +46,14 @@ public:
     {
         Assignment a;
         if (x.year() == m_account.year && x.month() == m_account.month) {
-            const QStringView cell = QStringView(m_person.cells[x.day()]).trimmed();
+            const QString &text = m_person.cells[x.day()];
+            const QStringView cell = QStringView(text).trimmed();
+            if (!cell.isEmpty() && cell.size() == text.size() && !cell.contains(u',')) {
+                a.hasShift = a.fromCell = true;
+                if (const ShiftDef *s = shift(text))
+                    a.codes.append(s);
+                return a;
+            }
             if (!cell.isEmpty()) {
                 a.hasShift = true;
                 a.fromCell = true;

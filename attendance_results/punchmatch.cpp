@@ -48,8 +48,13 @@ DayPunches CollectPunches(const DayInputs &in)
     const QDate first = in.day.addDays(-1);
     const QDate last = in.day.addDays(1);
     bool ordered = true;
-    for (const Punch &p : in.punches) {
-        if (p.hidden || p.date < first || p.date > last)
+    // The punches come in time order: a range run's month of punches is
+    // entered at the day before.
+    auto from = std::lower_bound(in.punches.cbegin(), in.punches.cend(), first,
+                                 [](const Punch &p, const QDate &d) { return p.date < d; });
+    for (auto it = from; it != in.punches.cend() && it->date <= last; ++it) {
+        const Punch &p = *it;
+        if (p.hidden)
             continue;
         const int m = DayMinute(in.day, p.date, p.minute);
         if (!out.isEmpty() && m < out.back().minute)
