@@ -168,6 +168,13 @@ const DayCase kOvertime[] = {
     {"n21_period_3_half", 3, cellD2, "07:55 12:02 13:25 17:33 17:58", true, "zbhours=8; queka; go3r=17:58"},
     {"n22_automatic_overtime", 3, [](World &w) { w.cell(3, "A"); }, "07:50 19:40", true,
      "zbhours=8; over_times=2.5; att_days=10.5; dn1r=19:40; team_no=A"},
+    {"automatic_overtime_capped_without_application", 3,
+     [](World &w) {
+         w.cell(3, "A");
+         w.settings().enableJbApply = true;
+         w.settings().timeJbApply = QStringLiteral("19:00");
+     },
+     "07:50 19:40", true, "zbhours=8; over_times=2; dn1r=19:40"},
     {"n23_fixed_overtime", 3, [](World &w) { w.cell(3, "F"); }, "07:55 12:02 13:25 17:33 17:58 20:10", true,
      "zbhours=8; over_times=2"},
     {"n23_fixed_overtime_half", 3, [](World &w) { w.cell(3, "F"); }, "07:55 12:02 13:25 17:33 17:58", true,
@@ -280,6 +287,8 @@ const DayCase kRegistrations[] = {
      [](World &w) { w.leave(5, "09:00", "12:00", "病假", false), w.leave(5, "08:00", "10:00", "事假", false); },
      "13:25 17:35", true,
      "zbhours=4; sjts=2; bjts=2; leave_times=4; wxj_times=4; leave_type=事假; leave_cs=2; leave_flag=0"},
+    {"leave_on_a_rest_day_counts_nothing", 9, [](World &w) { w.leave(9, "08:00", "17:30", "事假", false); }, "",
+     false, "leave_type=; leave_flag=0"},
     {"n42_field_work_all_day", 5, [](World &w) { w.flag(w.inputs.outFlags, 5, "全天"); }, "", true,
      "8h; out_flag=全天"},
     {"n42_field_work_morning", 5, [](World &w) { w.flag(w.inputs.outFlags, 5, "上午"); }, "13:25 17:35", true,
