@@ -59,35 +59,35 @@ void minSpace0(World &w) { w.rules().minSpace = 0; }
 // ---- matching punches to slots; lateness, early leave, absence ----
 
 const DayCase kMatching[] = {
-    {"n01_on_time", 3, cellD2, "07:52 12:03 13:21 17:36", true,
+    {"on_time", 3, cellD2, "07:52 12:03 13:21 17:36", true,
      "8h; h8_cs=1; fweek=周一; team_no=D2; gathers=07:52 12:03 13:21 17:36; go1r=07:52; dn1r=12:03; go2r=13:21; "
      "dn2r=17:36; go3r=; dn3r=; LateList=; EarlyList="},
-    {"n02_late_within_grace", 3, cellD2, "08:05 12:01 13:29 17:31", true, "8h; LateList="},
-    {"n03_late_6", 3, cellD2, "08:06 12:01 13:29 17:31", true,
+    {"late_within_grace", 3, cellD2, "08:05 12:01 13:29 17:31", true, "8h; LateList="},
+    {"late_6", 3, cellD2, "08:06 12:01 13:29 17:31", true,
      "zbhours=7.90; late_times=6; late_cs=1; LateList=08:06; rwork_days=0.99; h8_cs=0; reason=迟到6分"},
-    {"n04_early_edge", 3, cellD2, "07:55 12:00 13:25 17:25", true, "8h; EarlyList="},
-    {"n04_early_6", 3, cellD2, "07:55 12:00 13:25 17:24", true,
+    {"early_edge", 3, cellD2, "07:55 12:00 13:25 17:25", true, "8h; EarlyList="},
+    {"early_6", 3, cellD2, "07:55 12:00 13:25 17:24", true,
      "zbhours=7.90; early_times=6; early_cs=1; EarlyList=17:24; reason=早退6分"},
-    {"n05_duplicates", 3, cellD2, "07:55 07:57 12:02 13:20 17:40 17:41", true,
+    {"duplicates", 3, cellD2, "07:55 07:57 12:02 13:20 17:40 17:41", true,
      "8h; go1r=07:55; dn2r=17:40; gathers=07:55 07:57 12:02 13:20 17:40 17:41"},
-    {"n06_minspace_drops_the_end", 3, cellD2, "07:58 09:59 10:01 13:28 17:33", true,
+    {"minspace_drops_the_end", 3, cellD2, "07:58 09:59 10:01 13:28 17:33", true,
      "zbhours=4; queka; QuekaMemo=缺卡; go1r=07:58; dn1r=; reason=缺卡"},
-    {"n06_minspace_0", 3, [](World &w) { cellD2(w); minSpace0(w); }, "07:58 09:59 10:01 13:28 17:33", true,
+    {"minspace_0", 3, [](World &w) { cellD2(w); minSpace0(w); }, "07:58 09:59 10:01 13:28 17:33", true,
      "zbhours=6.02; early_times=119; early_cs=1; dn1r=10:01; EarlyList=10:01"},
-    {"n07_missing_end_of_period_1", 3, cellD2, "07:55 13:25 17:35", true,
+    {"missing_end_of_period_1", 3, cellD2, "07:55 13:25 17:35", true,
      "zbhours=4; queka; rwork_days=0.50; absent_days=0; reason=缺卡"},
-    {"n08_absent_morning", 3, cellD2, "13:25 17:35", true,
+    {"absent_morning", 3, cellD2, "13:25 17:35", true,
      "zbhours=4; absent_days=4; absent_cs=1; reason=旷工4小时"},
-    {"n09_no_punches", 3, cellD2, "", true, "absent_days=8; absent_cs=1; mwork_days=1; team_no=D2; gathers="},
-    {"n10_cut_between_periods", 3, cellD2, "07:58 12:44 12:47 17:31", true, "8h; dn1r=12:44; go2r=12:47"},
-    {"n15_hidden_punch", 3, cellD2, "07:55h 08:20 12:01 13:25 17:35", true,
+    {"no_punches", 3, cellD2, "", true, "absent_days=8; absent_cs=1; mwork_days=1; team_no=D2; gathers="},
+    {"cut_between_periods", 3, cellD2, "07:58 12:44 12:47 17:31", true, "8h; dn1r=12:44; go2r=12:47"},
+    {"hidden_punch", 3, cellD2, "07:55h 08:20 12:01 13:25 17:35", true,
      "zbhours=7.67; late_times=20; late_cs=1; LateList=08:20; gathers=08:20 12:01 13:25 17:35"},
-    {"n16_sign_card", 3, cellD2, "07:55 12:00s 13:25 17:35", true, "8h; QiankaList=12:00; qk_cs=0; dn1r=12:00"},
-    {"n16_sign_card_counted", 3, cellD2, "07:55 12:00q 13:25 17:35", true, "8h; QiankaList=12:00; qk_cs=1"},
-    {"n17_late_beyond_limit", 3, [](World &w) { cellD2(w); w.rules().lateLimit = 30; },
+    {"sign_card", 3, cellD2, "07:55 12:00s 13:25 17:35", true, "8h; QiankaList=12:00; qk_cs=0; dn1r=12:00"},
+    {"sign_card_counted", 3, cellD2, "07:55 12:00q 13:25 17:35", true, "8h; QiankaList=12:00; qk_cs=1"},
+    {"late_beyond_limit", 3, [](World &w) { cellD2(w); w.rules().lateLimit = 30; },
      "08:31 12:01 13:25 17:35", true,
      "zbhours=7.48; late_times=0; late_cs=0; absent_days=0.52; absent_cs=1; LateList=08:31; reason=旷工0.52小时"},
-    {"n17_late_at_limit", 3, [](World &w) { cellD2(w); w.rules().lateLimit = 30; }, "08:30 12:01 13:25 17:35",
+    {"late_at_limit", 3, [](World &w) { cellD2(w); w.rules().lateLimit = 30; }, "08:30 12:01 13:25 17:35",
      true, "zbhours=7.50; late_times=30; late_cs=1; LateList=08:30"},
     {"early_beyond_limit", 3, [](World &w) { cellD2(w); w.rules().lateLimit = 30; }, "07:55 12:01 13:25 16:50",
      true, "zbhours=7.33; early_times=0; absent_days=0.67; EarlyList=16:50"},
@@ -116,17 +116,17 @@ void nightThenNothing(World &w)
 }  // namespace
 
 const DayCase kNight[] = {
-    {"n11_night_owns_the_morning", 4, nightTwice, "19:52 T05:06", true,
+    {"night_owns_the_morning", 4, nightTwice, "19:52 T05:06", true,
      "8h; go1r=19:52; dn1r=T05:06; fweek=周二; team_no=N; gathers=19:52 T05:06"},
-    {"n11_next_night_leaves_it", 5, nightTwice, "Y19:52 05:06", true, "absent_days=8; team_no=N; gathers="},
-    {"n12_two_period_night", 4, [](World &w) { w.cell(4, "N2"); }, "19:58 T00:02 T00:27 T04:33", true,
+    {"next_night_leaves_it", 5, nightTwice, "Y19:52 05:06", true, "absent_days=8; team_no=N; gathers="},
+    {"two_period_night", 4, [](World &w) { w.cell(4, "N2"); }, "19:58 T00:02 T00:27 T04:33", true,
      "8h; go1r=19:58; dn1r=T00:02; go2r=T00:27; dn2r=T04:33"},
-    {"n13_night_late_and_early", 4, [](World &w) { w.cell(4, "N"); }, "20:07 T04:20", true,
+    {"night_late_and_early", 4, [](World &w) { w.cell(4, "N"); }, "20:07 T04:20", true,
      "zbhours=7.22; late_times=7; late_cs=1; early_times=40; early_cs=1; rwork_days=0.90; LateList=20:07; "
      "EarlyList=T04:20; reason=迟到7分 早退40分"},
-    {"n14_night_before_a_day_shift", 4, nightThenDay, "20:01 T05:10 T07:55 T12:01 T13:29 T17:32", true,
+    {"night_before_a_day_shift", 4, nightThenDay, "20:01 T05:10 T07:55 T12:01 T13:29 T17:32", true,
      "8h; dn1r=T05:10; gathers=20:01 T05:10"},
-    {"n14_day_shift_after_a_night", 5, nightThenDay, "Y20:01 05:10 07:55 12:01 13:29 17:32", true,
+    {"day_shift_after_a_night", 5, nightThenDay, "Y20:01 05:10 07:55 12:01 13:29 17:32", true,
      "8h; go1r=07:55; gathers=07:55 12:01 13:29 17:32"},
     // Saturday 12-08 has no shift at all: its day starts where Friday's
     // night window ends (T08:00), and its first and last punch pair up.
@@ -152,10 +152,10 @@ void application(World &w, int goDay, const char *go, int dnDay, const char *dn)
 }  // namespace
 
 const DayCase kOvertime[] = {
-    {"n18_period_3", 3, cellD2, "07:55 12:02 13:25 17:33 17:58 21:04", true,
+    {"period_3", 3, cellD2, "07:55 12:02 13:25 17:33 17:58 21:04", true,
      "zbhours=8; over_times=3; att_days=11; go3r=17:58; dn3r=21:04"},
-    {"n19_period_3_floored", 3, cellD2, "07:55 12:02 13:25 17:33 17:58 20:20", true, "zbhours=8; over_times=2"},
-    {"n20_period_3_late_and_early_counted", 3,
+    {"period_3_floored", 3, cellD2, "07:55 12:02 13:25 17:33 17:58 20:20", true, "zbhours=8; over_times=2"},
+    {"period_3_late_and_early_counted", 3,
      [](World &w) {
          cellD2(w);
          w.shift("D2").calLate = w.shift("D2").calEarly = true;
@@ -165,8 +165,8 @@ const DayCase kOvertime[] = {
      "EarlyList=20:20"},
     {"period_3_late_not_counted", 3, cellD2, "07:55 12:02 13:25 17:33 18:10 20:20", true,
      "zbhours=8; over_times=2; LateList=; EarlyList="},
-    {"n21_period_3_half", 3, cellD2, "07:55 12:02 13:25 17:33 17:58", true, "zbhours=8; queka; go3r=17:58"},
-    {"n22_automatic_overtime", 3, [](World &w) { w.cell(3, "A"); }, "07:50 19:40", true,
+    {"period_3_half", 3, cellD2, "07:55 12:02 13:25 17:33 17:58", true, "zbhours=8; queka; go3r=17:58"},
+    {"automatic_overtime", 3, [](World &w) { w.cell(3, "A"); }, "07:50 19:40", true,
      "zbhours=8; over_times=2.5; att_days=10.5; dn1r=19:40; team_no=A"},
     {"automatic_overtime_capped_without_application", 3,
      [](World &w) {
@@ -175,18 +175,18 @@ const DayCase kOvertime[] = {
          w.settings().timeJbApply = QStringLiteral("19:00");
      },
      "07:50 19:40", true, "zbhours=8; over_times=2; dn1r=19:40"},
-    {"n23_fixed_overtime", 3, [](World &w) { w.cell(3, "F"); }, "07:55 12:02 13:25 17:33 17:58 20:10", true,
+    {"fixed_overtime", 3, [](World &w) { w.cell(3, "F"); }, "07:55 12:02 13:25 17:33 17:58 20:10", true,
      "zbhours=8; over_times=2"},
-    {"n23_fixed_overtime_half", 3, [](World &w) { w.cell(3, "F"); }, "07:55 12:02 13:25 17:33 17:58", true,
+    {"fixed_overtime_half", 3, [](World &w) { w.cell(3, "F"); }, "07:55 12:02 13:25 17:33 17:58", true,
      "zbhours=8; queka"},
-    {"n24_long_period", 3, [](World &w) { w.cell(3, "L"); }, "07:55 18:32", true, "zbhours=8; over_times=2"},
-    {"n24_long_period_late", 3, [](World &w) { w.cell(3, "L"); }, "08:40 18:32", true,
+    {"long_period", 3, [](World &w) { w.cell(3, "L"); }, "07:55 18:32", true, "zbhours=8; over_times=2"},
+    {"long_period_late", 3, [](World &w) { w.cell(3, "L"); }, "08:40 18:32", true,
      "zbhours=8; over_times=1; att_days=9; late_times=40; late_cs=1; LateList=08:40"},
-    {"n25_capped_without_application", 3, applications, "07:55 12:02 13:25 17:33 17:58 21:04", true,
+    {"capped_without_application", 3, applications, "07:55 12:02 13:25 17:33 17:58 21:04", true,
      "zbhours=8; over_times=2"},
-    {"n26_application", 3, [](World &w) { applications(w), application(w, 3, "18:00", 3, "21:30"); },
+    {"application", 3, [](World &w) { applications(w), application(w, 3, "18:00", 3, "21:30"); },
      "07:55 12:02 13:25 17:33 17:58 21:04", true, "zbhours=8; over_times=3"},
-    {"n27_application_past_midnight", 3,
+    {"application_past_midnight", 3,
      [](World &w) {
          w.cell(3, "D1");
          w.settings().enableJbApply = true;
@@ -197,13 +197,13 @@ const DayCase kOvertime[] = {
      "zbhours=8; over_times=4; go3r=21:55; dn3r=T02:05; nightfee=1; nightamt=5"},
     {"application_ignored_when_not_enabled", 3, [](World &w) { cellD2(w), application(w, 3, "18:00", 3, "21:30"); },
      "07:55 12:02 13:25 17:33 17:58 21:04", true, "zbhours=8; over_times=3"},
-    {"n28_night_allowance_highest_step", 4, [](World &w) { w.cell(4, "N"), w.nightSteps(); }, "19:58 T05:03",
+    {"night_allowance_highest_step", 4, [](World &w) { w.cell(4, "N"), w.nightSteps(); }, "19:58 T05:03",
      true, "8h; nightfee=1; nightamt=10"},
-    {"n29_night_allowance_not_reached", 3, [](World &w) { cellD2(w), w.nightSteps(); },
+    {"night_allowance_not_reached", 3, [](World &w) { cellD2(w), w.nightSteps(); },
      "07:55 12:02 13:25 17:33 17:58 21:04", true, "zbhours=8; over_times=3; nightfee=0"},
-    {"n44_continuous_work_at_noon", 5, [](World &w) { w.flag(w.inputs.fallFlags, 5, "中午"); }, "07:55 17:35",
+    {"continuous_work_at_noon", 5, [](World &w) { w.flag(w.inputs.fallFlags, 5, "中午"); }, "07:55 17:35",
      true, "zbhours=8; over_times=1; att_days=9; fall_flag=中午; go1r=07:55; dn1r=; go2r=; dn2r=17:35"},
-    {"n52_extra_long_overtime", 3,
+    {"extra_long_overtime", 3,
      [](World &w) {
          cellD2(w);
          w.inputs.extraLong.append({Dec(3), 350});
@@ -221,38 +221,38 @@ void saturdayWorker(World &w) { w.person.weekRest[6] = false; }
 }  // namespace
 
 const DayCase kDayClasses[] = {
-    {"n30_sunday_work_is_rest_day_overtime", 9, nullptr, "08:02 12:00 13:30 17:31", false,
+    {"sunday_work_is_rest_day_overtime", 9, nullptr, "08:02 12:00 13:30 17:31", false,
      "restover_times=8; att_days=8; team_no=D2; LateList="},
-    {"n31_sunday_as_normal_work", 9, [](World &w) { w.settings().restOvertime = 1; }, "08:02 12:00 13:30 17:31",
+    {"sunday_as_normal_work", 9, [](World &w) { w.settings().restOvertime = 1; }, "08:02 12:00 13:30 17:31",
      false, "8h; rwork_days=1; mwork_days=0; team_no=D2"},
-    {"n31_sunday_counts_nothing", 9, [](World &w) { w.settings().restOvertime = 2; }, "08:02 12:00 13:30 17:31",
+    {"sunday_counts_nothing", 9, [](World &w) { w.settings().restOvertime = 2; }, "08:02 12:00 13:30 17:31",
      false, "go1r=08:02; dn2r=17:31; gathers=08:02 12:00 13:30 17:31"},
-    {"n32_sunday_without_punches", 9, nullptr, "", false, "team_no="},
-    {"n33_saturday_six_day_week", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 2; }, kFullDay,
+    {"sunday_without_punches", 9, nullptr, "", false, "team_no="},
+    {"saturday_six_day_week", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 2; }, kFullDay,
      true, "8h"},
-    {"n33_saturday_six_day_week_absent", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 2; }, "",
+    {"saturday_six_day_week_absent", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 2; }, "",
      true, "absent_days=8"},
-    {"n33_saturday_five_day_week", 8, saturdayWorker, kFullDay, false, "restover_times=8"},
-    {"n33_saturday_five_day_week_idle", 8, saturdayWorker, "", false, "team_no="},
-    {"n34_saturday_half_rest", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 1; }, kFullDay, true,
+    {"saturday_five_day_week", 8, saturdayWorker, kFullDay, false, "restover_times=8"},
+    {"saturday_five_day_week_idle", 8, saturdayWorker, "", false, "team_no="},
+    {"saturday_half_rest", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 1; }, kFullDay, true,
      "zbhours=4; restover_times=4; att_days=8; mwork_days=0.5; rwork_days=0.5"},
-    {"n34_saturday_half_rest_absent", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 1; }, "", true,
+    {"saturday_half_rest_absent", 8, [](World &w) { saturdayWorker(w), w.settings().weekRule = 1; }, "", true,
      "absent_days=4; mwork_days=0.5"},
     {"saturday_half_rest_of_a_one_period_shift", 8,
      [](World &w) { saturdayWorker(w), w.settings().weekRule = 1, w.cell(8, "D1"); }, "07:55 17:02", true,
      "zbhours=4; restover_times=4; mwork_days=0.5; team_no=D1"},
-    {"n35_holiday_worked_as_holiday_overtime", 21, nullptr, kFullDay, false,
+    {"holiday_worked_as_holiday_overtime", 21, nullptr, kFullDay, false,
      "isholiday=1; hover_times=8; att_days=8; rwork_days=0"},
-    {"n35_holiday_worked_as_normal", 21, [](World &w) { w.settings().holidayWorked = 1; }, kFullDay, false,
+    {"holiday_worked_as_normal", 21, [](World &w) { w.settings().holidayWorked = 1; }, kFullDay, false,
      "isholiday=1; 8h; rwork_days=1"},
-    {"n35_holiday_worked_counts_nothing", 21, [](World &w) { w.settings().holidayWorked = 2; }, kFullDay, false,
+    {"holiday_worked_counts_nothing", 21, [](World &w) { w.settings().holidayWorked = 2; }, kFullDay, false,
      "isholiday=1"},
-    {"n36_idle_holiday_paid_as_work", 21, nullptr, "", false,
+    {"idle_holiday_paid_as_work", 21, nullptr, "", false,
      "isholiday=1; teamhours=8; rwork_days=1; zbhours=0; att_days=0"},
-    {"n36_idle_holiday_as_credit", 21, [](World &w) { w.settings().holidayIdle = 0; }, "", false,
+    {"idle_holiday_as_credit", 21, [](World &w) { w.settings().holidayIdle = 0; }, "", false,
      "isholiday=1; hover_times=8; att_days=0; rwork_days=0"},
-    {"n36_idle_holiday_nothing", 21, [](World &w) { w.settings().holidayIdle = 2; }, "", false, "isholiday=1"},
-    {"n52_extra_long_on_sunday", 9, [](World &w) { w.inputs.extraLong.append({Dec(9), 350}); }, "", false,
+    {"idle_holiday_nothing", 21, [](World &w) { w.settings().holidayIdle = 2; }, "", false, "isholiday=1"},
+    {"extra_long_on_sunday", 9, [](World &w) { w.inputs.extraLong.append({Dec(9), 350}); }, "", false,
      "restover_times=3.5; att_days=3.5"},
 };
 INSTANTIATE_TEST_SUITE_P(DayClasses, DayTable, ::testing::ValuesIn(kDayClasses), caseName);
@@ -260,27 +260,27 @@ INSTANTIATE_TEST_SUITE_P(DayClasses, DayTable, ::testing::ValuesIn(kDayClasses),
 // ---- leave, field work, registered rest ----
 
 const DayCase kRegistrations[] = {
-    {"n37_personal_leave_all_day", 5, [](World &w) { w.leave(5, "08:00", "17:30", "事假", false); }, "", true,
+    {"personal_leave_all_day", 5, [](World &w) { w.leave(5, "08:00", "17:30", "事假", false); }, "", true,
      "leave_times=8; sjts=8; wxj_times=8; leave_type=事假; leave_flag=1; leave_cs=1; absent_days=0; ok=1"},
-    {"n38_paid_leave_morning", 5, [](World &w) { w.leave(5, "08:00", "12:00", "年假", true); }, "13:25 17:35",
+    {"paid_leave_morning", 5, [](World &w) { w.leave(5, "08:00", "12:00", "年假", true); }, "13:25 17:35",
      true, "zbhours=4; leave_times=4; yxj_times=4; leave_type=年假; leave_flag=0; leave_cs=1"},
-    {"n39_leave_moves_the_end", 5, [](World &w) { w.leave(5, "10:00", "17:30", "事假", false); }, "07:58 09:58",
+    {"leave_moves_the_end", 5, [](World &w) { w.leave(5, "10:00", "17:30", "事假", false); }, "07:58 09:58",
      true, "zbhours=2; sjts=6; leave_times=6; wxj_times=6; leave_type=事假; leave_cs=1; EarlyList="},
     {"leave_inside_a_period_in_hours", 5, [](World &w) { w.leave(5, "09:00", "10:00", "病假", false); }, kFullDay,
      true, "zbhours=7; bjts=1; leave_times=1; wxj_times=1; leave_type=病假; leave_cs=1"},
-    {"n40_leave_in_half_days", 5,
+    {"leave_in_half_days", 5,
      [](World &w) {
          w.settings().leaveUnit = QStringLiteral("半天");
          w.leave(5, "10:00", "11:00", "事假", false);
      },
      "13:25 17:35", true, "zbhours=4; sjts=4; leave_times=4; wxj_times=4; leave_type=事假; leave_cs=1"},
-    {"n40_leave_in_days", 5,
+    {"leave_in_days", 5,
      [](World &w) {
          w.settings().leaveUnit = QStringLiteral("天");
          w.leave(5, "10:00", "11:00", "事假", false);
      },
      "", true, "sjts=8; leave_times=8; wxj_times=8; leave_type=事假; leave_flag=1; leave_cs=1; absent_days=0"},
-    {"n41_registered_absence", 5, [](World &w) { w.leave(5, "08:00", "17:30", "旷工", false); }, "", true,
+    {"registered_absence", 5, [](World &w) { w.leave(5, "08:00", "17:30", "旷工", false); }, "", true,
      "absent_days=8; absent_cs=1; UnrAbsent=1; leave_type=旷工; leave_flag=1; leave_times=0; wxj_times=0; "
      "leave_cs=0"},
     {"overlapping_leave_rows_in_fromdate_order", 5,
@@ -289,16 +289,16 @@ const DayCase kRegistrations[] = {
      "zbhours=4; sjts=2; bjts=2; leave_times=4; wxj_times=4; leave_type=事假; leave_cs=2; leave_flag=0"},
     {"leave_on_a_rest_day_counts_nothing", 9, [](World &w) { w.leave(9, "08:00", "17:30", "事假", false); }, "",
      false, "leave_type=; leave_flag=0"},
-    {"n42_field_work_all_day", 5, [](World &w) { w.flag(w.inputs.outFlags, 5, "全天"); }, "", true,
+    {"field_work_all_day", 5, [](World &w) { w.flag(w.inputs.outFlags, 5, "全天"); }, "", true,
      "8h; out_flag=全天"},
-    {"n42_field_work_morning", 5, [](World &w) { w.flag(w.inputs.outFlags, 5, "上午"); }, "13:25 17:35", true,
+    {"field_work_morning", 5, [](World &w) { w.flag(w.inputs.outFlags, 5, "上午"); }, "13:25 17:35", true,
      "8h; out_flag=上午"},
     {"field_work_halves_combine", 5,
      [](World &w) { w.flag(w.inputs.outFlags, 5, "上午"), w.flag(w.inputs.outFlags, 5, "下午"); }, "", true,
      "8h; out_flag=全天"},
-    {"n43_rest_morning", 5, [](World &w) { w.flag(w.inputs.restFlags, 5, "上午"); }, "13:25 17:35", true,
+    {"rest_morning", 5, [](World &w) { w.flag(w.inputs.restFlags, 5, "上午"); }, "13:25 17:35", true,
      "zbhours=4; mwork_days=0.5; rwork_days=0.5; rest_flag=上午"},
-    {"n43_rest_all_day", 5, [](World &w) { w.flag(w.inputs.restFlags, 5, "全天"); }, "13:25 17:35", false,
+    {"rest_all_day", 5, [](World &w) { w.flag(w.inputs.restFlags, 5, "全天"); }, "13:25 17:35", false,
      "restover_times=4; rest_flag=全天"},
 };
 INSTANTIATE_TEST_SUITE_P(Registrations, DayTable, ::testing::ValuesIn(kRegistrations), caseName);
@@ -322,23 +322,23 @@ void twoCodes(World &w) { w.cell(5, "D2,N"); }
 }  // namespace
 
 const DayCase kSwaps[] = {
-    {"n45_swapped_work_day_rests", 3, swapPair, "", false, "team_no="},
-    {"n45_swapped_sunday_works", 9, swapPair, "", true, "absent_days=8; team_no=D2"},
-    {"n46_single_swap_to_work", 8, [](World &w) { singleSwap(w, 8, "非休息日"); }, kFullDay, true,
+    {"swapped_work_day_rests", 3, swapPair, "", false, "team_no="},
+    {"swapped_sunday_works", 9, swapPair, "", true, "absent_days=8; team_no=D2"},
+    {"single_swap_to_work", 8, [](World &w) { singleSwap(w, 8, "非休息日"); }, kFullDay, true,
      "8h; team_no=D2"},
-    {"n46_single_swap_to_rest", 5, [](World &w) { singleSwap(w, 5, "休息日"); }, kFullDay, false,
+    {"single_swap_to_rest", 5, [](World &w) { singleSwap(w, 5, "休息日"); }, kFullDay, false,
      "restover_times=8"},
-    {"n46_single_swap_to_holiday", 5, [](World &w) { singleSwap(w, 5, "节日"); }, kFullDay, false,
+    {"single_swap_to_holiday", 5, [](World &w) { singleSwap(w, 5, "节日"); }, kFullDay, false,
      "isholiday=1; hover_times=8"},
-    {"n47_rest_day_swap_rests", 4, restSwapDay, "", false, "team_no="},
-    {"n47_rest_day_swap_works", 9, restSwapDay, "", true, "absent_days=8; team_no=D2"},
-    {"n48_half_swap_rests_the_morning", 4, restSwapHalf, "13:25 17:35", true, "zbhours=4; mwork_days=0.5"},
-    {"n48_half_swap_works_the_morning", 8, restSwapHalf, "07:55 12:02", true, "zbhours=4; mwork_days=0.5"},
-    {"n49_fuzzy_fits_the_night", 5, fuzzy, "19:55 T05:04", true, "8h; team_no=N; go1r=19:55; dn1r=T05:04"},
-    {"n49_without_fuzzy", 5, nullptr, "19:55 T05:04", true,
+    {"rest_day_swap_rests", 4, restSwapDay, "", false, "team_no="},
+    {"rest_day_swap_works", 9, restSwapDay, "", true, "absent_days=8; team_no=D2"},
+    {"half_swap_rests_the_morning", 4, restSwapHalf, "13:25 17:35", true, "zbhours=4; mwork_days=0.5"},
+    {"half_swap_works_the_morning", 8, restSwapHalf, "07:55 12:02", true, "zbhours=4; mwork_days=0.5"},
+    {"fuzzy_fits_the_night", 5, fuzzy, "19:55 T05:04", true, "8h; team_no=N; go1r=19:55; dn1r=T05:04"},
+    {"without_fuzzy", 5, nullptr, "19:55 T05:04", true,
      "absent_days=8; team_no=D2; dn3r=19:55; queka; reason=旷工8小时 缺卡"},
-    {"n50_two_codes_first_without_punches", 5, twoCodes, "", true, "absent_days=8; team_no=D2"},
-    {"n50_two_codes_fit", 5, twoCodes, "19:55 T05:04", true, "8h; team_no=N"},
+    {"two_codes_first_without_punches", 5, twoCodes, "", true, "absent_days=8; team_no=D2"},
+    {"two_codes_fit", 5, twoCodes, "19:55 T05:04", true, "8h; team_no=N"},
 };
 INSTANTIATE_TEST_SUITE_P(Swaps, DayTable, ::testing::ValuesIn(kSwaps), caseName);
 
@@ -349,10 +349,10 @@ void special(World &w) { w.cell(5, "S"); }
 }  // namespace
 
 const DayCase kSpecial[] = {
-    {"n51_four_punches", 5, special, "07:00 11:00 12:00 19:00", true,
+    {"four_punches", 5, special, "07:00 11:00 12:00 19:00", true,
      "zbhours=8; over_times=2; att_days=10; go1r=07:00; dn1r=11:00; go2r=12:00; dn2r=19:00; team_no=S"},
-    {"n51_three_punches", 5, special, "07:00 11:00 19:00", true, "queka"},
-    {"n51_none", 5, special, "", true, "absent_days=8"},
+    {"three_punches", 5, special, "07:00 11:00 19:00", true, "queka"},
+    {"none", 5, special, "", true, "absent_days=8"},
 };
 INSTANTIATE_TEST_SUITE_P(Special, DayTable, ::testing::ValuesIn(kSpecial), caseName);
 
