@@ -6,7 +6,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
-#include "tests/attendance_results/support/dayfixture.h"
+#include "tests/attendance_results/support/daystorefixture.h"
 
 #include <QElapsedTimer>
 
@@ -16,7 +16,7 @@ using Attendance::CalcAttendanceRange;
 using Attendance::RangeOutcome;
 using Attendance::RangeProgress;
 
-class CalcRange : public DayFixture {
+class CalcRange : public DayStoreFixture {
 protected:
     // Persons "X0000".. with the default shift and no punches: each day of
     // the week is an absent work day.

@@ -8,7 +8,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
-#include "tests/attendance_results/support/dayfixture.h"
+#include "tests/attendance_results/support/daystorefixture.h"
 
 #include <functional>
 
@@ -18,7 +18,7 @@ using Expected = QList<std::pair<QString, QString>>;
 
 struct DayCase {
     const char *name;
-    std::function<void(DayFixture &)> setup;
+    std::function<void(DayStoreFixture &)> setup;
     QDate day;
     bool fuzzy;
     Expected expected;
@@ -31,7 +31,7 @@ void PrintTo(const DayCase &c, std::ostream *os)
 
 const QString P1 = QStringLiteral("P1");
 
-void regularDay(DayFixture &f)
+void regularDay(DayStoreFixture &f)
 {
     f.addPerson(P1);
     f.punches(P1, Dec(3), {"07:52", "12:03", "13:21", "17:36"});
@@ -46,14 +46,14 @@ const DayCase kCases[] = {
       {"deptment", "生产部"}, {"uncalatt", "否"}, {"cz", "0"}, {"approved", "0"}, {"remark", ""},
       {"isholiday", "0"}}},
     {"PunchesWithoutDateTime",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          for (const char *t : {"07:52", "12:03", "13:21", "17:36"})
              f.punch(P1, Dec(3), QString::fromLatin1(t), QString(), false);
      },
      Dec(3), false, {{"zbhours", "8.00"}, {"gathers", "07:52 12:03 13:21 17:36"}, {"ok", "1"}}},
     {"Late",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.punches(P1, Dec(3), {"08:06", "12:01", "13:29", "17:31"});
      },
@@ -61,51 +61,51 @@ const DayCase kCases[] = {
      {{"late_times", "6"}, {"late_cs", "1"}, {"latelist", "08:06"}, {"zbhours", "7.90"}, {"rwork_days", "0.99"},
       {"h8_cs", "0"}, {"reason", "迟到6分"}, {"isunr", "1"}, {"ok", "0"}}},
     {"NightShiftOwnsNextMorning",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1, {{"d4", "N"}, {"d5", "N"}});
          f.punches(P1, Dec(4), {"19:52", "T05:06"});
      },
      Dec(4), false,
      {{"go1r", "19:52"}, {"dn1r", "T05:06"}, {"zbhours", "8.00"}, {"fweek", "周二"}, {"team_no", "N"}}},
     {"NightShiftNextDayLeavesTheMorning",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1, {{"d4", "N"}, {"d5", "N"}});
          f.punches(P1, Dec(4), {"19:52", "T05:06"});
      },
      Dec(5), false, {{"gathers", ""}, {"team_no", "N"}}},
     {"NightThenDayShiftCutAtMidpoint",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1, {{"d4", "N"}, {"d5", "D2"}});
          f.punches(P1, Dec(4), {"20:01", "T05:10", "T07:55", "T12:01", "T13:29", "T17:32"});
      },
      Dec(4), false, {{"dn1r", "T05:10"}, {"zbhours", "8.00"}}},
     {"DayShiftAfterNightShift",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1, {{"d4", "N"}, {"d5", "D2"}});
          f.punches(P1, Dec(4), {"20:01", "T05:10", "T07:55", "T12:01", "T13:29", "T17:32"});
      },
      Dec(5), false, {{"go1r", "07:55"}, {"zbhours", "8.00"}, {"gathers", "07:55 12:01 13:29 17:32"}}},
     {"HiddenPunch",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.punches(P1, Dec(3), {"07:55h", "08:20", "12:01", "13:25", "17:35"});
      },
      Dec(3), false, {{"late_times", "20"}, {"zbhours", "7.67"}, {"gathers", "08:20 12:01 13:25 17:35"}}},
     {"SignCardCounted",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.punches(P1, Dec(3), {"07:55", "13:25", "17:35"});
          f.punch(P1, Dec(3), QStringLiteral("12:00"), QStringLiteral("s"), true, QStringLiteral("是"));
      },
      Dec(3), false, {{"zbhours", "8.00"}, {"qiankalist", "12:00"}, {"qk_cs", "1"}}},
     {"SignCardNotCounted",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.punches(P1, Dec(3), {"07:55", "12:00s", "13:25", "17:35"});
      },
      Dec(3), false, {{"zbhours", "8.00"}, {"qiankalist", "12:00"}, {"qk_cs", "0"}}},
     {"ApplicationWithNightSteps",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1, {{"d3", "D1"}});
          f.setSetting(QStringLiteral("enable_jbapply"), 1);
          f.application(P1, Dec(3), QStringLiteral("22:00"), Dec(4), QStringLiteral("02:00"));
@@ -117,7 +117,7 @@ const DayCase kCases[] = {
      Dec(3), false,
      {{"zbhours", "8.00"}, {"over_times", "4.00"}, {"dn3r", "T02:05"}, {"nightfee", "1"}, {"nightamt", "5.00"}}},
     {"UnpaidLeaveWholeDay",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.leave(P1, QDateTime(Dec(5), QTime(8, 0)), QDateTime(Dec(5), QTime(17, 30)), QStringLiteral("事假"),
                      false);
@@ -126,32 +126,32 @@ const DayCase kCases[] = {
      {{"leave_times", "8.00"}, {"sjts", "8.00"}, {"wxj_times", "8.00"}, {"leave_type", "事假"},
       {"leave_flag", "1"}, {"leave_cs", "1"}, {"absent_days", "0.00"}, {"mwork_days", "1.00"}, {"ok", "1"}}},
     {"FieldWorkWholeDay",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.dayFlag(QStringLiteral("OutRec"), QStringLiteral("Out"), P1, Dec(5), QStringLiteral("全天"));
      },
      Dec(5), false, {{"zbhours", "8.00"}, {"out_flag", "全天"}, {"ok", "1"}}},
     {"FieldWorkMorning",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.dayFlag(QStringLiteral("OutRec"), QStringLiteral("Out"), P1, Dec(5), QStringLiteral("上午"));
          f.punches(P1, Dec(5), {"13:25", "17:35"});
      },
      Dec(5), false, {{"zbhours", "8.00"}, {"out_flag", "上午"}, {"ok", "1"}}},
     {"TwoShiftSwapMakesRest",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.shiftSwap(P1, QStringLiteral("两班对调"), Dec(3), Dec(9));
      },
      Dec(3), false, {{"zbhours", "0.00"}, {"absent_days", "0.00"}, {"ok", "1"}}},
     {"TwoShiftSwapMakesWork",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.shiftSwap(P1, QStringLiteral("两班对调"), Dec(3), Dec(9));
      },
      Dec(9), false, {{"team_no", "D2"}, {"absent_days", "8.00"}}},
     {"FuzzyChoosesNightShift",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.fuzzyCandidate(P1, QStringLiteral("D2"));
          f.fuzzyCandidate(P1, QStringLiteral("N"));
@@ -159,7 +159,7 @@ const DayCase kCases[] = {
      },
      Dec(5), true, {{"team_no", "N"}, {"zbhours", "8.00"}}},
     {"ExactKeepsScheduledShift",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.fuzzyCandidate(P1, QStringLiteral("D2"));
          f.fuzzyCandidate(P1, QStringLiteral("N"));
@@ -167,20 +167,20 @@ const DayCase kCases[] = {
      },
      Dec(5), false, {{"team_no", "D2"}, {"dn3r", "19:55"}, {"absent_days", "8.00"}}},
     {"ExtraLongOvertime",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          regularDay(f);
          f.extraLong(P1, Dec(3), QStringLiteral("3.5"));
      },
      Dec(3), false, {{"over_times", "3.50"}, {"att_days", "11.50"}}},
     {"ExtraLongOvertimeOnSunday",
-     [](DayFixture &f) {
+     [](DayStoreFixture &f) {
          f.addPerson(P1);
          f.extraLong(P1, Dec(9), QStringLiteral("3.5"));
      },
      Dec(9), false, {{"restover_times", "3.50"}, {"att_days", "3.50"}}},
 };
 
-class WorkedDay : public DayFixture, public ::testing::WithParamInterface<DayCase> {};
+class WorkedDay : public DayStoreFixture, public ::testing::WithParamInterface<DayCase> {};
 
 TEST_P(WorkedDay, StoredRowHasTheFigures)
 {
@@ -198,7 +198,7 @@ TEST_P(WorkedDay, StoredRowHasTheFigures)
 INSTANTIATE_TEST_SUITE_P(Cases, WorkedDay, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DayCase> &info) { return std::string(info.param.name); });
 
-class ExecCalAtt : public DayFixture {};
+class ExecCalAtt : public DayStoreFixture {};
 
 // An approved row is left exactly as it stands; an unapproved one is
 // rewritten in every figure, and its remark stays either way.
@@ -322,7 +322,7 @@ TEST_F(ExecCalAtt, RunsInsideTheCallersTransaction)
     EXPECT_EQ(rowCount(), 0);
 }
 
-class EditCellTeam : public DayFixture {
+class EditCellTeam : public DayStoreFixture {
 protected:
     QString cell(const QString &column, const QString &empNo = P1)
     {

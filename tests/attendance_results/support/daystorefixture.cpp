@@ -1,4 +1,4 @@
-#include "tests/attendance_results/support/dayfixture.h"
+#include "tests/attendance_results/support/daystorefixture.h"
 
 #include "database/database.h"
 #include "database/dialect.h"
@@ -8,8 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-const QString DayFixture::kCode = QStringLiteral("200712");
-const QString DayFixture::kCodeB = QStringLiteral("200712K");
+const QString DayStoreFixture::kCode = QStringLiteral("200712");
+const QString DayStoreFixture::kCodeB = QStringLiteral("200712K");
 
 QDate Dec(int day)
 {
@@ -70,7 +70,7 @@ Values with(Values v, const Values &more)
 
 }  // namespace
 
-void DayFixture::SetUp()
+void DayStoreFixture::SetUp()
 {
     const QString add = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
     {
@@ -132,7 +132,7 @@ void DayFixture::SetUp()
               {QStringLiteral("小时")});
 }
 
-void DayFixture::addPerson(const QString &empNo, const QHash<QString, QString> &cells, const QString &defaultShift)
+void DayStoreFixture::addPerson(const QString &empNo, const QHash<QString, QString> &cells, const QString &defaultShift)
 {
     Values v{{QStringLiteral("emp_no"), empNo},
              {QStringLiteral("emp_name"), QStringLiteral("员工") + empNo},
@@ -146,14 +146,14 @@ void DayFixture::addPerson(const QString &empNo, const QHash<QString, QString> &
     insert(db(), table(QStringLiteral("person")), v);
 }
 
-void DayFixture::setPerson(const QString &empNo, const QString &column, const QVariant &value)
+void DayStoreFixture::setPerson(const QString &empNo, const QString &column, const QVariant &value)
 {
     db().exec(QStringLiteral("update %1 set %2 = ? where emp_no = ?")
                   .arg(table(QStringLiteral("person")), Dialect::checkedIdentifier(column)),
               {value, empNo});
 }
 
-void DayFixture::punch(const QString &empNo, const QDate &day, const QString &time, const QString &kinds,
+void DayStoreFixture::punch(const QString &empNo, const QDate &day, const QString &time, const QString &kinds,
                        bool byDateTime, const QString &calqk)
 {
     const QTime clock = QTime::fromString(time, QStringLiteral("HH:mm"));
@@ -177,7 +177,7 @@ void DayFixture::punch(const QString &empNo, const QDate &day, const QString &ti
     insert(db(), table(QStringLiteral("gatherrec")), v);
 }
 
-void DayFixture::punches(const QString &empNo, const QDate &day, const QStringList &times)
+void DayStoreFixture::punches(const QString &empNo, const QDate &day, const QStringList &times)
 {
     for (QString t : times) {
         QDate d = day;
@@ -194,7 +194,7 @@ void DayFixture::punches(const QString &empNo, const QDate &day, const QStringLi
     }
 }
 
-void DayFixture::leave(const QString &empNo, const QDateTime &from, const QDateTime &to, const QString &type,
+void DayStoreFixture::leave(const QString &empNo, const QDateTime &from, const QDateTime &to, const QString &type,
                        bool paid)
 {
     insert(db(), table(QStringLiteral("LeaveRec")),
@@ -206,7 +206,7 @@ void DayFixture::leave(const QString &empNo, const QDateTime &from, const QDateT
             {QStringLiteral("cz"), 0}});
 }
 
-void DayFixture::dayFlag(const QString &base, const QString &stem, const QString &empNo, const QDate &day,
+void DayStoreFixture::dayFlag(const QString &base, const QString &stem, const QString &empNo, const QDate &day,
                          const QString &flag)
 {
     insert(db(), table(base),
@@ -216,7 +216,7 @@ void DayFixture::dayFlag(const QString &base, const QString &stem, const QString
             {QStringLiteral("cz"), 0}});
 }
 
-void DayFixture::shiftSwap(const QString &empNo, const QString &type, const QDate &from, const QDate &to,
+void DayStoreFixture::shiftSwap(const QString &empNo, const QString &type, const QDate &from, const QDate &to,
                            const QString &dbweek)
 {
     insert(db(), table(QStringLiteral("DiaoBanRec")),
@@ -228,7 +228,7 @@ void DayFixture::shiftSwap(const QString &empNo, const QString &type, const QDat
             {QStringLiteral("cz"), 0}});
 }
 
-void DayFixture::application(const QString &empNo, const QDate &goDate, const QString &go, const QDate &dnDate,
+void DayStoreFixture::application(const QString &empNo, const QDate &goDate, const QString &go, const QDate &dnDate,
                              const QString &dn)
 {
     insert(db(), table(QStringLiteral("ApplyJb")),
@@ -240,7 +240,7 @@ void DayFixture::application(const QString &empNo, const QDate &goDate, const QS
             {QStringLiteral("cz"), 0}});
 }
 
-void DayFixture::extraLong(const QString &empNo, const QDate &day, const QString &hours)
+void DayStoreFixture::extraLong(const QString &empNo, const QDate &day, const QString &hours)
 {
     insert(db(), table(QStringLiteral("ExLongOtRec")),
            {{QStringLiteral("emp_no"), empNo},
@@ -249,13 +249,13 @@ void DayFixture::extraLong(const QString &empNo, const QDate &day, const QString
             {QStringLiteral("cz"), 0}});
 }
 
-void DayFixture::fuzzyCandidate(const QString &empNo, const QString &teamNo)
+void DayStoreFixture::fuzzyCandidate(const QString &empNo, const QString &teamNo)
 {
     insert(db(), table(QStringLiteral("PerTeam")),
            {{QStringLiteral("emp_no"), empNo}, {QStringLiteral("team_no"), teamNo}, {QStringLiteral("cz"), 0}});
 }
 
-void DayFixture::nightStep(const QString &time, const QString &amount, bool nextDay)
+void DayStoreFixture::nightStep(const QString &time, const QString &amount, bool nextDay)
 {
     insert(db(), table(QStringLiteral("NightFeeRule")),
            {{QStringLiteral("nighttime"), time},
@@ -263,30 +263,30 @@ void DayFixture::nightStep(const QString &time, const QString &amount, bool next
             {QStringLiteral("nextday"), nextDay ? 1 : 0}});
 }
 
-void DayFixture::setRule(const QString &column, const QVariant &value)
+void DayStoreFixture::setRule(const QString &column, const QVariant &value)
 {
     db().exec(QStringLiteral("update AttRules set %1 = ? where issue = (select max(issue) from AttRules)")
                   .arg(Dialect::checkedIdentifier(column)),
               {value});
 }
 
-void DayFixture::setSetting(const QString &column, const QVariant &value)
+void DayStoreFixture::setSetting(const QString &column, const QVariant &value)
 {
     db().exec(QStringLiteral("update attsyssetup set %1 = ?").arg(Dialect::checkedIdentifier(column)), {value});
 }
 
-void DayFixture::calc(const QString &empNo, const QDate &day, bool fuzzy, const QString &code)
+void DayStoreFixture::calc(const QString &empNo, const QDate &day, bool fuzzy, const QString &code)
 {
     calcWith(double(QDate(1899, 12, 30).daysTo(day)), empNo, fuzzy, code);
 }
 
-void DayFixture::calcWith(const QVariant &fdate, const QString &empNo, bool fuzzy, const QString &code)
+void DayStoreFixture::calcWith(const QVariant &fdate, const QString &empNo, bool fuzzy, const QString &code)
 {
     executeProcedure(db(), QStringLiteral("exec At_ExecCalAtt :filename,:fdate,:emp_no,:usefuzzy"),
                      {code, fdate, empNo, fuzzy});
 }
 
-QHash<QString, QString> DayFixture::row(const QString &empNo, const QDate &day, const QString &code)
+QHash<QString, QString> DayStoreFixture::row(const QString &empNo, const QDate &day, const QString &code)
 {
     QHash<QString, QString> out;
     QSqlQuery q = db().query(QStringLiteral("select * from %1 where emp_no = ? and fdate = ? and cz = 0")
@@ -310,12 +310,12 @@ QHash<QString, QString> DayFixture::row(const QString &empNo, const QDate &day, 
     return out;
 }
 
-int DayFixture::rowCount(const QString &code)
+int DayStoreFixture::rowCount(const QString &code)
 {
     return db().scalar(QStringLiteral("select count(*) from %1").arg(table(QStringLiteral("attendrec"), code))).toInt();
 }
 
-int DayFixture::rowCount(const QString &empNo, const QString &code)
+int DayStoreFixture::rowCount(const QString &empNo, const QString &code)
 {
     return db()
         .scalar(QStringLiteral("select count(*) from %1 where emp_no = ?").arg(table(QStringLiteral("attendrec"), code)),

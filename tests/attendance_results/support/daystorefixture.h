@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-class DayFixture : public ::testing::Test {
+class DayStoreFixture : public ::testing::Test {
 public:
     static const QString kCode;   // "200712"
     static const QString kCodeB;  // "200712K"
