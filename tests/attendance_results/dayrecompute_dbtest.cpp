@@ -292,19 +292,22 @@ TEST(CallDay, Forms)
     EXPECT_FALSE(Attendance::CallDay(QStringLiteral("x")).isValid());
 }
 
-// The B books read d<n>K and their own shifts and write attendrec<code>K;
-// the A books' row and cells are not touched.
+// The B books read d<n>K, their own shifts and punches and write
+// attendrec<code>K; the A books' row and cells are not touched.
 TEST_F(ExecCalAtt, BBooksReadTheirCellsAndWriteTheirTable)
 {
     addPerson(P1, {{"d3", "D2"}, {"d3K", "D1"}});
-    punches(P1, Dec(3), {"07:55", "17:02"});
+    punches(P1, Dec(3), {"07:55", "17:02"}, kCodeB);
+    punches(P1, Dec(3), {"07:52", "12:03", "13:21", "17:36"});
     calc(P1, Dec(3), false, kCodeB);
     EXPECT_EQ(rowCount(kCode), 0);
     const QHash<QString, QString> b = row(P1, Dec(3), kCodeB);
     EXPECT_EQ(b.value("team_no"), QStringLiteral("D1"));
     EXPECT_EQ(b.value("zbhours"), QStringLiteral("8.00"));
     calc(P1, Dec(3));
-    EXPECT_EQ(row(P1, Dec(3)).value("team_no"), QStringLiteral("D2"));
+    const QHash<QString, QString> a = row(P1, Dec(3));
+    EXPECT_EQ(a.value("team_no"), QStringLiteral("D2"));
+    EXPECT_EQ(a.value("gathers"), QStringLiteral("07:52 12:03 13:21 17:36"));
     EXPECT_EQ(rowCount(kCodeB), 1);
 }
 

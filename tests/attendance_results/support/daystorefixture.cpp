@@ -154,7 +154,7 @@ void DayStoreFixture::setPerson(const QString &empNo, const QString &column, con
 }
 
 void DayStoreFixture::punch(const QString &empNo, const QDate &day, const QString &time, const QString &kinds,
-                       bool byDateTime, const QString &calqk)
+                       bool byDateTime, const QString &calqk, const QString &code)
 {
     const QTime clock = QTime::fromString(time, QStringLiteral("HH:mm"));
     Values v{{QStringLiteral("emp_no"), empNo},
@@ -174,10 +174,10 @@ void DayStoreFixture::punch(const QString &empNo, const QDate &day, const QStrin
         v << std::pair{QStringLiteral("lhide"), 1};
     else if (time.endsWith(u'5'))
         v << std::pair{QStringLiteral("lhide"), QVariant()};
-    insert(db(), table(QStringLiteral("gatherrec")), v);
+    insert(db(), table(QStringLiteral("gatherrec"), code), v);
 }
 
-void DayStoreFixture::punches(const QString &empNo, const QDate &day, const QStringList &times)
+void DayStoreFixture::punches(const QString &empNo, const QDate &day, const QStringList &times, const QString &code)
 {
     for (QString t : times) {
         QDate d = day;
@@ -190,7 +190,7 @@ void DayStoreFixture::punches(const QString &empNo, const QDate &day, const QStr
             kinds += t.back();
             t.chop(1);
         }
-        punch(empNo, d, t, kinds);
+        punch(empNo, d, t, kinds, true, QStringLiteral("否"), code);
     }
 }
 

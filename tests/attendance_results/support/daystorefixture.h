@@ -33,10 +33,10 @@ public:
     // A punch "HH:MM" of a day; kinds: 'h' hidden, 's' sign-card.
     // byDateTime false stores it without attdatetime (att_date + att_timem).
     void punch(const QString &empNo, const QDate &day, const QString &time, const QString &kinds = QString(),
-               bool byDateTime = true, const QString &calqk = QStringLiteral("否"));
+               bool byDateTime = true, const QString &calqk = QStringLiteral("否"), const QString &code = kCode);
     // Several punches of a day; a "T" in front puts one on the next day, a
     // suffix "h" or "s" marks it as above.
-    void punches(const QString &empNo, const QDate &day, const QStringList &times);
+    void punches(const QString &empNo, const QDate &day, const QStringList &times, const QString &code = kCode);
 
     void leave(const QString &empNo, const QDateTime &from, const QDateTime &to, const QString &type, bool paid);
     void dayFlag(const QString &table, const QString &stem, const QString &empNo, const QDate &day,
