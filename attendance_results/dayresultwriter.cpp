@@ -3,7 +3,6 @@
 #include "core/accounttables.h"
 #include "database/bulkupsert.h"
 #include "database/database.h"
-#include "kernel/hours.h"
 
 #include <QSqlQuery>
 
@@ -67,7 +66,7 @@ qint64 DayResultWriter::written() const
 void DayResultWriter::add(const DayResult &r)
 {
     BulkUpsert &u = *m_upsert;
-    const auto figure = [&u](Hundredths h) { u.text(HoursText(h)); };
+    const auto figure = [&u](Hundredths h) { u.decimal(h, 2); };
     const auto bit = [&u](bool b) { u.integer(b ? 1 : 0); };
     u.text(r.empNo);
     u.date(r.fdate);

@@ -60,6 +60,28 @@ QString constants(const BulkUpsert::Spec &spec)
     return s;
 }
 
+// The text of units * 10^-scale into buf (at least 32 bytes); its length.
+int decimalText(qint64 units, int scale, char *buf)
+{
+    char digits[24];
+    int n = 0;
+    const bool negative = units < 0;
+    quint64 u = negative ? quint64(0) - quint64(units) : quint64(units);
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u || n <= scale);
+    int len = 0;
+    if (negative)
+        buf[len++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        buf[len++] = digits[i];
+        if (i == scale && scale > 0)
+            buf[len++] = '.';
+    }
+    return len;
+}
+
 void appendJsonString(QString &out, const QString &s)
 {
     out += u'"';
@@ -107,8 +129,18 @@ public:
 
     void text(int i, const QString &s)
     {
-        const void *data = s.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(s.utf16());
-        check(sqlite3_bind_text16(m_statement, i, data, int(s.size() * 2), SQLITE_TRANSIENT));
+        if (s.isEmpty()) {
+            check(sqlite3_bind_text(m_statement, i, "", 0, SQLITE_STATIC));
+            return;
+        }
+        // the database keeps UTF-8: converted here once rather than by
+        // SQLite character by character
+        const QByteArray utf8 = s.toUtf8();
+        check(sqlite3_bind_text(m_statement, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    }
+    void ascii(int i, const char *s, int length)
+    {
+        check(sqlite3_bind_text(m_statement, i, s, length, SQLITE_TRANSIENT));
     }
     void integer(int i, qint64 v) { check(sqlite3_bind_int64(m_statement, i, v)); }
     void null(int i) { check(sqlite3_bind_null(m_statement, i)); }
@@ -221,6 +253,21 @@ void BulkUpsert::integer(qint64 value)
     }
     m_server->key(m_index++);
     m_server->json() += QString::number(value);
+}
+
+void BulkUpsert::decimal(qint64 units, int scale)
+{
+    char buf[32];
+    const int length = decimalText(units, qBound(0, scale, 18), buf);
+    if (m_sqlite) {
+        m_sqlite->ascii(++m_index, buf, length);
+        return;
+    }
+    m_server->key(m_index++);
+    QString &json = m_server->json();
+    json += u'"';
+    json += QLatin1StringView(buf, length);
+    json += u'"';
 }
 
 void BulkUpsert::date(const QDate &value)

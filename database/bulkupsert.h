@@ -41,6 +41,9 @@ public:
     // The values of one row, in column order, then endRow().
     void text(const QString &value);  // null for a null QString
     void integer(qint64 value);
+    // An exact decimal: units of 10^-scale (850, 2 is "8.50"), written as
+    // its text.
+    void decimal(qint64 units, int scale);
     void date(const QDate &value);    // null for an invalid date
     void null();
     void endRow();
