@@ -6,9 +6,9 @@
 //
 // Figures printed per database:
 //   floor          the same number of attendrec rows as person-days, inserted
-//                  with plain INSERTs in one transaction through the
-//                  database layer's bulk path (a prepared single-row
-//                  statement on SQLite, multi-row statements on PostgreSQL)
+//                  with plain INSERTs in one transaction the fastest way:
+//                  SQLite's own interface with one prepared statement; on
+//                  PostgreSQL rows the server generates itself
 //   computation    CalcAttendanceRange over every person and day of the
 //                  month into the empty table (reads, compute, upserts)
 //   recomputation  the same run again, every row rewritten
@@ -26,7 +26,9 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -92,49 +94,77 @@ void setUpAccount(Database &db, int persons)
         db.exec(QStringLiteral("ANALYZE"));
 }
 
-// Plain inserts of the rows a run writes, into the B books' empty table.
+// The values of one result row, as the floor writes them.
+QVariantList floorValues(DbKind kind, int i, int d)
+{
+    QVariantList v{empNo(i), Dialect::dateToDb(kind, kFirst.addDays(d)), QStringLiteral("员工%1").arg(i),
+                   QStringLiteral("01"), QStringLiteral("车间"), QStringLiteral("周一"), 0, QStringLiteral("否"),
+                   QStringLiteral("D2"), QStringLiteral("白班"), QStringLiteral("07:52"), QStringLiteral("12:03"),
+                   QStringLiteral("13:21"), QStringLiteral("17:36"), QString(), QString(),
+                   QStringLiteral("07:52 12:03 13:21 17:36"), QString(), QString(), QString()};
+    for (int k = 0; k < 6; ++k)
+        v << QStringLiteral("8.00");
+    v << 0 << 0 << 0 << 0 << QStringLiteral("0.00") << 0 << 0;
+    for (int k = 0; k < 4; ++k)
+        v << QStringLiteral("0.00");
+    v << QString() << 0 << QStringLiteral("0.00") << 0 << 0 << QStringLiteral("0.00") << 1 << QStringLiteral("1.00")
+      << QStringLiteral("1.00") << QString() << QString() << QString() << 0 << 0 << 0 << 0 << 0 << QString() << 1
+      << QString() << 0 << 0;
+    return v;
+}
+
+// Plain inserts of as many result rows as the run writes, into the B books'
+// empty table, in one transaction: on SQLite through its own interface with
+// one prepared statement, on PostgreSQL rows the server makes itself
+// (INSERT ... SELECT generate_series), no client at all.
 double floorRate(Database &db, int persons)
 {
     const QString table = QStringLiteral("attendrec") + kCode + u'K';
     QStringList columns = Attendance::DayResultWriter::columns();
     columns << QStringLiteral("cz") << QStringLiteral("approved");
-    auto values = [&](int i, int d) {
-        QVariantList v{empNo(i), Dialect::dateToDb(db.kind(), kFirst.addDays(d)), QStringLiteral("员工%1").arg(i),
-                       QStringLiteral("01"), QStringLiteral("车间"), QStringLiteral("周一"), 0, QStringLiteral("否"),
-                       QStringLiteral("D2"), QStringLiteral("白班"), QStringLiteral("07:52"), QStringLiteral("12:03"),
-                       QStringLiteral("13:21"), QStringLiteral("17:36"), QString(), QString(),
-                       QStringLiteral("07:52 12:03 13:21 17:36"), QString(), QString(), QString()};
-        for (int k = 0; k < 6; ++k)
-            v << QStringLiteral("8.00");
-        v << 0 << 0 << 0 << 0 << QStringLiteral("0.00") << 0 << 0;
-        for (int k = 0; k < 4; ++k)
-            v << QStringLiteral("0.00");
-        v << QString() << 0 << QStringLiteral("0.00") << 0 << 0 << QStringLiteral("0.00") << 1
-          << QStringLiteral("1.00") << QStringLiteral("1.00") << QString() << QString() << QString() << 0 << 0 << 0
-          << 0 << 0 << QString() << 1 << QString() << 0 << 0;
-        return v;
-    };
     const int rows = persons * kDays;
     QElapsedTimer t;
     t.start();
-    {
+    if (db.kind() == DbKind::PostgreSQL) {
         Transaction tx(db);
-        if (db.kind() == DbKind::PostgreSQL) {
-            BatchInsert batch(db, table, columns);
-            for (int i = 0; i < persons; ++i)
-                for (int d = 0; d < kDays; ++d)
-                    batch.add(values(i, d));
-            batch.finish();
-        } else {
-            QStringList marks;
-            for (int c = 0; c < columns.size(); ++c)
-                marks << QStringLiteral(":v");
-            PreparedStatement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(table, columns.join(u','), marks.join(u',')));
-            for (int i = 0; i < persons; ++i)
-                for (int d = 0; d < kDays; ++d)
-                    insert.exec(values(i, d));
+        QVariantList v = floorValues(db.kind(), 0, 0);
+        QStringList exprs{QStringLiteral("'E' || lpad((g / 31)::text, 6, '0')"),
+                          QStringLiteral("DATE '2007-12-01' + (g % 31)")};
+        for (int c = 2; c < v.size(); ++c) {
+            const QVariant &x = v.at(c);
+            exprs << (x.typeId() == QMetaType::Int ? x.toString() : Dialect::quoteLiteral(x.toString()));
         }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(0, %4) g")
+                    .arg(table, columns.join(u','), exprs.join(u','))
+                    .arg(rows - 1));
+        tx.commit();
+    } else {
+        sqlite3 *h = *static_cast<sqlite3 *const *>(db.handle().driver()->handle().data());
+        QStringList marks;
+        for (int c = 0; c < columns.size(); ++c)
+            marks << QStringLiteral("?");
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')).toUtf8();
+        Transaction tx(db);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+        for (int i = 0; i < persons; ++i) {
+            for (int d = 0; d < kDays; ++d) {
+                const QVariantList v = floorValues(DbKind::SQLite, i, d);
+                for (int c = 0; c < v.size(); ++c) {
+                    if (v.at(c).typeId() == QMetaType::Int) {
+                        sqlite3_bind_int(st, c + 1, v.at(c).toInt());
+                    } else {
+                        const QByteArray s = v.at(c).toString().toUtf8();
+                        sqlite3_bind_text(st, c + 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                    }
+                }
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    std::printf("  floor insert failed: %s\n", sqlite3_errmsg(h));
+                sqlite3_reset(st);
+            }
+        }
+        sqlite3_finalize(st);
         tx.commit();
     }
     const double s = seconds(t);

@@ -12,9 +12,10 @@
 
 namespace {
 
-// About 2 MB of JSON for rows of sixty values: few statements, and a text
-// the server parses in one go.
-constexpr int kServerRowsPerBatch = 2000;
+// Rows of one statement: the server's time per row grows with the size of
+// the JSON text (measured: 50 rows of sixty values beat 250 by half, 2000
+// by more), while the statements' round trips stay small beside it.
+constexpr int kServerRowsPerBatch = 50;
 
 QString joined(const QStringList &names, const QString &prefix = QString())
 {

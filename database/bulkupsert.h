@@ -32,7 +32,7 @@ public:
         QString updateCondition;       // a row is rewritten only when it holds ("coalesce(t.approved, 0) = 0")
     };
 
-    // rowsPerBatch 0: a few thousand rows a statement on PostgreSQL.
+    // rowsPerBatch 0: fifty rows a statement on PostgreSQL.
     BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch = 0);
     ~BulkUpsert();
     BulkUpsert(const BulkUpsert &) = delete;

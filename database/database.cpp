@@ -187,6 +187,11 @@ void Database::prepareConnection()
         // Readers never block a writer, and a writer never blocks readers.
         // (An in-memory database keeps its own journal.)
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Under WAL a commit stays durable against a crash of the program
+        // with NORMAL; and a month's computation works on tables of a
+        // hundred megabytes, which SQLite's default 2 MB cache rereads.
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
         SqlFunctions::registerOnSqlite(*this);
     } else {
         exec(QStringLiteral("SET client_min_messages TO warning"));
