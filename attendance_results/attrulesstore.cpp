@@ -1,6 +1,7 @@
 #include "attendance_results/attrulesstore.h"
 
 #include "core/accounttables.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "kernel/clocktime.h"
 
@@ -158,6 +159,7 @@ AttRulesRow AttRulesStore::save(const AttRulesRow &rules, const QList<NightStep>
     const QString insert = QStringLiteral("insert into %1 (nighttime,nightamt,nextday) values (?,?,?)").arg(m_stepTable);
     for (const NightStep &s : std::as_const(ordered))
         m_db.exec(insert, {s.nightTime, s.nightAmt->toSqlValue(), int(s.nextDay)});
+    TableChanges::announceAfterCommit(m_db, {QStringLiteral("AttRules"), m_stepTable});
     tx.commit();
     return stored;
 }

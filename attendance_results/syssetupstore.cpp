@@ -2,6 +2,7 @@
 
 #include "core/configpaths.h"
 #include "core/loginstate.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "kernel/clocktime.h"
 
@@ -221,6 +222,7 @@ void SysSetupStore::save(const SysSetup &edited)
         m_db.exec(QStringLiteral("insert into attsyssetup (%1) values (%2)").arg(columns.join(u','), marks.join(u',')),
                   values);
     }
+    TableChanges::announceAfterCommit(m_db, {QStringLiteral("attsyssetup")});
     tx.commit();
 }
 

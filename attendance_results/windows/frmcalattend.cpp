@@ -128,7 +128,9 @@ void TfrmCalAttend::setRunning(bool running)
     btnOk->setEnabled(!running);
     btnClose->setEnabled(!running);
     btnStop->setEnabled(running);
-    Scope->setEnabled(!running);
+    for (QWidget *w : {static_cast<QWidget *>(Scope), static_cast<QWidget *>(dtFrom), static_cast<QWidget *>(dtTo),
+                       static_cast<QWidget *>(rbExact), static_cast<QWidget *>(rbFuzzy)})
+        w->setEnabled(!running);
     if (running)
         m_cancel = false;
 }

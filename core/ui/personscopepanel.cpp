@@ -8,6 +8,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -32,13 +33,16 @@ QStringList pickLivePersons()
     return chosen;
 }
 
-// Leaving the number edit shows the name (a blank number is left alone).
+// Leaving the number edit shows the name. A blank number is left alone,
+// and so is a move to a push button: 确定 checks the number itself, and
+// 关闭 has no use for it, so one click never shows the message twice.
 class LeaveFilter : public QObject {
 public:
     LeaveFilter(TPersonScopePanel *panel) : QObject(panel), m_panel(panel) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut && !m_panel->edtemp_no->text().trimmed().isEmpty())
+        if (event->type() == QEvent::FocusOut && !m_panel->edtemp_no->text().trimmed().isEmpty()
+            && !qobject_cast<QPushButton *>(QApplication::focusWidget()))
             runGuarded([this] { m_panel->checkEmployee(); });
         return QObject::eventFilter(watched, event);
     }
@@ -100,6 +104,7 @@ TPersonScopePanel::TPersonScopePanel(QWidget *parent) : QWidget(parent), m_picke
         connect(rb, &QRadioButton::toggled, this, [this] { updateEnabled(); });
     connect(btnSelect, &QPushButton::clicked, this, [this] { runGuarded([this] { pickPersons(); }); });
     edtemp_no->installEventFilter(new LeaveFilter(this));
+    connect(edtemp_no, &QLineEdit::textEdited, edtemp_name, &QLineEdit::clear);
     updateEnabled();
 }
 

@@ -5,6 +5,7 @@
 #include "attendance_results/attrulesstore.h"
 #include "attendance_results/syssetupstore.h"
 #include "core/configpaths.h"
+#include "core/tablechanges.h"
 #include "database/dberror.h"
 #include "tests/attendance_results/results_fixture.h"
 
@@ -52,6 +53,9 @@ TEST_F(SettingsStoresTest, SettingsDefaultsWithoutRowAndNullColumns)
 
 TEST_F(SettingsStoresTest, SettingsRoundTripAndEmptyTableGetsItsRow)
 {
+    QObject window;
+    int heard = 0;
+    TableChanges::subscribe(&window, {QStringLiteral("ATTSYSSETUP")}, [&heard](const QStringList &) { ++heard; });
     for (bool emptyTable : {false, true}) {
         if (emptyTable)
             db().exec(QStringLiteral("delete from attsyssetup"));
@@ -99,6 +103,7 @@ TEST_F(SettingsStoresTest, SettingsRoundTripAndEmptyTableGetsItsRow)
         EXPECT_EQ(r.leaveUnit, QStringLiteral("半天"));
         EXPECT_EQ(setup().storedUseFuzzy(), 1);
     }
+    EXPECT_EQ(heard, 2);
 }
 
 TEST_F(SettingsStoresTest, SettingsChecksComeFirstAndStoreNothing)
@@ -263,9 +268,15 @@ TEST_F(SettingsStoresTest, NightStepChecksInTheirOrder)
 
 TEST_F(SettingsStoresTest, RulesAndStepsAreStoredTogether)
 {
+    QObject window;
+    QStringList heard;
+    TableChanges::subscribe(&window, {QStringLiteral("attrules"), rules().stepTable()},
+                            [&heard](const QStringList &tables) { heard << tables; });
     AttRulesRow r = rules().loadRules();
     r.enaNightFee = true;
     rules().save(r, {step("02:00", "10", true), step("22:00", "5"), step("20:30", "3.5")});
+    EXPECT_EQ(heard, (QStringList{"AttRules", rules().stepTable()}));
+    heard.clear();
     EXPECT_EQ(storedSteps(), (QStringList{"20:30 3.50 0", "22:00 5.00 0", "02:00 10.00 1"}));
     QList<NightStep> loaded = rules().loadSteps();
     ASSERT_EQ(loaded.size(), 3);
@@ -283,6 +294,7 @@ TEST_F(SettingsStoresTest, RulesAndStepsAreStoredTogether)
     db().exec(QStringLiteral("drop table %1").arg(rules().stepTable()));
     EXPECT_THROW(rules().save(r, {step("22:00", "5")}), DbError);
     EXPECT_EQ(rules().loadRules().minSpace, 3);
+    EXPECT_TRUE(heard.isEmpty());  // nothing stored, nothing announced
 }
 
 TEST_F(SettingsStoresTest, RulesWaitForNobodyWhileAColleagueHoldsThem)

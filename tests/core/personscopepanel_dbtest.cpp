@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QApplication>
 
 namespace {
 
@@ -154,6 +156,44 @@ TEST_F(PersonScopePanelTest, PersonsOfEachChoice)
     panel.clearChosenPersons();
     EXPECT_TRUE(panel.persons().isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(PersonScopePanelTest, LeavingTheNumberShowsTheNameOnce)
+{
+    QWidget window;
+    auto *panel = new TPersonScopePanel(&window);
+    auto *button = new QPushButton(QStringLiteral("确定"), &window);
+    auto *other = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(panel);
+    layout->addWidget(other);
+    layout->addWidget(button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case {
+        QString typed;
+        QWidget *next;
+        QStringList shown;
+        QString name;
+    };
+    const QList<Case> cases = {
+        {"002", other, {}, "赵四"},
+        {"ZZZ", other, {"没有这个员工工号!"}, ""},
+        {"", other, {}, ""},        // a blank number is left alone
+        {"ZZZ", button, {}, ""},    // the button's own action checks it
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        panel->edtemp_no->setFocus();
+        panel->edtemp_no->clear();
+        QTest::keyClicks(panel->edtemp_no, c.typed);
+        EXPECT_TRUE(panel->edtemp_name->text().isEmpty());  // typing clears the old name
+        c.next->setFocus();
+        EXPECT_EQ(messages.texts(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(panel->edtemp_name->text(), c.name) << c.typed.toStdString();
+    }
 }
 
 TEST_F(PersonScopePanelTest, GridSelectionComesThroughItsSource)
