@@ -47,8 +47,6 @@ void TfrmCalAttend::setSelectionSource(TPersonScopePanel::SelectionSource source
 TfrmCalAttend::TfrmCalAttend(QWidget *parent) : QDialog(parent), runRange(Attendance::CalcAttendanceRange)
 {
     setWindowTitle(QStringLiteral("考勤计算"));
-    ApplyUserIme(this);
-
     dtFrom = dateEdit(this, AccountTermFrom);
     dtTo = dateEdit(this, AccountTermTo);
     auto *dates = new QHBoxLayout;
@@ -107,6 +105,8 @@ TfrmCalAttend::TfrmCalAttend(QWidget *parent) : QDialog(parent), runRange(Attend
     layout->addWidget(shifts);
     layout->addLayout(progress);
     layout->addLayout(buttons);
+
+    ApplyUserIme(this);
 
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TfrmCalAttend::okClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -48,8 +48,6 @@ void TFrmTotalAttend::setSelectionSource(TPersonScopePanel::SelectionSource sour
 TFrmTotalAttend::TFrmTotalAttend(QWidget *parent) : QDialog(parent), runTotals(Attendance::TotalAttendRange)
 {
     setWindowTitle(QStringLiteral("考勤汇总"));
-    ApplyUserIme(this);
-
     dtFrom = dateEdit(this, AccountTermFrom);
     dtTo = dateEdit(this, AccountTermTo);
     auto *dates = new QHBoxLayout;
@@ -99,6 +97,8 @@ TFrmTotalAttend::TFrmTotalAttend(QWidget *parent) : QDialog(parent), runTotals(A
     layout->addWidget(range);
     layout->addLayout(progress);
     layout->addLayout(buttons);
+
+    ApplyUserIme(this);
 
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmTotalAttend::okClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

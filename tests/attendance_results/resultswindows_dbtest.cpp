@@ -202,6 +202,31 @@ TEST_F(ResultsWindowsTest, SettingsFoldersAndCancel)
     EXPECT_TRUE(ScanFolder.startsWith(ConfigPaths::dataFolder()));
 }
 
+TEST_F(ResultsWindowsTest, SettingsHeldByAColleagueStayOpenWithTheReason)
+{
+    TFrmAttSysSetup d;
+    d.show();
+    d.cbxIDReader->setChecked(true);
+    HasIdReader = false;
+
+    Database colleague(QStringLiteral("colleague"));
+    colleague.open(t.settings());
+    Transaction held(colleague);
+    colleague.exec(QStringLiteral("update attsyssetup set WeekRule=1"));
+    db().setLockTimeout(200);
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(HasIdReader);  // nothing stored, nothing applied
+    held.rollback();
+
+    messages.clear();
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(HasIdReader);
+}
+
 TEST_F(ResultsWindowsTest, SettingsOnAnEmptyTableInsertTheRow)
 {
     db().exec(QStringLiteral("delete from attsyssetup"));
