@@ -1,15 +1,305 @@
 #include "attendance_results/daycompute.h"
 
+#include "attendance_results/daycoverage.h"
+#include "attendance_results/dayresolve.h"
+#include "attendance_results/daytexts.h"
+#include "attendance_results/nightallowance.h"
+#include "attendance_results/periodeval.h"
+#include "attendance_results/punchmatch.h"
+#include "attendance_results/shiftplan.h"
+
+#include "kernel/clocktime.h"
+
+#include <algorithm>
+#include <optional>
+
 namespace Attendance {
+
+namespace {
+
+// Punch-derived overtime counts in whole half hours.
+constexpr int kOtUnitMin = 30;
+
+int floorToUnit(int minutes)
+{
+    return minutes > 0 ? minutes / kOtUnitMin * kOtUnitMin : 0;
+}
+
+// The day's overtime application (highest issue) as minutes of the day.
+std::optional<Span> applicationOf(const DayInputs &in)
+{
+    if (!in.account->settings.enableJbApply)
+        return std::nullopt;
+    const OvertimeApplication *best = nullptr;
+    for (const OvertimeApplication &a : in.applications)
+        if (a.goDate == in.day && (!best || a.issue > best->issue))
+            best = &a;
+    if (!best)
+        return std::nullopt;
+    const std::optional<int> go = ShiftDayMinutes(best->go);
+    const std::optional<int> dn = ShiftDayMinutes(best->dn);
+    if (!go || !dn)
+        return std::nullopt;
+    const QDate dnDate = best->dnDate.isValid() ? best->dnDate : best->goDate;
+    return Span{DayMinute(in.day, best->goDate, *go % kDayMinutes), DayMinute(in.day, dnDate, *dn % kDayMinutes)};
+}
+
+struct Candidate {
+    ShiftPlan plan;
+    DayCoverage coverage;
+    SlotMatch match;
+};
+
+void identity(DayResult &r, const DayInputs &in)
+{
+    const PersonInfo &p = *in.person;
+    r.empNo = p.empNo;
+    r.empName = p.empName;
+    r.deptNo = p.deptNo;
+    r.deptment = p.deptment;
+    r.uncalatt = p.uncalatt;
+    r.fdate = in.day;
+    r.fweek = WeekText(in.day);
+}
+
+// Where worked time goes by the day class.
+struct Classified {
+    int regularMin = 0;
+    Hundredths regularFixed = 0;
+    int overMin = 0, restMin = 0, holidayMin = 0;
+    Hundredths overFixed = 0, restFixed = 0, holidayFixed = 0;
+    Hundredths holidayCredit = 0;   // hover_times of an idle holiday (not worked time)
+    Hundredths teamCredit = 0;      // teamhours of an idle holiday
+    bool counted = false;           // some worked time is counted
+};
+
+Classified classify(const DayTally &t, DayClass dayClass, const SystemSettings &s, Hundredths dayStd,
+                    Hundredths extraLong)
+{
+    Classified c;
+    auto asWork = [&] {
+        c.regularMin = t.regularMin;
+        c.regularFixed = t.regularFixed;
+        c.overMin = t.periodOvertimeMin + t.extraOvertimeMin;
+        c.overFixed = t.overtimeFixed + extraLong;
+    };
+    auto allTo = [&](int &minutes, Hundredths &fixed) {
+        minutes = t.regularMin + t.periodOvertimeMin + t.extraOvertimeMin + t.restPartMin;
+        fixed = t.regularFixed + t.overtimeFixed + extraLong;
+    };
+    switch (dayClass) {
+    case DayClass::Nothing:
+        return c;
+    case DayClass::Work:
+        asWork();
+        // Rest halves and overtime after a rest afternoon: rest-day work.
+        if (s.restOvertime == 0)
+            c.restMin = t.restPartMin;
+        else if (s.restOvertime == 1)
+            c.overMin += t.restPartMin;
+        break;
+    case DayClass::Rest:
+        if (s.restOvertime == 0)
+            allTo(c.restMin, c.restFixed);
+        else if (s.restOvertime == 1)
+            asWork(), c.overMin += t.restPartMin;
+        break;
+    case DayClass::Holiday:
+        if (t.worked()) {
+            if (s.holidayWorked == 0)
+                allTo(c.holidayMin, c.holidayFixed);
+            else if (s.holidayWorked == 1)
+                asWork(), c.overMin += t.restPartMin;
+        } else {
+            // Extra-long overtime is registered, not worked: it keeps the
+            // class of a worked holiday.
+            if (s.holidayWorked == 0)
+                c.holidayFixed = extraLong;
+            else if (s.holidayWorked == 1)
+                c.overFixed = extraLong;
+            if (s.holidayIdle == 0)
+                c.holidayCredit = dayStd;
+            else if (s.holidayIdle == 1)
+                c.teamCredit = dayStd;
+        }
+        break;
+    }
+    c.counted = c.regularMin + c.overMin + c.restMin + c.holidayMin > 0 || c.regularFixed > 0;
+    return c;
+}
+
+}  // namespace
 
 QString ShiftKey(const QString &code)
 {
     return code.trimmed().toUpper();
 }
 
-DayResult ComputeDay(const DayInputs &)
+DayResult ComputeDay(const DayInputs &in)
 {
-    return {};
+    DayResult r;
+    if (!in.account || !in.person || !in.day.isValid() || in.approvedRow)
+        return r;
+    const AccountContext &account = *in.account;
+    if ((account.termFrom.isValid() && in.day < account.termFrom)
+        || (account.termTo.isValid() && in.day > account.termTo))
+        return r;
+    r.write = true;
+    identity(r, in);
+
+    const DayResolution day = ResolveDay(in);
+    if (day.dayClass == DayClass::Nothing)
+        return r;  // before hire: a row of zero figures
+    r.isHoliday = day.dayClass == DayClass::Holiday;
+    r.outFlag = day.outFlag;
+    r.fallFlag = day.fallFlag;
+    r.restFlag = day.restFlag;
+
+    const DayPunches punches = CollectPunches(in);
+    std::optional<ShiftPlan> previous, next;
+    if (day.previousPrimary)
+        previous = PlanShift(*day.previousPrimary);
+    if (day.nextPrimary)
+        next = PlanShift(*day.nextPrimary);
+    const ShiftPlan *prev = previous ? &*previous : nullptr;
+    const ShiftPlan *nxt = next ? &*next : nullptr;
+    const std::optional<Span> application = applicationOf(in);
+    const int minSpace = account.rules.minSpace;
+
+    // Fit choice: every candidate is matched; the best fit wins, the
+    // earlier one on a tie.
+    std::optional<Candidate> best;
+    for (const ShiftDef *def : day.candidates) {
+        Candidate c;
+        c.plan = PlanShift(*def);
+        if (application && !c.plan.special && c.plan.regularCount > 0)
+            ApplyOvertimeApplication(c.plan, application->from, application->to);
+        c.coverage = BuildCoverage(c.plan, in, day);
+        c.match = MatchDay(&c.plan, &c.coverage, day.fallBits, prev, nxt, punches, minSpace);
+        if (!best || BetterFit(c.match, best->match))
+            best = std::move(c);
+        if (day.candidates.size() == 1)
+            break;
+    }
+    DayCoverage noCoverage;
+    const SlotMatch match =
+        best ? best->match : MatchDay(nullptr, nullptr, 0, prev, nxt, punches, minSpace);
+    const ShiftPlan *plan = best ? &best->plan : nullptr;
+    const DayTally t = EvaluateDay(plan, best ? best->coverage : noCoverage, match, day, in);
+
+    // Slot and punch texts.
+    bool anyMatched = false;
+    if (plan && plan->special) {
+        for (qsizetype i = 0; i < std::min<qsizetype>(match.kept.size(), kSlotCount); ++i)
+            r.slotTexts[i] = PunchText(match.kept[i]);
+        anyMatched = !match.kept.isEmpty();
+    } else if (plan) {
+        for (int s = 0; s < kSlotCount; ++s)
+            if (match.matched(s)) {
+                r.slotTexts[s] = PunchText(match.punch[s]);
+                anyMatched = true;
+            }
+    } else if (match.kept.size() >= 2) {
+        r.slotTexts[kGo1] = PunchText(match.kept.front());
+        r.slotTexts[kDn1] = PunchText(match.kept.back());
+    }
+    for (int i : match.dayPunches) {
+        const DayPunch &p = punches[i];
+        AppendPunchText(r.gathers, p.minute);
+        if (p.punch->signCard) {
+            AppendPunchText(r.qiankaList, p.minute);
+            if (p.punch->countsAsSignCard)
+                ++r.qkCs;
+        }
+    }
+    for (int m : t.lateSlots)
+        AppendPunchText(r.lateList, m);
+    for (int m : t.earlySlots)
+        AppendPunchText(r.earlyList, m);
+    if (plan && (day.dayClass == DayClass::Work || day.namedShift || anyMatched)) {
+        r.teamNo = plan->def->code;
+        r.teamName = plan->def->name;
+    }
+
+    // Hours by the day class.
+    const Hundredths dayStd = plan && plan->def->hours > 0 ? plan->def->hours : 800;
+    const int dayStdMin = std::max(1, MinutesOfHours(dayStd));
+    Hundredths extraLong = 0;
+    for (const ExtraLongOvertime &x : in.extraLong)
+        if (x.date == in.day)
+            extraLong += x.hours;
+    const Classified c = classify(t, day.dayClass, account.settings, dayStd, extraLong);
+    r.zbhours = HoursOfMinutes(c.regularMin) + c.regularFixed;
+    r.teamhours = r.zbhours + c.teamCredit;
+    r.overTimes = HoursOfMinutes(floorToUnit(c.overMin)) + c.overFixed;
+    r.restoverTimes = HoursOfMinutes(floorToUnit(c.restMin)) + c.restFixed;
+    r.hoverTimes = HoursOfMinutes(floorToUnit(c.holidayMin)) + c.holidayFixed + c.holidayCredit;
+    r.attDays = r.zbhours + r.overTimes + r.restoverTimes + r.hoverTimes - c.holidayCredit;
+    r.h8Cs = r.attDays >= 800 ? 1 : 0;
+    if (day.dayClass == DayClass::Work)
+        r.mworkDays = 100 - 50 * ((day.restHalves & kFirstHalf ? 1 : 0) + (day.restHalves & kSecondHalf ? 1 : 0));
+    {
+        // rwork_days from the minutes: (regular + credit) / standard day,
+        // rounded once, half away from zero.
+        const qint64 num = qint64(c.regularMin) * 100 + (c.regularFixed + c.teamCredit) * 60;  // 1/100 min
+        const qint64 den = qint64(dayStdMin) * 100;
+        r.rworkDays = std::min<qint64>(100, (200 * num + den) / (2 * den));
+    }
+
+    // Abnormalities, absence and leave: work days only.
+    if (day.dayClass == DayClass::Work) {
+        r.lateTimes = t.lateMin;
+        r.lateCs = t.lateCount;
+        r.earlyTimes = t.earlyMin;
+        r.earlyCs = t.earlyCount;
+        r.absentDays = HoursOfMinutes(t.absentMin) + t.absentFixed;
+        const DayCoverage &cov = best ? best->coverage : noCoverage;
+        int sj = 0, bj = 0, paid = 0, unpaid = 0, all = 0;
+        int topMinutes = 0;
+        for (qsizetype i = 0; i < cov.leaves.size(); ++i) {
+            const LeavePart &l = cov.leaves[i];
+            if (l.total() <= 0)
+                continue;
+            const QString type = l.row->type.trimmed();
+            if (l.total() > topMinutes) {
+                topMinutes = l.total();
+                r.leaveType = type;
+            }
+            if (l.absence)
+                continue;
+            ++r.leaveCs;
+            const int taken = t.leaveTaken[i];
+            all += taken;
+            if (type == u"事假")
+                sj += taken;
+            else if (type == u"病假")
+                bj += taken;
+            (l.row->paid ? paid : unpaid) += taken;
+        }
+        r.sjts = HoursOfMinutes(sj);
+        r.bjts = HoursOfMinutes(bj);
+        r.yxjTimes = HoursOfMinutes(paid);
+        r.wxjTimes = HoursOfMinutes(unpaid);
+        r.leaveTimes = HoursOfMinutes(all);
+        r.leaveFlag = cov.leaveCoversDay;
+    }
+    r.absentCs = r.absentDays > 0 ? 1 : 0;
+
+    if (account.rules.nightFee && c.counted && t.countedEnd != kNoPunch) {
+        const NightAllowance n = NightAllowanceFor(account.nightSteps, t.countedEnd);
+        r.nightFee = n.fee;
+        r.nightAmt = n.amount;
+    }
+
+    r.unrLate = r.lateCs > 0;
+    r.unrEarly = r.earlyCs > 0;
+    r.unrAbsent = r.absentDays > 0;
+    r.unrQueka = t.missingPunch;
+    r.quekaMemo = r.unrQueka ? QStringLiteral("缺卡") : QString();
+    r.isUnr = r.unrLate || r.unrEarly || r.unrAbsent || r.unrQueka;
+    r.ok = r.isUnr ? 0 : 1;
+    r.reason = ReasonText(r.unrLate ? r.lateTimes : 0, r.unrEarly ? r.earlyTimes : 0, r.absentDays, r.unrQueka);
+    return r;
 }
 
 }  // namespace Attendance

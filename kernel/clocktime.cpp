@@ -18,10 +18,13 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// "HH:MM" of a time of day, after the "T": minutes of the day.
-std::optional<int> minuteOfDay(const QString &text)
+// "HH:MM" of a time of day, after the "T": minutes of the day. Reads the
+// text in place: the attendance computation parses shift times per day.
+std::optional<int> minuteOfDay(QStringView text)
 {
-    const QString t = withoutT(text);
+    QStringView t = text.trimmed();
+    if (t.startsWith(u'T'))
+        t = t.mid(1);
     if (t.size() != 5 || t[2] != u':' || !isAsciiDigit(t[0]) || !isAsciiDigit(t[1]) || !isAsciiDigit(t[3])
         || !isAsciiDigit(t[4]))
         return std::nullopt;
@@ -69,7 +72,7 @@ QString NormalizedClock(const QString &text)
     return IsBlankClock(text) ? QString() : text.trimmed();
 }
 
-std::optional<int> ShiftDayMinutes(const QString &text)
+std::optional<int> ShiftDayMinutes(QStringView text)
 {
     const std::optional<int> minute = minuteOfDay(text);
     if (!minute)
@@ -82,10 +85,17 @@ QString ShiftDayClock(int minutes)
     if (minutes < 0 || minutes >= 2 * kMinutesPerDay)
         return QString();
     const int m = minutes % kMinutesPerDay;
-    return QStringLiteral("%1%2:%3")
-        .arg(minutes >= kMinutesPerDay ? QStringLiteral("T") : QString())
-        .arg(m / 60, 2, 10, QLatin1Char('0'))
-        .arg(m % 60, 2, 10, QLatin1Char('0'));
+    // Built in place: daily results write several of these per row.
+    QChar text[6];
+    qsizetype n = 0;
+    if (minutes >= kMinutesPerDay)
+        text[n++] = u'T';
+    text[n++] = QChar(char16_t(u'0' + m / 600));
+    text[n++] = QChar(char16_t(u'0' + m / 60 % 10));
+    text[n++] = u':';
+    text[n++] = QChar(char16_t(u'0' + m % 60 / 10));
+    text[n++] = QChar(char16_t(u'0' + m % 10));
+    return QString(text, n);
 }
 
 QList<int> MinutesAlongShift(const QStringList &times)

@@ -43,7 +43,7 @@ QString NormalizedClock(const QString &text);
 // Minutes after midnight of the shift day: "HH:MM" is 0 to 1439, "THH:MM"
 // 1440 to 2879. nullopt for a blank text or one that IsValidClockText
 // refuses.
-std::optional<int> ShiftDayMinutes(const QString &text);
+std::optional<int> ShiftDayMinutes(QStringView text);
 
 // The clock text of minutes after midnight of the shift day: "HH:MM" from
 // 0 to 1439, "THH:MM" from 1440 to 2879, "" outside (no text names them).
