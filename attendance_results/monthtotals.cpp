@@ -213,6 +213,7 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
                 if (!list || emp != current) {
                     current = emp;
                     list = &rows[emp];
+                    list->reserve(32);
                 }
                 DailyRow r;
                 r.teamNo = q.value(1).toString();
@@ -436,7 +437,7 @@ void MonthTotals::totalLeave()
     QHash<QString, QList<DailyRow>> rows;
     {
         QSqlQuery q = m_db.query(QStringLiteral("select emp_no, cz, team_no, leave_type, %1 from %2 "
-                                                "where fdate>=? and fdate<=? order by emp_no, fdate")
+                                                "where fdate>=? and fdate<=?")
                                      .arg(dailyColumnList(), m_daily),
                                  {Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)});
         while (q.next()) {
