@@ -533,6 +533,12 @@ TEST_F(MonthTotalsTest, TheBBooksCrossTabHidesHiddenPersonsUnlessShown)
     EXPECT_EQ(rows(kItemTotal, {code, QStringLiteral("late_times")}).rowCount(), 2);
     db().exec(QStringLiteral("update attsyssetup set DispHide=1"));
     EXPECT_EQ(rows(kItemTotal, {b, QStringLiteral("late_times")}).rowCount(), 2);
+    // the month columns beside the marks are the book's own
+    db().exec(QStringLiteral("update %1 set rwork_days=3, rwork_daysK=2").arg(person()));
+    EXPECT_EQ(shown(rows(kItemTotal, {b, QStringLiteral("attdetail")}).value(0, QStringLiteral("rwork_days"))),
+              QStringLiteral("2"));
+    EXPECT_EQ(shown(rows(kItemTotal, {code, QStringLiteral("attdetail")}).value(0, QStringLiteral("rwork_days"))),
+              QStringLiteral("3"));
 }
 
 TEST_F(MonthTotalsTest, ExtremeValuesAndTheirHolders)
@@ -654,6 +660,8 @@ TEST_F(MonthTotalsTest, AColleaguesLockStopsTheRunWithNothingHalfWritten)
         addPerson(emp);
         addWorkDays(emp, 0, 5);
     }
+    db().exec(QStringLiteral("insert into attendrecChg%1 (emp_no, late_times) values ('P1', 4), ('P2', 4), ('P3', 4)")
+                  .arg(code));
     Database other;
     other.open(t.settings());
     db().setLockTimeout(200);
@@ -667,10 +675,16 @@ TEST_F(MonthTotalsTest, AColleaguesLockStopsTheRunWithNothingHalfWritten)
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("考勤汇总失败(P1 - P3)"))) << qPrintable(e.message());
         }
         EXPECT_EQ(db().transactionDepth(), 0);
+        // the runs over every person stop the same way
+        EXPECT_THROW(run(kTotalAttChg, {code}), DbError);
+        EXPECT_THROW(run(kTotalLeave, {code}), DbError);
         holder.rollback();
     }
-    for (const QString &emp : emps)
+    for (const QString &emp : emps) {
         EXPECT_EQ(value(QStringLiteral("rwork_days"), emp), QStringLiteral("0")) << qPrintable(emp);
+        EXPECT_EQ(value(QStringLiteral("late_times"), emp), QStringLiteral("0")) << qPrintable(emp);
+        EXPECT_EQ(value(QStringLiteral("SumQjts_00"), emp), QStringLiteral("0")) << qPrintable(emp);
+    }
     EXPECT_EQ(TotalAttendRange(db(), code, emps, from, to, false), 3);
     EXPECT_EQ(shown(other.scalar(QStringLiteral("select rwork_days from %1 where emp_no='P2'").arg(person()))),
               QStringLiteral("5"));
