@@ -48,8 +48,7 @@ void TfrmCalAttend::showRunning(bool running)
 {
     btnClose->setEnabled(!running);
     btnStop->setEnabled(running);
-    for (QWidget *w : {static_cast<QWidget *>(dtFrom), static_cast<QWidget *>(dtTo),
-                       static_cast<QWidget *>(rbExact), static_cast<QWidget *>(rbFuzzy)})
+    for (QWidget *w : QList<QWidget *>{dtFrom, dtTo, rbExact, rbFuzzy})
         w->setEnabled(!running);
 }
 
