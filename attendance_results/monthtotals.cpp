@@ -74,6 +74,26 @@ void readDailyValues(const QSqlQuery &q, int first, DailyValues &v)
         v[i] = figureOf(q.value(first + i), DailyColumns()[i].decimal);
 }
 
+// The transfer rows by person; filter narrows them.
+QHash<QString, QList<TransferValues>> readTransfers(Database &db, const QString &table, const QString &filter = {},
+                                                    const QVariantList &params = {})
+{
+    const auto &monthCols = MonthColumns();
+    QStringList cols;
+    for (int c : TransferColumns())
+        cols << monthCols[c].name;
+    QHash<QString, QList<TransferValues>> transfers;
+    QSqlQuery q = db.query(QStringLiteral("select emp_no, %1 from %2%3").arg(cols.join(u','), table, filter), params);
+    while (q.next()) {
+        TransferValues t{};
+        int k = 1;
+        for (int c : TransferColumns())
+            t[c] = figureOf(q.value(k++), monthCols[c].decimal);
+        transfers[q.value(0).toString()].append(t);
+    }
+    return transfers;
+}
+
 const QString kNo = QStringLiteral("否");
 
 }  // namespace
@@ -157,6 +177,28 @@ QList<int> MonthTotals::earlierMonthsOfYear()
     return months;
 }
 
+void MonthTotals::readEarlierMonths(const QStringList &cols, const QString &filter, const QVariantList &params,
+                                    const std::function<void(const QString &emp, const QSqlQuery &q)> &take)
+{
+    for (int m : earlierMonthsOfYear()) {
+        const QString table = AccountTables::sharedTable(QStringLiteral("person"), AcctCode::of(m_code.year(), m));
+        // the live row of that month, else the person's latest row
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1 from %2%3 order by emp_no, cz, issue desc")
+                                     .arg(cols.join(u','), table, filter),
+                                 params);
+        QString last;
+        bool first = true;
+        while (q.next()) {
+            const QString emp = q.value(0).toString();
+            if (!first && emp == last)
+                continue;
+            first = false;
+            last = emp;
+            take(emp, q);
+        }
+    }
+}
+
 int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
                               int parts)
 {
@@ -222,22 +264,8 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
                 list->append(r);
             }
         }
-        QHash<QString, QList<TransferValues>> transfers;
-        {
-            QStringList cols;
-            for (int c : TransferColumns())
-                cols << monthCols[c].name;
-            QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1 from %2 where emp_no in (%3)")
-                                         .arg(cols.join(u','), m_transfers, inList),
-                                     empValues);
-            while (q.next()) {
-                TransferValues t{};
-                int k = 1;
-                for (int c : TransferColumns())
-                    t[c] = figureOf(q.value(k++), monthCols[c].decimal);
-                transfers[q.value(0).toString()].append(t);
-            }
-        }
+        const QHash<QString, QList<TransferValues>> transfers =
+            readTransfers(m_db, m_transfers, QStringLiteral(" where emp_no in (%1)").arg(inList), empValues);
         for (auto it = persons.begin(); it != persons.end(); ++it) {
             if (!it->approved)
                 it->values = TotalMonth(rows.value(it.key()), m_settings->standards, m_settings->rules,
@@ -254,31 +282,17 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
         for (const YearColumn &y : yearCols)
             if (y.source >= 0)
                 sources << suffixed(monthCols[y.source].name);
-        for (int m : earlierMonthsOfYear()) {
-            const QString table = AccountTables::sharedTable(QStringLiteral("person"), AcctCode::of(m_code.year(), m));
-            // the live row of that month, else the person's latest row
-            QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1 from %2 where emp_no in (%3) "
-                                                    "order by emp_no, cz, issue desc")
-                                         .arg(sources.join(u','), table, inList),
-                                     empValues);
-            QString last;
-            bool first = true;
-            while (q.next()) {
-                const QString emp = q.value(0).toString();
-                if (!first && emp == last)
-                    continue;
-                first = false;
-                last = emp;
-                auto sum = yearSums.find(emp);
-                if (sum == yearSums.end())
-                    continue;
-                int k = 1;
-                for (const YearColumn &y : yearCols) {
-                    if (y.source >= 0)
-                        (*sum)[y.source] += figureOf(q.value(k++), monthCols[y.source].decimal);
-                }
-            }
-        }
+        readEarlierMonths(sources, QStringLiteral(" where emp_no in (%1)").arg(inList), empValues,
+                          [&](const QString &emp, const QSqlQuery &q) {
+                              auto sum = yearSums.find(emp);
+                              if (sum == yearSums.end())
+                                  return;
+                              int k = 1;
+                              for (const YearColumn &y : yearCols) {
+                                  if (y.source >= 0)
+                                      (*sum)[y.source] += figureOf(q.value(k++), monthCols[y.source].decimal);
+                              }
+                          });
     }
 
     // One prepared statement per kind of write; a month-approved person
@@ -448,20 +462,7 @@ void MonthTotals::totalLeave()
             rows[key(q.value(0).toString(), q.value(1).toInt() != 0 ? 1 : 0)].append(r);
         }
     }
-    QHash<QString, QList<TransferValues>> transfers;
-    {
-        QStringList cols;
-        for (int c : TransferColumns())
-            cols << monthCols[c].name;
-        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1 from %2").arg(cols.join(u','), m_transfers));
-        while (q.next()) {
-            TransferValues t{};
-            int k = 1;
-            for (int c : TransferColumns())
-                t[c] = figureOf(q.value(k++), monthCols[c].decimal);
-            transfers[q.value(0).toString()].append(t);
-        }
-    }
+    const QHash<QString, QList<TransferValues>> transfers = readTransfers(m_db, m_transfers);
 
     // The earlier months of the year: each person's row there.
     QHash<QString, MonthValues> earlier;
@@ -469,24 +470,12 @@ void MonthTotals::totalLeave()
         QStringList cols;
         for (int c : kinds)
             cols << suffixed(monthCols[c].name);
-        for (int m : earlierMonthsOfYear()) {
-            const QString table = AccountTables::sharedTable(QStringLiteral("person"), AcctCode::of(m_code.year(), m));
-            QSqlQuery q = m_db.query(
-                QStringLiteral("select emp_no, %1 from %2 order by emp_no, cz, issue desc").arg(cols.join(u','), table));
-            QString last;
-            bool first = true;
-            while (q.next()) {
-                const QString emp = q.value(0).toString();
-                if (!first && emp == last)
-                    continue;
-                first = false;
-                last = emp;
-                MonthValues &sum = earlier[emp];
-                int k = 1;
-                for (int c : kinds)
-                    sum[c] += figureOf(q.value(k++), true);
-            }
-        }
+        readEarlierMonths(cols, QString(), {}, [&](const QString &emp, const QSqlQuery &q) {
+            MonthValues &sum = earlier[emp];
+            int k = 1;
+            for (int c : kinds)
+                sum[c] += figureOf(q.value(k++), true);
+        });
     }
 
     QStringList monthSet, yearSet;

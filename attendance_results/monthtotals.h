@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <utility>
 
 class Database;
+class QSqlQuery;
 
 namespace Attendance {
 
@@ -78,6 +80,11 @@ private:
     int totalPersons(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly, int parts);
     void loadSettings();
     QList<int> earlierMonthsOfYear();
+    // Each earlier month of the year, each person's row there (the live
+    // one, else the latest; filter narrows them): take reads cols from
+    // column 1 on.
+    void readEarlierMonths(const QStringList &cols, const QString &filter, const QVariantList &params,
+                           const std::function<void(const QString &emp, const QSqlQuery &q)> &take);
     QString suffixed(const QString &column) const;
     QString approvedColumn() const;
 

@@ -4,32 +4,24 @@
 // of days, with a bar per person and per day and a cancel.
 
 #include "attendance_results/calcrange.h"
-#include "core/ui/personscopepanel.h"
+#include "attendance_results/windows/scoperundialog.h"
 
-#include <QDialog>
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-class TfrmCalAttend : public QDialog {
+class TfrmCalAttend : public TScopeRunDialog {
     Q_OBJECT
 public:
     explicit TfrmCalAttend(QWidget *parent = nullptr);
 
-    QDateEdit *dtFrom;
-    QDateEdit *dtTo;
-    TPersonScopePanel *Scope;
     QRadioButton *rbExact;   // 精确班次
     QRadioButton *rbFuzzy;   // 模糊班次
-    QLabel *lblPerson;       // 人员:
     QLabel *lblDay;          // 日期:
-    QProgressBar *pbPerson;
     QProgressBar *pbDay;
-    QPushButton *btnOk;      // 确定
     QPushButton *btnClose;   // 关闭
     QPushButton *btnStop;    // 取消计算, only while a run goes on
 
@@ -39,28 +31,17 @@ public:
     // The run behind 确定 (tests hand in their own).
     RunFn runRange;
 
-    bool isRunning() const { return m_running; }
-
     // Where 表格选择范围 finds its rows: the daily results window sets it
     // while it is open (the selected rows' emp_no, its current row when none
     // is selected, the selection cleared); without it nothing is selected.
-    static void setSelectionSource(TPersonScopePanel::SelectionSource source);
-
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    static void setSelectionSource(TPersonScopePanel::SelectionSource source) { s_selection = std::move(source); }
 
 private:
-    void okClick();
-    void setRunning(bool running);
-    void showProgress(const Attendance::RangeProgress &p);
+    inline static TPersonScopePanel::SelectionSource s_selection;
 
-    bool m_running = false;
-    bool m_cancel = false;
-    bool m_shown = false;
+    void okClick() override;
+    void showRunning(bool running) override;
+    void showProgress(const Attendance::RangeProgress &p);
 };
 
 // Opens 考勤计算 modally; the caller requeries its rows afterwards.

@@ -4,30 +4,20 @@
 // figures of the chosen persons, then their year-to-date figures.
 
 #include "attendance_results/monthtotals.h"
-#include "core/ui/personscopepanel.h"
+#include "attendance_results/windows/scoperundialog.h"
 
-#include <QDialog>
 #include <functional>
 
-class QDateEdit;
-class QLabel;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-class TFrmTotalAttend : public QDialog {
+class TFrmTotalAttend : public TScopeRunDialog {
     Q_OBJECT
 public:
     explicit TFrmTotalAttend(QWidget *parent = nullptr);
 
-    QDateEdit *dtFrom;
-    QDateEdit *dtTo;
-    TPersonScopePanel *Scope;
     QRadioButton *rbAll;          // 全部汇总
     QRadioButton *rbApproved;     // 只汇总已核准记录
-    QLabel *lblPerson;            // 人员:
-    QProgressBar *pbPerson;
-    QPushButton *btnOk;           // 确定
     QPushButton *btnCancel;       // 取消; stops a run that goes on
 
     using RunFn = std::function<int(Database &db, const QString &filename, const QStringList &empNos,
@@ -36,26 +26,15 @@ public:
     // The run behind 确定 (tests hand in their own).
     RunFn runTotals;
 
-    bool isRunning() const { return m_running; }
-
     // Where 表格选择范围 finds its rows: the month results window sets it
     // while it is open (as for the calculate-attendance dialog).
-    static void setSelectionSource(TPersonScopePanel::SelectionSource source);
-
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    static void setSelectionSource(TPersonScopePanel::SelectionSource source) { s_selection = std::move(source); }
 
 private:
-    void okClick();
-    void setRunning(bool running);
+    inline static TPersonScopePanel::SelectionSource s_selection;
 
-    bool m_running = false;
-    bool m_cancel = false;
-    bool m_shown = false;
+    void okClick() override;
+    void showRunning(bool running) override;
 };
 
 // Opens 考勤汇总 modally; the caller requeries its rows afterwards.

@@ -69,6 +69,53 @@ protected:
             return int(nos.size());
         };
     }
+    // A setting of a run dialog that 确定 refuses with one message.
+    struct CheckCase {
+        const char *what;
+        std::function<void(TScopeRunDialog &)> set;
+        QString message;
+    };
+    // The checks both run dialogs make, then the dialog's own cases, each
+    // on a fresh dialog: 确定 shows the case's message, keeps the dialog
+    // open and hands nothing to the run.
+    template <class Dialog>
+    void expectChecksStopTheRun(const QList<CheckCase> &own)
+    {
+        QList<CheckCase> cases = {
+            {"from after to",
+             [](TScopeRunDialog &d) {
+                 d.dtFrom->setDate(QDate(2026, 12, 5));
+                 d.dtTo->setDate(QDate(2026, 12, 4));
+                 d.Scope->edtemp_no->setText(QStringLiteral("ZZZ"));  // the dates come first
+             },
+             "到日期不能小於从日期!"},
+            {"unknown number", [](TScopeRunDialog &d) { d.Scope->edtemp_no->setText(QStringLiteral("ZZZ")); },
+             "没有这个员工工号!"},
+            {"several without a choice", [](TScopeRunDialog &d) { d.Scope->rbmulti->setChecked(true); }, "请选择人员!"},
+            {"a department of resigned persons",
+             [](TScopeRunDialog &d) {
+                 d.Scope->rbdept->setChecked(true);
+                 d.Scope->selectDepartment(QStringLiteral("201"));
+             },
+             "请选择人员!"},
+            {"the grid without a selection", [](TScopeRunDialog &d) { d.Scope->rbGrid->setChecked(true); },
+             "没有选择任何范围!"},
+        };
+        cases << own;
+        for (const CheckCase &c : cases) {
+            messages.clear();
+            Dialog d;
+            record(d);
+            d.show();
+            c.set(d);
+            QTest::mouseClick(d.btnOk, Qt::LeftButton);
+            EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+            EXPECT_TRUE(d.isVisible()) << c.what;
+            if (c.message == QStringLiteral("到日期不能小於从日期!"))
+                EXPECT_EQ(d.focusWidget(), d.dtTo) << c.what;
+        }
+        EXPECT_TRUE(calls.isEmpty());
+    }
     static NightStep step(const QString &time, const char *amount, bool nextDay = false)
     {
         return NightStep{time, Decimal::parse(QString::fromLatin1(amount)), nextDay};
@@ -373,43 +420,9 @@ TEST_F(ResultsWindowsTest, RulesCancelStoresNothingAndAnUndecidedSwitchIsRefused
 
 TEST_F(ResultsWindowsTest, CalcChecksInOrderBeforeAnyRun)
 {
-    struct Case {
-        const char *what;
-        std::function<void(TfrmCalAttend &)> set;
-        QString message;
-    };
-    const QList<Case> cases = {
-        {"from after to",
-         [](TfrmCalAttend &d) {
-             d.dtFrom->setDate(QDate(2026, 12, 5));
-             d.dtTo->setDate(QDate(2026, 12, 4));
-             d.Scope->edtemp_no->setText(QStringLiteral("ZZZ"));  // the dates come first
-         },
-         "到日期不能小於从日期!"},
-        {"unknown number", [](TfrmCalAttend &d) { d.Scope->edtemp_no->setText(QStringLiteral("ZZZ")); }, "没有这个员工工号!"},
-        {"resigned number", [](TfrmCalAttend &d) { d.Scope->edtemp_no->setText(QStringLiteral("R01")); }, "没有这个员工工号!"},
-        {"several without a choice", [](TfrmCalAttend &d) { d.Scope->rbmulti->setChecked(true); }, "请选择人员!"},
-        {"a department of resigned persons",
-         [](TfrmCalAttend &d) {
-             d.Scope->rbdept->setChecked(true);
-             d.Scope->selectDepartment(QStringLiteral("201"));
-         },
-         "请选择人员!"},
-        {"the grid without a selection", [](TfrmCalAttend &d) { d.Scope->rbGrid->setChecked(true); }, "没有选择任何范围!"},
-    };
-    for (const Case &c : cases) {
-        messages.clear();
-        TfrmCalAttend d;
-        record(d);
-        d.show();
-        c.set(d);
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
-        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
-        EXPECT_TRUE(d.isVisible()) << c.what;
-        if (c.message == QStringLiteral("到日期不能小於从日期!"))
-            EXPECT_EQ(d.focusWidget(), d.dtTo);
-    }
-    EXPECT_TRUE(calls.isEmpty());
+    expectChecksStopTheRun<TfrmCalAttend>({
+        {"resigned number", [](TScopeRunDialog &d) { d.Scope->edtemp_no->setText(QStringLiteral("R01")); }, "没有这个员工工号!"},
+    });
 }
 
 TEST_F(ResultsWindowsTest, CalcHandsTheRunItsPersonsDaysAndShiftMatching)
@@ -543,41 +556,10 @@ TEST_F(ResultsWindowsTest, CalcTakesThePersonOfTheCallingWindow)
 
 TEST_F(ResultsWindowsTest, TotalsChecksInOrder)
 {
-    struct Case {
-        const char *what;
-        std::function<void(TFrmTotalAttend &)> set;
-        QString message;
-    };
-    const QList<Case> cases = {
-        {"from after to",
-         [](TFrmTotalAttend &d) {
-             d.dtFrom->setDate(QDate(2026, 12, 2));
-             d.dtTo->setDate(QDate(2026, 12, 1));
-         },
-         "到日期不能小於从日期!"},
-        {"unknown number", [](TFrmTotalAttend &d) { d.Scope->edtemp_no->setText(QStringLiteral("ZZZ")); }, "没有这个员工工号!"},
-        {"an exempt person by number", [](TFrmTotalAttend &d) { d.Scope->edtemp_no->setText(QStringLiteral("003")); },
+    expectChecksStopTheRun<TFrmTotalAttend>({
+        {"an exempt person by number", [](TScopeRunDialog &d) { d.Scope->edtemp_no->setText(QStringLiteral("003")); },
          "该员工不计考勤!"},
-        {"several without a choice", [](TFrmTotalAttend &d) { d.Scope->rbmulti->setChecked(true); }, "请选择人员!"},
-        {"a department of resigned persons",
-         [](TFrmTotalAttend &d) {
-             d.Scope->rbdept->setChecked(true);
-             d.Scope->selectDepartment(QStringLiteral("201"));
-         },
-         "请选择人员!"},
-        {"the grid without a selection", [](TFrmTotalAttend &d) { d.Scope->rbGrid->setChecked(true); }, "没有选择任何范围!"},
-    };
-    for (const Case &c : cases) {
-        messages.clear();
-        TFrmTotalAttend d;
-        record(d);
-        d.show();
-        c.set(d);
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
-        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
-        EXPECT_TRUE(d.isVisible()) << c.what;
-    }
-    EXPECT_TRUE(calls.isEmpty());
+    });
 }
 
 TEST_F(ResultsWindowsTest, TotalsHandTheRunItsPersonsAndTheApprovedChoice)
