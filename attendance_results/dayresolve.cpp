@@ -144,50 +144,49 @@ private:
     const PersonInfo &m_person;
 };
 
+// Leave and fall flags name the half days alike but for the first half's word.
+int halfDayBits(const QString &flag, QStringView firstHalf)
+{
+    const QStringView f = QStringView(flag).trimmed();
+    if (f == firstHalf)
+        return kFirstHalf;
+    if (f == u"下午")
+        return kSecondHalf;
+    if (f == u"全天")
+        return kWholeDay;
+    return 0;
+}
+
+QString halfDayText(int bits, const QString &firstHalf)
+{
+    switch (bits) {
+    case kFirstHalf: return firstHalf;
+    case kSecondHalf: return QStringLiteral("下午");
+    case kWholeDay: return QStringLiteral("全天");
+    default: return QString();
+    }
+}
+
 }  // namespace
 
 int HalfBits(const QString &flag)
 {
-    const QStringView f = QStringView(flag).trimmed();
-    if (f == u"上午")
-        return kFirstHalf;
-    if (f == u"下午")
-        return kSecondHalf;
-    if (f == u"全天")
-        return kWholeDay;
-    return 0;
+    return halfDayBits(flag, u"上午");
 }
 
 int FallBits(const QString &flag)
 {
-    const QStringView f = QStringView(flag).trimmed();
-    if (f == u"中午")
-        return kFirstHalf;
-    if (f == u"下午")
-        return kSecondHalf;
-    if (f == u"全天")
-        return kWholeDay;
-    return 0;
+    return halfDayBits(flag, u"中午");
 }
 
 QString HalfText(int bits)
 {
-    switch (bits) {
-    case kFirstHalf: return QStringLiteral("上午");
-    case kSecondHalf: return QStringLiteral("下午");
-    case kWholeDay: return QStringLiteral("全天");
-    default: return QString();
-    }
+    return halfDayText(bits, QStringLiteral("上午"));
 }
 
 QString FallText(int bits)
 {
-    switch (bits) {
-    case kFirstHalf: return QStringLiteral("中午");
-    case kSecondHalf: return QStringLiteral("下午");
-    case kWholeDay: return QStringLiteral("全天");
-    default: return QString();
-    }
+    return halfDayText(bits, QStringLiteral("中午"));
 }
 
 DayResolution ResolveDay(const DayInputs &in)

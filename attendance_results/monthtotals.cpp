@@ -1,11 +1,704 @@
 #include "attendance_results/monthtotals.h"
 
+#include "attendance_results/monthfigures.h"
+#include "core/accounttables.h"
+#include "database/bulkwrite.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
+#include "kernel/hours.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+
 namespace Attendance {
 
-int TotalAttendRange(Database &, const QString &, const QStringList &, const QDate &, const QDate &, bool,
-                     const TotalsProgressFn &, const std::function<bool()> &)
+namespace {
+
+QString markers(int n)
 {
-    return 0;
+    QString s;
+    s.reserve(2 * n);
+    for (int i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
+}
+
+QVariantList textValues(const QStringList &list)
+{
+    QVariantList out;
+    out.reserve(list.size());
+    for (const QString &s : list)
+        out << s;
+    return out;
+}
+
+qint64 figureOf(const QVariant &v, bool decimal)
+{
+    if (decimal)
+        return StoredHours(v).value_or(0);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QVariant boundFigure(qint64 v, bool decimal)
+{
+    if (decimal)
+        return Decimal::fromUnits(v, 2).toSqlValue();
+    return v;
+}
+
+// What a row set hands back for a figure: exact text of two decimals for
+// hours, days and amounts (as the database gives NUMERIC), a number for
+// minutes and counts.
+QVariant shownFigure(qint64 v, bool decimal)
+{
+    if (decimal)
+        return Decimal::fromUnits(v, 2).toString();
+    return v;
+}
+
+QString dailyColumnList(const QString &prefix = QString())
+{
+    QStringList cols;
+    for (const FigureColumn &c : DailyColumns())
+        cols << prefix + c.name;
+    return cols.join(u',');
+}
+
+void readDailyValues(const QSqlQuery &q, int first, DailyValues &v)
+{
+    for (int i = 0; i < DailyColCount; ++i)
+        v[i] = figureOf(q.value(first + i), DailyColumns()[i].decimal);
+}
+
+// The transfer rows by person; filter narrows them.
+QHash<QString, QList<TransferValues>> readTransfers(Database &db, const QString &table, const QString &filter = {},
+                                                    const QVariantList &params = {})
+{
+    const auto &monthCols = MonthColumns();
+    QStringList cols;
+    for (int c : TransferColumns())
+        cols << monthCols[c].name;
+    QHash<QString, QList<TransferValues>> transfers;
+    QSqlQuery q = db.query(QStringLiteral("select emp_no, %1 from %2%3").arg(cols.join(u','), table, filter), params);
+    while (q.next()) {
+        TransferValues t{};
+        int k = 1;
+        for (int c : TransferColumns())
+            t[c] = figureOf(q.value(k++), monthCols[c].decimal);
+        transfers[q.value(0).toString()].append(t);
+    }
+    return transfers;
+}
+
+const QString kNo = QStringLiteral("否");
+
+}  // namespace
+
+struct MonthTotals::Settings {
+    DayStandards standards;
+    MonthRules rules;
+    bool dispHide = false;
+};
+
+MonthTotals::MonthTotals(Database &db, const QString &filename)
+    : m_db(db), m_code(AccountTables::checked(filename))
+{
+    m_person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    m_daily = AccountTables::bookTable(QStringLiteral("attendrec"), m_code);
+    m_transfers = AccountTables::bookTable(QStringLiteral("attendrecChg"), m_code);
+}
+
+QString MonthTotals::suffixed(const QString &column) const
+{
+    // The B books keep their month figures in the "K" twins.
+    return m_code.isBBook() ? column + u'K' : column;
+}
+
+QString MonthTotals::approvedColumn() const
+{
+    return m_code.isBBook() ? QStringLiteral("approvedK") : QStringLiteral("approved");
+}
+
+void MonthTotals::loadSettings()
+{
+    if (m_settings)
+        return;
+    auto s = std::make_shared<Settings>();
+    const QString team = AccountTables::bookTable(QStringLiteral("team"), m_code);
+    if (m_db.tableExists(team)) {
+        QSqlQuery q = m_db.query(QStringLiteral("select team_no, teamhours from %1").arg(team));
+        while (q.next())
+            s->standards.add(q.value(0).toString(), StoredHours(q.value(1)).value_or(0));
+    }
+    QSqlQuery q = m_db.query(QStringLiteral("select adj_half, adj_half_cd, DispHide from attsyssetup limit 1"));
+    if (q.next()) {
+        s->rules.adjHalf = q.value(0).toInt() != 0;
+        s->rules.adjHalfCd = q.value(1).toInt();
+        s->dispHide = q.value(2).toInt() != 0;
+    }
+    m_settings = s;
+}
+
+std::pair<QDate, QDate> MonthTotals::term()
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select termfrom, termto from attaccount where substr(accname,1,6)=? "
+                                            "order by accname limit 1"),
+                             {m_code.tableSuffix()});
+    if (q.next()) {
+        const QDate from = Dialect::dateFromDb(q.value(0));
+        const QDate to = Dialect::dateFromDb(q.value(1));
+        if (from.isValid() && to.isValid())
+            return {from, to};
+    }
+    // An account without its row (or without dates) totals its calendar month.
+    const QDate first(m_code.year(), m_code.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+QList<int> MonthTotals::earlierMonthsOfYear()
+{
+    // The year so far: each earlier month of the code's year that is an
+    // account and still has its person table. The year starts fresh in
+    // January; the account's own month is the row being written.
+    QSet<QString> accounts;
+    QSqlQuery q = m_db.query(QStringLiteral("select accname from attaccount"));
+    while (q.next())
+        accounts.insert(q.value(0).toString().trimmed().left(6));
+    QList<int> months;
+    for (int m = 1; m < m_code.month(); ++m) {
+        const AcctCode code = AcctCode::of(m_code.year(), m);
+        if (accounts.contains(code.tableSuffix()) && m_db.tableExists(code.sharedTableName(QStringLiteral("person"))))
+            months << m;
+    }
+    return months;
+}
+
+void MonthTotals::readEarlierMonths(const QStringList &cols, const QString &filter, const QVariantList &params,
+                                    const std::function<void(const QString &emp, const QSqlQuery &q)> &take)
+{
+    for (int m : earlierMonthsOfYear()) {
+        const QString table = AccountTables::sharedTable(QStringLiteral("person"), AcctCode::of(m_code.year(), m));
+        // the live row of that month, else the person's latest row
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1 from %2%3 order by emp_no, cz, issue desc")
+                                     .arg(cols.join(u','), table, filter),
+                                 params);
+        QString last;
+        bool first = true;
+        while (q.next()) {
+            const QString emp = q.value(0).toString();
+            if (!first && emp == last)
+                continue;
+            first = false;
+            last = emp;
+            take(emp, q);
+        }
+    }
+}
+
+int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
+                              int parts)
+{
+    if (empNos.isEmpty())
+        return 0;
+    loadSettings();
+    const auto &monthCols = MonthColumns();
+    const QString inList = markers(int(empNos.size()));
+    const QVariantList empValues = textValues(empNos);
+
+    // The live person rows, with the month figures they hold now: a
+    // month-approved person keeps them, and the year sums read them.
+    struct Person {
+        bool approved = false;
+        MonthValues values{};
+    };
+    QHash<QString, Person> persons;
+    {
+        QStringList cols;
+        for (const FigureColumn &c : monthCols)
+            cols << suffixed(c.name);
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, coalesce(%1,0), %2 from %3 where cz=0 and emp_no in (%4)")
+                                     .arg(approvedColumn(), cols.join(u','), m_person, inList),
+                                 empValues);
+        while (q.next()) {
+            const QString emp = q.value(0).toString();
+            if (persons.contains(emp))
+                continue;
+            Person p;
+            p.approved = q.value(1).toInt() != 0;
+            for (int i = 0; i < MonthColCount; ++i)
+                p.values[i] = figureOf(q.value(2 + i), monthCols[i].decimal);
+            persons.insert(emp, p);
+        }
+    }
+    if (persons.isEmpty())
+        return 0;
+
+    if (parts & MonthPart) {
+        QHash<QString, QList<DailyRow>> rows;
+        {
+            QVariantList params{Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)};
+            params << empValues;
+            QSqlQuery q = m_db.query(QStringLiteral("select emp_no, team_no, leave_type, %1 from %2 "
+                                                    "where cz=0 and fdate>=? and fdate<=? and emp_no in (%3)%4 "
+                                                    "order by emp_no, fdate")
+                                         .arg(dailyColumnList(), m_daily, inList,
+                                              approvedOnly ? QStringLiteral(" and approved=1") : QString()),
+                                     params);
+            QString current;
+            QList<DailyRow> *list = nullptr;
+            while (q.next()) {
+                const QString emp = q.value(0).toString();
+                if (!list || emp != current) {
+                    current = emp;
+                    list = &rows[emp];
+                    list->reserve(32);
+                }
+                DailyRow r;
+                r.teamNo = q.value(1).toString();
+                r.leaveType = q.value(2).toString();
+                readDailyValues(q, 3, r.v);
+                list->append(r);
+            }
+        }
+        const QHash<QString, QList<TransferValues>> transfers =
+            readTransfers(m_db, m_transfers, QStringLiteral(" where emp_no in (%1)").arg(inList), empValues);
+        for (auto it = persons.begin(); it != persons.end(); ++it) {
+            if (!it->approved)
+                it->values = TotalMonth(rows.value(it.key()), m_settings->standards, m_settings->rules,
+                                        transfers.value(it.key()));
+        }
+    }
+
+    const QList<YearColumn> &yearCols = YearColumns();
+    QHash<QString, MonthValues> yearSums;
+    if (parts & YearPart) {
+        for (auto it = persons.cbegin(); it != persons.cend(); ++it)
+            yearSums.insert(it.key(), it->values);
+        QStringList sources;
+        for (const YearColumn &y : yearCols)
+            if (y.source >= 0)
+                sources << suffixed(monthCols[y.source].name);
+        readEarlierMonths(sources, QStringLiteral(" where emp_no in (%1)").arg(inList), empValues,
+                          [&](const QString &emp, const QSqlQuery &q) {
+                              auto sum = yearSums.find(emp);
+                              if (sum == yearSums.end())
+                                  return;
+                              int k = 1;
+                              for (const YearColumn &y : yearCols) {
+                                  if (y.source >= 0)
+                                      (*sum)[y.source] += figureOf(q.value(k++), monthCols[y.source].decimal);
+                              }
+                          });
+    }
+
+    // One prepared statement per kind of write; a month-approved person
+    // gets only the year-to-date columns.
+    QStringList monthSet, yearSet;
+    for (const FigureColumn &c : monthCols)
+        monthSet << suffixed(c.name) + QStringLiteral("=:v");
+    for (const YearColumn &y : yearCols)
+        yearSet << suffixed(y.name) + QStringLiteral("=:v");
+    const QString where = QStringLiteral(" where emp_no=:emp and cz=0");
+    std::unique_ptr<PreparedStatement> both, monthOnly, yearOnly;
+    auto statement = [&](std::unique_ptr<PreparedStatement> &p, const QStringList &set) -> PreparedStatement & {
+        if (!p)
+            p = std::make_unique<PreparedStatement>(
+                m_db, QStringLiteral("update %1 set %2%3").arg(m_person, set.join(u','), where));
+        return *p;
+    };
+
+    for (const QString &emp : empNos) {
+        auto it = persons.constFind(emp);
+        if (it == persons.constEnd())
+            continue;
+        const bool writeMonth = (parts & MonthPart) && !it->approved;
+        const bool writeYear = parts & YearPart;
+        QVariantList values;
+        if (writeMonth) {
+            for (int i = 0; i < MonthColCount; ++i)
+                values << boundFigure(it->values[i], monthCols[i].decimal);
+        }
+        if (writeYear) {
+            const MonthValues &sum = yearSums[emp];
+            qint64 leaveSum = 0;
+            for (int c : {MSjts, MBjts, MGsjts, MCjts, MHjts, MNjts, MQtjts})
+                leaveSum += sum[c];
+            for (const YearColumn &y : yearCols)
+                values << (y.source >= 0 ? boundFigure(sum[y.source], monthCols[y.source].decimal)
+                                         : boundFigure(leaveSum, true));
+        }
+        if (values.isEmpty())
+            continue;
+        values << emp;
+        if (writeMonth && writeYear)
+            statement(both, monthSet + yearSet).exec(values);
+        else if (writeMonth)
+            statement(monthOnly, monthSet).exec(values);
+        else
+            statement(yearOnly, yearSet).exec(values);
+    }
+    return int(persons.size());
+}
+
+void MonthTotals::totalAttend(const QString &empNo, const QDate &from, const QDate &to, bool approvedOnly)
+{
+    totalPersons({empNo.trimmed()}, from, to, approvedOnly, MonthPart);
+}
+
+void MonthTotals::totalWholeYear(const QString &empNo)
+{
+    totalPersons({empNo.trimmed()}, QDate(), QDate(), false, YearPart);
+}
+
+void MonthTotals::execTotalAttend(const QString &empNo)
+{
+    const auto [from, to] = term();
+    totalPersons({empNo.trimmed()}, from, to, false, MonthPart | YearPart);
+}
+
+int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
+                            const TotalsProgressFn &progress, const std::function<bool()> &cancel, int chunkSize)
+{
+    QSet<QString> done;
+    int totalled = 0;
+    const int count = int(empNos.size());
+    for (int start = 0; start < count; start += chunkSize) {
+        if (cancel && cancel())
+            break;
+        const int end = std::min(count, start + chunkSize);
+        QStringList chunk;
+        for (int i = start; i < end; ++i) {
+            const QString emp = empNos.at(i).trimmed();
+            if (!done.contains(emp)) {
+                done.insert(emp);
+                chunk << emp;
+            }
+        }
+        try {
+            Transaction tx(m_db);
+            totalled += totalPersons(chunk, from, to, approvedOnly, MonthPart | YearPart);
+            tx.commit();
+        } catch (const DbError &e) {
+            const QString first = chunk.isEmpty() ? QString() : chunk.first();
+            const QString last = chunk.isEmpty() ? QString() : chunk.last();
+            throw DbError(QStringLiteral("考勤汇总失败(%1 - %2): %3").arg(first, last, e.reason()), e.statement());
+        }
+        if (progress) {
+            for (int i = start; i < end; ++i)
+                progress({i, count, empNos.at(i).trimmed()});
+        }
+    }
+    return totalled;
+}
+
+void MonthTotals::totalTransfers()
+{
+    QStringList emps;
+    QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no from %1 c where exists "
+                                            "(select 1 from %2 p where p.emp_no=c.emp_no and p.cz=0) order by c.emp_no")
+                                 .arg(m_transfers, m_person));
+    while (q.next())
+        emps << q.value(0).toString();
+    const auto [from, to] = term();
+    constexpr int kChunk = 500;
+    for (int start = 0; start < emps.size(); start += kChunk)
+        totalPersons(emps.mid(start, kChunk), from, to, false, MonthPart | YearPart);
+}
+
+void MonthTotals::totalLeave()
+{
+    loadSettings();
+    const auto &monthCols = MonthColumns();
+    const auto [from, to] = term();
+    const QList<int> kinds = {MSjts, MBjts, MGsjts, MCjts, MHjts, MNjts, MQtjts};
+
+    // Every person row, resigned ones included: each totals the daily rows
+    // of its own state (a resigned row the resigned daily rows).
+    struct Row {
+        qint64 issue = 0;
+        QString emp;
+        int cz = 0;
+        bool approved = false;
+        MonthValues values{};
+    };
+    QList<Row> persons;
+    {
+        QStringList cols;
+        for (int c : LeaveMonthColumns())
+            cols << suffixed(monthCols[c].name);
+        QSqlQuery q = m_db.query(QStringLiteral("select issue, emp_no, cz, coalesce(%1,0), %2 from %3 order by issue")
+                                     .arg(approvedColumn(), cols.join(u','), m_person));
+        while (q.next()) {
+            Row r;
+            r.issue = q.value(0).toLongLong();
+            r.emp = q.value(1).toString();
+            r.cz = q.value(2).toInt() != 0 ? 1 : 0;
+            r.approved = q.value(3).toInt() != 0;
+            int k = 4;
+            for (int c : LeaveMonthColumns())
+                r.values[c] = figureOf(q.value(k++), monthCols[c].decimal);
+            persons << r;
+        }
+    }
+    if (persons.isEmpty())
+        return;
+
+    auto key = [](const QString &emp, int cz) { return emp + QChar(u'\x1f') + QChar(u'0' + cz); };
+    QHash<QString, QList<DailyRow>> rows;
+    {
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, cz, team_no, leave_type, %1 from %2 "
+                                                "where fdate>=? and fdate<=?")
+                                     .arg(dailyColumnList(), m_daily),
+                                 {Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)});
+        while (q.next()) {
+            DailyRow r;
+            r.teamNo = q.value(2).toString();
+            r.leaveType = q.value(3).toString();
+            readDailyValues(q, 4, r.v);
+            rows[key(q.value(0).toString(), q.value(1).toInt() != 0 ? 1 : 0)].append(r);
+        }
+    }
+    const QHash<QString, QList<TransferValues>> transfers = readTransfers(m_db, m_transfers);
+
+    // The earlier months of the year: each person's row there.
+    QHash<QString, MonthValues> earlier;
+    {
+        QStringList cols;
+        for (int c : kinds)
+            cols << suffixed(monthCols[c].name);
+        readEarlierMonths(cols, QString(), {}, [&](const QString &emp, const QSqlQuery &q) {
+            MonthValues &sum = earlier[emp];
+            int k = 1;
+            for (int c : kinds)
+                sum[c] += figureOf(q.value(k++), true);
+        });
+    }
+
+    QStringList monthSet, yearSet;
+    for (int c : LeaveMonthColumns())
+        monthSet << suffixed(monthCols[c].name) + QStringLiteral("=:v");
+    for (int c : kinds)
+        yearSet << suffixed(monthCols[c].name + QStringLiteral("_00")) + QStringLiteral("=:v");
+    yearSet << suffixed(QStringLiteral("SumQjts_00")) + QStringLiteral("=:v");
+    PreparedStatement both(m_db, QStringLiteral("update %1 set %2 where issue=:issue").arg(m_person, (monthSet + yearSet).join(u',')));
+    PreparedStatement yearOnly(m_db, QStringLiteral("update %1 set %2 where issue=:issue").arg(m_person, yearSet.join(u',')));
+
+    for (Row &r : persons) {
+        QVariantList values;
+        if (!r.approved) {
+            const MonthValues total =
+                TotalMonth(rows.value(key(r.emp, r.cz)), m_settings->standards, m_settings->rules, transfers.value(r.emp));
+            for (int c : LeaveMonthColumns()) {
+                r.values[c] = total[c];
+                values << boundFigure(total[c], true);
+            }
+        }
+        const MonthValues before = earlier.value(r.emp, MonthValues{});
+        qint64 sum = 0;
+        for (int c : kinds) {
+            const qint64 v = r.values[c] + before[c];
+            sum += v;
+            values << boundFigure(v, true);
+        }
+        values << boundFigure(sum, true) << r.issue;
+        (r.approved ? yearOnly : both).exec(values);
+    }
+}
+
+RowSet MonthTotals::itemTotal(const QString &item)
+{
+    loadSettings();
+    const QString name = item.trimmed();
+    const bool overDetail = name.compare(QStringLiteral("overdetail"), Qt::CaseInsensitive) == 0;
+    const bool attDetail = name.compare(QStringLiteral("attdetail"), Qt::CaseInsensitive) == 0;
+    const int column = DailyColumnOf(name);
+    if (!overDetail && !attDetail && column < 0)
+        throw DbError(QStringLiteral("考勤项目错误: %1").arg(name));
+    const bool decimal = overDetail || attDetail || DailyColumns()[column].decimal;
+    const auto [from, to] = term();
+
+    QStringList columns{QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("dept_no"),
+                        QStringLiteral("deptment")};
+    for (int d = 1; d <= 31; ++d)
+        columns << QStringLiteral("v%1").arg(d);
+    columns << QStringLiteral("vtotal");
+    if (overDetail)
+        columns << QStringLiteral("over_times") << QStringLiteral("restover_times") << QStringLiteral("hover_times");
+    if (attDetail)
+        columns << QStringLiteral("rwork_days") << QStringLiteral("sjts") << QStringLiteral("bjts");
+    RowSet out(columns);
+
+    // The daily rows of the term, by person.
+    struct Day {
+        int dayOfMonth;
+        DailyValues v;
+        QString leaveType;
+        bool holiday;
+        bool missingPunch;
+    };
+    QHash<QString, QList<Day>> days;
+    {
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, fdate, leave_type, isholiday, UnrQueka, %1 from %2 "
+                                                "where cz=0 and fdate>=? and fdate<=? order by emp_no, fdate")
+                                     .arg(dailyColumnList(), m_daily),
+                                 {Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)});
+        while (q.next()) {
+            Day d;
+            d.dayOfMonth = Dialect::dateFromDb(q.value(1)).day();
+            d.leaveType = q.value(2).toString().trimmed();
+            d.holiday = q.value(3).toInt() != 0;
+            d.missingPunch = q.value(4).toInt() != 0;
+            readDailyValues(q, 5, d.v);
+            days[q.value(0).toString()].append(d);
+        }
+    }
+
+    // B books leave hidden persons out unless the settings show them.
+    const QString hidden = m_code.isBBook() && !m_settings->dispHide ? QStringLiteral(" and invisible=0") : QString();
+    const QString extras = QStringLiteral(", %1, %2, %3")
+                               .arg(suffixed(QStringLiteral("rwork_days")), suffixed(QStringLiteral("sjts")),
+                                    suffixed(QStringLiteral("bjts")));
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no, emp_name, dept_no, deptment%1 from %2 "
+                                            "where cz=0 and coalesce(uncalatt,?)=?%3 order by emp_no")
+                                 .arg(extras, m_person, hidden),
+                             {kNo, kNo});
+    while (q.next()) {
+        const QString emp = q.value(0).toString();
+        QVariantList row{emp, q.value(1), q.value(2), q.value(3)};
+        const QList<Day> list = days.value(emp);
+        if (attDetail) {
+            QString marks[32];
+            bool marked[32] = {};
+            qint64 overtime = 0;
+            for (const Day &d : list) {
+                const DailyValues &v = d.v;
+                overtime += v[DOverTimes] + v[DRestoverTimes] + v[DHoverTimes];
+                // two rows of one day of the month (a term across two
+                // months): the earlier day's mark stands
+                if (marked[d.dayOfMonth])
+                    continue;
+                marked[d.dayOfMonth] = true;
+                QString mark;
+                if (v[DAbsentDays] > 0 || v[DAbsentCs] > 0)
+                    mark = QStringLiteral("旷");
+                else if (d.missingPunch)
+                    mark = QStringLiteral("缺");
+                else if (v[DLateCs] > 0 || v[DLateTimes] > 0)
+                    mark = QStringLiteral("迟");
+                else if (v[DEarlyCs] > 0 || v[DEarlyTimes] > 0)
+                    mark = QStringLiteral("早");
+                else if (!d.leaveType.isEmpty())
+                    mark = d.leaveType.left(1);
+                else if (d.holiday)
+                    mark = QStringLiteral("节");
+                else if (v[DMworkDays] == 0 && v[DAttDays] == 0)
+                    mark = QStringLiteral("休");
+                else
+                    mark = QStringLiteral("√");
+                marks[d.dayOfMonth] = mark;
+            }
+            for (int d = 1; d <= 31; ++d)
+                row << marks[d];
+            row << shownFigure(overtime, true);
+            for (int k = 4; k < 7; ++k)
+                row << shownFigure(figureOf(q.value(k), true), true);
+        } else {
+            qint64 perDay[32] = {};
+            qint64 parts[3] = {};
+            for (const Day &d : list) {
+                const DailyValues &v = d.v;
+                if (overDetail) {
+                    parts[0] += v[DOverTimes];
+                    parts[1] += v[DRestoverTimes];
+                    parts[2] += v[DHoverTimes];
+                    perDay[d.dayOfMonth] += v[DOverTimes] + v[DRestoverTimes] + v[DHoverTimes];
+                } else {
+                    perDay[d.dayOfMonth] += v[column];
+                }
+            }
+            qint64 total = 0;
+            for (int d = 1; d <= 31; ++d) {
+                total += perDay[d];
+                row << shownFigure(perDay[d], decimal);
+            }
+            row << shownFigure(total, decimal);
+            if (overDetail)
+                for (qint64 p : parts)
+                    row << shownFigure(p, true);
+        }
+        out.addRow(row);
+    }
+    return out;
+}
+
+RowSet MonthTotals::maxMin(bool largest)
+{
+    struct Item {
+        QString caption;
+        int column;
+    };
+    static const QList<Item> items = {
+        {QStringLiteral("上班小时"), DTeamHours},    {QStringLiteral("加班小时"), DOverTimes},
+        {QStringLiteral("迟到分钟"), DLateTimes},    {QStringLiteral("迟到次数"), DLateCs},
+        {QStringLiteral("早退分钟"), DEarlyTimes},   {QStringLiteral("早退次数"), DEarlyCs},
+        {QStringLiteral("旷工天数"), DAbsentDays},   {QStringLiteral("旷工次数"), DAbsentCs},
+        {QStringLiteral("夜补次数"), DNightFee},     {QStringLiteral("夜补金额"), DNightAmt},
+        {QStringLiteral("签卡次数"), DQkCs},         {QStringLiteral("请假时长"), DLeaveTimes},
+        {QStringLiteral("请假次数"), DLeaveCs},      {QStringLiteral("节日加班"), DHoverTimes},
+        {QStringLiteral("休息日加班"), DRestoverTimes},
+    };
+    struct Best {
+        bool found = false;
+        qint64 value = 0;
+        QVariantList holder;
+    };
+    QList<Best> best(items.size());
+
+    // Rows in emp_no, fdate order: the first row with the extreme value is
+    // its holder. Exempt persons are known by their live person row.
+    QSqlQuery q = m_db.query(QStringLiteral("select a.emp_no, p.emp_name, p.dept_no, p.deptment, %1 from %2 a "
+                                            "join %3 p on p.emp_no=a.emp_no and p.cz=0 "
+                                            "where a.cz=0 and coalesce(p.uncalatt,?)=? order by a.emp_no, a.fdate")
+                                 .arg(dailyColumnList(QStringLiteral("a.")), m_daily, m_person),
+                             {kNo, kNo});
+    DailyValues v{};
+    while (q.next()) {
+        readDailyValues(q, 4, v);
+        for (int i = 0; i < items.size(); ++i) {
+            const qint64 x = v[items[i].column];
+            // Zero never holds: the smallest would always be 0.
+            if (x == 0)
+                continue;
+            Best &b = best[i];
+            if (!b.found || (largest ? x > b.value : x < b.value)) {
+                b.found = true;
+                b.value = x;
+                b.holder = {q.value(0), q.value(1), q.value(2), q.value(3)};
+            }
+        }
+    }
+
+    RowSet out({QStringLiteral("item"), QStringLiteral("val"), QStringLiteral("emp_no"), QStringLiteral("emp_name"),
+                QStringLiteral("dept_no"), QStringLiteral("deptment")});
+    for (int i = 0; i < items.size(); ++i) {
+        if (!best[i].found)
+            continue;
+        QVariantList row{items[i].caption, shownFigure(best[i].value, DailyColumns()[items[i].column].decimal)};
+        row << best[i].holder;
+        out.addRow(row);
+    }
+    return out;
+}
+
+int TotalAttendRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &from,
+                     const QDate &to, bool approvedOnly, const TotalsProgressFn &progress,
+                     const std::function<bool()> &cancel)
+{
+    return MonthTotals(db, filename).totalRange(empNos, from, to, approvedOnly, progress, cancel);
 }
 
 }  // namespace Attendance

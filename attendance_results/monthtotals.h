@@ -5,13 +5,21 @@
 // "_00" columns, the leave columns and the transferred staff's rows. The B
 // books write the "K" twins of every column.
 
+#include "database/rowset.h"
+#include "kernel/accountcode.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 class Database;
+class QSqlQuery;
 
 namespace Attendance {
 
@@ -26,8 +34,67 @@ using TotalsProgressFn = std::function<void(const TotalsProgress &)>;
 // At_TotalAttend followed by At_TotalWholeYearAtt for each listed person,
 // the daily rows read in batches, one transaction per chunk of persons.
 // Returns the number of persons totalled; cancel is checked between chunks.
+// A failing chunk throws DbError with nothing of that chunk written; the
+// chunks before it stay committed.
 int TotalAttendRange(Database &db, const QString &filename, const QStringList &empNos,
                      const QDate &from, const QDate &to, bool approvedOnly,
                      const TotalsProgressFn &progress = {}, const std::function<bool()> &cancel = {});
+
+// The month totals of one account and book: the SQL of the area. Runs in the
+// caller's transaction; every method either completes or throws DbError.
+class MonthTotals {
+public:
+    // Throws DbError "帐套代码错误" for a code that is not one.
+    MonthTotals(Database &db, const QString &filename);
+
+    // The account term; the calendar month of the code when the account has
+    // no row in attaccount.
+    std::pair<QDate, QDate> term();
+
+    // The month figure columns of the person from the daily rows of
+    // [from, to] (only approved rows when approvedOnly) and the transfer rows.
+    void totalAttend(const QString &empNo, const QDate &from, const QDate &to, bool approvedOnly);
+    // The person's year-to-date columns.
+    void totalWholeYear(const QString &empNo);
+    // totalAttend over the term, every row, then totalWholeYear.
+    void execTotalAttend(const QString &empNo);
+    // The leave month columns and their year-to-date columns of every person
+    // row, resigned ones included.
+    void totalLeave();
+    // execTotalAttend for every person with transfer rows.
+    void totalTransfers();
+    // Both parts for many persons, in chunks of chunkSize, each chunk in a
+    // transaction of its own. Returns the persons with a live row.
+    int totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
+                   const TotalsProgressFn &progress = {}, const std::function<bool()> &cancel = {},
+                   int chunkSize = 500);
+
+    // One daily item as a cross-tab by day of the month (At_ItemTotal).
+    RowSet itemTotal(const QString &item);
+    // The largest, or the smallest non-zero, value of each daily figure and
+    // who holds it (at_maxmin).
+    RowSet maxMin(bool largest);
+
+private:
+    enum Parts { MonthPart = 1, YearPart = 2 };
+    int totalPersons(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly, int parts);
+    void loadSettings();
+    QList<int> earlierMonthsOfYear();
+    // Each earlier month of the year, each person's row there (the live
+    // one, else the latest; filter narrows them): take reads cols from
+    // column 1 on.
+    void readEarlierMonths(const QStringList &cols, const QString &filter, const QVariantList &params,
+                           const std::function<void(const QString &emp, const QSqlQuery &q)> &take);
+    QString suffixed(const QString &column) const;
+    QString approvedColumn() const;
+
+    Database &m_db;
+    AcctCode m_code;
+    QString m_person;      // person<suffix>
+    QString m_daily;       // attendrec<code>
+    QString m_transfers;   // attendrecChg<code>
+    struct Settings;
+    std::shared_ptr<Settings> m_settings;
+};
 
 }  // namespace Attendance

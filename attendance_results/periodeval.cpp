@@ -90,21 +90,19 @@ private:
 
     void listLate(int punch, int d, int period, bool counts)
     {
-        m_t.lateSlots.append(punch);
-        if (!counts)
-            return;
-        if (m_limit > 0 && d > m_limit) {
-            if (period < 2)
-                m_absent[period] += d;
-            return;
-        }
-        m_t.lateMin += d;
-        ++m_t.lateCount;
+        listOff(m_t.lateSlots, m_t.lateMin, m_t.lateCount, punch, d, period, counts);
     }
 
     void listEarly(int punch, int d, int period, bool counts)
     {
-        m_t.earlySlots.append(punch);
+        listOff(m_t.earlySlots, m_t.earlyMin, m_t.earlyCount, punch, d, period, counts);
+    }
+
+    // A late or early punch d minutes off is listed; when it counts, past
+    // the limit it is absence of a regular period instead of lateness.
+    void listOff(QVarLengthArray<int, 4> &listed, int &minutes, int &count, int punch, int d, int period, bool counts)
+    {
+        listed.append(punch);
         if (!counts)
             return;
         if (m_limit > 0 && d > m_limit) {
@@ -112,8 +110,8 @@ private:
                 m_absent[period] += d;
             return;
         }
-        m_t.earlyMin += d;
-        ++m_t.earlyCount;
+        minutes += d;
+        ++count;
     }
 
     // Counted start of a regular period: the required start within grace,

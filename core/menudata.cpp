@@ -70,6 +70,8 @@ QList<MenuEntry> buildMenu()
             item("d2", "日出勤记录(&D)"),
             item("M1", "月出勤记录(&M)"),
             item("N43", "考勤规则(&U)"),
+            item("CalAtt1", "考勤计算(&C)"),
+            item("TotAtt1", "考勤汇总(&T)"),
             separator(),
             submenu("miAttReport", "考勤报表(&R)", {
                 item("N68", "考勤日报(&D)"),

@@ -157,7 +157,7 @@ TableDef attsyssetup()
         Col::integer(u"hover_times1"_s, 0),       // holiday with work: 0 overtime, 1 normal, 2 nothing
         Col::integer(u"hover_times0"_s, 1),       // holiday without work: paid as a normal day
         Col::bit(u"adj_half"_s, 0),
-        Col::integer(u"adj_half_cd"_s, 22),
+        Col::integer(u"adj_half_cd"_s, 0),
         Col::text(u"leave_unit"_s, 10, u"小时"_s),  // leave entry is refused while blank
         // backup folder on the database server
         Col::text(u"backupdir"_s, 200),

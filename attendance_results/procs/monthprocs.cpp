@@ -1,12 +1,113 @@
 // Procedures of the month totals.
 
+#include "attendance_results/monthtotals.h"
 #include "attendance_results/procs/attendanceresultsprocs.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
 #include "database/procedures.h"
+
+#include <cmath>
+
+namespace {
+
+using Attendance::MonthTotals;
+
+// A day as the callers pass it: a date, a date-time (its date), or a
+// floating-point day number after 1899-12-30 (its fraction dropped).
+QDate dayOf(const QVariant &v, const QString &what)
+{
+    QDate day;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        day = Dialect::dateFromDb(v);
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        day = QDate(1899, 12, 30).addDays(qint64(std::floor(v.toDouble())));
+        break;
+    default: {
+        const QString text = v.toString().trimmed();
+        bool isNumber = false;
+        const double x = text.toDouble(&isNumber);
+        day = isNumber ? QDate(1899, 12, 30).addDays(qint64(std::floor(x))) : Dialect::dateFromDb(text);
+    }
+    }
+    if (!day.isValid())
+        throw DbError(QStringLiteral("日期错误(%1): %2").arg(what, v.toString()));
+    return day;
+}
+
+bool flagOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        return t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || t.toInt() != 0;
+    }
+    return v.toBool();
+}
+
+// exec At_TotalAttend :filename,:fd,:td,:emp_no,:approved
+void totalAttend(ProcContext &ctx)
+{
+    MonthTotals(ctx.db(), ctx.text(0))
+        .totalAttend(ctx.text(3), dayOf(ctx.arg(1), QStringLiteral("fd")), dayOf(ctx.arg(2), QStringLiteral("td")),
+                     flagOf(ctx.arg(4)));
+}
+
+// exec At_ExecTotalAttend :filename,:emp_no
+void execTotalAttend(ProcContext &ctx)
+{
+    MonthTotals(ctx.db(), ctx.text(0)).execTotalAttend(ctx.text(1));
+}
+
+// exec At_TotalWholeYearAtt :filename,:emp_no
+void totalWholeYear(ProcContext &ctx)
+{
+    MonthTotals(ctx.db(), ctx.text(0)).totalWholeYear(ctx.text(1));
+}
+
+// exec At_TotalLeave :filename
+void totalLeave(ProcContext &ctx)
+{
+    MonthTotals(ctx.db(), ctx.text(0)).totalLeave();
+}
+
+// exec At_TotalAttChg :filename
+void totalTransfers(ProcContext &ctx)
+{
+    MonthTotals(ctx.db(), ctx.text(0)).totalTransfers();
+}
+
+// exec At_ItemTotal :filename,:att_item (rows)
+void itemTotal(ProcContext &ctx)
+{
+    ctx.setRows(MonthTotals(ctx.db(), ctx.text(0)).itemTotal(ctx.text(1)));
+}
+
+// exec at_maxmin :filename,:ismax (rows)
+void maxMin(ProcContext &ctx)
+{
+    ctx.setRows(MonthTotals(ctx.db(), ctx.text(0)).maxMin(flagOf(ctx.arg(1))));
+}
+
+}  // namespace
 
 namespace Procs {
 
-void registerMonthProcedures(ProcedureRegistry &)
+void registerMonthProcedures(ProcedureRegistry &r)
 {
+    r.add(QStringLiteral("At_TotalAttend"), 5, totalAttend);
+    r.add(QStringLiteral("At_ExecTotalAttend"), 2, execTotalAttend);
+    r.add(QStringLiteral("At_TotalWholeYearAtt"), 2, totalWholeYear);
+    r.add(QStringLiteral("At_TotalLeave"), 1, totalLeave);
+    r.add(QStringLiteral("At_TotalAttChg"), 1, totalTransfers);
+    r.add(QStringLiteral("At_ItemTotal"), 2, itemTotal);
+    r.add(QStringLiteral("at_maxmin"), 2, maxMin);
 }
 
 }  // namespace Procs

@@ -1,7 +1,17 @@
 #include "attendance_results/windows/attendanceresults.h"
 
+#include "attendance_results/windows/frmattrules.h"
+#include "attendance_results/windows/frmattsyssetup.h"
+#include "attendance_results/windows/frmcalattend.h"
+#include "attendance_results/windows/frmtotalattend.h"
 #include "core/mainmenu.h"
 
 void RegisterAttendanceResultsOpeners()
 {
+    // 系统管理 > 系统设置
+    MenuCommands::add(QStringLiteral("N87"), ShowAttSysSetup);
+    // 考勤处理 > 考勤规则, 考勤计算, 考勤汇总
+    MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
+    MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
+    MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
 }

@@ -57,8 +57,8 @@ TEST(MenuData, NamesAreUniqueAndCaptionsEndInAnAccelerator)
         EXPECT_TRUE(accelerator.match(e.caption).hasMatch()) << e.caption.toStdString();
         EXPECT_LE(e.name.size(), 20);
     });
-    // 10 menus, 2 submenus and 78 items
-    EXPECT_EQ(count, 90);
+    // 10 menus, 2 submenus and 80 items
+    EXPECT_EQ(count, 92);
 }
 
 TEST(MenuData, LevelsOfTheWalk)

@@ -231,13 +231,13 @@ TEST_F(ShiftStoreTest, WorkCalendarsAndFuzzyCandidatesHoldShifts)
     ShiftStore store(t.db(), code);
     store.save(dayShift(QStringLiteral("A1"), QStringLiteral("早班")), QString());
     store.save(dayShift(QStringLiteral("B2"), QStringLiteral("晚班")), QString());
-    // the tables of the calendar and fuzzy-shift modules, as far as the check reads them
+    // the calendar table, as far as the check reads it; the fuzzy-shift table is the account's own
     t.db().exec(QStringLiteral("create table calendar (rlname varchar(20), rlyear integer, F0101 varchar(7), F1231 varchar(7))"));
     t.db().exec(QStringLiteral("insert into calendar (rlname, rlyear, F1231) values ('c', 2026, 'B2')"));
-    t.db().exec(QStringLiteral("create table perteam%1 (emp_no varchar(20), team_no varchar(3), cz smallint)").arg(code));
-    t.db().exec(QStringLiteral("insert into perteam%1 values ('P1', 'A1', 1)").arg(code));
+    const QString fuzzy = QStringLiteral("insert into perteam%1 (emp_no, team_no, cz) values ('P1', 'A1', ?)").arg(code);
+    t.db().exec(fuzzy, {1});
     EXPECT_TRUE(store.usersOf(QStringLiteral("A1")).isEmpty());
-    t.db().exec(QStringLiteral("insert into perteam%1 values ('P1', 'A1', 0)").arg(code));
+    t.db().exec(fuzzy, {0});
     EXPECT_EQ(store.usersOf(QStringLiteral("A1")), QStringList{QStringLiteral("模糊班次")});
     EXPECT_EQ(store.usersOf(QStringLiteral("B2")), QStringList{QStringLiteral("工作日历")});
 }

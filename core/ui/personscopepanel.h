@@ -1,0 +1,75 @@
+#pragma once
+
+// The person-scope panel of the run dialogs (calculate attendance, month
+// totals, approvals, reports, charges): one person by number, a department
+// with its sub-departments, the whole company or a hand-picked set, or the
+// rows selected in the calling list window.
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TPersonScopePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPersonScopePanel(QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox1;     // 人员选择
+    QRadioButton *rbemp;      // 员工工号
+    QLineEdit *edtemp_no;
+    QLineEdit *edtemp_name;   // read-only
+    QRadioButton *rbdept;     // 部门名称
+    QComboBox *cbxdept;       // "PadRight(dept_no,5) deptment"
+    QRadioButton *rball;      // 全公司
+    QRadioButton *rbmulti;    // 多选
+    QPushButton *btnSelect;   // 选择人员...
+    QRadioButton *rbCustom;   // 自定义范围
+    QRadioButton *rbGrid;     // 表格选择范围
+
+    // The departments from the database, the first one selected.
+    void loadDepartments();
+    // Takes the person and department of CurrentPersonContext, when it has them.
+    void applyPersonContext();
+    // The code of the chosen department item (its text up to the first blank).
+    QString departmentCode() const;
+    // Selects the department item of that code; none when no item has it.
+    void selectDepartment(const QString &code);
+
+    // The persons picked with 选择人员... (empty until a choice).
+    QStringList chosenPersons() const { return m_chosen; }
+    void clearChosenPersons() { m_chosen.clear(); }
+
+    // What 表格选择范围 takes: the emp_no of the rows selected in the calling
+    // list window (its current row when none is selected), the selection
+    // cleared. Empty, or no source, means nothing is selected.
+    using SelectionSource = std::function<QStringList()>;
+    void setSelectionSource(SelectionSource source) { m_selection = std::move(source); }
+    // The picker behind 选择人员...; by default the person picker over the
+    // live persons.
+    using Picker = std::function<QStringList()>;
+    void setPicker(Picker picker) { m_picker = std::move(picker); }
+
+    // The list of the chosen scope, in order. 员工工号 checks the number
+    // ("没有这个员工工号!"), 表格选择范围 needs a selection ("没有选择任何范围!");
+    // both stop the action (AbortAction) after their message. The list may
+    // be empty: the caller says "请选择人员!".
+    QStringList persons();
+
+    // Checks the typed number and shows the name; "没有这个员工工号!" and
+    // AbortAction for a number of no live person.
+    void checkEmployee();
+
+private:
+    void updateEnabled();
+    void pickPersons();
+
+    QStringList m_chosen;
+    SelectionSource m_selection;
+    Picker m_picker;
+};

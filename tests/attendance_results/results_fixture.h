@@ -1,0 +1,59 @@
+#pragma once
+
+// The installed account with a small department tree and persons for the
+// attendance results windows: live, resigned, hidden and exempt ones.
+
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "database/database.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+class ResultsDbTest : public ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
+        ShowHiddenPersons = false;
+        UseFuzzyShift = false;
+        SelectedEmpNos.clear();
+        CurrentPersonContext = {};
+        AccountTermFrom = QDate(2026, 12, 1);
+        AccountTermTo = QDate(2026, 12, 31);
+
+        addDept(QStringLiteral("101"), QStringLiteral("生产部"));
+        addDept(QStringLiteral("10101"), QStringLiteral("一车间"));
+        addDept(QStringLiteral("201"), QStringLiteral("仓库"));
+        addPerson(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("101"));
+        addPerson(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("10101"));
+        addPerson(QStringLiteral("003"), QStringLiteral("王五"), QStringLiteral("101"), 0, QStringLiteral("是"));
+        addPerson(QStringLiteral("R01"), QStringLiteral("赵六"), QStringLiteral("201"), 1);
+    }
+    void TearDown() override
+    {
+        ProgramDbTest::TearDown();
+        ShowHiddenPersons = false;
+        UseFuzzyShift = false;
+        SelectedEmpNos.clear();
+        CurrentPersonContext = {};
+    }
+    void addDept(const QString &code, const QString &name)
+    {
+        db().exec(QStringLiteral("insert into perdet%1 (parent, dept_no, deptment) values (1, ?, ?)").arg(TableSuffix),
+                  {code, name});
+    }
+    void addPerson(const QString &no, const QString &name, const QString &dept, int cz = 0,
+                   const QString &exempt = QStringLiteral("否"))
+    {
+        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
+                                 "values (?, ?, ?, '', ?, 0, ?)")
+                      .arg(TableSuffix),
+                  {no, name, dept, cz, exempt});
+    }
+
+    MessageRecorder messages;
+};
