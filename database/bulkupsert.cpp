@@ -8,7 +8,11 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +20,9 @@ namespace {
 // the JSON text (measured: 50 rows of sixty values beat 250 by half, 2000
 // by more), while the statements' round trips stay small beside it.
 constexpr int kServerRowsPerBatch = 50;
+// Rows of one COPY: a range run's transaction (a chunk of persons times a
+// month) in a few batches, a few megabytes of text each.
+constexpr int kCopyRowsPerBatch = 5000;
 
 QString joined(const QStringList &names, const QString &prefix = QString())
 {
@@ -109,6 +116,36 @@ void appendJsonString(QString &out, const QString &s)
         }
     }
     out += u'"';
+}
+
+// A value in COPY's text format, then its separator.
+void appendCopyText(QByteArray &out, const QString &s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    if (std::strpbrk(utf8.constData(), "\\\t\n\r") == nullptr) {
+        out += utf8;
+        out += '\t';
+        return;
+    }
+    for (char c : utf8) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += '\t';
 }
 
 }  // namespace
@@ -219,6 +256,121 @@ private:
     std::unique_ptr<PreparedStatement> m_statement;
 };
 
+// The rows travel in COPY's text format into a temporary table of the
+// target's column types, then one INSERT ... SELECT moves them: COPY is
+// the server's cheapest way in, and the upsert then runs once per batch
+// of thousands of rows. Used when the connection is libpq's and speaks
+// UTF-8; each batch runs under its own savepoint so that a failed one
+// leaves neither rows nor a half-filled temporary table behind.
+class BulkUpsert::Copy {
+public:
+    static PGconn *connection(Database &db)
+    {
+        const QVariant v = db.handle().driver()->handle();
+        // Qt names the type by libpq's struct
+        if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+            return nullptr;
+        PGconn *conn = *static_cast<PGconn *const *>(v.data());
+        if (!conn || PQstatus(conn) != CONNECTION_OK)
+            return nullptr;
+        if (qstrcmp(pg_encoding_to_char(PQclientEncoding(conn)), "UTF8") != 0)
+            return nullptr;
+        return conn;
+    }
+
+    Copy(Database &db, const Spec &spec, int rowsPerBatch) : m_db(db), m_rowsPerBatch(rowsPerBatch)
+    {
+        QStringList columns;
+        for (const QString &c : spec.columns)
+            columns << Dialect::checkedIdentifier(c);
+        const QString table = Dialect::checkedIdentifier(spec.table);
+        // one temporary table per target and column list, made by the
+        // transaction's first batch with the target's types of the moment
+        // and gone with the transaction
+        const QString temp = Dialect::checkedIdentifier(
+            QStringLiteral("bulk_%1_%2").arg(table.toLower()).arg(qHash(columns.join(u',').toLower()), 0, 16));
+        m_create = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 ON COMMIT DROP AS SELECT %2 FROM %3 WITH NO DATA")
+                       .arg(temp, joined(columns), table);
+        m_copy = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(temp, joined(columns)).toUtf8();
+        m_insert = upsertSql(spec, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(spec), temp));
+        m_truncate = QStringLiteral("TRUNCATE %1").arg(temp);
+        m_buffer.reserve(1 << 20);
+    }
+
+    QByteArray &buffer() { return m_buffer; }
+    // true when the batch is full
+    bool endRow()
+    {
+        m_buffer.back() = '\n';  // the last value's separator
+        return ++m_rows >= m_rowsPerBatch;
+    }
+
+    int run()
+    {
+        if (m_rows == 0)
+            return 0;
+        const QByteArray data = std::exchange(m_buffer, QByteArray());
+        m_buffer.reserve(data.size());
+        m_rows = 0;
+        Transaction tx(m_db);
+        // through Qt first: it settles a query of its own still reading
+        // rows on this connection before libpq is used directly
+        m_db.exec(m_create);
+        PGconn *conn = connection(m_db);
+        if (!conn || PQtransactionStatus(conn) != PQTRANS_INTRANS)
+            throw DbError(QStringLiteral("数据库连接忙, 无法写入"), m_create);
+        copyIn(conn, data);
+        const int n = m_db.exec(m_insert).numRowsAffected();
+        m_db.exec(m_truncate);
+        tx.commit();
+        return n;
+    }
+
+private:
+    void copyIn(PGconn *conn, const QByteArray &data)
+    {
+        PGresult *r = PQexec(conn, m_copy.constData());
+        const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+        QString reason = started ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!started) {
+            drain(conn, reason);
+            throw DbError(reason.trimmed(), QString::fromUtf8(m_copy));
+        }
+        constexpr qsizetype kChunk = 1 << 18;
+        bool sent = true;
+        for (qsizetype at = 0; sent && at < data.size(); at += kChunk)
+            sent = PQputCopyData(conn, data.constData() + at, int(qMin(kChunk, data.size() - at))) == 1;
+        if (!sent)
+            reason = QString::fromUtf8(PQerrorMessage(conn));
+        if (PQputCopyEnd(conn, sent ? nullptr : "aborted") != 1 && reason.isEmpty())
+            reason = QString::fromUtf8(PQerrorMessage(conn));
+        drain(conn, reason);
+        if (!reason.isEmpty())
+            throw DbError(reason.trimmed(), QString::fromUtf8(m_copy));
+    }
+    // Reads the results up to the end; the first failure's text into reason.
+    static void drain(PGconn *conn, QString &reason)
+    {
+        while (PGresult *r = PQgetResult(conn)) {
+            const ExecStatusType status = PQresultStatus(r);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY
+                && reason.isEmpty())
+                reason = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+        }
+    }
+
+    Database &m_db;
+    int m_rowsPerBatch;
+    int m_rows = 0;
+    QByteArray m_buffer;
+    QString m_create;
+    QByteArray m_copy;
+    QString m_insert;
+    QString m_truncate;
+};
+
 BulkUpsert::BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch) : m_db(db), m_columns(int(spec.columns.size()))
 {
     db.reopenIfClosed();
@@ -229,6 +381,8 @@ BulkUpsert::BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch) : m_db(
         for (int i = 0; i < m_columns; ++i)
             marks += i ? QStringLiteral(",?") : QStringLiteral("?");
         m_sqlite = std::make_unique<Sqlite>(db, upsertSql(spec, QStringLiteral("VALUES (%1%2)").arg(marks, constants(spec))));
+    } else if (Copy::connection(db)) {
+        m_copy = std::make_unique<Copy>(db, spec, rowsPerBatch > 0 ? rowsPerBatch : kCopyRowsPerBatch);
     } else {
         m_server = std::make_unique<Server>(db, spec, rowsPerBatch > 0 ? rowsPerBatch : kServerRowsPerBatch);
     }
@@ -242,6 +396,11 @@ void BulkUpsert::text(const QString &value)
         m_sqlite->text(++m_index, value);
         return;
     }
+    if (m_copy) {
+        ++m_index;
+        appendCopyText(m_copy->buffer(), value);
+        return;
+    }
     m_server->key(m_index++);
     appendJsonString(m_server->json(), value);
 }
@@ -250,6 +409,13 @@ void BulkUpsert::integer(qint64 value)
 {
     if (m_sqlite) {
         m_sqlite->integer(++m_index, value);
+        return;
+    }
+    if (m_copy) {
+        ++m_index;
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+        m_copy->buffer().append(buf, end - buf).append('\t');
         return;
     }
     m_server->key(m_index++);
@@ -262,6 +428,11 @@ void BulkUpsert::decimal(qint64 units, int scale)
     const int length = decimalText(units, qBound(0, scale, 18), buf);
     if (m_sqlite) {
         m_sqlite->ascii(++m_index, buf, length);
+        return;
+    }
+    if (m_copy) {
+        ++m_index;
+        m_copy->buffer().append(buf, length).append('\t');
         return;
     }
     m_server->key(m_index++);
@@ -277,6 +448,16 @@ void BulkUpsert::date(const QDate &value)
         null();
         return;
     }
+    if (m_copy && value.year() > 0 && value.year() < 10000) {
+        ++m_index;
+        int y, m, d;
+        value.getDate(&y, &m, &d);
+        const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                             char('0' + y % 10), '-', char('0' + m / 10), char('0' + m % 10), '-',
+                             char('0' + d / 10), char('0' + d % 10), '\t'};
+        m_copy->buffer().append(text, sizeof text);
+        return;
+    }
     text(value.toString(Qt::ISODate));
 }
 
@@ -284,6 +465,11 @@ void BulkUpsert::null()
 {
     if (m_sqlite) {
         m_sqlite->null(++m_index);
+        return;
+    }
+    if (m_copy) {
+        ++m_index;
+        m_copy->buffer().append("\\N\t");
         return;
     }
     m_server->key(m_index++);
@@ -297,7 +483,10 @@ void BulkUpsert::endRow()
     m_index = 0;
     if (m_sqlite)
         m_written += m_sqlite->run();
-    else if (m_server->endRow())
+    else if (m_copy) {
+        if (m_copy->endRow())
+            m_written += m_copy->run();
+    } else if (m_server->endRow())
         m_written += m_server->run();
 }
 
@@ -305,4 +494,6 @@ void BulkUpsert::flush()
 {
     if (m_server)
         m_written += m_server->run();
+    if (m_copy)
+        m_written += m_copy->run();
 }

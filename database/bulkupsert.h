@@ -6,9 +6,11 @@
 //   SQLite      one statement prepared through SQLite's own interface and
 //               bound per row by type (Qt's binding costs more than the
 //               write itself once a row has dozens of values);
-//   PostgreSQL  the rows of a batch travel as one bound JSON text that the
-//               server unpacks (json_populate_recordset), one statement per
-//               batch instead of one round trip per row.
+//   PostgreSQL  the rows of a batch go by COPY into a temporary table,
+//               then one INSERT ... SELECT upserts them all; where libpq's
+//               connection is not at hand, the rows of a batch travel as
+//               one bound JSON text that the server unpacks
+//               (json_populate_recordset).
 // Run it inside the caller's Transaction; flush() writes what is buffered.
 
 #include <QDate>
@@ -32,7 +34,8 @@ public:
         QString updateCondition;       // a row is rewritten only when it holds ("coalesce(t.approved, 0) = 0")
     };
 
-    // rowsPerBatch 0: fifty rows a statement on PostgreSQL.
+    // rowsPerBatch 0: 5,000 rows a COPY (fifty a JSON statement) on
+    // PostgreSQL.
     BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch = 0);
     ~BulkUpsert();
     BulkUpsert(const BulkUpsert &) = delete;
@@ -55,10 +58,12 @@ public:
 private:
     class Sqlite;
     class Server;
+    class Copy;
     Database &m_db;
     int m_columns;
     int m_index = 0;
     qint64 m_written = 0;
     std::unique_ptr<Sqlite> m_sqlite;
     std::unique_ptr<Server> m_server;
+    std::unique_ptr<Copy> m_copy;
 };

@@ -1,6 +1,8 @@
 // The bulk upsert: values of every kind come back as written, a second
 // write rewrites the row unless the update condition keeps it, and batches
-// of several rows count what they wrote.
+// of several rows count what they wrote. On PostgreSQL the rows go through
+// COPY and a temporary table: several writers in one transaction, a rolled
+// back transaction and a failed batch must each leave it clean.
 
 #include "database/bulkupsert.h"
 #include "database/database.h"
@@ -10,6 +12,8 @@
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -111,6 +115,181 @@ TEST_F(BulkUpsertTest, RewritesUnlessKept)
               QStringList({QStringLiteral("second"), QStringLiteral("2.00"), QStringLiteral("2"), QStringLiteral("kept")}));
     EXPECT_EQ(stored(QStringLiteral("b")),
               QStringList({QStringLiteral("first"), QStringLiteral("1.00"), QStringLiteral("99"), QStringLiteral("kept")}));
+}
+
+// Texts that COPY's format marks (separators, its escape, its null) and
+// nulls of every kind of value.
+TEST_F(BulkUpsertTest, NullsAndMarkedTextsComeBack)
+{
+    const struct {
+        const char *key;
+        QString text;  // null: written as null()
+    } cases[] = {
+        {"backslashN", QStringLiteral("\\N")},
+        {"endmark", QStringLiteral("\\.")},
+        {"crlf", QStringLiteral("a\r\nb\rc")},
+        {"tabs", QStringLiteral("\t制表\t符\t")},
+        {"slashes", QStringLiteral("\\\\t\\")},
+        {"null", QString()},
+    };
+    Transaction tx(t.db());
+    BulkUpsert u(t.db(), spec());
+    for (const auto &c : cases) {
+        u.text(QString::fromLatin1(c.key));
+        u.date(QDate());
+        if (c.text.isNull())
+            u.null();
+        else
+            u.text(c.text);
+        u.null();
+        u.null();
+        u.endRow();
+    }
+    u.flush();
+    tx.commit();
+    EXPECT_EQ(u.written(), 6);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        QSqlQuery q = t.db().query(
+            QStringLiteral("select txt, txt is null, d is null, amount is null, n is null from bu where k = ?"),
+            {QString::fromLatin1(c.key)});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toInt(), c.text.isNull() ? 1 : 0);
+        if (!c.text.isNull())
+            EXPECT_EQ(q.value(0).toString(), c.text);
+        EXPECT_EQ(q.value(2).toInt(), 1);
+        EXPECT_EQ(q.value(3).toInt(), 1);
+        EXPECT_EQ(q.value(4).toInt(), 1);
+    }
+}
+
+// Several flushes and several writers in one transaction and in the next
+// each write their own rows once.
+TEST_F(BulkUpsertTest, WritersFollowEachOther)
+{
+    {
+        Transaction tx(t.db());
+        BulkUpsert first(t.db(), spec(), 2);
+        write(first, QStringLiteral("a"), QStringLiteral("1"), 100, 1);
+        write(first, QStringLiteral("b"), QStringLiteral("1"), 100, 1);
+        write(first, QStringLiteral("c"), QStringLiteral("1"), 100, 1);
+        first.flush();
+        write(first, QStringLiteral("d"), QStringLiteral("1"), 100, 1);
+        first.flush();
+        EXPECT_EQ(first.written(), 4);
+        BulkUpsert second(t.db(), spec());
+        write(second, QStringLiteral("a"), QStringLiteral("2"), 200, 2);
+        second.flush();
+        EXPECT_EQ(second.written(), 1);
+        tx.commit();
+    }
+    Transaction tx(t.db());
+    BulkUpsert later(t.db(), spec());
+    write(later, QStringLiteral("e"), QStringLiteral("3"), 300, 3);
+    later.flush();
+    tx.commit();
+    EXPECT_EQ(later.written(), 1);
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 5);
+    EXPECT_EQ(stored(QStringLiteral("a")),
+              QStringList({QStringLiteral("2"), QStringLiteral("2.00"), QStringLiteral("2"), QStringLiteral("7")}));
+    EXPECT_EQ(stored(QStringLiteral("e")),
+              QStringList({QStringLiteral("3"), QStringLiteral("3.00"), QStringLiteral("3"), QStringLiteral("7")}));
+}
+
+// The caller's rollback takes the written rows along; the next
+// transaction writes as before.
+TEST_F(BulkUpsertTest, RollbackLeavesNothing)
+{
+    {
+        Transaction tx(t.db());
+        BulkUpsert u(t.db(), spec());
+        write(u, QStringLiteral("a"), QStringLiteral("gone"), 100, 1);
+        u.flush();
+        EXPECT_EQ(u.written(), 1);
+    }
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 0);
+    Transaction tx(t.db());
+    BulkUpsert u(t.db(), spec());
+    write(u, QStringLiteral("b"), QStringLiteral("kept"), 100, 1);
+    u.flush();
+    tx.commit();
+    EXPECT_EQ(u.written(), 1);
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 1);
+    EXPECT_EQ(stored(QStringLiteral("b")).value(0), QStringLiteral("kept"));
+}
+
+// A batch the database refuses throws with the database's reason and
+// writes none of its rows (on PostgreSQL the whole batch, on SQLite the
+// row); the batches before it and after it in the same
+// transaction stay, and the connection goes on working.
+TEST_F(BulkUpsertTest, RefusedBatchWritesNothing)
+{
+    const struct {
+        const char *what;
+        bool postgresOnly;  // SQLite keeps any length
+        std::function<void(BulkUpsert &)> key;
+    } cases[] = {
+        {"null key", false, [](BulkUpsert &u) { u.null(); }},
+        {"key too long", true, [](BulkUpsert &u) { u.text(QStringLiteral("钥匙钥匙钥匙钥匙钥匙钥")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.postgresOnly && t.kind() != DbKind::PostgreSQL)
+            continue;
+        t.db().exec(QStringLiteral("delete from bu"));
+        Transaction tx(t.db());
+        BulkUpsert u(t.db(), spec());
+        write(u, QStringLiteral("before"), QStringLiteral("1"), 100, 1);
+        u.flush();
+        write(u, QStringLiteral("same"), QStringLiteral("1"), 100, 1);
+        c.key(u);
+        u.date(QDate(2007, 12, 3));
+        u.text(QStringLiteral("refused"));
+        u.decimal(100, 2);
+        u.integer(1);
+        try {
+            u.endRow();
+            u.flush();
+            ADD_FAILURE() << "no error";
+        } catch (const DbError &e) {
+            EXPECT_FALSE(e.reason().isEmpty());
+        }
+        write(u, QStringLiteral("after"), QStringLiteral("1"), 100, 1);
+        u.flush();
+        tx.commit();
+        QSqlQuery q = t.db().query(QStringLiteral("select k from bu order by k"));
+        QStringList keys;
+        while (q.next())
+            keys << q.value(0).toString();
+        // SQLite writes each row as it ends, PostgreSQL a batch at once
+        QStringList expected = {QStringLiteral("after"), QStringLiteral("before")};
+        if (t.kind() == DbKind::SQLite)
+            expected << QStringLiteral("same");
+        EXPECT_EQ(keys, expected);
+    }
+}
+
+// A query of the caller still reading its rows on the same connection does
+// not stand in the way.
+TEST_F(BulkUpsertTest, WritesWhileAQueryReads)
+{
+    {
+        Transaction tx(t.db());
+        BulkUpsert u(t.db(), spec());
+        for (int i = 0; i < 300; ++i)
+            write(u, QStringLiteral("r%1").arg(i), QStringLiteral("1"), 100, 1);
+        u.flush();
+        tx.commit();
+    }
+    Transaction tx(t.db());
+    QSqlQuery reading = t.db().query(QStringLiteral("select k from bu"));
+    ASSERT_TRUE(reading.next());
+    BulkUpsert u(t.db(), spec());
+    write(u, QStringLiteral("new"), QStringLiteral("1"), 100, 1);
+    u.flush();
+    tx.commit();
+    EXPECT_EQ(u.written(), 1);
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 301);
 }
 
 TEST_F(BulkUpsertTest, RowOfTheWrongLengthIsRefused)
