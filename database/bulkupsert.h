@@ -42,7 +42,7 @@ public:
     BulkUpsert &operator=(const BulkUpsert &) = delete;
 
     // The values of one row, in column order, then endRow().
-    void text(const QString &value);  // null for a null QString
+    void text(const QString &value);  // a null QString is written as ""; null() writes NULL
     void integer(qint64 value);
     // An exact decimal: units of 10^-scale (850, 2 is "8.50"), written as
     // its text.
