@@ -1,42 +1,19 @@
 // Procedures of the month totals.
 
 #include "attendance_results/monthtotals.h"
+#include "attendance_results/dayrecompute.h"
 #include "attendance_results/procs/attendanceresultsprocs.h"
 #include "database/dberror.h"
-#include "database/dialect.h"
 #include "database/procedures.h"
-
-#include <cmath>
 
 namespace {
 
 using Attendance::MonthTotals;
 
-// A day as the callers pass it: a date, a date-time (its date), or a
-// floating-point day number after 1899-12-30 (its fraction dropped).
+// A day as the callers pass it (see CallDay); anything else is refused.
 QDate dayOf(const QVariant &v, const QString &what)
 {
-    QDate day;
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        day = Dialect::dateFromDb(v);
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        day = QDate(1899, 12, 30).addDays(qint64(std::floor(v.toDouble())));
-        break;
-    default: {
-        const QString text = v.toString().trimmed();
-        bool isNumber = false;
-        const double x = text.toDouble(&isNumber);
-        day = isNumber ? QDate(1899, 12, 30).addDays(qint64(std::floor(x))) : Dialect::dateFromDb(text);
-    }
-    }
+    const QDate day = Attendance::CallDay(v);
     if (!day.isValid())
         throw DbError(QStringLiteral("日期错误(%1): %2").arg(what, v.toString()));
     return day;
