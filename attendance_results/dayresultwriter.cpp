@@ -46,14 +46,14 @@ const QStringList &DayResultWriter::columns()
 
 DayResultWriter::DayResultWriter(Database &db, const AcctCode &code, int rowsPerBatch)
 {
-    BulkUpsert::Spec spec;
-    spec.table = AccountTables::bookTable(QStringLiteral("attendrec"), code);
-    spec.columns = kColumns;
-    spec.key = {QStringLiteral("emp_no"), QStringLiteral("fdate")};
-    spec.keyPredicate = QStringLiteral("cz = 0");
-    spec.insertConstants = {{QStringLiteral("cz"), 0}, {QStringLiteral("approved"), 0}};
-    spec.updateCondition = QStringLiteral("coalesce(%1.approved, 0) = 0").arg(spec.table);
-    m_upsert = std::make_unique<BulkUpsert>(db, spec, rowsPerBatch);
+    BulkUpsert::Target target;
+    target.table = AccountTables::bookTable(QStringLiteral("attendrec"), code);
+    target.columns = kColumns;
+    target.key = {QStringLiteral("emp_no"), QStringLiteral("fdate")};
+    target.keyPredicate = QStringLiteral("cz = 0");
+    target.insertConstants = {{QStringLiteral("cz"), 0}, {QStringLiteral("approved"), 0}};
+    target.updateCondition = QStringLiteral("coalesce(%1.approved, 0) = 0").arg(target.table);
+    m_upsert = std::make_unique<BulkUpsert>(db, target, rowsPerBatch);
 }
 
 DayResultWriter::~DayResultWriter() = default;

@@ -36,34 +36,34 @@ QString joined(const QStringList &names, const QString &prefix = QString())
 }
 
 // "INSERT INTO t (cols) <source> ON CONFLICT ... DO UPDATE SET ...".
-QString upsertSql(const BulkUpsert::Spec &spec, const QString &source)
+QString upsertSql(const BulkUpsert::Target &target, const QString &source)
 {
     QStringList columns;
-    for (const QString &c : spec.columns)
+    for (const QString &c : target.columns)
         columns << Dialect::checkedIdentifier(c);
     QStringList constantColumns;
-    for (const auto &c : spec.insertConstants)
+    for (const auto &c : target.insertConstants)
         constantColumns << Dialect::checkedIdentifier(c.first);
     QStringList updated;
     for (const QString &c : columns) {
-        if (!spec.key.contains(c, Qt::CaseInsensitive) && !spec.keep.contains(c, Qt::CaseInsensitive))
+        if (!target.key.contains(c, Qt::CaseInsensitive) && !target.keep.contains(c, Qt::CaseInsensitive))
             updated << c + QStringLiteral(" = excluded.") + c;
     }
     QString sql = QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4)")
-                      .arg(Dialect::checkedIdentifier(spec.table), joined(columns + constantColumns), source,
-                           joined(spec.key));
-    if (!spec.keyPredicate.isEmpty())
-        sql += QStringLiteral(" WHERE ") + spec.keyPredicate;
+                      .arg(Dialect::checkedIdentifier(target.table), joined(columns + constantColumns), source,
+                           joined(target.key));
+    if (!target.keyPredicate.isEmpty())
+        sql += QStringLiteral(" WHERE ") + target.keyPredicate;
     sql += QStringLiteral(" DO UPDATE SET ") + updated.join(u',');
-    if (!spec.updateCondition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + spec.updateCondition;
+    if (!target.updateCondition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + target.updateCondition;
     return sql;
 }
 
-QString constants(const BulkUpsert::Spec &spec)
+QString constants(const BulkUpsert::Target &target)
 {
     QString s;
-    for (const auto &c : spec.insertConstants)
+    for (const auto &c : target.insertConstants)
         s += u',' + QString::number(c.second);
     return s;
 }
@@ -209,14 +209,14 @@ private:
 // The JSON text of a batch and its statement.
 class BulkUpsert::Server {
 public:
-    Server(Database &db, const Spec &spec, int rowsPerBatch) : m_rowsPerBatch(rowsPerBatch)
+    Server(Database &db, const Target &target, int rowsPerBatch) : m_rowsPerBatch(rowsPerBatch)
     {
-        for (const QString &c : spec.columns)
+        for (const QString &c : target.columns)
             m_keys << u'"' + c.toLower() + QStringLiteral("\":");
-        const QString table = Dialect::checkedIdentifier(spec.table);
+        const QString table = Dialect::checkedIdentifier(target.table);
         m_statement = std::make_unique<PreparedStatement>(
-            db, upsertSql(spec, QStringLiteral("SELECT %1%2 FROM json_populate_recordset(NULL::%3, CAST(:rows AS json))")
-                                    .arg(joined(spec.columns), constants(spec), table)));
+            db, upsertSql(target, QStringLiteral("SELECT %1%2 FROM json_populate_recordset(NULL::%3, CAST(:rows AS json))")
+                                    .arg(joined(target.columns), constants(target), table)));
         startBatch();
     }
 
@@ -278,12 +278,12 @@ public:
         return conn;
     }
 
-    Copy(Database &db, const Spec &spec, int rowsPerBatch) : m_db(db), m_rowsPerBatch(rowsPerBatch)
+    Copy(Database &db, const Target &target, int rowsPerBatch) : m_db(db), m_rowsPerBatch(rowsPerBatch)
     {
         QStringList columns;
-        for (const QString &c : spec.columns)
+        for (const QString &c : target.columns)
             columns << Dialect::checkedIdentifier(c);
-        const QString table = Dialect::checkedIdentifier(spec.table);
+        const QString table = Dialect::checkedIdentifier(target.table);
         // one temporary table per target and column list, made by the
         // transaction's first batch with the target's types of the moment
         // and gone with the transaction
@@ -292,7 +292,7 @@ public:
         m_create = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 ON COMMIT DROP AS SELECT %2 FROM %3 WITH NO DATA")
                        .arg(temp, joined(columns), table);
         m_copy = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(temp, joined(columns)).toUtf8();
-        m_insert = upsertSql(spec, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(spec), temp));
+        m_insert = upsertSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(target), temp));
         m_truncate = QStringLiteral("TRUNCATE %1").arg(temp);
         m_buffer.reserve(1 << 20);
     }
@@ -371,20 +371,20 @@ private:
     QString m_truncate;
 };
 
-BulkUpsert::BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch) : m_db(db), m_columns(int(spec.columns.size()))
+BulkUpsert::BulkUpsert(Database &db, const Target &target, int rowsPerBatch) : m_db(db), m_columns(int(target.columns.size()))
 {
     db.reopenIfClosed();
     if (m_columns == 0)
-        throw DbError(QStringLiteral("%1: 没有要写的字段").arg(spec.table));
+        throw DbError(QStringLiteral("%1: 没有要写的字段").arg(target.table));
     if (db.kind() == DbKind::SQLite) {
         QString marks;
         for (int i = 0; i < m_columns; ++i)
             marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        m_sqlite = std::make_unique<Sqlite>(db, upsertSql(spec, QStringLiteral("VALUES (%1%2)").arg(marks, constants(spec))));
+        m_sqlite = std::make_unique<Sqlite>(db, upsertSql(target, QStringLiteral("VALUES (%1%2)").arg(marks, constants(target))));
     } else if (Copy::connection(db)) {
-        m_copy = std::make_unique<Copy>(db, spec, rowsPerBatch > 0 ? rowsPerBatch : kCopyRowsPerBatch);
+        m_copy = std::make_unique<Copy>(db, target, rowsPerBatch > 0 ? rowsPerBatch : kCopyRowsPerBatch);
     } else {
-        m_server = std::make_unique<Server>(db, spec, rowsPerBatch > 0 ? rowsPerBatch : kServerRowsPerBatch);
+        m_server = std::make_unique<Server>(db, target, rowsPerBatch > 0 ? rowsPerBatch : kServerRowsPerBatch);
     }
 }
 

@@ -24,7 +24,7 @@ class Database;
 
 class BulkUpsert {
 public:
-    struct Spec {
+    struct Target {
         QString table;                 // checked name
         QStringList columns;           // checked names, in the order values are given
         QStringList key;               // the conflict target's columns, among columns
@@ -36,7 +36,7 @@ public:
 
     // rowsPerBatch 0: 5,000 rows a COPY (fifty a JSON statement) on
     // PostgreSQL.
-    BulkUpsert(Database &db, const Spec &spec, int rowsPerBatch = 0);
+    BulkUpsert(Database &db, const Target &target, int rowsPerBatch = 0);
     ~BulkUpsert();
     BulkUpsert(const BulkUpsert &) = delete;
     BulkUpsert &operator=(const BulkUpsert &) = delete;

@@ -27,9 +27,9 @@ protected:
                                                             : QStringLiteral("numeric_text(18,2) collate decimal")));
         t.db().exec(QStringLiteral("create unique index ux_bu on bu (k, d) where frozen = 0"));
     }
-    BulkUpsert::Spec spec()
+    BulkUpsert::Target target()
     {
-        BulkUpsert::Spec s;
+        BulkUpsert::Target s;
         s.table = QStringLiteral("bu");
         s.columns = {QStringLiteral("k"), QStringLiteral("d"), QStringLiteral("txt"), QStringLiteral("amount"),
                      QStringLiteral("n")};
@@ -76,7 +76,7 @@ TEST_F(BulkUpsertTest, ValuesComeBackAsWritten)
         SCOPED_TRACE(batch);
         t.db().exec(QStringLiteral("delete from bu"));
         Transaction tx(t.db());
-        BulkUpsert u(t.db(), spec(), batch);
+        BulkUpsert u(t.db(), target(), batch);
         for (const auto &c : cases)
             write(u, QString::fromLatin1(c.key), c.text, c.units, 1);
         u.flush();
@@ -97,7 +97,7 @@ TEST_F(BulkUpsertTest, RewritesUnlessKept)
 {
     {
         Transaction tx(t.db());
-        BulkUpsert u(t.db(), spec());
+        BulkUpsert u(t.db(), target());
         write(u, QStringLiteral("a"), QStringLiteral("first"), 100, 1);
         write(u, QStringLiteral("b"), QStringLiteral("first"), 100, 99);
         u.flush();
@@ -105,7 +105,7 @@ TEST_F(BulkUpsertTest, RewritesUnlessKept)
     }
     t.db().exec(QStringLiteral("update bu set note = 'kept'"));
     Transaction tx(t.db());
-    BulkUpsert u(t.db(), spec());
+    BulkUpsert u(t.db(), target());
     write(u, QStringLiteral("a"), QStringLiteral("second"), 200, 2);
     write(u, QStringLiteral("b"), QStringLiteral("second"), 200, 3);
     u.flush();
@@ -133,7 +133,7 @@ TEST_F(BulkUpsertTest, NullsAndMarkedTextsComeBack)
         {"null", QString()},
     };
     Transaction tx(t.db());
-    BulkUpsert u(t.db(), spec());
+    BulkUpsert u(t.db(), target());
     for (const auto &c : cases) {
         u.text(QString::fromLatin1(c.key));
         u.date(QDate());
@@ -169,7 +169,7 @@ TEST_F(BulkUpsertTest, WritersFollowEachOther)
 {
     {
         Transaction tx(t.db());
-        BulkUpsert first(t.db(), spec(), 2);
+        BulkUpsert first(t.db(), target(), 2);
         write(first, QStringLiteral("a"), QStringLiteral("1"), 100, 1);
         write(first, QStringLiteral("b"), QStringLiteral("1"), 100, 1);
         write(first, QStringLiteral("c"), QStringLiteral("1"), 100, 1);
@@ -177,14 +177,14 @@ TEST_F(BulkUpsertTest, WritersFollowEachOther)
         write(first, QStringLiteral("d"), QStringLiteral("1"), 100, 1);
         first.flush();
         EXPECT_EQ(first.written(), 4);
-        BulkUpsert second(t.db(), spec());
+        BulkUpsert second(t.db(), target());
         write(second, QStringLiteral("a"), QStringLiteral("2"), 200, 2);
         second.flush();
         EXPECT_EQ(second.written(), 1);
         tx.commit();
     }
     Transaction tx(t.db());
-    BulkUpsert later(t.db(), spec());
+    BulkUpsert later(t.db(), target());
     write(later, QStringLiteral("e"), QStringLiteral("3"), 300, 3);
     later.flush();
     tx.commit();
@@ -202,14 +202,14 @@ TEST_F(BulkUpsertTest, RollbackLeavesNothing)
 {
     {
         Transaction tx(t.db());
-        BulkUpsert u(t.db(), spec());
+        BulkUpsert u(t.db(), target());
         write(u, QStringLiteral("a"), QStringLiteral("gone"), 100, 1);
         u.flush();
         EXPECT_EQ(u.written(), 1);
     }
     EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 0);
     Transaction tx(t.db());
-    BulkUpsert u(t.db(), spec());
+    BulkUpsert u(t.db(), target());
     write(u, QStringLiteral("b"), QStringLiteral("kept"), 100, 1);
     u.flush();
     tx.commit();
@@ -238,7 +238,7 @@ TEST_F(BulkUpsertTest, RefusedBatchWritesNothing)
             continue;
         t.db().exec(QStringLiteral("delete from bu"));
         Transaction tx(t.db());
-        BulkUpsert u(t.db(), spec());
+        BulkUpsert u(t.db(), target());
         write(u, QStringLiteral("before"), QStringLiteral("1"), 100, 1);
         u.flush();
         write(u, QStringLiteral("same"), QStringLiteral("1"), 100, 1);
@@ -275,7 +275,7 @@ TEST_F(BulkUpsertTest, WritesWhileAQueryReads)
 {
     {
         Transaction tx(t.db());
-        BulkUpsert u(t.db(), spec());
+        BulkUpsert u(t.db(), target());
         for (int i = 0; i < 300; ++i)
             write(u, QStringLiteral("r%1").arg(i), QStringLiteral("1"), 100, 1);
         u.flush();
@@ -284,7 +284,7 @@ TEST_F(BulkUpsertTest, WritesWhileAQueryReads)
     Transaction tx(t.db());
     QSqlQuery reading = t.db().query(QStringLiteral("select k from bu"));
     ASSERT_TRUE(reading.next());
-    BulkUpsert u(t.db(), spec());
+    BulkUpsert u(t.db(), target());
     write(u, QStringLiteral("new"), QStringLiteral("1"), 100, 1);
     u.flush();
     tx.commit();
@@ -295,7 +295,7 @@ TEST_F(BulkUpsertTest, WritesWhileAQueryReads)
 TEST_F(BulkUpsertTest, RowOfTheWrongLengthIsRefused)
 {
     Transaction tx(t.db());
-    BulkUpsert u(t.db(), spec());
+    BulkUpsert u(t.db(), target());
     u.text(QStringLiteral("a"));
     EXPECT_THROW(u.endRow(), DbError);
 }
