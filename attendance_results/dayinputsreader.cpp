@@ -1,5 +1,6 @@
 #include "attendance_results/dayinputsreader.h"
 
+#include "core/accounts.h"
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -169,23 +170,7 @@ AccountContext DayInputsReader::readAccount()
     a.bBook = m_code.isBBook();
     a.year = m_code.year();
     a.month = m_code.month();
-    const QDate first(a.year, a.month, 1);
-    a.termFrom = first;
-    a.termTo = first.addMonths(1).addDays(-1);
-
-    {
-        QSqlQuery q = m_db.query(QStringLiteral("select termfrom, termto from attaccount where accname like ? "
-                                                "order by accname limit 1"),
-                                 {m_code.tableSuffix() + u'%'});
-        if (q.next()) {
-            const QDate from = Dialect::dateFromDb(q.value(0));
-            const QDate to = Dialect::dateFromDb(q.value(1));
-            if (from.isValid())
-                a.termFrom = from;
-            if (to.isValid())
-                a.termTo = to;
-        }
-    }
+    std::tie(a.termFrom, a.termTo) = Accounts::termOf(m_db, m_code);
 
     {
         QSqlQuery q = m_db.query(

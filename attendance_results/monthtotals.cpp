@@ -1,6 +1,7 @@
 #include "attendance_results/monthtotals.h"
 
 #include "attendance_results/monthfigures.h"
+#include "core/accounts.h"
 #include "core/accounttables.h"
 #include "database/bulkwrite.h"
 #include "database/database.h"
@@ -145,18 +146,7 @@ void MonthTotals::loadSettings()
 
 std::pair<QDate, QDate> MonthTotals::term()
 {
-    QSqlQuery q = m_db.query(QStringLiteral("select termfrom, termto from attaccount where substr(accname,1,6)=? "
-                                            "order by accname limit 1"),
-                             {m_code.tableSuffix()});
-    if (q.next()) {
-        const QDate from = Dialect::dateFromDb(q.value(0));
-        const QDate to = Dialect::dateFromDb(q.value(1));
-        if (from.isValid() && to.isValid())
-            return {from, to};
-    }
-    // An account without its row (or without dates) totals its calendar month.
-    const QDate first(m_code.year(), m_code.month(), 1);
-    return {first, first.addMonths(1).addDays(-1)};
+    return Accounts::termOf(m_db, m_code);
 }
 
 QList<int> MonthTotals::earlierMonthsOfYear()

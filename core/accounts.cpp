@@ -6,6 +6,8 @@
 #include "database/dialect.h"
 #include "kernel/accountcode.h"
 
+#include <QSqlQuery>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,6 +30,24 @@ QString codeOfLastDay(const QDate &lastDay)
 QDate lastDayOfMonth(const QDate &day)
 {
     return QDate(day.year(), day.month(), day.daysInMonth());
+}
+
+std::pair<QDate, QDate> termOf(Database &db, const AcctCode &code)
+{
+    const QDate first(code.year(), code.month(), 1);
+    std::pair<QDate, QDate> term{first, first.addMonths(1).addDays(-1)};
+    QSqlQuery q = db.query(QStringLiteral("select termfrom, termto from attaccount where substr(accname,1,6)=? "
+                                          "order by accname limit 1"),
+                           {code.tableSuffix()});
+    if (q.next()) {
+        const QDate from = Dialect::dateFromDb(q.value(0));
+        const QDate to = Dialect::dateFromDb(q.value(1));
+        if (from.isValid())
+            term.first = from;
+        if (to.isValid())
+            term.second = to;
+    }
+    return term;
 }
 
 AccountProposal proposeAfter(const QString &newestName)

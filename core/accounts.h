@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Attendance accounts: one per period, named "YYYYMM月份帐套"; the first six
 // characters are the code that names the account's tables. The tables are
 // made and dropped only by the database procedures called here.
@@ -23,7 +25,15 @@ struct AccountProposal {
     QDate termTo;
 };
 
+class AcctCode;
+class Database;
+
 namespace Accounts {
+
+// The term of the account of a code, either book: its attaccount row's dates,
+// each falling back to the calendar month of the code when the row or the
+// date is missing.
+std::pair<QDate, QDate> termOf(Database &db, const AcctCode &code);
 
 QString nameOfCode(const QString &code);
 // An account's code follows the month of its last day.
