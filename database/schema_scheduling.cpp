@@ -1,6 +1,9 @@
-// Schema entries of shifts and calendars: the shift table of each account.
+// Schema entries of shifts and calendars: the shift table of each account,
+// schedule templates, work calendars, holidays and fuzzy-shift candidates.
 
 #include "database/schema_tables.h"
+
+#include <QDate>
 
 using namespace Qt::StringLiterals;
 
@@ -106,6 +109,37 @@ TableDef perTeam()
     return t;
 }
 
+// Schedule templates: a named month of day texts, loaded by day number.
+TableDef teamTable()
+{
+    TableDef t;
+    t.base = u"teamtable"_s;
+    QList<ColumnDef> &c = t.columns;
+    c << Col::notNull(Col::text(u"teamname"_s, 10))
+      << Col::date(u"modified"_s);
+    for (int d = 1; d <= 31; ++d)
+        c << Col::text(u"d%1"_s.arg(d), 7);
+    t.primaryKey = {u"teamname"_s};
+    return t;
+}
+
+// Work calendars: a named plan of one year, a day text per month and day of
+// a leap year (F0101 .. F1231, F0229 included). Persons point at one by
+// rlyear and rlname.
+TableDef calendar()
+{
+    TableDef t;
+    t.base = u"calendar"_s;
+    QList<ColumnDef> &c = t.columns;
+    c << Col::notNull(Col::text(u"RlName"_s, 20))
+      << Col::notNull(Col::integer(u"RlYear"_s));
+    const QDate leapYear(2000, 1, 1);
+    for (QDate d = leapYear; d.year() == leapYear.year(); d = d.addDays(1))
+        c << Col::text(d.toString(u"'F'MMdd"_s), 7);
+    t.indexes = {{{u"RlName"_s, u"RlYear"_s}, true}};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
@@ -115,12 +149,16 @@ namespace SchemaTables {
 //   team     CopyRows    every shift of the same book, as it stood
 //   PerTeam  CopyRows    the fuzzy-shift candidates of each person
 //   holiday  StartEmpty  the holidays are the month's own
+//
+// teamtable and calendar are global: every account and book shares them.
 QList<TableDef> scheduling()
 {
     return {
         team(),
         holiday(),
         perTeam(),
+        teamTable(),
+        calendar(),
     };
 }
 
