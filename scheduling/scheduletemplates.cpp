@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/texthelpers.h"
+#include "scheduling/schedulemonth.h"
 
 #include <QSqlQuery>
 
@@ -39,10 +40,6 @@ void checkName(const QString &name)
         throw TemplateRefused(QStringLiteral("班次表名称最多%1个字符!").arg(ScheduleTemplates::kMaxNameChars));
 }
 
-// A day holds what a schedule cell holds; the column is that wide, and
-// SQLite would keep a longer text that PostgreSQL refuses.
-constexpr int kMaxDayChars = 7;
-
 }  // namespace
 
 QList<ScheduleTemplateInfo> ScheduleTemplates::list() const
@@ -65,8 +62,10 @@ void ScheduleTemplates::save(const QString &name, const QStringList &days, const
     QVariantList dayValues;
     for (int d = 0; d < kDays; ++d) {
         const QString text = d < days.size() ? days.at(d).trimmed() : QString();
-        if (characterCount(text) > kMaxDayChars)
-            throw TemplateRefused(QStringLiteral("第%1天的班次超过%2个字符!").arg(d + 1).arg(kMaxDayChars));
+        // the column is as wide as a cell: SQLite would keep a longer text
+        // that PostgreSQL refuses
+        if (characterCount(text) > Schedule::kMaxCellChars)
+            throw TemplateRefused(QStringLiteral("第%1天的班次超过%2个字符!").arg(d + 1).arg(Schedule::kMaxCellChars));
         dayValues << text;
     }
     const QVariant date = Dialect::dateToDb(m_db.kind(), modified);

@@ -36,7 +36,8 @@ public:
     // A new template, or the stored one of that name overwritten, with the
     // given date as modified; days beyond the list are stored empty, texts
     // are trimmed. An empty name or one longer than 10 characters is
-    // refused (TemplateRefused).
+    // refused (TemplateRefused), as is a day text longer than a cell holds
+    // (7 characters), which SQLite would keep and PostgreSQL refuse.
     void save(const QString &name, const QStringList &days, const QDate &modified);
     // Day 1..31 texts (null read as ""); nullopt when there is no such name.
     std::optional<QStringList> load(const QString &name) const;

@@ -136,8 +136,15 @@ TEST_F(ScheduleTemplatesTest, DayLongerThanACellIsRefusedAndNothingStored)
 {
     QStringList days = month(31, QStringLiteral("A"));
     days[30] = QStringLiteral("A01,B02X");
-    EXPECT_FALSE(refusal([&] { templates().save(QStringLiteral("长"), days, QDate(2026, 12, 1)); }).isEmpty());
+    EXPECT_EQ(refusal([&] { templates().save(QStringLiteral("长"), days, QDate(2026, 12, 1)); }),
+              QStringLiteral("第31天的班次超过7个字符!"));
     EXPECT_EQ(rows(), 0);
+
+    // nor is a stored template overwritten in part
+    templates().save(QStringLiteral("长"), month(31, QStringLiteral("B")), QDate(2026, 11, 1));
+    EXPECT_FALSE(refusal([&] { templates().save(QStringLiteral("长"), days, QDate(2026, 12, 1)); }).isEmpty());
+    EXPECT_EQ(*templates().load(QStringLiteral("长")), month(31, QStringLiteral("B")));
+    EXPECT_EQ(templates().list().at(0).modified, QDate(2026, 11, 1));
 }
 
 TEST_F(ScheduleTemplatesTest, NullDaysLoadAsEmptyTexts)
