@@ -1,0 +1,213 @@
+#include "scheduling/windows/frmholiday.h"
+
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/mdichild.h"
+#include "database/dialect.h"
+#include "scheduling/windows/frmholiday_ad.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("节日定义");
+
+QPushButton *button(QWidget *parent, QHBoxLayout *row, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+TFrmHoliday::TFrmHoliday(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(kCaption);
+    setObjectName(QStringLiteral("FrmHoliday"));
+    auto *layout = new QVBoxLayout(this);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    DBGrid1->setGridModel(dset1);
+
+    m_rights = LoadWindowRights(kCaption);
+
+    GridToolbarOptions tools;
+    tools.tableName = QStringLiteral("holiday");
+    tools.caption = kCaption;
+    tools.canExport = m_rights.exportRows;
+    tools.leftOut = {GridButton::Filter, GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1->onRefresh = [this] { refresh(); };
+    layout->addWidget(ToolBar1);
+    layout->addWidget(DBGrid1);
+
+    auto *bottom = new QHBoxLayout;
+    btnAppend = button(this, bottom, QStringLiteral("F2增加"));
+    btnEdit = button(this, bottom, QStringLiteral("F3更改"));
+    btnDelete = button(this, bottom, QStringLiteral("F4删除"));
+    btnClose = button(this, bottom, QStringLiteral("ESC退出"));
+    bottom->addStretch();
+    layout->addLayout(bottom);
+
+    for (QPushButton *b : {btnAppend, btnEdit, btnDelete})
+        b->setEnabled(m_rights.edit);
+
+    auto guarded = [this](void (TFrmHoliday::*fn)()) { return guardedSlot(this, fn); };
+    connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmHoliday::AppendClick));
+    connect(btnEdit, &QPushButton::clicked, this, guarded(&TFrmHoliday::EditClick));
+    connect(btnDelete, &QPushButton::clicked, this, guarded(&TFrmHoliday::DeleteClick));
+    connect(btnClose, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+
+    runGuarded([this] { openRows(); });
+}
+
+TFrmHoliday::~TFrmHoliday() = default;
+
+void TFrmHoliday::openRows()
+{
+    HolidayStore store(DMSYS->ADOConnection1, AccountCode);
+    dset1->open(store.listSql());
+    // PostgreSQL names the fields in lower case
+    auto field = [this](const QString &name) {
+        const int f = dset1->fieldIndex(name, Qt::CaseInsensitive);
+        return f >= 0 ? dset1->fieldNames().at(f) : name;
+    };
+    dset1->setColumns({
+        {field(QStringLiteral("holiday_date")), 21, QStringLiteral("日期"), true, QString()},
+        {field(QStringLiteral("holiday_name")), 25, QStringLiteral("节日名称"), true, QString()},
+    });
+    dset1->setSortKeys({SortKey{field(QStringLiteral("holiday_date")), false}});
+    DBGrid1->applyColumnWidths();
+    moveTo(0);
+}
+
+void TFrmHoliday::refresh()
+{
+    const QDate day = current().date;
+    dset1->refresh();
+    if (!locate(day))
+        moveTo(0);
+}
+
+bool TFrmHoliday::hasRows() const
+{
+    return dset1->rowCount() > 0;
+}
+
+void TFrmHoliday::moveTo(int row)
+{
+    if (!hasRows())
+        return;
+    DBGrid1->setCurrentRow(qBound(0, row, dset1->rowCount() - 1));
+}
+
+Holiday TFrmHoliday::current() const
+{
+    const int row = DBGrid1->currentRow();
+    if (!hasRows() || row < 0)
+        return Holiday();
+    return Holiday{Dialect::dateFromDb(dset1->value(row, QStringLiteral("holiday_date"))),
+                   dset1->value(row, QStringLiteral("holiday_name")).toString().trimmed()};
+}
+
+bool TFrmHoliday::locate(const QDate &day)
+{
+    if (!day.isValid())
+        return false;
+    const int field = dset1->fieldIndex(QStringLiteral("holiday_date"), Qt::CaseInsensitive);
+    for (int r = 0; r < dset1->rowCount(); ++r) {
+        if (Dialect::dateFromDb(dset1->value(r, field)) == day) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFrmHoliday::AppendClick()
+{
+    if (!m_rights.edit)
+        return;
+    QDate saved;
+    if (ShowHolidayEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), Holiday(), this, &saved)) {
+        refresh();
+        locate(saved);
+    }
+}
+
+void TFrmHoliday::EditClick()
+{
+    if (!m_rights.edit)
+        return;
+    if (!hasRows()) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        return;
+    }
+    QDate saved;
+    if (ShowHolidayEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), current(), this, &saved)) {
+        refresh();
+        locate(saved);
+    }
+}
+
+void TFrmHoliday::DeleteClick()
+{
+    if (!m_rights.edit)
+        return;
+    if (!hasRows()) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        return;
+    }
+    if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
+        return;
+    const int row = DBGrid1->currentRow();
+    HolidayStore(DMSYS->ADOConnection1, AccountCode).remove(current().date, UseFuzzyShift);
+    dset1->refresh();
+    moveTo(row);
+}
+
+void TFrmHoliday::keyPressEvent(QKeyEvent *event)
+{
+    QPushButton *target = nullptr;
+    switch (event->key()) {
+    case Qt::Key_F2: target = btnAppend; break;
+    case Qt::Key_F3: target = btnEdit; break;
+    case Qt::Key_F4: target = btnDelete; break;
+    case Qt::Key_Escape: target = btnClose; break;
+    default: break;
+    }
+    if (!target) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // a key acts only when its button does
+    if (target->isEnabled())
+        target->click();
+}
+
+namespace {
+
+// the one holiday list the menu opens
+QPointer<TFrmHoliday> g_holidayList;
+
+}  // namespace
+
+void ShowHolidayList()
+{
+    ShowSingleMdiChild(g_holidayList, [] { return new TFrmHoliday; });
+}

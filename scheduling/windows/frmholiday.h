@@ -1,0 +1,52 @@
+#pragma once
+
+// 节日定义: the list of the account's holidays, where they are added,
+// renamed and deleted.
+
+#include "core/dmsys.h"
+#include "scheduling/holidays.h"
+
+#include <QWidget>
+
+class DataGrid;
+class GridModel;
+class GridToolbar;
+class QPushButton;
+
+class TFrmHoliday : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmHoliday(QWidget *parent = nullptr);
+    ~TFrmHoliday() override;
+
+    DataGrid *DBGrid1;
+    GridModel *dset1;
+    GridToolbar *ToolBar1;   // 头笔 .. 查找, 排序, 导出
+    QPushButton *btnAppend;  // F2增加
+    QPushButton *btnEdit;    // F3更改
+    QPushButton *btnDelete;  // F4删除
+    QPushButton *btnClose;   // ESC退出
+
+    // The current row; an invalid date without rows.
+    Holiday current() const;
+    bool locate(const QDate &day);
+    void refresh();
+
+    void AppendClick();
+    void EditClick();
+    void DeleteClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openRows();
+    void moveTo(int row);
+    bool hasRows() const;
+
+    WindowRights m_rights;  // read once when the window was created
+};
+
+// Brings the open holiday list to the front, or opens it as an MDI child of
+// the main window (a window of its own when there is none).
+void ShowHolidayList();
