@@ -2,9 +2,11 @@
 
 class ProcedureRegistry;
 
-// The scheduling module's stored procedures: shifts (At_copyteam).
+// The scheduling module's stored procedures: shifts (At_copyteam) and
+// monthly schedules (At_TeamScheReplace, At_CopyTeamScheFromCalendar).
 namespace Procs {
 
 void registerSchedulingProcedures(ProcedureRegistry &r);
+void registerScheduleProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

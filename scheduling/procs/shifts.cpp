@@ -55,6 +55,7 @@ namespace Procs {
 void registerSchedulingProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_copyteam"), 4, copyTeam);
+    registerScheduleProcedures(r);
 }
 
 }  // namespace Procs

@@ -231,8 +231,7 @@ TEST_F(ShiftStoreTest, WorkCalendarsAndFuzzyCandidatesHoldShifts)
     ShiftStore store(t.db(), code);
     store.save(dayShift(QStringLiteral("A1"), QStringLiteral("早班")), QString());
     store.save(dayShift(QStringLiteral("B2"), QStringLiteral("晚班")), QString());
-    // the calendar table, as far as the check reads it; the fuzzy-shift table is the account's own
-    t.db().exec(QStringLiteral("create table calendar (rlname varchar(20), rlyear integer, F0101 varchar(7), F1231 varchar(7))"));
+    // the work calendars are global; the fuzzy-shift table is the account's own
     t.db().exec(QStringLiteral("insert into calendar (rlname, rlyear, F1231) values ('c', 2026, 'B2')"));
     const QString fuzzy = QStringLiteral("insert into perteam%1 (emp_no, team_no, cz) values ('P1', 'A1', ?)").arg(code);
     t.db().exec(fuzzy, {1});
