@@ -573,7 +573,7 @@ TEST_F(ScheduleWindowsTest, ReplacementChecksInOrderBeforeAnythingRuns)
              d.dtFrom->setDate(from.addDays(5));
              d.dtTo->setDate(from.addDays(4));
          },
-         "到日期不能小於从日期!", [](TFrmTeamScheReplace &d) { return d.dtFrom; }},
+         "到日期不能小於从日期!", [](TFrmTeamScheReplace &d) { return d.dtTo; }},
         {"no old code", [&](TFrmTeamScheReplace &d) { d.dtTo->setDate(to); }, "原班次不能为空!",
          [](TFrmTeamScheReplace &d) { return d.edtOldTeam; }},
         {"no new code", [](TFrmTeamScheReplace &d) { d.edtOldTeam->setText(QStringLiteral("A1")); },
