@@ -20,6 +20,7 @@
 #include "scheduling/windows/frmteamsche_ad.h"
 #include "scheduling/windows/frmteamschereplace.h"
 #include "scheduling/windows/scheduling.h"
+#include "scheduling/windows/teamsele.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
@@ -28,6 +29,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -296,6 +299,17 @@ TEST_F(ScheduleWindowsTest, DepartmentBoxTakesTheSubDepartments)
     list.cbDept->setSelectedItem(deptNode(list.cbDept, QStringLiteral("101")));
     list.cbUnscheduled->setChecked(true);
     EXPECT_EQ(empNos(list), (QStringList{"002", "004"}));
+
+    // 过滤人员 outlives the box and the check box, and is not the editor's
+    // set of persons
+    list.cbUnscheduled->setChecked(false);
+    list.ToolBar1->onPersonsFiltered({QStringLiteral("001"), QStringLiteral("003")});
+    EXPECT_EQ(empNos(list), QStringList{"001"});
+    list.cbDept->setSelectedItem(list.cbDept->treeModel()->item(0));
+    EXPECT_EQ(empNos(list), (QStringList{"001", "003"}));
+    EXPECT_TRUE(SelectedEmpNos.isEmpty());
+    list.ToolBar1->onPersonsFiltered({});
+    EXPECT_EQ(empNos(list).size(), 4);
 }
 
 TEST_F(ScheduleWindowsTest, ABooksHaveNoCalendarCopy)
@@ -691,6 +705,34 @@ TEST_F(ScheduleWindowsTest, ReplacementTouchesItsPersonsAndDatesOnly)
         EXPECT_TRUE(SelectedEmpNos.isEmpty());
     }
     EXPECT_EQ(day(QStringLiteral("001"), daysInMonth()), QStringLiteral("A1"));
+}
+
+TEST_F(ScheduleWindowsTest, ReplacementTakesTwoPickedCodes)
+{
+    fillMonth(QStringLiteral("001"), QStringLiteral("A1"));
+    TFrmTeamScheReplace d;
+    d.show();
+    d.edtOldTeam->setText(QStringLiteral("A1"));
+    whenModal<Tfrmteamsele>([](Tfrmteamsele *picker) {
+        // A1, B2, N1 in code order
+        picker->CheckListBox1->item(1)->setCheckState(Qt::Checked);
+        picker->CheckListBox1->item(2)->setCheckState(Qt::Checked);
+        QTest::mouseClick(picker->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.btnPickTeam, Qt::LeftButton);
+    EXPECT_EQ(d.edtNewTeam->text(), QStringLiteral("B2,N1"));
+    EXPECT_EQ(d.btnPickTeam->toolTip(), QStringLiteral("选择班次"));
+
+    // the number's name shows when the field is left
+    d.edtemp_no->setText(QStringLiteral("001"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(d.edtemp_no, &out);
+    EXPECT_EQ(d.edtemp_name->text(), QStringLiteral("张三"));
+
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(day(QStringLiteral("001"), 1), QStringLiteral("B2,N1"));
 }
 
 TEST_F(ScheduleWindowsTest, ReplacementFailureKeepsTheDialogOpen)
