@@ -44,6 +44,26 @@ QStringList TeamSeleHeader()
             QStringLiteral("上班2"), QStringLiteral("下班2"), QStringLiteral("上班3"), QStringLiteral("下班3")};
 }
 
+QString CopyTeamLine(const QString &code, const QString &name, const QString &go1, const QString &dn1,
+                     const QString &go2, const QString &dn2, const QString &go3, const QString &dn3)
+{
+    const QString gap = QStringLiteral("   ");
+    return PadRight(code, 5) + gap + PadRight(name, 19) + go1 + gap + dn1 + gap + go2 + gap + dn2 + gap + go3 + gap
+           + dn3;
+}
+
+QStringList CopyTeamLines(const RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        out << CopyTeamLine(field(rows, r, QStringLiteral("team_no")), field(rows, r, QStringLiteral("team_name")),
+                            field(rows, r, QStringLiteral("go1")), field(rows, r, QStringLiteral("dn1")),
+                            field(rows, r, QStringLiteral("go2")), field(rows, r, QStringLiteral("dn2")),
+                            field(rows, r, QStringLiteral("go3")), field(rows, r, QStringLiteral("dn3")));
+    }
+    return out;
+}
+
 QString TeamSeleListLine(const QString &code, const QString &name)
 {
     return PadRight(code, 10) + QStringLiteral("     ") + name;

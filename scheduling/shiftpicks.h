@@ -15,6 +15,13 @@ QStringList TeamSeleLines(const RowSet &rows);
 // Its header labels, left to right.
 QStringList TeamSeleHeader();
 
+// Check list of the fill dialog (复制班次, Tfrmcopyteam): code and name as in
+// the picker, the six times as stored with three blanks between them (not
+// padded). Same header labels as the picker.
+QString CopyTeamLine(const QString &code, const QString &name, const QString &go1, const QString &dn1,
+                     const QString &go2, const QString &dn2, const QString &go3, const QString &dn3);
+QStringList CopyTeamLines(const RowSet &rows);
+
 // Single picker (TfrmteamseleList): code in 10 bytes, five blanks, name.
 QString TeamSeleListLine(const QString &code, const QString &name);
 QStringList TeamSeleListLines(const RowSet &rows);

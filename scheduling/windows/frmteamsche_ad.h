@@ -25,6 +25,9 @@ public:
     // The trimmed texts of the visible cells, in day order.
     QStringList dayTexts() const;
     void setDayTexts(const QStringList &days);
+    // EDIT: reads the person's month into the cells; false without a live
+    // row of that number.
+    bool loadPerson();
 
     // Day cell k = 1..42 (index 0 unused): its edit, panel, day-number and
     // note labels.
@@ -67,6 +70,9 @@ private:
     QString m_empNo;
     QStringList m_shown;  // ShownCellTexts
     bool m_lockShown = false;
+    bool m_shownOnce = false;
+    int m_days = 0;       // days of the month
+    int m_firstCell = 0;  // the cell of day 1
 };
 
 // Shows the editor modally. caption is the caller's caption + "增加"

@@ -22,6 +22,22 @@ TEST(ShiftPickLines, CheckListLineColumns)
     EXPECT_EQ(line.left(3).trimmed(), QStringLiteral("A1"));
 }
 
+TEST(ShiftPickLines, FillDialogLineLeavesTheTimesUnpadded)
+{
+    // only the first period: the empty times still get their gaps
+    const QString line = CopyTeamLine(QStringLiteral("A1"), QStringLiteral("早班"), QStringLiteral("08:00"),
+                                      QStringLiteral("17:00"), QString(), QString(), QString(), QString());
+    EXPECT_EQ(line, QStringLiteral("A1   ") + QStringLiteral("   ") + QStringLiteral("早班") + QString(15, u' ')
+                        + QStringLiteral("08:00   17:00") + QString(4 * 3, u' '));
+    // a six-character time moves the rest on instead of being squeezed
+    const QString night = CopyTeamLine(QStringLiteral("N"), QStringLiteral("夜班"), QStringLiteral("20:00"),
+                                       QStringLiteral("T05:00"), QStringLiteral("T06:00"), QStringLiteral("T08:00"),
+                                       QString(), QString());
+    EXPECT_TRUE(night.endsWith(QStringLiteral("20:00   T05:00   T06:00   T08:00      ")));
+    EXPECT_EQ(toGbk(night).indexOf("20:00"), 27);
+    EXPECT_EQ(BuildShiftCodeList({line, night}), QStringLiteral("A1,N"));
+}
+
 TEST(ShiftPickLines, WidthsCountGbkBytesAndNeverCut)
 {
     struct Case {
