@@ -10,6 +10,7 @@
 #include "core/mainmenu.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/trees.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
@@ -523,9 +524,12 @@ TEST_F(ScheduleWindowsTest, TheMenuOpensOneList)
         if (auto *w = qobject_cast<TFrmTeamSche *>(top); w && w->isVisible())
             ++windows;
     EXPECT_EQ(windows, 1);
+    // gone before the test's database goes: the list hears of person changes
+    QList<TFrmTeamSche *> lists;
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (qobject_cast<TFrmTeamSche *>(top))
-            top->close();
+        if (auto *w = qobject_cast<TFrmTeamSche *>(top))
+            lists << w;
+    qDeleteAll(lists);
     MenuCommands::remove(QStringLiteral("N47"));
     MenuCommands::remove(QStringLiteral("A1"));
 }
