@@ -454,7 +454,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         bool grouped = false;
         for (const GridColumn &other : m_columns)
             grouped = grouped || !other.group.isEmpty();
-        return grouped ? c.group + u'\n' + c.title : c.title;
+        // "~" in a title breaks it in two lines, as in the printed grid
+        QString title = c.title;
+        title.replace(u'~', u'\n');
+        return grouped ? c.group + u'\n' + title : title;
     }
     if (role == Qt::ToolTipRole)
         return c.field;

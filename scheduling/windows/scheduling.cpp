@@ -3,11 +3,14 @@
 #include "core/mainmenu.h"
 #include "scheduling/windows/frmholiday.h"
 #include "scheduling/windows/frmteam.h"
+#include "scheduling/windows/frmteamsche.h"
 
 void RegisterSchedulingOpeners()
 {
     // 考勤排班 > 班次设定
     MenuCommands::add(QStringLiteral("N47"), ShowTeamList);
+    // 考勤排班 > 员工排班
+    MenuCommands::add(QStringLiteral("A1"), ShowTeamScheList);
     // 考勤登记 > 节日定义
     MenuCommands::add(QStringLiteral("N44"), ShowHolidayList);
 }

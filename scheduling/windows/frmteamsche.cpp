@@ -1,0 +1,426 @@
+#include "scheduling/windows/frmteamsche.h"
+
+#include "core/accounttables.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/personpick.h"
+#include "core/personscope.h"
+#include "core/tablechanges.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridfilterdialog.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/mdichild.h"
+#include "core/ui/persondialogs.h"
+#include "core/ui/trees.h"
+#include "database/dberror.h"
+#include "database/procedures.h"
+#include "scheduling/schedulemonth.h"
+#include "scheduling/schedulestore.h"
+#include "scheduling/windows/frmteamsche_ad.h"
+#include "scheduling/windows/frmteamschereplace.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("员工排班");
+// the catalogue table of the list's person columns
+const QString kCatalogueTable = QStringLiteral("PERSON");
+const QString kSyncQuestion = QStringLiteral("确定要同步日历表(将日历表对应的班次复制过来)吗?");
+const QString kSyncCall = QStringLiteral("exec At_CopyTeamScheFromCalendar :filename,:mon");
+// F6's pop-up opens this far above the button
+constexpr int kFindMenuRise = 70;
+
+QPushButton *button(const QString &text, QWidget *parent, QHBoxLayout *row)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmTeamSche"));
+    setWindowTitle(kCaption);
+
+    // the month and book stay those the window was opened with
+    m_accountCode = AccountCode;
+    const ScheduleStore store(DMSYS->ADOConnection1, m_accountCode);
+    m_year = store.year();
+    m_month = store.month();
+    m_bBook = store.isBBook();
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    dset1->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    DBGrid1->setGridModel(dset1);
+
+    m_rights = LoadWindowRights(kCaption);
+
+    GridToolbarOptions tools;
+    tools.tableName = kCatalogueTable;
+    tools.columnGroup = QStringLiteral("per");
+    tools.caption = kCaption;
+    tools.canExport = m_rights.exportRows;
+    tools.canPrint = m_rights.print;
+    // the day columns follow the month: no column chooser, no saved layout
+    tools.leftOut = {GridButton::Columns, GridButton::Format};
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1->onRefresh = [this] { refresh(); };
+    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
+        // kept by the window so the department box and 未排班人员 keep them;
+        // never in SelectedEmpNos, which the editor takes as its persons
+        m_filteredPersons = persons;
+        RequeryList();
+    };
+    ToolBar1->addFilterMenu(store.personTable());
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("部门"), this));
+    cbDept = new TTreeCombo(this);
+    cbDept->setMinimumWidth(200);
+    cbDept->setMaxVisibleItems(20);
+    top->addWidget(cbDept);
+    cbUnscheduled = new QCheckBox(QStringLiteral("未排班人员"), this);
+    top->addWidget(cbUnscheduled);
+    btnQuickFind = new QPushButton(QStringLiteral("快速查找..."), this);
+    btnQuickFind->setFocusPolicy(Qt::NoFocus);
+    btnQuickFind->setToolTip(QStringLiteral("也可用Ctrl+F调出快速查找"));
+    top->addWidget(btnQuickFind);
+    top->addStretch();
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    F2BTN = button(QStringLiteral("F2设定班次"), this, bottom);
+    F3BTN = button(QStringLiteral("F3单人更改"), this, bottom);
+    F5BTN = button(QStringLiteral("F5班次替换"), this, bottom);
+    F6BTN = button(QStringLiteral("F6寻找"), this, bottom);
+    F8BTN = button(QStringLiteral("F8同步日历表"), this, bottom);
+    F10BTN = button(QStringLiteral("F10筛选"), this, bottom);
+    EscBTN = button(QStringLiteral("ESC退出"), this, bottom);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ToolBar1);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(bottom);
+
+    // the copy from the calendars writes schedules: the edit right, B books only
+    for (QPushButton *b : {F2BTN, F3BTN, F5BTN, F8BTN})
+        b->setEnabled(m_rights.edit);
+    F8BTN->setVisible(m_bBook);
+
+    FindMenu = new QMenu(this);
+    auto guarded = [this](void (TFrmTeamSche::*fn)()) { return guardedSlot(this, fn); };
+    mnuFindNo = FindMenu->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmTeamSche::FindByNumber));
+    mnuFindName = FindMenu->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmTeamSche::FindByName));
+
+    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F2BTNClick));
+    connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F3BTNClick));
+    connect(F5BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F5BTNClick));
+    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F6BTNClick));
+    connect(F8BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F8BTNClick));
+    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F10BTNClick));
+    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    connect(btnQuickFind, &QPushButton::clicked, this, guarded(&TFrmTeamSche::QuickFindClick));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (F3BTN->isEnabled())
+            runGuarded([this] { F3BTNClick(); });
+    });
+    connect(cbUnscheduled, &QCheckBox::toggled, this, guarded(&TFrmTeamSche::RequeryList));
+    connect(cbDept, &QComboBox::currentTextChanged, this, [this] {
+        if (m_loaded)
+            runGuarded([this] { RequeryList(); });
+    });
+
+    runGuarded([this] {
+        const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"), AcctCode(m_accountCode));
+        FillTreeCombo(cbDept, QStringLiteral("select nkey,parent,dept_no,deptment from %1 order by nkey").arg(perdet),
+                      QStringLiteral("deptment"), perdet, true, QStringLiteral("dept_no"));
+        // 所有部门 first
+        if (cbDept->treeModel()->rowCount() > 0)
+            cbDept->setSelectedItem(cbDept->treeModel()->item(0));
+    });
+
+    // The B books copy the month from the work calendars when the list
+    // opens, but only when the user agrees: the copy overwrites every
+    // unlocked schedule of the month.
+    if (m_bBook && m_rights.edit && Msg::confirm(kSyncQuestion))
+        copyFromCalendars();
+
+    TableChanges::subscribe(this, {store.personTable()}, [this](const QStringList &) { personsChanged(); });
+    m_loaded = true;
+    runGuarded([this] { RequeryList(); });
+}
+
+TFrmTeamSche::~TFrmTeamSche() = default;
+
+QList<GridColumn> TFrmTeamSche::BuildScheduleColumns(int year, int month, bool bBook)
+{
+    QList<GridColumn> columns = {
+        {QStringLiteral("emp_no"), 8, QStringLiteral("员工工号"), true, QString()},
+        {QStringLiteral("emp_name"), 8, QStringLiteral("员工姓名"), true, QString()},
+        {QStringLiteral("dept_no"), 6, QStringLiteral("部门编号"), true, QString()},
+        {QStringLiteral("deptment"), 9, QStringLiteral("部门名称"), true, QString()},
+    };
+    const QDate first(year, month, 1);
+    for (int day = 1; first.isValid() && day <= first.daysInMonth(); ++day)
+        columns << GridColumn{Schedule::DayColumn(day, bBook), 3, Schedule::DayColumnTitle(QDate(year, month, day)),
+                              true, QString()};
+    return columns;
+}
+
+QString TFrmTeamSche::departmentCode() const
+{
+    const QStandardItem *item = cbDept->selectedItem();
+    // the first entry is the root: every department
+    if (!item || item == cbDept->treeModel()->item(0))
+        return QString();
+    return DepartmentCodeOfText(item->text());
+}
+
+void TFrmTeamSche::RequeryList()
+{
+    m_refreshPending = false;
+    const ScheduleStore store(DMSYS->ADOConnection1, m_accountCode);
+    const SqlPart q = store.listQuery(departmentCode(), cbUnscheduled->isChecked(), PersonScope::hiddenRule());
+    // a title sort and the filters outlive the requery
+    const QList<SortKey> sort = dset1->sortKeys();
+    dset1->open(q.sql, q.params);
+    if (!sort.isEmpty())
+        dset1->setSortKeys(sort);
+    if (!ToolBar1->filter().conditions.isEmpty())
+        dset1->setFilterConditions(ToolBar1->filter().conditions);
+    if (!m_filteredPersons.isEmpty())
+        dset1->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
+    // PostgreSQL names the fields in lower case
+    QList<GridColumn> columns = BuildScheduleColumns(m_year, m_month, m_bBook);
+    for (GridColumn &c : columns) {
+        const int f = dset1->fieldIndex(c.field, Qt::CaseInsensitive);
+        if (f >= 0)
+            c.field = dset1->fieldNames().at(f);
+    }
+    dset1->setColumns(columns);
+    DBGrid1->applyColumnWidths();
+    DBGrid1->setRecordCountFooter(columns.first().field);
+    if (dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmTeamSche::refresh()
+{
+    m_refreshPending = false;
+    const qint64 issue = currentIssue();
+    dset1->refresh();
+    if (!locateIssue(issue) && dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmTeamSche::personsChanged()
+{
+    // the changing window finishes first, and several notices make one refresh
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            runGuarded([this] { refresh(); });
+    });
+}
+
+qint64 TFrmTeamSche::currentIssue() const
+{
+    const int row = DBGrid1->currentRow();
+    return row < 0 || row >= dset1->rowCount() ? 0 : dset1->value(row, QStringLiteral("issue")).toLongLong();
+}
+
+QString TFrmTeamSche::currentEmpNo() const
+{
+    const int row = DBGrid1->currentRow();
+    return row < 0 || row >= dset1->rowCount() ? QString()
+                                               : dset1->value(row, QStringLiteral("emp_no")).toString().trimmed();
+}
+
+bool TFrmTeamSche::locateIssue(qint64 issue)
+{
+    if (issue == 0)
+        return false;
+    const int field = dset1->fieldIndex(QStringLiteral("issue"));
+    for (int r = 0; r < dset1->rowCount(); ++r) {
+        if (dset1->value(r, field).toLongLong() == issue) {
+            DBGrid1->setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFrmTeamSche::checkHasRecords() const
+{
+    if (dset1->rowCount() == 0) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        throw AbortAction();
+    }
+    if (DBGrid1->currentRow() < 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmTeamSche::openEditor(const QString &mode, const QString &caption, const QString &empNo)
+{
+    const qint64 issue = currentIssue();
+    if (!ShowTeamScheEditor(mode, caption, empNo, this))
+        return;
+    refresh();
+    locateIssue(issue);
+}
+
+void TFrmTeamSche::F2BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    openEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), QString());
+}
+
+void TFrmTeamSche::F3BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    checkHasRecords();
+    openEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), currentEmpNo());
+}
+
+void TFrmTeamSche::F5BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    ShowShiftReplace(this);
+    refresh();
+}
+
+void TFrmTeamSche::F6BTNClick()
+{
+    checkHasRecords();
+    FindMenu->popup(F6BTN->mapToGlobal(QPoint(0, -kFindMenuRise)));
+}
+
+bool TFrmTeamSche::copyFromCalendars()
+{
+    ProcCommand &cmd = DMSYS->ADOCommand1;
+    cmd.setCommandText(kSyncCall);
+    cmd.setParameters({m_accountCode, QStringLiteral("%1").arg(m_month, 2, 10, QLatin1Char('0'))});
+    try {
+        cmd.execute();
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
+        return false;
+    }
+    return true;
+}
+
+void TFrmTeamSche::F8BTNClick()
+{
+    if (!m_bBook || !m_rights.edit)
+        return;
+    if (!Msg::confirm(kSyncQuestion))
+        return;
+    // a failed copy changed nothing: the list keeps its rows
+    if (copyFromCalendars())
+        refresh();
+}
+
+void TFrmTeamSche::F10BTNClick()
+{
+    ToolBar1->showFilter();
+}
+
+void TFrmTeamSche::FindByNumber()
+{
+    findBy(QStringLiteral("工号:  "), QStringLiteral("emp_no"));
+}
+
+void TFrmTeamSche::FindByName()
+{
+    findBy(QStringLiteral("姓名:  "), QStringLiteral("emp_name"));
+}
+
+// 寻找: the first row whose field begins with the answer.
+void TFrmTeamSche::findBy(const QString &prompt, const QString &field)
+{
+    QString text;
+    if (!InputQuery(QStringLiteral("查找"), prompt, text) || text.isEmpty())
+        return;
+    const int f = dset1->fieldIndex(field);
+    for (int r = 0; r < dset1->rowCount(); ++r) {
+        if (dset1->value(r, f).toString().trimmed().startsWith(text, Qt::CaseInsensitive)) {
+            DBGrid1->setCurrentRow(r);
+            return;
+        }
+    }
+    Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
+}
+
+void TFrmTeamSche::QuickFindClick()
+{
+    QuickFindPerson(0, *DBGrid1);
+}
+
+void TFrmTeamSche::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
+        runGuarded([this] { QuickFindClick(); });
+        event->accept();
+        return;
+    }
+    QPushButton *target = nullptr;
+    if (event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_F2: target = F2BTN; break;
+        case Qt::Key_F3: target = F3BTN; break;
+        case Qt::Key_F5: target = F5BTN; break;
+        case Qt::Key_F6: target = F6BTN; break;
+        case Qt::Key_F8: target = F8BTN; break;
+        case Qt::Key_F10: target = F10BTN; break;
+        case Qt::Key_Escape: target = EscBTN; break;
+        default: break;
+        }
+    }
+    if (!target) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // a key acts only when its button does (F8 is hidden in the A books)
+    if (target->isEnabled() && !target->isHidden())
+        target->click();
+    event->accept();
+}
+
+namespace {
+
+// the one schedule list the menu opens
+QPointer<TFrmTeamSche> g_scheduleList;
+
+}  // namespace
+
+void ShowTeamScheList()
+{
+    runGuarded([] { ShowSingleMdiChild(g_scheduleList, [] { return new TFrmTeamSche; }); });
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// 班次替换: one shift code replaced by another in the schedules of a date
+// range, for one person, one department, the whole company or picked
+// persons.
+
+#include "scheduling/schedulereplace.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TFrmTeamScheReplace : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmTeamScheReplace(QWidget *parent = nullptr);
+    ~TFrmTeamScheReplace() override;
+
+    QLineEdit *edtOldTeam;      // 原班次
+    QLineEdit *edtNewTeam;      // 替换为
+    QPushButton *btnPickTeam;   // ... (选择班次)
+    QDateEdit *dtFrom;          // 考勤日期 from
+    QDateEdit *dtTo;            // 至
+    QGroupBox *GroupBox1;       // 人员选择
+    QRadioButton *rbemp;        // 员工工号
+    QLineEdit *edtemp_no;
+    QLineEdit *edtemp_name;     // read-only
+    QRadioButton *rbdept;       // 部门名称
+    QComboBox *cbxdept;         // "PadRight(dept_no,5) deptment", the code as item data
+    QRadioButton *rball;        // 全公司
+    QRadioButton *rbmulti;      // 多选
+    QPushButton *btnSelPerson;  // 选择人员...
+    QPushButton *BitBtn1;       // 确定
+    QPushButton *BitBtn2;       // 取消
+
+    // The code of the chosen department line; "" when none is chosen.
+    QString departmentCode() const;
+
+    void PickTeamClick();
+    void SelectPersonsClick();
+    void EmpNoExit();
+    // 确定: checks, runs the replacement, closes; false when it stayed open.
+    bool OkClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void loadDepartments();
+    void updateEnabled();
+    QWidget *fieldOf(Schedule::ReplaceFailure::Field field) const;
+    // The persons of the chosen option; stops the action (AbortAction) after
+    // its message when they are not given.
+    Schedule::ReplaceScope chosenScope();
+
+    bool m_shown = false;
+};
+
+// Shows the replacement dialog modally and frees it.
+void ShowShiftReplace(QWidget *parent = nullptr);
