@@ -331,7 +331,7 @@ QWidget *TFrmPerson_ad::buildEntryPage()
     place(grid, pos, u"用工性质"_s,
           makeList(u"empstyle"_s, PersonEditor::codeNames(d, u"EmpStyleCode"_s, u"EmpStyle"_s)));
     place(grid, pos, u"调工龄日期"_s, makeDate(u"workagedate"_s));
-    // work calendars come with the calendar module; until then the year is typed
+    // a database from before the work calendars has no calendar table: the year is typed
     if (d.tableExists(u"calendar"_s)) {
         auto *cal = new QComboBox;
         cal->setObjectName(u"rlname"_s);

@@ -742,20 +742,19 @@ TEST_F(PersonEditorDialogTest, LeavingAFieldRunsItsCheck)
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
-TEST_F(PersonEditorDialogTest, NativePlaceAndCalendarListsOnlyWithTheirTables)
+TEST_F(PersonEditorDialogTest, NativePlaceAndCalendarLists)
 {
     const qint64 p = person(u"A1"_s, u"张三"_s);
     {
+        // without a province table the native place is typed
         TFrmPerson_ad dlg(u"Edit"_s, p);
         EXPECT_NE(dlg.edit(u"jg"_s), nullptr);
-        EXPECT_NE(dlg.edit(u"rlyear"_s), nullptr);
-        ASSERT_NE(dlg.edit(u"rlname"_s), nullptr);
-        EXPECT_TRUE(dlg.edit(u"rlname"_s)->isReadOnly());
+        ASSERT_NE(dlg.combo(u"rlname"_s), nullptr);
+        EXPECT_EQ(dlg.combo(u"rlname"_s)->count(), 0);
         EXPECT_TRUE(messages.texts().isEmpty());
     }
     db().exec(u"create table province (pro_no varchar(2), jg varchar(20))"_s);
     db().exec(u"insert into province (pro_no, jg) values ('44', '广东'), ('43', '湖南')"_s);
-    db().exec(u"create table calendar (rlyear integer, rlname varchar(20))"_s);
     db().exec(u"insert into calendar (rlyear, rlname) values (2026, '标准日历'), (2025, '旧日历')"_s);
     AccountYear = 2026;
     TFrmPerson_ad dlg(u"Edit"_s, p);
