@@ -2,7 +2,9 @@
 
 #include "core/mainmenu.h"
 #include "scheduling/windows/frmholiday.h"
+#include "scheduling/windows/frmrestdefault.h"
 #include "scheduling/windows/frmteam.h"
+#include "scheduling/windows/frmteamdefault.h"
 
 void RegisterSchedulingOpeners()
 {
@@ -10,4 +12,7 @@ void RegisterSchedulingOpeners()
     MenuCommands::add(QStringLiteral("N47"), ShowTeamList);
     // 考勤登记 > 节日定义
     MenuCommands::add(QStringLiteral("N44"), ShowHolidayList);
+    // 考勤排班 > 默认班次, 默认休息
+    MenuCommands::add(QStringLiteral("E2"), ShowTeamDefaultList);
+    MenuCommands::add(QStringLiteral("F2"), ShowRestDefaultList);
 }
