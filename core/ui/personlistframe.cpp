@@ -81,8 +81,9 @@ PersonListFrame::PersonListFrame(const PersonListSetup &setup, QWidget *parent) 
     F10BTN = button(this, bottom, QStringLiteral("F10筛选"));
     EscBTN = button(this, bottom, QStringLiteral("ESC退出"));
     bottom->addStretch();
+    m_buttons = bottom;
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = m_layout = new QVBoxLayout(this);
     layout->addWidget(ToolBar1);
     layout->addLayout(title);
     layout->addWidget(DBGrid1, 1);
@@ -154,6 +155,21 @@ void PersonListFrame::requery()
         return;
     if (current.isEmpty() || !locate(key, current))
         DBGrid1->setCurrentRow(qBound(0, row, rowCount() - 1));
+}
+
+void PersonListFrame::addBelowGrid(QWidget *widget, int stretch)
+{
+    // before the button row
+    m_layout->insertWidget(m_layout->count() - 1, widget, stretch);
+}
+
+QPushButton *PersonListFrame::addButton(const QString &text)
+{
+    auto *b = new QPushButton(text, this);
+    b->setFocusPolicy(Qt::NoFocus);
+    // before the closing stretch
+    m_buttons->insertWidget(m_buttons->count() - 1, b);
+    return b;
 }
 
 int PersonListFrame::rowCount() const

@@ -24,8 +24,10 @@ class GridModel;
 class GridToolbar;
 class QAction;
 class QLabel;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 
 // What a window tells the frame.
 struct PersonListSetup {
@@ -74,6 +76,12 @@ public:
     // list stands on a row.
     void checkHasRecords() const;
 
+    // For windows with more than the one list: a widget under the grid,
+    // above the button row; and a button of the window's own at the end of
+    // the button row.
+    void addBelowGrid(QWidget *widget, int stretch = 0);
+    QPushButton *addButton(const QString &text);
+
     // F4删除's question over the selected rows (the current row when none
     // is): "确定要删除“name”[等人]" + what + "吗？". The rows on Yes, none on No.
     QList<int> askToDeleteSelected(const QString &what);
@@ -102,5 +110,7 @@ private:
 
     PersonListSetup m_setup;
     WindowRights m_rights;
+    QVBoxLayout *m_layout;
+    QHBoxLayout *m_buttons;
     bool m_refreshPending = false;
 };
