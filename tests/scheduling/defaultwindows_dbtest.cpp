@@ -9,6 +9,7 @@
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/frmperfilter.h"
 #include "core/ui/frmflashloc.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/frmfilter.h"
@@ -27,12 +28,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -167,6 +170,59 @@ TEST_F(DefaultWindowsTest, TheFrameOfTheDefaultShiftList)
     EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier); }),
               QStringLiteral("TFrmFlashloc"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DefaultWindowsTest, TitleClicksSortAndCtrlTKeepsTheChosenPersons)
+{
+    db().exec(QStringLiteral("update person%1 set team_no='B02' where emp_no='P1'").arg(TableSuffix));
+    db().exec(QStringLiteral("update person%1 set team_no='A01' where emp_no='Q3'").arg(TableSuffix));
+    db().exec(QStringLiteral("update person%1 set team_no='B01' where emp_no='P2'").arg(TableSuffix));
+    TFrmTeamDefault w;
+    w.show();
+
+    // a click on 默认班别代号 sorts by it, a second one the other way
+    QTest::mouseClick(w.DBGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(w.DBGrid1->horizontalHeader()->sectionViewportPosition(4) + 5, 5));
+    EXPECT_EQ(shown(w), (QStringList{QStringLiteral("Q3"), QStringLiteral("P2"), QStringLiteral("P1")}));
+    QTest::mouseClick(w.DBGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(w.DBGrid1->horizontalHeader()->sectionViewportPosition(4) + 5, 5));
+    EXPECT_EQ(shown(w), (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("Q3")}));
+
+    // Ctrl+T: only the person chosen in the person filter stays
+    whenModal<TFrmPerFilter>([](TFrmPerFilter *d) {
+        d->rb1->setChecked(true);
+        d->edtemp_no->setText(QStringLiteral("P2"));
+        d->edtemp_name->setText(QStringLiteral("李二"));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(&w);
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(shown(w), QStringList{QStringLiteral("P2")});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+// The grid's layout is saved with 格式 under the form's name and comes back
+// with the next list.
+TEST_F(DefaultWindowsTest, TheSavedLayoutReturnsWithTheNextList)
+{
+    QList<GridColumn> saved;
+    {
+        TFrmRestDefault list;
+        list.show();
+        QList<GridColumn> columns = list.DBGrid1->columns().mid(0, 3);
+        columns[1].width = 30;
+        list.DBGrid1->setColumns(columns);
+        saved = list.DBGrid1->columns();
+        QTest::mouseClick(list.ToolBar1->btnFormat, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("格式保存OK!")});
+    }
+    TFrmRestDefault again;
+    again.show();
+    EXPECT_EQ(again.DBGrid1->columns(), saved);
+    // the other list keeps its own
+    TFrmTeamDefault other;
+    EXPECT_EQ(other.DBGrid1->columns().size(), 6);
 }
 
 // In the B books hidden persons are listed only when the settings show them.
