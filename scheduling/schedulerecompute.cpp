@@ -1,5 +1,6 @@
 #include "scheduling/schedulerecompute.h"
 
+#include "core/accounts.h"
 #include "database/database.h"
 #include "database/procedures.h"
 
@@ -29,6 +30,15 @@ void RecomputeScheduleChanges(Database &db, const AcctCode &code, const Schedule
         executeProcedure(db, QStringLiteral("exec At_CalAttPersons :filename,:fd,:td,:emp_nos,:usefuzzy"),
                          {code.text(), from, to, it.value(), useFuzzy});
     }
+}
+
+void RecomputePersonsTerm(Database &db, const AcctCode &code, const QStringList &empNos, bool useFuzzy)
+{
+    if (empNos.isEmpty())
+        return;
+    const auto [from, to] = Accounts::termOf(db, code);
+    executeProcedure(db, QStringLiteral("exec At_CalAttPersons :filename,:fd,:td,:emp_nos,:usefuzzy"),
+                     {code.text(), from, to, empNos, useFuzzy});
 }
 
 bool ReadUseFuzzy(Database &db)

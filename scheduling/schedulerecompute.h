@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -23,6 +24,11 @@ using ScheduleChanges = QMap<QString, QList<int>>;
 // before). Persons with the same range go in one call. Nothing happens
 // without changes.
 void RecomputeScheduleChanges(Database &db, const AcctCode &code, const ScheduleChanges &changes, bool useFuzzy);
+
+// Recomputes every day of the account term for the persons, in one call:
+// after a change that holds on all their days (a default shift or rest).
+// Nothing happens without persons.
+void RecomputePersonsTerm(Database &db, const AcctCode &code, const QStringList &empNos, bool useFuzzy);
 
 // The installation's fuzzy-shift setting (attsyssetup.usefuzzy = 1), for
 // the procedures that the program calls without it.

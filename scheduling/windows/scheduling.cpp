@@ -2,7 +2,9 @@
 
 #include "core/mainmenu.h"
 #include "scheduling/windows/frmholiday.h"
+#include "scheduling/windows/frmrestdefault.h"
 #include "scheduling/windows/frmteam.h"
+#include "scheduling/windows/frmteamdefault.h"
 #include "scheduling/windows/frmteamsche.h"
 
 void RegisterSchedulingOpeners()
@@ -13,4 +15,7 @@ void RegisterSchedulingOpeners()
     MenuCommands::add(QStringLiteral("A1"), ShowTeamScheList);
     // 考勤登记 > 节日定义
     MenuCommands::add(QStringLiteral("N44"), ShowHolidayList);
+    // 考勤排班 > 默认班次, 默认休息
+    MenuCommands::add(QStringLiteral("E2"), ShowTeamDefaultList);
+    MenuCommands::add(QStringLiteral("F2"), ShowRestDefaultList);
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+// 默认休息: the live persons of the account with their rest days of the week
+// (周日 .. 周六); the editor 默认休息维护 sets them for picked persons at once
+// or changes them for one.
+
+#include "core/ui/personlistframe.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class TFrmRestDefault : public PersonListFrame {
+    Q_OBJECT
+public:
+    explicit TFrmRestDefault(QWidget *parent = nullptr);
+
+protected:
+    void f2Command() override;  // F2设定默认
+    void f3Command() override;  // F3单人更改
+    void f4Command() override;  // F4删除: every day of the selected persons a working day
+};
+
+// 默认休息维护. A caption with "修改" changes the rest days of the person
+// given (week texts week0..week6, "是" checked); any other sets them for
+// the persons picked with 选择人员....
+class TFrmRestDefault_ad : public QDialog {
+    Q_OBJECT
+public:
+    TFrmRestDefault_ad(const QString &caption, const QString &empNo, const QString &empName,
+                       const QStringList &week, QWidget *parent = nullptr);
+
+    bool editing() const { return m_editing; }
+    // The persons 选择人员... picked, in the order picked.
+    QStringList PickedEmpNos;
+
+    std::array<QCheckBox *, 7> cbWeek;  // 周日 (week0) .. 周六 (week6)
+    QPushButton *btnSelPerson;  // 选择人员... (adding)
+    QLabel *LabelPerson;        // 工号: ... 姓名: ... (editing)
+    QPushButton *BitBtn1;       // 确定
+    QPushButton *BitBtn2;       // 取消
+
+    void SelPersonClick();
+    void BitBtn1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_editing;
+    QString m_empNo;
+};
+
+// Opens the editor modally over the list: mode "Append" (any case) for
+// picked persons, "Edit" on the list's current person. True when it saved.
+bool ShowRestDefaultEditor(const QString &mode, const QString &caption, TFrmRestDefault *list);
+
+// Brings the open list to the front, or opens it as an MDI child.
+void ShowRestDefaultList();

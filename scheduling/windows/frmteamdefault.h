@@ -1,0 +1,64 @@
+#pragma once
+
+// 默认班次: the live persons of the account with their default shift; the
+// editor 默认班次维护 sets it for picked persons at once or changes it for
+// one.
+
+#include "core/ui/personlistframe.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TFrmTeamDefault : public PersonListFrame {
+    Q_OBJECT
+public:
+    explicit TFrmTeamDefault(QWidget *parent = nullptr);
+
+protected:
+    void f2Command() override;  // F2设定默认
+    void f3Command() override;  // F3单人更改
+    void f4Command() override;  // F4删除: the selected persons lose their default shift
+};
+
+// 默认班次维护. A caption with "修改" changes the default shift of the person
+// given; any other sets it for the persons picked with 选择人员....
+class TFrmTeamDefault_ad : public QDialog {
+    Q_OBJECT
+public:
+    TFrmTeamDefault_ad(const QString &caption, const QString &empNo, const QString &empName, const QString &teamNo,
+                       QWidget *parent = nullptr);
+
+    bool editing() const { return m_editing; }
+    // The persons 选择人员... picked (SelectedEmpNos as the picker left it),
+    // in the order picked; a person list's own use of SelectedEmpNos never
+    // reaches the save.
+    QStringList PickedEmpNos;
+
+    QLineEdit *Edit1;            // the shift code
+    QPushButton *btnSelTeam;     // 选择班次...
+    QPushButton *btnSelPerson;   // 选择人员... (adding)
+    QLabel *LabelPerson;         // 工号: ... 姓名: ... (editing)
+    QPushButton *BitBtn1;        // 确定
+    QPushButton *BitBtn2;        // 取消
+
+    void SelTeamClick();
+    void SelPersonClick();
+    void BitBtn1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_editing;
+    QString m_empNo;
+};
+
+// Opens the editor modally over the list: mode "Append" (any case) for
+// picked persons, "Edit" on the list's current person. True when it saved.
+bool ShowTeamDefaultEditor(const QString &mode, const QString &caption, TFrmTeamDefault *list);
+
+// Brings the open list to the front, or opens it as an MDI child.
+void ShowTeamDefaultList();
