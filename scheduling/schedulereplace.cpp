@@ -76,6 +76,20 @@ void writeCells(Database &db, const QString &table, qint64 issue, const QHash<in
     db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(table, sets.join(u',')), values << issue);
 }
 
+// Writes the rows' cells; the live persons' changed days go to changes.
+// Returns the person-days changed.
+int writePending(Database &db, const ScheduleStore &store, const QList<RowCells> &pending, ScheduleChanges &changes)
+{
+    int changed = 0;
+    for (const RowCells &row : pending) {
+        writeCells(db, store.personTable(), row.issue, row.cells, store.isBBook());
+        changed += int(row.cells.size());
+        if (row.live)
+            changes[row.empNo] += row.cells.keys();
+    }
+    return changed;
+}
+
 bool sameCode(const QString &a, const QString &b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -193,13 +207,7 @@ int ReplaceShiftInSchedules(Database &db, const QString &accountCode, const Repl
         }
     }
     ScheduleChanges changes;
-    int changed = 0;
-    for (const RowCells &row : pending) {
-        writeCells(db, store.personTable(), row.issue, row.cells, store.isBBook());
-        changed += int(row.cells.size());
-        if (row.live)
-            changes[row.empNo] += row.cells.keys();
-    }
+    const int changed = writePending(db, store, pending, changes);
     RecomputeScheduleChanges(db, store.code(), changes, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(
@@ -239,12 +247,7 @@ int CopySchedulesFromCalendars(Database &db, const QString &accountCode, int mon
             pending << RowCells{issue, empNo, true, cells};
     }
     ScheduleChanges changes;
-    int changed = 0;
-    for (const RowCells &row : pending) {
-        writeCells(db, store.personTable(), row.issue, row.cells, store.isBBook());
-        changed += int(row.cells.size());
-        changes[row.empNo] += row.cells.keys();
-    }
+    const int changed = writePending(db, store, pending, changes);
     RecomputeScheduleChanges(db, store.code(), changes, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(

@@ -9,6 +9,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
+#include "database/dberror.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -229,6 +230,24 @@ QList<int> PersonListFrame::askToDeleteSelected(const QString &what)
     if (!Msg::confirm(text))
         return {};
     return rows;
+}
+
+void PersonListFrame::deleteSelectedPersons(const QString &what,
+                                            const std::function<void(const QStringList &empNos)> &remove)
+{
+    const QList<int> rows = askToDeleteSelected(what);
+    if (rows.isEmpty())
+        return;
+    QStringList persons;
+    for (int r : rows)
+        persons << valueAt(r, QStringLiteral("emp_no")).toString();
+    try {
+        remove(persons);
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
+    }
+    requery();
+    DBGrid1->clearSelection();
 }
 
 void PersonListFrame::F2BTNClick()

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class DataGrid;
 class GridModel;
@@ -85,6 +86,10 @@ public:
     // F4删除's question over the selected rows (the current row when none
     // is): "确定要删除“name”[等人]" + what + "吗？". The rows on Yes, none on No.
     QList<int> askToDeleteSelected(const QString &what);
+    // F4删除 over persons: the question above, then remove gets the emp_no of
+    // the rows; a database failure shows "执行该操作发生错误,数据保存失败!" with
+    // its reason. The list is read again and the selection cleared.
+    void deleteSelectedPersons(const QString &what, const std::function<void(const QStringList &empNos)> &remove);
 
     // The commands, as their buttons and keys run them.
     void F2BTNClick();

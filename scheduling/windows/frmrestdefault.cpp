@@ -75,19 +75,9 @@ void TFrmRestDefault::f3Command()
 
 void TFrmRestDefault::f4Command()
 {
-    const QList<int> rows = askToDeleteSelected(QStringLiteral("的默认休息"));
-    if (rows.isEmpty())
-        return;
-    QStringList persons;
-    for (int r : rows)
-        persons << valueAt(r, QStringLiteral("emp_no")).toString();
-    try {
+    deleteSelectedPersons(QStringLiteral("的默认休息"), [](const QStringList &persons) {
         DefaultsStore(DMSYS->ADOConnection1, AccountCode).clearRest(persons, UseFuzzyShift);
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-    }
-    requery();
-    DBGrid1->clearSelection();
+    });
 }
 
 TFrmRestDefault_ad::TFrmRestDefault_ad(const QString &caption, const QString &empNo, const QString &empName,

@@ -68,19 +68,9 @@ void TFrmTeamDefault::f3Command()
 
 void TFrmTeamDefault::f4Command()
 {
-    const QList<int> rows = askToDeleteSelected(QStringLiteral("的默认班次"));
-    if (rows.isEmpty())
-        return;
-    QStringList persons;
-    for (int r : rows)
-        persons << valueAt(r, QStringLiteral("emp_no")).toString();
-    try {
+    deleteSelectedPersons(QStringLiteral("的默认班次"), [](const QStringList &persons) {
         DefaultsStore(DMSYS->ADOConnection1, AccountCode).clearShift(persons, UseFuzzyShift);
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-    }
-    requery();
-    DBGrid1->clearSelection();
+    });
 }
 
 TFrmTeamDefault_ad::TFrmTeamDefault_ad(const QString &caption, const QString &empNo, const QString &empName,

@@ -9,6 +9,7 @@
 #include "scheduling/defaultsstore.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/testdb.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ protected:
     void SetUp() override
     {
         for (const QString &code : {kCode, kCodeB}) {
-            addShift(code, "A01");
-            addShift(code, "B02");
+            AddDayShift(db(), code, QStringLiteral("A01"));
+            AddDayShift(db(), code, QStringLiteral("B02"));
         }
         addPerson(QStringLiteral("P1"));
         addPerson(QStringLiteral("P2"));
@@ -36,21 +37,6 @@ protected:
 
     Database &db() { return t.db(); }
 
-    void addShift(const QString &code, const char *no)
-    {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = QString::fromLatin1(no);
-        s.name = s.code + QStringLiteral("班");
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QStringLiteral("08:00");
-        s.ends[0] = QStringLiteral("17:00");
-        s.punchFrom[0] = QStringLiteral("06:00");
-        s.punchUntil[0] = QStringLiteral("20:00");
-        s.breakMinutes[0] = 60;
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), code).save(s, QString());
-    }
     // A person as the person editor adds one: Saturday and Sunday rest.
     void addPerson(const QString &no, int cz = 0, int invisible = 0)
     {

@@ -24,6 +24,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,17 +69,7 @@ protected:
 
     void addShift(const QString &code, const QString &name)
     {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = code;
-        s.name = name;
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QStringLiteral("08:00");
-        s.ends[0] = QStringLiteral("17:00");
-        s.punchFrom[0] = QStringLiteral("06:00");
-        s.punchUntil[0] = QStringLiteral("20:00");
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), AccountCode).save(s, QString());
+        AddDayShift(db(), AccountCode, code, name, {QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("06:00"), QStringLiteral("20:00"), 0});
     }
     void addPerson(const QString &no, const QString &name, int cz = 0, int invisible = 0)
     {

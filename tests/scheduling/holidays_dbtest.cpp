@@ -17,6 +17,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -41,18 +42,7 @@ protected:
         loginOnInstalledAccount();
         // the installed account: December 2026, term 12-01..12-31
         ASSERT_EQ(AccountCode, QStringLiteral("202612"));
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = QStringLiteral("A01");
-        s.name = QStringLiteral("白班");
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QStringLiteral("08:00");
-        s.ends[0] = QStringLiteral("17:00");
-        s.punchFrom[0] = QStringLiteral("06:00");
-        s.punchUntil[0] = QStringLiteral("20:00");
-        s.breakMinutes[0] = 60;
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), AccountCode).save(s, QString());
+        AddDayShift(db(), AccountCode, QStringLiteral("A01"), QStringLiteral("白班"));
         addPerson(QStringLiteral("P1"), 0);
         addPerson(QStringLiteral("P2"), 0, 1);  // hidden: computed all the same
         addPerson(QStringLiteral("P3"), 1);     // resigned

@@ -14,6 +14,7 @@
 #include "scheduling/windows/frmteamsche_ad.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -36,8 +37,8 @@ protected:
         SelectedEmpNos.clear();
         UseFuzzyShift = false;
         for (const QString &code : {AccountCode, AccountCode + u'K'}) {
-            addShift(code, QStringLiteral("A01"));
-            addShift(code, QStringLiteral("B02"));
+            AddDayShift(db(), code, QStringLiteral("A01"));
+            AddDayShift(db(), code, QStringLiteral("B02"));
         }
         for (const QString &p : {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")})
             db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, cz, invisible, uncalatt) "
@@ -49,21 +50,6 @@ protected:
     {
         SelectedEmpNos.clear();
         ProgramDbTest::TearDown();
-    }
-    void addShift(const QString &code, const QString &no)
-    {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = no;
-        s.name = no;
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QStringLiteral("08:00");
-        s.ends[0] = QStringLiteral("17:00");
-        s.punchFrom[0] = QStringLiteral("06:00");
-        s.punchUntil[0] = QStringLiteral("20:00");
-        s.breakMinutes[0] = 60;
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), code).save(s, QString());
     }
     QString day(const QString &no, const QString &column)
     {

@@ -11,6 +11,7 @@
 #include "scheduling/schedulestore.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/testdb.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -28,9 +29,11 @@ protected:
     void SetUp() override
     {
         for (const QString &code : {kCode, kCodeB}) {
-            addShift(code, "A01", "08:00", "17:00", "06:00", "20:00");
-            addShift(code, "B02", "09:00", "18:00", "07:00", "21:00");
-            addShift(code, "N1", "20:00", "T05:00", "18:00", "T08:00");
+            AddDayShift(db(), code, QStringLiteral("A01"));
+            AddDayShift(db(), code, QStringLiteral("B02"), QString(),
+                        {QStringLiteral("09:00"), QStringLiteral("18:00"), QStringLiteral("07:00"), QStringLiteral("21:00")});
+            AddDayShift(db(), code, QStringLiteral("N1"), QString(),
+                        {QStringLiteral("20:00"), QStringLiteral("T05:00"), QStringLiteral("18:00"), QStringLiteral("T08:00")});
         }
         addPerson(QStringLiteral("P1"), QStringLiteral("101"));
         addPerson(QStringLiteral("P2"), QStringLiteral("101"));
@@ -40,22 +43,6 @@ protected:
 
     Database &db() { return t.db(); }
 
-    void addShift(const QString &code, const char *no, const char *go, const char *dn, const char *from,
-                  const char *until)
-    {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = QString::fromLatin1(no);
-        s.name = s.code + QStringLiteral("班");
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QString::fromLatin1(go);
-        s.ends[0] = QString::fromLatin1(dn);
-        s.punchFrom[0] = QString::fromLatin1(from);
-        s.punchUntil[0] = QString::fromLatin1(until);
-        s.breakMinutes[0] = 60;
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), code).save(s, QString());
-    }
     void addPerson(const QString &no, const QString &dept, int cz = 0)
     {
         db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "

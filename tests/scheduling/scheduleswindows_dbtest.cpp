@@ -25,6 +25,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -151,17 +152,7 @@ protected:
     }
     void addShift(const QString &code)
     {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = code;
-        s.name = code + QStringLiteral("班");
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QStringLiteral("08:00");
-        s.ends[0] = QStringLiteral("17:00");
-        s.punchFrom[0] = QStringLiteral("06:00");
-        s.punchUntil[0] = QStringLiteral("20:00");
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), AccountCode).save(s, QString());
+        AddDayShift(db(), AccountCode, code, QString(), {QStringLiteral("08:00"), QStringLiteral("17:00"), QStringLiteral("06:00"), QStringLiteral("20:00"), 0});
     }
     // Every day of the month of the person (this book) set to the code.
     void fillMonth(const QString &no, const QString &code)

@@ -9,6 +9,7 @@
 #include "scheduling/shiftstore.h"
 #include "kernel/accountcode.h"
 #include "tests/common/testdb.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -23,21 +24,7 @@ protected:
         ASSERT_TRUE(AcctCode(code).isValid());
     }
 
-    static ShiftRecord dayShift(const QString &code, const QString &name)
-    {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = code;
-        s.name = name;
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QStringLiteral("08:00");
-        s.ends[0] = QStringLiteral("17:00");
-        s.breakMinutes[0] = 60;
-        s.punchFrom[0] = QStringLiteral("06:00");
-        s.punchUntil[0] = QStringLiteral("20:00");
-        ApplyFirstPeriodHours(s);
-        return s;
-    }
+    static ShiftRecord dayShift(const QString &code, const QString &name) { return DayShift(code, name); }
     void addPerson(const QString &empNo, const QString &teamNo, const QString &teamName, int cz = 0)
     {
         t.db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, cz, invisible, team_no, team_name) "
