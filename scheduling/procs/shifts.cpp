@@ -56,6 +56,7 @@ void registerSchedulingProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_copyteam"), 4, copyTeam);
     registerScheduleProcedures(r);
+    registerCalendarProcedures(r);
 }
 
 }  // namespace Procs
