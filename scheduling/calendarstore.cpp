@@ -26,6 +26,13 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+// An empty day is stored as "" (not NULL), as the dialogs write it.
+QString dayValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("") : t;
+}
+
 QVariantList issueParams(const QList<qint64> &issues)
 {
     QVariantList out;
@@ -180,7 +187,7 @@ void CalendarStore::writeCell(const CalendarKey &key, int month, int day, const 
     QString column;
     requireDay(key, month, day, &column);
     m_db.exec(QStringLiteral("update calendar set %1=? where ").arg(column) + kRowWhere,
-              QVariantList{text.trimmed()} + keyParams(key));
+              QVariantList{dayValue(text)} + keyParams(key));
     announce();
 }
 
@@ -208,10 +215,10 @@ int CalendarStore::writeDays(const CalendarKey &key, const QList<QDate> &days, c
     for (const QDate &d : days) {
         const QString column = dayColumn(d.month(), d.day());
         QString sql = QStringLiteral("update calendar set %1=? where ").arg(column) + kRowWhere;
-        QVariantList params = QVariantList{text} + keyParams(key);
+        QVariantList params = QVariantList{dayValue(text)} + keyParams(key);
         if (onlyWhere) {
             sql += QStringLiteral(" and (COALESCE(%1,'')=?)").arg(column);
-            params << *onlyWhere;
+            params << dayValue(*onlyWhere);
         }
         changed += m_db.exec(sql, params).numRowsAffected() > 0 ? 1 : 0;
     }
@@ -281,7 +288,7 @@ CalendarStore::Query CalendarStore::assignedQuery(const CalendarKey &key, bool l
 {
     Query q;
     q.sql = QStringLiteral("select * from %1 where (rlyear=?) and (rlname=?)").arg(m_personTable);
-    q.params = keyParams(key);
+    q.params = {key.year, key.name};
     if (leaveHiddenOut)
         q.sql += QStringLiteral(" and (invisible=0)");
     return q;
