@@ -11,6 +11,7 @@
 #include "scheduling/windows/frmcalendar.h"
 #include "scheduling/windows/frmcalendarmain.h"
 #include "scheduling/windows/frmcalendarpers.h"
+#include "scheduling/windows/teamsele.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -39,7 +40,7 @@ protected:
         loginOnInstalledAccount();
         AccountYear = 2024;
         AccountMonth = 5;
-        for (const auto &[code, name] : {std::pair{"A01", "早班"}, std::pair{"B02", "中班"}}) {
+        for (const auto &[code, name] : {std::pair{"A01", "早班"}, std::pair{"B02", "中班"}, std::pair{"C03", "晚班"}}) {
             ShiftRecord s = ShiftRecord::newShift();
             s.code = QString::fromLatin1(code);
             s.name = QString::fromUtf8(name);
@@ -303,6 +304,38 @@ TEST_F(CalendarWindowsTest, SpanDialogsFillReplaceAndClear)
     EXPECT_EQ(stored(k2024, QStringLiteral("F1231")), QString());
     EXPECT_EQ(editor.dayEdit(2, 30)->text(), QStringLiteral("A01,B02"));
     EXPECT_EQ(editor.dayEdit(2, 31)->text(), QString());
+}
+
+// A double click picks shifts: the first two ticked in list order are written
+// at once; none ticked writes the empty text; cancel changes nothing.
+TEST_F(CalendarWindowsTest, DoubleClickWritesThePickedShifts)
+{
+    store().saveHeader(k2024);
+    TFrmCalendarMain editor(k2024);
+    editor.show();
+    QLineEdit *cell = editor.dayEdit(0, 2);
+    whenModal<Tfrmteamsele>([](Tfrmteamsele *d) {
+        ASSERT_EQ(d->CheckListBox1->count(), 3);
+        for (int i : {2, 1, 0})
+            d->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+        d->BitBtn1->click();
+    });
+    QTest::mouseDClick(cell, Qt::LeftButton);
+    EXPECT_EQ(cell->text(), QStringLiteral("A01,B02"));
+    EXPECT_EQ(stored(k2024, QStringLiteral("F0402")), QStringLiteral("A01,B02"));
+
+    whenModal<Tfrmteamsele>([](Tfrmteamsele *d) { d->BitBtn2->click(); });
+    QTest::mouseDClick(cell, Qt::LeftButton);
+    EXPECT_EQ(stored(k2024, QStringLiteral("F0402")), QStringLiteral("A01,B02"));
+
+    whenModal<Tfrmteamsele>([](Tfrmteamsele *d) { d->BitBtn1->click(); });
+    QTest::mouseDClick(cell, Qt::LeftButton);
+    EXPECT_EQ(cell->text(), QString());
+    EXPECT_EQ(stored(k2024, QStringLiteral("F0402")), QString());
+    // the written text counts as loaded: leaving the cell writes nothing more
+    db().exec(QStringLiteral("update calendar set F0402='C03' where RlName=? and RlYear=?"), {k2024.name, k2024.year});
+    leave(cell);
+    EXPECT_EQ(stored(k2024, QStringLiteral("F0402")), QStringLiteral("C03"));
 }
 
 TEST_F(CalendarWindowsTest, EditorWithoutEditRightWritesNothing)
