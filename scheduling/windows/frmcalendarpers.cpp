@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmcalendarpers.h"
 
+#include "core/accounttables.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -100,7 +101,11 @@ TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window
     dset2 = new GridModel(DMSYS->ADOConnection1, this);
     DBGrid2 = personGrid(this, dset2);
 
-    auto toolbar = [this](DataGrid *grid, const QString &section, const QString &printName) {
+    // each list with its toolbar in a box of its own: Ctrl+T (过滤人员) acts on
+    // the list whose grid has the focus
+    auto *upper = new QWidget(this);
+    auto *lower = new QWidget(this);
+    auto toolbar = [this](QWidget *box, DataGrid *grid, const QString &section, const QString &printName) {
         GridToolbarOptions tools;
         tools.tableName = QStringLiteral("PERSON");
         tools.columnGroup = QStringLiteral("per");
@@ -108,13 +113,17 @@ TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window
         tools.caption = printName;
         tools.canExport = m_rights.exportRows;
         tools.canPrint = m_rights.print;
-        return new GridToolbar(grid, tools, this);
+        auto *bar = new GridToolbar(grid, tools, box);
+        bar->addFilterMenu(AccountTables::sharedTable(QStringLiteral("person"), AccountTables::current()));
+        return bar;
     };
-    ToolBar1 = toolbar(DBGrid1, QStringLiteral("FrmCalendarPers_1"), kCaption);
-    ToolBar2 = toolbar(DBGrid2, QStringLiteral("FrmCalendarPers_2"), QStringLiteral("未设置工资帐套之员工"));
+    ToolBar1 = toolbar(upper, DBGrid1, QStringLiteral("FrmCalendarPers_1"), kCaption);
+    ToolBar2 = toolbar(lower, DBGrid2, QStringLiteral("FrmCalendarPers_2"), QStringLiteral("未设置工资帐套之员工"));
     ToolBar1->onRefresh = [this] { runGuarded([this] { LoadCalendarMembers(); }); };
     ToolBar2->onRefresh = [this] { runGuarded([this] { openUnassigned(); }); };
-    layout->addWidget(ToolBar1);
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addWidget(ToolBar1);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("日历年份："), this));
@@ -130,8 +139,10 @@ TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window
     btnQuickFind->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(btnQuickFind);
     bar->addStretch();
-    layout->addLayout(bar);
-    layout->addWidget(DBGrid1, 3);
+    upperLayout->addLayout(bar);
+    DBGrid1->setParent(upper);
+    upperLayout->addWidget(DBGrid1);
+    layout->addWidget(upper, 3);
 
     auto *buttons = new QHBoxLayout;
     btnSet = button(this, buttons, QStringLiteral("F2设置"));
@@ -141,8 +152,12 @@ TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(new QLabel(QStringLiteral("  尚未设置工资帐套的员工："), this));
-    layout->addWidget(ToolBar2);
-    layout->addWidget(DBGrid2, 2);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(ToolBar2);
+    DBGrid2->setParent(lower);
+    lowerLayout->addWidget(DBGrid2);
+    layout->addWidget(lower, 2);
     StatusBar1 = new QStatusBar(this);
     layout->addWidget(StatusBar1);
 

@@ -6,6 +6,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
 #include "scheduling/calendarstore.h"
 #include "scheduling/shiftstore.h"
 #include "scheduling/windows/frmcalendar.h"
@@ -368,6 +369,15 @@ TEST_F(CalendarWindowsTest, AssignmentWindowSetsRemovesAndMoves)
 
     TFrmCalendarPers w;
     w.show();
+    // 过滤人员 (Ctrl+T) on each list, in the box of its own grid
+    ASSERT_NE(w.ToolBar1->mnuFilterPersons, nullptr);
+    ASSERT_NE(w.ToolBar2->mnuFilterPersons, nullptr);
+    for (auto [bar, own, other] : {std::tuple{w.ToolBar1, w.DBGrid1, w.DBGrid2}, std::tuple{w.ToolBar2, w.DBGrid2, w.DBGrid1}}) {
+        QWidget *box = bar->parentWidget();
+        EXPECT_TRUE(box->actions().contains(bar->mnuFilterPersons));
+        EXPECT_TRUE(box->isAncestorOf(own));
+        EXPECT_FALSE(box->isAncestorOf(other));
+    }
     EXPECT_EQ(w.cbxYear->count(), 2);
     EXPECT_EQ(w.cbxYear->currentText(), QStringLiteral("2024"));
     EXPECT_EQ(w.cbxRlName->currentText(), QStringLiteral("夜间"));
