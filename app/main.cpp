@@ -1,11 +1,15 @@
 // attend: the program block. No command-line arguments are read.
 
 #include "app/modules.h"
+#include "attendance_records/windows/attendancerecords.h"
+#include "attendance_records/windows/frmconsole.h"
 #include "attendance_results/windows/attendanceresults.h"
 #include "core/ui/frmattmanage.h"
 #include "core/ui/startup.h"
 #include "personnel/windows/personhooks.h"
 #include "personnel/windows/personnel.h"
+#include "scheduling/windows/frmcalendar.h"
+#include "scheduling/windows/frmcalendarpers.h"
 #include "scheduling/windows/scheduling.h"
 #include "scheduling/windows/teamsele.h"
 
@@ -21,7 +25,11 @@ int main(int argc, char **argv)
     RegisterPersonnelOpeners();
     RegisterSchedulingOpeners();
     RegisterAttendanceResultsOpeners();
+    RegisterAttendanceRecordsOpeners();
     // Modules that serve each other's windows meet here.
     PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
+    // the B-book console is the one way into the work calendars
+    ConsoleHooks::showCalendarList = ShowCalendarList;
+    ConsoleHooks::showCalendarPers = ShowCalendarPers;
     return RunAttend(app);
 }

@@ -2,13 +2,15 @@
 
 class ProcedureRegistry;
 
-// The scheduling module's stored procedures: shifts (At_copyteam) and
-// monthly schedules (At_TeamScheReplace, At_CopyTeamScheFromCalendar),
-// default shifts and rest days (At_AppendTeamDefault, At_AppendRestDefault).
+// The scheduling module's stored procedures: shifts (At_copyteam), monthly
+// schedules (At_TeamScheReplace, At_CopyTeamScheFromCalendar), default
+// shifts and rest days (At_AppendTeamDefault, At_AppendRestDefault) and
+// work calendars (At_GetTimeFromCalendar).
 namespace Procs {
 
 void registerSchedulingProcedures(ProcedureRegistry &r);
 void registerScheduleProcedures(ProcedureRegistry &r);
 void registerDefaultProcedures(ProcedureRegistry &r);
+void registerCalendarProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -57,6 +57,7 @@ void registerSchedulingProcedures(ProcedureRegistry &r)
     r.add(QStringLiteral("At_copyteam"), 4, copyTeam);
     registerScheduleProcedures(r);
     registerDefaultProcedures(r);
+    registerCalendarProcedures(r);
 }
 
 }  // namespace Procs

@@ -1,0 +1,399 @@
+#include "scheduling/calendarstore.h"
+
+#include "core/accounttables.h"
+#include "core/personscope.h"
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/rowset.h"
+#include "scheduling/shiftstore.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kTable = QStringLiteral("calendar");
+// the calendar's row, after the values of the statement's own markers
+const QString kRowWhere = QStringLiteral("(RlName=?) and (RlYear=?)");
+
+QVariantList keyParams(const CalendarKey &key)
+{
+    return {key.name, key.year};
+}
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// An empty day is stored as "" (not NULL), as the dialogs write it.
+QString dayValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("") : t;
+}
+
+QVariantList issueParams(const QList<qint64> &issues)
+{
+    QVariantList out;
+    for (qint64 i : issues)
+        out << i;
+    return out;
+}
+
+}  // namespace
+
+QString CalendarText::SpanOutsideYear(int year)
+{
+    return QStringLiteral("日期范围必须在日历年份%1年之内!").arg(year);
+}
+
+CalendarStore::CalendarStore(Database &db, const QString &accountCode)
+    : m_db(db)
+{
+    const AcctCode code = AccountTables::checked(accountCode);
+    m_accountCode = code.text();
+    m_shiftTable = AccountTables::bookTable(QStringLiteral("team"), code);
+    m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
+}
+
+QString CalendarStore::dayColumn(int month, int day)
+{
+    // a leap year has every day a calendar row keeps
+    if (!QDate::isValid(2000, month, day))
+        return QString();
+    return QStringLiteral("F%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+}
+
+int CalendarStore::daysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    return QDate(year, month, 1).daysInMonth();
+}
+
+void CalendarStore::announce()
+{
+    TableChanges::announceAfterCommit(m_db, {kTable});
+}
+
+// ---------------------------------------------------------------- rows ---
+
+QList<CalendarKey> CalendarStore::list()
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select RlName, RlYear from calendar order by RlName, RlYear"));
+    QList<CalendarKey> out;
+    while (q.next())
+        out << CalendarKey{q.value(0).toString(), q.value(1).toInt()};
+    return out;
+}
+
+bool CalendarStore::exists(const CalendarKey &key)
+{
+    return m_db.hasRows(QStringLiteral("select RlName from calendar where ") + kRowWhere, keyParams(key));
+}
+
+void CalendarStore::saveHeader(const CalendarKey &edited, const std::optional<CalendarKey> &stored)
+{
+    if (edited.name.size() > 20)
+        throw CalendarRefused(QStringLiteral("日历名称最多20个字符!"));
+    Transaction tx(m_db);
+    // a header that keeps its pair is not looked up
+    if ((!stored || !(edited == *stored)) && exists(edited))
+        throw CalendarRefused(CalendarText::Duplicate);
+    if (stored) {
+        m_db.exec(QStringLiteral("update calendar set RlName=?, RlYear=? where ") + kRowWhere,
+                  QVariantList{edited.name, edited.year} + keyParams(*stored));
+    } else {
+        m_db.exec(QStringLiteral("insert into calendar (RlName, RlYear) values (?, ?)"), keyParams(edited));
+    }
+    tx.commit();
+    announce();
+}
+
+void CalendarStore::remove(const CalendarKey &key)
+{
+    m_db.exec(QStringLiteral("delete from calendar where ") + kRowWhere, keyParams(key));
+    announce();
+}
+
+// ----------------------------------------------------------- day texts ---
+
+QStringList CalendarStore::monthTexts(const CalendarKey &key, int month)
+{
+    const int days = daysInMonth(key.year, month);
+    if (days == 0)
+        return {};
+    QStringList columns;
+    for (int d = 1; d <= days; ++d)
+        columns << dayColumn(month, d);
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from calendar where ").arg(columns.join(u',')) + kRowWhere,
+                             keyParams(key));
+    if (!q.next())
+        return {};
+    QStringList out;
+    for (int d = 0; d < days; ++d)
+        out << textOf(q.value(d));
+    return out;
+}
+
+void CalendarStore::requireDay(const CalendarKey &key, int month, int day, QString *column)
+{
+    if (day < 1 || day > daysInMonth(key.year, month))
+        throw DbError(QStringLiteral("日历%1年没有%2月%3日!").arg(key.year).arg(month).arg(day));
+    *column = dayColumn(month, day);
+}
+
+QString CalendarStore::dayText(const CalendarKey &key, int month, int day)
+{
+    QString column;
+    requireDay(key, month, day, &column);
+    return textOf(m_db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere, keyParams(key)));
+}
+
+std::optional<QString> CalendarStore::checkShiftCodes(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const int comma = t.indexOf(u',');
+    const QStringList parts = comma < 0 ? QStringList{t} : QStringList{t.left(comma), t.mid(comma + 1)};
+    ShiftStore shifts(m_db, m_accountCode);
+    for (const QString &part : parts) {
+        // a blank around a code makes it another text: " B02" is no code
+        if (part.isEmpty() || part != part.trimmed() || !shifts.exists(part))
+            return CalendarText::NoSuchShift;
+    }
+    return std::nullopt;
+}
+
+bool CalendarStore::saveCell(const CalendarKey &key, int month, int day, const QString &loaded, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t == loaded.trimmed())
+        return false;
+    if (const auto failure = checkShiftCodes(t))
+        throw CalendarRefused(*failure);
+    QString column;
+    requireDay(key, month, day, &column);
+    if (dayText(key, month, day) == t)
+        return false;
+    writeCell(key, month, day, t);
+    return true;
+}
+
+void CalendarStore::writeCell(const CalendarKey &key, int month, int day, const QString &text)
+{
+    QString column;
+    requireDay(key, month, day, &column);
+    m_db.exec(QStringLiteral("update calendar set %1=? where ").arg(column) + kRowWhere,
+              QVariantList{dayValue(text)} + keyParams(key));
+    announce();
+}
+
+// --------------------------------------------------------------- spans ---
+
+void CalendarStore::checkSpan(const CalendarKey &key, const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid() || from.year() != key.year || to.year() != key.year)
+        throw CalendarRefused(CalendarText::SpanOutsideYear(key.year));
+}
+
+QList<QDate> CalendarStore::spanDays(const QDate &from, const QDate &to)
+{
+    QList<QDate> out;
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        out << d;
+    return out;
+}
+
+int CalendarStore::writeDays(const CalendarKey &key, const QList<QDate> &days, const QString &text,
+                             const std::optional<QString> &onlyWhere)
+{
+    int changed = 0;
+    Transaction tx(m_db);
+    for (const QDate &d : days) {
+        const QString column = dayColumn(d.month(), d.day());
+        QString sql = QStringLiteral("update calendar set %1=? where ").arg(column) + kRowWhere;
+        QVariantList params = QVariantList{dayValue(text)} + keyParams(key);
+        if (onlyWhere) {
+            sql += QStringLiteral(" and (COALESCE(%1,'')=?)").arg(column);
+            params << dayValue(*onlyWhere);
+        }
+        changed += m_db.exec(sql, params).numRowsAffected() > 0 ? 1 : 0;
+    }
+    tx.commit();
+    if (changed > 0)
+        announce();
+    return changed;
+}
+
+int CalendarStore::fillSpan(const CalendarKey &key, const QDate &from, const QDate &to, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        throw CalendarRefused(CalendarText::EmptyShift);
+    if (const auto failure = checkShiftCodes(t))
+        throw CalendarRefused(*failure);
+    checkSpan(key, from, to);
+    return writeDays(key, spanDays(from, to), t, std::nullopt);
+}
+
+int CalendarStore::replaceSpan(const CalendarKey &key, const QDate &from, const QDate &to, const QString &find,
+                               const QString &replacement)
+{
+    for (const QString &t : {find, replacement}) {
+        if (const auto failure = checkShiftCodes(t))
+            throw CalendarRefused(*failure);
+    }
+    checkSpan(key, from, to);
+    return writeDays(key, spanDays(from, to), replacement.trimmed(), find.trimmed());
+}
+
+int CalendarStore::clearSpan(const CalendarKey &key, const QDate &from, const QDate &to)
+{
+    checkSpan(key, from, to);
+    return writeDays(key, spanDays(from, to), QString(), std::nullopt);
+}
+
+// ---------------------------------------------------------- assignment ---
+
+QList<int> CalendarStore::years()
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select RlYear from calendar group by RlYear order by RlYear desc"));
+    QList<int> out;
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
+}
+
+QStringList CalendarStore::names(int year)
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select RlName from calendar where RlYear=? order by RlName"), {year});
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QList<CalendarKey> CalendarStore::calendarsOfYear(int year)
+{
+    QList<CalendarKey> out;
+    for (const QString &name : names(year))
+        out << CalendarKey{name, year};
+    return out;
+}
+
+CalendarStore::Query CalendarStore::assignedQuery(const CalendarKey &key, bool leaveHiddenOut) const
+{
+    Query q;
+    q.sql = QStringLiteral("select * from %1 where (rlyear=?) and (rlname=?)").arg(m_personTable);
+    q.params = {key.year, key.name};
+    if (leaveHiddenOut)
+        q.sql += QStringLiteral(" and (invisible=0)");
+    return q;
+}
+
+CalendarStore::Query CalendarStore::unassignedQuery(bool leaveHiddenOut) const
+{
+    Query q;
+    q.sql = QStringLiteral("select * from %1 where ((rlyear is null) or (rlname is null)) and (cz=0)").arg(m_personTable);
+    if (leaveHiddenOut)
+        q.sql += QStringLiteral(" and (invisible=0)");
+    return q;
+}
+
+int CalendarStore::assignPersons(const QStringList &empNos, const CalendarKey &key)
+{
+    int changed = 0;
+    Transaction tx(m_db);
+    for (const QString &e : empNos) {
+        changed += m_db.exec(QStringLiteral("update %1 set rlyear=?, rlname=? where (emp_no=?) and (cz=0)").arg(m_personTable),
+                             {key.year, key.name.trimmed(), e})
+                       .numRowsAffected();
+    }
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
+    return changed;
+}
+
+int CalendarStore::assignRows(const QList<qint64> &issues, const CalendarKey &key)
+{
+    int changed = 0;
+    Transaction tx(m_db);
+    for (const QVariant &issue : issueParams(issues)) {
+        changed += m_db.exec(QStringLiteral("update %1 set rlyear=?, rlname=? where issue=?").arg(m_personTable),
+                             {key.year, key.name.trimmed(), issue})
+                       .numRowsAffected();
+    }
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
+    return changed;
+}
+
+int CalendarStore::removeRows(const QList<qint64> &issues)
+{
+    int changed = 0;
+    Transaction tx(m_db);
+    for (const QVariant &issue : issueParams(issues)) {
+        changed += m_db.exec(QStringLiteral("update %1 set rlyear=NULL, rlname=NULL where issue=?").arg(m_personTable),
+                             {issue})
+                       .numRowsAffected();
+    }
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
+    return changed;
+}
+
+// ------------------------------------------------------ times of a day ---
+
+CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, const QString &empNo, int month, int day)
+{
+    const QString column = CalendarStore::dayColumn(month, day);
+    if (column.isEmpty())
+        throw DbError(QStringLiteral("日期错误: %1月%2日").arg(month).arg(day));
+    CalendarStore store(db, accountCode);
+    CalendarDayTimes out;
+
+    // the live row of the person first
+    QSqlQuery p = db.query(QStringLiteral("select rlyear, rlname from %1 where emp_no=? order by cz limit 1")
+                               .arg(store.personTable()),
+                           {empNo.trimmed()});
+    if (!p.next() || p.value(0).isNull() || p.value(1).isNull())
+        return out;
+    const CalendarKey key{p.value(1).toString(), p.value(0).toInt()};
+    const QString text = textOf(db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere,
+                                          keyParams(key)));
+    if (text.isEmpty())
+        return out;
+
+    const int comma = text.indexOf(u',');
+    QStringList codes = comma < 0 ? QStringList{text} : QStringList{text.left(comma), text.mid(comma + 1)};
+    ShiftStore shifts(db, accountCode);
+    QList<std::pair<QString, QString>> regular;
+    std::optional<std::pair<QString, QString>> overtime;
+    bool haveOvertime = false;
+    for (const QString &code : codes) {
+        const auto shift = shifts.find(code.trimmed());
+        if (!shift)
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            if (!shift->starts[k].isEmpty() || !shift->ends[k].isEmpty())
+                regular << std::pair{shift->starts[k], shift->ends[k]};
+        }
+        if (shift->haveOvertime) {
+            haveOvertime = true;
+            overtime = std::pair{shift->starts[2], shift->ends[2]};
+        }
+    }
+    for (int i = 0; i < 2 && i < regular.size(); ++i) {
+        out.times[i * 2] = regular[i].first;
+        out.times[i * 2 + 1] = regular[i].second;
+    }
+    out.haveOvertime = haveOvertime;
+    if (haveOvertime && overtime) {
+        out.times[4] = overtime->first;
+        out.times[5] = overtime->second;
+    }
+    return out;
+}
