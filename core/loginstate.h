@@ -49,6 +49,9 @@ inline TRecordColors RecordColors;
 inline std::array<QVariant, 4> CurrentPersonContext;
 // emp_no texts chosen in the person picker or filter.
 inline QStringList SelectedEmpNos;
+// Set by every successful save of the fuzzy-shift editor; a caller that needs
+// it clears it before opening the editor and reads it afterwards.
+inline bool PerTeamSaved = false;
 inline QString QueryCondition;
 inline QStringList PickedList;
 inline QString VarText;

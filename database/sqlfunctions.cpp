@@ -4,6 +4,7 @@
 #include "kernel/pinyin.h"
 
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 namespace SqlFunctions {
@@ -37,6 +38,36 @@ void sqlFunGetPy(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
 }
 
+// fun_pykey(text): a key that orders names the way Chinese readers look
+// them up. Each character gives nine ASCII characters: its pinyin initial
+// (a Latin letter in upper case, "0" for anything else), then its GB18030
+// code as eight hex digits, zero-padded. GB2312's first level is in pinyin
+// order, so characters of one initial follow their full pinyin; the fixed
+// width keeps the blocks aligned under any collation. NULL stays NULL.
+void sqlFunPyKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    QStringEncoder gb18030("GB18030");
+    QByteArray r;
+    for (const char32_t cp : s.toUcs4()) {
+        char initial = '0';
+        if (cp >= 'a' && cp <= 'z')
+            initial = char(cp - 32);
+        else if (cp >= 'A' && cp <= 'Z')
+            initial = char(cp);
+        else if (cp >= 0x80 && Pinyin::initialOf(cp) != 0)
+            initial = Pinyin::initialOf(cp);
+        const QByteArray bytes = gb18030.encode(QString::fromUcs4(&cp, 1));
+        r += initial;
+        r += bytes.toHex().rightJustified(8, '0');
+    }
+    sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
+}
+
 // The collation of decimal columns, which SQLite keeps as text so that every
 // digit comes back: orders and compares them by value.
 int decimalCollation(void *, int an, const void *a, int bn, const void *b)
@@ -56,6 +87,7 @@ void registerOnSqlite(Database &db)
         return;
     sqlite3_create_function(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLeft, nullptr, nullptr);
     sqlite3_create_function(h, "fun_getPY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunGetPy, nullptr, nullptr);
+    sqlite3_create_function(h, "fun_pykey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunPyKey, nullptr, nullptr);
     sqlite3_create_collation(h, "DECIMAL", SQLITE_UTF8, nullptr, decimalCollation);
 }
 
@@ -100,9 +132,41 @@ static QString postgresFunGetPy()
         .arg(extras.join(u' '));
 }
 
+// fun_pykey as the SQLite function computes it, on top of fun_getpy.
+static QString postgresFunPyKey()
+{
+    return QStringLiteral(
+        "CREATE OR REPLACE FUNCTION fun_pykey(s text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $pykey$\n"
+        "DECLARE\n"
+        "  r text DEFAULT '';\n"
+        "  c text;\n"
+        "  k integer;\n"
+        "  l text;\n"
+        "BEGIN\n"
+        "  IF s IS NULL THEN RETURN NULL; END IF;\n"
+        "  FOR i IN 1..char_length(s) LOOP\n"
+        "    c = substr(s, i, 1);\n"
+        "    k = ascii(c);\n"
+        "    IF k BETWEEN 97 AND 122 THEN\n"
+        "      l = chr(k - 32);\n"
+        "    ELSIF k BETWEEN 65 AND 90 THEN\n"
+        "      l = c;\n"
+        "    ELSIF k < 128 THEN\n"
+        "      l = '0';\n"
+        "    ELSE\n"
+        "      l = fun_getpy(c);\n"
+        "      IF l = c THEN l = '0'; END IF;\n"
+        "    END IF;\n"
+        "    r = r || l || lpad(encode(convert_to(c, 'GB18030'), 'hex'), 8, '0');\n"
+        "  END LOOP;\n"
+        "  RETURN r;\n"
+        "END\n"
+        "$pykey$");
+}
+
 QStringList postgresDefinitions()
 {
-    return {postgresFunGetPy()};
+    return {postgresFunGetPy(), postgresFunPyKey()};
 }
 
 }  // namespace SqlFunctions

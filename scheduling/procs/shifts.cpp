@@ -58,6 +58,7 @@ void registerSchedulingProcedures(ProcedureRegistry &r)
     registerScheduleProcedures(r);
     registerDefaultProcedures(r);
     registerCalendarProcedures(r);
+    registerPerTeamProcedures(r);
 }
 
 }  // namespace Procs

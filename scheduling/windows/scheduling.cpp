@@ -2,6 +2,7 @@
 
 #include "core/mainmenu.h"
 #include "scheduling/windows/frmholiday.h"
+#include "scheduling/windows/frmperteam.h"
 #include "scheduling/windows/frmrestdefault.h"
 #include "scheduling/windows/frmteam.h"
 #include "scheduling/windows/frmteamdefault.h"
@@ -18,4 +19,6 @@ void RegisterSchedulingOpeners()
     // 考勤排班 > 默认班次, 默认休息
     MenuCommands::add(QStringLiteral("E2"), ShowTeamDefaultList);
     MenuCommands::add(QStringLiteral("F2"), ShowRestDefaultList);
+    // 考勤排班 > 模糊班次
+    MenuCommands::add(QStringLiteral("M4"), ShowPerTeamList);
 }

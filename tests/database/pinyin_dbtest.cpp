@@ -1,5 +1,5 @@
 // fun_getPY inside SQL and the procedure At_Getpy give the program's own
-// initials on both databases.
+// initials on both databases; fun_pykey gives both the same name keys.
 
 #include "database/dialect.h"
 #include "database/procedures.h"
@@ -69,6 +69,43 @@ TEST_F(PinyinDbTest, ProcedureReturnsInitialsInItsOutput)
     cmd.setParameters({QStringLiteral("基本工资")});
     cmd.execute();
     EXPECT_EQ(cmd.output(QStringLiteral("pystr")).toString(), QStringLiteral("JBGZ"));
+}
+
+// The key of each character: initial, then its GB18030 code in eight hex
+// digits. Both databases give the same text, and names sort by it the way
+// they are looked up: the surname's full pinyin first.
+TEST_F(PinyinDbTest, NameKeysOrderByPinyin)
+{
+    struct Case {
+        const char *text;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"张", "Z0000d5c5"},
+        {"a1-", "A00000061" "000000031" "00000002d"},
+        {"Zé", "Z0000005a" "00000a8a6"},
+        {"𠀀", "0" "95328236"},  // beyond the basic plane: four bytes
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(t.db().scalar(QStringLiteral("select fun_pykey(?)"), {QString::fromUtf8(c.text)}).toString(),
+                  QString::fromLatin1(c.key))
+            << c.text;
+    EXPECT_TRUE(t.db().scalar(QStringLiteral("select fun_pykey(?)"), {QVariant(QMetaType::fromType<QString>())}).isNull());
+
+    // zhang < zhao, li < liu although their code points run the other way,
+    // and a second-level character (邝 kuang) among its initial's
+    const QStringList names{QStringLiteral("赵五"), QStringLiteral("刘一"), QStringLiteral("张一"), QStringLiteral("李二"),
+                            QStringLiteral("邝三"), QStringLiteral("阿四"), QStringLiteral("王五")};
+    QStringList keyed;
+    for (const QString &n : names)
+        keyed << t.db().scalar(QStringLiteral("select fun_pykey(?)"), {n}).toString() + u' ' + n;
+    std::sort(keyed.begin(), keyed.end());
+    QStringList sorted;
+    for (const QString &k : keyed)
+        sorted << k.section(u' ', 1);
+    EXPECT_EQ(sorted, (QStringList{QStringLiteral("阿四"), QStringLiteral("邝三"), QStringLiteral("李二"), QStringLiteral("刘一"),
+                                   QStringLiteral("王五"), QStringLiteral("张一"), QStringLiteral("赵五")}));
 }
 
 }  // namespace
