@@ -9,8 +9,8 @@
 #include "database/procedures.h"
 #include "scheduling/perteamstore.h"
 #include "scheduling/schedulerecompute.h"
-#include "scheduling/shiftstore.h"
 #include "tests/common/testdb.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -41,18 +41,11 @@ protected:
     void addShift(const QString &code, const QString &no, const QString &name, const QString &start = QStringLiteral("08:00"),
                   const QString &end = QStringLiteral("17:00"))
     {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = no;
-        s.name = name;
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = start;
-        s.ends[0] = end;
-        s.punchFrom[0] = QTime::fromString(start, QStringLiteral("HH:mm")).addSecs(-7200).toString(QStringLiteral("HH:mm"));
-        s.punchUntil[0] = QTime::fromString(end, QStringLiteral("HH:mm")).addSecs(3 * 1800).toString(QStringLiteral("HH:mm"));
-        s.breakMinutes[0] = 60;
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), code).save(s, QString());
+        const auto clock = [](const QString &t, int shift) {
+            return QTime::fromString(t, QStringLiteral("HH:mm")).addSecs(shift).toString(QStringLiteral("HH:mm"));
+        };
+        // punches count from two hours before the start until ninety minutes after the end
+        AddDayShift(db(), code, no, name, {start, end, clock(start, -7200), clock(end, 5400), 60});
     }
     void addPerson(const QString &no, const QString &name, int cz = 0, int invisible = 0)
     {

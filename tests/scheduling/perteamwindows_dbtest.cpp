@@ -9,13 +9,13 @@
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
-#include "scheduling/shiftstore.h"
 #include "scheduling/windows/frmperteam.h"
 #include "scheduling/windows/scheduling.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
+#include "tests/scheduling/support/shiftfixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -58,20 +58,7 @@ protected:
         ProgramDbTest::TearDown();
     }
 
-    void addShift(const QString &code, const QString &name)
-    {
-        ShiftRecord s = ShiftRecord::newShift();
-        s.code = code;
-        s.name = name;
-        s.twoPeriods = false;
-        s.haveOvertime = false;
-        s.starts[0] = QStringLiteral("08:00");
-        s.ends[0] = QStringLiteral("17:00");
-        s.punchFrom[0] = QStringLiteral("06:00");
-        s.punchUntil[0] = QStringLiteral("20:00");
-        ApplyFirstPeriodHours(s);
-        ShiftStore(db(), AccountCode).save(s, QString());
-    }
+    void addShift(const QString &code, const QString &name) { AddDayShift(db(), AccountCode, code, name); }
     void addPerson(const QString &no, const QString &name)
     {
         db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, zw_name, gz_name, cz, invisible) "
