@@ -368,3 +368,16 @@ void ApplyUserIme(QWidget *container)
     for (QWidget *w : container->findChildren<QWidget *>())
         ApplyImeToControl(w, name);
 }
+
+bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbstractButton *>> buttons)
+{
+    for (const auto &[key, button] : buttons) {
+        if (event->key() != key || !button)
+            continue;
+        if (button->isEnabled() && !button->isHidden())
+            button->click();
+        event->accept();
+        return true;
+    }
+    return false;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 // The window side of the data helpers: guards that put the focus on an
 // editor, the employee-number check of a pair of edits, prompts, pickers,
 // combo fillers, keys, MDI and folder helpers, input methods.
@@ -10,6 +13,7 @@
 #include <QVariantList>
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -71,6 +75,11 @@ void SelectComboItem(QComboBox *combo, const QString &text);
 // Called from a form's key handler: Enter moves the focus to the next
 // control in tab order (a focused button is pressed). True when handled.
 bool EnterToNextControl(QWidget *form, QKeyEvent *event);
+// The function keys of a window press their buttons: the key's button is
+// clicked when it is enabled and not hidden, so a key acts only when its
+// button does. False when the key has no button here, for the caller to
+// pass it on.
+bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbstractButton *>> buttons);
 // True when the form is one of the main window's MDI children now.
 bool IsMdiChildOpen(const QWidget *form);
 // The folder browser, starting at root or else BrowseFolder; false and an

@@ -312,29 +312,12 @@ void PersonListFrame::QuickFindClick()
 
 void PersonListFrame::keyPressEvent(QKeyEvent *event)
 {
-    const bool ctrl = event->modifiers() == Qt::ControlModifier;
-    QPushButton *target = nullptr;
-    switch (event->key()) {
-    case Qt::Key_F2: target = F2BTN; break;
-    case Qt::Key_F3: target = F3BTN; break;
-    case Qt::Key_F4: target = F4BTN; break;
-    case Qt::Key_F10: target = F10BTN; break;
-    case Qt::Key_Escape: target = EscBTN; break;
-    case Qt::Key_F:
-        if (ctrl) {
-            runGuarded([this] { QuickFindClick(); });
-            event->accept();
-            return;
-        }
-        break;
-    default: break;
-    }
-    if (!target) {
-        QWidget::keyPressEvent(event);
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
+        runGuarded([this] { QuickFindClick(); });
+        event->accept();
         return;
     }
-    // a key acts only when its button does
-    if (target->isEnabled())
-        target->click();
-    event->accept();
+    if (!PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F4, F4BTN}, {Qt::Key_F10, F10BTN},
+                                {Qt::Key_Escape, EscBTN}}))
+        QWidget::keyPressEvent(event);
 }

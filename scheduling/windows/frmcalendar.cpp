@@ -208,22 +208,9 @@ void TFrmCalendar::f5btnClick()
 
 void TFrmCalendar::keyPressEvent(QKeyEvent *event)
 {
-    QPushButton *target = nullptr;
-    switch (event->key()) {
-    case Qt::Key_F2: target = F2BTN; break;
-    case Qt::Key_F3: target = F3BTN; break;
-    case Qt::Key_F4: target = F4BTN; break;
-    case Qt::Key_F5: target = f5btn; break;
-    case Qt::Key_Escape: target = ESCBTN; break;
-    default: break;
-    }
-    if (!target) {
+    if (!PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F4, F4BTN}, {Qt::Key_F5, f5btn},
+                                {Qt::Key_Escape, ESCBTN}}))
         QDialog::keyPressEvent(event);
-        return;
-    }
-    // a key acts only when its button does
-    if (target->isEnabled())
-        target->click();
 }
 
 // ------------------------------------------------------- header editor ---

@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmcalendarpers.h"
 
+#include "core/ui/formhelpers.h"
 #include "core/accounttables.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -417,25 +418,13 @@ void TFrmCalendarPers::MoveToCalendarClick(const QString &caption)
 
 void TFrmCalendarPers::keyPressEvent(QKeyEvent *event)
 {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    QPushButton *target = nullptr;
-    if (ctrl && event->key() == Qt::Key_F) {
+    if (event->modifiers() & Qt::ControlModifier && event->key() == Qt::Key_F) {
         btnQuickFind->click();
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_F2: target = btnSet; break;
-    case Qt::Key_F4: target = btnRemove; break;
-    case Qt::Key_F5: target = btnRemoveAll; break;
-    case Qt::Key_Escape: target = btnClose; break;
-    default: break;
-    }
-    if (!target) {
+    if (!PressKeyButton(event, {{Qt::Key_F2, btnSet}, {Qt::Key_F4, btnRemove}, {Qt::Key_F5, btnRemoveAll},
+                                {Qt::Key_Escape, btnClose}}))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    if (target->isEnabled())
-        target->click();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmholiday.h"
 
+#include "core/ui/formhelpers.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -183,21 +184,9 @@ void TFrmHoliday::DeleteClick()
 
 void TFrmHoliday::keyPressEvent(QKeyEvent *event)
 {
-    QPushButton *target = nullptr;
-    switch (event->key()) {
-    case Qt::Key_F2: target = btnAppend; break;
-    case Qt::Key_F3: target = btnEdit; break;
-    case Qt::Key_F4: target = btnDelete; break;
-    case Qt::Key_Escape: target = btnClose; break;
-    default: break;
-    }
-    if (!target) {
+    if (!PressKeyButton(event, {{Qt::Key_F2, btnAppend}, {Qt::Key_F3, btnEdit}, {Qt::Key_F4, btnDelete},
+                                {Qt::Key_Escape, btnClose}}))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // a key acts only when its button does
-    if (target->isEnabled())
-        target->click();
 }
 
 namespace {

@@ -298,25 +298,10 @@ void TFrmTeam::PrintGridClick()
 
 void TFrmTeam::keyPressEvent(QKeyEvent *event)
 {
-    QPushButton *target = nullptr;
-    switch (event->key()) {
-    case Qt::Key_F2: target = btnAppend; break;
-    case Qt::Key_F3: target = btnEdit; break;
-    case Qt::Key_F4: target = btnDelete; break;
-    case Qt::Key_F5: target = btnCopy; break;
-    case Qt::Key_F7: target = btnPrint; break;
-    case Qt::Key_F8: target = btnExport; break;
-    case Qt::Key_F10: target = btnFilter; break;
-    case Qt::Key_Escape: target = btnClose; break;
-    default: break;
-    }
-    if (!target) {
+    if (!PressKeyButton(event, {{Qt::Key_F2, btnAppend}, {Qt::Key_F3, btnEdit}, {Qt::Key_F4, btnDelete},
+                                {Qt::Key_F5, btnCopy}, {Qt::Key_F7, btnPrint}, {Qt::Key_F8, btnExport},
+                                {Qt::Key_F10, btnFilter}, {Qt::Key_Escape, btnClose}}))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // a key acts only when its button does
-    if (target->isEnabled())
-        target->click();
 }
 
 namespace {

@@ -390,27 +390,11 @@ void TFrmTeamSche::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QPushButton *target = nullptr;
-    if (event->modifiers() == Qt::NoModifier) {
-        switch (event->key()) {
-        case Qt::Key_F2: target = F2BTN; break;
-        case Qt::Key_F3: target = F3BTN; break;
-        case Qt::Key_F5: target = F5BTN; break;
-        case Qt::Key_F6: target = F6BTN; break;
-        case Qt::Key_F8: target = F8BTN; break;
-        case Qt::Key_F10: target = F10BTN; break;
-        case Qt::Key_Escape: target = EscBTN; break;
-        default: break;
-        }
-    }
-    if (!target) {
+    // F8 is hidden in the A books
+    if (event->modifiers() != Qt::NoModifier
+        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F5, F5BTN}, {Qt::Key_F6, F6BTN},
+                                   {Qt::Key_F8, F8BTN}, {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // a key acts only when its button does (F8 is hidden in the A books)
-    if (target->isEnabled() && !target->isHidden())
-        target->click();
-    event->accept();
 }
 
 namespace {
