@@ -232,6 +232,16 @@ QList<int> PersonListFrame::askToDeleteSelected(const QString &what)
     return rows;
 }
 
+QList<GridColumn> PersonListColumns(const QString &deptNoTitle)
+{
+    return {
+        {QStringLiteral("EMP_NO"), 10, QStringLiteral("员工工号"), true, QString()},
+        {QStringLiteral("EMP_NAME"), 10, QStringLiteral("员工姓名"), true, QString()},
+        {QStringLiteral("DEPT_NO"), 10, deptNoTitle, true, QString()},
+        {QStringLiteral("DEPTMENT"), 16, QStringLiteral("部门名称"), true, QString()},
+    };
+}
+
 void PersonListFrame::deleteSelectedPersons(const QString &what,
                                             const std::function<void(const QStringList &empNos)> &remove)
 {

@@ -31,6 +31,10 @@ class QPushButton;
 class QVBoxLayout;
 
 // What a window tells the frame.
+// The person columns every per-person list begins with: 员工工号, 员工姓名,
+// the department code (titled as the window names it) and 部门名称.
+QList<GridColumn> PersonListColumns(const QString &deptNoTitle = QStringLiteral("部门编号"));
+
 struct PersonListSetup {
     QString caption;      // window caption, title panel, rights and the print-a-grid definitions
     QString formName;     // the object name: the grid layout is saved under it

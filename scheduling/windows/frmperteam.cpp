@@ -50,11 +50,7 @@ PersonListSetup listSetup()
     setup.filterTable = s.table();
     setup.query = s.candidatesQuery();
     setup.uniqueKey = PerTeamStore::candidatesKey();
-    setup.columns = {
-        {QStringLiteral("emp_no"), 10, QStringLiteral("员工工号"), true, QString()},
-        {QStringLiteral("emp_name"), 10, QStringLiteral("员工姓名"), true, QString()},
-        {QStringLiteral("dept_no"), 10, QStringLiteral("部门代号"), true, QString()},
-        {QStringLiteral("deptment"), 16, QStringLiteral("部门名称"), true, QString()},
+    setup.columns = PersonListColumns(QStringLiteral("部门代号")) + QList<GridColumn>{
         {QStringLiteral("team_no"), 12, QStringLiteral("模糊班别代号"), true, QString()},
         {QStringLiteral("team_name"), 16, QStringLiteral("模糊班别名称"), true, QString()},
     };
@@ -126,11 +122,7 @@ TFrmPerTeam::TFrmPerTeam(QWidget *parent) : PersonListFrame(listSetup(), parent)
     runGuarded([this] {
         const SqlPart q = store().personsWithoutQuery(PersonScope::hiddenRule());
         dset2->open(q.sql, q.params);
-        QList<GridColumn> columns = {
-            {QStringLiteral("EMP_NO"), 10, QStringLiteral("员工工号"), true, QString()},
-            {QStringLiteral("EMP_NAME"), 10, QStringLiteral("员工姓名"), true, QString()},
-            {QStringLiteral("DEPT_NO"), 10, QStringLiteral("部门代号"), true, QString()},
-            {QStringLiteral("DEPTMENT"), 16, QStringLiteral("部门名称"), true, QString()},
+        QList<GridColumn> columns = PersonListColumns(QStringLiteral("部门代号")) + QList<GridColumn>{
             {QStringLiteral("ZW_NAME"), 10, QStringLiteral("职务"), true, QString()},
             {QStringLiteral("GZ_NAME"), 10, QStringLiteral("工种"), true, QString()},
         };

@@ -40,12 +40,7 @@ PersonListSetup listSetup()
     s.filterTable = store.personTable();
     s.query = store.listQuery(PersonScope::hiddenRule());
     s.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("issue")};
-    s.columns = {
-        {QStringLiteral("EMP_NO"), 10, QStringLiteral("员工工号"), true, QString()},
-        {QStringLiteral("EMP_NAME"), 10, QStringLiteral("员工姓名"), true, QString()},
-        {QStringLiteral("DEPT_NO"), 10, QStringLiteral("部门编号"), true, QString()},
-        {QStringLiteral("DEPTMENT"), 16, QStringLiteral("部门名称"), true, QString()},
-    };
+    s.columns = PersonListColumns();
     for (int d = 0; d < 7; ++d)
         s.columns << GridColumn{weekColumn(d), 12, QStringLiteral("默认休息") + QString::fromUtf8(kDayNames[d]), true,
                                 QString()};

@@ -36,11 +36,7 @@ PersonListSetup listSetup()
     s.filterTable = store.personTable();
     s.query = store.listQuery(PersonScope::hiddenRule());
     s.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("issue")};
-    s.columns = {
-        {QStringLiteral("EMP_NO"), 10, QStringLiteral("员工工号"), true, QString()},
-        {QStringLiteral("EMP_NAME"), 10, QStringLiteral("员工姓名"), true, QString()},
-        {QStringLiteral("DEPT_NO"), 10, QStringLiteral("部门代号"), true, QString()},
-        {QStringLiteral("DEPTMENT"), 16, QStringLiteral("部门名称"), true, QString()},
+    s.columns = PersonListColumns(QStringLiteral("部门代号")) + QList<GridColumn>{
         {QStringLiteral("team_no"), 12, QStringLiteral("默认班别代号"), true, QString()},
         {QStringLiteral("team_name"), 16, QStringLiteral("默认班别名称"), true, QString()},
     };
