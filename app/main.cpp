@@ -3,6 +3,7 @@
 #include "app/modules.h"
 #include "attendance_records/windows/attendancerecords.h"
 #include "attendance_records/windows/frmconsole.h"
+#include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_results/windows/attendanceresults.h"
 #include "core/ui/frmattmanage.h"
 #include "core/ui/startup.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     RegisterAttendanceRecordsOpeners();
     // Modules that serve each other's windows meet here.
     PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
+    SignCardHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     // the B-book console is the one way into the work calendars
     ConsoleHooks::showCalendarList = ShowCalendarList;
     ConsoleHooks::showCalendarPers = ShowCalendarPers;

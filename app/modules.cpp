@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "attendance_records/procs/attendancerecordsprocs.h"
 #include "attendance_results/procs/attendanceresultsprocs.h"
 #include "core/procs/coreprocs.h"
 #include "database/procedures.h"
@@ -14,6 +15,7 @@ void RegisterModuleProcedures()
         Procs::registerPersonnelProcedures(r);
         Procs::registerSchedulingProcedures(r);
         Procs::registerAttendanceResultsProcedures(r);
+        Procs::registerAttendanceRecordsProcedures(r);
         return true;
     }();
     (void)once;

@@ -23,6 +23,7 @@
 #include "scheduling/windows/scheduling.h"
 #include "scheduling/windows/teamsele.h"
 #include "tests/common/messagerecorder.h"
+#include "tests/common/procedurespy.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
 #include "tests/scheduling/support/shiftfixture.h"
@@ -46,37 +47,6 @@
 namespace {
 
 const QString kSyncQuestion = QStringLiteral("确定要同步日历表(将日历表对应的班次复制过来)吗?");
-
-// Records the calls of a procedure while it lives; the registered one still
-// runs unless a stand-in is given.
-class ProcedureSpy {
-public:
-    explicit ProcedureSpy(const QString &name, ProcFunction standIn = nullptr) : m_name(name)
-    {
-        if (const ProcedureInfo *info = ProcedureRegistry::instance().find(name))
-            m_saved = *info;
-        const ProcFunction real = standIn ? standIn : m_saved ? m_saved->run : ProcFunction();
-        ProcedureRegistry::instance().add(name, m_saved ? m_saved->parameterCount : 0, [this, real](ProcContext &ctx) {
-            QVariantList args;
-            for (int i = 0; i < ctx.count(); ++i)
-                args << ctx.arg(i);
-            calls << args;
-            if (real)
-                real(ctx);
-        });
-    }
-    ~ProcedureSpy()
-    {
-        if (m_saved)
-            ProcedureRegistry::instance().add(m_name, m_saved->parameterCount, m_saved->run);
-    }
-
-    QList<QVariantList> calls;
-
-private:
-    QString m_name;
-    std::optional<ProcedureInfo> m_saved;
-};
 
 class ScheduleWindowsTest : public ProgramDbTest {
 protected:

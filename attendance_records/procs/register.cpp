@@ -1,0 +1,11 @@
+#include "attendance_records/procs/attendancerecordsprocs.h"
+
+namespace Procs {
+
+void registerAttendanceRecordsProcedures(ProcedureRegistry &r)
+{
+    registerPunchProcedures(r);
+    registerRecColorProcedures(r);
+}
+
+}  // namespace Procs

@@ -1,0 +1,5 @@
+#include "attendance_records/windows/frmgatherdata.h"
+
+void ShowGatherData(const PunchPerson &, const QDate &, QWidget *)
+{
+}

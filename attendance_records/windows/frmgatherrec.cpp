@@ -1,0 +1,5 @@
+#include "attendance_records/windows/frmgatherrec.h"
+
+void ShowGatherRecList()
+{
+}

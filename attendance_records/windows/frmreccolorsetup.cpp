@@ -1,0 +1,6 @@
+#include "attendance_records/windows/frmreccolorsetup.h"
+
+bool ShowRecColorSetup(QWidget *)
+{
+    return false;
+}
