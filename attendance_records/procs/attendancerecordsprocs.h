@@ -3,7 +3,8 @@
 class ProcedureRegistry;
 
 // The attendance records' stored procedures: the sign-card punch
-// (At_QianKa) and the record colours (At_SetupRecColor).
+// (At_QianKa), the record colours (At_SetupRecColor) and the punch-file
+// import (At_ImportFromFile, At_ImportFromFile_NoCard_no).
 namespace Procs {
 
 void registerAttendanceRecordsProcedures(ProcedureRegistry &r);
@@ -11,5 +12,6 @@ void registerAttendanceRecordsProcedures(ProcedureRegistry &r);
 // Each area registers its own.
 void registerPunchProcedures(ProcedureRegistry &r);
 void registerRecColorProcedures(ProcedureRegistry &r);
+void registerImportProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

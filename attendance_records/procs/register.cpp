@@ -6,6 +6,7 @@ void registerAttendanceRecordsProcedures(ProcedureRegistry &r)
 {
     registerPunchProcedures(r);
     registerRecColorProcedures(r);
+    registerImportProcedures(r);
 }
 
 }  // namespace Procs
