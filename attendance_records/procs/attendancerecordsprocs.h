@@ -4,7 +4,8 @@ class ProcedureRegistry;
 
 // The attendance records' stored procedures: the sign-card punch
 // (At_QianKa), the record colours (At_SetupRecColor) and the punch-file
-// import (At_ImportFromFile, At_ImportFromFile_NoCard_no).
+// import (At_ImportFromFile, At_ImportFromFile_NoCard_no) and the punch
+// report's day lines (At_QryGather_web).
 namespace Procs {
 
 void registerAttendanceRecordsProcedures(ProcedureRegistry &r);
@@ -13,5 +14,6 @@ void registerAttendanceRecordsProcedures(ProcedureRegistry &r);
 void registerPunchProcedures(ProcedureRegistry &r);
 void registerRecColorProcedures(ProcedureRegistry &r);
 void registerImportProcedures(ProcedureRegistry &r);
+void registerPunchReportProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -7,6 +7,7 @@ void registerAttendanceRecordsProcedures(ProcedureRegistry &r)
     registerPunchProcedures(r);
     registerRecColorProcedures(r);
     registerImportProcedures(r);
+    registerPunchReportProcedures(r);
 }
 
 }  // namespace Procs

@@ -1,0 +1,5 @@
+#include "attendance_records/windows/frmqrygather.h"
+
+void ShowQryGather(QWidget *)
+{
+}
