@@ -1,10 +1,13 @@
 #include "attendance_records/windows/attendancerecords.h"
 
 #include "attendance_records/windows/frmconsole.h"
+#include "attendance_records/windows/frmviewlog.h"
 #include "core/mainmenu.h"
 
 void RegisterAttendanceRecordsOpeners()
 {
     // the status bar's pop-up menu > 显示控制台 (B books)
     MenuCommands::add(QStringLiteral("miConsole"), ShowOrRaiseConsole);
+    // 考勤处理 > 查看采集日志
+    MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
 }
