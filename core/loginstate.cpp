@@ -1,16 +1,23 @@
 #include "core/loginstate.h"
 #include "kernel/accountcode.h"
 
+// Style keys compare without case, as the colour tables do.
 StyleColors *TRecordColors::byKey(const QString &key)
 {
-    if (key == QLatin1String("Hide")) return &Hide;
-    if (key == QLatin1String("Qianka")) return &Qianka;
-    if (key == QLatin1String("LateCell")) return &LateCell;
-    if (key == QLatin1String("EarlyCell")) return &EarlyCell;
-    if (key == QLatin1String("UnNor_Late")) return &UnNor_Late;
-    if (key == QLatin1String("UnNor_Early")) return &UnNor_Early;
-    if (key == QLatin1String("UnNor_Absent")) return &UnNor_Absent;
-    if (key == QLatin1String("UnNor_Queka")) return &UnNor_Queka;
+    const std::pair<const char *, StyleColors *> styles[] = {
+        {"Hide", &Hide},
+        {"Qianka", &Qianka},
+        {"LateCell", &LateCell},
+        {"EarlyCell", &EarlyCell},
+        {"UnNor_Late", &UnNor_Late},
+        {"UnNor_Early", &UnNor_Early},
+        {"UnNor_Absent", &UnNor_Absent},
+        {"UnNor_Queka", &UnNor_Queka},
+    };
+    for (const auto &[name, colors] : styles) {
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return colors;
+    }
     return nullptr;
 }
 

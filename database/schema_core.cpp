@@ -171,12 +171,14 @@ TableDef attsyssetup()
     return t;
 }
 
-// Display colours of the eight record styles. Colours are 0x00BBGGRR values;
-// the names are those the colour box shows.
-TableDef reccolor()
+// Display colours of the eight record styles: the current ones (reccolor)
+// and the defaults that 恢复默认值 brings back (reccolordef), alike in columns
+// and in the colours a new installation starts with. Colours are 0x00BBGGRR
+// values; the names are those the colour box shows.
+TableDef recColorTable(const QString &base)
 {
     TableDef t;
-    t.base = u"reccolor"_s;
+    t.base = base;
     t.columns = {
         Col::notNull(Col::textNoCase(u"rstyle"_s, 20)),
         Col::text(u"fcolor"_s, 30),
@@ -584,7 +586,8 @@ QList<TableDef> SchemaTables::core()
         shortcuts(),
         attaccount(),
         attsyssetup(),
-        reccolor(),
+        recColorTable(u"reccolor"_s),
+        recColorTable(u"reccolordef"_s),
         zwcode(),
         empStyleCode(),
         gzcode(),

@@ -1,7 +1,53 @@
 #pragma once
 
-class QWidget;
+// 记录颜色设定: the eight colour styles of the attendance windows, each with
+// a sample, a font colour and (but for the late and early cells) a
+// background colour.
 
-// 记录颜色设定: edits the eight colour styles modally; true when 确定 saved
-// them (the program-wide colours are then reloaded).
+#include "attendance_records/reccolors.h"
+
+#include <QDialog>
+#include <array>
+
+class ColorComboBox;
+class QLabel;
+class QPushButton;
+
+class TFrmRecColorSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmRecColorSetup(QWidget *parent = nullptr);
+
+    // Per style, in the order of RecColors::Styles().
+    std::array<QLabel *, RecColors::kStyleCount> Samples{};
+    std::array<ColorComboBox *, RecColors::kStyleCount> FontBoxes{};  // 前景色
+    std::array<ColorComboBox *, RecColors::kStyleCount> BackBoxes{};  // 背景色
+    QPushButton *btnOK;           // 确定
+    QPushButton *btnCancel;       // 退出
+    QPushButton *btnRestore;      // 恢复默认值
+    QPushButton *btnSaveDefault;  // 设置为默认值
+
+    // The colours as the boxes hold them.
+    RecColors::ColorSet chosenColors() const;
+
+    // handlers
+    void FormShow();
+    void LoadRecColor(int style, bool fromDefaults);
+    void btnOKClick();
+    void btnRestoreClick();
+    void btnSaveDefaultClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void paintSample(int style);
+    bool saveRecColors(bool asDefaults);
+
+    bool m_shown = false;
+};
+
+// Edits the eight colour styles modally; true when 确定 saved them (the
+// program-wide colours are then reloaded).
 bool ShowRecColorSetup(QWidget *parent = nullptr);

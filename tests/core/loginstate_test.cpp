@@ -20,3 +20,13 @@ TEST(LoginState, BookSuffixRule)
     }
 }
 
+
+TEST(LoginState, RecordColourStylesAreFoundWhateverTheCase)
+{
+    TRecordColors colors;
+    EXPECT_EQ(colors.byKey(QStringLiteral("Hide")), &colors.Hide);
+    EXPECT_EQ(colors.byKey(QStringLiteral("hide")), &colors.Hide);
+    EXPECT_EQ(colors.byKey(QStringLiteral("UNNOR_QUEKA")), &colors.UnNor_Queka);
+    EXPECT_EQ(colors.byKey(QStringLiteral("LateCell")), &colors.LateCell);
+    EXPECT_EQ(colors.byKey(QStringLiteral("Late")), nullptr);
+}
