@@ -1,6 +1,203 @@
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 
-bool ShowGatherRecEditor(const PunchPerson &, qint64, const QDate &, const QString &, const QString &, QWidget *)
+#include "attendance_records/punchstore.h"
+#include "core/basecodes.h"
+#include "core/datahelpers.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/querydataset.h"
+#include "core/ui/formhelpers.h"
+#include "database/dberror.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+PunchStore store()
 {
-    return false;
+    return PunchStore(DMSYS->ADOConnection1, AccountCode);
+}
+
+QString trimmedText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+}  // namespace
+
+TFrmGatherRecEdt_ad::TFrmGatherRecEdt_ad(const PunchPerson &person, qint64 issue, const QDate &day,
+                                         const QString &caption, const QString &mode, QWidget *parent)
+    : QDialog(parent), m_person(person)
+{
+    setObjectName(QStringLiteral("FrmGatherRecEdt_ad"));
+    m_issue = mode.compare(QStringLiteral("APPEND"), Qt::CaseInsensitive) == 0 ? 0 : issue;
+    build();
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("刷卡记录维护") : caption);
+    lblPerson->setText(QStringLiteral("工号: ") + m_person[0].trimmed() + QStringLiteral("    姓名: ")
+                       + m_person[1].trimmed());
+    edtatt_date->setDate(day.isValid() ? day : QDate::currentDate());
+    cbxcalqk->setChecked(true);
+    if (!appending())
+        runGuarded([this] { loadRow(); });
+    ApplyUserIme(this);
+}
+
+void TFrmGatherRecEdt_ad::build()
+{
+    auto *main = new QVBoxLayout(this);
+    lblPerson = new QLabel(this);
+    main->addWidget(lblPerson);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" 编辑 "), this);
+    auto *form = new QFormLayout(GroupBox1);
+    edtatt_date = new QDateEdit(GroupBox1);
+    edtatt_date->setCalendarPopup(true);
+    edtatt_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtatt_time = new QLineEdit(GroupBox1);
+    edtatt_time->setInputMask(QStringLiteral("##:##"));
+    edtatt_time->setMaximumWidth(70);
+    cbxreason = new QComboBox(GroupBox1);
+    cbxreason->setEditable(true);  // a stored reason outside the list still shows
+    cbxreason->setMinimumWidth(160);
+    edtitem_no = new QSpinBox(GroupBox1);
+    edtitem_no->setRange(0, 10000);
+    edtitem_no->setSingleStep(1);
+    cbxcalqk = new QCheckBox(QStringLiteral("计签卡次数"), GroupBox1);
+    form->addRow(QStringLiteral("刷卡日期:"), edtatt_date);
+    form->addRow(QStringLiteral("刷卡时间:"), edtatt_time);
+    form->addRow(QStringLiteral("签卡原因:"), cbxreason);
+    form->addRow(QStringLiteral("流水号:"), edtitem_no);
+    form->addRow(QString(), cbxcalqk);
+    main->addWidget(GroupBox1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnOK->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    main->addLayout(buttons);
+
+    // the time is the first control
+    setTabOrder(edtatt_time, edtatt_date);
+    setTabOrder(edtatt_date, cbxreason);
+    setTabOrder(cbxreason, edtitem_no);
+    setTabOrder(edtitem_no, cbxcalqk);
+    setTabOrder(cbxcalqk, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    runGuarded([this] {
+        if (const BaseCodeTable *reasons = BaseCodes::find(QStringLiteral("qkcode"))) {
+            for (const BaseCodeRow &row : BaseCodes::load(*reasons))
+                cbxreason->addItem(row.name.trimmed());
+        }
+        cbxreason->setCurrentIndex(-1);
+    });
+
+    connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmGatherRecEdt_ad::btnOKClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmGatherRecEdt_ad::loadRow()
+{
+    // the person's live punches hold the row unless another user removed it
+    const SqlPart q = store().listQuery(PunchStore::Restriction::Person, m_person[0].trimmed());
+    const std::unique_ptr<QueryDataSet> rows = OpenQueryDataSet(q.sql, q.params);
+    const int issueField = rows->fieldIndex(QStringLiteral("issue"));
+    m_found = false;
+    for (int r = 0; issueField >= 0 && r < rows->recordCount(); ++r) {
+        if (rows->value(r, issueField).toLongLong() != m_issue)
+            continue;
+        rows->moveTo(r);
+        m_found = true;
+        break;
+    }
+    if (!m_found)
+        return;
+    const QVariant day = rows->fieldValue(QStringLiteral("att_date"));
+    QDate d = day.toDate();
+    if (!d.isValid())
+        d = QDate::fromString(day.toString().left(10), Qt::ISODate);
+    if (d.isValid())
+        edtatt_date->setDate(d);
+    edtatt_time->setText(trimmedText(rows->fieldValue(QStringLiteral("att_time"))));
+    cbxreason->setEditText(trimmedText(rows->fieldValue(QStringLiteral("reason"))));
+    edtitem_no->setValue(rows->fieldValue(QStringLiteral("item_no")).toInt());
+    cbxcalqk->setChecked(trimmedText(rows->fieldValue(QStringLiteral("calqk"))) == QStringLiteral("是"));
+}
+
+QString TFrmGatherRecEdt_ad::timeText() const
+{
+    const QString typed = edtatt_time->text().trimmed();
+    QString digits = typed;
+    return digits.remove(u':').trimmed().isEmpty() ? QString() : typed;
+}
+
+void TFrmGatherRecEdt_ad::btnOKClick()
+{
+    PunchStore::PunchEdit edit;
+    edit.issue = m_issue;
+    edit.empNo = m_person[0].trimmed();
+    edit.day = edtatt_date->date();
+    edit.time = timeText();
+    edit.reason = cbxreason->currentText().trimmed();
+    edit.itemNo = edtitem_no->value();
+    edit.counts = cbxcalqk->isChecked();
+    try {
+        m_saved = store().savePunch(edit, UseFuzzyShift);
+    } catch (const PunchRefused &refused) {
+        Msg::error(refused.message);
+        // the date window is the date's fault, everything else the time's
+        (refused.message.contains(QStringLiteral("日期")) ? static_cast<QWidget *>(edtatt_date)
+                                                          : static_cast<QWidget *>(edtatt_time))
+            ->setFocus();
+        return;
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
+        return;
+    }
+    accept();
+}
+
+void TFrmGatherRecEdt_ad::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edtatt_time->setFocus();
+    edtatt_time->setCursorPosition(0);
+}
+
+void TFrmGatherRecEdt_ad::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool ShowGatherRecEditor(const PunchPerson &person, qint64 issue, const QDate &day, const QString &caption,
+                         const QString &mode, QWidget *parent)
+{
+    bool saved = false;
+    runGuarded([&] {
+        TFrmGatherRecEdt_ad editor(person, issue, day, caption, mode, parent);
+        if (!editor.appending() && !editor.rowFound()) {
+            Msg::error(QStringLiteral("该刷卡记录已被其他用户删除!"));
+            return;
+        }
+        saved = editor.exec() == QDialog::Accepted;
+    });
+    return saved;
 }

@@ -372,7 +372,8 @@ QString GridModel::displayText(const QVariant &v, int field) const
     const FieldKind kind = fieldKind(field);
     if (kind == FieldKind::Bool) {
         const QString t = v.toString().trimmed().toUpper();
-        const bool on = !(t.isEmpty() || t == u"0" || t == u"FALSE" || t == u"F");
+        // flags kept as text say 是/否
+        const bool on = !(t.isEmpty() || t == u"0" || t == u"FALSE" || t == u"F" || t == u"否");
         return on ? QStringLiteral("True") : QStringLiteral("False");
     }
     switch (v.typeId()) {
