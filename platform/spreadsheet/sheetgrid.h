@@ -45,6 +45,7 @@ protected:
     // Reads sheet `index` into `grid`; false with the reason.
     virtual bool load(int index, Grid &grid, QString *error) = 0;
 
+    QString fileName_;
     QStringList names_;
 
 private:

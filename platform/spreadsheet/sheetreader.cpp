@@ -64,7 +64,7 @@ bool GridReader::start(QString *error)
     sheets_.resize(names_.size());
     if (names_.isEmpty()) {
         if (error)
-            *error = QStringLiteral("文件中没有工作表");
+            *error = QStringLiteral("文件中没有工作表: ") + fileName_;
         return false;
     }
     auto grid = std::make_unique<Grid>();

@@ -13,8 +13,9 @@ namespace {
 
 class TextReader : public GridReader {
 public:
-    explicit TextReader(QByteArray bytes, const QString &name) : bytes_(std::move(bytes))
+    TextReader(QByteArray bytes, const QString &fileName, const QString &name) : bytes_(std::move(bytes))
     {
+        fileName_ = fileName;
         names_ = QStringList{name};
     }
 
@@ -56,7 +57,7 @@ std::unique_ptr<SheetReader> openText(const QString &fileName, QString *error)
                 + file.errorString() + QStringLiteral(")");
         return nullptr;
     }
-    auto reader = std::make_unique<TextReader>(file.readAll(), QFileInfo(fileName).completeBaseName());
+    auto reader = std::make_unique<TextReader>(file.readAll(), fileName, QFileInfo(fileName).completeBaseName());
     if (!reader->start(error))
         return nullptr;
     return reader;

@@ -119,7 +119,6 @@ private:
                 + freexlReason(code) + QStringLiteral(")");
     }
 
-    QString fileName_;
     const void *handle_ = nullptr;
 };
 

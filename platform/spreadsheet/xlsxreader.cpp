@@ -434,7 +434,6 @@ private:
         return true;
     }
 
-    QString fileName_;
     zip_t *zip_ = nullptr;
     bool date1904_ = false;
     QStringList sheetParts_;
