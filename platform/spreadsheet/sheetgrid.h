@@ -56,7 +56,7 @@ private:
 };
 
 // Day `days` of the desktop date encoding (day 0 = 1899-12-30, the fraction
-// the time of day), rounded to the second; invalid outside years 100-9999.
+// the time of day), rounded to the second; invalid outside years 1-9999.
 QDateTime fromDayNumber(double days);
 
 std::unique_ptr<SheetReader> openXlsx(const QString &fileName, QString *error);

@@ -27,7 +27,8 @@ public:
     // The names of the sheets; a text file has one.
     virtual QStringList sheetNames() const = 0;
     // Chooses the sheet read by the calls below (the first after open);
-    // false for an index out of range.
+    // false, keeping the sheet chosen before, for an index out of range or
+    // a sheet that cannot be read.
     virtual bool selectSheet(int index) = 0;
 
     // The last row and column that hold anything (0 for an empty sheet).
