@@ -246,6 +246,29 @@ TEST(SheetReader, XlsxSheetsMergesAndGaps)
     EXPECT_EQ(reader->text(1, 1), "考勤记录");
 }
 
+// Some writers prefix the main namespace, point at the sheet by an absolute
+// part name and leave out styles and shared strings.
+TEST(SheetReader, XlsxWithPrefixedElementsAndAnAbsoluteTarget)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.xlsx");
+    ASSERT_TRUE(writeZip(path, {
+        {"xl/workbook.xml", QByteArray("<x:workbook xmlns:x=\"") + kMain + "\" xmlns:r=\"" + kRel
+             + "\"><x:sheets><x:sheet name=\"导出\" sheetId=\"1\" r:id=\"rId7\"/></x:sheets></x:workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId7\" Target=\"/xl/worksheets/data.xml\"/></Relationships>"},
+        {"xl/worksheets/data.xml", QByteArray("<x:worksheet xmlns:x=\"") + kMain + "\"><x:sheetData><x:row r=\"1\">"
+             "<x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>工号</x:t></x:is></x:c><x:c r=\"B1\"><x:v>5</x:v></x:c>"
+             "</x:row></x:sheetData></x:worksheet>"},
+    }));
+    auto reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->sheetNames(), QStringList{"导出"});
+    EXPECT_EQ(reader->text(1, 1), "工号");
+    EXPECT_EQ(reader->cell(1, 2), QVariant(5.0));
+}
+
 TEST(SheetReader, Xlsx1904DatesAndNumbersAsDayNumbers)
 {
     QTemporaryDir dir;
