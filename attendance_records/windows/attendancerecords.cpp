@@ -1,10 +1,14 @@
 #include "attendance_records/windows/attendancerecords.h"
 
 #include "attendance_records/windows/frmconsole.h"
+#include "attendance_records/windows/frmgatherrec.h"
 #include "core/mainmenu.h"
 
 void RegisterAttendanceRecordsOpeners()
 {
     // the status bar's pop-up menu > 显示控制台 (B books)
     MenuCommands::add(QStringLiteral("miConsole"), ShowOrRaiseConsole);
+    // 考勤处理 > 刷卡记录, and the console's 生成刷卡记录
+    MenuCommands::add(QStringLiteral("G2"), ShowGatherRecList);
+    ConsoleHooks::showGatherRecList = ShowGatherRecList;
 }
