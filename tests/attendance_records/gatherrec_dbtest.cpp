@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -85,10 +86,14 @@ protected:
         ConsoleHooks::showGatherRecList = nullptr;
         MenuCommands::remove(QStringLiteral("G2"));
         MenuCommands::remove(QStringLiteral("miConsole"));
+        // a window takes its pop-up menus (top-level widgets too) with it
+        QList<QPointer<QWidget>> left;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (qobject_cast<TFrmGatherRec *>(w) || qobject_cast<TFrmConsole *>(w))
-                delete w;
+                left << w;
         }
+        for (const QPointer<QWidget> &w : left)
+            delete w.data();
         dmsys.BBookMode = 0;
         ProgramDbTest::TearDown();
     }
