@@ -21,6 +21,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/frmperfilter.h"
 #include "database/database.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "tests/common/messagerecorder.h"
@@ -590,6 +591,26 @@ TEST_F(GatherRecListTest, DeleteRemovesTheSelectedRowsAfterTheQuestion)
     messages.clear();
     QTest::mouseClick(w.F4BTN, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList{"没有记录可操作!"});
+}
+
+TEST_F(GatherRecListTest, AFailedDeleteNamesTheReasonAndKeepsTheRows)
+{
+    addPunch(QStringLiteral("001"), QStringLiteral("101"), day0, QStringLiteral("08:00"), 0);
+    addPunch(QStringLiteral("003"), QStringLiteral("201"), day0, QStringLiteral("08:00"), 1);
+    // the recompute inside the delete's transaction fails
+    ProcedureSpy recompute(QStringLiteral("At_CalAttPersons"),
+                           [](ProcContext &) { throw DbError(QStringLiteral("重算出错")); });
+    ProcedureSpy recomputeDay(QStringLiteral("At_ExecCalAtt"),
+                              [](ProcContext &) { throw DbError(QStringLiteral("重算出错")); });
+    TFrmGatherRec w;
+    w.show();
+    w.DBGrid1->selectAll();
+    QTest::mouseClick(w.F4BTN, Qt::LeftButton);
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts().first(), QStringLiteral("确定要删除吗?"));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("重算出错"))) << messages.last().toStdString();
+    EXPECT_EQ(storedPunches(), 2);
+    EXPECT_EQ(w.dset1->rowCount(), 2);
 }
 
 TEST_F(GatherRecListTest, BulkDeletesOfTheBBooksIgnoreTreeAndFilter)
