@@ -3,6 +3,7 @@
 // change recomputes, and what another workstation can do meanwhile.
 
 #include "attendance_records/punchstore.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -11,14 +12,15 @@
 #include "tests/attendance_records/support/punchfixture.h"
 #include "tests/common/testdb.h"
 
+#include <QObject>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-const QString kCode = PunchFixture::kCode;
-const QString kCodeB = PunchFixture::kCodeB;
+const QString kCode = QStringLiteral("202612");  // PunchFixture::kCode
+const QString kCodeB = QStringLiteral("202612K");
 
 class PunchStoreTest : public ::testing::Test {
 protected:
@@ -136,16 +138,16 @@ TEST_F(PunchStoreTest, NextDaySlotsAndRandomTimesStoreTheirOwnDay)
                                    {QStringLiteral("20:00"), QStringLiteral("02:00")});
     r.punchSlots[1].nextDay = true;
     store.storeSignCards(r, false, none());
-    // the first day's on-duty time 00:03 drawn 5 minutes earlier lands on the day before
-    SignCards::Request early = request({QStringLiteral("P002")}, Dec26(20), Dec26(20), {QStringLiteral("00:03")});
+    // an on-duty time of 00:03 drawn 4 minutes earlier lands on the day before
+    SignCards::Request early = request({QStringLiteral("P002")}, Dec26(21), Dec26(21), {QStringLiteral("00:03")});
     early.random = true;
     store.storeSignCards(early, false, [](int bound) { return bound - 1; });  // ahead 5: 4 minutes
-    SignCards::Request late = request({QStringLiteral("P002")}, Dec26(21), Dec26(21),
+    SignCards::Request late = request({QStringLiteral("P002")}, Dec26(22), Dec26(22),
                                       {QString(), QStringLiteral("23:55")});
     late.random = true;
     store.storeSignCards(late, false, [](int bound) { return bound - 1; });  // 12 minutes later
     EXPECT_EQ(data.punchLines(QStringLiteral("P002")),
-              (QStringList{"2026-12-10 08:03 0", "2026-12-19 23:59 1", "2026-12-22 00:07 1", "2026-12-31 20:00 1",
+              (QStringList{"2026-12-10 08:03 0", "2026-12-20 23:59 1", "2026-12-23 00:07 1", "2026-12-31 20:00 1",
                            "2027-01-01 02:00 1"}));
     const qint64 next = issuesOf(QStringLiteral("P002")).last();
     EXPECT_EQ(data.value(next, QStringLiteral("att_date")), QVariant(QDate(2027, 1, 1)));
@@ -209,6 +211,12 @@ TEST_F(PunchStoreTest, TheBatchRefusesBeforeWritingAnything)
     }
     EXPECT_EQ(data.count(), before);
     EXPECT_EQ(spy.calls(), 0);
+
+    // empty masked edits are empty slots, not bad times
+    EXPECT_EQ(store.storeSignCards(request({QStringLiteral("P001")}, Dec26(14), Dec26(14),
+                                           {QStringLiteral(" :  "), QStringLiteral("17:00"), QStringLiteral(":")}),
+                                   false, none()),
+              1);
 }
 
 TEST_F(PunchStoreTest, AnUnknownPersonFailsTheWholeBatch)
@@ -503,6 +511,28 @@ TEST_F(PunchStoreTest, BBookBulkDeletesTakeTheirKindOfLiveRows)
     EXPECT_FALSE(data.exists(data.b.signCard, kCodeB));
     EXPECT_TRUE(data.exists(dead, kCodeB));
     EXPECT_EQ(data.count(), aBefore);
+}
+
+// Windows that show punches or daily results hear of a change once it is
+// committed; a refused change tells nobody.
+TEST_F(PunchStoreTest, ChangesAreAnnouncedAfterTheCommit)
+{
+    QObject window;
+    QStringList heard;
+    TableChanges::subscribe(&window, {QStringLiteral("gatherrec202612"), QStringLiteral("attendrec202612")},
+                            [&](const QStringList &tables) {
+                                EXPECT_EQ(db().transactionDepth(), 0);
+                                heard << tables;
+                            });
+    PunchStore store(db(), kCode);
+    store.deleteRows({data.a.other}, false);
+    heard.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(heard, (QStringList{"attendrec202612", "gatherrec202612"}));
+
+    heard.clear();
+    refusal([&] { store.deleteSignCard(data.a.terminal, false); });
+    PunchStore(db(), kCodeB).deleteTerminalPunches();  // the other book's tables
+    EXPECT_TRUE(heard.isEmpty()) << heard.join(u' ').toStdString();
 }
 
 // ---------------------------------------------------------- the queries ---
