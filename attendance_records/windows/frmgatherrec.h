@@ -102,6 +102,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildTree();
@@ -131,10 +132,8 @@ private:
     // set while 过滤人员 hands its persons over, so the filter menu's
     // follow-up notice is not taken for a dialog filter
     bool m_personsHandedOver = false;
+    // the tree's node that was selected when the mouse went down on it
     const QTreeWidgetItem *m_itemAtPress = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // Brings the open punch list to the front, or opens it maximised as an MDI
