@@ -65,12 +65,6 @@ QDate rowDay(const QVariant &attDate, const QVariant &attDateTime)
     return d.isValid() ? d : Dialect::dateTimeFromDb(attDateTime).date();
 }
 
-// A clock text of the editor: a masked edit left empty reads " :  ".
-bool isBlankTime(const QString &time)
-{
-    return IsBlankClock(time);
-}
-
 // The person-days of the rows a fixed condition names, each once.
 QList<PersonDay> daysOfRows(Database &db, const QString &table, const QString &where)
 {
@@ -213,7 +207,7 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
         throw PunchRefused(kNoPersons);
     checkRange(request.from, request.to);
     for (const SignCards::Slot &slot : request.punchSlots) {
-        if (!slot.time.trimmed().isEmpty() && !SignCards::IsClockTime(slot.time))
+        if (!IsBlankClock(slot.time) && !SignCards::IsClockTime(slot.time))
             throw PunchRefused(kBadTime + slot.time.trimmed());
     }
     if (request.itemNo < 0 || request.itemNo > 10000)
@@ -267,7 +261,8 @@ std::optional<std::array<QString, SignCards::kSlotCount>> PunchStore::shiftTimes
 
 qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
 {
-    if (isBlankTime(edit.time))
+    // a masked edit left empty reads " :  "
+    if (IsBlankClock(edit.time))
         throw PunchRefused(kBlankTime);
     if (!SignCards::IsClockTime(edit.time))
         throw PunchRefused(kBadTime + edit.time.trimmed());

@@ -1,5 +1,7 @@
 #include "attendance_records/signcards.h"
 
+#include "kernel/clocktime.h"
+
 #include <QRandomGenerator>
 #include <QTime>
 
@@ -75,7 +77,7 @@ ShiftedTime ShiftTime(const QString &time, int minutes)
 
 ShiftedTime RandomShiftTime(int range, const QString &time, bool minus, const RandomBelow &random)
 {
-    if (time.trimmed().isEmpty())
+    if (IsBlankClock(time))
         return {};
     const int drawn = range >= 1 && random ? random(range) : 0;
     return ShiftTime(time, minus ? -drawn : drawn);
@@ -83,8 +85,10 @@ ShiftedTime RandomShiftTime(int range, const QString &time, bool minus, const Ra
 
 bool NextDayMark(const QString &time, const QString &go1)
 {
-    const QString t = time.trimmed();
-    return !t.isEmpty() && t < go1.trimmed();
+    // an empty masked edit (" :  ") is no time
+    if (IsBlankClock(time) || IsBlankClock(go1))
+        return false;
+    return time.trimmed() < go1.trimmed();
 }
 
 SlotTimes SlotTimesOfShift(const std::array<QString, kSlotCount> &stored)
@@ -128,9 +132,9 @@ QList<Punch> PlanPerson(const Request &request, const QString &empNo, int ahead,
         // follow the calendar and not the weekend boxes
         std::array<ShiftedTime, kSlotCount> times;
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            const QString typed = request.punchSlots[slot].time.trimmed();
-            if (typed.isEmpty())
+            if (IsBlankClock(request.punchSlots[slot].time))
                 continue;
+            const QString typed = request.punchSlots[slot].time.trimmed();
             if (!request.random) {
                 times[slot] = {typed, 0};
                 continue;

@@ -1,6 +1,7 @@
 #include "attendance_records/windows/attendancerecords.h"
 
 #include "attendance_records/windows/frmconsole.h"
+#include "attendance_records/windows/frmgatherrec.h"
 #include "attendance_records/windows/frmviewlog.h"
 #include "core/mainmenu.h"
 
@@ -8,6 +9,9 @@ void RegisterAttendanceRecordsOpeners()
 {
     // the status bar's pop-up menu > 显示控制台 (B books)
     MenuCommands::add(QStringLiteral("miConsole"), ShowOrRaiseConsole);
+    // 考勤处理 > 刷卡记录, and the console's 生成刷卡记录
+    MenuCommands::add(QStringLiteral("G2"), ShowGatherRecList);
+    ConsoleHooks::showGatherRecList = ShowGatherRecList;
     // 考勤处理 > 查看采集日志
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
 }

@@ -1,5 +1,756 @@
 #include "attendance_records/windows/frmgatherrec.h"
 
+#include "attendance_records/punchstore.h"
+#include "attendance_records/windows/frmgatherrec_ad.h"
+#include "attendance_records/windows/frmreccolorsetup.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/personscope.h"
+#include "core/tablechanges.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/frmfilter.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/mdichild.h"
+#include "core/ui/persondialogs.h"
+#include "core/ui/trees.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("刷卡记录");
+// F6's pop-up opens this far above the button
+constexpr int kFindMenuRise = 70;
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QPushButton *button(const QString &text, QWidget *parent, QHBoxLayout *row)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
+}
+
+QList<GridColumn> listColumns()
+{
+    auto col = [](const char *field, int width, const char *title) {
+        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
+    };
+    return {
+        col("emp_no", 11, "员工工号"),     col("emp_name", 9, "员工姓名"),   col("dept_no", 9, "部门编号"),
+        col("deptment", 10, "部门名称"),   col("FINGER_NO", 11, "考勤登记号"), col("card_no", 10, "卡号"),
+        col("attdatetime", 24, "刷卡日期时间"), col("att_date", 12, "刷卡日期"), col("att_time", 9, "刷卡时间"),
+        col("mac_no", 9, "考勤机号"),      col("flag", 9, "手工签卡"),       col("qk_no", 11, "签卡代码"),
+        col("reason", 14, "签卡原因"),     col("item_no", 10, "流水号"),     col("calqk", 11, "计签卡次数"),
+    };
+}
+
+// Windows colour values are 0x00BBGGRR.
+QColor windowsColor(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QTreeWidgetItem *personNode(const QString &empNo, const QString &name)
+{
+    auto *item = new QTreeWidgetItem(QStringList{name + u'(' + empNo + u')'});
+    item->setData(0, TFrmGatherRec::NodeKindRole, int(TFrmGatherRec::NodeKind::Person));
+    item->setData(0, TFrmGatherRec::NodeCodeRole, empNo);
+    item->setData(0, TFrmGatherRec::NodeNameRole, name);
+    item->setData(0, NodeImageRole, 4);
+    item->setData(0, NodeSelectedImageRole, 5);
+    return item;
+}
+
+}  // namespace
+
+TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmGatherRec"));
+    setWindowTitle(kCaption);
+
+    // the account and book stay those the window was opened with
+    m_accountCode = AccountCode;
+    m_store = std::make_unique<PunchStore>(DMSYS->ADOConnection1, m_accountCode);
+    m_bBook = m_store->isBBook();
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setHeaderHidden(true);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    dset1->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    DBGrid1->setGridModel(dset1);
+
+    LoadRecordColors();
+    m_rights = LoadWindowRights(kCaption);
+
+    GridToolbarOptions tools;
+    tools.tableName = QStringLiteral("gatherrec");
+    tools.caption = kCaption;
+    tools.canExport = m_rights.exportRows;
+    tools.canPrint = m_rights.print;
+    // the punch columns are fixed: no column chooser, no saved layout
+    tools.leftOut = {GridButton::Columns, GridButton::Format};
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1->onRefresh = [this] { refresh(); };
+    ToolBar1->onFilter = [this] { F10BTNClick(); };
+    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
+        m_personsHandedOver = true;
+        if (persons.isEmpty()) {
+            // 清除过滤: the row filter is off; the persons come back with
+            // the next check-box click
+            m_rowFilterOff = true;
+            m_dialogFilter = false;
+        } else {
+            m_filteredPersons = persons;
+            m_rowFilterOff = false;
+            m_dialogFilter = false;
+        }
+        applyRowFilter();
+    };
+    ToolBar1->onFilterChanged = [this] {
+        if (m_personsHandedOver) {
+            m_personsHandedOver = false;
+            return;
+        }
+        // 载入筛选条件 put the dialog's conditions on the rows: they replace
+        // the check boxes and the persons
+        const QList<FilterCondition> &loaded = ToolBar1->filter().conditions;
+        if (!loaded.isEmpty() && dset1->filterConditions() == loaded) {
+            m_dialogFilter = true;
+            m_rowFilterOff = false;
+            applyRowFilter();
+        }
+    };
+    // 过滤人员 offers the persons that have punches in the account
+    ToolBar1->addFilterMenu(m_store->table());
+    // 清除筛选条件 (after the toolbar emptied the dialog): every row of the node
+    connect(ToolBar1->mnuClearFilter, &QAction::triggered, this, [this] {
+        m_dialogFilter = true;
+        m_rowFilterOff = false;
+        runGuarded([this] { applyRowFilter(); });
+    });
+
+    auto *top = new QHBoxLayout;
+    cbDateRange = new QCheckBox(QStringLiteral("指定日期："), this);
+    top->addWidget(cbDateRange);
+    dtpFrom = new QDateEdit(this);
+    dtpTo = new QDateEdit(this);
+    for (QDateEdit *d : {dtpFrom, dtpTo}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(kDateFormat);
+    }
+    top->addWidget(dtpFrom);
+    top->addWidget(new QLabel(QStringLiteral("到"), this));
+    top->addWidget(dtpTo);
+    cbSignCard = new QCheckBox(QStringLiteral("手工签卡"), this);
+    top->addWidget(cbSignCard);
+    top->addStretch();
+
+    auto *bottom = new QHBoxLayout;
+    LabelCount = new QLabel(this);
+    bottom->addWidget(LabelCount);
+    bottom->addStretch();
+    F2BTN = button(QStringLiteral("F2签卡"), this, bottom);
+    F3BTN = button(QStringLiteral("F3更改"), this, bottom);
+    F4BTN = button(QStringLiteral("F4删除"), this, bottom);
+    F5BTN = button(QStringLiteral("F5颜色"), this, bottom);
+    F6BTN = button(QStringLiteral("F6寻找"), this, bottom);
+    F8BTN = button(QStringLiteral("F8打印"), this, bottom);
+    F10BTN = button(QStringLiteral("F10筛选"), this, bottom);
+    EscBTN = button(QStringLiteral("ESC退出"), this, bottom);
+
+    auto *middle = new QWidget(this);
+    auto *middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->addLayout(top);
+    middleLayout->addWidget(DBGrid1, 1);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(TreeView1);
+    splitter->addWidget(middle);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 800});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+
+    // the calendar-based generator of the B books comes later: F2 is off there
+    F2BTN->setEnabled(m_rights.edit && !m_bBook);
+    F3BTN->setEnabled(m_rights.edit);
+    F4BTN->setEnabled(m_rights.edit);
+    // the punch report comes later
+    F8BTN->setEnabled(false);
+
+    auto guarded = [this](void (TFrmGatherRec::*fn)()) { return guardedSlot(this, fn); };
+
+    FindMenu = new QMenu(this);
+    mnuFindNo = FindMenu->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmGatherRec::FindByNumber));
+    mnuFindName = FindMenu->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmGatherRec::FindByName));
+
+    PopupMenu1 = new QMenu(this);
+    mnuAdd = PopupMenu1->addAction(QStringLiteral("签卡(&A)"), this, guarded(&TFrmGatherRec::F2BTNClick));
+    mnuEdit = PopupMenu1->addAction(QStringLiteral("更改(&E)"), this, guarded(&TFrmGatherRec::F3BTNClick));
+    mnuDelete = PopupMenu1->addAction(QStringLiteral("删除(&D)"), this, guarded(&TFrmGatherRec::F4BTNClick));
+    mnuDeleteTerminal =
+        PopupMenu1->addAction(QStringLiteral("删除非签卡记录(&B)"), this, guarded(&TFrmGatherRec::DeleteTerminalClick));
+    mnuDeleteSignCards =
+        PopupMenu1->addAction(QStringLiteral("删除所有签卡记录(&L)"), this, guarded(&TFrmGatherRec::DeleteSignCardsClick));
+    PopupMenu1->addSeparator();
+    mnuColors = PopupMenu1->addAction(QStringLiteral("设定显示颜色(&C)"), this, guarded(&TFrmGatherRec::F5BTNClick));
+    mnuFilter = PopupMenu1->addAction(QStringLiteral("筛选(&S)"), this, guarded(&TFrmGatherRec::F10BTNClick));
+    PopupMenu1->addSeparator();
+    mnuPrint = PopupMenu1->addAction(QStringLiteral("列印(&P)..."));
+    mnuExport = PopupMenu1->addAction(QStringLiteral("导出(&X)..."), this, guarded(&TFrmGatherRec::ExportClick));
+    preparePopupMenu();
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        preparePopupMenu();
+        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos));
+    });
+
+    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F2BTNClick));
+    connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F3BTNClick));
+    connect(F4BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F4BTNClick));
+    connect(F5BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F5BTNClick));
+    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F6BTNClick));
+    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F10BTNClick));
+    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    for (QCheckBox *box : {cbDateRange, cbSignCard}) {
+        connect(box, &QCheckBox::clicked, this, [this] {
+            // a click rebuilds the row filter from the boxes and the persons
+            m_dialogFilter = false;
+            m_rowFilterOff = false;
+            runGuarded([this] { applyRowFilter(); });
+        });
+    }
+    for (QDateEdit *d : {dtpFrom, dtpTo}) {
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (m_loaded && cbDateRange->isChecked() && !m_dialogFilter && !m_rowFilterOff)
+                runGuarded([this] { applyRowFilter(); });
+        });
+    }
+    connect(dset1, &GridModel::rowsReopened, this, [this] { updateCount(); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        runGuarded([this, item] { expandNode(item); });
+    });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) {
+        if (nodeKind(item) == NodeKind::All)
+            item->setData(0, NodeImageRole, 0);
+    });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded(&TFrmGatherRec::nodeChanged));
+    // a click on the node already selected reads its punches again; a click
+    // that selects another node was read by the change above
+    TreeView1->viewport()->installEventFilter(this);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && item == m_itemAtPress)
+            runGuarded([this] { nodeChanged(); });
+        m_itemAtPress = nullptr;
+    });
+
+    const QDate today = DMSYS->serverNow().date();
+    dtpFrom->setDate(today.addDays(-1));
+    dtpTo->setDate(today);
+
+    TableChanges::subscribe(this, {m_store->table()}, [this](const QStringList &) { listChanged(); });
+
+    runGuarded([this] { buildTree(); });
+    m_loaded = true;
+    // the root first, opened
+    runGuarded([this] {
+        if (TreeView1->topLevelItemCount() > 0) {
+            TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+            TreeView1->topLevelItem(0)->setExpanded(true);
+        }
+        if (!dset1->isOpen())
+            RequeryList();
+    });
+}
+
+TFrmGatherRec::~TFrmGatherRec() = default;
+
+TFrmGatherRec::NodeKind TFrmGatherRec::nodeKind(const QTreeWidgetItem *item)
+{
+    if (!item)
+        return NodeKind::All;
+    return NodeKind(item->data(0, NodeKindRole).toInt());
+}
+
+QString TFrmGatherRec::nodeCode(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, NodeCodeRole).toString() : QString();
+}
+
+void TFrmGatherRec::buildTree()
+{
+    const QString perdet = m_store->departmentTable();
+    FillTreeView(TreeView1, QStringLiteral("select nkey,parent,dept_no,deptment from %1 order by dept_no").arg(perdet),
+                 QStringLiteral("deptment"), perdet, true, QStringLiteral("dept_no"), true);
+    // each node keeps its department's code and name: the tree's texts are
+    // for the eye only
+    QHash<int, QPair<QString, QString>> departments;
+    QSqlQuery q = DMSYS->ADOConnection1.query(QStringLiteral("select nkey,dept_no,deptment from %1").arg(perdet));
+    while (q.next())
+        departments.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
+    std::function<void(QTreeWidgetItem *, bool)> mark = [&](QTreeWidgetItem *item, bool root) {
+        const int key = NodeKey(item);
+        if (root) {
+            item->setData(0, NodeKindRole, int(NodeKind::All));
+        } else if (key == 0) {
+            item->setData(0, NodeKindRole, int(NodeKind::Placeholder));
+        } else {
+            item->setData(0, NodeKindRole, int(NodeKind::Department));
+            item->setData(0, NodeCodeRole, departments.value(key).first);
+            item->setData(0, NodeNameRole, departments.value(key).second);
+        }
+        for (int i = 0; i < item->childCount(); ++i)
+            mark(item->child(i), false);
+    };
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        mark(TreeView1->topLevelItem(i), i == 0);
+}
+
+void TFrmGatherRec::expandNode(QTreeWidgetItem *item)
+{
+    if (nodeKind(item) == NodeKind::All)
+        item->setData(0, NodeImageRole, 1);
+    if (nodeKind(item) != NodeKind::Department || item->childCount() == 0
+        || nodeKind(item->child(0)) != NodeKind::Placeholder)
+        return;
+    // the placeholder gives way to the department's own persons (that exact
+    // code, not its sub-departments)
+    qDeleteAll(item->takeChildren());
+    const SqlPart q = m_store->departmentPersonsQuery(nodeCode(item), PersonScope::hiddenRule());
+    QSqlQuery rows = DMSYS->ADOConnection1.query(q.sql, q.params);
+    while (rows.next())
+        item->addChild(personNode(rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed()));
+}
+
+void TFrmGatherRec::nodeChanged()
+{
+    if (!m_loaded)
+        return;
+    const QTreeWidgetItem *item = TreeView1->currentItem();
+    if (nodeKind(item) == NodeKind::Person) {
+        const QTreeWidgetItem *dept = item->parent();
+        CurrentPersonContext = {nodeCode(item), item->data(0, NodeNameRole).toString(), nodeCode(dept),
+                                dept ? dept->data(0, NodeNameRole).toString() : QString()};
+    }
+    RequeryList();
+}
+
+void TFrmGatherRec::RequeryList()
+{
+    m_refreshPending = false;
+    const QTreeWidgetItem *item = TreeView1->currentItem();
+    SqlPart q;
+    switch (nodeKind(item)) {
+    case NodeKind::Department:
+        q = m_store->listQuery(PunchStore::Restriction::Department, nodeCode(item));
+        break;
+    case NodeKind::Person:
+        q = m_store->listQuery(PunchStore::Restriction::Person, nodeCode(item));
+        break;
+    case NodeKind::Placeholder:
+        // the placeholder stands for nothing yet: the rows stay
+        if (dset1->isOpen())
+            return;
+        [[fallthrough]];
+    case NodeKind::All:
+        q = m_store->listQuery(PunchStore::Restriction::All);
+        break;
+    }
+    dset1->open(q.sql, q.params);
+    dset1->setColumns(listColumns());
+    DBGrid1->applyColumnWidths();
+    DBGrid1->setFrozenColumnCount(2);
+    applyColors();
+    dset1->setSortKeys({SortKey{QStringLiteral("emp_no"), false}});
+    // the row filter stays in force over the node's rows
+    applyRowFilter();
+    if (dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmGatherRec::applyRowFilter()
+{
+    if (!dset1->isOpen())
+        return;
+    if (m_dialogFilter) {
+        dset1->clearKeyFilter();
+        ToolBar1->filter().setModel(dset1);
+        ToolBar1->filter().apply();
+        return;
+    }
+    QList<FilterCondition> conditions;
+    if (!m_rowFilterOff) {
+        if (cbSignCard->isChecked()) {
+            FilterCondition c;
+            c.field = QStringLiteral("flag");
+            c.label = QStringLiteral("手工签卡");
+            c.match = MatchType::Exact;
+            c.value = QStringLiteral("1");
+            conditions << c;
+        }
+        if (cbDateRange->isChecked()) {
+            // both ends included, as the pickers show them
+            FilterCondition c;
+            c.field = QStringLiteral("att_date");
+            c.label = QStringLiteral("刷卡日期");
+            c.match = MatchType::Range;
+            c.rangeStart = dtpFrom->date().toString(kDateFormat);
+            c.rangeEnd = dtpTo->date().toString(kDateFormat);
+            conditions << c;
+        }
+    }
+    dset1->setFilterConditions(conditions);
+    // the persons' rows that meet the ticked conditions
+    if (!m_rowFilterOff && !m_filteredPersons.isEmpty())
+        dset1->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
+    else if (dset1->hasKeyFilter())
+        dset1->clearKeyFilter();
+}
+
+void TFrmGatherRec::applyColors()
+{
+    // a hidden punch shows as hidden even when it is a sign-card
+    dset1->setRowColorRules({
+        {QStringLiteral("lhide"), QStringLiteral("1"), windowsColor(RecordColors.Hide.font),
+         windowsColor(RecordColors.Hide.back)},
+        {QStringLiteral("flag"), QStringLiteral("1"), windowsColor(RecordColors.Qianka.font),
+         windowsColor(RecordColors.Qianka.back)},
+    });
+    DBGrid1->viewport()->update();
+}
+
+void TFrmGatherRec::updateCount()
+{
+    LabelCount->setText(DataGrid::recordCountText(dset1->rowCount()));
+}
+
+void TFrmGatherRec::refresh()
+{
+    m_refreshPending = false;
+    if (!dset1->isOpen()) {
+        RequeryList();
+        return;
+    }
+    const qint64 issue = currentIssue();
+    dset1->refresh();
+    if (!locateIssue(issue) && dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmGatherRec::listChanged()
+{
+    // the changing window finishes first, and several notices make one refresh
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            runGuarded([this] { refresh(); });
+    });
+}
+
+qint64 TFrmGatherRec::currentIssue() const
+{
+    const int row = DBGrid1->currentRow();
+    return row < 0 || row >= dset1->rowCount() ? 0 : dset1->value(row, QStringLiteral("issue")).toLongLong();
+}
+
+bool TFrmGatherRec::locateIssue(qint64 issue)
+{
+    if (issue == 0)
+        return false;
+    const int field = dset1->fieldIndex(QStringLiteral("issue"));
+    for (int r = 0; r < dset1->rowCount(); ++r) {
+        if (dset1->value(r, field).toLongLong() == issue) {
+            DBGrid1->setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFrmGatherRec::checkHasRecords() const
+{
+    if (dset1->rowCount() == 0) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        throw AbortAction();
+    }
+    if (DBGrid1->currentRow() < 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmGatherRec::preparePopupMenu()
+{
+    mnuAdd->setEnabled(F2BTN->isEnabled());
+    mnuEdit->setEnabled(m_rights.edit);
+    mnuDelete->setEnabled(m_rights.edit);
+    mnuDeleteTerminal->setVisible(m_bBook);
+    mnuDeleteSignCards->setVisible(m_bBook);
+    mnuDeleteTerminal->setEnabled(m_bBook && m_rights.edit);
+    mnuDeleteSignCards->setEnabled(m_bBook && m_rights.edit);
+    mnuPrint->setEnabled(false);
+    mnuExport->setEnabled(m_rights.exportRows);
+}
+
+void TFrmGatherRec::F2BTNClick()
+{
+    if (!m_rights.edit || m_bBook)
+        return;
+    if (showSignCardBatch)
+        showSignCardBatch(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"));
+    else
+        ShowSignCardBatch(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), this);
+    refresh();
+}
+
+void TFrmGatherRec::F3BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    checkHasRecords();
+    const int row = DBGrid1->currentRow();
+    if (dset1->value(row, QStringLiteral("flag")).toInt() == 0) {
+        Msg::error(QStringLiteral("原始记录不可以修改!"));
+        return;
+    }
+    PunchPerson person;
+    static const char *const fields[] = {"emp_no", "emp_name", "dept_no", "deptment"};
+    for (int i = 0; i < 4; ++i)
+        person[i] = dset1->value(row, QLatin1String(fields[i])).toString().trimmed();
+    CurrentPersonContext[0] = person[0];
+    const qint64 issue = currentIssue();
+    const QDate day = Dialect::dateFromDb(dset1->value(row, QStringLiteral("att_date")));
+    const QString caption = windowTitle() + QStringLiteral("修改");
+    const bool saved = showEditor ? showEditor(person, issue, day, caption)
+                                  : ShowGatherRecEditor(person, issue, day, caption, QStringLiteral("Edit"), this);
+    if (saved) {
+        refresh();
+        locateIssue(issue);
+    }
+}
+
+void TFrmGatherRec::F4BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    checkHasRecords();
+    QList<int> rows = DBGrid1->selectedRowNumbers();
+    if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
+        return;
+    if (rows.isEmpty() && DBGrid1->currentRow() >= 0)
+        rows << DBGrid1->currentRow();
+    if (rows.isEmpty()) {
+        Msg::error(QStringLiteral("没有选择任何范围!"));
+        return;
+    }
+    QList<qint64> issues;
+    const int field = dset1->fieldIndex(QStringLiteral("issue"));
+    for (int r : rows)
+        issues << dset1->value(r, field).toLongLong();
+    try {
+        m_store->deleteRows(issues, UseFuzzyShift);
+    } catch (const PunchRefused &e) {
+        Msg::error(e.message);
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
+    }
+    DBGrid1->clearSelection();
+    refresh();
+}
+
+void TFrmGatherRec::bulkDelete(const QString &question, bool terminal)
+{
+    // the whole account's punches of the kind, whatever the tree or filter shows
+    if (!m_bBook || !m_rights.edit)
+        return;
+    if (!Msg::confirm(question))
+        return;
+    try {
+        if (terminal)
+            m_store->deleteTerminalPunches();
+        else
+            m_store->deleteSignCardPunches();
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
+        refresh();
+        return;
+    }
+    refresh();
+    Msg::information(QStringLiteral("删除成功！"));
+}
+
+void TFrmGatherRec::DeleteTerminalClick()
+{
+    bulkDelete(QStringLiteral("这将删除所有非签卡的记录，确定吗?"), true);
+}
+
+void TFrmGatherRec::DeleteSignCardsClick()
+{
+    bulkDelete(QStringLiteral("这将删除所有签卡记录，确定吗?"), false);
+}
+
+void TFrmGatherRec::F5BTNClick()
+{
+    if (showColors)
+        showColors();
+    else
+        ShowRecColorSetup(this);
+    applyColors();
+}
+
+void TFrmGatherRec::F6BTNClick()
+{
+    checkHasRecords();
+    FindMenu->popup(F6BTN->mapToGlobal(QPoint(0, -kFindMenuRise)));
+}
+
+void TFrmGatherRec::F10BTNClick()
+{
+    // the dialog's conditions replace the check boxes and the person filter
+    GridFilter &filter = ToolBar1->filter();
+    DBGrid1->clearSelection();
+    filter.caption = QStringLiteral("筛选");
+    filter.setModel(dset1);
+    filter.fields.clear();
+    for (const GridColumn &c : DBGrid1->columns())
+        filter.fields << c.field;
+    TFrmFilter dialog(filter, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    filter.conditions = dialog.conditions();
+    m_dialogFilter = true;
+    m_rowFilterOff = false;
+    applyRowFilter();
+}
+
+void TFrmGatherRec::FindByNumber()
+{
+    findBy(QStringLiteral("工号:  "), QStringLiteral("emp_no"));
+}
+
+void TFrmGatherRec::FindByName()
+{
+    findBy(QStringLiteral("姓名:  "), QStringLiteral("emp_name"));
+}
+
+// 寻找: the first row whose field begins with the answer.
+void TFrmGatherRec::findBy(const QString &prompt, const QString &field)
+{
+    QString text;
+    if (!InputQuery(QStringLiteral("查找"), prompt, text) || text.isEmpty())
+        return;
+    const int f = dset1->fieldIndex(field);
+    for (int r = 0; r < dset1->rowCount(); ++r) {
+        if (dset1->value(r, f).toString().trimmed().startsWith(text, Qt::CaseInsensitive)) {
+            DBGrid1->clearSelection();
+            DBGrid1->setCurrentRow(r);
+            return;
+        }
+    }
+    Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
+}
+
+void TFrmGatherRec::QuickFindClick()
+{
+    QuickFindPerson(0, *DBGrid1);
+}
+
+void TFrmGatherRec::ExportClick()
+{
+    ToolBar1->exportRows();
+}
+
+void TFrmGatherRec::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
+        runGuarded([this] { QuickFindClick(); });
+        event->accept();
+        return;
+    }
+    // F3 to F8 act through their buttons only
+    if (event->modifiers() != Qt::NoModifier
+        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
+        QWidget::keyPressEvent(event);
+}
+
+void TFrmGatherRec::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // every activation shows the punches as they are now
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub)
+            listChanged();
+    }
+}
+
+void TFrmGatherRec::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && !m_activationHooked) {
+        m_activationHooked = true;
+        // moving between the main window's children activates no window
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                    if (!(oldState & Qt::WindowActive) && (newState & Qt::WindowActive))
+                        listChanged();
+                });
+    }
+}
+
+bool TFrmGatherRec::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == TreeView1->viewport())
+        m_itemAtPress = TreeView1->currentItem();
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// the one punch list the menu and the console open
+QPointer<TFrmGatherRec> g_gatherRecList;
+
+}  // namespace
+
 void ShowGatherRecList()
 {
+    runGuarded([] {
+        const bool open = bool(g_gatherRecList);
+        TFrmGatherRec *form = ShowSingleMdiChild(g_gatherRecList, [] { return new TFrmGatherRec; });
+        if (!open) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                sub->showMaximized();
+        }
+    });
 }

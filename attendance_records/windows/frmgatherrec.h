@@ -1,5 +1,141 @@
 #pragma once
 
-// 刷卡记录: opens the punch list as the one MDI child of its kind, or brings
-// the open one to the front.
+// 刷卡记录: the live punches of the account, narrowed by the department tree
+// (all, a department with its sub-departments, one person) and by the row
+// filter (指定日期, 手工签卡, the persons of 过滤人员, or the 筛选 dialog's
+// conditions); from here the sign-card batch, the single punch editor, the
+// deletes and the record colours. Writing commands need RightEdit on every
+// path (keys, buttons, pop-up menu).
+
+#include "attendance_records/windows/frmgatherrecedt_ad.h"
+#include "core/dmsys.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class DataGrid;
+class GridModel;
+class GridToolbar;
+class PunchStore;
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TFrmGatherRec : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmGatherRec(QWidget *parent = nullptr);
+    ~TFrmGatherRec() override;
+
+    // What a tree node stands for, kept on the item (never read back from
+    // its text): NodeKindRole holds a NodeKind, NodeCodeRole the department
+    // code or the emp_no, NodeNameRole the department's or person's name.
+    enum class NodeKind { All = 0, Department = 1, Person = 2, Placeholder = 3 };
+    static constexpr int NodeKindRole = Qt::UserRole + 20;
+    static constexpr int NodeCodeRole = Qt::UserRole + 21;
+    static constexpr int NodeNameRole = Qt::UserRole + 22;
+    static NodeKind nodeKind(const QTreeWidgetItem *item);
+    static QString nodeCode(const QTreeWidgetItem *item);
+
+    QTreeWidget *TreeView1;
+    DataGrid *DBGrid1;
+    GridModel *dset1;
+    GridToolbar *ToolBar1;   // the list toolbar; 筛选 carries the filter menu
+    QCheckBox *cbDateRange;  // 指定日期：
+    QDateEdit *dtpFrom;
+    QDateEdit *dtpTo;        // after 到
+    QCheckBox *cbSignCard;   // 手工签卡
+    QLabel *LabelCount;      // 共有记录: n 条
+    QPushButton *F2BTN, *F3BTN, *F4BTN, *F5BTN, *F6BTN, *F8BTN, *F10BTN, *EscBTN;
+    QMenu *PopupMenu1;       // the grid's pop-up menu
+    QAction *mnuAdd, *mnuEdit, *mnuDelete, *mnuDeleteTerminal, *mnuDeleteSignCards, *mnuColors, *mnuFilter,
+        *mnuPrint, *mnuExport;
+    QMenu *FindMenu;         // F6's pop-up
+    QAction *mnuFindNo;      // &1.  按工号
+    QAction *mnuFindName;    // &2.  按姓名
+
+    // Stand-ins for the windows this list opens (tests); unset, the
+    // module's own openers run.
+    std::function<bool(const QString &mode, const QString &caption)> showSignCardBatch;
+    std::function<bool(const PunchPerson &person, qint64 issue, const QDate &day, const QString &caption)> showEditor;
+    std::function<bool()> showColors;
+
+    // The account (and book) the window was opened with.
+    QString accountCode() const { return m_accountCode; }
+    bool isBBook() const { return m_bBook; }
+    const WindowRights &rights() const { return m_rights; }
+
+    void RequeryList();     // the query of the tree's node again, with the row filter
+    void refresh();         // 刷新: the rows again, on the same punch
+    void applyRowFilter();  // the row filter of the check boxes and the person filter
+    // The persons of 过滤人员 (kept when the row filter is off or replaced).
+    QStringList filteredPersons() const { return m_filteredPersons; }
+    // True while the 筛选 dialog's conditions are the row filter.
+    bool dialogFilterInForce() const { return m_dialogFilter; }
+    qint64 currentIssue() const;
+
+    void F2BTNClick();  // 签卡
+    void F3BTNClick();  // 更改
+    void F4BTNClick();  // 删除
+    void F5BTNClick();  // 颜色
+    void F6BTNClick();  // 寻找
+    void F10BTNClick(); // 筛选
+    void DeleteTerminalClick();   // 删除非签卡记录 (B books)
+    void DeleteSignCardsClick();  // 删除所有签卡记录 (B books)
+    void FindByNumber();
+    void FindByName();
+    void QuickFindClick();
+    void ExportClick();
+    // The pop-up menu's entries for the book and rights (the bulk deletes
+    // show only in the B books).
+    void preparePopupMenu();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTree();
+    void expandNode(QTreeWidgetItem *item);
+    void nodeChanged();
+    void applyColors();
+    void updateCount();
+    void listChanged();
+    void checkHasRecords() const;
+    bool locateIssue(qint64 issue);
+    void findBy(const QString &prompt, const QString &field);
+    void bulkDelete(const QString &question, bool terminal);
+
+    std::unique_ptr<PunchStore> m_store;
+    WindowRights m_rights;  // read once when the window was created
+    QString m_accountCode;
+    bool m_bBook = false;
+    bool m_loaded = false;
+    bool m_refreshPending = false;
+    bool m_activationHooked = false;
+    // the persons of 过滤人员, kept over requeries and over 清除过滤
+    QStringList m_filteredPersons;
+    // 清除过滤 turned the row filter off until the next check-box click
+    bool m_rowFilterOff = false;
+    // the 筛选 dialog's conditions replaced the check-box and person filter
+    bool m_dialogFilter = false;
+    // set while 过滤人员 hands its persons over, so the filter menu's
+    // follow-up notice is not taken for a dialog filter
+    bool m_personsHandedOver = false;
+    // the tree's node that was selected when the mouse went down on it
+    const QTreeWidgetItem *m_itemAtPress = nullptr;
+};
+
+// Brings the open punch list to the front, or opens it maximised as an MDI
+// child of the main window (a window of its own when there is none).
 void ShowGatherRecList();

@@ -32,6 +32,7 @@ protected:
         ConsoleHooks::showGatherRecList = nullptr;
         ShowHiddenPersons = false;
         MenuCommands::remove(QStringLiteral("miConsole"));
+        MenuCommands::remove(QStringLiteral("G2"));
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (qobject_cast<TFrmConsole *>(w))
                 delete w;
@@ -71,26 +72,30 @@ TEST_F(ConsoleTest, ButtonsOpenTheWiredWindows)
     QStringList calls;
     ConsoleHooks::showCalendarList = [&](const QString &sql, const QString &table) { calls << sql + u'|' + table; };
     ConsoleHooks::showCalendarPers = [&] { calls << QStringLiteral("pers"); };
+    ConsoleHooks::showGatherRecList = [&] { calls << QStringLiteral("punches"); };
     TFrmConsole console;
     console.show();
-    // the punch list is not there yet: its button stays off
-    EXPECT_FALSE(console.btnGatherRec->isEnabled());
     QTest::mouseClick(console.btnCalendar, Qt::LeftButton);
     QTest::mouseClick(console.btnCalendarPers, Qt::LeftButton);
-    EXPECT_EQ(calls, (QStringList{"select * from calendar order by rlname|calendar", "pers"}));
+    QTest::mouseClick(console.btnGatherRec, Qt::LeftButton);
+    EXPECT_EQ(calls, (QStringList{"select * from calendar order by rlname|calendar", "pers", "punches"}));
 
     // without the hooks the buttons are off
     ConsoleHooks::showCalendarList = nullptr;
     ConsoleHooks::showCalendarPers = nullptr;
+    ConsoleHooks::showGatherRecList = nullptr;
     TFrmConsole bare;
     EXPECT_FALSE(bare.btnCalendar->isEnabled());
     EXPECT_FALSE(bare.btnCalendarPers->isEnabled());
+    EXPECT_FALSE(bare.btnGatherRec->isEnabled());
 }
 
 TEST_F(ConsoleTest, MenuCommandRaisesTheOpenConsole)
 {
     RegisterAttendanceRecordsOpeners();
     ASSERT_TRUE(MenuCommands::has(QStringLiteral("miConsole")));
+    // the console's 生成刷卡记录 is wired to the punch list
+    EXPECT_TRUE(bool(ConsoleHooks::showGatherRecList));
     auto consoles = [] {
         int n = 0;
         for (QWidget *w : QApplication::topLevelWidgets())

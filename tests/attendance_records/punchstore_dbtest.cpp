@@ -211,6 +211,12 @@ TEST_F(PunchStoreTest, TheBatchRefusesBeforeWritingAnything)
     }
     EXPECT_EQ(data.count(), before);
     EXPECT_EQ(spy.calls(), 0);
+
+    // empty masked edits are empty slots, not bad times
+    EXPECT_EQ(store.storeSignCards(request({QStringLiteral("P001")}, Dec26(14), Dec26(14),
+                                           {QStringLiteral(" :  "), QStringLiteral("17:00"), QStringLiteral(":")}),
+                                   false, none()),
+              1);
 }
 
 TEST_F(PunchStoreTest, AnUnknownPersonFailsTheWholeBatch)

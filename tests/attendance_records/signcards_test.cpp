@@ -146,6 +146,8 @@ TEST(SignCards, NextDayMarkComparesWithGo1)
         {"17:00", "08:00", false},
         {"", "08:00", false},
         {"02:00", "", false},
+        {" :  ", "08:00", false},  // empty masked edits
+        {"02:00", " :  ", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(NextDayMark(QString::fromUtf8(c.time), QString::fromUtf8(c.go1)), c.marked) << c.time << " " << c.go1;
@@ -263,6 +265,15 @@ TEST(SignCards, PlannedPunchesCarryTheRequestsValues)
     EXPECT_EQ(punches[1].time, QStringLiteral("13:00"));
     EXPECT_FALSE(punches[1].counts);
     EXPECT_EQ(punches[1].at(), QDateTime(Dec26(7), QTime(13, 0)));
+}
+
+TEST(SignCards, EmptyMaskedEditsPlanNothing)
+{
+    Request r = request(Dec26(7), Dec26(7), {QStringLiteral(" :  "), QStringLiteral("17:00"), QStringLiteral(":")});
+    r.random = true;
+    MaxRandom random;
+    EXPECT_EQ(lines(PlanPerson(r, QStringLiteral("P001"), 5, random.fn())), QStringList{"2026-12-07 17:12"});
+    EXPECT_EQ(random.bounds, QList<int>{13});
 }
 
 TEST(SignCards, FromAfterToPlansNothing)
