@@ -5,6 +5,8 @@
 // columns count from 1, as the sheet shows them.
 
 #include <QDateTime>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,9 +16,12 @@ class SheetReader {
 public:
     virtual ~SheetReader() = default;
 
-    // Opens the file by its suffix (.xls, .xlsx, anything else as
-    // tab-separated text); nullptr with the reason in *error when it cannot
-    // be read as such.
+    // Opens the file by what it holds, as terminals' software often names
+    // tab-separated text ".xls": a zip archive as .xlsx, a compound document
+    // as .xls, anything else as tab-separated text, except that a file named
+    // .xls or .xlsx holding binary bytes of neither kind is refused. nullptr
+    // with the reason (a sentence naming the file) in *error when it cannot
+    // be read.
     static std::unique_ptr<SheetReader> open(const QString &fileName, QString *error = nullptr);
 
     // The names of the sheets; a text file has one.
@@ -29,18 +34,24 @@ public:
     virtual int usedRows() const = 0;
     virtual int usedColumns() const = 0;
 
-    // The cell's value: QString, double, QDateTime (cells formatted as dates
-    // or times), or an invalid QVariant for an empty cell. A merged range
-    // gives its value at its top-left cell only.
+    // The cell's value: QString, double, bool, QDateTime (cells formatted as
+    // dates or times; a time alone falls on 1899-12-30, day 0), or an invalid
+    // QVariant for an empty cell (an empty text counts as empty). A merged
+    // range gives its value at its top-left cell only. Every cell of a text
+    // file is a QString, so "000123" keeps its zeros.
     virtual QVariant cell(int row, int column) const = 0;
+    // The merged ranges of the sheet (QRect x = column, y = row); .xls and
+    // text files have none.
+    virtual QList<QRect> mergedRanges() const { return {}; }
     // The cell as text: numbers without a trailing ".0" for whole numbers,
     // dates as "yyyy-MM-dd hh:mm:ss" (the time part left out when it is
-    // midnight and the cell is a date), "" for an empty cell.
+    // midnight, the date left out for a time alone), booleans as "TRUE" /
+    // "FALSE", "" for an empty cell.
     QString text(int row, int column) const;
     // The cell as a date-time: a date cell as it is, a number as a day
     // number of the desktop date encoding, a text in the usual forms
-    // ("yyyy-MM-dd hh:mm[:ss]", "yyyy/M/d h:mm[:ss]", "yyyyMMddhhmm");
-    // invalid when none of these.
+    // ("yyyy-MM-dd hh:mm[:ss]", "yyyy/M/d h:mm[:ss]", the date alone,
+    // "yyyy年M月d日 h:mm", "yyyyMMddhhmm[ss]"); invalid when none of these.
     QDateTime dateTime(int row, int column) const;
 
     // The header row's texts up to the first empty cell.

@@ -1,0 +1,449 @@
+// The spreadsheet reader on files our own writer makes, on workbooks built
+// part by part here, on the committed .xls and on GBK text.
+
+#include "kernel/gbk.h"
+#include "platform/spreadsheet/sheetreader.h"
+#include "platform/spreadsheet/xlsxbook.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+namespace {
+
+using Parts = std::map<std::string, QByteArray>;
+
+// Writes a zip of the given parts; the buffers live until zip_close.
+bool writeZip(const QString &path, const Parts &parts)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    for (const auto &[name, data] : parts) {
+        zip_source_t *src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+const char *const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char *const kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QByteArray worksheet(const QByteArray &rows, const QByteArray &after = {})
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain
+        + "\" xmlns:r=\"" + kRel + "\"><sheetData>" + rows + "</sheetData>" + after + "</worksheet>";
+}
+
+// Cell formats of the hand-made workbooks: xf 0 General, 1 built-in date
+// (14), 2 custom date-time, 3 a number format whose quoted text holds date
+// letters, 4 elapsed hours, 5 the Chinese built-in date 31, 6 custom time
+// with a locale bracket.
+QByteArray styles()
+{
+    return QByteArray("<styleSheet xmlns=\"") + kMain + "\">"
+        "<numFmts count=\"4\">"
+        "<numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d h:mm\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot; days&quot;\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[h]:mm\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"[$-F400]h:mm:ss\\ AM/PM\"/>"
+        "</numFmts>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+        "<cellXfs count=\"7\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
+        "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"31\"/><xf numFmtId=\"167\"/></cellXfs>"
+        "</styleSheet>";
+}
+
+// A workbook whose sheets are listed by workbook.xml in the given order,
+// each (name, part path under xl/, content).
+struct Sheet {
+    QByteArray name;
+    QByteArray part;
+    QByteArray xml;
+};
+
+Parts workbookParts(const QList<Sheet> &sheets, const QByteArray &shared = {}, bool date1904 = false)
+{
+    QByteArray list;
+    QByteArray rels;
+    Parts parts;
+    int n = 0;
+    for (const Sheet &s : sheets) {
+        ++n;
+        list += "<sheet name=\"" + s.name + "\" sheetId=\"" + QByteArray::number(n) + "\" r:id=\"rId" + QByteArray::number(n) + "\"/>";
+        rels += "<Relationship Id=\"rId" + QByteArray::number(n)
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\""
+            + s.part + "\"/>";
+        parts["xl/" + s.part.toStdString()] = s.xml;
+    }
+    parts["[Content_Types].xml"] = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    parts["xl/workbook.xml"] = QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRel + "\">"
+        + (date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") + "<sheets>" + list + "</sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels + "</Relationships>";
+    parts["xl/styles.xml"] = styles();
+    if (!shared.isEmpty())
+        parts["xl/sharedStrings.xml"] = QByteArray("<sst xmlns=\"") + kMain + "\">" + shared + "</sst>";
+    return parts;
+}
+
+std::unique_ptr<SheetReader> openOk(const QString &path)
+{
+    QString error;
+    std::unique_ptr<SheetReader> reader = SheetReader::open(path, &error);
+    EXPECT_TRUE(reader) << error.toStdString();
+    return reader;
+}
+
+qint64 dayNumber(const QDate &date)
+{
+    return QDate(1899, 12, 30).daysTo(date);
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(ATTEND_SOURCE_DIR "/tests/platform/fixtures/") + QString::fromUtf8(name);
+}
+
+TEST(SheetReader, ReadsBackWhatXlsxBookWrote)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导出.xlsx");
+    XlsxBook book(path, "打卡");
+    book.writeString(0, 0, "考勤登记号", true);
+    book.writeString(0, 1, " 打卡时间 ", true);
+    book.writeString(0, 2, "Mac No", true);
+    book.writeString(1, 0, "000123");
+    book.writeString(1, 1, "2026-01-05 08:30");
+    book.writeNumber(1, 2, 3);
+    book.writeNumber(2, 2, 2.75);
+    ASSERT_TRUE(book.close());
+
+    auto reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->sheetNames(), QStringList{"打卡"});
+    EXPECT_EQ(reader->usedRows(), 3);
+    EXPECT_EQ(reader->usedColumns(), 3);
+    EXPECT_EQ(reader->headerRow(), (QStringList{"考勤登记号", " 打卡时间 ", "Mac No"}));
+    EXPECT_EQ(reader->cell(2, 1), QVariant(QStringLiteral("000123")));
+    EXPECT_EQ(reader->text(2, 1), "000123");
+    EXPECT_EQ(reader->cell(2, 3).typeId(), QMetaType::Double);
+    EXPECT_EQ(reader->text(2, 3), "3");
+    EXPECT_EQ(reader->text(3, 3), "2.75");
+    EXPECT_FALSE(reader->cell(3, 1).isValid());
+    EXPECT_EQ(reader->dateTime(2, 2), QDateTime(QDate(2026, 1, 5), QTime(8, 30)));
+    // Header names match without blanks around them and without case.
+    EXPECT_EQ(reader->findColumn("打卡时间"), 2);
+    EXPECT_EQ(reader->findColumn("mac no "), 3);
+    EXPECT_EQ(reader->findColumn("打卡机号"), 0);
+    EXPECT_EQ(reader->findColumn(""), 0);
+}
+
+TEST(SheetReader, XlsxValuesByTypeAndFormat)
+{
+    const QDate day(2026, 1, 5);
+    const QByteArray serial = QByteArray::number(dayNumber(day));
+    struct Case {
+        QByteArray cellXml;  // inside <c r="A1" ...>
+        QMetaType::Type type;
+        QString text;
+    } cases[] = {
+        {"><v>12</v>", QMetaType::Double, "12"},
+        {" t=\"n\"><v>-0.5</v>", QMetaType::Double, "-0.5"},
+        {"><v>123456789012</v>", QMetaType::Double, "123456789012"},
+        {" s=\"1\"><v>" + serial + "</v>", QMetaType::QDateTime, "2026-01-05"},
+        {" s=\"2\"><v>" + serial + ".35416666666</v>", QMetaType::QDateTime, "2026-01-05 08:30:00"},
+        {" s=\"5\"><v>" + serial + "</v>", QMetaType::QDateTime, "2026-01-05"},
+        {" s=\"6\"><v>0.75</v>", QMetaType::QDateTime, "18:00:00"},
+        {" s=\"4\"><v>1.5</v>", QMetaType::QDateTime, "1899-12-31 12:00:00"},
+        // Date letters in quoted text do not make a date.
+        {" s=\"3\"><v>2.5</v>", QMetaType::Double, "2.5"},
+        {" t=\"s\"><v>0</v>", QMetaType::QString, "工号"},
+        {" t=\"s\"><v>1</v>", QMetaType::QString, "张三丰"},
+        {" t=\"s\"><v>2</v>", QMetaType::UnknownType, ""},
+        {" t=\"inlineStr\"><is><t>0007</t></is>", QMetaType::QString, "0007"},
+        {" t=\"inlineStr\"><is><r><t>晨</t></r><r><t>风</t></r></is>", QMetaType::QString, "晨风"},
+        {" t=\"str\"><f>A2&amp;B2</f><v>a_x000D_b</v>", QMetaType::QString, "a\rb"},
+        {" t=\"b\"><v>1</v>", QMetaType::Bool, "TRUE"},
+        {" t=\"b\"><v>0</v>", QMetaType::Bool, "FALSE"},
+        {" t=\"e\"><v>#N/A</v>", QMetaType::QString, "#N/A"},
+        {" t=\"d\"><v>2026-01-05T08:30:00</v>", QMetaType::QDateTime, "2026-01-05 08:30:00"},
+        {" s=\"1\">", QMetaType::UnknownType, ""},
+    };
+    // Shared strings: plain, rich runs with a phonetic run left out, empty.
+    const QByteArray shared = "<si><t>工号</t></si>"
+                              "<si><r><t>张</t></r><r><rPr><b/></rPr><t>三丰</t></r><rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh></si>"
+                              "<si><t></t></si>";
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cellXml.constData());
+        const QString path = dir.filePath(QStringLiteral("c%1.xlsx").arg(++n));
+        const QByteArray xml = worksheet(QByteArray("<row r=\"1\"><c r=\"A1\"") + c.cellXml + "</c></row>");
+        ASSERT_TRUE(writeZip(path, workbookParts({{"S", "worksheets/sheet1.xml", xml}}, shared)));
+        auto reader = openOk(path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->cell(1, 1).typeId(), int(c.type));
+        EXPECT_EQ(reader->text(1, 1), c.text);
+        EXPECT_EQ(reader->usedRows(), c.type == QMetaType::UnknownType ? 0 : 1);
+    }
+}
+
+TEST(SheetReader, XlsxSheetsMergesAndGaps)
+{
+    // workbook.xml lists 打卡 first although its part is sheet2.xml.
+    const QByteArray punches = worksheet(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\" s=\"1\"/></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c><c r=\"C2\" t=\"s\"><v>3</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>12</v></c><c r=\"B3\" s=\"2\"><v>"
+        + QByteArray::number(dayNumber(QDate(2026, 1, 5))) + ".75</v></c><c r=\"C3\"><v>1</v></c></row>"
+        // row 4 missing; row 5's cells without references
+        "<row r=\"5\"><c t=\"inlineStr\"><is><t>0007</t></is></c><c/><c t=\"inlineStr\"><is><t>2026/1/6 7:05</t></is></c></row>"
+        "<row r=\"9\"><c r=\"E9\" s=\"1\"/></row>",
+        "<mergeCells count=\"2\"><mergeCell ref=\"A1:C1\"/><mergeCell ref=\"D2:D3\"/></mergeCells>");
+    const QByteArray other = worksheet("<row r=\"1\"><c r=\"B2\"><v>5</v></c></row>");
+    const QByteArray shared = "<si><t>考勤记录</t></si><si><t>考勤登记号</t></si><si><t>打卡时间</t></si><si><t>打卡机号</t></si>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.xlsx");
+    ASSERT_TRUE(writeZip(path, workbookParts({{"打卡", "worksheets/sheet2.xml", punches},
+                                              {"其他", "worksheets/sheet1.xml", other}},
+                                             shared)));
+    auto reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->sheetNames(), (QStringList{"打卡", "其他"}));
+    // The merged title keeps its text at A1 only, though B1 held a copy.
+    EXPECT_EQ(reader->text(1, 1), "考勤记录");
+    EXPECT_FALSE(reader->cell(1, 2).isValid());
+    EXPECT_EQ(reader->mergedRanges(), (QList<QRect>{QRect(QPoint(1, 1), QPoint(3, 1)), QRect(QPoint(4, 2), QPoint(4, 3))}));
+    EXPECT_EQ(reader->headerRow(1), QStringList{"考勤记录"});
+    EXPECT_EQ(reader->headerRow(2), (QStringList{"考勤登记号", "打卡时间", "打卡机号"}));
+    EXPECT_EQ(reader->findColumn("打卡机号", 2), 3);
+    EXPECT_EQ(reader->dateTime(3, 2), QDateTime(QDate(2026, 1, 5), QTime(18, 0)));
+    EXPECT_EQ(reader->text(3, 3), "1");
+    EXPECT_FALSE(reader->cell(4, 1).isValid());
+    EXPECT_EQ(reader->text(5, 1), "0007");
+    EXPECT_FALSE(reader->cell(5, 2).isValid());
+    EXPECT_EQ(reader->dateTime(5, 3), QDateTime(QDate(2026, 1, 6), QTime(7, 5)));
+    // An empty styled cell further down holds nothing.
+    EXPECT_EQ(reader->usedRows(), 5);
+    EXPECT_EQ(reader->usedColumns(), 3);
+
+    ASSERT_TRUE(reader->selectSheet(1));
+    EXPECT_EQ(reader->text(2, 2), "5");
+    EXPECT_EQ(reader->usedRows(), 2);
+    EXPECT_FALSE(reader->selectSheet(2));
+    EXPECT_FALSE(reader->selectSheet(-1));
+    EXPECT_EQ(reader->text(2, 2), "5");
+    ASSERT_TRUE(reader->selectSheet(0));
+    EXPECT_EQ(reader->text(1, 1), "考勤记录");
+}
+
+TEST(SheetReader, Xlsx1904DatesAndNumbersAsDayNumbers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.xlsx");
+    const QByteArray day1904 = QByteArray::number(QDate(1904, 1, 1).daysTo(QDate(2026, 1, 5)));
+    ASSERT_TRUE(writeZip(path, workbookParts({{"S", "worksheets/sheet1.xml",
+                                               worksheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>" + day1904
+                                                         + "</v></c><c r=\"B1\"><v>2.25</v></c></row>")}},
+                                             {}, true)));
+    auto reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->dateTime(1, 1), QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
+    // A plain number is a day of the desktop encoding, whatever the workbook's base.
+    EXPECT_EQ(reader->dateTime(1, 2), QDateTime(QDate(1900, 1, 1), QTime(6, 0)));
+}
+
+TEST(SheetReader, ReadsTheXlsFixture)
+{
+    auto reader = openOk(fixture("punches.xls"));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->sheetNames(), (QStringList{"打卡记录", "说明"}));
+    EXPECT_EQ(reader->headerRow(), (QStringList{"考勤登记号", "打卡时间", "打卡机号", "备注"}));
+    EXPECT_EQ(reader->findColumn("打卡机号"), 3);
+    EXPECT_EQ(reader->usedRows(), 5);
+    EXPECT_EQ(reader->usedColumns(), 4);
+    EXPECT_EQ(reader->cell(2, 1).typeId(), QMetaType::Double);
+    EXPECT_EQ(reader->text(2, 1), "12");
+    EXPECT_EQ(reader->cell(2, 2).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(reader->dateTime(2, 2), QDateTime(QDate(2026, 1, 5), QTime(8, 30)));
+    EXPECT_EQ(reader->text(2, 4), "早班");
+    EXPECT_EQ(reader->text(3, 1), "0007");
+    EXPECT_EQ(reader->dateTime(3, 2), QDateTime(QDate(2026, 1, 5), QTime(17, 45)));
+    EXPECT_EQ(reader->text(4, 2), "2026-01-06");
+    EXPECT_FALSE(reader->cell(4, 3).isValid());
+    EXPECT_EQ(reader->text(5, 1), "12.5");
+    EXPECT_EQ(reader->text(5, 2), "12:00:00");
+    ASSERT_TRUE(reader->selectSheet(1));
+    EXPECT_EQ(reader->text(1, 1), "考勤记录导出");
+    EXPECT_EQ(reader->text(2, 1), "共4条");
+    EXPECT_FALSE(reader->selectSheet(2));
+}
+
+TEST(SheetReader, TabSeparatedGbkText)
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("考勤登记号\t打卡时间\t打卡机号\r\n"
+                                        "0012\t2026-01-05 08:30\t1\r\n"
+                                        "\t\t\r\n"
+                                        "7\t2026/1/5 17:45:09\t\r\n"
+                                        "\r\n");
+    for (const char *name : {"p.txt", "p.xls"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toGbk(text));
+        f.close();
+        auto reader = openOk(path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->sheetNames(), QStringList{"p"});
+        EXPECT_EQ(reader->headerRow(), (QStringList{"考勤登记号", "打卡时间", "打卡机号"}));
+        EXPECT_EQ(reader->findColumn("打卡时间"), 2);
+        EXPECT_EQ(reader->cell(2, 1), QVariant(QStringLiteral("0012")));
+        EXPECT_EQ(reader->cell(2, 3), QVariant(QStringLiteral("1")));
+        EXPECT_FALSE(reader->cell(3, 1).isValid());
+        EXPECT_FALSE(reader->cell(4, 3).isValid());
+        EXPECT_EQ(reader->dateTime(2, 2), QDateTime(QDate(2026, 1, 5), QTime(8, 30)));
+        EXPECT_EQ(reader->dateTime(4, 2), QDateTime(QDate(2026, 1, 5), QTime(17, 45, 9)));
+        EXPECT_EQ(reader->usedRows(), 4);
+        EXPECT_EQ(reader->usedColumns(), 3);
+        EXPECT_FALSE(reader->selectSheet(1));
+    }
+}
+
+TEST(SheetReader, TextWithTheUtf8MarkAndAnEmptyText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" + QStringLiteral("工号\t姓名\n1\t张三").toUtf8());
+    f.close();
+    auto reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->headerRow(), (QStringList{"工号", "姓名"}));
+    EXPECT_EQ(reader->text(2, 2), "张三");
+
+    const QString empty = dir.filePath("e.txt");
+    QFile e(empty);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.close();
+    auto none = openOk(empty);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->usedRows(), 0);
+    EXPECT_EQ(none->usedColumns(), 0);
+    EXPECT_TRUE(none->headerRow().isEmpty());
+}
+
+TEST(SheetReader, DateTimeTextForms)
+{
+    const struct {
+        const char *text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-01-05 08:30", QDateTime(QDate(2026, 1, 5), QTime(8, 30))},
+        {" 2026-01-05 08:30:59 ", QDateTime(QDate(2026, 1, 5), QTime(8, 30, 59))},
+        {"2026/1/5 8:30", QDateTime(QDate(2026, 1, 5), QTime(8, 30))},
+        {"2026/01/05", QDateTime(QDate(2026, 1, 5), QTime(0, 0))},
+        {"2026.1.5 23:59", QDateTime(QDate(2026, 1, 5), QTime(23, 59))},
+        {"2026年1月5日 8:30", QDateTime(QDate(2026, 1, 5), QTime(8, 30))},
+        {"2026-01-05T08:30:00", QDateTime(QDate(2026, 1, 5), QTime(8, 30))},
+        {"202601050830", QDateTime(QDate(2026, 1, 5), QTime(8, 30))},
+        {"20260105083015", QDateTime(QDate(2026, 1, 5), QTime(8, 30, 15))},
+        {"2026-02-30 08:30", QDateTime()},
+        {"2026-01-05 24:00", QDateTime()},
+        {"202613050830", QDateTime()},
+        {"08:30", QDateTime()},
+        {"46027", QDateTime()},
+        {"abc", QDateTime()},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.txt");
+    QByteArray bytes;
+    for (const auto &c : cases)
+        bytes += toGbk(QString::fromUtf8(c.text)) + "\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    auto reader = openOk(path);
+    ASSERT_TRUE(reader);
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(reader->dateTime(++row, 1), c.expected);
+    }
+    EXPECT_FALSE(reader->dateTime(row + 1, 1).isValid());
+}
+
+TEST(SheetReader, FilesThatCannotBeReadSayWhy)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    };
+    // A real workbook cut short.
+    const QString whole = dir.filePath("whole.xlsx");
+    {
+        XlsxBook book(whole);
+        for (int r = 0; r < 200; ++r)
+            book.writeString(r, 0, QStringLiteral("第%1行").arg(r));
+        ASSERT_TRUE(book.close());
+    }
+    QFile wf(whole);
+    ASSERT_TRUE(wf.open(QIODevice::ReadOnly));
+    const QByteArray wholeBytes = wf.readAll();
+
+    const QString badSheetPath = dir.filePath("badsheet.xlsx");
+    ASSERT_TRUE(writeZip(badSheetPath, workbookParts({{"S", "worksheets/sheet1.xml", "<worksheet><sheetData><row>"}})));
+    const QString noWorkbook = dir.filePath("noworkbook.xlsx");
+    ASSERT_TRUE(writeZip(noWorkbook, {{"xl/worksheets/sheet1.xml", worksheet("")}}));
+    const QString badIndex = dir.filePath("badindex.xlsx");
+    ASSERT_TRUE(writeZip(badIndex, workbookParts({{"S", "worksheets/sheet1.xml",
+                                                   worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4</v></c></row>")}},
+                                                 "<si><t>a</t></si>")));
+    const QString noSheets = dir.filePath("nosheets.xlsx");
+    ASSERT_TRUE(writeZip(noSheets, workbookParts({})));
+
+    const struct {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {dir.filePath("缺少.xlsx"), "文件不存在: "},
+        {dir.path(), "文件不存在: "},
+        {write("cut.xlsx", wholeBytes.left(wholeBytes.size() / 2)), "文件已损坏或不是Excel文件: "},
+        {write("junk.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x')), "文件已损坏或不是Excel文件: "},
+        {write("junk.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01')),
+         "文件已损坏或不是Excel文件: "},
+        {write("binary.xls", QByteArray("\x01\x00\x02\x00", 4)), "文件已损坏或不是Excel文件: "},
+        {write("empty.xlsx", QByteArray()), "文件已损坏或不是Excel文件: "},
+        {badSheetPath, "Excel文件已损坏: "},
+        {badIndex, "Excel文件已损坏: "},
+        {noWorkbook, "Excel文件缺少工作簿: "},
+        {noSheets, "文件中没有工作表: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_EQ(SheetReader::open(c.path, &error), nullptr);
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
+    }
+    // Without a place for the reason it still just fails.
+    EXPECT_EQ(SheetReader::open(dir.filePath("缺少.xlsx")), nullptr);
+}
+
+}  // namespace
