@@ -488,7 +488,9 @@ TEST_F(PunchImportTest, FormatStoreKeepsTheOneRow)
 {
     GatherFormatStore store(db());
     // the installation's row reads the 晨风 layout
-    EXPECT_TRUE(store.read().isChenfeng());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from gatherformat")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select macstyle from gatherformat")).toString(), GatherFormat::kChenfeng);
+    EXPECT_EQ(store.read(), GatherFormat());
 
     GatherFormat f = columnFormat(GatherFormat::kByEmpNo);
     f.skipR1 = true;
