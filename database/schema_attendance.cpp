@@ -135,6 +135,59 @@ TableDef applyJb()
                          {{{u"emp_no"_s, u"date_go3"_s}, false}});
 }
 
+// The layout of the punch files the import reads: one row for the whole
+// database. A new installation reads the 晨风考勤机 layout.
+TableDef gatherformat()
+{
+    TableDef t;
+    t.base = u"gatherformat"_s;
+    t.columns = {
+        Col::text(u"macstyle"_s, 20, u"晨风考勤机"_s),  // 晨风考勤机, 自配考勤机
+        Col::text(u"AttStyle"_s, 10, u"感应卡"_s),      // 指纹 (spreadsheet), 感应卡 (fixed columns)
+        // 指纹: the header names of the spreadsheet's columns
+        Col::text(u"Finger_no"_s, 20, u"考勤登记号"_s),
+        Col::text(u"Finger_Time"_s, 20, u"打卡时间"_s),
+        Col::text(u"Finger_Macno"_s, 20, u"打卡机号"_s),
+        // 感应卡: what the key holds (卡号, 工号, 门禁编号), 1-based position and width
+        Col::text(u"main_id"_s, 10, u"卡号"_s),
+        Col::integer(u"main_col"_s, 1),
+        Col::integer(u"main_w"_s, 10),
+        Col::bit(u"with_mac_no"_s, 0),
+        Col::integer(u"mac_col"_s, 0),
+        Col::integer(u"mac_w"_s, 0),
+        Col::text(u"datetimestyle"_s, 20, u"作为整体占据一列"_s),  // or 各自分散各占一列
+    };
+    for (const char16_t *f : {u"year", u"mon", u"day", u"hour", u"min", u"sec", u"time"})
+        t.columns << Col::integer(QString::fromUtf16(f) + u"_col"_s, 0) << Col::integer(QString::fromUtf16(f) + u"_w"_s, 0);
+    t.columns << Col::integer(u"date_col"_s, 12)
+              << Col::integer(u"date_w"_s, 16)
+              << Col::text(u"datetimefmt"_s, 20, u"yyyy-mm-dd hh:mm"_s)  // or yyyymmddhhmm
+              << Col::bit(u"SkipR1"_s, 0)
+              << Col::text(u"Sep"_s, 10, u"逗号"_s);
+    SeedRow row;
+    for (const ColumnDef &c : t.columns)
+        row.values << c.defaultValue;
+    t.seeds = {row};
+    return t;
+}
+
+// The collection log: one entry per imported punch file; style "错误" for a
+// failure, "警告" for a file with lines left out, anything else a message.
+TableDef gathermessage()
+{
+    TableDef t;
+    t.base = u"gathermessage"_s;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::text(u"style"_s, 10),
+        Col::dateTime(u"fdate"_s),
+        Col::text(u"ftime"_s, 20),
+        Col::text(u"ftype"_s, 50),  // the event
+        Col::memo(u"content"_s),
+    };
+    return t;
+}
+
 // ---------------------------------------------------------------- results ---
 
 // One row per person and day, written by At_ExecCalAtt. A live row is unique
@@ -301,7 +354,8 @@ constexpr MonthColumn kYearColumns[] = {
 
 namespace SchemaTables {
 
-// Registers and punches start empty in a new account.
+// Registers and punches start empty in a new account; the punch-file
+// layout and the collection log are global.
 QList<TableDef> attendanceRecords()
 {
     return {
@@ -313,6 +367,8 @@ QList<TableDef> attendanceRecords()
         dayFlagRegister(u"RestRec"_s, u"Rest"_s),
         diaoBanRec(),
         applyJb(),
+        gatherformat(),
+        gathermessage(),
     };
 }
 

@@ -1,12 +1,126 @@
-// Procedures of the punch-file import.
+// Procedures of the punch-file import: each stores one terminal punch for
+// the person a file names, by card or by number.
+//
+//   execute At_ImportFromFile :filename,:card_no,:mac_no,:sattdattime,:incept_time,:zt
+//   execute At_ImportFromFile_NoCard_no :filename,:empard,:mac_no,:sattdattime,:incept_time,:zt,:datetimefmt
+//
+// :filename is the account code, :mac_no the terminal, :sattdattime the
+// punch's date-time as the file holds it (read in the :datetimefmt form, or
+// in any form PunchFiles::readDateTime knows), :incept_time the moment the
+// file's import began (the server's time when none is given). :zt tells the
+// fixed layout (0) from the configured ones (1); the punch is the same.
+//
+// A punch is refused (DbError, nothing stored) when no live person, or more
+// than one, has the card or number, and when the date-time cannot be read: a
+// punch is never stored without its person. A punch already stored for the
+// person at the same minute and terminal is not stored again. The output
+// "stored" (read with ProcCommand::output) is 1 when the row was added, 0
+// for such a repeat.
 
 #include "attendance_records/procs/attendancerecordsprocs.h"
+#include "attendance_records/punchfiles.h"
+#include "attendance_records/punchpersons.h"
+#include "core/accounttables.h"
+#include "core/personscope.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
 #include "database/procedures.h"
+
+namespace {
+
+struct ImportArgs {
+    QString table;
+    QString personTable;
+    QString key;
+    int macNo = 0;
+    QDateTime when;
+    QDateTime incept;
+};
+
+ImportArgs readArgs(ProcContext &ctx, const QString &form)
+{
+    ImportArgs a;
+    const AcctCode code = AccountTables::checked(ctx.text(0));
+    a.table = AccountTables::bookTable(QStringLiteral("gatherrec"), code);
+    a.personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
+    a.key = ctx.text(1).trimmed();
+    a.macNo = ctx.arg(2).toString().trimmed().toInt();
+    const QVariant when = ctx.arg(3);
+    a.when = when.typeId() == QMetaType::QDateTime ? when.toDateTime() : PunchFiles::readDateTime(when.toString(), form);
+    if (!a.when.isValid())
+        throw DbError(QStringLiteral("刷卡时间格式错误: %1").arg(when.toString()));
+    a.incept = Dialect::dateTimeFromDb(ctx.arg(4));
+    if (!a.incept.isValid())
+        a.incept = Dialect::dateTimeFromDb(ctx.db().scalar(Dialect::serverNowSql(ctx.db().kind())));
+    return a;
+}
+
+// The live persons; the import applies the books' hidden rule before it
+// calls.
+SqlPart livePersons()
+{
+    return PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+}
+
+void checkFound(const PunchPersons::Match &m, const QString &what, const QString &key)
+{
+    if (m.found == PunchPersons::Found::None)
+        throw DbError(QStringLiteral("人事档案中没有这个%1: %2").arg(what, key));
+    if (m.found == PunchPersons::Found::Several)
+        throw DbError(QStringLiteral("多个人员的%1都是 %2").arg(what, key));
+}
+
+// Stores the punch unless the person has one at that minute on that
+// terminal; tells whether it did.
+bool storePunch(Database &db, const ImportArgs &a, const PunchPersons::Person &p)
+{
+    const DbKind kind = db.kind();
+    const QDateTime minute(a.when.date(), QTime(a.when.time().hour(), a.when.time().minute()));
+    const bool repeat = db.hasRows(
+        QStringLiteral("select emp_no from %1 where (emp_no=?) and (att_date=?) and (mac_no=?) and (cz=0) "
+                       "and (attdatetime>=?) and (attdatetime<?)")
+            .arg(a.table),
+        {p.empNo, Dialect::dateToDb(kind, a.when.date()), a.macNo, Dialect::dateTimeToDb(kind, minute),
+         Dialect::dateTimeToDb(kind, minute.addSecs(60))});
+    if (repeat)
+        return false;
+    const QString hhmm = a.when.toString(QStringLiteral("HH:mm"));
+    db.exec(QStringLiteral("insert into %1 (emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no,attdatetime,att_date,"
+                           "att_time,att_timem,mac_no,flag,item_no,calqk,incept_time,cz,lhide) "
+                           "values (?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,0,0)")
+                .arg(a.table),
+            {p.empNo, p.name, p.deptNo, p.deptment, p.fingerNo, p.cardNo, Dialect::dateTimeToDb(kind, a.when),
+             Dialect::dateToDb(kind, a.when.date()), hhmm, a.when.time().hour() * 60 + a.when.time().minute(), a.macNo,
+             QStringLiteral("否"), Dialect::dateTimeToDb(kind, a.incept)});
+    return true;
+}
+
+void importFromFile(ProcContext &ctx)
+{
+    const ImportArgs a = readArgs(ctx, QString());
+    const PunchPersons::Match m = PunchPersons::byCard(ctx.db(), a.personTable, a.key, livePersons());
+    checkFound(m, QStringLiteral("卡号"), a.key);
+    ctx.setOutput(QStringLiteral("stored"), storePunch(ctx.db(), a, m.person) ? 1 : 0);
+}
+
+void importFromFileNoCardNo(ProcContext &ctx)
+{
+    const ImportArgs a = readArgs(ctx, ctx.text(6));
+    const PunchPersons::Match m =
+        PunchPersons::byColumn(ctx.db(), a.personTable, PunchPersons::Column::EmpNo, a.key, livePersons());
+    checkFound(m, QStringLiteral("工号"), a.key);
+    ctx.setOutput(QStringLiteral("stored"), storePunch(ctx.db(), a, m.person) ? 1 : 0);
+}
+
+}  // namespace
 
 namespace Procs {
 
-void registerImportProcedures(ProcedureRegistry &)
+void registerImportProcedures(ProcedureRegistry &r)
 {
+    r.add(QStringLiteral("At_ImportFromFile"), 6, importFromFile);
+    r.add(QStringLiteral("At_ImportFromFile_NoCard_no"), 7, importFromFileNoCardNo);
 }
 
 }  // namespace Procs

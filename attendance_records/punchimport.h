@@ -1,0 +1,95 @@
+#pragma once
+
+// The punch-file import of an account: reads each file in the layout of
+// gatherformat and hands every punch whose person is found to the stored
+// procedures (At_ImportFromFile by card, At_ImportFromFile_NoCard_no by
+// person number), which store it in the account's punch table.
+//
+// One file is one transaction: all its punches or none. A line whose person
+// is unknown (or not one person), whose date-time cannot be read, or that
+// repeats a stored punch (same person, minute and terminal) is left out and
+// counted by its reason; importing a file twice stores nothing the second
+// time. A file that cannot be read, or a database error, ends that file with
+// "导入失败" and the reason; what it had stored is rolled back. Each file's
+// outcome is written to the collection log (gathermessage) after its
+// transaction.
+//
+// Persons are the live ones of the account, without the hidden ones in the
+// B books unless the settings show them (PersonScope). Lines keyed by
+// 门禁编号 find the person by DoorId and store the punch as one keyed by
+// 工号. The import recomputes no day (the calculate-attendance run does);
+// it announces the punch table (TableChanges) after each file's commit.
+
+#include "attendance_records/gatherformat.h"
+#include "core/personscope.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Database;
+
+class PunchImport {
+public:
+    // Why a line was left out.
+    enum class Skip { UnknownPerson, BadDateTime, Repeat };
+
+    struct SkippedLine {
+        int line = 0;
+        Skip why = Skip::UnknownPerson;
+        QString text;  // the reason as listed
+    };
+
+    struct FileResult {
+        QString path;
+        bool ok = false;
+        QString failure;     // the reason of "导入失败"
+        QDateTime started;   // the file's start time (incept_time)
+        int read = 0;        // data lines (rows) read
+        int stored = 0;      // punches stored (0 after a failure)
+        int unknown = 0;
+        int badDateTime = 0;
+        int repeats = 0;
+        QList<SkippedLine> skippedLines;
+        QStringList lines;   // every line announced for the file
+
+        int skipped() const { return unknown + badDateTime + repeats; }
+    };
+
+    // The account code names the tables; hidden: the books' rule for the
+    // persons (PersonScope::hiddenRule() for the login).
+    PunchImport(Database &db, const QString &accountCode, PersonScope::Hidden hidden);
+
+    // Each list or status line as it is produced, for the window's list.
+    void onLine(std::function<void(const QString &line)> sink) { m_lineSink = std::move(sink); }
+    // After each data line: lines done and the file's lines to do.
+    void onProgress(std::function<void(int done, int total)> sink) { m_progressSink = std::move(sink); }
+    // "Now" for the files' start times: the server's time by default.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // One file in the layout of the format.
+    FileResult importFile(const QString &path, const GatherFormat &format);
+    // The files one after the other, then "共导入: " + n + "个文件".
+    QList<FileResult> importFiles(const QStringList &paths, const GatherFormat &format);
+
+    // The line every skipped line's reason is summed up by.
+    static QString skipSummary(const FileResult &r);
+
+private:
+    struct Run;
+    void chenfeng(Run &run);
+    void columns(Run &run, const GatherFormat &format);
+    void finger(Run &run, const GatherFormat &format);
+    void say(Run &run, const QString &line);
+    void writeLog(FileResult &r);
+
+    Database &m_db;
+    QString m_code;
+    QString m_table;
+    QString m_personTable;
+    PersonScope::Hidden m_hidden;
+    std::function<void(const QString &)> m_lineSink;
+    std::function<void(int, int)> m_progressSink;
+    std::function<QDateTime()> m_clock;
+};

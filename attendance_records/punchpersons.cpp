@@ -1,0 +1,121 @@
+#include "attendance_records/punchpersons.h"
+
+#include "database/database.h"
+
+#include <QList>
+
+namespace PunchPersons {
+
+namespace {
+
+const QString kPersonColumns = QStringLiteral("emp_no,emp_name,dept_no,deptment,finger_no,card_no");
+
+bool allDigits(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QList<Person> persons(Database &db, const SqlPart &select)
+{
+    QList<Person> out;
+    QSqlQuery q = db.query(select.sql, select.params);
+    while (q.next()) {
+        out << Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                      q.value(3).toString().trimmed(), q.value(4).toString().trimmed(), q.value(5).toString().trimmed()};
+    }
+    return out;
+}
+
+Match single(const QList<Person> &found)
+{
+    Match m;
+    if (found.size() == 1) {
+        m.found = Found::One;
+        m.person = found.first();
+    } else {
+        m.found = found.isEmpty() ? Found::None : Found::Several;
+    }
+    return m;
+}
+
+}  // namespace
+
+QString cardKey(const QString &card)
+{
+    const QString t = card.trimmed();
+    if (!allDigits(t))
+        return t;
+    qsizetype i = 0;
+    while (i < t.size() - 1 && t.at(i) == u'0')
+        ++i;
+    return t.mid(i);
+}
+
+bool sameCard(const QString &read, const QString &stored)
+{
+    const QString a = read.trimmed();
+    const QString b = stored.trimmed();
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    return allDigits(a) && allDigits(b) && cardKey(a) == cardKey(b);
+}
+
+Match byCard(Database &db, const QString &personTable, const QString &card, const SqlPart &scope)
+{
+    const QString read = card.trimmed();
+    if (read.isEmpty())
+        return Match{};
+    // the candidates: the exact card, and the cards that are the same
+    // number once their leading zeros are gone (ltrim leaves "" of "000")
+    QString stripped = read;
+    while (stripped.startsWith(u'0'))
+        stripped.remove(0, 1);
+    SqlPart select{QStringLiteral("select %1 from %2 where (trim(card_no)=? or ltrim(trim(card_no),'0')=?) and ")
+                       .arg(kPersonColumns, personTable),
+                   {read, stripped}};
+    select += scope;
+    select.sql += QStringLiteral(" order by emp_no");
+    const QList<Person> candidates = persons(db, select);
+    QList<Person> exact;
+    QList<Person> sameNumber;
+    for (const Person &p : candidates) {
+        if (p.cardNo == read)
+            exact << p;
+        else if (sameCard(read, p.cardNo))
+            sameNumber << p;
+    }
+    return single(exact.isEmpty() ? sameNumber : exact);
+}
+
+Match byColumn(Database &db, const QString &personTable, Column column, const QString &value, const SqlPart &scope)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return Match{};
+    const QString name = column == Column::EmpNo    ? QStringLiteral("emp_no")
+                         : column == Column::FingerNo ? QStringLiteral("finger_no")
+                                                      : QStringLiteral("DoorId");
+    // the exact value first, so the column's index serves the usual case
+    SqlPart select{QStringLiteral("select %1 from %2 where (%3=?) and ").arg(kPersonColumns, personTable, name), {v}};
+    select += scope;
+    select.sql += QStringLiteral(" order by emp_no");
+    QList<Person> found = persons(db, select);
+    if (found.isEmpty()) {
+        SqlPart trimmed{QStringLiteral("select %1 from %2 where (trim(%3)=?) and ").arg(kPersonColumns, personTable, name),
+                        {v}};
+        trimmed += scope;
+        trimmed.sql += QStringLiteral(" order by emp_no");
+        found = persons(db, trimmed);
+    }
+    return single(found);
+}
+
+}  // namespace PunchPersons

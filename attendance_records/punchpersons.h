@@ -1,0 +1,57 @@
+#pragma once
+
+// Finding the person of a punch by what a terminal knows of them: the card
+// number, the person number, the door-access number or the fingerprint
+// registration number. The import and the find-by-card dialog share the
+// card rule.
+//
+// The card rule: blanks around both cards are ignored; a person whose card
+// is exactly the card read is that card's person. When none is, and the card
+// read is all digits, the persons whose cards are all digits and the same
+// number are (leading zeros are no part of a card number: a terminal that
+// pads to six or nine digits reads "000005678" for the card 5678). More
+// than one person so found is no match: the punch cannot be given to one.
+
+#include "database/sqlpart.h"
+
+#include <QString>
+
+class Database;
+
+namespace PunchPersons {
+
+// What the punch copies of the person.
+struct Person {
+    QString empNo;
+    QString name;
+    QString deptNo;
+    QString deptment;
+    QString fingerNo;
+    QString cardNo;
+};
+
+enum class Found { One, None, Several };
+
+struct Match {
+    Found found = Found::None;
+    Person person;  // with Found::One
+    bool ok() const { return found == Found::One; }
+};
+
+// The key by which cards compare: trimmed; all digits without leading
+// zeros ("0" for zeros only).
+QString cardKey(const QString &card);
+// Whether a card read is the stored card by the rule above, for one pair
+// (an exact card of another person can still win, see byCard).
+bool sameCard(const QString &read, const QString &stored);
+
+// The person of the card among the persons of the table that the scope
+// admits (PersonScope::condition).
+Match byCard(Database &db, const QString &personTable, const QString &card, const SqlPart &scope);
+
+// The person whose column (emp_no, FINGER_NO or DoorId) is exactly the
+// value (blanks around both ignored).
+enum class Column { EmpNo, FingerNo, DoorId };
+Match byColumn(Database &db, const QString &personTable, Column column, const QString &value, const SqlPart &scope);
+
+}  // namespace PunchPersons
