@@ -246,16 +246,16 @@ namespace {
 const QString kPageMacro = QStringLiteral("[页号]");
 const QString kDeptField = QStringLiteral("dept");  // "code name" of the group header
 
-const Report::FontSpec kFont{QStringLiteral("宋体"), 9};
-
-Report::Band countBand(const QString &caption)
+// A caption and the number of day lines of the band's scope, in the lines' font.
+Report::Band countBand(Report::BandKind kind, const QString &caption, const Report::GridReportOptions &options)
 {
-    const double h = Report::Fonts::heightMm(kFont);
-    const double w = Report::Fonts::widthMm(kFont, caption);
-    Report::Band b{Report::BandKind::Summary, 1 + h + 1, {}};
-    b.items << Report::Item::label(QRectF(1.3, 1, w, h), caption, kFont);
-    b.items << Report::Item::count(QRectF(1.3 + w + 1, 1, Report::Fonts::widthMm(kFont, QStringLiteral("0000000")), h),
-                                   kFont, Qt::AlignLeft);
+    const auto &font = options.fieldFont;
+    const double h = Report::Fonts::heightMm(font);
+    const double w = Report::Fonts::widthMm(font, caption);
+    Report::Band b{kind, 1 + h + 1, {}};
+    b.items << Report::Item::label(QRectF(1.3, 1, w, h), caption, font);
+    b.items << Report::Item::count(QRectF(1.3 + w + 1, 1, Report::Fonts::widthMm(font, QStringLiteral("0000000")), h),
+                                   font, Qt::AlignLeft);
     return b;
 }
 
@@ -285,7 +285,7 @@ Report::GridReport Build(const QList<DayLine> &lines, const QDate &from, const Q
     in.rows = source;
     in.options.page.landscape = false;
     in.options.title = Title;
-    in.options.titleFont = Report::FontSpec{QStringLiteral("宋体"), 14, true};
+    in.options.titleFont = {QStringLiteral("宋体"), 14, true};
     in.options.subtitle = QStringLiteral("日期: 从 %1 到 %2")
                               .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
     in.options.needGroup = true;
@@ -316,9 +316,8 @@ Report::GridReport Build(const QList<DayLine> &lines, const QDate &from, const Q
     // the department's header (its code and name over the column heads) and
     // its count of day lines; the count of all in the summary
     Report::Group &dept = d.groups.first();
-    dept.footer = countBand(QStringLiteral("本部门记录数: "));
-    dept.footer.kind = Report::BandKind::GroupFooter;
-    d.summary = countBand(QStringLiteral("共有记录数: "));
+    dept.footer = countBand(Report::BandKind::GroupFooter, QStringLiteral("本部门记录数: "), in.options);
+    d.summary = countBand(Report::BandKind::Summary, QStringLiteral("共有记录数: "), in.options);
     if (pagePerPerson) {
         // every person on pages of their own, each page under the department
         // header; the department group keeps only its count

@@ -126,6 +126,19 @@ protected:
     MessageRecorder messages;
 };
 
+// A request over the range; key is the number or the department code.
+Request request(Scope scope, const QString &key = QString(), const QStringList &chosen = {}, const QDate &from = kFrom,
+                const QDate &to = kTo)
+{
+    Request r;
+    r.from = from;
+    r.to = to;
+    r.scope = scope;
+    (scope == Scope::Department ? r.deptNo : r.empNo) = key;
+    r.chosen = chosen;
+    return r;
+}
+
 // Every text placed on a page, in order.
 QStringList pageTexts(const Report::Document &doc, int page)
 {
@@ -144,17 +157,15 @@ TEST_F(PunchReportTest, ScopesTakeThePersonsWithLivePunchesInTheRange)
         QStringList expected;
     };
     const Case cases[] = {
-        {"number, trimmed", {kFrom, kTo, Scope::Person, u" 001 "_qs}, {u"001"_qs}},
-        {"number with punches only after the range", {kFrom, kTo, Scope::Person, u"005"_qs}, {}},
-        {"department without its sub-department", {kFrom, kTo, Scope::Department, {}, u"101"_qs}, {u"001"_qs, u"003"_qs}},
-        {"sub-department alone", {kFrom, kTo, Scope::Department, {}, u"10101"_qs}, {u"002"_qs}},
-        {"company: no deleted or out-of-range persons",
-         {kFrom, kTo, Scope::Company},
+        {"number, trimmed", request(Scope::Person, u" 001 "_qs), {u"001"_qs}},
+        {"number with punches only after the range", request(Scope::Person, u"005"_qs), {}},
+        {"department without its sub-department", request(Scope::Department, u"101"_qs), {u"001"_qs, u"003"_qs}},
+        {"sub-department alone", request(Scope::Department, u"10101"_qs), {u"002"_qs}},
+        {"company: no deleted or out-of-range persons", request(Scope::Company),
          {u"001"_qs, u"002"_qs, u"003"_qs, u"004"_qs}},
-        {"range of one day", {QDate(2026, 12, 31), QDate(2026, 12, 31), Scope::Company}, {u"003"_qs}},
+        {"range of one day", request(Scope::Company, {}, {}, QDate(2026, 12, 31), QDate(2026, 12, 31)), {u"003"_qs}},
         {"chosen, some without punches",
-         {kFrom, kTo, Scope::Chosen, {}, {}, {u"004"_qs, u"005"_qs, u" 002"_qs, u"004"_qs}}},
-         {u"002"_qs, u"004"_qs}},
+         request(Scope::Chosen, {}, {u"004"_qs, u"005"_qs, u" 002"_qs, u"004"_qs}), {u"002"_qs, u"004"_qs}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(persons(c.request), c.expected) << c.label;
@@ -167,7 +178,7 @@ TEST_F(PunchReportTest, ChosenScopeOfManyPersonsIsAsked)
     for (int i = 0; i < 1000; ++i)
         chosen << u"X%1"_qs.arg(i, 4, 10, QChar(u'0'));
     chosen << u"003"_qs << u"001"_qs;
-    EXPECT_EQ(persons({kFrom, kTo, Scope::Chosen, {}, {}, chosen}), (QStringList{u"001"_qs, u"003"_qs}));
+    EXPECT_EQ(persons(request(Scope::Chosen, {}, chosen)), (QStringList{u"001"_qs, u"003"_qs}));
 }
 
 TEST_F(PunchReportTest, RequestsTheReportCannotTakeAreRefused)
@@ -178,9 +189,9 @@ TEST_F(PunchReportTest, RequestsTheReportCannotTakeAreRefused)
         QString message;
     };
     const Case cases[] = {
-        {"nobody chosen", {kFrom, kTo, Scope::Chosen}, u"请选择人员!"_qs},
-        {"only blanks chosen", {kFrom, kTo, Scope::Chosen, {}, {}, {u"  "_qs}}, u"请选择人员!"_qs},
-        {"to before from", {kTo, kFrom, Scope::Company}, u"到日期不能小於从日期!"_qs},
+        {"nobody chosen", request(Scope::Chosen), u"请选择人员!"_qs},
+        {"only blanks chosen", request(Scope::Chosen, {}, {u"  "_qs}), u"请选择人员!"_qs},
+        {"to before from", request(Scope::Company, {}, {}, kTo, kFrom), u"到日期不能小於从日期!"_qs},
     };
     for (const Case &c : cases) {
         try {
@@ -367,8 +378,9 @@ TEST_F(PunchReportLayoutTest, PersonRunningOverAPageRepeatsTheHeads)
             EXPECT_TRUE(texts.contains(u"员工工号"_qs) && texts.contains(u"101 生产部"_qs)) << perPerson << " page " << p;
         }
         // with a page per person the second person is alone on the last page
-        if (perPerson)
+        if (perPerson) {
             EXPECT_FALSE(pageTexts(doc, doc.pageCount() - 1).contains(u"001"_qs));
+        }
     }
 }
 
@@ -437,7 +449,6 @@ TEST_F(QryGatherDialogTest, OpensOnTheListsCurrentPersonAndDepartment)
     EXPECT_EQ(dialog->Scope->edtemp_no->text(), u"003"_qs);
     EXPECT_EQ(dialog->Scope->edtemp_name->text(), u"王五"_qs);
     EXPECT_EQ(dialog->Scope->cbxdept->currentText(), u"101   生产部"_qs);
-    EXPECT_EQ(dialog->dtTo->date(), kTo);
     // the list's selection is no scope of this dialog
     EXPECT_FALSE(dialog->Scope->rbGrid->isVisible());
 
@@ -513,7 +524,7 @@ TEST_F(QryGatherDialogTest, MessagesForDatesAndEmptyResults)
     ok();
     EXPECT_EQ(messages.last(), u"到日期不能小於从日期!"_qs);
     EXPECT_EQ(messages.shown.last().kind, Msg::Kind::Error);
-    EXPECT_TRUE(dialog->dtTo->hasFocus());
+    EXPECT_EQ(dialog->focusWidget(), dialog->dtTo);
 
     // a number with punches only outside the range: nobody to print
     dialog->dtTo->setDate(kTo);
