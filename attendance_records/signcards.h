@@ -19,7 +19,7 @@ constexpr int kSlotCount = 6;
 inline bool IsOnDutySlot(int slot) { return slot % 2 == 0; }
 
 struct Slot {
-    QString time;          // "HH:MM"; empty stores nothing
+    QString time;          // "HH:MM"; empty (or " :  ", an empty masked edit) stores nothing
     bool nextDay = false;  // 跨天: the time falls on the next calendar day (never for go1)
     bool counts = true;    // 计签卡次数: calqk "是"
 };
@@ -29,7 +29,7 @@ struct Request {
     QStringList empNos;
     QDate from;
     QDate to;
-    std::array<Slot, kSlotCount> slots;
+    std::array<Slot, kSlotCount> punchSlots;  // go1 .. dn3 ("slots" is a Qt macro)
     QString reasonText;  // "01 忘记打卡": the code before the first blank
     int itemNo = 0;      // 流水号, 0..10000
     bool saturday = true;
@@ -58,6 +58,8 @@ ShiftedTime ShiftTime(const QString &time, int minutes);
 
 // Draws 0 .. bound-1 (0 for a bound below 1).
 using RandomBelow = std::function<int(int bound)>;
+// Draws from one generator of the program run, seeded once when first used.
+RandomBelow RunRandom();
 // An on-duty time moves earlier by Random(range) minutes, an off-duty time
 // later by Random(range); an empty time stays empty.
 ShiftedTime RandomShiftTime(int range, const QString &time, bool minus, const RandomBelow &random);
@@ -65,7 +67,8 @@ ShiftedTime RandomShiftTime(int range, const QString &time, bool minus, const Ra
 constexpr int kOffDutyRandomRange = 13;
 
 // The 跨天 mark a slot gets on leaving its edit: its trimmed time sorts
-// before the trimmed go1 (both "HH:MM"). An empty time gets none.
+// before the trimmed go1 (both "HH:MM"). An empty time, or an empty go1,
+// gets none.
 bool NextDayMark(const QString &time, const QString &go1);
 
 // A shift's slot times as the form takes them from 加载班次时间...: go1 as
