@@ -302,10 +302,13 @@ Report::GridReport Build(const QList<DayLine> &lines, const QDate &from, const Q
     Report::Definition &d = report.definition;
     d.name = Title;
 
-    // 页号 at the right of the date line
+    // 页号 on the date line, over the right edge of the columns
+    const double blockWidth = Report::gridReportMetrics(in).headLefts.last();
     for (const Report::Item &item : std::as_const(d.pageHeader.items)) {
         if (item.text == in.options.subtitle) {
-            Report::Item page = Report::Item::label(item.mm, QStringLiteral("页号: ") + kPageMacro, in.options.subtitleFont,
+            QRectF at = item.mm;
+            at.setWidth(std::min(at.width(), blockWidth));
+            Report::Item page = Report::Item::label(at, QStringLiteral("页号: ") + kPageMacro, in.options.subtitleFont,
                                                     Qt::AlignRight);
             page.expandMacros = true;
             d.pageHeader.items << page;

@@ -5,25 +5,12 @@
 #include "core/accounttables.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
-
-#include <QDateTime>
+#include "kernel/daynumber.h"
 
 namespace {
 
-// A day given as a date, a date-time (its date) or ISO text.
-QDate callDay(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    default:
-        return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-    }
-}
-
 // exec At_QryGather_web :filename,:emp_no,:fd,:td,:myfile
+// fd and td are dates or day numbers (kernel/daynumber.h).
 // Appends to the report table :myfile one row per day from fd to td on
 // which the person has live punches: the person, the card, the day's punch
 // times "HH:MM" joined by blanks (gathers), the day and its weekday text
@@ -32,8 +19,8 @@ void qryGatherWeb(ProcContext &ctx)
 {
     const AcctCode code = AccountTables::checked(ctx.text(0));
     const QString empNo = ctx.text(1).trimmed();
-    const QDate from = callDay(ctx.arg(2));
-    const QDate to = callDay(ctx.arg(3));
+    const QDate from = DayOfValue(ctx.arg(2));
+    const QDate to = DayOfValue(ctx.arg(3));
     if (!from.isValid() || !to.isValid())
         throw DbError(QStringLiteral("日期错误: %1 - %2").arg(ctx.text(2), ctx.text(3)));
     const QString table = ctx.text(4).trimmed();

@@ -9,20 +9,24 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "kernel/daynumber.h"
 #include "platform/report/reportexport.h"
+#include "platform/ui/reportpreview.h"
 #include "tests/common/messagerecorder.h"
+#include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
 #include "tests/common/programdbtest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -252,12 +256,16 @@ TEST_F(PunchReportTest, ProcedureAppendsToAReportTableOnly)
     PunchReport::CreateReportTable(db(), table);
     const QString call = u"execute At_QryGather_web :filename,:emp_no,:fd,:td,:myfile"_qs;
     executeProcedure(db(), call, {AccountCode, u"003"_qs, kFrom, kTo, table});
+    // days may come as day numbers, the time of day dropped
+    executeProcedure(db(), call, {AccountCode, u"004"_qs, DayNumber(QDate(2026, 12, 7)) + 0.75, DayNumber(kTo), table});
     // a person without punches appends nothing
     executeProcedure(db(), call, {AccountCode, u"005"_qs, kFrom, kTo, table});
     const QList<DayLine> lines = PunchReport::ReadReportTable(db(), table);
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].gathers, u"07:59"_qs);
     EXPECT_EQ(lines[0].week, u"星期四"_qs);
+    EXPECT_EQ(lines[1].empNo, u"004"_qs);
+    EXPECT_EQ(lines[1].day, QDate(2026, 12, 7));
 
     // the person table is no report table
     const QString personTable = u"person"_qs + TableSuffix;
@@ -561,6 +569,35 @@ TEST_F(QryGatherDialogTest, DatabaseFailureIsShownAndLeavesNoTable)
     EXPECT_TRUE(messages.last().contains(u"连接中断"_qs)) << messages.last().toStdString();
     ASSERT_FALSE(table.isEmpty());
     EXPECT_FALSE(tableAlive(table));
+}
+
+TEST_F(PunchReportTest, OpenerShowsTheDialogModallyAndPreviewsTheReport)
+{
+    CurrentPersonContext = {u"001"_qs, u"张三"_qs, u"101"_qs, u"生产部"_qs};
+    int previewPages = 0;
+    QString previewTitle;
+    whenModal<TfrmQryGather>([&](TfrmQryGather *d) {
+        d->dtFrom->setDate(kFrom);
+        d->dtTo->setDate(kTo);
+        // Enter moves on
+        QApplication::setActiveWindow(d);
+        d->dtFrom->setFocus();
+        QTest::keyClick(d->dtFrom, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), d->dtTo);
+        whenModal<Report::PreviewDialog>([&](Report::PreviewDialog *p) {
+            previewPages = p->document().pageCount();
+            previewTitle = p->windowTitle();
+            p->reject();
+        });
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        // the dialog stays for another report until 取消
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    ShowQryGather(nullptr);
+    EXPECT_EQ(previewPages, 1);
+    EXPECT_EQ(previewTitle, u"员工刷卡报表"_qs);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
 }  // namespace
