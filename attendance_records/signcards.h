@@ -29,7 +29,7 @@ struct Request {
     QStringList empNos;
     QDate from;
     QDate to;
-    std::array<Slot, kSlotCount> slots;
+    std::array<Slot, kSlotCount> punchSlots;  // go1 .. dn3 ("slots" is a Qt macro)
     QString reasonText;  // "01 忘记打卡": the code before the first blank
     int itemNo = 0;      // 流水号, 0..10000
     bool saturday = true;
@@ -58,6 +58,8 @@ ShiftedTime ShiftTime(const QString &time, int minutes);
 
 // Draws 0 .. bound-1 (0 for a bound below 1).
 using RandomBelow = std::function<int(int bound)>;
+// Draws from one generator of the program run, seeded once when first used.
+RandomBelow RunRandom();
 // An on-duty time moves earlier by Random(range) minutes, an off-duty time
 // later by Random(range); an empty time stays empty.
 ShiftedTime RandomShiftTime(int range, const QString &time, bool minus, const RandomBelow &random);

@@ -5,23 +5,13 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
-#include "database/dialect.h"
+#include "kernel/daynumber.h"
 
 #include <array>
-#include <cmath>
 
 namespace Attendance {
 
 namespace {
-
-const QDate kDayZero(1899, 12, 30);
-
-QDate dayOfNumber(double x)
-{
-    if (!std::isfinite(x) || std::fabs(x) > 3.0e6)
-        return QDate();
-    return kDayZero.addDays(qint64(std::floor(x)));
-}
 
 // The schedule cells by day, A and B books: the only names the cell write
 // puts into SQL.
@@ -42,32 +32,7 @@ const QString &cellColumn(int day, bool bBook)
 
 QDate CallDay(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return QDate();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return dayOfNumber(value.toDouble());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return dayOfNumber(double(value.toLongLong()));
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    default:
-        break;
-    }
-    const QString s = value.toString().trimmed();
-    bool ok = false;
-    const double x = s.toDouble(&ok);
-    if (ok)
-        return dayOfNumber(x);
-    return Dialect::dateFromDb(s);
+    return DayOfValue(value);
 }
 
 DayResult ComputePersonDay(const AccountContext &account, const PersonRange &person, const QDate &day,

@@ -1,0 +1,466 @@
+#include "attendance_records/punchstore.h"
+
+#include "attendance_records/punchrows.h"
+#include "core/accounts.h"
+#include "core/accounttables.h"
+#include "core/dmsys.h"
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "kernel/clocktime.h"
+#include "kernel/daynumber.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTime>
+#include <algorithm>
+
+namespace {
+
+const QString kOutOfTerm = QStringLiteral("日期超出本月帐套范围!");
+const QString kNoPersons = QStringLiteral("请选择人员!");
+const QString kBlankTime = QStringLiteral("刷卡时间不能为空!");
+const QString kBadTime = QStringLiteral("时间格式不正确: ");
+const QString kTerminalChange = QStringLiteral("原始记录不可以修改!");
+const QString kTerminalDelete = QStringLiteral("原始记录不可以删除!");
+const QString kGone = QStringLiteral("该刷卡记录已被其他用户删除!");
+const QString kBadItemNo = QStringLiteral("流水号必须在0到10000之间!");
+
+const QString kExecCalAtt = QStringLiteral("exec At_ExecCalAtt :filename,:fdate,:emp_no,:usefuzzy");
+const QString kCalAttPersons = QStringLiteral("exec At_CalAttPersons :filename,:fd,:td,:emp_nos,:usefuzzy");
+const QString kQianKa = QStringLiteral("execute At_QianKa :filename,:emp_no,:att_date,:att_time,:attdatetime,"
+                                       ":incept_time,:qk_no,:reason,:item_no,:qk,:autoqk");
+
+// Issues per statement of the list deletes: keeps the bound values few.
+constexpr int kIssuesPerStatement = 200;
+
+QString yesNo(bool b)
+{
+    return b ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+// "now" as stored: the server's time where the program keeps its offset.
+QDateTime storedNow()
+{
+    return DMSYS ? DMSYS->serverNow() : QDateTime::currentDateTime();
+}
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    m.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(u',');
+}
+
+// The calendar day of a row: att_date, else the date of attdatetime.
+QDate rowDay(const QVariant &attDate, const QVariant &attDateTime)
+{
+    const QDate d = Dialect::dateFromDb(attDate);
+    return d.isValid() ? d : Dialect::dateTimeFromDb(attDateTime).date();
+}
+
+// A clock text of the editor: a masked edit left empty reads " :  ".
+bool isBlankTime(const QString &time)
+{
+    return IsBlankClock(time);
+}
+
+// The person-days of the rows a fixed condition names, each once.
+QList<PersonDay> daysOfRows(Database &db, const QString &table, const QString &where)
+{
+    QList<PersonDay> out;
+    QSqlQuery q = db.query(
+        QStringLiteral("select emp_no,att_date from %1 where %2 and att_date is not null group by emp_no,att_date")
+            .arg(table, where));
+    while (q.next())
+        out << PersonDay{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1))};
+    // rows written without att_date count by attdatetime
+    q = db.query(QStringLiteral("select emp_no,attdatetime from %1 where %2 and att_date is null "
+                                "and attdatetime is not null")
+                     .arg(table, where));
+    while (q.next())
+        out << PersonDay{q.value(0).toString().trimmed(), Dialect::dateTimeFromDb(q.value(1)).date()};
+    return out;
+}
+
+// The installation's fuzzy-shift setting, which the login copies into
+// UseFuzzyShift: for the deletes that are not handed one.
+bool installedUseFuzzy(Database &db)
+{
+    return db.scalar(QStringLiteral("select usefuzzy from attsyssetup limit 1")).toInt() == 1;
+}
+
+}  // namespace
+
+PunchStore::PunchStore(Database &db, const QString &accountCode)
+    : m_db(db), m_code(AccountTables::checked(accountCode))
+{
+    m_table = AccountTables::bookTable(QStringLiteral("gatherrec"), m_code);
+    m_personTable = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    const auto [from, to] = Accounts::termOf(db, m_code);
+    m_termFrom = from;
+    m_termTo = to;
+}
+
+QString PunchStore::departmentTable() const
+{
+    return AccountTables::sharedTable(QStringLiteral("perdet"), m_code);
+}
+
+// ---------------------------------------------------------------- reading ---
+
+SqlPart PunchStore::listQuery(Restriction restriction, const QString &key) const
+{
+    SqlPart q;
+    q.sql = QStringLiteral("select * from %1 where (cz=0)").arg(m_table);
+    switch (restriction) {
+    case Restriction::All:
+        break;
+    case Restriction::Department: {
+        const QString prefix = key.trimmed();
+        // a prefix compare needs no LIKE escaping of codes with "_" or "%"
+        if (!prefix.isEmpty()) {
+            q.sql += QStringLiteral(" and (substr(dept_no,1,?)=?)");
+            q.params << int(prefix.size()) << prefix;
+        }
+        break;
+    }
+    case Restriction::Person:
+        q.sql += QStringLiteral(" and (emp_no=?)");
+        q.params << key.trimmed();
+        break;
+    }
+    return q;
+}
+
+SqlPart PunchStore::departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const
+{
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    SqlPart q;
+    q.sql = QStringLiteral("select emp_no,emp_name,dept_no from %1 where %2 and (uncalatt=?) and (dept_no=?) "
+                           "order by emp_no")
+                .arg(m_personTable, live.sql);
+    q.params = live.params + QVariantList{QStringLiteral("否"), deptNo.trimmed()};
+    return q;
+}
+
+SqlPart PunchStore::dayQuery(const QString &empNo, const QDate &day) const
+{
+    SqlPart q;
+    q.sql = QStringLiteral("select * from %1 where (cz=0) and (emp_no=?) and (att_date=?) order by att_time, issue")
+                .arg(m_table);
+    q.params = {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day)};
+    return q;
+}
+
+SqlPart PunchStore::rangeQuery(const QStringList &empNos, const QDate &from, const QDate &to) const
+{
+    QStringList persons;
+    for (const QString &e : empNos) {
+        if (!e.trimmed().isEmpty())
+            persons << e.trimmed();
+    }
+    persons.removeDuplicates();
+    SqlPart q;
+    if (persons.isEmpty()) {
+        q.sql = QStringLiteral("select * from %1 where (1=0)").arg(m_table);
+        return q;
+    }
+    q.sql = QStringLiteral("select * from %1 where (cz=0) and (emp_no in (%2)) and (att_date between ? and ?) "
+                           "order by emp_no, attdatetime, issue")
+                .arg(m_table, marks(persons.size()));
+    for (const QString &e : persons)
+        q.params << e;
+    q.params << Dialect::dateToDb(m_db.kind(), from) << Dialect::dateToDb(m_db.kind(), to);
+    return q;
+}
+
+// --------------------------------------------------------- the date window ---
+
+void PunchStore::checkDay(const QDate &day) const
+{
+    // the morning after the last day still belongs to the term's night shifts
+    if (!day.isValid() || day < m_termFrom || day > m_termTo.addDays(1))
+        throw PunchRefused(kOutOfTerm);
+}
+
+void PunchStore::checkRange(const QDate &from, const QDate &to) const
+{
+    checkDay(from);
+    checkDay(to);
+    if (from > to)
+        throw PunchRefused(kOutOfTerm);
+}
+
+// ------------------------------------------------------ the sign-card batch ---
+
+int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy, const SignCards::RandomBelow &random,
+                               const std::function<void(int, int)> &progress)
+{
+    QStringList persons;
+    for (const QString &e : request.empNos) {
+        if (!e.trimmed().isEmpty())
+            persons << e.trimmed();
+    }
+    persons.removeDuplicates();
+    if (persons.isEmpty())
+        throw PunchRefused(kNoPersons);
+    checkRange(request.from, request.to);
+    for (const SignCards::Slot &slot : request.punchSlots) {
+        if (!slot.time.trimmed().isEmpty() && !SignCards::IsClockTime(slot.time))
+            throw PunchRefused(kBadTime + slot.time.trimmed());
+    }
+    if (request.itemNo < 0 || request.itemNo > 10000)
+        throw PunchRefused(kBadItemNo);
+
+    const int ahead = request.random ? readAhead() : 0;
+    const QDateTime now = storedNow();
+    QList<PersonDay> punched;
+    int stored = 0;
+
+    Transaction tx(m_db);
+    for (int i = 0; i < persons.size(); ++i) {
+        const QString &empNo = persons.at(i);
+        for (const SignCards::Punch &p : SignCards::PlanPerson(request, empNo, ahead, random)) {
+            executeProcedure(m_db, kQianKa,
+                             {m_code.text(), empNo, DayNumber(p.day), p.time, p.at(), now, p.qkNo, p.reason, p.itemNo,
+                              yesNo(p.counts), request.random});
+            punched << PersonDay{empNo, p.day};
+            ++stored;
+        }
+        if (progress)
+            progress(i + 1, int(persons.size()));
+    }
+    recompute(punched, useFuzzy);
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    return stored;
+}
+
+int PunchStore::readAhead() const
+{
+    const QVariant v = m_db.scalar(QStringLiteral("select ahead from AttRules order by issue desc limit 1"));
+    return v.isValid() && !v.isNull() ? std::max(0, v.toInt()) : 0;
+}
+
+std::optional<std::array<QString, SignCards::kSlotCount>> PunchStore::shiftTimes(const QString &teamNo) const
+{
+    const QString table = AccountTables::bookTable(QStringLiteral("team"), m_code);
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select go1,dn1,go2,dn2,go3,dn3 from %1 where upper(team_no)=?").arg(table),
+        {teamNo.trimmed().toUpper()});
+    if (!q.next())
+        return std::nullopt;
+    std::array<QString, SignCards::kSlotCount> times;
+    for (int i = 0; i < SignCards::kSlotCount; ++i)
+        times[i] = q.value(i).isNull() ? QString() : q.value(i).toString().trimmed();
+    return times;
+}
+
+// ------------------------------------------------------ the single editor ---
+
+qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
+{
+    if (isBlankTime(edit.time))
+        throw PunchRefused(kBlankTime);
+    if (!SignCards::IsClockTime(edit.time))
+        throw PunchRefused(kBadTime + edit.time.trimmed());
+    checkDay(edit.day);
+    if (edit.itemNo < 0 || edit.itemNo > 10000)
+        throw PunchRefused(kBadItemNo);
+
+    const QString time = edit.time.trimmed();
+    const QDateTime at(edit.day, QTime::fromString(time, QStringLiteral("HH:mm")));
+    const QDateTime now = storedNow();
+    const DbKind kind = m_db.kind();
+
+    Transaction tx(m_db);
+    qint64 issue = edit.issue;
+    QString empNo;
+    std::optional<QDate> oldDay;
+    if (edit.issue == 0) {
+        empNo = edit.empNo.trimmed();
+        PunchRows::SignCardRow row;
+        row.empNo = empNo;
+        row.day = edit.day;
+        row.time = time;
+        row.at = at;
+        row.inceptTime = now;
+        row.reason = edit.reason;
+        row.itemNo = edit.itemNo;
+        row.calqk = yesNo(edit.counts);
+        issue = PunchRows::InsertSignCard(m_db, m_code, row);
+    } else {
+        QSqlQuery q = m_db.query(
+            QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table),
+            {edit.issue});
+        if (!q.next())
+            throw PunchRefused(kGone);
+        if (q.value(3).toInt() != 1)
+            throw PunchRefused(kTerminalChange);
+        empNo = q.value(0).toString().trimmed();
+        oldDay = rowDay(q.value(1), q.value(2));
+        // the row's own person: name, department and card as they are now
+        const std::optional<PunchRows::PersonColumns> person = PunchRows::ReadPerson(m_db, m_code, empNo);
+        QString personSet;
+        QVariantList params{Dialect::dateTimeToDb(kind, at), Dialect::dateToDb(kind, edit.day), time,
+                            TimeToMinutes(time), edit.reason, edit.itemNo, yesNo(edit.counts),
+                            Dialect::dateTimeToDb(kind, now)};
+        if (person) {
+            personSet = QStringLiteral(",emp_name=?,dept_no=?,deptment=?,FINGER_NO=?,card_no=?");
+            params << person->empName << person->deptNo << person->deptment << person->fingerNo << person->cardNo;
+        }
+        params << edit.issue;
+        const QSqlQuery u = m_db.exec(
+            QStringLiteral("update %1 set attdatetime=?,att_date=?,att_time=?,att_timem=?,reason=?,item_no=?,"
+                           "calqk=?,incept_time=?,flag=1,mac_no=0%2 where issue=? and cz=0 and flag=1")
+                .arg(m_table, personSet),
+            params);
+        if (u.numRowsAffected() != 1)
+            throw PunchRefused(kGone);
+    }
+
+    // the day before first: a punch can end its night shift
+    QList<QDate> days;
+    auto add = [&](const QDate &d) {
+        if (d.addDays(-1) >= m_termFrom && d.addDays(-1) <= m_termTo && !days.contains(d.addDays(-1)))
+            days << d.addDays(-1);
+        if (!days.contains(d))
+            days << d;
+    };
+    if (oldDay && oldDay->isValid() && *oldDay != edit.day)
+        add(*oldDay);
+    add(edit.day);
+    for (const QDate &d : days)
+        executeProcedure(m_db, kExecCalAtt, {m_code.text(), DayNumber(d), empNo, useFuzzy});
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    return issue;
+}
+
+void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
+{
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table), {issue});
+    if (!q.next())
+        throw PunchRefused(kGone);
+    if (q.value(3).toInt() != 1)
+        throw PunchRefused(kTerminalDelete);
+    const QString empNo = q.value(0).toString().trimmed();
+    const QDate day = rowDay(q.value(1), q.value(2));
+    const QSqlQuery d = m_db.exec(QStringLiteral("delete from %1 where issue=? and flag=1").arg(m_table), {issue});
+    if (d.numRowsAffected() != 1)
+        throw PunchRefused(kGone);
+    // the day before too, even before the term: the procedure leaves it
+    if (day.isValid()) {
+        executeProcedure(m_db, kExecCalAtt, {m_code.text(), DayNumber(day.addDays(-1)), empNo, useFuzzy});
+        executeProcedure(m_db, kExecCalAtt, {m_code.text(), DayNumber(day), empNo, useFuzzy});
+    }
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+}
+
+// ------------------------------------------------------- deletes of the list ---
+
+int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
+{
+    QList<qint64> keys = issues;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (keys.isEmpty())
+        return 0;
+
+    Transaction tx(m_db);
+    QList<PersonDay> touched;
+    int deleted = 0;
+    for (qsizetype from = 0; from < keys.size(); from += kIssuesPerStatement) {
+        const QList<qint64> part = keys.mid(from, kIssuesPerStatement);
+        QVariantList params;
+        for (qint64 k : part)
+            params << k;
+        const QString in = marks(part.size());
+        QSqlQuery q = m_db.query(
+            QStringLiteral("select emp_no,att_date,attdatetime from %1 where issue in (%2)").arg(m_table, in), params);
+        while (q.next()) {
+            const QDate day = rowDay(q.value(1), q.value(2));
+            if (day.isValid())
+                touched << PersonDay{q.value(0).toString().trimmed(), day};
+        }
+        deleted += m_db.exec(QStringLiteral("delete from %1 where issue in (%2)").arg(m_table, in), params)
+                       .numRowsAffected();
+    }
+    recompute(touched, useFuzzy);
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    return deleted;
+}
+
+int PunchStore::deleteTerminalPunches()
+{
+    Transaction tx(m_db);
+    const QString where = QStringLiteral("(mac_no<>0) and (cz=0)");
+    const QList<PersonDay> touched = daysOfRows(m_db, m_table, where);
+    const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
+    recompute(touched, installedUseFuzzy(m_db));
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    return deleted;
+}
+
+int PunchStore::deleteSignCardPunches()
+{
+    Transaction tx(m_db);
+    const QString where = QStringLiteral("(mac_no=0) and (cz=0)");
+    const QList<PersonDay> touched = daysOfRows(m_db, m_table, where);
+    const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
+    recompute(touched, installedUseFuzzy(m_db));
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    return deleted;
+}
+
+// ---------------------------------------------------------------- recompute ---
+
+QList<PersonDay> PunchStore::WithDayBefore(const QList<PersonDay> &days)
+{
+    QList<PersonDay> out;
+    QSet<PersonDay> seen;
+    for (const PersonDay &pd : days) {
+        if (!pd.second.isValid())
+            continue;
+        for (const PersonDay &d : {PersonDay{pd.first, pd.second.addDays(-1)}, pd}) {
+            if (!seen.contains(d)) {
+                seen.insert(d);
+                out << d;
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const PersonDay &a, const PersonDay &b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    return out;
+}
+
+void PunchStore::recompute(const QList<PersonDay> &days, bool useFuzzy)
+{
+    // each person's days in contiguous runs; persons sharing a run go in one call
+    QMap<QPair<QDate, QDate>, QStringList> runs;
+    const QList<PersonDay> all = WithDayBefore(days);
+    for (qsizetype i = 0; i < all.size();) {
+        qsizetype j = i;
+        while (j + 1 < all.size() && all.at(j + 1).first == all.at(i).first
+               && all.at(j).second.addDays(1) == all.at(j + 1).second)
+            ++j;
+        runs[{all.at(i).second, all.at(j).second}] << all.at(i).first;
+        i = j + 1;
+    }
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it)
+        executeProcedure(m_db, kCalAttPersons, {m_code.text(), it.key().first, it.key().second, it.value(), useFuzzy});
+}
