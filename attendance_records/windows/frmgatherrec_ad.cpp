@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -34,14 +33,6 @@ const QString kCaption = QStringLiteral("刷卡记录维护");
 PunchStore store()
 {
     return PunchStore(DMSYS->ADOConnection1, AccountCode);
-}
-
-// One generator for the whole run, seeded the first time a batch needs it,
-// so two batches of a run never repeat each other's minutes.
-int runRandomBelow(int bound)
-{
-    static QRandomGenerator generator(QRandomGenerator::global()->generate());
-    return bound < 1 ? 0 : generator.bounded(bound);
 }
 
 QLineEdit *clockEdit(QWidget *parent)
@@ -71,7 +62,7 @@ QDateEdit *dateEdit(QWidget *parent)
 }  // namespace
 
 TFrmGatherRec_ad::TFrmGatherRec_ad(const QString &mode, const QString &caption, QWidget *parent)
-    : QDialog(parent), m_random(runRandomBelow)
+    : QDialog(parent), m_random(SignCards::RunRandom())
 {
     build();
     setWindowTitle(mode.toUpper() == QLatin1String("APPEND") ? caption : kCaption);

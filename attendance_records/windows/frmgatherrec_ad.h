@@ -58,8 +58,7 @@ public:
     QPushButton *btnOk;      // 确定
     QPushButton *btnCancel;  // 取消
 
-    // The random minutes of the batch; by default one generator seeded once
-    // per program run.
+    // The random minutes of the batch; by default the run's one generator.
     void setRandom(SignCards::RandomBelow random) { m_random = std::move(random); }
 
     // The request the form's controls make.

@@ -14,6 +14,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
+#include "tests/attendance_records/support/punchfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,7 @@ namespace {
 // December 2026: the 4th is a Friday.
 QDate Dec(int day)
 {
-    return QDate(2026, 12, day);
+    return Dec26(day);
 }
 
 class SignCardFormTest : public ProgramDbTest {
@@ -41,10 +42,8 @@ protected:
     {
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
-        ASSERT_EQ(AccountCode, QStringLiteral("202612"));
-        addPerson(QStringLiteral("001"), QStringLiteral("张三"));
-        addPerson(QStringLiteral("002"), QStringLiteral("李四"));
-        addPerson(QStringLiteral("003"), QStringLiteral("王五"));
+        ASSERT_EQ(AccountCode, PunchFixture::kCode);
+        fixture.install();
         SelectedEmpNos.clear();
     }
     void TearDown() override
@@ -55,30 +54,15 @@ protected:
         ProgramDbTest::TearDown();
     }
 
-    void addPerson(const QString &empNo, const QString &name)
-    {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt, "
-                                 "card_no, FINGER_NO) values (?, ?, '101', '生产部', 0, 0, '否', ?, ?)")
-                      .arg(TableSuffix),
-                  {empNo, name, QStringLiteral("C") + empNo, QStringLiteral("F") + empNo});
-    }
-    // A terminal punch as a collection stores it.
-    void terminalPunch(const QString &empNo, const QDate &day, const QString &time)
-    {
-        db().exec(QStringLiteral("insert into gatherrec%1 (emp_no, emp_name, dept_no, deptment, attdatetime, att_date, "
-                                 "att_time, att_timem, mac_no, flag, cz) values (?, 'x', '101', '生产部', ?, ?, ?, 0, 1, 0, 0)")
-                      .arg(AccountCode),
-                  {empNo, Dialect::dateTimeToDb(db().kind(), QDateTime(day, QTime::fromString(time, QStringLiteral("HH:mm")))),
-                   Dialect::dateToDb(db().kind(), day), time});
-    }
-
-    // The stored punches as "emp_no day time" in order.
+    // The sign-cards the form stored (the fixture's own left out) as
+    // "emp_no day time", in order.
     QStringList stored()
     {
         QStringList out;
         QSqlQuery q = db().exec(QStringLiteral("select emp_no, att_date, att_time from gatherrec%1 where flag=1 "
-                                               "order by emp_no, att_date, att_time")
-                                    .arg(AccountCode));
+                                               "and issue<>? order by emp_no, att_date, att_time")
+                                    .arg(AccountCode),
+                                {fixture.a.signCard});
         while (q.next())
             out << q.value(0).toString().trimmed() + u' ' + Dialect::dateFromDb(q.value(1)).toString(Qt::ISODate) +
                        u' ' + q.value(2).toString();
@@ -98,6 +82,7 @@ protected:
         leave(edit);
     }
 
+    PunchFixture fixture{db()};
     MessageRecorder messages;
 };
 
@@ -165,7 +150,7 @@ TEST_F(SignCardFormTest, BatchOverFridayToSundayStoresTheWeekendByTheBoxes)
     };
     for (const Case &c : cases) {
         db().exec(QStringLiteral("delete from gatherrec%1").arg(AccountCode));
-        SelectedEmpNos = QStringList{"001", "002"};
+        SelectedEmpNos = QStringList{"P001", "P002"};
         TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
         form.show();
         form.dtpFrom->setDate(Dec(4));
@@ -182,7 +167,7 @@ TEST_F(SignCardFormTest, BatchOverFridayToSundayStoresTheWeekendByTheBoxes)
         EXPECT_FALSE(form.isVisible());
         EXPECT_TRUE(SelectedEmpNos.isEmpty());
         QStringList expected;
-        for (const QString &empNo : {QStringLiteral("001"), QStringLiteral("002")}) {
+        for (const QString &empNo : {QStringLiteral("P001"), QStringLiteral("P002")}) {
             for (int day : c.days) {
                 expected << empNo + u' ' + Dec(day).toString(Qt::ISODate) + QStringLiteral(" 08:00");
                 expected << empNo + u' ' + Dec(day).toString(Qt::ISODate) + QStringLiteral(" 17:00");
@@ -194,7 +179,7 @@ TEST_F(SignCardFormTest, BatchOverFridayToSundayStoresTheWeekendByTheBoxes)
 
 TEST_F(SignCardFormTest, StoredRowsCarryTheFormsReasonNumberAndCountFlags)
 {
-    SelectedEmpNos = QStringList{"003"};
+    SelectedEmpNos = QStringList{"P002"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
     form.show();
     form.dtpFrom->setDate(Dec(7));
@@ -218,12 +203,12 @@ TEST_F(SignCardFormTest, StoredRowsCarryTheFormsReasonNumberAndCountFlags)
             r << q.value(i).toString().trimmed();
         rows << r.join(u'|');
     }
-    EXPECT_EQ(rows, (QStringList{"08:00|03|机器故障|42|是|0|1|C003", "12:00|03|机器故障|42|否|0|1|C003"}));
+    EXPECT_EQ(rows, (QStringList{"08:00|03|机器故障|42|是|0|1|CP002", "12:00|03|机器故障|42|否|0|1|CP002"}));
 }
 
 TEST_F(SignCardFormTest, AnOffDutyTimeBeforeGo1IsMarkedAndStoredOnTheNextDay)
 {
-    SelectedEmpNos = QStringList{"001"};
+    SelectedEmpNos = QStringList{"P001"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
     form.show();
     form.dtpFrom->setDate(Dec(8));
@@ -242,12 +227,12 @@ TEST_F(SignCardFormTest, AnOffDutyTimeBeforeGo1IsMarkedAndStoredOnTheNextDay)
     form.cbxRandom->setChecked(false);
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
     ASSERT_EQ(form.result(), QDialog::Accepted) << messages.last().toStdString();
-    EXPECT_EQ(stored(), (QStringList{"001 2026-12-08 20:00", "001 2026-12-09 05:00"}));
+    EXPECT_EQ(stored(), (QStringList{"P001 2026-12-08 20:00", "P001 2026-12-09 05:00"}));
 }
 
 TEST_F(SignCardFormTest, RandomMinutesComeFromTheFormsGenerator)
 {
-    SelectedEmpNos = QStringList{"001"};
+    SelectedEmpNos = QStringList{"P001"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
     form.show();
     QList<int> bounds;
@@ -263,42 +248,65 @@ TEST_F(SignCardFormTest, RandomMinutesComeFromTheFormsGenerator)
     ASSERT_EQ(form.result(), QDialog::Accepted) << messages.last().toStdString();
     // off-duty times move later by at most 12 minutes
     EXPECT_TRUE(bounds.contains(13));
-    EXPECT_EQ(stored(), QStringList{"001 2026-12-08 17:12"});
+    EXPECT_EQ(stored(), QStringList{"P001 2026-12-08 17:12"});
 }
 
 TEST_F(SignCardFormTest, LoadShiftFillsTimesAndNextDayMarks)
 {
-    db().exec(QStringLiteral("insert into team%1 (team_no, team_name, go1, dn1, go2, dn2, go3, dn3) "
-                             "values ('N01', '夜班', '20:00', 'T00:30', 'T01:00', 'T05:00', '', '')")
-                  .arg(AccountCode));
-    QString asked;
-    SignCardHooks::pickShift = [&asked](QWidget *, QString &code) {
-        asked = QStringLiteral("asked");
-        code = QStringLiteral("N01");
+    QString pick;
+    SignCardHooks::pickShift = [&pick](QWidget *, QString &code) {
+        code = pick;
         return true;
     };
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
     form.show();
     ASSERT_TRUE(form.btnLoadShift->isEnabled());
-    // what was there before is replaced, empty times clear their marks
+    auto times = [&form] {
+        const SignCards::Request r = form.request();
+        QStringList out;
+        for (int slot = go1; slot <= dn3; ++slot)
+            out << r.punchSlots[slot].time + (r.punchSlots[slot].nextDay ? QStringLiteral("+") : QString());
+        return out;
+    };
+
+    // the night shift: "T" times lose it and tick 跨天; what was there before
+    // is replaced, and the empty third period clears its marks
     form.edtTimes[go3]->setText(QStringLiteral("09:00"));
     form.cbxNextDay[go3]->setChecked(true);
+    pick = QStringLiteral("N1");
     QTest::mouseClick(form.btnLoadShift, Qt::LeftButton);
-    EXPECT_EQ(asked, QStringLiteral("asked"));
+    EXPECT_EQ(times(), (QStringList{"20:00", "02:00+", "03:00+", "06:00+", "", ""}));
 
-    const SignCards::Request r = form.request();
-    const QStringList times = {r.punchSlots[0].time, r.punchSlots[1].time, r.punchSlots[2].time,
-                               r.punchSlots[3].time, r.punchSlots[4].time, r.punchSlots[5].time};
-    EXPECT_EQ(times, (QStringList{"20:00", "00:30", "01:00", "05:00", "", ""}));
-    for (int slot = dn1; slot <= dn3; ++slot)
-        EXPECT_EQ(form.cbxNextDay[slot]->isChecked(), slot <= dn2) << "slot " << slot;
+    // a day shift clears the marks again
+    pick = QStringLiteral("D1");
+    QTest::mouseClick(form.btnLoadShift, Qt::LeftButton);
+    EXPECT_EQ(times(), (QStringList{"08:00", "12:00", "13:00", "17:00", "", ""}));
 
     // a cancelled pick changes nothing
     SignCardHooks::pickShift = [](QWidget *, QString &) { return false; };
     form.edtTimes[go1]->setText(QStringLiteral("07:00"));
     QTest::mouseClick(form.btnLoadShift, Qt::LeftButton);
-    EXPECT_EQ(form.request().punchSlots[0].time, QStringLiteral("07:00"));
+    EXPECT_EQ(times().first(), QStringLiteral("07:00"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(SignCardFormTest, NightShiftLoadedStoresItsNextDayTimesOnTheNextDay)
+{
+    SignCardHooks::pickShift = [](QWidget *, QString &code) {
+        code = QStringLiteral("N1");
+        return true;
+    };
+    SelectedEmpNos = QStringList{"P002"};
+    TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.show();
+    form.dtpFrom->setDate(Dec(14));
+    form.dtpTo->setDate(Dec(14));
+    QTest::mouseClick(form.btnLoadShift, Qt::LeftButton);
+    form.cbxRandom->setChecked(false);
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    ASSERT_EQ(form.result(), QDialog::Accepted) << messages.last().toStdString();
+    EXPECT_EQ(stored(), (QStringList{"P002 2026-12-14 20:00", "P002 2026-12-15 02:00", "P002 2026-12-15 03:00",
+                                     "P002 2026-12-15 06:00"}));
 }
 
 TEST_F(SignCardFormTest, RefusalsKeepTheFormAndThePersons)
@@ -312,11 +320,11 @@ TEST_F(SignCardFormTest, RefusalsKeepTheFormAndThePersons)
     };
     const QList<Case> cases = {
         {"no persons", {}, Dec(8), Dec(8), "17:00", "请选择人员!"},
-        {"two days after the term", {"001", "002"}, QDate(2027, 1, 2), QDate(2027, 1, 2), "17:00",
+        {"two days after the term", {"P001", "P002"}, QDate(2027, 1, 2), QDate(2027, 1, 2), "17:00",
          "日期超出本月帐套范围!"},
-        {"to two days after the term", {"001"}, Dec(31), QDate(2027, 1, 2), "17:00", "日期超出本月帐套范围!"},
-        {"from after to", {"001"}, Dec(9), Dec(8), "17:00", "日期超出本月帐套范围!"},
-        {"no clock time", {"001"}, Dec(8), Dec(8), "25:00", "时间格式不正确: 25:00"},
+        {"to two days after the term", {"P001"}, Dec(31), QDate(2027, 1, 2), "17:00", "日期超出本月帐套范围!"},
+        {"from after to", {"P001"}, Dec(9), Dec(8), "17:00", "日期超出本月帐套范围!"},
+        {"no clock time", {"P001"}, Dec(8), Dec(8), "25:00", "时间格式不正确: 25:00"},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -340,7 +348,7 @@ TEST_F(SignCardFormTest, RefusalsKeepTheFormAndThePersons)
 
     // the morning after the term's last day is still taken
     messages.clear();
-    SelectedEmpNos = QStringList{"001"};
+    SelectedEmpNos = QStringList{"P001"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
     form.show();
     form.dtpFrom->setDate(QDate(2027, 1, 1));
@@ -349,12 +357,12 @@ TEST_F(SignCardFormTest, RefusalsKeepTheFormAndThePersons)
     form.cbxRandom->setChecked(false);
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
-    EXPECT_EQ(stored(), QStringList{"001 2027-01-01 06:00"});
+    EXPECT_EQ(stored(), QStringList{"P001 2027-01-01 06:00"});
 }
 
 TEST_F(SignCardFormTest, CancelStoresNothingAndKeepsThePersons)
 {
-    SelectedEmpNos = QStringList{"001"};
+    SelectedEmpNos = QStringList{"P001"};
     whenModal<TFrmGatherRec_ad>([](TFrmGatherRec_ad *form) {
         form->dtpFrom->setDate(Dec(8));
         form->dtpTo->setDate(Dec(8));
@@ -363,7 +371,7 @@ TEST_F(SignCardFormTest, CancelStoresNothingAndKeepsThePersons)
     });
     EXPECT_FALSE(ShowSignCardBatch(QStringLiteral("Append"), QStringLiteral("刷卡记录增加")));
     EXPECT_TRUE(stored().isEmpty());
-    EXPECT_EQ(SelectedEmpNos, QStringList{"001"});
+    EXPECT_EQ(SelectedEmpNos, QStringList{"P001"});
 
     whenModal<TFrmGatherRec_ad>([](TFrmGatherRec_ad *form) {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("刷卡记录增加"));
@@ -374,16 +382,16 @@ TEST_F(SignCardFormTest, CancelStoresNothingAndKeepsThePersons)
         QTest::mouseClick(form->btnOk, Qt::LeftButton);
     });
     EXPECT_TRUE(ShowSignCardBatch(QStringLiteral("Append"), QStringLiteral("刷卡记录增加")));
-    EXPECT_EQ(stored(), QStringList{"001 2026-12-08 08:00"});
+    EXPECT_EQ(stored(), QStringList{"P001 2026-12-08 08:00"});
 }
 
 TEST_F(SignCardFormTest, ExistingGridShowsTheChosenPersonsPunchesInTheRange)
 {
-    terminalPunch(QStringLiteral("001"), Dec(10), QStringLiteral("08:01"));
-    terminalPunch(QStringLiteral("001"), Dec(11), QStringLiteral("08:02"));
-    terminalPunch(QStringLiteral("001"), Dec(12), QStringLiteral("08:03"));
-    terminalPunch(QStringLiteral("002"), Dec(11), QStringLiteral("08:04"));
-    terminalPunch(QStringLiteral("003"), Dec(11), QStringLiteral("08:05"));
+    // besides the fixture's punches of the 10th (P001 07:58 and 17:31, P002 08:03)
+    fixture.terminalPunch(QStringLiteral("P001"), Dec(9), QStringLiteral("08:09"));
+    fixture.terminalPunch(QStringLiteral("P001"), Dec(11), QStringLiteral("08:11"));
+    fixture.terminalPunch(QStringLiteral("P001"), Dec(12), QStringLiteral("08:12"));
+    fixture.terminalPunch(QStringLiteral("P003"), Dec(11), QStringLiteral("08:30"));
 
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
     form.show();
@@ -403,26 +411,29 @@ TEST_F(SignCardFormTest, ExistingGridShowsTheChosenPersonsPunchesInTheRange)
     whenModal<TFrmSelPerson2>([](TFrmSelPerson2 *d) {
         for (int i = 0; i < d->SrcList->count(); ++i) {
             const QString text = d->SrcList->item(i)->text();
-            d->SrcList->item(i)->setSelected(text.startsWith(u"001") || text.startsWith(u"002"));
+            d->SrcList->item(i)->setSelected(text.startsWith(u"P001") || text.startsWith(u"P002"));
         }
         QTest::mouseClick(d->IncludeBtn, Qt::LeftButton);
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(form.btnSelect, Qt::LeftButton);
-    EXPECT_EQ(SelectedEmpNos, (QStringList{"001", "002"}));
-    EXPECT_EQ(shown(), (QStringList{"001 08:01", "001 08:02", "002 08:04"}));
+    EXPECT_EQ(SelectedEmpNos, (QStringList{"P001", "P002"}));
+    EXPECT_EQ(shown(), (QStringList{"P001 07:58", "P001 08:11", "P001 17:31", "P002 08:03"}));
 
     // both ends of the range count
     form.dtpTo->setDate(Dec(12));
-    EXPECT_EQ(shown(), (QStringList{"001 08:01", "001 08:02", "001 08:03", "002 08:04"}));
+    EXPECT_EQ(shown(), (QStringList{"P001 07:58", "P001 08:11", "P001 08:12", "P001 17:31", "P002 08:03"}));
     form.dtpFrom->setDate(Dec(12));
-    EXPECT_EQ(shown(), QStringList{"001 08:03"});
+    EXPECT_EQ(shown(), QStringList{"P001 08:12"});
+    form.dtpFrom->setDate(Dec(9));
+    form.dtpTo->setDate(Dec(9));
+    EXPECT_EQ(shown(), QStringList{"P001 08:09"});
 
     // the columns the grid shows
-    QStringList titles;
+    QStringList fields;
     for (const GridColumn &c : form.dsExisting->columns())
-        titles << c.field.toLower();
-    EXPECT_EQ(titles, (QStringList{"emp_no", "emp_name", "deptment", "attdatetime", "flag", "incept_time", "reason"}));
+        fields << c.field.toLower();
+    EXPECT_EQ(fields, (QStringList{"emp_no", "emp_name", "deptment", "attdatetime", "flag", "incept_time", "reason"}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
