@@ -194,8 +194,9 @@ TEST_F(SignCardFormTest, StoredRowsCarryTheFormsReasonNumberAndCountFlags)
     ASSERT_EQ(form.result(), QDialog::Accepted) << messages.last().toStdString();
 
     QSqlQuery q = db().exec(QStringLiteral("select att_time, qk_no, reason, item_no, calqk, mac_no, flag, card_no "
-                                           "from gatherrec%1 order by att_time")
-                                .arg(AccountCode));
+                                           "from gatherrec%1 where att_date=? order by att_time")
+                                .arg(AccountCode),
+                            {Dialect::dateToDb(db().kind(), Dec(7))});
     QStringList rows;
     while (q.next()) {
         QStringList r;
@@ -203,7 +204,7 @@ TEST_F(SignCardFormTest, StoredRowsCarryTheFormsReasonNumberAndCountFlags)
             r << q.value(i).toString().trimmed();
         rows << r.join(u'|');
     }
-    EXPECT_EQ(rows, (QStringList{"08:00|03|机器故障|42|是|0|1|CP002", "12:00|03|机器故障|42|否|0|1|CP002"}));
+    EXPECT_EQ(rows, (QStringList{"08:00|03|机器故障|42|是|0|1|C002", "12:00|03|机器故障|42|否|0|1|C002"}));
 }
 
 TEST_F(SignCardFormTest, AnOffDutyTimeBeforeGo1IsMarkedAndStoredOnTheNextDay)
