@@ -10,9 +10,12 @@
 #include "core/loginstate.h"
 #include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
+#include "database/dberror.h"
+#include "database/procedures.h"
 #include "database/dialect.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
+#include "tests/common/procedurespy.h"
 #include "tests/common/programdbtest.h"
 #include "tests/attendance_records/support/punchfixture.h"
 
@@ -359,6 +362,37 @@ TEST_F(SignCardFormTest, RefusalsKeepTheFormAndThePersons)
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_EQ(stored(), QStringList{"P001 2027-01-01 06:00"});
+}
+
+TEST_F(SignCardFormTest, DatabaseFailureShowsTheReasonStoresNothingAndKeepsTheForm)
+{
+    // the database fails on the third punch of the batch
+    const ProcedureInfo *real = ProcedureRegistry::instance().find(QStringLiteral("At_QianKa"));
+    ASSERT_NE(real, nullptr);
+    const ProcFunction run = real->run;
+    int calls = 0;
+    ProcedureSpy failing(QStringLiteral("At_QianKa"), [&calls, run](ProcContext &ctx) {
+        if (++calls == 3)
+            throw DbError(QStringLiteral("磁盘已满"));
+        run(ctx);
+    });
+
+    SelectedEmpNos = QStringList{"P001", "P002"};
+    TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.show();
+    form.dtpFrom->setDate(Dec(8));
+    form.dtpTo->setDate(Dec(8));
+    form.edtTimes[go1]->setText(QStringLiteral("08:00"));
+    form.edtTimes[dn1]->setText(QStringLiteral("17:00"));
+    form.cbxRandom->setChecked(false);
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(messages.texts(), QStringList{"执行该操作发生错误,数据保存失败!\n磁盘已满"});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(SelectedEmpNos, (QStringList{"P001", "P002"}));
+    // the two punches before the failure went with the batch
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST_F(SignCardFormTest, CancelStoresNothingAndKeepsThePersons)
