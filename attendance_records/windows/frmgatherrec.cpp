@@ -205,8 +205,7 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     F2BTN->setEnabled(m_rights.edit && !m_bBook);
     F3BTN->setEnabled(m_rights.edit);
     F4BTN->setEnabled(m_rights.edit);
-    // the punch report comes later
-    F8BTN->setEnabled(false);
+    F8BTN->setEnabled(m_rights.print);
 
     auto guarded = [this](void (TFrmGatherRec::*fn)()) { return guardedSlot(this, fn); };
 
@@ -226,7 +225,7 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     mnuColors = PopupMenu1->addAction(QStringLiteral("设定显示颜色(&C)"), this, guarded(&TFrmGatherRec::F5BTNClick));
     mnuFilter = PopupMenu1->addAction(QStringLiteral("筛选(&S)"), this, guarded(&TFrmGatherRec::F10BTNClick));
     PopupMenu1->addSeparator();
-    mnuPrint = PopupMenu1->addAction(QStringLiteral("列印(&P)..."));
+    mnuPrint = PopupMenu1->addAction(QStringLiteral("列印(&P)..."), this, guarded(&TFrmGatherRec::F8BTNClick));
     mnuExport = PopupMenu1->addAction(QStringLiteral("导出(&X)..."), this, guarded(&TFrmGatherRec::ExportClick));
     preparePopupMenu();
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -240,6 +239,7 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     connect(F4BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F4BTNClick));
     connect(F5BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F5BTNClick));
     connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F6BTNClick));
+    connect(F8BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F8BTNClick));
     connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F10BTNClick));
     connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
     for (QCheckBox *box : {cbDateRange, cbSignCard}) {
@@ -518,7 +518,7 @@ void TFrmGatherRec::preparePopupMenu()
     mnuDeleteSignCards->setVisible(m_bBook);
     mnuDeleteTerminal->setEnabled(m_bBook && m_rights.edit);
     mnuDeleteSignCards->setEnabled(m_bBook && m_rights.edit);
-    mnuPrint->setEnabled(false);
+    mnuPrint->setEnabled(m_rights.print);
     mnuExport->setEnabled(m_rights.exportRows);
 }
 
@@ -626,6 +626,23 @@ void TFrmGatherRec::F5BTNClick()
     else
         ShowRecColorSetup(this);
     applyColors();
+}
+
+// 打印 / 列印: the punch report, preset to the current row's person.
+void TFrmGatherRec::F8BTNClick()
+{
+    if (!m_rights.print)
+        return;
+    const int row = DBGrid1->currentRow();
+    if (row >= 0 && row < dset1->rowCount()) {
+        static const char *const fields[] = {"emp_no", "emp_name", "dept_no", "deptment"};
+        for (int i = 0; i < 4; ++i)
+            CurrentPersonContext[i] = dset1->value(row, QLatin1String(fields[i])).toString().trimmed();
+    }
+    if (showPunchReport)
+        showPunchReport();
+    else
+        ShowQryGather(this);
 }
 
 void TFrmGatherRec::F6BTNClick()

@@ -67,6 +67,7 @@ public:
     std::function<bool(const QString &mode, const QString &caption)> showSignCardBatch;
     std::function<bool(const PunchPerson &person, qint64 issue, const QDate &day, const QString &caption)> showEditor;
     std::function<bool()> showColors;
+    std::function<void()> showPunchReport;
 
     // The account (and book) the window was opened with.
     QString accountCode() const { return m_accountCode; }
@@ -87,6 +88,7 @@ public:
     void F4BTNClick();  // 删除
     void F5BTNClick();  // 颜色
     void F6BTNClick();  // 寻找
+    void F8BTNClick();  // 打印
     void F10BTNClick(); // 筛选
     void DeleteTerminalClick();   // 删除非签卡记录 (B books)
     void DeleteSignCardsClick();  // 删除所有签卡记录 (B books)
