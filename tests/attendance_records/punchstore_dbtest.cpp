@@ -488,6 +488,23 @@ TEST_F(PunchStoreTest, ListDeletesRemoveExactlyTheNamedRows)
     EXPECT_EQ(spy.calls(), 0);
 }
 
+// More issues than one statement binds: every row goes, and each person-day once.
+TEST_F(PunchStoreTest, ListDeletesOfManyRows)
+{
+    QList<qint64> issues;
+    for (int i = 0; i < 450; ++i)
+        issues << data.terminalPunch(QStringLiteral("P002"), Dec26(15 + i % 2), QStringLiteral("%1:%2")
+                                         .arg(6 + i / 60, 2, 10, QLatin1Char('0'))
+                                         .arg(i % 60, 2, 10, QLatin1Char('0')));
+    RecomputeSpy spy;
+    EXPECT_EQ(PunchStore(db(), kCode).deleteRows(issues, false), 450);
+    EXPECT_EQ(data.count(QStringLiteral("P002"), Dec26(15)), 0);
+    EXPECT_EQ(data.count(QStringLiteral("P002"), Dec26(16)), 0);
+    EXPECT_EQ(data.count(), 3);
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P002 2026-12-14", "P002 2026-12-15", "P002 2026-12-16"}));
+    EXPECT_EQ(spy.calAttPersons.calls.size(), 1);
+}
+
 TEST_F(PunchStoreTest, BBookBulkDeletesTakeTheirKindOfLiveRows)
 {
     PunchStore store(db(), kCodeB);
