@@ -2,6 +2,7 @@
 
 #include "attendance_records/punchstore.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
+#include "attendance_records/windows/frmqrygather.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"

@@ -457,12 +457,14 @@ TEST_F(GatherRecListTest, WritingCommandsNeedTheRightToEditOnEveryPath)
         return false;
     };
     w.show();
-    for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F4BTN, w.F8BTN})
+    for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F4BTN})
         EXPECT_FALSE(b->isEnabled());
-    for (QPushButton *b : {w.F5BTN, w.F6BTN, w.F10BTN, w.EscBTN})
+    // printing writes nothing: it follows the print right
+    for (QPushButton *b : {w.F5BTN, w.F6BTN, w.F8BTN, w.F10BTN, w.EscBTN})
         EXPECT_TRUE(b->isEnabled());
     w.preparePopupMenu();
-    for (QAction *a : {w.mnuAdd, w.mnuEdit, w.mnuDelete, w.mnuPrint, w.mnuExport})
+    EXPECT_TRUE(w.mnuPrint->isEnabled());
+    for (QAction *a : {w.mnuAdd, w.mnuEdit, w.mnuDelete, w.mnuExport})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     QTest::keyClick(&w, Qt::Key_F2);
     w.F2BTNClick();
@@ -533,6 +535,8 @@ TEST_F(GatherRecListTest, FunctionKeysBeyondF2AndF10ActThroughTheirButtonsOnly)
         ++colours;
         return false;
     };
+    int reports = 0;
+    w.showPunchReport = [&] { ++reports; };
     w.show();
     w.DBGrid1->setCurrentRow(0);
     for (Qt::Key key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F8})
@@ -542,10 +546,32 @@ TEST_F(GatherRecListTest, FunctionKeysBeyondF2AndF10ActThroughTheirButtonsOnly)
     EXPECT_EQ(storedPunches(), 1);
     QTest::mouseClick(w.F5BTN, Qt::LeftButton);
     EXPECT_EQ(colours, 1);
-    // the punch report comes later: F8 and 列印 stay off
+    EXPECT_EQ(reports, 0);
+    // the punch report starts from the current row's person
+    CurrentPersonContext = {};
+    w.DBGrid1->setCurrentRow(0);
+    QTest::mouseClick(w.F8BTN, Qt::LeftButton);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(CurrentPersonContext[0].toString(), w.dset1->value(0, QStringLiteral("emp_no")).toString().trimmed());
+    w.preparePopupMenu();
+    w.mnuPrint->trigger();
+    EXPECT_EQ(reports, 2);
+}
+
+TEST_F(GatherRecListTest, PrintNeedsThePrintRight)
+{
+    addPunch(QStringLiteral("001"), QStringLiteral("101"), day0, QStringLiteral("08:00"), 0);
+    loginAsClerk(true);
+    db().exec(QStringLiteral("update admission set lprint=0 where loginname='clerk'"));
+    TFrmGatherRec w;
+    int reports = 0;
+    w.showPunchReport = [&] { ++reports; };
+    w.show();
     EXPECT_FALSE(w.F8BTN->isEnabled());
     w.preparePopupMenu();
     EXPECT_FALSE(w.mnuPrint->isEnabled());
+    w.F8BTNClick();
+    EXPECT_EQ(reports, 0);
 }
 
 TEST_F(GatherRecListTest, DeleteRemovesTheSelectedRowsAfterTheQuestion)
