@@ -12,6 +12,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
@@ -488,26 +489,12 @@ qint64 TFrmGatherRec::currentIssue() const
 
 bool TFrmGatherRec::locateIssue(qint64 issue)
 {
-    if (issue == 0)
-        return false;
-    const int field = dset1->fieldIndex(QStringLiteral("issue"));
-    for (int r = 0; r < dset1->rowCount(); ++r) {
-        if (dset1->value(r, field).toLongLong() == issue) {
-            DBGrid1->setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
+    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
 }
 
 void TFrmGatherRec::checkHasRecords() const
 {
-    if (dset1->rowCount() == 0) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        throw AbortAction();
-    }
-    if (DBGrid1->currentRow() < 0)
-        DBGrid1->setCurrentRow(0);
+    CheckGridHasRecords(*DBGrid1);
 }
 
 void TFrmGatherRec::preparePopupMenu()
@@ -684,18 +671,7 @@ void TFrmGatherRec::FindByName()
 // 寻找: the first row whose field begins with the answer.
 void TFrmGatherRec::findBy(const QString &prompt, const QString &field)
 {
-    QString text;
-    if (!InputQuery(QStringLiteral("查找"), prompt, text) || text.isEmpty())
-        return;
-    const int f = dset1->fieldIndex(field);
-    for (int r = 0; r < dset1->rowCount(); ++r) {
-        if (dset1->value(r, f).toString().trimmed().startsWith(text, Qt::CaseInsensitive)) {
-            DBGrid1->clearSelection();
-            DBGrid1->setCurrentRow(r);
-            return;
-        }
-    }
-    Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
+    FindGridRowByPrefix(*DBGrid1, prompt, field);
 }
 
 void TFrmGatherRec::QuickFindClick()

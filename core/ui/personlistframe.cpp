@@ -5,6 +5,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
@@ -208,12 +209,7 @@ bool PersonListFrame::locate(const QString &field, const QString &value)
 
 void PersonListFrame::checkHasRecords() const
 {
-    if (rowCount() == 0) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        throw AbortAction();
-    }
-    if (DBGrid1->currentRow() < 0)
-        DBGrid1->setCurrentRow(0);
+    CheckGridHasRecords(*DBGrid1);
 }
 
 QList<int> PersonListFrame::askToDeleteSelected(const QString &what)
@@ -301,18 +297,8 @@ void PersonListFrame::FindByName()
 
 void PersonListFrame::findByPrefix(const QString &prompt, const QString &field)
 {
-    QString text;
-    if (!InputQuery(QStringLiteral("查找"), prompt, text) || text.trimmed().isEmpty())
-        return;
-    const QString wanted = text.trimmed();
-    const int f = dset1->fieldIndex(field, Qt::CaseInsensitive);
-    for (int r = 0; f >= 0 && r < rowCount(); ++r) {
-        if (dset1->value(r, f).toString().trimmed().startsWith(wanted)) {
-            DBGrid1->setCurrentRow(r);
-            return;
-        }
-    }
-    Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
+    // numbers are codes: their letters keep their case
+    FindGridRowByPrefix(*DBGrid1, prompt, field, Qt::CaseSensitive);
 }
 
 void PersonListFrame::QuickFindClick()

@@ -12,6 +12,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmmainmenu.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridfilterdialog.h"
 #include "core/ui/grid/gridtoolbar.h"
@@ -761,13 +762,7 @@ void TFrmPerson::editCurrentPerson(const QString &caption)
 
 void TFrmPerson::checkHasRecords() const
 {
-    if (dset1->rowCount() == 0) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        throw AbortAction();
-    }
-    // a non-empty list always stands on a person
-    if (DBGrid1->currentRow() < 0)
-        DBGrid1->setCurrentRow(0);
+    CheckGridHasRecords(*DBGrid1);
 }
 
 void TFrmPerson::F8BTNClick()

@@ -10,6 +10,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridfilterdialog.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
@@ -262,26 +263,12 @@ QString TFrmTeamSche::currentEmpNo() const
 
 bool TFrmTeamSche::locateIssue(qint64 issue)
 {
-    if (issue == 0)
-        return false;
-    const int field = dset1->fieldIndex(QStringLiteral("issue"));
-    for (int r = 0; r < dset1->rowCount(); ++r) {
-        if (dset1->value(r, field).toLongLong() == issue) {
-            DBGrid1->setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
+    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
 }
 
 void TFrmTeamSche::checkHasRecords() const
 {
-    if (dset1->rowCount() == 0) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        throw AbortAction();
-    }
-    if (DBGrid1->currentRow() < 0)
-        DBGrid1->setCurrentRow(0);
+    CheckGridHasRecords(*DBGrid1);
 }
 
 void TFrmTeamSche::openEditor(const QString &mode, const QString &caption, const QString &empNo)
@@ -365,17 +352,7 @@ void TFrmTeamSche::FindByName()
 // 寻找: the first row whose field begins with the answer.
 void TFrmTeamSche::findBy(const QString &prompt, const QString &field)
 {
-    QString text;
-    if (!InputQuery(QStringLiteral("查找"), prompt, text) || text.isEmpty())
-        return;
-    const int f = dset1->fieldIndex(field);
-    for (int r = 0; r < dset1->rowCount(); ++r) {
-        if (dset1->value(r, f).toString().trimmed().startsWith(text, Qt::CaseInsensitive)) {
-            DBGrid1->setCurrentRow(r);
-            return;
-        }
-    }
-    Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
+    FindGridRowByPrefix(*DBGrid1, prompt, field);
 }
 
 void TFrmTeamSche::QuickFindClick()

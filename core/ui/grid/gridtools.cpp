@@ -5,6 +5,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/frmlocate.h"
 #include "core/ui/grid/frmseldispflds.h"
@@ -108,6 +109,51 @@ void TitleSortGlyph(const GridModel &model, const QString &field, int &image)
     }
     if (keys.first().field.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
         image = keys.first().descending ? 0 : 1;
+}
+
+void CheckGridHasRecords(DataGrid &grid)
+{
+    const GridModel *model = grid.gridModel();
+    if (!model || model->rowCount() == 0) {
+        Msg::error(QStringLiteral("没有记录可操作!"));
+        throw AbortAction();
+    }
+    if (grid.currentRow() < 0)
+        grid.setCurrentRow(0);
+}
+
+bool LocateGridRow(DataGrid &grid, const QString &field, const QVariant &value)
+{
+    const GridModel *model = grid.gridModel();
+    const int f = model ? model->fieldIndex(field) : -1;
+    if (f < 0 || value.isNull())
+        return false;
+    const QString wanted = value.toString().trimmed();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->value(r, f).toString().trimmed() == wanted) {
+            grid.setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FindGridRowByPrefix(DataGrid &grid, const QString &prompt, const QString &field, Qt::CaseSensitivity cs)
+{
+    QString text;
+    if (!InputQuery(QStringLiteral("查找"), prompt, text) || text.trimmed().isEmpty())
+        return;
+    const QString wanted = text.trimmed();
+    const GridModel *model = grid.gridModel();
+    const int f = model ? model->fieldIndex(field) : -1;
+    for (int r = 0; f >= 0 && r < model->rowCount(); ++r) {
+        if (model->value(r, f).toString().trimmed().startsWith(wanted, cs)) {
+            grid.clearSelection();
+            grid.setCurrentRow(r);
+            return;
+        }
+    }
+    Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
 }
 
 void LocateInGrid(DataGrid &grid)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <functional>
 
@@ -26,6 +27,18 @@ void TitleSortGlyph(const GridModel &model, const QString &field, int &image);
 
 // 查找: the locate dialog "查找字段值" over the visible fields.
 void LocateInGrid(DataGrid &grid);
+// CheckHasRecords of the list windows: a grid without rows shows
+// "没有记录可操作!" and ends the action (AbortAction); a grid with rows
+// stands on one afterwards.
+void CheckGridHasRecords(DataGrid &grid);
+// Moves to the first row whose field holds the value (compared as trimmed
+// text); false when no row does.
+bool LocateGridRow(DataGrid &grid, const QString &field, const QVariant &value);
+// 寻找 by number or name: asks (title "查找") and moves to the first row
+// whose field begins with the answer; none: "没有相匹配的记录!" titled
+// "确认". A cancelled or empty answer does nothing.
+void FindGridRowByPrefix(DataGrid &grid, const QString &prompt, const QString &field,
+                         Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 // 冻结: asks for the number of fixed columns.
 void FreezeGridColumns(DataGrid &grid);
 // 排序: the sort dialog "排序"; the table name is not needed to sort.
