@@ -399,20 +399,19 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
 
 int PunchStore::deleteTerminalPunches()
 {
-    Transaction tx(m_db);
-    const QString where = QStringLiteral("(mac_no<>0) and (cz=0)");
-    const QList<PersonDay> touched = daysOfRows(m_db, m_table, where);
-    const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
-    recompute(touched, installedUseFuzzy(m_db));
-    tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
-    return deleted;
+    return deleteWhere(QStringLiteral("(mac_no<>0) and (cz=0)"));
 }
 
 int PunchStore::deleteSignCardPunches()
 {
+    return deleteWhere(QStringLiteral("(mac_no=0) and (cz=0)"));
+}
+
+// The bulk deletes: every row of a fixed condition, and the days they held
+// recomputed with the installation's fuzzy-shift setting.
+int PunchStore::deleteWhere(const QString &where)
+{
     Transaction tx(m_db);
-    const QString where = QStringLiteral("(mac_no=0) and (cz=0)");
     const QList<PersonDay> touched = daysOfRows(m_db, m_table, where);
     const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
     recompute(touched, installedUseFuzzy(m_db));

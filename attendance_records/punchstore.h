@@ -133,6 +133,7 @@ public:
 
 private:
     void recompute(const QList<PersonDay> &days, bool useFuzzy);
+    int deleteWhere(const QString &where);
 
     Database &m_db;
     AcctCode m_code;
