@@ -2,6 +2,7 @@
 
 #include "attendance_records/gatherformat.h"
 #include "attendance_records/windows/frmgatherformat.h"
+#include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personscope.h"
 
