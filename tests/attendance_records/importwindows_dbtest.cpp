@@ -404,7 +404,7 @@ TEST_F(ImportWindowsTest, MappingDialogStopsAtTheFirstBlankRowAndRefusesADamaged
     const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("PK\x03\x04 not really a zip", 24));
+    f.write(QByteArray("PK\x03\x04 not really a zip"));
     f.close();
     d.chooseFile = [broken](QWidget *) { return broken; };
     QTest::mouseClick(d.btnOpen, Qt::LeftButton);
