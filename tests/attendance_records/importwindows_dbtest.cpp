@@ -139,6 +139,8 @@ TEST_F(ImportWindowsTest, ChenfengFileShowsItsLinesAndStoresItsPunches)
                                 QStringLiteral("卡号：000123  时间：2026-12-01 17:31:00"), QStringLiteral("状态: 4条记录被读取"),
                                 QStringLiteral("状态: 存入3条记录"), QStringLiteral("状态: 文件") + path + QStringLiteral(" 导入成功")})
         EXPECT_TRUE(shown.contains(line)) << line.toStdString() << "\n" << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const QString &l) { return l.startsWith(QStringLiteral("采集时间: ")); }));
     EXPECT_FALSE(shown.contains(QStringLiteral("之前的一行")));
     EXPECT_EQ(shown.last(), QStringLiteral("共导入: 1个文件"));
     ASSERT_EQ(w.lastResults().size(), 1);
