@@ -2,6 +2,7 @@
 
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/windows/frmgatherrec.h"
+#include "attendance_records/windows/frmimportdata.h"
 #include "attendance_records/windows/frmviewlog.h"
 #include "core/mainmenu.h"
 
@@ -14,4 +15,6 @@ void RegisterAttendanceRecordsOpeners()
     ConsoleHooks::showGatherRecList = ShowGatherRecList;
     // 考勤处理 > 查看采集日志
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
+    // 考勤处理 > 导入采集文件
+    MenuCommands::add(QStringLiteral("N86"), [] { ShowImportData(); });
 }
