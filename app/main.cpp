@@ -4,6 +4,7 @@
 #include "attendance_records/windows/attendancerecords.h"
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
+#include "attendance_records/windows/terminalcardsui.h"
 #include "attendance_results/windows/attendanceresults.h"
 #include "core/ui/frmattmanage.h"
 #include "core/ui/startup.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     RegisterAttendanceRecordsOpeners();
     // Modules that serve each other's windows meet here.
     PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
+    PersonHooks::readTerminalCards = ReadTerminalCards;
     SignCardHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     // the B-book console is the one way into the work calendars
     ConsoleHooks::showCalendarList = ShowCalendarList;

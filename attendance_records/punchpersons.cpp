@@ -1,6 +1,7 @@
 #include "attendance_records/punchpersons.h"
 
 #include "database/database.h"
+#include "kernel/cardno.h"
 
 #include <QList>
 
@@ -9,17 +10,6 @@ namespace PunchPersons {
 namespace {
 
 const QString kPersonColumns = QStringLiteral("emp_no,emp_name,dept_no,deptment,finger_no,card_no");
-
-bool allDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
 
 QList<Person> persons(Database &db, const SqlPart &select)
 {
@@ -48,24 +38,12 @@ Match single(const QList<Person> &found)
 
 QString cardKey(const QString &card)
 {
-    const QString t = card.trimmed();
-    if (!allDigits(t))
-        return t;
-    qsizetype i = 0;
-    while (i < t.size() - 1 && t.at(i) == u'0')
-        ++i;
-    return t.mid(i);
+    return CardNo::cardKey(card);
 }
 
 bool sameCard(const QString &read, const QString &stored)
 {
-    const QString a = read.trimmed();
-    const QString b = stored.trimmed();
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    if (a == b)
-        return true;
-    return allDigits(a) && allDigits(b) && cardKey(a) == cardKey(b);
+    return CardNo::sameCard(read, stored);
 }
 
 Match byCard(Database &db, const QString &personTable, const QString &card, const SqlPart &scope)

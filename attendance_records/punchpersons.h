@@ -38,8 +38,8 @@ struct Match {
     bool ok() const { return found == Found::One; }
 };
 
-// The key by which cards compare: trimmed; all digits without leading
-// zeros ("0" for zeros only).
+// The card rule of kernel/cardno.h, kept here for the callers of this
+// module.
 QString cardKey(const QString &card);
 // Whether a card read is the stored card by the rule above, for one pair
 // (an exact card of another person can still win, see byCard).

@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "kernel/cardno.h"
 #include "personnel/personrecord.h"
 
 #include <QSet>
@@ -321,15 +322,9 @@ int findByName(const QStringList &names, const QString &text)
     return -1;
 }
 
-int findByCardPrefix(const QStringList &cards, const QString &text)
+int findByCard(const QStringList &cards, const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return -1;
-    for (int i = 0; i < cards.size(); ++i)
-        if (cards.at(i).trimmed().startsWith(t))
-            return i;
-    return -1;
+    return CardNo::findCard(cards, text);
 }
 
 QList<GridColumn> defaultColumns()

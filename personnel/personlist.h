@@ -114,8 +114,9 @@ SqlPart hiddenPersonsQuery();
 // Finders over rows already listed: the index of the first match or -1.
 int findByNumber(const QStringList &numbers, const QString &text);
 int findByName(const QStringList &names, const QString &text);
-// The first card number beginning with the text (case counts).
-int findByCardPrefix(const QStringList &cards, const QString &text);
+// The card by the card rule (kernel/cardno.h): the first card stored as
+// typed, else the first that is the same number ("000005678" finds 5678).
+int findByCard(const QStringList &cards, const QString &text);
 
 // The list's columns until a layout is saved, and those of the hidden
 // persons' dialog.

@@ -61,7 +61,13 @@ void TFrmFindbyCard_no::btnOKClick()
         return;
     }
     const QString text = Edit1->text().trimmed();
-    if (!text.isEmpty() && !list->locateCardNo(text)) {
+    // no card, no person: the editor is not opened on whichever row is current
+    if (text.isEmpty()) {
+        Msg::warning(QStringLiteral("请输入卡号!"), QStringLiteral("确认"));
+        Edit1->setFocus();
+        return;
+    }
+    if (!list->locateCardNo(text)) {
         Msg::warning(QStringLiteral("没有相匹配的记录!"), QStringLiteral("确认"));
         return;
     }

@@ -7,9 +7,10 @@ class QLineEdit;
 class QPushButton;
 class TFrmPerson;
 
-// "按卡号寻找": finds the person whose card number begins with the typed
-// text in the person list that opened it and opens the person editor on
-// them. Without a list 确定 only closes it.
+// "按卡号寻找": finds the person of the typed card in the person list that
+// opened it (the card rule of kernel/cardno.h: "000005678" finds the card
+// 5678) and opens the person editor on them. An empty card is refused.
+// Without a list 确定 only closes it.
 class TFrmFindbyCard_no : public QDialog {
     Q_OBJECT
 public:

@@ -743,7 +743,7 @@ void TFrmPerson::FindByCard()
 
 bool TFrmPerson::locateCardNo(const QString &text)
 {
-    const int row = PersonList::findByCardPrefix(columnValues(dset1, QStringLiteral("card_no")), text);
+    const int row = PersonList::findByCard(columnValues(dset1, QStringLiteral("card_no")), text);
     if (row < 0)
         return false;
     DBGrid1->setCurrentRow(row);

@@ -218,12 +218,16 @@ TEST(PersonListPlain, FindersAndResignApproval)
     EXPECT_EQ(PersonList::findByNumber(numbers, u"01"_qs), -1);
     EXPECT_EQ(PersonList::findByName(names, u"张三"_qs), 0);
     EXPECT_EQ(PersonList::findByName(names, u"三"_qs), -1);
-    const QStringList cards{u"00123 "_qs, u"00456"_qs, u"A77"_qs};
-    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"004"_qs), 1);
-    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"00123"_qs), 0);
-    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"123"_qs), -1);
-    EXPECT_EQ(PersonList::findByCardPrefix(cards, u"a7"_qs), -1);
-    EXPECT_EQ(PersonList::findByCardPrefix(cards, u" "_qs), -1);
+    // whole cards by the card rule, no longer the beginning of one
+    const QStringList cards{u"00123 "_qs, u"00456"_qs, u"A77"_qs, u"456"_qs};
+    EXPECT_EQ(PersonList::findByCard(cards, u"004"_qs), -1);
+    EXPECT_EQ(PersonList::findByCard(cards, u"00123"_qs), 0);
+    EXPECT_EQ(PersonList::findByCard(cards, u"000000123"_qs), 0);
+    EXPECT_EQ(PersonList::findByCard(cards, u"123"_qs), 0);
+    EXPECT_EQ(PersonList::findByCard(cards, u"456"_qs), 3);  // the exact card before the same number
+    EXPECT_EQ(PersonList::findByCard(cards, u"A7"_qs), -1);
+    EXPECT_EQ(PersonList::findByCard(cards, u"a77"_qs), -1);
+    EXPECT_EQ(PersonList::findByCard(cards, u" "_qs), -1);
     EXPECT_EQ(PersonList::resignRefusal(false, u"a"_qs, u"否"_qs, u"否"_qs), QString());
     EXPECT_EQ(PersonList::resignRefusal(true, u"a"_qs, u"否"_qs, u"是"_qs), u"a物品未审核，不能继续"_qs);
     EXPECT_EQ(PersonList::resignRefusal(true, u"a"_qs, u"是"_qs, u"否"_qs), u"a借支未审核，不能继续"_qs);

@@ -516,11 +516,12 @@ TEST_F(PersonListWindowTest, FindByCardOpensTheEditorOnThePersonFound)
         QString typed;
         QString opened;  // "" when nothing is found
     } cases[] = {
-        {u"004"_qs, u"Edit 按卡号寻找修改 A2"_qs},
+        {u"00456"_qs, u"Edit 按卡号寻找修改 A2"_qs},
         {u"999"_qs, QString()},
-        {u"123"_qs, QString()},  // the card must begin with the text
-        {u"  "_qs, u"Edit 按卡号寻找修改 A2"_qs},  // nothing typed: the person the list stands on
-        {u"0012"_qs, u"Edit 按卡号寻找修改 A1"_qs},
+        {u"004"_qs, QString()},  // the whole card, not its beginning
+        {u"0012"_qs, QString()},
+        {u"123"_qs, u"Edit 按卡号寻找修改 A1"_qs},  // the same number without the zeros
+        {u"000000123"_qs, u"Edit 按卡号寻找修改 A1"_qs},  // as a terminal pads it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -541,6 +542,20 @@ TEST_F(PersonListWindowTest, FindByCardOpensTheEditorOnThePersonFound)
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
             EXPECT_TRUE(messages.texts().isEmpty());
         }
+    }
+
+    // nothing typed: refused, no editor on whichever row the list stands on
+    for (const QString &typed : {QString(), u"  "_qs}) {
+        opened.clear();
+        messages.clear();
+        TFrmFindbyCard_no dlg(&w);
+        dlg.Edit1->setText(typed);
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown.last().kind, Msg::Kind::Warning);
+        EXPECT_EQ(messages.shown.last().text, u"请输入卡号!"_qs);
     }
 
     // 读卡 puts the card swiped last into the box
