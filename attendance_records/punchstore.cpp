@@ -83,12 +83,6 @@ QList<PersonDay> daysOfRows(Database &db, const QString &table, const QString &w
     return out;
 }
 
-// The installation's fuzzy-shift setting, which the login copies into
-// UseFuzzyShift: for the deletes that are not handed one.
-bool installedUseFuzzy(Database &db)
-{
-    return db.scalar(QStringLiteral("select usefuzzy from attsyssetup limit 1")).toInt() == 1;
-}
 
 }  // namespace
 
@@ -414,7 +408,7 @@ int PunchStore::deleteWhere(const QString &where)
     Transaction tx(m_db);
     const QList<PersonDay> touched = daysOfRows(m_db, m_table, where);
     const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
-    recompute(touched, installedUseFuzzy(m_db));
+    recompute(touched, ReadUseFuzzySetting(m_db));
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
     return deleted;

@@ -45,6 +45,11 @@ void LoadMenuRights(const QString &caption)
     RightPrint = q.fieldByName(QStringLiteral("lprint")).toInt() != 0;
 }
 
+bool ReadUseFuzzySetting(Database &db)
+{
+    return db.scalar(QStringLiteral("select usefuzzy from attsyssetup limit 1")).toInt() == 1;
+}
+
 void LoadRecordColors()
 {
     SharedQuery &q = DMSYS->ADOQuery1;

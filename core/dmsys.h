@@ -65,6 +65,10 @@ struct WindowRights {
     bool print = false;
 };
 WindowRights LoadWindowRights(const QString &caption);
+// The installation's fuzzy-shift setting (attsyssetup.usefuzzy = 1), for
+// the procedures and stores that run without the login's UseFuzzyShift.
+bool ReadUseFuzzySetting(Database &db);
+
 // Loads RecordColors from reccolor.
 void LoadRecordColors();
 // Reads the server's clock and keeps its offset to the workstation's.

@@ -1,13 +1,28 @@
 #include "core/tablechanges.h"
+#include "core/messages.h"
 #include "database/database.h"
 
 #include <QDebug>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
+
+void DeferredRefresh::request()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, m_owner, [this] {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        runGuarded(m_refresh);
+    });
+}
 
 namespace TableChanges {
 

@@ -16,6 +16,24 @@
 class Database;
 class QObject;
 
+// Notices that come while the program is busy make one refresh, run once the
+// event loop is back (the changing window finishes first); a window that
+// reads its rows meanwhile cancels the one pending. Errors of the refresh are
+// shown and end it, as in any event handler.
+class DeferredRefresh {
+public:
+    DeferredRefresh(QObject *owner, std::function<void()> refresh)
+        : m_owner(owner), m_refresh(std::move(refresh)) {}
+    void request();
+    void cancel() { m_pending = false; }
+    bool pending() const { return m_pending; }
+
+private:
+    QObject *m_owner;
+    std::function<void()> m_refresh;
+    bool m_pending = false;
+};
+
 namespace TableChanges {
 
 // The tables of the announcement that the subscriber named, as announced.

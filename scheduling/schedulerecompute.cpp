@@ -41,9 +41,5 @@ void RecomputePersonsTerm(Database &db, const AcctCode &code, const QStringList 
                      {code.text(), from, to, empNos, useFuzzy});
 }
 
-bool ReadUseFuzzy(Database &db)
-{
-    return db.scalar(QStringLiteral("select usefuzzy from attsyssetup limit 1")).toInt() == 1;
-}
 
 }  // namespace Schedule

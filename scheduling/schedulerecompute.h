@@ -30,8 +30,5 @@ void RecomputeScheduleChanges(Database &db, const AcctCode &code, const Schedule
 // Nothing happens without persons.
 void RecomputePersonsTerm(Database &db, const AcctCode &code, const QStringList &empNos, bool useFuzzy);
 
-// The installation's fuzzy-shift setting (attsyssetup.usefuzzy = 1), for
-// the procedures that the program calls without it.
-bool ReadUseFuzzy(Database &db);
 
 }  // namespace Schedule

@@ -369,7 +369,7 @@ void TFrmGatherRec::nodeChanged()
 
 void TFrmGatherRec::RequeryList()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     const QTreeWidgetItem *item = TreeView1->currentItem();
     SqlPart q;
     switch (nodeKind(item)) {
@@ -458,7 +458,7 @@ void TFrmGatherRec::updateCount()
 
 void TFrmGatherRec::refresh()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     if (!dset1->isOpen()) {
         RequeryList();
         return;
@@ -471,14 +471,7 @@ void TFrmGatherRec::refresh()
 
 void TFrmGatherRec::listChanged()
 {
-    // the changing window finishes first, and several notices make one refresh
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            runGuarded([this] { refresh(); });
-    });
+    m_deferredRefresh.request();
 }
 
 qint64 TFrmGatherRec::currentIssue() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tablechanges.h"
+
 // 刷卡记录: the live punches of the account, narrowed by the department tree
 // (all, a department with its sub-departments, one person) and by the row
 // filter (指定日期, 手工签卡, the persons of 过滤人员, or the 筛选 dialog's
@@ -123,7 +125,7 @@ private:
     QString m_accountCode;
     bool m_bBook = false;
     bool m_loaded = false;
-    bool m_refreshPending = false;
+    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
     bool m_activationHooked = false;
     // the persons of 过滤人员, kept over requeries and over 清除过滤
     QStringList m_filteredPersons;

@@ -110,15 +110,8 @@ PersonListFrame::PersonListFrame(const PersonListSetup &setup, QWidget *parent) 
         connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded(&PersonListFrame::F3BTNClick));
 
     // another window's change of the rows: read again once the event loop is back
-    TableChanges::subscribe(this, {m_setup.filterTable}, [this](const QStringList &) {
-        if (m_refreshPending)
-            return;
-        m_refreshPending = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_refreshPending)
-                runGuarded([this] { requery(); });
-        });
-    });
+    TableChanges::subscribe(this, {m_setup.filterTable},
+                            [this](const QStringList &) { m_deferredRefresh.request(); });
 
     runGuarded([this] { openRows(); });
 }
@@ -127,7 +120,7 @@ PersonListFrame::~PersonListFrame() = default;
 
 void PersonListFrame::openRows()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     dset1->open(m_setup.query.sql, m_setup.query.params);
     // PostgreSQL names the fields in lower case
     QList<GridColumn> columns = m_setup.columns;
@@ -148,7 +141,7 @@ void PersonListFrame::openRows()
 
 void PersonListFrame::requery()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     const QString key = m_setup.uniqueKey.value(0, QStringLiteral("emp_no"));
     const QString current = currentValue(key).toString();
     const int row = DBGrid1->currentRow();

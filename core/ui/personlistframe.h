@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tablechanges.h"
+
 // The per-person list windows (默认班次, 默认休息, 模糊班次, and the registers and
 // result viewers that list one person per row): an MDI child with, from top
 // to bottom, the list toolbar, a title panel with "快速查找...", a read-only
@@ -121,5 +123,5 @@ private:
     WindowRights m_rights;
     QVBoxLayout *m_layout;
     QHBoxLayout *m_buttons;
-    bool m_refreshPending = false;
+    DeferredRefresh m_deferredRefresh{this, [this] { requery(); }};
 };

@@ -375,7 +375,7 @@ void TFrmPerson::F10BTNClick()
 
 void TFrmPerson::RequeryPersonList()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     const SqlPart quick = PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), SelectedEmpNos);
     const SqlPart q = PersonList::listQuery(nodeOf(TreeView1->currentItem()), quick, today());
     const QList<SortKey> sort = dset1->sortKeys();  // a title sort outlives the requery
@@ -407,20 +407,12 @@ void TFrmPerson::EdtEmp_noChange()
 
 void TFrmPerson::personsChanged()
 {
-    // the changing window finishes first (a saved photo is in place by then),
-    // and several notices make one refresh
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            runGuarded([this] { refresh(); });
-    });
+    m_deferredRefresh.request();
 }
 
 void TFrmPerson::refresh()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     const qint64 issue = currentIssue();
     dset1->refresh();
     if (!locateIssue(issue) && dset1->rowCount() > 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tablechanges.h"
+
 #include "core/dmsys.h"
 #include "personnel/personlist.h"
 #include "personnel/windows/frmperson_ad.h"
@@ -129,7 +131,7 @@ private:
     // the rights of this window, read when it was created
     WindowRights m_rights;  // read once when the window was created
     // a change notice waits for the event loop
-    bool m_refreshPending = false;
+    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
     // the tree's node that was selected when the mouse went down on it
     const QTreeWidgetItem *m_itemAtPress = nullptr;
 };

@@ -1,6 +1,7 @@
 // Procedures of the default shift and the default weekly rest. Each sets one
 // person's default and recomputes that person's days of the account term.
 
+#include "core/dmsys.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
 #include "scheduling/defaultsstore.h"
@@ -26,7 +27,7 @@ void appendTeamDefault(ProcContext &ctx)
 {
     refusalsAsErrors([&] {
         DefaultsStore(ctx.db(), ctx.text(0))
-            .setShift({ctx.text(1)}, ctx.text(2), ctx.text(3), Schedule::ReadUseFuzzy(ctx.db()));
+            .setShift({ctx.text(1)}, ctx.text(2), ctx.text(3), ReadUseFuzzySetting(ctx.db()));
     });
 }
 
@@ -38,7 +39,7 @@ void appendRestDefault(ProcContext &ctx)
     for (int d = 0; d < int(rest.size()); ++d)
         rest[d] = DefaultsStore::isRestText(ctx.text(2 + d));
     refusalsAsErrors([&] {
-        DefaultsStore(ctx.db(), ctx.text(0)).setRest({ctx.text(1)}, rest, Schedule::ReadUseFuzzy(ctx.db()));
+        DefaultsStore(ctx.db(), ctx.text(0)).setRest({ctx.text(1)}, rest, ReadUseFuzzySetting(ctx.db()));
     });
 }
 

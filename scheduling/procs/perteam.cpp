@@ -2,6 +2,7 @@
 // with fuzzy matching on, that person's days of the account term computed
 // again.
 
+#include "core/dmsys.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
 #include "scheduling/perteamstore.h"
@@ -21,7 +22,7 @@ void appendPerTeam(ProcContext &ctx)
     try {
         PerTeamStore(ctx.db(), ctx.text(0))
             .add(QList<PerTeamStore::Person>{person}, {PerTeamStore::Shift{ctx.text(1), ctx.text(2)}},
-                 Schedule::ReadUseFuzzy(ctx.db()));
+                 ReadUseFuzzySetting(ctx.db()));
     } catch (const PerTeamRefused &refused) {
         throw DbError(refused.message);
     }

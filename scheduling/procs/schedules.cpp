@@ -1,5 +1,6 @@
 // Procedures of the monthly schedules.
 
+#include "core/dmsys.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
 #include "scheduling/procs/schedulingprocs.h"
@@ -41,7 +42,7 @@ void teamScheReplace(ProcContext &ctx)
                                                                 : persons.toString().split(u',', Qt::SkipEmptyParts);
     if (r.scope.kind != Schedule::ReplaceScope::Kind::Company && r.scope.values.isEmpty())
         throw DbError(QStringLiteral("请选择人员!"));
-    Schedule::ReplaceShiftInSchedules(ctx.db(), ctx.text(0), r, Schedule::ReadUseFuzzy(ctx.db()));
+    Schedule::ReplaceShiftInSchedules(ctx.db(), ctx.text(0), r, ReadUseFuzzySetting(ctx.db()));
 }
 
 // exec At_CopyTeamScheFromCalendar :filename,:mon
@@ -51,7 +52,7 @@ void copyTeamScheFromCalendar(ProcContext &ctx)
     const int month = ctx.text(1).trimmed().toInt(&ok);
     if (!ok)
         throw DbError(QStringLiteral("月份错误: %1").arg(ctx.text(1)));
-    Schedule::CopySchedulesFromCalendars(ctx.db(), ctx.text(0), month, Schedule::ReadUseFuzzy(ctx.db()));
+    Schedule::CopySchedulesFromCalendars(ctx.db(), ctx.text(0), month, ReadUseFuzzySetting(ctx.db()));
 }
 
 }  // namespace

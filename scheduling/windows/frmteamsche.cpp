@@ -201,7 +201,7 @@ QString TFrmTeamSche::departmentCode() const
 
 void TFrmTeamSche::RequeryList()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     const ScheduleStore store(DMSYS->ADOConnection1, m_accountCode);
     const SqlPart q = store.listQuery(departmentCode(), cbUnscheduled->isChecked(), PersonScope::hiddenRule());
     // a title sort and the filters outlive the requery
@@ -229,7 +229,7 @@ void TFrmTeamSche::RequeryList()
 
 void TFrmTeamSche::refresh()
 {
-    m_refreshPending = false;
+    m_deferredRefresh.cancel();
     const qint64 issue = currentIssue();
     dset1->refresh();
     if (!locateIssue(issue) && dset1->rowCount() > 0)
@@ -238,14 +238,7 @@ void TFrmTeamSche::refresh()
 
 void TFrmTeamSche::personsChanged()
 {
-    // the changing window finishes first, and several notices make one refresh
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            runGuarded([this] { refresh(); });
-    });
+    m_deferredRefresh.request();
 }
 
 qint64 TFrmTeamSche::currentIssue() const

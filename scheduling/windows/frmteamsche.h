@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tablechanges.h"
+
 // 员工排班: the live persons whose attendance is computed, with their shift
 // codes for each day of the account month; from here the schedule editor,
 // the shift replacement and (B books) the copy from the work calendars.
@@ -84,7 +86,7 @@ private:
     int m_month = 0;
     bool m_bBook = false;
     bool m_loaded = false;
-    bool m_refreshPending = false;
+    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
     // the persons of 过滤人员, kept over requeries; empty: no such filter
     QStringList m_filteredPersons;
 };

@@ -3,6 +3,7 @@
 // that fuzzy matching asks for, the check-list lines, and the persons
 // without candidates in the pinyin order of their names.
 
+#include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -72,7 +73,7 @@ protected:
     void setUseFuzzy(bool on)
     {
         db().exec(QStringLiteral("update attsyssetup set usefuzzy=?"), {on ? 1 : 0});
-        ASSERT_EQ(Schedule::ReadUseFuzzy(db()), on);
+        ASSERT_EQ(ReadUseFuzzySetting(db()), on);
     }
     // "emp_no team_no team_name emp_name dept_no deptment" of the live
     // candidates, in the order they were added.
