@@ -414,6 +414,25 @@ int PunchStore::deleteWhere(const QString &where)
     return deleted;
 }
 
+std::optional<PunchStore::StoredPunch> PunchStore::read(qint64 issue) const
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no,att_date,attdatetime,att_time,reason,item_no,calqk,flag "
+                                            "from %1 where issue=? and cz=0")
+                                 .arg(m_table),
+                             {issue});
+    if (!q.next())
+        return std::nullopt;
+    StoredPunch p;
+    p.empNo = q.value(0).toString().trimmed();
+    p.day = rowDay(q.value(1), q.value(2));
+    p.time = q.value(3).toString().trimmed();
+    p.reason = q.value(4).toString().trimmed();
+    p.itemNo = q.value(5).toInt();
+    p.counts = q.value(6).toString().trimmed() == yesNo(true);
+    p.signCard = q.value(7).toInt() != 0;
+    return p;
+}
+
 // ---------------------------------------------------------------- recompute ---
 
 QList<PersonDay> PunchStore::WithDayBefore(const QList<PersonDay> &days)

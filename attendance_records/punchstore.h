@@ -94,6 +94,18 @@ public:
 
     // ---- the single punch editor
 
+    // One live punch as the editor shows it; nullopt when the row is gone.
+    struct StoredPunch {
+        QString empNo;
+        QDate day;
+        QString time;
+        QString reason;
+        int itemNo = 0;
+        bool counts = false;    // calqk "是"
+        bool signCard = false;  // flag 1
+    };
+    std::optional<StoredPunch> read(qint64 issue) const;
+
     struct PunchEdit {
         qint64 issue = 0;  // the row changed; 0 adds one
         QString empNo;     // the person of a new row (ignored when changing)

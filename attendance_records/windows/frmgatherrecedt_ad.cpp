@@ -6,7 +6,6 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/querydataset.h"
 #include "core/ui/formhelpers.h"
 #include "database/dberror.h"
 
@@ -28,11 +27,6 @@ namespace {
 PunchStore store()
 {
     return PunchStore(DMSYS->ADOConnection1, AccountCode);
-}
-
-QString trimmedText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 }  // namespace
@@ -114,30 +108,16 @@ void TFrmGatherRecEdt_ad::build()
 
 void TFrmGatherRecEdt_ad::loadRow()
 {
-    // the person's live punches hold the row unless another user removed it
-    const SqlPart q = store().listQuery(PunchStore::Restriction::Person, m_person[0].trimmed());
-    const std::unique_ptr<QueryDataSet> rows = OpenQueryDataSet(q.sql, q.params);
-    const int issueField = rows->fieldIndex(QStringLiteral("issue"));
-    m_found = false;
-    for (int r = 0; issueField >= 0 && r < rows->recordCount(); ++r) {
-        if (rows->value(r, issueField).toLongLong() != m_issue)
-            continue;
-        rows->moveTo(r);
-        m_found = true;
-        break;
-    }
+    const std::optional<PunchStore::StoredPunch> row = store().read(m_issue);
+    m_found = row.has_value();
     if (!m_found)
         return;
-    const QVariant day = rows->fieldValue(QStringLiteral("att_date"));
-    QDate d = day.toDate();
-    if (!d.isValid())
-        d = QDate::fromString(day.toString().left(10), Qt::ISODate);
-    if (d.isValid())
-        edtatt_date->setDate(d);
-    edtatt_time->setText(trimmedText(rows->fieldValue(QStringLiteral("att_time"))));
-    cbxreason->setEditText(trimmedText(rows->fieldValue(QStringLiteral("reason"))));
-    edtitem_no->setValue(rows->fieldValue(QStringLiteral("item_no")).toInt());
-    cbxcalqk->setChecked(trimmedText(rows->fieldValue(QStringLiteral("calqk"))) == QStringLiteral("是"));
+    if (row->day.isValid())
+        edtatt_date->setDate(row->day);
+    edtatt_time->setText(row->time);
+    cbxreason->setEditText(row->reason);
+    edtitem_no->setValue(row->itemNo);
+    cbxcalqk->setChecked(row->counts);
 }
 
 QString TFrmGatherRecEdt_ad::timeText() const
