@@ -432,6 +432,14 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
+        if (m_cellColors) {
+            CellColors cell;
+            if (m_cellColors(index.row(), index.column(), cell)) {
+                const QColor &c = role == Qt::ForegroundRole ? cell.foreground : cell.background;
+                if (c.isValid())
+                    return c;
+            }
+        }
         const RowColorRule *rule = colorRuleOf(index.row());
         if (!rule)
             return QVariant();
@@ -489,6 +497,40 @@ void GridModel::forEachRow(const std::function<bool(int, const QVariantList &)> 
         if (!fn(row++, values))
             break;
     }
+}
+
+void GridModel::setCellColorFunction(CellColorFn fn)
+{
+    m_cellColors = std::move(fn);
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1),
+                           {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+QHash<QString, QVariant> GridModel::sums(const QStringList &fields) const
+{
+    QHash<QString, QVariant> out;
+    if (!m_open)
+        return out;
+    // only the query's own fields reach the text, by its own spelling
+    QStringList known;
+    QStringList asked;
+    for (const QString &f : fields) {
+        const int i = fieldIndex(f);
+        if (i >= 0) {
+            known << m_record.fieldName(i);
+            asked << f;
+        }
+    }
+    if (known.isEmpty())
+        return out;
+    const Where w = whereClause();
+    QSqlQuery q = m_db.exec(GridSql::sums(m_base, w.text, known), m_baseParams + w.params);
+    if (q.next()) {
+        for (int i = 0; i < asked.size(); ++i)
+            out.insert(asked.at(i), q.value(i));
+    }
+    return out;
 }
 
 void GridModel::setPageSize(int rows)

@@ -119,6 +119,21 @@ public:
     // Colours of rows by their values; the first matching rule wins.
     void setRowColorRules(const QList<RowColorRule> &rules);
     QList<RowColorRule> rowColorRules() const { return m_colorRules; }
+    // Colours of single cells, asked before the row rules: the function
+    // fills the colours it sets (an invalid colour leaves that one to the
+    // row rules) and returns whether it set any. Unset, only rows are
+    // coloured.
+    struct CellColors {
+        QColor foreground;
+        QColor background;
+    };
+    using CellColorFn = std::function<bool(int row, int column, CellColors &colors)>;
+    void setCellColorFunction(CellColorFn fn);
+
+    // The sums of fields over exactly the rows shown (the query, its
+    // filters and the key filter), from one aggregate query. Fields the
+    // query lacks are left out; a sum over no rows is 0. Throws DbError.
+    QHash<QString, QVariant> sums(const QStringList &fields) const;
 
     // Reads every row once in display order without keeping them; fn gets
     // the values of all fields and returns false to stop. Throws DbError.
@@ -162,6 +177,7 @@ private:
     QList<int> m_columnFields;
     QList<RowColorRule> m_colorRules;
     QList<int> m_colorRuleFields;  // field of each rule, -1 when the query lacks it
+    CellColorFn m_cellColors;
     QList<SortKey> m_sort;
     QStringList m_uniqueKey;
     QList<FilterCondition> m_conditions;
