@@ -8,6 +8,7 @@
 #include "core/ui/grid/gridheader.h"
 #include "tests/core/support/gridfixture.h"
 
+#include <QImage>
 #include <QTableView>
 #include <QTest>
 
@@ -44,6 +45,21 @@ protected:
         const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
         const int y = upperHalf ? header->height() / 4 : header->height() * 3 / 4;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    }
+
+    // Dark pixels in the left half of a section's title (under its heading
+    // when it has one): the title is drawn there, the sort arrow beside it.
+    static int titleInk(QHeaderView *header, int section)
+    {
+        const int top = static_cast<GridHeaderView *>(header)->bandRect(section).height();
+        const QRect area(header->sectionViewportPosition(section), top, header->sectionSize(section) / 2,
+                         header->height() - top);
+        const QImage image = header->viewport()->grab(area).toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
     }
 
     GridModel model{t.db()};
@@ -171,7 +187,11 @@ TEST_F(GridHeaderTest, TitleClicksSortAndShowTheArrow)
     EXPECT_EQ(model.indexFieldNames(), "id DESC");
     EXPECT_EQ(header->sortIndicatorSection(), 3);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_FALSE(grid.grab().isNull());
+    // the arrow leaves the title its room: under a heading and across both lines
+    EXPECT_GT(titleInk(header, 3), 0);
+    clickTitle(header, 1);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_GT(titleInk(header, 1), 0);
 
     // a two-line title over the frozen column
     QHeaderView *frozen = grid.frozenTitleHeader();

@@ -121,6 +121,9 @@ void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logi
     QStyleOptionHeader opt;
     initStyleOptionForIndex(&opt, logicalIndex);
     opt.rect = titleRect;
+    // without it the style makes room for the sort arrow across the height
+    // and leaves no room for the title
+    opt.state |= QStyle::State_Horizontal;
     opt.text = sectionTitle(logicalIndex);
     opt.textAlignment = Qt::AlignCenter;
     painter->save();
