@@ -177,10 +177,17 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
         m_filteredPersons = persons;
         if (!DailyRecords->isOpen())
             return;
-        if (persons.isEmpty())
-            DailyRecords->clearKeyFilter();
-        else
-            DailyRecords->setKeyFilter(QStringLiteral("emp_no"), persons);
+        {
+            const QScopedValueRollback quiet(m_reopening, true);
+            if (persons.isEmpty())
+                DailyRecords->clearKeyFilter();
+            else
+                DailyRecords->setKeyFilter(QStringLiteral("emp_no"), persons);
+            if (DailyRecords->rowCount() > 0)
+                DBGrid1->setCurrentRow(0);
+        }
+        DBGrid1UpdateFooter();
+        rowChanged();
     };
     // 过滤人员 offers the persons that have results in the account
     QMenu *filterMenu = ToolBar1->addFilterMenu(m_store->table());

@@ -21,7 +21,7 @@
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "kernel/inifile.h"
-#include "tests/attendance_results/results_fixture.h"
+#include "tests/attendance_results/support/resultsmonth.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
 
@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -42,39 +43,21 @@ namespace {
 
 using Kind = DeptPersonTree::NodeKind;
 
-class DailyProcTest : public ResultsDbTest {
+class DailyProcTest : public ResultsMonthDbTest {
 protected:
     void SetUp() override
     {
         // the settings files of this test only
         qputenv("ATTEND_CONFIG_DIR", configDir.path().toLocal8Bit());
-        ResultsDbTest::SetUp();
-        today = DMSYS->serverNow().date();
+        ResultsMonthDbTest::SetUp();
+        pinToday(day(15));
         setTreeMode(false);
-        // the persons of the fixture with the rows a computation leaves
-        addDept(QStringLiteral("301"), QStringLiteral("品管部"));
-        addPerson(QStringLiteral("008%"), QStringLiteral("孙八"), QStringLiteral("301"));
-        addPerson(QStringLiteral("009'"), QStringLiteral("钱'七"), QStringLiteral("301"));
-        addDay("001", -3, {{"zbhours", "8.00"}, {"att_days", "8.00"}, {"over_times", "1.50"}});
-        addDay("001", -1,
-               {{"zbhours", "8.00"}, {"over_times", "0.25"}, {"late_times", 5}, {"late_cs", 1}, {"IsUnr", 1},
-                {"UnrLate", 1}, {"ok", 0}, {"go1r", "08:05"}, {"dn1r", "17:00"}, {"LateList", "08:05"},
-                {"reason", "迟到"}});
-        addDay("001", 0,
-               {{"zbhours", "8.00"}, {"qk_cs", 1}, {"QuekaMemo", "缺卡"}, {"IsUnr", 1}, {"UnrQueka", 1}, {"ok", 0},
-                {"go1r", "08:00"}, {"QiankaList", "08:00"}});
-        // computed while the person was exempt: only the person's node shows it
-        addDay("001", -2, {{"over_times", "4.00"}, {"uncalatt", "是"}});
-        addDay("002", -1,
-               {{"zbhours", "7.50"}, {"over_times", "2.00"}, {"early_times", 10}, {"early_cs", 1}, {"IsUnr", 1},
-                {"UnrEarly", 1}, {"ok", 0}, {"dn1r", "16:50"}, {"EarlyList", "16:50"}});
-        addDay("002", 0,
-               {{"absent_days", "8.00"}, {"absent_cs", 1}, {"IsUnr", 1}, {"UnrAbsent", 1}, {"ok", 0},
-                {"reason", "旷工"}});
-        addDay("003", 0, {{"over_times", "3.00"}, {"uncalatt", "是"}});
-        addDay("R01", 0, {{"over_times", "9.00"}, {"cz", 1}});
-        addDay("008%", -3, {{"over_times", "0.75"}});
-        addDay("009'", -3, {{"over_times", "1.25"}, {"late_times", 3}});
+        // a quote in a number: one more computed day
+        addPerson(QStringLiteral("9'9"), QStringLiteral("郑九"), QStringLiteral("201"));
+        db().exec(QStringLiteral("update person%1 set team_no='A1' where emp_no=?").arg(kCode), {QStringLiteral("9'9")});
+        for (const char *t : {"07:58", "12:00", "13:30", "17:30"})
+            punch(QStringLiteral("9'9"), day(14), QString::fromLatin1(t));
+        calc(QStringLiteral("9'9"), day(14));
     }
     void TearDown() override
     {
@@ -88,31 +71,12 @@ protected:
         MenuCommands::remove(QStringLiteral("d2"));
         RecordColors = {};
         FoundEmpNo.clear();
-        ResultsDbTest::TearDown();
+        ResultsMonthDbTest::TearDown();
         qunsetenv("ATTEND_CONFIG_DIR");
     }
 
     void setTreeMode(bool on) { db().exec(QStringLiteral("update attsyssetup set depttreemode=?"), {int(on)}); }
 
-    // One live row of the account's daily table; values override the defaults.
-    void addDay(const QString &no, int offset, const QVariantHash &values = {})
-    {
-        const QVariant person =
-            db().scalar(QStringLiteral("select emp_name from person%1 where emp_no=?").arg(TableSuffix), {no});
-        const QVariant dept =
-            db().scalar(QStringLiteral("select dept_no from person%1 where emp_no=?").arg(TableSuffix), {no});
-        QVariantHash row = {{"emp_no", no},          {"emp_name", person}, {"dept_no", dept},
-                            {"deptment", QString()}, {"cz", 0},           {"uncalatt", QStringLiteral("否")},
-                            {"fdate", Dialect::dateToDb(db().kind(), today.addDays(offset))}};
-        for (auto it = values.begin(); it != values.end(); ++it)
-            row.insert(it.key(), it.value());
-        QStringList marks;
-        for (int i = 0; i < row.size(); ++i)
-            marks << QStringLiteral("?");
-        db().exec(QStringLiteral("insert into attendrec%1 (%2) values (%3)")
-                      .arg(AccountCode, QStringList(row.keys()).join(u','), marks.join(u',')),
-                  row.values());
-    }
     void loginAsClerk(bool edit, bool exportRows, bool print)
     {
         dmsys.LoginName = QStringLiteral("clerk");
@@ -123,13 +87,13 @@ protected:
                   {int(edit), int(exportRows), int(print)});
     }
 
-    // What the list shows: "emp_no day-offset" per row, in order.
-    QStringList shown(const TfrmDailyProc &w) const
+    // What the list shows: "emp_no day-of-month" per row, in order.
+    static QStringList shown(const TfrmDailyProc &w)
     {
         QStringList out;
         for (int r = 0; r < w.DailyRecords->rowCount(); ++r)
             out << w.DailyRecords->value(r, QStringLiteral("emp_no")).toString().trimmed() + u' '
-                       + QString::number(today.daysTo(Dialect::dateFromDb(w.DailyRecords->value(r, QStringLiteral("fdate")))));
+                       + QString::number(Dialect::dateFromDb(w.DailyRecords->value(r, QStringLiteral("fdate"))).day());
         return out;
     }
     // Every footer sum of a column shown equals the sum of the rows shown.
@@ -172,10 +136,11 @@ protected:
     static void tick(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
     QTemporaryDir configDir;
-    QDate today;
 };
 
-const QStringList kEveryRow = {"001 -3", "001 -1", "001 0", "002 -1", "002 0", "008% -3", "009' -3"};
+// The root's rows of the month: live, not exempt.
+const QStringList kEveryRow = {"001 10", "001 11", "001 14", "001 15", "002 14",
+                               "002 15", "0_4 14", "5%5 15", "9'9 14", "H01 14"};
 
 TEST_F(DailyProcTest, OpensOnEveryLiveComputedRowWithItsColumnsAndDates)
 {
@@ -185,12 +150,12 @@ TEST_F(DailyProcTest, OpensOnEveryLiveComputedRowWithItsColumnsAndDates)
     EXPECT_FALSE(w.treeMode());
     EXPECT_FALSE(w.TreeView1->isVisible());
     EXPECT_FALSE(w.PunchPanel->isVisible());
-    // neither the exempt person's rows nor the resigned one's
+    // neither the exempt person's row nor the resigned one's
     EXPECT_EQ(shown(w), kEveryRow);
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 7 条"));
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 10 条"));
     // the pickers start at yesterday and today
-    EXPECT_EQ(w.dtpFrom->date(), today.addDays(-1));
-    EXPECT_EQ(w.dtpTo->date(), today);
+    EXPECT_EQ(w.dtpFrom->date(), day(14));
+    EXPECT_EQ(w.dtpTo->date(), day(15));
 
     const QList<GridColumn> columns = w.DBGrid1->columns();
     ASSERT_EQ(columns.size(), 31);
@@ -205,25 +170,26 @@ TEST_F(DailyProcTest, OpensOnEveryLiveComputedRowWithItsColumnsAndDates)
     EXPECT_TRUE(w.DailyRecords->isBooleanColumn(columnOf(w, "IsUnr")));
     EXPECT_EQ(w.DBGrid1->frozenColumnCount(), 3);
     // the sums of the columns shown
-    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("over_times")), QStringLiteral("5.75"));
-    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("late_times")), QStringLiteral("8"));
+    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("late_times")), QStringLiteral("10"));
+    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("absent_days")), QStringLiteral("8.00"));
     expectFootersFollowTheRows(w, "all rows");
 
     // the current row's person in the status panes
-    w.DBGrid1->setCurrentRow(3);
+    const int lee = rowOf(w, QStringLiteral("002"), day(14));
+    w.DBGrid1->setCurrentRow(lee);
     EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("002"));
     EXPECT_EQ(w.StatusPanes[2]->text(), QStringLiteral("李四"));
-    EXPECT_EQ(w.StatusPanes[3]->text(), today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(w.StatusPanes[3]->text(), QStringLiteral("2026-12-14"));
     EXPECT_EQ(CurrentPersonContext[0].toString(), QStringLiteral("002"));
     EXPECT_EQ(CurrentPersonContext[2].toString(), QStringLiteral("10101"));
 
-    // another window's recompute shows once the event loop is back, on the same row
-    addDay("002", -2, {{"over_times", "1.00"}});
+    // another window's computation shows once the event loop is back, on the same row
+    calc(QStringLiteral("001"), day(12));
     TableChanges::announce({QStringLiteral("attendrec") + AccountCode});
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 8 条"));
-    EXPECT_EQ(w.DBGrid1->currentRow(), 4);
-    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("over_times")), QStringLiteral("6.75"));
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 11 条"));
+    EXPECT_EQ(w.DBGrid1->currentRow(), lee + 1);
+    EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("002"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
@@ -247,19 +213,20 @@ TEST_F(DailyProcTest, EachHeaderFilterNarrowsTheRowsAndTheSums)
     };
     const QList<Case> cases = {
         // ticked without touching the pickers: yesterday and today
-        box("日期", w.cbDate, {"001 -1", "001 0", "002 -1", "002 0"}),
-        box("异常", w.cbAbnormal, {"001 -1", "001 0", "002 -1", "002 0"}),
-        box("缺卡", w.cbMissing, {"001 0"}),
-        box("迟到", w.cbLate, {"001 -1", "009' -3"}),
-        box("早退", w.cbEarly, {"002 -1"}),
-        box("旷工", w.cbAbsent, {"002 0"}),
-        typed("工号 contains", w.edEmpNo, QStringLiteral("02"), {"002 -1", "002 0"}),
-        typed("工号 with blanks around", w.edEmpNo, QStringLiteral(" 002 "), {"002 -1", "002 0"}),
-        typed("工号 a quote", w.edEmpNo, QStringLiteral("'"), {"009' -3"}),
-        typed("工号 a percent sign", w.edEmpNo, QStringLiteral("%"), {"008% -3"}),
-        typed("工号 an underscore", w.edEmpNo, QStringLiteral("0_1"), {}),
-        typed("姓名 contains", w.edEmpName, QStringLiteral("三"), {"001 -3", "001 -1", "001 0"}),
-        typed("姓名 a quote", w.edEmpName, QStringLiteral("'"), {"009' -3"}),
+        box("日期", w.cbDate, {"001 14", "001 15", "002 14", "002 15", "0_4 14", "5%5 15", "9'9 14", "H01 14"}),
+        box("异常", w.cbAbnormal, {"001 11", "001 15", "002 14", "002 15"}),
+        box("缺卡", w.cbMissing, {"001 11"}),
+        box("迟到", w.cbLate, {"001 15"}),
+        box("早退", w.cbEarly, {"002 14"}),
+        box("旷工", w.cbAbsent, {"002 15"}),
+        typed("工号 contains", w.edEmpNo, QStringLiteral("02"), {"002 14", "002 15"}),
+        typed("工号 with blanks around", w.edEmpNo, QStringLiteral(" 002 "), {"002 14", "002 15"}),
+        typed("工号 a quote", w.edEmpNo, QStringLiteral("'"), {"9'9 14"}),
+        typed("工号 a percent sign", w.edEmpNo, QStringLiteral("%"), {"5%5 15"}),
+        typed("工号 an underscore", w.edEmpNo, QStringLiteral("0_"), {"0_4 14"}),
+        typed("姓名 contains", w.edEmpName, QStringLiteral("三"), {"001 10", "001 11", "001 14", "001 15"}),
+        typed("姓名 a quote", w.edEmpName, QStringLiteral("'"), {"0_4 14"}),
+        typed("姓名 an underscore", w.edEmpName, QStringLiteral("_"), {"5%5 15"}),
     };
     for (const Case &c : cases) {
         c.set();
@@ -271,15 +238,15 @@ TEST_F(DailyProcTest, EachHeaderFilterNarrowsTheRowsAndTheSums)
 
     // the pickers move the dates while 日期 is ticked
     tick(w.cbDate);
-    w.dtpFrom->setDate(today.addDays(-3));
-    w.dtpTo->setDate(today.addDays(-3));
-    EXPECT_EQ(shown(w), (QStringList{"001 -3", "008% -3", "009' -3"}));
+    w.dtpFrom->setDate(day(10));
+    w.dtpTo->setDate(day(11));
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11"}));
     expectFootersFollowTheRows(w, "picked dates");
     // conditions together
-    tick(w.cbLate);
-    EXPECT_EQ(shown(w), QStringList{"009' -3"});
+    tick(w.cbMissing);
+    EXPECT_EQ(shown(w), QStringList{"001 11"});
     tick(w.cbDate);
-    tick(w.cbLate);
+    tick(w.cbMissing);
     EXPECT_EQ(shown(w), kEveryRow);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
@@ -299,21 +266,21 @@ TEST_F(DailyProcTest, PersonFilterStaysOverReopensAndTheSumsFollowIt)
     w.DBGrid1->setFocus();
     QTest::keyClick(w.DBGrid1, Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(w.filteredPersons(), QStringList{"001"});
-    EXPECT_EQ(shown(w), (QStringList{"001 -3", "001 -1", "001 0"}));
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15"}));
     expectFootersFollowTheRows(w, "person 001");
-    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("over_times")), QStringLiteral("1.75"));
+    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("zbhours")), QStringLiteral("27.83"));
 
     // the header filters reopen the list: the persons stay
     tick(w.cbAbnormal);
-    EXPECT_EQ(shown(w), (QStringList{"001 -1", "001 0"}));
+    EXPECT_EQ(shown(w), (QStringList{"001 11", "001 15"}));
     expectFootersFollowTheRows(w, "person 001, abnormal");
     tick(w.cbAbnormal);
 
-    // the menu's way in needs rows, then replaces the persons
-    w.ToolBar1->onPersonsFiltered({QStringLiteral("002"), QStringLiteral("009'")});
-    EXPECT_EQ(shown(w), (QStringList{"002 -1", "002 0", "009' -3"}));
+    // other persons replace them
+    w.ToolBar1->onPersonsFiltered({QStringLiteral("002"), QStringLiteral("9'9")});
+    EXPECT_EQ(shown(w), (QStringList{"002 14", "002 15", "9'9 14"}));
     QTest::keyClicks(w.edEmpNo, QStringLiteral("'"));
-    EXPECT_EQ(shown(w), QStringList{"009' -3"});
+    EXPECT_EQ(shown(w), QStringList{"9'9 14"});
     expectFootersFollowTheRows(w, "persons and a typed quote");
     w.edEmpNo->clear();
 
@@ -321,8 +288,9 @@ TEST_F(DailyProcTest, PersonFilterStaysOverReopensAndTheSumsFollowIt)
     w.ToolBar1->mnuClearPersons->trigger();
     EXPECT_TRUE(w.filteredPersons().isEmpty());
     EXPECT_EQ(shown(w), kEveryRow);
+    expectFootersFollowTheRows(w, "persons cleared");
     tick(w.cbEarly);
-    EXPECT_EQ(shown(w), QStringList{"002 -1"});
+    EXPECT_EQ(shown(w), QStringList{"002 14"});
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
@@ -342,8 +310,8 @@ TEST_F(DailyProcTest, RowsAndTimeCellsTakeTheRecordColours)
     setStyle("EarlyCell", 0x808000, 0xFFFFFF);
     TfrmDailyProc w;
     w.show();
-    auto colours = [&](const char *no, int offset, const char *field) {
-        const int row = rowOf(w, QString::fromLatin1(no), today.addDays(offset));
+    auto colours = [&](const char *no, int d, const char *field) {
+        const int row = rowOf(w, QString::fromLatin1(no), day(d));
         const QModelIndex cell = w.DailyRecords->index(row, columnOf(w, QString::fromLatin1(field)));
         return std::make_pair(w.DailyRecords->data(cell, Qt::ForegroundRole).value<QColor>(),
                               w.DailyRecords->data(cell, Qt::BackgroundRole).value<QColor>());
@@ -351,23 +319,24 @@ TEST_F(DailyProcTest, RowsAndTimeCellsTakeTheRecordColours)
     struct Case {
         const char *what;
         const char *no;
-        int offset;
+        int day;
         const char *field;
         QColor font, back;
     };
     const QList<Case> cases = {
-        {"a normal row", "001", -3, "emp_no", QColor(), QColor()},
-        {"a late row", "001", -1, "emp_no", QColor(255, 0, 0), QColor(255, 255, 255)},
-        {"its late punch: the late font", "001", -1, "go1r", QColor(0, 128, 0), QColor(255, 255, 255)},
-        {"its punch on time", "001", -1, "dn1r", QColor(255, 0, 0), QColor(255, 255, 255)},
-        {"an early row", "002", -1, "emp_name", QColor(128, 0, 128), QColor(192, 192, 192)},
-        {"its early punch", "002", -1, "dn1r", QColor(0, 128, 128), QColor(192, 192, 192)},
-        {"an absent row", "002", 0, "reason", QColor(255, 255, 255), QColor(128, 0, 0)},
-        {"a missing punch row", "001", 0, "fdate", QColor(0, 0, 0), QColor(255, 255, 0)},
-        {"its sign-card punch", "001", 0, "go1r", QColor(0, 0, 255), QColor(0, 255, 0)},
+        {"a normal row", "001", 14, "emp_no", QColor(), QColor()},
+        {"its sign-card punch", "001", 10, "dn2r", QColor(0, 0, 255), QColor(0, 255, 0)},
+        {"a punch of the same row from the terminal", "001", 10, "go1r", QColor(), QColor()},
+        {"a late row", "001", 15, "emp_no", QColor(255, 0, 0), QColor(255, 255, 255)},
+        {"its late punch: the late font", "001", 15, "go1r", QColor(0, 128, 0), QColor(255, 255, 255)},
+        {"its punch on time", "001", 15, "dn2r", QColor(255, 0, 0), QColor(255, 255, 255)},
+        {"an early row", "002", 14, "emp_name", QColor(128, 0, 128), QColor(192, 192, 192)},
+        {"its early punch", "002", 14, "dn2r", QColor(0, 128, 128), QColor(192, 192, 192)},
+        {"an absent row", "002", 15, "reason", QColor(255, 255, 255), QColor(128, 0, 0)},
+        {"a missing punch row", "001", 11, "fdate", QColor(0, 0, 0), QColor(255, 255, 0)},
     };
     for (const Case &c : cases) {
-        const auto [font, back] = colours(c.no, c.offset, c.field);
+        const auto [font, back] = colours(c.no, c.day, c.field);
         EXPECT_EQ(font, c.font) << c.what;
         EXPECT_EQ(back, c.back) << c.what;
     }
@@ -375,6 +344,9 @@ TEST_F(DailyProcTest, RowsAndTimeCellsTakeTheRecordColours)
 
 TEST_F(DailyProcTest, TreeNodesChooseTheRows)
 {
+    // the exempt person is computed again from now on; the day computed
+    // while exempt keeps its mark
+    db().exec(QStringLiteral("update person%1 set uncalatt='否' where emp_no='003'").arg(kCode));
     setTreeMode(true);
     TfrmDailyProc w;
     w.show();
@@ -394,27 +366,32 @@ TEST_F(DailyProcTest, TreeNodesChooseTheRows)
     EXPECT_TRUE(root->isExpanded());
     EXPECT_EQ(shown(w), kEveryRow);
 
-    // a department: its code as a prefix, without the exempt rows
+    // a department: its code as a prefix, without the exempt day
     QTreeWidgetItem *production = findNode(w.TreeView1, Kind::Department, QStringLiteral("101"));
     ASSERT_NE(production, nullptr);
     w.TreeView1->setCurrentItem(production);
-    EXPECT_EQ(shown(w), (QStringList{"001 -3", "001 -1", "001 0", "002 -1", "002 0"}));
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "002 14", "002 15"}));
     expectFootersFollowTheRows(w, "department 101");
 
     // a person: every live row of the person, the exempt day too
     production->setExpanded(true);
+    QTreeWidgetItem *wang = findNode(w.TreeView1, Kind::Person, QStringLiteral("003"));
+    ASSERT_NE(wang, nullptr);
+    EXPECT_EQ(wang->text(0), QStringLiteral("王五(003)"));
+    w.TreeView1->setCurrentItem(wang);
+    EXPECT_EQ(shown(w), QStringList{"003 14"});
+    expectFootersFollowTheRows(w, "person 003");
+    EXPECT_EQ(CurrentPersonContext[0].toString(), QStringLiteral("003"));
+    // the day's raw punches under the tree
+    EXPECT_EQ(w.PunchRecords->rowCount(), 4);
+
     QTreeWidgetItem *zhang = findNode(w.TreeView1, Kind::Person, QStringLiteral("001"));
     ASSERT_NE(zhang, nullptr);
-    EXPECT_EQ(zhang->text(0), QStringLiteral("张三(001)"));
-    // the exempt person hangs nowhere
-    EXPECT_EQ(findNode(w.TreeView1, Kind::Person, QStringLiteral("003")), nullptr);
     w.TreeView1->setCurrentItem(zhang);
-    EXPECT_EQ(shown(w), (QStringList{"001 -3", "001 -2", "001 -1", "001 0"}));
-    expectFootersFollowTheRows(w, "person 001");
-    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("over_times")), QStringLiteral("5.75"));
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15"}));
     // the header filters narrow the node's rows
     tick(w.cbDate);
-    EXPECT_EQ(shown(w), (QStringList{"001 -1", "001 0"}));
+    EXPECT_EQ(shown(w), (QStringList{"001 14", "001 15"}));
     tick(w.cbDate);
 
     // the quick find goes to the person's node
@@ -430,17 +407,17 @@ TEST_F(DailyProcTest, TreeNodesChooseTheRows)
     EXPECT_EQ(FoundEmpNo, QStringLiteral("002"));
     EXPECT_EQ(DeptPersonTree::nodeKind(w.TreeView1->currentItem()), Kind::Person);
     EXPECT_EQ(DeptPersonTree::nodeCode(w.TreeView1->currentItem()), QStringLiteral("002"));
-    EXPECT_EQ(shown(w), (QStringList{"002 -1", "002 0"}));
+    EXPECT_EQ(shown(w), (QStringList{"002 14", "002 15"}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
 TEST_F(DailyProcTest, RecomputeRefusesAnApprovedRowAndReturnsToTheRow)
 {
-    db().exec(QStringLiteral("update attendrec%1 set approved=1 where emp_no='002'").arg(AccountCode));
+    approve(QStringLiteral("002"), day(14));
     TfrmDailyProc w;
     w.show();
     ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
-    const int approved = rowOf(w, QStringLiteral("002"), today.addDays(-1));
+    const int approved = rowOf(w, QStringLiteral("002"), day(14));
     ASSERT_GE(approved, 0);
     w.DBGrid1->setCurrentRow(approved);
     w.mnuRecalcExact->trigger();
@@ -449,22 +426,25 @@ TEST_F(DailyProcTest, RecomputeRefusesAnApprovedRowAndReturnsToTheRow)
     messages.clear();
     QTest::mouseClick(w.btnRecalcRow, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList{"已核准的记录不重新计算"});
+    EXPECT_EQ(row(QStringLiteral("002"), day(14)).value(QStringLiteral("approved")), QStringLiteral("1"));
 
     // an unapproved row is recomputed, and the list comes back on it
     messages.clear();
-    const int open = rowOf(w, QStringLiteral("001"), today.addDays(-1));
-    w.DBGrid1->setCurrentRow(open);
+    db().exec(QStringLiteral("update attendrec%1 set reason='hand' where emp_no='001'").arg(kCode));
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("001"), day(15)));
     const int before = int(spy.calls.size());
     w.mnuRecalcFuzzy->trigger();
     ASSERT_EQ(spy.calls.size(), before + 1);
     EXPECT_EQ(spy.calls.last().value(2).toString().trimmed(), QStringLiteral("001"));
     EXPECT_TRUE(spy.calls.last().value(3).toBool());
+    EXPECT_EQ(row(QStringLiteral("001"), day(15)).value(QStringLiteral("reason")), QStringLiteral("迟到10分"));
     EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("001"));
-    EXPECT_EQ(w.StatusPanes[3]->text(), today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(w.StatusPanes[3]->text(), QStringLiteral("2026-12-15"));
     QTest::mouseClick(w.btnRecalcRow, Qt::LeftButton);
     ASSERT_EQ(spy.calls.size(), before + 2);
     EXPECT_FALSE(spy.calls.last().value(3).toBool());
     EXPECT_EQ(w.DBGrid1->selectedRowNumbers(), QList<int>{w.DBGrid1->currentRow()});
+    EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("001"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
@@ -477,24 +457,33 @@ TEST_F(DailyProcTest, CalculateHandsOverTheSelectedPersonsAndComesBackToTheRow)
     w.showCalcAttendance = [&] {
         ++runs;
         handed = w.takeSelectedPersons();
-        addDay("001", -4);  // the run wrote rows
+        calc(QStringLiteral("001"), day(12));  // the run wrote a row
     };
-    const int row = rowOf(w, QStringLiteral("002"), today);
-    w.DBGrid1->setCurrentRow(row);
-    w.DBGrid1->selectionModel()->select(w.DailyRecords->index(rowOf(w, QStringLiteral("001"), today), 0),
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("002"), day(15)));
+    w.DBGrid1->selectionModel()->select(w.DailyRecords->index(rowOf(w, QStringLiteral("001"), day(10)), 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::mouseClick(w.btnCalc, Qt::LeftButton);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(handed, (QStringList{"001", "002"}));
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 8 条"));
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 11 条"));
     EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("002"));
-    EXPECT_EQ(w.StatusPanes[3]->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(w.StatusPanes[3]->text(), QStringLiteral("2026-12-15"));
 
     // without a selection the current row's person
-    w.DBGrid1->clearSelection();
     w.DBGrid1->setCurrentRow(0);
     w.DBGrid1->clearSelection();
     EXPECT_EQ(w.takeSelectedPersons(), QStringList{"001"});
+}
+
+TEST_F(DailyProcTest, BBooksReadTheirOwnTable)
+{
+    useBBook();
+    db().exec(QStringLiteral("delete from attendrec%1 where emp_no='002'").arg(kCodeB));
+    TfrmDailyProc w;
+    w.show();
+    EXPECT_EQ(w.accountCode(), kCodeB);
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "0_4 14", "5%5 15", "H01 14"}));
+    expectFootersFollowTheRows(w, "B books");
 }
 
 TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
