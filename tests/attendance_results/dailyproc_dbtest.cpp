@@ -209,7 +209,17 @@ TEST_F(DailyProcTest, EachHeaderFilterNarrowsTheRowsAndTheSums)
         return Case{what, [b] { tick(b); }, [b] { tick(b); }, rows};
     };
     auto typed = [](const char *what, QLineEdit *e, const QString &text, const QStringList &rows) {
-        return Case{what, [e, text] { QTest::keyClicks(e, text); }, [e] { e->clear(); }, rows};
+        // keys for the plain characters, an input method's insert for the others
+        return Case{what,
+                    [e, text] {
+                        for (const QChar ch : text) {
+                            if (ch.unicode() < 0x80)
+                                QTest::keyClick(e, ch.toLatin1());
+                            else
+                                e->insert(QString(ch));
+                        }
+                    },
+                    [e] { e->clear(); }, rows};
     };
     const QList<Case> cases = {
         // ticked without touching the pickers: yesterday and today
