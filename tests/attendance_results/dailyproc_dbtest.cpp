@@ -421,6 +421,47 @@ TEST_F(DailyProcTest, TreeNodesChooseTheRows)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
+TEST_F(DailyProcTest, RowChangeShowsThePunchesAroundTheDayAndTheDetail)
+{
+    db().exec(QStringLiteral("update gatherrec%1 set lhide=1 where emp_no='001' and att_time='09:00'").arg(kCode));
+    db().exec(QStringLiteral("update reccolor set fcolorv=?, bcolorv=? where lower(rstyle)='hide'"), {0x00FF00, 0x808080});
+    setTreeMode(true);
+    TfrmDailyProc w;
+    w.show();
+    auto punches = [&] {
+        QStringList out;
+        for (int r = 0; r < w.PunchRecords->rowCount(); ++r)
+            out << w.PunchRecords->displayText(r, 0);
+        return out;
+    };
+    // the day before, the day and the day after; the hidden punch in the Hide colours
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("001"), day(14)));
+    EXPECT_EQ(punches(), (QStringList{"2026-12-13 09:00:00", "2026-12-14 07:55:00", "2026-12-14 12:02:00",
+                                      "2026-12-14 13:25:00", "2026-12-14 17:35:00", "2026-12-15 08:10:00",
+                                      "2026-12-15 12:02:00", "2026-12-15 13:25:00", "2026-12-15 17:35:00"}));
+    const QModelIndex hidden = w.PunchRecords->index(0, 0);
+    EXPECT_EQ(w.PunchRecords->data(hidden, Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(w.PunchRecords->data(hidden, Qt::BackgroundRole).value<QColor>(), QColor(128, 128, 128));
+    EXPECT_FALSE(w.PunchRecords->data(w.PunchRecords->index(1, 0), Qt::BackgroundRole).isValid());
+    // never the sign-card entries
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("001"), day(11)));
+    EXPECT_EQ(punches(), (QStringList{"2026-12-10 07:55:00", "2026-12-10 12:02:00", "2026-12-10 13:25:00",
+                                      "2026-12-11 07:55:00", "2026-12-11 12:02:00", "2026-12-11 13:25:00"}));
+
+    // the detail of the person-day once the pane shows
+    EXPECT_TRUE(w.edDefaultTeam->text().isEmpty());
+    w.cbShowDetail->setChecked(true);
+    EXPECT_EQ(w.edDefaultTeam->text(), QStringLiteral("A1"));
+    QList<Qt::CheckState> rest;
+    for (QCheckBox *b : w.cbWeekRest)
+        rest << b->checkState();
+    EXPECT_EQ(rest, (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+                                           Qt::Unchecked, Qt::Checked}));
+    EXPECT_TRUE(w.LeaveRecords->isOpen());
+    EXPECT_EQ(w.LeaveRecords->rowCount(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
 TEST_F(DailyProcTest, RecomputeRefusesAnApprovedRowAndReturnsToTheRow)
 {
     approve(QStringLiteral("002"), day(14));
