@@ -292,7 +292,9 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
 
 TfrmDailyProc::~TfrmDailyProc()
 {
-    TfrmCalAttend::setSelectionSource(nullptr);
+    // the handle still names this window here: it clears once QObject goes
+    if (g_dailyProc == this)
+        TfrmCalAttend::setSelectionSource(nullptr);
 }
 
 void TfrmDailyProc::buildHeader(QWidget *band)

@@ -15,6 +15,7 @@
 #include "core/ui/deptpersontree.h"
 #include "core/ui/frmflashfind.h"
 #include "core/ui/frmperfilter.h"
+#include "core/ui/grid/frmfilter.h"
 #include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
@@ -301,6 +302,37 @@ TEST_F(DailyProcTest, PersonFilterStaysOverReopensAndTheSumsFollowIt)
     expectFootersFollowTheRows(w, "persons cleared");
     tick(w.cbEarly);
     EXPECT_EQ(shown(w), QStringList{"002 14"});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, FilterDialogConditionsStayOverTheHeaderFilters)
+{
+    TfrmDailyProc w;
+    w.show();
+    ASSERT_TRUE(w.ToolBar1->mnuFilterRecords->isEnabled());
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
+        dlg->selectField(QStringLiteral("emp_name"));
+        dlg->ExactRb->setChecked(true);
+        dlg->ValueEdit->setText(QStringLiteral("张三"));
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    w.ToolBar1->mnuFilterRecords->trigger();
+    const QStringList zhang = {"001 10", "001 11", "001 14", "001 15"};
+    EXPECT_EQ(shown(w), zhang);
+    expectFootersFollowTheRows(w, "dialog");
+    // the header filters reopen the list: the dialog's conditions stay
+    tick(w.cbAbnormal);
+    EXPECT_EQ(shown(w), (QStringList{"001 11", "001 15"}));
+    expectFootersFollowTheRows(w, "dialog and 异常");
+    tick(w.cbAbnormal);
+    EXPECT_EQ(shown(w), zhang);
+
+    // 清除筛选条件: the header filters alone
+    w.ToolBar1->mnuClearFilter->trigger();
+    EXPECT_EQ(shown(w), kEveryRow);
+    expectFootersFollowTheRows(w, "dialog cleared");
+    tick(w.cbAbsent);
+    EXPECT_EQ(shown(w), QStringList{"002 15"});
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
