@@ -1,7 +1,9 @@
 #include "attendance_results/windows/frmcalattend.h"
 
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/tablechanges.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -91,4 +93,7 @@ void ShowCalcAttendance()
 {
     TfrmCalAttend dialog(QApplication::activeWindow());
     dialog.exec();
+    // a run commits as it goes (a stopped or failed one keeps what it wrote):
+    // the windows that show the results read them again
+    TableChanges::announce({AccountTables::bookTable(QStringLiteral("attendrec"))});
 }

@@ -1,7 +1,9 @@
 #include "attendance_results/windows/frmtotalattend.h"
 
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/tablechanges.h"
 #include "core/messages.h"
 #include "core/scopepersons.h"
 
@@ -78,4 +80,7 @@ void ShowTotalAttend()
 {
     TFrmTotalAttend dialog(QApplication::activeWindow());
     dialog.exec();
+    // a run commits as it goes (a stopped or failed one keeps what it wrote):
+    // the windows that show the results read them again
+    TableChanges::announce({AccountTables::sharedTable(QStringLiteral("person"))});
 }
