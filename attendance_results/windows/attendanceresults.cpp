@@ -3,6 +3,7 @@
 #include "attendance_results/windows/frmattrules.h"
 #include "attendance_results/windows/frmattsyssetup.h"
 #include "attendance_results/windows/frmcalattend.h"
+#include "attendance_results/windows/frmdailyproc.h"
 #include "attendance_results/windows/frmtotalattend.h"
 #include "core/mainmenu.h"
 
@@ -14,4 +15,6 @@ void RegisterAttendanceResultsOpeners()
     MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
     MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
     MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
+    // 考勤处理 > 日出勤记录
+    MenuCommands::add(QStringLiteral("d2"), ShowDailyProc);
 }

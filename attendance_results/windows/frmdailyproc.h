@@ -9,16 +9,20 @@
 // sums cover exactly the rows shown. Commands that change results need
 // RightEdit, export and print their rights, on every path.
 
+#include "attendance_results/dailystore.h"
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <memory>
 
-class DailyStore;
 class DataGrid;
 class DeptPersonTree;
 class GridModel;
@@ -32,7 +36,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
-struct DailyFilter;
+class QToolButton;
 
 class TfrmDailyProc : public QWidget {
     Q_OBJECT
@@ -45,6 +49,7 @@ public:
     DataGrid *DBGrid1;
     GridModel *DailyRecords;    // the rows the list shows
     GridToolbar *ToolBar1;
+    QToolButton *btnFilterMenu;  // 筛选: the filter menu (筛选记录..., 过滤人员... and the rest)
     QCheckBox *cbDate;          // 日期:
     QDateEdit *dtpFrom, *dtpTo;
     QCheckBox *cbAbnormal, *cbMissing, *cbLate, *cbEarly, *cbAbsent;  // 异常 缺卡 迟到 早退 旷工
@@ -57,6 +62,29 @@ public:
     QCheckBox *cbShowDetail;         // 详细资料
     QLabel *LabelCount;              // 共有记录: n 条
 
+    // 详细资料's fields
+    QLineEdit *edDefaultTeam, *edScheduledTeam;  // 默认班次 人工排班: "code name"
+    std::array<QCheckBox *, 7> cbWeekRest;       // 默认休息 日 一 .. 六 (three-state, read only)
+    QLineEdit *edRestFlag, *edOutFlag, *edFallFlag, *edApplyJb, *edTxRec;  // 登记休息 外勤 直落 申请加班 调休
+    DataGrid *LeaveGrid;                         // 请假记录:
+    GridModel *LeaveRecords;
+
+    // the status bar's panes of the current row: deptment emp_no emp_name fdate fweek team_no
+    std::array<QLabel *, 6> StatusPanes;
+
+    // The pop-up menu of the list and the tree, every daily command in its
+    // order; those whose windows come later stay disabled.
+    QMenu *PopupMenu1;
+    QList<QAction *> popupActions;
+    QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuFilterPersons, *mnuLocate;
+
+    // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
+    QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
+        *btnReports, *btnCalc, *btnRecalcRow, *btnExit;
+
+    // Stand-in for 考勤计算's dialog (tests); unset, ShowCalcAttendance runs.
+    std::function<void()> showCalcAttendance;
+
     // ---- state
 
     bool treeMode() const { return m_treeMode; }
@@ -66,6 +94,9 @@ public:
     DailyFilter headerFilter() const;
     // The persons of 过滤人员; empty when none.
     QStringList filteredPersons() const { return m_filteredPersons; }
+    // The emp_no of the selected rows (the current row's when none is
+    // selected), each once; the selection is cleared. 考勤计算's 表格选择范围.
+    QStringList takeSelectedPersons();
 
     // ---- commands
 
@@ -74,7 +105,8 @@ public:
     void DBGrid1UpdateFooter();   // the count line and the footer sums
     void refresh();               // 刷新
     void LocatePersonInTree();    // the node of FoundEmpNo
-    void RecalcCurrentRow(bool fuzzy);  // 计算本记录(精确) / (模糊), 本行
+    void RecalcCurrentRow(bool fuzzy);  // 计算本记录(精确) / (模糊)
+    void RecalcRowClick();        // 本行: the current row exactly, then that row selected
     void QuickFindClick();        // 快速查找... / Ctrl+F
     void FilterPersonsClick();    // 过滤人员... / Ctrl+T
     void ClearPersonsClick();     // 清除过滤
@@ -84,14 +116,38 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void buildHeader(QWidget *band);
+    void buildDetailPane();
+    QWidget *buildStatusBar();
+    void buildPopupMenu();
+    void applyColors();
+    // Opens the list on the scope with the header filters, then the
+    // filter dialog's conditions and the persons; one footer update.
+    void reopen();
+    void rowChanged();
+    void showDetail();
+    void clearDetail();
+    int currentRowIndex() const;
+    // emp_no and fdate of the current row; false without one.
+    bool currentKey(QString *empNo, QDate *day) const;
+    bool locateRow(const QString &empNo, const QDate &day);
+    void runMenuCommand(const QString &name);
+
     std::unique_ptr<DailyStore> m_store;
     WindowRights m_rights;
     QString m_accountCode;
     bool m_treeMode = false;
     bool m_loaded = false;
+    bool m_shown = false;
+    bool m_reopening = false;
+    DailyStore::Scope m_scope = DailyStore::Scope::All;
+    QString m_scopeKey;
     QStringList m_filteredPersons;
+    // the main menu's items the login may run (the bottom buttons)
+    QHash<QString, bool> m_menuRights;
     DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
 };
 

@@ -1,0 +1,958 @@
+#include "attendance_results/windows/frmdailyproc.h"
+
+#include "attendance_results/windows/frmcalattend.h"
+#include "core/configpaths.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/mainmenu.h"
+#include "core/messages.h"
+#include "core/personscope.h"
+#include "core/ui/deptpersontree.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/gridtools.h"
+#include "core/ui/mdichild.h"
+#include "core/ui/persondialogs.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
+#include "kernel/inifile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("日出勤记录");
+const QString kLayoutSection = QStringLiteral("DailyProc");
+const QString kOtherIni = QStringLiteral("Kother.ini");
+const QString kParaSection = QStringLiteral("PARA");
+const QString kShowDetailKey = QStringLiteral("ShowDetail_Daily");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+// 核准, 员工工号 and 员工姓名 stay in sight while the figures scroll
+constexpr int kFrozenColumns = 3;
+
+GridColumn col(const char *field, int width, const char *title, const char *group = "")
+{
+    return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString::fromUtf8(group)};
+}
+
+QList<GridColumn> listColumns()
+{
+    return {
+        col("approved", 4, "核准"),
+        col("emp_no", 8, "员工~工号"),
+        col("emp_name", 8, "员工~姓名"),
+        col("dept_no", 8, "部门~编号"),
+        col("deptment", 10, "部门~名称"),
+        col("fdate", 10, "日期"),
+        col("fweek", 4, "星期"),
+        col("team_no", 4, "班别~代号"),
+        col("team_name", 8, "班别~名称"),
+        col("go1r", 5, "上班1", "时段一"),
+        col("dn1r", 5, "下班1", "时段一"),
+        col("go2r", 5, "上班2", "时段二"),
+        col("dn2r", 5, "下班2", "时段二"),
+        col("go3r", 5, "上班3", "时段三(加班)"),
+        col("dn3r", 5, "下班3", "时段三(加班)"),
+        col("zbhours", 5, "正班~工时"),
+        col("att_days", 5, "出勤~工时"),
+        col("over_times", 5, "平时", "加班H"),
+        col("restover_times", 5, "休息日", "加班H"),
+        col("hover_times", 5, "节日", "加班H"),
+        col("late_times", 5, "迟到M", "异常"),
+        col("early_times", 5, "早退M", "异常"),
+        col("qk_cs", 5, "签卡T", "异常"),
+        col("bjts", 5, "病假", "缺勤H"),
+        col("sjts", 5, "事假", "缺勤H"),
+        col("yxj_times", 5, "有薪假", "缺勤H"),
+        col("absent_days", 5, "旷工", "缺勤H"),
+        col("nightfee", 5, "夜补~次数"),
+        col("IsUnr", 4, "异常~记录"),
+        col("reason", 16, "异常~原因"),
+        col("remark", 16, "备注"),
+    };
+}
+
+QList<GridColumn> punchColumns()
+{
+    return {col("attdatetime", 19, "刷卡日期时间")};
+}
+
+QList<GridColumn> leaveColumns()
+{
+    return {
+        col("fromdate", 16, "开始日期"), col("todate", 16, "结束日期"),  col("leave_type", 8, "请假类型"),
+        col("leave_flag", 4, "全天请假"), col("go1", 5, "开始1"),      col("dn1", 5, "结束1"),
+        col("go2", 5, "开始2"),           col("dn2", 5, "结束2"),       col("leave_yx", 4, "是否有薪"),
+        col("leave_reason", 16, "请假原因"),
+    };
+}
+
+// The footer sums: hours and amounts with two decimals, minutes and counts whole.
+const QStringList kHourSums = {"over_times",  "absent_days", "hover_times", "restover_times", "yxj_times",
+                               "wxj_times",   "leave_times", "teamhours",   "zbhours",        "att_days",
+                               "bjts",        "sjts",        "nightamt"};
+const QStringList kCountSums = {"late_times", "late_cs", "early_times", "early_cs", "absent_cs",
+                                "leave_cs",   "qk_cs",   "nightfee",    "h8_cs"};
+
+// The cells that show a clock time of the day, and the reason.
+const QStringList kTimeCells = {"go1r", "dn1r", "go2r", "dn2r", "go3r", "dn3r", "reason"};
+
+// Windows colour values are 0x00BBGGRR.
+QColor windowsColor(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QLineEdit *readOnlyEdit(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString trimmedText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QPointer<TfrmDailyProc> g_dailyProc;
+
+}  // namespace
+
+TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDailyProc"));
+    setWindowTitle(kCaption);
+
+    // the account and book stay those the window was opened with
+    m_accountCode = AccountCode;
+    m_store = std::make_unique<DailyStore>(DMSYS->ADOConnection1, m_accountCode);
+    m_rights = LoadWindowRights(kCaption);
+    m_menuRights = LoadMenuRightsOfLogin(DMSYS->LoginName, DMSYS->UserRole);
+    m_treeMode = m_store->treeMode();
+    LoadRecordColors();
+
+    TreeView1 = new DeptPersonTree(this);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DailyRecords = new GridModel(DMSYS->ADOConnection1, this);
+    DailyRecords->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("issue")});
+    DailyRecords->setBooleanFields({QStringLiteral("approved"), QStringLiteral("IsUnr")});
+    DBGrid1->setGridModel(DailyRecords);
+    DBGrid1->setFootersVisible(true);
+
+    GridToolbarOptions tools;
+    tools.tableName = QStringLiteral("attendrec");
+    tools.layoutSection = kLayoutSection;
+    tools.caption = kCaption;
+    tools.canExport = m_rights.exportRows;
+    tools.canPrint = m_rights.print;
+    // the filter menu has a button of its own after 打印; the columns are fixed
+    tools.leftOut = {GridButton::Filter, GridButton::Columns};
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1->onRefresh = [this] { refresh(); };
+    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
+        m_filteredPersons = persons;
+        if (!DailyRecords->isOpen())
+            return;
+        {
+            const QScopedValueRollback quiet(m_reopening, true);
+            if (persons.isEmpty())
+                DailyRecords->clearKeyFilter();
+            else
+                DailyRecords->setKeyFilter(QStringLiteral("emp_no"), persons);
+            if (DailyRecords->rowCount() > 0)
+                DBGrid1->setCurrentRow(0);
+        }
+        DBGrid1UpdateFooter();
+        rowChanged();
+    };
+    // 过滤人员 offers the persons that have results in the account
+    QMenu *filterMenu = ToolBar1->addFilterMenu(m_store->table());
+    btnFilterMenu = ToolBar1->addButton(QStringLiteral("筛选"));
+    btnFilterMenu->setMenu(filterMenu);
+    btnFilterMenu->setPopupMode(QToolButton::InstantPopup);
+    // the filter dialog narrows the list of all rows only
+    for (QAction *a : {ToolBar1->mnuFilterRecords, ToolBar1->mnuClearFilter, ToolBar1->mnuSaveFilter,
+                       ToolBar1->mnuLoadFilter})
+        a->setEnabled(!m_treeMode);
+
+    PunchPanel = new QWidget(this);
+    auto *punchLayout = new QVBoxLayout(PunchPanel);
+    punchLayout->setContentsMargins(0, 0, 0, 0);
+    punchLayout->addWidget(new QLabel(QStringLiteral("打卡原始数据"), PunchPanel));
+    PunchGrid = new DataGrid(PunchPanel);
+    PunchGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PunchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PunchRecords = new GridModel(DMSYS->ADOConnection1, this);
+    PunchRecords->setUniqueKey({QStringLiteral("attdatetime"), QStringLiteral("issue")});
+    PunchGrid->setGridModel(PunchRecords);
+    punchLayout->addWidget(PunchGrid, 1);
+
+    auto *left = new QSplitter(Qt::Vertical, this);
+    left->addWidget(TreeView1);
+    left->addWidget(PunchPanel);
+    left->setStretchFactor(0, 3);
+    left->setStretchFactor(1, 1);
+
+    auto *band = new QWidget(this);
+    buildHeader(band);
+    buildDetailPane();
+
+    auto *right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(DBGrid1);
+    right->addWidget(DetailPane);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 1);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 800});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(band);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buildStatusBar());
+
+    buildPopupMenu();
+    applyColors();
+
+    // outside tree mode the list holds every row: no tree, no punches
+    left->setVisible(m_treeMode);
+
+    cbShowDetail->setChecked(
+        IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
+    DetailPane->setVisible(cbShowDetail->isChecked());
+    connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) {
+        DetailPane->setVisible(on);
+        if (on)
+            runGuarded([this] { showDetail(); });
+    });
+
+    const QDate today = DMSYS->serverNow().date();
+    dtpFrom->setDate(today.addDays(-1));
+    dtpTo->setDate(today);
+
+    connect(DailyRecords, &GridModel::rowsReopened, this, [this] {
+        // the toolbar's sort, filter dialog and persons change the rows too
+        if (!m_reopening)
+            runGuarded([this] { DBGrid1UpdateFooter(); });
+    });
+    connect(DBGrid1, &DataGrid::currentRowChanged, this, [this] {
+        if (!m_reopening)
+            runGuarded([this] { rowChanged(); });
+    });
+    connect(TreeView1, &DeptPersonTree::nodeChosen, this, guardedSlot(this, &TfrmDailyProc::LoadDailyRecords));
+
+    TableChanges::subscribe(this, {m_store->table(), m_store->punchTable()},
+                            [this](const QStringList &) { m_deferredRefresh.request(); });
+
+    // 考勤计算's 表格选择范围 takes this window's rows while it is open
+    TfrmCalAttend::setSelectionSource([self = QPointer<TfrmDailyProc>(this)] {
+        return self ? self->takeSelectedPersons() : QStringList();
+    });
+
+    if (m_treeMode) {
+        runGuarded([this] {
+            TreeView1->build(DMSYS->ADOConnection1, m_store->departmentTable(), [this](const QString &deptNo) {
+                return m_store->departmentPersonsQuery(deptNo, PersonScope::hiddenRule());
+            });
+        });
+    }
+    m_loaded = true;
+    if (!m_treeMode)
+        runGuarded([this] { LoadDailyRecords(); });
+    g_dailyProc = this;
+}
+
+TfrmDailyProc::~TfrmDailyProc()
+{
+    // the handle still names this window here: it clears once QObject goes
+    if (g_dailyProc == this)
+        TfrmCalAttend::setSelectionSource(nullptr);
+}
+
+void TfrmDailyProc::buildHeader(QWidget *band)
+{
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(kCaption, band);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    title->setFont(f);
+    row->addWidget(title);
+    btnQuickFind = new QPushButton(QStringLiteral("快速查找..."), band);
+    btnQuickFind->setToolTip(QStringLiteral("也可用Ctrl+F调出快速查找"));
+    btnQuickFind->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(btnQuickFind);
+    cbDate = new QCheckBox(QStringLiteral("日期:"), band);
+    row->addWidget(cbDate);
+    dtpFrom = new QDateEdit(band);
+    dtpTo = new QDateEdit(band);
+    for (QDateEdit *d : {dtpFrom, dtpTo}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(kDateFormat);
+    }
+    row->addWidget(dtpFrom);
+    row->addWidget(new QLabel(QStringLiteral("到"), band));
+    row->addWidget(dtpTo);
+    cbAbnormal = new QCheckBox(QStringLiteral("异常"), band);
+    cbMissing = new QCheckBox(QStringLiteral("缺卡"), band);
+    cbLate = new QCheckBox(QStringLiteral("迟到"), band);
+    cbEarly = new QCheckBox(QStringLiteral("早退"), band);
+    cbAbsent = new QCheckBox(QStringLiteral("旷工"), band);
+    for (QCheckBox *b : {cbAbnormal, cbMissing, cbLate, cbEarly, cbAbsent})
+        row->addWidget(b);
+    row->addWidget(new QLabel(QStringLiteral("工号:"), band));
+    edEmpNo = new QLineEdit(band);
+    row->addWidget(edEmpNo);
+    row->addWidget(new QLabel(QStringLiteral("姓名:"), band));
+    edEmpName = new QLineEdit(band);
+    row->addWidget(edEmpName);
+    row->addStretch();
+
+    connect(btnQuickFind, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::QuickFindClick));
+    for (QCheckBox *b : {cbDate, cbAbnormal, cbMissing, cbLate, cbEarly, cbAbsent})
+        connect(b, &QCheckBox::clicked, this, guardedSlot(this, &TfrmDailyProc::applyFilters));
+    for (QLineEdit *e : {edEmpNo, edEmpName})
+        connect(e, &QLineEdit::textChanged, this, guardedSlot(this, &TfrmDailyProc::applyFilters));
+    for (QDateEdit *d : {dtpFrom, dtpTo}) {
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            // unticked, the dates narrow nothing
+            if (cbDate->isChecked())
+                runGuarded([this] { applyFilters(); });
+        });
+    }
+}
+
+void TfrmDailyProc::buildDetailPane()
+{
+    DetailPane = new QWidget(this);
+    auto *outer = new QVBoxLayout(DetailPane);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new QLabel(QStringLiteral("详细资料:"), DetailPane));
+    auto *grid = new QGridLayout;
+    edDefaultTeam = readOnlyEdit(DetailPane);
+    edScheduledTeam = readOnlyEdit(DetailPane);
+    grid->addWidget(new QLabel(QStringLiteral("默认班次"), DetailPane), 0, 0);
+    grid->addWidget(edDefaultTeam, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("人工排班"), DetailPane), 0, 2);
+    grid->addWidget(edScheduledTeam, 0, 3);
+    auto *week = new QHBoxLayout;
+    week->addWidget(new QLabel(QStringLiteral("默认休息"), DetailPane));
+    static const char *const days[] = {"日", "一", "二", "三", "四", "五", "六"};
+    for (int i = 0; i < 7; ++i) {
+        cbWeekRest[i] = new QCheckBox(QString::fromUtf8(days[i]), DetailPane);
+        cbWeekRest[i]->setTristate(true);
+        // shows the person's rest days; never changed here
+        cbWeekRest[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cbWeekRest[i]->setFocusPolicy(Qt::NoFocus);
+        cbWeekRest[i]->setCheckState(Qt::PartiallyChecked);
+        week->addWidget(cbWeekRest[i]);
+    }
+    week->addStretch();
+    grid->addLayout(week, 1, 0, 1, 4);
+    edRestFlag = readOnlyEdit(DetailPane);
+    edOutFlag = readOnlyEdit(DetailPane);
+    edFallFlag = readOnlyEdit(DetailPane);
+    edApplyJb = readOnlyEdit(DetailPane);
+    edTxRec = readOnlyEdit(DetailPane);
+    const QList<QPair<const char *, QLineEdit *>> fields = {
+        {"登记休息", edRestFlag}, {"外勤", edOutFlag}, {"直落", edFallFlag}, {"申请加班", edApplyJb}, {"调休", edTxRec}};
+    for (int i = 0; i < fields.size(); ++i) {
+        grid->addWidget(new QLabel(QString::fromUtf8(fields[i].first), DetailPane), 2 + i / 2, (i % 2) * 2);
+        grid->addWidget(fields[i].second, 2 + i / 2, (i % 2) * 2 + 1);
+    }
+    outer->addLayout(grid);
+    outer->addWidget(new QLabel(QStringLiteral("请假记录:"), DetailPane));
+    LeaveGrid = new DataGrid(DetailPane);
+    LeaveGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LeaveGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LeaveRecords = new GridModel(DMSYS->ADOConnection1, this);
+    LeaveRecords->setUniqueKey({QStringLiteral("fromdate"), QStringLiteral("issue")});
+    LeaveRecords->setBooleanFields({QStringLiteral("leave_flag"), QStringLiteral("leave_yx")});
+    LeaveGrid->setGridModel(LeaveRecords);
+    outer->addWidget(LeaveGrid, 1);
+}
+
+QWidget *TfrmDailyProc::buildStatusBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    LabelCount = new QLabel(bar);
+    row->addWidget(LabelCount);
+    for (QLabel *&pane : StatusPanes) {
+        pane = new QLabel(bar);
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setMinimumWidth(60);
+        row->addWidget(pane);
+    }
+    cbShowDetail = new QCheckBox(QStringLiteral("详细资料"), bar);
+    row->addWidget(cbShowDetail);
+    row->addStretch();
+
+    auto button = [bar, row](const char *text, const char *hint) {
+        auto *b = new QPushButton(QString::fromUtf8(text), bar);
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+        return b;
+    };
+    btnPerson = button("人事", "人事档案");
+    btnTeam = button("班次", "班次设定");
+    btnSchedule = button("排班", "员工排班");
+    btnRegister = button("登记", "考勤登记");
+    btnPunches = button("刷卡", "刷卡记录");
+    btnRules = button("规则", "考勤规则");
+    btnDefTeam = button("默班", "默认班次");
+    btnDefRest = button("默休", "默认休息");
+    btnReports = button("报表", "考勤报表");
+    btnCalc = button("计算", "计算考勤");
+    btnRecalcRow = button("本行", "计算本行");
+    btnExit = button("退出", "");
+
+    // the main window's commands, where they exist and the login may run them
+    const QList<QPair<QPushButton *, const char *>> menuButtons = {
+        {btnPerson, "H1"}, {btnTeam, "N47"},   {btnSchedule, "A1"}, {btnPunches, "G2"},
+        {btnRules, "N43"}, {btnDefTeam, "E2"}, {btnDefRest, "F2"},
+    };
+    for (const auto &[b, name] : menuButtons) {
+        const QString item = QString::fromLatin1(name);
+        b->setEnabled(MenuCommands::has(item) && m_menuRights.value(item, false));
+        connect(b, &QPushButton::clicked, this, [this, item] { runMenuCommand(item); });
+    }
+    // the registration and report menus open windows not built yet
+    btnRegister->setEnabled(false);
+    btnReports->setEnabled(false);
+    btnCalc->setEnabled(m_rights.edit);
+    btnRecalcRow->setEnabled(m_rights.edit);
+    connect(btnCalc, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::CalcAttendanceClick));
+    connect(btnRecalcRow, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::RecalcRowClick));
+    connect(btnExit, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    return bar;
+}
+
+void TfrmDailyProc::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    auto add = [this](const char *text) {
+        QAction *a = PopupMenu1->addAction(QString::fromUtf8(text));
+        // the windows behind most entries come later: shown, not faked
+        a->setEnabled(false);
+        popupActions << a;
+        return a;
+    };
+    mnuCalc = add("考勤计算(&T)");
+    mnuRecalcExact = add("计算本记录(精确)(&J)");
+    mnuRecalcFuzzy = add("计算本记录(模糊)(&J)");
+    add("结果修改(&O)");
+    add("考勤核准(&A)");
+    add("删除当前记录(&D)");
+    add("删除指定记录(&B)...");
+    add("删除选择记录(&Q)");
+    mnuFilterPersons = add("过滤人员...(&T)");
+    mnuLocate = add("定位人员...(&I)");
+    for (const char *text : {"单人考勤修改(&A)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
+                             "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)", "外勤数据(&O)",
+                             "缺勤数据(&L)", "最大最小值(&J)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&C)"})
+        add(text);
+
+    for (QAction *a : {mnuCalc, mnuRecalcExact, mnuRecalcFuzzy})
+        a->setEnabled(m_rights.edit);
+    mnuFilterPersons->setEnabled(true);
+    mnuLocate->setEnabled(true);
+    connect(mnuCalc, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::CalcAttendanceClick));
+    connect(mnuRecalcExact, &QAction::triggered, this, [this] { runGuarded([this] { RecalcCurrentRow(false); }); });
+    connect(mnuRecalcFuzzy, &QAction::triggered, this, [this] { runGuarded([this] { RecalcCurrentRow(true); }); });
+    connect(mnuFilterPersons, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::FilterPersonsClick));
+    connect(mnuLocate, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::QuickFindClick));
+
+    for (QWidget *w : std::initializer_list<QWidget *>{DBGrid1, TreeView1}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &pos) {
+            QWidget *at = w == DBGrid1 ? DBGrid1->viewport() : TreeView1->viewport();
+            PopupMenu1->popup(at->mapToGlobal(pos));
+        });
+    }
+}
+
+void TfrmDailyProc::applyColors()
+{
+    // the whole row by its first abnormality
+    auto rule = [](const char *field, const StyleColors &c) {
+        return RowColorRule{QString::fromLatin1(field), QStringLiteral("1"), windowsColor(c.font), windowsColor(c.back)};
+    };
+    DailyRecords->setRowColorRules({
+        rule("UnrLate", RecordColors.UnNor_Late),
+        rule("UnrEarly", RecordColors.UnNor_Early),
+        rule("UnrAbsent", RecordColors.UnNor_Absent),
+        rule("UnrQueka", RecordColors.UnNor_Queka),
+    });
+    // a clock time that came from a sign-card, was late or early; the later
+    // list decides the font
+    DailyRecords->setCellColorFunction([this](int row, int column, GridModel::CellColors &colors) {
+        const QString field = DailyRecords->column(column).field;
+        if (!kTimeCells.contains(field, Qt::CaseInsensitive))
+            return false;
+        const QString text = DailyRecords->displayText(row, column).trimmed();
+        if (text.isEmpty())
+            return false;
+        bool set = false;
+        const QVariant qianka = DailyRecords->value(row, QStringLiteral("QiankaList"));
+        if (!qianka.isNull() && qianka.toString().contains(text)) {
+            colors.foreground = windowsColor(RecordColors.Qianka.font);
+            colors.background = windowsColor(RecordColors.Qianka.back);
+            set = true;
+        }
+        if (DailyRecords->value(row, QStringLiteral("LateList")).toString().contains(text)) {
+            colors.foreground = windowsColor(RecordColors.LateCell.font);
+            set = true;
+        }
+        if (DailyRecords->value(row, QStringLiteral("EarlyList")).toString().contains(text)) {
+            colors.foreground = windowsColor(RecordColors.EarlyCell.font);
+            set = true;
+        }
+        return set;
+    });
+    PunchRecords->setRowColorRules({rule("lhide", RecordColors.Hide)});
+    DBGrid1->viewport()->update();
+    PunchGrid->viewport()->update();
+}
+
+DailyFilter TfrmDailyProc::headerFilter() const
+{
+    DailyFilter f;
+    f.abnormal = cbAbnormal->isChecked();
+    f.missing = cbMissing->isChecked();
+    f.late = cbLate->isChecked();
+    f.early = cbEarly->isChecked();
+    f.absent = cbAbsent->isChecked();
+    if (cbDate->isChecked()) {
+        f.from = dtpFrom->date();
+        f.to = dtpTo->date();
+    }
+    f.empNo = edEmpNo->text().trimmed();
+    f.empName = edEmpName->text().trimmed();
+    return f;
+}
+
+void TfrmDailyProc::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // the root first, opened: its rows load with the choice
+    if (m_treeMode) {
+        runGuarded([this] {
+            TreeView1->selectRoot();
+            if (!DailyRecords->isOpen())
+                LoadDailyRecords();
+        });
+    }
+}
+
+void TfrmDailyProc::LoadDailyRecords()
+{
+    if (!m_loaded)
+        return;
+    DBGrid1->clearSelection();
+    m_scope = DailyStore::Scope::All;
+    m_scopeKey.clear();
+    if (m_treeMode) {
+        const QTreeWidgetItem *item = TreeView1->currentItem();
+        switch (DeptPersonTree::nodeKind(item)) {
+        case DeptPersonTree::NodeKind::Person: {
+            m_scope = DailyStore::Scope::Person;
+            m_scopeKey = DeptPersonTree::nodeCode(item);
+            const QTreeWidgetItem *dept = item->parent();
+            CurrentPersonContext = {m_scopeKey, DeptPersonTree::nodeName(item), DeptPersonTree::nodeCode(dept),
+                                    DeptPersonTree::nodeName(dept)};
+            break;
+        }
+        case DeptPersonTree::NodeKind::Department:
+            m_scope = DailyStore::Scope::Department;
+            m_scopeKey = DeptPersonTree::nodeCode(item);
+            CurrentPersonContext = {QString(), QString(), m_scopeKey, DeptPersonTree::nodeName(item)};
+            break;
+        case DeptPersonTree::NodeKind::Placeholder:
+            // stands for nothing yet: the rows stay
+            if (DailyRecords->isOpen())
+                return;
+            [[fallthrough]];
+        case DeptPersonTree::NodeKind::All:
+            CurrentPersonContext = {};
+            break;
+        }
+    }
+    reopen();
+}
+
+void TfrmDailyProc::applyFilters()
+{
+    if (!m_loaded || !DailyRecords->isOpen())
+        return;
+    DBGrid1->clearSelection();
+    reopen();
+}
+
+void TfrmDailyProc::reopen()
+{
+    m_deferredRefresh.cancel();
+    const bool first = !DailyRecords->isOpen();
+    // the clerk's widths, order and sort outlive the scope and the filters
+    const QList<GridColumn> columns = first ? listColumns() : DailyRecords->columns();
+    const QList<SortKey> sort = first || DailyRecords->sortKeys().isEmpty()
+                                    ? QList<SortKey>{{QStringLiteral("emp_no"), false}, {QStringLiteral("fdate"), false}}
+                                    : DailyRecords->sortKeys();
+    const SqlPart q = m_store->listQuery(m_scope, m_scopeKey, headerFilter());
+    {
+        const QScopedValueRollback quiet(m_reopening, true);
+        DailyRecords->open(q.sql, q.params);
+        DailyRecords->setColumns(columns);
+        if (first) {
+            LoadGridLayout(*DBGrid1, kLayoutSection);
+            DBGrid1->setFrozenColumnCount(kFrozenColumns);
+        }
+        DBGrid1->applyColumnWidths();
+        DailyRecords->setSortKeys(sort);
+        // the filter dialog's conditions (outside tree mode) and the persons
+        // stay in force over every reopen
+        const QList<FilterCondition> &dialog = ToolBar1->filter().conditions;
+        if (!m_treeMode && !dialog.isEmpty())
+            DailyRecords->setFilterConditions(dialog);
+        if (!m_filteredPersons.isEmpty())
+            DailyRecords->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
+        if (DailyRecords->rowCount() > 0)
+            DBGrid1->setCurrentRow(0);
+    }
+    DBGrid1UpdateFooter();
+    rowChanged();
+}
+
+void TfrmDailyProc::DBGrid1UpdateFooter()
+{
+    const int rows = DailyRecords->isOpen() ? DailyRecords->rowCount() : 0;
+    LabelCount->setText(DataGrid::recordCountText(rows));
+    if (!DailyRecords->isOpen())
+        return;
+    QStringList shown;
+    for (const GridColumn &c : DailyRecords->columns()) {
+        if (kHourSums.contains(c.field, Qt::CaseInsensitive) || kCountSums.contains(c.field, Qt::CaseInsensitive))
+            shown << c.field;
+    }
+    if (shown.isEmpty())
+        return;
+    // one aggregate over exactly the rows the list shows
+    const QHash<QString, QVariant> sums = DailyRecords->sums(shown);
+    for (const QString &field : shown) {
+        const Decimal d = Decimal::fromVariantOrZero(sums.value(field));
+        DBGrid1->setFooterText(field, d.toString(kHourSums.contains(field, Qt::CaseInsensitive) ? 2 : 0));
+    }
+}
+
+int TfrmDailyProc::currentRowIndex() const
+{
+    const int row = DBGrid1->currentRow();
+    return DailyRecords->isOpen() && row >= 0 && row < DailyRecords->rowCount() ? row : -1;
+}
+
+bool TfrmDailyProc::currentKey(QString *empNo, QDate *day) const
+{
+    const int row = currentRowIndex();
+    if (row < 0)
+        return false;
+    *empNo = trimmedText(DailyRecords->value(row, QStringLiteral("emp_no")));
+    *day = Dialect::dateFromDb(DailyRecords->value(row, QStringLiteral("fdate")));
+    return true;
+}
+
+void TfrmDailyProc::rowChanged()
+{
+    const int row = currentRowIndex();
+    static const char *const paneFields[] = {"deptment", "emp_no", "emp_name", "fdate", "fweek", "team_no"};
+    for (int i = 0; i < 6; ++i) {
+        QString text;
+        if (row >= 0) {
+            const QVariant v = DailyRecords->value(row, QLatin1String(paneFields[i]));
+            text = i == 3 ? Dialect::dateFromDb(v).toString(kDateFormat) : trimmedText(v);
+        }
+        StatusPanes[i]->setText(text);
+    }
+    if (row >= 0) {
+        static const char *const person[] = {"emp_no", "emp_name", "dept_no", "deptment"};
+        for (int i = 0; i < 4; ++i)
+            CurrentPersonContext[i] = trimmedText(DailyRecords->value(row, QLatin1String(person[i])));
+    }
+    // the raw punches of the day before, the day and the day after
+    if (m_treeMode) {
+        QString empNo;
+        QDate day;
+        if (currentKey(&empNo, &day)) {
+            const SqlPart q = m_store->punchPanelQuery(empNo, day);
+            PunchRecords->open(q.sql, q.params);
+            PunchRecords->setColumns(punchColumns());
+            PunchRecords->setSortKeys({{QStringLiteral("attdatetime"), false}});
+            PunchGrid->applyColumnWidths();
+        } else {
+            PunchRecords->close();
+        }
+    }
+    if (cbShowDetail->isChecked())
+        showDetail();
+}
+
+void TfrmDailyProc::clearDetail()
+{
+    for (QLineEdit *e : {edDefaultTeam, edScheduledTeam, edRestFlag, edOutFlag, edFallFlag, edApplyJb, edTxRec})
+        e->clear();
+    for (QCheckBox *b : cbWeekRest)
+        b->setCheckState(Qt::PartiallyChecked);
+    LeaveRecords->close();
+}
+
+void TfrmDailyProc::showDetail()
+{
+    QString empNo;
+    QDate day;
+    if (!currentKey(&empNo, &day)) {
+        clearDetail();
+        return;
+    }
+    const DailyStore::DayDetail d = m_store->readDetail(empNo, day);
+    auto pair = [](const QString &code, const QString &name) {
+        return name.isEmpty() ? code : code + u' ' + name;
+    };
+    edDefaultTeam->setText(pair(d.defaultTeamNo, d.defaultTeamName));
+    edScheduledTeam->setText(pair(d.scheduledTeamNo, d.scheduledTeamName));
+    for (int i = 0; i < 7; ++i)
+        cbWeekRest[i]->setCheckState(!d.weekRest ? Qt::PartiallyChecked
+                                                 : ((*d.weekRest)[i] ? Qt::Checked : Qt::Unchecked));
+    edRestFlag->setText(d.restFlag);
+    edOutFlag->setText(d.outFlag);
+    edFallFlag->setText(d.fallFlag);
+    edApplyJb->setText(d.applyJb);
+    edTxRec->setText(d.txRec);
+    const SqlPart q = m_store->leaveQuery(empNo, day);
+    LeaveRecords->open(q.sql, q.params);
+    LeaveRecords->setColumns(leaveColumns());
+    LeaveGrid->applyColumnWidths();
+}
+
+bool TfrmDailyProc::locateRow(const QString &empNo, const QDate &day)
+{
+    if (!DailyRecords->isOpen() || empNo.isEmpty())
+        return false;
+    const int noField = DailyRecords->fieldIndex(QStringLiteral("emp_no"));
+    const int dayField = DailyRecords->fieldIndex(QStringLiteral("fdate"));
+    int found = -1;
+    DailyRecords->forEachRow([&](int row, const QVariantList &values) {
+        if (trimmedText(values.value(noField)) == empNo && Dialect::dateFromDb(values.value(dayField)) == day) {
+            found = row;
+            return false;
+        }
+        return true;
+    });
+    if (found < 0)
+        return false;
+    DBGrid1->setCurrentRow(found);
+    return true;
+}
+
+void TfrmDailyProc::refresh()
+{
+    m_deferredRefresh.cancel();
+    if (!DailyRecords->isOpen()) {
+        LoadDailyRecords();
+        return;
+    }
+    QString empNo;
+    QDate day;
+    const bool had = currentKey(&empNo, &day);
+    {
+        const QScopedValueRollback quiet(m_reopening, true);
+        DBGrid1->clearSelection();
+        DailyRecords->refresh();
+        if (!(had && locateRow(empNo, day)) && DailyRecords->rowCount() > 0)
+            DBGrid1->setCurrentRow(0);
+    }
+    DBGrid1UpdateFooter();
+    rowChanged();
+}
+
+QStringList TfrmDailyProc::takeSelectedPersons()
+{
+    QStringList out;
+    if (!DailyRecords->isOpen())
+        return out;
+    QList<int> rows = DBGrid1->selectedRowNumbers();
+    if (rows.isEmpty() && currentRowIndex() >= 0)
+        rows << currentRowIndex();
+    for (int r : rows) {
+        const QString no = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
+        if (!no.isEmpty() && !out.contains(no))
+            out << no;
+    }
+    DBGrid1->clearSelection();
+    return out;
+}
+
+void TfrmDailyProc::RecalcCurrentRow(bool fuzzy)
+{
+    if (!m_rights.edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    QString empNo;
+    QDate day;
+    if (!currentKey(&empNo, &day))
+        return;
+    try {
+        m_store->recalcRow(empNo, day, fuzzy);
+    } catch (const DailyRefused &e) {
+        Msg::information(e.message);
+        return;
+    }
+    // back on the same row
+    refresh();
+}
+
+void TfrmDailyProc::RecalcRowClick()
+{
+    if (!m_rights.edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    QString empNo;
+    QDate day;
+    if (!currentKey(&empNo, &day))
+        return;
+    RecalcCurrentRow(false);
+    // the row recomputed is the one selected
+    DBGrid1->clearSelection();
+    locateRow(empNo, day);
+}
+
+void TfrmDailyProc::CalcAttendanceClick()
+{
+    if (!m_rights.edit)
+        return;
+    if (showCalcAttendance)
+        showCalcAttendance();
+    else
+        ShowCalcAttendance();
+    // refresh stays on the row it stood on
+    if (DailyRecords->isOpen())
+        refresh();
+}
+
+void TfrmDailyProc::QuickFindClick()
+{
+    FlashFindPerson(m_store->quickFindSql(PersonScope::hiddenRule()));
+    LocatePersonInTree();
+}
+
+void TfrmDailyProc::LocatePersonInTree()
+{
+    const QString empNo = FoundEmpNo.trimmed();
+    if (empNo.isEmpty())
+        return;
+    if (!m_treeMode) {
+        // no tree: the person's first row of the list
+        LocateGridRow(*DBGrid1, QStringLiteral("emp_no"), empNo);
+        return;
+    }
+    const std::optional<DailyStore::PersonPlace> place = m_store->personPlace(empNo);
+    if (!place)
+        return;
+    // selecting the person's node loads the person's rows
+    TreeView1->locatePerson(empNo, place->deptNo);
+}
+
+void TfrmDailyProc::FilterPersonsClick()
+{
+    CheckGridHasRecords(*DBGrid1);
+    ToolBar1->filterPersons();
+}
+
+void TfrmDailyProc::ClearPersonsClick()
+{
+    ToolBar1->clearPersonFilter();
+}
+
+void TfrmDailyProc::SaveLayoutClick()
+{
+    SaveGridLayout(*DBGrid1, kLayoutSection, 1);
+}
+
+void TfrmDailyProc::runMenuCommand(const QString &name)
+{
+    if (MenuCommands::has(name) && m_menuRights.value(name, false))
+        runGuarded([name] { MenuCommands::run(name); });
+}
+
+void TfrmDailyProc::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
+        runGuarded([this] { QuickFindClick(); });
+        event->accept();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        event->accept();
+        CloseMdiChild(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmDailyProc::closeEvent(QCloseEvent *event)
+{
+    // a failed write only loses the pane's state for the next run
+    IniFile ini(ConfigPaths::configFile(kOtherIni));
+    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
+    ini.save();
+    QWidget::closeEvent(event);
+}
+
+TfrmDailyProc *DailyProcForm()
+{
+    return g_dailyProc.data();
+}
+
+void ShowDailyProc()
+{
+    runGuarded([] {
+        const bool open = bool(g_dailyProc);
+        TfrmDailyProc *form = ShowSingleMdiChild(g_dailyProc, [] { return new TfrmDailyProc; });
+        if (!open) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                sub->showMaximized();
+        }
+    });
+}

@@ -1,0 +1,703 @@
+// The daily results window 日出勤记录 driven through its widgets: the
+// default dates, each header filter (a quote or a percent sign typed in 工号
+// matching only itself), the persons of 过滤人员 kept over reopens, footer
+// sums equal to the rows shown, the row and cell colours, the tree's nodes
+// (a person node shows the rows computed while the person was exempt), the
+// recompute of an approved row, the rights on every path, the pop-up menu
+// and the bottom buttons, and the menu item d2.
+
+#include "attendance_results/windows/attendanceresults.h"
+#include "attendance_results/windows/frmdailyproc.h"
+#include "core/configpaths.h"
+#include "core/grid/gridmodel.h"
+#include "core/mainmenu.h"
+#include "core/tablechanges.h"
+#include "core/ui/deptpersontree.h"
+#include "core/ui/frmflashfind.h"
+#include "core/ui/frmperfilter.h"
+#include "core/ui/grid/frmfilter.h"
+#include "core/ui/frmselperson2.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
+#include "kernel/inifile.h"
+#include "tests/attendance_results/support/resultsmonth.h"
+#include "tests/common/modaldialogs.h"
+#include "tests/common/procedurespy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using Kind = DeptPersonTree::NodeKind;
+
+class DailyProcTest : public ResultsMonthDbTest {
+protected:
+    void SetUp() override
+    {
+        // the settings files of this test only
+        qputenv("ATTEND_CONFIG_DIR", configDir.path().toLocal8Bit());
+        ResultsMonthDbTest::SetUp();
+        pinToday(day(15));
+        setTreeMode(false);
+        // a quote in a number: one more computed day
+        addPerson(QStringLiteral("9'9"), QStringLiteral("郑九"), QStringLiteral("201"));
+        db().exec(QStringLiteral("update person%1 set team_no='A1' where emp_no=?").arg(kCode), {QStringLiteral("9'9")});
+        for (const char *t : {"07:58", "12:00", "13:30", "17:30"})
+            punch(QStringLiteral("9'9"), day(14), QString::fromLatin1(t));
+        calc(QStringLiteral("9'9"), day(14));
+    }
+    void TearDown() override
+    {
+        // a window takes its pop-up menus (top-level widgets too) with it
+        QList<QPointer<QWidget>> left;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmDailyProc *>(w))
+                left << w;
+        for (const QPointer<QWidget> &w : left)
+            delete w.data();
+        MenuCommands::remove(QStringLiteral("d2"));
+        RecordColors = {};
+        FoundEmpNo.clear();
+        ResultsMonthDbTest::TearDown();
+        qunsetenv("ATTEND_CONFIG_DIR");
+    }
+
+    void setTreeMode(bool on) { db().exec(QStringLiteral("update attsyssetup set depttreemode=?"), {int(on)}); }
+
+    void loginAsClerk(bool edit, bool exportRows, bool print)
+    {
+        dmsys.LoginName = QStringLiteral("clerk");
+        dmsys.UserRole = QStringLiteral("操作员");
+        db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
+        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                 "values ('clerk', 'd2', '日出勤记录', 1, ?, ?, ?)"),
+                  {int(edit), int(exportRows), int(print)});
+    }
+
+    // What the list shows: "emp_no day-of-month" per row, in order.
+    static QStringList shown(const TfrmDailyProc &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.DailyRecords->rowCount(); ++r)
+            out << w.DailyRecords->value(r, QStringLiteral("emp_no")).toString().trimmed() + u' '
+                       + QString::number(Dialect::dateFromDb(w.DailyRecords->value(r, QStringLiteral("fdate"))).day());
+        return out;
+    }
+    // Every footer sum of a column shown equals the sum of the rows shown.
+    static void expectFootersFollowTheRows(const TfrmDailyProc &w, const char *what)
+    {
+        const QList<QPair<QString, int>> figures = {{"over_times", 2}, {"zbhours", 2}, {"att_days", 2},
+                                                    {"absent_days", 2}, {"late_times", 0}, {"early_times", 0},
+                                                    {"qk_cs", 0}};
+        for (const auto &[field, scale] : figures) {
+            Decimal sum;
+            for (int r = 0; r < w.DailyRecords->rowCount(); ++r)
+                sum = sum + Decimal::fromVariantOrZero(w.DailyRecords->value(r, field));
+            EXPECT_EQ(w.DBGrid1->footerText(field), sum.toString(scale)) << what << " " << field.toStdString();
+        }
+        EXPECT_EQ(w.LabelCount->text(), DataGrid::recordCountText(w.DailyRecords->rowCount())) << what;
+    }
+    static int columnOf(const TfrmDailyProc &w, const QString &field)
+    {
+        const QList<GridColumn> columns = w.DailyRecords->columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    static int rowOf(const TfrmDailyProc &w, const QString &no, const QDate &day)
+    {
+        for (int r = 0; r < w.DailyRecords->rowCount(); ++r)
+            if (w.DailyRecords->value(r, QStringLiteral("emp_no")).toString().trimmed() == no
+                && Dialect::dateFromDb(w.DailyRecords->value(r, QStringLiteral("fdate"))) == day)
+                return r;
+        return -1;
+    }
+    static QTreeWidgetItem *findNode(QTreeWidget *tree, Kind kind, const QString &code)
+    {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (DeptPersonTree::nodeKind(*it) == kind && DeptPersonTree::nodeCode(*it) == code)
+                return *it;
+        return nullptr;
+    }
+    static void tick(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+    QTemporaryDir configDir;
+};
+
+// The root's rows of the month: live, not exempt.
+const QStringList kEveryRow = {"001 10", "001 11", "001 14", "001 15", "002 14",
+                               "002 15", "0_4 14", "5%5 15", "9'9 14", "H01 14"};
+
+TEST_F(DailyProcTest, OpensOnEveryLiveComputedRowWithItsColumnsAndDates)
+{
+    TfrmDailyProc w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("日出勤记录"));
+    EXPECT_FALSE(w.treeMode());
+    EXPECT_FALSE(w.TreeView1->isVisible());
+    EXPECT_FALSE(w.PunchPanel->isVisible());
+    // neither the exempt person's row nor the resigned one's
+    EXPECT_EQ(shown(w), kEveryRow);
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 10 条"));
+    // the pickers start at yesterday and today
+    EXPECT_EQ(w.dtpFrom->date(), day(14));
+    EXPECT_EQ(w.dtpTo->date(), day(15));
+
+    const QList<GridColumn> columns = w.DBGrid1->columns();
+    ASSERT_EQ(columns.size(), 31);
+    EXPECT_EQ(columns[0].field, QStringLiteral("approved"));
+    EXPECT_EQ(columns[1].title, QStringLiteral("员工~工号"));
+    EXPECT_EQ(columns[9].group, QStringLiteral("时段一"));
+    EXPECT_EQ(columns[columnOf(w, "restover_times")].group, QStringLiteral("加班H"));
+    EXPECT_EQ(columns[columnOf(w, "qk_cs")].group, QStringLiteral("异常"));
+    EXPECT_EQ(columns[columnOf(w, "absent_days")].group, QStringLiteral("缺勤H"));
+    EXPECT_EQ(columns.last().title, QStringLiteral("备注"));
+    EXPECT_TRUE(w.DailyRecords->isBooleanColumn(0));
+    EXPECT_TRUE(w.DailyRecords->isBooleanColumn(columnOf(w, "IsUnr")));
+    EXPECT_EQ(w.DBGrid1->frozenColumnCount(), 3);
+    // the sums of the columns shown
+    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("late_times")), QStringLiteral("10"));
+    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("absent_days")), QStringLiteral("8.00"));
+    expectFootersFollowTheRows(w, "all rows");
+
+    // the current row's person in the status panes
+    const int lee = rowOf(w, QStringLiteral("002"), day(14));
+    w.DBGrid1->setCurrentRow(lee);
+    EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("002"));
+    EXPECT_EQ(w.StatusPanes[2]->text(), QStringLiteral("李四"));
+    EXPECT_EQ(w.StatusPanes[3]->text(), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(CurrentPersonContext[0].toString(), QStringLiteral("002"));
+    EXPECT_EQ(CurrentPersonContext[2].toString(), QStringLiteral("10101"));
+
+    // another window's computation shows once the event loop is back, on the same row
+    calc(QStringLiteral("001"), day(12));
+    TableChanges::announce({QStringLiteral("attendrec") + AccountCode});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 11 条"));
+    EXPECT_EQ(w.DBGrid1->currentRow(), lee + 1);
+    EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("002"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, EachHeaderFilterNarrowsTheRowsAndTheSums)
+{
+    TfrmDailyProc w;
+    w.show();
+    ASSERT_EQ(shown(w), kEveryRow);
+    // what a control does to the rows, and how it is undone
+    struct Case {
+        const char *what;
+        std::function<void()> set;
+        std::function<void()> undo;
+        QStringList rows;
+    };
+    auto box = [](const char *what, QCheckBox *b, const QStringList &rows) {
+        return Case{what, [b] { tick(b); }, [b] { tick(b); }, rows};
+    };
+    auto typed = [](const char *what, QLineEdit *e, const QString &text, const QStringList &rows) {
+        // keys for the plain characters, an input method's insert for the others
+        return Case{what,
+                    [e, text] {
+                        for (const QChar ch : text) {
+                            if (ch.unicode() < 0x80)
+                                QTest::keyClick(e, ch.toLatin1());
+                            else
+                                e->insert(QString(ch));
+                        }
+                    },
+                    [e] { e->clear(); }, rows};
+    };
+    const QList<Case> cases = {
+        // ticked without touching the pickers: yesterday and today
+        box("日期", w.cbDate, {"001 14", "001 15", "002 14", "002 15", "0_4 14", "5%5 15", "9'9 14", "H01 14"}),
+        box("异常", w.cbAbnormal, {"001 11", "001 15", "002 14", "002 15"}),
+        box("缺卡", w.cbMissing, {"001 11"}),
+        box("迟到", w.cbLate, {"001 15"}),
+        box("早退", w.cbEarly, {"002 14"}),
+        box("旷工", w.cbAbsent, {"002 15"}),
+        typed("工号 contains", w.edEmpNo, QStringLiteral("02"), {"002 14", "002 15"}),
+        typed("工号 with blanks around", w.edEmpNo, QStringLiteral(" 002 "), {"002 14", "002 15"}),
+        typed("工号 a quote", w.edEmpNo, QStringLiteral("'"), {"9'9 14"}),
+        typed("工号 a percent sign", w.edEmpNo, QStringLiteral("%"), {"5%5 15"}),
+        typed("工号 an underscore", w.edEmpNo, QStringLiteral("0_"), {"0_4 14"}),
+        typed("姓名 contains", w.edEmpName, QStringLiteral("三"), {"001 10", "001 11", "001 14", "001 15"}),
+        typed("姓名 a quote", w.edEmpName, QStringLiteral("'"), {"0_4 14"}),
+        typed("姓名 an underscore", w.edEmpName, QStringLiteral("_"), {"5%5 15"}),
+    };
+    for (const Case &c : cases) {
+        c.set();
+        EXPECT_EQ(shown(w), c.rows) << c.what;
+        expectFootersFollowTheRows(w, c.what);
+        c.undo();
+        EXPECT_EQ(shown(w), kEveryRow) << c.what << " undone";
+    }
+
+    // the pickers move the dates while 日期 is ticked
+    tick(w.cbDate);
+    w.dtpFrom->setDate(day(10));
+    w.dtpTo->setDate(day(11));
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11"}));
+    expectFootersFollowTheRows(w, "picked dates");
+    // conditions together
+    tick(w.cbMissing);
+    EXPECT_EQ(shown(w), QStringList{"001 11"});
+    tick(w.cbDate);
+    tick(w.cbMissing);
+    EXPECT_EQ(shown(w), kEveryRow);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, PersonFilterStaysOverReopensAndTheSumsFollowIt)
+{
+    TfrmDailyProc w;
+    w.show();
+    // Ctrl+T: the persons chosen among those with results
+    whenModal<TFrmPerFilter>([](TFrmPerFilter *d) {
+        d->rb1->setChecked(true);
+        d->edtemp_no->setText(QStringLiteral("001"));
+        d->edtemp_name->setText(QStringLiteral("张三"));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(&w);
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(w.filteredPersons(), QStringList{"001"});
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15"}));
+    expectFootersFollowTheRows(w, "person 001");
+    EXPECT_EQ(w.DBGrid1->footerText(QStringLiteral("zbhours")), QStringLiteral("27.83"));
+
+    // the header filters reopen the list: the persons stay
+    tick(w.cbAbnormal);
+    EXPECT_EQ(shown(w), (QStringList{"001 11", "001 15"}));
+    expectFootersFollowTheRows(w, "person 001, abnormal");
+    tick(w.cbAbnormal);
+
+    // other persons replace them
+    w.ToolBar1->onPersonsFiltered({QStringLiteral("002"), QStringLiteral("9'9")});
+    EXPECT_EQ(shown(w), (QStringList{"002 14", "002 15", "9'9 14"}));
+    QTest::keyClicks(w.edEmpNo, QStringLiteral("'"));
+    EXPECT_EQ(shown(w), QStringList{"9'9 14"});
+    expectFootersFollowTheRows(w, "persons and a typed quote");
+    w.edEmpNo->clear();
+
+    // 清除过滤: every row again, and the header filters alone from then on
+    w.ToolBar1->mnuClearPersons->trigger();
+    EXPECT_TRUE(w.filteredPersons().isEmpty());
+    EXPECT_EQ(shown(w), kEveryRow);
+    expectFootersFollowTheRows(w, "persons cleared");
+    tick(w.cbEarly);
+    EXPECT_EQ(shown(w), QStringList{"002 14"});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, FilterDialogConditionsStayOverTheHeaderFilters)
+{
+    TfrmDailyProc w;
+    w.show();
+    ASSERT_TRUE(w.ToolBar1->mnuFilterRecords->isEnabled());
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
+        dlg->selectField(QStringLiteral("emp_name"));
+        dlg->ExactRb->setChecked(true);
+        dlg->ValueEdit->setText(QStringLiteral("张三"));
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    w.ToolBar1->mnuFilterRecords->trigger();
+    const QStringList zhang = {"001 10", "001 11", "001 14", "001 15"};
+    EXPECT_EQ(shown(w), zhang);
+    expectFootersFollowTheRows(w, "dialog");
+    // the header filters reopen the list: the dialog's conditions stay
+    tick(w.cbAbnormal);
+    EXPECT_EQ(shown(w), (QStringList{"001 11", "001 15"}));
+    expectFootersFollowTheRows(w, "dialog and 异常");
+    tick(w.cbAbnormal);
+    EXPECT_EQ(shown(w), zhang);
+
+    // 清除筛选条件: the header filters alone
+    w.ToolBar1->mnuClearFilter->trigger();
+    EXPECT_EQ(shown(w), kEveryRow);
+    expectFootersFollowTheRows(w, "dialog cleared");
+    tick(w.cbAbsent);
+    EXPECT_EQ(shown(w), QStringList{"002 15"});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, RowsAndTimeCellsTakeTheRecordColours)
+{
+    // Windows values 0x00BBGGRR
+    auto setStyle = [&](const char *style, int font, int back) {
+        db().exec(QStringLiteral("update reccolor set fcolorv=?, bcolorv=? where lower(rstyle)=?"),
+                  {font, back, QString::fromLatin1(style).toLower()});
+    };
+    setStyle("UnNor_Late", 0x0000FF, 0xFFFFFF);
+    setStyle("UnNor_Early", 0x800080, 0xC0C0C0);
+    setStyle("UnNor_Absent", 0xFFFFFF, 0x000080);
+    setStyle("UnNor_Queka", 0x000000, 0x00FFFF);
+    setStyle("Qianka", 0xFF0000, 0x00FF00);
+    setStyle("LateCell", 0x008000, 0xFFFFFF);
+    setStyle("EarlyCell", 0x808000, 0xFFFFFF);
+    TfrmDailyProc w;
+    w.show();
+    auto colours = [&](const char *no, int d, const char *field) {
+        const int row = rowOf(w, QString::fromLatin1(no), day(d));
+        const QModelIndex cell = w.DailyRecords->index(row, columnOf(w, QString::fromLatin1(field)));
+        return std::make_pair(w.DailyRecords->data(cell, Qt::ForegroundRole).value<QColor>(),
+                              w.DailyRecords->data(cell, Qt::BackgroundRole).value<QColor>());
+    };
+    struct Case {
+        const char *what;
+        const char *no;
+        int day;
+        const char *field;
+        QColor font, back;
+    };
+    const QList<Case> cases = {
+        {"a normal row", "001", 14, "emp_no", QColor(), QColor()},
+        {"its sign-card punch", "001", 10, "dn2r", QColor(0, 0, 255), QColor(0, 255, 0)},
+        {"a punch of the same row from the terminal", "001", 10, "go1r", QColor(), QColor()},
+        {"a late row", "001", 15, "emp_no", QColor(255, 0, 0), QColor(255, 255, 255)},
+        {"its late punch: the late font", "001", 15, "go1r", QColor(0, 128, 0), QColor(255, 255, 255)},
+        {"its punch on time", "001", 15, "dn2r", QColor(255, 0, 0), QColor(255, 255, 255)},
+        {"an early row", "002", 14, "emp_name", QColor(128, 0, 128), QColor(192, 192, 192)},
+        {"its early punch", "002", 14, "dn2r", QColor(0, 128, 128), QColor(192, 192, 192)},
+        {"an absent row", "002", 15, "reason", QColor(255, 255, 255), QColor(128, 0, 0)},
+        {"a missing punch row", "001", 11, "fdate", QColor(0, 0, 0), QColor(255, 255, 0)},
+    };
+    for (const Case &c : cases) {
+        const auto [font, back] = colours(c.no, c.day, c.field);
+        EXPECT_EQ(font, c.font) << c.what;
+        EXPECT_EQ(back, c.back) << c.what;
+    }
+}
+
+TEST_F(DailyProcTest, TreeNodesChooseTheRows)
+{
+    // the exempt person is computed again from now on; the day computed
+    // while exempt keeps its mark
+    db().exec(QStringLiteral("update person%1 set uncalatt='否' where emp_no='003'").arg(kCode));
+    setTreeMode(true);
+    TfrmDailyProc w;
+    w.show();
+    ASSERT_TRUE(w.treeMode());
+    EXPECT_TRUE(w.TreeView1->isVisible());
+    EXPECT_TRUE(w.PunchPanel->isVisible());
+    // the filter dialog's commands belong to the list of all rows
+    EXPECT_FALSE(w.ToolBar1->mnuFilterRecords->isEnabled());
+    EXPECT_FALSE(w.ToolBar1->mnuClearFilter->isEnabled());
+    EXPECT_FALSE(w.ToolBar1->mnuSaveFilter->isEnabled());
+    EXPECT_FALSE(w.ToolBar1->mnuLoadFilter->isEnabled());
+    EXPECT_TRUE(w.ToolBar1->mnuFilterPersons->isEnabled());
+
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(w.TreeView1->currentItem(), root);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(shown(w), kEveryRow);
+
+    // a department: its code as a prefix, without the exempt day
+    QTreeWidgetItem *production = findNode(w.TreeView1, Kind::Department, QStringLiteral("101"));
+    ASSERT_NE(production, nullptr);
+    w.TreeView1->setCurrentItem(production);
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "002 14", "002 15"}));
+    expectFootersFollowTheRows(w, "department 101");
+
+    // a person: every live row of the person, the exempt day too
+    production->setExpanded(true);
+    QTreeWidgetItem *wang = findNode(w.TreeView1, Kind::Person, QStringLiteral("003"));
+    ASSERT_NE(wang, nullptr);
+    EXPECT_EQ(wang->text(0), QStringLiteral("王五(003)"));
+    w.TreeView1->setCurrentItem(wang);
+    EXPECT_EQ(shown(w), QStringList{"003 14"});
+    expectFootersFollowTheRows(w, "person 003");
+    EXPECT_EQ(CurrentPersonContext[0].toString(), QStringLiteral("003"));
+    // the day's raw punches under the tree
+    EXPECT_EQ(w.PunchRecords->rowCount(), 4);
+
+    QTreeWidgetItem *zhang = findNode(w.TreeView1, Kind::Person, QStringLiteral("001"));
+    ASSERT_NE(zhang, nullptr);
+    w.TreeView1->setCurrentItem(zhang);
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15"}));
+    // the header filters narrow the node's rows
+    tick(w.cbDate);
+    EXPECT_EQ(shown(w), (QStringList{"001 14", "001 15"}));
+    tick(w.cbDate);
+
+    // the quick find goes to the person's node
+    w.TreeView1->setCurrentItem(root);
+    whenModal<TFrmFlashFind>([](TFrmFlashFind *d) {
+        for (int i = 0; i < d->SrcList->count(); ++i)
+            if (d->SrcList->item(i)->text().contains(QStringLiteral("002")))
+                d->SrcList->setCurrentRow(i);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(FoundEmpNo, QStringLiteral("002"));
+    EXPECT_EQ(DeptPersonTree::nodeKind(w.TreeView1->currentItem()), Kind::Person);
+    EXPECT_EQ(DeptPersonTree::nodeCode(w.TreeView1->currentItem()), QStringLiteral("002"));
+    EXPECT_EQ(shown(w), (QStringList{"002 14", "002 15"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, RowChangeShowsThePunchesAroundTheDayAndTheDetail)
+{
+    db().exec(QStringLiteral("update gatherrec%1 set lhide=1 where emp_no='001' and att_time='09:00'").arg(kCode));
+    db().exec(QStringLiteral("update reccolor set fcolorv=?, bcolorv=? where lower(rstyle)='hide'"), {0x00FF00, 0x808080});
+    setTreeMode(true);
+    TfrmDailyProc w;
+    w.show();
+    auto punches = [&] {
+        QStringList out;
+        for (int r = 0; r < w.PunchRecords->rowCount(); ++r)
+            out << w.PunchRecords->displayText(r, 0);
+        return out;
+    };
+    // the day before, the day and the day after; the hidden punch in the Hide colours
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("001"), day(14)));
+    EXPECT_EQ(punches(), (QStringList{"2026-12-13 09:00:00", "2026-12-14 07:55:00", "2026-12-14 12:02:00",
+                                      "2026-12-14 13:25:00", "2026-12-14 17:35:00", "2026-12-15 08:10:00",
+                                      "2026-12-15 12:02:00", "2026-12-15 13:25:00", "2026-12-15 17:35:00"}));
+    const QModelIndex hidden = w.PunchRecords->index(0, 0);
+    EXPECT_EQ(w.PunchRecords->data(hidden, Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(w.PunchRecords->data(hidden, Qt::BackgroundRole).value<QColor>(), QColor(128, 128, 128));
+    EXPECT_FALSE(w.PunchRecords->data(w.PunchRecords->index(1, 0), Qt::BackgroundRole).isValid());
+    // never the sign-card entries
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("001"), day(11)));
+    EXPECT_EQ(punches(), (QStringList{"2026-12-10 07:55:00", "2026-12-10 12:02:00", "2026-12-10 13:25:00",
+                                      "2026-12-11 07:55:00", "2026-12-11 12:02:00", "2026-12-11 13:25:00"}));
+
+    // the detail of the person-day once the pane shows
+    EXPECT_TRUE(w.edDefaultTeam->text().isEmpty());
+    w.cbShowDetail->setChecked(true);
+    EXPECT_EQ(w.edDefaultTeam->text(), QStringLiteral("A1"));
+    QList<Qt::CheckState> rest;
+    for (QCheckBox *b : w.cbWeekRest)
+        rest << b->checkState();
+    EXPECT_EQ(rest, (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+                                           Qt::Unchecked, Qt::Checked}));
+    EXPECT_TRUE(w.LeaveRecords->isOpen());
+    EXPECT_EQ(w.LeaveRecords->rowCount(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, RecomputeRefusesAnApprovedRowAndReturnsToTheRow)
+{
+    approve(QStringLiteral("002"), day(14));
+    TfrmDailyProc w;
+    w.show();
+    ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+    const int approved = rowOf(w, QStringLiteral("002"), day(14));
+    ASSERT_GE(approved, 0);
+    w.DBGrid1->setCurrentRow(approved);
+    w.mnuRecalcExact->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{"已核准的记录不重新计算"});
+    EXPECT_EQ(w.DBGrid1->currentRow(), approved);
+    messages.clear();
+    QTest::mouseClick(w.btnRecalcRow, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"已核准的记录不重新计算"});
+    EXPECT_EQ(row(QStringLiteral("002"), day(14)).value(QStringLiteral("approved")), QStringLiteral("1"));
+
+    // an unapproved row is recomputed, and the list comes back on it
+    messages.clear();
+    db().exec(QStringLiteral("update attendrec%1 set reason='hand' where emp_no='001'").arg(kCode));
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("001"), day(15)));
+    const int before = int(spy.calls.size());
+    w.mnuRecalcFuzzy->trigger();
+    ASSERT_EQ(spy.calls.size(), before + 1);
+    EXPECT_EQ(spy.calls.last().value(2).toString().trimmed(), QStringLiteral("001"));
+    EXPECT_TRUE(spy.calls.last().value(3).toBool());
+    EXPECT_EQ(row(QStringLiteral("001"), day(15)).value(QStringLiteral("reason")), QStringLiteral("迟到10分"));
+    EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("001"));
+    EXPECT_EQ(w.StatusPanes[3]->text(), QStringLiteral("2026-12-15"));
+    QTest::mouseClick(w.btnRecalcRow, Qt::LeftButton);
+    ASSERT_EQ(spy.calls.size(), before + 2);
+    EXPECT_FALSE(spy.calls.last().value(3).toBool());
+    EXPECT_EQ(w.DBGrid1->selectedRowNumbers(), QList<int>{w.DBGrid1->currentRow()});
+    EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("001"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(DailyProcTest, CalculateHandsOverTheSelectedPersonsAndComesBackToTheRow)
+{
+    TfrmDailyProc w;
+    w.show();
+    QStringList handed;
+    int runs = 0;
+    w.showCalcAttendance = [&] {
+        ++runs;
+        handed = w.takeSelectedPersons();
+        calc(QStringLiteral("001"), day(12));  // the run wrote a row
+    };
+    w.DBGrid1->setCurrentRow(rowOf(w, QStringLiteral("002"), day(15)));
+    w.DBGrid1->selectionModel()->select(w.DailyRecords->index(rowOf(w, QStringLiteral("001"), day(10)), 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(w.btnCalc, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(handed, (QStringList{"001", "002"}));
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 11 条"));
+    EXPECT_EQ(w.StatusPanes[1]->text(), QStringLiteral("002"));
+    EXPECT_EQ(w.StatusPanes[3]->text(), QStringLiteral("2026-12-15"));
+
+    // without a selection the current row's person
+    w.DBGrid1->setCurrentRow(0);
+    w.DBGrid1->clearSelection();
+    EXPECT_EQ(w.takeSelectedPersons(), QStringList{"001"});
+}
+
+TEST_F(DailyProcTest, BBooksReadTheirOwnTable)
+{
+    useBBook();
+    db().exec(QStringLiteral("delete from attendrec%1 where emp_no='002'").arg(kCodeB));
+    TfrmDailyProc w;
+    w.show();
+    EXPECT_EQ(w.accountCode(), kCodeB);
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "0_4 14", "5%5 15", "H01 14"}));
+    expectFootersFollowTheRows(w, "B books");
+}
+
+TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
+{
+    loginAsClerk(false, false, false);
+    TfrmDailyProc w;
+    int runs = 0;
+    w.showCalcAttendance = [&] { ++runs; };
+    w.show();
+    ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+    for (QPushButton *b : {w.btnCalc, w.btnRecalcRow})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(w.ToolBar1->btnExport->isEnabled());
+    EXPECT_FALSE(w.ToolBar1->btnPrint->isEnabled());
+    // the person commands are no writes
+    EXPECT_TRUE(w.mnuFilterPersons->isEnabled());
+    EXPECT_TRUE(w.mnuLocate->isEnabled());
+
+    w.DBGrid1->setCurrentRow(0);
+    w.RecalcCurrentRow(false);
+    w.RecalcCurrentRow(true);
+    w.RecalcRowClick();
+    w.CalcAttendanceClick();
+    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy})
+        a->trigger();
+    EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->exportRows(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->printGrid(); }), QString());
+    EXPECT_TRUE(spy.calls.isEmpty());
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+
+    // with the rights they are on
+    loginAsClerk(true, true, true);
+    TfrmDailyProc allowed;
+    allowed.show();
+    for (QPushButton *b : {allowed.btnCalc, allowed.btnRecalcRow})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    for (QAction *a : {allowed.mnuCalc, allowed.mnuRecalcExact, allowed.mnuRecalcFuzzy})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(allowed.ToolBar1->btnExport->isEnabled());
+    EXPECT_TRUE(allowed.ToolBar1->btnPrint->isEnabled());
+}
+
+TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
+{
+    MenuCommands::add(QStringLiteral("H1"), [] {});
+    TfrmDailyProc w;
+    w.show();
+    QStringList texts;
+    QStringList enabled;
+    for (QAction *a : w.popupActions) {
+        texts << a->text();
+        if (a->isEnabled())
+            enabled << a->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"考勤计算(&T)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&J)", "结果修改(&O)",
+                                  "考勤核准(&A)", "删除当前记录(&D)", "删除指定记录(&B)...", "删除选择记录(&Q)",
+                                  "过滤人员...(&T)", "定位人员...(&I)", "单人考勤修改(&A)", "模糊班次(&Z)",
+                                  "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)",
+                                  "调休数据(&N)", "调班数据(&C)", "外勤数据(&O)", "缺勤数据(&L)",
+                                  "最大最小值(&J)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&C)"}));
+    EXPECT_EQ(enabled, (QStringList{"考勤计算(&T)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&J)",
+                                    "过滤人员...(&T)", "定位人员...(&I)"}));
+    EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
+
+    // the main window's commands that exist; 登记 and 报表 come later
+    EXPECT_TRUE(w.btnPerson->isEnabled());
+    EXPECT_EQ(w.btnPerson->toolTip(), QStringLiteral("人事档案"));
+    EXPECT_EQ(w.btnTeam->isEnabled(), MenuCommands::has(QStringLiteral("N47")));
+    EXPECT_FALSE(w.btnRegister->isEnabled());
+    EXPECT_FALSE(w.btnReports->isEnabled());
+    EXPECT_TRUE(w.btnExit->isEnabled());
+    int ran = 0;
+    MenuCommands::add(QStringLiteral("H1"), [&] { ++ran; });
+    QTest::mouseClick(w.btnPerson, Qt::LeftButton);
+    EXPECT_EQ(ran, 1);
+    MenuCommands::remove(QStringLiteral("H1"));
+
+    // 格式 keeps the layout
+    QTest::mouseClick(w.ToolBar1->btnFormat, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"格式保存OK!"});
+}
+
+TEST_F(DailyProcTest, DetailPaneFollowsTheSettingAndEscCloses)
+{
+    {
+        TfrmDailyProc w;
+        w.show();
+        EXPECT_FALSE(w.DetailPane->isVisible());
+        EXPECT_TRUE(w.cbShowDetail->isVisible());
+        // without a current row the boxes show grey
+        for (QCheckBox *b : w.cbWeekRest)
+            EXPECT_EQ(b->checkState(), Qt::PartiallyChecked);
+        w.cbShowDetail->setChecked(true);
+        EXPECT_TRUE(w.DetailPane->isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_TRUE(IniFile(ConfigPaths::configFile(QStringLiteral("Kother.ini")))
+                    .readBool(QStringLiteral("PARA"), QStringLiteral("ShowDetail_Daily"), false));
+    TfrmDailyProc again;
+    again.show();
+    EXPECT_TRUE(again.DetailPane->isVisible());
+    EXPECT_TRUE(again.cbShowDetail->isChecked());
+}
+
+TEST_F(DailyProcTest, MenuItemOpensOneWindow)
+{
+    RegisterAttendanceResultsOpeners();
+    ASSERT_TRUE(MenuCommands::has(QStringLiteral("d2")));
+    auto windows = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<TfrmDailyProc *>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(DailyProcForm(), nullptr);
+    MenuCommands::run(QStringLiteral("d2"));
+    EXPECT_EQ(windows(), 1);
+    TfrmDailyProc *form = DailyProcForm();
+    ASSERT_NE(form, nullptr);
+    MenuCommands::run(QStringLiteral("d2"));
+    EXPECT_EQ(windows(), 1);
+    EXPECT_EQ(DailyProcForm(), form);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(DailyProcForm(), nullptr);
+    for (const QString &name : {"N87", "N43", "CalAtt1", "TotAtt1"})
+        MenuCommands::remove(name);
+}
+
+}  // namespace
