@@ -4,6 +4,7 @@
 #include "attendance_results/windows/frmattsyssetup.h"
 #include "attendance_results/windows/frmcalattend.h"
 #include "attendance_results/windows/frmtotalattend.h"
+#include "attendance_results/windows/frmmonproc.h"
 #include "core/mainmenu.h"
 
 void RegisterAttendanceResultsOpeners()
@@ -13,5 +14,6 @@ void RegisterAttendanceResultsOpeners()
     // 考勤处理 > 考勤规则, 考勤计算, 考勤汇总
     MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
     MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
+    MenuCommands::add(QStringLiteral("M1"), ShowMonProc);  // 月出勤记录
     MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
 }
