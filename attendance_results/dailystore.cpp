@@ -1,9 +1,55 @@
 #include "attendance_results/dailystore.h"
 
+#include "attendance_results/syssetupstore.h"
 #include "core/accounttables.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "kernel/daynumber.h"
 
-// First cut: the shape of the store; the queries follow.
+#include <QSqlQuery>
+
+namespace {
+
+const QString kExecCalAtt = QStringLiteral("exec At_ExecCalAtt :filename,:fdate,:emp_no,:usefuzzy");
+const QString kApprovedRow = QStringLiteral("已核准的记录不重新计算");
+const QString kNo = QStringLiteral("否");
+const QString kYes = QStringLiteral("是");
+
+// A LIKE pattern for "contains the text": the text's wildcards and the
+// escape character itself stand for themselves.
+QString containsPattern(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar ch : text) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_')
+            out += u'\\';
+        out += ch;
+    }
+    return u'%' + out + u'%';
+}
+
+// "Contains" on both databases alike: SQLite's LIKE ignores the case of
+// ASCII letters, PostgreSQL's does not, so both sides go through lower().
+SqlPart containsTerm(const QString &column, const QString &text)
+{
+    return {QStringLiteral("(lower(%1) like lower(?) escape '\\')").arg(column), {containsPattern(text)}};
+}
+
+QString text(const QSqlQuery &q, int i)
+{
+    return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed();
+}
+
+QString dateText(const QVariant &v)
+{
+    const QDate d = Dialect::dateFromDb(v);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+}  // namespace
 
 DailyStore::DailyStore(Database &db, const QString &accountCode)
     : m_db(db), m_code(AccountTables::checked(accountCode))
@@ -20,53 +66,200 @@ QString DailyStore::departmentTable() const
 
 bool DailyStore::treeMode() const
 {
-    return false;
+    return SysSetupStore(m_db).load().deptTreeMode;
 }
 
-SqlPart DailyStore::listQuery(Scope, const QString &, const DailyFilter &) const
+// ------------------------------------------------------------------ the list ---
+
+SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter &filter) const
 {
-    return {QStringLiteral("select * from %1 where (cz=0)").arg(m_table), {}};
+    SqlPart q;
+    q.sql = QStringLiteral("select * from %1 where (cz=0)").arg(m_table);
+    const QString k = key.trimmed();
+    switch (scope) {
+    case Scope::Person:
+        // a person's own rows, exempt from computation or not
+        q.sql += QStringLiteral(" and (emp_no=?)");
+        q.params << k;
+        break;
+    case Scope::Department:
+        q.sql += QStringLiteral(" and (uncalatt=?)");
+        q.params << kNo;
+        // a prefix compare: codes holding "_" or "%" need no escaping
+        if (!k.isEmpty()) {
+            q.sql += QStringLiteral(" and (substr(dept_no,1,?)=?)");
+            q.params << int(k.size()) << k;
+        }
+        break;
+    case Scope::All:
+        q.sql += QStringLiteral(" and (uncalatt=?)");
+        q.params << kNo;
+        break;
+    }
+    const SqlPart f = filterCondition(filter);
+    q.sql += QStringLiteral(" and ") + f.sql + QStringLiteral(" order by emp_no,fdate");
+    q.params += f.params;
+    return q;
 }
 
-SqlPart DailyStore::filterCondition(const DailyFilter &)
+SqlPart DailyStore::filterCondition(const DailyFilter &filter)
 {
-    return {QStringLiteral("(1=1)"), {}};
+    QStringList terms;
+    QVariantList params;
+    const auto add = [&](const SqlPart &p) {
+        terms << p.sql;
+        params += p.params;
+    };
+    if (filter.abnormal)
+        add({QStringLiteral("(IsUnr=1)"), {}});
+    // a date binds as its ISO text on SQLite and as a date on PostgreSQL
+    if (filter.from)
+        add({QStringLiteral("(fdate>=?)"), {*filter.from}});
+    if (filter.to)
+        add({QStringLiteral("(fdate<=?)"), {*filter.to}});
+    if (filter.missing)
+        add({QStringLiteral("(QuekaMemo=?)"), {QStringLiteral("缺卡")}});
+    if (filter.late)
+        add({QStringLiteral("(late_times>0)"), {}});
+    if (filter.early)
+        add({QStringLiteral("(early_times>0)"), {}});
+    if (filter.absent)
+        add({QStringLiteral("(absent_days>0)"), {}});
+    if (const QString no = filter.empNo.trimmed(); !no.isEmpty())
+        add(containsTerm(QStringLiteral("emp_no"), no));
+    if (const QString name = filter.empName.trimmed(); !name.isEmpty())
+        add(containsTerm(QStringLiteral("emp_name"), name));
+    if (terms.isEmpty())
+        return {QStringLiteral("(1=1)"), {}};
+    return {u'(' + terms.join(QStringLiteral(" and ")) + u')', params};
 }
 
-SqlPart DailyStore::departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden) const
+SqlPart DailyStore::departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const
 {
-    return {QStringLiteral("select emp_no,emp_name,dept_no from %1 where (cz=0) and (dept_no=?) order by emp_no")
-                .arg(m_personTable),
-            {deptNo}};
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    SqlPart q;
+    q.sql = QStringLiteral("select emp_no,emp_name,dept_no from %1 where %2 and (uncalatt=?) and (dept_no=?) "
+                           "order by emp_no")
+                .arg(m_personTable, live.sql);
+    q.params = live.params + QVariantList{kNo, deptNo.trimmed()};
+    return q;
 }
 
-QString DailyStore::quickFindSql(PersonScope::Hidden) const
+QString DailyStore::quickFindSql(PersonScope::Hidden hidden) const
 {
-    return QStringLiteral("SELECT EMP_NO,EMP_NAME FROM %1 where (cz=0)").arg(m_personTable);
+    // the person scope writes its flags as literals, so the text stands alone
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    Q_ASSERT(live.params.isEmpty());
+    return QStringLiteral("SELECT EMP_NO,EMP_NAME FROM %1 where %2").arg(m_personTable, live.sql);
 }
 
-std::optional<DailyStore::PersonPlace> DailyStore::personPlace(const QString &) const
+std::optional<DailyStore::PersonPlace> DailyStore::personPlace(const QString &empNo) const
 {
-    return std::nullopt;
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0) limit 1").arg(m_personTable),
+        {empNo.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return PersonPlace{text(q, 0), text(q, 1), text(q, 2)};
 }
 
-SqlPart DailyStore::punchPanelQuery(const QString &empNo, const QDate &) const
+// ------------------------------------------------- the current row's surroundings ---
+
+SqlPart DailyStore::punchPanelQuery(const QString &empNo, const QDate &day) const
 {
-    return {QStringLiteral("select * from %1 where (emp_no=?) and (1=0)").arg(m_punchTable), {empNo}};
+    SqlPart q;
+    q.sql = QStringLiteral("select * from %1 where (emp_no=?) and (att_date between ? and ?) and (flag<>1) and (cz=0) "
+                           "order by attdatetime")
+                .arg(m_punchTable);
+    q.params = {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day.addDays(-1)),
+                Dialect::dateToDb(m_db.kind(), day.addDays(1))};
+    return q;
 }
 
-SqlPart DailyStore::leaveQuery(const QString &empNo, const QDate &) const
+SqlPart DailyStore::leaveQuery(const QString &empNo, const QDate &day) const
 {
-    return {QStringLiteral("select * from %1 where (emp_no=?) and (1=0)")
-                .arg(AccountTables::bookTable(QStringLiteral("leaverec"), m_code)),
-            {empNo}};
+    // rows covering any part of the day: a leave of the afternoon starts
+    // after the day's midnight and still covers the day
+    SqlPart q;
+    q.sql = QStringLiteral("select * from %1 where (emp_no=?) and (fromdate<?) and (todate>=?) and (cz=0) "
+                           "order by fromdate")
+                .arg(AccountTables::bookTable(QStringLiteral("leaverec"), m_code));
+    q.params = {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day.addDays(1)), Dialect::dateToDb(m_db.kind(), day)};
+    return q;
 }
 
-DailyStore::DayDetail DailyStore::readDetail(const QString &, const QDate &) const
+DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &day) const
 {
-    return {};
+    DayDetail d;
+    const QString emp = empNo.trimmed();
+    if (emp.isEmpty() || !day.isValid())
+        return d;
+    const QVariant dayValue = Dialect::dateToDb(m_db.kind(), day);
+
+    // the person row: default shift, the day's schedule cell, weekly rest;
+    // the cell's name comes from a fixed pattern of the day number
+    const QString cell = QStringLiteral("d%1%2").arg(day.day()).arg(m_code.isBBook() ? QStringLiteral("K") : QString());
+    QSqlQuery q = m_db.query(QStringLiteral("select team_no,team_name,%1,week0,week1,week2,week3,week4,week5,week6 "
+                                            "from %2 where (emp_no=?) and (cz=0) limit 1")
+                                 .arg(Dialect::checkedIdentifier(cell), m_personTable),
+                             {emp});
+    if (q.next()) {
+        d.defaultTeamNo = text(q, 0);
+        d.defaultTeamName = text(q, 1);
+        d.scheduledTeamNo = text(q, 2);
+        std::array<bool, 7> week{};
+        for (int i = 0; i < 7; ++i)
+            week[i] = text(q, 3 + i) == kYes;
+        d.weekRest = week;
+    }
+    if (!d.scheduledTeamNo.isEmpty()) {
+        q = m_db.query(QStringLiteral("select team_name from %1 where (team_no=?) limit 1")
+                           .arg(AccountTables::bookTable(QStringLiteral("team"), m_code)),
+                       {d.scheduledTeamNo});
+        if (q.next())
+            d.scheduledTeamName = text(q, 0);
+    }
+
+    const auto flagOf = [&](const QString &base, const QString &stem) {
+        QSqlQuery f = m_db.query(QStringLiteral("select %1_flag from %2 where (emp_no=?) and (%1_date=?) and (cz=0) "
+                                                "limit 1")
+                                     .arg(stem, AccountTables::bookTable(base, m_code)),
+                                 {emp, dayValue});
+        return f.next() ? text(f, 0) : QString();
+    };
+    d.restFlag = flagOf(QStringLiteral("restrec"), QStringLiteral("rest"));
+    d.outFlag = flagOf(QStringLiteral("outrec"), QStringLiteral("out"));
+    d.fallFlag = flagOf(QStringLiteral("fallrec"), QStringLiteral("fall"));
+
+    q = m_db.query(QStringLiteral("select date_go3,go3,date_dn3,dn3 from %1 where (emp_no=?) and (date_go3=?) "
+                                  "and (cz=0) order by issue limit 1")
+                       .arg(AccountTables::bookTable(QStringLiteral("applyjb"), m_code)),
+                   {emp, dayValue});
+    if (q.next())
+        d.applyJb = dateText(q.value(0)) + u' ' + text(q, 1) + QStringLiteral(" - ") + dateText(q.value(2)) + u' ' +
+                    text(q, 3);
+
+    q = m_db.query(QStringLiteral("select cq_date,xx_date,tx_flag from %1 where (emp_no=?) and (cq_date<=?) "
+                                  "and (xx_date>=?) and (cz=0) order by issue limit 1")
+                       .arg(AccountTables::bookTable(QStringLiteral("txrec"), m_code)),
+                   {emp, dayValue, dayValue});
+    if (q.next())
+        d.txRec = dateText(q.value(0)) + QStringLiteral(" <-> ") + dateText(q.value(1)) + u' ' + text(q, 2);
+    return d;
 }
 
-void DailyStore::recalcRow(const QString &, const QDate &, bool)
+// ------------------------------------------------------------------- one row ---
+
+void DailyStore::recalcRow(const QString &empNo, const QDate &day, bool useFuzzy)
 {
+    const QString emp = empNo.trimmed();
+    const QVariant approved =
+        m_db.scalar(QStringLiteral("select approved from %1 where (emp_no=?) and (fdate=?) and (cz=0) "
+                                   "order by approved desc limit 1")
+                        .arg(m_table),
+                    {emp, Dialect::dateToDb(m_db.kind(), day)});
+    if (approved.isValid() && !approved.isNull() && approved.toInt() != 0)
+        throw DailyRefused(kApprovedRow);
+    executeProcedure(m_db, kExecCalAtt, {m_code.text(), DayNumber(day), emp, useFuzzy});
+    TableChanges::announceAfterCommit(m_db, {m_table});
 }

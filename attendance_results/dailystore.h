@@ -29,8 +29,10 @@ struct DailyFilter {
     bool early = false;      // 早退: early_times > 0
     bool absent = false;     // 旷工: absent_days > 0
     std::optional<QDate> from, to;  // 日期: fdate from..to, both included (both set or neither)
-    QString empNo;    // 工号: emp_no contains the trimmed text, taken literally
-    QString empName;  // 姓名: emp_name contains the trimmed text, taken literally
+    // 工号 / 姓名: the column contains the trimmed text, taken literally (a
+    // quote, "%" or "_" is a plain character), the case of letters ignored
+    QString empNo;
+    QString empName;
 
     bool operator==(const DailyFilter &) const = default;
 };
@@ -106,7 +108,7 @@ public:
         QString restFlag;    // 登记休息
         QString outFlag;     // 外勤
         QString fallFlag;    // 直落
-        QString applyJb;     // 申请加班: "date_go3 go3 - date_dn3 dn3"
+        QString applyJb;     // 申请加班: "date_go3 go3 - date_dn3 dn3", dates as yyyy-MM-dd
         QString txRec;       // 调休: "cq_date <-> xx_date tx_flag"
     };
     DayDetail readDetail(const QString &empNo, const QDate &day) const;
