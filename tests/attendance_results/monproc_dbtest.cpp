@@ -4,7 +4,8 @@
 // children), the B books' twins, the quick filter (alone, within the persons
 // of 过滤人员, a quote typed literally), F6寻找, 汇总 returning to the same
 // person, the account-wide runs, the detail pane and its setting, the
-// all-figures grid, and the rights on every path.
+// all-figures grid, and the rights on every path. The last tests run on the
+// month computed by the procedures (support/resultsmonth.h).
 
 #include "attendance_results/windows/attendanceresults.h"
 #include "attendance_results/windows/frmmonproc.h"
@@ -16,6 +17,7 @@
 #include "core/ui/deptpersontree.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmperfilter.h"
+#include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "database/dialect.h"
@@ -23,6 +25,7 @@
 #include "kernel/decimal.h"
 #include "kernel/inifile.h"
 #include "tests/attendance_results/results_fixture.h"
+#include "tests/attendance_results/support/resultsmonth.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
 
@@ -116,6 +119,10 @@ protected:
                    QString::number(zbhours.toDouble() / 8)});
     }
 
+public:
+    static QStringList shownRows(const GridModel *m) { return shown(m); }
+
+protected:
     static QStringList shown(const GridModel *m)
     {
         QStringList out;
@@ -276,6 +283,28 @@ TEST_F(MonProcTest, QuickFilterAloneWithinChosenPersonsAndLiteral)
     w.ToolBar1->mnuClearPersons->trigger();
     w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0));
     EXPECT_EQ(shown(w.PersonRecords), (QStringList{"001", "0011", "002", "004"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(MonProcTest, FilterDialogConditionsHoldBesideTheQuickFilter)
+{
+    TFrmMonProc w;
+    w.show();
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("筛选"));
+        dlg->selectField(QStringLiteral("dept_no"));
+        dlg->ExactRb->setChecked(true);
+        dlg->ValueEdit->setText(QStringLiteral("101"));
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    QTest::keyClick(&w, Qt::Key_F10);
+    EXPECT_EQ(shown(w.PersonRecords), (QStringList{"001", "0011", "004"}));
+    // the quick filter narrows the dialog's rows
+    w.edEmpNo->setText(QStringLiteral("1"));
+    EXPECT_EQ(shown(w.PersonRecords), (QStringList{"001", "0011"}));
+    // 清除筛选条件 takes the dialog's conditions away, not the typed ones
+    w.ToolBar1->mnuClearFilter->trigger();
+    EXPECT_EQ(shown(w.PersonRecords), (QStringList{"001", "0011", "301A"}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
@@ -486,6 +515,125 @@ TEST_F(MonProcTest, TheMenuOpensOneWindow)
     ASSERT_NE(MonProcForm(), nullptr);
     MenuCommands::run(QStringLiteral("M1"));
     EXPECT_EQ(windows(), 1);
+}
+
+// ---- on the month computed by the procedures
+
+class MonProcMonthTest : public ResultsMonthDbTest {
+protected:
+    void TearDown() override
+    {
+        SetInputQueryHandler(nullptr);
+        QList<QPointer<QWidget>> left;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TFrmMonProc *>(w))
+                left << w;
+        }
+        for (const QPointer<QWidget> &w : left)
+            delete w.data();
+        dmsys.BBookMode = 0;
+        ResultsMonthDbTest::TearDown();
+    }
+    static QStringList shown(const GridModel *m) { return MonProcTest::shownRows(m); }
+    static QString figure(const GridModel *m, const QString &empNo, const QString &field)
+    {
+        const int row = int(shown(m).indexOf(empNo));
+        if (row < 0)
+            return QStringLiteral("no row");
+        const auto d = Decimal::fromVariant(m->value(row, field));
+        return d ? d->normalized().toString() : m->value(row, field).toString();
+    }
+
+    TempConfigFolder config;
+};
+
+TEST_F(MonProcMonthTest, TotalsOfTheCurrentPersonComeBackToTheSameRow)
+{
+    TFrmMonProc w;
+    w.show();
+    ASSERT_EQ(shown(w.PersonRecords), (QStringList{"001", "002", "0_4", "5%5", "H01"}));
+    // nothing totalled yet
+    EXPECT_EQ(figure(w.PersonRecords, "002", QStringLiteral("absent_days")), QStringLiteral("0"));
+    w.DBGrid1->setCurrentRow(1);
+    w.DBGrid1->clearSelection();
+    const qint64 issue = w.currentIssue();
+
+    // 表格选择范围 without a selection: the current person
+    whenModal<TFrmTotalAttend>([](TFrmTotalAttend *d) {
+        d->Scope->rbGrid->setChecked(true);
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.F2BTN, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(w.currentIssue(), issue);
+    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
+    // 12-14 early (7.67 of 8 hours), 12-15 absent the whole day
+    EXPECT_EQ(figure(w.PersonRecords, "002", QStringLiteral("zbhours")), QStringLiteral("0.96"));
+    EXPECT_EQ(figure(w.PersonRecords, "002", QStringLiteral("absent_days")), QStringLiteral("1"));
+    EXPECT_EQ(figure(w.PersonRecords, "002", QStringLiteral("early_times")), QStringLiteral("20"));
+    // only that person
+    EXPECT_EQ(figure(w.PersonRecords, "001", QStringLiteral("zbhours")), QStringLiteral("0"));
+}
+
+TEST_F(MonProcMonthTest, QuickFilterAndFindTakeTypedTextLiterally)
+{
+    TFrmMonProc w;
+    w.show();
+    struct Case {
+        const char *no;
+        const char *name;
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        {"_", "", {"0_4"}},
+        {"%", "", {"5%5"}},
+        {"", "'", {"0_4"}},
+        {"", "_", {"5%5"}},
+        {"0", "张", {"001"}},
+    };
+    for (const Case &c : cases) {
+        w.edEmpNo->setText(QString::fromUtf8(c.no));
+        w.edEmpName->setText(QString::fromUtf8(c.name));
+        EXPECT_EQ(shown(w.PersonRecords), c.rows) << c.no << "|" << c.name;
+    }
+    w.edEmpNo->clear();
+    w.edEmpName->clear();
+
+    QString answer;
+    SetInputQueryHandler([&](const QString &, const QString &, QString &value) {
+        value = answer;
+        return true;
+    });
+    answer = QStringLiteral("5%");
+    w.FindByNumber();
+    EXPECT_EQ(w.DBGrid1->currentRow(), 3);
+    answer = QStringLiteral("周'");
+    w.FindByName();
+    EXPECT_EQ(w.DBGrid1->currentRow(), 2);
+    answer = QStringLiteral("0%");
+    w.FindByNumber();
+    EXPECT_EQ(messages.texts(), QStringList{"没有相匹配的记录!"});
+    EXPECT_EQ(w.DBGrid1->currentRow(), 2);
+}
+
+TEST_F(MonProcMonthTest, TheBBooksShowTheirOwnTotals)
+{
+    useBBook();
+    totalMonthAll(kCodeB);
+    TFrmMonProc w;
+    w.show();
+    ASSERT_TRUE(w.isBBook());
+    // the hidden person left out; the twins under the plain names
+    EXPECT_EQ(shown(w.PersonRecords), (QStringList{"001", "002", "0_4", "5%5"}));
+    EXPECT_EQ(figure(w.PersonRecords, "002", QStringLiteral("absent_days")), QStringLiteral("1"));
+    EXPECT_EQ(figure(w.PersonRecords, "001", QStringLiteral("late_times")), QStringLiteral("10"));
+    // the A books' figures are not the B books'
+    EXPECT_NE(personValue(QStringLiteral("002"), QStringLiteral("absent_days")), QStringLiteral("1"));
+    // the detail pane reads the B books' daily rows
+    w.cbShowDetail->setChecked(true);
+    w.DBGrid1->setCurrentRow(1);
+    ASSERT_EQ(w.DailyRows->rowCount(), 2);
+    EXPECT_EQ(Dialect::dateFromDb(w.DailyRows->value(1, QStringLiteral("fdate"))), day(15));
 }
 
 }  // namespace
