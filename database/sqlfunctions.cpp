@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QStringEncoder>
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace SqlFunctions {
 
@@ -75,6 +76,67 @@ int decimalCollation(void *, int an, const void *a, int bn, const void *b)
     return CompareDecimalTexts(static_cast<const char *>(a), an, static_cast<const char *>(b), bn);
 }
 
+// exact_sum(x): the sum of decimal columns, which SQLite keeps as text;
+// its own SUM would add them as binary doubles. NULLs and texts that are not
+// numbers are passed over; no number at all gives NULL, as SUM does. The
+// result is an integer while every value was one, else the exact text.
+struct ExactSum {
+    Decimal total;
+    bool any;
+    bool fraction;
+};
+
+void exactSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *sum = static_cast<ExactSum *>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    if (!sum)
+        return;
+    std::optional<Decimal> value;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        value = Decimal(qint64(sqlite3_value_int64(argv[0])));
+        break;
+    case SQLITE_FLOAT:
+        value = Decimal::fromVariant(sqlite3_value_double(argv[0]));
+        sum->fraction = true;
+        break;
+    case SQLITE_TEXT:
+        value = Decimal::parse(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))));
+        if (value && value->scale() > 0)
+            sum->fraction = true;
+        break;
+    default:
+        return;
+    }
+    if (!value)
+        return;
+    try {
+        sum->total += *value;
+        sum->any = true;
+    } catch (const DecimalOverflow &) {
+        sqlite3_result_error(ctx, "exact_sum overflow", -1);
+    }
+}
+
+void exactSumFinal(sqlite3_context *ctx)
+{
+    auto *sum = static_cast<ExactSum *>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !sum->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!sum->fraction && sum->total.scale() == 0) {
+        bool ok = false;
+        const qint64 n = sum->total.toString().toLongLong(&ok);
+        if (ok) {
+            sqlite3_result_int64(ctx, n);
+            return;
+        }
+    }
+    const QByteArray r = sum->total.toString().toUtf8();
+    sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void registerOnSqlite(Database &db)
@@ -88,6 +150,10 @@ void registerOnSqlite(Database &db)
     sqlite3_create_function(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLeft, nullptr, nullptr);
     sqlite3_create_function(h, "fun_getPY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunGetPy, nullptr, nullptr);
     sqlite3_create_function(h, "fun_pykey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunPyKey, nullptr, nullptr);
+    // zeroed memory is a Decimal of 0: the aggregate context needs no constructor
+    static_assert(std::is_trivially_copyable_v<Decimal> && std::is_trivially_destructible_v<Decimal>);
+    sqlite3_create_function(h, "exact_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, exactSumStep,
+                            exactSumFinal);
     sqlite3_create_collation(h, "DECIMAL", SQLITE_UTF8, nullptr, decimalCollation);
 }
 

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
+#include "core/ui/deptpersontree.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
@@ -17,7 +18,6 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
-#include "core/ui/trees.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -34,7 +33,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -74,17 +72,6 @@ QColor windowsColor(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-QTreeWidgetItem *personNode(const QString &empNo, const QString &name)
-{
-    auto *item = new QTreeWidgetItem(QStringList{name + u'(' + empNo + u')'});
-    item->setData(0, TFrmGatherRec::NodeKindRole, int(TFrmGatherRec::NodeKind::Person));
-    item->setData(0, TFrmGatherRec::NodeCodeRole, empNo);
-    item->setData(0, TFrmGatherRec::NodeNameRole, name);
-    item->setData(0, NodeImageRole, 4);
-    item->setData(0, NodeSelectedImageRole, 5);
-    return item;
-}
-
 }  // namespace
 
 TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
@@ -97,8 +84,7 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     m_store = std::make_unique<PunchStore>(DMSYS->ADOConnection1, m_accountCode);
     m_bBook = m_store->isBBook();
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setHeaderHidden(true);
+    TreeView1 = new DeptPersonTree(this);
 
     DBGrid1 = new DataGrid(this);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -259,22 +245,8 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
         });
     }
     connect(dset1, &GridModel::rowsReopened, this, [this] { updateCount(); });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        runGuarded([this, item] { expandNode(item); });
-    });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) {
-        if (nodeKind(item) == NodeKind::All)
-            item->setData(0, NodeImageRole, 0);
-    });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded(&TFrmGatherRec::nodeChanged));
-    // a click on the node already selected reads its punches again; a click
-    // that selects another node was read by the change above
-    TreeView1->viewport()->installEventFilter(this);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (item && item == m_itemAtPress)
-            runGuarded([this] { nodeChanged(); });
-        m_itemAtPress = nullptr;
-    });
+    // a change of node, or a click on the node already chosen, reads the punches again
+    connect(TreeView1, &DeptPersonTree::nodeChosen, this, guarded(&TFrmGatherRec::nodeChanged));
 
     const QDate today = DMSYS->serverNow().date();
     dtpFrom->setDate(today.addDays(-1));
@@ -286,10 +258,7 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     m_loaded = true;
     // the root first, opened
     runGuarded([this] {
-        if (TreeView1->topLevelItemCount() > 0) {
-            TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-            TreeView1->topLevelItem(0)->setExpanded(true);
-        }
+        TreeView1->selectRoot();
         if (!dset1->isOpen())
             RequeryList();
     });
@@ -297,61 +266,13 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
 
 TFrmGatherRec::~TFrmGatherRec() = default;
 
-TFrmGatherRec::NodeKind TFrmGatherRec::nodeKind(const QTreeWidgetItem *item)
-{
-    if (!item)
-        return NodeKind::All;
-    return NodeKind(item->data(0, NodeKindRole).toInt());
-}
-
-QString TFrmGatherRec::nodeCode(const QTreeWidgetItem *item)
-{
-    return item ? item->data(0, NodeCodeRole).toString() : QString();
-}
-
 void TFrmGatherRec::buildTree()
 {
-    const QString perdet = m_store->departmentTable();
-    FillTreeView(TreeView1, QStringLiteral("select nkey,parent,dept_no,deptment from %1 order by dept_no").arg(perdet),
-                 QStringLiteral("deptment"), perdet, true, QStringLiteral("dept_no"), true);
-    // each node keeps its department's code and name: the tree's texts are
-    // for the eye only
-    QHash<int, QPair<QString, QString>> departments;
-    QSqlQuery q = DMSYS->ADOConnection1.query(QStringLiteral("select nkey,dept_no,deptment from %1").arg(perdet));
-    while (q.next())
-        departments.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
-    std::function<void(QTreeWidgetItem *, bool)> mark = [&](QTreeWidgetItem *item, bool root) {
-        const int key = NodeKey(item);
-        if (root) {
-            item->setData(0, NodeKindRole, int(NodeKind::All));
-        } else if (key == 0) {
-            item->setData(0, NodeKindRole, int(NodeKind::Placeholder));
-        } else {
-            item->setData(0, NodeKindRole, int(NodeKind::Department));
-            item->setData(0, NodeCodeRole, departments.value(key).first);
-            item->setData(0, NodeNameRole, departments.value(key).second);
-        }
-        for (int i = 0; i < item->childCount(); ++i)
-            mark(item->child(i), false);
-    };
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
-        mark(TreeView1->topLevelItem(i), i == 0);
-}
-
-void TFrmGatherRec::expandNode(QTreeWidgetItem *item)
-{
-    if (nodeKind(item) == NodeKind::All)
-        item->setData(0, NodeImageRole, 1);
-    if (nodeKind(item) != NodeKind::Department || item->childCount() == 0
-        || nodeKind(item->child(0)) != NodeKind::Placeholder)
-        return;
-    // the placeholder gives way to the department's own persons (that exact
-    // code, not its sub-departments)
-    qDeleteAll(item->takeChildren());
-    const SqlPart q = m_store->departmentPersonsQuery(nodeCode(item), PersonScope::hiddenRule());
-    QSqlQuery rows = DMSYS->ADOConnection1.query(q.sql, q.params);
-    while (rows.next())
-        item->addChild(personNode(rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed()));
+    // a department's persons: its own (that exact code), as the book and
+    // the hidden-person setting show them
+    TreeView1->build(DMSYS->ADOConnection1, m_store->departmentTable(), [this](const QString &deptNo) {
+        return m_store->departmentPersonsQuery(deptNo, PersonScope::hiddenRule());
+    });
 }
 
 void TFrmGatherRec::nodeChanged()
@@ -359,10 +280,10 @@ void TFrmGatherRec::nodeChanged()
     if (!m_loaded)
         return;
     const QTreeWidgetItem *item = TreeView1->currentItem();
-    if (nodeKind(item) == NodeKind::Person) {
+    if (DeptPersonTree::nodeKind(item) == DeptPersonTree::NodeKind::Person) {
         const QTreeWidgetItem *dept = item->parent();
-        CurrentPersonContext = {nodeCode(item), item->data(0, NodeNameRole).toString(), nodeCode(dept),
-                                dept ? dept->data(0, NodeNameRole).toString() : QString()};
+        CurrentPersonContext = {DeptPersonTree::nodeCode(item), DeptPersonTree::nodeName(item),
+                                DeptPersonTree::nodeCode(dept), DeptPersonTree::nodeName(dept)};
     }
     RequeryList();
 }
@@ -370,21 +291,20 @@ void TFrmGatherRec::nodeChanged()
 void TFrmGatherRec::RequeryList()
 {
     m_deferredRefresh.cancel();
-    const QTreeWidgetItem *item = TreeView1->currentItem();
     SqlPart q;
-    switch (nodeKind(item)) {
-    case NodeKind::Department:
-        q = m_store->listQuery(PunchStore::Restriction::Department, nodeCode(item));
+    switch (TreeView1->currentKind()) {
+    case DeptPersonTree::NodeKind::Department:
+        q = m_store->listQuery(PunchStore::Restriction::Department, TreeView1->currentCode());
         break;
-    case NodeKind::Person:
-        q = m_store->listQuery(PunchStore::Restriction::Person, nodeCode(item));
+    case DeptPersonTree::NodeKind::Person:
+        q = m_store->listQuery(PunchStore::Restriction::Person, TreeView1->currentCode());
         break;
-    case NodeKind::Placeholder:
+    case DeptPersonTree::NodeKind::Placeholder:
         // the placeholder stands for nothing yet: the rows stay
         if (dset1->isOpen())
             return;
         [[fallthrough]];
-    case NodeKind::All:
+    case DeptPersonTree::NodeKind::All:
         q = m_store->listQuery(PunchStore::Restriction::All);
         break;
     }
@@ -714,13 +634,6 @@ void TFrmGatherRec::showEvent(QShowEvent *event)
                         listChanged();
                 });
     }
-}
-
-bool TFrmGatherRec::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress && watched == TreeView1->viewport())
-        m_itemAtPress = TreeView1->currentItem();
-    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <memory>
 
 class DataGrid;
+class DeptPersonTree;
 class GridModel;
 class GridToolbar;
 class PunchStore;
@@ -28,8 +29,6 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class TFrmGatherRec : public QWidget {
     Q_OBJECT
@@ -37,17 +36,8 @@ public:
     explicit TFrmGatherRec(QWidget *parent = nullptr);
     ~TFrmGatherRec() override;
 
-    // What a tree node stands for, kept on the item (never read back from
-    // its text): NodeKindRole holds a NodeKind, NodeCodeRole the department
-    // code or the emp_no, NodeNameRole the department's or person's name.
-    enum class NodeKind { All = 0, Department = 1, Person = 2, Placeholder = 3 };
-    static constexpr int NodeKindRole = Qt::UserRole + 20;
-    static constexpr int NodeCodeRole = Qt::UserRole + 21;
-    static constexpr int NodeNameRole = Qt::UserRole + 22;
-    static NodeKind nodeKind(const QTreeWidgetItem *item);
-    static QString nodeCode(const QTreeWidgetItem *item);
-
-    QTreeWidget *TreeView1;
+    // departments and, once a department opens, its persons
+    DeptPersonTree *TreeView1;
     DataGrid *DBGrid1;
     GridModel *dset1;
     GridToolbar *ToolBar1;   // the list toolbar; 筛选 carries the filter menu
@@ -106,11 +96,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildTree();
-    void expandNode(QTreeWidgetItem *item);
     void nodeChanged();
     void applyColors();
     void updateCount();
@@ -136,8 +124,6 @@ private:
     // set while 过滤人员 hands its persons over, so the filter menu's
     // follow-up notice is not taken for a dialog filter
     bool m_personsHandedOver = false;
-    // the tree's node that was selected when the mouse went down on it
-    const QTreeWidgetItem *m_itemAtPress = nullptr;
 };
 
 // Brings the open punch list to the front, or opens it maximised as an MDI

@@ -50,3 +50,43 @@ QList<SortKey> sortKeysFromText(const QString &text)
     }
     return keys;
 }
+
+QStringList GridTitleLines(const QString &title)
+{
+    const qsizetype cut = title.indexOf(u'~');
+    if (cut < 0)
+        return {title};
+    QString second = title.mid(cut + 1);
+    second.remove(u'~');
+    return {title.left(cut), second};
+}
+
+QString GridTitleOneLine(const QString &title)
+{
+    QString t = title;
+    t.remove(u'~');
+    return t;
+}
+
+QList<GridColumnBand> GridColumnBands(const QList<GridColumn> &columns)
+{
+    QList<GridColumnBand> bands;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString group = columns.at(i).group.trimmed();
+        if (group.isEmpty())
+            continue;
+        if (!bands.isEmpty() && bands.last().last == i - 1 && bands.last().group == group)
+            bands.last().last = i;
+        else
+            bands << GridColumnBand{i, i, group};
+    }
+    return bands;
+}
+
+bool GridTitlesTwoLines(const QList<GridColumn> &columns)
+{
+    for (const GridColumn &c : columns)
+        if (c.title.contains(u'~') || !c.group.trimmed().isEmpty())
+            return true;
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One visible column of a grid: the field it shows, its display width in
 // characters, its title, whether it may be edited, and the group heading it
@@ -20,6 +21,33 @@ struct GridColumn {
 
     bool operator==(const GridColumn &) const = default;
 };
+
+// Titles and group headings on screen, in print and in exports. A "~" in a
+// title breaks it in two lines ("员工~工号"); adjacent columns with the same
+// group share one heading above their titles. Where a title has one line
+// only (under a group heading, in a text file) it is written without "~".
+
+// The lines of a title: two when it holds a "~" (the first one breaks it,
+// any later one is dropped), else one.
+QStringList GridTitleLines(const QString &title);
+// The title on one line: "员工~工号" gives "员工工号".
+QString GridTitleOneLine(const QString &title);
+
+// A run of adjacent columns (first..last, by position) under one group
+// heading.
+struct GridColumnBand {
+    int first = 0;
+    int last = 0;
+    QString group;
+
+    bool operator==(const GridColumnBand &) const = default;
+};
+// The group headings of the columns, left to right; columns without a group
+// are in none. The same group further on, after other columns, starts a
+// band of its own.
+QList<GridColumnBand> GridColumnBands(const QList<GridColumn> &columns);
+// Whether the titles take two lines: a title holds "~" or a column has a group.
+bool GridTitlesTwoLines(const QList<GridColumn> &columns);
 
 // One key of a multi-column sort.
 struct SortKey {

@@ -1,4 +1,5 @@
 #include "core/grid/gridexport.h"
+#include "core/grid/gridcolumn.h"
 #include "core/grid/gridsource.h"
 #include "core/messages.h"
 #include "kernel/gbk.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -110,12 +112,21 @@ QStringList footerTexts(const GridSource &source, const ExportOptions &o)
     return f;
 }
 
+// A cell of a file holds a title on one line, without its "~".
 QStringList columnTitles(const QList<GridSourceColumn> &columns)
 {
     QStringList titles;
     for (const GridSourceColumn &c : columns)
-        titles << c.title;
+        titles << GridTitleOneLine(c.title);
     return titles;
+}
+
+QList<GridColumnBand> groupBands(const QList<GridSourceColumn> &columns)
+{
+    QList<GridColumn> lines;
+    for (const GridSourceColumn &c : columns)
+        lines << GridColumn{c.field, c.width, c.title, false, c.group};
+    return GridColumnBands(lines);
 }
 
 // Hands each row (numbered when asked) to line, then the footer line.
@@ -202,24 +213,38 @@ void writeHtml(const GridSource &source, const ExportOptions &o, GbkFile &h)
     h << u'>' + kCrLf;
     const QString headBg = o.showColors ? QStringLiteral(" bgcolor=\"#C0C0C0\"") : QString();
     if (o.showHeader) {
-        bool grouped = false;
-        for (const GridSourceColumn &c : columns)
-            grouped = grouped || !c.group.isEmpty();
-        if (grouped) {
+        // a title of two lines keeps them; under a group heading it has one
+        auto titleCell = [](const GridSourceColumn &c, const QString &attributes) {
+            QStringList lines;
+            for (const QString &line : GridTitleLines(c.title))
+                lines << htmlEscaped(line);
+            return QStringLiteral("<th%1>").arg(attributes) + lines.join(QStringLiteral("<br>")) + QStringLiteral("</th>");
+        };
+        const QList<GridColumnBand> bands = groupBands(columns);
+        if (!bands.isEmpty()) {
+            // the headings above, the titles without a group through both rows
+            QStringList below;
             h << QStringLiteral("<tr") + headBg + u'>';
             for (int i = 0; i < columns.size();) {
-                int span = 1;
-                while (i + span < columns.size() && columns.at(i + span).group == columns.at(i).group)
-                    ++span;
-                h << QStringLiteral("<th colspan=\"%1\">").arg(span) + htmlEscaped(columns.at(i).group) + QStringLiteral("</th>");
-                i += span;
+                const auto band = std::find_if(bands.begin(), bands.end(), [i](const GridColumnBand &b) { return b.first == i; });
+                if (band == bands.end()) {
+                    h << titleCell(columns.at(i), QStringLiteral(" rowspan=\"2\""));
+                    ++i;
+                    continue;
+                }
+                h << QStringLiteral("<th colspan=\"%1\">").arg(band->last - band->first + 1) + htmlEscaped(band->group)
+                         + QStringLiteral("</th>");
+                for (; i <= band->last; ++i)
+                    below << QStringLiteral("<th>") + htmlEscaped(GridTitleOneLine(columns.at(i).title)) + QStringLiteral("</th>");
             }
             h << QStringLiteral("</tr>") + kCrLf;
+            h << QStringLiteral("<tr") + headBg + u'>' + below.join(QString()) + QStringLiteral("</tr>") + kCrLf;
+        } else {
+            h << QStringLiteral("<tr") + headBg + u'>';
+            for (const GridSourceColumn &c : columns)
+                h << titleCell(c, QString());
+            h << QStringLiteral("</tr>") + kCrLf;
         }
-        h << QStringLiteral("<tr") + headBg + u'>';
-        for (const GridSourceColumn &c : columns)
-            h << QStringLiteral("<th>") + htmlEscaped(c.title) + QStringLiteral("</th>");
-        h << QStringLiteral("</tr>") + kCrLf;
     }
     static const QRegularExpression url(QStringLiteral("^(https?://|www\\.)\\S+$"));
     source.forEachRow([&](int row, const QStringList &shown) {
@@ -261,7 +286,7 @@ void writeText(const GridSource &source, const ExportOptions &o, GbkFile &out)
     const QList<GridSourceColumn> columns = exportColumns(source, o);
     QList<int> widths;
     for (const GridSourceColumn &c : columns)
-        widths << qMax(c.width, int(gbkLength(c.title)));
+        widths << qMax(c.width, int(gbkLength(GridTitleOneLine(c.title))));
     const bool delimited = o.kind == ExportKind::Csv || o.kind == ExportKind::TabText;
     const QString delimiter = o.kind == ExportKind::Csv ? QStringLiteral(",") : QStringLiteral("\t");
     auto line = [&](const QStringList &texts) {
@@ -317,7 +342,7 @@ bool writeXlsx(const GridSource &source, const ExportOptions &o, const QString &
         return false;
     }
     for (int i = 0; i < columns.size(); ++i)
-        book.setColumnWidth(i, qMax(columns.at(i).width, int(gbkLength(columns.at(i).title))) + 1);
+        book.setColumnWidth(i, qMax(columns.at(i).width, int(gbkLength(GridTitleOneLine(columns.at(i).title)))) + 1);
     forEachCell(source, o, columns, [&](const Cell &c) {
         if (c.kind == CellKind::Number)
             book.writeNumber(c.row, c.column, c.number);

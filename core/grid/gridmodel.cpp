@@ -525,7 +525,7 @@ QHash<QString, QVariant> GridModel::sums(const QStringList &fields) const
     if (known.isEmpty())
         return out;
     const Where w = whereClause();
-    QSqlQuery q = m_db.exec(GridSql::sums(m_base, w.text, known), m_baseParams + w.params);
+    QSqlQuery q = m_db.exec(GridSql::sums(m_db.kind(), m_base, w.text, known), m_baseParams + w.params);
     if (q.next()) {
         for (int i = 0; i < asked.size(); ++i)
             out.insert(asked.at(i), q.value(i));

@@ -179,11 +179,12 @@ QString page(const QString &base, const QString &w, const QString &order)
     return QStringLiteral("SELECT * FROM (%1) %2%3%4 LIMIT ? OFFSET ?").arg(base, kAlias, where(w), order);
 }
 
-QString sums(const QString &base, const QString &w, const QStringList &fields)
+QString sums(DbKind kind, const QString &base, const QString &w, const QStringList &fields)
 {
+    const QString sum = kind == DbKind::SQLite ? QStringLiteral("exact_sum") : QStringLiteral("SUM");
     QStringList parts;
     for (const QString &f : fields)
-        parts << QStringLiteral("COALESCE(SUM(%1),0) AS %1").arg(Dialect::quoteIdent(f));
+        parts << QStringLiteral("COALESCE(%1(%2),0) AS %2").arg(sum, Dialect::quoteIdent(f));
     return QStringLiteral("SELECT %1 FROM (%2) %3%4").arg(parts.join(u','), base, kAlias, where(w));
 }
 

@@ -28,8 +28,9 @@ QString count(const QString &base, const QString &where);
 // One page of rows; the offset and the row limit are bound last.
 QString page(const QString &base, const QString &where, const QString &orderBy);
 // One row: the sum of each field (names checked by the caller) over the
-// rows the where text keeps, each named after its field.
-QString sums(const QString &base, const QString &where, const QStringList &fields);
+// rows the where text keeps, each named after its field, 0 over no rows.
+// SQLite keeps decimals as text: they are added exactly there too.
+QString sums(DbKind kind, const QString &base, const QString &where, const QStringList &fields);
 // Every row, for scans (export, width fitting).
 QString scan(const QString &base, const QString &where, const QString &orderBy);
 

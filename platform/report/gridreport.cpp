@@ -175,7 +175,9 @@ private:
                     items[groupLabel].mm.setWidth(items[groupLabel].mm.width() + w + 2 * X);
                     items[groupRule].mm.setWidth(items[groupRule].mm.width() + w + 2 * X);
                 }
-                items << Item::label(QRectF(L(i), T0 + 3 * Y + U, w, U), c.headTitle, m_o.headFont, Qt::AlignHCenter);
+                // under the group's head the title has one row: its "~" goes
+                items << Item::label(QRectF(L(i), T0 + 3 * Y + U, w, U), QString(c.headTitle).remove(u'~'), m_o.headFont,
+                                     Qt::AlignHCenter);
             } else if (m_m.twoRowHeads && c.headTitle.contains(u'~')) {
                 const qsizetype cut = c.headTitle.indexOf(u'~');
                 const double top = T0 + 2 * Y + kRuleMm;

@@ -15,6 +15,7 @@
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/tablechanges.h"
+#include "core/ui/deptpersontree.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/frmfilter.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-using Kind = TFrmGatherRec::NodeKind;
+using Kind = DeptPersonTree::NodeKind;
 
 class GatherRecListTest : public ProgramDbTest {
 protected:
@@ -189,7 +190,7 @@ protected:
     {
         QTreeWidgetItem *found = nullptr;
         std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
-            if (!found && TFrmGatherRec::nodeKind(item) == kind && TFrmGatherRec::nodeCode(item) == code)
+            if (!found && DeptPersonTree::nodeKind(item) == kind && DeptPersonTree::nodeCode(item) == code)
                 found = item;
             for (int i = 0; i < item->childCount(); ++i)
                 walk(item->child(i));
@@ -202,7 +203,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < node->childCount(); ++i)
-            out << TFrmGatherRec::nodeCode(node->child(i));
+            out << DeptPersonTree::nodeCode(node->child(i));
         return out;
     }
     QString iso(int offset) const { return day0.addDays(offset).toString(Qt::ISODate); }
@@ -254,7 +255,7 @@ TEST_F(GatherRecListTest, DepartmentNodesTakeTheCodePrefixAndPersonNodesTheExact
     w.show();
     ASSERT_EQ(w.TreeView1->topLevelItemCount(), 1);
     QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
-    EXPECT_EQ(TFrmGatherRec::nodeKind(root), Kind::All);
+    EXPECT_EQ(DeptPersonTree::nodeKind(root), Kind::All);
     EXPECT_EQ(w.TreeView1->currentItem(), root);
     EXPECT_TRUE(root->isExpanded());
     EXPECT_EQ(shownPersons(w), (QStringList{"001", "0011", "002", "003"}));
@@ -271,7 +272,7 @@ TEST_F(GatherRecListTest, DepartmentNodesTakeTheCodePrefixAndPersonNodesTheExact
     QTreeWidgetItem *workshop = findNode(w.TreeView1, Kind::Department, QStringLiteral("10101"));
     ASSERT_NE(workshop, nullptr);
     ASSERT_EQ(workshop->childCount(), 1);
-    EXPECT_EQ(TFrmGatherRec::nodeKind(workshop->child(0)), Kind::Placeholder);
+    EXPECT_EQ(DeptPersonTree::nodeKind(workshop->child(0)), Kind::Placeholder);
     workshop->setExpanded(true);
     EXPECT_EQ(childCodes(workshop), QStringList{"002"});
     EXPECT_EQ(workshop->child(0)->text(0), QStringLiteral("李四(002)"));

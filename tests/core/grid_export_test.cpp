@@ -237,6 +237,81 @@ TEST_F(GridExportTest, ARowSourceThatFailsLeavesNoFileAndTheOldOneAsItWas)
     }
 }
 
+// Titles of two lines ("~") and group headings, as the month results show
+// their overtime columns.
+TableGridSource overtime()
+{
+    GridSourceColumn no = column("emp_no", "员工~工号", 6);
+    GridSourceColumn name = column("emp_name", "姓名", 8);
+    GridSourceColumn usual = column("ot1", "平时", 6, true);
+    usual.group = "加班H";
+    GridSourceColumn rest = column("ot2", "休息~日", 6, true);
+    rest.group = "加班H";
+    GridSourceColumn feast = column("ot3", "节日", 6, true);
+    feast.group = "加班H";
+    return TableGridSource({no, name, usual, rest, feast}, {{"0001", "张三", "1.5", "8", "0"}});
+}
+
+TEST_F(GridExportTest, TitlesOfTwoLinesNeverShowTheirTilde)
+{
+    // every kind writes a title on one line without its "~"
+    for (const ExportKindInfo &info : ExportKinds()) {
+        SCOPED_TRACE(info.extension.toStdString());
+        ExportOptions o;
+        o.kind = info.kind;
+        const QString path = dir.filePath("t." + info.extension);
+        QString error;
+        ASSERT_TRUE(WriteGridExport(overtime(), o, path, &error)) << error.toStdString();
+        QString text;
+        if (info.kind == ExportKind::Xlsx) {
+            const QHash<QString, XlsxRead::Cell> cells = XlsxRead::cells(path);
+            EXPECT_EQ(cells.value("A2").value, "员工工号");
+            EXPECT_EQ(cells.value("D2").value, "休息日");
+            for (const XlsxRead::Cell &c : cells)
+                text += c.value + u'\n';
+        } else {
+            text = fromGbk(read(path));
+        }
+        EXPECT_FALSE(text.contains(u'~')) << text.toStdString();
+        if (info.kind != ExportKind::Html) {
+            EXPECT_TRUE(text.contains("员工工号")) << text.toStdString();
+        }
+    }
+
+    QString error;
+    ExportOptions o;
+    o.kind = ExportKind::Csv;
+    o.showTitle = false;
+    ASSERT_TRUE(WriteGridExport(overtime(), o, dir.filePath("b.csv"), &error));
+    EXPECT_TRUE(fromGbk(read(dir.filePath("b.csv"))).startsWith("\"员工工号\",\"姓名\",\"平时\",\"休息日\",\"节日\"\r\n"));
+    // plain text pads by the title as written
+    o.kind = ExportKind::Text;
+    ASSERT_TRUE(WriteGridExport(overtime(), o, dir.filePath("c.txt"), &error));
+    EXPECT_TRUE(fromGbk(read(dir.filePath("c.txt"))).startsWith("员工工号 姓名     平时   休息日 节日\r\n"));
+}
+
+TEST_F(GridExportTest, HtmlHeadsGroupsOverTheirTitlesAndKeepsTwoLines)
+{
+    ExportOptions o;
+    o.kind = ExportKind::Html;
+    QString error;
+    ASSERT_TRUE(WriteGridExport(overtime(), o, dir.filePath("a.htm"), &error));
+    const QString html = fromGbk(read(dir.filePath("a.htm")));
+    // the heading over its three columns; the others through both rows
+    EXPECT_TRUE(html.contains("<th rowspan=\"2\">员工<br>工号</th><th rowspan=\"2\">姓名</th>"
+                              "<th colspan=\"3\">加班H</th></tr>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(">" "<th>平时</th><th>休息日</th><th>节日</th></tr>")) << html.toStdString();
+
+    // without groups: one row, a "~" title in two lines
+    GridSourceColumn no = column("emp_no", "员工~工号", 6);
+    ASSERT_TRUE(WriteGridExport(TableGridSource({no, column("emp_name", "姓名", 8)}, {{"1", "a"}}), o,
+                                dir.filePath("b.htm"), &error));
+    const QString plain = fromGbk(read(dir.filePath("b.htm")));
+    EXPECT_TRUE(plain.contains("<th>员工<br>工号</th><th>姓名</th></tr>")) << plain.toStdString();
+    EXPECT_FALSE(plain.contains("rowspan"));
+}
+
 TEST(GridExportNumbers, WhatASpreadsheetMayHoldAsANumber)
 {
     struct Case {

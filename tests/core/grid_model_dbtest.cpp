@@ -10,12 +10,15 @@
 #include "core/ui/grid/datagridsource.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridtools.h"
+#include "database/schema.h"
+#include "kernel/decimal.h"
 #include "kernel/inifile.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/core/support/gridfixture.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -115,6 +118,143 @@ TEST_F(GridModelTest, RowColoursFollowTheFirstMatchingRule)
     EXPECT_FALSE(m.data(m.index(2, 1), Qt::BackgroundRole).isValid());  // that rule gives no background
     EXPECT_FALSE(m.data(m.index(3, 0), Qt::BackgroundRole).isValid());  // "AbC": values compare whole, with case
     EXPECT_FALSE(m.data(m.index(0, 0), Qt::ForegroundRole).isValid());
+}
+
+TEST_F(GridModelTest, CellColoursComeBeforeTheRowRules)
+{
+    GridModel m(t.db());
+    m.setRowColorRules({{"cz", "1", Qt::blue, Qt::yellow}});
+    openModel(m);
+    const int payColumn = 4;
+    QList<QPair<int, int>> asked;
+    m.setCellColorFunction([&](int row, int column, GridModel::CellColors &colors) {
+        asked << qMakePair(row, column);
+        if (column != payColumn)
+            return false;
+        if (row == 2) {  // the rule's row: only the background is the cell's own
+            colors.background = Qt::red;
+            return true;
+        }
+        if (row == 0) {
+            colors.foreground = Qt::darkGreen;
+            colors.background = Qt::cyan;
+            return true;
+        }
+        return row == 1;  // says it set colours but left both invalid
+    });
+    struct Case {
+        int row, column;
+        QColor foreground, background;  // invalid: no colour
+    } cases[] = {
+        {2, payColumn, Qt::blue, Qt::red},    // the cell's background, the rule's foreground
+        {2, 1, Qt::blue, Qt::yellow},         // the rest of the row follows the rule
+        {0, payColumn, Qt::darkGreen, Qt::cyan},
+        {0, 1, QColor(), QColor()},           // no rule, no cell colour
+        {1, payColumn, QColor(), QColor()},   // invalid colours fall back (no rule either)
+    };
+    for (const Case &c : cases) {
+        const QVariant fg = m.data(m.index(c.row, c.column), Qt::ForegroundRole);
+        const QVariant bg = m.data(m.index(c.row, c.column), Qt::BackgroundRole);
+        EXPECT_EQ(fg.isValid() ? fg.value<QColor>() : QColor(), c.foreground) << c.row << "," << c.column;
+        EXPECT_EQ(bg.isValid() ? bg.value<QColor>() : QColor(), c.background) << c.row << "," << c.column;
+    }
+    // asked with the view's row and column
+    EXPECT_TRUE(asked.contains(qMakePair(2, payColumn)));
+    EXPECT_TRUE(asked.contains(qMakePair(0, 1)));
+
+    // a new function repaints every cell; none leaves the row rules alone
+    QSignalSpy repaint(&m, &QAbstractItemModel::dataChanged);
+    m.setCellColorFunction({});
+    ASSERT_EQ(repaint.size(), 1);
+    EXPECT_EQ(repaint.first().at(0).toModelIndex(), m.index(0, 0));
+    EXPECT_EQ(repaint.first().at(1).toModelIndex(), m.index(5, 7));
+    EXPECT_EQ(m.data(m.index(2, payColumn), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(m.data(m.index(0, payColumn), Qt::BackgroundRole).isValid());
+}
+
+// Sums read back as exact decimals, whatever type the driver hands over.
+static QString sumText(const QHash<QString, QVariant> &sums, const QString &field)
+{
+    if (!sums.contains(field))
+        return QStringLiteral("<absent>");
+    const std::optional<Decimal> d = Decimal::fromVariant(sums.value(field));
+    return d ? d->normalized().toString() : QStringLiteral("<not a number: %1>").arg(sums.value(field).toString());
+}
+
+TEST_F(GridModelTest, SumsCoverExactlyTheRowsShown)
+{
+    // amounts in the system's own decimal columns, which SQLite keeps as text
+    t.db().exec(QStringLiteral("create table sumcase (id integer, grp varchar(4), hours %1, days integer)")
+                    .arg(Schema::columnTypeSql(Col::decimal("hours", 18, 2), t.db().kind())));
+    struct Row {
+        int id;
+        const char *grp;
+        const char *hours;  // null when empty
+        QVariant days;
+    } rows[] = {
+        {1, "A", "0.10", 1}, {2, "A", "0.20", 2}, {3, "B", "1234567890123456.78", 3},
+        {4, "B", "", QVariant()}, {5, "A", "0.05", 4}, {6, "C", "-0.35", 5},
+    };
+    for (const Row &r : rows)
+        t.db().exec("insert into sumcase (id, grp, hours, days) values (?,?,?,?)",
+                    {r.id, QString::fromLatin1(r.grp),
+                     *r.hours ? Decimal::parse(QString::fromLatin1(r.hours))->toSqlValue() : QVariant(), r.days});
+    GridModel m(t.db());
+    m.open("select id, grp, hours, days, days * 2 as twice from sumcase order by id");
+    m.setFieldKind("hours", FieldKind::Number);
+    const QStringList fields{"hours", "DAYS", "twice"};
+
+    FilterCondition groupA;
+    groupA.field = "grp";
+    groupA.match = MatchType::Exact;
+    groupA.value = "A";
+    FilterCondition nothing = groupA;
+    nothing.value = "Z";
+    struct Case {
+        const char *name;
+        QList<FilterCondition> conditions;
+        QStringList keys;  // key filter on id; empty: none
+        bool keyFilter;
+        QString hours, days, twice;
+    } cases[] = {
+        // 0.1 + 0.2 as doubles is 0.30000000000000004; the big value has 18 digits
+        {"every row", {}, {}, false, "1234567890123456.78", "15", "30"},
+        {"filter", {groupA}, {}, false, "0.35", "7", "14"},
+        {"filter and key filter", {groupA}, {"2", "5", "6"}, true, "0.25", "6", "12"},
+        {"key filter alone", {}, {"3", "4", "6"}, true, "1234567890123456.43", "8", "16"},
+        {"only nulls", {}, {"4"}, true, "0", "0", "0"},
+        {"no rows", {nothing}, {}, false, "0", "0", "0"},
+        {"empty key set", {}, {}, true, "0", "0", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.setFilterConditions(c.conditions);
+        if (c.keyFilter)
+            m.setKeyFilter("id", c.keys);
+        else
+            m.clearKeyFilter();
+        const QHash<QString, QVariant> sums = m.sums(fields + QStringList{"nosuch", "emp_no"});
+        EXPECT_EQ(sumText(sums, "hours"), c.hours);
+        EXPECT_EQ(sumText(sums, "DAYS"), c.days);  // keyed by the name asked
+        EXPECT_EQ(sumText(sums, "twice"), c.twice);
+        // fields the query lacks are left out
+        EXPECT_FALSE(sums.contains("nosuch"));
+        EXPECT_FALSE(sums.contains("emp_no"));
+        EXPECT_EQ(sums.size(), 3);
+        // the same rows as the grid counts
+        int shown = 0;
+        Decimal total;
+        m.forEachRow([&](int, const QVariantList &values) {
+            ++shown;
+            total += Decimal::fromVariantOrZero(values.value(2));
+            return true;
+        });
+        EXPECT_EQ(shown, m.rowCount());
+        EXPECT_EQ(total.normalized().toString(), c.hours);
+    }
+    EXPECT_TRUE(m.sums({"nosuch"}).isEmpty());
+    m.close();
+    EXPECT_TRUE(m.sums(fields).isEmpty());
 }
 
 TEST_F(GridModelTest, ReadsOnlyThePagesThatAreShown)

@@ -127,6 +127,33 @@ TEST_F(GridReportBridgeTest, ReportOfTheGridSumsAndChecksItsColumns)
     EXPECT_EQ(checked, 3);
 }
 
+TEST_F(GridReportBridgeTest, TwoLineTitlesPrintWithoutTheirTilde)
+{
+    // a "~" title alone gets both head rows; under a group's head it has one
+    model.setColumns({
+        {"emp_no", 10, "员工~工号", true, {}},
+        {"pay", 10, "平时~工资", true, "加班H"},
+        {"flag", 6, "在职", true, "加班H"},
+    });
+    const Report::GridView view = GridViewOf(grid);
+    PrintReportDefinition def = NewPrintReportDefinition(QStringLiteral("测试"), QString(), view, QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    def.setup.paperName = QStringLiteral("A4");
+    const ReportFieldResolver resolver(view, {});
+    const Report::GridReport report = BuildPrintGridReport(def, view, resolver, [] { return ReportMacroContext(); });
+    const Report::Document doc = Report::layout(report.definition, *report.rows);
+    ASSERT_GE(doc.pageCount(), 1);
+    QStringList texts;
+    for (const Report::PlacedItem &item : doc.pages.first().items)
+        if (!item.text.isEmpty())
+            texts << item.text;
+    for (const QString &t : texts)
+        EXPECT_FALSE(t.contains(u'~')) << t.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("员工")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("工号")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("平时工资")));
+    EXPECT_EQ(texts.count(QStringLiteral("加班H")), 1);
+}
+
 TEST_F(GridReportBridgeTest, PrintGridReportOpensTheWindowOnTheGrid)
 {
     TDMSYS dmsys;

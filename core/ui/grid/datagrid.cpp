@@ -1,6 +1,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
+#include "core/ui/grid/gridheader.h"
 #include "core/ui/grid/gridtools.h"
 
 #include <QHeaderView>
@@ -43,6 +44,8 @@ private:
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeaderView(this));
+    horizontalHeader()->setSectionsClickable(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -59,6 +62,11 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::onSectionMoved);
 
     m_frozen = new QTableView(this);
+    // the frozen columns carry the same titles and headings
+    m_frozen->setHorizontalHeader(new GridHeaderView(m_frozen));
+    m_frozen->horizontalHeader()->setSectionsClickable(true);
+    m_frozen->horizontalHeader()->setHighlightSections(false);
+    m_frozen->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
     m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -149,6 +157,8 @@ void DataGrid::onColumnsChanged()
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (h->visualIndex(c) != c)
             h->moveSection(h->visualIndex(c), c);
+    // the titles may have changed between one line and two
+    updateGeometries();
     applyColumnWidths();
     if (m_frozenCount > m_model->columnCount())
         setFrozenColumnCount(0);
@@ -253,6 +263,7 @@ void DataGrid::updateFrozenGeometry()
     int width = 0;
     for (int c = 0; c < m_frozenCount; ++c)
         width += columnWidth(c);
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
                           viewport()->height() + horizontalHeader()->height());
 }
@@ -358,4 +369,14 @@ void DataGrid::setFootersVisible(bool visible)
 QString DataGrid::recordCountText(int rows)
 {
     return QStringLiteral("共有记录: ") + QString::number(rows) + QStringLiteral(" 条");
+}
+
+GridHeaderView *DataGrid::titleHeader() const
+{
+    return static_cast<GridHeaderView *>(horizontalHeader());
+}
+
+GridHeaderView *DataGrid::frozenTitleHeader() const
+{
+    return static_cast<GridHeaderView *>(m_frozen->horizontalHeader());
 }

@@ -7,11 +7,13 @@
 
 class GridModel;
 class GridFooter;
+class GridHeaderView;
 
 // The grid of every list window: a table view over a GridModel with column
-// widths in characters, a click on a title to sort (with its arrow), frozen
-// columns on the left, check boxes for flag columns and a footer line under
-// the columns (the row count "共有记录: n 条" among its texts).
+// widths in characters, a click on a title to sort (with its arrow), titles
+// of two lines and group headings (GridHeaderView), frozen columns on the
+// left, check boxes for flag columns and a footer line under the columns
+// (the row count "共有记录: n 条" among its texts).
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -31,6 +33,10 @@ public:
     int pixelsToChars(int pixels) const;
     // Applies the model's character widths to the view.
     void applyColumnWidths();
+
+    // The titles over the columns, and those over the frozen columns.
+    GridHeaderView *titleHeader() const;
+    GridHeaderView *frozenTitleHeader() const;
 
     // Frozen (fixed) columns on the left; false when the count does not fit.
     bool setFrozenColumnCount(int count);
