@@ -169,6 +169,13 @@ TEST_F(MonProcTest, TreeNodesNarrowTheRows)
     EXPECT_EQ(shown(w.PersonRecords), (QStringList{"001", "0011", "002", "004", "301A", "9'9"}));
     EXPECT_EQ(w.DBGrid1->frozenColumnCount(), 2);
     EXPECT_EQ(w.DBGrid1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    // every column found its field, the groups side by side
+    const QList<GridColumn> columns = w.DBGrid1->columns();
+    ASSERT_EQ(columns.size(), 19);
+    EXPECT_EQ(GridTitleOneLine(columns.first().title), QStringLiteral("员工工号"));
+    EXPECT_EQ(GridColumnBands(columns), (QList<GridColumnBand>{{8, 10, QStringLiteral("加班H")},
+                                                               {11, 13, QStringLiteral("异常")},
+                                                               {14, 17, QStringLiteral("缺勤D")}}));
     EXPECT_TRUE(w.DBGrid1->selectedRowNumbers().isEmpty());
 
     // a department shows its sub-departments' persons too
@@ -462,6 +469,7 @@ TEST_F(MonProcTest, DetailPaneShowsThePersonsDaysAndKeepsItsSetting)
         QTest::mouseClick(w.cbShowDetail, Qt::LeftButton, {}, QPoint(6, w.cbShowDetail->height() / 2));
         ASSERT_TRUE(w.cbShowDetail->isChecked());
         EXPECT_TRUE(w.DetailGrid->isVisible());
+        EXPECT_EQ(w.DetailGrid->columns().size(), 23);  // each found its field
         QList<QDate> days;
         for (int r = 0; r < w.DailyRows->rowCount(); ++r)
             days << Dialect::dateFromDb(w.DailyRows->value(r, QStringLiteral("fdate")));
@@ -473,6 +481,7 @@ TEST_F(MonProcTest, DetailPaneShowsThePersonsDaysAndKeepsItsSetting)
         w.cbShowAll->setChecked(true);
         EXPECT_TRUE(w.DBGridAll->isVisible());
         EXPECT_EQ(shown(w.AllRecords), shown(w.PersonRecords));
+        EXPECT_EQ(w.DBGridAll->columns().size(), 31);
         EXPECT_EQ(w.DBGridAll->currentRow(), rowOf(w, "002"));
         w.DBGridAll->setCurrentRow(rowOf(w, "001"));
         EXPECT_EQ(w.DBGrid1->currentRow(), rowOf(w, "001"));
