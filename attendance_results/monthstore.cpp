@@ -1,9 +1,31 @@
 #include "attendance_results/monthstore.h"
 
+#include "attendance_results/monthfigures.h"
 #include "core/accounttables.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/procedures.h"
 
-// First cut: the shape of the store; the queries follow.
+namespace {
+
+const QString kTotalLeave = QStringLiteral("exec At_TotalLeave :filename");
+const QString kTotalTransfers = QStringLiteral("exec At_TotalAttChg :filename");
+const QString kApproved = QStringLiteral("approved");
+const QString kCounted = QStringLiteral("否");
+
+// The person fields the list shows beside the figures.
+const QStringList &personFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("issue"),    QStringLiteral("emp_no"),  QStringLiteral("emp_name"),
+        QStringLiteral("dept_no"),  QStringLiteral("deptment"), QStringLiteral("rz_date"),
+        QStringLiteral("zw_name"),  QStringLiteral("cz"),      QStringLiteral("invisible"),
+        QStringLiteral("uncalatt"),
+    };
+    return fields;
+}
+
+}  // namespace
 
 MonthStore::MonthStore(Database &db, const QString &accountCode)
     : m_db(db), m_code(AccountTables::checked(accountCode))
@@ -19,30 +41,82 @@ QString MonthStore::departmentTable() const
 
 QStringList MonthStore::figureFields()
 {
-    return {};
+    QStringList fields;
+    for (const Attendance::FigureColumn &c : Attendance::MonthColumns())
+        fields << c.name;
+    fields << kApproved;
+    return fields;
 }
 
-SqlPart MonthStore::listQuery(Scope, const QString &, PersonScope::Hidden) const
+SqlPart MonthStore::listQuery(Scope scope, const QString &key, PersonScope::Hidden hidden) const
 {
-    return {QStringLiteral("select * from %1 where (cz=0)").arg(m_personTable), {}};
+    // the B books keep their figures in the twins: read under the plain
+    // names, so the windows have one set of fields
+    QStringList columns = personFields();
+    for (const QString &f : figureFields())
+        columns << (isBBook() ? QStringLiteral("%1K AS %1").arg(f) : f);
+
+    // every scope by the hidden rule, so a department never shows a person
+    // its tree node leaves out
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    SqlPart q;
+    q.sql = QStringLiteral("select %1 from %2 where %3 and (uncalatt=?)")
+                .arg(columns.join(u','), m_personTable, live.sql);
+    q.params = live.params;
+    q.params << kCounted;
+    switch (scope) {
+    case Scope::All:
+        break;
+    case Scope::Department: {
+        // a department with its sub-departments: the code as a prefix,
+        // compared without LIKE so "_" and "%" in codes are plain
+        const QString prefix = key.trimmed();
+        if (!prefix.isEmpty()) {
+            q.sql += QStringLiteral(" and (substr(dept_no,1,?)=?)");
+            q.params << int(prefix.size()) << prefix;
+        }
+        break;
+    }
+    case Scope::Person:
+        q.sql += QStringLiteral(" and (emp_no=?)");
+        q.params << key.trimmed();
+        break;
+    }
+    q.sql += QStringLiteral(" order by emp_no");
+    return q;
 }
 
-SqlPart MonthStore::departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden) const
+SqlPart MonthStore::departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const
 {
-    return {QStringLiteral("select emp_no,emp_name,dept_no from %1 where (cz=0) and (dept_no=?) order by emp_no")
-                .arg(m_personTable),
-            {deptNo}};
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    SqlPart q;
+    q.sql = QStringLiteral("select emp_no,emp_name,dept_no from %1 where %2 and (uncalatt=?) and (dept_no=?) "
+                           "order by emp_no")
+                .arg(m_personTable, live.sql);
+    q.params = live.params + QVariantList{kCounted, deptNo.trimmed()};
+    return q;
 }
 
 SqlPart MonthStore::dailyRowsQuery(const QString &empNo) const
 {
-    return {QStringLiteral("select * from %1 where (emp_no=?) and (cz=0) order by fdate").arg(m_dailyTable), {empNo}};
+    return {QStringLiteral("select * from %1 where (emp_no=?) and (cz=0) order by fdate").arg(m_dailyTable),
+            {empNo.trimmed()}};
 }
 
 void MonthStore::totalLeave()
 {
+    runAccountWide(kTotalLeave);
 }
 
 void MonthStore::totalTransfers()
 {
+    runAccountWide(kTotalTransfers);
+}
+
+void MonthStore::runAccountWide(const QString &procedure)
+{
+    Transaction tx(m_db);
+    executeProcedure(m_db, procedure, {m_code.text()});
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
 }

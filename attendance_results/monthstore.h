@@ -38,7 +38,8 @@ public:
     // by the hidden rule: all, a department with its sub-departments
     // (dept_no beginning with the code), or one person. Fields: issue,
     // emp_no, emp_name, dept_no, deptment, rz_date, ZW_NAME, cz, invisible,
-    // uncalatt and every figure field, ordered by emp_no.
+    // uncalatt and every figure field, ordered by emp_no. In the B books the
+    // figures and the flag are the "K" twins, named as the plain fields.
     enum class Scope { All, Department, Person };
     SqlPart listQuery(Scope scope, const QString &key, PersonScope::Hidden hidden) const;
 
@@ -56,6 +57,8 @@ public:
     void totalTransfers();
 
 private:
+    void runAccountWide(const QString &procedure);
+
     Database &m_db;
     AcctCode m_code;
     QString m_personTable;

@@ -5,6 +5,7 @@
 #include "attendance_results/windows/frmcalattend.h"
 #include "attendance_results/windows/frmdailyproc.h"
 #include "attendance_results/windows/frmtotalattend.h"
+#include "attendance_results/windows/frmmonproc.h"
 #include "core/mainmenu.h"
 
 void RegisterAttendanceResultsOpeners()
@@ -14,6 +15,7 @@ void RegisterAttendanceResultsOpeners()
     // 考勤处理 > 考勤规则, 考勤计算, 考勤汇总
     MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
     MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
+    MenuCommands::add(QStringLiteral("M1"), ShowMonProc);  // 月出勤记录
     MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
     // 考勤处理 > 日出勤记录
     MenuCommands::add(QStringLiteral("d2"), ShowDailyProc);

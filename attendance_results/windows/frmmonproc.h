@@ -8,7 +8,9 @@
 
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
+#include "database/sqlpart.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -32,12 +34,14 @@ public:
     DeptPersonTree *TreeView1;
     DataGrid *DBGrid1;          // the main grid
     DataGrid *DBGridAll;        // every month figure (hidden until asked for)
+    GridModel *AllRecords;      // the same persons for DBGridAll
     GridModel *PersonRecords;   // the persons of the node
     DataGrid *DetailGrid;       // the person's daily rows
     GridModel *DailyRows;
     GridToolbar *ToolBar1;
     QLineEdit *edEmpNo, *edEmpName;  // quick filter 工号: 姓名:
     QCheckBox *cbShowDetail;         // 详细资料
+    QCheckBox *cbShowAll;            // 全部数据: shows DBGridAll
     QPushButton *F2BTN, *F3BTN, *F6BTN, *F8BTN, *F10BTN, *EscBTN;
     QPushButton *btnTotalLeave;      // 汇总请假
     QPushButton *btnTotalTransfers;  // 汇总调动考勤
@@ -48,6 +52,13 @@ public:
 
     const WindowRights &rights() const { return m_rights; }
     QString accountCode() const { return m_accountCode; }
+    bool isBBook() const;
+    // The persons of 过滤人员 (kept over requeries until 清除过滤).
+    QStringList filteredPersons() const { return m_filteredPersons; }
+    // The issue of the current person row; 0 without one.
+    qint64 currentIssue() const;
+    // The emp_no of the selected rows, in row order (表格选择范围).
+    QStringList selectedEmpNos() const;
 
     void LoadMonRecords();      // the persons of the tree's node
     void applyQuickFilter();    // 工号 / 姓名 and the persons of 过滤人员
@@ -57,16 +68,40 @@ public:
     void FindByName();
     void TotalLeaveClick();     // 汇总请假
     void TotalTransfersClick(); // 汇总调动考勤
+    void F10BTNClick();         // 筛选
+    void QuickFindClick();      // Ctrl+F
+    void ExportClick();         // 导出(&X)
+    void refresh();             // the rows again, on the same person
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildTree();
+    void applyFilters();
+    void personsReopened();
+    void rowChanged();
+    void loadDetail();
+    void syncAllGrid();
+    void showDetailPane(bool on);
+    void showAllGrid(bool on);
+    bool locateIssue(qint64 issue);
+    void runAccountWide(void (MonthStore::*run)(), const QString &failure);
+
     std::unique_ptr<MonthStore> m_store;
     WindowRights m_rights;
     QString m_accountCode;
     bool m_loaded = false;
+    // the query of the tree's node, for the all-figures grid
+    SqlPart m_listQuery;
+    // the persons of 过滤人员
+    QStringList m_filteredPersons;
+    // set while the rows are being read anew, so the pieces follow once
+    bool m_reading = false;
+    bool m_syncingRows = false;
+    QString m_detailEmpNo;
+    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
 };
 
 // The open month results window, or null.

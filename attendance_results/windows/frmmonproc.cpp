@@ -1,0 +1,701 @@
+#include "attendance_results/windows/frmmonproc.h"
+
+#include "attendance_results/monthstore.h"
+#include "attendance_results/windows/frmtotalattend.h"
+#include "core/configpaths.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/personscope.h"
+#include "core/ui/deptpersontree.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
+#include "core/ui/grid/frmfilter.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/gridtools.h"
+#include "core/ui/frmprogress.h"
+#include "core/ui/mdichild.h"
+#include "core/ui/persondialogs.h"
+#include "database/dberror.h"
+#include "kernel/inifile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("月出勤记录");
+// F6's pop-up opens this far above the button
+constexpr int kFindMenuRise = 70;
+// where the detail pane's state is kept between runs
+const QString kOtherIni = QStringLiteral("Kother.ini");
+const QString kParaSection = QStringLiteral("PARA");
+const QString kShowDetailKey = QStringLiteral("ShowDetail_Mon");
+
+// the one month results window the dialogs read
+QPointer<TFrmMonProc> g_monProcForm;
+
+QPushButton *button(const QString &text, QWidget *parent, QHBoxLayout *row)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
+}
+
+GridColumn col(const char *field, int width, const char *title, const char *group = "")
+{
+    return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString::fromUtf8(group)};
+}
+
+// The main grid: the person, then the figures a clerk checks, grouped; "~"
+// breaks a long title into its two lines.
+QList<GridColumn> mainColumns()
+{
+    return {
+        col("emp_no", 9, "员工~工号"),         col("emp_name", 8, "员工~姓名"),
+        col("dept_no", 8, "部门~编号"),        col("deptment", 10, "部门~名称"),
+        col("rz_date", 10, "入职~日期"),       col("zw_name", 8, "职务"),
+        col("zbhours", 6, "正班~天数"),        col("att_days", 6, "出勤~天数"),
+        col("rover_times", 6, "平时", "加班H"), col("restover_times", 6, "休息日", "加班H"),
+        col("hover_times", 6, "节日", "加班H"), col("late_times", 6, "迟到M", "异常"),
+        col("early_times", 6, "早退M", "异常"), col("qk_cs", 6, "签卡T", "异常"),
+        col("bjts", 6, "病假", "缺勤D"),        col("sjts", 6, "事假", "缺勤D"),
+        col("yxj_times", 6, "有薪假", "缺勤D"), col("absent_days", 6, "旷工", "缺勤D"),
+        col("nightfee", 6, "夜补~次数"),
+    };
+}
+
+// Every month figure of the person table.
+QList<GridColumn> allColumns()
+{
+    return {
+        col("emp_no", 9, "员工~工号"),          col("emp_name", 8, "员工~姓名"),
+        col("rwork_days", 6, "上班~天数"),      col("rteamhours", 6, "上班~小时"),
+        col("rover_times", 6, "加班~小时"),     col("restover_times", 8, "休息日~加班"),
+        col("hover_times", 6, "节日~加班"),     col("late_times", 6, "迟到~分钟"),
+        col("late_cs", 6, "迟到~次数"),         col("early_times", 6, "早退~分钟"),
+        col("early_cs", 6, "早退~次数"),        col("absent_days", 6, "旷工~天数"),
+        col("absent_cs", 6, "旷工~次数"),       col("nightfee", 6, "夜补~次数"),
+        col("nightamt", 8, "夜补~金额"),        col("qk_cs", 6, "签卡~次数"),
+        col("yxj_times", 8, "有薪假~天数"),     col("wxj_times", 8, "无薪假~天数"),
+        col("leave_times", 6, "请假~时长"),     col("leave_cs", 6, "请假~次数"),
+        col("sjts", 6, "事假~天数"),            col("bjts", 6, "病假~天数"),
+        col("gsjts", 8, "工伤假~天数"),         col("cjts", 6, "产假~天数"),
+        col("hjts", 6, "婚假~天数"),            col("njts", 6, "年假~天数"),
+        col("qtjts", 8, "其它假~天数"),         col("h8_cs", 8, "满8H~次数"),
+        col("zbhours", 6, "正班~天数"),         col("att_days", 6, "出勤~天数"),
+        col("approved", 4, "核准"),
+    };
+}
+
+// The person's daily rows.
+QList<GridColumn> detailColumns()
+{
+    return {
+        col("fdate", 10, "日期"),               col("fweek", 4, "星期"),
+        col("team_no", 6, "班别~代号"),         col("team_name", 10, "班别~名称"),
+        col("go1r", 5, "上班1", "时段一"),      col("dn1r", 5, "下班1", "时段一"),
+        col("go2r", 5, "上班2", "时段二"),      col("dn2r", 5, "下班2", "时段二"),
+        col("go3r", 5, "上班3", "时段三(加班)"), col("dn3r", 5, "下班3", "时段三(加班)"),
+        col("zbhours", 6, "正班~工时"),         col("att_days", 6, "出勤~工时"),
+        col("over_times", 6, "平时", "加班H"),  col("restover_times", 6, "休息日", "加班H"),
+        col("hover_times", 6, "节日", "加班H"), col("late_times", 6, "迟到M", "异常"),
+        col("early_times", 6, "早退M", "异常"), col("qk_cs", 6, "签卡T", "异常"),
+        col("bjts", 6, "病假", "缺勤H"),        col("sjts", 6, "事假", "缺勤H"),
+        col("yxj_times", 6, "有薪假", "缺勤H"), col("absent_days", 6, "旷工", "缺勤H"),
+        col("nightfee", 6, "夜补~次数"),
+    };
+}
+
+FilterCondition containsCondition(const QString &field, const QString &label, const QString &text)
+{
+    // taken literally: the model binds the text and escapes its wildcards
+    FilterCondition c;
+    c.field = field;
+    c.label = label;
+    c.match = MatchType::Anywhere;
+    c.value = text;
+    return c;
+}
+
+}  // namespace
+
+TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmMonProc"));
+    setWindowTitle(kCaption);
+    if (!g_monProcForm)
+        g_monProcForm = this;
+
+    // the account and book stay those the window was opened with
+    m_accountCode = AccountCode;
+    m_store = std::make_unique<MonthStore>(DMSYS->ADOConnection1, m_accountCode);
+    m_rights = LoadWindowRights(kCaption);
+
+    TreeView1 = new DeptPersonTree(this);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PersonRecords = new GridModel(DMSYS->ADOConnection1, this);
+    PersonRecords->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    DBGrid1->setGridModel(PersonRecords);
+
+    DBGridAll = new DataGrid(this);
+    DBGridAll->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridAll->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridAll->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // its rows follow the main grid's order and filters
+    DBGridAll->setTitleSortEnabled(false);
+    AllRecords = new GridModel(DMSYS->ADOConnection1, this);
+    AllRecords->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    DBGridAll->setGridModel(AllRecords);
+    DBGridAll->hide();
+
+    DetailGrid = new DataGrid(this);
+    DetailGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DetailGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DetailGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DailyRows = new GridModel(DMSYS->ADOConnection1, this);
+    DailyRows->setUniqueKey({QStringLiteral("fdate"), QStringLiteral("issue")});
+    DetailGrid->setGridModel(DailyRows);
+
+    GridToolbarOptions tools;
+    tools.tableName = QStringLiteral("person");
+    tools.columnGroup = QStringLiteral("att");
+    tools.caption = kCaption;
+    tools.canExport = m_rights.exportRows;
+    tools.canPrint = m_rights.print;
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    // 显示 and 格式 are kept for the layout but not offered
+    if (ToolBar1->btnColumns)
+        ToolBar1->btnColumns->hide();
+    if (ToolBar1->btnFormat)
+        ToolBar1->btnFormat->hide();
+    ToolBar1->onRefresh = [this] { refresh(); };
+    ToolBar1->onFilter = [this] { F10BTNClick(); };
+    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
+        m_filteredPersons = persons;
+        applyFilters();
+    };
+    // after 清除筛选条件 and 载入筛选条件 the quick filter and the persons stay
+    ToolBar1->onFilterChanged = [this] { applyFilters(); };
+    ToolBar1->addFilterMenu(m_store->personTable());
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("工号:"), this));
+    edEmpNo = new QLineEdit(this);
+    top->addWidget(edEmpNo);
+    top->addWidget(new QLabel(QStringLiteral("姓名:"), this));
+    edEmpName = new QLineEdit(this);
+    top->addWidget(edEmpName);
+    cbShowDetail = new QCheckBox(QStringLiteral("详细资料"), this);
+    top->addWidget(cbShowDetail);
+    cbShowAll = new QCheckBox(QStringLiteral("全部数据"), this);
+    top->addWidget(cbShowAll);
+    top->addStretch();
+
+    auto *bottom = new QHBoxLayout;
+    btnTotalLeave = button(QStringLiteral("汇总请假"), this, bottom);
+    btnTotalTransfers = button(QStringLiteral("汇总调动考勤"), this, bottom);
+    bottom->addStretch();
+    F2BTN = button(QStringLiteral("F2汇总"), this, bottom);
+    F3BTN = button(QStringLiteral("F3更改"), this, bottom);
+    F6BTN = button(QStringLiteral("F6寻找"), this, bottom);
+    F8BTN = button(QStringLiteral("F8打印"), this, bottom);
+    F10BTN = button(QStringLiteral("F10筛选"), this, bottom);
+    EscBTN = button(QStringLiteral("ESC退出"), this, bottom);
+
+    auto *grids = new QSplitter(Qt::Vertical, this);
+    grids->addWidget(DBGrid1);
+    grids->addWidget(DBGridAll);
+    grids->addWidget(DetailGrid);
+    grids->setStretchFactor(0, 3);
+    grids->setStretchFactor(1, 2);
+    grids->setStretchFactor(2, 2);
+    auto *middle = new QWidget(this);
+    auto *middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->addLayout(top);
+    middleLayout->addWidget(grids, 1);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(TreeView1);
+    splitter->addWidget(middle);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 800});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+
+    // the month edit, the month approval and the month report are not
+    // there yet: their ways in stay off
+    F2BTN->setEnabled(m_rights.edit);
+    F3BTN->setEnabled(false);
+    F8BTN->setEnabled(false);
+    btnTotalLeave->setEnabled(m_rights.edit);
+    btnTotalTransfers->setEnabled(m_rights.edit);
+
+    auto guarded = [this](void (TFrmMonProc::*fn)()) { return guardedSlot(this, fn); };
+
+    FindMenu = new QMenu(this);
+    mnuFindNo = FindMenu->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmMonProc::FindByNumber));
+    mnuFindName = FindMenu->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmMonProc::FindByName));
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        FindMenu->popup(TreeView1->viewport()->mapToGlobal(pos));
+    });
+
+    PopupMenu1 = new QMenu(this);
+    mnuTotal = PopupMenu1->addAction(QStringLiteral("考勤汇总(&T)"), this, guarded(&TFrmMonProc::F2BTNClick));
+    mnuEdit = PopupMenu1->addAction(QStringLiteral("结果修改(&O)"));
+    mnuApprove = PopupMenu1->addAction(QStringLiteral("考勤核准(&A)"));
+    PopupMenu1->addSeparator();
+    mnuPrint = PopupMenu1->addAction(QStringLiteral("打印(&P)"));
+    mnuExport = PopupMenu1->addAction(QStringLiteral("导出(&X)"), this, guarded(&TFrmMonProc::ExportClick));
+    mnuTotal->setEnabled(m_rights.edit);
+    mnuEdit->setEnabled(false);
+    mnuApprove->setEnabled(false);
+    mnuPrint->setEnabled(false);
+    mnuExport->setEnabled(m_rights.exportRows);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos));
+    });
+
+    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmMonProc::F2BTNClick));
+    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmMonProc::F6BTNClick));
+    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmMonProc::F10BTNClick));
+    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    connect(btnTotalLeave, &QPushButton::clicked, this, guarded(&TFrmMonProc::TotalLeaveClick));
+    connect(btnTotalTransfers, &QPushButton::clicked, this, guarded(&TFrmMonProc::TotalTransfersClick));
+
+    connect(edEmpNo, &QLineEdit::textChanged, this, guarded(&TFrmMonProc::applyQuickFilter));
+    connect(edEmpName, &QLineEdit::textChanged, this, guarded(&TFrmMonProc::applyQuickFilter));
+    connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) { runGuarded([this, on] { showDetailPane(on); }); });
+    connect(cbShowAll, &QCheckBox::toggled, this, [this](bool on) { runGuarded([this, on] { showAllGrid(on); }); });
+
+    connect(TreeView1, &DeptPersonTree::nodeChosen, this, guarded(&TFrmMonProc::LoadMonRecords));
+    connect(DBGrid1, &DataGrid::currentRowChanged, this, [this](int row) {
+        if (m_syncingRows)
+            return;
+        m_syncingRows = true;
+        if (DBGridAll->isVisibleTo(this) && row >= 0 && row < AllRecords->rowCount())
+            DBGridAll->setCurrentRow(row);
+        m_syncingRows = false;
+        runGuarded([this] { rowChanged(); });
+    });
+    connect(DBGridAll, &DataGrid::currentRowChanged, this, [this](int row) {
+        if (m_syncingRows || row < 0 || row >= PersonRecords->rowCount())
+            return;
+        m_syncingRows = true;
+        DBGrid1->setCurrentRow(row);
+        m_syncingRows = false;
+        runGuarded([this] { rowChanged(); });
+    });
+    connect(PersonRecords, &GridModel::rowsReopened, this, [this] {
+        if (!m_reading)
+            runGuarded([this] { personsReopened(); });
+    });
+
+    // the persons' rows and their daily rows as others change them
+    TableChanges::subscribe(this, {m_store->personTable(), m_store->dailyTable()},
+                            [this](const QStringList &) { m_deferredRefresh.request(); });
+    // 表格选择范围 of the totals run: the selected rows, else the current one;
+    // the selection is used up
+    TFrmTotalAttend::setSelectionSource([self = QPointer<TFrmMonProc>(this)] {
+        if (!self)
+            return QStringList();
+        QStringList persons = self->selectedEmpNos();
+        const int row = self->DBGrid1->currentRow();
+        if (persons.isEmpty() && row >= 0 && row < self->PersonRecords->rowCount())
+            persons << self->PersonRecords->value(row, QStringLiteral("emp_no")).toString().trimmed();
+        self->DBGrid1->clearSelection();
+        return persons;
+    });
+
+    // the detail pane as it was left last time
+    {
+        const QSignalBlocker quiet(cbShowDetail);
+        cbShowDetail->setChecked(
+            IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
+    }
+    DetailGrid->setVisible(cbShowDetail->isChecked());
+
+    runGuarded([this] { buildTree(); });
+    m_loaded = true;
+    // the root first, opened
+    runGuarded([this] {
+        TreeView1->selectRoot();
+        if (!PersonRecords->isOpen())
+            LoadMonRecords();
+    });
+    DBGrid1->setFocus();
+}
+
+TFrmMonProc::~TFrmMonProc()
+{
+    TFrmTotalAttend::setSelectionSource(nullptr);
+}
+
+bool TFrmMonProc::isBBook() const
+{
+    return m_store->isBBook();
+}
+
+void TFrmMonProc::buildTree()
+{
+    MonthStore *store = m_store.get();
+    TreeView1->build(DMSYS->ADOConnection1, m_store->departmentTable(), [store](const QString &deptNo) {
+        return store->departmentPersonsQuery(deptNo, PersonScope::hiddenRule());
+    });
+}
+
+void TFrmMonProc::LoadMonRecords()
+{
+    if (!m_loaded)
+        return;
+    m_deferredRefresh.cancel();
+    const QTreeWidgetItem *item = TreeView1->currentItem();
+    const PersonScope::Hidden hidden = PersonScope::hiddenRule();
+    SqlPart q;
+    switch (DeptPersonTree::nodeKind(item)) {
+    case DeptPersonTree::NodeKind::Department:
+        q = m_store->listQuery(MonthStore::Scope::Department, DeptPersonTree::nodeCode(item), hidden);
+        break;
+    case DeptPersonTree::NodeKind::Person: {
+        const QTreeWidgetItem *dept = item->parent();
+        CurrentPersonContext = {DeptPersonTree::nodeCode(item), DeptPersonTree::nodeName(item),
+                                DeptPersonTree::nodeCode(dept), DeptPersonTree::nodeName(dept)};
+        q = m_store->listQuery(MonthStore::Scope::Person, DeptPersonTree::nodeCode(item), hidden);
+        break;
+    }
+    case DeptPersonTree::NodeKind::Placeholder:
+        // the placeholder stands for nothing yet: the rows stay
+        if (PersonRecords->isOpen())
+            return;
+        [[fallthrough]];
+    case DeptPersonTree::NodeKind::All:
+        q = m_store->listQuery(MonthStore::Scope::All, QString(), hidden);
+        break;
+    }
+
+    m_reading = true;
+    try {
+        PersonRecords->open(q.sql, q.params);
+        m_listQuery = q;
+        PersonRecords->setColumns(mainColumns());
+        DBGrid1->applyColumnWidths();
+        DBGrid1->setFrozenColumnCount(2);
+        PersonRecords->setSortKeys({SortKey{QStringLiteral("emp_no"), false}});
+        LoadGridLayout(*DBGrid1, objectName());
+        applyFilters();
+    } catch (...) {
+        m_reading = false;
+        throw;
+    }
+    m_reading = false;
+    personsReopened();
+    DBGrid1->clearSelection();
+}
+
+void TFrmMonProc::applyQuickFilter()
+{
+    applyFilters();
+}
+
+// The rows shown: the 筛选 dialog's conditions, the quick filter's and the
+// persons of 过滤人员, all bound conditions on the node's query.
+void TFrmMonProc::applyFilters()
+{
+    if (!PersonRecords->isOpen())
+        return;
+    QList<FilterCondition> conditions = ToolBar1->filter().conditions;
+    const QString no = edEmpNo->text().trimmed();
+    if (!no.isEmpty())
+        conditions << containsCondition(QStringLiteral("emp_no"), QStringLiteral("员工工号"), no);
+    const QString name = edEmpName->text().trimmed();
+    if (!name.isEmpty())
+        conditions << containsCondition(QStringLiteral("emp_name"), QStringLiteral("员工姓名"), name);
+
+    const bool outer = !m_reading;
+    m_reading = true;
+    try {
+        if (PersonRecords->filterConditions() != conditions)
+            PersonRecords->setFilterConditions(conditions);
+        if (!m_filteredPersons.isEmpty()) {
+            if (PersonRecords->keyFilterValues() != m_filteredPersons || !PersonRecords->hasKeyFilter())
+                PersonRecords->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
+        } else if (PersonRecords->hasKeyFilter()) {
+            PersonRecords->clearKeyFilter();
+        }
+    } catch (...) {
+        if (outer)
+            m_reading = false;
+        throw;
+    }
+    if (outer) {
+        m_reading = false;
+        personsReopened();
+    }
+}
+
+// After the person rows were read anew: the all-figures grid and the
+// current person's daily rows follow.
+void TFrmMonProc::personsReopened()
+{
+    syncAllGrid();
+    if (PersonRecords->rowCount() > 0 && DBGrid1->currentRow() < 0) {
+        m_syncingRows = true;
+        DBGrid1->setCurrentRow(0);
+        m_syncingRows = false;
+    }
+    rowChanged();
+}
+
+void TFrmMonProc::syncAllGrid()
+{
+    if (!cbShowAll->isChecked() || !PersonRecords->isOpen()) {
+        if (AllRecords->isOpen())
+            AllRecords->close();
+        return;
+    }
+    AllRecords->open(m_listQuery.sql, m_listQuery.params);
+    AllRecords->setColumns(allColumns());
+    DBGridAll->applyColumnWidths();
+    DBGridAll->setFrozenColumnCount(2);
+    AllRecords->setSortKeys(PersonRecords->sortKeys());
+    AllRecords->setFilterConditions(PersonRecords->filterConditions());
+    if (PersonRecords->hasKeyFilter())
+        AllRecords->setKeyFilter(QStringLiteral("emp_no"), PersonRecords->keyFilterValues());
+    const int row = DBGrid1->currentRow();
+    if (row >= 0 && row < AllRecords->rowCount()) {
+        m_syncingRows = true;
+        DBGridAll->setCurrentRow(row);
+        m_syncingRows = false;
+    }
+}
+
+void TFrmMonProc::rowChanged()
+{
+    const int row = DBGrid1->currentRow();
+    QString empNo;
+    if (row >= 0 && row < PersonRecords->rowCount()) {
+        static const char *const fields[] = {"emp_no", "emp_name", "dept_no", "deptment"};
+        for (int i = 0; i < 4; ++i)
+            CurrentPersonContext[i] = PersonRecords->value(row, QLatin1String(fields[i])).toString().trimmed();
+        empNo = CurrentPersonContext[0].toString();
+    }
+    m_detailEmpNo = empNo;
+    loadDetail();
+}
+
+void TFrmMonProc::loadDetail()
+{
+    // a hidden pane reads nothing
+    if (!cbShowDetail->isChecked())
+        return;
+    const SqlPart q = m_store->dailyRowsQuery(m_detailEmpNo);
+    DailyRows->open(q.sql, q.params);
+    DailyRows->setColumns(detailColumns());
+    DetailGrid->applyColumnWidths();
+}
+
+void TFrmMonProc::showDetailPane(bool on)
+{
+    DetailGrid->setVisible(on);
+    if (on)
+        loadDetail();
+}
+
+void TFrmMonProc::showAllGrid(bool on)
+{
+    DBGridAll->setVisible(on);
+    syncAllGrid();
+}
+
+qint64 TFrmMonProc::currentIssue() const
+{
+    const int row = DBGrid1->currentRow();
+    return row < 0 || row >= PersonRecords->rowCount() ? 0
+                                                       : PersonRecords->value(row, QStringLiteral("issue")).toLongLong();
+}
+
+QStringList TFrmMonProc::selectedEmpNos() const
+{
+    QStringList out;
+    const int field = PersonRecords->fieldIndex(QStringLiteral("emp_no"));
+    if (field < 0)
+        return out;
+    for (int row : DBGrid1->selectedRowNumbers())
+        out << PersonRecords->value(row, field).toString().trimmed();
+    return out;
+}
+
+bool TFrmMonProc::locateIssue(qint64 issue)
+{
+    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
+}
+
+void TFrmMonProc::refresh()
+{
+    m_deferredRefresh.cancel();
+    if (!PersonRecords->isOpen()) {
+        LoadMonRecords();
+        return;
+    }
+    const qint64 issue = currentIssue();
+    m_reading = true;
+    try {
+        PersonRecords->refresh();
+    } catch (...) {
+        m_reading = false;
+        throw;
+    }
+    m_reading = false;
+    m_syncingRows = true;
+    if (!locateIssue(issue) && PersonRecords->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    m_syncingRows = false;
+    personsReopened();
+}
+
+// 汇总: the totals run over the persons the clerk chooses there, then the
+// rows again on the same person.
+void TFrmMonProc::F2BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    const qint64 issue = currentIssue();
+    ShowTotalAttend();
+    refresh();
+    if (PersonRecords->rowCount() > 0 && issue != 0)
+        locateIssue(issue);
+}
+
+void TFrmMonProc::F6BTNClick()
+{
+    CheckGridHasRecords(*DBGrid1);
+    FindMenu->popup(F6BTN->mapToGlobal(QPoint(0, -kFindMenuRise)));
+}
+
+void TFrmMonProc::FindByNumber()
+{
+    CheckGridHasRecords(*DBGrid1);
+    FindGridRowByPrefix(*DBGrid1, QStringLiteral("工号: "), QStringLiteral("emp_no"), Qt::CaseSensitive);
+}
+
+void TFrmMonProc::FindByName()
+{
+    CheckGridHasRecords(*DBGrid1);
+    FindGridRowByPrefix(*DBGrid1, QStringLiteral("姓名: "), QStringLiteral("emp_name"), Qt::CaseSensitive);
+}
+
+void TFrmMonProc::F10BTNClick()
+{
+    GridFilter &filter = ToolBar1->filter();
+    filter.caption = QStringLiteral("筛选");
+    filter.setModel(PersonRecords);
+    filter.fields.clear();
+    for (const GridColumn &c : DBGrid1->columns())
+        filter.fields << c.field;
+    TFrmFilter dialog(filter, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    filter.conditions = dialog.conditions();
+    DBGrid1->clearSelection();
+    applyFilters();
+}
+
+void TFrmMonProc::QuickFindClick()
+{
+    QuickFindPerson(0, *DBGrid1);
+}
+
+void TFrmMonProc::ExportClick()
+{
+    ToolBar1->exportRows();
+}
+
+void TFrmMonProc::runAccountWide(void (MonthStore::*run)(), const QString &failure)
+{
+    if (!m_rights.edit)
+        return;
+    try {
+        BusyWindow busy;
+        ((*m_store).*run)();
+    } catch (const DbError &e) {
+        Msg::error(failure + u'\n' + e.reason());
+    }
+    refresh();
+}
+
+void TFrmMonProc::TotalLeaveClick()
+{
+    runAccountWide(&MonthStore::totalLeave, QStringLiteral("汇总请假失败!"));
+}
+
+void TFrmMonProc::TotalTransfersClick()
+{
+    runAccountWide(&MonthStore::totalTransfers, QStringLiteral("汇总调动考勤失败!"));
+}
+
+void TFrmMonProc::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
+        runGuarded([this] { QuickFindClick(); });
+        event->accept();
+        return;
+    }
+    // a key acts only when its button does (rights, commands not there yet)
+    if (event->modifiers() != Qt::NoModifier
+        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN},
+                                   {Qt::Key_F3, F3BTN},
+                                   {Qt::Key_F6, F6BTN},
+                                   {Qt::Key_F8, F8BTN},
+                                   {Qt::Key_F10, F10BTN},
+                                   {Qt::Key_Escape, EscBTN}}))
+        QWidget::keyPressEvent(event);
+}
+
+void TFrmMonProc::closeEvent(QCloseEvent *event)
+{
+    // a failed write only loses the pane's state for the next run
+    IniFile ini(ConfigPaths::configFile(kOtherIni));
+    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
+    ini.save();
+    QWidget::closeEvent(event);
+}
+
+TFrmMonProc *MonProcForm()
+{
+    return g_monProcForm.data();
+}
+
+void ShowMonProc()
+{
+    runGuarded([] {
+        const bool open = bool(g_monProcForm);
+        TFrmMonProc *form = ShowSingleMdiChild(g_monProcForm, [] { return new TFrmMonProc; });
+        if (!open) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                sub->showMaximized();
+        }
+    });
+}
