@@ -4,19 +4,18 @@
 #include "attendance_results/windows/frmattsyssetup.h"
 #include "attendance_results/windows/frmcalattend.h"
 #include "attendance_results/windows/frmdailyproc.h"
-#include "attendance_results/windows/frmtotalattend.h"
 #include "attendance_results/windows/frmmonproc.h"
+#include "attendance_results/windows/frmtotalattend.h"
 #include "core/mainmenu.h"
 
 void RegisterAttendanceResultsOpeners()
 {
     // 系统管理 > 系统设置
     MenuCommands::add(QStringLiteral("N87"), ShowAttSysSetup);
-    // 考勤处理 > 考勤规则, 考勤计算, 考勤汇总
+    // 考勤处理 > 日出勤记录, 月出勤记录, 考勤规则, 考勤计算, 考勤汇总
+    MenuCommands::add(QStringLiteral("d2"), ShowDailyProc);
+    MenuCommands::add(QStringLiteral("M1"), ShowMonProc);
     MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
     MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
-    MenuCommands::add(QStringLiteral("M1"), ShowMonProc);  // 月出勤记录
     MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
-    // 考勤处理 > 日出勤记录
-    MenuCommands::add(QStringLiteral("d2"), ShowDailyProc);
 }
