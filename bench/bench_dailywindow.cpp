@@ -161,6 +161,18 @@ void run(DbKind kind, int persons)
     line("switch 10 department nodes", window, bare);
     std::printf("  rows shown on the last node: %d, rows held: %d\n", w.DailyRecords->rowCount(),
                 w.DailyRecords->loadedRowCount());
+
+    // where a reopen spends its time, on the whole company
+    w.TreeView1->selectRoot();
+    t.start();
+    w.DailyRecords->refresh();
+    std::printf("  %-36s %9.1f ms\n", "count the company's rows", ms(t));
+    t.start();
+    w.DBGrid1UpdateFooter();
+    std::printf("  %-36s %9.1f ms\n", "footer sums of the company", ms(t));
+    t.start();
+    w.DailyRecords->value(w.DailyRecords->pageSize() * 10, 0);
+    std::printf("  %-36s %9.1f ms\n", "read a page further down", ms(t));
     DMSYS = nullptr;
 }
 

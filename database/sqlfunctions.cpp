@@ -86,6 +86,34 @@ struct ExactSum {
     bool fraction;
 };
 
+// The common stored form, "-12.50" with at most 18 digits, read without
+// building a string; anything else goes through Decimal::parse.
+std::optional<Decimal> plainDecimal(const unsigned char *text, int size)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < size && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    qint64 units = 0;
+    int digits = 0;
+    int scale = -1;
+    for (; i < size; ++i) {
+        const unsigned char c = text[i];
+        if (c == '.' && scale < 0) {
+            scale = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 18)
+            return std::nullopt;
+        units = units * 10 + (c - '0');
+        if (scale >= 0)
+            ++scale;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return Decimal::fromUnits(negative ? -units : units, qMax(scale, 0));
+}
+
 void exactSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     auto *sum = static_cast<ExactSum *>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
@@ -100,11 +128,15 @@ void exactSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
         value = Decimal::fromVariant(sqlite3_value_double(argv[0]));
         sum->fraction = true;
         break;
-    case SQLITE_TEXT:
-        value = Decimal::parse(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))));
+    case SQLITE_TEXT: {
+        const unsigned char *text = sqlite3_value_text(argv[0]);
+        value = plainDecimal(text, sqlite3_value_bytes(argv[0]));
+        if (!value)
+            value = Decimal::parse(QString::fromUtf8(reinterpret_cast<const char *>(text)));
         if (value && value->scale() > 0)
             sum->fraction = true;
         break;
+    }
     default:
         return;
     }

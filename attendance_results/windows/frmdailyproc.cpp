@@ -635,6 +635,8 @@ void TfrmDailyProc::reopen()
     const SqlPart q = m_store->listQuery(m_scope, m_scopeKey, headerFilter());
     {
         const QScopedValueRollback quiet(m_reopening, true);
+        // one count of the rows for the query, its sort and its filters
+        GridModel::Batch batch(*DailyRecords);
         DailyRecords->open(q.sql, q.params);
         DailyRecords->setColumns(columns);
         if (first) {
@@ -650,6 +652,7 @@ void TfrmDailyProc::reopen()
             DailyRecords->setFilterConditions(dialog);
         if (!m_filteredPersons.isEmpty())
             DailyRecords->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
+        batch.finish();
         if (DailyRecords->rowCount() > 0)
             DBGrid1->setCurrentRow(0);
     }
@@ -717,9 +720,11 @@ void TfrmDailyProc::rowChanged()
         QDate day;
         if (currentKey(&empNo, &day)) {
             const SqlPart q = m_store->punchPanelQuery(empNo, day);
+            GridModel::Batch batch(*PunchRecords);
             PunchRecords->open(q.sql, q.params);
             PunchRecords->setColumns(punchColumns());
             PunchRecords->setSortKeys({{QStringLiteral("attdatetime"), false}});
+            batch.finish();
             PunchGrid->applyColumnWidths();
         } else {
             PunchRecords->close();

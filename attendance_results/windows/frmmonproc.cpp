@@ -398,6 +398,8 @@ void TFrmMonProc::LoadMonRecords()
 
     m_reading = true;
     try {
+        // one count of the rows for the query, its sort and its filters
+        GridModel::Batch batch(*PersonRecords);
         PersonRecords->open(q.sql, q.params);
         m_listQuery = q;
         PersonRecords->setColumns(mainColumns());
@@ -406,6 +408,7 @@ void TFrmMonProc::LoadMonRecords()
         PersonRecords->setSortKeys({SortKey{QStringLiteral("emp_no"), false}});
         LoadGridLayout(*DBGrid1, objectName());
         applyFilters();
+        batch.finish();
     } catch (...) {
         m_reading = false;
         throw;
@@ -476,6 +479,7 @@ void TFrmMonProc::syncAllGrid()
             AllRecords->close();
         return;
     }
+    GridModel::Batch batch(*AllRecords);
     AllRecords->open(m_listQuery.sql, m_listQuery.params);
     AllRecords->setColumns(allColumns());
     DBGridAll->applyColumnWidths();
@@ -484,6 +488,7 @@ void TFrmMonProc::syncAllGrid()
     AllRecords->setFilterConditions(PersonRecords->filterConditions());
     if (PersonRecords->hasKeyFilter())
         AllRecords->setKeyFilter(QStringLiteral("emp_no"), PersonRecords->keyFilterValues());
+    batch.finish();
     const int row = DBGrid1->currentRow();
     if (row >= 0 && row < AllRecords->rowCount()) {
         m_syncingRows = true;

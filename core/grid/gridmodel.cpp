@@ -289,8 +289,39 @@ GridModel::Where GridModel::whereClause() const
     return w;
 }
 
+GridModel::Batch::~Batch()
+{
+    if (m_done)
+        return;
+    if (--m_model.m_batchDepth == 0 && m_model.m_reloadPending) {
+        // the settings changed without their rows: show none rather than
+        // rows counted for another query
+        m_model.m_reloadPending = false;
+        m_model.beginResetModel();
+        m_model.m_pages.clear();
+        m_model.m_pageUse.clear();
+        m_model.m_rowCount = 0;
+        m_model.endResetModel();
+    }
+}
+
+void GridModel::Batch::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (--m_model.m_batchDepth == 0 && m_model.m_reloadPending) {
+        m_model.m_reloadPending = false;
+        m_model.reload();
+    }
+}
+
 void GridModel::reload()
 {
+    if (m_batchDepth > 0) {
+        m_reloadPending = true;
+        return;
+    }
     const Where w = whereClause();
     QSqlQuery q = m_db.exec(GridSql::count(m_base, w.text), m_baseParams + w.params);
     const int rows = q.next() ? q.value(0).toInt() : 0;

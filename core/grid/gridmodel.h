@@ -45,6 +45,23 @@ public:
     void open(const QString &sql, const QVariantList &params = {});
     // Reads the rows again (刷新) with the same query, sort and filters.
     void refresh();
+
+    // Holds the reads while a window sets several things at once (open, sort,
+    // filters): the rows are counted once, by finish(). Without finish() (an
+    // error on the way) the rows read nothing until the next read.
+    class Batch {
+    public:
+        explicit Batch(GridModel &model) : m_model(model) { ++m_model.m_batchDepth; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        // Throws DbError.
+        void finish();
+
+    private:
+        GridModel &m_model;
+        bool m_done = false;
+    };
     void close();
     bool isOpen() const { return m_open; }
     QString sql() const { return m_base; }
@@ -190,4 +207,6 @@ private:
     mutable QHash<int, QList<QVariantList>> m_pages;
     mutable QList<int> m_pageUse;  // most recently used last
     mutable QString m_lastError;
+    int m_batchDepth = 0;
+    bool m_reloadPending = false;
 };

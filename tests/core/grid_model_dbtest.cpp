@@ -278,6 +278,33 @@ TEST_F(GridModelTest, ReadsOnlyThePagesThatAreShown)
     EXPECT_EQ(m.value(0, "n").toInt(), 999);
 }
 
+TEST_F(GridModelTest, ABatchCountsTheRowsOnceForEverythingSetInIt)
+{
+    GridModel m(t.db());
+    QSignalSpy reopened(&m, &GridModel::rowsReopened);
+    {
+        GridModel::Batch batch(m);
+        openModel(m);
+        m.setSortKeys({{"emp_no", true}});
+        m.setKeyFilter("emp_no", {"0001", "0002", "0003"});
+        EXPECT_EQ(reopened.count(), 0);
+        batch.finish();
+    }
+    EXPECT_EQ(reopened.count(), 1);
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.value(0, "emp_no").toString(), "0003");
+
+    // a batch that ends without finish (an error on the way) shows no rows
+    // rather than a count of the earlier query
+    {
+        GridModel::Batch batch(m);
+        m.clearKeyFilter();
+    }
+    EXPECT_EQ(m.rowCount(), 0);
+    m.refresh();
+    EXPECT_EQ(m.rowCount(), 6);
+}
+
 TEST_F(GridModelTest, ColumnsOfFieldsTheQueryLacksAreDropped)
 {
     GridModel m(t.db());
