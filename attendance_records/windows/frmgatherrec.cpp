@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
+#include "core/ui/colorcombo.h"
 #include "core/ui/deptpersontree.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
@@ -44,14 +45,6 @@ const QString kCaption = QStringLiteral("刷卡记录");
 constexpr int kFindMenuRise = 70;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QPushButton *button(const QString &text, QWidget *parent, QHBoxLayout *row)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    return b;
-}
-
 QList<GridColumn> listColumns()
 {
     auto col = [](const char *field, int width, const char *title) {
@@ -64,12 +57,6 @@ QList<GridColumn> listColumns()
         col("mac_no", 9, "考勤机号"),      col("flag", 9, "手工签卡"),       col("qk_no", 11, "签卡代码"),
         col("reason", 14, "签卡原因"),     col("item_no", 10, "流水号"),     col("calqk", 11, "计签卡次数"),
     };
-}
-
-// Windows colour values are 0x00BBGGRR.
-QColor windowsColor(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -164,14 +151,14 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     LabelCount = new QLabel(this);
     bottom->addWidget(LabelCount);
     bottom->addStretch();
-    F2BTN = button(QStringLiteral("F2签卡"), this, bottom);
-    F3BTN = button(QStringLiteral("F3更改"), this, bottom);
-    F4BTN = button(QStringLiteral("F4删除"), this, bottom);
-    F5BTN = button(QStringLiteral("F5颜色"), this, bottom);
-    F6BTN = button(QStringLiteral("F6寻找"), this, bottom);
-    F8BTN = button(QStringLiteral("F8打印"), this, bottom);
-    F10BTN = button(QStringLiteral("F10筛选"), this, bottom);
-    EscBTN = button(QStringLiteral("ESC退出"), this, bottom);
+    F2BTN = KeyButton(QStringLiteral("F2签卡"), this, bottom);
+    F3BTN = KeyButton(QStringLiteral("F3更改"), this, bottom);
+    F4BTN = KeyButton(QStringLiteral("F4删除"), this, bottom);
+    F5BTN = KeyButton(QStringLiteral("F5颜色"), this, bottom);
+    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
+    F8BTN = KeyButton(QStringLiteral("F8打印"), this, bottom);
+    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
+    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
 
     auto *middle = new QWidget(this);
     auto *middleLayout = new QVBoxLayout(middle);
@@ -363,10 +350,10 @@ void TFrmGatherRec::applyColors()
 {
     // a hidden punch shows as hidden even when it is a sign-card
     dset1->setRowColorRules({
-        {QStringLiteral("lhide"), QStringLiteral("1"), windowsColor(RecordColors.Hide.font),
-         windowsColor(RecordColors.Hide.back)},
-        {QStringLiteral("flag"), QStringLiteral("1"), windowsColor(RecordColors.Qianka.font),
-         windowsColor(RecordColors.Qianka.back)},
+        {QStringLiteral("lhide"), QStringLiteral("1"), ColorOfValue(RecordColors.Hide.font),
+         ColorOfValue(RecordColors.Hide.back)},
+        {QStringLiteral("flag"), QStringLiteral("1"), ColorOfValue(RecordColors.Qianka.font),
+         ColorOfValue(RecordColors.Qianka.back)},
     });
     DBGrid1->viewport()->update();
 }

@@ -7,6 +7,7 @@
 #include "core/mainmenu.h"
 #include "core/messages.h"
 #include "core/personscope.h"
+#include "core/ui/colorcombo.h"
 #include "core/ui/deptpersontree.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridlayout.h"
@@ -114,12 +115,6 @@ const QStringList kCountSums = {"late_times", "late_cs", "early_times", "early_c
 
 // The cells that show a clock time of the day, and the reason.
 const QStringList kTimeCells = {"go1r", "dn1r", "go2r", "dn2r", "go3r", "dn3r", "reason"};
-
-// Windows colour values are 0x00BBGGRR.
-QColor windowsColor(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 QLineEdit *readOnlyEdit(QWidget *parent)
 {
@@ -507,7 +502,7 @@ void TfrmDailyProc::applyColors()
 {
     // the whole row by its first abnormality
     auto rule = [](const char *field, const StyleColors &c) {
-        return RowColorRule{QString::fromLatin1(field), QStringLiteral("1"), windowsColor(c.font), windowsColor(c.back)};
+        return RowColorRule{QString::fromLatin1(field), QStringLiteral("1"), ColorOfValue(c.font), ColorOfValue(c.back)};
     };
     DailyRecords->setRowColorRules({
         rule("UnrLate", RecordColors.UnNor_Late),
@@ -527,16 +522,16 @@ void TfrmDailyProc::applyColors()
         bool set = false;
         const QVariant qianka = DailyRecords->value(row, QStringLiteral("QiankaList"));
         if (!qianka.isNull() && qianka.toString().contains(text)) {
-            colors.foreground = windowsColor(RecordColors.Qianka.font);
-            colors.background = windowsColor(RecordColors.Qianka.back);
+            colors.foreground = ColorOfValue(RecordColors.Qianka.font);
+            colors.background = ColorOfValue(RecordColors.Qianka.back);
             set = true;
         }
         if (DailyRecords->value(row, QStringLiteral("LateList")).toString().contains(text)) {
-            colors.foreground = windowsColor(RecordColors.LateCell.font);
+            colors.foreground = ColorOfValue(RecordColors.LateCell.font);
             set = true;
         }
         if (DailyRecords->value(row, QStringLiteral("EarlyList")).toString().contains(text)) {
-            colors.foreground = windowsColor(RecordColors.EarlyCell.font);
+            colors.foreground = ColorOfValue(RecordColors.EarlyCell.font);
             set = true;
         }
         return set;

@@ -48,14 +48,6 @@ const QString kShowDetailKey = QStringLiteral("ShowDetail_Mon");
 // the one month results window the dialogs read
 QPointer<TFrmMonProc> g_monProcForm;
 
-QPushButton *button(const QString &text, QWidget *parent, QHBoxLayout *row)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    return b;
-}
-
 GridColumn col(const char *field, int width, const char *title, const char *group = "")
 {
     return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString::fromUtf8(group)};
@@ -211,15 +203,15 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     top->addStretch();
 
     auto *bottom = new QHBoxLayout;
-    btnTotalLeave = button(QStringLiteral("汇总请假"), this, bottom);
-    btnTotalTransfers = button(QStringLiteral("汇总调动考勤"), this, bottom);
+    btnTotalLeave = KeyButton(QStringLiteral("汇总请假"), this, bottom);
+    btnTotalTransfers = KeyButton(QStringLiteral("汇总调动考勤"), this, bottom);
     bottom->addStretch();
-    F2BTN = button(QStringLiteral("F2汇总"), this, bottom);
-    F3BTN = button(QStringLiteral("F3更改"), this, bottom);
-    F6BTN = button(QStringLiteral("F6寻找"), this, bottom);
-    F8BTN = button(QStringLiteral("F8打印"), this, bottom);
-    F10BTN = button(QStringLiteral("F10筛选"), this, bottom);
-    EscBTN = button(QStringLiteral("ESC退出"), this, bottom);
+    F2BTN = KeyButton(QStringLiteral("F2汇总"), this, bottom);
+    F3BTN = KeyButton(QStringLiteral("F3更改"), this, bottom);
+    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
+    F8BTN = KeyButton(QStringLiteral("F8打印"), this, bottom);
+    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
+    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
 
     auto *grids = new QSplitter(Qt::Vertical, this);
     grids->addWidget(DBGrid1);

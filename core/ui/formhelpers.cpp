@@ -16,6 +16,8 @@
 #include "kernel/inifile.h"
 #include "kernel/texthelpers.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -380,4 +382,12 @@ bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbst
         return true;
     }
     return false;
+}
+
+QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
 }

@@ -15,8 +15,10 @@
 
 class QAbstractButton;
 class QComboBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 class QueryDataSet;
 
@@ -75,6 +77,9 @@ void SelectComboItem(QComboBox *combo, const QString &text);
 // Called from a form's key handler: Enter moves the focus to the next
 // control in tab order (a focused button is pressed). True when handled.
 bool EnterToNextControl(QWidget *form, QKeyEvent *event);
+// A key button of a list window's bottom row ("F2签卡"): it takes no focus,
+// so the grid keeps it while the clerk clicks.
+QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row);
 // The function keys of a window press their buttons: the key's button is
 // clicked when it is enabled and not hidden, so a key acts only when its
 // button does. False when the key has no button here, for the caller to

@@ -22,14 +22,6 @@
 
 namespace {
 
-QPushButton *button(QWidget *parent, QHBoxLayout *row, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    return b;
-}
-
 // Where the F6 menu opens: at the button's left edge, above the button row.
 constexpr int kFindMenuRise = 70;
 
@@ -72,16 +64,16 @@ PersonListFrame::PersonListFrame(const PersonListSetup &setup, QWidget *parent) 
     TitleLabel->setFont(big);
     title->addWidget(TitleLabel);
     title->addStretch();
-    btnQuickFind = button(this, title, QStringLiteral("快速查找..."));
+    btnQuickFind = KeyButton(QStringLiteral("快速查找..."), this, title);
     btnQuickFind->setToolTip(QStringLiteral("也可用Ctrl+F调出快速查找"));
 
     auto *bottom = new QHBoxLayout;
-    F2BTN = button(this, bottom, m_setup.f2Caption);
-    F3BTN = button(this, bottom, m_setup.f3Caption);
-    F4BTN = button(this, bottom, QStringLiteral("F4删除"));
-    F6BTN = button(this, bottom, QStringLiteral("F6寻找"));
-    F10BTN = button(this, bottom, QStringLiteral("F10筛选"));
-    EscBTN = button(this, bottom, QStringLiteral("ESC退出"));
+    F2BTN = KeyButton(m_setup.f2Caption, this, bottom);
+    F3BTN = KeyButton(m_setup.f3Caption, this, bottom);
+    F4BTN = KeyButton(QStringLiteral("F4删除"), this, bottom);
+    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
+    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
+    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
     bottom->addStretch();
     m_buttons = bottom;
 

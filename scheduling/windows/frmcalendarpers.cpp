@@ -48,14 +48,6 @@ QList<GridColumn> lowerColumns()
             c("GZ_NAME", 10, "工种"),     c("rz_date", 12, "入职日期"),  c("Emp_status", 10, "转正状态")};
 }
 
-QPushButton *button(QWidget *parent, QHBoxLayout *row, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    return b;
-}
-
 DataGrid *personGrid(QWidget *parent, GridModel *model)
 {
     auto *grid = new DataGrid(parent);
@@ -146,10 +138,10 @@ TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window
     layout->addWidget(upper, 3);
 
     auto *buttons = new QHBoxLayout;
-    btnSet = button(this, buttons, QStringLiteral("F2设置"));
-    btnClose = button(this, buttons, QStringLiteral("ESC退出"));
-    btnRemove = button(this, buttons, QStringLiteral("F4移去"));
-    btnRemoveAll = button(this, buttons, QStringLiteral("F5移去全部"));
+    btnSet = KeyButton(QStringLiteral("F2设置"), this, buttons);
+    btnClose = KeyButton(QStringLiteral("ESC退出"), this, buttons);
+    btnRemove = KeyButton(QStringLiteral("F4移去"), this, buttons);
+    btnRemoveAll = KeyButton(QStringLiteral("F5移去全部"), this, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(new QLabel(QStringLiteral("  尚未设置工资帐套的员工："), this));

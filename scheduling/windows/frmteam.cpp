@@ -53,14 +53,6 @@ QList<GridColumn> shiftColumns()
     };
 }
 
-QPushButton *button(QWidget *parent, QHBoxLayout *row, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    return b;
-}
-
 void previewReport(QWidget *parent, const Report::Document &doc)
 {
     Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, parent);
@@ -99,14 +91,14 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
-    btnAppend = button(this, bottom, QStringLiteral("F2新增"));
-    btnEdit = button(this, bottom, QStringLiteral("F3更改"));
-    btnDelete = button(this, bottom, QStringLiteral("F4删除"));
-    btnCopy = button(this, bottom, QStringLiteral("F5复制"));
-    btnPrint = button(this, bottom, QStringLiteral("F7列印"));
-    btnExport = button(this, bottom, QStringLiteral("F8导出"));
-    btnFilter = button(this, bottom, QStringLiteral("F10筛选"));
-    btnClose = button(this, bottom, QStringLiteral("ESC退出"));
+    btnAppend = KeyButton(QStringLiteral("F2新增"), this, bottom);
+    btnEdit = KeyButton(QStringLiteral("F3更改"), this, bottom);
+    btnDelete = KeyButton(QStringLiteral("F4删除"), this, bottom);
+    btnCopy = KeyButton(QStringLiteral("F5复制"), this, bottom);
+    btnPrint = KeyButton(QStringLiteral("F7列印"), this, bottom);
+    btnExport = KeyButton(QStringLiteral("F8导出"), this, bottom);
+    btnFilter = KeyButton(QStringLiteral("F10筛选"), this, bottom);
+    btnClose = KeyButton(QStringLiteral("ESC退出"), this, bottom);
     bottom->addStretch();
     layout->addLayout(bottom);
 

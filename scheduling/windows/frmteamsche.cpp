@@ -45,14 +45,6 @@ const QString kSyncCall = QStringLiteral("exec At_CopyTeamScheFromCalendar :file
 // F6's pop-up opens this far above the button
 constexpr int kFindMenuRise = 70;
 
-QPushButton *button(const QString &text, QWidget *parent, QHBoxLayout *row)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    return b;
-}
-
 }  // namespace
 
 TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
@@ -111,13 +103,13 @@ TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    F2BTN = button(QStringLiteral("F2设定班次"), this, bottom);
-    F3BTN = button(QStringLiteral("F3单人更改"), this, bottom);
-    F5BTN = button(QStringLiteral("F5班次替换"), this, bottom);
-    F6BTN = button(QStringLiteral("F6寻找"), this, bottom);
-    F8BTN = button(QStringLiteral("F8同步日历表"), this, bottom);
-    F10BTN = button(QStringLiteral("F10筛选"), this, bottom);
-    EscBTN = button(QStringLiteral("ESC退出"), this, bottom);
+    F2BTN = KeyButton(QStringLiteral("F2设定班次"), this, bottom);
+    F3BTN = KeyButton(QStringLiteral("F3单人更改"), this, bottom);
+    F5BTN = KeyButton(QStringLiteral("F5班次替换"), this, bottom);
+    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
+    F8BTN = KeyButton(QStringLiteral("F8同步日历表"), this, bottom);
+    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
+    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBar1);
