@@ -4,6 +4,7 @@
 #include "attendance_results/procs/attendanceresultsprocs.h"
 #include "core/procs/coreprocs.h"
 #include "database/procedures.h"
+#include "payroll/procs/payrollprocs.h"
 #include "personnel/procs/personnelprocs.h"
 #include "scheduling/procs/schedulingprocs.h"
 
@@ -16,6 +17,7 @@ void RegisterModuleProcedures()
         Procs::registerSchedulingProcedures(r);
         Procs::registerAttendanceResultsProcedures(r);
         Procs::registerAttendanceRecordsProcedures(r);
+        Procs::registerPayrollProcedures(r);
         return true;
     }();
     (void)once;
