@@ -1,0 +1,28 @@
+#pragma once
+
+#include "payroll/formulaast.h"
+#include "payroll/formulalexer.h"
+
+#include <optional>
+
+namespace Payroll {
+
+struct ParsedFormula {
+    NodePtr root;                       // null when there is an error
+    std::optional<FormulaError> error;  // the first error in text order
+};
+
+// Lexes and parses in one left-to-right pass.
+ParsedFormula parseFormula(const QString &text);
+
+// Where comparisons stand: a condition (a 如果/WHEN test, an operand of
+// NOT/AND/OR) must be one, a value must not. The first misplaced one in text
+// order, nothing when all stand right. Needs no names: a comparison is one
+// by its form.
+std::optional<FormulaError> checkConditionPlaces(const Node &root);
+
+// The formula with its Chinese keywords in English and "CASE " before every
+// WHEN that opens a block; every other character copied.
+QString CompileFormula(const QString &text);
+
+}  // namespace Payroll
