@@ -1,6 +1,7 @@
 // Tables of the payroll: the pay accounts of an attendance account and their
 // pay items. Each pay item is also a column of the person table, named by
-// its code, and a row of the column catalogue.
+// its code, and a row of the column catalogue. The income tax brackets are
+// one table for every account and book.
 
 #include "database/schema_tables.h"
 
@@ -49,13 +50,31 @@ TableDef payitems()
     return t;
 }
 
+// One row per bracket of the taxable amount above the threshold: `sfrom`
+// included, `sto` excluded, NULL `sto` on the open last bracket.
+TableDef incometax()
+{
+    TableDef t;
+    t.base = u"incometax"_s;
+    t.scope = TableScope::Global;
+    t.columns = {
+        Col::notNull(Col::integer(u"item_no"_s)),
+        Col::notNull(Col::decimal(u"sfrom"_s, 18, 2, 0)),
+        Col::decimal(u"sto"_s, 18, 2),
+        Col::notNull(Col::decimal(u"ratio"_s, 9, 4, 0)),  // percent
+        Col::notNull(Col::decimal(u"sukou"_s, 18, 2, 0)),
+    };
+    t.primaryKey = {u"item_no"_s};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
 
 QList<TableDef> payroll()
 {
-    return {payacc(), payitems()};
+    return {payacc(), payitems(), incometax()};
 }
 
 }  // namespace SchemaTables
