@@ -2,32 +2,13 @@
 // out-of-range error, and the checks of a bracket set.
 
 #include "payroll/incometax.h"
+#include "tests/payroll/support/taxbrackets.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Decimal dec(const char *text)
-{
-    const std::optional<Decimal> d = Decimal::parse(QString::fromUtf8(text));
-    if (!d)
-        throw std::invalid_argument(text);
-    return *d;
-}
-
-TaxBracket bracket(int no, const char *from, const char *to, const char *ratio, const char *sukou)
-{
-    TaxBracket b;
-    b.itemNo = no;
-    b.from = dec(from);
-    if (to)
-        b.to = dec(to);
-    b.ratio = dec(ratio);
-    b.sukou = dec(sukou);
-    return b;
-}
 
 // Threshold 1600 and five brackets, the last one open.
 QList<TaxBracket> standardBrackets()

@@ -4,6 +4,7 @@
 
 #include "database/database.h"
 #include "payroll/incometaxstore.h"
+#include "tests/payroll/support/taxbrackets.h"
 #include "tests/common/testdb.h"
 
 #include <QSqlQuery>
@@ -12,26 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Decimal dec(const char *text)
-{
-    const std::optional<Decimal> d = Decimal::parse(QString::fromUtf8(text));
-    if (!d)
-        throw std::invalid_argument(text);
-    return *d;
-}
-
-TaxBracket bracket(int no, const char *from, const char *to, const char *ratio, const char *sukou)
-{
-    TaxBracket b;
-    b.itemNo = no;
-    b.from = dec(from);
-    if (to)
-        b.to = dec(to);
-    b.ratio = dec(ratio);
-    b.sukou = dec(sukou);
-    return b;
-}
 
 // A row as text, "no:from-to ratio/sukou", with the texts the store hands back.
 QString rowText(const TaxBracket &b)

@@ -1,0 +1,28 @@
+#pragma once
+
+// Bracket rows written as texts, for the income tax tests.
+
+#include "payroll/incometax.h"
+
+#include <stdexcept>
+
+inline Decimal dec(const char *text)
+{
+    const std::optional<Decimal> d = Decimal::parse(QString::fromUtf8(text));
+    if (!d)
+        throw std::invalid_argument(text);
+    return *d;
+}
+
+// to null: the open last bracket.
+inline TaxBracket bracket(int no, const char *from, const char *to, const char *ratio, const char *sukou)
+{
+    TaxBracket b;
+    b.itemNo = no;
+    b.from = dec(from);
+    if (to)
+        b.to = dec(to);
+    b.ratio = dec(ratio);
+    b.sukou = dec(sukou);
+    return b;
+}
