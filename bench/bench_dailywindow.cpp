@@ -32,28 +32,10 @@ namespace {
 constexpr int kDepartments = 200;
 constexpr int kDays = 31;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 void line(const char *step, double window, double bare)
 {
     std::printf("  %-36s window %9.1f ms   bare query %9.1f ms   x%.2f\n", step, window, bare,
                 bare > 0 ? window / bare : 0.0);
-}
-
-// Reads every row and every field of the query, as a grid that held them all would.
-double bareQuery(Database &db, const SqlPart &q)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery r = db.query(q.sql, q.params);
-    const int n = r.record().count();
-    qint64 sink = 0;
-    while (r.next())
-        for (int i = 0; i < n; ++i)
-            sink += r.value(i).toString().size();
-    if (sink < 0)
-        std::printf("?");
-    return ms(t);
 }
 
 QString hours(qint64 hundredths)

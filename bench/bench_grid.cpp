@@ -30,11 +30,6 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void line(const char *step, double grid, double bare)
 {
     std::printf("  %-34s grid %9.1f ms   bare query %9.1f ms   x%.2f\n", step, grid, bare, bare > 0 ? grid / bare : 0.0);

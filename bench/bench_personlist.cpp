@@ -32,26 +32,9 @@ namespace {
 
 constexpr int kDepartments = 200;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 void line(const char *step, double list, double bare)
 {
     std::printf("  %-34s list %9.1f ms   bare query %9.1f ms   x%.2f\n", step, list, bare, bare > 0 ? list / bare : 0.0);
-}
-
-double bareQuery(Database &db, const SqlPart &q)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery r = db.query(q.sql, q.params);
-    const int n = r.record().count();
-    qint64 sink = 0;
-    while (r.next())
-        for (int i = 0; i < n; ++i)
-            sink += r.value(i).toString().size();
-    if (sink < 0)
-        std::printf("?");
-    return ms(t);
 }
 
 void fill(Database &db, int persons)

@@ -24,11 +24,6 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void line(const char *step, double took, double bare)
 {
     std::printf("  %-36s %9.2f ms   bare query %9.2f ms   x%.2f\n", step, took, bare, bare > 0 ? took / bare : 0.0);

@@ -2,11 +2,39 @@
 
 #include "app/modules.h"
 #include "database/dberror.h"
+#include "database/database.h"
 #include "database/dbkind.h"
+#include "database/sqlpart.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <cstdio>
+
+// Milliseconds on a running timer.
+inline double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Reads every row and every field of the query, as a grid that held them
+// all would: the floor a list window is measured against.
+inline double bareQuery(Database &db, const SqlPart &q)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery r = db.query(q.sql, q.params);
+    const int n = r.record().count();
+    qint64 sink = 0;
+    while (r.next())
+        for (int i = 0; i < n; ++i)
+            sink += r.value(i).toString().size();
+    if (sink < 0)
+        std::printf("?");
+    return ms(t);
+}
 
 // The shared frame of the benchmark programs: an offscreen application, the
 // size from the first argument, one run on SQLite and one on PostgreSQL when
