@@ -679,12 +679,7 @@ TEST_F(DailyProcTest, MenuItemOpensOneWindow)
 {
     RegisterAttendanceResultsOpeners();
     ASSERT_TRUE(MenuCommands::has(QStringLiteral("d2")));
-    auto windows = [] {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            n += qobject_cast<TfrmDailyProc *>(w) && w->isVisible() ? 1 : 0;
-        return n;
-    };
+    auto windows = [] { return VisibleWindows<TfrmDailyProc>(); };
     EXPECT_EQ(DailyProcForm(), nullptr);
     MenuCommands::run(QStringLiteral("d2"));
     EXPECT_EQ(windows(), 1);

@@ -512,12 +512,7 @@ TEST_F(MonProcTest, TheMenuOpensOneWindow)
 {
     RegisterAttendanceResultsOpeners();
     ASSERT_TRUE(MenuCommands::has(QStringLiteral("M1")));
-    auto windows = [] {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            n += qobject_cast<TFrmMonProc *>(w) && w->isVisible() ? 1 : 0;
-        return n;
-    };
+    auto windows = [] { return VisibleWindows<TFrmMonProc>(); };
     EXPECT_EQ(MonProcForm(), nullptr);
     MenuCommands::run(QStringLiteral("M1"));
     EXPECT_EQ(windows(), 1);

@@ -9,8 +9,20 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+// How many windows of the kind are shown now.
+template <class Form>
+int VisibleWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<Form *>(w) && w->isVisible() ? 1 : 0;
+    return n;
+}
 
 class ResultsDbTest : public ProgramDbTest {
 protected:
