@@ -8,6 +8,7 @@
 #include "attendance_results/windows/attendanceresults.h"
 #include "core/ui/frmattmanage.h"
 #include "core/ui/startup.h"
+#include "payroll/windows/payrollwindows.h"
 #include "personnel/windows/personhooks.h"
 #include "personnel/windows/personnel.h"
 #include "scheduling/windows/frmcalendar.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     RegisterSchedulingOpeners();
     RegisterAttendanceResultsOpeners();
     RegisterAttendanceRecordsOpeners();
+    RegisterPayrollOpeners();
     // Modules that serve each other's windows meet here.
     PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     PersonHooks::readTerminalCards = ReadTerminalCards;

@@ -9,6 +9,18 @@
 
 namespace Payroll {
 
+// The type a node has for the checker, and a value for the evaluator.
+enum class ValueType { Unknown, Null, Int, Decimal, Text, DateTime, Bool };
+
+// What a reference stands for once resolved.
+enum class RefKind {
+    Unresolved,
+    Period,  // slot: a PeriodVar, a constant of the run
+    Slot,    // slot: index into FormulaNames::entries (a pay item or a person column)
+};
+
+enum class PeriodVar { AccountYear, AccountMonth, TermFrom, TermTo, MonthDays };
+
 enum class NodeKind {
     Number,     // text: ASCII digits and point; scale -1 for an integer
     String,     // text: the content; nPrefix
@@ -60,6 +72,12 @@ struct Node {
     std::vector<WhenBranch> whens;
     NodePtr elseValue;
     TypeName type;
+
+    // set by the name resolver and the type checker
+    RefKind refKind = RefKind::Unresolved;
+    int slot = -1;
+    ValueType valueType = ValueType::Unknown;
+    int valueScale = 0;  // Decimal: the scale the checker expects
 };
 
 // A one-line prefix form of the tree, for tests and diagnosis:
