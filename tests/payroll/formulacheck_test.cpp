@@ -3,7 +3,7 @@
 // warnings of 检验公式.
 
 #include "payroll/formulacheck.h"
-#include "payroll/support/formulafixture.h"
+#include "tests/payroll/support/formulafixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // renamed items rewritten in the formulas that reference them.
 
 #include "payroll/formulacheck.h"
-#include "payroll/support/formulafixture.h"
+#include "tests/payroll/support/formulafixture.h"
 
 #include <gtest/gtest.h>
 
