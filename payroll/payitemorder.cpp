@@ -65,7 +65,7 @@ PayItemOrder orderPayItems(const std::vector<PayItemDeps> &items)
     PayItemOrder out;
 
     // cycles: a depth-first walk along "is read by", each back edge closing
-    // one; the path is turned to start at its lowest item_no
+    // one, turned to start at its lowest item_no
     enum Colour { White, Grey, Black };
     std::vector<Colour> colour(items.size(), White);
     std::vector<int> stack;
@@ -98,11 +98,50 @@ PayItemOrder orderPayItems(const std::vector<PayItemDeps> &items)
     for (int u : byItemNo)
         if (colour[size_t(u)] == White)
             walk(u);
-    std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) { return earlier(a.first, b.first); });
-    for (const auto &cycle : found)
-        out.cycles << cycle.second;
-    if (!out.cycles.isEmpty())
+    if (!found.empty()) {
+        // every simple cycle once, from its lowest item through later ones
+        // only; bounded, as a pathological account could hold very many
+        std::vector<int> rank(items.size());
+        for (int i = 0; i < n; ++i)
+            rank[size_t(byItemNo[size_t(i)])] = i;
+        constexpr int kMaxCycles = 50;
+        constexpr int kMaxSteps = 200000;
+        int steps = 0;
+        std::vector<char> onPath(items.size(), 0);
+        std::vector<int> path;
+        auto pathText = [&]() {
+            QStringList names;
+            for (int i : path)
+                names << items[size_t(i)].name;
+            names << items[size_t(path.front())].name;
+            return names.join(QStringLiteral(" → "));
+        };
+        std::function<void(int)> extend = [&](int u) {
+            for (int v : to[size_t(u)]) {
+                if (out.cycles.size() >= kMaxCycles || ++steps > kMaxSteps)
+                    return;
+                if (v == path.front()) {
+                    out.cycles << pathText();
+                } else if (rank[size_t(v)] > rank[size_t(path.front())] && !onPath[size_t(v)]) {
+                    onPath[size_t(v)] = 1;
+                    path.push_back(v);
+                    extend(v);
+                    path.pop_back();
+                    onPath[size_t(v)] = 0;
+                }
+            }
+        };
+        for (int start : byItemNo) {
+            path = {start};
+            extend(start);
+        }
+        // the walk's own cycles when the bound cut the listing short
+        std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) { return earlier(a.first, b.first); });
+        for (const auto &cycle : found)
+            if (!out.cycles.contains(cycle.second))
+                out.cycles << cycle.second;
         return out;
+    }
 
     // the order: of the items whose sources are done, the lowest item_no
     std::vector<int> waiting(items.size());

@@ -23,11 +23,6 @@ QStringList orderedNames(const FormulaNames &names)
     return out;
 }
 
-QStringList cyclesOf(const FormulaNames &names)
-{
-    return orderPayItems(payItemDependencies(names)).cycles;
-}
-
 const QString computed = QString::fromUtf16(kComputedItem);
 const QString input = QString::fromUtf16(kInputItem);
 
@@ -101,9 +96,18 @@ TEST(PayItemOrder, CyclesNamedByTheirPath)
              entry(n, QStringLiteral("应发工资")).formula = QStringLiteral("[基本工资]+[按所得税设置自动计算]");
          },
          {QStringLiteral("应发工资 → 个税 → 应发工资")}},
-        {"longer, found from a later item",
+        // two paths back to 加班费: each its own cycle
+        {"longer, sharing items",
          [](FormulaNames &n) { entry(n, QStringLiteral("加班费")).formula = QStringLiteral("[实发工资]*0.1"); },
-         {QStringLiteral("加班费 → 应发工资 → 个税 → 实发工资 → 加班费")}},
+         {QStringLiteral("加班费 → 应发工资 → 个税 → 实发工资 → 加班费"),
+          QStringLiteral("加班费 → 应发工资 → 实发工资 → 加班费")}},
+        {"found from a later item, listed from the lowest",
+         [](FormulaNames &n) {
+             entry(n, QStringLiteral("零头")).formula = QStringLiteral("[实发工资]");
+             entry(n, QStringLiteral("全勤奖")).formula = QStringLiteral("[零头]+[岗位工资]");
+         },
+         {QStringLiteral("全勤奖 → 应发工资 → 个税 → 实发工资 → 零头 → 全勤奖"),
+          QStringLiteral("全勤奖 → 应发工资 → 实发工资 → 零头 → 全勤奖")}},
         {"two cycles, each once",
          [](FormulaNames &n) {
              entry(n, QStringLiteral("全勤奖")).formula = QStringLiteral("[全勤奖]");
