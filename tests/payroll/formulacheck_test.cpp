@@ -186,6 +186,10 @@ TEST(FormulaCheck, NamesTheAccountCannotTell)
     EXPECT_EQ(r.root->args[0]->slot, slotOf(clash, QStringLiteral("岗位工资")));
     EXPECT_EQ(r.root->args[1]->slot, int(clash.entries.size()) - 1);
 
+    // another pay account's item of the same name is no concern of this one
+    clash.otherPayItemNames << QStringLiteral("岗位工资") << QStringLiteral("性别");
+    EXPECT_EQ(outcome(QStringLiteral("[岗位工资]+LEN([性别])"), clash), QStringLiteral("ok"));
+
     FormulaNames noTax = workedAccount();
     noTax.entries.erase(noTax.entries.begin() + slotOf(noTax, QStringLiteral("个税")));
     EXPECT_EQ(outcome(QStringLiteral("[岗位工资]-[按所得税设置自动计算]"), noTax),

@@ -172,6 +172,13 @@ TEST(RewriteReferences, OnlyTheRenamedItsReferencesChange)
                   QString::fromUtf8(c.rewritten))
             << c.formula;
 
+    // the renamed item's new code in the code form of the rewritten formula
+    FormulaNames renamed = workedAccount();
+    entry(renamed, QStringLiteral("岗位工资")).code = QStringLiteral("GWJT");
+    entry(renamed, QStringLiteral("岗位工资")).name = QStringLiteral("岗位津贴");
+    const QString rewritten = RewriteReferences(entry(renamed, QStringLiteral("应发工资")).formula, keys, QStringLiteral("岗位津贴"));
+    EXPECT_EQ(formulaWithCodes(CompileFormula(rewritten), renamed), QStringLiteral("[salary]+[GWJT]+[JBF]+[QQJ]+[nightamt]"));
+
     // 工资 renamed: [工资奖金] is another item
     EXPECT_EQ(RewriteReferences(QStringLiteral("[工资]+[工资奖金]+[奖金工资]"), {QStringLiteral("工资"), QStringLiteral("GZ")},
                                 QStringLiteral("月薪")),
