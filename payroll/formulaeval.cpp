@@ -747,6 +747,8 @@ private:
             return c && *c == 0 ? Value() : a;
         }
         case Fn::GetDate:
+            if (!m_ctx.now.isValid())
+                return Value();
             return Value::dateTime(m_ctx.now.date(), m_ctx.now.time().msecsSinceStartOfDay() / 1000);
         default:
             break;

@@ -109,7 +109,7 @@ private:
     QString m_text;
 };
 
-// --- conversions (§ conversions of the evaluator) ---
+// --- conversions ---
 
 // TEXT becomes a number (trimmed, optional sign, digits with at most one
 // point; blank text is 0); numbers stay; NULL stays NULL.

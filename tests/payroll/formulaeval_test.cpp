@@ -103,10 +103,9 @@ TEST(FormulaEval, LogicAndNull)
         // CASE with an operand compares by the text rules
         {"CASE [部门编号] WHEN 'ab' THEN 1 WHEN '02' THEN 2 ELSE 3 END", "部门编号=AB ", -1, "1"},
         {"CASE [A] WHEN 1 THEN 'one' WHEN 2 THEN 'two' END", "A=2", -1, "two"},
-        // period variables
-        {"[帐套开始日期]", "", -1, "2007-12-01"},
-        {"[帐套结束日期] - [帐套开始日期]", "", -1, "30"},
-        {"[帐套开始日期] + 1", "", -1, "2007-12-02"},
+        // period variables; a formula's result is never a date, so dates show as texts
+        {"CAST([帐套开始日期] AS varchar)", "", -1, "2007-12-01"},
+        {"CAST([帐套开始日期] + 1 AS varchar)", "", -1, "2007-12-02"},
         {"如果 [入职日期] < [帐套开始日期] 那么 1 否则 0 如果完", "入职日期=2007-11-30", -1, "1"},
         {"如果 [入职日期] >= '2007-12-01' 那么 1 否则 0 如果完", "入职日期=2007-11-30", -1, "0"},
         // literals too large for their type fail when evaluated
@@ -142,20 +141,21 @@ TEST(FormulaEval, Functions)
         {"POWER(2, -1)", "", -1, "错误：函数POWER的第2个参数超出范围"},
         {"YEAR('2007-12-31') * 10000 + MONTH('2007-12-31') * 100 + DAY('2007-12-31')", "", -1, "20071231"},
         {"YEAR('abc')", "", -1, "错误：不能把“abc”转换为日期"},
-        {"GETDATE()", "", -1, "2008-01-05 09:30:15"},
-        // DATEADD: month, quarter and year clamp to the month's end
-        {"DATEADD(month, 1, '2007-01-31')", "", -1, "2007-02-28"},
-        {"DATEADD(mm, 1, '2008-01-31')", "", -1, "2008-02-29"},
-        {"DATEADD(quarter, 1, '2007-11-30')", "", -1, "2008-02-29"},
-        {"DATEADD(year, 1, '2008-02-29')", "", -1, "2009-02-28"},
-        {"DATEADD(day, -1, '2008-03-01')", "", -1, "2008-02-29"},
-        {"DATEADD(dd, 2.9, '2008-03-01')", "", -1, "2008-03-03"},   // n truncated
-        {"DATEADD(week, 1, '2007-12-31')", "", -1, "2008-01-07"},
-        {"DATEADD(hour, 25, '2007-12-31')", "", -1, "2008-01-01 01:00:00"},
-        {"DATEADD(minute, -1, '2008-01-01')", "", -1, "2007-12-31 23:59:00"},
-        {"DATEADD(ss, 59, '2008-01-01 00:00:02')", "", -1, "2008-01-01 00:01:01"},
-        {"DATEADD(year, 8000, '2007-01-01')", "", -1, "错误：函数DATEADD的第2个参数超出范围"},
-        {"DATEADD(day, 3000000, '2007-01-01')", "", -1, "错误：函数DATEADD的第2个参数超出范围"},
+        {"CAST(GETDATE() AS varchar)", "", -1, "2008-01-05 09:30:15"},
+        // DATEADD: month, quarter and year clamp to the month's end (shown as texts: a
+        // formula's result is never a date)
+        {"CAST(DATEADD(month, 1, '2007-01-31') AS varchar)", "", -1, "2007-02-28"},
+        {"CAST(DATEADD(mm, 1, '2008-01-31') AS varchar)", "", -1, "2008-02-29"},
+        {"CAST(DATEADD(quarter, 1, '2007-11-30') AS varchar)", "", -1, "2008-02-29"},
+        {"CAST(DATEADD(year, 1, '2008-02-29') AS varchar)", "", -1, "2009-02-28"},
+        {"CAST(DATEADD(day, -1, '2008-03-01') AS varchar)", "", -1, "2008-02-29"},
+        {"CAST(DATEADD(dd, 2.9, '2008-03-01') AS varchar)", "", -1, "2008-03-03"},   // n truncated
+        {"CAST(DATEADD(week, 1, '2007-12-31') AS varchar)", "", -1, "2008-01-07"},
+        {"CAST(DATEADD(hour, 25, '2007-12-31') AS varchar)", "", -1, "2008-01-01 01:00:00"},
+        {"CAST(DATEADD(minute, -1, '2008-01-01') AS varchar)", "", -1, "2007-12-31 23:59:00"},
+        {"CAST(DATEADD(ss, 59, '2008-01-01 00:00:02') AS varchar)", "", -1, "2008-01-01 00:01:01"},
+        {"CAST(DATEADD(year, 8000, '2007-01-01') AS varchar)", "", -1, "错误：函数DATEADD的第2个参数超出范围"},
+        {"CAST(DATEADD(day, 3000000, '2007-01-01') AS varchar)", "", -1, "错误：函数DATEADD的第2个参数超出范围"},
         // DATEDIFF counts boundaries
         {"DATEDIFF(year, '2006-12-31', '2007-01-01')", "", -1, "1"},
         {"DATEDIFF(year, '2007-01-01', '2007-12-31')", "", -1, "0"},
@@ -247,9 +247,9 @@ TEST(FormulaEval, Functions)
         {"CAST(12.5 AS varchar)", "", -1, "12.5"},
         {"CAST('abcdef' AS varchar(3))", "", -1, "abc"},
         {"CAST('ab' AS char(4)) + '|'", "", -1, "ab  |"},
-        {"CAST('2007-12-31' AS datetime) + 1", "", -1, "2008-01-01"},
-        {"CAST('2007-12-31 08:30' AS date)", "", -1, "2007-12-31"},
-        {"CAST('2007-12-31 08:30:31' AS smalldatetime)", "", -1, "2007-12-31 08:31:00"},
+        {"CAST(CAST('2007-12-31' AS datetime) + 1 AS varchar)", "", -1, "2008-01-01"},
+        {"CAST(CAST('2007-12-31 08:30' AS date) AS varchar)", "", -1, "2007-12-31"},
+        {"CAST(CAST('2007-12-31 08:30:31' AS smalldatetime) AS varchar)", "", -1, "2007-12-31 08:31:00"},
         {"CONVERT(varchar, [帐套结束日期], 112)", "", -1, "20071231"},
         {"CONVERT(varchar(7), [帐套结束日期], 111)", "", -1, "2007/12"},
         {"CONVERT(varchar, [帐套结束日期], 102)", "", -1, "2007.12.31"},
@@ -257,7 +257,7 @@ TEST(FormulaEval, Functions)
         {"CONVERT(varchar, [帐套结束日期])", "", -1, "2007-12-31"},
         {"CONVERT(decimal(18,1), '2.25')", "", -1, "2.3"},
         {"CONVERT(int, 'x')", "", -1, "错误：不能把“x”转换为数值"},
-        {"CONVERT(datetime, 'x')", "", -1, "错误：不能把“x”转换为日期"},
+        {"CAST(CONVERT(datetime, 'x') AS varchar)", "", -1, "错误：不能把“x”转换为日期"},
     };
     runTable(cases, std::size(cases));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// One person's values under the names of the worked-example pay account,
-// and formulas evaluated against them, for the evaluator's tests. The
-// references are resolved here from the list of names.
+// One person's values under the names of the worked pay account, and
+// formulas checked and evaluated against them, for the evaluator's tests.
 
+#include "payroll/formulacheck.h"
 #include "payroll/formulaeval.h"
-#include "payroll/formulaparser.h"
+#include "tests/payroll/support/formulafixture.h"
 
 #include <QDate>
 #include <functional>
@@ -44,48 +44,32 @@ inline QString shown(const std::function<Value()> &f)
         return v.isNull() ? QStringLiteral("NULL") : v.toText();
     } catch (const FormulaRunError &e) {
         return QStringLiteral("错误：") + e.reason();
+    } catch (const std::invalid_argument &e) {
+        return QString::fromUtf8(e.what());
     }
 }
 
 class Sheet {
 public:
-    Sheet()
+    // The worked account's names plus 日工资 (item 8); numeric columns hold
+    // 0 as their NOT NULL default, 夜补金额 and the text and date columns NULL.
+    Sheet() : names(FormulaFixture::workedAccount())
     {
-        columns = {
-            {"岗位工资", ValueType::Decimal, 2}, {"加班费", ValueType::Decimal, 2},
-            {"全勤奖", ValueType::Decimal, 0}, {"应发工资", ValueType::Decimal, 2},
-            {"个税", ValueType::Decimal, 2}, {"实发工资", ValueType::Decimal, 2},
-            {"零头", ValueType::Decimal, 2}, {"A", ValueType::Decimal, 0},
-            {"B", ValueType::Decimal, 0}, {"C", ValueType::Decimal, 0},
-            {"不是夜班津贴", ValueType::Decimal, 2}, {"WEEKEND加班", ValueType::Decimal, 2},
-            {"日工资", ValueType::Decimal, 2}, {"上班天数", ValueType::Decimal, 1},
-            {"加班小时", ValueType::Decimal, 2}, {"迟到次数", ValueType::Int, 0},
-            {"夜补金额", ValueType::Decimal, 2}, {"性别", ValueType::Text, 0},
-            {"部门编号", ValueType::Text, 0}, {"入职日期", ValueType::DateTime, 0},
-            {"基本工资", ValueType::Decimal, 2}, {"备注", ValueType::Text, 0},
-        };
-        values.assign(columns.size(), Value());
-        // pay item and NOT NULL numeric columns hold 0; 夜补金额 may be NULL
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].type == ValueType::Decimal && columns[i].name != u"夜补金额")
-                values[i] = Value::decimal(0, columns[i].scale);
-            else if (columns[i].type == ValueType::Int)
-                values[i] = Value::integer(0);
-        ctx.accountYear = 2007;
-        ctx.accountMonth = 12;
-        ctx.termFrom = QDate(2007, 12, 1);
-        ctx.termTo = QDate(2007, 12, 31);
-        ctx.monthDays = 31;
-        ctx.now = QDateTime(QDate(2008, 1, 5), QTime(9, 30, 15));
+        FormulaFixture::addPayItem(names, FormulaFixture::payItem(8, QStringLiteral("日工资"), QStringLiteral("RGZ"),
+                                                                  QString::fromUtf16(kComputedItem), 2));
+        for (const NameEntry &e : names.entries) {
+            columns.push_back({e.name, e.type, e.scale});
+            if (e.type == ValueType::Decimal && !e.nullable)
+                values.push_back(Value::decimal(0, e.scale));
+            else if (e.type == ValueType::Int && !e.nullable)
+                values.push_back(Value::integer(0));
+            else
+                values.push_back(Value());
+        }
+        ctx = EvalContext::fromNames(names, QDateTime(QDate(2008, 1, 5), QTime(9, 30, 15)));
     }
 
-    int slotOf(const QString &name) const
-    {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    }
+    int slotOf(const QString &name) const { return FormulaFixture::slotOf(names, name); }
 
     // "上班天数=22;岗位工资=500"
     void set(const QString &assignments)
@@ -99,13 +83,13 @@ public:
         }
     }
 
+    // Parsed, resolved and typed by the checker, as a run prepares it.
     NodePtr compile(const QString &formula) const
     {
-        ParsedFormula p = parseFormula(formula);
-        if (!p.root)
-            throw std::invalid_argument(("does not parse: " + formula + " " + p.error->text()).toStdString());
-        resolve(*p.root);
-        return std::move(p.root);
+        CheckedFormula c = checkFormula(formula, names);
+        if (!c.ok())
+            throw std::invalid_argument(("refused: " + formula + " " + c.error->text()).toStdString());
+        return std::move(c.root);
     }
 
     Value run(const QString &formula) const { return evaluate(*compile(formula), ctx, values); }
@@ -119,39 +103,10 @@ public:
         });
     }
 
+    FormulaNames names;
     std::vector<Column> columns;
     std::vector<Value> values;
     EvalContext ctx;
-
-private:
-    void resolve(Node &n) const
-    {
-        if (n.kind == NodeKind::Reference) {
-            static const QStringList periods = {"帐套年份", "帐套月份", "帐套开始日期", "帐套结束日期", "本月总天数"};
-            const qsizetype period = periods.indexOf(n.text.trimmed());
-            if (period >= 0) {
-                n.refKind = RefKind::Period;
-                n.slot = int(period);
-                return;
-            }
-            n.slot = slotOf(n.text);
-            if (n.slot < 0)
-                throw std::invalid_argument(("unknown name " + n.text).toStdString());
-            n.refKind = RefKind::Slot;
-            n.valueType = columns[size_t(n.slot)].type;
-            n.valueScale = columns[size_t(n.slot)].scale;
-        }
-        for (NodePtr &a : n.args)
-            resolve(*a);
-        if (n.operand)
-            resolve(*n.operand);
-        for (WhenBranch &w : n.whens) {
-            resolve(*w.condition);
-            resolve(*w.value);
-        }
-        if (n.elseValue)
-            resolve(*n.elseValue);
-    }
 };
 
 }  // namespace EvalTest
