@@ -224,9 +224,8 @@ private:
                 return *v;
         } catch (const FormulaRunError &) {
         }
-        // too large for its type: fails when evaluated
-        Value v = Value::text(n.text);
-        return v;
+        // too large for its type: kept as text, fails when evaluated
+        return Value::text(n.text);
     }
 
     const Op &op(int i) const { return m_f.m_ops[size_t(i)]; }
@@ -500,7 +499,7 @@ public:
             return m != o.negated ? Truth::True : Truth::False;
         }
         default: {
-            // a value standing as a condition cannot compile; read it as SQL would a bit
+            // the checker lets no value stand as a condition; nonzero reads as TRUE
             const Value v = value(i);
             if (v.type() == ValueType::Bool)
                 return v.truth();

@@ -6,6 +6,7 @@
 
 #include "kernel/decimal.h"
 #include "payroll/formulanames.h"
+#include "payroll/formulaparser.h"
 #include "payroll/incometax.h"
 #include "tests/payroll/support/evalsheet.h"
 #include "tests/payroll/support/taxbrackets.h"
@@ -408,9 +409,11 @@ TEST(FormulaEval, TaxItem)
         {"1610.10", 2, 0, "0.51"},
         {"2099.99", 2, 0, "25.00"},
         {"2100.00", 2, 0, "25.00"},
+        {"3500.00", 2, 0, "165.00"},
         {"3599.99", 2, 0, "175.00"},
         {"3600.00", 2, 0, "175.00"},
         {"2257.50", 2, 0, "40.75"},
+        {"6600.00", 2, 0, "625.00"},
         {"30000.00", 2, 0, "5725.00"},
         {"30000.00", 0, 100, "5700"},     // the tax item's own digit and 扣零
         {"1610.10", 0, 0, "1"},
@@ -421,8 +424,15 @@ TEST(FormulaEval, TaxItem)
         EXPECT_EQ(shown([&] { return finishTaxValue(*Value::tryParseNumber(QString::fromUtf8(r.income)), rule, r.digit, r.roundOff); }),
                   QString::fromUtf8(r.tax));
     }
+    // the last bracket closed at 50000 still holds 28400; without it nothing does
+    QList<TaxBracket> closed = workedTaxRule(false).brackets();
+    closed << bracket(5, "20000", "50000", "25", "1375");
+    EXPECT_EQ(shown([&] { return finishTaxValue(*Value::tryParseNumber(u"30000.00"), IncomeTaxRule(1600, closed), 2); }),
+              "5725.00");
     EXPECT_EQ(shown([&] { return finishTaxValue(*Value::tryParseNumber(u"30000.00"), workedTaxRule(false), 2); }),
               "错误：应纳税所得额28400.00超出个人所得税税率表的范围");
+    // a NULL income is 0: below the threshold
+    EXPECT_EQ(shown([&] { return finishTaxValue(Value(), rule, 2); }), "0.00");
 }
 
 // The worker pay account's items in dependency order for P1: each finished
@@ -484,4 +494,24 @@ TEST(FormulaEval, CompiledOnceForManyPersons)
         EXPECT_EQ(shown([&] { return formula.evaluate(sheet.ctx, person.values); }), QString::fromUtf8(p.result))
             << p.inputs;
     }
+}
+
+// A tree whose references carry no type (not through the checker) takes
+// the slot types given to the compiler: the NULL numeric slot reads 0, the
+// NULL text slot stays NULL.
+TEST(FormulaEval, SlotTypesForUntypedReferences)
+{
+    ParsedFormula parsed = parseFormula("如果 [t] IS NULL 那么 [n] + 1 否则 0 如果完");
+    ASSERT_TRUE(parsed.root);
+    Node &when = *parsed.root->whens[0].condition;
+    Node &plus = *parsed.root->whens[0].value;
+    when.args[0]->refKind = RefKind::Slot;
+    when.args[0]->slot = 0;
+    plus.args[0]->refKind = RefKind::Slot;
+    plus.args[0]->slot = 1;
+    const std::vector<ValueType> types = {ValueType::Text, ValueType::Int};
+    const std::vector<Value> nulls(2);
+    EXPECT_EQ(CompiledFormula(*parsed.root, &types).evaluate(EvalContext(), nulls).toText(), "1");
+    // without the types the NULL stays NULL
+    EXPECT_TRUE(CompiledFormula(*parsed.root).evaluate(EvalContext(), nulls).isNull());
 }
