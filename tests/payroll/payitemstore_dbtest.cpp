@@ -213,8 +213,9 @@ TEST_F(PayItemStoreTest, ADigitChangeRoundsTheValuesExactlyAndKeepsTheFormula)
     }
     EXPECT_EQ(store().item(kAccount, u"加班费"_s)->formula, u"[加班小时]*15"_s);
     EXPECT_EQ(store().item(kAccount, u"加班费"_s)->gzno, u"[JBF]"_s);
-    if (t.kind() == DbKind::PostgreSQL)
+    if (t.kind() == DbKind::PostgreSQL) {
         EXPECT_EQ(ColumnOps::findColumn(db(), u"person200712"_s, u"JBF"_s)->type, u"numeric(18,0)"_s);
+    }
 }
 
 TEST_F(PayItemStoreTest, ChangingTheTypeToInputClearsTheFormula)
@@ -494,9 +495,11 @@ TEST_F(PayItemStoreTest, TheFormulaNamesComeFromItemsCatalogueAndTypes)
     db().exec(u"ALTER TABLE person200712 ADD COLUMN salaryK NUMERIC(18,2) DEFAULT 0 NOT NULL"_s);
     store(kCodeB).addAccount(kAccount);
     const Payroll::FormulaNames bNames = store(kCodeB).formulaNames(kAccount);
-    for (const Payroll::NameEntry &e : bNames.entries)
-        if (e.name == u"基本工资")
+    for (const Payroll::NameEntry &e : bNames.entries) {
+        if (e.name == u"基本工资") {
             EXPECT_EQ(e.code.toLower(), u"salaryk"_s);
+        }
+    }
     EXPECT_EQ(store().formulaNames(kAccount).entries.size(), names.entries.size());
     EXPECT_TRUE(bNames.otherPayItemNames.contains(u"岗位工资"_s));  // an item of the A books
 
