@@ -9,7 +9,7 @@
 #include "core/mainmenu.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
-#include "database/dialect.h"
+#include "database/columnops.h"
 #include "payroll/payitemstore.h"
 #include "payroll/windows/frmincometax.h"
 #include "payroll/windows/frmpayitems.h"
@@ -84,12 +84,7 @@ protected:
 
     bool personHasColumn(const QString &code)
     {
-        try {
-            db().exec(u"select %1 from %2 where 1=0"_s.arg(Dialect::quoteIdent(code), store().personTable()));
-            return true;
-        } catch (...) {
-            return false;
-        }
+        return ColumnOps::findColumn(db(), store().personTable(), code).has_value();
     }
 
     // The answers the input box gives, in turn; Cancel when they run out.
@@ -174,7 +169,9 @@ TEST_F(PayItemsWindowTest, F2AddsAnItemWithItsColumnAndF3RenamesIt)
 {
     store().addAccount(u"工人"_s);
     TFrmPayItems w;
+    w.resize(900, 500);
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     whenModal<TFrmPayItems_ad>([](TFrmPayItems_ad *ed) {
         EXPECT_EQ(ed->windowTitle(), u"工资项目定义增加"_s);
         EXPECT_EQ(ed->edtItemNo->text(), u"1"_s);
@@ -196,8 +193,10 @@ TEST_F(PayItemsWindowTest, F2AddsAnItemWithItsColumnAndF3RenamesIt)
         ed->edtName->setText(u"岗位津贴"_s);
         QTest::mouseClick(ed->btnOk, Qt::LeftButton);
     });
-    QTest::mouseDClick(w.DBGrid2->viewport(), Qt::LeftButton, {},
-                       w.DBGrid2->visualRect(w.ItemRows->index(0, 1)).center());
+    // a double click is F3: the press of the first click, then the double click
+    const QPoint at = w.DBGrid2->visualRect(w.ItemRows->index(0, 1)).center();
+    QTest::mouseClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_EQ(shownItems(w), QStringList{u"岗位津贴"_s});
     const auto renamed = store().item(u"工人"_s, u"岗位津贴"_s);
@@ -291,6 +290,27 @@ TEST_F(PayItemsWindowTest, F4DeletesAndTheMoveButtonsExchangeNeighbours)
     for (const PayItemRecord &r : store().items(u"工人"_s))
         numbers << r.itemNo;
     EXPECT_EQ(numbers, (QList<int>{1, 2}));
+}
+
+TEST_F(PayItemsWindowTest, F4RefusesAnItemOtherFormulasUse)
+{
+    store().addAccount(u"工人"_s);
+    addItem(u"工人"_s, u"甲"_s);
+    addItem(u"工人"_s, u"应发"_s, u"计算项"_s, u"[甲]*2"_s);
+    TFrmPayItems w;
+    w.show();
+    ASSERT_TRUE(w.locateItem(u"甲"_s));
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(messages.texts(), (QStringList{u"确定要删除吗?"_s, u"工资项目“甲”被以下项目引用，不能删除：应发"_s}));
+    EXPECT_EQ(shownItems(w), (QStringList{u"甲"_s, u"应发"_s}));
+}
+
+TEST_F(PayItemsWindowTest, F7InTheLatestAccountFindsNoNextMonth)
+{
+    TFrmPayItems w;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F7);
+    EXPECT_EQ(messages.texts(), (QStringList{u"确定要更新下月帐套的工资结构吗?"_s, u"没有找到下月帐套，不能更新!"_s}));
 }
 
 TEST_F(PayItemsWindowTest, F5OnlyForComputedItems)
