@@ -6,6 +6,7 @@
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/columnops.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
@@ -228,6 +229,22 @@ QVariantMap readPerson(Database &db, qint64 issue)
     return row;
 }
 
+namespace {
+
+// Pay item columns carry codes such as "GZ~1", which are quoted; every other
+// column of the person table is a plain name.
+bool isEditableColumn(const QString &column)
+{
+    return Dialect::isSafeIdentifier(column) || ColumnOps::isPayColumnCode(column);
+}
+
+QString personColumnSql(Database &db, const QString &column)
+{
+    return Dialect::isSafeIdentifier(column) ? column : ColumnOps::payColumnSql(db, column);
+}
+
+}  // namespace
+
 qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original, bool inserting, const QDate &today)
 {
     QVariantMap row = given;
@@ -244,7 +261,7 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         // meanwhile (schedule, month figures, pay items) are not put back
         if (!inserting && original.contains(it.key()) && original.value(it.key()) == it.value())
             continue;
-        names << Dialect::checkedIdentifier(c);
+        names << personColumnSql(db, c);
         values << toDb(db, it.value());
     }
     if (inserting && names.isEmpty())
@@ -440,7 +457,7 @@ QList<RunTimeField> inputPayItemFields(Database &db, const QString &payAccount)
     const QStringList columns = personColumns(db);
     for (qsizetype i = 0; i < InputPayItemNos.size(); ++i) {
         const QString column = StripBrackets(InputPayItemNos.at(i).trimmed()).trimmed().toLower();
-        if (!Dialect::isSafeIdentifier(column) || !columns.contains(column))
+        if (!isEditableColumn(column) || !columns.contains(column))
             continue;  // a pay item without its person column has nothing to edit
         out << RunTimeField{column, InputPayItemNames.value(i).trimmed(), RunTimeField::Kind::Number, {}};
     }

@@ -6,6 +6,7 @@
 #include "core/configpaths.h"
 #include "core/mainmenu.h"
 #include "core/ui/frmmainmenu.h"
+#include "database/columnops.h"
 #include "database/schema.h"
 #include "personnel/windows/frmperson_ad.h"
 #include "personnel/windows/nullabledateedit.h"
@@ -274,6 +275,28 @@ TEST_F(PersonEditorDialogTest, PayItemControlsFollowThePayAccount)
     EXPECT_EQ(text(p, u"accname"_s), u"月薪工资"_s);
     EXPECT_DOUBLE_EQ(personValue(db(), p, u"jbgz"_s).toDouble(), 200);
     EXPECT_DOUBLE_EQ(personValue(db(), p, u"jtbt"_s).toDouble(), 55.5);
+}
+
+// Items whose names share their initials get codes such as "GZ~1"; their
+// columns are edited and saved like any other.
+TEST_F(PersonEditorDialogTest, PayItemWithNumberedCodeIsEditedAndSaved)
+{
+    const QString table = u"person"_s + TableSuffix;
+    ColumnOps::addDecimalColumn(db(), table, u"GZ"_s, 2);
+    ColumnOps::addDecimalColumn(db(), table, u"GZ~1"_s, 2);
+    db().exec(u"insert into payacc%1 (accno,accname) values (1,'计时工资')"_s.arg(AccountCode));
+    db().exec(u"insert into payitems%1 (accname,item_no,gzno,gzname,prmode) values "
+              "('计时工资',1,'[GZ]','工资','录入项'),('计时工资',2,'[GZ~1]','工种','录入项')"_s.arg(AccountCode));
+    const qint64 p = person(u"A1"_s, u"张三"_s, {{u"accname"_s, u"计时工资"_s}});
+    TFrmPerson_ad dlg(u"Edit"_s, p);
+    QLineEdit *numbered = dlg.edit(u"gz~1"_s);
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(dlg.captionOf(u"gz~1"_s)->text(), u"工种"_s);
+    numbered->setText(u"12.5"_s);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    ASSERT_EQ(messages.last(), u"保存OK!"_s);
+    const QVariant stored = db().scalar(u"select %1 from %2 where issue=?"_s.arg(ColumnOps::payColumnSql(db(), u"GZ~1"_s), table), {p});
+    EXPECT_DOUBLE_EQ(stored.toDouble(), 12.5);
 }
 
 TEST_F(PersonEditorDialogTest, NavigationMovesDropsPendingEditsAndShowsThePhoto)
