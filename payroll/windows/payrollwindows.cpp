@@ -1,8 +1,10 @@
 #include "payroll/windows/payrollwindows.h"
 
 #include "core/mainmenu.h"
+#include "payroll/windows/frmpayaccpers.h"
 
 void RegisterPayrollOpeners()
 {
-    // 薪资管理 > 工资项目定义, 员工工资帐套设置: added as their windows land
+    // 薪资管理 > 员工工资帐套设置
+    MenuCommands::add(QStringLiteral("C1"), OpenPayAccPers);
 }
