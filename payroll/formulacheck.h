@@ -25,7 +25,11 @@ struct CheckedFormula {
 };
 
 // Lexes, parses, resolves every reference against the names and checks the
-// types. The text is the formula as typed (Chinese keywords or not).
+// types. The text is the formula as typed (Chinese keywords or not). A
+// syntax error is reported before any name or type error; among the others
+// the first in text order. Every node gets its valueType (Bool for
+// predicates); a text where a number or date is wanted is left to the run,
+// and a CASE/ISNULL/COALESCE mixing texts with numbers is DECIMAL.
 CheckedFormula checkFormula(const QString &text, const FormulaNames &names);
 
 // The eformula of an item: the translated text with every reference written
