@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
