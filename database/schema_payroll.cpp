@@ -1,7 +1,7 @@
-// Tables of the payroll: the pay accounts of an attendance account and their
-// pay items. Each pay item is also a column of the person table, named by
-// its code, and a row of the column catalogue. The income tax brackets are
-// one table for every account and book.
+// Tables of the payroll: the pay accounts of an attendance account, their pay
+// items and the fields their pay sheets print. Each pay item is also a column
+// of the person table, named by its code, and a row of the column catalogue.
+// The income tax brackets are one table for every account and book.
 
 #include "database/schema_tables.h"
 
@@ -50,6 +50,28 @@ TableDef payitems()
     return t;
 }
 
+// The fields printed on the pay sheet (tagname 1) and the payslip (tagname 0)
+// of each pay account, in item_no order. The pay item operations keep the
+// rows of pay items in step: added, renamed, removed, moved.
+TableDef printgzFlds()
+{
+    TableDef t;
+    t.base = u"printgzFlds"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::notNull(Col::text(u"accname"_s, 50)),
+        Col::notNull(Col::integer(u"tagname"_s, 0)),
+        Col::integer(u"item_no"_s),
+        Col::text(u"gzname"_s, 50),
+        Col::decimal(u"FldWidth"_s, 9, 2, 15),  // millimetres
+        Col::text(u"TitleName"_s, 100),         // "~" splits the pay sheet title into two lines
+        Col::text(u"GroupName"_s, 50),
+    };
+    t.indexes = {{{u"accname"_s, u"tagname"_s, u"item_no"_s}, false}};
+    return t;
+}
+
 // One row per bracket of the taxable amount above the threshold: `sfrom`
 // included, `sto` excluded, NULL `sto` on the open last bracket.
 TableDef incometax()
@@ -74,7 +96,7 @@ namespace SchemaTables {
 
 QList<TableDef> payroll()
 {
-    return {payacc(), payitems(), incometax()};
+    return {payacc(), payitems(), printgzFlds(), incometax()};
 }
 
 }  // namespace SchemaTables

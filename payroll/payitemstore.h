@@ -38,7 +38,8 @@ struct PayItemRecord {
     bool operator==(const PayItemRecord &) const = default;
 };
 
-// A change the user's input does not allow: the message to show and the
+// A change the user's input does not allow, or one that failed and changed
+// nothing ("执行该操作发生错误!" followed by the database's reason): the message to show and the
 // field (payitems column) to focus, empty when none.
 class PayItemRefused {
 public:
@@ -85,15 +86,19 @@ public:
     // its catalogue and print rows and the pay account's formulas rewritten,
     // in one transaction. Types 录入项 and 继承项 clear the formula; 所得税项
     // gets the tax token and is refused when the pay account has another tax
-    // item. Returns the stored row. Throws PayItemRefused or DbError.
+    // item. Returns the stored row. Throws PayItemRefused: the rule's message,
+    // or "执行该操作发生错误!" and the database's reason when the change
+    // failed and nothing of it stayed.
     PayItemRecord saveItem(const PayItemRecord &edited, const QString &storedName);
 
-    // Drops the item's column and row and closes the numbering gap; refused
-    // while other formulas or the tax item reference it.
+    // Drops the item's column, catalogue row and printed fields and closes the
+    // numbering gap, one transaction; refused while the formula of a computed
+    // item or the tax item (tax_gzname) references it:
+    // "工资项目“{X}”被以下项目引用，不能删除：{A}、{B}".
     void removeItem(const QString &account, const QString &gzname);
 
-    // Exchanges the item with its neighbour (-1 up, +1 down); false, and
-    // nothing done, at either end.
+    // Exchanges the item's item_no with its neighbour's (-1 up, +1 down), and
+    // their catalogue and print order; false, and nothing done, at either end.
     bool moveItem(const QString &account, const QString &gzname, int direction);
 
     // Copies every item of the source pay account into the target, numbered
@@ -103,8 +108,9 @@ public:
 
     // The code of the next attendance account ("" for the latest one).
     QString nextAccountCode();
-    // Carries the pay structure into the next account (At_UpdateNextGzAcc);
-    // the target's items the source lacks, which are kept.
+    // Carries the pay structure into the next account (At_UpdateNextGzAcc),
+    // one transaction; returns the names of the target's items the source
+    // lacks, which are kept. "没有找到下月帐套，不能更新!" without one.
     QStringList updateNextAccount(const QString &nextCode);
 
     // The first computed item without a formula of every pay account that
@@ -128,7 +134,41 @@ public:
     // group: "人事项目" or "宿舍项目"; the caption of a column of that group.
     ColumnValues columnValues(const QString &group, const QString &caption);
 
+    // ---- the parts the payroll procedures share (inside the caller's
+    // transaction; DbError or PayItemRefused on failure)
+
+    // A new column code for the name: the upper-case pinyin initials, with
+    // "~1", "~2"... while the code is taken by a person column of the
+    // catalogue or of the person table.
+    QString makeFieldCode(const QString &name);
+    // At_SetFormulaCode: the item's eformula from the translated formula.
+    void setFormulaCode(const QString &gzno, const QString &translated, const QString &account);
+    // At_UpdatePayItems: a new item's name may now resolve; the eformula of
+    // every computed item of the pay account whose formula checks is made
+    // again.
+    void updatePayItems(const QString &account, const QString &newName);
+    // At_ReIndexGzItems: the catalogue row of a dropped pay item column.
+    void removeCatalogueRow(const QString &code);
+    // At_ExchangeOrd: two pay item columns exchange their catalogue order and
+    // their places among the printed fields.
+    void exchangeOrder(const QString &code1, const QString &code2);
+
 private:
+    void checkName(const PayItemRecord &edited, const QString &storedName);
+    PayItemRecord normalized(const PayItemRecord &edited);
+    void addItemColumn(const QString &account, const QString &name, const QString &code, int digit);
+    void insertItemRow(const PayItemRecord &r);
+    void writeAttributes(const PayItemRecord &r, const QString &whereName);
+    QString eformulaOf(const PayItemRecord &r, const Payroll::FormulaNames &names);
+    // eformula of every item of the pay account; strict: a formula that does
+    // not check, or a cycle, throws PayItemRefused naming the item.
+    void refreshEFormulas(const QString &account, bool strict);
+    QString cycleMessage(const Payroll::FormulaNames &names, const QString &item);
+    QStringList referencingItems(const QString &account, const PayItemRecord &target);
+    bool accountExists(const QString &account);
+    void renumberAccounts();
+    int catalogueNextDispord();
+
     Database &m_db;
     QString m_code;
     QString m_itemTable;

@@ -5,6 +5,7 @@
 #include "core/procs/coreprocs.h"
 #include "core/accounttables.h"
 #include "database/catalogue_person.h"
+#include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -47,39 +48,8 @@ void ensureDepartmentRoot(Database &db, const AcctCode &code)
                 {QStringLiteral("所有部门")});
 }
 
-// One column of an existing table as the database describes it.
-struct ColumnInfo {
-    QString name;
-    QString type;         // as declared; empty when the database gives none
-    bool notNull = false;
-    QString defaultExpr;  // SQL text of the default, or empty
-};
-
-QList<ColumnInfo> columnInfo(Database &db, const QString &table)
-{
-    QList<ColumnInfo> out;
-    if (db.kind() == DbKind::SQLite) {
-        QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Dialect::quoteIdent(table)));
-        while (q.next())
-            out << ColumnInfo{q.value(1).toString(), q.value(2).toString().trimmed(), q.value(3).toInt() != 0,
-                              q.value(4).toString().trimmed()};
-    } else {
-        QSqlQuery q = db.exec(QStringLiteral(
-                                  "select a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                                  "pg_get_expr(d.adbin, d.adrelid) "
-                                  "from pg_attribute a "
-                                  "join pg_class c on c.oid = a.attrelid "
-                                  "join pg_namespace n on n.oid = c.relnamespace "
-                                  "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
-                                  "where n.nspname = current_schema() and c.relname = ? "
-                                  "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
-                              {table.toLower()});
-        while (q.next())
-            out << ColumnInfo{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toBool(),
-                              q.value(3).toString().trimmed()};
-    }
-    return out;
-}
+using ColumnOps::ColumnInfo;
+using ColumnOps::columnInfo;
 
 // The type and default of a column read from the catalogue go back into DDL;
 // only plain type names and literal defaults are taken over.

@@ -6,5 +6,8 @@ class ProcedureRegistry;
 namespace Procs {
 
 void registerPayrollProcedures(ProcedureRegistry &r);
+// At_SetFormulaCode, At_UpdatePayItems, the print-field procedures,
+// At_ReIndexGzItems, At_ExchangeOrd, At_UpdateNextGzAcc.
+void registerPayItemProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -4,9 +4,10 @@
 
 namespace Procs {
 
-void registerPayrollProcedures(ProcedureRegistry &)
+void registerPayrollProcedures(ProcedureRegistry &r)
 {
     // each area of the payroll adds its procedures here as it lands
+    registerPayItemProcedures(r);
 }
 
 }  // namespace Procs

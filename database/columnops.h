@@ -1,0 +1,52 @@
+#pragma once
+
+// Columns added, renamed, retyped and dropped at run time (pay items and
+// other columns the catalogue describes), the same way on both databases.
+// Column names come from data: each is checked before it enters SQL text and
+// always written quoted; PostgreSQL holds them folded to lower case, as the
+// schema creates every column there.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Database;
+
+namespace ColumnOps {
+
+// One column of an existing table as the database describes it.
+struct ColumnInfo {
+    QString name;         // as the database holds it
+    QString type;         // as declared; empty when the database gives none
+    bool notNull = false;
+    QString defaultExpr;  // SQL text of the default, or empty
+
+    // The scale of a NUMERIC/DECIMAL type ("NUMERIC(18,2)" gives 2, without
+    // one 0); -1 for any other type.
+    int decimalScale() const;
+};
+
+QList<ColumnInfo> columnInfo(Database &db, const QString &table);
+// The column of that name, compared without case, or nothing.
+std::optional<ColumnInfo> findColumn(Database &db, const QString &table, const QString &column);
+
+// A pay item code: letters, digits, underscore and CJK characters, not
+// starting with a digit, optionally followed by "~" and digits ("GZ~1"); at
+// most 63 bytes.
+bool isPayColumnCode(const QString &code);
+// The code, or DbError for anything else.
+QString checkedPayColumnCode(const QString &code);
+// The code as SQL text: checked, quoted, folded on PostgreSQL.
+QString payColumnSql(Database &db, const QString &code);
+
+// ALTER TABLE ... ADD a decimal column NOT NULL DEFAULT 0 with the scale, as
+// the schema declares decimal columns.
+void addDecimalColumn(Database &db, const QString &table, const QString &code, int scale);
+void renameColumn(Database &db, const QString &table, const QString &oldCode, const QString &newCode);
+// Gives a decimal column a new scale with its values rounded half away from
+// zero: PostgreSQL alters the type; SQLite, which keeps no scale, gets the
+// values rounded exactly and written back.
+void setDecimalScale(Database &db, const QString &table, const QString &code, int scale);
+void dropColumn(Database &db, const QString &table, const QString &code);
+
+}  // namespace ColumnOps

@@ -1,0 +1,81 @@
+#pragma once
+
+// The pay account of the worked examples: account 200712 in both books (term
+// 2007-12-01..31), the catalogue columns its formulas read, the pay account
+// 工人 with its seven items, and the persons 0001 张三, 0002 李四 and
+// 0003 王五 as its members. The items are saved through the pay item store,
+// as the item editor and the formula editor save them.
+
+#include "payroll/payitemstore.h"
+#include "tests/common/testdb.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in failure messages as UTF-8.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace PayItemSetup {
+
+inline const QString kCode = QStringLiteral("200712");
+inline const QString kCodeB = QStringLiteral("200712K");
+inline const QString kAccount = QStringLiteral("工人");
+
+// An attendance account of the month "YYYYMM" in both books, its term the
+// whole month; it takes over the tables of the account before it.
+void AddAttendanceAccount(Database &db, const QString &month);
+// The catalogue rows (and columns, where the person table lacks them) of
+// 上班天数, 加班小时, 迟到次数, 夜补金额, 性别, 部门编号, 入职日期, 基本工资.
+void SetUpCatalogue(Database &db, const QString &code);
+// An item as the item editor hands it over.
+PayItemRecord Item(const QString &account, const QString &name, const QString &prmode, int digit);
+// The pay account 工人 with 岗位工资, 加班费, 全勤奖, 应发工资, 个税, 实发工资 and 零头.
+void AddWorkerPayAccount(Database &db, const QString &code);
+// A member of the pay account with the values of P1 (salary 1500, 加班小时
+// 10.5, 上班天数 22, 迟到次数 0, 岗位工资 500).
+void AddMember(Database &db, const QString &code, const QString &empNo, const QString &name,
+               const QString &workDays = QStringLiteral("22"));
+
+}  // namespace PayItemSetup
+
+class PayItemFixture : public ::testing::Test {
+public:
+    void SetUp() override;
+    Database &db() { return t.db(); }
+    PayItemStore store(const QString &code = PayItemSetup::kCode) { return PayItemStore(db(), code); }
+
+    // A person column's value as text ("" for NULL), read through the code.
+    QString value(const QString &empNo, const QString &code, const QString &accountCode = PayItemSetup::kCode);
+    void setValue(const QString &empNo, const QString &code, const QVariant &v,
+                  const QString &accountCode = PayItemSetup::kCode);
+    // "no name [code] type digit" for each item of the pay account.
+    QStringList itemTexts(const QString &account = PayItemSetup::kAccount, const QString &code = PayItemSetup::kCode);
+    // "name:formula" of each item with a formula.
+    QStringList formulas(const QString &account = PayItemSetup::kAccount, const QString &code = PayItemSetup::kCode);
+    // "mode no name" of each printed field of the pay account.
+    QStringList printRows(const QString &account = PayItemSetup::kAccount, const QString &code = PayItemSetup::kCode);
+    // "ctitle [code]" of the SALARY rows of the catalogue in dispord order.
+    QStringList salaryCatalogue(const QString &code = PayItemSetup::kCode);
+    bool hasColumn(const QString &column, const QString &code = PayItemSetup::kCode);
+    // The refusal a call gave, or "" when it went through.
+    template <typename Fn>
+    static QString refusal(Fn &&fn)
+    {
+        try {
+            fn();
+        } catch (const PayItemRefused &r) {
+            return r.message;
+        }
+        return QString();
+    }
+
+    TestDatabase t;
+};
