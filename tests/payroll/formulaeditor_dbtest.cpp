@@ -78,8 +78,10 @@ protected:
     {
         QListWidgetItem *item = entry(list, text);
         ASSERT_NE(item, nullptr) << text.toStdString();
-        list->setCurrentItem(item);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        // a double-click: the first click, then the second
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     static void click(QListWidget *list, const QString &text)
     {
