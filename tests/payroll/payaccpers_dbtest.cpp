@@ -9,6 +9,7 @@
 #include "core/grid/savedfilters.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
+#include "core/tablechanges.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "database/dberror.h"
@@ -448,6 +449,60 @@ TEST_F(PayAccPersTest, EachListKeepsItsOwnSavedFiltersAndLayoutSection)
     EXPECT_TRUE(SavedFilters().FilePath.endsWith(u"/system/PayAcc1Filter.txt"_s));
     EXPECT_EQ(messages.texts(), QStringList{u"没有筛选条件！"_s});
     SavedFilters() = shared;
+}
+
+// Ctrl+F in either grid and the button 快速查找... find on the members.
+TEST_F(PayAccPersTest, QuickFindRunsFromEitherGridAndTheButton)
+{
+    addPayAccounts({u"计时"_s});
+    addPersons({{u"M1"_s, 0, 0, u"计时"_s}, {u"P1"_s}});
+    TFrmPayAccPers w;
+    w.show();
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(w.DBGrid1, Qt::Key_F, Qt::ControlModifier); }), u"TFrmFlashloc"_s);
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(w.DBGrid2, Qt::Key_F, Qt::ControlModifier); }), u"TFrmFlashloc"_s);
+    EXPECT_EQ(modalOpenedBy([&] { QTest::mouseClick(w.btnQuickFind, Qt::LeftButton); }), u"TFrmFlashloc"_s);
+}
+
+// A change made elsewhere (another window, the person editor) shows once
+// the program is idle again; a pay account added elsewhere joins the list
+// and 移到.
+TEST_F(PayAccPersTest, ChangesAnnouncedElsewhereRequeryTheLists)
+{
+    addPayAccounts({u"计时"_s});
+    addPersons({{u"P1"_s}, {u"P2"_s}});
+    TFrmPayAccPers w;
+    w.show();
+    PayAccPersStore other = store();
+    other.setPersons({u"P2"_s}, u"计时"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(w.dset1), QStringList{u"P2"_s});
+    EXPECT_EQ(shown(w.dset2), QStringList{u"P1"_s});
+
+    db().exec(u"insert into %1 (accno, accname) values (2, '月薪')"_s.arg(store().accountTable()));
+    TableChanges::announce({store().accountTable()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.cbxPayAcc->count(), 2);
+    EXPECT_EQ(w.chosenPayAccount(), u"计时"_s);
+    EXPECT_EQ(w.MoveToMenu->actions().size(), 2);
+}
+
+// The store refuses a pay account that is not one of the account's, and
+// changes nobody.
+TEST_F(PayAccPersTest, StoreRefusesAnUnknownPayAccount)
+{
+    addPayAccounts({u"计时"_s});
+    addPersons({{u"P1"_s}});
+    PayAccPersStore s = store();
+    for (const QString &name : {u"月薪"_s, QString()}) {
+        try {
+            s.setPersons({u"P1"_s}, name);
+            ADD_FAILURE() << "no refusal for " << name.toStdString();
+        } catch (const MembershipRefused &r) {
+            EXPECT_EQ(r.message, u"工资帐套“%1”不存在!"_s.arg(name));
+        }
+    }
+    EXPECT_EQ(membership(u"P1"_s), u"-/-"_s);
+    EXPECT_EQ(db().transactionDepth(), 0);
 }
 
 TEST_F(PayAccPersTest, MenuCommandOpensOneWindow)
