@@ -410,8 +410,7 @@ PayItemRecord PayItemStore::normalized(const PayItemRecord &edited)
         r.formula.clear();
         r.eformula.clear();
     }
-    if (!r.getFromLm)
-        r.getFromFld = r.getFromFld.trimmed();
+    r.getFromFld = r.getFromFld.trimmed();
     return r;
 }
 

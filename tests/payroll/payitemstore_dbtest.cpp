@@ -181,6 +181,12 @@ TEST_F(PayItemStoreTest, ADigitChangeRoundsTheValuesExactlyAndKeepsTheFormula)
     setValue(u"0002"_s, code, u"-2.345"_s);
     setValue(u"0003"_s, code, u"0.004"_s);
     setValue(u"0001"_s, u"JBF"_s, u"157.50"_s);
+    // beyond what a binary double holds exactly
+    store().saveItem(Item(kAccount, u"大额"_s, kInput, 3), QString());
+    const QString big = store().item(kAccount, u"大额"_s)->code();
+    setValue(u"0001"_s, big, u"9999999999999.995"_s);
+    setValue(u"0002"_s, big, u"1234567890123.455"_s);
+    setValue(u"0003"_s, big, u"-1234567890123.445"_s);
 
     struct Case {
         QString item;
@@ -192,6 +198,7 @@ TEST_F(PayItemStoreTest, ADigitChangeRoundsTheValuesExactlyAndKeepsTheFormula)
         {u"补贴"_s, 4, {u"12.3500"_s, u"-2.3500"_s, u"0.0000"_s}},
         {u"补贴"_s, 0, {u"12"_s, u"-2"_s, u"0"_s}},
         {u"加班费"_s, 0, {u"158"_s, u"0"_s, u"0"_s}},
+        {u"大额"_s, 2, {u"10000000000000.00"_s, u"1234567890123.46"_s, u"-1234567890123.45"_s}},
     };
     for (const Case &c : cases) {
         PayItemRecord r = *store().item(kAccount, c.item);
@@ -482,6 +489,16 @@ TEST_F(PayItemStoreTest, TheFormulaNamesComeFromItemsCatalogueAndTypes)
     EXPECT_EQ(entry(u"入职日期"_s).type, Payroll::ValueType::DateTime);
     EXPECT_EQ(entry(u"基本工资"_s).code.toLower(), u"salary"_s);
     EXPECT_EQ(entry(u"基本工资"_s).tag, u"SYS_SAL"_s);
+
+    // the B books read the "K" twin of a system pay column where it exists
+    db().exec(u"ALTER TABLE person200712 ADD COLUMN salaryK NUMERIC(18,2) DEFAULT 0 NOT NULL"_s);
+    store(kCodeB).addAccount(kAccount);
+    const Payroll::FormulaNames bNames = store(kCodeB).formulaNames(kAccount);
+    for (const Payroll::NameEntry &e : bNames.entries)
+        if (e.name == u"基本工资")
+            EXPECT_EQ(e.code.toLower(), u"salaryk"_s);
+    EXPECT_EQ(store().formulaNames(kAccount).entries.size(), names.entries.size());
+    EXPECT_TRUE(bNames.otherPayItemNames.contains(u"岗位工资"_s));  // an item of the A books
 
     store().addAccount(u"干部"_s);
     store().saveItem(Item(u"干部"_s, u"职务津贴"_s, kInput, 2), QString());

@@ -15,13 +15,6 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Texts in failure messages as UTF-8.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace PayItemSetup {
 
