@@ -935,7 +935,8 @@ void PayItemStore::updatePayItems(const QString &account, const QString &)
     refreshEFormulas(account, false);
 }
 
-PayItemStore::ColumnValues PayItemStore::columnValues(const QString &group, const QString &caption)
+PayItemStore::ColumnValues PayItemStore::columnValues(const QString &group, const QString &caption,
+                                                      PersonScope::Hidden hidden)
 {
     QStringList tags;
     if (group.contains(u"人事"))
@@ -963,7 +964,9 @@ PayItemStore::ColumnValues PayItemStore::columnValues(const QString &group, cons
     typeOf(*c, e);
     out.numeric = e.type == ValueType::Int || e.type == ValueType::Decimal;
     const QString col = ColumnOps::payColumnSql(m_db, c->name);
-    QSqlQuery v = m_db.query(u"select distinct %1 from %2 where cz=0 and %1 is not null"_s.arg(col, m_personTable));
+    const SqlPart scope = PersonScope::condition(PersonScope::State::Live, hidden);
+    QSqlQuery v = m_db.query(u"select distinct %1 from %2 where %3 and %1 is not null"_s.arg(col, m_personTable, scope.sql),
+                             scope.params);
     QSet<QString> seen;
     QList<std::pair<Decimal, QString>> numbers;
     while (v.next()) {

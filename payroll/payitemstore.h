@@ -6,6 +6,7 @@
 // Every change of several statements is one transaction.
 
 #include "payroll/formulacheck.h"
+#include "core/personscope.h"
 #include "payroll/formulanames.h"
 
 #include <QList>
@@ -132,7 +133,9 @@ public:
         bool numeric = false;
     };
     // group: "人事项目" or "宿舍项目"; the caption of a column of that group.
-    ColumnValues columnValues(const QString &group, const QString &caption);
+    // Hidden persons' values are left out when the rule says so.
+    ColumnValues columnValues(const QString &group, const QString &caption,
+                              PersonScope::Hidden hidden = PersonScope::Hidden::Listed);
 
     // ---- the parts the payroll procedures share (inside the caller's
     // transaction; DbError or PayItemRefused on failure)

@@ -183,7 +183,7 @@ void TFrmFormula_ad::ItemClick(QListWidgetItem *item)
         return;
     lbValues->clear();
     m_valuesNumeric = false;
-    const PayItemStore::ColumnValues values = m_store->columnValues(kind, item->text());
+    const PayItemStore::ColumnValues values = m_store->columnValues(kind, item->text(), PersonScope::hiddenRule());
     lbValues->addItems(values.values);
     m_valuesNumeric = values.numeric;
 }

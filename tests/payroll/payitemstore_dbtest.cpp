@@ -518,6 +518,10 @@ TEST_F(PayItemStoreTest, TheValueListOfAColumn)
     EXPECT_FALSE(sex.numeric);
     EXPECT_EQ(sex.values.size(), 2);
     EXPECT_TRUE(sex.values.contains(u"男"_s));
+    // a hidden person's value is offered only while hidden persons are listed
+    db().exec(u"update person200712 set invisible=1 where emp_no='0002'"_s);
+    EXPECT_EQ(store().columnValues(u"人事项目"_s, u"性别"_s, PersonScope::Hidden::LeftOut).values, QStringList{u"男"_s});
+    EXPECT_EQ(store().columnValues(u"人事项目"_s, u"性别"_s, PersonScope::Hidden::Listed).values.size(), 2);
 
     SetUpCatalogue(db(), kCode);
     db().exec(u"update dbstru200712 set tag='DORM' where ctitle='基本工资'"_s);
