@@ -11,6 +11,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/columnops.h"
 #include "payroll/payitemstore.h"
+#include "payroll/windows/frmformula_ad.h"
 #include "payroll/windows/frmincometax.h"
 #include "payroll/windows/frmpayitems.h"
 #include "payroll/windows/frmpayitems_ad.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -321,6 +323,30 @@ TEST_F(PayItemsWindowTest, F5OnlyForComputedItems)
     w.show();
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(messages.texts(), QStringList{u"只有计算项才能编辑公式！"_s});
+}
+
+TEST_F(PayItemsWindowTest, F5EditsAComputedItemsFormulaAndTheListShowsIt)
+{
+    store().addAccount(u"工人"_s);
+    addItem(u"工人"_s, u"岗位工资"_s);
+    addItem(u"工人"_s, u"应发"_s, u"计算项"_s);
+    TFrmPayItems w;
+    w.show();
+    ASSERT_TRUE(w.locateItem(u"应发"_s));
+    QString caption;
+    whenModal<TFrmFormula_ad>([&](TFrmFormula_ad *e) {
+        caption = e->windowTitle();
+        e->mmFormula->setPlainText(u"[岗位工资]*2"_s);
+        QTest::mouseClick(e->btnSave, Qt::LeftButton);
+    });
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(caption, u"工资项目定义修改"_s);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(store().item(u"工人"_s, u"应发"_s)->formula, u"[岗位工资]*2"_s);
+    // the list shows the new formula on the same item
+    EXPECT_EQ(w.currentItem(), u"应发"_s);
+    EXPECT_EQ(w.ItemRows->value(w.DBGrid2->currentRow(), w.ItemRows->fieldIndex(u"formula"_s)).toString(),
+              u"[岗位工资]*2"_s);
 }
 
 TEST_F(PayItemsWindowTest, F6CopiesNumberedAfterTheTargetsItems)
