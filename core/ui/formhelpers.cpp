@@ -391,3 +391,13 @@ QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row)
     row->addWidget(b);
     return b;
 }
+
+DisabledWhileBusy::DisabledWhileBusy(QWidget *w) : m_w(w)
+{
+    m_w->setEnabled(false);
+}
+
+DisabledWhileBusy::~DisabledWhileBusy()
+{
+    m_w->setEnabled(true);
+}

@@ -87,6 +87,19 @@ QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row);
 bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbstractButton *>> buttons);
 // True when the form is one of the main window's MDI children now.
 bool IsMdiChildOpen(const QWidget *form);
+
+// Disables a window for the life of the guard, while a change writes, so that
+// its grids show no half state and no second command starts.
+class DisabledWhileBusy {
+public:
+    explicit DisabledWhileBusy(QWidget *w);
+    ~DisabledWhileBusy();
+    DisabledWhileBusy(const DisabledWhileBusy &) = delete;
+    DisabledWhileBusy &operator=(const DisabledWhileBusy &) = delete;
+
+private:
+    QWidget *m_w;
+};
 // The folder browser, starting at root or else BrowseFolder; false and an
 // empty path when cancelled.
 bool BrowseForFolder(const QString &title, const QString &root, QString &path);

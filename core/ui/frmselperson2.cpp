@@ -490,6 +490,15 @@ void SelectPersonsWhere(const QString &condition, const QString &department)
     RunPersonPicker(p);
 }
 
+QStringList PickPersonsWhere(const QString &condition, const QString &department)
+{
+    SelectedEmpNos.clear();
+    SelectPersonsWhere(condition, department);
+    const QStringList picked = SelectedEmpNos;
+    SelectedEmpNos.clear();
+    return picked;
+}
+
 void SelectPersonsByStatus(const QString &condition, const QString &department, int resigned)
 {
     SelPersonParams p;

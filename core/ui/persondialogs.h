@@ -19,6 +19,9 @@ void SelectPersonsForSchedule(int flag);
 // program's own that begins with " and "), the department combo starting on
 // department (a node text such as "所有部门"; empty: the first node).
 void SelectPersonsWhere(const QString &condition, const QString &department);
+// SelectPersonsWhere handing back the picked numbers (and leaving
+// SelectedEmpNos empty).
+QStringList PickPersonsWhere(const QString &condition, const QString &department);
 // The same, over resigned persons when resigned is 1.
 void SelectPersonsByStatus(const QString &condition, const QString &department, int resigned);
 

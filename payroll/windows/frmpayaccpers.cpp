@@ -9,6 +9,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
@@ -58,38 +59,6 @@ QList<GridColumn> lowerColumns(const QString &membershipColumn)
     columns << GridColumn{membershipColumn, 14, u"工资帐套"_s, true, QString()};
     return columns;
 }
-
-DataGrid *personGrid(QWidget *parent, GridModel *model)
-{
-    auto *grid = new DataGrid(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    model->setUniqueKey({u"emp_no"_s, u"issue"_s});
-    grid->setGridModel(model);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    return grid;
-}
-
-QStringList pickWithPersonPicker(const QString &condition, const QString &department)
-{
-    SelectedEmpNos.clear();
-    SelectPersonsWhere(condition, department);
-    const QStringList picked = SelectedEmpNos;
-    SelectedEmpNos.clear();
-    return picked;
-}
-
-// Disables the window while a change writes: its grids show no half state.
-class Frozen {
-public:
-    explicit Frozen(QWidget *w) : m_w(w) { m_w->setEnabled(false); }
-    ~Frozen() { m_w->setEnabled(true); }
-
-private:
-    QWidget *m_w;
-};
-
 }  // namespace
 
 TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
@@ -109,8 +78,8 @@ TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
     // on the list whose grid has the focus
     auto *upper = new QWidget(this);
     auto *lower = new QWidget(this);
-    DBGrid1 = personGrid(upper, dset1);
-    DBGrid2 = personGrid(lower, dset2);
+    DBGrid1 = NewPersonListGrid(upper, dset1);
+    DBGrid2 = NewPersonListGrid(lower, dset2);
     auto toolbar = [this](QWidget *box, DataGrid *grid, const QString &section, const QString &printName) {
         GridToolbarOptions tools;
         tools.tableName = u"PERSON"_s;
@@ -382,7 +351,7 @@ bool TFrmPayAccPers::requireRows(GridModel *model) const
 void TFrmPayAccPers::change(const std::function<void()> &work)
 {
     try {
-        Frozen frozen(this);
+        DisabledWhileBusy busy(this);
         work();
     } catch (const MembershipRefused &e) {
         Msg::error(e.message);
@@ -400,7 +369,7 @@ void TFrmPayAccPers::btnSetClick()
     const QString account = chosenPayAccount();
     if (account.isEmpty())
         return;
-    const PersonPicker pick = s_picker ? s_picker : PersonPicker(pickWithPersonPicker);
+    const PersonPicker pick = s_picker ? s_picker : PersonPicker(PickPersonsWhere);
     const QStringList picked = pick(m_store->pickerCondition(), u"所有部门"_s);
     if (picked.isEmpty())
         return;

@@ -9,6 +9,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/persondialogs.h"
 
 #include <QComboBox>
@@ -48,37 +49,6 @@ QList<GridColumn> lowerColumns()
             c("GZ_NAME", 10, "工种"),     c("rz_date", 12, "入职日期"),  c("Emp_status", 10, "转正状态")};
 }
 
-DataGrid *personGrid(QWidget *parent, GridModel *model)
-{
-    auto *grid = new DataGrid(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    model->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    grid->setGridModel(model);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    return grid;
-}
-
-QStringList pickWithPersonPicker(const QString &condition, const QString &department)
-{
-    SelectedEmpNos.clear();
-    SelectPersonsWhere(condition, department);
-    const QStringList picked = SelectedEmpNos;
-    SelectedEmpNos.clear();
-    return picked;
-}
-
-// Disables the window while a loop writes: its grids show no half state.
-class Frozen {
-public:
-    explicit Frozen(QWidget *w) : m_w(w) { m_w->setEnabled(false); }
-    ~Frozen() { m_w->setEnabled(true); }
-
-private:
-    QWidget *m_w;
-};
-
 }  // namespace
 
 TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -90,9 +60,9 @@ TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window
     auto *layout = new QVBoxLayout(this);
 
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    DBGrid1 = personGrid(this, dset1);
+    DBGrid1 = NewPersonListGrid(this, dset1);
     dset2 = new GridModel(DMSYS->ADOConnection1, this);
-    DBGrid2 = personGrid(this, dset2);
+    DBGrid2 = NewPersonListGrid(this, dset2);
 
     // each list with its toolbar in a box of its own: Ctrl+T (过滤人员) acts on
     // the list whose grid has the focus
@@ -321,7 +291,7 @@ void TFrmCalendarPers::btnSetClick()
         Msg::error(QStringLiteral("请先选择工作日历!"));
         return;
     }
-    const PersonPicker pick = s_picker ? s_picker : PersonPicker(pickWithPersonPicker);
+    const PersonPicker pick = s_picker ? s_picker : PersonPicker(PickPersonsWhere);
     const QStringList picked = pick(QStringLiteral(" and (rlname is null) "), QStringLiteral("所有部门"));
     if (picked.isEmpty())
         return;
@@ -346,7 +316,7 @@ void TFrmCalendarPers::SetCalendarClick()
         return;
     const QList<qint64> rows = rowsToChange(DBGrid2, dset2);
     {
-        Frozen frozen(this);
+        DisabledWhileBusy busy(this);
         CalendarStore(DMSYS->ADOConnection1, AccountCode).assignRows(rows, *key);
     }
     reloadLists();
@@ -364,7 +334,7 @@ void TFrmCalendarPers::btnRemoveClick()
         return;
     const QList<qint64> rows = rowsToChange(DBGrid1, dset1);
     {
-        Frozen frozen(this);
+        DisabledWhileBusy busy(this);
         CalendarStore(DMSYS->ADOConnection1, AccountCode).removeRows(rows);
     }
     reloadLists();
@@ -382,7 +352,7 @@ void TFrmCalendarPers::btnRemoveAllClick()
         return;
     const QList<qint64> rows = allRows(dset1);
     {
-        Frozen frozen(this);
+        DisabledWhileBusy busy(this);
         CalendarStore(DMSYS->ADOConnection1, AccountCode).removeRows(rows);
     }
     reloadLists();
@@ -402,7 +372,7 @@ void TFrmCalendarPers::MoveToCalendarClick(const QString &caption)
         return;
     const QList<qint64> rows = rowsToChange(DBGrid1, dset1);
     {
-        Frozen frozen(this);
+        DisabledWhileBusy busy(this);
         CalendarStore(DMSYS->ADOConnection1, AccountCode).assignRows(rows, target);
     }
     reloadLists();

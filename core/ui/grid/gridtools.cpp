@@ -318,3 +318,15 @@ void ChooseGridColumns(DataGrid &grid, const QString &tableName, const QString &
     model->setColumns(columns);
     AutoFitColumns(*model, grid);
 }
+
+DataGrid *NewPersonListGrid(QWidget *parent, GridModel *model)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    grid->setGridModel(model);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grid;
+}

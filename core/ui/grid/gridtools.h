@@ -8,6 +8,7 @@
 class QAbstractButton;
 class DataGrid;
 class GridModel;
+class QWidget;
 
 // The shared commands behind the toolbar of every list window. Each takes
 // the window's grid (or its model); toolbar handlers are one-line calls.
@@ -24,6 +25,11 @@ void ToggleTitleSort(GridModel &model, const QString &field);
 // The title's arrow: 1 ascending, 0 descending, -1 when the rows are not
 // sorted by exactly one field; other fields leave image as it is.
 void TitleSortGlyph(const GridModel &model, const QString &field, int &image);
+
+// A read-only grid of person rows over the model: whole rows selected,
+// several at once, keyed by emp_no and issue, with a context menu of the
+// window's own.
+DataGrid *NewPersonListGrid(QWidget *parent, GridModel *model);
 
 // 查找: the locate dialog "查找字段值" over the visible fields.
 void LocateInGrid(DataGrid &grid);
