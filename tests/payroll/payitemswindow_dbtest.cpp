@@ -13,6 +13,7 @@
 #include "payroll/payitemstore.h"
 #include "payroll/windows/frmformula_ad.h"
 #include "payroll/windows/frmincometax.h"
+#include "payroll/windows/frmpayaccpers.h"
 #include "payroll/windows/frmpayitems.h"
 #include "payroll/windows/frmpayitems_ad.h"
 #include "payroll/windows/frmpayitemscopy.h"
@@ -467,6 +468,32 @@ TEST_F(PayItemsWindowTest, MenuCommandP2OpensOneWindow)
         }
     }
     EXPECT_EQ(open, 1);
+}
+
+// 薪资管理 > 工资项目定义 and 员工工资帐套设置 each open one window, and
+// the menu command brings it back instead of opening another.
+TEST_F(PayItemsWindowTest, MenuCommandsOpenOneWindowEach)
+{
+    RegisterPayrollOpeners();
+    auto visible = [](auto *sample) {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<decltype(sample)>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    };
+    for (const QString &name : {u"P2"_s, u"C1"_s}) {
+        ASSERT_TRUE(MenuCommands::has(name)) << name.toStdString();
+        MenuCommands::run(name);
+        MenuCommands::run(name);
+    }
+    EXPECT_EQ(visible(static_cast<TFrmPayItems *>(nullptr)), 1);
+    EXPECT_EQ(visible(static_cast<TFrmPayAccPers *>(nullptr)), 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrmPayItems *>(w) || qobject_cast<TFrmPayAccPers *>(w))
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QString &name : {u"P2"_s, u"C1"_s})
+        MenuCommands::remove(name);
 }
 
 }  // namespace
