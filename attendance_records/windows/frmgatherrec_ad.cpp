@@ -180,15 +180,7 @@ void TFrmGatherRec_ad::build()
     DBGrid1->setGridModel(dsExisting);
     main->addWidget(DBGrid1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
     // Enter walks the times in their order, then the reason and number
     QList<QWidget *> order = {btnSelect, dtpFrom, dtpTo};

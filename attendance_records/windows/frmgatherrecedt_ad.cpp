@@ -76,15 +76,7 @@ void TFrmGatherRecEdt_ad::build()
     form->addRow(QString(), cbxcalqk);
     main->addWidget(GroupBox1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(this, btnOK, btnCancel));
 
     // the time is the first control
     setTabOrder(edtatt_time, edtatt_date);

@@ -401,3 +401,16 @@ DisabledWhileBusy::~DisabledWhileBusy()
 {
     m_w->setEnabled(true);
 }
+
+QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    ok = new QPushButton(QStringLiteral("确定"), dialog);
+    cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}

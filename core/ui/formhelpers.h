@@ -80,6 +80,9 @@ bool EnterToNextControl(QWidget *form, QKeyEvent *event);
 // A key button of a list window's bottom row ("F2签卡"): it takes no focus,
 // so the grid keeps it while the clerk clicks.
 QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row);
+// The right-aligned 确定 / 取消 row of an editing dialog. Neither button is
+// an auto default: Enter moves between the fields instead.
+QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel);
 // The function keys of a window press their buttons: the key's button is
 // clicked when it is enabled and not hidden, so a key acts only when its
 // button does. False when the key has no button here, for the caller to

@@ -48,15 +48,7 @@ TFrmIncomeTax_ad::TFrmIncomeTax_ad(const QString &mode, const QString &caption, 
     form->addRow(QStringLiteral("速算扣除数:"), edtSukou);
     main->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
     edtItemNo->setText(QString::number(m_bracket.itemNo));
     // a new bracket starts empty but for its start

@@ -75,15 +75,7 @@ TFrmPayItems_ad::TFrmPayItems_ad(const QString &mode, const QString &caption, co
     g->addWidget(cbGetFromFld, r++, 3);
     main->addLayout(g);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
     m_controls = {
         {QStringLiteral("gzname"), edtName},          {QStringLiteral("digit"), edtDigit},

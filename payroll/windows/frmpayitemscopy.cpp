@@ -2,6 +2,7 @@
 
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
 #include "database/dberror.h"
 #include "payroll/payitemstore.h"
@@ -32,15 +33,7 @@ TFrmPayItemsCopy::TFrmPayItemsCopy(const QString &accountCode, const QString &so
     form->addRow(QStringLiteral("目标工资帐套:"), cbTarget);
     main->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
     connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
