@@ -481,6 +481,14 @@ TEST_F(PayItemsWindowTest, MenuCommandsOpenOneWindowEach)
             n += qobject_cast<decltype(sample)>(w) && w->isVisible() ? 1 : 0;
         return n;
     };
+    auto closeAll = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFrmPayItems *>(w) || qobject_cast<TFrmPayAccPers *>(w))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    closeAll();  // windows earlier tests of this program left open
+    ASSERT_EQ(visible(static_cast<TFrmPayItems *>(nullptr)), 0);
     for (const QString &name : {u"P2"_s, u"C1"_s}) {
         ASSERT_TRUE(MenuCommands::has(name)) << name.toStdString();
         MenuCommands::run(name);
@@ -488,10 +496,7 @@ TEST_F(PayItemsWindowTest, MenuCommandsOpenOneWindowEach)
     }
     EXPECT_EQ(visible(static_cast<TFrmPayItems *>(nullptr)), 1);
     EXPECT_EQ(visible(static_cast<TFrmPayAccPers *>(nullptr)), 1);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<TFrmPayItems *>(w) || qobject_cast<TFrmPayAccPers *>(w))
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeAll();
     for (const QString &name : {u"P2"_s, u"C1"_s})
         MenuCommands::remove(name);
 }
