@@ -10,6 +10,8 @@
 #include "payroll/payitemstore.h"
 
 #include <QHash>
+#include <algorithm>
+#include <memory>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -134,7 +136,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     }
 
     QSqlQuery q = m_db.query(sql, params);
-    std::vector<Value> slots(entries.size());
+    std::vector<Value> sheet(entries.size());
     std::vector<Value> before(plan.items.size());
     while (q.next()) {
         const QString empNo = q.value(0).toString().trimmed();
@@ -146,10 +148,10 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         ++result.persons;
         for (int c = 0; c < int(plan.readSlots.size()); ++c) {
             const int s = plan.readSlots[size_t(c)];
-            slots[size_t(s)] = readValue(q.value(c + 2), entries[size_t(s)]);
+            sheet[size_t(s)] = readValue(q.value(c + 2), entries[size_t(s)]);
         }
         for (size_t i = 0; i < plan.items.size(); ++i)
-            before[i] = slots[size_t(plan.items[i].slot)];
+            before[i] = sheet[size_t(plan.items[i].slot)];
 
         const PlanItem *current = nullptr;
         try {
@@ -169,17 +171,17 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                             v = readValue(src->at(int(k)), numeric);
                         }
                 }
-                slots[size_t(item.slot)] = finishPayValue(v, item.digit, item.roundOff);
+                sheet[size_t(item.slot)] = finishPayValue(v, item.digit, item.roundOff);
             }
             for (int index : plan.order) {
                 const PlanItem &item = plan.items[size_t(index)];
                 current = &item;
                 if (item.kind == PlanItem::Kind::Tax)
-                    slots[size_t(item.slot)] =
-                        finishTaxValue(slots[size_t(plan.taxIncomeSlot)], *plan.taxRule, item.digit, item.roundOff);
+                    sheet[size_t(item.slot)] =
+                        finishTaxValue(sheet[size_t(plan.taxIncomeSlot)], *plan.taxRule, item.digit, item.roundOff);
                 else
-                    slots[size_t(item.slot)] =
-                        finishPayValue(item.formula.evaluate(plan.context, slots), item.digit, item.roundOff);
+                    sheet[size_t(item.slot)] =
+                        finishPayValue(item.formula.evaluate(plan.context, sheet), item.digit, item.roundOff);
             }
         } catch (const FormulaRunError &e) {
             result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, current ? current->name : QString(),
@@ -190,13 +192,13 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
             continue;  // nothing will be written: keep only the errors
         bool differs = false;
         for (size_t i = 0; i < plan.items.size() && !differs; ++i)
-            differs = plan.items[i].written() && changed(before[i], slots[size_t(plan.items[i].slot)]);
+            differs = plan.items[i].written() && changed(before[i], sheet[size_t(plan.items[i].slot)]);
         if (!differs)
             continue;
         QVariantList row;
         for (const PlanItem &item : plan.items)
             if (item.written())
-                row << slots[size_t(item.slot)].toText();
+                row << sheet[size_t(item.slot)].toText();
         row << empNo;
         pending.rows.push_back(std::move(row));
     }
@@ -206,14 +208,60 @@ void PayRun::write(const PayPlan &plan, const Pending &pending)
 {
     if (pending.rows.empty())
         return;
-    QStringList sets;
+    QStringList columns;
     for (const PlanItem &item : plan.items)
         if (item.written())
-            sets << ColumnOps::payColumnSql(m_db, item.code) + u"=?"_s;
-    PreparedStatement update(m_db, u"update %1 set %2 where emp_no=? and cz=0"_s.arg(plan.personTable,
-                                                                                    sets.join(u", "_s)));
-    for (const QVariantList &row : pending.rows)
-        update.exec(row);
+            columns << ColumnOps::payColumnSql(m_db, item.code);
+
+    if (m_db.kind() != DbKind::PostgreSQL) {
+        // SQLite: one prepared statement per row costs no round trip
+        QStringList sets;
+        for (int c = 0; c < int(columns.size()); ++c)
+            sets << columns[c] + u"=:v%1"_s.arg(c);
+        PreparedStatement update(m_db, u"update %1 set %2 where emp_no=:k and cz=0"_s.arg(plan.personTable,
+                                                                                        sets.join(u", "_s)));
+        for (const QVariantList &row : pending.rows)
+            update.exec(row);
+        return;
+    }
+
+    // PostgreSQL: chunks of rows in one statement each, the values bound as
+    // decimal text and cast by the server
+    const int perRow = int(columns.size()) + 1;
+    const int chunk = std::max(1, std::min(500, 16000 / perRow));
+    QStringList sets, names;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        sets << u"%1=v.c%2::numeric"_s.arg(columns[c]).arg(c);
+        names << u"c%1"_s.arg(c);
+    }
+    names << u"k"_s;
+    auto sqlFor = [&](int rows) {
+        QStringList marks;
+        for (int r = 0; r < rows; ++r) {
+            QStringList row;
+            for (int c = 0; c < perRow; ++c)
+                row << u":r%1c%2"_s.arg(r).arg(c);
+            marks << u'(' + row.join(u',') + u')';
+        }
+        return u"update %1 as t set %2 from (values %3) as v(%4) where t.emp_no=v.k and t.cz=0"_s.arg(
+            plan.personTable, sets.join(u", "_s), marks.join(u','), names.join(u','));
+    };
+    std::unique_ptr<PreparedStatement> full;
+    const int total = int(pending.rows.size());
+    for (int start = 0; start < total; start += chunk) {
+        const int rows = std::min(chunk, total - start);
+        QVariantList params;
+        params.reserve(rows * perRow);
+        for (int i = start; i < start + rows; ++i)
+            params += pending.rows[size_t(i)];
+        if (rows == chunk) {
+            if (!full)
+                full = std::make_unique<PreparedStatement>(m_db, sqlFor(chunk));
+            full->exec(params);
+        } else {
+            PreparedStatement(m_db, sqlFor(rows)).exec(params);
+        }
+    }
 }
 
 PayRunResult PayRun::run(const QString &payAccount, const PayRunScope &scope)

@@ -86,7 +86,7 @@ public:
 
 }  // namespace
 
-// §9 #55: the whole pay sheet of P1, tax and 扣零 included; NULL 夜补金额
+// the whole pay sheet of P1, tax and 扣零 included; NULL 夜补金额
 // reads 0, 零头 reads 实发工资 after its round-off.
 TEST_F(PayRunTest, TheWorkedExampleComputesEveryItem)
 {
@@ -116,7 +116,7 @@ TEST_F(PayRunTest, TheWorkedExampleComputesEveryItem)
     EXPECT_EQ(pay(u"0002"_s, u"零头"_s), u"5.00"_s);
 }
 
-// §9 #56, #57: a reference reads the referenced item's final value computed
+// a reference reads the referenced item's final value computed
 // before it, whatever the item_no; a stored old value is not read.
 TEST_F(PayRunTest, ItemsAreComputedInDependencyOrder)
 {
@@ -148,7 +148,7 @@ TEST_F(PayRunTest, ItemsAreComputedInDependencyOrder)
     EXPECT_EQ(sheet(u"0001"_s), untouched);
 }
 
-// §9 #58: an input item keeps what was typed, even with a stale formula.
+// an input item keeps what was typed, even with a stale formula.
 TEST_F(PayRunTest, AnInputItemKeepsItsValue)
 {
     db().exec(u"update payitems200712 set formula=? where gzname=?"_s, {u"[基本工资]*2"_s, u"岗位工资"_s});
@@ -157,7 +157,7 @@ TEST_F(PayRunTest, AnInputItemKeepsItsValue)
     EXPECT_EQ(pay(u"0001"_s, u"应发工资"_s), u"2257.50"_s);
 }
 
-// §9 #59 and the checks before a run: every fault is listed, nothing is
+// The checks before a run: every fault is listed, nothing is
 // evaluated or written.
 TEST_F(PayRunTest, PreparationErrorsAreAllListedAndNothingIsWritten)
 {
@@ -189,7 +189,7 @@ TEST_F(PayRunTest, PreparationErrorsAreAllListedAndNothingIsWritten)
     EXPECT_EQ(sheet(u"0001"_s), untouched);
 }
 
-// §9 #62 and the other run errors: one error anywhere and no person's pay
+// Run errors: one error anywhere and no person's pay
 // changes; the line names the person, the item and the reason.
 struct FailingRun {
     const char *what;
@@ -198,7 +198,7 @@ struct FailingRun {
 };
 
 const FailingRun kFailingRuns[] = {
-    {"division by zero (#34)", [](PayRunTest &t) { t.addComputed(u"日工资"_s, 2, u"[岗位工资]/[上班天数]"_s); },
+    {"division by zero", [](PayRunTest &t) { t.addComputed(u"日工资"_s, 2, u"[岗位工资]/[上班天数]"_s); },
      u"员工 0003 王五，工资项目“日工资”：除数为零"},
     {"no bracket for the taxable amount",
      [](PayRunTest &t) {
@@ -265,7 +265,7 @@ TEST_F(PayRunTest, ErrorsAreCountedOverTheWholeScope)
     EXPECT_EQ(sheet(u"0001"_s), untouched);
 }
 
-// §9 #63: a resigned member is neither read nor written; a scope of
+// a resigned member is neither read nor written; a scope of
 // numbers covers only those persons.
 TEST_F(PayRunTest, ResignedPersonsAndPersonsOutOfScopeAreUntouched)
 {
@@ -291,7 +291,7 @@ TEST_F(PayRunTest, ResignedPersonsAndPersonsOutOfScopeAreUntouched)
     EXPECT_EQ(sheet(u"0002"_s), untouched);
 }
 
-// §9 #64: the B books run their own items over accname_k and leave the A
+// the B books run their own items over accname_k and leave the A
 // books' columns alone; hidden persons are left out when the caller says so.
 TEST_F(PayRunTest, TheBBooksRunTheirOwnPayAccount)
 {
@@ -312,7 +312,7 @@ TEST_F(PayRunTest, TheBBooksRunTheirOwnPayAccount)
     EXPECT_EQ(sheet(u"0001"_s), untouched);
 }
 
-// §6.1: an inherited item takes the previous month's value of its source
+// an inherited item takes the previous month's value of its source
 // item, by name, for the same person; a dependant reads it; a source the
 // previous month lacks gives 0 and a warning.
 TEST_F(PayRunTest, InheritedItemsReadThePreviousAccount)
@@ -423,4 +423,38 @@ TEST_F(PayRunTest, ARunThatMeetsALockWritesNothing)
     EXPECT_EQ(sheet(u"0001"_s), untouched);
     ASSERT_TRUE(run().ok);
     EXPECT_EQ(pay(u"0002"_s, u"实发工资"_s), u"2210.00"_s);
+}
+
+// Many members: the rows are written in several statements, and a scope of
+// more numbers than are bound picks its persons from the members read.
+TEST_F(PayRunTest, ManyMembersAreAllWritten)
+{
+    QStringList scope;
+    {
+        Transaction tx(db());
+        for (int i = 1000; i < 1620; ++i) {
+            const QString emp = QString::number(i);
+            db().exec(u"insert into person200712 (emp_no, emp_name, accname, salary, rover_times, rwork_days) "
+                      u"values (?,?,?,?,?,?)"_s,
+                      {emp, u"员工"_s + emp, kAccount, QString::number(1000 + i), u"2"_s, u"22"_s});
+            if (i % 2 == 0)
+                scope << emp;
+        }
+        tx.commit();
+    }
+    scope << u"0001"_s;
+    PayRunResult r = run(PayRunScope::of(scope));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 311);
+    EXPECT_EQ(r.written, 311);
+    EXPECT_EQ(pay(u"1000"_s, u"应发工资"_s), u"2130.00"_s);  // 2000 + 30 + 100
+    EXPECT_EQ(pay(u"1001"_s, u"应发工资"_s), u"0.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2210.00"_s);
+
+    r = run();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.written, 312);
+    EXPECT_EQ(pay(u"1619"_s, u"应发工资"_s), u"2749.00"_s);  // 2619 + 30 + 100
+    EXPECT_EQ(pay(u"1619"_s, u"实发工资"_s), u"2650.00"_s);  // tax of 1149: 89.90; 2659.10 扣零
+    EXPECT_EQ(pay(u"1619"_s, u"零头"_s), u"9.10"_s);
 }
