@@ -191,9 +191,9 @@ void run(DbKind kind, int members)
             rows.push_back(row);
         }
         QStringList sets;
-        for (const QString &c : written)
-            sets << c + u"=?"_s;
-        PreparedStatement update(db, u"update person200712 set %1 where emp_no=? and cz=0"_s.arg(sets.join(u',')));
+        for (int c = 0; c < int(written.size()); ++c)
+            sets << written[c] + u"=:v%1"_s.arg(c);
+        PreparedStatement update(db, u"update person200712 set %1 where emp_no=:k and cz=0"_s.arg(sets.join(u',')));
         for (const QVariantList &row : rows)
             update.exec(row);
         tx.commit();
