@@ -146,9 +146,17 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         if (m_progress)
             m_progress(empName);
         ++result.persons;
-        for (int c = 0; c < int(plan.readSlots.size()); ++c) {
-            const int s = plan.readSlots[size_t(c)];
-            sheet[size_t(s)] = readValue(q.value(c + 2), entries[size_t(s)]);
+        QString failedColumn;
+        try {
+            for (int c = 0; c < int(plan.readSlots.size()); ++c) {
+                const int s = plan.readSlots[size_t(c)];
+                failedColumn = entries[size_t(s)].name;
+                sheet[size_t(s)] = readValue(q.value(c + 2), entries[size_t(s)]);
+            }
+        } catch (const FormulaRunError &e) {
+            // a stored value beyond any pay column's range
+            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, failedColumn, e.reason());
+            continue;
         }
         for (size_t i = 0; i < plan.items.size(); ++i)
             before[i] = sheet[size_t(plan.items[i].slot)];
