@@ -9,5 +9,7 @@ void registerPayrollProcedures(ProcedureRegistry &r);
 // At_SetFormulaCode, At_UpdatePayItems, the print-field procedures,
 // At_ReIndexGzItems, At_ExchangeOrd, At_UpdateNextGzAcc.
 void registerPayItemProcedures(ProcedureRegistry &r);
+// At_Caljc, At_CalKL: one person's inherited value and 扣零.
+void registerPayRunProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

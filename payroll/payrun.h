@@ -1,0 +1,77 @@
+#pragma once
+
+// The pay run: a prepared plan evaluated over the members of a pay account
+// and the computed values written back, all in one transaction. Formulas
+// are evaluated here over the rows read once; SQL only reads columns and
+// writes bound numbers. Any error leaves every member's pay as it was.
+
+#include "core/personscope.h"
+#include "payroll/payplan.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Database;
+
+namespace Payroll {
+
+// The persons a run covers: every active member of the pay account, or
+// only those of a list of emp_no (still active members only).
+struct PayRunScope {
+    bool all = true;
+    QStringList empNos;
+
+    static PayRunScope everyone() { return {}; }
+    static PayRunScope of(QStringList empNos) { return {false, std::move(empNos)}; }
+    static PayRunScope one(const QString &empNo) { return {false, {empNo}}; }
+};
+
+struct PayRunResult {
+    bool ok = false;
+    // on failure the whole text to show: the preparation errors, or
+    // "计算出错，没有保存任何计算结果。", the first 20 error lines and
+    // "共{n}处错误", or the database's refusal
+    QString message;
+    QStringList errors;   // every error line
+    QString warning;      // inherited items without a source, after a run that went through
+    int persons = 0;      // persons evaluated
+    int written = 0;      // rows written (those whose values changed)
+};
+
+class PayRun {
+public:
+    // hidden: the hidden rule of the caller's book and settings
+    PayRun(Database &db, const QString &accountCode,
+           PersonScope::Hidden hidden = PersonScope::Hidden::Listed);
+
+    // Called with each person's name before the person is evaluated.
+    void setProgress(std::function<void(const QString &name)> progress) { m_progress = std::move(progress); }
+
+    // 工资计算: prepares the pay account and runs it over the scope.
+    PayRunResult run(const QString &payAccount, const PayRunScope &scope = PayRunScope::everyone());
+    // RecalcPayRow: the same for one person.
+    PayRunResult recalcPayRow(const QString &payAccount, const QString &empNo);
+    // 计算全部: every pay account in accno order over all its active members,
+    // one transaction; an account without members is skipped. Lines start
+    // with "工资帐套“{acc}”：".
+    PayRunResult calculateAll();
+
+    static constexpr int kShownErrors = 20;
+
+private:
+    struct Pending;
+    // Reads, evaluates and collects the rows to write of one pay account;
+    // inside the caller's transaction. Errors are appended with the prefix.
+    void evaluate(const PayPlan &plan, const PayRunScope &scope, const QString &prefix, Pending &pending,
+                  PayRunResult &result);
+    void write(const PayPlan &plan, const Pending &pending);
+    static QString failureText(const QStringList &errors);
+
+    Database &m_db;
+    QString m_code;
+    PersonScope::Hidden m_hidden;
+    std::function<void(const QString &)> m_progress;
+};
+
+}  // namespace Payroll

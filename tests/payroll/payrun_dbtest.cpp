@@ -1,0 +1,460 @@
+// The pay run over the pay account 工人 of the worked examples: the amounts
+// of a real run, the order of evaluation, input items left alone, the
+// preparation errors, failing runs that write nothing and name the person,
+// resigned and hidden persons, the B books, inherited items, 计算全部, and a
+// run that meets another workstation's lock.
+
+#include "database/columnops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/procedures.h"
+#include "kernel/accountcode.h"
+#include "kernel/decimal.h"
+#include "payroll/incometaxstore.h"
+#include "payroll/payplan.h"
+#include "payroll/payrun.h"
+#include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/taxbrackets.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace PayItemSetup;
+using Payroll::PayRun;
+using Payroll::PayRunResult;
+using Payroll::PayRunScope;
+
+namespace {
+
+const QString kInputMode = u"录入项"_s;
+const QString kComputedMode = u"计算项"_s;
+const QString kFailed = u"计算出错，没有保存任何计算结果。"_s;
+
+class PayRunTest : public PayItemFixture {
+public:
+    void SetUp() override
+    {
+        PayItemFixture::SetUp();
+        // threshold 1600 and the brackets of the tax examples
+        IncomeTaxStore(db()).save({
+            bracket(1, "0", "500", "5", "0"),
+            bracket(2, "500", "2000", "10", "25"),
+            bracket(3, "2000", "5000", "15", "125"),
+            bracket(4, "5000", "20000", "20", "375"),
+            bracket(5, "20000", nullptr, "25", "1375"),
+        });
+    }
+
+    QString code(const QString &item, const QString &account = kAccount, const QString &acc = kCode)
+    {
+        return store(acc).item(account, item).value_or(PayItemRecord()).code();
+    }
+    // The person's value of the item at the item's digit, "" for NULL.
+    QString pay(const QString &empNo, const QString &item, const QString &account = kAccount,
+                const QString &acc = kCode)
+    {
+        const PayItemRecord r = *store(acc).item(account, item);
+        const QString person = AcctCode(acc).sharedTableName(u"person"_s);
+        const QVariant v = db().scalar(
+            u"select %1 from %2 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code()), person), {empNo});
+        if (v.isNull())
+            return QString();
+        return Decimal::fromVariant(v)->toString(r.digit);
+    }
+    // The computed values of the worked example for one person.
+    QStringList sheet(const QString &empNo, const QString &acc = kCode)
+    {
+        QStringList out;
+        for (const char16_t *item : {u"岗位工资", u"加班费", u"全勤奖", u"应发工资", u"个税", u"实发工资", u"零头"})
+            out << pay(empNo, QString::fromUtf16(item), kAccount, acc);
+        return out;
+    }
+    void addComputed(const QString &name, int digit, const QString &formula, const QString &account = kAccount,
+                     const QString &acc = kCode)
+    {
+        store(acc).saveItem(Item(account, name, kComputedMode, digit), QString());
+        store(acc).saveFormula(account, name, formula);
+    }
+    PayRunResult run(const PayRunScope &scope = PayRunScope::everyone(), const QString &acc = kCode,
+                     PersonScope::Hidden hidden = PersonScope::Hidden::Listed)
+    {
+        return PayRun(db(), acc, hidden).run(kAccount, scope);
+    }
+
+    const QStringList untouched{u"500.00"_s, u"0.00"_s, u"0"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
+};
+
+}  // namespace
+
+// the whole pay sheet of P1, tax and 扣零 included; NULL 夜补金额
+// reads 0, 零头 reads 实发工资 after its round-off.
+TEST_F(PayRunTest, TheWorkedExampleComputesEveryItem)
+{
+    QStringList names;
+    PayRun payRun(db(), kCode);
+    payRun.setProgress([&](const QString &name) { names << name; });
+    const PayRunResult r = payRun.run(kAccount);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(names, (QStringList{u"张三"_s, u"李四"_s, u"王五"_s}));
+    EXPECT_EQ(sheet(u"0001"_s),
+              (QStringList{u"500.00"_s, u"157.50"_s, u"100"_s, u"2257.50"_s, u"40.75"_s, u"2210.00"_s, u"6.75"_s}));
+    EXPECT_EQ(sheet(u"0002"_s), sheet(u"0001"_s));
+    // 上班天数 0: no 全勤奖; 2157.50 - 30.75 = 2126.75, 扣零 to 2120
+    EXPECT_EQ(sheet(u"0003"_s),
+              (QStringList{u"500.00"_s, u"157.50"_s, u"0"_s, u"2157.50"_s, u"30.75"_s, u"2120.00"_s, u"6.75"_s}));
+    EXPECT_EQ(r.persons, 3);
+    EXPECT_EQ(r.written, 3);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    // a second run finds nothing changed; a changed input rewrites that row only
+    EXPECT_EQ(PayRun(db(), kCode).run(kAccount).written, 0);
+    setValue(u"0002"_s, u"rover_times"_s, u"0"_s);
+    const PayRunResult again = PayRun(db(), kCode).run(kAccount);
+    EXPECT_EQ(again.written, 1);
+    EXPECT_EQ(pay(u"0002"_s, u"应发工资"_s), u"2100.00"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"实发工资"_s), u"2070.00"_s);  // 2100.00 - 25.00, 扣零
+    EXPECT_EQ(pay(u"0002"_s, u"零头"_s), u"5.00"_s);
+}
+
+// a reference reads the referenced item's final value computed
+// before it, whatever the item_no; a stored old value is not read.
+TEST_F(PayRunTest, ItemsAreComputedInDependencyOrder)
+{
+    const QString acc = u"测试"_s;
+    store().addAccount(acc);
+    store().saveItem(Item(acc, u"YF"_s, kComputedMode, 2), QString());
+    store().saveItem(Item(acc, u"JBF"_s, kComputedMode, 2), QString());
+    store().saveItem(Item(acc, u"JBGZ"_s, kInputMode, 0), QString());
+    store().saveItem(Item(acc, u"JBXS"_s, kInputMode, 0), QString());
+    store().saveItem(Item(acc, u"A"_s, kComputedMode, 0), QString());
+    store().saveItem(Item(acc, u"B"_s, kComputedMode, 2), QString());
+    store().saveFormula(acc, u"YF"_s, u"[JBGZ]+[JBF]"_s);
+    store().saveFormula(acc, u"JBF"_s, u"[JBXS]*10"_s);
+    store().saveFormula(acc, u"A"_s, u"10/3.0"_s);
+    store().saveFormula(acc, u"B"_s, u"[A]*3"_s);
+    db().exec(u"insert into person200712 (emp_no, emp_name, accname) values ('0009', '赵六', ?)"_s, {acc});
+    setValue(u"0009"_s, code(u"JBGZ"_s, acc), 3000);
+    setValue(u"0009"_s, code(u"JBXS"_s, acc), 5);
+    setValue(u"0009"_s, code(u"JBF"_s, acc), 999);
+
+    const PayRunResult r = PayRun(db(), kCode).run(acc);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(pay(u"0009"_s, u"JBF"_s, acc), u"50.00"_s);
+    EXPECT_EQ(pay(u"0009"_s, u"YF"_s, acc), u"3050.00"_s);
+    EXPECT_EQ(pay(u"0009"_s, u"A"_s, acc), u"3"_s);
+    EXPECT_EQ(pay(u"0009"_s, u"B"_s, acc), u"9.00"_s);
+    // the other pay account's members are not touched
+    EXPECT_EQ(sheet(u"0001"_s), untouched);
+}
+
+// an input item keeps what was typed, even with a stale formula.
+TEST_F(PayRunTest, AnInputItemKeepsItsValue)
+{
+    db().exec(u"update payitems200712 set formula=? where gzname=?"_s, {u"[基本工资]*2"_s, u"岗位工资"_s});
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"应发工资"_s), u"2257.50"_s);
+}
+
+// The checks before a run: every fault is listed, nothing is
+// evaluated or written.
+TEST_F(PayRunTest, PreparationErrorsAreAllListedAndNothingIsWritten)
+{
+    store().saveItem(Item(kAccount, u"X"_s, kComputedMode, 2), QString());
+    PayRunResult r = run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, u"工资帐套“工人”的工资项目“X”：是计算项目，但是没有设定计算公式"_s);
+    EXPECT_EQ(sheet(u"0001"_s), untouched);
+
+    // more faults at once, in item order, then the cycle
+    db().exec(u"update payitems200712 set kl=1, kldigit=? where gzname=?"_s, {u"5元"_s, u"加班费"_s});
+    PayItemRecord inherited = Item(kAccount, u"上月实发"_s, u"继承项"_s, 2);
+    inherited.getFromLm = true;
+    store().saveItem(inherited, QString());
+    db().exec(u"update payitems200712 set tax_point=NULL where gzname=?"_s, {u"个税"_s});
+    db().exec(u"update payitems200712 set formula=? where gzname=?"_s, {u"[奖金]*2"_s, u"全勤奖"_s});
+    addComputed(u"应税"_s, 2, u"[应发工资]-[个税]"_s);
+    db().exec(u"update payitems200712 set tax_gzname=? where gzname=?"_s, {u"应税"_s, u"个税"_s});
+    r = run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errors, (QStringList{
+                            u"工资帐套“工人”的工资项目“加班费”：扣零系数必须是“10元”或“100元”"_s,
+                            u"工资帐套“工人”的工资项目“全勤奖”：不认识的项目[奖金]（第1个字符）"_s,
+                            u"工资帐套“工人”的工资项目“X”：是计算项目，但是没有设定计算公式"_s,
+                            u"工资帐套“工人”的工资项目“上月实发”：继承项没有设定来源项目"_s,
+                            u"工资帐套“工人”的工资项目“个税”：请设置一个个税起征额!"_s,
+                            u"工资帐套“工人”的工资项目“个税”：工资项目之间存在循环引用：个税 → 应税 → 个税"_s,
+                        }));
+    EXPECT_EQ(sheet(u"0001"_s), untouched);
+}
+
+// Run errors: one error anywhere and no person's pay
+// changes; the line names the person, the item and the reason.
+struct FailingRun {
+    const char *what;
+    std::function<void(PayRunTest &)> setUp;
+    const char16_t *line;
+};
+
+const FailingRun kFailingRuns[] = {
+    {"division by zero", [](PayRunTest &t) { t.addComputed(u"日工资"_s, 2, u"[岗位工资]/[上班天数]"_s); },
+     u"员工 0003 王五，工资项目“日工资”：除数为零"},
+    {"no bracket for the taxable amount",
+     [](PayRunTest &t) {
+         IncomeTaxStore(t.db()).save({
+             bracket(1, "0", "500", "5", "0"),
+             bracket(2, "500", "2000", "10", "25"),
+             bracket(3, "2000", "5000", "15", "125"),
+             bracket(4, "5000", "20000", "20", "375"),
+             bracket(5, "20000", "50000", "25", "1375"),
+         });
+         t.setValue(u"0001"_s, u"salary"_s, u"100000"_s);
+     },
+     u"员工 0001 张三，工资项目“个税”：应纳税所得额99157.50超出个人所得税税率表的范围"},
+    {"a value too large for its column",
+     [](PayRunTest &t) {
+         t.db().exec(u"update payitems200712 set formula=? where gzname=?"_s,
+                     {u"[加班小时]*100000000000000"_s, u"加班费"_s});
+         t.setValue(u"0002"_s, u"rover_times"_s, u"1000"_s);
+     },
+     u"员工 0002 李四，工资项目“加班费”：结果超出该工资项目的数值范围"},
+    {"a text that is no number",
+     [](PayRunTest &t) {
+         t.addComputed(u"部门津贴"_s, 2, u"[部门编号]+1"_s);
+         t.setValue(u"0001"_s, u"dept_no"_s, u"0101"_s);
+         t.setValue(u"0002"_s, u"dept_no"_s, u"A1"_s);
+         t.setValue(u"0003"_s, u"dept_no"_s, u"02"_s);
+     },
+     u"员工 0002 李四，工资项目“部门津贴”：不能把“A1”转换为数值"},
+};
+
+class PayRunFailureTest : public PayRunTest, public ::testing::WithParamInterface<FailingRun> {};
+
+TEST_P(PayRunFailureTest, AFailingRunWritesNothingAndNamesThePerson)
+{
+    GetParam().setUp(*this);
+    const PayRunResult r = run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, kFailed + u'\n' + QString::fromUtf16(GetParam().line) + u"\n共1处错误"_s);
+    for (const char16_t *emp : {u"0001", u"0002", u"0003"})
+        EXPECT_EQ(sheet(QString::fromUtf16(emp)), untouched) << QString::fromUtf16(emp).toStdString();
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayRunFailureTest, ::testing::ValuesIn(kFailingRuns),
+                         [](const auto &info) { return "Case" + std::to_string(info.index); });
+
+// After a person's first error the rest of that person is skipped; the
+// others are still evaluated and counted; the message shows 20 lines.
+TEST_F(PayRunTest, ErrorsAreCountedOverTheWholeScope)
+{
+    addComputed(u"日工资"_s, 2, u"[岗位工资]/[上班天数]"_s);
+    addComputed(u"小时工资"_s, 2, u"[日工资]/[迟到次数]"_s);  // fails for everyone the first did not stop
+    for (int i = 10; i < 35; ++i)
+        AddMember(db(), kCode, u"%1"_s.arg(i, 4, 10, QChar(u'0')), u"员工%1"_s.arg(i), u"0"_s);
+    const PayRunResult r = run();
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 28);
+    EXPECT_EQ(r.errors[0], u"员工 0001 张三，工资项目“小时工资”：除数为零"_s);
+    EXPECT_EQ(r.errors[2], u"员工 0003 王五，工资项目“日工资”：除数为零"_s);
+    const QStringList lines = r.message.split(u'\n');
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines.first(), kFailed);
+    EXPECT_EQ(lines.last(), u"共28处错误"_s);
+    EXPECT_EQ(sheet(u"0001"_s), untouched);
+}
+
+// a resigned member is neither read nor written; a scope of
+// numbers covers only those persons.
+TEST_F(PayRunTest, ResignedPersonsAndPersonsOutOfScopeAreUntouched)
+{
+    db().exec(u"update person200712 set cz=1 where emp_no='0002'"_s);
+    PayRunResult r = run();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.persons, 2);
+    EXPECT_EQ(sheet(u"0002"_s), untouched);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2210.00"_s);
+
+    setValue(u"0001"_s, u"rover_times"_s, u"0"_s);
+    setValue(u"0003"_s, u"rover_times"_s, u"0"_s);
+    r = PayRun(db(), kCode).recalcPayRow(kAccount, u"0003"_s);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(pay(u"0003"_s, u"加班费"_s), u"0.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"加班费"_s), u"157.50"_s);
+    EXPECT_EQ(PayRun(db(), kCode).recalcPayRow(kAccount, u"0002"_s).persons, 0);  // resigned
+
+    r = run(PayRunScope::of({u"0001"_s, u"0002"_s}));
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(pay(u"0001"_s, u"加班费"_s), u"0.00"_s);
+    EXPECT_EQ(sheet(u"0002"_s), untouched);
+}
+
+// the B books run their own items over accname_k and leave the A
+// books' columns alone; hidden persons are left out when the caller says so.
+TEST_F(PayRunTest, TheBBooksRunTheirOwnPayAccount)
+{
+    AddWorkerPayAccount(db(), kCodeB);
+    addComputed(u"天数"_s, 0, u"[本月总天数]"_s, kAccount, kCodeB);
+    db().exec(u"update person200712 set accname_k=?"_s, {kAccount});
+    db().exec(u"update person200712 set invisible=1 where emp_no='0003'"_s);
+    setValue(u"0001"_s, code(u"岗位工资"_s, kAccount, kCodeB), u"500"_s);
+    setValue(u"0002"_s, code(u"岗位工资"_s, kAccount, kCodeB), u"500"_s);
+
+    const PayRunResult r = run(PayRunScope::everyone(), kCodeB, PersonScope::Hidden::LeftOut);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 2);
+    EXPECT_EQ(sheet(u"0001"_s, kCodeB),
+              (QStringList{u"500.00"_s, u"157.50"_s, u"100"_s, u"2257.50"_s, u"40.75"_s, u"2210.00"_s, u"6.75"_s}));
+    EXPECT_EQ(pay(u"0001"_s, u"天数"_s, kAccount, kCodeB), u"31"_s);
+    EXPECT_EQ(pay(u"0003"_s, u"天数"_s, kAccount, kCodeB), u"0"_s);
+    EXPECT_EQ(sheet(u"0001"_s), untouched);
+}
+
+// an inherited item takes the previous month's value of its source
+// item, by name, for the same person; a dependant reads it; a source the
+// previous month lacks gives 0 and a warning.
+TEST_F(PayRunTest, InheritedItemsReadThePreviousAccount)
+{
+    const QString prev = u"200711"_s;
+    AddAttendanceAccount(db(), prev);
+    SetUpCatalogue(db(), prev);
+    AddWorkerPayAccount(db(), prev);
+    AddMember(db(), prev, u"0001"_s, u"张三"_s);
+    AddMember(db(), prev, u"0002"_s, u"李四"_s);
+    setValue(u"0001"_s, code(u"实发工资"_s, kAccount, prev), u"1234.56"_s, prev);
+    ASSERT_EQ(Payroll::previousAccountCode(db(), kCode), prev);
+    ASSERT_EQ(Payroll::previousAccountCode(db(), kCodeB), prev + u'K');
+    ASSERT_EQ(Payroll::previousAccountCode(db(), prev), QString());
+
+    PayItemRecord last = Item(kAccount, u"上月实发"_s, u"继承项"_s, 1);
+    last.getFromLm = true;
+    last.getFromFld = u"实发工资"_s;
+    store().saveItem(last, QString());
+    PayItemRecord missing = Item(kAccount, u"上月奖金"_s, u"继承项"_s, 2);
+    missing.getFromLm = true;
+    missing.getFromFld = u"奖金"_s;
+    store().saveItem(missing, QString());
+    addComputed(u"合计"_s, 2, u"[上月实发]+[上月奖金]+1"_s);
+    setValue(u"0003"_s, code(u"上月实发"_s), u"77"_s);
+
+    const PayRunResult r = run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.warning, u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月奖金"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"1234.6"_s);  // rounded to its own digit
+    EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"1235.60"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"上月实发"_s), u"0.0"_s);
+    EXPECT_EQ(pay(u"0003"_s, u"上月实发"_s), u"0.0"_s);  // not in the previous month
+    EXPECT_EQ(pay(u"0003"_s, u"合计"_s), u"1.00"_s);
+
+    // the same step for one person through the procedure
+    const QString caljc = u"exec At_Caljc :filename,:emp_no,:gzno,:getfromfld"_s;
+    const QString gzno = u'[' + code(u"上月实发"_s) + u']';
+    setValue(u"0001"_s, code(u"上月实发"_s), u"5"_s);
+    executeProcedure(db(), caljc, {kCode, u"0001"_s, gzno, u"实发工资"_s});
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"1234.6"_s);
+    executeProcedure(db(), caljc, {kCode, u"0001"_s, gzno, u"奖金"_s});
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"0.0"_s);
+}
+
+// At_CalKL: 扣零 of one active person's stored value; a unit other than
+// "10元" or "100元" is refused and changes nothing.
+TEST_F(PayRunTest, TheRoundOffProcedureCutsTheStoredValue)
+{
+    const QString calkl = u"exec At_CalKL :filename,:emp_no,:gzno,:kldigit"_s;
+    const QString net = code(u"实发工资"_s);
+    setValue(u"0001"_s, net, u"2216.75"_s);
+    setValue(u"0002"_s, net, u"-35"_s);
+    setValue(u"0003"_s, net, u"3057.80"_s);
+    db().exec(u"update person200712 set cz=1 where emp_no='0003'"_s);
+    executeProcedure(db(), calkl, {kCode, u"0001"_s, u'[' + net + u']', u"10元"_s});
+    executeProcedure(db(), calkl, {kCode, u"0002"_s, net, u"10元"_s});
+    executeProcedure(db(), calkl, {kCode, u"0003"_s, net, u"100元"_s});
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2210.00"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"实发工资"_s), u"-30.00"_s);
+    EXPECT_EQ(pay(u"0003"_s, u"实发工资"_s), u"3057.80"_s);  // resigned
+    setValue(u"0001"_s, net, u"2216.75"_s);
+    EXPECT_THROW(executeProcedure(db(), calkl, {kCode, u"0001"_s, net, u"5元"_s}), DbError);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2216.75"_s);
+}
+
+// 计算全部: every pay account with members, one transaction; an error in
+// one leaves the other unwritten and its lines name the pay account.
+TEST_F(PayRunTest, CalculateAllRunsEveryPayAccountInOneTransaction)
+{
+    const QString acc = u"干部"_s;
+    store().addAccount(acc);
+    store().addAccount(u"空"_s);
+    store().saveItem(Item(u"空"_s, u"Y"_s, kComputedMode, 2), QString());  // no formula, but no members
+    store().saveItem(Item(acc, u"津贴"_s, kComputedMode, 2), QString());
+    store().saveFormula(acc, u"津贴"_s, u"100/[上班天数]"_s);
+    db().exec(u"insert into person200712 (emp_no, emp_name, accname, rwork_days) values ('0009', '赵六', ?, 0)"_s,
+              {acc});
+
+    PayRunResult r = PayRun(db(), kCode).calculateAll();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, kFailed + u"\n工资帐套“干部”：员工 0009 赵六，工资项目“津贴”：除数为零\n共1处错误"_s);
+    EXPECT_EQ(sheet(u"0001"_s), untouched);
+
+    db().exec(u"update person200712 set rwork_days=20 where emp_no='0009'"_s);
+    r = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.written, 4);
+    EXPECT_EQ(pay(u"0009"_s, u"津贴"_s, acc), u"5.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2210.00"_s);
+}
+
+// Another workstation writing the members' rows: the run waits, then fails
+// and writes nothing; afterwards it goes through.
+TEST_F(PayRunTest, ARunThatMeetsALockWritesNothing)
+{
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    other.exec(u"update person200712 set emp_name=emp_name where emp_no='0002'"_s);
+    db().setLockTimeout(300);
+
+    const PayRunResult r = run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(u"执行该操作发生错误!"_s)) << r.message.toStdString();
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.rollback();
+    EXPECT_EQ(sheet(u"0001"_s), untouched);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(pay(u"0002"_s, u"实发工资"_s), u"2210.00"_s);
+}
+
+// Many members: the rows are written in several statements, and a scope of
+// more numbers than are bound picks its persons from the members read.
+TEST_F(PayRunTest, ManyMembersAreAllWritten)
+{
+    QStringList scope;
+    {
+        Transaction tx(db());
+        for (int i = 1000; i < 1620; ++i) {
+            const QString emp = QString::number(i);
+            db().exec(u"insert into person200712 (emp_no, emp_name, accname, salary, rover_times, rwork_days) "
+                      u"values (?,?,?,?,?,?)"_s,
+                      {emp, u"员工"_s + emp, kAccount, QString::number(1000 + i), u"2"_s, u"22"_s});
+            if (i % 2 == 0)
+                scope << emp;
+        }
+        tx.commit();
+    }
+    scope << u"0001"_s;
+    PayRunResult r = run(PayRunScope::of(scope));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 311);
+    EXPECT_EQ(r.written, 311);
+    EXPECT_EQ(pay(u"1000"_s, u"应发工资"_s), u"2130.00"_s);  // 2000 + 30 + 100
+    EXPECT_EQ(pay(u"1001"_s, u"应发工资"_s), u"0.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2210.00"_s);
+
+    r = run();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.written, 312);
+    EXPECT_EQ(pay(u"1619"_s, u"应发工资"_s), u"2749.00"_s);  // 2619 + 30 + 100
+    EXPECT_EQ(pay(u"1619"_s, u"实发工资"_s), u"2650.00"_s);  // tax of 1149: 89.90; 2659.10 扣零
+    EXPECT_EQ(pay(u"1619"_s, u"零头"_s), u"9.10"_s);
+}
