@@ -173,6 +173,18 @@ QString PayItemStore::membershipColumn() const
 
 // ------------------------------------------------------------ pay accounts
 
+SqlPart PayItemStore::accountListQuery() const
+{
+    return {u"select * from %1 order by accname"_s.arg(m_accountTable), {}};
+}
+
+SqlPart PayItemStore::itemListQuery(const QString &account) const
+{
+    if (account.isEmpty())
+        return {u"select * from %1 where 1=0"_s.arg(m_itemTable), {}};
+    return {u"select * from %1 where accname=? order by item_no"_s.arg(m_itemTable), {account}};
+}
+
 QStringList PayItemStore::accounts()
 {
     QSqlQuery q = m_db.query(u"select accname from %1 order by accno, accname"_s.arg(m_accountTable));

@@ -7,6 +7,7 @@
 
 #include "payroll/formulacheck.h"
 #include "core/personscope.h"
+#include "database/sqlpart.h"
 #include "payroll/formulanames.h"
 
 #include <QList>
@@ -60,6 +61,10 @@ public:
     QString accountTable() const { return m_accountTable; } // payacc + code
     QString personTable() const { return m_personTable; }   // person + suffix
     QString membershipColumn() const;                        // accname, accname_k
+
+    // ---- the lists of the pay item window, for its grid models
+    SqlPart accountListQuery() const;                       // by accname
+    SqlPart itemListQuery(const QString &account) const;    // by item_no; no rows without an account
 
     // ---- pay accounts
     QStringList accounts();   // by accno

@@ -236,7 +236,8 @@ void TFrmPayItems::refreshAccounts()
 {
     const QString account = currentAccount();
     const QString item = currentItem();
-    AccRows->open(QStringLiteral("select * from %1 order by accname").arg(m_store->accountTable()));
+    const SqlPart accounts = m_store->accountListQuery();
+    AccRows->open(accounts.sql, accounts.params);
     AccRows->setColumns(accountColumns());
     DBGrid1->applyColumnWidths();
     if (AccRows->rowCount() > 0 && !locateAccount(account))
@@ -252,11 +253,8 @@ void TFrmPayItems::loadItems()
     if (account == m_shownAccount && ItemRows->isOpen())
         return;
     m_shownAccount = account;
-    if (account.isEmpty())
-        ItemRows->open(QStringLiteral("select * from %1 where 1=0").arg(m_store->itemTable()));
-    else
-        ItemRows->open(QStringLiteral("select * from %1 where accname=:a order by item_no").arg(m_store->itemTable()),
-                       {account});
+    const SqlPart items = m_store->itemListQuery(account);
+    ItemRows->open(items.sql, items.params);
     ItemRows->setBooleanFields({QStringLiteral("kl")});
     ItemRows->setColumns(itemColumns());
     DBGrid2->applyColumnWidths();
