@@ -277,7 +277,7 @@ PayRunResult PayRun::run(const QString &payAccount, const PayRunScope &scope)
     PayRunResult result;
     try {
         Transaction tx(m_db);
-        PayPlanResult prepared = preparePayPlan(m_db, m_code, payAccount);
+        PayPlanResult prepared = preparePayPlan(m_db, m_code, payAccount, runTime());
         if (!prepared.ok()) {
             result.errors = prepared.errors;
             result.message = prepared.errors.join(u'\n');
@@ -318,18 +318,23 @@ PayRunResult PayRun::calculateAll()
         std::vector<std::pair<PayPlan, Pending>> work;
         QStringList prepErrors, warnings;
         for (const QString &account : store.accounts()) {
-            if (!m_db.hasRows(u"select 1 from %1 where %2 and %3=?"_s.arg(
-                                  store.personTable(), PersonScope::condition(PersonScope::State::Live, m_hidden).sql,
-                                  membership),
-                              {account}))
+            const int members = m_db.scalar(u"select count(*) from %1 where %2 and %3=?"_s.arg(
+                                                store.personTable(),
+                                                PersonScope::condition(PersonScope::State::Live, m_hidden).sql,
+                                                membership),
+                                            {account})
+                                    .toInt();
+            if (members == 0)
                 continue;
-            PayPlanResult prepared = preparePayPlan(m_db, m_code, account);
+            PayPlanResult prepared = preparePayPlan(m_db, m_code, account, runTime());
             if (!prepared.ok()) {
                 prepErrors += prepared.errors;
                 continue;
             }
             if (!prepErrors.isEmpty())
                 continue;
+            if (m_accountProgress)
+                m_accountProgress(account, members);
             Pending pending;
             evaluate(*prepared.plan, PayRunScope::everyone(), u"工资帐套“%1”："_s.arg(account), pending, result);
             if (!prepared.plan->warning().isEmpty())

@@ -8,6 +8,7 @@
 #include "core/personscope.h"
 #include "payroll/payplan.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,6 +48,14 @@ public:
 
     // Called with each person's name before the person is evaluated.
     void setProgress(std::function<void(const QString &name)> progress) { m_progress = std::move(progress); }
+    // 计算全部: called with each pay account and its number of members
+    // before they are evaluated.
+    void setAccountProgress(std::function<void(const QString &payAccount, int members)> progress)
+    {
+        m_accountProgress = std::move(progress);
+    }
+    // GETDATE() of the run's formulas: the windows pass the server's clock.
+    void setNow(const QDateTime &now) { m_now = now; }
 
     // 工资计算: prepares the pay account and runs it over the scope.
     PayRunResult run(const QString &payAccount, const PayRunScope &scope = PayRunScope::everyone());
@@ -67,11 +76,14 @@ private:
                   PayRunResult &result);
     void write(const PayPlan &plan, const Pending &pending);
     static QString failureText(const QStringList &errors);
+    QDateTime runTime() const { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
 
     Database &m_db;
     QString m_code;
     PersonScope::Hidden m_hidden;
     std::function<void(const QString &)> m_progress;
+    std::function<void(const QString &, int)> m_accountProgress;
+    QDateTime m_now;
 };
 
 }  // namespace Payroll

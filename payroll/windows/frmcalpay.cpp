@@ -1,0 +1,4 @@
+#include "payroll/windows/frmcalpay.h"
+
+void ShowCalcPayDialog(const PaySheetContext &, QWidget *) {}
+void ShowCalcAllDialog(const PaySheetContext &, QWidget *) {}
