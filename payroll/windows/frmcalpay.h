@@ -7,6 +7,103 @@
 #include "payroll/windows/paysheetcontext.h"
 
 #include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// 工资计算: the pay sheet's pay account over one scope of its members. The
+// run is one transaction: a failure saves nothing and keeps the dialog open.
+class TfrmCalpay : public QDialog {
+    Q_OBJECT
+public:
+    TfrmCalpay(const PaySheetContext &sheet, QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox1;     // 人员选择
+    QRadioButton *rbemp;      // 员工工号
+    QLineEdit *edtemp_no;
+    QLineEdit *edtemp_name;   // read-only
+    QRadioButton *rbdept;     // 部门名称
+    QComboBox *cbxdept;       // "PadRight(dept_no,5) deptment"
+    QRadioButton *rball;      // 全公司
+    QRadioButton *rbmulti;    // 多选
+    QPushButton *btnSelect;   // 选择人员...
+    QRadioButton *rbCustom;   // 自定义范围
+    QRadioButton *rbGrid;     // 表格选择范围
+    QLabel *lblPerson;        // "人员: " and the person being computed
+    QProgressBar *ProgressBar1;
+    QPushButton *btnOk;       // 确定
+    QPushButton *btnCancel;   // 取消
+
+    void OkClick();
+    void SelectClick();       // 选择人员...
+    // The number check: the member's name shown, or the name cleared,
+    // "该工号不存在或不是该工资帐套的员工！" and the focus on the number.
+    bool checkEmployee();
+    // The department code of the chosen entry (its text before the first blank).
+    QString departmentCode() const;
+    bool isRunning() const { return m_running; }
+
+    // The person picker behind 选择人员... (PickPersonsWhere); tests put their own.
+    using PersonPicker = std::function<QStringList(const QString &condition, const QString &department)>;
+    static void setPersonPicker(PersonPicker picker) { s_picker = std::move(picker); }
+
+    // Closing is refused while a run is under way; otherwise SelectedEmpNos
+    // is put back as the dialog found it.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateEnabled();
+    void applyCurrentPerson();
+    // The members the chosen scope takes, in emp_no order; nothing when a
+    // check stopped the action after its message.
+    std::optional<QStringList> chosenPersons();
+    void setRunning(bool running);
+
+    PaySheetContext m_sheet;
+    QString m_accountCode;
+    QStringList m_selectionBefore;  // SelectedEmpNos when the dialog opened
+    bool m_running = false;
+    static inline PersonPicker s_picker;
+};
+
+// 计算全部: every pay account of the attendance account over all its members,
+// one transaction.
+class TFrmCalGzAll : public QDialog {
+    Q_OBJECT
+public:
+    TFrmCalGzAll(const PaySheetContext &sheet, QWidget *parent = nullptr);
+
+    QLineEdit *edtPayAccount;  // 工资帐套：, read-only
+    QLabel *lblPerson;         // "人员: " and the person being computed
+    QProgressBar *ProgressBar1;
+    QPushButton *btnOk;        // 确定
+    QPushButton *btnCancel;    // 取消
+
+    void OkClick();
+    bool isRunning() const { return m_running; }
+
+    // Closing is refused while a run is under way.
+    void reject() override;
+
+private:
+    void setRunning(bool running);
+
+    PaySheetContext m_sheet;
+    QString m_accountCode;
+    bool m_running = false;
+};
 
 // Opens 工资计算 modally over the pay sheet's pay account.
 void ShowCalcPayDialog(const PaySheetContext &sheet, QWidget *parent);
