@@ -5,8 +5,10 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dialect.h"
 #include "kernel/decimal.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -70,12 +72,26 @@ SqlPart PaySheetStore::personsQuery(const QString &payAccount, bool resigned, Pe
     return q;
 }
 
-SqlPart PaySheetStore::personQuery(const QString &empNo, bool resigned, PersonScope::Hidden hidden) const
+SqlPart PaySheetStore::detailQuery(const QString &empNo, bool resigned, PersonScope::Hidden hidden,
+                                   const QStringList &fields)
 {
+    QHash<QString, QString> existing;  // lower case -> as the database holds it
+    for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(m_db, m_personTable))
+        existing.insert(c.name.toLower(), c.name);
+    QStringList columns{u"issue"_s, u"emp_no"_s};
+    for (const QString &f : fields) {
+        const QString plain = existing.value(f.toLower());
+        if (plain.isEmpty())
+            continue;
+        const QString twin = m_bBook ? existing.value(f.toLower() + u'k') : QString();
+        columns << (twin.isEmpty() ? Dialect::quoteIdent(Dialect::checkedIdentifier(plain))
+                                   : Dialect::quoteIdent(Dialect::checkedIdentifier(twin)) + u" AS "_s
+                                         + Dialect::quoteIdent(Dialect::checkedIdentifier(f.toLower())));
+    }
     const SqlPart scope =
         PersonScope::condition(resigned ? PersonScope::State::Resigned : PersonScope::State::Live, hidden);
     SqlPart q;
-    q.sql = u"select * from %1 where (emp_no=?) and %2"_s.arg(m_personTable, scope.sql);
+    q.sql = u"select %1 from %2 where (emp_no=?) and %3"_s.arg(columns.join(u','), m_personTable, scope.sql);
     q.params = QVariantList{empNo} + scope.params;
     return q;
 }

@@ -39,11 +39,15 @@ public:
     QStringList payAccounts();
     bool hasPayAccount();
 
-    // The members of the pay account, live or resigned, every column; and
-    // one person's row among them (the detail panel). Hidden persons as the
-    // rule says.
+    // The members of the pay account, live or resigned, every column.
+    // Hidden persons as the rule says.
     SqlPart personsQuery(const QString &payAccount, bool resigned, PersonScope::Hidden hidden) const;
-    SqlPart personQuery(const QString &empNo, bool resigned, PersonScope::Hidden hidden) const;
+
+    // The person's row for the detail panel with only those of the fields
+    // the person table has, besides issue and emp_no. The B books keep their
+    // attendance figures in twins (the field followed by K): those are read
+    // under the plain names.
+    SqlPart detailQuery(const QString &empNo, bool resigned, PersonScope::Hidden hidden, const QStringList &fields);
 
     struct Item {
         QString code;    // the column, without brackets

@@ -214,6 +214,12 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     ToolBar1->onFilterChanged = [this] { applyFilters(); };
     ToolBar1->addFilterMenu(m_store->personTable());
     hookSavedFilters();
+    // 格式 saves under the pay account shown
+    if (ToolBar1->btnFormat) {
+        disconnect(ToolBar1->btnFormat, &QToolButton::clicked, ToolBar1, nullptr);
+        connect(ToolBar1->btnFormat, &QToolButton::clicked, this,
+                [this] { runGuarded([this] { SaveGridLayout(*DBGrid1, layoutKey(), 1); }); });
+    }
     if (ToolBar1->btnColumns) {
         disconnect(ToolBar1->btnColumns, &QToolButton::clicked, ToolBar1, nullptr);
         connect(ToolBar1->btnColumns, &QToolButton::clicked, this, guardedSlot(this, &TFrmPay::ColumnsClick));
@@ -449,7 +455,6 @@ void TFrmPay::PayAccountChanged()
 {
     postPendingEdit();
     m_payAccount = chosenPayAccount();
-    ToolBar1->setLayoutSection(layoutKey());
     DBGrid1->clearSelection();
     LoadPayItemList(m_payAccount);
     const SqlPart q = m_store->personsQuery(m_payAccount, showsResigned(), PersonScope::hiddenRule());
@@ -710,9 +715,14 @@ void TFrmPay::loadPersonDetail()
     // a hidden panel reads nothing
     if (!cbShowDetail->isChecked())
         return;
-    const SqlPart q = m_store->personQuery(currentEmpNo(), showsResigned(), PersonScope::hiddenRule());
+    const QString empNo = currentEmpNo();
+    const PersonScope::Hidden hidden = PersonScope::hiddenRule();
     for (auto [model, grid, columns] : {std::tuple{AttendRows, AttendGrid, attendColumns()},
                                         std::tuple{DormRows, DormGrid, dormColumns()}}) {
+        QStringList fields;
+        for (const GridColumn &c : columns)
+            fields << c.field;
+        const SqlPart q = m_store->detailQuery(empNo, showsResigned(), hidden, fields);
         model->open(q.sql, q.params);
         // only the columns the person table has
         model->setColumns(columns);

@@ -6,6 +6,7 @@
 // account, the number filter, the menu command, the commands not there yet
 // and the rights.
 
+#include "core/configpaths.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
@@ -16,6 +17,7 @@
 #include "database/dberror.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
+#include "kernel/inifile.h"
 #include "payroll/incometaxstore.h"
 #include "payroll/payitemstore.h"
 #include "payroll/windows/frmpay.h"
@@ -28,8 +30,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -161,6 +165,22 @@ protected:
         db().exec(u"insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
                   "values ('clerk', 'N17', '工资核算管理', 1, ?, ?, ?)"_s,
                   {int(edit), int(exportRows), int(print)});
+    }
+
+    static void setShowDetail(bool on)
+    {
+        IniFile ini(ConfigPaths::configFile(u"Kother.ini"_s));
+        ini.writeBool(u"PARA"_s, u"ShowDetail_Pay"_s, on);
+        ini.save();
+    }
+    static bool showDetailSaved()
+    {
+        return IniFile(ConfigPaths::configFile(u"Kother.ini"_s)).readBool(u"PARA"_s, u"ShowDetail_Pay"_s, false);
+    }
+    static QString figure(GridModel *model, const QString &field)
+    {
+        return model->rowCount() == 1 ? Decimal::fromVariantOrZero(model->value(0, field)).normalized().toString()
+                                      : u"<rows: %1>"_s.arg(model->rowCount());
     }
 
     TempConfigFolder config;
@@ -418,6 +438,70 @@ TEST_F(PaySheetWindowTest, CommandsNotThereYetAreOffAndRightsGateTheRest)
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+// 详细资料 as it was left: the column entered (its source group, type,
+// decimals and formula) and the current person's month figures; the state
+// is kept for the next window.
+TEST_F(PaySheetWindowTest, TheDetailPanelShowsTheColumnEnteredAndThePersonsFigures)
+{
+    setShowDetail(true);
+    TFrmPay w;
+    w.show();
+    ASSERT_TRUE(w.cbShowDetail->isChecked());
+    EXPECT_TRUE(w.DetailPanel->isVisible());
+    QList<GridColumn> columns = w.PersonRows->columns();
+    columns << GridColumn{u"rwork_days"_s, 8, u"上班天数"_s, true, QString()};
+    w.PersonRows->setColumns(columns);
+
+    struct Case {
+        QString field;
+        QStringList details;  // 名称 来源 类型 小数位 and the formula
+    };
+    const Case cases[] = {
+        {code(u"应发工资"_s),
+         {u"应发工资"_s, u"工资项目"_s, u"计算项"_s, u"2"_s,
+          u"应发工资 = [基本工资]+[岗位工资]+[加班费]+[全勤奖]+[夜补金额]"_s}},
+        {code(u"岗位工资"_s), {u"岗位工资"_s, u"工资项目"_s, u"录入项"_s, u"2"_s, QString()}},
+        {code(u"全勤奖"_s), {u"全勤奖"_s, u"工资项目"_s, u"计算项"_s, u"0"_s,
+                             u"全勤奖 = 如果 [上班天数]>=22 并且 [迟到次数]=0 那么 100 否则 0 如果完"_s}},
+        {u"rwork_days"_s, {u"上班天数"_s, u"考勤项目"_s, u"无"_s, QString(), QString()}},
+        {u"emp_name"_s, {u"员工姓名"_s, u"人事项目"_s, u"无"_s, u"无"_s, QString()}},
+    };
+    for (const Case &c : cases) {
+        w.DBGrid1->setCurrentIndex(w.PersonRows->index(rowOf(w, u"0001"_s), columnOf(w, c.field)));
+        EXPECT_EQ((QStringList{w.edColName->text(), w.edColSource->text(), w.edColType->text(), w.edColDigit->text(),
+                               w.mmFormula->toPlainText()}),
+                  c.details)
+            << c.field.toStdString();
+    }
+
+    EXPECT_EQ(figure(w.AttendRows, u"rwork_days"_s), u"22"_s);
+    EXPECT_EQ(figure(w.AttendRows, u"rover_times"_s), u"10.5"_s);
+    w.DBGrid1->setCurrentRow(rowOf(w, u"0003"_s));
+    EXPECT_EQ(figure(w.AttendRows, u"rwork_days"_s), u"0"_s);
+    EXPECT_EQ(w.DormRows->rowCount(), 1);
+
+    w.cbShowDetail->setChecked(false);
+    EXPECT_FALSE(w.DetailPanel->isVisible());
+    w.close();
+    EXPECT_FALSE(showDetailSaved());
+}
+
+// The B books: members by accname_k, and the month figures of the B books.
+TEST_F(PaySheetWindowTest, TheBBooksShowTheirMembersAndTheirFigures)
+{
+    db().exec(u"insert into %1 (accno, accname) values (1, ?)"_s.arg(AcctCode(kCodeB).tableName(u"payacc"_s)),
+              {kAccount});
+    db().exec(u"update %1 set accname_k=?, rwork_daysK=18 where emp_no='0002'"_s.arg(person()), {kAccount});
+    dmsys.BBookMode = 1;
+    ApplyBookSuffix(kCode, true);
+    setShowDetail(true);
+    TFrmPay w;
+    w.show();
+    EXPECT_EQ(w.accountCode(), kCodeB);
+    EXPECT_EQ(shown(w), QStringList{u"0002"_s});
+    EXPECT_EQ(figure(w.AttendRows, u"rwork_days"_s), u"18"_s);
 }
 
 // 工资核算管理 refuses without a pay account, then opens one window.

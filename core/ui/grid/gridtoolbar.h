@@ -75,8 +75,6 @@ public:
     bool has(GridButton button) const { return !m_options.leftOut.contains(button); }
     // For a grid that shows another table as the window moves between lists.
     void setTableName(const QString &tableName) { m_options.tableName = tableName; }
-    // For a window whose layout goes with what it shows (a pay account).
-    void setLayoutSection(const QString &section) { m_options.layoutSection = section; }
 
     // The commands, each as its button runs it.
     void refresh();
