@@ -455,6 +455,7 @@ void TFrmPay::PayAccountChanged()
 {
     postPendingEdit();
     m_payAccount = chosenPayAccount();
+    m_rowsResigned = showsResigned();
     DBGrid1->clearSelection();
     LoadPayItemList(m_payAccount);
     const SqlPart q = m_store->personsQuery(m_payAccount, showsResigned(), PersonScope::hiddenRule());
@@ -609,18 +610,20 @@ bool TFrmPay::postValue(int row, int field, const QString &text)
     }
     // computed once the editor is closed: the rows are read again then
     m_recalcEmpNo = empNo;
-    m_recalcPending = true;
+    // the computation leaves resigned persons alone
+    m_recalcPending = !m_rowsResigned;
+    m_rowsStale = true;
     QMetaObject::invokeMethod(this, [this] { runGuarded([this] { flushRecalc(); }); }, Qt::QueuedConnection);
     return true;
 }
 
 void TFrmPay::flushRecalc()
 {
-    if (!m_recalcPending)
+    if (!m_rowsStale)
         return;
-    m_recalcPending = false;
-    // the computation leaves resigned persons alone
-    if (!showsResigned()) {
+    m_rowsStale = false;
+    if (m_recalcPending) {
+        m_recalcPending = false;
         Payroll::PayRun run(DMSYS->ADOConnection1, accountCode(), PersonScope::hiddenRule());
         run.setNow(DMSYS->serverNow());
         const Payroll::PayRunResult result = run.recalcPayRow(m_payAccount, m_recalcEmpNo);
@@ -632,11 +635,8 @@ void TFrmPay::flushRecalc()
 
 void TFrmPay::postPendingEdit()
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && DBGrid1->viewport()->isAncestorOf(focus)) {
-        QWidget *editor = focus;
-        while (editor->parentWidget() != DBGrid1->viewport())
-            editor = editor->parentWidget();
+    // the editor open on the current cell, if any
+    if (QWidget *editor = DBGrid1->indexWidget(DBGrid1->currentIndex())) {
         Q_EMIT m_delegate->commitData(editor);
         Q_EMIT m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

@@ -149,10 +149,12 @@ private:
     std::unique_ptr<PaySheetStore> m_store;
     WindowRights m_rights;
     QString m_payAccount;                 // the one the rows were read for
+    bool m_rowsResigned = false;          // and whether they are the resigned ones
     QHash<QString, int> m_itemDigits;     // lower-case code -> decimals
     QStringList m_filteredPersons;        // 过滤人员
     QString m_recalcEmpNo;                // written, not yet computed
     bool m_recalcPending = false;
+    bool m_rowsStale = false;             // a value was written, the rows not read again
     QStyledItemDelegate *m_delegate = nullptr;
     bool m_reading = false;
 };

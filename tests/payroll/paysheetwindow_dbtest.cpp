@@ -261,6 +261,26 @@ TEST_F(PaySheetWindowTest, AResignedPersonsValueIsWrittenButNotComputed)
     EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, code(u"岗位工资"_s))).field), u"700.00"_s);
 }
 
+// A value still in its editor when the clerk turns to 离职人员 is written
+// and computed as the live person's it is.
+TEST_F(PaySheetWindowTest, AnEditLeftOpenIsWrittenAndComputedBeforeTheListChanges)
+{
+    TFrmPay w;
+    w.show();
+    const QModelIndex index = w.PersonRows->index(rowOf(w, u"0001"_s), columnOf(w, code(u"岗位工资"_s)));
+    w.DBGrid1->setCurrentIndex(index);
+    auto *editor = qobject_cast<QLineEdit *>(w.DBGrid1->indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"600"_s);
+    w.rbResigned->setChecked(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"600.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2300.00"_s);
+    EXPECT_TRUE(shown(w).isEmpty());
+}
+
 // A computation that fails for the person shows the run's message; the
 // typed value stays written and nothing else changes.
 TEST_F(PaySheetWindowTest, AFailingComputationShowsItsMessageAndKeepsTheTypedValue)
