@@ -1,12 +1,14 @@
 #include "payroll/windows/payrollwindows.h"
 
 #include "core/mainmenu.h"
+#include "payroll/windows/frmpay.h"
 #include "payroll/windows/frmpayaccpers.h"
 #include "payroll/windows/frmpayitems.h"
 
 void RegisterPayrollOpeners()
 {
-    // 薪资管理 > 工资项目定义, 员工工资帐套设置
+    // 薪资管理 > 工资项目定义, 员工工资帐套设置, 工资核算管理
     MenuCommands::add(QStringLiteral("P2"), ShowPayItems);
     MenuCommands::add(QStringLiteral("C1"), OpenPayAccPers);
+    MenuCommands::add(QStringLiteral("N17"), PaySheetMenuCommand);
 }

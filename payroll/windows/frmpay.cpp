@@ -1,0 +1,827 @@
+#include "payroll/windows/frmpay.h"
+
+#include "core/catalogue.h"
+#include "core/configpaths.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/personscope.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
+#include "core/ui/grid/frmfilter.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/gridtools.h"
+#include "core/ui/mdichild.h"
+#include "core/grid/savedfilters.h"
+#include "core/ui/persondialogs.h"
+#include "database/dberror.h"
+#include "kernel/decimal.h"
+#include "kernel/inifile.h"
+#include "payroll/payrun.h"
+#include "payroll/paysheetstore.h"
+#include "payroll/windows/frmcalpay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"工资核算管理"_s;
+const QString kLayoutPrefix = u"FrmPay_"_s;
+const QString kOtherIni = u"Kother.ini"_s;
+const QString kParaSection = u"PARA"_s;
+const QString kShowDetailKey = u"ShowDetail_Pay"_s;
+const QString kFilterFile = u"PayFilter.txt"_s;
+// input items are typed on white, every other cell is cream
+const QColor kInputColor(255, 255, 255);
+const QColor kReadOnlyColor(255, 251, 240);
+
+QPointer<TFrmPay> g_frmPay;
+
+GridColumn col(const char *field, int width, const char *title)
+{
+    return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
+}
+
+QList<GridColumn> attendColumns()
+{
+    return {col("rwork_days", 8, "上班天数"),     col("rteamhours", 8, "上班小时"),   col("rover_times", 8, "加班小时"),
+            col("late_times", 8, "迟到分钟"),     col("late_cs", 8, "迟到次数"),      col("early_times", 8, "早退分钟"),
+            col("early_cs", 8, "早退次数"),       col("absent_days", 8, "旷工天数"),  col("absent_cs", 8, "旷工次数"),
+            col("nightfee", 8, "夜补次数"),       col("nightamt", 8, "夜补金额"),     col("qk_cs", 8, "签卡次数"),
+            col("leave_times", 8, "请假时长"),    col("leave_cs", 8, "请假次数"),     col("sjts", 8, "事假天数"),
+            col("bjts", 8, "病假天数"),           col("hover_times", 8, "节日加班"),  col("restover_times", 8, "休息日加班")};
+}
+
+QList<GridColumn> dormColumns()
+{
+    return {col("hotwater", 8, "热水费"),    col("coolwater", 8, "冷水费"),    col("water", 8, "水费"),
+            col("elect", 8, "电费"),         col("roomrent", 8, "房租费"),     col("khotwater", 8, "扣热水费"),
+            col("kcoolwater", 8, "扣冷水费"), col("kroom", 8, "扣房租费"),     col("kelect", 8, "扣电费"),
+            col("dormin_date", 10, "入住日期"), col("dormin_days", 8, "入住天数"), col("RoomHeader", 8, "寝室长"),
+            col("Dorm_no", 8, "宿舍"),        col("ROOM_NO", 8, "房号"),        col("BED_NO", 8, "床号"),
+            col("liveout", 6, "外宿")};
+}
+
+FilterCondition containsCondition(const QString &field, const QString &label, const QString &text)
+{
+    // taken literally: the model binds the text and escapes its wildcards
+    FilterCondition c;
+    c.field = field;
+    c.label = label;
+    c.match = MatchType::Anywhere;
+    c.value = text;
+    return c;
+}
+
+// Enter in a cell writes it and goes on to the next cell.
+class PaySheetDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (auto *editor = qobject_cast<QWidget *>(object)) {
+                    Q_EMIT commitData(editor);
+                    Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+DataGrid *readOnlyGrid(QWidget *parent, GridModel *model)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTitleSortEnabled(false);
+    grid->setGridModel(model);
+    return grid;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the rows ---
+
+Qt::ItemFlags PaySheetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = GridModel::flags(index);
+    if (index.isValid() && index.column() < columns().size() && !column(index.column()).readOnly
+        && m_editable.contains(fieldOfColumn(index.column())))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool PaySheetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_poster)
+        return false;
+    const QString text = value.toString();
+    // leaving a cell unchanged writes nothing
+    if (text.trimmed() == displayText(index.row(), index.column()).trimmed())
+        return false;
+    return m_poster(index.row(), fieldOfColumn(index.column()), text);
+}
+
+// ------------------------------------------------------------ the window ---
+
+TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(kCaption);
+    setObjectName(u"FrmPay"_s);
+    resize(1000, 680);
+    if (!g_frmPay)
+        g_frmPay = this;
+    // the account and book stay those the window was opened with
+    m_store = std::make_unique<PaySheetStore>(DMSYS->ADOConnection1, AccountCode);
+    m_rights = LoadWindowRights(kCaption);
+
+    PersonRows = new PaySheetModel(DMSYS->ADOConnection1, this);
+    PersonRows->setUniqueKey({u"emp_no"_s, u"issue"_s});
+    PersonRows->setPoster([this](int row, int field, const QString &text) { return postValue(row, field, text); });
+    PersonRows->setCellColorFunction([this](int row, int column, GridModel::CellColors &colors) {
+        colors.foreground = Qt::black;
+        colors.background = PersonRows->flags(PersonRows->index(row, column)) & Qt::ItemIsEditable ? kInputColor
+                                                                                                     : kReadOnlyColor;
+        return true;
+    });
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // the editor opens on the cell the clerk moves to
+    DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    DBGrid1->setGridModel(PersonRows);
+    m_delegate = new PaySheetDelegate(DBGrid1);
+    DBGrid1->setItemDelegate(m_delegate);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    GridToolbarOptions tools;
+    tools.tableName = u"PERSON"_s;
+    tools.columnGroup = u"pay"_s;
+    tools.caption = kCaption;
+    tools.canExport = m_rights.exportRows;
+    tools.canPrint = m_rights.print;
+    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1->onRefresh = [this] { requery(); };
+    ToolBar1->onFilter = [this] {
+        GridFilter &filter = ToolBar1->filter();
+        filter.caption = u"筛选"_s;
+        filter.setModel(PersonRows);
+        filter.fields.clear();
+        for (const GridColumn &c : DBGrid1->columns())
+            filter.fields << c.field;
+        TFrmFilter dialog(filter, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        filter.conditions = dialog.conditions();
+        DBGrid1->clearSelection();
+        applyFilters();
+    };
+    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) { m_filteredPersons = persons; };
+    // after every command of the filter menu: the typed parts and the
+    // persons stay, the footers follow
+    ToolBar1->onFilterChanged = [this] { applyFilters(); };
+    ToolBar1->addFilterMenu(m_store->personTable());
+    hookSavedFilters();
+    // 格式 saves under the pay account shown
+    if (ToolBar1->btnFormat) {
+        disconnect(ToolBar1->btnFormat, &QToolButton::clicked, ToolBar1, nullptr);
+        connect(ToolBar1->btnFormat, &QToolButton::clicked, this,
+                [this] { runGuarded([this] { SaveGridLayout(*DBGrid1, layoutKey(), 1); }); });
+    }
+    if (ToolBar1->btnColumns) {
+        disconnect(ToolBar1->btnColumns, &QToolButton::clicked, ToolBar1, nullptr);
+        connect(ToolBar1->btnColumns, &QToolButton::clicked, this, guardedSlot(this, &TFrmPay::ColumnsClick));
+    }
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(u"工资帐套："_s, this));
+    cbxPayAcc = new QComboBox(this);
+    cbxPayAcc->setObjectName(u"cbxPayAcc"_s);
+    cbxPayAcc->setMinimumWidth(160);
+    top->addWidget(cbxPayAcc);
+    rbActive = new QRadioButton(u"在职人员"_s, this);
+    rbResigned = new QRadioButton(u"离职人员"_s, this);
+    auto *states = new QButtonGroup(this);
+    states->addButton(rbActive);
+    states->addButton(rbResigned);
+    rbActive->setChecked(true);
+    top->addWidget(rbActive);
+    top->addWidget(rbResigned);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(u"工号:"_s, this));
+    edEmpNo = new QLineEdit(this);
+    edEmpNo->setMaximumWidth(110);
+    top->addWidget(edEmpNo);
+    top->addWidget(new QLabel(u"姓名:"_s, this));
+    edEmpName = new QLineEdit(this);
+    edEmpName->setMaximumWidth(110);
+    top->addWidget(edEmpName);
+    cbShowDetail = new QCheckBox(u"详细资料"_s, this);
+    top->addWidget(cbShowDetail);
+    btnQuickFind = new QPushButton(u"快速查找..."_s, this);
+    btnQuickFind->setFocusPolicy(Qt::NoFocus);
+    btnQuickFind->setToolTip(u"也可用Ctrl+F调出快速查找"_s);
+    top->addWidget(btnQuickFind);
+    top->addStretch();
+
+    DetailPanel = buildDetailPanel();
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(DBGrid1);
+    splitter->addWidget(DetailPanel);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto *bottom = new QHBoxLayout;
+    F2BTN = KeyButton(u"F2单项修改"_s, this, bottom);
+    F3BTN = KeyButton(u"F3批量修改"_s, this, bottom);
+    F5BTN = KeyButton(u"F5导入"_s, this, bottom);
+    F6BTN = KeyButton(u"F6计算全部"_s, this, bottom);
+    F7BTN = KeyButton(u"F7工资计算"_s, this, bottom);
+    F8BTN = KeyButton(u"F8工资条"_s, this, bottom);
+    F9BTN = KeyButton(u"F9工资表"_s, this, bottom);
+    F10BTN = KeyButton(u"F10银行代发"_s, this, bottom);
+    EscBTN = KeyButton(u"ESC退出"_s, this, bottom);
+    bottom->addStretch();
+
+    StatusBar1 = new QStatusBar(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ToolBar1);
+    layout->addLayout(top);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+    layout->addWidget(StatusBar1);
+
+    auto guarded = [this](void (TFrmPay::*fn)()) { return guardedSlot(this, fn); };
+    PopupMenu1 = new QMenu(this);
+    mnuCalc = PopupMenu1->addAction(u"工资计算(&C)"_s, this, guarded(&TFrmPay::F7BTNClick));
+    mnuImport = PopupMenu1->addAction(u"导入(&I)"_s);
+    mnuSingleEdit = PopupMenu1->addAction(u"单项修改(&S)"_s);
+    PopupMenu1->addSeparator();
+    mnuPayslip = PopupMenu1->addAction(u"工资条(&R)"_s);
+    mnuPaySheet = PopupMenu1->addAction(u"工资表(&T)"_s);
+    PopupMenu1->addSeparator();
+    mnuCalcAll = PopupMenu1->addAction(u"计算全部(&A)"_s, this, guarded(&TFrmPay::F6BTNClick));
+    mnuBatchEdit = PopupMenu1->addAction(u"批量修改(&B)"_s);
+    mnuBank = PopupMenu1->addAction(u"银行代发(&G)"_s);
+
+    // single and batch edit, the import, the printed payslips and pay sheets
+    // and the bank file are not there yet: their ways in stay off
+    for (QPushButton *b : {F2BTN, F3BTN, F5BTN, F8BTN, F9BTN, F10BTN})
+        b->setEnabled(false);
+    for (QAction *a : {mnuImport, mnuSingleEdit, mnuPayslip, mnuPaySheet, mnuBatchEdit, mnuBank})
+        a->setEnabled(false);
+    F6BTN->setEnabled(m_rights.edit);
+    F7BTN->setEnabled(m_rights.edit);
+    mnuCalc->setEnabled(m_rights.edit);
+    mnuCalcAll->setEnabled(m_rights.edit);
+
+    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmPay::F6BTNClick));
+    connect(F7BTN, &QPushButton::clicked, this, guarded(&TFrmPay::F7BTNClick));
+    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    connect(btnQuickFind, &QPushButton::clicked, this, guarded(&TFrmPay::QuickFindClick));
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    connect(cbxPayAcc, &QComboBox::currentIndexChanged, this, guarded(&TFrmPay::PayAccountChanged));
+    connect(rbResigned, &QRadioButton::toggled, this, guarded(&TFrmPay::PayAccountChanged));
+    connect(edEmpNo, &QLineEdit::textChanged, this, guarded(&TFrmPay::applyFilters));
+    connect(edEmpName, &QLineEdit::textChanged, this, guarded(&TFrmPay::applyFilters));
+    connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) { runGuarded([this, on] { showDetailPanel(on); }); });
+    connect(DBGrid1, &DataGrid::currentRowChanged, this, [this] {
+        if (!m_reading)
+            runGuarded([this] { loadPersonDetail(); });
+    });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
+        if (!m_reading)
+            runGuarded([this] { showColumnDetails(); });
+    });
+
+    // the detail panel as it was left last time
+    {
+        const QSignalBlocker quiet(cbShowDetail);
+        cbShowDetail->setChecked(
+            IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
+    }
+    DetailPanel->setVisible(cbShowDetail->isChecked());
+
+    runGuarded([this] {
+        {
+            const QSignalBlocker quiet(cbxPayAcc);
+            cbxPayAcc->addItems(m_store->payAccounts());
+            cbxPayAcc->setCurrentIndex(cbxPayAcc->count() > 0 ? 0 : -1);
+        }
+        PayAccountChanged();
+        showColumnDetails();
+    });
+    DBGrid1->setFocus();
+}
+
+TFrmPay::~TFrmPay() = default;
+
+QWidget *TFrmPay::buildDetailPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(new QLabel(u"项目属性及计算公式："_s, panel));
+    auto *form = new QFormLayout;
+    auto edit = [panel] {
+        auto *e = new QLineEdit(panel);
+        e->setReadOnly(true);
+        return e;
+    };
+    edColName = edit();
+    edColSource = edit();
+    edColType = edit();
+    edColDigit = edit();
+    form->addRow(u"名称"_s, edColName);
+    form->addRow(u"来源"_s, edColSource);
+    form->addRow(u"类型"_s, edColType);
+    form->addRow(u"小数位"_s, edColDigit);
+    v->addLayout(form);
+    mmFormula = new QPlainTextEdit(panel);
+    mmFormula->setReadOnly(true);
+    mmFormula->setMaximumHeight(80);
+    v->addWidget(mmFormula);
+
+    AttendRows = new GridModel(DMSYS->ADOConnection1, this);
+    AttendRows->setUniqueKey({u"issue"_s});
+    DormRows = new GridModel(DMSYS->ADOConnection1, this);
+    DormRows->setUniqueKey({u"issue"_s});
+    v->addWidget(new QLabel(u"员工考勤结果明细："_s, panel));
+    AttendGrid = readOnlyGrid(panel, AttendRows);
+    v->addWidget(AttendGrid, 1);
+    v->addWidget(new QLabel(u"宿舍水电房租明细："_s, panel));
+    DormGrid = readOnlyGrid(panel, DormRows);
+    v->addWidget(DormGrid, 1);
+    return panel;
+}
+
+void TFrmPay::hookSavedFilters()
+{
+    // the sheet keeps its saved filters in a file of its own: the shared
+    // store is pointed at it right before the toolbar saves or loads
+    for (QAction *action : {ToolBar1->mnuSaveFilter, ToolBar1->mnuLoadFilter}) {
+        const bool save = action == ToolBar1->mnuSaveFilter;
+        disconnect(action, &QAction::triggered, ToolBar1, nullptr);
+        connect(action, &QAction::triggered, this, [this, save] {
+            runGuarded([this, save] {
+                AttachSavedFilters(ToolBar1->filter(), PersonRows, kFilterFile);
+                if (save) {
+                    ToolBar1->saveFilter();
+                } else {
+                    ToolBar1->loadFilter();
+                }
+            });
+        });
+    }
+}
+
+QString TFrmPay::accountCode() const
+{
+    return m_store->accountCode();
+}
+
+QString TFrmPay::chosenPayAccount() const
+{
+    return cbxPayAcc->currentIndex() < 0 ? QString() : cbxPayAcc->currentText();
+}
+
+bool TFrmPay::showsResigned() const
+{
+    return rbResigned->isChecked();
+}
+
+QString TFrmPay::layoutKey() const
+{
+    return kLayoutPrefix + chosenPayAccount();
+}
+
+void TFrmPay::LoadPayItemList(const QString &payAccount)
+{
+    PayItemCodes.clear();
+    PayItemNames.clear();
+    m_itemDigits.clear();
+    for (const PaySheetStore::Item &i : m_store->items(payAccount)) {
+        PayItemCodes << i.code;
+        PayItemNames << i.name;
+        m_itemDigits.insert(i.code.toLower(), i.digit);
+    }
+}
+
+void TFrmPay::MarkInputItemFields(const QString &payAccount)
+{
+    QSet<int> editable;
+    for (const PaySheetStore::Item &i : m_store->items(payAccount)) {
+        const int field = PersonRows->fieldIndex(i.code);
+        if (i.isInput() && field >= 0)
+            editable.insert(field);
+    }
+    PersonRows->setEditableFields(editable);
+}
+
+void TFrmPay::PayAccountChanged()
+{
+    postPendingEdit();
+    m_payAccount = chosenPayAccount();
+    m_rowsResigned = showsResigned();
+    DBGrid1->clearSelection();
+    LoadPayItemList(m_payAccount);
+    const SqlPart q = m_store->personsQuery(m_payAccount, showsResigned(), PersonScope::hiddenRule());
+    bool defaults = false;
+    m_reading = true;
+    try {
+        GridModel::Batch batch(*PersonRows);
+        PersonRows->open(q.sql, q.params);
+        MarkInputItemFields(m_payAccount);
+        PersonRows->setSortKeys({SortKey{u"emp_no"_s, false}});
+        defaults = !LoadGridLayout(*DBGrid1, layoutKey());
+        if (defaults) {
+            QList<GridColumn> columns{col("emp_no", 8, "员工工号"), col("emp_name", 8, "员工姓名"),
+                                      col("dept_no", 8, "部门编号"), col("deptment", 8, "部门名称")};
+            for (int i = 0; i < PayItemCodes.size(); ++i)
+                columns << GridColumn{PayItemCodes.at(i), 8, PayItemNames.at(i), true, QString()};
+            PersonRows->setColumns(columns);
+        }
+        applyFilters();
+        batch.finish();
+    } catch (...) {
+        m_reading = false;
+        throw;
+    }
+    markReadOnlyColumns();
+    DBGrid1->setFrozenColumnCount(2);
+    if (defaults)
+        AutoFitColumns(*PersonRows, *DBGrid1);
+    m_reading = false;
+    if (PersonRows->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    UpdatePayFooters();
+    loadPersonDetail();
+    showColumnDetails();
+}
+
+void TFrmPay::markReadOnlyColumns()
+{
+    QList<GridColumn> columns = PersonRows->columns();
+    bool changed = false;
+    for (int c = 0; c < columns.size(); ++c) {
+        const bool readOnly = !PersonRows->isEditableField(PersonRows->fieldOfColumn(c));
+        changed = changed || columns[c].readOnly != readOnly;
+        columns[c].readOnly = readOnly;
+    }
+    if (changed)
+        PersonRows->setColumns(columns);
+    DBGrid1->applyColumnWidths();
+}
+
+// The rows shown: the pay account's members, the 筛选 dialog's conditions,
+// the typed parts of number and name, and the persons of 过滤人员.
+void TFrmPay::applyFilters()
+{
+    if (!PersonRows->isOpen())
+        return;
+    QList<FilterCondition> conditions = ToolBar1->filter().conditions;
+    const QString no = edEmpNo->text().trimmed();
+    if (!no.isEmpty())
+        conditions << containsCondition(u"emp_no"_s, u"员工工号"_s, no);
+    const QString name = edEmpName->text().trimmed();
+    if (!name.isEmpty())
+        conditions << containsCondition(u"emp_name"_s, u"员工姓名"_s, name);
+    const bool outer = !m_reading;
+    m_reading = true;
+    try {
+        GridModel::Batch batch(*PersonRows);
+        if (PersonRows->filterConditions() != conditions)
+            PersonRows->setFilterConditions(conditions);
+        if (!m_filteredPersons.isEmpty()) {
+            if (!PersonRows->hasKeyFilter() || PersonRows->keyFilterValues() != m_filteredPersons)
+                PersonRows->setKeyFilter(u"emp_no"_s, m_filteredPersons);
+        } else if (PersonRows->hasKeyFilter()) {
+            PersonRows->clearKeyFilter();
+        }
+        batch.finish();
+    } catch (...) {
+        if (outer)
+            m_reading = false;
+        throw;
+    }
+    if (outer) {
+        m_reading = false;
+        if (PersonRows->rowCount() > 0 && DBGrid1->currentRow() < 0)
+            DBGrid1->setCurrentRow(0);
+        UpdatePayFooters();
+        loadPersonDetail();
+    }
+}
+
+void TFrmPay::UpdatePayFooters()
+{
+    StatusBar1->showMessage(u"共有员工: %1 人"_s.arg(PersonRows->isOpen() ? PersonRows->rowCount() : 0));
+    // the sums of columns no longer shown go
+    const QHash<QString, QString> before = DBGrid1->footerTexts();
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        DBGrid1->setFooterText(it.key(), QString());
+    QStringList numeric;
+    for (int c = 0; c < PersonRows->columnCount(); ++c) {
+        if (PersonRows->isNumericColumn(c))
+            numeric << PersonRows->column(c).field;
+    }
+    const QHash<QString, QVariant> sums = PersonRows->sums(numeric);
+    for (const QString &field : numeric) {
+        const Decimal sum = Decimal::fromVariantOrZero(sums.value(field));
+        const auto digit = m_itemDigits.constFind(field.toLower());
+        DBGrid1->setFooterText(field, digit != m_itemDigits.constEnd() ? sum.toString(*digit)
+                                                                        : sum.normalized().toString());
+    }
+    DBGrid1->setFootersVisible(true);
+}
+
+void TFrmPay::requery()
+{
+    postPendingEdit();
+    if (!PersonRows->isOpen()) {
+        PayAccountChanged();
+        return;
+    }
+    const int row = DBGrid1->currentRow();
+    const int column = qMax(0, DBGrid1->currentIndex().column());
+    const QVariant issue = row >= 0 ? PersonRows->value(row, u"issue"_s) : QVariant();
+    m_reading = true;
+    try {
+        PersonRows->refresh();
+    } catch (...) {
+        m_reading = false;
+        throw;
+    }
+    if ((!issue.isValid() || !LocateGridRow(*DBGrid1, u"issue"_s, issue)) && PersonRows->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    if (DBGrid1->currentRow() >= 0 && column < PersonRows->columnCount())
+        DBGrid1->setCurrentIndex(PersonRows->index(DBGrid1->currentRow(), column));
+    m_reading = false;
+    UpdatePayFooters();
+    loadPersonDetail();
+}
+
+bool TFrmPay::postValue(int row, int field, const QString &text)
+{
+    const qint64 issue = PersonRows->value(row, u"issue"_s).toLongLong();
+    const QString empNo = PersonRows->value(row, u"emp_no"_s).toString().trimmed();
+    const QString code = PersonRows->fieldNames().value(field);
+    try {
+        m_store->postInputValue(m_payAccount, issue, code, text);
+    } catch (const PaySheetRefused &r) {
+        Msg::error(r.message);
+        return false;
+    } catch (const DbError &e) {
+        Msg::error(u"执行该操作发生错误!\n"_s + e.reason());
+        return false;
+    }
+    // computed once the editor is closed: the rows are read again then
+    m_recalcEmpNo = empNo;
+    // the computation leaves resigned persons alone
+    m_recalcPending = !m_rowsResigned;
+    m_rowsStale = true;
+    QMetaObject::invokeMethod(this, [this] { runGuarded([this] { flushRecalc(); }); }, Qt::QueuedConnection);
+    return true;
+}
+
+void TFrmPay::flushRecalc()
+{
+    if (!m_rowsStale)
+        return;
+    m_rowsStale = false;
+    if (m_recalcPending) {
+        m_recalcPending = false;
+        Payroll::PayRun run(DMSYS->ADOConnection1, accountCode(), PersonScope::hiddenRule());
+        run.setNow(DMSYS->serverNow());
+        const Payroll::PayRunResult result = run.recalcPayRow(m_payAccount, m_recalcEmpNo);
+        if (!result.ok)
+            Msg::error(result.message);
+    }
+    requery();
+}
+
+void TFrmPay::postPendingEdit()
+{
+    // the editor open on the current cell, if any
+    if (QWidget *editor = DBGrid1->indexWidget(DBGrid1->currentIndex())) {
+        Q_EMIT m_delegate->commitData(editor);
+        Q_EMIT m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    flushRecalc();
+}
+
+QString TFrmPay::currentEmpNo() const
+{
+    const int row = DBGrid1->currentRow();
+    if (!PersonRows->isOpen() || row < 0 || row >= PersonRows->rowCount())
+        return QString();
+    return PersonRows->value(row, u"emp_no"_s).toString().trimmed();
+}
+
+QStringList TFrmPay::selectedEmpNos() const
+{
+    QStringList out;
+    if (!PersonRows->isOpen())
+        return out;
+    const int field = PersonRows->fieldIndex(u"emp_no"_s);
+    for (int row : DBGrid1->selectedRowNumbers())
+        out << PersonRows->value(row, field).toString().trimmed();
+    return out;
+}
+
+PaySheetContext TFrmPay::sheetContext()
+{
+    PaySheetContext c;
+    c.payAccount = chosenPayAccount();
+    c.currentEmpNo = currentEmpNo();
+    c.selectedEmpNos = selectedEmpNos();
+    QPointer<TFrmPay> self(this);
+    c.clearSelection = [self] {
+        if (self)
+            self->DBGrid1->clearSelection();
+    };
+    c.afterRun = [self] {
+        if (self)
+            runGuarded([self] { self->requery(); });
+    };
+    return c;
+}
+
+void TFrmPay::showColumnDetails()
+{
+    if (!DetailPanel->isVisible() && !cbShowDetail->isChecked())
+        return;
+    const int c = DBGrid1->currentIndex().column();
+    if (c < 0 || c >= PersonRows->columnCount()) {
+        for (QLineEdit *e : {edColName, edColSource, edColType, edColDigit})
+            e->clear();
+        mmFormula->clear();
+        return;
+    }
+    const QString title = PersonRows->column(c).title.trimmed();
+    edColName->setText(title);
+    QString source = TagToGroupCaption(m_store->catalogueTag(title));
+    if (!source.isEmpty() && source.at(0).isDigit())
+        source.remove(0, 1);
+    edColSource->setText(source);
+    const std::optional<PaySheetStore::Item> item = m_store->item(m_payAccount, title);
+    if (item) {
+        edColType->setText(item->prmode);
+        edColDigit->setText(QString::number(item->digit));
+        const bool computed = item->prmode == u"计算项"_s || item->prmode == u"所得税项"_s;
+        mmFormula->setPlainText(computed ? title + u" = "_s + item->formula : QString());
+    } else {
+        edColType->setText(u"无"_s);
+        edColDigit->setText(PersonRows->isNumericColumn(c) ? QString() : u"无"_s);
+        mmFormula->clear();
+    }
+}
+
+void TFrmPay::loadPersonDetail()
+{
+    // a hidden panel reads nothing
+    if (!cbShowDetail->isChecked())
+        return;
+    const QString empNo = currentEmpNo();
+    const PersonScope::Hidden hidden = PersonScope::hiddenRule();
+    for (auto [model, grid, columns] : {std::tuple{AttendRows, AttendGrid, attendColumns()},
+                                        std::tuple{DormRows, DormGrid, dormColumns()}}) {
+        QStringList fields;
+        for (const GridColumn &c : columns)
+            fields << c.field;
+        const SqlPart q = m_store->detailQuery(empNo, showsResigned(), hidden, fields);
+        model->open(q.sql, q.params);
+        // only the columns the person table has
+        model->setColumns(columns);
+        grid->applyColumnWidths();
+    }
+}
+
+void TFrmPay::showDetailPanel(bool on)
+{
+    DetailPanel->setVisible(on);
+    if (on) {
+        loadPersonDetail();
+        showColumnDetails();
+    }
+}
+
+void TFrmPay::ColumnsClick()
+{
+    ChooseGridColumns(*DBGrid1, u"person"_s, u"pay"_s, chosenPayAccount());
+    markReadOnlyColumns();
+    UpdatePayFooters();
+}
+
+void TFrmPay::F6BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    postPendingEdit();
+    ShowCalcAllDialog(sheetContext(), this);
+}
+
+void TFrmPay::F7BTNClick()
+{
+    if (!m_rights.edit)
+        return;
+    postPendingEdit();
+    ShowCalcPayDialog(sheetContext(), this);
+}
+
+void TFrmPay::QuickFindClick()
+{
+    QuickFindPerson(showsResigned() ? 1 : 0, *DBGrid1);
+}
+
+void TFrmPay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
+        runGuarded([this] { QuickFindClick(); });
+        event->accept();
+        return;
+    }
+    // a key acts only when its button does (rights, commands not there yet)
+    if (event->modifiers() != Qt::NoModifier
+        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN},
+                                   {Qt::Key_F3, F3BTN},
+                                   {Qt::Key_F5, F5BTN},
+                                   {Qt::Key_F6, F6BTN},
+                                   {Qt::Key_F7, F7BTN},
+                                   {Qt::Key_F8, F8BTN},
+                                   {Qt::Key_F9, F9BTN},
+                                   {Qt::Key_F10, F10BTN},
+                                   {Qt::Key_Escape, EscBTN}}))
+        QWidget::keyPressEvent(event);
+}
+
+void TFrmPay::closeEvent(QCloseEvent *event)
+{
+    runGuarded([this] { postPendingEdit(); });
+    // a failed write only loses the panel's state for the next run
+    IniFile ini(ConfigPaths::configFile(kOtherIni));
+    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
+    ini.save();
+    QWidget::closeEvent(event);
+}
+
+TFrmPay *FrmPay()
+{
+    return g_frmPay.data();
+}
+
+void ShowPaySheet()
+{
+    runGuarded([] {
+        const bool open = bool(g_frmPay);
+        TFrmPay *form = ShowSingleMdiChild(g_frmPay, [] { return new TFrmPay; });
+        if (!open) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                sub->showMaximized();
+        }
+    });
+}
+
+void PaySheetMenuCommand()
+{
+    runGuarded([] {
+        if (!PaySheetStore(DMSYS->ADOConnection1, AccountCode).hasPayAccount()) {
+            Msg::error(u"请先建立工资帐套!"_s);
+            return;
+        }
+        ShowPaySheet();
+    });
+}

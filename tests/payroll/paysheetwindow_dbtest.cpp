@@ -1,0 +1,562 @@
+// 工资核算管理 driven through its widgets over the pay account 工人 of the
+// worked examples: a value typed into an input item computes that person
+// again with the amounts of a real run and the footers follow; resigned
+// persons are written but not computed; a failing computation and another
+// workstation's lock leave nothing half-written; footers, layouts per pay
+// account, the number filter, the menu command, the commands not there yet
+// and the rights.
+
+#include "core/configpaths.h"
+#include "core/loginstate.h"
+#include "core/mainmenu.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "database/columnops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "kernel/accountcode.h"
+#include "kernel/decimal.h"
+#include "kernel/inifile.h"
+#include "payroll/incometaxstore.h"
+#include "payroll/payitemstore.h"
+#include "payroll/windows/frmpay.h"
+#include "payroll/windows/payrollwindows.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/programdbtest.h"
+#include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/taxbrackets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace PayItemSetup;
+
+namespace {
+
+const QString kFailed = u"计算出错，没有保存任何计算结果。"_s;
+const QStringList kComputed{u"加班费"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s, u"零头"_s};
+const QStringList kUntouched{u"0.00"_s, u"0"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
+
+class PaySheetWindowTest : public ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        AddAttendanceAccount(db(), kCode);
+        SetUpCatalogue(db(), kCode);
+        AddWorkerPayAccount(db(), kCode);
+        AddMember(db(), kCode, u"0001"_s, u"张三"_s);
+        AddMember(db(), kCode, u"0002"_s, u"李四"_s);
+        AddMember(db(), kCode, u"0003"_s, u"王五"_s, u"0"_s);
+        // threshold 1600 and the brackets of the tax examples
+        IncomeTaxStore(db()).save({
+            bracket(1, "0", "500", "5", "0"),
+            bracket(2, "500", "2000", "10", "25"),
+            bracket(3, "2000", "5000", "15", "125"),
+            bracket(4, "5000", "20000", "20", "375"),
+            bracket(5, "20000", nullptr, "25", "1375"),
+        });
+        dmsys.LoginName = u"admin"_s;
+        dmsys.UserRole = u"系统管理员"_s;
+        dmsys.BBookMode = 0;
+        AccountName = kCode + u"月份帐套"_s;
+        ApplyBookSuffix(kCode, false);
+        ShowHiddenPersons = false;
+    }
+
+    PayItemStore store() { return PayItemStore(db(), kCode); }
+    QString person() { return AcctCode(kCode).sharedTableName(u"person"_s); }
+    QString code(const QString &item, const QString &account = kAccount)
+    {
+        return store().item(account, item).value_or(PayItemRecord()).code();
+    }
+    // The stored value of the item at its decimals, "" for NULL.
+    QString pay(const QString &empNo, const QString &item, const QString &account = kAccount)
+    {
+        const PayItemRecord r = *store().item(account, item);
+        const QVariant v = db().scalar(
+            u"select %1 from %2 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code()), person()), {empNo});
+        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
+    }
+    QStringList computed(const QString &empNo)
+    {
+        QStringList out;
+        for (const QString &item : kComputed)
+            out << pay(empNo, item);
+        return out;
+    }
+    void addMember(const QString &empNo, const QString &name, const QString &account, int cz = 0)
+    {
+        db().exec(u"insert into %1 (emp_no, emp_name, accname, cz, rwork_days) values (?,?,?,?,22)"_s.arg(person()),
+                  {empNo, name, account, cz});
+    }
+
+    static int rowOf(const TFrmPay &w, const QString &empNo)
+    {
+        for (int r = 0; r < w.PersonRows->rowCount(); ++r)
+            if (w.PersonRows->value(r, u"emp_no"_s).toString().trimmed() == empNo)
+                return r;
+        return -1;
+    }
+    static int columnOf(const TFrmPay &w, const QString &field)
+    {
+        for (int c = 0; c < w.PersonRows->columnCount(); ++c)
+            if (w.PersonRows->column(c).field.compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    static QStringList shown(const TFrmPay &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.PersonRows->rowCount(); ++r)
+            out << w.PersonRows->value(r, u"emp_no"_s).toString().trimmed();
+        return out;
+    }
+    static QStringList titles(const TFrmPay &w)
+    {
+        QStringList out;
+        for (const GridColumn &c : w.PersonRows->columns())
+            out << c.title;
+        return out;
+    }
+    // Types the text into the person's cell of the column as the clerk does:
+    // the editor opens on the cell, Enter writes it and moves on.
+    void type(TFrmPay &w, const QString &empNo, const QString &field, const QString &text)
+    {
+        const int row = rowOf(w, empNo);
+        const int column = columnOf(w, field);
+        ASSERT_GE(row, 0) << empNo.toStdString();
+        ASSERT_GE(column, 0) << field.toStdString();
+        const QModelIndex index = w.PersonRows->index(row, column);
+        w.DBGrid1->setCurrentIndex(index);
+        auto *editor = qobject_cast<QLineEdit *>(w.DBGrid1->indexWidget(index));
+        ASSERT_NE(editor, nullptr) << "no editor on " << field.toStdString();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // the person is computed once the editor has closed
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString cell(const TFrmPay &w, const QString &empNo, const QString &field)
+    {
+        const int row = rowOf(w, empNo);
+        const int column = columnOf(w, field);
+        return row < 0 || column < 0 ? u"<none>"_s : w.PersonRows->displayText(row, column);
+    }
+    void loginAsClerk(bool edit, bool exportRows, bool print)
+    {
+        dmsys.LoginName = u"clerk"_s;
+        dmsys.UserRole = u"操作员"_s;
+        db().exec(u"delete from admission where loginname='clerk'"_s);
+        db().exec(u"insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                  "values ('clerk', 'N17', '工资核算管理', 1, ?, ?, ?)"_s,
+                  {int(edit), int(exportRows), int(print)});
+    }
+
+    static void setShowDetail(bool on)
+    {
+        IniFile ini(ConfigPaths::configFile(u"Kother.ini"_s));
+        ini.writeBool(u"PARA"_s, u"ShowDetail_Pay"_s, on);
+        ini.save();
+    }
+    static bool showDetailSaved()
+    {
+        return IniFile(ConfigPaths::configFile(u"Kother.ini"_s)).readBool(u"PARA"_s, u"ShowDetail_Pay"_s, false);
+    }
+    static QString figure(GridModel *model, const QString &field)
+    {
+        return model->rowCount() == 1 ? Decimal::fromVariantOrZero(model->value(0, field)).normalized().toString()
+                                      : u"<rows: %1>"_s.arg(model->rowCount());
+    }
+
+    TempConfigFolder config;
+    MessageRecorder messages;
+};
+
+// A typed 岗位工资 of 600 computes 张三 as a run does: 应发 1500 + 600 +
+// 157.50 + 100 = 2357.50, tax (757.50 at 10% - 25) 50.75, 实发 扣零 to
+// 2300.00, 零头 6.75. The others keep their values; the footers sum the
+// rows shown, pay items at their decimals.
+TEST_F(PaySheetWindowTest, ATypedInputItemComputesThatPersonAndTheFooters)
+{
+    TFrmPay w;
+    w.show();
+    ASSERT_EQ(w.chosenPayAccount(), kAccount);
+    EXPECT_EQ(shown(w), (QStringList{u"0001"_s, u"0002"_s, u"0003"_s}));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), u"共有员工: 3 人"_s);
+    const QString post = code(u"岗位工资"_s);
+
+    type(w, u"0001"_s, post, u"600"_s);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"600.00"_s);
+    EXPECT_EQ(computed(u"0001"_s),
+              (QStringList{u"157.50"_s, u"100"_s, u"2357.50"_s, u"50.75"_s, u"2300.00"_s, u"6.75"_s}));
+    EXPECT_EQ(computed(u"0002"_s), kUntouched);
+    EXPECT_EQ(computed(u"0003"_s), kUntouched);
+
+    // the grid and its footers show the new values
+    EXPECT_EQ(Decimal::parse(cell(w, u"0001"_s, code(u"实发工资"_s)))->toString(2), u"2300.00"_s);
+    EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, post)).field), u"1600.00"_s);
+    EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, code(u"应发工资"_s))).field), u"2357.50"_s);
+    EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, code(u"全勤奖"_s))).field), u"100"_s);
+
+    // the footers cover the rows shown only
+    w.edEmpNo->setText(u"0002"_s);
+    EXPECT_EQ(w.StatusBar1->currentMessage(), u"共有员工: 1 人"_s);
+    EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, post)).field), u"500.00"_s);
+    EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, code(u"应发工资"_s))).field), u"0.00"_s);
+}
+
+// Only input items take typed values: computed columns and the person's
+// own columns open no editor, and a text that is no number is refused.
+TEST_F(PaySheetWindowTest, OnlyInputItemsAreEditable)
+{
+    TFrmPay w;
+    w.show();
+    const int row = rowOf(w, u"0001"_s);
+    for (const QString &field : {code(u"应发工资"_s), u"emp_name"_s, u"dept_no"_s}) {
+        const QModelIndex index = w.PersonRows->index(row, columnOf(w, field));
+        EXPECT_FALSE(w.PersonRows->flags(index) & Qt::ItemIsEditable) << field.toStdString();
+        EXPECT_EQ(w.PersonRows->data(index, Qt::BackgroundRole).value<QColor>(), QColor(255, 251, 240));
+    }
+    const QModelIndex input = w.PersonRows->index(row, columnOf(w, code(u"岗位工资"_s)));
+    EXPECT_TRUE(w.PersonRows->flags(input) & Qt::ItemIsEditable);
+    EXPECT_EQ(w.PersonRows->data(input, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+
+    type(w, u"0001"_s, code(u"岗位工资"_s), u"abc"_s);
+    EXPECT_EQ(messages.last(), u"“abc”不是有效的数值!"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
+    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+}
+
+// 离职人员: the typed value is written, nothing is computed.
+TEST_F(PaySheetWindowTest, AResignedPersonsValueIsWrittenButNotComputed)
+{
+    AddMember(db(), kCode, u"0004"_s, u"赵六"_s);
+    db().exec(u"update %1 set cz=1 where emp_no='0004'"_s.arg(person()));
+    TFrmPay w;
+    w.show();
+    EXPECT_EQ(rowOf(w, u"0004"_s), -1);
+    w.rbResigned->setChecked(true);
+    EXPECT_EQ(shown(w), QStringList{u"0004"_s});
+
+    type(w, u"0004"_s, code(u"岗位工资"_s), u"700"_s);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(pay(u"0004"_s, u"岗位工资"_s), u"700.00"_s);
+    EXPECT_EQ(computed(u"0004"_s), kUntouched);
+    EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, code(u"岗位工资"_s))).field), u"700.00"_s);
+}
+
+// A value still in its editor when the clerk turns to 离职人员 is written
+// and computed as the live person's it is.
+TEST_F(PaySheetWindowTest, AnEditLeftOpenIsWrittenAndComputedBeforeTheListChanges)
+{
+    TFrmPay w;
+    w.show();
+    const QModelIndex index = w.PersonRows->index(rowOf(w, u"0001"_s), columnOf(w, code(u"岗位工资"_s)));
+    w.DBGrid1->setCurrentIndex(index);
+    auto *editor = qobject_cast<QLineEdit *>(w.DBGrid1->indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"600"_s);
+    w.rbResigned->setChecked(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"600.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2300.00"_s);
+    EXPECT_TRUE(shown(w).isEmpty());
+}
+
+// A computation that fails for the person shows the run's message; the
+// typed value stays written and nothing else changes.
+TEST_F(PaySheetWindowTest, AFailingComputationShowsItsMessageAndKeepsTheTypedValue)
+{
+    store().saveItem(Item(kAccount, u"日工资"_s, u"计算项"_s, 2), QString());
+    store().saveFormula(kAccount, u"日工资"_s, u"[岗位工资]/[上班天数]"_s);
+    TFrmPay w;
+    w.show();
+    type(w, u"0003"_s, code(u"岗位工资"_s), u"600"_s);
+    EXPECT_EQ(messages.texts(),
+              QStringList{kFailed + u"\n员工 0003 王五，工资项目“日工资”：除数为零\n共1处错误"_s});
+    EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s), u"600.00"_s);
+    EXPECT_EQ(computed(u"0003"_s), kUntouched);
+    EXPECT_EQ(pay(u"0003"_s, u"日工资"_s), u"0.00"_s);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(Decimal::parse(cell(w, u"0003"_s, code(u"岗位工资"_s)))->toString(2), u"600.00"_s);
+}
+
+// Another workstation holds 李四's row: the typed value cannot be written,
+// the database's message is shown and nothing of the edit stays; once the
+// row is free the same edit goes through.
+TEST_F(PaySheetWindowTest, AnotherWorkstationsLockLeavesNothingHalfWritten)
+{
+    TFrmPay w;
+    w.show();
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    other.exec(u"update %1 set emp_name=emp_name where emp_no='0002'"_s.arg(person()));
+    db().setLockTimeout(300);
+
+    type(w, u"0002"_s, code(u"岗位工资"_s), u"650"_s);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(u"执行该操作发生错误!\n"_s)) << messages.last().toStdString();
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.rollback();
+    EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"500.00"_s);
+    EXPECT_EQ(computed(u"0002"_s), kUntouched);
+    EXPECT_EQ(Decimal::parse(cell(w, u"0002"_s, code(u"岗位工资"_s)))->toString(2), u"500.00"_s);
+
+    messages.clear();
+    type(w, u"0002"_s, code(u"岗位工资"_s), u"650"_s);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(pay(u"0002"_s, u"应发工资"_s), u"2407.50"_s);
+}
+
+// A numeric column that is no pay item sums in general format (上班天数
+// 22 + 22 + 0 = 44 on a one-decimal column); pay items at their decimals.
+TEST_F(PaySheetWindowTest, FootersOfOtherNumericColumnsAreInGeneralFormat)
+{
+    TFrmPay w;
+    w.show();
+    QList<GridColumn> columns = w.PersonRows->columns();
+    columns << GridColumn{u"rwork_days"_s, 8, u"上班天数"_s, true, QString()}
+            << GridColumn{u"rover_times"_s, 8, u"加班小时"_s, true, QString()};
+    w.PersonRows->setColumns(columns);
+    w.UpdatePayFooters();
+    auto footer = [&](const QString &field) {
+        return w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, field)).field);
+    };
+    EXPECT_EQ(footer(u"rwork_days"_s), u"44"_s);
+    EXPECT_EQ(footer(u"rover_times"_s), u"31.5"_s);
+    EXPECT_EQ(footer(code(u"岗位工资"_s)), u"1500.00"_s);
+    EXPECT_EQ(footer(code(u"全勤奖"_s)), u"0"_s);
+    EXPECT_EQ(footer(u"emp_name"_s), QString());
+}
+
+// Each pay account has its own layout (FrmPay_ and its name); one without
+// a saved layout shows the default columns.
+TEST_F(PaySheetWindowTest, EachPayAccountLoadsItsOwnLayoutOrTheDefaultColumns)
+{
+    store().addAccount(u"干部"_s);
+    store().saveItem(Item(u"干部"_s, u"津贴"_s, u"录入项"_s, 2), QString());
+    addMember(u"0009"_s, u"赵六"_s, u"干部"_s);
+    {
+        TFrmPay w;
+        w.show();
+        const QStringList defaults{u"员工工号"_s, u"员工姓名"_s, u"部门编号"_s, u"部门名称"_s};
+        EXPECT_EQ(titles(w), (defaults + QStringList{u"岗位工资"_s, u"加班费"_s, u"全勤奖"_s, u"应发工资"_s,
+                                                    u"个税"_s, u"实发工资"_s, u"零头"_s}));
+        // 工人 saved with two columns
+        w.PersonRows->setColumns({GridColumn{u"emp_no"_s, 10, u"工号"_s, true, QString()},
+                                  GridColumn{code(u"岗位工资"_s), 12, u"岗位工资"_s, true, QString()}});
+        QTest::mouseClick(w.ToolBar1->btnFormat, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), u"格式保存OK!"_s);
+
+        w.cbxPayAcc->setCurrentText(u"干部"_s);
+        EXPECT_EQ(shown(w), QStringList{u"0009"_s});
+        EXPECT_EQ(titles(w), (defaults + QStringList{u"津贴"_s}));
+        EXPECT_TRUE(w.PersonRows->flags(w.PersonRows->index(0, columnOf(w, code(u"津贴"_s, u"干部"_s))))
+                    & Qt::ItemIsEditable);
+
+        w.cbxPayAcc->setCurrentText(kAccount);
+        EXPECT_EQ(titles(w), (QStringList{u"工号"_s, u"岗位工资"_s}));
+        // the saved layout keeps the input item editable
+        EXPECT_TRUE(w.PersonRows->flags(w.PersonRows->index(0, 1)) & Qt::ItemIsEditable);
+        w.close();
+    }
+    // a new window opens on the first pay account with its layout
+    TFrmPay again;
+    EXPECT_EQ(titles(again), (QStringList{u"工号"_s, u"岗位工资"_s}));
+}
+
+// 工号: 01 keeps every member whose number contains 01, and only members
+// of the pay account that are live.
+TEST_F(PaySheetWindowTest, TheNumberFilterKeepsMembersWhoseNumberContainsIt)
+{
+    store().addAccount(u"干部"_s);
+    addMember(u"0010"_s, u"甲"_s, kAccount);
+    addMember(u"1201"_s, u"乙"_s, kAccount);
+    addMember(u"0011"_s, u"丙"_s, kAccount, 1);
+    addMember(u"0100"_s, u"丁"_s, u"干部"_s);
+    TFrmPay w;
+    w.show();
+    QTest::keyClicks(w.edEmpNo, u"01"_s);
+    EXPECT_EQ(shown(w), (QStringList{u"0001"_s, u"0010"_s, u"1201"_s}));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), u"共有员工: 3 人"_s);
+    w.edEmpName->setText(u"乙"_s);  // no key events for CJK text offscreen
+    EXPECT_EQ(shown(w), QStringList{u"1201"_s});
+    w.edEmpNo->clear();
+    w.edEmpName->clear();
+    EXPECT_EQ(shown(w).size(), 5);
+}
+
+// What the calculate dialogs get: the pay account, the current person, the
+// selected rows, and a callback that shows the rows and footers anew.
+TEST_F(PaySheetWindowTest, TheDialogsGetTheSheetAndRefreshItAfterARun)
+{
+    TFrmPay w;
+    w.show();
+    EXPECT_EQ(FrmPay(), &w);
+    w.DBGrid1->setCurrentRow(1);
+    w.DBGrid1->selectionModel()->select(w.PersonRows->index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    PaySheetContext c = w.sheetContext();
+    EXPECT_EQ(c.payAccount, kAccount);
+    EXPECT_EQ(c.currentEmpNo, u"0002"_s);
+    EXPECT_EQ(c.selectedEmpNos, (QStringList{u"0002"_s, u"0003"_s}));
+    c.clearSelection();
+    EXPECT_TRUE(w.DBGrid1->selectedRowNumbers().isEmpty());
+
+    db().exec(u"update %1 set %2=1000"_s.arg(person(), ColumnOps::payColumnSql(db(), code(u"应发工资"_s))));
+    c.afterRun();
+    EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, code(u"应发工资"_s))).field), u"3000.00"_s);
+    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
+}
+
+// Single and batch edit, import, payslips, pay sheets and the bank file are
+// not there yet: buttons, keys and pop-up entries do nothing. F6 and F7
+// go with RightEdit, 导出 with RightExport, 打印 with RightPrint.
+TEST_F(PaySheetWindowTest, CommandsNotThereYetAreOffAndRightsGateTheRest)
+{
+    struct Case {
+        bool edit, exportRows, print;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, true, false}}) {
+        loginAsClerk(c.edit, c.exportRows, c.print);
+        TFrmPay w;
+        w.show();
+        for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F5BTN, w.F8BTN, w.F9BTN, w.F10BTN})
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        for (QAction *a : {w.mnuImport, w.mnuSingleEdit, w.mnuPayslip, w.mnuPaySheet, w.mnuBatchEdit, w.mnuBank})
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10})
+            QTest::keyClick(&w, Qt::Key(key));
+        EXPECT_TRUE(messages.texts().isEmpty());
+        EXPECT_TRUE(w.isVisible());
+
+        EXPECT_EQ(w.F6BTN->isEnabled(), c.edit);
+        EXPECT_EQ(w.F7BTN->isEnabled(), c.edit);
+        EXPECT_EQ(w.mnuCalc->isEnabled(), c.edit);
+        EXPECT_EQ(w.mnuCalcAll->isEnabled(), c.edit);
+        EXPECT_EQ(w.ToolBar1->btnExport->isEnabled(), c.exportRows);
+        EXPECT_EQ(w.ToolBar1->btnPrint->isEnabled(), c.print);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+// 详细资料 as it was left: the column entered (its source group, type,
+// decimals and formula) and the current person's month figures; the state
+// is kept for the next window.
+TEST_F(PaySheetWindowTest, TheDetailPanelShowsTheColumnEnteredAndThePersonsFigures)
+{
+    setShowDetail(true);
+    TFrmPay w;
+    w.show();
+    ASSERT_TRUE(w.cbShowDetail->isChecked());
+    EXPECT_TRUE(w.DetailPanel->isVisible());
+    QList<GridColumn> columns = w.PersonRows->columns();
+    columns << GridColumn{u"rwork_days"_s, 8, u"上班天数"_s, true, QString()};
+    w.PersonRows->setColumns(columns);
+
+    struct Case {
+        QString field;
+        QStringList details;  // 名称 来源 类型 小数位 and the formula
+    };
+    const Case cases[] = {
+        {code(u"应发工资"_s),
+         {u"应发工资"_s, u"工资项目"_s, u"计算项"_s, u"2"_s,
+          u"应发工资 = [基本工资]+[岗位工资]+[加班费]+[全勤奖]+[夜补金额]"_s}},
+        {code(u"岗位工资"_s), {u"岗位工资"_s, u"工资项目"_s, u"录入项"_s, u"2"_s, QString()}},
+        {code(u"全勤奖"_s), {u"全勤奖"_s, u"工资项目"_s, u"计算项"_s, u"0"_s,
+                             u"全勤奖 = 如果 [上班天数]>=22 并且 [迟到次数]=0 那么 100 否则 0 如果完"_s}},
+        {u"rwork_days"_s, {u"上班天数"_s, u"考勤项目"_s, u"无"_s, QString(), QString()}},
+        {u"emp_name"_s, {u"员工姓名"_s, u"人事项目"_s, u"无"_s, u"无"_s, QString()}},
+    };
+    for (const Case &c : cases) {
+        w.DBGrid1->setCurrentIndex(w.PersonRows->index(rowOf(w, u"0001"_s), columnOf(w, c.field)));
+        EXPECT_EQ((QStringList{w.edColName->text(), w.edColSource->text(), w.edColType->text(), w.edColDigit->text(),
+                               w.mmFormula->toPlainText()}),
+                  c.details)
+            << c.field.toStdString();
+    }
+
+    EXPECT_EQ(figure(w.AttendRows, u"rwork_days"_s), u"22"_s);
+    EXPECT_EQ(figure(w.AttendRows, u"rover_times"_s), u"10.5"_s);
+    w.DBGrid1->setCurrentRow(rowOf(w, u"0003"_s));
+    EXPECT_EQ(figure(w.AttendRows, u"rwork_days"_s), u"0"_s);
+    EXPECT_EQ(w.DormRows->rowCount(), 1);
+
+    w.cbShowDetail->setChecked(false);
+    EXPECT_FALSE(w.DetailPanel->isVisible());
+    w.close();
+    EXPECT_FALSE(showDetailSaved());
+}
+
+// The B books: members by accname_k, and the month figures of the B books.
+TEST_F(PaySheetWindowTest, TheBBooksShowTheirMembersAndTheirFigures)
+{
+    db().exec(u"insert into %1 (accno, accname) values (1, ?)"_s.arg(AcctCode(kCodeB).tableName(u"payacc"_s)),
+              {kAccount});
+    db().exec(u"update %1 set accname_k=?, rwork_daysK=18 where emp_no='0002'"_s.arg(person()), {kAccount});
+    dmsys.BBookMode = 1;
+    ApplyBookSuffix(kCode, true);
+    setShowDetail(true);
+    TFrmPay w;
+    w.show();
+    EXPECT_EQ(w.accountCode(), kCodeB);
+    EXPECT_EQ(shown(w), QStringList{u"0002"_s});
+    EXPECT_EQ(figure(w.AttendRows, u"rwork_days"_s), u"18"_s);
+}
+
+// 工资核算管理 refuses without a pay account, then opens one window.
+TEST_F(PaySheetWindowTest, TheMenuCommandNeedsAPayAccountAndOpensOneWindow)
+{
+    RegisterPayrollOpeners();
+    ASSERT_TRUE(MenuCommands::has(u"N17"_s));
+    auto open = [] {
+        int n = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            n += qobject_cast<TFrmPay *>(top) && top->isVisible() ? 1 : 0;
+        return n;
+    };
+    auto closeAll = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<TFrmPay *>(top))
+                top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    closeAll();
+    const QString accounts = AcctCode(kCode).tableName(u"payacc"_s);
+    db().exec(u"delete from %1"_s.arg(accounts));
+    MenuCommands::run(u"N17"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"请先建立工资帐套!"_s});
+    EXPECT_EQ(open(), 0);
+
+    store().addAccount(kAccount);
+    MenuCommands::run(u"N17"_s);
+    MenuCommands::run(u"N17"_s);
+    EXPECT_EQ(open(), 1);
+    EXPECT_EQ(messages.texts().size(), 1);
+    closeAll();
+    EXPECT_EQ(FrmPay(), nullptr);
+    for (const QString &name : {u"P2"_s, u"C1"_s, u"N17"_s})
+        MenuCommands::remove(name);
+}
+
+}  // namespace
