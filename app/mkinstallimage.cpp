@@ -1,5 +1,5 @@
 // Build step: writes the install image from the schema entries.
-//   mkinstallimage <image file> <defaults ini>
+//   mkinstallimage <image file> <defaults ini> <data folder>
 // The defaults file holds the initial password of the user admin, so that it
 // is a setting of the installation rather than text of the program.
 
@@ -17,8 +17,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: mkinstallimage <image file> <defaults ini>\n");
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: mkinstallimage <image file> <defaults ini> <data folder>\n");
         return 2;
     }
     QSettings defaults(args.at(2), QSettings::IniFormat);
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     RegisterModuleProcedures();
     try {
         // The login compares passwords without regard to case.
-        InstallImage::build(args.at(1), QDate::currentDate(), PasswordHash::hash(password.toUpper()));
+        InstallImage::build(args.at(1), QDate::currentDate(), PasswordHash::hash(password.toUpper()), args.at(3));
     } catch (const DbError &e) {
         std::fprintf(stderr, "mkinstallimage: %s\n", qPrintable(e.message()));
         return 1;

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTextStream>
+
+#include <algorithm>
 
 namespace InstallImage {
 
@@ -22,7 +25,49 @@ QString fileName()
     return QStringLiteral("安装数据库.db");
 }
 
-void build(const QString &path, const QDate &firstAccountMonth, const QString &adminPasswordHash)
+void loadSeedFile(Database &db, const TableDef &t, const QString &dataFolder)
+{
+    const QString path = QDir(dataFolder).filePath(t.seedFile.fileName);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DbError(QStringLiteral("找不到数据文件: %1").arg(path));
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    const QStringList header = in.readLine().split(u'\t');
+    // Where each table column's value stands in a line; -1: the column stays null.
+    QList<int> from(t.columns.size(), -1);
+    for (const auto &[tableColumn, fileColumn] : t.seedFile.columns) {
+        const qsizetype at = header.indexOf(fileColumn);
+        const qsizetype to = std::distance(t.columns.begin(),
+            std::find_if(t.columns.begin(), t.columns.end(), [&](const ColumnDef &c) { return c.name == tableColumn; }));
+        if (to == t.columns.size())
+            throw DbError(QStringLiteral("数据表 %1 没有字段 %2").arg(t.base, tableColumn));
+        if (at < 0)
+            throw DbError(QStringLiteral("数据文件 %1 没有字段 %2").arg(path, fileColumn));
+        from[to] = int(at);
+    }
+    int lineNo = 1;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++lineNo;
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != header.size())
+            throw DbError(QStringLiteral("数据文件 %1 第%2行的字段个数不符").arg(path).arg(lineNo));
+        QVariantList values;
+        for (int i : from)
+            values << (i < 0 ? QVariant() : QVariant(fields.at(i)));
+        try {
+            SchemaOps::insertRow(db, t, t.base, values);
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("数据文件 %1 第%2行: %3").arg(path).arg(lineNo).arg(e.message()));
+        }
+    }
+}
+
+void build(const QString &path, const QDate &firstAccountMonth, const QString &adminPasswordHash,
+           const QString &dataFolder)
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件已经存在: %1").arg(path));
@@ -41,6 +86,8 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
                         v = adminPasswordHash;
                 SchemaOps::insertRow(db, t, t.base, values);
             }
+            if (!t.seedFile.fileName.isEmpty())
+                loadSeedFile(db, t, dataFolder);
         }
         const QDate first(firstAccountMonth.year(), firstAccountMonth.month(), 1);
         const QDate last = first.addMonths(1).addDays(-1);

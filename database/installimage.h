@@ -1,9 +1,12 @@
 #pragma once
 
 #include "database/connectionsettings.h"
+#include "database/schema.h"
 
 #include <QDate>
 #include <QString>
+
+class Database;
 
 // The install image "安装数据库.db": an SQLite file holding the global tables
 // with the rows a new installation starts with and the first attendance
@@ -14,7 +17,13 @@ QString fileName();
 
 // Writes a new image (the file must not exist yet). The first account is the
 // month of firstAccountMonth; the user admin gets the given password hash.
-void build(const QString &path, const QDate &firstAccountMonth, const QString &adminPasswordHash);
+// The tables' data files are read from dataFolder (database/data).
+void build(const QString &path, const QDate &firstAccountMonth, const QString &adminPasswordHash,
+           const QString &dataFolder);
+
+// Inserts the rows of the table's data file from dataFolder; throws DbError
+// when the file is missing or a line does not fit.
+void loadSeedFile(Database &db, const TableDef &t, const QString &dataFolder);
 
 // Whether the database named in the settings exists on their server.
 bool databaseExists(const ConnectionSettings &settings);

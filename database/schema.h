@@ -3,6 +3,7 @@
 #include "database/dbkind.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -63,6 +64,15 @@ struct SeedRow {
     QVariantList values;  // in the order of the table's columns (identity columns included)
 };
 
+// Rows of a new installation kept as a data file beside the schema (too many
+// to write out here): tab-separated UTF-8 text whose first line names the
+// file's columns. Each listed table column takes the named file column; the
+// file may hold more columns than the table takes.
+struct SeedFile {
+    QString fileName;                            // inside the install image's data folder
+    QList<QPair<QString, QString>> columns;      // table column, file column
+};
+
 struct TableDef {
     QString base;
     TableScope scope = TableScope::Global;
@@ -71,6 +81,7 @@ struct TableDef {
     QList<IndexDef> indexes;
     CarryOver carry = CarryOver::StartEmpty;
     QList<SeedRow> seeds;  // rows of a new installation (global tables only)
+    SeedFile seedFile;     // more of them from a data file; none when fileName is empty
 
     const ColumnDef *column(const QString &name) const;
     // The table's name in the account and book of the code (kernel's AcctCode).

@@ -283,6 +283,36 @@ TableDef qkcode()
                      {u"01 忘记打卡"_s, u"02 卡片遗失"_s, u"03 机器故障"_s, u"04 因公外出"_s, u"05 其他"_s});
 }
 
+// Native places: the provinces of the administrative division codes under
+// their two digits, which open every ID number.
+TableDef province()
+{
+    TableDef t;
+    t.base = u"province"_s;
+    t.columns = {
+        Col::notNull(Col::text(u"pro_no"_s, 2)),
+        Col::text(u"jg"_s, 20),
+    };
+    t.primaryKey = {u"pro_no"_s};
+    t.seedFile = {u"gb2260_provinces.tsv"_s, {{u"pro_no"_s, u"pro_no"_s}, {u"jg"_s, u"jg"_s}}};
+    return t;
+}
+
+// Addresses under the six-digit division codes, codes no longer in use
+// included: an ID number keeps the code of the place where it was issued.
+TableDef addr()
+{
+    TableDef t;
+    t.base = u"addr"_s;
+    t.columns = {
+        Col::notNull(Col::text(u"prefix"_s, 6)),
+        Col::text(u"addr"_s, 100),
+    };
+    t.primaryKey = {u"prefix"_s};
+    t.seedFile = {u"gb2260_divisions.tsv"_s, {{u"prefix"_s, u"code"_s}, {u"addr"_s, u"address"_s}}};
+    return t;
+}
+
 // Paying banks; `parts`, `separator` and `other` describe the bank's salary
 // file and are kept by the payroll windows. The bank's name is the key payroll
 // refers to it by.
@@ -597,6 +627,8 @@ QList<TableDef> SchemaTables::core()
         czcode(),
         qkcode(),
         paybank(),
+        province(),
+        addr(),
         scanWare(),
         prePay(),
         bonus(),

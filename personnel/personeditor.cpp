@@ -36,8 +36,6 @@ bool changed(const QVariantMap &row, const QVariantMap &original, const char *co
 
 QString lookup(Database &db, const QString &table, const QString &column, const QString &key, const QString &value)
 {
-    if (!db.tableExists(table))
-        return {};
     return db.scalar(QStringLiteral("select %1 from %2 where %3=? limit 1").arg(column, table, key), {value})
         .toString().trimmed();
 }
@@ -411,8 +409,6 @@ QList<Department> departments(Database &db)
 
 QStringList nativePlaces(Database &db)
 {
-    if (!db.tableExists(QStringLiteral("province")))
-        return {};
     return firstColumn(db, QStringLiteral("select jg from province order by pro_no"));
 }
 

@@ -28,8 +28,9 @@ struct IdNumber {
 IdNumber parseIdNumber(const QString &raw);
 
 // Writes sex, birth, jg and address into the row from the ID number in
-// sfz_no; native place and address are looked up when their tables exist.
-// Returns the error text of a bad number (the row stays as it was).
+// sfz_no: the native place of province by the first two characters, the
+// address of addr by the first six; a code without a row gives an empty
+// text. Returns the error text of a bad number (the row stays as it was).
 QString applyIdNumber(Database &db, QVariantMap &row);
 
 // The trial period from trialpriod and rz_date.
@@ -104,7 +105,7 @@ struct Department {
 };
 // The departments below the root, by code.
 QList<Department> departments(Database &db);
-// Native places (province.jg by pro_no); empty without the table.
+// Native places (province.jg by pro_no).
 QStringList nativePlaces(Database &db);
 struct WorkCalendar {
     QVariant year;

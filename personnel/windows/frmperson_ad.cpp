@@ -296,12 +296,7 @@ QWidget *TFrmPerson_ad::buildEntryPage()
     place(grid, pos, u"出生日期"_s, makeDate(u"birth"_s));
     place(grid, pos, u"学历"_s, makeList(u"edu"_s, PersonEditor::codeNames(d, u"edu"_s, u"edu"_s)));
     place(grid, pos, u"民族"_s, makeList(u"nation"_s, PersonEditor::codeNames(d, u"mz"_s, u"nation"_s)));
-    if (d.tableExists(u"province"_s)) {
-        QComboBox *jg = makeList(u"jg"_s, PersonEditor::nativePlaces(d));
-        place(grid, pos, u"籍贯"_s, jg);
-    } else {
-        place(grid, pos, u"籍贯"_s, makeEdit(u"jg"_s));
-    }
+    place(grid, pos, u"籍贯"_s, makeList(u"jg"_s, PersonEditor::nativePlaces(d)));
     place(grid, pos, u"地址"_s, makeEdit(u"address"_s));
 
     auto *dept = new QComboBox;

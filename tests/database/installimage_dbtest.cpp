@@ -3,6 +3,8 @@
 #include "database/dberror.h"
 #include "database/installimage.h"
 #include "database/schema.h"
+#include "database/schemaops.h"
+#include "database/database.h"
 #include "kernel/passwordhash.h"
 #include "tests/common/testdb.h"
 
@@ -55,6 +57,63 @@ TEST_F(InstallImageTest, CreatesTheInstalledDatabaseOnce)
               QStringLiteral("系统管理员"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from attaccount")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from reccolor where rstyle='hide'")).toInt(), 1);
+
+    // The division codes: provinces under two digits, places under six, codes
+    // given up long ago included; every place lies in a listed province.
+    EXPECT_EQ(db.scalar(QStringLiteral("select jg from province where pro_no='44'")).toString(), QStringLiteral("广东"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select jg from province where pro_no='15'")).toString(), QStringLiteral("内蒙古"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select addr from addr where prefix='440305'")).toString(),
+              QStringLiteral("广东省深圳市南山区"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select addr from addr where prefix='110103'")).toString(),
+              QStringLiteral("北京市崇文区"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select addr from addr where prefix='132101'")).toString(),
+              QStringLiteral("河北省邯郸地区邯郸市"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from province where jg is null or jg=''")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from addr where length(prefix)<>6 or addr is null or addr=''"
+                                       " or substr(prefix,1,2) not in (select pro_no from province)")).toInt(), 0);
+}
+
+// A table's rows from a data file: the table's columns are picked from the
+// file's by name, and a file that does not fit fails the build.
+TEST_F(InstallImageTest, SeedFileRowsAndFilesThatDoNotFit)
+{
+    const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("seed")));
+    InstallImage::createDatabase(s, TestDatabase::imagePath());
+    Database db;
+    db.open(s);
+    TableDef t;
+    t.base = QStringLiteral("seedprobe");
+    t.columns = {Col::notNull(Col::text(QStringLiteral("k"), 6)), Col::text(QStringLiteral("v"), 20),
+                 Col::integer(QStringLiteral("n"))};
+    t.primaryKey = {QStringLiteral("k")};
+    t.seedFile = {QStringLiteral("probe.tsv"), {{QStringLiteral("k"), QStringLiteral("code")},
+                                                {QStringLiteral("v"), QStringLiteral("text")}}};
+    const auto write = [&](const QByteArray &content) {
+        QFile f(dataDir.filePath(QStringLiteral("probe.tsv")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    };
+    SchemaOps::createTable(db, t, t.base);
+
+    // file columns in another order, one more than the table takes, a blank line
+    write("text\textra\tcode\n甲\tx\t000001\n\n乙\ty\t000002\n");
+    InstallImage::loadSeedFile(db, t, dataDir.path());
+    EXPECT_EQ(db.scalar(QStringLiteral("select v from seedprobe where k='000002'")).toString(), QStringLiteral("乙"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select n from seedprobe where k='000001'")).isNull());
+
+    const struct { const char *what; QByteArray content; } bad[] = {
+        {"a line short of a field", "text\tcode\n丙\n"},
+        {"a line with a field too many", "text\tcode\n丙\t000003\tz\n"},
+        {"a column the table takes is missing", "text\tnumber\n丙\t000003\n"},
+        {"a key twice", "text\tcode\n丙\t000001\n"},
+    };
+    for (const auto &b : bad) {
+        write(b.content);
+        EXPECT_THROW(InstallImage::loadSeedFile(db, t, dataDir.path()), DbError) << b.what;
+    }
+    QFile::remove(dataDir.filePath(QStringLiteral("probe.tsv")));
+    EXPECT_THROW(InstallImage::loadSeedFile(db, t, dataDir.path()), DbError);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from seedprobe")).toInt(), 2);
 }
 
 TEST_F(InstallImageTest, NameWithQuotesAndBlanksIsCreatedUnderExactlyThatName)

@@ -256,6 +256,37 @@ TEST_F(PersonEditorTest, SaveInsertsAndUpdates)
     EXPECT_EQ(bad.value(u"birth"_qs), QVariant());
 }
 
+// Native place and address come from the division codes of the install
+// image, codes given up long ago included: older ID numbers still carry them.
+TEST_F(PersonEditorTest, IdNumberFillsSexBirthNativePlaceAndAddress)
+{
+    const struct { QString number; QString sex; QDate birth; QString jg; QString address; } cases[] = {
+        {u"440305199003071234"_qs, u"男"_qs, QDate(1990, 3, 7), u"广东"_qs, u"广东省深圳市南山区"_qs},
+        {u"110102850615124"_qs, u"女"_qs, QDate(1985, 6, 15), u"北京"_qs, u"北京市西城区"_qs},
+        // 崇文区, merged into 东城区 in 2010
+        {u"11010319751231001X"_qs, u"男"_qs, QDate(1975, 12, 31), u"北京"_qs, u"北京市崇文区"_qs},
+        // 邯郸地区's 邯郸市 of the 1980s, on a 15-digit number
+        {u"132101800101002"_qs, u"女"_qs, QDate(1980, 1, 1), u"河北"_qs, u"河北省邯郸地区邯郸市"_qs},
+        // Hainan before it became a province: the native place is the province of the code
+        {u"442221198207150026"_qs, u"女"_qs, QDate(1982, 7, 15), u"广东"_qs, u"广东省海南黎族苗族自治州崖县"_qs},
+        {u"450103640229571"_qs, u"男"_qs, QDate(1964, 2, 29), u"广西"_qs, u"广西壮族自治区南宁市青秀区"_qs},
+        // no province 99: both stay empty; a known province with an unknown county
+        {u"990101199001011234"_qs, u"男"_qs, QDate(1990, 1, 1), QString(), QString()},
+        {u"449999900101002"_qs, u"女"_qs, QDate(1990, 1, 1), u"广东"_qs, QString()},
+    };
+    for (const auto &c : cases) {
+        QVariantMap row = newPerson(u"1"_qs, u"x"_qs);
+        row.insert(u"jg"_qs, u"湖南"_qs);  // typed before: replaced, also by nothing
+        row.insert(u"address"_qs, u"旧地址"_qs);
+        row.insert(u"sfz_no"_qs, c.number);
+        EXPECT_EQ(applyIdNumber(db(), row), QString()) << c.number.toStdString();
+        EXPECT_EQ(row.value(u"sex"_qs).toString(), c.sex) << c.number.toStdString();
+        EXPECT_EQ(row.value(u"birth"_qs).toDate(), c.birth) << c.number.toStdString();
+        EXPECT_EQ(row.value(u"jg"_qs).toString(), c.jg) << c.number.toStdString();
+        EXPECT_EQ(row.value(u"address"_qs).toString(), c.address) << c.number.toStdString();
+    }
+}
+
 TEST_F(PersonEditorTest, AnUpdateWritesOnlyWhatChanged)
 {
     const qint64 p = addPerson(db(), u"001"_qs, u"张三"_qs, {{u"rz_date"_qs, kToday}, {u"d1"_qs, u"A01"_qs}});

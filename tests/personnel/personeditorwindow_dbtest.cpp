@@ -769,19 +769,19 @@ TEST_F(PersonEditorDialogTest, NativePlaceAndCalendarLists)
 {
     const qint64 p = person(u"A1"_s, u"张三"_s);
     {
-        // without a province table the native place is typed
         TFrmPerson_ad dlg(u"Edit"_s, p);
-        EXPECT_NE(dlg.edit(u"jg"_s), nullptr);
         ASSERT_NE(dlg.combo(u"rlname"_s), nullptr);
         EXPECT_EQ(dlg.combo(u"rlname"_s)->count(), 0);
         EXPECT_TRUE(messages.texts().isEmpty());
     }
-    db().exec(u"create table province (pro_no varchar(2), jg varchar(20))"_s);
-    db().exec(u"insert into province (pro_no, jg) values ('44', '广东'), ('43', '湖南')"_s);
     db().exec(u"insert into calendar (rlyear, rlname) values (2026, '标准日历'), (2025, '旧日历')"_s);
     AccountYear = 2026;
     TFrmPerson_ad dlg(u"Edit"_s, p);
-    EXPECT_EQ(items(dlg.combo(u"jg"_s)), (QStringList{u"湖南"_s, u"广东"_s}));
+    // the native places are the provinces of the install image by their codes
+    const QStringList places = items(dlg.combo(u"jg"_s));
+    ASSERT_GE(places.size(), 3);
+    EXPECT_EQ(places.mid(0, 3), (QStringList{u"北京"_s, u"天津"_s, u"河北"_s}));
+    EXPECT_LT(places.indexOf(u"湖南"_s), places.indexOf(u"广东"_s));
     EXPECT_EQ(items(dlg.combo(u"rlname"_s)), QStringList{u"标准日历"_s});
     choose(dlg.combo(u"rlname"_s), u"标准日历"_s);
     EXPECT_EQ(dlg.edit(u"rlyear"_s)->text(), u"2026"_s);
@@ -789,11 +789,42 @@ TEST_F(PersonEditorDialogTest, NativePlaceAndCalendarLists)
     dlg.edit(u"sfz_no"_s)->setText(u"430102199006300110"_s);
     dlg.sfzExit();  // the native place follows the ID number
     EXPECT_EQ(dlg.combo(u"jg"_s)->currentText(), u"湖南"_s);
+    EXPECT_EQ(dlg.edit(u"address"_s)->text(), u"湖南省长沙市芙蓉区"_s);
     QTest::mouseClick(dlg.btnok, Qt::LeftButton);
     ASSERT_EQ(messages.last(), u"保存OK!"_s);
     EXPECT_EQ(text(p, u"jg"_s), u"湖南"_s);
+    EXPECT_EQ(text(p, u"address"_s), u"湖南省长沙市芙蓉区"_s);
     EXPECT_EQ(text(p, u"rlname"_s), u"标准日历"_s);
     EXPECT_EQ(personValue(db(), p, u"rlyear"_s).toInt(), 2026);
+}
+
+// Leaving the ID number fills sex, birth date, native place and address; a
+// number whose province has no row leaves the native place empty.
+TEST_F(PersonEditorDialogTest, LeavingTheIdNumberFillsThePersonsOrigin)
+{
+    const qint64 p = person(u"A1"_s, u"张三"_s, {{u"jg"_s, u"湖南"_s}, {u"address"_s, u"旧地址"_s}});
+    TFrmPerson_ad dlg(u"Edit"_s, p);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.edit(u"sfz_no"_s)->setFocus();
+    dlg.edit(u"sfz_no"_s)->setText(u"132101800101002"_s);  // a code of the 1980s, 15 digits
+    dlg.edit(u"memo"_s)->setFocus();
+    EXPECT_EQ(dlg.combo(u"sex"_s)->currentText(), u"女"_s);
+    EXPECT_EQ(dlg.dateEdit(u"birth"_s)->value(), QVariant(QDate(1980, 1, 1)));
+    EXPECT_EQ(dlg.combo(u"jg"_s)->currentText(), u"河北"_s);
+    EXPECT_EQ(dlg.edit(u"address"_s)->text(), u"河北省邯郸地区邯郸市"_s);
+
+    dlg.edit(u"sfz_no"_s)->setFocus();
+    dlg.edit(u"sfz_no"_s)->setText(u"990101199001011234"_s);
+    dlg.edit(u"memo"_s)->setFocus();
+    EXPECT_EQ(dlg.combo(u"sex"_s)->currentText(), u"男"_s);
+    EXPECT_EQ(dlg.combo(u"jg"_s)->currentIndex(), -1);
+    EXPECT_EQ(dlg.edit(u"address"_s)->text(), QString());
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    ASSERT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_TRUE(personValue(db(), p, u"jg"_s).isNull() || text(p, u"jg"_s).isEmpty());
+    EXPECT_EQ(Dialect::dateFromDb(personValue(db(), p, u"birth"_s)), QDate(1990, 1, 1));
+    EXPECT_EQ(text(p, u"sfz_no"_s), u"990101199001011234"_s);
 }
 
 TEST(NullableDateEdit, HoldsNoDateUntilOneIsChosen)
