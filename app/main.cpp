@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     // cannot know the modules, the modules know the core.
     RegisterCoreOpeners();
     RegisterPersonnelOpeners();
+    RegisterPersonnelDeviceHooks();
     RegisterSchedulingOpeners();
     RegisterAttendanceResultsOpeners();
     RegisterAttendanceRecordsOpeners();

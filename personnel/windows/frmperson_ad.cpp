@@ -9,6 +9,7 @@
 #include "core/ui/frmprogress.h"
 #include "database/dberror.h"
 #include "database/schema.h"
+#include "personnel/devicesettings.h"
 #include "personnel/personrecord.h"
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/nullabledateedit.h"
@@ -87,7 +88,7 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     m_inserting = m == u"APPEND"_s;
     m_readOnly = !m_inserting && m != u"EDIT"_s;
     m_payAccountColumn = PersonEditor::payAccountColumn(DMSYS->BBookMode == 1);
-    readerFolder = ConfigPaths::programFolder();
+    readerFolder = DeviceSettings::idReaderFolder();
 
     auto *tools = new QHBoxLayout;
     btnFirst = new QPushButton(u"头笔"_s, this);

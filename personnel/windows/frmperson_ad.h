@@ -50,7 +50,7 @@ public:
     QLabel *Image1 = nullptr;            // the photo
     QWidget *PayItemsPanel = nullptr;    // the run-time controls of 录入项目工资
     QWidget *UdfPanel = nullptr;         // the run-time controls of 自定义字段
-    // Where the card reader leaves the card's picture zp.bmp: the program's folder.
+    // Where the card reader leaves the card's picture zp.bmp: its work folder.
     QString readerFolder;
 
     // The control of a column (any case), or nullptr.

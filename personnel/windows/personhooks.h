@@ -17,7 +17,7 @@ namespace PersonHooks {
 inline std::function<bool(QWidget *parent, QString &shiftCode)> pickShift;
 
 // ID-card reader "二代居民身份证阅读": fills the editor's row from the card;
-// returns whether it saved the card's photo (zp.bmp in the program folder).
+// returns whether it loaded the card's photo (zp.bmp in the reader's work folder).
 inline std::function<bool(QWidget *parent)> readIdCard;
 
 // Bed picker "员工入住" for the person being edited.

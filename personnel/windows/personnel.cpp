@@ -1,10 +1,25 @@
 #include "personnel/windows/personnel.h"
 #include "core/mainmenu.h"
+#include "personnel/devicesettings.h"
+#include "personnel/windows/frmcvr.h"
+#include "personnel/windows/frmenrollzwy.h"
 #include "personnel/windows/frmperdettree.h"
 #include "personnel/windows/frmperson.h"
+#include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/personhooks.h"
 
 void RegisterPersonnelOpeners()
 {
     MenuCommands::add(QStringLiteral("N48"), OpenPerDetTree);
     MenuCommands::add(QStringLiteral("H1"), OpenPersonList);
+}
+
+void RegisterPersonnelDeviceHooks()
+{
+    // the devices are looked for each time, so a reader plugged in later is found
+    PersonHooks::readIdCard = [](QWidget *parent) {
+        const std::unique_ptr<IdCardReader> reader = DeviceSettings::openIdCardReader();
+        return ReadIdCardForEditor(qobject_cast<TFrmPerson_ad *>(parent), *reader);
+    };
+    PersonHooks::enrolFingerprint = [](QWidget *parent, qint64 issue) { ShowFingerprintEnrol(parent, issue); };
 }

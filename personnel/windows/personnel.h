@@ -3,3 +3,7 @@
 // The personnel module's part of the main menu: adds its openers to the menu
 // commands (部门设定 "N48", 人事档案 "H1").
 void RegisterPersonnelOpeners();
+
+// The ID-card reader of the person editor and 指纹仪 of the person list,
+// with this workstation's devices.
+void RegisterPersonnelDeviceHooks();
