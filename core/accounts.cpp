@@ -2,6 +2,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/accountcode.h"
@@ -64,6 +65,16 @@ AccountProposal proposeAfter(const QString &newestName)
     return p;
 }
 
+AccountProposal proposeFirst(const QDate &today)
+{
+    AccountProposal p;
+    p.termFrom = QDate(today.year(), today.month(), 1);
+    p.termTo = lastDayOfMonth(today);
+    p.code = codeOfLastDay(p.termTo);
+    p.name = nameOfCode(p.code);
+    return p;
+}
+
 QStringList listNames()
 {
     SharedQuery &q = DMSYS->ADOQuery1;
@@ -121,6 +132,9 @@ QString confirmCreateText(const QString &name, const QDate &from, const QDate &t
 
 QString deleteRefusal(const QString &name)
 {
+    const QStringList names = listNames();
+    if (names.size() == 1 && names.first() == name.trimmed())
+        return name.trimmed() + u"是数据库中最后一个考勤帐套,不能删除!"_s;
     if (name.trimmed() == AccountName.trimmed())
         return name.trimmed() + u"正在使用,不能删除!"_s;
     return {};
@@ -138,6 +152,7 @@ void CreatePeriodTables(const QString &code, const QString &name, const QDate &f
         cmd.setParameters({AcctCode(code).inBook(book).text(), name, from, to, 1});
         cmd.execute();
     }
+    TableChanges::announceAfterCommit(db, {u"attaccount"_s});
     tx.commit();
 }
 
@@ -151,6 +166,7 @@ void DropPeriodTables(const QString &code)
         cmd.setParameters({AcctCode(code).inBook(book).text()});
         cmd.execute();
     }
+    TableChanges::announceAfterCommit(db, {u"attaccount"_s});
     tx.commit();
 }
 

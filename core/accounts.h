@@ -42,6 +42,8 @@ QDate lastDayOfMonth(const QDate &day);
 // The next month after the account named; an invalid proposal (empty code)
 // when the name does not start with a year and a month.
 AccountProposal proposeAfter(const QString &newestName);
+// The first account of a database without any: the calendar month of today.
+AccountProposal proposeFirst(const QDate &today);
 
 // Reads attaccount through the shared query.
 QStringList listNames();
@@ -61,14 +63,16 @@ struct NewAccountCheck {
 NewAccountCheck checkNewAccount(const QString &name, const QDate &from, const QDate &to);
 QString confirmCreateText(const QString &name, const QDate &from, const QDate &to);
 
-// Refusal text when the account may not be deleted (it is the current one),
-// else empty.
+// Refusal text when the account may not be deleted, else empty: the last
+// account of the database is kept (without one nothing but 帐套管理 works),
+// and so is the current one.
 QString deleteRefusal(const QString &name);
 
 }  // namespace Accounts
 
 // Creates the account's tables in the A and the B books, with its attaccount
 // row, in one transaction: either both books exist afterwards or neither.
+// Both announce attaccount once committed.
 void CreatePeriodTables(const QString &code, const QString &name, const QDate &from, const QDate &to);
 // Drops both books' tables and the row, in one transaction.
 void DropPeriodTables(const QString &code);

@@ -197,22 +197,19 @@ bool SetAccountState(const QString &accname, const QDate &termFrom, const QDate 
     return true;
 }
 
-bool LoadNewestAccount()
+AccountLoad LoadNewestAccount()
 {
     SharedQuery &q = DMSYS->ADOQuery1;
     q.open(QStringLiteral("select accname,termfrom,termto from attaccount order by accname desc limit 1"));
     if (q.eof()) {
-        Msg::error(kNoAccountMessage);
-        return false;
+        q.close();
+        ClearAccountState();
+        return AccountLoad::NoAccount;
     }
     const bool ok = SetAccountState(q.fieldByName(QStringLiteral("accname")).toString(),
                                     Dialect::dateFromDb(q.fieldByName(QStringLiteral("termfrom"))),
                                     Dialect::dateFromDb(q.fieldByName(QStringLiteral("termto"))),
                                     DMSYS->BBookMode == 1);
     q.close();
-    if (!ok) {
-        Msg::error(kBadAccountMessage);
-        return false;
-    }
-    return true;
+    return ok ? AccountLoad::Loaded : AccountLoad::BadName;
 }

@@ -74,11 +74,17 @@ LoginResult CheckLogin(const QString &userName, const QString &password,
 // year and month.
 bool SetAccountState(const QString &accname, const QDate &termFrom, const QDate &termTo, bool bBook);
 
-// Loads the account whose name sorts last. Without any account, or with one
-// whose name is not usable, shows its message and returns false.
-bool LoadNewestAccount();
+// Loads the account whose name sorts last into the login state. Without any
+// account the state is cleared and the run goes on without one; a newest
+// name that is not usable leaves the state as it was. Says nothing: the
+// login shows kBadAccountMessage and ends the run, the main window shows
+// kNoAccountMessage.
+enum class AccountLoad { Loaded, NoAccount, BadName };
+AccountLoad LoadNewestAccount();
 
-inline const QString kNoAccountMessage = QStringLiteral("数据库中没有考勤帐套,请先建立帐套!系统退出!");
+inline const QString kNoAccountMessage = QStringLiteral(
+    "数据库中还没有考勤帐套,与帐套有关的菜单暂不能使用!\n"
+    "请系统管理员在“系统管理”菜单的“帐套管理”中新建帐套,建立后即可继续工作.");
 inline const QString kBadAccountMessage = QStringLiteral("考勤帐套名称无效,系统退出!");
 inline const QString kWrongPasswordMessage = QStringLiteral("用户名或密码错误,未能登录,系统退出!");
 // A database that opened but cannot be read during the login.

@@ -23,7 +23,23 @@ StyleColors *TRecordColors::byKey(const QString &key)
 
 void ApplyBookSuffix(const QString &code, bool bBook)
 {
+    if (AcctCode(code).tableSuffix().isEmpty()) {
+        AccountCode.clear();
+        TableSuffix.clear();
+        return;
+    }
     const AcctCode inBook = AcctCode(code).inBook(bBook ? Book::B : Book::A);
     AccountCode = inBook.text();
     TableSuffix = inBook.tableSuffix();
+}
+
+void ClearAccountState()
+{
+    AccountName.clear();
+    AccountCode.clear();
+    TableSuffix.clear();
+    AccountYear = 0;
+    AccountMonth = 0;
+    AccountTermFrom = QDate();
+    AccountTermTo = QDate();
 }

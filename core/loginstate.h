@@ -66,7 +66,18 @@ inline QString VersionText;
 
 // Applies the book suffix rule to an account code: in the A books the code
 // loses a trailing "K"; in the B books it carries one. TableSuffix never does.
+// Without a code (no account yet) both stay empty in either book.
 void ApplyBookSuffix(const QString &code, bool bBook);
+
+// Whether an attendance account is current. A database may hold none: the
+// run then goes on without the windows that work in an account until one is
+// created.
+inline bool HasCurrentAccount()
+{
+    return !TableSuffix.isEmpty();
+}
+// Forgets the current account (the database holds none).
+void ClearAccountState();
 
 // Results of the small modal dialogs.
 struct Tfrmpubvar {

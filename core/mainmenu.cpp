@@ -60,6 +60,39 @@ bool MenuCommands::run(const QString &name)
     return true;
 }
 
+// ---------------------------------------------------------------- accounts ---
+
+namespace {
+
+bool holds(const MenuEntry &entry, const QString &name)
+{
+    for (const MenuEntry &e : entry.items) {
+        if (!e.isSeparator() && (e.name.compare(name, Qt::CaseInsensitive) == 0 || holds(e, name)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MenuItemNeedsAccount(const QString &name)
+{
+    static const QStringList freeMenus = {QStringLiteral("MenuNS"), QStringLiteral("Window1")};
+    static const QStringList freeItems = {QStringLiteral("N5"), QStringLiteral("B1")};
+    // 系统初始化 clears the account's data; 帐套切换 has nothing to offer.
+    static const QStringList boundItems = {QStringLiteral("I2"), QStringLiteral("N11")};
+    if (boundItems.contains(name, Qt::CaseInsensitive))
+        return true;
+    if (freeItems.contains(name, Qt::CaseInsensitive) || freeMenus.contains(name, Qt::CaseInsensitive))
+        return false;
+    for (const QString &menu : freeMenus) {
+        const MenuEntry *entry = FindMenuEntry(menu);
+        if (entry && holds(*entry, name))
+            return false;
+    }
+    return true;
+}
+
 // ------------------------------------------------------------------ rights ---
 
 QHash<QString, bool> LoadMenuRightsOfLogin(const QString &loginName, const QString &userRole,
@@ -190,6 +223,8 @@ QString WeekdayCharacter(const QDate &date)
 
 QString AccountPanelText()
 {
+    if (AccountName.isEmpty())
+        return QStringLiteral("当前帐套: [无,请新建帐套]");
     return QStringLiteral("当前帐套: [") + AccountName + u']';
 }
 

@@ -26,6 +26,16 @@ public:
     static bool run(const QString &name);
 };
 
+// Whether the menu item (or command) works in the current attendance account,
+// so that it stays disabled while the database holds none. Free of an
+// account are 系统管理 (but 系统初始化), 基本资料 and the window commands (but
+// 帐套切换): enough to create the first account. Names outside the menu need
+// one.
+bool MenuItemNeedsAccount(const QString &name);
+// Shown when such a command is asked for without an account.
+inline const QString kNeedAccountMessage =
+    QStringLiteral("还没有考勤帐套,不能使用此功能!请先在“系统管理”菜单的“帐套管理”中新建帐套.");
+
 // Enabled state of every menu item for a login. 系统管理员 gets every item;
 // any other login starts with every item disabled and gets what its rows of
 // admission enable, so nothing of a previous login leaks through. Keys are

@@ -1,6 +1,7 @@
 #include "core/ui/frmattmanage.h"
 #include "core/accounts.h"
 #include "core/datahelpers.h"
+#include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/messages.h"
@@ -117,7 +118,10 @@ void TFrmAttManage::showAccount(const QString &name)
 
 void TFrmAttManage::btnaddClick()
 {
-    const AccountProposal p = Accounts::proposeAfter(Accounts::newestName());
+    // A database without any account starts with the month of today.
+    const QString newest = Accounts::newestName();
+    const AccountProposal p = newest.isEmpty() ? Accounts::proposeFirst(DMSYS->serverNow().date())
+                                               : Accounts::proposeAfter(newest);
     if (p.code.isEmpty())
         return;
     m_adding = true;

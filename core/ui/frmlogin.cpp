@@ -111,8 +111,13 @@ void Tfrmlogin::btnOKClick()
 {
     bool ok = false;
     try {
-        ok = CheckLogin(Edit1->text().trimmed(), Edit2->text().trimmed(), m_install) == LoginResult::Ok
-             && LoadNewestAccount();
+        // A database without any account is no reason to stop: the main
+        // window says so and offers 帐套管理.
+        if (CheckLogin(Edit1->text().trimmed(), Edit2->text().trimmed(), m_install) == LoginResult::Ok) {
+            ok = LoadNewestAccount() != AccountLoad::BadName;
+            if (!ok)
+                Msg::error(kBadAccountMessage);
+        }
     } catch (const DbError &e) {
         Msg::error(kOpenFailedMessage + u'\n' + e.reason());
     }

@@ -2,9 +2,11 @@
 
 #include "core/dmsys.h"
 #include "core/kserverini.h"
+#include "core/login.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/messages.h"
+#include "core/tablechanges.h"
 #include "core/ui/frmdbsettings.h"
 #include "core/ui/frmlogin.h"
 #include "kernel/inifile.h"
@@ -127,6 +129,8 @@ Tfrmmainmenu::Tfrmmainmenu(QWidget *parent) : QMainWindow(parent)
             [this](const QPoint &pos) { pmConsole->exec(fcStatusBar1->mapToGlobal(pos)); });
 
     registerWindowCommands();
+    // The first account created in 帐套管理 becomes current at once.
+    TableChanges::subscribe(this, {QStringLiteral("attaccount")}, [this](const QStringList &) { accountsChanged(); });
 
     loginRunner = [] {
         if (!frmlogin)
@@ -259,10 +263,13 @@ void Tfrmmainmenu::AfterLogin()
     fcStatusBar1->setContextMenuPolicy(Qt::CustomContextMenu);
     m_loggedIn = true;
     runGuarded([this] {
-        if (AnyReminderEnabled())
+        if (HasCurrentAccount() && AnyReminderEnabled())
             runMenuCommand(QStringLiteral("N7"));
     });
     showMaximized();
+    // Said over the frame, whose account menus stay disabled.
+    if (!HasCurrentAccount())
+        Msg::information(kNoAccountMessage);
     FormActivate();
 }
 
@@ -329,11 +336,12 @@ void Tfrmmainmenu::ApplyMenuRights(bool afterRelogin)
 
 void Tfrmmainmenu::refreshMenuItems()
 {
-    ForEachMenuItem(MainMenuEntries(), [this](const MenuEntry &e, int level) {
+    const bool account = HasCurrentAccount();
+    ForEachMenuItem(MainMenuEntries(), [this, account](const MenuEntry &e, int level) {
         QAction *a = menuItem(e.name);
         if (!a)
             return;
-        const bool allowed = m_rights.value(e.name, false);
+        const bool allowed = m_rights.value(e.name, false) && (account || !MenuItemNeedsAccount(e.name));
         // An item whose module has no command yet cannot run anything.
         a->setEnabled(allowed && (e.isSubmenu() || MenuCommands::has(e.name)));
         if (level == 1)
@@ -352,7 +360,25 @@ void Tfrmmainmenu::ApplyMenuShortcuts()
 
 void Tfrmmainmenu::runMenuCommand(const QString &name)
 {
+    // Shortcuts and the navigation reach commands past the disabled items.
+    if (!HasCurrentAccount() && MenuItemNeedsAccount(name)) {
+        Msg::error(kNeedAccountMessage);
+        return;
+    }
     runGuarded([&name] { MenuCommands::run(name); });
+}
+
+void Tfrmmainmenu::accountsChanged()
+{
+    if (!m_loggedIn || HasCurrentAccount())
+        return;
+    runGuarded([this] {
+        // As the login would choose: the newest account.
+        if (LoadNewestAccount() != AccountLoad::Loaded)
+            return;
+        refreshMenuItems();
+        m_panels[0]->setText(AccountPanelText());
+    });
 }
 
 // ------------------------------------------------------------ book switch ---
@@ -394,7 +420,7 @@ bool Tfrmmainmenu::B3Click()
 void Tfrmmainmenu::pmConsolePopup()
 {
     miConsole->setVisible(DMSYS && DMSYS->BBookMode == 1);
-    miConsole->setEnabled(MenuCommands::has(QStringLiteral("miConsole")));
+    miConsole->setEnabled(HasCurrentAccount() && MenuCommands::has(QStringLiteral("miConsole")));
 }
 
 void Tfrmmainmenu::ShowStatusMessage(const QString &text)

@@ -91,8 +91,12 @@ public:
     void N21Click();        // close all but the navigation window
     void S1Click();         // server settings
 
-    // Runs a menu command as the menu does.
+    // Runs a menu command as the menu does; one that needs an account is
+    // refused while there is none.
     void runMenuCommand(const QString &name);
+    // The accounts of the database changed: a run without a current account
+    // takes the newest one and enables its menus.
+    void accountsChanged();
     // Component names of the open MDI children, in order.
     QStringList childNames() const;
 

@@ -254,3 +254,17 @@ int SheetReader::findColumn(const QString &name, int headerRow) const
             return column;
     }
 }
+
+int FindExcelColumn(const QString &headerText, const SheetReader &sheet)
+{
+    int found = 0;
+    const int columns = sheet.usedColumns();
+    for (int column = 1; column <= columns; ++column) {
+        const QString text = sheet.text(1, column).trimmed();
+        if (text.isEmpty())
+            break;
+        if (text == headerText)
+            found = column;
+    }
+    return found;
+}

@@ -61,3 +61,9 @@ public:
     // (blanks around both ignored, letters without case); 0 when none.
     int findColumn(const QString &name, int headerRow = 1) const;
 };
+
+// The column (1-based) of the sheet's first row whose text, with blanks
+// around it removed, equals the header exactly (letters with their case);
+// the last such column when several do. The search ends at the first empty
+// cell or at the last used column; 0 when no column matches.
+int FindExcelColumn(const QString &headerText, const SheetReader &sheet);

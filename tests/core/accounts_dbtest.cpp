@@ -118,9 +118,27 @@ TEST_F(AccountsCoreTest, DroppingFailsWholeWhenTheSecondBookFails)
 
 TEST_F(AccountsCoreTest, TheCurrentAccountCannotBeDeleted)
 {
-    EXPECT_EQ(Accounts::deleteRefusal(QStringLiteral(" ") + AccountName), AccountName + QStringLiteral("正在使用,不能删除!"));
     const AccountProposal p = next();
+    CreatePeriodTables(p.code, p.name, p.termFrom, p.termTo);
+    EXPECT_EQ(Accounts::deleteRefusal(QStringLiteral(" ") + AccountName), AccountName + QStringLiteral("正在使用,不能删除!"));
     EXPECT_EQ(Accounts::deleteRefusal(p.name), QString());
+}
+
+TEST_F(AccountsCoreTest, TheLastAccountCannotBeDeleted)
+{
+    const QString installed = AccountName;
+    const QString lastMessage = QStringLiteral("是数据库中最后一个考勤帐套,不能删除!");
+    // alone, the current account is kept as the last one
+    EXPECT_EQ(Accounts::deleteRefusal(installed), installed + lastMessage);
+
+    // another workstation works in the next account and removed this one:
+    // the one left is the last although it is not current here
+    const AccountProposal p = next();
+    CreatePeriodTables(p.code, p.name, p.termFrom, p.termTo);
+    DropPeriodTables(installed.left(6));
+    EXPECT_EQ(Accounts::deleteRefusal(p.name), p.name + lastMessage);
+    // a name that is not in the database is not the last account
+    EXPECT_EQ(Accounts::deleteRefusal(QStringLiteral("209901月份帐套")), QString());
 }
 
 TEST_F(AccountsCoreTest, AccountCommandsWorkOnlyInTheABooks)

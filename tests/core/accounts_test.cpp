@@ -31,6 +31,27 @@ TEST(AccountProposal, NextMonthAfterTheNewestAccount)
     EXPECT_TRUE(Accounts::proposeAfter(QStringLiteral("200313月份帐套")).code.isEmpty());
 }
 
+TEST(AccountProposal, FirstAccountIsTheMonthOfToday)
+{
+    const struct {
+        QDate today;
+        const char *name;
+        QDate from, to;
+    } cases[] = {
+        {{2026, 12, 15}, "202612月份帐套", {2026, 12, 1}, {2026, 12, 31}},
+        {{2024, 2, 29}, "202402月份帐套", {2024, 2, 1}, {2024, 2, 29}},
+        {{2027, 1, 1}, "202701月份帐套", {2027, 1, 1}, {2027, 1, 31}},
+        {{2025, 4, 30}, "202504月份帐套", {2025, 4, 1}, {2025, 4, 30}},
+    };
+    for (const auto &c : cases) {
+        const AccountProposal p = Accounts::proposeFirst(c.today);
+        EXPECT_EQ(p.name, QString::fromUtf8(c.name)) << c.today.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(p.code, p.name.left(6));
+        EXPECT_EQ(p.termFrom, c.from);
+        EXPECT_EQ(p.termTo, c.to);
+    }
+}
+
 TEST(AccountProposal, TheCodeFollowsTheMonthOfTheLastDay)
 {
     EXPECT_EQ(Accounts::codeOfLastDay(QDate(2003, 10, 26)), QStringLiteral("200310"));

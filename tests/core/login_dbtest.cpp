@@ -136,7 +136,7 @@ TEST_F(LoginTest, ReservedBBookLogin)
     // the B books leave the login server alone
     EXPECT_EQ(dmsys.LoginServer, QStringLiteral("before"));
 
-    ASSERT_TRUE(LoadNewestAccount());
+    ASSERT_EQ(LoadNewestAccount(), AccountLoad::Loaded);
     EXPECT_TRUE(AccountCode.endsWith(u'K'));
     EXPECT_EQ(AccountCode, TableSuffix + u'K');
     EXPECT_FALSE(TableSuffix.endsWith(u'K'));
@@ -183,7 +183,7 @@ TEST_F(LoginTest, NewestAccountAndItsSuffixes)
     addAccount(QStringLiteral("209811月份帐套"), QDate(2098, 11, 1), QDate(2098, 11, 30));
 
     dmsys.BBookMode = 0;
-    ASSERT_TRUE(LoadNewestAccount());
+    ASSERT_EQ(LoadNewestAccount(), AccountLoad::Loaded);
     EXPECT_EQ(AccountName, QStringLiteral("209912月份帐套"));
     EXPECT_EQ(AccountCode, QStringLiteral("209912"));
     EXPECT_EQ(TableSuffix, QStringLiteral("209912"));
@@ -193,24 +193,60 @@ TEST_F(LoginTest, NewestAccountAndItsSuffixes)
     EXPECT_EQ(AccountTermTo, QDate(2099, 12, 25));
 
     dmsys.BBookMode = 1;
-    ASSERT_TRUE(LoadNewestAccount());
+    ASSERT_EQ(LoadNewestAccount(), AccountLoad::Loaded);
     EXPECT_EQ(AccountCode, QStringLiteral("209912K"));
     EXPECT_EQ(TableSuffix, QStringLiteral("209912"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(LoginTest, NoUsableAccountEndsTheLogin)
+TEST_F(LoginTest, WithoutAnAccountTheStateIsEmptyAndABadNameIsRefused)
 {
     ASSERT_TRUE(ConnectFirst());
+    // what an earlier login left must not stay current
+    ASSERT_TRUE(SetAccountState(QStringLiteral("202403月份帐套"), QDate(2024, 3, 1), QDate(2024, 3, 31), true));
     t.db().exec(QStringLiteral("delete from attaccount"));
-    EXPECT_FALSE(LoadNewestAccount());
-    EXPECT_EQ(messages.texts(), QStringList{kNoAccountMessage});
-
-    messages.clear();
-    addAccount(QStringLiteral("x; drop"), QDate(2024, 1, 1), QDate(2024, 1, 31));
-    EXPECT_FALSE(LoadNewestAccount());
-    EXPECT_EQ(messages.texts(), QStringList{kBadAccountMessage});
+    EXPECT_EQ(LoadNewestAccount(), AccountLoad::NoAccount);
+    EXPECT_FALSE(HasCurrentAccount());
+    EXPECT_TRUE(AccountName.isEmpty());
     EXPECT_TRUE(AccountCode.isEmpty());
+    EXPECT_TRUE(TableSuffix.isEmpty());
+    EXPECT_EQ(AccountYear, 0);
+    EXPECT_FALSE(AccountTermFrom.isValid());
+
+    addAccount(QStringLiteral("x; drop"), QDate(2024, 1, 1), QDate(2024, 1, 31));
+    EXPECT_EQ(LoadNewestAccount(), AccountLoad::BadName);
+    EXPECT_TRUE(AccountCode.isEmpty());
+    // the callers say what it means
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(LoginTest, WindowWithoutAnAccountLogsInAndABadNameEndsTheRun)
+{
+    const struct {
+        const char *account;  // the only row of attaccount, or none
+        bool accepted;
+        QStringList messages;
+    } cases[] = {
+        {nullptr, true, {}},
+        {"x; drop", false, {kBadAccountMessage}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.account ? c.account : "no account");
+        t.db().exec(QStringLiteral("delete from attaccount"));
+        if (c.account)
+            addAccount(QString::fromUtf8(c.account), QDate(2024, 1, 1), QDate(2024, 1, 31));
+        messages.clear();
+        LoginFailed = false;
+        Tfrmlogin login(nullptr, ServerCfg(), install);
+        ASSERT_TRUE(login.connectFirst());
+        login.show();
+        QTest::keyClicks(login.Edit2, QStringLiteral("rusto"));
+        QTest::mouseClick(login.btnOK, Qt::LeftButton);
+        EXPECT_EQ(login.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(LoginFailed, !c.accepted);
+        EXPECT_FALSE(HasCurrentAccount());
+        EXPECT_EQ(messages.texts(), c.messages);
+    }
 }
 
 TEST_F(LoginTest, AccountStateFromAName)

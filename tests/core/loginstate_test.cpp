@@ -13,10 +13,13 @@ TEST(LoginState, BookSuffixRule)
         const char *suffix;
     };
     for (const Case &c : {Case{"202612", false, "202612", "202612"}, Case{"202612K", false, "202612", "202612"},
-                          Case{"202612", true, "202612K", "202612"}, Case{"202612K", true, "202612K", "202612"}}) {
+                          Case{"202612", true, "202612K", "202612"}, Case{"202612K", true, "202612K", "202612"},
+                          // no account: switching books must not make up a code "K"
+                          Case{"", true, "", ""}, Case{"", false, "", ""}, Case{"K", false, "", ""}}) {
         ApplyBookSuffix(QString::fromLatin1(c.code), c.bBook);
         EXPECT_EQ(AccountCode, QString::fromLatin1(c.accountCode));
         EXPECT_EQ(TableSuffix, QString::fromLatin1(c.suffix));
+        EXPECT_EQ(HasCurrentAccount(), *c.suffix != 0);
     }
 }
 

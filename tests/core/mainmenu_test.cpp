@@ -100,6 +100,24 @@ TEST(StatusTexts, LoginAndAccount)
     EXPECT_EQ(RolePanelText(QStringLiteral("系统管理员")), QStringLiteral("用户类型: 系统管理员"));
     EXPECT_EQ(RolePanelText(QStringLiteral("Clerk")), QStringLiteral("用户类型: CLERK"));
     AccountName.clear();
+    EXPECT_EQ(AccountPanelText(), QStringLiteral("当前帐套: [无,请新建帐套]"));
+}
+
+TEST(MenuData, ItemsThatNeedAnAccount)
+{
+    const struct {
+        const char *name;
+        bool needs;
+    } cases[] = {
+        {"H1", true},        {"N34", true},      {"N48", true},  {"L3", true},
+        {"miAttReport", true}, {"N68", true},    {"N11", true},  {"I2", true},
+        {"miConsole", true}, {"", true},
+        {"MenuNS", false},   {"C2", false},      {"c2", false},  {"NG2", false},
+        {"N87", false},      {"N8", false},      {"N5", false},  {"B1", false},
+        {"Window1", false},  {"S1", false},      {"N33", false}, {"Cascade1", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MenuItemNeedsAccount(QString::fromLatin1(c.name)), c.needs) << c.name;
 }
 
 TEST(Shortcuts, TextsOfTheShortcutList)
@@ -149,6 +167,8 @@ TEST(BookSwitch, SuffixRule)
         {"202612K", 1, "202612K", "202612"},  // twice to the B books: one K
         {"202612K", 0, "202612", "202612"},
         {"202612", 0, "202612", "202612"},
+        {"", 1, "", ""},  // no account: no code in either book
+        {"", 0, "", ""},
     };
     for (const auto &c : cases) {
         AccountCode = QString::fromLatin1(c.code);

@@ -470,3 +470,59 @@ TEST(SheetReader, FilesThatCannotBeReadSayWhy)
 }
 
 }  // namespace
+
+// FindExcelColumn reads the first row only, cell texts trimmed, the header
+// as given; the last equal column wins and the first empty cell ends it.
+TEST(SheetReader, FindExcelColumnInTheTitleRow)
+{
+    const struct {
+        const char *firstRow;
+        const char *header;
+        int column;
+    } cases[] = {
+        {"工号\t姓名\t部门", "姓名", 2},
+        {"工号\t姓名\t部门", "部门", 3},
+        {"工号\t姓名\t部门", "职务", 0},
+        {" 工号 \t 姓名 ", "姓名", 2},           // blanks around a cell's text
+        {"工号\t姓名", " 姓名", 0},              // the header is not trimmed
+        {"Emp No\tName", "Emp No", 1},
+        {"Emp No\tName", "emp no", 0},           // case counts
+        {"姓名\t工号\t姓名", "姓名", 3},         // the last of equal titles
+        {"工号\t\t姓名", "姓名", 0},             // an empty cell ends the search
+        {"工号\t  \t姓名", "姓名", 0},           // so does a cell of blanks
+        {"姓名\t\t姓名", "姓名", 1},
+        {"工号\t姓名", "", 0},
+        {"\t工号", "工号", 0},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.firstRow) + " / " + c.header);
+        const QString path = dir.filePath(QStringLiteral("h%1.txt").arg(++n));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // A second row holding the header must not count.
+        f.write(toGbk(QString::fromUtf8(c.firstRow) + QStringLiteral("\r\n姓名\t部门\t姓名\t工号\r\n")));
+        f.close();
+        auto reader = openOk(path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(FindExcelColumn(QString::fromUtf8(c.header), *reader), c.column);
+    }
+}
+
+TEST(SheetReader, FindExcelColumnOnNumberTitlesOfAWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xlsx");
+    XlsxBook book(path, "工资");
+    book.writeString(0, 0, "工号", true);
+    book.writeNumber(0, 1, 202612);
+    book.writeString(0, 2, "合计", true);
+    book.writeString(1, 3, "备注");
+    ASSERT_TRUE(book.close());
+    auto reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(FindExcelColumn("202612", *reader), 2);
+    EXPECT_EQ(FindExcelColumn("合计", *reader), 3);
+    EXPECT_EQ(FindExcelColumn("备注", *reader), 0);
+}
