@@ -23,6 +23,17 @@ QString PrintItemKindOfModule(const QString &module)
     return QString();
 }
 
+PrintItemRequest PrintItemRequestFor(const QString &module, const QStringList &defined, const QStringList &remainingTitles,
+                                     const QString &payAccount)
+{
+    PrintItemRequest r;
+    r.kind = PrintItemKindOfModule(module);
+    r.grouped = !r.kind.isEmpty();
+    r.names = r.grouped ? defined : remainingTitles;
+    r.payAccount = payAccount.trimmed();
+    return r;
+}
+
 QList<PrintItemGroup> PrintItemGroups(const QString &kind, const QString &payAccount, const QStringList &chosen)
 {
     const QString k = kind.trimmed().toLower();

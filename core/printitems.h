@@ -16,6 +16,17 @@ QStringList StringListDifference(const QStringList &first, const QStringList &se
 // the window offers only its grid's titles.
 QString PrintItemKindOfModule(const QString &module);
 
+// What 增加 asks the picker: grouped, the names already in the definition
+// (left out of every group); else the names to show as they are.
+struct PrintItemRequest {
+    QStringList names;
+    bool grouped = false;
+    QString kind;
+    QString payAccount;
+};
+PrintItemRequest PrintItemRequestFor(const QString &module, const QStringList &defined, const QStringList &remainingTitles,
+                                     const QString &payAccount);
+
 struct PrintItemGroup {
     QString caption;  // 人事项目, 考勤项目, 工资项目
     QStringList names;

@@ -3,7 +3,6 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/printitems.h"
 #include "core/ui/frmfldsetup.h"
 #include "core/ui/frmreportsel.h"
 #include "core/ui/frmsetfields_ad.h"
@@ -640,17 +639,11 @@ void TFrmPrintReport::openClick()
 void TFrmPrintReport::addClick()
 {
     m_def.columns = columnsFromGrid();
-    ItemRequest request;
-    request.kind = PrintItemKindOfModule(m_module);
-    request.grouped = !request.kind.isEmpty();
-    request.payAccount = payAccount.trimmed();
-    if (request.grouped) {
-        for (const PrintReportColumn &c : m_def.columns)
-            request.names << c.fldName;
-    } else {
-        request.names = PrintReportColumns::candidates(m_def.columns, m_grid);
-    }
-    const QStringList chosen = pickColumns(request);
+    QStringList defined;
+    for (const PrintReportColumn &c : m_def.columns)
+        defined << c.fldName;
+    const QStringList chosen =
+        pickColumns(PrintItemRequestFor(m_module, defined, PrintReportColumns::candidates(m_def.columns, m_grid), payAccount));
     if (chosen.isEmpty())
         return;
     PrintReportColumns::append(m_def.columns, chosen);

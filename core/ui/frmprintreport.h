@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/printitems.h"
 #include "core/printreport.h"
 #include "platform/report/gridreport.h"
 
@@ -30,12 +31,7 @@ public:
     std::function<QString()> pickSavedReport;                      // the report picker
     // 增加's picker: the names to show (ungrouped) or to leave out of the
     // catalogue groups of the kind (grouped); returns the picked names.
-    struct ItemRequest {
-        QStringList names;
-        bool grouped = false;
-        QString kind;
-        QString payAccount;
-    };
+    using ItemRequest = PrintItemRequest;
     std::function<QStringList(const ItemRequest &request)> pickColumns;
     std::function<std::optional<std::pair<PrintReportColumns::WidthMode, double>>(double current)> askWidth;
     std::function<void(const Report::GridReport &, const PrintReportSetup &)> showPreview;

@@ -147,8 +147,8 @@ TEST_F(GridReportBridgeTest, FieldsTheGridDoesNotShowPrintByTheirCatalogueCaptio
     QStringList texts;
     for (const Report::PlacedItem &item : Report::layout(report.definition, *report.rows).pages.first().items)
         texts << item.text;
-    EXPECT_TRUE(texts.contains(QStringLiteral("it's")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("21")));  // 1 + 2 + ... + 6
+    EXPECT_TRUE(texts.contains(QStringLiteral("it's"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("21"))) << texts.join(u'|').toStdString();  // 1 + 2 + ... + 6
 }
 
 TEST_F(GridReportBridgeTest, TwoLineTitlesPrintWithoutTheirTilde)
