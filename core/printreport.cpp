@@ -9,6 +9,7 @@
 #include "platform/report/printers.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 // ------------------------------------------------------------------ store ---
 
@@ -198,11 +199,27 @@ QString ReplaceGridReportMacros(const QString &text, const ReportMacroContext &c
     return s;
 }
 
+QList<GridReportMacro> GridReportMacros()
+{
+    return {{QStringLiteral("[页号]"), QStringLiteral("当前页的页号")},
+            {QStringLiteral("[总页数]"), QStringLiteral("报表的总页数")},
+            {QStringLiteral("[日期]"), QStringLiteral("打印当天的日期")},
+            {QStringLiteral("[时间]"), QStringLiteral("打印时的时间")},
+            {QStringLiteral("[日期时间]"), QStringLiteral("打印时的日期和时间")},
+            {QStringLiteral("[年份]"), QStringLiteral("当前年份，四位数字")},
+            {QStringLiteral("[月份]"), QStringLiteral("当前月份，两位数字")},
+            {QStringLiteral("[日数]"), QStringLiteral("当天是几号，两位数字")},
+            {QStringLiteral("[帐套年份]"), QStringLiteral("考勤帐套的年份")},
+            {QStringLiteral("[帐套月份]"), QStringLiteral("考勤帐套的月份，两位数字")},
+            {QStringLiteral("[工资帐套]"), QStringLiteral("工资帐套的名称")}};
+}
+
 QStringList GridReportMacroNames()
 {
-    return {QStringLiteral("[页号]"), QStringLiteral("[总页数]"), QStringLiteral("[日期]"), QStringLiteral("[时间]"),
-            QStringLiteral("[日期时间]"), QStringLiteral("[年份]"), QStringLiteral("[月份]"), QStringLiteral("[日数]"),
-            QStringLiteral("[帐套年份]"), QStringLiteral("[帐套月份]"), QStringLiteral("[工资帐套]")};
+    QStringList names;
+    for (const GridReportMacro &m : GridReportMacros())
+        names << m.name;
+    return names;
 }
 
 QString DefaultPrinterName()
@@ -301,7 +318,7 @@ void applyWidth(QList<PrintReportColumn> &cols, WidthMode mode, double value)
         switch (mode) {
         case WidthMode::Set: c.fldWidth = value; break;
         case WidthMode::Add: c.fldWidth += value; break;
-        case WidthMode::Subtract: c.fldWidth -= value; break;
+        case WidthMode::Subtract: c.fldWidth = std::max(0.0, c.fldWidth - value); break;
         }
 }
 

@@ -113,7 +113,12 @@ struct ReportMacroContext {
     QString payAccountName;
 };
 QString ReplaceGridReportMacros(const QString &text, const ReportMacroContext &context);
-// The macros the picker offers.
+// The macros the picker offers, with what each prints.
+struct GridReportMacro {
+    QString name;
+    QString explanation;
+};
+QList<GridReportMacro> GridReportMacros();
 QStringList GridReportMacroNames();
 
 // The platform's default printer, empty when none is installed.
@@ -132,6 +137,7 @@ bool moveUp(QList<PrintReportColumn> &cols, int index);
 bool moveDown(QList<PrintReportColumn> &cols, int index);
 void append(QList<PrintReportColumn> &cols, const QStringList &names);
 enum class WidthMode { Set, Add, Subtract };  // 置数, 统加, 统减
+// Applies to every column; 统减 stops a width at 0.
 void applyWidth(QList<PrintReportColumn> &cols, WidthMode mode, double value);
 // Grid titles not yet in the definition, in grid order.
 QStringList candidates(const QList<PrintReportColumn> &cols, const Report::GridView &grid);

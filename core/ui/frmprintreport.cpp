@@ -3,7 +3,10 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/frmfldsetup.h"
 #include "core/ui/frmreportsel.h"
+#include "core/ui/frmsetfields_ad.h"
+#include "core/ui/frmvarsel.h"
 #include "database/dberror.h"
 #include "platform/report/reportlayout.h"
 #include "platform/ui/reportpreview.h"
@@ -22,8 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -97,32 +98,6 @@ QList<FontControls> fontControls(const TFrmPrintReport &f)
             {f.edtFldFont, f.BitBtn6, &S::fldFont, &S::fldSize}};
 }
 
-// The column picker: a checkable list of the candidates.
-QStringList pickFromList(QWidget *parent, const QStringList &candidates)
-{
-    QDialog dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("可用项目"));
-    auto *list = new QListWidget(&dlg);
-    for (const QString &c : candidates) {
-        auto *item = new QListWidgetItem(c, list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    auto *l = new QVBoxLayout(&dlg);
-    l->addWidget(list);
-    l->addWidget(buttons);
-    QStringList chosen;
-    if (dlg.exec() != QDialog::Accepted)
-        return chosen;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            chosen << list->item(i)->text();
-    return chosen;
-}
-
 }  // namespace
 
 TFrmPrintReport::TFrmPrintReport(const Report::GridView &grid, const QString &module, const QString &table, QWidget *parent)
@@ -143,13 +118,22 @@ TFrmPrintReport::TFrmPrintReport(const Report::GridView &grid, const QString &mo
         ShowReportSel(m_module);
         return DMSYS->ReportName;
     };
-    pickColumns = [this](const QStringList &c) { return pickFromList(this, c); };
+    pickColumns = [](const ItemRequest &r) {
+        PickedList.clear();
+        ChoosePrintItems(r.names, r.grouped ? 1 : 0, r.kind, r.payAccount);
+        const QStringList picked = PickedList;
+        PickedList.clear();
+        return picked;
+    };
     askWidth = [this](double current) -> std::optional<std::pair<PrintReportColumns::WidthMode, double>> {
-        bool ok = false;
-        const double v = QInputDialog::getDouble(this, QStringLiteral("字段宽度设置"), QStringLiteral("数值："), current, -1000, 1000, 2, &ok);
-        if (!ok)
+        TFrmFldSetup dlg(this);
+        dlg.edtwidth->setValue(qRound(current));
+        if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return std::make_pair(PrintReportColumns::WidthMode::Set, v);
+        using Mode = PrintReportColumns::WidthMode;
+        const FieldWidthMode m = dlg.mode();
+        const Mode mode = m == FieldWidthMode::Add ? Mode::Add : m == FieldWidthMode::Subtract ? Mode::Subtract : Mode::Set;
+        return std::make_pair(mode, double(dlg.edtwidth->value()));
     };
     showPreview = [this](const Report::GridReport &r, const PrintReportSetup &s) {
         const Report::Document doc = Report::layout(r.definition, *r.rows);
@@ -572,10 +556,9 @@ void TFrmPrintReport::chooseFont(QString &name, int &size, QLineEdit *shown)
 
 void TFrmPrintReport::chooseMacro(QLineEdit *edit)
 {
-    bool ok = false;
-    const QString macro = QInputDialog::getItem(this, QStringLiteral("变量选择"), QString(), GridReportMacroNames(), 0, false, &ok);
-    if (ok)
-        edit->setText(edit->text() + macro);
+    // the picker starts where the caret was left in the text
+    ChooseReportVariable(edit->text(), edit->cursorPosition());
+    edit->setText(VarText);
 }
 
 void TFrmPrintReport::previewClick()
@@ -656,7 +639,11 @@ void TFrmPrintReport::openClick()
 void TFrmPrintReport::addClick()
 {
     m_def.columns = columnsFromGrid();
-    const QStringList chosen = pickColumns(PrintReportColumns::candidates(m_def.columns, m_grid));
+    QStringList defined;
+    for (const PrintReportColumn &c : m_def.columns)
+        defined << c.fldName;
+    const QStringList chosen =
+        pickColumns(PrintItemRequestFor(m_module, defined, PrintReportColumns::candidates(m_def.columns, m_grid), payAccount));
     if (chosen.isEmpty())
         return;
     PrintReportColumns::append(m_def.columns, chosen);
@@ -703,8 +690,9 @@ void TFrmPrintReport::widthClick()
     showColumns();
 }
 
-void PrintGridReport(const Report::GridView &grid, const QString &module, const QString &table)
+void PrintGridReport(const Report::GridView &grid, const QString &module, const QString &table, const QString &payAccount)
 {
     TFrmPrintReport dlg(grid, module, table, QApplication::activeWindow());
+    dlg.payAccount = payAccount;
     dlg.exec();
 }

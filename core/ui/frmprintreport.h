@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/printitems.h"
 #include "core/printreport.h"
 #include "platform/report/gridreport.h"
 
@@ -28,11 +29,16 @@ public:
     // Seams for the modal helpers; tests replace them.
     std::function<std::optional<QString>()> askReportName;         // "保存报表"
     std::function<QString()> pickSavedReport;                      // the report picker
-    std::function<QStringList(const QStringList &candidates)> pickColumns;
+    // 增加's picker: the names to show (ungrouped) or to leave out of the
+    // catalogue groups of the kind (grouped); returns the picked names.
+    using ItemRequest = PrintItemRequest;
+    std::function<QStringList(const ItemRequest &request)> pickColumns;
     std::function<std::optional<std::pair<PrintReportColumns::WidthMode, double>>(double current)> askWidth;
     std::function<void(const Report::GridReport &, const PrintReportSetup &)> showPreview;
 
     const QString &currentName() const { return m_name; }
+    // The pay account whose items 增加 offers to the pay sheet (工资核算管理).
+    QString payAccount;
     // The definition as the controls show it now.
     PrintReportDefinition definition();
 
@@ -116,5 +122,7 @@ private:
 };
 
 // Opens the print-a-grid window for a grid; the module name is the caller's
-// caption, the table the catalogue table of its columns ("PERSON" ...).
-void PrintGridReport(const Report::GridView &grid, const QString &module, const QString &table);
+// caption, the table the catalogue table of its columns ("PERSON" ...). The
+// pay sheet gives the pay account its 增加 offers the items of.
+void PrintGridReport(const Report::GridView &grid, const QString &module, const QString &table,
+                     const QString &payAccount = QString());

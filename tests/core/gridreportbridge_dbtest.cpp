@@ -127,6 +127,30 @@ TEST_F(GridReportBridgeTest, ReportOfTheGridSumsAndChecksItsColumns)
     EXPECT_EQ(checked, 3);
 }
 
+TEST_F(GridReportBridgeTest, FieldsTheGridDoesNotShowPrintByTheirCatalogueCaption)
+{
+    const Report::GridView view = GridViewOf(grid);
+    ASSERT_EQ(view.columns.size(), 5);
+    EXPECT_TRUE(view.hasField(QStringLiteral("note")));
+    EXPECT_EQ(view.kindOf(QStringLiteral("id")), Report::ColumnKind::Numeric);
+    EXPECT_EQ(column(view, "note").at(1), QStringLiteral("50% off"));
+
+    PrintReportDefinition def = NewPrintReportDefinition(QStringLiteral("测试"), QString(), view, QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    def.setup.paperName = QStringLiteral("A4");
+    PrintReportColumns::append(def.columns, {QStringLiteral("备注"), QStringLiteral("序号")});
+    def.columns[6].calc = true;
+    const ReportFieldResolver resolver(view, [](const QString &caption) {
+        return caption == QStringLiteral("备注") ? QStringLiteral("NOTE") : caption == QStringLiteral("序号") ? QStringLiteral("id") : QString();
+    });
+    EXPECT_TRUE(resolver.canSum(QStringLiteral("序号")));
+    const Report::GridReport report = BuildPrintGridReport(def, view, resolver, [] { return ReportMacroContext(); });
+    QStringList texts;
+    for (const Report::PlacedItem &item : Report::layout(report.definition, *report.rows).pages.first().items)
+        texts << item.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("it's"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("21"))) << texts.join(u'|').toStdString();  // 1 + 2 + ... + 6
+}
+
 TEST_F(GridReportBridgeTest, TwoLineTitlesPrintWithoutTheirTilde)
 {
     // a "~" title alone gets both head rows; under a group's head it has one

@@ -5,18 +5,24 @@
 #include "core/loginstate.h"
 #include "core/printreport.h"
 #include "core/ui/frmprintreport.h"
+#include "core/ui/frmfldsetup.h"
 #include "core/ui/frmreportsel.h"
+#include "core/ui/frmsetfields_ad.h"
+#include "core/ui/frmvarsel.h"
 #include "database/dberror.h"
 #include "platform/report/reportlayout.h"
 #include "tests/common/messagerecorder.h"
+#include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -207,8 +213,11 @@ TEST_F(PrintReportWindowTest, NewDefinitionTakesTheGridColumns)
 TEST_F(PrintReportWindowTest, ColumnEditing)
 {
     auto w = open();
-    w->pickColumns = [](const QStringList &candidates) {
-        EXPECT_TRUE(candidates.isEmpty());  // every grid column is already in
+    w->pickColumns = [](const TFrmPrintReport::ItemRequest &r) {
+        // the person module's picker leaves out the columns already in
+        EXPECT_TRUE(r.grouped);
+        EXPECT_EQ(r.kind, QStringLiteral("per"));
+        EXPECT_EQ(r.names, (QStringList{QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("工资")}));
         return QStringList{QStringLiteral("加班")};
     };
     QTest::mouseClick(w->BitBtn8, Qt::LeftButton);
@@ -383,6 +392,239 @@ TEST_F(PrintReportWindowTest, ReportPickerChoosesAndDeletes)
     EXPECT_EQ(count(QStringLiteral("PrintReportFlds"), QStringLiteral("乙表")), 0);
     QTest::mouseClick(again.btnCancel, Qt::LeftButton);
     EXPECT_EQ(dmsys.ReportName, QString());
+}
+
+// --------------------------------------------- width, items and variables ---
+
+class PrintReportDialogsTest : public PrintReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        PrintReportWindowTest::SetUp();
+        const QString dbstru = QStringLiteral("dbstru") + TableSuffix;
+        for (const auto &[field, caption, order] :
+             {std::tuple{"[cqts]", "出勤天数", 901}, std::tuple{"[cdcs]", "迟到次数", 902}})
+            dmsys.ADOConnection1.exec(
+                QStringLiteral("insert into %1 (tbname, tbfield, ctitle, dispfld, dispord, tag) values ('PERSON', ?, ?, 1, ?, 'ATTEND')")
+                    .arg(dbstru),
+                {QString::fromUtf8(field), QString::fromUtf8(caption), order});
+        dmsys.ADOConnection1.exec(QStringLiteral("insert into payitems%1 (accname, item_no, gzno, gzname) values (?, 1, ?, ?)").arg(AccountCode),
+                                  {QStringLiteral("甲帐套"), QStringLiteral("[JBGZ]"), QStringLiteral("基本工资")});
+    }
+
+    // A month list: two person columns and one attendance column shown, the
+    // late count read but not shown.
+    static GridView monthGrid()
+    {
+        GridView g;
+        g.columns = {
+            {QStringLiteral("emp_no"), QStringLiteral("员工工号"), 18, Qt::AlignLeft, ColumnKind::Text, QString()},
+            {QStringLiteral("emp_name"), QStringLiteral("员工姓名"), 20, Qt::AlignLeft, ColumnKind::Text, QString()},
+            {QStringLiteral("cqts"), QStringLiteral("出勤天数"), 22, Qt::AlignRight, ColumnKind::Numeric, QString()},
+        };
+        g.fields = {{QStringLiteral("cdcs"), ColumnKind::Numeric}};
+        auto t = std::make_shared<TableSource>(
+            QStringList{QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("cqts"), QStringLiteral("cdcs")},
+            QList<QVariantList>{});
+        t->addRow({QStringLiteral("A1"), QStringLiteral("张三"), 22, 3});
+        t->addRow({QStringLiteral("A2"), QStringLiteral("李四"), 21, 1});
+        g.rows = t;
+        return g;
+    }
+
+    std::unique_ptr<TFrmPrintReport> openFor(const QString &module)
+    {
+        auto w = std::make_unique<TFrmPrintReport>(monthGrid(), module, QStringLiteral("PERSON"));
+        w->showPreview = [this](const GridReport &r, const PrintReportSetup &) { previews << r; };
+        return w;
+    }
+    static QList<double> widths(TFrmPrintReport &w)
+    {
+        QList<double> out;
+        for (const PrintReportColumn &c : w.definition().columns)
+            out << c.fldWidth;
+        return out;
+    }
+    static QStringList shown(const QListWidget *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    static void select(QListWidget *list, const QString &text)
+    {
+        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        found.first()->setSelected(true);
+    }
+    static void doubleClick(QListWidget *list, const QString &text)
+    {
+        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        const QPoint at = list->visualItemRect(found.first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(PrintReportDialogsTest, WidthDialogSetsAddsAndSubtractsOnEveryColumn)
+{
+    auto w = openFor(QStringLiteral("月出勤记录"));
+    ASSERT_EQ(widths(*w), (QList<double>{18, 20, 22}));
+    struct Step {
+        QRadioButton *TFrmFldSetup::*mode;
+        int value;
+        QList<double> expected;
+    };
+    const Step steps[] = {
+        {&TFrmFldSetup::rb2, 3, {21, 23, 25}},   // 统加
+        {&TFrmFldSetup::rb3, 5, {16, 18, 20}},   // 统减
+        {&TFrmFldSetup::rb1, 12, {12, 12, 12}},  // 置数
+        {&TFrmFldSetup::rb3, 15, {0, 0, 0}},     // no width below nothing
+    };
+    w->DBGrid1->setCurrentCell(2, TFrmPrintReport::ColWidth);
+    double current = 22;
+    for (const Step &step : steps) {
+        whenModal<TFrmFldSetup>([&](TFrmFldSetup *d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("字段宽度设置"));
+            EXPECT_EQ(d->edtwidth->value(), qRound(current));  // the current row's width
+            EXPECT_TRUE(d->rb1->isChecked());
+            QTest::mouseClick(d->*step.mode, Qt::LeftButton);
+            d->edtwidth->setValue(step.value);
+            QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->BitBtn11, Qt::LeftButton);
+        EXPECT_EQ(widths(*w), step.expected);
+        EXPECT_EQ(w->DBGrid1->item(0, TFrmPrintReport::ColWidth)->text(), QString::number(step.expected.at(0)));
+        current = step.expected.at(2);
+    }
+
+    whenModal<TFrmFldSetup>([](TFrmFldSetup *d) {
+        QTest::mouseClick(d->rb2, Qt::LeftButton);
+        d->edtwidth->setValue(40);
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->BitBtn11, Qt::LeftButton);
+    EXPECT_EQ(widths(*w), (QList<double>{0, 0, 0}));
+}
+
+TEST_F(PrintReportDialogsTest, AddOffersTheCatalogueGroupsOfTheModule)
+{
+    struct Case {
+        QString module;
+        QStringList groups;  // empty: the grid's titles, ungrouped
+    };
+    const QString per = QStringLiteral("人事项目"), att = QStringLiteral("考勤项目"), pay = QStringLiteral("工资项目");
+    const Case cases[] = {
+        {QStringLiteral("人事管理"), {per}},
+        {QStringLiteral("人事档案"), {per}},
+        {QStringLiteral("月出勤记录"), {per, att}},
+        {QStringLiteral("工资核算管理"), {per, att, pay}},
+        {QStringLiteral("班次设置"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module.toStdString());
+        auto w = openFor(c.module);
+        w->payAccount = QStringLiteral(" 甲帐套 ");
+        w->DBGrid1->setCurrentCell(1, TFrmPrintReport::ColFldName);
+        QTest::mouseClick(w->BitBtn9, Qt::LeftButton);  // 员工姓名 leaves the definition
+        whenModal<TFrmSetFields_ad>([&](TFrmSetFields_ad *d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("可用项目"));
+            EXPECT_EQ(d->cbxKind->isEnabled(), !c.groups.isEmpty());
+            QStringList groups;
+            for (int i = 0; i < d->cbxKind->count(); ++i)
+                groups << d->cbxKind->itemText(i);
+            EXPECT_EQ(groups, c.groups);
+            if (c.groups.isEmpty()) {
+                EXPECT_EQ(shown(d->lstItems), QStringList{QStringLiteral("员工姓名")});
+            } else {
+                EXPECT_EQ(d->cbxKind->currentIndex(), 0);
+                const QStringList persons = shown(d->lstItems);
+                EXPECT_TRUE(persons.contains(QStringLiteral("员工姓名")));
+                EXPECT_TRUE(persons.contains(QStringLiteral("性别")));
+                EXPECT_FALSE(persons.contains(QStringLiteral("员工工号")));  // already in
+            }
+            if (c.groups.size() > 1) {
+                d->cbxKind->setCurrentIndex(1);
+                EXPECT_TRUE(shown(d->lstItems).contains(QStringLiteral("迟到次数")));
+                EXPECT_FALSE(shown(d->lstItems).contains(QStringLiteral("出勤天数")));
+            }
+            if (c.groups.size() > 2) {
+                d->cbxKind->setCurrentIndex(2);
+                EXPECT_EQ(shown(d->lstItems), QStringList{QStringLiteral("基本工资")});
+            }
+            if (d->lstItems->count() > 0)
+                d->lstItems->item(0)->setSelected(true);
+            QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->BitBtn8, Qt::LeftButton);
+        EXPECT_EQ(fldNames(*w), (QStringList{QStringLiteral("1:员工工号"), QStringLiteral("2:出勤天数")}));
+    }
+}
+
+TEST_F(PrintReportDialogsTest, AddTakesAnItemOfAnotherGroupThatTheGridDoesNotShow)
+{
+    auto w = openFor(QStringLiteral("月出勤记录"));
+    PickedList = QStringList{QStringLiteral("旧的")};
+    whenModal<TFrmSetFields_ad>([&](TFrmSetFields_ad *d) {
+        select(d->lstItems, QStringLiteral("性别"));  // left behind by the switch of group
+        d->cbxKind->setCurrentIndex(d->cbxKind->findText(QStringLiteral("考勤项目")));
+        select(d->lstItems, QStringLiteral("迟到次数"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->BitBtn8, Qt::LeftButton);
+    EXPECT_TRUE(PickedList.isEmpty());
+    const PrintReportDefinition d = w->definition();
+    ASSERT_EQ(d.columns.size(), 4);
+    EXPECT_EQ(d.columns.at(3), (PrintReportColumn{4, QStringLiteral("迟到次数"), 15, QString(), QString(), false}));
+
+    // the added column is a number the report reads from the rows
+    messages.clear();
+    w->DBGrid1->item(3, TFrmPrintReport::ColCalc)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    QTest::mouseClick(w->btngzb, Qt::LeftButton);
+    ASSERT_EQ(previews.size(), 1) << messages.last().toStdString();
+    QStringList cells;
+    for (const Page &p : layout(previews.first().definition, *previews.first().rows).pages)
+        for (const PlacedItem &i : p.items)
+            cells << i.text;
+    // an added column prints without a head until one is typed
+    EXPECT_TRUE(cells.contains(QStringLiteral("3")) && cells.contains(QStringLiteral("1")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("4")));  // their sum
+}
+
+TEST_F(PrintReportDialogsTest, VariableGoesWhereTheCaretStands)
+{
+    auto w = openFor(QStringLiteral("月出勤记录"));
+    w->edtfooter->setText(QStringLiteral("第页,共页"));
+    w->edtfooter->setCursorPosition(1);
+    whenModal<TFrmVarSel>([&](TFrmVarSel *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("变量选择"));
+        EXPECT_EQ(VarText, QStringLiteral("第页,共页"));
+        EXPECT_EQ(d->edtText->cursorPosition(), 1);  // where it was left in the footer
+        doubleClick(d->lstVars, QStringLiteral("[页号]"));
+        EXPECT_EQ(d->lblExplain->text(), QStringLiteral("当前页的页号"));
+        EXPECT_EQ(d->edtText->text(), QStringLiteral("第[页号]页,共页"));
+        d->edtText->setCursorPosition(int(d->edtText->text().indexOf(u'共')) + 1);
+        doubleClick(d->lstVars, QStringLiteral("[总页数]"));
+        EXPECT_EQ(d->edtText->text(), QStringLiteral("第[页号]页,共[总页数]页"));
+        EXPECT_EQ(d->edtText->cursorPosition(), int(d->edtText->text().size()) - 1);
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->btnFooterMacro, Qt::LeftButton);
+    EXPECT_EQ(w->edtfooter->text(), QStringLiteral("第[页号]页,共[总页数]页"));
+    EXPECT_EQ(w->definition().setup.footer, QStringLiteral("第[页号]页,共[总页数]页"));
+
+    // 取消 hands the text back as it was
+    w->edtheader->setText(QStringLiteral("名单"));
+    whenModal<TFrmVarSel>([&](TFrmVarSel *d) {
+        EXPECT_EQ(d->edtText->cursorPosition(), 2);
+        doubleClick(d->lstVars, QStringLiteral("[日期]"));
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->btnHeaderMacro, Qt::LeftButton);
+    EXPECT_EQ(w->edtheader->text(), QStringLiteral("名单"));
 }
 
 }  // namespace

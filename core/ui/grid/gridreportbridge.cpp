@@ -1,5 +1,6 @@
 #include "core/ui/grid/gridreportbridge.h"
 
+#include "core/grid/gridmodel.h"
 #include "core/grid/gridsource.h"
 #include "core/ui/frmprintreport.h"
 #include "core/ui/grid/datagrid.h"
@@ -64,10 +65,48 @@ Report::GridView GridViewOf(const GridSource &source, const GridWidthToMm &width
 Report::GridView GridViewOf(const DataGrid &grid)
 {
     const double dpi = grid.logicalDpiX() > 0 ? grid.logicalDpiX() : 96.0;
-    return GridViewOf(DataGridSource(grid), [&grid, dpi](int chars) { return grid.charsToPixels(chars) * 25.4 / dpi; });
+    const GridWidthToMm toMm = [&grid, dpi](int chars) { return grid.charsToPixels(chars) * 25.4 / dpi; };
+    const GridModel *m = grid.gridModel();
+    if (!m)
+        return GridViewOf(DataGridSource(grid), toMm);
+
+    // The rows carry every field the grid read, shown or not: a report
+    // column may name a hidden one by its catalogue caption.
+    Report::GridView view = GridViewOf(TableGridSource(DataGridSource(grid).columns(), {}), toMm);
+    QList<int> read;
+    QStringList names;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        read << m->fieldOfColumn(c);
+        names << m->column(c).field;
+    }
+    const QStringList modelFields = m->fieldNames();
+    for (int f = 0; f < modelFields.size(); ++f) {
+        const FieldKind kind = m->fieldKind(f);
+        if (read.contains(f) || kind == FieldKind::Blob)
+            continue;
+        read << f;
+        names << modelFields.at(f);
+        view.fields << Report::GridViewField{modelFields.at(f),
+                                             isNumericKind(kind) ? Report::ColumnKind::Numeric
+                                             : kind == FieldKind::Bool ? Report::ColumnKind::Boolean
+                                                                       : Report::ColumnKind::Text};
+    }
+    auto rows = std::make_shared<Report::TableSource>(names, QList<QVariantList>());
+    m->forEachRow([&](int, const QVariantList &values) {
+        QVariantList texts;
+        texts.reserve(read.size());
+        for (int f : read) {
+            const QString text = f < 0 ? QString() : m->displayText(values.value(f), f);
+            texts << (text.isEmpty() ? QVariant() : QVariant(text));
+        }
+        rows->addRow(texts);
+        return true;
+    });
+    view.rows = rows;
+    return view;
 }
 
-void PrintGridReport(DataGrid &grid, const QString &caption, const QString &tableName)
+void PrintGridReport(DataGrid &grid, const QString &caption, const QString &tableName, const QString &payAccount)
 {
-    PrintGridReport(GridViewOf(grid), caption, tableName);
+    PrintGridReport(GridViewOf(grid), caption, tableName, payAccount);
 }

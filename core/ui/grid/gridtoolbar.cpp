@@ -132,7 +132,8 @@ void GridToolbar::exportRows()
 void GridToolbar::printGrid()
 {
     if (btnPrint && m_options.canPrint)
-        PrintGridReport(*m_grid, m_options.caption, m_options.tableName);
+        PrintGridReport(*m_grid, m_options.caption, m_options.tableName,
+                        m_options.payAccount ? m_options.payAccount() : QString());
 }
 
 QMenu *GridToolbar::addFilterMenu(const QString &personTable)

@@ -22,6 +22,9 @@ struct GridToolbarOptions {
     QString columnGroup;    // 显示's catalogue group: "per", "dom" ...
     QString layoutSection;  // 格式's section in KGridFormat.ini
     QString caption;        // the window's caption; names the print-a-grid definitions
+    // The pay sheet's pay account, read when 打印 runs: its items are offered
+    // to the print-a-grid columns.
+    std::function<QString()> payAccount;
     bool canExport = false;  // the window's RightExport, read when it was created
     bool canPrint = false;   // the window's RightPrint, read when it was created
     // Commands the window does not have: their buttons are not made (the
