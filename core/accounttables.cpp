@@ -1,6 +1,7 @@
 #include "core/accounttables.h"
 #include "core/loginstate.h"
 #include "database/dberror.h"
+#include "database/schema.h"
 
 namespace AccountTables {
 
@@ -43,6 +44,14 @@ QString sharedTable(const QString &base, const AcctCode &code)
 {
     requireValid(code, code.text());
     return requireName(code.sharedTableName(base), base + code.tableSuffix());
+}
+
+QString accountTable(const QString &base, const AcctCode &code)
+{
+    for (const TableDef &t : Schema::allTables())
+        if (t.scope != TableScope::Global && t.base.compare(base.trimmed(), Qt::CaseInsensitive) == 0)
+            return t.scope == TableScope::TableSuffix ? sharedTable(t.base, code) : bookTable(t.base, code);
+    return bookTable(base.trimmed(), code);
 }
 
 }  // namespace AccountTables

@@ -24,5 +24,9 @@ AcctCode checked(const QString &code);
 // is not a safe SQL name ("非法的表名或字段名").
 QString bookTable(const QString &base, const AcctCode &code = current());
 QString sharedTable(const QString &base, const AcctCode &code = current());
+// base + the code as the schema names the table: the table suffix for a
+// table both books share, the account code otherwise (a base the schema
+// does not declare included). The base is matched without case.
+QString accountTable(const QString &base, const AcctCode &code = current());
 
 }  // namespace AccountTables

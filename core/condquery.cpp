@@ -4,6 +4,8 @@
 #include "database/dialect.h"
 #include "kernel/texthelpers.h"
 
+#include <QDate>
+
 namespace {
 
 const QString kContains = QStringLiteral("包含");
@@ -34,6 +36,20 @@ QString connectiveSql(const QString &c)
     return QString();
 }
 
+// A day typed as 2026-3-5, 2026/3/5, 2026.3.5 or 20260305 compares as
+// 2026-03-05: the embedded database holds days as ISO text and compares them
+// as text. Anything else (a time of day included) goes as typed.
+QString isoDate(const QString &typed)
+{
+    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
+                                  QStringLiteral("yyyyMMdd")}) {
+        const QDate d = QDate::fromString(typed, format);
+        if (d.isValid())
+            return d.toString(Qt::ISODate);
+    }
+    return typed;
+}
+
 // The operator and value a field's type gives: a boolean compares = 1 for
 // "為真" and = 0 otherwise; text and date values are trimmed.
 void valueFor(const ConditionTerm &t, QString &op, QString &value)
@@ -46,8 +62,10 @@ void valueFor(const ConditionTerm &t, QString &op, QString &value)
         op = QStringLiteral("=");
         break;
     case CondFieldKind::Text:
-    case CondFieldKind::DateTime:
         value = value.trimmed();
+        break;
+    case CondFieldKind::DateTime:
+        value = isoDate(value.trimmed());
         break;
     case CondFieldKind::Other:
         break;
@@ -151,10 +169,16 @@ BoundCondition join(const QList<BoundCondition> &terms)
     return out;
 }
 
-BoundCondition selectFrom(const QString &table, const BoundCondition &condition)
+BoundCondition selectFrom(const QString &table, const BoundCondition &condition, const BoundCondition &scope)
 {
     BoundCondition out = condition;
-    out.sql = QStringLiteral("select * from ") + Dialect::checkedIdentifier(table) + QStringLiteral(" where ") + condition.sql;
+    out.sql = QStringLiteral("select * from ") + Dialect::checkedIdentifier(table) + QStringLiteral(" where ");
+    if (scope.isEmpty()) {
+        out.sql += condition.sql;
+    } else {
+        out.sql += u'(' + condition.sql + QStringLiteral(") and ") + scope.sql;
+        out.params += scope.params;
+    }
     return out;
 }
 

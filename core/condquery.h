@@ -55,8 +55,9 @@ BoundCondition term(const ConditionTerm &t);
 BoundCondition comparison(const ConditionTerm &t, bool trimContains);
 // The terms joined; a trailing AND/OR is dropped.
 BoundCondition join(const QList<BoundCondition> &terms);
-// "select * from <table> where <condition>".
-BoundCondition selectFrom(const QString &table, const BoundCondition &condition);
+// "select * from <table> where <condition>"; a scope the window keeps is
+// added as "(<condition>) and <scope>", so no OR of the user's reaches past it.
+BoundCondition selectFrom(const QString &table, const BoundCondition &condition, const BoundCondition &scope = {});
 
 }  // namespace ConditionBuilder
 
@@ -69,9 +70,14 @@ public:
     virtual void open() = 0;            // throws DbError when the query fails
     virtual void clearFilter() = 0;
     virtual CondFieldKind fieldKind(const QString &field) const = 0;
+    // Rows the window never shows, whatever the conditions say (hidden
+    // persons of the B books); empty when it shows every row of the table.
+    virtual BoundCondition scope() const { return {}; }
 };
 
 // Opens "篩選" for the dataset; its fields are the captions and names given
-// (index for index) and its table the one the new query reads.
+// (index for index) and its table the one the new query reads. "還原全部"
+// reopens QueryCondition with QueryConditionParams (core/loginstate.h),
+// which the opening window sets to its own query first.
 void ShowConditionQuery(const QStringList &captions, const QStringList &fieldNames, ConditionDataset &dataset,
                         const QString &table);

@@ -52,7 +52,10 @@ inline QStringList SelectedEmpNos;
 // Set by every successful save of the fuzzy-shift editor; a caller that needs
 // it clears it before opening the editor and reads it afterwards.
 inline bool PerTeamSaved = false;
+// A list window's own query, kept while the condition builder works on its
+// rows ("還原全部" goes back to it), and that query's bound values.
 inline QString QueryCondition;
+inline QVariantList QueryConditionParams;
 inline QStringList PickedList;
 inline QString VarText;
 inline QStringList InputPayItemNos;

@@ -6,6 +6,7 @@
 #include "database/dialect.h"
 #include "kernel/texthelpers.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace GridCatalogue {
@@ -95,6 +96,21 @@ QString fieldOfCaption(Database &db, const QString &table, const QString &tag, c
                           {table, t, caption});
     }
     return StripBrackets(field.toString().trimmed());
+}
+
+QStringList captionsOfFields(Database &db, const QString &table, const QStringList &fields)
+{
+    QHash<QString, QString> captions;  // by field, upper case, no brackets
+    QSqlQuery q = db.query(QStringLiteral("select tbfield,ctitle from %1 where tbname=:tbname").arg(dbstru()), {table});
+    while (q.next()) {
+        const QString key = StripBrackets(q.value(0).toString().trimmed()).toUpper();
+        if (!captions.contains(key))
+            captions.insert(key, q.value(1).toString().trimmed());
+    }
+    QStringList out;
+    for (const QString &f : fields)
+        out << captions.value(StripBrackets(f.trimmed()).toUpper());
+    return out;
 }
 
 }  // namespace GridCatalogue

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -33,5 +34,10 @@ QList<Row> chooserRows(Database &db, const QString &table, const QString &mode, 
 // The field of a chosen caption of a group ("" when not found), brackets removed.
 QString fieldOfCaption(Database &db, const QString &table, const QString &tag, const QString &caption,
                        const QString &payAccount);
+
+// The captions of fields of a catalogue table, index for index: the ctitle
+// of the row whose field is the same (brackets and case aside), "" for a
+// field without a row.
+QStringList captionsOfFields(Database &db, const QString &table, const QStringList &fields);
 
 }  // namespace GridCatalogue

@@ -145,7 +145,7 @@ ConditionTerm Tfrmcommqry::currentTerm() const
 
 void Tfrmcommqry::requery(const BoundCondition &condition)
 {
-    const BoundCondition q = ConditionBuilder::selectFrom(m_table, condition);
+    const BoundCondition q = ConditionBuilder::selectFrom(m_table, condition, m_dataset.scope());
     m_dataset.close();
     m_dataset.setCommand(q.sql, q.params);
     m_dataset.open();
@@ -215,7 +215,7 @@ void Tfrmcommqry::restoreAll()
     runGuarded([this] {
         m_dataset.close();
         m_dataset.clearFilter();
-        m_dataset.setCommand(QueryCondition, {});
+        m_dataset.setCommand(QueryCondition, QueryConditionParams);
         m_dataset.open();
     });
     accept();

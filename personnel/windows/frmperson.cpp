@@ -2,12 +2,14 @@
 #include "core/configpaths.h"
 #include "core/datahelpers.h"
 #include "core/dmsys.h"
+#include "core/grid/gridcondition.h"
 #include "core/grid/gridfilter.h"
 #include "core/grid/gridlayout.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personpick.h"
+#include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmmainmenu.h"
@@ -264,6 +266,7 @@ void TFrmPerson::buildMenus()
     mnuReinstate = PopupMenu1->addAction(QStringLiteral("复职(&F)"), this, guarded(&TFrmPerson::ReinstateClick));
     PopupMenu1->addSeparator();
     mnuFilter = PopupMenu1->addAction(QStringLiteral("筛选(&S)..."), this, guarded(&TFrmPerson::F10BTNClick));
+    mnuCondQuery = PopupMenu1->addAction(QStringLiteral("条件查询(&Q)..."), this, guarded(&TFrmPerson::CondQueryClick));
     QMenu *find = PopupMenu1->addMenu(QStringLiteral("寻找(&F)"));
     mnuFindNo = find->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmPerson::FindByNumber));
     mnuFindName = find->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmPerson::FindByName));
@@ -371,6 +374,39 @@ void TFrmPerson::F10BTNClick()
     // kept for the run: the next list opened starts with the same filter
     PersonListFilter = filter.conditions;
     RequeryPersonList();
+}
+
+void TFrmPerson::CondQueryClick()
+{
+    // 還原全部 goes back to the list the tree and the quick filter give
+    const SqlPart base = PersonList::listQuery(
+        nodeOf(TreeView1->currentItem()), PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), SelectedEmpNos),
+        today());
+    QueryCondition = base.sql;
+    QueryConditionParams = base.params;
+    GridConditionDataset rows(*dset1);
+    // the conditions reach resigned persons too, but never hidden ones the book leaves out
+    if (PersonScope::hiddenRule() == PersonScope::Hidden::LeftOut) {
+        const SqlPart hidden = PersonScope::condition(PersonScope::State::All);
+        rows.setScope({hidden.sql, hidden.params, {}});
+    }
+    bool reopened = false;
+    rows.afterOpen = [this, &reopened] {
+        reopened = true;
+        if (!PersonListFilter.isEmpty())
+            dset1->setFilterConditions(PersonListFilter);
+    };
+    ShowConditionQueryForGrid(*DBGrid1, kCatalogueTable, rows, true);
+    if (!reopened)  // 退出, or a query that failed: the list is as it was
+        return;
+    m_deferredRefresh.cancel();
+    DBGrid1->applyColumnWidths();
+    DBGrid1->clearSelection();
+    if (dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    DBGrid1->clearSelection();
+    updateFooter();
+    RefreshPhotoPanel();
 }
 
 void TFrmPerson::RequeryPersonList()

@@ -75,6 +75,9 @@ public:
     void FindByName();
     void FindByCard();      // the find-by-card window
     void F10BTNClick();  // the filter dialog; its conditions become PersonListFilter
+    // 条件查询: the condition builder re-queries the persons by conditions on
+    // the grid's columns; its 還原全部 brings back the node's list.
+    void CondQueryClick();
     void RestoreHiddenClick();
     void ReinstateClick();  // 复职
     void UdFieldsClick();   // 自定义字段
@@ -102,7 +105,7 @@ public:
 
     QMenu *PopupMenu1 = nullptr;  // the grid's pop-up menu
     QAction *mnuAdd = nullptr, *mnuEdit = nullptr, *mnuDelete = nullptr, *mnuResign = nullptr,
-            *mnuReinstate = nullptr, *mnuFilter = nullptr, *mnuHide = nullptr, *mnuRestore = nullptr,
+            *mnuReinstate = nullptr, *mnuFilter = nullptr, *mnuCondQuery = nullptr, *mnuHide = nullptr, *mnuRestore = nullptr,
             *mnuFindNo = nullptr, *mnuFindName = nullptr, *mnuFindCard = nullptr, *mnuPrint = nullptr,
             *mnuExport = nullptr, *mnuStatistics = nullptr, *mnuUdFields = nullptr;
     QMenu *PopupMenu2 = nullptr;  // the tree's pop-up menu

@@ -44,6 +44,21 @@ TEST_F(AccountTablesTest, TheLoginsAccountInItsBook)
     EXPECT_EQ(failure([] { AccountTables::sharedTable(QStringLiteral("person")); }), QStringLiteral("帐套代码错误: "));
 }
 
+TEST_F(AccountTablesTest, TheSchemaDecidesWhichCodeATableTakes)
+{
+    ApplyBookSuffix(QStringLiteral("202612"), true);
+    const struct {
+        const char *base;
+        const char *actual;
+    } cases[] = {
+        {"PERSON", "person202612"},        // both books share it, whatever case the caller writes
+        {"payitems", "payitems202612K"},   // one per book
+        {"notdeclared", "notdeclared202612K"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AccountTables::accountTable(QString::fromUtf8(c.base)), QString::fromUtf8(c.actual)) << c.base;
+}
+
 TEST_F(AccountTablesTest, CodesHandedInAreChecked)
 {
     const struct {

@@ -1,11 +1,16 @@
 // The condition builder "篩選": conditions with bound values run on the
 // person table of the account.
 
+#include "core/accounttables.h"
 #include "core/condquery.h"
 #include "core/dmsys.h"
+#include "core/grid/gridcatalogue.h"
+#include "core/grid/gridcondition.h"
+#include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/ui/frmcommqry.h"
 #include "database/dberror.h"
+#include "database/dialect.h"
 #include "database/rowset.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/testdb.h"
@@ -38,6 +43,7 @@ public:
         open_ = true;
     }
     void clearFilter() override { filtered = false; }
+    BoundCondition scope() const override { return kept; }
     CondFieldKind fieldKind(const QString &field) const override
     {
         if (field == u"cz")
@@ -62,6 +68,7 @@ public:
     RowSet rows;
     bool open_ = false;
     bool filtered = true;
+    BoundCondition kept;  // the rows the window never shows
 
 private:
     Database &m_db;
@@ -82,6 +89,14 @@ protected:
         for (const QVariantList &p : people)
             t.db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, cz, invisible, reason) values (?, ?, ?, 0, ?)").arg(table), p);
         QueryCondition = QStringLiteral("select * from %1 order by emp_no").arg(table);
+        QueryConditionParams.clear();
+    }
+    void TearDown() override
+    {
+        QueryCondition.clear();
+        QueryConditionParams.clear();
+        AccountCode.clear();
+        TableSuffix.clear();
     }
     CondField field(const QString &name, const QString &caption) { return CondField{caption, name, dataset.fieldKind(name)}; }
     QList<CondField> fields()
@@ -231,6 +246,116 @@ TEST_F(CondQueryTest, RestoreAllBringsBackTheBaseQuery)
     EXPECT_TRUE(dataset.params.isEmpty());
     EXPECT_FALSE(dataset.filtered);
     EXPECT_EQ(dataset.rows.rowCount(), 4);
+
+    // a base query with values of its own gets them back (advanced tab's button)
+    QueryCondition = QStringLiteral("select * from %1 where (cz=?) and (emp_name like ?)").arg(table);
+    QueryConditionParams = {0, QStringLiteral("%张%")};
+    Tfrmcommqry again(fields(), dataset, table);
+    again.PageControl1->setCurrentIndex(1);
+    QTest::mouseClick(again.BitBtn7, Qt::LeftButton);
+    EXPECT_EQ(dataset.params, QueryConditionParams);
+    EXPECT_EQ(dataset.names(), QStringList{QStringLiteral("张三")});
+}
+
+TEST_F(CondQueryTest, RowsTheWindowKeepsOutStayOutOfEveryCondition)
+{
+    t.db().exec(QStringLiteral("update %1 set invisible=1 where emp_no='A002'").arg(table));
+    dataset.kept = {QStringLiteral("(invisible=0)"), {}, {}};
+    Tfrmcommqry dlg(fields(), dataset, table);
+    for (const QString &no : {QStringLiteral("A001"), QStringLiteral("A002")}) {
+        dlg.edtValue2->setText(no);
+        dlg.cbxConn->setCurrentText(QStringLiteral("或者"));
+        QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    }
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(dataset.names(), QStringList{QStringLiteral("张三")});
+
+    // the simple tab too
+    Tfrmcommqry simple(fields(), dataset, table);
+    simple.edtValue1->setText(QStringLiteral("A002"));
+    QTest::mouseClick(simple.BitBtn8, Qt::LeftButton);
+    EXPECT_TRUE(dataset.names().isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(CondQueryTest, TypedDaysCompareAsTheDatabaseHoldsThem)
+{
+    const QList<std::pair<QString, QDate>> days = {{QStringLiteral("A001"), QDate(2026, 3, 5)},
+                                                   {QStringLiteral("A002"), QDate(2026, 3, 15)},
+                                                   {QStringLiteral("A003"), QDate(2025, 12, 31)}};
+    for (const auto &[no, day] : days)
+        t.db().exec(QStringLiteral("update %1 set in_date=? where emp_no=?").arg(table),
+                    {Dialect::dateToDb(t.db().kind(), day), no});
+    struct Case {
+        QString op;
+        QString typed;
+        QStringList names;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral(">="), QStringLiteral("2026-3-5"), {QStringLiteral("张三"), QStringLiteral("李四")}},
+        {QStringLiteral("="), QStringLiteral(" 2026/3/15 "), {QStringLiteral("李四")}},
+        {QStringLiteral("<"), QStringLiteral("20260101"), {QStringLiteral("O'Brien")}},
+        {QStringLiteral(">"), QStringLiteral("2026.03.06"), {QStringLiteral("李四")}},
+        {QStringLiteral("="), QStringLiteral("2026-03-05"), {QStringLiteral("张三")}},
+    };
+    const CondField inDate = field(QStringLiteral("in_date"), QStringLiteral("入厂日期"));
+    for (const Case &c : cases) {
+        Tfrmcommqry dlg({inDate}, dataset, table);
+        dlg.cbxOp1->setCurrentText(c.op);
+        dlg.edtValue1->setText(c.typed);
+        QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+        EXPECT_EQ(dataset.names(), c.names) << c.op.toStdString() << c.typed.toStdString();
+    }
+}
+
+TEST_F(CondQueryTest, CaptionsComeFromTheCatalogueOfTheTable)
+{
+    ApplyBookSuffix(code, false);
+    // the same field under another table's name must not lend its caption
+    t.db().exec(QStringLiteral("insert into %1 (tbname, tbfield, ctitle, dispfld, dispord, tag) values ('TEAM', 'emp_no', '别的', 1, 1, 'PERSON')")
+                    .arg(AccountTables::sharedTable(QStringLiteral("dbstru"))));
+    const QStringList fields = {QStringLiteral("emp_no"), QStringLiteral("EMP_NAME"), QStringLiteral("[sex]"),
+                                QStringLiteral(" rz_date "), QStringLiteral("nosuch")};
+    EXPECT_EQ(GridCatalogue::captionsOfFields(t.db(), QStringLiteral("person"), fields),
+              (QStringList{QStringLiteral("员工工号"), QStringLiteral("员工姓名"), QStringLiteral("性别"),
+                           QStringLiteral("入职日期"), QString()}));
+    EXPECT_EQ(GridCatalogue::captionsOfFields(t.db(), QStringLiteral("TEAM"), {QStringLiteral("emp_no")}),
+              QStringList{QStringLiteral("别的")});
+}
+
+TEST_F(CondQueryTest, AGridKeepsItsColumnsAndSortOverANewQuery)
+{
+    GridModel model(t.db());
+    model.setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    model.open(QueryCondition);
+    const QList<GridColumn> columns = {GridColumn::fromLine(QStringLiteral("emp_name\t10\t姓名")),
+                                       GridColumn::fromLine(QStringLiteral("emp_no\t8\t工号"))};
+    model.setColumns(columns);
+    model.setSortKeys({{QStringLiteral("emp_no"), true}});
+    GridConditionDataset rows(model);
+    int opened = 0;
+    rows.afterOpen = [&] { ++opened; };
+    EXPECT_EQ(rows.fieldKind(QStringLiteral("CZ")), CondFieldKind::Boolean);
+    EXPECT_EQ(rows.fieldKind(QStringLiteral("in_date")), CondFieldKind::DateTime);
+    EXPECT_EQ(rows.fieldKind(QStringLiteral("emp_name")), CondFieldKind::Text);
+    EXPECT_EQ(rows.fieldKind(QStringLiteral("issue")), CondFieldKind::Other);
+
+    Tfrmcommqry dlg({CondField{QStringLiteral("离职"), QStringLiteral("cz"), rows.fieldKind(QStringLiteral("cz"))}}, rows, table);
+    dlg.cbxOp1->setCurrentText(QStringLiteral("為真"));
+    QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(model.columns(), columns);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.value(0, QStringLiteral("emp_no")).toString(), QStringLiteral("A004"));  // still descending
+    EXPECT_EQ(model.value(1, QStringLiteral("emp_no")).toString(), QStringLiteral("A002"));
+
+    // a query that fails leaves the rows as they were
+    rows.setCommand(QStringLiteral("select * from %1 where nosuch=?").arg(table), {1});
+    EXPECT_THROW(rows.open(), DbError);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columns(), columns);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(CondQueryTest, InvalidConditionsShowAnError)

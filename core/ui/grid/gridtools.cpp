@@ -1,5 +1,7 @@
 #include "core/ui/grid/gridtools.h"
+#include "core/accounttables.h"
 #include "core/catalogue.h"
+#include "core/condquery.h"
 #include "core/dmsys.h"
 #include "core/grid/gridcatalogue.h"
 #include "core/grid/gridmodel.h"
@@ -329,4 +331,17 @@ DataGrid *NewPersonListGrid(QWidget *parent, GridModel *model)
     grid->setGridModel(model);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return grid;
+}
+
+void ShowConditionQueryForGrid(DataGrid &grid, const QString &tableName, ConditionDataset &dataset, bool withSuffix)
+{
+    GridModel *model = grid.gridModel();
+    if (!model)
+        return;
+    QStringList fields;
+    for (const GridColumn &c : grid.columns())
+        fields << c.field.trimmed();
+    const QStringList captions = GridCatalogue::captionsOfFields(model->database(), tableName, fields);
+    const QString table = withSuffix ? AccountTables::accountTable(tableName) : tableName.trimmed();
+    ShowConditionQuery(captions, fields, dataset, table);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractButton;
+class ConditionDataset;
 class DataGrid;
 class GridModel;
 class QWidget;
@@ -51,6 +52,13 @@ void FreezeGridColumns(DataGrid &grid);
 void SortGridByDialog(DataGrid &grid, const QString &tableName = QString());
 // 显示: the column chooser "选择显示列" over the column catalogue.
 void ChooseGridColumns(DataGrid &grid, const QString &tableName, const QString &mode, const QString &payAccount = QString());
+
+// The condition builder "篩選" over the grid's visible fields, captioned
+// from the column catalogue of the table (a field it lacks gets no
+// caption). The new query reads the table, with the login's account code
+// when withSuffix is set (as the schema names that table: the table suffix
+// for a table both books share). The window sets QueryCondition first.
+void ShowConditionQueryForGrid(DataGrid &grid, const QString &tableName, ConditionDataset &dataset, bool withSuffix);
 
 // Widths from the data: the longest display text (GBK bytes) or the title,
 // plus one. Reads every row once; the current row stays where it was.
