@@ -192,6 +192,8 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     tools.caption = kCaption;
     tools.canExport = m_rights.exportRows;
     tools.canPrint = m_rights.print;
+    // 打印's 增加 offers the chosen pay account's items
+    tools.payAccount = [this] { return m_payAccount; };
     ToolBar1 = new GridToolbar(DBGrid1, tools, this);
     ToolBar1->onRefresh = [this] { requery(); };
     ToolBar1->onFilter = [this] {
