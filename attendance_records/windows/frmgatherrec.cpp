@@ -586,14 +586,9 @@ void TFrmGatherRec::ExportClick()
 
 void TFrmGatherRec::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        runGuarded([this] { QuickFindClick(); });
-        event->accept();
-        return;
-    }
     // F3 to F8 act through their buttons only
-    if (event->modifiers() != Qt::NoModifier
-        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
+    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
+                            {{Qt::Key_F2, F2BTN}, {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
         QWidget::keyPressEvent(event);
 }
 

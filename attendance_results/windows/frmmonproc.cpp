@@ -655,19 +655,10 @@ void TFrmMonProc::TotalTransfersClick()
 
 void TFrmMonProc::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        runGuarded([this] { QuickFindClick(); });
-        event->accept();
-        return;
-    }
     // a key acts only when its button does (rights, commands not there yet)
-    if (event->modifiers() != Qt::NoModifier
-        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN},
-                                   {Qt::Key_F3, F3BTN},
-                                   {Qt::Key_F6, F6BTN},
-                                   {Qt::Key_F8, F8BTN},
-                                   {Qt::Key_F10, F10BTN},
-                                   {Qt::Key_Escape, EscBTN}}))
+    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
+                            {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F6, F6BTN}, {Qt::Key_F8, F8BTN},
+                             {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
         QWidget::keyPressEvent(event);
 }
 

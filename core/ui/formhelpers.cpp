@@ -384,6 +384,17 @@ bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbst
     return false;
 }
 
+bool PressListWindowKey(QKeyEvent *event, const std::function<void()> &quickFind,
+                        std::initializer_list<std::pair<int, QAbstractButton *>> buttons)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
+        runGuarded(quickFind);
+        event->accept();
+        return true;
+    }
+    return event->modifiers() == Qt::NoModifier && PressKeyButton(event, buttons);
+}
+
 QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row)
 {
     auto *b = new QPushButton(text, parent);

@@ -88,6 +88,11 @@ QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel
 // button does. False when the key has no button here, for the caller to
 // pass it on.
 bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbstractButton *>> buttons);
+// The keys of a list window: Ctrl+F runs its quick find (errors shown), a key
+// without modifiers presses its button as PressKeyButton does. False when the
+// key is none of these, for the caller to pass it on.
+bool PressListWindowKey(QKeyEvent *event, const std::function<void()> &quickFind,
+                        std::initializer_list<std::pair<int, QAbstractButton *>> buttons);
 // True when the form is one of the main window's MDI children now.
 bool IsMdiChildOpen(const QWidget *form);
 

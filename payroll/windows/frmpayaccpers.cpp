@@ -465,14 +465,9 @@ bool TFrmPayAccPers::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPayAccPers::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        runGuarded([this] { QuickFindClick(); });
-        event->accept();
-        return;
-    }
-    if (event->modifiers() != Qt::NoModifier
-        || !PressKeyButton(event, {{Qt::Key_F2, btnSet}, {Qt::Key_F4, btnRemove}, {Qt::Key_F5, btnRemoveAll},
-                                   {Qt::Key_Escape, btnClose}}))
+    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
+                            {{Qt::Key_F2, btnSet}, {Qt::Key_F4, btnRemove}, {Qt::Key_F5, btnRemoveAll},
+                             {Qt::Key_Escape, btnClose}}))
         QWidget::keyPressEvent(event);
 }
 
