@@ -4,6 +4,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "payroll/payitemstore.h"
 
 #include <QSqlQuery>
 
@@ -20,16 +21,12 @@ PayAccPersStore::PayAccPersStore(Database &db, const QString &accountCode) : m_d
 
 QString PayAccPersStore::membershipColumn() const
 {
-    return m_bBook ? u"accname_k"_s : u"accname"_s;
+    return PayItemStore(m_db, m_code).membershipColumn();
 }
 
 QStringList PayAccPersStore::payAccounts()
 {
-    QSqlQuery q = m_db.query(u"select accname from %1 order by accno, accname"_s.arg(m_accountTable));
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString().trimmed();
-    return out;
+    return PayItemStore(m_db, m_code).accounts();
 }
 
 SqlPart PayAccPersStore::membersQuery(const QString &payAccount, PersonScope::Hidden hidden) const

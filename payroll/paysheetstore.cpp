@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
+#include "payroll/payitemstore.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -45,16 +46,12 @@ PaySheetStore::PaySheetStore(Database &db, const QString &accountCode) : m_db(db
 
 QString PaySheetStore::membershipColumn() const
 {
-    return m_bBook ? u"accname_k"_s : u"accname"_s;
+    return PayItemStore(m_db, m_code).membershipColumn();
 }
 
 QStringList PaySheetStore::payAccounts()
 {
-    QSqlQuery q = m_db.query(u"select accname from %1 order by accno, accname"_s.arg(m_accountTable));
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString().trimmed();
-    return out;
+    return PayItemStore(m_db, m_code).accounts();
 }
 
 bool PaySheetStore::hasPayAccount()
