@@ -7,6 +7,9 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmbasecode.h"
+#include "core/ui/frmloginuser.h"
+#include "core/ui/frmrelogin.h"
+#include "core/ui/frmshortcuts.h"
 #include "core/ui/frmprogress.h"
 
 #include <QApplication>
@@ -251,4 +254,8 @@ void RegisterCoreOpeners()
 {
     MenuCommands::add(u"C2"_s, ShowAttManage);
     MenuCommands::add(u"B1"_s, OpenBaseCodeList);
+    MenuCommands::add(u"NG2"_s, ShowLoginUserList);
+    MenuCommands::add(u"N10"_s, ShowChgPass);
+    MenuCommands::add(u"N6"_s, OpenShortCuts);
+    MenuCommands::add(u"N11"_s, ShowChgAttAc);
 }

@@ -542,6 +542,23 @@ void Tfrmmainmenu::N21Click()
         runMenuCommand(QStringLiteral("N33"));
 }
 
+void Tfrmmainmenu::closeDataWindows()
+{
+    const QList<QMdiSubWindow *> windows = mdiArea->subWindowList();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        const QString name = childName(*it).toUpper();
+        if (name != QLatin1String("FRMNAV") && name != QLatin1String("FRMCHGATTAC"))
+            delete *it;
+    }
+}
+
+void Tfrmmainmenu::accountSwitched()
+{
+    m_panels[0]->setText(AccountPanelText());
+    refreshMenuItems();
+    closeDataWindows();
+}
+
 void Tfrmmainmenu::S1Click()
 {
     // Changed settings take effect at the next start.

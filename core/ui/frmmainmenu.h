@@ -97,6 +97,10 @@ public:
     // The accounts of the database changed: a run without a current account
     // takes the newest one and enables its menus.
     void accountsChanged();
+    // Closes every MDI child but the navigation window, without asking.
+    void closeDataWindows();
+    // Another account became current: its menus and the account panel.
+    void accountSwitched();
     // Component names of the open MDI children, in order.
     QStringList childNames() const;
 
