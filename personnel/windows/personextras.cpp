@@ -11,6 +11,7 @@
 #include "platform/ui/reportpreview.h"
 
 #include <QFileDialog>
+#include <QPrintPreviewWidget>
 
 namespace {
 
@@ -25,6 +26,8 @@ void defaultShowRegForm(QWidget *parent, const Report::Document &doc)
     Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, parent);
     preview.setWindowTitle(RegForm::Title);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    if (preview.preview)
+        preview.preview->fitToWidth();
     preview.exec();
 }
 
