@@ -6,6 +6,7 @@
 #include "database/schema.h"
 #include "kernel/decimal.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -150,6 +151,126 @@ void setDecimalScale(Database &db, const QString &table, const QString &code, in
 void dropColumn(Database &db, const QString &table, const QString &code)
 {
     db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tableSql(db, table), payColumnSql(db, code)));
+}
+
+
+namespace {
+
+// The value of a user column converted to the column's new type as SQLite
+// will hold it; DbError when it cannot be, the way a cast refuses.
+QVariant convertedValue(const QVariant &v, const ColumnDef &c, const QString &where)
+{
+    if (v.isNull())
+        return QVariant();
+    const QString raw = v.toString();
+    const QString blank = raw.trimmed();
+    auto refuse = [&](const QString &why) { return DbError(QStringLiteral("%1: %2 (%3)").arg(why, raw, where)); };
+    switch (c.type) {
+    case ColType::Text:
+    case ColType::Memo: {
+        if (c.type == ColType::Memo || c.size <= 0 || raw.size() <= c.size)
+            return raw;
+        // only blanks past the length may be cut
+        if (!raw.mid(c.size).trimmed().isEmpty())
+            throw refuse(QStringLiteral("值超过字段长度 %1").arg(c.size));
+        return raw.left(c.size);
+    }
+    case ColType::Decimal: {
+        if (blank.isEmpty())
+            return QVariant();
+        const std::optional<Decimal> d = Decimal::parse(blank);
+        if (!d)
+            throw refuse(QStringLiteral("不是数值"));
+        const QString text = d->rounded(c.scale).withScale(c.scale).toString();
+        QString whole = text.section(u'.', 0, 0);
+        if (whole.startsWith(u'-') || whole.startsWith(u'+'))
+            whole.remove(0, 1);
+        while (whole.size() > 1 && whole.startsWith(u'0'))
+            whole.remove(0, 1);
+        if (whole == QStringLiteral("0"))
+            whole.clear();
+        if (whole.size() > c.size - c.scale)
+            throw refuse(QStringLiteral("数值超出精度 (%1,%2)").arg(c.size).arg(c.scale));
+        return text;
+    }
+    case ColType::Date:
+    case ColType::DateTime: {
+        if (blank.isEmpty())
+            return QVariant();
+        const QDateTime dt = Dialect::dateTimeFromDb(blank);
+        if (!dt.isValid())
+            throw refuse(QStringLiteral("不是日期"));
+        return c.type == ColType::Date ? Dialect::dateToDb(DbKind::SQLite, dt.date())
+                                       : Dialect::dateTimeToDb(DbKind::SQLite, dt);
+    }
+    case ColType::Bit:
+    case ColType::Int:
+    case ColType::BigInt: {
+        if (blank.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const qint64 n = blank.toLongLong(&ok);
+        if (!ok)
+            throw refuse(QStringLiteral("不是整数"));
+        return n;
+    }
+    default:
+        return v;
+    }
+}
+
+void checkUserColumn(const ColumnDef &c)
+{
+    checkedPayColumnCode(c.name);
+    if (c.type == ColType::Decimal && (c.size < 1 || c.scale < 0 || c.scale > c.size))
+        throw DbError(QStringLiteral("数值型字段的长度或小数位数不正确: (%1,%2)").arg(c.size).arg(c.scale));
+    if (c.type == ColType::Text && c.size < 1)
+        throw DbError(QStringLiteral("字符型字段的长度不正确: %1").arg(c.size));
+}
+
+}  // namespace
+
+void addColumn(Database &db, const QString &table, const ColumnDef &c)
+{
+    checkUserColumn(c);
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                .arg(tableSql(db, table), payColumnSql(db, c.name), Schema::columnTypeSql(c, db.kind())));
+}
+
+void changeColumnType(Database &db, const QString &table, const ColumnDef &c)
+{
+    checkUserColumn(c);
+    const QString t = tableSql(db, table);
+    const QString col = payColumnSql(db, c.name);
+    const QString type = Schema::columnTypeSql(c, db.kind());
+    if (db.kind() == DbKind::PostgreSQL) {
+        // text in between gives every pair of types one cast, as the
+        // original's conversions do; blank text has no value in other types
+        const bool toText = c.type == ColType::Text || c.type == ColType::Memo;
+        const QString source = toText ? QStringLiteral("CAST(%1 AS TEXT)").arg(col)
+                                      : QStringLiteral("NULLIF(btrim(CAST(%1 AS TEXT)),'')").arg(col);
+        // the cast would cut a longer text without a word: refused as on SQLite
+        if (c.type == ColType::Text && c.size > 0
+            && db.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE char_length(rtrim(CAST(%2 AS TEXT)))>? LIMIT 1").arg(t, col),
+                          {c.size}))
+            throw DbError(QStringLiteral("值超过字段长度 %1 (%2.%3)").arg(c.size).arg(table, c.name));
+        db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%4 AS %3)").arg(t, col, type, source));
+        return;
+    }
+    if (!findColumn(db, table, c.name))
+        throw DbError(QStringLiteral("字段不存在: %1.%2").arg(table, c.name));
+    // the values first, so nothing changes when one of them refuses
+    QList<std::pair<qint64, QVariant>> values;
+    QSqlQuery q = db.query(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IS NOT NULL").arg(col, t));
+    while (q.next())
+        values.append({q.value(0).toLongLong(), convertedValue(q.value(1), c, table + u'.' + c.name)});
+    q.finish();
+    const QString tmp = Dialect::quoteIdent(QStringLiteral("retype_tmp"));
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t, tmp, type));
+    for (const auto &[rowid, value] : values)
+        db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(t, tmp), {value, rowid});
+    db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
+    db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(t, tmp, col));
 }
 
 }  // namespace ColumnOps

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+struct ColumnDef;
 
 namespace ColumnOps {
 
@@ -48,5 +49,16 @@ void renameColumn(Database &db, const QString &table, const QString &oldCode, co
 // values rounded exactly and written back.
 void setDecimalScale(Database &db, const QString &table, const QString &code, int scale);
 void dropColumn(Database &db, const QString &table, const QString &code);
+
+// Columns of a user's own kind (text, decimal, date-time, bit), nullable and
+// without a default. The column's name is c.name, checked as a pay item code.
+void addColumn(Database &db, const QString &table, const ColumnDef &c);
+// Gives the column c.name the type of c, keeping its values converted the way
+// a cast does: blank text becomes null, text too long for the new length and
+// values that are no number, date or integer refuse the change (DbError).
+// PostgreSQL alters the type in place; SQLite, which cannot, gets a new column
+// of the type in its place (the values copied, the old one dropped), so the
+// declared type and its affinity follow the change there too.
+void changeColumnType(Database &db, const QString &table, const ColumnDef &c);
 
 }  // namespace ColumnOps

@@ -84,6 +84,7 @@ const QList<TableDef> &allTables()
     static const QList<TableDef> tables = [] {
         QList<TableDef> t;
         t += SchemaTables::core();
+        t += SchemaTables::personnel();
         t += SchemaTables::reports();
         t += SchemaTables::payroll();
         t += SchemaTables::scheduling();

@@ -6,6 +6,7 @@
 namespace SchemaTables {
 
 QList<TableDef> core();
+QList<TableDef> personnel();
 QList<TableDef> reports();
 QList<TableDef> payroll();
 QList<TableDef> scheduling();

@@ -6,6 +6,7 @@ void registerPersonnelProcedures(ProcedureRegistry &r)
 {
     registerDepartmentProcedures(r);
     registerPersonProcedures(r);
+    registerPersonExtraProcedures(r);
 }
 
 }  // namespace Procs

@@ -12,6 +12,7 @@
 #include "database/schema.h"
 #include "kernel/workage.h"
 #include "personnel/procs/personnelprocs.h"
+#include "personnel/subrecords.h"
 
 #include <QDate>
 #include <QSet>
@@ -116,6 +117,8 @@ void deleteOthers(ProcContext &ctx)
     Database &db = ctx.db();
     const AcctCode code = accountOf(ctx.text(0));
     const QString table = personTable(db, code);
+    // sub-records and contracts hang on the person row, whatever its number
+    SubRecords::Store(db, code.text()).removeOrphans();
     const QString empNo = ctx.text(1).trimmed();
     if (empNo.isEmpty())
         return;

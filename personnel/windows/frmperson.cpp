@@ -1,4 +1,5 @@
 #include "personnel/windows/frmperson.h"
+#include "personnel/windows/persondetailtabs.h"
 #include "core/configpaths.h"
 #include "core/datahelpers.h"
 #include "core/dmsys.h"
@@ -162,9 +163,16 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     photo->setContentsMargins(0, 0, 0, 0);
     photo->addWidget(Image1);
     Image1->hide();
+    // the current person's sub-records and histories under the grid
+    DetailTabs = new TPersonDetailTabs(TPersonDetailTabs::Use::PersonList, m_rights.edit, this);
+    auto *middle = new QSplitter(Qt::Vertical, this);
+    middle->addWidget(DBGrid1);
+    middle->addWidget(DetailTabs);
+    middle->setStretchFactor(0, 3);
+    middle->setStretchFactor(1, 1);
     auto *body = new QSplitter(this);
     body->addWidget(TreeView1);
-    body->addWidget(DBGrid1);
+    body->addWidget(middle);
     body->addWidget(PhotoPanel);
     body->setStretchFactor(1, 1);
 
@@ -242,7 +250,12 @@ TFrmPerson::TFrmPerson(QWidget *parent)
         PhotoPanel->setVisible(on);
         RefreshPhotoPanel();
     });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshPhotoPanel(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        RefreshPhotoPanel();
+        runGuarded([this] { showDetails(); });
+    });
+    // a contract saved below changes the person's contract columns
+    connect(DetailTabs, &TPersonDetailTabs::changed, this, [this] { personsChanged(); });
 
     buildMenus();
     updateCommands();
@@ -433,6 +446,12 @@ void TFrmPerson::RequeryPersonList()
     updateFooter();
     updateCommands();
     RefreshPhotoPanel();
+    showDetails();
+}
+
+void TFrmPerson::showDetails()
+{
+    DetailTabs->setPerson(currentIssue(), currentValue(QStringLiteral("emp_no")));
 }
 
 void TFrmPerson::EdtEmp_noChange()
@@ -455,6 +474,7 @@ void TFrmPerson::refresh()
         DBGrid1->setCurrentRow(0);
     updateFooter();
     RefreshPhotoPanel();
+    showDetails();
 }
 
 bool TFrmPerson::locateIssue(qint64 issue)

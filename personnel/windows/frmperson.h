@@ -22,6 +22,7 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TPersonDetailTabs;
 
 // "人事档案": the persons of the account, narrowed by the category tree and
 // the quick filter, with the commands that add, change, delete, resign,
@@ -48,6 +49,7 @@ public:
     QPushButton *btnRegForm;     // 档案表格
     QPushButton *btnFinger;      // 指纹仪
     QToolButton *btnBatchEdit;   // 批量 (on the toolbar)
+    TPersonDetailTabs *DetailTabs;  // the current person's sub-records and histories
 
     // The grid's section in KGridFormat.ini.
     static QString layoutSection();
@@ -91,6 +93,8 @@ public:
     void ExportClick();     // 导出: only with RightExport
     void PrintGridClick();  // 打印: the print-a-grid window, only with RightPrint
     void RefreshPhotoPanel();
+    // the detail tabs show the current person (the active tab is read again)
+    void showDetails();
     void updateCommands();
     // Another window changed the persons: the rows are read again (as 刷新)
     // once the event loop is back, unless the list requeried meanwhile.

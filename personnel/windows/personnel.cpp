@@ -6,12 +6,26 @@
 #include "personnel/windows/frmperdettree.h"
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/frmpersonother.h"
+#include "personnel/windows/frmpersonudflds.h"
+#include "personnel/windows/personextras.h"
 #include "personnel/windows/personhooks.h"
 
 void RegisterPersonnelOpeners()
 {
     MenuCommands::add(QStringLiteral("N48"), OpenPerDetTree);
     MenuCommands::add(QStringLiteral("H1"), OpenPersonList);
+    PersonHooks::openPersonUdFlds = OpenPersonUdFlds;
+    PersonHooks::exportToOA = ExportPersonsForOa;
+    PersonHooks::printRegistrationForm = PrintRegistrationForm;
+    PersonHooks::showPersonOther = [](QWidget *parent, qint64 issue) {
+        // from the person list, 头笔..末笔 move the list
+        auto *list = qobject_cast<TFrmPerson *>(parent);
+        PersonNavigator nav;
+        if (list)
+            nav = [list](PersonNavStep step) { return list->navigate(step); };
+        ShowPersonOther(parent, issue, nav);
+    };
 }
 
 void RegisterPersonnelDeviceHooks()

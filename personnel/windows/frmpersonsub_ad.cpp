@@ -1,0 +1,131 @@
+#include "personnel/windows/frmpersonsub_ad.h"
+
+#include "core/configpaths.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "database/dberror.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using SubRecords::Kind;
+
+namespace {
+
+QString objectNameOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Edu: return QStringLiteral("FrmPersonEdu_ad");
+    case Kind::Tra: return QStringLiteral("FrmPersonTra_ad");
+    case Kind::Exp: return QStringLiteral("FrmPersonExp_ad");
+    case Kind::Fam: return QStringLiteral("FrmPersonFam_ad");
+    case Kind::Ref: return QStringLiteral("FrmPersonRef_ad");
+    case Kind::Sca: return QStringLiteral("FrmPersonSca_ad");
+    }
+    return QString();
+}
+
+}  // namespace
+
+bool EditPersonSubRecord(Kind kind, const QString &mode, const QString &caption, const SubRecords::Row &row,
+                         QWidget *parent)
+{
+    SubRecords::Row r = row;
+    if (mode.toUpper() == QStringLiteral("APPEND")) {
+        r.id = 0;
+        r.values.clear();
+    }
+    TFrmPersonSub_ad dlg(kind, r, parent);
+    dlg.setWindowTitle(caption);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+TFrmPersonSub_ad::TFrmPersonSub_ad(Kind kind, const SubRecords::Row &row, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_row(row)
+{
+    const SubRecords::KindInfo &k = SubRecords::info(kind);
+    setObjectName(objectNameOf(kind));
+    setWindowTitle(k.editorCaption);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    for (const SubRecords::Column &c : k.columns) {
+        if (kind == Kind::Sca && c.name == QStringLiteral("style")) {
+            cbxstyle = new QComboBox(this);
+            cbxstyle->setEditable(true);
+            FillDBComboBox(cbxstyle, QStringLiteral("select style from ScanWare order by style"),
+                           QStringLiteral("style"));
+            cbxstyle->setCurrentText(row.values.value(c.name).toString());
+            form->addRow(c.caption, cbxstyle);
+            continue;
+        }
+        auto *e = new QLineEdit(row.values.value(c.name).toString(), this);
+        e->setMaxLength(c.maxLength);
+        m_edits.insert(c.name, e);
+        if (kind == Kind::Sca && c.name == QStringLiteral("photo")) {
+            e->setReadOnly(true);
+            BitBtn3 = new QPushButton(QStringLiteral("载入扫描件..."), this);
+            BitBtn3->setAutoDefault(false);
+            auto *line = new QHBoxLayout;
+            line->addWidget(e, 1);
+            line->addWidget(BitBtn3);
+            form->addRow(c.caption, line);
+            connect(BitBtn3, &QPushButton::clicked, this, [this] {
+                runGuarded([this] {
+                    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("载入扫描件"),
+                                                                      ConfigPaths::scanFolder(ScanFolder));
+                    if (!file.isEmpty())
+                        loadScan(file);
+                });
+            });
+            continue;
+        }
+        form->addRow(c.caption, e);
+    }
+    layout->addLayout(form);
+    layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
+    connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonSub_ad::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+SubRecords::Row TFrmPersonSub_ad::row() const
+{
+    SubRecords::Row r = m_row;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        r.values.insert(it.key(), it.value()->text().trimmed());
+    if (cbxstyle)
+        r.values.insert(QStringLiteral("style"), cbxstyle->currentText().trimmed());
+    return r;
+}
+
+void TFrmPersonSub_ad::loadScan(const QString &file)
+{
+    QString name;
+    try {
+        name = SubRecords::copyScan(file, ConfigPaths::scanFolder(ScanFolder));
+    } catch (const DbError &e) {
+        Msg::error(e.reason());
+        return;
+    }
+    m_edits.value(QStringLiteral("photo"))->setText(name);
+}
+
+void TFrmPersonSub_ad::BitBtn1Click()
+{
+    SubRecords::Store(DMSYS->ADOConnection1, AccountCode).save(m_kind, row());
+    accept();
+}
+
+void TFrmPersonSub_ad::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
