@@ -7,6 +7,7 @@ namespace SchemaTables {
 
 QList<TableDef> core();
 QList<TableDef> reports();
+QList<TableDef> personnel();
 QList<TableDef> payroll();
 QList<TableDef> scheduling();
 QList<TableDef> attendanceRecords();

@@ -6,6 +6,9 @@ void registerPersonnelProcedures(ProcedureRegistry &r)
 {
     registerDepartmentProcedures(r);
     registerPersonProcedures(r);
+    registerRewardProcedures(r);
+    registerTrainingProcedures(r);
+    registerStatisticsProcedures(r);
 }
 
 }  // namespace Procs

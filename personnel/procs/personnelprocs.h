@@ -2,11 +2,15 @@
 
 class ProcedureRegistry;
 
-// The personnel module's stored procedures: departments and persons.
+// The personnel module's stored procedures: departments, persons, rewards
+// and penalties, training, statistics.
 namespace Procs {
 
 void registerPersonnelProcedures(ProcedureRegistry &r);
 void registerDepartmentProcedures(ProcedureRegistry &r);
 void registerPersonProcedures(ProcedureRegistry &r);
+void registerRewardProcedures(ProcedureRegistry &r);
+void registerTrainingProcedures(ProcedureRegistry &r);
+void registerStatisticsProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

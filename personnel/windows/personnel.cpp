@@ -3,15 +3,21 @@
 #include "personnel/devicesettings.h"
 #include "personnel/windows/frmcvr.h"
 #include "personnel/windows/frmenrollzwy.h"
+#include "personnel/windows/frmpeixun.h"
+#include "personnel/windows/frmperanalyse.h"
 #include "personnel/windows/frmperdettree.h"
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/frmpersonjfa.h"
 #include "personnel/windows/personhooks.h"
 
 void RegisterPersonnelOpeners()
 {
     MenuCommands::add(QStringLiteral("N48"), OpenPerDetTree);
     MenuCommands::add(QStringLiteral("H1"), OpenPersonList);
+    MenuCommands::add(QStringLiteral("N95"), OpenPersonJfaList);
+    MenuCommands::add(QStringLiteral("N22"), OpenPeiXunList);
+    MenuCommands::add(QStringLiteral("N13"), OpenPerAnalyse);
 }
 
 void RegisterPersonnelDeviceHooks()
