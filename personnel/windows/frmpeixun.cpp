@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/frmprogress.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
@@ -282,7 +283,10 @@ void TFrmPeiXun::F5Click()
     SelectPersons();
     if (SelectedEmpNos.isEmpty())
         return;
-    store().addParticipants(currentCourse(), SelectedEmpNos);
+    {
+        BusyWindow busy;
+        store().addParticipants(currentCourse(), SelectedEmpNos);
+    }
     openParticipants();
 }
 
