@@ -10,6 +10,7 @@
 #include "core/ui/startup.h"
 #include "payroll/windows/payrollwindows.h"
 #include "personnel/windows/personhooks.h"
+#include "personnel/windows/frmperanalyse.h"
 #include "personnel/windows/personnel.h"
 #include "scheduling/windows/frmcalendar.h"
 #include "scheduling/windows/frmcalendarpers.h"
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     // Modules that serve each other's windows meet here.
     PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     PersonHooks::readTerminalCards = ReadTerminalCards;
+    // the person list's 统计 opens 人事统计
+    PersonHooks::openPersonStatistics = [](QWidget *) { OpenPerAnalyse(); };
     SignCardHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     // the B-book console is the one way into the work calendars
     ConsoleHooks::showCalendarList = ShowCalendarList;

@@ -107,4 +107,12 @@ QString serverNowSql(DbKind kind)
     return QStringLiteral("select localtimestamp");
 }
 
+QString yearTextSql(DbKind kind, const QString &column)
+{
+    // SQLite keeps dates as ISO text
+    if (kind == DbKind::SQLite)
+        return QStringLiteral("substr(%1,1,4)").arg(column);
+    return QStringLiteral("to_char(%1,'YYYY')").arg(column);
+}
+
 }  // namespace Dialect

@@ -36,5 +36,8 @@ QVariant tableNameParam(DbKind kind, const QString &table);
 QString tablesLikeSql(DbKind kind);
 // The server's current time, as one column.
 QString serverNowSql(DbKind kind);
+// The four-digit year of a date column as text (null for a null date). The
+// column is a checked name or an expression of the program's own.
+QString yearTextSql(DbKind kind, const QString &column);
 
 }  // namespace Dialect

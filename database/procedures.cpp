@@ -9,9 +9,19 @@ ProcCallText ProcCallText::parse(const QString &text)
     static const QRegularExpression head(
         QStringLiteral("^\\s*(?:execute|exec)\\s+(?:dbo\\.)?([A-Za-z_][A-Za-z0-9_]*)\\s*(.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = head.match(text);
-    if (!m.hasMatch())
-        throw DbError(QStringLiteral("不是存储过程调用: %1").arg(text.trimmed()));
+    // As in a T-SQL batch, a call may also come as the bare name followed by
+    // its markers ("At_PxPerAdd :filename,:emp_no,:px_no").
+    static const QRegularExpression bare(
+        QStringLiteral("^\\s*(?:dbo\\.)?([A-Za-z_][A-Za-z0-9_]*)(\\s+:.*)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    auto m = head.match(text);
+    if (!m.hasMatch()) {
+        m = bare.match(text);
+        const QString name = m.captured(1);
+        if (!m.hasMatch() || name.compare(QStringLiteral("exec"), Qt::CaseInsensitive) == 0
+            || name.compare(QStringLiteral("execute"), Qt::CaseInsensitive) == 0)
+            throw DbError(QStringLiteral("不是存储过程调用: %1").arg(text.trimmed()));
+    }
     ProcCallText call;
     call.procedure = m.captured(1);
     const QString rest = m.captured(2).trimmed();

@@ -1,10 +1,12 @@
-// The person file's sub-records and labour contracts.
+// The person file's sub-records and labour contracts, and the personnel
+// registers: rewards and penalties with the totals kept per person, and
+// training courses with their participants.
 //
-// Every table here takes the table suffix, so both books see one set of rows
-// whichever window writes them. A row belongs to one person row through
-// `issue` (the person's row number, which a new account keeps), not through
-// the employee number: a new person who takes a resigned person's number
-// starts without that person's records.
+// The sub-record and contract tables take the table suffix, so both books see
+// one set of rows whichever window writes them. A row belongs to one person
+// row through `issue` (the person's row number, which a new account keeps),
+// not through the employee number: a new person who takes a resigned person's
+// number starts without that person's records.
 
 #include "database/schema_tables.h"
 
@@ -49,10 +51,116 @@ TableDef personCon()
     return t;
 }
 
+
+// One reward (奖励) or penalty (处罚) of a person; cz 1 marks a row given up.
+// Name, department and kind are copied at entry, as they stood then.
+TableDef personJfa()
+{
+    TableDef t;
+    t.base = u"personjfa"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+        Col::text(u"Number"_s, 8),
+        Col::text(u"jfastyle"_s, 4),
+        Col::text(u"jfatype"_s, 30),
+        Col::integer(u"amount"_s, 0),
+        Col::text(u"reason"_s, 100),
+        Col::date(u"jfadate"_s),
+        Col::notNull(Col::bit(u"cz"_s, 0)),
+    };
+    t.indexes = {{{u"emp_no"_s}, false}};
+    return t;
+}
+
+// A person's reward and penalty totals in the account, kept by At_TotalJfa:
+// how many of each and their amounts in yuan.
+TableDef jfaTotal()
+{
+    TableDef t;
+    t.base = u"jfatotal"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::integer(u"jl_count"_s, 0),
+        Col::integer(u"jl_amount"_s, 0),
+        Col::integer(u"cf_count"_s, 0),
+        Col::integer(u"cf_amount"_s, 0),
+    };
+    t.primaryKey = {u"emp_no"_s};
+    return t;
+}
+
+// A training course; px_no is numbered by the database and keys its
+// participants. pxratio is kept by At_SetPxRatio.
+TableDef peixun()
+{
+    TableDef t;
+    t.base = u"peixun"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {
+        Col::identity(u"px_no"_s),
+        Col::text(u"pxproj"_s, 50),
+        Col::text(u"pxstyle"_s, 20),
+        Col::text(u"pxcont"_s, 200),
+        Col::date(u"begindate"_s),
+        Col::date(u"enddate"_s),
+        Col::text(u"begintime"_s, 5),
+        Col::text(u"endtime"_s, 5),
+        Col::integer(u"pxlong"_s, 0),
+        Col::text(u"pxplace"_s, 50),
+        Col::text(u"pxteacher"_s, 20),
+        Col::text(u"pxunit"_s, 50),
+        Col::decimal(u"pxexp"_s, 18, 2, 0),
+        Col::text(u"pxbook"_s, 50),
+        Col::decimal(u"pxratio"_s, 18, 2, 0),
+    };
+    return t;
+}
+
+// A participant of a course, with the person and course values copied when
+// added; pass holds 合格 or 不合格 once assessed.
+TableDef personPxn()
+{
+    TableDef t;
+    t.base = u"person_pxn"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::notNull(Col::integer(u"px_no"_s)),
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+        Col::text(u"sex"_s, 4),
+        Col::text(u"edu"_s, 20),
+        Col::text(u"zw_name"_s, 20),
+        Col::text(u"gz_name"_s, 20),
+        Col::text(u"pxproj"_s, 50),
+        Col::integer(u"pxlong"_s, 0),
+        Col::text(u"pxplace"_s, 50),
+        Col::text(u"pxbook"_s, 50),
+        Col::text(u"pass"_s, 6),
+        Col::notNull(Col::bit(u"cz"_s, 0)),
+    };
+    t.indexes = {{{u"px_no"_s, u"emp_no"_s}, false}};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
 
+// The rewards, penalties and training registers are the month's own: a new
+// account starts them empty.
 QList<TableDef> personnel()
 {
     return {
@@ -64,6 +172,10 @@ QList<TableDef> personnel()
         subRecord(u"person_ref"_s, contacts()),
         subRecord(u"person_sca"_s, {Col::text(u"style"_s, 30), Col::text(u"photo"_s, 100)}),
         personCon(),
+        personJfa(),
+        jfaTotal(),
+        peixun(),
+        personPxn(),
     };
 }
 

@@ -2,7 +2,7 @@
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libfreexl-dev libzip-dev
   libgtest-dev googletest
   postgresql fonts-noto-cjk xvfb xauth python3 poppler-utils unzip

@@ -7,6 +7,9 @@ void registerPersonnelProcedures(ProcedureRegistry &r)
     registerDepartmentProcedures(r);
     registerPersonProcedures(r);
     registerPersonExtraProcedures(r);
+    registerRewardProcedures(r);
+    registerTrainingProcedures(r);
+    registerStatisticsProcedures(r);
 }
 
 }  // namespace Procs

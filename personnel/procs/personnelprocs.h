@@ -2,13 +2,16 @@
 
 class ProcedureRegistry;
 
-// The personnel module's stored procedures: departments, persons and the
-// user's own person columns.
+// The personnel module's stored procedures: departments, persons, the
+// user's own person columns, rewards and penalties, training, statistics.
 namespace Procs {
 
 void registerPersonnelProcedures(ProcedureRegistry &r);
 void registerDepartmentProcedures(ProcedureRegistry &r);
 void registerPersonProcedures(ProcedureRegistry &r);
 void registerPersonExtraProcedures(ProcedureRegistry &r);
+void registerRewardProcedures(ProcedureRegistry &r);
+void registerTrainingProcedures(ProcedureRegistry &r);
+void registerStatisticsProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

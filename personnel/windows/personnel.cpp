@@ -3,9 +3,12 @@
 #include "personnel/devicesettings.h"
 #include "personnel/windows/frmcvr.h"
 #include "personnel/windows/frmenrollzwy.h"
+#include "personnel/windows/frmpeixun.h"
+#include "personnel/windows/frmperanalyse.h"
 #include "personnel/windows/frmperdettree.h"
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/frmpersonjfa.h"
 #include "personnel/windows/frmpersonother.h"
 #include "personnel/windows/frmpersonudflds.h"
 #include "personnel/windows/personextras.h"
@@ -26,6 +29,9 @@ void RegisterPersonnelOpeners()
             nav = [list](PersonNavStep step) { return list->navigate(step); };
         ShowPersonOther(parent, issue, nav);
     };
+    MenuCommands::add(QStringLiteral("N95"), OpenPersonJfaList);
+    MenuCommands::add(QStringLiteral("N22"), OpenPeiXunList);
+    MenuCommands::add(QStringLiteral("N13"), OpenPerAnalyse);
 }
 
 void RegisterPersonnelDeviceHooks()

@@ -43,6 +43,18 @@ TEST(ProcCallText, ParsesNameMarkersAndOutputs)
     EXPECT_THROW(ProcCallText::parse(QStringLiteral("execute At_X :a, 1")), DbError);
 }
 
+// A call may come without exec, as the bare name and its markers; any other
+// text is no call.
+TEST(ProcCallText, TheBareNameIsACallToo)
+{
+    const ProcCallText call = ProcCallText::parse(QStringLiteral("At_PxPerAdd :filename,:emp_no,:px_no"));
+    EXPECT_EQ(call.procedure, QStringLiteral("At_PxPerAdd"));
+    EXPECT_EQ(call.inputCount(), 3);
+    EXPECT_EQ(ProcCallText::parse(QStringLiteral(" dbo.At_X ")).procedure, QStringLiteral("At_X"));
+    for (const char *notACall : {"select * from mz", "exec", "EXECUTE :a", "At_X 1", "delete from x where a=:a"})
+        EXPECT_THROW(ProcCallText::parse(QString::fromUtf8(notACall)), DbError) << notACall;
+}
+
 TEST(Dialect, IdentifiersFromDataArePlainNamesOnly)
 {
     for (const char *ok : {"person202612", "gatherrec202612K", "基本工资", "pay_1"})
