@@ -272,12 +272,12 @@ void PersonListFrame::F10BTNClick()
 
 void PersonListFrame::FindByNumber()
 {
-    findByPrefix(QStringLiteral("工号:  "), QStringLiteral("emp_no"));
+    findByPrefix(m_setup.findNumberPrompt, QStringLiteral("emp_no"));
 }
 
 void PersonListFrame::FindByName()
 {
-    findByPrefix(QStringLiteral("姓名:  "), QStringLiteral("emp_name"));
+    findByPrefix(m_setup.findNamePrompt, QStringLiteral("emp_name"));
 }
 
 void PersonListFrame::findByPrefix(const QString &prompt, const QString &field)

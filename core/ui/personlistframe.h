@@ -49,6 +49,10 @@ struct PersonListSetup {
     QString f3Caption;    // "F3单人更改" ...
     bool doubleClickRunsF3 = true;
     bool columnsButton = true;  // 显示 on the toolbar
+    // F6寻找's prompts: the shift and schedule lists ask "工号:  " with two
+    // blanks, the personnel registers "工号: " with one
+    QString findNumberPrompt = QStringLiteral("工号:  ");
+    QString findNamePrompt = QStringLiteral("姓名:  ");
 };
 
 class PersonListFrame : public QWidget {

@@ -56,6 +56,8 @@ PersonListSetup listSetup()
     };
     setup.f2Caption = QStringLiteral("F2增加");
     setup.f3Caption = QStringLiteral("F3修改");
+    setup.findNumberPrompt = QStringLiteral("工号: ");
+    setup.findNamePrompt = QStringLiteral("姓名: ");
     return setup;
 }
 

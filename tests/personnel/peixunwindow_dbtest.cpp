@@ -5,6 +5,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
+#include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
 #include "personnel/training.h"
 #include "personnel/windows/frmpeixun.h"
@@ -98,6 +99,31 @@ TEST_F(PeiXunWindowTest, TheParticipantsFollowTheCurrentCourse)
     for (const GridColumn &c : w.DBGrid2->columns())
         titles << c.title;
     EXPECT_EQ(titles.last(), QStringLiteral("考核结果"));
+}
+
+// F5 adds the persons picked in the person picker to the current course;
+// a cancelled picker adds nobody.
+TEST_F(PeiXunWindowTest, F5AddsThePickedPersonsToTheCurrentCourse)
+{
+    TFrmPeiXun w;
+    w.show();
+    w.locateCourse(aid);
+    whenModal<TFrmSelPerson2>([](TFrmSelPerson2 *d) { d->reject(); }, LeftOpen::Closes);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_TRUE(stored(aid).isEmpty());
+
+    whenModal<TFrmSelPerson2>(
+        [](TFrmSelPerson2 *d) {
+            QTest::mouseClick(d->IncAllBtn, Qt::LeftButton);
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        },
+        LeftOpen::Closes);
+    QTest::mouseClick(w.F5BTN, Qt::LeftButton);
+    EXPECT_EQ(stored(aid), (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
+                                        QStringLiteral("P4")}));
+    EXPECT_EQ(column(*w.dsPersons, QStringLiteral("emp_no")).size(), 4);
+    EXPECT_EQ(stored(fire).size(), 4);  // the other course keeps its own
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
 // 考核合格 on three selected participants writes three results and the ratio

@@ -6,6 +6,7 @@
 #include "core/loginstate.h"
 #include "database/dialect.h"
 #include "core/mainmenu.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "personnel/personjfa.h"
 #include "personnel/windows/frmpersonjfa.h"
@@ -113,6 +114,33 @@ TEST_F(PersonJfaWindowTest, TheListShowsTheLiveRowsWithTheirTitles)
     // by emp_no, the row given up left out
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("A12"), QStringLiteral("C3")}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+TEST_F(PersonJfaWindowTest, F6FindsTheFirstRowByTheBeginningOfNumberOrName)
+{
+    addRow(QStringLiteral("A12"), QStringLiteral("张一"), QStringLiteral("奖励"), 100);
+    addRow(QStringLiteral("C3"), QStringLiteral("王三"), QStringLiteral("处罚"), 50);
+    TFrmPersonJfa w;
+    w.show();
+    QString answer;
+    QStringList prompts;
+    SetInputQueryHandler([&](const QString &caption, const QString &prompt, QString &value) {
+        EXPECT_EQ(caption, QStringLiteral("查找"));
+        prompts << prompt;
+        value = answer;
+        return true;
+    });
+    answer = QStringLiteral("C");
+    w.mnuFindNo->trigger();
+    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
+    answer = QStringLiteral("张");
+    w.mnuFindName->trigger();
+    EXPECT_EQ(w.DBGrid1->currentRow(), 0);
+    answer = QStringLiteral("李");
+    w.mnuFindName->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("没有相匹配的记录!")});
+    SetInputQueryHandler(nullptr);
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("工号: "), QStringLiteral("姓名: "), QStringLiteral("姓名: ")}));
 }
 
 // The two boxes filter on every change; persons picked last narrow the rows
