@@ -7,6 +7,7 @@ void registerPersonnelProcedures(ProcedureRegistry &r)
     registerDepartmentProcedures(r);
     registerPersonProcedures(r);
     registerPersonExtraProcedures(r);
+    registerAppraisalProcedures(r);
 }
 
 }  // namespace Procs

@@ -1,7 +1,8 @@
 #pragma once
 
 // The personnel module's part of the main menu: adds its openers to the menu
-// commands (部门设定 "N48", 人事档案 "H1").
+// commands (部门设定 "N48", 人事档案 "H1", and 绩效管理's six: 考核指标类型 "N27",
+// 关键绩效指标KPI "N25", 分级标准 "L4", 考核项目 "N26", 考核表模板 "N28", 考核评分 "N29").
 void RegisterPersonnelOpeners();
 
 // The ID-card reader of the person editor and 指纹仪 of the person list,
