@@ -42,7 +42,8 @@ Decimal dec(const char *text)
 void typeInto(QTableWidget *grid, int row, int column, const QString &text)
 {
     grid->setCurrentCell(row, column);
-    grid->editItem(grid->item(row, column));
+    if (!grid->indexWidget(grid->currentIndex()))
+        grid->editItem(grid->item(row, column));
     auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
