@@ -125,6 +125,25 @@ TEST_F(AppraisalWindowsTest, TheMenuItemsOpenTheirWindows)
             << i.item;
 }
 
+TEST_F(AppraisalWindowsTest, F3AndF4OnAnEmptyListOpenNothing)
+{
+    const struct {
+        const char *what;
+        std::function<std::unique_ptr<QDialog>()> make;
+    } lists[] = {{"types", [] { return std::make_unique<TFrmPatype>(); }},
+                 {"levels", [] { return std::make_unique<TFrmPaLevel>(); }},
+                 {"projects", [] { return std::make_unique<TFrmPaProj>(); }}};
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.what);
+        std::unique_ptr<QDialog> list = l.make();
+        list->show();
+        messages.clear();
+        for (const int key : {Qt::Key_F3, Qt::Key_F4})
+            EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(list.get(), Qt::Key(key)); }), QString());
+        EXPECT_EQ(messages.texts(), (QStringList{u"没有记录可操作!"_s, u"没有记录可操作!"_s}));
+    }
+}
+
 // Each window with the buttons that write: enabled with the edit right
 // only, and without it neither a click nor a key changes anything.
 TEST_F(AppraisalWindowsTest, EveryCommandThatWritesNeedsTheEditRight)
