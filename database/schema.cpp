@@ -85,6 +85,7 @@ const QList<TableDef> &allTables()
         QList<TableDef> t;
         t += SchemaTables::core();
         t += SchemaTables::personnel();
+        t += SchemaTables::appraisal();
         t += SchemaTables::reports();
         t += SchemaTables::payroll();
         t += SchemaTables::scheduling();

@@ -7,6 +7,7 @@ namespace SchemaTables {
 
 QList<TableDef> core();
 QList<TableDef> personnel();
+QList<TableDef> appraisal();
 QList<TableDef> reports();
 QList<TableDef> payroll();
 QList<TableDef> scheduling();

@@ -10,6 +10,7 @@ void registerPersonnelProcedures(ProcedureRegistry &r)
     registerRewardProcedures(r);
     registerTrainingProcedures(r);
     registerStatisticsProcedures(r);
+    registerAppraisalProcedures(r);
 }
 
 }  // namespace Procs

@@ -3,7 +3,8 @@
 class ProcedureRegistry;
 
 // The personnel module's stored procedures: departments, persons, the
-// user's own person columns, rewards and penalties, training, statistics.
+// user's own person columns, rewards and penalties, training, statistics,
+// the appraisal score.
 namespace Procs {
 
 void registerPersonnelProcedures(ProcedureRegistry &r);
@@ -13,5 +14,6 @@ void registerPersonExtraProcedures(ProcedureRegistry &r);
 void registerRewardProcedures(ProcedureRegistry &r);
 void registerTrainingProcedures(ProcedureRegistry &r);
 void registerStatisticsProcedures(ProcedureRegistry &r);
+void registerAppraisalProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

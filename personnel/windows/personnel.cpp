@@ -3,6 +3,11 @@
 #include "personnel/devicesettings.h"
 #include "personnel/windows/frmcvr.h"
 #include "personnel/windows/frmenrollzwy.h"
+#include "personnel/windows/frmkpi.h"
+#include "personnel/windows/frmpa.h"
+#include "personnel/windows/frmpalevel.h"
+#include "personnel/windows/frmpatemplate.h"
+#include "personnel/windows/frmpatype.h"
 #include "personnel/windows/frmpeixun.h"
 #include "personnel/windows/frmperanalyse.h"
 #include "personnel/windows/frmperdettree.h"
@@ -18,6 +23,13 @@ void RegisterPersonnelOpeners()
 {
     MenuCommands::add(QStringLiteral("N48"), OpenPerDetTree);
     MenuCommands::add(QStringLiteral("H1"), OpenPersonList);
+    // 绩效管理
+    MenuCommands::add(QStringLiteral("N27"), OpenPatypeList);
+    MenuCommands::add(QStringLiteral("N25"), OpenKpiList);
+    MenuCommands::add(QStringLiteral("L4"), OpenPaLevelList);
+    MenuCommands::add(QStringLiteral("N26"), OpenPaProjList);
+    MenuCommands::add(QStringLiteral("N28"), OpenPaTemplate);
+    MenuCommands::add(QStringLiteral("N29"), OpenPaScoring);
     PersonHooks::openPersonUdFlds = OpenPersonUdFlds;
     PersonHooks::exportToOA = ExportPersonsForOa;
     PersonHooks::printRegistrationForm = PrintRegistrationForm;

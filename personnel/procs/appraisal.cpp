@@ -1,0 +1,44 @@
+// The score and grade of a person's appraisal sheet.
+
+#include "core/accounttables.h"
+#include "database/database.h"
+#include "database/procedures.h"
+#include "personnel/appraisal.h"
+#include "personnel/procs/personnelprocs.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// exec At_UpdatePaScore :filename,:emp_no
+//
+// PaScore and Level_name of the person's rows (every row of the number: the
+// list shows resigned persons too) from the sheet's lines and the grade
+// levels, by the rule of PaGrading (personnel/appraisal.h): the weighted
+// mean sum(score * weight) / sum(weight) to two places, the level whose
+// bounds hold it. Without a weighted line both are cleared.
+void updatePaScore(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    // both books share the person table
+    const QString person = AccountTables::sharedTable(u"person"_s, AccountTables::checked(ctx.text(0)));
+    const QString empNo = ctx.text(1).trimmed();
+    const QList<PaLine> sheet = ReadPaLines(
+        db, u"select id,TemplateName,kpi_issue,kpi_name,quanzhong,score from PaCont where emp_no=? order by id"_s,
+        {empNo});
+    const std::optional<Decimal> score = PaGrading::weightedScore(sheet);
+    const QString level = score ? PaGrading::levelFor(*score, ReadPaLevels(db)) : QString();
+    db.exec(u"update %1 set PaScore=?, Level_name=? where emp_no=?"_s.arg(person),
+            {score ? score->toSqlValue() : QVariant(), level.isEmpty() ? QVariant() : QVariant(level), empNo});
+}
+
+}  // namespace
+
+namespace Procs {
+
+void registerAppraisalProcedures(ProcedureRegistry &r)
+{
+    r.add(u"At_UpdatePaScore"_s, 2, updatePaScore);
+}
+
+}  // namespace Procs

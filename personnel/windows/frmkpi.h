@@ -1,0 +1,81 @@
+#pragma once
+
+#include "personnel/appraisal.h"
+#include "personnel/windows/palistdialog.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTreeWidget;
+
+// "关键考核指标KPI": the types in a tree (root 考核指标分类), the indicators
+// of the selected type in the grid; F2新增 F3更改 F4删除 with RightEdit, F6标度
+// for every login (the scales are then read-only without RightEdit).
+class TFrmKpi : public PaListDialog {
+    Q_OBJECT
+public:
+    explicit TFrmKpi(QWidget *parent = nullptr);
+    QTreeWidget *TreeView1;
+    QPushButton *F2BTN, *F3BTN, *F4BTN, *F6BTN;
+
+    // The selected type, empty for the root.
+    QString selectedType() const;
+    qint64 currentIssue() const;
+    void LoadKpiList();
+    void F2BTNClick();
+    void F3BTNClick();
+    void F4BTNClick();
+    void F6BTNClick();
+
+private:
+    void edit(bool adding);
+};
+
+// "关键考核指标维护": 指标类型 (drop-down of the types) and 指标名称.
+class TFrmKpi_ad : public QDialog {
+    Q_OBJECT
+public:
+    // issue 0: a new indicator of the proposed type.
+    TFrmKpi_ad(const KpiRow &row, QWidget *parent = nullptr);
+    QComboBox *cbxpatype;
+    QLineEdit *edtName;
+    QPushButton *btnOk, *btnCancel;
+    void btnOkClick();
+    qint64 savedIssue() const { return m_row.issue; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    KpiRow m_row;
+};
+
+// "考核指标达标标度": the scales of one indicator typed straight into the
+// grid; a changed cell is saved when it is left, and on closing. Empty
+// texts are not kept. Read-only without edit right.
+class TFrmKpi_BiaoDu : public QDialog {
+    Q_OBJECT
+public:
+    TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent = nullptr);
+    QLabel *lblName;
+    QTableWidget *DBGrid1;
+    QPushButton *F2BTN, *F4BTN, *ESCBTN;
+
+    void F2BTNClick();
+    void F4BTNClick();
+    // Saves the cell being edited and every changed row.
+    void post();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+
+private:
+    void load();
+    KpiRow m_kpi;
+    bool m_canEdit;
+};
+
+// 关键绩效指标KPI(&I)
+void OpenKpiList();

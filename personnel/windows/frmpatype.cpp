@@ -1,0 +1,132 @@
+#include "personnel/windows/frmpatype.h"
+#include "core/grid/gridmodel.h"
+#include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "database/dberror.h"
+#include "personnel/appraisal.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+GridToolbarOptions typeTools()
+{
+    GridToolbarOptions o;
+    o.tableName = u"patype"_s;
+    o.leftOut = {GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
+    return o;
+}
+}  // namespace
+
+TFrmPatype::TFrmPatype(QWidget *parent) : PaListDialog(u"FrmPatype"_s, u"考核指标类型"_s, typeTools(), parent)
+{
+    F2BTN = addCommand(Qt::Key_F2, u"F2新增"_s, true, [this] { F2BTNClick(); });
+    F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
+    F4BTN = addCommand(Qt::Key_F4, u"F4删除"_s, true, [this] { F4BTNClick(); });
+    model()->setUniqueKey({u"patype"_s});
+    model()->open(u"select patype,memo from patype"_s);
+    model()->setColumns({GridColumn{u"patype"_s, 12, u"指标类型"_s, true, {}},
+                         GridColumn{u"memo"_s, 40, u"描述"_s, true, {}}});
+    model()->setSortKeys({SortKey{u"patype"_s, false}});
+    DBGrid1->applyColumnWidths();
+    if (model()->rowCount() > 0)
+        DBGrid1->setCurrentRow(model()->rowCount() - 1);
+}
+
+QString TFrmPatype::currentType() const
+{
+    return currentValue(u"patype"_s).toString().trimmed();
+}
+
+void TFrmPatype::editType(bool adding)
+{
+    TFrmPatype_ad dialog(adding ? QString() : currentType(),
+                         adding ? QString() : currentValue(u"memo"_s).toString(), this);
+    dialog.setWindowTitle(windowTitle() + (adding ? u"增加"_s : u"修改"_s));
+    if (dialog.exec() == QDialog::Accepted)
+        reopenAt(u"patype"_s, dialog.edtPatype->text().trimmed().toUpper());
+}
+
+void TFrmPatype::F2BTNClick()
+{
+    editType(true);
+}
+
+void TFrmPatype::F3BTNClick()
+{
+    checkHasRecords();
+    editType(false);
+}
+
+void TFrmPatype::F4BTNClick()
+{
+    checkHasRecords();
+    if (!Msg::confirm(u"确定要删除吗?"_s))
+        return;
+    KpiCatalogue(DMSYS->ADOConnection1).removeType(currentType());
+    reopenAt(u"patype"_s, QString());
+}
+
+TFrmPatype_ad::TFrmPatype_ad(const QString &storedName, const QString &memo, QWidget *parent)
+    : QDialog(parent), m_storedName(storedName)
+{
+    setObjectName(u"FrmPatype_ad"_s);
+    setWindowTitle(u"指标类型维护"_s);
+    edtPatype = new QLineEdit(storedName, this);
+    edtPatype->setMaxLength(20);
+    // typed in upper case
+    connect(edtPatype, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const int pos = edtPatype->cursorPosition();
+        edtPatype->setText(t.toUpper());
+        edtPatype->setCursorPosition(pos);
+    });
+    edtMemo = new QLineEdit(memo, this);
+    auto *box = new QGroupBox(u" 编辑 "_s, this);
+    auto *form = new QFormLayout(box);
+    form->addRow(u"指标类型："_s, edtPatype);
+    form->addRow(u"描述："_s, edtMemo);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(box);
+    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyUserIme(this);
+}
+
+void TFrmPatype_ad::btnOkClick()
+{
+    try {
+        KpiCatalogue(DMSYS->ADOConnection1).saveType(m_storedName, {edtPatype->text(), edtMemo->text()});
+    } catch (const PaRefused &r) {
+        Msg::error(r.message);
+        edtPatype->setFocus();
+        return;
+    } catch (const DbError &e) {
+        Msg::error(u"执行该操作发生错误,数据保存失败!"_s + u'\n' + e.reason());
+        return;
+    }
+    accept();
+}
+
+void TFrmPatype_ad::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void OpenPatypeList()
+{
+    runGuarded([] {
+        TFrmPatype list;
+        list.exec();
+    });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "personnel/windows/palistdialog.h"
+
+class QLineEdit;
+
+// "考核指标类型": the indicator types, F2新增 F3更改 F4删除 with RightEdit.
+class TFrmPatype : public PaListDialog {
+    Q_OBJECT
+public:
+    explicit TFrmPatype(QWidget *parent = nullptr);
+    QPushButton *F2BTN, *F3BTN, *F4BTN;
+    QString currentType() const;
+
+    void F2BTNClick();
+    void F3BTNClick();
+    void F4BTNClick();
+
+private:
+    void editType(bool adding);
+};
+
+// "指标类型维护": 指标类型 (upper case) and 描述.
+class TFrmPatype_ad : public QDialog {
+    Q_OBJECT
+public:
+    // storedName empty: a new type.
+    TFrmPatype_ad(const QString &storedName, const QString &memo, QWidget *parent = nullptr);
+    QLineEdit *edtPatype;
+    QLineEdit *edtMemo;
+    QPushButton *btnOk, *btnCancel;
+    void btnOkClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString m_storedName;
+};
+
+// 考核指标类型(&T)
+void OpenPatypeList();
