@@ -82,10 +82,12 @@ void copyTable(Database &source, const QString &from, Database &target, const QS
     const QString insert = u"insert into %1 (%2) values (%3)"_s.arg(
         Dialect::checkedIdentifier(to), list, QStringList(columns.size(), u"?"_s).join(u','));
 
+    // Declared before the transaction, so that a failed table rolls back
+    // before its statement is freed.
+    QSqlQuery write(target.handle());
     Transaction tx(target);
     target.exec(u"delete from %1"_s.arg(Dialect::checkedIdentifier(to)));
     QSqlQuery rows = source.exec(select);
-    QSqlQuery write(target.handle());
     if (!write.prepare(insert))
         throw DbError(write.lastError().text(), insert);
     while (rows.next()) {

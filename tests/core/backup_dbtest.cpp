@@ -121,6 +121,39 @@ TEST_F(BackupTest, DamagedOrForeignFileIsRefusedAndNothingChanges)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(table("person"))).toInt(), 1);
 }
 
+TEST_F(BackupTest, AnotherConnectionAtWork)
+{
+    addPerson(QStringLiteral("A001"), QStringLiteral("张三"));
+    const QString file = Backup::backupDatabase(db(), folder.path(), kNow);
+    addPerson(QStringLiteral("A002"), QStringLiteral("李四"));
+    Database other;
+    other.open(t.settings());
+    const QString count = QStringLiteral("select count(*) from %1").arg(table("person"));
+    ASSERT_EQ(other.scalar(count).toInt(), 2);
+
+    if (t.kind() == DbKind::PostgreSQL) {
+        // PostgreSQL replaces a database only when nobody else is on it: the
+        // restore fails and the program goes on with the database as it was.
+        EXPECT_THROW(Backup::restoreDatabase(db(), file), BackupError);
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_EQ(db().scalar(count).toInt(), 2);
+        EXPECT_EQ(other.scalar(count).toInt(), 2);
+        // no half-restored database is left on the server
+        Database server;
+        server.open(t.settings(), false);
+        EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from pg_database where datname like ?"),
+                                {t.settings().database + QStringLiteral("_%")})
+                      .toInt(),
+                  0);
+    } else {
+        // SQLite writes the pages into the file in one transaction; the other
+        // connection reads the restored rows.
+        Backup::restoreDatabase(db(), file);
+        EXPECT_EQ(db().scalar(count).toInt(), 1);
+        EXPECT_EQ(other.scalar(count).toInt(), 1);
+    }
+}
+
 TEST_F(BackupTest, TwoBackupsInTheSameSecondAreBothKept)
 {
     addPerson(QStringLiteral("A001"), QStringLiteral("张三"));

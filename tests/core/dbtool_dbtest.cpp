@@ -2,6 +2,7 @@
 // into a database of the current version of the same kind.
 
 #include "core/dbtool.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/procedures.h"

@@ -40,7 +40,14 @@ protected:
         ProgramDbTest::TearDown();
     }
     void exec(const char *sql) { db().exec(QString::fromUtf8(sql).arg(code)); }
-    int count(const char *sql) { return db().scalar(QString::fromUtf8(sql).arg(code)).toInt(); }
+    // %1 in the text is the account code
+    int count(const char *sql)
+    {
+        QString text = QString::fromUtf8(sql);
+        if (text.contains(QStringLiteral("%1")))
+            text = text.arg(code);
+        return db().scalar(text).toInt();
+    }
     QString adminPassword()
     {
         return db().scalar(QStringLiteral("select password from loginuser where loginname='admin'")).toString();
