@@ -6,6 +6,7 @@
 #include "core/accounttables.h"
 #include "database/catalogue_person.h"
 #include "database/columnops.h"
+#include "database/connectionsettings.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -69,11 +70,12 @@ bool isLiteralDefault(const QString &expr)
 
 // Columns added at run time (user-defined columns, pay items, month figures)
 // are not in the schema entries: the new table gets every column the old one
-// has and it lacks, with the same type, before the rows come over.
-void addMissingColumns(Database &db, const QString &from, const QString &to)
+// has and it lacks, with the same type, before the rows come over. The old
+// table may live in another database of the same kind.
+void addMissingColumns(Database &source, const QString &from, Database &db, const QString &to)
 {
     QStringList have = SchemaOps::tableColumns(db, to);
-    for (const ColumnInfo &c : columnInfo(db, from)) {
+    for (const ColumnInfo &c : columnInfo(source, from)) {
         if (c.name.isEmpty() || have.contains(c.name.toLower()))
             continue;
         if (!c.type.isEmpty() && !isPlainType(c.type))
@@ -95,7 +97,7 @@ void addMissingColumns(Database &db, const QString &from, const QString &to)
 // all after addMissingColumns.
 void carryRowsOver(Database &db, const TableDef &t, const QString &from, const QString &to)
 {
-    addMissingColumns(db, from, to);
+    addMissingColumns(db, from, db, to);
     QStringList cols;
     for (const ColumnInfo &c : columnInfo(db, from))
         cols << Dialect::quoteIdent(c.name);
@@ -169,6 +171,28 @@ void delAttAccount(ProcContext &ctx)
         db.exec(QStringLiteral("delete from attaccount where substr(accname,1,6)=?"), {code.text()});
 }
 
+// execute At_AddFldsToPerson :filename,:SrcDB
+// The person table of the account gets the columns that the same account's
+// person table in the source database (another database of the same kind on
+// the same server) has and it lacks, so that a copy of its rows carries them.
+void addFldsToPerson(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const AcctCode code = AccountTables::checked(ctx.text(0));
+    const QString sourceName = ctx.text(1).trimmed();
+    if (sourceName.isEmpty())
+        throw DbError(QStringLiteral("源数据库名不能为空"));
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+    ConnectionSettings settings = db.settings();
+    settings.database = sourceName;
+    settings.applicationName.clear();
+    Database source;
+    source.open(settings, true);
+    if (!source.tableExists(person) || !db.tableExists(person))
+        return;
+    addMissingColumns(source, person, db, person);
+}
+
 }  // namespace
 
 namespace Procs {
@@ -177,6 +201,7 @@ void registerAccountProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_AddNewAttAccount"), 5, addNewAttAccount);
     r.add(QStringLiteral("At_DelAttAccount"), 1, delAttAccount);
+    r.add(QStringLiteral("At_AddFldsToPerson"), 2, addFldsToPerson);
 }
 
 }  // namespace Procs

@@ -6,6 +6,7 @@ void registerCoreProcedures(ProcedureRegistry &r)
 {
     registerAccountProcedures(r);
     registerPinyinProcedures(r);
+    registerSysInitProcedures(r);
 }
 
 }  // namespace Procs

@@ -6,10 +6,14 @@
 #include "core/mainmenu.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/frmbackground.h"
+#include "core/ui/frmbackrestore.h"
 #include "core/ui/frmbasecode.h"
+#include "core/ui/frmdbtool.h"
 #include "core/ui/frmloginuser.h"
 #include "core/ui/frmrelogin.h"
 #include "core/ui/frmshortcuts.h"
+#include "core/ui/frmsysinit.h"
 #include "core/ui/frmprogress.h"
 
 #include <QApplication>
@@ -258,4 +262,8 @@ void RegisterCoreOpeners()
     MenuCommands::add(u"N10"_s, ShowChgPass);
     MenuCommands::add(u"N6"_s, OpenShortCuts);
     MenuCommands::add(u"N11"_s, ShowChgAttAc);
+    MenuCommands::add(u"N8"_s, OpenBackRestore);
+    MenuCommands::add(u"I2"_s, OpenSysInit);
+    MenuCommands::add(u"D4"_s, ShowDbTool);
+    MenuCommands::add(u"B2"_s, OpenBackGround);
 }

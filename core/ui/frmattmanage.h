@@ -48,5 +48,8 @@ private:
 // 帐套管理 of the main menu: only in the A books.
 void ShowAttManage();
 
-// Adds 帐套管理 ("C2") and 基本资料 ("B1") to the menu commands.
+// Adds the core's windows to the menu commands: 帐套管理 ("C2"), 基本资料
+// ("B1"), 用户及权限 ("NG2"), 密码修改 ("N10"), 快捷键设置 ("N6"), 帐套切换
+// ("N11"), 备份与还原 ("N8"), 系统初始化 ("I2"), 数据库工具 ("D4") and
+// 背景图片 ("B2").
 void RegisterCoreOpeners();

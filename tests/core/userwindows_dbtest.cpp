@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : {"C2", "B1", "NG2", "N10", "N6", "N11"})
+        for (const char *name : {"C2", "B1", "NG2", "N10", "N6", "N11", "N8", "I2", "D4", "B2"})
             MenuCommands::remove(QString::fromLatin1(name));
         DMSYS = nullptr;
         ClearAccountState();

@@ -1,0 +1,233 @@
+#include "core/dbtool.h"
+
+#include "database/columnops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/installimage.h"
+#include "database/procedures.h"
+#include "kernel/accountcode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Names a server keeps for itself; never offered, never a source or target.
+bool isServerOwn(const QString &name)
+{
+    static const QStringList own = {u"postgres"_s, u"template0"_s, u"template1"_s, u"master"_s,
+                                    u"model"_s,    u"msdb"_s,      u"tempdb"_s,    u"pubs"_s};
+    return own.contains(name, Qt::CaseInsensitive);
+}
+
+void say(const DbTool::Progress &p, const QString &text)
+{
+    if (p.status)
+        p.status(text);
+}
+
+ConnectionSettings withDatabase(const ConnectionSettings &server, const QString &name)
+{
+    ConnectionSettings s = server;
+    s.database = name.trimmed();
+    s.applicationName.clear();
+    return s;
+}
+
+QStringList userTables(Database &db)
+{
+    QStringList out;
+    for (const QString &t : db.tablesLike(u"%"_s)) {
+        if (t.startsWith(u"sqlite_"_s, Qt::CaseInsensitive) || t.compare(u"dtproperties"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        out << t;
+    }
+    return out;
+}
+
+// PostgreSQL numbers identity and serial columns from a sequence, which
+// rows copied with their own keys leave behind.
+void moveIdentitiesPastRows(Database &db, const QString &table)
+{
+    if (db.kind() != DbKind::PostgreSQL)
+        return;
+    QSqlQuery q = db.exec(u"select column_name from information_schema.columns where table_schema=current_schema() "
+                          "and table_name=? and (is_identity='YES' or column_default like 'nextval(%')"_s,
+                          {table.toLower()});
+    QStringList columns;
+    while (q.next())
+        columns << q.value(0).toString();
+    for (const QString &c : columns)
+        db.exec(u"select setval(pg_get_serial_sequence(?, ?), coalesce((select max(%1) from %2), 0) + 1, false)"_s
+                    .arg(Dialect::quoteIdent(c), Dialect::checkedIdentifier(table)),
+                {table.toLower(), c});
+}
+
+// Empties the target table and fills it with the source's rows through the
+// columns given, in one transaction.
+void copyTable(Database &source, const QString &from, Database &target, const QString &to,
+               const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << Dialect::quoteIdent(c);
+    const QString list = quoted.join(u',');
+    const QString select = u"select %1 from %2"_s.arg(list, Dialect::checkedIdentifier(from));
+    const QString insert = u"insert into %1 (%2) values (%3)"_s.arg(
+        Dialect::checkedIdentifier(to), list, QStringList(columns.size(), u"?"_s).join(u','));
+
+    // Declared before the transaction, so that a failed table rolls back
+    // before its statement is freed.
+    QSqlQuery write(target.handle());
+    Transaction tx(target);
+    target.exec(u"delete from %1"_s.arg(Dialect::checkedIdentifier(to)));
+    QSqlQuery rows = source.exec(select);
+    if (!write.prepare(insert))
+        throw DbError(write.lastError().text(), insert);
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            write.bindValue(i, Database::boundValue(rows.value(i)));
+        if (!write.exec())
+            throw DbError(write.lastError().text(), insert);
+    }
+    moveIdentitiesPastRows(target, to);
+    tx.commit();
+}
+
+}  // namespace
+
+namespace DbTool {
+
+QStringList listDatabases(const ConnectionSettings &server)
+{
+    QStringList names;
+    if (server.isEmbedded()) {
+        const QDir folder(embeddedDataFolder());
+        for (const QFileInfo &f : folder.entryInfoList({u"*.db"_s}, QDir::Files, QDir::Name))
+            names << f.completeBaseName();
+    } else {
+        Database db;
+        db.open(server, false);
+        QSqlQuery q = db.exec(u"select datname from pg_database where datallowconn and not datistemplate "
+                              "order by datname"_s);
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    names.removeIf(isServerOwn);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QString checkUpgradeDatabases(const ConnectionSettings &server, const QString &source, const QString &target)
+{
+    const QString s = source.trimmed();
+    const QString t = target.trimmed();
+    if (s.isEmpty() || t.isEmpty())
+        return u"源数据库名或目标数据库名不能为空！"_s;
+    if (s.compare(t, Qt::CaseInsensitive) == 0)
+        return u"源数据库和目标数据库不能为同一数据库！"_s;
+    auto exists = [&server](const QString &name) {
+        if (isServerOwn(name))
+            return false;
+        try {
+            return InstallImage::databaseExists(withDatabase(server, name));
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    if (!exists(s))
+        return u"源数据库不存在!"_s;
+    if (!exists(t))
+        return u"目标数据库不存在!"_s;
+    return {};
+}
+
+QList<SourceAccount> readAccounts(Database &source)
+{
+    QList<SourceAccount> out;
+    QSqlQuery q = source.exec(u"select accname, termfrom, termto from attaccount order by accname"_s);
+    while (q.next()) {
+        const QString accname = q.value(0).toString().trimmed();
+        out << SourceAccount{accname.left(6), accname, Dialect::dateFromDb(q.value(1)),
+                             Dialect::dateFromDb(q.value(2))};
+    }
+    return out;
+}
+
+void createAccounts(Database &target, const QString &sourceName, const QList<SourceAccount> &accounts,
+                    const Progress &progress, Report &report)
+{
+    for (const SourceAccount &a : accounts) {
+        const AcctCode code(a.code);
+        if (!code.isValid())
+            throw DbError(u"帐套代码错误: "_s + a.code);
+        for (Book book : {Book::A, Book::B})
+            executeProcedure(target, u"execute At_DelAttAccount :filename"_s, {code.inBook(book).text()});
+        say(progress, u"正在建立帐套: "_s + a.code + u"月份"_s);
+        for (Book book : {Book::A, Book::B})
+            executeProcedure(target, u"execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec"_s,
+                             {code.inBook(book).text(), a.accname, a.termFrom, a.termTo, 1});
+        executeProcedure(target, u"execute At_AddFldsToPerson :filename,:SrcDB"_s, {a.code, sourceName});
+        report.accounts << a.code;
+    }
+}
+
+void copyUserTables(Database &source, Database &target, const Progress &progress, Report &report)
+{
+    const QStringList tables = userTables(source);
+    QHash<QString, QString> targetTables;  // lower-cased name -> as held
+    for (const QString &t : userTables(target))
+        targetTables.insert(t.toLower(), t);
+    if (progress.tablesTotal)
+        progress.tablesTotal(int(tables.size()));
+
+    for (const QString &table : tables) {
+        say(progress, u"正在导入表 "_s + table + u" ......"_s);
+        const QString to = targetTables.value(table.toLower());
+        if (to.isEmpty()) {
+            report.skipped << table;
+        } else {
+            try {
+                QStringList have;
+                for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(target, to))
+                    have << c.name.toLower();
+                QStringList columns;
+                for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(source, table))
+                    if (have.contains(c.name.toLower()))
+                        columns << c.name;
+                if (columns.isEmpty()) {
+                    report.skipped << table;
+                } else {
+                    copyTable(source, table, target, to, columns);
+                    report.copied << table;
+                }
+            } catch (const DbError &e) {
+                report.failed << TableResult{table, e.reason()};
+            }
+        }
+        if (progress.tableDone)
+            progress.tableDone();
+    }
+}
+
+Report upgrade(const ConnectionSettings &server, const QString &source, const QString &target,
+               const Progress &progress)
+{
+    Report report;
+    say(progress, u"正在做升级准备，此过程会花费较长时间，请耐心等待......"_s);
+    Database from;
+    from.open(withDatabase(server, source), true);
+    Database to;
+    to.open(withDatabase(server, target), true);
+    createAccounts(to, source.trimmed(), readAccounts(from), progress, report);
+    copyUserTables(from, to, progress, report);
+    return report;
+}
+
+}  // namespace DbTool

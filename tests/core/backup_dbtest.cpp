@@ -1,0 +1,199 @@
+// Backup and restore of the whole database: a restore gives back exactly
+// what the backup held, a damaged or foreign file changes nothing, and
+// backups never overwrite each other.
+
+#include "core/accounts.h"
+#include "core/backup.h"
+#include "database/dialect.h"
+#include "tests/common/programdbtest.h"
+#include "tests/core/support/dbsnapshot.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+class BackupTest : public ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        // The program's connection is the only one, as in a real run (a
+        // PostgreSQL restore needs the database to itself for the swap).
+        t.db().close();
+        loginOnInstalledAccount();
+    }
+    void TearDown() override
+    {
+        ClearAccountState();
+        ProgramDbTest::TearDown();
+    }
+    QString table(const char *base) { return QString::fromLatin1(base) + AccountCode; }
+    void addPerson(const QString &empNo, const QString &name)
+    {
+        db().exec(QStringLiteral("insert into %1 (emp_no, emp_name) values (?, ?)").arg(table("person")), {empNo, name});
+    }
+    static QByteArray checksum(const QString &file)
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    const QDateTime kNow{QDate(2026, 12, 15), QTime(9, 5, 7)};
+    QTemporaryDir folder;
+};
+
+TEST_F(BackupTest, RestoreGivesBackExactlyTheBackedUpRows)
+{
+    addPerson(QStringLiteral("A001"), QStringLiteral("张三"));
+    addPerson(QStringLiteral("A002"), QStringLiteral("李四"));
+    db().exec(QStringLiteral("insert into zwcode (fcode, zw_name) values ('90', '质检员')"));
+    db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, cz) values ('A001', '张三', 0)").arg(table("gatherrec")));
+    const DbSnapshot before = TakeSnapshot(db());
+
+    const QString file = Backup::backupDatabase(db(), folder.path(), kNow);
+    EXPECT_EQ(file, folder.path() + QStringLiteral("/DB20261215_090507.BAK"));
+    const QByteArray fileSum = checksum(file);
+
+    // Changes of every kind after the backup: rows changed, added and
+    // deleted, a new account with its own tables.
+    db().exec(QStringLiteral("update %1 set emp_name='王五' where emp_no='A001'").arg(table("person")));
+    addPerson(QStringLiteral("A003"), QStringLiteral("赵六"));
+    db().exec(QStringLiteral("delete from zwcode"));
+    db().exec(QStringLiteral("delete from %1").arg(table("gatherrec")));
+    CreatePeriodTables(QStringLiteral("209901"), QStringLiteral("209901月份帐套"), QDate(2099, 1, 1), QDate(2099, 1, 31));
+    ASSERT_FALSE(SnapshotDifference(before, TakeSnapshot(db())).isEmpty());
+
+    Backup::restoreDatabase(db(), file);
+    EXPECT_EQ(SnapshotDifference(before, TakeSnapshot(db())), QString());
+    EXPECT_EQ(TakeSnapshot(db()), before);
+    // the file itself is left as it was, and the connection writes again
+    EXPECT_EQ(checksum(file), fileSum);
+    addPerson(QStringLiteral("A004"), QStringLiteral("孙七"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(table("person"))).toInt(), 3);
+}
+
+TEST_F(BackupTest, DamagedOrForeignFileIsRefusedAndNothingChanges)
+{
+    addPerson(QStringLiteral("A001"), QStringLiteral("张三"));
+    const QString good = Backup::backupDatabase(db(), folder.path(), kNow);
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    addPerson(QStringLiteral("A002"), QStringLiteral("李四"));
+    const DbSnapshot before = TakeSnapshot(db());
+
+    auto write = [](const QString &path, const QByteArray &data) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> make;
+    } cases[] = {
+        {"cut in half", [&](const QString &p) { write(p, bytes.left(bytes.size() / 2)); }},
+        {"only its first bytes", [&](const QString &p) { write(p, bytes.left(100)); }},
+        {"empty", [&](const QString &p) { write(p, QByteArray()); }},
+        {"text", [&](const QString &p) { write(p, "not a backup at all\n"); }},
+        {"missing", [](const QString &) {}},
+        {"another program's database",
+         [](const QString &p) {
+             Database other;
+             other.openSqliteFile(p);
+             other.exec(QStringLiteral("create table notes (a text)"));
+             other.exec(QStringLiteral("insert into notes values ('x')"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bad = folder.filePath(QStringLiteral("bad_%1.BAK").arg(QString::fromUtf8(c.name).replace(u' ', u'_')));
+        c.make(bad);
+        EXPECT_THROW(Backup::restoreDatabase(db(), bad), BackupError);
+        EXPECT_EQ(SnapshotDifference(before, TakeSnapshot(db())), QString());
+    }
+    // the good file still restores
+    Backup::restoreDatabase(db(), good);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(table("person"))).toInt(), 1);
+}
+
+TEST_F(BackupTest, AnotherConnectionAtWork)
+{
+    addPerson(QStringLiteral("A001"), QStringLiteral("张三"));
+    const QString file = Backup::backupDatabase(db(), folder.path(), kNow);
+    addPerson(QStringLiteral("A002"), QStringLiteral("李四"));
+    Database other;
+    other.open(t.settings());
+    const QString count = QStringLiteral("select count(*) from %1").arg(table("person"));
+    ASSERT_EQ(other.scalar(count).toInt(), 2);
+
+    if (t.kind() == DbKind::PostgreSQL) {
+        // PostgreSQL replaces a database only when nobody else is on it: the
+        // restore fails and the program goes on with the database as it was.
+        EXPECT_THROW(Backup::restoreDatabase(db(), file), BackupError);
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_EQ(db().scalar(count).toInt(), 2);
+        EXPECT_EQ(other.scalar(count).toInt(), 2);
+        // no half-restored database is left on the server
+        Database server;
+        server.open(t.settings(), false);
+        EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from pg_database where datname like ?"),
+                                {t.settings().database + QStringLiteral("_%")})
+                      .toInt(),
+                  0);
+    } else {
+        // SQLite writes the pages into the file in one transaction; the other
+        // connection reads the restored rows.
+        Backup::restoreDatabase(db(), file);
+        EXPECT_EQ(db().scalar(count).toInt(), 1);
+        EXPECT_EQ(other.scalar(count).toInt(), 1);
+    }
+}
+
+TEST_F(BackupTest, TwoBackupsInTheSameSecondAreBothKept)
+{
+    addPerson(QStringLiteral("A001"), QStringLiteral("张三"));
+    const QString first = Backup::backupDatabase(db(), folder.path(), kNow);
+    addPerson(QStringLiteral("A002"), QStringLiteral("李四"));
+    const QString second = Backup::backupDatabase(db(), folder.path() + u'/', kNow);
+    EXPECT_EQ(first, folder.path() + QStringLiteral("/DB20261215_090507.BAK"));
+    EXPECT_EQ(second, folder.path() + QStringLiteral("/DB20261215_090507_2.BAK"));
+    // nothing half-made is left beside them
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("DB20261215_090507.BAK"), QStringLiteral("DB20261215_090507_2.BAK")}));
+
+    // each holds its own moment
+    Backup::restoreDatabase(db(), first);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(table("person"))).toInt(), 1);
+    Backup::restoreDatabase(db(), second);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(table("person"))).toInt(), 2);
+}
+
+TEST_F(BackupTest, BackupIntoAFolderThatCannotBeWrittenFailsWithoutAFile)
+{
+    const QString file = folder.filePath(QStringLiteral("plainfile"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    // a file where the folder should be
+    EXPECT_THROW(Backup::backupDatabase(db(), file, kNow), BackupError);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plainfile")});
+}
+
+TEST_F(BackupTest, BackupFolderIsKeptInTheSettingsRow)
+{
+    Backup::saveFolder(db(), QStringLiteral("/srv/备份/"));
+    EXPECT_EQ(Backup::loadFolder(db()), QStringLiteral("/srv/备份/"));
+    // a database without a settings row gets one
+    db().exec(QStringLiteral("delete from attsyssetup"));
+    EXPECT_EQ(Backup::loadFolder(db()), QString());
+    Backup::saveFolder(db(), QStringLiteral("/srv/b/"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attsyssetup")).toInt(), 1);
+    EXPECT_EQ(Backup::loadFolder(db()), QStringLiteral("/srv/b/"));
+}
+
+}  // namespace
