@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -382,8 +383,9 @@ TEST_F(DetailTabsTest, ScanPaneFollowsTheRow)
     for (const auto &c : cases) {
         g->setCurrentRow(c.row);
         EXPECT_EQ(!pane->isHidden(), c.shown) << c.row;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_FALSE(pane->pixmap().isNull());
+        }
     }
     ScanFolder = scans.filePath(u"nosuch"_s);
     g->setCurrentRow(0);
