@@ -95,6 +95,12 @@ QString scanFileName(const QString &sourceFile, const QString &scanFolder)
     }
 }
 
+QString scanFileFilter()
+{
+    return QStringLiteral("All (*.jpg *.jpeg *.bmp *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+                          "Bitmaps (*.bmp);;PNG Image File (*.png)");
+}
+
 QString copyScan(const QString &sourceFile, const QString &scanFolder)
 {
     const QDir folder(scanFolder);

@@ -48,6 +48,8 @@ struct Row {
 // leading dot; "_1", "_2" ... before the extension while another file has
 // the name. Empty for a name that leaves nothing.
 QString scanFileName(const QString &sourceFile, const QString &scanFolder);
+// The open dialog's filter of 载入扫描件...: the picture files the pane shows.
+QString scanFileFilter();
 // Copies the scanned file into the scan folder under scanFileName and
 // returns the name to store in photo; the same file already there is not
 // copied again. Throws DbError with the reason when it fails.

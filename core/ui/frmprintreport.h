@@ -37,6 +37,8 @@ public:
     std::function<void(const Report::GridReport &, const PrintReportSetup &)> showPreview;
 
     const QString &currentName() const { return m_name; }
+    // The catalogue table of the grid's columns.
+    const QString &tableName() const { return m_table; }
     // The pay account whose items 增加 offers to the pay sheet (工资核算管理).
     QString payAccount;
     // The definition as the controls show it now.

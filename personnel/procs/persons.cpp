@@ -46,6 +46,16 @@ bool hasColumn(const TableDef &t, const QString &name)
     return false;
 }
 
+// A table whose rows hang on the person row itself (its issue), not on the
+// number: a resigned namesake's rows there are never another person's.
+bool tiedToPersonRow(const TableDef &t)
+{
+    for (const ColumnDef &c : t.columns)
+        if (c.name.compare(QStringLiteral("issue"), Qt::CaseInsensitive) == 0)
+            return c.type == ColType::BigInt;
+    return false;
+}
+
 // The actual tables, in both books, that hold rows of persons besides the
 // person file itself, with the columns each carries.
 struct PersonTable {
@@ -160,9 +170,14 @@ void resign(ProcContext &ctx)
     db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
             {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
 
-    for (const PersonTable &t : dependentTables(db, code))
-        if (hasColumn(t.def, QStringLiteral("cz")))
+    for (const PersonTable &t : dependentTables(db, code)) {
+        if (!hasColumn(t.def, QStringLiteral("cz")))
+            continue;
+        if (tiedToPersonRow(t.def))
+            db.exec(QStringLiteral("update %1 set cz=1 where issue=?").arg(t.name), {issue});
+        else
             db.exec(QStringLiteral("update %1 set cz=1 where emp_no=?").arg(t.name), {empNo});
+    }
 }
 
 // execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,
@@ -173,11 +188,19 @@ void updateOthers(ProcContext &ctx)
 {
     Database &db = ctx.db();
     const AcctCode code = accountOf(ctx.text(0));
-    personTable(db, code);
+    const QString table = personTable(db, code);
     const QString oldNo = ctx.text(6).trimmed();
     const QString newNo = ctx.text(1).trimmed();
     if (oldNo.isEmpty() || newNo.isEmpty())
         throw DbError(QStringLiteral("工号不能为空!"));
+    // The edited row, already posted under the new number: the live one, or
+    // for an edited resigned person the newest resigned row of the number.
+    const SqlPart scope = PersonScope::condition(
+        ctx.arg(8).toBool() ? PersonScope::State::Resigned : PersonScope::State::Live, PersonScope::Hidden::Listed);
+    const QVariant issue =
+        db.scalar(QStringLiteral("select issue from %1 where emp_no=? and %2 order by issue desc limit 1")
+                      .arg(table, scope.sql),
+                  QVariantList{newNo} + scope.params);
 
     const QList<QPair<QString, QVariant>> values = {
         {QStringLiteral("emp_no"), newNo},
@@ -196,8 +219,15 @@ void updateOthers(ProcContext &ctx)
                 sets << v.first + QStringLiteral("=?");
                 params << v.second;
             }
-        params << oldNo;
-        db.exec(QStringLiteral("update %1 set %2 where emp_no=?").arg(t.name, sets.join(u',')), params);
+        if (tiedToPersonRow(t.def)) {
+            if (!issue.isValid())
+                continue;
+            params << issue;
+            db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(t.name, sets.join(u',')), params);
+        } else {
+            params << oldNo;
+            db.exec(QStringLiteral("update %1 set %2 where emp_no=?").arg(t.name, sets.join(u',')), params);
+        }
     }
 }
 

@@ -164,7 +164,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     photo->addWidget(Image1);
     Image1->hide();
     // the current person's sub-records and histories under the grid
-    DetailTabs = new TPersonDetailTabs(TPersonDetailTabs::Use::PersonList, m_rights.edit, this);
+    DetailTabs = new TPersonDetailTabs(TPersonDetailTabs::Use::PersonList, m_rights, this);
     auto *middle = new QSplitter(Qt::Vertical, this);
     middle->addWidget(DBGrid1);
     middle->addWidget(DetailTabs);

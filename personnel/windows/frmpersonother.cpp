@@ -44,7 +44,7 @@ TfrmPersonOther::TfrmPersonOther(qint64 issue, PersonNavigator navigator, QWidge
     top->addWidget(Panel1, 1);
     btnClose = tool(QStringLiteral("关闭"));
     layout->addLayout(top);
-    Tabs = new TPersonDetailTabs(TPersonDetailTabs::Use::OtherInfo, LoadWindowRights(QStringLiteral("人事档案")).edit, this);
+    Tabs = new TPersonDetailTabs(TPersonDetailTabs::Use::OtherInfo, LoadWindowRights(QStringLiteral("人事档案")), this);
     layout->addWidget(Tabs, 1);
     resize(820, 480);
 

@@ -8,6 +8,9 @@
 #include "database/dberror.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -77,14 +80,7 @@ TFrmPersonSub_ad::TFrmPersonSub_ad(Kind kind, const SubRecords::Row &row, QWidge
             line->addWidget(e, 1);
             line->addWidget(BitBtn3);
             form->addRow(c.caption, line);
-            connect(BitBtn3, &QPushButton::clicked, this, [this] {
-                runGuarded([this] {
-                    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("载入扫描件"),
-                                                                      ConfigPaths::scanFolder(ScanFolder));
-                    if (!file.isEmpty())
-                        loadScan(file);
-                });
-            });
+            connect(BitBtn3, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonSub_ad::BitBtn3Click));
             continue;
         }
         form->addRow(c.caption, e);
@@ -105,21 +101,53 @@ SubRecords::Row TFrmPersonSub_ad::row() const
     return r;
 }
 
+void TFrmPersonSub_ad::BitBtn3Click()
+{
+    const QString folder = ConfigPaths::scanFolder(ScanFolder);
+    const QString filter = SubRecords::scanFileFilter();
+    const QString file = chooseScanFile ? chooseScanFile(this, folder, filter)
+                                        : QFileDialog::getOpenFileName(this, QStringLiteral("载入扫描件"), folder, filter);
+    if (!file.isEmpty())
+        loadScan(file);
+}
+
 void TFrmPersonSub_ad::loadScan(const QString &file)
 {
-    QString name;
-    try {
-        name = SubRecords::copyScan(file, ConfigPaths::scanFolder(ScanFolder));
-    } catch (const DbError &e) {
-        Msg::error(e.reason());
+    const QString folder = ConfigPaths::scanFolder(ScanFolder);
+    if (!QFileInfo(file).isFile()) {
+        Msg::error(QStringLiteral("扫描件文件不存在: %1").arg(file));
         return;
     }
+    const QString name = SubRecords::scanFileName(file, folder);
+    if (name.isEmpty()) {
+        Msg::error(QStringLiteral("扫描件文件名不正确: %1").arg(file));
+        return;
+    }
+    m_scanSource = file;
     m_edits.value(QStringLiteral("photo"))->setText(name);
 }
 
 void TFrmPersonSub_ad::BitBtn1Click()
 {
-    SubRecords::Store(DMSYS->ADOConnection1, AccountCode).save(m_kind, row());
+    SubRecords::Row r = row();
+    QString copied;
+    if (!m_scanSource.isEmpty()) {
+        const QString folder = ConfigPaths::scanFolder(ScanFolder);
+        const QString name = SubRecords::copyScan(m_scanSource, folder);
+        // a file that already lay in the folder is not ours to remove
+        if (QFileInfo(m_scanSource).absoluteFilePath() != QDir(folder).absoluteFilePath(name))
+            copied = QDir(folder).absoluteFilePath(name);
+        r.values.insert(QStringLiteral("photo"), name);
+        m_edits.value(QStringLiteral("photo"))->setText(name);
+    }
+    try {
+        SubRecords::Store(DMSYS->ADOConnection1, AccountCode).save(m_kind, r);
+    } catch (...) {
+        if (!copied.isEmpty())
+            QFile::remove(copied);
+        throw;
+    }
+    m_scanSource.clear();
     accept();
 }
 

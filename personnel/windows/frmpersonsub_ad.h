@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -31,10 +32,17 @@ public:
     QPushButton *BitBtn1;             // 确定
     QPushButton *BitBtn2;             // 取消
 
+    // The open dialog of 载入扫描件...: the start folder and the filter;
+    // tests answer it. Empty: cancelled.
+    static inline std::function<QString(QWidget *parent, const QString &folder, const QString &filter)> chooseScanFile;
+
     SubRecords::Row row() const;
-    // 载入扫描件 with the file chosen: copied into the scan folder, its new
-    // name into 文件名.
+    // 载入扫描件...: the open dialog over the scan folder, then loadScan.
+    void BitBtn3Click();
+    // The file chosen: 文件名 shows the name it gets in the scan folder; it
+    // is copied there on 确定, so a cancelled editor leaves nothing behind.
     void loadScan(const QString &file);
+    QString pendingScan() const { return m_scanSource; }
     void BitBtn1Click();
 
 protected:
@@ -44,4 +52,5 @@ private:
     SubRecords::Kind m_kind;
     SubRecords::Row m_row;
     QHash<QString, QLineEdit *> m_edits;
+    QString m_scanSource;
 };

@@ -1,31 +1,38 @@
 #include "personnel/windows/persondetailtabs.h"
 
 #include "core/accounttables.h"
-#include "core/dmsys.h"
+#include "core/configpaths.h"
+#include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/frmmainmenu.h"
-#include "database/dialect.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridexportdialog.h"
+#include "core/ui/grid/gridfilterdialog.h"
+#include "core/ui/grid/gridreportbridge.h"
+#include "core/ui/grid/gridtools.h"
 #include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/schemaops.h"
+#include "kernel/gbk.h"
 #include "personnel/contracts.h"
+#include "personnel/personeditor.h"
 #include "personnel/windows/frmpersoncon_ad.h"
 #include "personnel/windows/frmpersonsub_ad.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 using SubRecords::Kind;
 
 namespace {
 
-struct GridColumn {
+struct TitledField {
     QString field;
     QString title;
 };
@@ -35,7 +42,7 @@ struct History {
     QString base;
     enum { Global, Book, Shared } scope;
     QString sort;
-    QList<GridColumn> columns;
+    QList<TitledField> columns;
 };
 
 History history(int tab)
@@ -88,47 +95,83 @@ History history(int tab)
     }
 }
 
-QList<GridColumn> contractColumns()
+
+// The fields that tell a history's rows apart, where its table has one.
+QStringList historyKey(int tab)
+{
+    switch (tab) {
+    case TPersonDetailTabs::Jfa:
+    case TPersonDetailTabs::Training:
+    case TPersonDetailTabs::Goods:
+        return {QStringLiteral("issue")};
+    default:
+        return {};
+    }
+}
+
+QList<TitledField> contractColumns()
 {
     return {{QStringLiteral("ContDate"), QStringLiteral("签订日期")}, {QStringLiteral("ContStyle"), QStringLiteral("合同类型")},
             {QStringLiteral("ContYear"), QStringLiteral("合同年限")}, {QStringLiteral("ContNO"), QStringLiteral("合同编号")},
             {QStringLiteral("ContFrom"), QStringLiteral("开始日期")}, {QStringLiteral("ContTo"), QStringLiteral("终止日期")}};
 }
 
-QString cellText(const QVariant &v)
+QList<TitledField> notReturnedColumns()
 {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString().trimmed();
+    return {{QStringLiteral("st_no"), QStringLiteral("物品编号")}, {QStringLiteral("stcode"), QStringLiteral("物品名称")},
+            {QStringLiteral("barcode"), QStringLiteral("识别码")}, {QStringLiteral("qty"), QStringLiteral("数量")},
+            {QStringLiteral("unit"), QStringLiteral("单位")}};
 }
 
-QTableWidget *makeGrid(QWidget *parent, const QStringList &titles)
+// Grid columns, read only, at least as wide as their titles.
+QList<GridColumn> gridColumns(const QList<TitledField> &fields, int width = 10)
 {
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
-    g->setHorizontalHeaderLabels(titles);
+    QList<GridColumn> out;
+    for (const TitledField &f : fields)
+        out << GridColumn{f.field, qMax(width, int(gbkLength(f.title))) + 1, f.title, true, QString()};
+    return out;
+}
+
+QList<GridColumn> subRecordColumns(Kind kind)
+{
+    QList<GridColumn> out;
+    for (const SubRecords::Column &c : SubRecords::info(kind).columns)
+        out << GridColumn{c.name, qMax(qMin(c.maxLength, 24), int(gbkLength(c.caption))) + 1, c.caption, true,
+                          QString()};
+    return out;
+}
+
+// The model's own names for the columns (PostgreSQL gives them in lower case).
+QList<GridColumn> mapped(const GridModel &model, QList<GridColumn> columns)
+{
+    for (GridColumn &c : columns) {
+        const int f = model.fieldIndex(c.field);
+        if (f >= 0)
+            c.field = model.fieldNames().at(f);
+    }
+    return columns;
+}
+
+// A column the table lacks (or a table not made yet) still shows, empty.
+QString emptyColumn(const QString &field)
+{
+    return QStringLiteral("cast(null as varchar(20)) as %1").arg(Dialect::quoteIdent(field.toLower()));
+}
+
+DataGrid *makeGrid(QWidget *parent, bool titleSort)
+{
+    auto *g = new DataGrid(parent);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
+    g->setTitleSortEnabled(titleSort);
     return g;
-}
-
-void fill(QTableWidget *g, const QList<QStringList> &rows)
-{
-    g->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size() && c < g->columnCount(); ++c)
-            g->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-    if (!rows.isEmpty())
-        g->selectRow(0);
 }
 
 }  // namespace
 
-TPersonDetailTabs::TPersonDetailTabs(Use use, bool canEdit, QWidget *parent)
-    : QWidget(parent), m_use(use), m_canEdit(canEdit)
+TPersonDetailTabs::TPersonDetailTabs(Use use, const WindowRights &rights, QWidget *parent)
+    : QWidget(parent), m_use(use), m_rights(rights)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -145,6 +188,12 @@ TPersonDetailTabs::TPersonDetailTabs(Use use, bool canEdit, QWidget *parent)
     btnEdit = button(list ? QStringLiteral("修改") : QStringLiteral("F3修改"));
     btnDelete = button(list ? QStringLiteral("删除") : QStringLiteral("F4删除"));
     btnRefresh = button(QStringLiteral("刷新"));
+    if (!list) {
+        btnFind = button(QStringLiteral("查找"));
+        btnFilter = button(QStringLiteral("筛选"));
+    }
+    btnExport = button(QStringLiteral("导出"));
+    btnPrint = button(QStringLiteral("打印"));
     btnNew = button(QStringLiteral("新签"));
     btnRenew1 = button(QStringLiteral("续签1"));
     btnRenew2 = button(QStringLiteral("续签2"));
@@ -152,32 +201,44 @@ TPersonDetailTabs::TPersonDetailTabs(Use use, bool canEdit, QWidget *parent)
     tools->addStretch();
     layout->addLayout(tools);
 
+    Database &db = DMSYS->ADOConnection1;
     RzPageControl1 = new QTabWidget(this);
     const int last = list ? Contract : Prepay;
     for (int tab = Edu; tab <= last; ++tab) {
-        QStringList titles;
-        if (subRecordTab(tab)) {
-            for (const SubRecords::Column &c : SubRecords::info(Kind(tab)).columns)
-                titles << c.caption;
-        } else {
-            for (const GridColumn &c : tab == Contract ? contractColumns() : history(tab).columns)
-                titles << c.title;
-        }
-        QTableWidget *g = makeGrid(this, titles);
+        // titles sort the rows in 其他信息 only; the list keeps each tab's order
+        DataGrid *g = makeGrid(this, !list);
+        auto *m = new GridModel(db, this);
+        m->setUniqueKey(subRecordTab(tab) || tab == Contract ? QStringList{QStringLiteral("id")} : historyKey(tab));
+        g->setGridModel(m);
         m_grids.insert(tab, g);
+        m_models.insert(tab, m);
         if (tab == Goods && !list) {
             auto *page = new QWidget(this);
             auto *v = new QVBoxLayout(page);
             v->addWidget(g, 1);
             v->addWidget(new QLabel(QStringLiteral(" 未归还物品："), page));
-            gridNotReturned = makeGrid(page, {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("识别码"),
-                                              QStringLiteral("数量"), QStringLiteral("单位")});
+            gridNotReturned = makeGrid(page, true);
+            dsNotReturned = new GridModel(db, this);
+            gridNotReturned->setGridModel(dsNotReturned);
             v->addWidget(gridNotReturned);
             RzPageControl1->addTab(page, tabCaption(tab));
+        } else if (tab == Sca && !list) {
+            // the scan of the current row beside the grid
+            auto *page = new QWidget(this);
+            auto *h = new QHBoxLayout(page);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(g, 1);
+            ScanImage = new QLabel(page);
+            ScanImage->setFixedWidth(260);
+            ScanImage->setAlignment(Qt::AlignCenter);
+            ScanImage->hide();
+            h->addWidget(ScanImage);
+            RzPageControl1->addTab(page, tabCaption(tab));
+            connect(g, &DataGrid::currentRowChanged, this, [this] { showScan(); });
         } else {
             RzPageControl1->addTab(g, tabCaption(tab));
         }
-        connect(g, &QTableWidget::cellDoubleClicked, this, [this] {
+        connect(g, &QAbstractItemView::doubleClicked, this, [this] {
             if (btnEdit->isEnabled())
                 btnEdit->click();
         });
@@ -193,7 +254,13 @@ TPersonDetailTabs::TPersonDetailTabs(Use use, bool canEdit, QWidget *parent)
     connect(btnAdd, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::AddClick));
     connect(btnEdit, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::EditClick));
     connect(btnDelete, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::DeleteClick));
-    connect(btnRefresh, &QPushButton::clicked, this, [this] { runGuarded([this] { loadActive(); }); });
+    connect(btnRefresh, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::RefreshClick));
+    if (btnFind)
+        connect(btnFind, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::FindClick));
+    if (btnFilter)
+        connect(btnFilter, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::FilterClick));
+    connect(btnExport, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::ExportClick));
+    connect(btnPrint, &QPushButton::clicked, this, guardedSlot(this, &TPersonDetailTabs::PrintClick));
     const QList<QPushButton *> renewals = {btnNew, btnRenew1, btnRenew2, btnRenew3};
     for (int n = 0; n < renewals.size(); ++n)
         connect(renewals[n], &QPushButton::clicked, this, [this, n] { runGuarded([this, n] { contractClick(n); }); });
@@ -210,6 +277,32 @@ QString TPersonDetailTabs::tabCaption(int tab) const
     if (tab == Ref && m_use == Use::OtherInfo)
         return QStringLiteral("谘询人");
     return captions.value(tab);
+}
+
+QString TPersonDetailTabs::reportTitle(int tab)
+{
+    static const QStringList titles = {
+        QStringLiteral("教育训练"), QStringLiteral("专业训练"), QStringLiteral("工作经验"), QStringLiteral("家庭成员"),
+        QStringLiteral("咨询人"),   QStringLiteral("扫描件记录"), QStringLiteral("调动记录"), QStringLiteral("奖惩记录"),
+        QStringLiteral("丢补卡记录"), QStringLiteral("调薪记录"), QStringLiteral("培训记录"), QStringLiteral("物品领用记录"),
+        QStringLiteral("借支记录"), QStringLiteral("合同记录")};
+    return titles.value(tab);
+}
+
+QString TPersonDetailTabs::reportTable(int tab)
+{
+    static const QStringList tables = {
+        QStringLiteral("PERSON_EDU"), QStringLiteral("PERSON_TRA"), QStringLiteral("PERSON_EXP"),
+        QStringLiteral("PERSON_FAM"), QStringLiteral("PERSON_REF"), QStringLiteral("PERSON_SCA"),
+        QStringLiteral("PERSONCHANGE"), QStringLiteral("PERSONJFA"), QStringLiteral("ADDUPCARD"),
+        QStringLiteral("PAYCHANGE"), QStringLiteral("PERSON_PXN"), QStringLiteral("RAW"),
+        QStringLiteral("PERSONPREPAY"), QStringLiteral("PERSON_CON")};
+    return tables.value(tab);
+}
+
+QString TPersonDetailTabs::windowCaption() const
+{
+    return m_use == Use::PersonList ? QStringLiteral("人事档案") : QStringLiteral("其他信息");
 }
 
 int TPersonDetailTabs::activeTab() const
@@ -229,58 +322,68 @@ void TPersonDetailTabs::setPerson(qint64 issue, const QString &empNo)
     loadActive();
 }
 
+qint64 TPersonDetailTabs::currentRowId() const
+{
+    const int tab = activeTab();
+    const DataGrid *g = m_grids.value(tab);
+    const GridModel *m = m_models.value(tab);
+    if (!g || !m || !(subRecordTab(tab) || tab == Contract))
+        return 0;
+    const int row = g->currentRow();
+    return row < 0 || row >= m->rowCount() ? 0 : m->value(row, QStringLiteral("id")).toLongLong();
+}
+
 void TPersonDetailTabs::updateButtons()
 {
     const int tab = activeTab();
-    const bool editable = m_canEdit && (subRecordTab(tab) || (tab == Contract && m_use == Use::PersonList));
+    const bool editable = m_rights.edit && (subRecordTab(tab) || (tab == Contract && m_use == Use::PersonList));
     for (QPushButton *b : {btnAdd, btnEdit, btnDelete})
         b->setEnabled(editable);
+    btnExport->setEnabled(m_rights.exportRows);
+    btnPrint->setEnabled(m_rights.print);
     const bool contracts = m_use == Use::PersonList && tab == Contract;
     for (QPushButton *b : {btnNew, btnRenew1, btnRenew2, btnRenew3}) {
         b->setVisible(contracts);
-        b->setEnabled(contracts && m_canEdit);
+        b->setEnabled(contracts && m_rights.edit);
     }
 }
 
 void TPersonDetailTabs::loadActive()
 {
     updateButtons();
-    loadRows(activeTab());
+    openTab(activeTab());
 }
 
-void TPersonDetailTabs::loadRows(int tab)
+void TPersonDetailTabs::openTab(int tab)
 {
     ++m_loads;
-    m_ids.clear();
-    m_subRows.clear();
-    QTableWidget *g = m_grids.value(tab);
-    if (!g)
+    // a filter set on the rows shown before does not carry over
+    m_filter.clear();
+    DataGrid *g = m_grids.value(tab);
+    GridModel *m = m_models.value(tab);
+    if (!g || !m)
         return;
+    if (tab == Goods && m_use == Use::PersonList) {
+        m->close();
+        return;
+    }
     Database &db = DMSYS->ADOConnection1;
-    QList<QStringList> rows;
+    QString sql;
+    QVariantList params;
+    QString sort;
+    QList<GridColumn> columns;
+    QString goodsTable;
     if (subRecordTab(tab)) {
         const SubRecords::KindInfo &k = SubRecords::info(Kind(tab));
-        if (m_issue != 0)
-            m_subRows = SubRecords::Store(db, AccountCode).rows(Kind(tab), m_issue);
-        for (const SubRecords::Row &r : m_subRows) {
-            QStringList cells;
-            for (const SubRecords::Column &c : k.columns)
-                cells << r.values.value(c.name).toString();
-            rows << cells;
-            m_ids << r.id;
-        }
+        sql = QStringLiteral("select * from %1 where issue=?").arg(SubRecords::Store(db, AccountCode).tableName(Kind(tab)));
+        params = {m_issue};
+        sort = k.sort + QStringLiteral(" ASC");
+        columns = subRecordColumns(Kind(tab));
     } else if (tab == Contract) {
-        const QList<Contracts::Contract> all =
-            m_issue == 0 ? QList<Contracts::Contract>() : Contracts::Store(db, AccountCode).contracts(m_issue);
-        for (const Contracts::Contract &c : all) {
-            rows << QStringList{c.contDate,
-                                c.contStyle,
-                                c.contYear,
-                                c.contNo,
-                                c.contFrom.toString(QStringLiteral("yyyy-MM-dd")),
-                                c.contTo.toString(QStringLiteral("yyyy-MM-dd"))};
-            m_ids << c.id;
-        }
+        sql = QStringLiteral("select * from %1 where issue=?").arg(Contracts::Store(db, AccountCode).tableName());
+        params = {m_issue};
+        sort = QStringLiteral("xh ASC");
+        columns = gridColumns(contractColumns());
     } else {
         const History h = history(tab);
         QString table;
@@ -290,52 +393,90 @@ void TPersonDetailTabs::loadRows(int tab)
                                                : AccountTables::sharedTable(h.base);
         } catch (const DbError &) {
         }
-        if (!table.isEmpty() && db.tableExists(table)) {
-            QString where = QStringLiteral("emp_no=?");
+        const bool exists = !table.isEmpty() && db.tableExists(table);
+        const QStringList have = exists ? SchemaOps::tableColumns(db, table) : QStringList();
+        QStringList select;
+        if (exists)
+            select << QStringLiteral("t.*");
+        for (const TitledField &c : h.columns)
+            if (!have.contains(c.field.toLower()))
+                select << emptyColumn(c.field);
+        if (exists) {
+            sql = QStringLiteral("select %1 from %2 t where t.emp_no=?").arg(select.join(u','), table);
             if (tab == Prepay)
-                where += QStringLiteral(" and cz=0");
-            QSqlQuery q = db.query(QStringLiteral("select * from %1 where %2 order by %3").arg(table, where, h.sort),
-                                   {m_empNo});
-            while (q.next()) {
-                QStringList cells;
-                for (const GridColumn &c : h.columns) {
-                    int at = -1;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        if (q.record().fieldName(i).compare(c.field, Qt::CaseInsensitive) == 0)
-                            at = i;
-                    cells << (at < 0 ? QString() : cellText(q.value(at)));
-                }
-                rows << cells;
-            }
+                sql += QStringLiteral(" and t.cz=0");
+            params = {m_empNo};
+        } else {
+            // a register not made yet: its columns, no rows
+            sql = QStringLiteral("select %1 where 1=0").arg(select.join(u','));
         }
-        if (tab == Goods && gridNotReturned && !table.isEmpty() && db.tableExists(table)) {
-            QSqlQuery q = db.query(QStringLiteral("select st_no,stcode,barcode,sum(fout-fin) as qty,unit from %1 "
-                                                  "where emp_no=? group by emp_no,st_no,stcode,barcode,unit")
-                                       .arg(table),
-                                   {m_empNo});
-            QList<QStringList> left;
-            while (q.next())
-                left << QStringList{cellText(q.value(0)), cellText(q.value(1)), cellText(q.value(2)),
-                                    cellText(q.value(3)), cellText(q.value(4))};
-            fill(gridNotReturned, left);
-        }
+        sort = tab == Prepay ? QStringLiteral("emp_no ASC,date ASC") : h.sort + QStringLiteral(" ASC");
+        columns = gridColumns(h.columns);
+        if (tab == Goods && exists)
+            goodsTable = table;
     }
-    fill(g, rows);
+    {
+        GridModel::Batch batch(*m);
+        m->open(sql, params);
+        m->setColumns(mapped(*m, columns));
+        m->setIndexFieldNames(sort);
+        batch.finish();
+    }
+    g->applyColumnWidths();
+    if (m->rowCount() > 0)
+        g->setCurrentRow(0);
+    if (tab == Goods)
+        openNotReturned(goodsTable);
+    if (tab == Sca)
+        showScan();
 }
 
-bool TPersonDetailTabs::checkHasRecords()
+void TPersonDetailTabs::openNotReturned(const QString &table)
 {
-    QTableWidget *g = m_grids.value(activeTab());
-    if (g && g->currentRow() >= 0 && g->currentRow() < m_ids.size())
-        return true;
-    Msg::error(QStringLiteral("没有记录可操作!"));
-    return false;
+    if (!dsNotReturned)
+        return;
+    if (table.isEmpty()) {
+        dsNotReturned->close();
+        return;
+    }
+    GridModel::Batch batch(*dsNotReturned);
+    dsNotReturned->open(QStringLiteral("select emp_no,st_no,stcode,barcode,sum(fout-fin) as qty,unit from %1 "
+                                       "where emp_no=? group by emp_no,st_no,stcode,barcode,unit")
+                            .arg(table),
+                        {m_empNo});
+    dsNotReturned->setColumns(mapped(*dsNotReturned, gridColumns(notReturnedColumns())));
+    batch.finish();
+    gridNotReturned->applyColumnWidths();
+}
+
+void TPersonDetailTabs::showScan()
+{
+    if (!ScanImage)
+        return;
+    // nothing changes while the scan folder is not there
+    const QString folder = ConfigPaths::scanFolder(ScanFolder);
+    if (!QFileInfo(folder).isDir())
+        return;
+    const DataGrid *g = m_grids.value(Sca);
+    const GridModel *m = m_models.value(Sca);
+    const int row = g->currentRow();
+    const QString file =
+        row < 0 || row >= m->rowCount() ? QString() : PersonEditor::photoPath(folder, m->value(row, QStringLiteral("photo")));
+    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
+    if (picture.isNull()) {
+        ScanImage->clear();
+        ScanImage->hide();
+        return;
+    }
+    ScanImage->setPixmap(picture.scaled(QSize(ScanImage->width(), qMax(ScanImage->height(), 200)), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation));
+    ScanImage->show();
 }
 
 void TPersonDetailTabs::AddClick()
 {
     const int tab = activeTab();
-    if (!m_canEdit || m_issue == 0)
+    if (!btnAdd->isEnabled() || m_issue == 0)
         return;
     if (tab == Contract) {
         Msg::error(QStringLiteral("合同维护请使用本工具条后面的新签、续签等按钮！"));
@@ -347,7 +488,7 @@ void TPersonDetailTabs::AddClick()
     row.issue = m_issue;
     const QString caption = tab == Ref ? QStringLiteral("谘询人") : SubRecords::info(Kind(tab)).caption;
     if (EditPersonSubRecord(Kind(tab), QStringLiteral("Append"), caption + QStringLiteral("增加"), row, this)) {
-        loadActive();
+        RefreshClick();
         emit changed();
     }
 }
@@ -355,20 +496,31 @@ void TPersonDetailTabs::AddClick()
 void TPersonDetailTabs::EditClick()
 {
     const int tab = activeTab();
-    if (!m_canEdit || !(subRecordTab(tab) || tab == Contract) || !checkHasRecords())
+    if (!btnEdit->isEnabled() || !(subRecordTab(tab) || tab == Contract))
         return;
-    const int at = m_grids.value(tab)->currentRow();
+    DataGrid *g = m_grids.value(tab);
+    CheckGridHasRecords(*g);
+    const qint64 id = currentRowId();
     bool saved = false;
     if (tab == Contract) {
-        saved = EditPersonContract(QStringLiteral("Edit"), QStringLiteral("合同修改"), m_issue, -1, this, m_ids.at(at));
+        saved = EditPersonContract(QStringLiteral("Edit"), QStringLiteral("合同修改"), m_issue, -1, this, id);
     } else {
+        const GridModel *m = m_models.value(tab);
+        SubRecords::Row row;
+        row.id = id;
+        row.issue = m_issue;
+        for (const SubRecords::Column &c : SubRecords::info(Kind(tab)).columns) {
+            const QVariant v = m->value(g->currentRow(), c.name);
+            row.values.insert(c.name, v.isNull() ? QString() : v.toString());
+        }
         const QString caption = tab == Ref ? QStringLiteral("谘询人") : SubRecords::info(Kind(tab)).caption;
-        saved = EditPersonSubRecord(Kind(tab), QStringLiteral("Edit"), caption + QStringLiteral("修改"), m_subRows.at(at),
-                                    this);
+        saved = EditPersonSubRecord(Kind(tab), QStringLiteral("Edit"), caption + QStringLiteral("修改"), row, this);
     }
     if (saved) {
-        loadActive();
-        m_grids.value(tab)->selectRow(at);
+        m_models.value(tab)->refresh();
+        LocateGridRow(*g, QStringLiteral("id"), id);
+        if (tab == Sca)
+            showScan();
         emit changed();
     }
 }
@@ -376,28 +528,81 @@ void TPersonDetailTabs::EditClick()
 void TPersonDetailTabs::DeleteClick()
 {
     const int tab = activeTab();
-    if (!m_canEdit || !(subRecordTab(tab) || tab == Contract) || !checkHasRecords())
+    if (!btnDelete->isEnabled() || !(subRecordTab(tab) || tab == Contract))
         return;
+    CheckGridHasRecords(*m_grids.value(tab));
     const QString question = m_use == Use::PersonList
                                  ? QStringLiteral("确定要删除\"%1\"吗?").arg(tabCaption(tab))
                                  : QStringLiteral("确定要删除吗?");
     if (!Msg::confirm(question))
         return;
-    const qint64 id = m_ids.at(m_grids.value(tab)->currentRow());
+    const qint64 id = currentRowId();
     if (tab == Contract)
         Contracts::Store(DMSYS->ADOConnection1, AccountCode).remove(id);
     else
         SubRecords::Store(DMSYS->ADOConnection1, AccountCode).remove(Kind(tab), id);
-    loadActive();
+    RefreshClick();
     emit changed();
+}
+
+void TPersonDetailTabs::RefreshClick()
+{
+    const int tab = activeTab();
+    DataGrid *g = m_grids.value(tab);
+    GridModel *m = m_models.value(tab);
+    if (!g || !m || !m->isOpen())
+        return;
+    // read again with the sort and filter in force, on the same row where it is still there
+    const int row = g->currentRow();
+    m->refresh();
+    if (m->rowCount() > 0)
+        g->setCurrentRow(qBound(0, row, m->rowCount() - 1));
+    if (tab == Goods && dsNotReturned && dsNotReturned->isOpen())
+        dsNotReturned->refresh();
+    if (tab == Sca)
+        showScan();
+}
+
+void TPersonDetailTabs::FindClick()
+{
+    if (DataGrid *g = activeGrid(); g && btnFind)
+        LocateInGrid(*g);
+}
+
+void TPersonDetailTabs::FilterClick()
+{
+    DataGrid *g = activeGrid();
+    if (!g || !btnFilter || !g->gridModel()->isOpen())
+        return;
+    ShowGridFilter(*g, m_filter);
+    if (activeTab() == Sca)
+        showScan();
+}
+
+void TPersonDetailTabs::ExportClick()
+{
+    const int tab = activeTab();
+    if (!m_rights.exportRows || (tab == Goods && m_use == Use::PersonList))
+        return;
+    if (DataGrid *g = activeGrid())
+        ExportGrid(*g);
+}
+
+void TPersonDetailTabs::PrintClick()
+{
+    const int tab = activeTab();
+    if (!m_rights.print || (tab == Goods && m_use == Use::PersonList))
+        return;
+    if (DataGrid *g = activeGrid())
+        PrintGridReport(*g, QStringLiteral("人事") + windowCaption() + u'-' + reportTitle(tab), reportTable(tab));
 }
 
 void TPersonDetailTabs::contractClick(int renewal)
 {
-    if (!m_canEdit || m_issue == 0 || activeTab() != Contract)
+    if (!m_rights.edit || m_issue == 0 || activeTab() != Contract)
         return;
     if (EditPersonContract(QStringLiteral("Append"), QStringLiteral("合同增加"), m_issue, renewal, this)) {
-        loadActive();
+        RefreshClick();
         emit changed();
     }
 }

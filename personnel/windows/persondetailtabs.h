@@ -2,17 +2,24 @@
 
 // The tabs of one person's sub-records and histories: under the person list
 // (fourteen tabs, contracts last) and in 其他信息 (thirteen, 物品领用 with
-// what is not yet returned). Sub-records and contracts are read and written
-// through their stores, so both windows show the same rows in either book.
+// what is not yet returned). Sub-records and contracts are written through
+// their stores, so both windows show the same rows in either book. Each tab
+// is a DataGrid over its own GridModel, so 导出 and 打印 work on what the
+// tab shows; 其他信息 also finds, filters and sorts by a title click, and
+// shows the scan of the 扫描件 tab's row.
 
+#include "core/dmsys.h"
+#include "core/grid/gridfilter.h"
 #include "personnel/subrecords.h"
 
+#include <QHash>
 #include <QWidget>
 
+class DataGrid;
+class GridModel;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 
 class TPersonDetailTabs : public QWidget {
     Q_OBJECT
@@ -20,31 +27,50 @@ public:
     enum class Use { PersonList, OtherInfo };
     enum Tab { Edu, Tra, Exp, Fam, Ref, Sca, Change, Jfa, AddupCard, PayChange, Training, Goods, Prepay, Contract };
 
-    TPersonDetailTabs(Use use, bool canEdit, QWidget *parent = nullptr);
+    // rights: those of 人事档案 (edit, export, print).
+    TPersonDetailTabs(Use use, const WindowRights &rights, QWidget *parent = nullptr);
 
     // The person shown; the active tab is loaded again.
     void setPerson(qint64 issue, const QString &empNo);
     qint64 personIssue() const { return m_issue; }
-    // Loads the active tab (刷新 too).
+    // Opens the active tab for the person (sort and filter start over).
     void loadActive();
     int activeTab() const;
     void setActiveTab(int tab);
-    QTableWidget *grid(int tab) const { return m_grids.value(tab); }
-    // The row ids of the active tab's rows, in the grid's order.
-    const QList<qint64> &rowIds() const { return m_ids; }
+    DataGrid *grid(int tab) const { return m_grids.value(tab); }
+    GridModel *model(int tab) const { return m_models.value(tab); }
+    // The id of the active tab's current row (sub-records, contracts); 0 when none.
+    qint64 currentRowId() const;
     int loadCount() const { return m_loads; }
 
     QTabWidget *RzPageControl1;
     QPushButton *btnAdd, *btnEdit, *btnDelete, *btnRefresh;
+    QPushButton *btnFind = nullptr, *btnFilter = nullptr;  // 其他信息 only
+    QPushButton *btnExport, *btnPrint;
     QPushButton *btnNew, *btnRenew1, *btnRenew2, *btnRenew3;  // 新签, 续签1..3
-    QTableWidget *gridNotReturned = nullptr;                    // 未归还物品 of 其他信息
+    DataGrid *gridNotReturned = nullptr;                      // 未归还物品 of 其他信息
+    GridModel *dsNotReturned = nullptr;
+    QLabel *ScanImage = nullptr;                              // the scan of 其他信息's 扫描件 row
 
     void AddClick();
     void EditClick();
     void DeleteClick();
+    void RefreshClick();
+    void FindClick();
+    void FilterClick();
+    void ExportClick();
+    void PrintClick();
     void contractClick(int renewal);
     // The caption of the tab as this use shows it.
     QString tabCaption(int tab) const;
+    // 打印's title after "人事" + the window's caption + "-", and the report's table.
+    static QString reportTitle(int tab);
+    static QString reportTable(int tab);
+    // The caption of the window the tabs stand in: "人事档案" or "其他信息".
+    QString windowCaption() const;
+    // Shows the picture of the 扫描件 tab's current row (其他信息).
+    void showScan();
+    GridFilter &filter() { return m_filter; }
 
 signals:
     void changed();
@@ -52,14 +78,15 @@ signals:
 private:
     bool subRecordTab(int tab) const { return tab >= Edu && tab <= Sca; }
     void updateButtons();
-    void loadRows(int tab);
-    bool checkHasRecords();
+    void openTab(int tab);
+    void openNotReturned(const QString &table);
+    DataGrid *activeGrid() const { return m_grids.value(activeTab()); }
     Use m_use;
-    bool m_canEdit;
+    WindowRights m_rights;
     qint64 m_issue = 0;
     QString m_empNo;
-    QHash<int, QTableWidget *> m_grids;
-    QList<qint64> m_ids;
-    QList<SubRecords::Row> m_subRows;
+    QHash<int, DataGrid *> m_grids;
+    QHash<int, GridModel *> m_models;
+    GridFilter m_filter;
     int m_loads = 0;
 };

@@ -1,7 +1,16 @@
 // The sub-record tabs under the person list and in 其他信息: what one adds
 // the other shows, the person's row decides, and the contract buttons.
 
+#include "core/configpaths.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/ui/frmprintreport.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/frmdataexport.h"
+#include "core/ui/grid/frmfilter.h"
+#include "core/ui/grid/frmlocate.h"
+#include "core/ui/grid/gridexportdialog.h"
+#include "kernel/gbk.h"
 #include "personnel/contracts.h"
 #include "personnel/windows/frmpersoncon_ad.h"
 #include "personnel/windows/frmpersonother.h"
@@ -14,11 +23,16 @@
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personwindow_fixture.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QFile>
@@ -28,12 +42,18 @@ using Tabs = TPersonDetailTabs;
 
 namespace {
 
-QStringList column(QTableWidget *g, int c)
+QStringList column(DataGrid *g, int c)
 {
     QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
+    const GridModel *m = g->gridModel();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->displayText(r, c);
     return out;
+}
+
+int rows(DataGrid *g)
+{
+    return g->gridModel()->rowCount();
 }
 
 }  // namespace
@@ -77,7 +97,7 @@ TEST_F(DetailTabsTest, ListTabsFollowThePersonAndTheTab)
     w.DBGrid1->setCurrentRow(1);
     EXPECT_EQ(column(t->grid(Tabs::Edu), 2), QStringList{u"三中"_s});
     EXPECT_GT(t->loadCount(), loads);
-    EXPECT_EQ(t->grid(Tabs::Fam)->rowCount(), 0) << "not loaded until shown";
+    EXPECT_EQ(rows(t->grid(Tabs::Fam)), 0) << "not loaded until shown";
     t->setActiveTab(Tabs::Fam);
     EXPECT_EQ(column(t->grid(Tabs::Fam), 0), QStringList{u"李父"_s});
 
@@ -105,9 +125,9 @@ TEST_F(DetailTabsTest, DeleteAsksWithTheTabsCaption)
     messages.answers = {Msg::Answer::No};
     t->btnDelete->click();
     EXPECT_EQ(messages.last(), u"确定要删除\"教育程度\"吗?"_s);
-    EXPECT_EQ(t->grid(Tabs::Edu)->rowCount(), 1);
+    EXPECT_EQ(rows(t->grid(Tabs::Edu)), 1);
     t->btnDelete->click();
-    EXPECT_EQ(t->grid(Tabs::Edu)->rowCount(), 0);
+    EXPECT_EQ(rows(t->grid(Tabs::Edu)), 0);
     EXPECT_TRUE(store().rows(SubRecords::Kind::Edu, a).isEmpty());
     t->btnEdit->click();
     EXPECT_EQ(messages.last(), u"没有记录可操作!"_s);
@@ -149,7 +169,7 @@ TEST_F(DetailTabsTest, BothWindowsShowTheSameRows)
         other.btnNext->click();
         EXPECT_EQ(other.Panel1->text().contains(u"李四"_s), true);
         EXPECT_EQ(other.Tabs->activeTab(), int(Tabs::Exp));
-        EXPECT_EQ(other.Tabs->grid(Tabs::Exp)->rowCount(), 0);
+        EXPECT_EQ(rows(other.Tabs->grid(Tabs::Exp)), 0);
         other.Tabs->setActiveTab(Tabs::Change);
         messages.clear();
         QTest::keyClick(&other, Qt::Key_F4);
@@ -211,4 +231,208 @@ TEST_F(DetailTabsTest, OaExportAndRegistrationFormCommands)
     for (const Report::PlacedItem &i : shown.pages.first().items)
         hasName = hasName || i.text == u"张三"_s;
     EXPECT_TRUE(hasName);
+}
+
+// 打印 names the report after the window and the tab and takes the tab's
+// columns; on a register not made yet the columns are there without rows.
+TEST_F(DetailTabsTest, PrintTakesTheActiveTabsGridAndReportName)
+{
+    addDepartments();
+    const qint64 a = addPerson(db(), u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}});
+    addEdu(a, u"二中"_s, u"2005.09"_s);
+    TFrmPerson w;
+    w.show();
+    TfrmPersonOther other(a);
+    struct Case {
+        Tabs *tabs;
+        int tab;
+        QString module;
+        QString table;
+        QString firstColumn;
+    };
+    const QList<Case> cases = {
+        {w.DetailTabs, Tabs::Edu, u"人事人事档案-教育训练"_s, u"PERSON_EDU"_s, u"由(年.月)"_s},
+        {w.DetailTabs, Tabs::Contract, u"人事人事档案-合同记录"_s, u"PERSON_CON"_s, u"签订日期"_s},
+        {other.Tabs, Tabs::Ref, u"人事其他信息-咨询人"_s, u"PERSON_REF"_s, u"姓名"_s},
+        {other.Tabs, Tabs::Sca, u"人事其他信息-扫描件记录"_s, u"PERSON_SCA"_s, u"扫描件类型"_s},
+        {other.Tabs, Tabs::Goods, u"人事其他信息-物品领用记录"_s, u"RAW"_s, u"电脑号"_s},
+        {other.Tabs, Tabs::Prepay, u"人事其他信息-借支记录"_s, u"PERSONPREPAY"_s, u"方向"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module.toStdString());
+        c.tabs->setActiveTab(c.tab);
+        EXPECT_TRUE(c.tabs->btnPrint->isEnabled());
+        QString module, table;
+        QStringList names;
+        whenModal<TFrmPrintReport>(
+            [&](TFrmPrintReport *d) {
+                module = d->definition().setup.moduleName;
+                table = d->tableName();
+                for (int r = 0; r < d->DBGrid1->rowCount(); ++r)
+                    names << d->DBGrid1->item(r, TFrmPrintReport::ColFldName)->text();
+            },
+            LeftOpen::Closes);
+        c.tabs->btnPrint->click();
+        EXPECT_EQ(module, c.module);
+        EXPECT_EQ(table, c.table);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.first(), c.firstColumn);
+    }
+    EXPECT_EQ(rows(other.Tabs->grid(Tabs::Prepay)), 0);
+}
+
+// 其他信息 sorts by a title click (the list's tabs keep their order), finds,
+// filters, and 导出 writes the rows as they are shown.
+TEST_F(DetailTabsTest, OtherInfoSortsFindsFiltersAndExports)
+{
+    addDepartments();
+    const qint64 a = addPerson(db(), u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}});
+    addEdu(a, u"B校"_s, u"1999.09"_s);
+    addEdu(a, u"A校"_s, u"2005.09"_s);
+    addEdu(a, u"C校"_s, u"2010.01"_s);
+    const QStringList byFrom{u"B校"_s, u"A校"_s, u"C校"_s};
+
+    TFrmPerson w;
+    w.show();
+    DataGrid *listGrid = w.DetailTabs->grid(Tabs::Edu);
+    emit listGrid->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(column(listGrid, 2), byFrom) << "the list's tab keeps its order";
+
+    TfrmPersonOther other(a);
+    DataGrid *g = other.Tabs->grid(Tabs::Edu);
+    EXPECT_EQ(column(g, 2), byFrom);
+    emit g->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(column(g, 2), (QStringList{u"A校"_s, u"B校"_s, u"C校"_s}));
+    emit g->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(column(g, 2), (QStringList{u"C校"_s, u"B校"_s, u"A校"_s}));
+
+    // 查找 moves to the row
+    whenModal<TFrmLocate>([](TFrmLocate *d) {
+        d->FieldCombo->setCurrentIndex(d->FieldCombo->findText(u"院校名称"_s));
+        d->ValueEdit->setText(u"A校"_s);
+        d->ExactRb->setChecked(true);
+        d->FirstBtn->click();
+        d->CloseBtn->click();
+    });
+    other.Tabs->btnFind->click();
+    EXPECT_EQ(g->currentRow(), 2);
+
+    // 导出 writes the sorted rows
+    QTemporaryDir dir;
+    SetExportFileChooser([&](QWidget *, const ExportKindInfo &) { return dir.filePath(u"edu"_s); });
+    SetExportFileOpener([](const QString &) {});
+    whenModal<TFrmDataExport>([](TFrmDataExport *d) {
+        d->ComboBox1->setCurrentIndex(2);
+        d->OKBtn->click();
+    });
+    other.Tabs->btnExport->click();
+    SetExportFileChooser(nullptr);
+    SetExportFileOpener(nullptr);
+    QFile f(dir.filePath(u"edu.csv"_s));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = fromGbk(f.readAll());
+    EXPECT_TRUE(text.contains(u"院校名称"_s));
+    EXPECT_LT(text.indexOf(u"C校"_s), text.indexOf(u"B校"_s));
+    EXPECT_LT(text.indexOf(u"B校"_s), text.indexOf(u"A校"_s));
+
+    // 筛选 keeps the matching rows, through 刷新 too; another tab starts unfiltered
+    whenModal<TFrmFilter>([](TFrmFilter *d) {
+        EXPECT_EQ(d->windowTitle(), u"筛选"_s);
+        d->selectField(u"school"_s);
+        d->ValueEdit->setText(u"A"_s);
+        d->OKBtn->click();
+    });
+    other.Tabs->btnFilter->click();
+    EXPECT_EQ(column(g, 2), QStringList{u"A校"_s});
+    other.Tabs->btnRefresh->click();
+    EXPECT_EQ(column(g, 2), QStringList{u"A校"_s});
+    other.Tabs->setActiveTab(Tabs::Fam);
+    other.Tabs->setActiveTab(Tabs::Edu);
+    EXPECT_EQ(column(g, 2), byFrom);
+    EXPECT_TRUE(other.Tabs->filter().conditions.isEmpty());
+}
+
+// The scan tab of 其他信息 shows the picture of its row from the scan folder,
+// and hides the pane where there is none; without the folder nothing changes.
+TEST_F(DetailTabsTest, ScanPaneFollowsTheRow)
+{
+    QTemporaryDir scans;
+    const QString keep = ScanFolder;
+    ScanFolder = scans.path();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(scans.filePath(u"a.png"_s)));
+    addDepartments();
+    const qint64 a = addPerson(db(), u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}});
+    for (const auto &[style, photo] : QList<std::pair<QString, QString>>{
+             {u"A证"_s, u"a.png"_s}, {u"B证"_s, u"gone.png"_s}, {u"C证"_s, QString()}, {u"D证"_s, u"../a.png"_s}}) {
+        SubRecords::Row r;
+        r.issue = a;
+        r.values = {{u"style"_s, style}, {u"photo"_s, photo}};
+        store().save(SubRecords::Kind::Sca, r);
+    }
+    TfrmPersonOther other(a);
+    other.Tabs->setActiveTab(Tabs::Sca);
+    DataGrid *g = other.Tabs->grid(Tabs::Sca);
+    QLabel *pane = other.Tabs->ScanImage;
+    ASSERT_NE(pane, nullptr);
+    const struct {
+        int row;
+        bool shown;
+    } cases[] = {{0, true}, {1, false}, {0, true}, {2, false}, {3, false}};
+    for (const auto &c : cases) {
+        g->setCurrentRow(c.row);
+        EXPECT_EQ(!pane->isHidden(), c.shown) << c.row;
+        if (c.shown) {
+            EXPECT_FALSE(pane->pixmap().isNull());
+        }
+    }
+    ScanFolder = scans.filePath(u"nosuch"_s);
+    g->setCurrentRow(0);
+    EXPECT_TRUE(pane->isHidden()) << "unchanged without the folder";
+    ScanFolder = keep;
+}
+
+// 载入扫描件 offers pictures from the scan folder; the file is copied only
+// on 确定, so a cancelled editor leaves the folder as it was.
+TEST_F(DetailTabsTest, ScanEditorCopiesOnlyWhenSaved)
+{
+    QTemporaryDir scans, src;
+    const QString keep = ScanFolder;
+    ScanFolder = scans.path();
+    const QString source = src.filePath(u"扫描 1.jpg"_s);
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("scan");
+    }
+    QString askedFolder, askedFilter;
+    TFrmPersonSub_ad::chooseScanFile = [&](QWidget *, const QString &folder, const QString &filter) {
+        askedFolder = folder;
+        askedFilter = filter;
+        return source;
+    };
+    addDepartments();
+    const qint64 a = addPerson(db(), u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}});
+    TfrmPersonOther other(a);
+    other.Tabs->setActiveTab(Tabs::Sca);
+    const QDir folder(scans.path());
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "确定" : "取消");
+        whenModal<TFrmPersonSub_ad>([&](TFrmPersonSub_ad *d) {
+            d->BitBtn3->click();
+            EXPECT_EQ(d->editOf(u"photo"_s)->text(), u"扫描_1.jpg"_s);
+            EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty()) << "not copied when chosen";
+            d->cbxstyle->setCurrentText(u"身份证"_s);
+            (save ? d->BitBtn1 : d->BitBtn2)->click();
+        });
+        other.Tabs->btnAdd->click();
+        EXPECT_EQ(folder.entryList(QDir::Files), save ? QStringList{u"扫描_1.jpg"_s} : QStringList());
+        EXPECT_EQ(column(other.Tabs->grid(Tabs::Sca), 1), save ? QStringList{u"扫描_1.jpg"_s} : QStringList());
+    }
+    EXPECT_EQ(askedFolder, ConfigPaths::scanFolder(ScanFolder));
+    for (const QString &pattern : {u"*.jpg"_s, u"*.jpeg"_s, u"*.bmp"_s})
+        EXPECT_TRUE(askedFilter.contains(pattern)) << pattern.toStdString();
+    TFrmPersonSub_ad::chooseScanFile = nullptr;
+    ScanFolder = keep;
 }

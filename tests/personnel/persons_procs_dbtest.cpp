@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "database/procedures.h"
 #include "kernel/workage.h"
+#include "personnel/contracts.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -117,6 +118,48 @@ TEST_F(PersonProcsTest, DeleteOthersAndUpdateOthersLeaveThePersonFileAlone)
                                   ":newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz"_qs,
                                   {AccountCode, u""_qs, u"乙"_qs, u""_qs, u""_qs, u""_qs, u"001"_qs, u"否"_qs, false}),
                  DbError);
+}
+
+// Contract copies follow the person row, not the number: editing or
+// resigning the live person never touches a resigned namesake's contracts,
+// and editing the resigned one never touches the live one's.
+TEST_F(PersonProcsTest, UpdateOthersAndResignReachOnlyThePersonRowsContracts)
+{
+    const qint64 old = addPerson(db(), u"A1"_qs, u"老王"_qs);
+    Contracts::Store contracts(db(), AccountCode);
+    contracts.save(contracts.newContract(old, 0, today()));
+    db().exec(u"update %1 set cz=1 where issue=?"_qs.arg(PersonRecord::tableName()), {old});
+    const qint64 fresh = addPerson(db(), u"A1"_qs, u"小王"_qs);
+    contracts.save(contracts.newContract(fresh, 0, today()));
+    auto copy = [&](qint64 issue) {
+        const Contracts::Contract c = contracts.contracts(issue).first();
+        return std::make_tuple(c.empNo, c.empName, c.cz);
+    };
+    auto updateOthers = [&](const QString &no, const QString &name, bool cz) {
+        executeProcedure(db(),
+                         u"execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,:newdeptment,"
+                         ":newcard_no,:oldemp_no,:uncalatt,:cz"_qs,
+                         {AccountCode, no, name, u"001"_qs, u"部"_qs, u""_qs, no, u"否"_qs, cz});
+    };
+
+    // the live person renamed (the editor posts the row first)
+    db().exec(u"update %1 set emp_name=? where issue=?"_qs.arg(PersonRecord::tableName()), {u"小李"_qs, fresh});
+    updateOthers(u"A1"_qs, u"小李"_qs, false);
+    EXPECT_EQ(copy(fresh), std::make_tuple(u"A1"_qs, u"小李"_qs, false));
+    EXPECT_EQ(copy(old), std::make_tuple(u"A1"_qs, u"老王"_qs, false));
+
+    // the resigned person renamed
+    db().exec(u"update %1 set emp_name=? where issue=?"_qs.arg(PersonRecord::tableName()), {u"老李"_qs, old});
+    updateOthers(u"A1"_qs, u"老李"_qs, true);
+    EXPECT_EQ(copy(old), std::make_tuple(u"A1"_qs, u"老李"_qs, true));
+    EXPECT_EQ(copy(fresh), std::make_tuple(u"A1"_qs, u"小李"_qs, false));
+
+    // the live person resigns; the resigned namesake's copy is left alone
+    db().exec(u"update %1 set cz=0 where issue=?"_qs.arg(contracts.tableName()), {old});
+    executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype"_qs,
+                     {TableSuffix, u"A1"_qs, u"小李"_qs, Dialect::dateToDb(db().kind(), today()), u""_qs, u""_qs});
+    EXPECT_EQ(copy(fresh), std::make_tuple(u"A1"_qs, u"小李"_qs, true));
+    EXPECT_EQ(copy(old), std::make_tuple(u"A1"_qs, u"老李"_qs, false));
 }
 
 }  // namespace
