@@ -2,7 +2,7 @@
 
 // The personnel module's part of the main menu: adds its openers to the menu
 // commands (部门设定 "N48", 人事档案 "H1", 员工奖惩记录 "N95", 员工培训 "N22",
-// 人事统计 "N13").
+// 人事统计 "N13", 人事提醒管理 "N7", 员工调动 "P1") and the person list's 批量.
 void RegisterPersonnelOpeners();
 
 // The ID-card reader of the person editor and 指纹仪 of the person list,
