@@ -174,14 +174,8 @@ void TFrmPerWarning::requery(int kind)
     if (!m_settings.enabled[kind] || !dsets[kind]->isOpen())
         return;
     const int row = grids[kind]->currentRow();
-    // the day may have turned since the window opened
-    const SqlPart q = store().query(kind, m_settings.days[kind], today(), PersonScope::hiddenRule());
-    const QList<GridColumn> columns = dsets[kind]->columns();
-    const QList<SortKey> sort = dsets[kind]->sortKeys();
-    dsets[kind]->open(q.sql, q.params);
-    dsets[kind]->setColumns(columns);
-    if (!sort.isEmpty())
-        dsets[kind]->setSortKeys(sort);
+    // the same query: its sort and filters stay
+    dsets[kind]->refresh();
     if (dsets[kind]->rowCount() > 0)
         grids[kind]->setCurrentRow(qBound(0, row, dsets[kind]->rowCount() - 1));
 }

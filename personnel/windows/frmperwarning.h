@@ -41,7 +41,8 @@ public:
     // The kind on the active tab.
     int activeKind() const;
     void showKind(int kind);
-    // Reads a tab's rows again, staying on its current person.
+    // Reads a tab's rows again (its sort and filters kept), staying on the
+    // same row number.
     void requery(int kind);
 
     void F3BTNClick();

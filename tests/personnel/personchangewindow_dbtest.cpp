@@ -139,7 +139,8 @@ TEST_F(PersonChangeWindowTest, TheMenuOpensTheListOnce)
     for (QWidget *top : QApplication::topLevelWidgets())
         if (qobject_cast<TFrmPersonChange *>(top))
             top->close();
-    QCoreApplication::processEvents();
+    // closed windows go now, before the test's database does
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     MenuCommands::remove(u"P1"_s);
     MenuCommands::remove(u"N7"_s);
 }

@@ -207,7 +207,8 @@ TEST_F(PerWarningWindowTest, TheMenuCommandNeedsAnEnabledKind)
     for (QWidget *top : QApplication::topLevelWidgets())
         if (qobject_cast<TFrmPerWarning *>(top))
             top->close();
-    QCoreApplication::processEvents();
+    // closed windows go now, before the test's database does
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     MenuCommands::remove(u"N7"_s);
     MenuCommands::remove(u"P1"_s);
 }
