@@ -195,7 +195,7 @@ TEST_F(BatchEditTest, RefusedValuesLeaveEveryRowUnchanged)
 TEST_F(BatchEditTest, ManyRowsInOneRun)
 {
     for (int i = 0; i < 1200; ++i)
-        issues << addPerson(db(), u"M%1"_s.arg(i, 4, 10, u'0'), u"某"_s);
+        issues << addPerson(db(), u"M"_s + QString::number(i).rightJustified(4, u'0'), u"某"_s);
     apply(u"memo"_s, text(u"全体"_s), issues);
     EXPECT_EQ(db().scalar(u"select count(*) from %1 where memo=?"_s.arg(table), {u"全体"_s}).toInt(), issues.size());
 }
