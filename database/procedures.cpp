@@ -78,6 +78,11 @@ void ProcedureRegistry::add(const QString &name, int parameterCount, ProcFunctio
     m_procs.insert(name.toLower(), ProcedureInfo{std::move(fn), parameterCount});
 }
 
+void ProcedureRegistry::add(const QString &name, int minParameterCount, int parameterCount, ProcFunction fn)
+{
+    m_procs.insert(name.toLower(), ProcedureInfo{std::move(fn), parameterCount, minParameterCount});
+}
+
 const ProcedureInfo *ProcedureRegistry::find(const QString &name) const
 {
     auto it = m_procs.constFind(name.toLower());
@@ -115,7 +120,8 @@ static ProcContext runProcedure(Database &db, const QString &text, const QVarian
     const ProcedureInfo *info = ProcedureRegistry::instance().find(call.procedure);
     if (!info)
         throw DbError(QStringLiteral("找不到存储过程: %1").arg(call.procedure));
-    if (call.params.size() != info->parameterCount)
+    const int fewest = info->minParameterCount < 0 ? info->parameterCount : info->minParameterCount;
+    if (call.params.size() < fewest || call.params.size() > info->parameterCount)
         throw DbError(QStringLiteral("存储过程 %1 的参数个数不符: 需要 %2 个, 给了 %3 个")
                           .arg(call.procedure)
                           .arg(info->parameterCount)

@@ -63,6 +63,9 @@ using ProcFunction = std::function<void(ProcContext &)>;
 struct ProcedureInfo {
     ProcFunction run;
     int parameterCount = 0;  // markers the procedure takes, outputs included
+    // Fewer markers, down to this many, leave the last ones out (a caller
+    // that has nothing to pass for them); -1: exactly parameterCount.
+    int minParameterCount = -1;
 };
 
 // The procedures known to the program, by name without regard to case. The
@@ -72,6 +75,8 @@ class ProcedureRegistry {
 public:
     static ProcedureRegistry &instance();
     void add(const QString &name, int parameterCount, ProcFunction fn);
+    // A procedure whose last markers may be left out.
+    void add(const QString &name, int minParameterCount, int parameterCount, ProcFunction fn);
     const ProcedureInfo *find(const QString &name) const;
     QStringList names() const;
 

@@ -155,6 +155,38 @@ TableDef personPxn()
     return t;
 }
 
+// One row per person and transfer (员工调动): the number, department,
+// position and job kind before and after. `emp_no` is the number after the
+// transfer. A global table: `acctcode` holds the table suffix of the account
+// whose person file the transfer changed, so that each account lists and
+// revokes only its own transfers. A revoke deletes the row.
+TableDef personChange()
+{
+    TableDef t;
+    t.base = u"personchange"_s;
+    t.scope = TableScope::Global;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::text(u"acctcode"_s, 20),
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"oldemp_no"_s, 20),
+        Col::text(u"olddept_no"_s, 7),
+        Col::text(u"olddeptment"_s, 10),
+        Col::text(u"oldzw_name"_s, 20),
+        Col::text(u"oldgz_name"_s, 20),
+        Col::text(u"newemp_no"_s, 20),
+        Col::text(u"newdept_no"_s, 7),
+        Col::text(u"newdeptment"_s, 10),
+        Col::text(u"newzw_name"_s, 20),
+        Col::text(u"newgz_name"_s, 20),
+        Col::date(u"changedate"_s),
+        Col::notNull(Col::bit(u"cz"_s, 0)),
+    };
+    t.indexes = {{{u"acctcode"_s, u"emp_no"_s}, false}};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
@@ -176,6 +208,7 @@ QList<TableDef> personnel()
         jfaTotal(),
         peixun(),
         personPxn(),
+        personChange(),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "database/sqlfunctions.h"
 #include "database/database.h"
+#include "kernel/birthday.h"
 #include "kernel/decimal.h"
 #include "kernel/pinyin.h"
 
@@ -66,6 +67,30 @@ void sqlFunPyKey(sqlite3_context *ctx, int, sqlite3_value **argv)
         r += initial;
         r += bytes.toHex().rightJustified(8, '0');
     }
+    sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
+}
+
+// GetBirthDay(birth[, today]): the date of the next birthday on or after
+// today (the connection's local date when not given), as ISO text; a
+// 29 February birthday comes on 28 February in other years. NULL or a text
+// that is no date gives NULL.
+QDate sqliteDateArg(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return {};
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)));
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
+void sqlGetBirthDay(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const QDate today = argc > 1 ? sqliteDateArg(argv[1]) : QDate::currentDate();
+    const QDate next = NextBirthday(sqliteDateArg(argv[0]), today);
+    if (!next.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray r = next.toString(Qt::ISODate).toUtf8();
     sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
 }
 
@@ -182,6 +207,10 @@ void registerOnSqlite(Database &db)
     sqlite3_create_function(h, "left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLeft, nullptr, nullptr);
     sqlite3_create_function(h, "fun_getPY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunGetPy, nullptr, nullptr);
     sqlite3_create_function(h, "fun_pykey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFunPyKey, nullptr, nullptr);
+    sqlite3_create_function(h, "GetBirthDay", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlGetBirthDay, nullptr,
+                            nullptr);
+    // the day changes under it: not deterministic
+    sqlite3_create_function(h, "GetBirthDay", 1, SQLITE_UTF8, nullptr, sqlGetBirthDay, nullptr, nullptr);
     // zeroed memory is a Decimal of 0: the aggregate context needs no constructor
     static_assert(std::is_trivially_copyable_v<Decimal> && std::is_trivially_destructible_v<Decimal>);
     sqlite3_create_function(h, "exact_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, exactSumStep,
@@ -262,9 +291,37 @@ static QString postgresFunPyKey()
         "$pykey$");
 }
 
+// GetBirthDay as the SQLite function computes it. Assignments use "=" and
+// casts CAST(): the text must hold no ":" (see above).
+static QStringList postgresGetBirthDay()
+{
+    return {QStringLiteral(
+                "CREATE OR REPLACE FUNCTION getbirthday(b date, t date) RETURNS date LANGUAGE plpgsql IMMUTABLE AS $bd$\n"
+                "DECLARE\n"
+                "  y integer;\n"
+                "  d date;\n"
+                "BEGIN\n"
+                "  IF b IS NULL OR t IS NULL THEN RETURN NULL; END IF;\n"
+                "  FOR i IN 0..1 LOOP\n"
+                "    y = CAST(extract(year FROM t) AS integer) + i;\n"
+                "    IF extract(month FROM b) = 2 AND extract(day FROM b) = 29\n"
+                "       AND NOT (y % 4 = 0 AND (y % 100 <> 0 OR y % 400 = 0)) THEN\n"
+                "      d = make_date(y, 2, 28);\n"
+                "    ELSE\n"
+                "      d = make_date(y, CAST(extract(month FROM b) AS integer), CAST(extract(day FROM b) AS integer));\n"
+                "    END IF;\n"
+                "    IF d >= t THEN RETURN d; END IF;\n"
+                "  END LOOP;\n"
+                "  RETURN d;\n"
+                "END\n"
+                "$bd$"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION getbirthday(b date) RETURNS date LANGUAGE sql STABLE AS "
+                           "$bd1$ SELECT getbirthday(b, current_date) $bd1$")};
+}
+
 QStringList postgresDefinitions()
 {
-    return {postgresFunGetPy(), postgresFunPyKey()};
+    return QStringList{postgresFunGetPy(), postgresFunPyKey()} + postgresGetBirthDay();
 }
 
 }  // namespace SqlFunctions

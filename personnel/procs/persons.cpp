@@ -138,11 +138,13 @@ void deleteOthers(ProcContext &ctx)
         db.exec(QStringLiteral("delete from %1 where emp_no=?").arg(t.name), {empNo});
 }
 
-// execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype
+// execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason[,:resigntype]
 // :filename is the table suffix in both books (a B-book code is taken to its
 // suffix: the person file is shared). The person row ends resigned with the
 // given date, reason and type, whatever the caller posted before, and is no
 // longer waiting to resign; the other tables mark the person resigned.
+// Without :resigntype (the HR reminders' call) the row keeps the type the
+// caller stored.
 void resign(ProcContext &ctx)
 {
     Database &db = ctx.db();
@@ -167,8 +169,12 @@ void resign(ProcContext &ctx)
     if (!issue.isValid())
         throw DbError(QStringLiteral("工号不存在: %1").arg(empNo));
 
-    db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
-            {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
+    if (ctx.count() > 5)
+        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
+                {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
+    else
+        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, sqlz=? where issue=?").arg(table),
+                {dateValue, ctx.text(4).trimmed(), QStringLiteral("否"), issue});
 
     for (const PersonTable &t : dependentTables(db, code)) {
         if (!hasColumn(t.def, QStringLiteral("cz")))
@@ -239,7 +245,7 @@ void registerPersonProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_UpdateWorkAge_And_ZZ"), 1, updateWorkAgeAndZz);
     r.add(QStringLiteral("At_DeleteOthers"), 2, deleteOthers);
-    r.add(QStringLiteral("At_Resign"), 6, resign);
+    r.add(QStringLiteral("At_Resign"), 5, 6, resign);
     r.add(QStringLiteral("At_UpdateOthers"), 9, updateOthers);
 }
 

@@ -1,6 +1,8 @@
 #include "personnel/windows/personnel.h"
 #include "core/mainmenu.h"
 #include "personnel/devicesettings.h"
+#include "personnel/personrecord.h"
+#include "personnel/windows/frmbatedit.h"
 #include "personnel/windows/frmcvr.h"
 #include "personnel/windows/frmenrollzwy.h"
 #include "personnel/windows/frmkpi.h"
@@ -13,6 +15,8 @@
 #include "personnel/windows/frmperdettree.h"
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/frmperwarning.h"
+#include "personnel/windows/frmpersonchange.h"
 #include "personnel/windows/frmpersonjfa.h"
 #include "personnel/windows/frmpersonother.h"
 #include "personnel/windows/frmpersonudflds.h"
@@ -44,6 +48,12 @@ void RegisterPersonnelOpeners()
     MenuCommands::add(QStringLiteral("N95"), OpenPersonJfaList);
     MenuCommands::add(QStringLiteral("N22"), OpenPeiXunList);
     MenuCommands::add(QStringLiteral("N13"), OpenPerAnalyse);
+    // 人事提醒管理: the main window also runs it at start-up when a kind is on
+    MenuCommands::add(QStringLiteral("N7"), RunPerWarningCommand);
+    MenuCommands::add(QStringLiteral("P1"), OpenPersonChangeList);
+    PersonHooks::batchEditGrid = [](QWidget *parent, DataGrid *grid) {
+        BatchEditGrid(parent, grid, PersonRecord::tableName(), QStringLiteral("issue"));
+    };
 }
 
 void RegisterPersonnelDeviceHooks()

@@ -20,7 +20,8 @@ public:
         if (const ProcedureInfo *info = ProcedureRegistry::instance().find(name))
             m_saved = *info;
         const ProcFunction real = standIn ? standIn : m_saved ? m_saved->run : ProcFunction();
-        ProcedureRegistry::instance().add(name, m_saved ? m_saved->parameterCount : 0, [this, real](ProcContext &ctx) {
+        ProcedureRegistry::instance().add(name, m_saved ? m_saved->minParameterCount : -1,
+                                          m_saved ? m_saved->parameterCount : 0, [this, real](ProcContext &ctx) {
             QVariantList args;
             for (int i = 0; i < ctx.count(); ++i)
                 args << ctx.arg(i);
@@ -32,7 +33,7 @@ public:
     ~ProcedureSpy()
     {
         if (m_saved)
-            ProcedureRegistry::instance().add(m_name, m_saved->parameterCount, m_saved->run);
+            ProcedureRegistry::instance().add(m_name, m_saved->minParameterCount, m_saved->parameterCount, m_saved->run);
     }
 
     QList<QVariantList> calls;

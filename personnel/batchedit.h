@@ -1,0 +1,67 @@
+#pragma once
+
+// 批量修改: one column set to one value in many rows of a table (the rows a
+// grid shows or has selected). Only ordinary data columns are offered: the
+// number, the live flag, the department and the row key have commands of
+// their own. The value is checked against the column's type before anything
+// is written, and every row is written in one transaction.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class Database;
+
+namespace BatchEdit {
+
+enum class Kind { Text, Integer, Decimal, Real, Date, DateTime, Boolean, Other };
+
+// A column as the database declares it.
+struct Column {
+    QString name;  // as the database holds it
+    Kind kind = Kind::Other;
+    int size = 0;       // characters of a text column, 0 for no limit
+    int precision = 0;  // digits of a decimal column
+    int scale = 0;      // decimal places of a decimal column
+    bool is64 = false;  // an integer column of 64 bits
+};
+
+// The column's kind from its declared type ("VARCHAR(20)", "numeric(18,2)",
+// "SMALLINT" (the flags), "timestamp without time zone" ...).
+Column columnOfType(const QString &name, const QString &declaredType);
+// The column of the table, or nothing when the table lacks it.
+std::optional<Column> describe(Database &db, const QString &table, const QString &field);
+
+// Whether batch edit is offered for the field: not the row key, the
+// number, the live or hidden flag, nor the department.
+bool isOffered(const QString &field);
+
+// What the user gave: the typed text (text and number columns), the date
+// (date columns) or the flag (True/False).
+struct Input {
+    QString text;
+    QDate date;
+    bool flag = true;
+};
+
+// The value refused, with the message to show; nothing was written.
+struct Refused {
+    QString message;
+};
+
+// The value to write for the column, checked: the trimmed text (within the
+// column's length), a whole number (within its range), a decimal (rounded
+// half away from zero to the column's places, within its digits), a date,
+// or 1/0. Throws Refused.
+QVariant checkedValue(Database &db, const Column &c, const Input &in);
+
+// Sets the field to the value in the rows whose keyField holds one of the
+// keys, in one transaction. Throws Refused for a column not offered or a
+// value that does not fit, DbError when the database fails (nothing is
+// written then).
+void apply(Database &db, const QString &table, const QString &keyField, const QVariantList &keys,
+           const QString &field, const Input &in);
+
+}  // namespace BatchEdit

@@ -1,0 +1,203 @@
+// Batch edit of one column over chosen person rows, on both databases.
+
+#include "core/loginstate.h"
+#include "database/columnops.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/schema.h"
+#include "kernel/decimal.h"
+#include "personnel/batchedit.h"
+#include "personnel/personrecord.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personnel_fixture.h"
+
+using namespace Qt::StringLiterals;
+using BatchEdit::Kind;
+
+namespace {
+
+TEST(BatchEditRules, KindsFromDeclaredTypes)
+{
+    struct Case {
+        const char *type;
+        Kind kind;
+        int size, precision, scale;
+    } cases[] = {
+        {"VARCHAR(20)", Kind::Text, 20, 0, 0},
+        {"character varying(50)", Kind::Text, 50, 0, 0},
+        {"TEXT", Kind::Text, 0, 0, 0},
+        {"citext", Kind::Text, 0, 0, 0},
+        {"INTEGER", Kind::Integer, 0, 0, 0},
+        {"bigint", Kind::Integer, 0, 0, 0},
+        {"SMALLINT", Kind::Boolean, 0, 0, 0},  // the flags
+        {"NUMERIC_TEXT(18,2)", Kind::Decimal, 0, 18, 2},
+        {"numeric(10,3)", Kind::Decimal, 0, 10, 3},
+        {"REAL", Kind::Real, 0, 0, 0},
+        {"double precision", Kind::Real, 0, 0, 0},
+        {"DATE", Kind::Date, 0, 0, 0},
+        {"DATETIME", Kind::DateTime, 0, 0, 0},
+        {"timestamp without time zone", Kind::DateTime, 0, 0, 0},
+        {"BLOB", Kind::Other, 0, 0, 0},
+        {"bytea", Kind::Other, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        const BatchEdit::Column col = BatchEdit::columnOfType(u"x"_s, QString::fromLatin1(c.type));
+        EXPECT_EQ(col.kind, c.kind);
+        EXPECT_EQ(col.size, c.size);
+        EXPECT_EQ(col.precision, c.precision);
+        EXPECT_EQ(col.scale, c.scale);
+    }
+}
+
+TEST(BatchEditRules, OwnCommandsAreNotOffered)
+{
+    for (const char *f : {"emp_no", "EMP_NO", "cz", "dept_no", "DEPTMENT", "issue", "invisible", ""})
+        EXPECT_FALSE(BatchEdit::isOffered(QString::fromLatin1(f))) << f;
+    for (const char *f : {"emp_name", "memo", "salary", "birth", "kids", "sqlz"})
+        EXPECT_TRUE(BatchEdit::isOffered(QString::fromLatin1(f))) << f;
+}
+
+class BatchEditTest : public PersonnelDbTest {
+protected:
+    void SetUp() override
+    {
+        PersonnelDbTest::SetUp();
+        table = PersonRecord::tableName();
+        // the user's own columns: a flag and a date-time
+        ColumnDef flag;
+        flag.name = u"DY"_s;
+        flag.type = ColType::Bit;
+        ColumnOps::addColumn(db(), table, flag);
+        ColumnDef when;
+        when.name = u"JCRQ"_s;
+        when.type = ColType::DateTime;
+        ColumnOps::addColumn(db(), table, when);
+        for (const char *no : {"E01", "E02", "E03"})
+            issues << addPerson(db(), QLatin1String(no), u"某"_s,
+                                {{u"memo"_s, u"旧"_s}, {u"kids"_s, 1}, {u"salary"_s, u"100.00"_s},
+                                 {u"birth"_s, QDate(1990, 1, 1)}, {u"DY"_s, 0}});
+    }
+    // a column's value of every row as comparable text
+    QStringList values(const QString &field, Kind kind)
+    {
+        QStringList out;
+        for (qint64 issue : issues) {
+            const QVariant v = db().scalar(u"select %1 from %2 where issue=?"_s.arg(field, table), {issue});
+            switch (kind) {
+            case Kind::Decimal:
+                out << (v.isNull() ? QString() : Decimal::fromVariant(v)->toString(2));
+                break;
+            case Kind::Date:
+            case Kind::DateTime:
+                out << Dialect::dateFromDb(v).toString(Qt::ISODate);
+                break;
+            case Kind::Integer:
+            case Kind::Boolean:
+                out << (v.isNull() ? QString() : QString::number(v.toLongLong()));
+                break;
+            default:
+                out << v.toString().trimmed();
+            }
+        }
+        return out;
+    }
+    void apply(const QString &field, const BatchEdit::Input &in, const QList<qint64> &rows)
+    {
+        QVariantList keys;
+        for (qint64 r : rows)
+            keys << r;
+        BatchEdit::apply(db(), table, u"issue"_s, keys, field, in);
+    }
+    static BatchEdit::Input text(const QString &t)
+    {
+        BatchEdit::Input in;
+        in.text = t;
+        return in;
+    }
+    QString table;
+    QList<qint64> issues;
+};
+
+// Each kind of column, set on the first two rows; the third keeps its value.
+TEST_F(BatchEditTest, EachKindOfColumnIsWrittenToTheChosenRows)
+{
+    BatchEdit::Input date;
+    date.date = QDate(2026, 12, 31);
+    BatchEdit::Input no;
+    no.flag = false;
+    BatchEdit::Input yes;
+    yes.flag = true;
+    struct Case {
+        QString field;
+        Kind kind;
+        BatchEdit::Input in;
+        QString written, kept;
+    } cases[] = {
+        {u"memo"_s, Kind::Text, text(u"  新备注 "_s), u"新备注"_s, u"旧"_s},
+        {u"kids"_s, Kind::Integer, text(u" 3 "_s), u"3"_s, u"1"_s},
+        {u"salary"_s, Kind::Decimal, text(u"1234.5"_s), u"1234.50"_s, u"100.00"_s},
+        {u"salary"_s, Kind::Decimal, text(u"0.125"_s), u"0.13"_s, u"100.00"_s},  // half away from zero
+        {u"birth"_s, Kind::Date, date, u"2026-12-31"_s, u"1990-01-01"_s},
+        {u"JCRQ"_s, Kind::DateTime, date, u"2026-12-31"_s, QString()},
+        {u"DY"_s, Kind::Boolean, yes, u"1"_s, u"0"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toStdString() + " " + c.in.text.toStdString());
+        const std::optional<BatchEdit::Column> col = BatchEdit::describe(db(), table, c.field);
+        ASSERT_TRUE(col);
+        EXPECT_EQ(col->kind, c.kind);
+        apply(c.field, c.in, {issues[0], issues[1]});
+        EXPECT_EQ(values(c.field, c.kind), (QStringList{c.written, c.written, c.kept}));
+    }
+    apply(u"DY"_s, no, {issues[0]});
+    EXPECT_EQ(values(u"DY"_s, Kind::Boolean), (QStringList{u"0"_s, u"1"_s, u"0"_s}));
+}
+
+// A value that does not fit its column is refused before any row is written.
+TEST_F(BatchEditTest, RefusedValuesLeaveEveryRowUnchanged)
+{
+    struct Case {
+        QString field;
+        QString input;
+        QString message;
+    } cases[] = {
+        {u"kids"_s, u"12a"_s, u"该字段只允许输入数字!"_s},
+        {u"kids"_s, u""_s, u"该字段只允许输入数字!"_s},
+        {u"kids"_s, u"1.5"_s, u"该字段只允许输入整数!"_s},
+        {u"kids"_s, u"3000000000"_s, u"数值超出该字段的范围!"_s},
+        {u"salary"_s, u"abc"_s, u"该字段只允许输入数字!"_s},
+        {u"salary"_s, u"12345678901234567"_s, u"数值超出该字段的范围!"_s},
+        {u"edu"_s, QString(21, u'学'), u"该字段最多只能输入 20 个字符!"_s},
+        {u"emp_no"_s, u"X"_s, u"该字段不能批量修改!"_s},
+        {u"dept_no"_s, u"X"_s, u"该字段不能批量修改!"_s},
+        {u"cz"_s, u"1"_s, u"该字段不能批量修改!"_s},
+        {u"nosuchcolumn"_s, u"X"_s, u"该字段不能批量修改!"_s},
+    };
+    const QStringList kids = values(u"kids"_s, Kind::Integer), salary = values(u"salary"_s, Kind::Decimal),
+                      edu = values(u"edu"_s, Kind::Text), numbers = values(u"emp_no"_s, Kind::Text);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toStdString() + " " + c.input.toStdString());
+        try {
+            apply(c.field, text(c.input), issues);
+            ADD_FAILURE() << "not refused";
+        } catch (const BatchEdit::Refused &r) {
+            EXPECT_EQ(r.message, c.message);
+        }
+        EXPECT_EQ(values(u"kids"_s, Kind::Integer), kids);
+        EXPECT_EQ(values(u"salary"_s, Kind::Decimal), salary);
+        EXPECT_EQ(values(u"edu"_s, Kind::Text), edu);
+        EXPECT_EQ(values(u"emp_no"_s, Kind::Text), numbers);
+    }
+}
+
+// Many rows go in one transaction, in pieces the database takes.
+TEST_F(BatchEditTest, ManyRowsInOneRun)
+{
+    for (int i = 0; i < 1200; ++i)
+        issues << addPerson(db(), u"M"_s + QString::number(i).rightJustified(4, u'0'), u"某"_s);
+    apply(u"memo"_s, text(u"全体"_s), issues);
+    EXPECT_EQ(db().scalar(u"select count(*) from %1 where memo=?"_s.arg(table), {u"全体"_s}).toInt(), issues.size());
+}
+
+}  // namespace
