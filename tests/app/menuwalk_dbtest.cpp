@@ -16,6 +16,8 @@
 #include "tests/common/testdb.h"
 
 #include <QApplication>
+#include <QSet>
+#include <QTabBar>
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -203,8 +205,10 @@ TEST_F(MenuWalkTest, OperatorWithoutRightsFindsEveryItemDisabled)
     TFrmNav *nav = NavigationWindow();
     ASSERT_NE(nav, nullptr);
     messages.clear();
-    for (QToolButton *button : std::as_const(nav->entryButtons))
-        QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < NavEntries().size(); ++i) {
+        nav->RzPageControl2->setCurrentIndex(NavPages().indexOf(NavEntries()[i].page));
+        QTest::mouseClick(nav->entryButtons[i], Qt::LeftButton);
+    }
     EXPECT_EQ(messages.shown.size(), nav->entryButtons.size());
     EXPECT_EQ(QSet<QString>(messages.texts().begin(), messages.texts().end()),
               QSet<QString>{QStringLiteral("你没有权限访问此功能!")});
@@ -215,13 +219,13 @@ TEST_F(MenuWalkTest, ChecksOfTheMenuRefuseWithTheirMessages)
 {
     const struct {
         const char *item;
-        const char *setup;  // run before the item, with the suffix of the account
+        const char *setup;  // run before the item; %1 the account's tables (A books)
         int bBook;
         const char *message;
     } cases[] = {
         // only the root department
         {"H1", "delete from perdet%1 where parent<>0", 0, "现在部门还是空的，请先设定好部门!"},
-        {"N17", "delete from payacc%2", 0, "请先建立工资帐套!"},
+        {"N17", "delete from payacc%1", 0, "请先建立工资帐套!"},
         {"C2", "", 1, "只能在A帐中操作!"},
     };
     Tfrmmainmenu &frame = openFrame();
@@ -232,7 +236,7 @@ TEST_F(MenuWalkTest, ChecksOfTheMenuRefuseWithTheirMessages)
         if (!MenuCommands::has(item))
             continue;
         if (*c.setup)
-            t.db().exec(QString::fromLatin1(c.setup).arg(TableSuffix, AccountCode));
+            t.db().exec(QString::fromLatin1(c.setup).arg(TableSuffix));
         if (c.bBook)
             ASSERT_TRUE(frame.B3Click());
         messages.clear();

@@ -180,6 +180,7 @@ TEST_F(NavWindowTest, PicturesRunOnlyTheItemsTheLoginMayUse)
         SCOPED_TRACE(std::string(c.page) + " " + c.caption);
         const QString item = QString::fromLatin1(c.item);
         EXPECT_EQ(frm->menuItem(item)->isEnabled(), c.runs);
+        nav->RzPageControl2->setCurrentIndex(NavPages().indexOf(QString::fromUtf8(c.page)));
         QToolButton *button = nav->entryButton(QString::fromUtf8(c.page), QString::fromUtf8(c.caption));
         ASSERT_NE(button, nullptr);
         QLabel *label = nav->entryLabels.value(nav->entryButtons.indexOf(button));
@@ -260,7 +261,7 @@ TEST_F(NavWindowTest, ToolbarTools)
     bool locked = false;
     whenModal<TFrmSystemLocked>([&locked](TFrmSystemLocked *d) {
         locked = true;
-        d->edtPassword->setText(QStringLiteral("RUSTO"));
+        d->edtPassword->setText(QStringLiteral("rusto"));
         QTest::mouseClick(d->Button1, Qt::LeftButton);
     });
     QTest::mouseClick(nav->btnLock, Qt::LeftButton);
