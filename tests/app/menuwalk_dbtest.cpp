@@ -7,6 +7,7 @@
 #include "app/openers.h"
 #include "core/accounts.h"
 #include "core/dmsys.h"
+#include "core/kserverini.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/ui/frmmainmenu.h"
@@ -62,7 +63,16 @@ protected:
     }
     void SetUp() override
     {
-        dmsys.ADOConnection1.open(t.settings());
+        // the settings the program was started with (服务器设置 shows them)
+        const ConnectionSettings s = t.settings();
+        KServerValues v;
+        v.server = s.server;
+        v.database = s.database;
+        v.login = s.login;
+        v.password = s.password;
+        v.integrated = s.integrated;
+        KServerIni::write(v);
+        dmsys.ADOConnection1.open(s);
         DMSYS = &dmsys;
         LoginFailed = false;
         loginAs(QStringLiteral("admin"), QStringLiteral("系统管理员"));
@@ -210,8 +220,8 @@ TEST_F(MenuWalkTest, OperatorWithoutRightsFindsEveryItemDisabled)
         QTest::mouseClick(nav->entryButtons[i], Qt::LeftButton);
     }
     EXPECT_EQ(messages.shown.size(), nav->entryButtons.size());
-    EXPECT_EQ(QSet<QString>(messages.texts().begin(), messages.texts().end()),
-              QSet<QString>{QStringLiteral("你没有权限访问此功能!")});
+    const QStringList texts = messages.texts();
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()), QSet<QString>{QStringLiteral("你没有权限访问此功能!")});
     EXPECT_EQ(frame.childNames(), QStringList{QStringLiteral("FrmNav")});
 }
 
