@@ -41,6 +41,8 @@ protected:
         AccountName = QStringLiteral("202403月份帐套");
         ApplyBookSuffix(QStringLiteral("202403"), false);
         LoginFailed = false;
+        // one left by a test that opened it without a frame
+        delete NavigationWindow();
         // the frame opens the navigation window itself when shownav is on
         t.db().exec(QStringLiteral("update attsyssetup set shownav=0"));
     }
