@@ -1,8 +1,10 @@
 #include "core/mainmenu.h"
 
+#include "core/accounts.h"
 #include "core/configpaths.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/messages.h"
 #include "kernel/lunar.h"
 
 #include <QMap>
@@ -54,10 +56,47 @@ bool MenuCommands::run(const QString &name)
     const auto it = commands().constFind(commandKey(name));
     if (it == commands().constEnd())
         return false;
+    if (!MenuCommandAllowed(name))
+        return true;
     // Copied: a command may re-register commands while it runs.
     const Command command = it.value();
     command();
     return true;
+}
+
+// ------------------------------------------------------------------ checks ---
+
+bool MenuCommandAllowed(const QString &name)
+{
+    // 帐套管理, 系统初始化, 数据库工具 act on the whole database.
+    static const QStringList aBooksOnly = {QStringLiteral("C2"), QStringLiteral("I2"), QStringLiteral("D4")};
+    if (aBooksOnly.contains(name, Qt::CaseInsensitive))
+        return RequireABook();
+    if (name.compare(QLatin1String("N7"), Qt::CaseInsensitive) == 0 && !AnyReminderEnabled()) {
+        Msg::warning(kNoReminderMessage);
+        return false;
+    }
+    return true;
+}
+
+QString DeptAttendSql()
+{
+    QString sql = QStringLiteral(
+        "select dept_no,deptment,sum(mwork_days) as mwork_days,sum(rwork_days) as rwork_days,"
+        "sum(over_times) as over_times,sum(late_times) as late_times,sum(early_times) as early_times,"
+        "sum(absent_days) as absent_days,sum(hover_times) as hover_times,sum(restover_times) as restover_times,"
+        "sum(yxj_times) as yxj_tims,sum(wxj_times) as wxj_times,"
+        "sum(leave_times) as leave_times,sum(teamhours) as teamhours,sum(nightfee) as nightfee,"
+        "sum(late_cs) as late_cs,sum(early_cs) as early_cs,sum(absent_cs) as absent_cs,"
+        "sum(leave_cs) as leave_cs,sum(leave_days) as leave_days,sum(rteamhours) as rteamhours,"
+        "sum(rover_times) as rover_times, sum(qk_cs) as qk_cs,sum(sjts) as sjts,"
+        "sum(bjts) as bjts,sum(water) as water,sum(elect) as elect from person");
+    // TableSuffix is the account code, checked when the account was loaded.
+    sql += TableSuffix + QStringLiteral(" where (cz=0) and (uncalatt='否')");
+    if (DMSYS->BBookMode == 1 && !ShowHiddenPersons)
+        sql += QStringLiteral(" and (invisible=0)");
+    sql += QStringLiteral(" group by dept_no,deptment order by dept_no");
+    return sql;
 }
 
 // ---------------------------------------------------------------- accounts ---

@@ -22,9 +22,25 @@ public:
     static void add(const QString &name, Command command);
     static void remove(const QString &name);
     static bool has(const QString &name);
-    // Runs the command; false when none is registered.
+    // Runs the command after the menu's own check of that item (see
+    // MenuCommandAllowed); false when no command is registered.
     static bool run(const QString &name);
 };
+
+// The checks the menu makes before an item's command, wherever the command
+// is started from (menu, shortcut, navigation window, daily results): the
+// A-books-only items 帐套管理, 系统初始化 and 数据库工具 ("只能在A帐中
+// 操作!") and 人事提醒管理 without any reminder kind enabled ("没有启用提醒!").
+// Shows the refusal and returns false. The checks that need a module's own
+// tables (the departments of 人事档案, the pay accounts of 工资核算管理) are
+// made by those modules' commands.
+bool MenuCommandAllowed(const QString &name);
+inline const QString kNoReminderMessage = QStringLiteral("没有启用提醒!");
+
+// The SQL that 部门考勤统计 opens: the month figures of the live persons
+// counted in attendance, summed per department; in the B books without
+// hidden persons unless the settings show them.
+QString DeptAttendSql();
 
 // Whether the menu item (or command) works in the current attendance account,
 // so that it stays disabled while the database holds none. Free of an

@@ -17,6 +17,11 @@ MenuEntry separator()
     return {QString(), QStringLiteral("-"), {}};
 }
 
+// The commands that had no menu item of their own (resigned persons, the
+// canteen, goods and materials, overtime applications, the leave summary,
+// transferred staff's month figures) stand at the end of the menu a user
+// looks in for their module, behind a separator, captioned as their
+// windows: the original items keep their places.
 QList<MenuEntry> buildMenu()
 {
     return {
@@ -28,8 +33,8 @@ QList<MenuEntry> buildMenu()
             item("N95", "员工奖惩记录(&J)"),
             item("N53", "离职审核(&V)"),
             item("N22", "员工培训(&T)"),
-            // The two submenus have no handler of their own; their names
-            // only key their rights rows.
+            // Submenus have no handler of their own; their names only key
+            // their rights rows.
             submenu("miPerformance", "绩效管理(&F)", {
                 item("N27", "考核指标类型(&T)"),
                 item("N25", "关键绩效指标KPI(&I)"),
@@ -40,11 +45,42 @@ QList<MenuEntry> buildMenu()
             }),
             separator(),
             item("R3", "车辆管理(&R)"),
+            separator(),
+            item("N37", "离职资料(&L)"),
         }),
         submenu("D3", "宿舍管理(&D)", {
             item("D1", "住宿管理(&D)"),
             item("N18", "宿舍水电录入(&W)"),
             item("R2", "水电房租明细(&R)"),
+            separator(),
+            item("C4", "食堂收费统计(&C)"),
+            // goods: tables without a suffix
+            submenu("miGoods", "物品仓库(&G)", {
+                item("N30", "物品进出仓管理(&I)"),
+                item("N42", "物品设定(&S)"),
+                item("N45", "供应商设定(&V)"),
+                item("T4", "物品类别设定(&T)"),
+                item("N41", "物品旧数据查询(&O)"),
+                separator(),
+                item("N46", "物品入库汇总(&R)"),
+                item("N49", "物品出库汇总(&U)"),
+                item("N50", "部门领用汇总(&D)"),
+                item("N51", "物品仓存警示(&W)"),
+                separator(),
+                item("G1", "归还物品领用记录(&B)"),
+            }),
+            // materials: the same tables with "_CL"
+            submenu("miMaterials", "材料仓库(&M)", {
+                item("E3", "材料设定(&S)"),
+                item("V2", "供应商设定(&V)"),
+                item("T5", "物品类别设定(&T)"),
+                item("O1", "材料旧数据查询(&O)"),
+                separator(),
+                item("M5", "材料入库汇总(&R)"),
+                item("R4", "材料出库汇总(&U)"),
+                item("W1", "材料仓存警示(&W)"),
+                item("N56", "材料库存(&B)"),
+            }),
         }),
         submenu("N3", "考勤排班(&T)", {
             item("N47", "班次设定(&T)"),
@@ -62,6 +98,9 @@ QList<MenuEntry> buildMenu()
             item("D5", "调班登记(&D)"),
             item("N93", "丢卡补卡登记(&S)"),
             item("N44", "节日定义(&V)"),
+            separator(),
+            item("N19", "加班申请登记(&J)"),
+            item("N60", "请假汇总(&Q)"),
         }),
         submenu("N4", "考勤处理(&P)", {
             item("N86", "导入采集文件(&B)"),
@@ -79,6 +118,8 @@ QList<MenuEntry> buildMenu()
                 item("N16", "部门考勤统计(&S)"),
                 item("T2", "考勤项目统计(&T)"),
                 item("L2", "缺勤报表(&L)"),
+                separator(),
+                item("C3", "调动人员考勤明细(&C)"),
             }),
         }),
         submenu("N36", "计件工资(&J)", {

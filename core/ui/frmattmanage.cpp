@@ -6,11 +6,14 @@
 #include "core/mainmenu.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/frmabout.h"
 #include "core/ui/frmbackground.h"
 #include "core/ui/frmbackrestore.h"
 #include "core/ui/frmbasecode.h"
 #include "core/ui/frmdbtool.h"
+#include "core/ui/frmimesel.h"
 #include "core/ui/frmloginuser.h"
+#include "core/ui/frmnav.h"
 #include "core/ui/frmrelogin.h"
 #include "core/ui/frmshortcuts.h"
 #include "core/ui/frmsysinit.h"
@@ -266,4 +269,9 @@ void RegisterCoreOpeners()
     MenuCommands::add(u"I2"_s, OpenSysInit);
     MenuCommands::add(u"D4"_s, ShowDbTool);
     MenuCommands::add(u"B2"_s, OpenBackGround);
+    // 系统管理 > 输入法选择, 窗口管理 > 系统导航
+    MenuCommands::add(u"N14"_s, ShowImeSelect);
+    MenuCommands::add(u"N33"_s, ShowNav);
+    // the about box has no menu item: the navigation window's 关于
+    MenuCommands::add(u"About1"_s, ShowAbout);
 }

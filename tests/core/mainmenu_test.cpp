@@ -31,7 +31,8 @@ TEST(MenuData, ItemsOfAMenuWithSeparatorsAndSubmenus)
     QStringList layout;
     for (const MenuEntry &e : hr->items)
         layout << (e.isSeparator() ? QStringLiteral("-") : e.name);
-    EXPECT_EQ(layout, (QStringList{"H1", "N7", "P1", "N13", "N95", "N53", "N22", "miPerformance", "-", "R3"}));
+    // 离职资料, which had no menu item, after the original items
+    EXPECT_EQ(layout, (QStringList{"H1", "N7", "P1", "N13", "N95", "N53", "N22", "miPerformance", "-", "R3", "-", "N37"}));
 
     const MenuEntry *system = FindMenuEntry(QStringLiteral("MenuNS"));
     ASSERT_NE(system, nullptr);
@@ -57,8 +58,51 @@ TEST(MenuData, NamesAreUniqueAndCaptionsEndInAnAccelerator)
         EXPECT_TRUE(accelerator.match(e.caption).hasMatch()) << e.caption.toStdString();
         EXPECT_LE(e.name.size(), 20);
     });
-    // 10 menus, 2 submenus and 80 items
-    EXPECT_EQ(count, 92);
+    // 10 menus, 4 submenus and 103 items (23 of them for commands that had
+    // no menu item)
+    EXPECT_EQ(count, 117);
+}
+
+TEST(MenuData, CommandsWithoutAnOriginalItemStandInTheirModulesMenu)
+{
+    // name, the top-level menu it is found under, caption (its window's)
+    const struct {
+        const char *name;
+        const char *top;
+        const char *caption;
+    } cases[] = {
+        {"N37", "N34", "离职资料(&L)"},
+        {"C4", "D3", "食堂收费统计(&C)"},
+        {"N30", "D3", "物品进出仓管理(&I)"},  {"N42", "D3", "物品设定(&S)"},
+        {"N45", "D3", "供应商设定(&V)"},      {"T4", "D3", "物品类别设定(&T)"},
+        {"N41", "D3", "物品旧数据查询(&O)"},  {"N46", "D3", "物品入库汇总(&R)"},
+        {"N49", "D3", "物品出库汇总(&U)"},    {"N50", "D3", "部门领用汇总(&D)"},
+        {"N51", "D3", "物品仓存警示(&W)"},    {"G1", "D3", "归还物品领用记录(&B)"},
+        {"E3", "D3", "材料设定(&S)"},         {"V2", "D3", "供应商设定(&V)"},
+        {"T5", "D3", "物品类别设定(&T)"},     {"O1", "D3", "材料旧数据查询(&O)"},
+        {"M5", "D3", "材料入库汇总(&R)"},     {"R4", "D3", "材料出库汇总(&U)"},
+        {"W1", "D3", "材料仓存警示(&W)"},     {"N56", "D3", "材料库存(&B)"},
+        {"N19", "I1", "加班申请登记(&J)"},    {"N60", "I1", "请假汇总(&Q)"},
+        {"C3", "N4", "调动人员考勤明细(&C)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MenuEntry *top = FindMenuEntry(QString::fromLatin1(c.top));
+        ASSERT_NE(top, nullptr);
+        const MenuEntry *e = FindMenuEntry(QString::fromLatin1(c.name), top->items);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->caption, QString::fromUtf8(c.caption));
+        EXPECT_FALSE(e->isSubmenu());
+    }
+    // goods and materials each in a submenu of their own; the original
+    // items of 宿舍管理 keep their places
+    const MenuEntry *dorm = FindMenuEntry(QStringLiteral("D3"));
+    QStringList layout;
+    for (const MenuEntry &e : dorm->items)
+        layout << (e.isSeparator() ? QStringLiteral("-") : e.name);
+    EXPECT_EQ(layout, (QStringList{"D1", "N18", "R2", "-", "C4", "miGoods", "miMaterials"}));
+    EXPECT_NE(FindMenuEntry(QStringLiteral("N30"), FindMenuEntry(QStringLiteral("miGoods"))->items), nullptr);
+    EXPECT_NE(FindMenuEntry(QStringLiteral("E3"), FindMenuEntry(QStringLiteral("miMaterials"))->items), nullptr);
 }
 
 TEST(MenuData, LevelsOfTheWalk)
