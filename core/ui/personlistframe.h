@@ -49,6 +49,7 @@ struct PersonListSetup {
     QString f3Caption;    // "F3单人更改" ...
     bool doubleClickRunsF3 = true;
     bool columnsButton = true;  // 显示 on the toolbar
+    bool resignedPersons = false;  // the rows are resigned persons: 过滤人员 and 快速查找 look among them
 };
 
 class PersonListFrame : public QWidget {

@@ -1,7 +1,8 @@
 // The person file's procedures: work age and regularisation, and keeping the
-// other tables of a person in step when the person is deleted, resigned or
-// renumbered. The other tables are every per-account table of the schema
-// that carries an emp_no column, so a module's table joins in by existing.
+// other tables of a person in step when the person is deleted, resigned,
+// renumbered or reinstated. The other tables are every per-account table of
+// the schema that carries an emp_no column, so a module's table joins in by
+// existing.
 
 #include "core/accounttables.h"
 #include "core/personscope.h"
@@ -64,6 +65,26 @@ QList<PersonTable> dependentTables(Database &db, const AcctCode &code)
                 out.append({Dialect::checkedIdentifier(n), t});
     }
     return out;
+}
+
+// Sets the columns a table has on the rows of the number, in every other
+// table of the person.
+void setInOtherTables(Database &db, const AcctCode &code, const QString &empNo,
+                      const QList<QPair<QString, QVariant>> &values)
+{
+    for (const PersonTable &t : dependentTables(db, code)) {
+        QStringList sets;
+        QVariantList params;
+        for (const auto &v : values)
+            if (hasColumn(t.def, v.first)) {
+                sets << v.first + QStringLiteral("=?");
+                params << v.second;
+            }
+        if (sets.isEmpty())
+            continue;
+        params << empNo;
+        db.exec(QStringLiteral("update %1 set %2 where emp_no=?").arg(t.name, sets.join(u',')), params);
+    }
 }
 
 // execute At_UpdateWorkAge_And_ZZ :filename
@@ -188,17 +209,39 @@ void updateOthers(ProcContext &ctx)
         {QStringLiteral("uncalatt"), ctx.text(7).trimmed()},
         {QStringLiteral("cz"), ctx.arg(8).toBool() ? 1 : 0},
     };
-    for (const PersonTable &t : dependentTables(db, code)) {
-        QStringList sets;
-        QVariantList params;
-        for (const auto &v : values)
-            if (hasColumn(t.def, v.first)) {
-                sets << v.first + QStringLiteral("=?");
-                params << v.second;
-            }
-        params << oldNo;
-        db.exec(QStringLiteral("update %1 set %2 where emp_no=?").arg(t.name, sets.join(u',')), params);
-    }
+    setInOtherTables(db, code, oldNo, values);
+}
+
+// execute At_ReverseResign :filename,:newemp_no,:newemp_name,:newdept_no,
+//         :newdeptment,:newcard_no,:oldemp_no
+// Run after a resigned person row was made live again under the new number:
+// the person's rows in the other tables take the new number, name,
+// department and card and are live again. While another person row still
+// holds the old number (it was given to someone else), the rows under it
+// cannot be told apart and stay as they are.
+void reverseResign(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const AcctCode code = accountOf(ctx.text(0));
+    const QString table = personTable(db, code);
+    const QString oldNo = ctx.text(6).trimmed();
+    const QString newNo = ctx.text(1).trimmed();
+    if (oldNo.isEmpty() || newNo.isEmpty())
+        throw DbError(QStringLiteral("工号不能为空!"));
+    if (!db.hasRows(QStringLiteral("select 1 from %1 where rtrim(emp_no)=? and cz=0").arg(table), {newNo}))
+        throw DbError(QStringLiteral("复职人员不存在: %1").arg(newNo));
+    const int holders = db.scalar(QStringLiteral("select count(*) from %1 where rtrim(emp_no)=?").arg(table), {oldNo}).toInt();
+    if (holders > (newNo == oldNo ? 1 : 0))
+        return;
+    setInOtherTables(db, code, oldNo,
+                     {
+                         {QStringLiteral("emp_no"), newNo},
+                         {QStringLiteral("emp_name"), ctx.text(2).trimmed()},
+                         {QStringLiteral("dept_no"), ctx.text(3).trimmed()},
+                         {QStringLiteral("deptment"), ctx.text(4).trimmed()},
+                         {QStringLiteral("card_no"), ctx.text(5).trimmed()},
+                         {QStringLiteral("cz"), 0},
+                     });
 }
 
 }  // namespace
@@ -211,6 +254,7 @@ void registerPersonProcedures(ProcedureRegistry &r)
     r.add(QStringLiteral("At_DeleteOthers"), 2, deleteOthers);
     r.add(QStringLiteral("At_Resign"), 6, resign);
     r.add(QStringLiteral("At_UpdateOthers"), 9, updateOthers);
+    r.add(QStringLiteral("At_ReverseResign"), 7, reverseResign);
 }
 
 }  // namespace Procs

@@ -11,6 +11,8 @@
 #include "personnel/windows/frmpersonjfa.h"
 #include "personnel/windows/frmpersonother.h"
 #include "personnel/windows/frmpersonudflds.h"
+#include "personnel/windows/frmresign.h"
+#include "personnel/windows/frmresignapprove.h"
 #include "personnel/windows/personextras.h"
 #include "personnel/windows/personhooks.h"
 
@@ -32,6 +34,9 @@ void RegisterPersonnelOpeners()
     MenuCommands::add(QStringLiteral("N95"), OpenPersonJfaList);
     MenuCommands::add(QStringLiteral("N22"), OpenPeiXunList);
     MenuCommands::add(QStringLiteral("N13"), OpenPerAnalyse);
+    MenuCommands::add(QStringLiteral("N53"), OpenResignApprove);
+    MenuCommands::add(QStringLiteral("N37"), OpenResignList);  // no menu item: the main window's command only
+    PersonHooks::showReinstate = [](QWidget *parent, qint64 issue) { ShowReinstate(parent, issue); };
 }
 
 void RegisterPersonnelDeviceHooks()
