@@ -42,14 +42,15 @@ protected:
         PersonnelDbTest::SetUp();
         ShowHiddenPersons = false;
         addProductionDepartments();
-        db().exec(u"delete from zwcode"_qs);
-        db().exec(u"insert into zwcode (zw_name) values ('组长'), ('员工')"_qs);
     }
     void TearDown() override
     {
         SetInputQueryHandler({});
         PersonHooks::showReinstate = nullptr;
         PersonHooks::showPersonOther = nullptr;
+        PersonHooks::openPersonUdFlds = nullptr;
+        PersonHooks::exportToOA = nullptr;
+        PersonHooks::printRegistrationForm = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TFrmResignApprove *>(w) || qobject_cast<TFrmResign *>(w))
                 delete w;
@@ -78,8 +79,11 @@ protected:
             out << w.valueAt(r, field).toString().trimmed();
         return out;
     }
+    // A node by its text; 所有部门 is the root, whose code is empty.
     static QStandardItem *node(TTreeCombo *combo, const QString &text)
     {
+        if (text == u"所有部门"_qs)
+            return combo->treeModel()->item(0);
         const QList<QStandardItem *> found =
             combo->treeModel()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
@@ -194,7 +198,8 @@ TEST_F(ResignWindowsTest, ReinstatementRefusals)
         d.TreeCombo1->setSelectedItem(chosen);
         messages.clear();
         messages.answers = c.answers;
-        d.edtemp_name->setFocus();
+        // the focus starts elsewhere than where the refusal puts it
+        (c.focusOnCard ? d.edtemp_no : d.edtcard_no)->setFocus();
         QTest::mouseClick(d.btnok, Qt::LeftButton);
         EXPECT_EQ(messages.texts(), c.texts);
         EXPECT_TRUE(d.isVisible());
