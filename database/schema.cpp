@@ -86,7 +86,6 @@ const QList<TableDef> &allTables()
         t += SchemaTables::core();
         t += SchemaTables::personnel();
         t += SchemaTables::reports();
-        t += SchemaTables::personnel();
         t += SchemaTables::payroll();
         t += SchemaTables::scheduling();
         t += SchemaTables::attendanceRecords();

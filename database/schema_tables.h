@@ -8,7 +8,6 @@ namespace SchemaTables {
 QList<TableDef> core();
 QList<TableDef> personnel();
 QList<TableDef> reports();
-QList<TableDef> personnel();
 QList<TableDef> payroll();
 QList<TableDef> scheduling();
 QList<TableDef> attendanceRecords();

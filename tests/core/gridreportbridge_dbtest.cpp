@@ -144,8 +144,11 @@ TEST_F(GridReportBridgeTest, FieldsTheGridDoesNotShowPrintByTheirCatalogueCaptio
     });
     EXPECT_TRUE(resolver.canSum(QStringLiteral("序号")));
     const Report::GridReport report = BuildPrintGridReport(def, view, resolver, [] { return ReportMacroContext(); });
+    // the document must outlive the loop: first() would hand out a reference
+    // into a temporary
+    const Report::Document doc = Report::layout(report.definition, *report.rows);
     QStringList texts;
-    for (const Report::PlacedItem &item : Report::layout(report.definition, *report.rows).pages.first().items)
+    for (const Report::PlacedItem &item : doc.pages.first().items)
         texts << item.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("it's"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("21"))) << texts.join(u'|').toStdString();  // 1 + 2 + ... + 6
