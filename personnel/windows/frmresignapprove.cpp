@@ -152,8 +152,8 @@ void TFrmResignApprove::f2Command()
         DisabledWhileBusy busy(this);
         ResignApproval::approve(DMSYS->ADOConnection1, issues, dlg.CheckBox1->isChecked(), dlg.CheckBox2->isChecked());
     }
-    DBGrid1->clearSelection();
     requery();
+    DBGrid1->clearSelection();
 }
 
 void OpenResignApprove()

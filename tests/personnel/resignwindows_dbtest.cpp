@@ -26,6 +26,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -51,9 +52,13 @@ protected:
         PersonHooks::openPersonUdFlds = nullptr;
         PersonHooks::exportToOA = nullptr;
         PersonHooks::printRegistrationForm = nullptr;
+        // the windows the openers made; their pop-up menus go with them
+        QList<QPointer<QWidget>> opened;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TFrmResignApprove *>(w) || qobject_cast<TFrmResign *>(w))
-                delete w;
+                opened << w;
+        for (const QPointer<QWidget> &w : opened)
+            delete w.data();
         PersonnelDbTest::TearDown();
     }
 
