@@ -48,6 +48,7 @@ PersonListFrame::PersonListFrame(const PersonListSetup &setup, QWidget *parent) 
     tools.caption = m_setup.caption;
     tools.canExport = m_rights.exportRows;
     tools.canPrint = m_rights.print;
+    tools.resignedPersons = m_setup.resignedPersons;
     if (!m_setup.columnsButton)
         tools.leftOut << GridButton::Columns;
     ToolBar1 = new GridToolbar(DBGrid1, tools, this);
@@ -288,7 +289,7 @@ void PersonListFrame::findByPrefix(const QString &prompt, const QString &field)
 
 void PersonListFrame::QuickFindClick()
 {
-    QuickFindPerson(0, *DBGrid1);
+    QuickFindPerson(m_setup.resignedPersons ? 1 : 0, *DBGrid1);
 }
 
 void PersonListFrame::keyPressEvent(QKeyEvent *event)

@@ -53,6 +53,7 @@ struct PersonListSetup {
     // blanks, the personnel registers "工号: " with one
     QString findNumberPrompt = QStringLiteral("工号:  ");
     QString findNamePrompt = QStringLiteral("姓名:  ");
+    bool resignedPersons = false;  // the rows are resigned persons: 过滤人员 and 快速查找 look among them
 };
 
 class PersonListFrame : public QWidget {

@@ -1,7 +1,8 @@
 // The person file's procedures: work age and regularisation, and keeping the
-// other tables of a person in step when the person is deleted, resigned or
-// renumbered. The other tables are every per-account table of the schema
-// that carries an emp_no column, so a module's table joins in by existing.
+// other tables of a person in step when the person is deleted, resigned,
+// renumbered or reinstated. The other tables are every per-account table of
+// the schema that carries an emp_no column, so a module's table joins in by
+// existing.
 
 #include "core/accounttables.h"
 #include "core/personscope.h"
@@ -74,6 +75,33 @@ QList<PersonTable> dependentTables(Database &db, const AcctCode &code)
                 out.append({Dialect::checkedIdentifier(n), t});
     }
     return out;
+}
+
+// Sets the columns a table has on the person's rows in every other table of
+// the person: by the person row (issue) where the rows hang on it, by the
+// number elsewhere. An invalid issue skips the first kind, an empty number
+// the second.
+void setInOtherTables(Database &db, const AcctCode &code, const QString &empNo, const QVariant &issue,
+                      const QList<QPair<QString, QVariant>> &values)
+{
+    for (const PersonTable &t : dependentTables(db, code)) {
+        const bool byRow = tiedToPersonRow(t.def);
+        if (byRow ? !issue.isValid() : empNo.isEmpty())
+            continue;
+        QStringList sets;
+        QVariantList params;
+        for (const auto &v : values)
+            if (hasColumn(t.def, v.first)) {
+                sets << v.first + QStringLiteral("=?");
+                params << v.second;
+            }
+        if (sets.isEmpty())
+            continue;
+        params << (byRow ? issue : QVariant(empNo));
+        db.exec(QStringLiteral("update %1 set %2 where %3=?").arg(t.name, sets.join(u','),
+                                                                byRow ? QStringLiteral("issue") : QStringLiteral("emp_no")),
+                params);
+    }
 }
 
 // execute At_UpdateWorkAge_And_ZZ :filename
@@ -217,24 +245,41 @@ void updateOthers(ProcContext &ctx)
         {QStringLiteral("uncalatt"), ctx.text(7).trimmed()},
         {QStringLiteral("cz"), ctx.arg(8).toBool() ? 1 : 0},
     };
-    for (const PersonTable &t : dependentTables(db, code)) {
-        QStringList sets;
-        QVariantList params;
-        for (const auto &v : values)
-            if (hasColumn(t.def, v.first)) {
-                sets << v.first + QStringLiteral("=?");
-                params << v.second;
-            }
-        if (tiedToPersonRow(t.def)) {
-            if (!issue.isValid())
-                continue;
-            params << issue;
-            db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(t.name, sets.join(u',')), params);
-        } else {
-            params << oldNo;
-            db.exec(QStringLiteral("update %1 set %2 where emp_no=?").arg(t.name, sets.join(u',')), params);
-        }
-    }
+    setInOtherTables(db, code, oldNo, issue, values);
+}
+
+// execute At_ReverseResign :filename,:newemp_no,:newemp_name,:newdept_no,
+//         :newdeptment,:newcard_no,:oldemp_no
+// Run after a resigned person row was made live again under the new number:
+// the person's rows in the other tables take the new number, name,
+// department and card and are live again. While another person row still
+// holds the old number (it was given to someone else), the rows under it
+// cannot be told apart and stay as they are.
+void reverseResign(ProcContext &ctx)
+{
+    Database &db = ctx.db();
+    const AcctCode code = accountOf(ctx.text(0));
+    const QString table = personTable(db, code);
+    const QString oldNo = ctx.text(6).trimmed();
+    const QString newNo = ctx.text(1).trimmed();
+    if (oldNo.isEmpty() || newNo.isEmpty())
+        throw DbError(QStringLiteral("工号不能为空!"));
+    if (!db.hasRows(QStringLiteral("select 1 from %1 where rtrim(emp_no)=? and cz=0").arg(table), {newNo}))
+        throw DbError(QStringLiteral("复职人员不存在: %1").arg(newNo));
+    // rows hanging on the person row always follow it
+    const QVariant issue = db.scalar(
+        QStringLiteral("select issue from %1 where rtrim(emp_no)=? and cz=0 order by issue desc limit 1").arg(table), {newNo});
+    const int holders = db.scalar(QStringLiteral("select count(*) from %1 where rtrim(emp_no)=?").arg(table), {oldNo}).toInt();
+    const QString byNumber = holders > (newNo == oldNo ? 1 : 0) ? QString() : oldNo;
+    setInOtherTables(db, code, byNumber, issue,
+                     {
+                         {QStringLiteral("emp_no"), newNo},
+                         {QStringLiteral("emp_name"), ctx.text(2).trimmed()},
+                         {QStringLiteral("dept_no"), ctx.text(3).trimmed()},
+                         {QStringLiteral("deptment"), ctx.text(4).trimmed()},
+                         {QStringLiteral("card_no"), ctx.text(5).trimmed()},
+                         {QStringLiteral("cz"), 0},
+                     });
 }
 
 }  // namespace
@@ -247,6 +292,7 @@ void registerPersonProcedures(ProcedureRegistry &r)
     r.add(QStringLiteral("At_DeleteOthers"), 2, deleteOthers);
     r.add(QStringLiteral("At_Resign"), 5, 6, resign);
     r.add(QStringLiteral("At_UpdateOthers"), 9, updateOthers);
+    r.add(QStringLiteral("At_ReverseResign"), 7, reverseResign);
 }
 
 }  // namespace Procs

@@ -86,6 +86,16 @@ QString CodeLookupCombo::currentCode() const
 
 // ----------------------------------------------------------------- dialog ---
 
+namespace {
+
+// The database server's day: the workstation's clock may be off.
+QDate today()
+{
+    return DMSYS ? DMSYS->serverNow().date() : QDate::currentDate();
+}
+
+}  // namespace
+
 TFrmResignDlg::TFrmResignDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FrmResignDlg"_s);
@@ -111,7 +121,7 @@ TFrmResignDlg::TFrmResignDlg(QWidget *parent) : QDialog(parent)
 
     wwDBDateTimePicker1 = new NullableDateEdit(this);
     wwDBDateTimePicker1->setObjectName(u"wwDBDateTimePicker1"_s);
-    wwDBDateTimePicker1->setValue(QDate::currentDate());
+    wwDBDateTimePicker1->setValue(today());
     dblczcode = new CodeLookupCombo(u"离职原因"_s, this);
     dblczcode->setObjectName(u"dblczcode"_s);
     dblLztype = new CodeLookupCombo(u"离职类型"_s, this);
@@ -213,7 +223,7 @@ bool AskResignation(QWidget *parent, const QVariantMap &person, PersonList::Resi
 {
     TFrmResignDlg dlg(parent);
     dlg.showPerson(person);
-    dlg.wwDBDateTimePicker1->setValue(out.date.isValid() ? out.date : QDate::currentDate());
+    dlg.wwDBDateTimePicker1->setValue(out.date.isValid() ? out.date : today());
     if (dlg.exec() != QDialog::Accepted)
         return false;
     const PersonList::Resignation chosen = dlg.resignation();

@@ -20,6 +20,8 @@
 #include "personnel/windows/frmpersonjfa.h"
 #include "personnel/windows/frmpersonother.h"
 #include "personnel/windows/frmpersonudflds.h"
+#include "personnel/windows/frmresign.h"
+#include "personnel/windows/frmresignapprove.h"
 #include "personnel/windows/personextras.h"
 #include "personnel/windows/personhooks.h"
 
@@ -54,6 +56,9 @@ void RegisterPersonnelOpeners()
     PersonHooks::batchEditGrid = [](QWidget *parent, DataGrid *grid) {
         BatchEditGrid(parent, grid, PersonRecord::tableName(), QStringLiteral("issue"));
     };
+    MenuCommands::add(QStringLiteral("N53"), OpenResignApprove);
+    MenuCommands::add(QStringLiteral("N37"), OpenResignList);  // 人事管理 > 离职资料
+    PersonHooks::showReinstate = [](QWidget *parent, qint64 issue) { ShowReinstate(parent, issue); };
 }
 
 void RegisterPersonnelDeviceHooks()

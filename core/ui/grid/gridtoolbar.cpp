@@ -194,11 +194,11 @@ void GridToolbar::filterPersons()
         return;
     if (onPersonsFiltered) {
         const QStringList chosen =
-            ChooseFilteredPersons(*model, m_filter, m_personTable, false, true, PersonFilterChooser(*m_grid));
+            ChooseFilteredPersons(*model, m_filter, m_personTable, m_options.resignedPersons, true, PersonFilterChooser(*m_grid));
         if (!chosen.isEmpty())
             onPersonsFiltered(chosen);
     } else {
-        FilterPersons(*model, m_filter, m_personTable, false, true, PersonFilterChooser(*m_grid));
+        FilterPersons(*model, m_filter, m_personTable, m_options.resignedPersons, true, PersonFilterChooser(*m_grid));
     }
     filterChanged();
 }

@@ -27,6 +27,7 @@ struct GridToolbarOptions {
     std::function<QString()> payAccount;
     bool canExport = false;  // the window's RightExport, read when it was created
     bool canPrint = false;   // the window's RightPrint, read when it was created
+    bool resignedPersons = false;  // 过滤人员 chooses among resigned persons
     // Commands the window does not have: their buttons are not made (the
     // members stay null) and export and print never run.
     QList<GridButton> leftOut;

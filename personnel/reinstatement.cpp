@@ -1,0 +1,132 @@
+#include "personnel/reinstatement.h"
+#include "core/loginstate.h"
+#include "core/personscope.h"
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "personnel/personrecord.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+}  // namespace
+
+namespace ResignedPersons {
+
+SqlPart listQuery()
+{
+    const SqlPart resigned = PersonScope::condition(PersonScope::State::Resigned);
+    return {QStringLiteral("select * from %1 where %2 order by emp_no, issue").arg(PersonRecord::tableName(), resigned.sql),
+            resigned.params};
+}
+
+QStringList listKey()
+{
+    return {QStringLiteral("emp_no"), QStringLiteral("issue")};
+}
+
+QList<GridColumn> columns()
+{
+    auto col = [](const char *field, int width, const char *title) {
+        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
+    };
+    return {col("EMP_NO", 10, "员工工号"),   col("EMP_NAME", 10, "员工姓名"), col("DEPT_NO", 8, "部门编号"),
+            col("DEPTMENT", 12, "部门名称"), col("SEX", 4, "性别"),       col("BIRTH", 10, "出生日期"),
+            col("CARD_NO", 10, "卡号"),      col("rz_date", 10, "入职日期"), col("GZ_NAME", 8, "工种"),
+            col("ZW_NAME", 8, "职务"),       col("cz_Date", 10, "离职日期"), col("ResignType", 8, "离职类型"),
+            col("reason", 16, "离职原因")};
+}
+
+}  // namespace ResignedPersons
+
+namespace Reinstatement {
+
+Department splitDepartment(const QString &nodeText)
+{
+    const QString t = nodeText.trimmed();
+    const int blank = t.indexOf(u' ');
+    if (blank < 0)
+        return {t, QString()};
+    return {t.left(blank), t.mid(blank + 1).trimmed()};
+}
+
+bool isAllDepartments(const QString &nodeText)
+{
+    return nodeText.trimmed() == QStringLiteral("所有部门");
+}
+
+QString refusalText(Refusal r)
+{
+    switch (r) {
+    case Refusal::EmptyNumber:
+        return QStringLiteral("工号不能为空!");
+    case Refusal::NumberTaken:
+        return QStringLiteral("工号已经存在!");
+    case Refusal::CardTaken:
+        return QStringLiteral("卡号已经存在!");
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
+Refusal check(Database &db, const Request &r)
+{
+    const QString table = PersonRecord::tableName();
+    const QString empNo = r.empNo.trimmed();
+    if (empNo.isEmpty())
+        return Refusal::EmptyNumber;
+    // every live person, hidden ones included
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    if (db.hasRows(QStringLiteral("select emp_no from %1 where %2 and (rtrim(emp_no)=?)").arg(table, live.sql),
+                   live.params + QVariantList{empNo}))
+        return Refusal::NumberTaken;
+    const QString card = r.cardNo.trimmed();
+    // a person left out of attendance (uncalatt 是) does not use the card
+    if (!card.isEmpty()
+        && db.hasRows(QStringLiteral("select emp_no from %1 where %2 and (COALESCE(uncalatt,?)=?) and (rtrim(card_no)=?)")
+                          .arg(table, live.sql),
+                      live.params + QVariantList{kNo, kNo, card}))
+        return Refusal::CardTaken;
+    return Refusal::None;
+}
+
+void reinstate(Database &db, const Request &r)
+{
+    const QString table = PersonRecord::tableName();
+    Transaction tx(db);
+    QSqlQuery q = db.query(QStringLiteral("select emp_no, cz from %1 where issue=?").arg(table), {r.issue});
+    if (!q.next())
+        throw DbError(QStringLiteral("人员不存在!"));
+    if (!q.value(1).toBool())
+        throw DbError(QStringLiteral("该员工已经复职!"));
+    const QString oldNo = q.value(0).toString().trimmed();
+    // checked again here: another workstation may have taken the number since
+    if (const Refusal refused = check(db, r); refused != Refusal::None)
+        throw DbError(refusalText(refused));
+
+    const QString empNo = r.empNo.trimmed();
+    const QString empName = r.empName.trimmed();
+    const QString card = r.cardNo.trimmed();
+    // The approvals belonged to the last application: a new one needs its own.
+    db.exec(QStringLiteral("update %1 set cz=0, sqlz=?, emp_no=?, emp_name=?, dept_no=?, deptment=?, zw_name=?, "
+                           "gz_name=?, card_no=?, rz_date=?, cz_date=null, reason=?, raw_Approved=?, "
+                           "prepay_Approved=? where issue=?")
+                .arg(table),
+            {kNo, empNo, empName, r.department.code, r.department.name, r.position.trimmed(), r.jobKind.trimmed(), card,
+             Dialect::dateToDb(db.kind(), r.hireDate), QStringLiteral(""), kNo, kNo, r.issue});
+    executeProcedure(db,
+                     QStringLiteral("execute At_ReverseResign :filename,:newemp_no,:newemp_name,:newdept_no,"
+                                    ":newdeptment,:newcard_no,:oldemp_no"),
+                     {AccountCode, empNo, empName, r.department.code, r.department.name, card, oldNo});
+    tx.commit();
+    TableChanges::announceAfterCommit(db, {table});
+}
+
+}  // namespace Reinstatement

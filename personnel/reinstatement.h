@@ -1,0 +1,68 @@
+#pragma once
+
+// The resigned persons: their list "离职资料" and bringing one of them back
+// (复职) as a live person, possibly under a new number, department,
+// position, job kind, card and hire date. Works on "person" + TableSuffix;
+// throws DbError on a database failure.
+
+#include "core/grid/gridcolumn.h"
+#include "database/sqlpart.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+namespace ResignedPersons {
+
+// The resigned persons, hidden ones by the login's rule, ordered by listKey().
+SqlPart listQuery();
+QStringList listKey();  // emp_no, issue: a number may come again among them
+QList<GridColumn> columns();
+
+}  // namespace ResignedPersons
+
+namespace Reinstatement {
+
+// A department node's text: the code, a blank and the name.
+struct Department {
+    QString code;
+    QString name;
+};
+// "D01 生产部" -> D01, 生产部; a text without a blank is all code.
+Department splitDepartment(const QString &nodeText);
+// The tree's root, which names no department.
+bool isAllDepartments(const QString &nodeText);
+
+struct Request {
+    qint64 issue = 0;       // the resigned person's row
+    QString empNo;          // new number (may be the old one)
+    QString empName;
+    Department department;
+    QString position;       // zw_name
+    QString jobKind;        // gz_name
+    QString cardNo;         // empty: no card
+    QDate hireDate;
+};
+
+enum class Refusal { None, EmptyNumber, NumberTaken, CardTaken };
+// The message of a refusal: "工号已经存在!" ...; empty for None.
+QString refusalText(Refusal r);
+
+// What stops the request before anything is written: an empty number, a
+// number another live person has, or a card another live person who counts
+// in attendance has. Hidden live persons count too: a hidden person still
+// clocks in with the card and is still found by the number.
+Refusal check(Database &db, const Request &r);
+
+// Makes the row live again with the request's values, clears the
+// resignation (date, reason, application) and the approval flags of the
+// last application, and carries the person's other records over to the new
+// number and department (At_ReverseResign), in one transaction. Throws
+// DbError when the row is gone or no longer resigned, or when check()
+// refuses (its text as the reason); nothing is written then.
+void reinstate(Database &db, const Request &r);
+
+}  // namespace Reinstatement

@@ -1,0 +1,116 @@
+#include "personnel/resignapproval.h"
+#include "core/personscope.h"
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
+#include "personnel/personrecord.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ResignApproval {
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+// Numbers as the register holds them, without binary noise: "2", "1.5".
+QString amountText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    const std::optional<Decimal> d = Decimal::fromVariant(v);
+    return d ? d->normalized().toString() : v.toString().trimmed();
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+}  // namespace
+
+SqlPart listQuery()
+{
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live);
+    return {QStringLiteral("select * from %1 where (sqlz=?) and %2 order by emp_no, issue")
+                .arg(PersonRecord::tableName(), live.sql),
+            QVariantList{kYes} + live.params};
+}
+
+QStringList listKey()
+{
+    return {QStringLiteral("emp_no"), QStringLiteral("issue")};
+}
+
+QList<GridColumn> columns()
+{
+    auto col = [](const char *field, int width, const char *title) {
+        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
+    };
+    return {col("EMP_NO", 10, "员工工号"),        col("EMP_NAME", 10, "员工姓名"),       col("DEPT_NO", 8, "部门编号"),
+            col("DEPTMENT", 12, "部门名称"),      col("SEX", 4, "性别"),             col("NATION", 5, "民族"),
+            col("ZW_NAME", 8, "职务"),            col("GZ_NAME", 8, "工种"),           col("JG", 6, "籍贯"),
+            col("Emp_status", 8, "在职状态"),      col("ADDRESS", 20, "地址"),          col("rz_date", 10, "入职日期"),
+            col("raw_Approved", 10, "物品审核OK"), col("prepay_Approved", 10, "借支审核OK")};
+}
+
+QList<Goods> goodsNotReturned(Database &db, const QString &empNo)
+{
+    QList<Goods> out;
+    if (!db.tableExists(QStringLiteral("rawretn")))
+        return out;
+    QSqlQuery q = db.query(QStringLiteral("select st_no, stcode, barcode, sum(fout-fin) as qty, unit from rawretn "
+                                          "where emp_no=? group by emp_no, st_no, stcode, barcode, unit "
+                                          "order by st_no, stcode, barcode, unit"),
+                           {empNo.trimmed()});
+    while (q.next())
+        out.append({text(q.value(0)), text(q.value(1)), text(q.value(2)), amountText(q.value(3)), text(q.value(4))});
+    return out;
+}
+
+QList<GridColumn> goodsColumns()
+{
+    auto col = [](const char *field, int width, const char *title) {
+        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
+    };
+    return {col("st_no", 10, "物品编号"), col("stcode", 14, "物品名称"), col("barcode", 12, "识别码"),
+            col("qty", 8, "数量"), col("unit", 6, "单位")};
+}
+
+QString amountOwed(Database &db, const QString &empNo)
+{
+    const QString table = QStringLiteral("personprepay");
+    if (!db.tableExists(table))
+        return {};
+    // movements deleted in the advances window (cz 1) owe nothing
+    const bool withLiveFlag = db.handle().record(table).indexOf(QStringLiteral("cz")) >= 0;
+    QSqlQuery q = db.query(QStringLiteral("select %1, %2 from %3 where emp_no=?%4")
+                               .arg(Dialect::quoteIdent(QStringLiteral("in")), Dialect::quoteIdent(QStringLiteral("out")),
+                                    table, withLiveFlag ? QStringLiteral(" and cz=0") : QString()),
+                           {empNo.trimmed()});
+    bool any = false;
+    Decimal owed;
+    while (q.next()) {
+        any = true;
+        owed += Decimal::fromVariantOrZero(q.value(0)) - Decimal::fromVariantOrZero(q.value(1));
+    }
+    return any ? owed.normalized().toString() : QString();
+}
+
+void approve(Database &db, const QList<qint64> &issues, bool goodsReturned, bool advancesSettled)
+{
+    if (issues.isEmpty())
+        return;
+    const QString table = PersonRecord::tableName();
+    Transaction tx(db);
+    for (qint64 issue : issues)
+        db.exec(QStringLiteral("update %1 set raw_Approved=?, prepay_Approved=? where issue=?").arg(table),
+                {goodsReturned ? kYes : kNo, advancesSettled ? kYes : kNo, issue});
+    tx.commit();
+    TableChanges::announceAfterCommit(db, {table});
+}
+
+}  // namespace ResignApproval
