@@ -69,7 +69,7 @@ History history(int tab)
                  {QStringLiteral("reason"), QStringLiteral("调薪原因")}, {QStringLiteral("ChangeDate"), QStringLiteral("调薪日期")},
                  {QStringLiteral("approved"), QStringLiteral("批准人")}}};
     case TPersonDetailTabs::Training:
-        return {QStringLiteral("person_pxn"), History::Shared, QStringLiteral("begindate"),
+        return {QStringLiteral("person_pxn"), History::Book, QStringLiteral("begindate"),
                 {{QStringLiteral("pxproj"), QStringLiteral("培训项目")}, {QStringLiteral("begindate"), QStringLiteral("开始日期")},
                  {QStringLiteral("begintime"), QStringLiteral("开始时间")}, {QStringLiteral("enddate"), QStringLiteral("结束日期")},
                  {QStringLiteral("endtime"), QStringLiteral("结束时间")}, {QStringLiteral("pxlong"), QStringLiteral("培训时长")},
@@ -395,14 +395,27 @@ void TPersonDetailTabs::openTab(int tab)
         }
         const bool exists = !table.isEmpty() && db.tableExists(table);
         const QStringList have = exists ? SchemaOps::tableColumns(db, table) : QStringList();
+        // a participant row keeps only some of its course's values: the
+        // course's dates, times, teacher and content come from the course
+        QString courses;
+        QStringList courseHas;
+        if (tab == Training && exists) {
+            courses = AccountTables::bookTable(QStringLiteral("peixun"));
+            if (db.tableExists(courses))
+                courseHas = SchemaOps::tableColumns(db, courses);
+            else
+                courses.clear();
+        }
         QStringList select;
         if (exists)
             select << QStringLiteral("t.*");
         for (const TitledField &c : h.columns)
             if (!have.contains(c.field.toLower()))
-                select << emptyColumn(c.field);
+                select << (courseHas.contains(c.field.toLower()) ? QStringLiteral("c.") + c.field : emptyColumn(c.field));
         if (exists) {
-            sql = QStringLiteral("select %1 from %2 t where t.emp_no=?").arg(select.join(u','), table);
+            const QString join =
+                courses.isEmpty() ? QString() : QStringLiteral(" left join %1 c on c.px_no=t.px_no").arg(courses);
+            sql = QStringLiteral("select %1 from %2 t%3 where t.emp_no=?").arg(select.join(u','), table, join);
             if (tab == Prepay)
                 sql += QStringLiteral(" and t.cz=0");
             params = {m_empNo};

@@ -20,6 +20,7 @@
 #include "personnel/windows/personextras.h"
 #include "personnel/windows/personnel.h"
 #include "personnel/personrecord.h"
+#include "personnel/training.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personwindow_fixture.h"
 
@@ -112,6 +113,35 @@ TEST_F(DetailTabsTest, ListTabsFollowThePersonAndTheTab)
     EXPECT_FALSE(t->btnNew->isHidden());
     t->btnAdd->click();
     EXPECT_EQ(messages.last(), u"合同维护请使用本工具条后面的新签、续签等按钮！"_s);
+}
+
+// 培训记录 shows the person's courses of the open account, with the
+// course's own dates and teacher beside the participant's result.
+TEST_F(DetailTabsTest, TrainingTabShowsTheCoursesOfThePerson)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}});
+    TrainingStore training(db(), AccountCode);
+    Course c;
+    c.pxproj = u"消防安全"_s;
+    c.pxteacher = u"王老师"_s;
+    c.begindate = c.enddate = QDate(2026, 12, 3);
+    const qint64 fire = training.save(c);
+    c.pxproj = u"急救"_s;
+    c.begindate = c.enddate = QDate(2026, 12, 1);
+    const qint64 aid = training.save(c);
+    training.addParticipants(fire, {u"A1"_s});
+    training.addParticipants(aid, {u"A1"_s});
+
+    TFrmPerson w;
+    w.show();
+    Tabs *t = w.DetailTabs;
+    t->setActiveTab(Tabs::Training);
+    DataGrid *g = t->grid(Tabs::Training);
+    ASSERT_EQ(rows(g), 2);
+    EXPECT_EQ(column(g, 0), (QStringList{u"急救"_s, u"消防安全"_s})) << "by begindate";
+    EXPECT_EQ(column(g, 9), (QStringList{u"王老师"_s, u"王老师"_s}));
+    EXPECT_FALSE(column(g, 1).first().isEmpty());
 }
 
 TEST_F(DetailTabsTest, DeleteAsksWithTheTabsCaption)
