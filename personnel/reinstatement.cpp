@@ -33,9 +33,7 @@ QStringList listKey()
 
 QList<GridColumn> columns()
 {
-    auto col = [](const char *field, int width, const char *title) {
-        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
-    };
+    const auto col = ReadOnlyColumn;
     return {col("EMP_NO", 10, "员工工号"),   col("EMP_NAME", 10, "员工姓名"), col("DEPT_NO", 8, "部门编号"),
             col("DEPTMENT", 12, "部门名称"), col("SEX", 4, "性别"),       col("BIRTH", 10, "出生日期"),
             col("CARD_NO", 10, "卡号"),      col("rz_date", 10, "入职日期"), col("GZ_NAME", 8, "工种"),

@@ -47,9 +47,7 @@ QStringList listKey()
 
 QList<GridColumn> columns()
 {
-    auto col = [](const char *field, int width, const char *title) {
-        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
-    };
+    const auto col = ReadOnlyColumn;
     return {col("EMP_NO", 10, "员工工号"),        col("EMP_NAME", 10, "员工姓名"),       col("DEPT_NO", 8, "部门编号"),
             col("DEPTMENT", 12, "部门名称"),      col("SEX", 4, "性别"),             col("NATION", 5, "民族"),
             col("ZW_NAME", 8, "职务"),            col("GZ_NAME", 8, "工种"),           col("JG", 6, "籍贯"),
@@ -73,9 +71,7 @@ QList<Goods> goodsNotReturned(Database &db, const QString &empNo)
 
 QList<GridColumn> goodsColumns()
 {
-    auto col = [](const char *field, int width, const char *title) {
-        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
-    };
+    const auto col = ReadOnlyColumn;
     return {col("st_no", 10, "物品编号"), col("stcode", 14, "物品名称"), col("barcode", 12, "识别码"),
             col("qty", 8, "数量"), col("unit", 6, "单位")};
 }

@@ -47,9 +47,7 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QList<GridColumn> listColumns()
 {
-    auto col = [](const char *field, int width, const char *title) {
-        return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
-    };
+    const auto col = ReadOnlyColumn;
     return {
         col("emp_no", 11, "员工工号"),     col("emp_name", 9, "员工姓名"),   col("dept_no", 9, "部门编号"),
         col("deptment", 10, "部门名称"),   col("FINGER_NO", 11, "考勤登记号"), col("card_no", 10, "卡号"),

@@ -90,3 +90,8 @@ bool GridTitlesTwoLines(const QList<GridColumn> &columns)
             return true;
     return false;
 }
+
+GridColumn ReadOnlyColumn(const char *field, int width, const char *title)
+{
+    return GridColumn{QString::fromUtf8(field), width, QString::fromUtf8(title), true, QString()};
+}

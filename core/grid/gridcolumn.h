@@ -22,6 +22,10 @@ struct GridColumn {
     bool operator==(const GridColumn &) const = default;
 };
 
+// A read-only column without a group, for the fixed column lists of the
+// windows: ReadOnlyColumn("emp_no", 10, "员工工号").
+GridColumn ReadOnlyColumn(const char *field, int width, const char *title);
+
 // Titles and group headings on screen, in print and in exports. A "~" in a
 // title breaks it in two lines ("员工~工号"); adjacent columns with the same
 // group share one heading above their titles. Where a title has one line

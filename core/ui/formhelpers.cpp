@@ -425,3 +425,16 @@ QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel
     row->addWidget(cancel);
     return row;
 }
+
+WaitCursor::WaitCursor()
+{
+    m_on = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (m_on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (m_on)
+        QApplication::restoreOverrideCursor();
+}

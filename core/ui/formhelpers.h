@@ -128,3 +128,16 @@ QString UserImeName();
 void ApplyImeToControl(QWidget *control, const QString &imeName);
 // ApplyImeToControl with UserImeName() on every control inside the container.
 void ApplyUserIme(QWidget *container);
+
+// The hourglass for the length of a call, whatever it throws; nothing in a
+// program without a screen.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool m_on = false;
+};

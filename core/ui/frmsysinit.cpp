@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/sysinit.h"
 #include "core/ui/frmmainmenu.h"
+#include "core/ui/formhelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,19 +14,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The hourglass for the length of a call, whatever it throws.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-}  // namespace
 
 TFrmSysInit::TFrmSysInit(QWidget *parent) : QDialog(parent)
 {

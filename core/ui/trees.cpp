@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/texthelpers.h"
+#include "core/ui/formhelpers.h"
 
 #include <QApplication>
 #include <QHash>
@@ -13,25 +14,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The hourglass while a tree fills, when there is a screen to show it on.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        m_on = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-        if (m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on = false;
-};
 
 struct NodeRow {
     int nkey = 0;

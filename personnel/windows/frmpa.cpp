@@ -10,6 +10,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/trees.h"
+#include "personnel/windows/palistdialog.h"
 
 #include <QAbstractItemDelegate>
 #include <QHBoxLayout>
@@ -231,16 +232,7 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     main->addLayout(keys);
     resize(640, 520);
 
-    auto move = [this](QPushButton *b, std::function<int()> target) {
-        connect(b, &QPushButton::clicked, this, [this, target] {
-            if (DBGrid1->rowCount() > 0)
-                DBGrid1->setCurrentCell(qBound(0, target(), DBGrid1->rowCount() - 1), 2);
-        });
-    };
-    move(btnFirst, [] { return 0; });
-    move(btnPrior, [this] { return DBGrid1->currentRow() - 1; });
-    move(btnNext, [this] { return DBGrid1->currentRow() + 1; });
-    move(btnLast, [this] { return DBGrid1->rowCount() - 1; });
+    ConnectTableNavigation(DBGrid1, 2, btnFirst, btnPrior, btnNext, btnLast);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RunPaCommand([this] { post(); LoadSheet(); }); });
     connect(F2BTN, &QPushButton::clicked, this, [this] {
         if (m_canEdit)

@@ -108,16 +108,7 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     command(F2BTN, &TFrmPaTemplate::F2BTNClick, true);
     command(F4BTN, &TFrmPaTemplate::F4BTNClick, true);
     connect(ESCBTN, &QPushButton::clicked, this, &QDialog::reject);
-    auto move = [this](QPushButton *b, std::function<int()> target) {
-        connect(b, &QPushButton::clicked, this, [this, target] {
-            if (DBGrid1->rowCount() > 0)
-                DBGrid1->setCurrentCell(qBound(0, target(), DBGrid1->rowCount() - 1), 1);
-        });
-    };
-    move(btnFirst, [] { return 0; });
-    move(btnPrior, [this] { return DBGrid1->currentRow() - 1; });
-    move(btnNext, [this] { return DBGrid1->currentRow() + 1; });
-    move(btnLast, [this] { return DBGrid1->rowCount() - 1; });
+    ConnectTableNavigation(DBGrid1, 1, btnFirst, btnPrior, btnNext, btnLast);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RunPaCommand([this] { post(); LoadTemplateLines(); }); });
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {

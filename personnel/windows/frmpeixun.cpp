@@ -42,9 +42,7 @@ TrainingStore store()
 
 QList<GridColumn> courseColumns()
 {
-    auto col = [](const char *field, int width, const char *title) {
-        return GridColumn{QString::fromUtf8(field), width, QString::fromUtf8(title), true, QString()};
-    };
+    const auto col = ReadOnlyColumn;
     return {col("pxproj", 20, "培训项目"), col("begindate", 11, "开始日期"), col("begintime", 8, "开始时间"),
             col("enddate", 11, "结束日期"), col("endtime", 8, "结束时间"), col("pxlong", 6, "时长"),
             col("pxplace", 14, "培训地点"), col("pxstyle", 10, "培训形式"), col("pxunit", 14, "培训机构"),
@@ -54,9 +52,7 @@ QList<GridColumn> courseColumns()
 
 QList<GridColumn> participantColumns()
 {
-    auto col = [](const char *field, int width, const char *title) {
-        return GridColumn{QString::fromUtf8(field), width, QString::fromUtf8(title), true, QString()};
-    };
+    const auto col = ReadOnlyColumn;
     return {col("emp_no", 10, "员工工号"), col("emp_name", 10, "员工姓名"), col("dept_no", 10, "部门编号"),
             col("deptment", 14, "部门名称"), col("sex", 5, "性别"), col("edu", 8, "学历"),
             col("zw_name", 10, "职务"), col("gz_name", 10, "工种"), col("pxproj", 20, "培训项目"),

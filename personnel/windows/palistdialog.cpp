@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,21 @@ void RunPaCommand(const std::function<void()> &fn)
             Msg::error(r.message);
         }
     });
+}
+
+void ConnectTableNavigation(QTableWidget *table, int column, QPushButton *first, QPushButton *prior,
+                            QPushButton *next, QPushButton *last)
+{
+    const auto move = [table, column](QPushButton *b, std::function<int()> target) {
+        QObject::connect(b, &QPushButton::clicked, table, [table, column, target] {
+            if (table->rowCount() > 0)
+                table->setCurrentCell(qBound(0, target(), table->rowCount() - 1), column);
+        });
+    };
+    move(first, [] { return 0; });
+    move(prior, [table] { return table->currentRow() - 1; });
+    move(next, [table] { return table->currentRow() + 1; });
+    move(last, [table] { return table->rowCount() - 1; });
 }
 
 PaListDialog::PaListDialog(const QString &objectName, const QString &caption, const GridToolbarOptions &tools,

@@ -10,12 +10,18 @@ class GridModel;
 class GridToolbar;
 class QHBoxLayout;
 class QPushButton;
+class QTableWidget;
 class QVBoxLayout;
 struct GridToolbarOptions;
 
 // Runs a command of an appraisal window: a refusal of the appraisal rules
 // shows its message, other failures as any event handler's.
 void RunPaCommand(const std::function<void()> &fn);
+
+// 头笔, 上笔, 下笔, 末笔 over a plain table: each moves the current cell to
+// that row in the given column.
+void ConnectTableNavigation(QTableWidget *table, int column, QPushButton *first, QPushButton *prior,
+                            QPushButton *next, QPushButton *last);
 
 // The modal list windows of the appraisal: a read-only grid with the grid
 // toolbar, a row of key buttons and ESC退出. The rights are read once for the
