@@ -132,13 +132,14 @@ protected:
     int ended = 0;
 };
 
-// Items that stand in the menu for commands the original offered elsewhere:
-// some of their windows open a new instance each time.
-bool placedItem(const QString &name)
+// Items that stand in the menu for commands the original offered elsewhere
+// (some of their windows open a new instance each time), and 离职审核, whose
+// window opens anew each time it is chosen.
+bool opensAgainOrPlaced(const QString &name)
 {
     static const QStringList placed = {
         "N37", "C4", "N30", "N42", "N45", "T4", "N41", "N46", "N49", "N50", "N51", "G1",
-        "E3", "V2", "T5", "O1", "M5", "R4", "W1", "N56", "N19", "N60", "C3",
+        "E3", "V2", "T5", "O1", "M5", "R4", "W1", "N56", "N19", "N60", "C3", "N53",
     };
     return placed.contains(name, Qt::CaseInsensitive);
 }
@@ -169,7 +170,7 @@ TEST_F(MenuWalkTest, AdministratorOpensAndClosesEveryWindowOfTheMenu)
         item->trigger();
         QCoreApplication::processEvents();
         const QStringList opened = dataWindows();
-        if (!opened.isEmpty() && !placedItem(e.name)) {
+        if (!opened.isEmpty() && !opensAgainOrPlaced(e.name)) {
             // a list window has one instance: chosen again it comes to the front
             item->trigger();
             QCoreApplication::processEvents();
