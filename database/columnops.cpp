@@ -5,9 +5,12 @@
 #include "database/dialect.h"
 #include "database/schema.h"
 #include "kernel/decimal.h"
+#include "kernel/pinyin.h"
+#include "kernel/texthelpers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace ColumnOps {
@@ -271,6 +274,36 @@ void changeColumnType(Database &db, const QString &table, const ColumnDef &c)
         db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(t, tmp), {value, rowid});
     db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(t, tmp, col));
+}
+
+QString newPersonColumnCode(Database &db, const QString &catalogueTable, const QString &personTable,
+                            const QString &caption, const QString &prefix)
+{
+    // any other character cannot stand in a column name
+    QString base;
+    for (QChar c : Pinyin::initials(caption.trimmed()).toUpper()) {
+        const ushort u = c.unicode();
+        if ((u < 128 && (c.isLetterOrNumber() || c == u'_')) || (u >= 0x4E00 && u <= 0x9FFF) ||
+            (u >= 0x3400 && u <= 0x4DBF))
+            base += c;
+    }
+    if (base.isEmpty() || base.at(0).isDigit())
+        base.prepend(prefix);
+    while (base.toUtf8().size() > 50)
+        base.chop(1);
+
+    QSet<QString> taken;
+    QSqlQuery q = db.query(QStringLiteral("select tbfield from %1 where tbname=?").arg(catalogueTable),
+                           {QStringLiteral("PERSON")});
+    while (q.next())
+        taken.insert(StripBrackets(q.value(0).toString().trimmed()).trimmed().toUpper());
+    q.finish();
+    for (const ColumnInfo &c : columnInfo(db, personTable))
+        taken.insert(c.name.toUpper());
+    QString code = base;
+    for (int n = 1; taken.contains(code.toUpper()); ++n)
+        code = base + u'~' + QString::number(n);
+    return checkedPayColumnCode(code);
 }
 
 }  // namespace ColumnOps

@@ -40,6 +40,14 @@ QString checkedPayColumnCode(const QString &code);
 // The code as SQL text: checked, quoted, folded on PostgreSQL.
 QString payColumnSql(Database &db, const QString &code);
 
+// A new column code of the person table from a caption: its pinyin initials,
+// keeping letters, digits, "_" and CJK characters, the prefix put before a
+// code that would be empty or start with a digit, at most 50 bytes; then
+// "~1", "~2" ... past the codes the catalogue rows of PERSON or the table's
+// columns already hold (without case). Returned checked, without brackets.
+QString newPersonColumnCode(Database &db, const QString &catalogueTable, const QString &personTable,
+                            const QString &caption, const QString &prefix);
+
 // ALTER TABLE ... ADD a decimal column NOT NULL DEFAULT 0 with the scale, as
 // the schema declares decimal columns.
 void addDecimalColumn(Database &db, const QString &table, const QString &code, int scale);

@@ -308,31 +308,7 @@ QStringList PayItemStore::itemNames(const QString &account)
 
 QString PayItemStore::makeFieldCode(const QString &name)
 {
-    // Initials of Chinese characters; Latin letters and digits kept; any other
-    // character cannot stand in a column name.
-    QString base;
-    for (QChar c : Pinyin::initials(name.trimmed()).toUpper()) {
-        const ushort u = c.unicode();
-        if ((u < 128 && (c.isLetterOrNumber() || c == u'_')) || (u >= 0x4E00 && u <= 0x9FFF) ||
-            (u >= 0x3400 && u <= 0x4DBF))
-            base += c;
-    }
-    if (base.isEmpty() || base.at(0).isDigit())
-        base.prepend(u"GZ"_s);
-    while (base.toUtf8().size() > 50)
-        base.chop(1);
-
-    QSet<QString> taken;
-    QSqlQuery q = m_db.query(u"select tbfield from %1 where tbname=?"_s.arg(m_catalogueTable), {u"PERSON"_s});
-    while (q.next())
-        taken.insert(stripBrackets(q.value(0).toString()).toUpper());
-    q.finish();
-    for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(m_db, m_personTable))
-        taken.insert(c.name.toUpper());
-    QString code = base;
-    for (int n = 1; taken.contains(code.toUpper()); ++n)
-        code = base + u'~' + QString::number(n);
-    return ColumnOps::checkedPayColumnCode(code);
+    return ColumnOps::newPersonColumnCode(m_db, m_catalogueTable, m_personTable, name, u"GZ"_s);
 }
 
 int PayItemStore::catalogueNextDispord()
