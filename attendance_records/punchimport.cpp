@@ -3,6 +3,7 @@
 #include "attendance_records/punchfiles.h"
 #include "attendance_records/punchpersons.h"
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -13,6 +14,7 @@
 #include "platform/spreadsheet/sheetreader.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 namespace {
 
@@ -234,7 +236,9 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
             finger(run, format);
         else
             columns(run, format);
-        TableChanges::announceAfterCommit(m_db, {m_table});
+        r.approvedKept = recomputeStored(r);
+        TableChanges::announceAfterCommit(
+            m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), AcctCode(m_code))});
         tx.commit();
         r.ok = true;
     } catch (const FileFault &e) {
@@ -258,6 +262,21 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     writeLog(r);
     say(run, QString());
     return r;
+}
+
+// The person-days the file stored punches on (its rows carry the file's
+// start time) are computed again before the file commits.
+int PunchImport::recomputeStored(const FileResult &r)
+{
+    if (r.stored == 0)
+        return 0;
+    QList<ChangedDays::PersonDay> days;
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no,att_date from %1 where incept_time=? and cz=0 group by emp_no,att_date").arg(m_table),
+        {Dialect::dateTimeToDb(m_db.kind(), r.started)});
+    while (q.next())
+        days << ChangedDays::PersonDay{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1))};
+    return ChangedDays::Recompute(m_db, AcctCode(m_code), days, ReadUseFuzzySetting(m_db));
 }
 
 void PunchImport::writeLog(FileResult &r)

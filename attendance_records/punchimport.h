@@ -17,8 +17,9 @@
 // Persons are the live ones of the account, without the hidden ones in the
 // B books unless the settings show them (PersonScope). Lines keyed by
 // 门禁编号 find the person by DoorId and store the punch as one keyed by
-// 工号. The import recomputes no day (the calculate-attendance run does);
-// it announces the punch table (TableChanges) after each file's commit.
+// 工号. The person-days a file stored punches on are recomputed in the
+// file's transaction (core/changeddays.h); the punch and result tables are
+// announced (TableChanges) after each file's commit.
 
 #include "attendance_records/gatherformat.h"
 #include "core/personscope.h"
@@ -51,6 +52,7 @@ public:
         int unknown = 0;
         int badDateTime = 0;
         int repeats = 0;
+        int approvedKept = 0;  // approved days the recompute left alone
         QList<SkippedLine> skippedLines;
         QStringList lines;   // every line announced for the file
 
@@ -83,6 +85,7 @@ private:
     void finger(Run &run, const GatherFormat &format);
     void say(Run &run, const QString &line);
     void writeLog(FileResult &r);
+    int recomputeStored(const FileResult &r);
 
     Database &m_db;
     QString m_code;

@@ -3,6 +3,7 @@
 #include "attendance_records/punchrows.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -23,6 +24,7 @@ namespace {
 
 const QString kOutOfTerm = QStringLiteral("日期超出本月帐套范围!");
 const QString kNoPersons = QStringLiteral("请选择人员!");
+const QString kToBeforeFrom = QStringLiteral("到日期不能小於从日期!");
 const QString kBlankTime = QStringLiteral("刷卡时间不能为空!");
 const QString kBadTime = QStringLiteral("时间格式不正确: ");
 const QString kTerminalChange = QStringLiteral("原始记录不可以修改!");
@@ -30,8 +32,6 @@ const QString kTerminalDelete = QStringLiteral("原始记录不可以删除!");
 const QString kGone = QStringLiteral("该刷卡记录已被其他用户删除!");
 const QString kBadItemNo = QStringLiteral("流水号必须在0到10000之间!");
 
-const QString kExecCalAtt = QStringLiteral("exec At_ExecCalAtt :filename,:fdate,:emp_no,:usefuzzy");
-const QString kCalAttPersons = QStringLiteral("exec At_CalAttPersons :filename,:fd,:td,:emp_nos,:usefuzzy");
 const QString kQianKa = QStringLiteral("execute At_QianKa :filename,:emp_no,:att_date,:att_time,:attdatetime,"
                                        ":incept_time,:qk_no,:reason,:item_no,:qk,:autoqk");
 
@@ -183,7 +183,7 @@ void PunchStore::checkRange(const QDate &from, const QDate &to) const
     checkDay(from);
     checkDay(to);
     if (from > to)
-        throw PunchRefused(kOutOfTerm);
+        throw PunchRefused(kToBeforeFrom);
 }
 
 // ------------------------------------------------------ the sign-card batch ---
@@ -225,7 +225,7 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
         if (progress)
             progress(i + 1, int(persons.size()));
     }
-    recompute(punched, useFuzzy);
+    m_approvedKept = ChangedDays::Recompute(m_db, m_code, punched, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
     return stored;
@@ -265,6 +265,9 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         throw PunchRefused(kBadItemNo);
 
     const QString time = edit.time.trimmed();
+    // stored as the batch stores it: the code before the first blank apart
+    const SignCards::Reason reason = SignCards::SplitReason(edit.reason);
+    const QString qkNo = reason.code.isEmpty() ? QString() : reason.code;
     const QDateTime at(edit.day, QTime::fromString(time, QStringLiteral("HH:mm")));
     const QDateTime now = storedNow();
     const DbKind kind = m_db.kind();
@@ -281,7 +284,8 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         row.time = time;
         row.at = at;
         row.inceptTime = now;
-        row.reason = edit.reason;
+        row.qkNo = qkNo;
+        row.reason = reason.text;
         row.itemNo = edit.itemNo;
         row.calqk = yesNo(edit.counts);
         issue = PunchRows::InsertSignCard(m_db, m_code, row);
@@ -299,7 +303,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         const std::optional<PunchRows::PersonColumns> person = PunchRows::ReadPerson(m_db, m_code, empNo);
         QString personSet;
         QVariantList params{Dialect::dateTimeToDb(kind, at), Dialect::dateToDb(kind, edit.day), time,
-                            TimeToMinutes(time), edit.reason, edit.itemNo, yesNo(edit.counts),
+                            TimeToMinutes(time), qkNo.isNull() ? QVariant() : QVariant(qkNo), reason.text, edit.itemNo, yesNo(edit.counts),
                             Dialect::dateTimeToDb(kind, now)};
         if (person) {
             personSet = QStringLiteral(",emp_name=?,dept_no=?,deptment=?,FINGER_NO=?,card_no=?");
@@ -307,7 +311,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         }
         params << edit.issue;
         const QSqlQuery u = m_db.exec(
-            QStringLiteral("update %1 set attdatetime=?,att_date=?,att_time=?,att_timem=?,reason=?,item_no=?,"
+            QStringLiteral("update %1 set attdatetime=?,att_date=?,att_time=?,att_timem=?,qk_no=?,reason=?,item_no=?,"
                            "calqk=?,incept_time=?,flag=1,mac_no=0%2 where issue=? and cz=0 and flag=1")
                 .arg(m_table, personSet),
             params);
@@ -315,19 +319,10 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
             throw PunchRefused(kGone);
     }
 
-    // the day before first: a punch can end its night shift
-    QList<QDate> days;
-    auto add = [&](const QDate &d) {
-        if (d.addDays(-1) >= m_termFrom && d.addDays(-1) <= m_termTo && !days.contains(d.addDays(-1)))
-            days << d.addDays(-1);
-        if (!days.contains(d))
-            days << d;
-    };
+    QList<PersonDay> changed{{empNo, edit.day}};
     if (oldDay && oldDay->isValid() && *oldDay != edit.day)
-        add(*oldDay);
-    add(edit.day);
-    for (const QDate &d : days)
-        executeProcedure(m_db, kExecCalAtt, {m_code.text(), DayNumber(d), empNo, useFuzzy});
+        changed << PersonDay{empNo, *oldDay};
+    m_approvedKept = ChangedDays::Recompute(m_db, m_code, changed, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
     return issue;
@@ -347,11 +342,7 @@ void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
     const QSqlQuery d = m_db.exec(QStringLiteral("delete from %1 where issue=? and flag=1").arg(m_table), {issue});
     if (d.numRowsAffected() != 1)
         throw PunchRefused(kGone);
-    // the day before too, even before the term: the procedure leaves it
-    if (day.isValid()) {
-        executeProcedure(m_db, kExecCalAtt, {m_code.text(), DayNumber(day.addDays(-1)), empNo, useFuzzy});
-        executeProcedure(m_db, kExecCalAtt, {m_code.text(), DayNumber(day), empNo, useFuzzy});
-    }
+    m_approvedKept = ChangedDays::Recompute(m_db, m_code, QList<PersonDay>{{empNo, day}}, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
 }
@@ -385,7 +376,7 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
         deleted += m_db.exec(QStringLiteral("delete from %1 where issue in (%2)").arg(m_table, in), params)
                        .numRowsAffected();
     }
-    recompute(touched, useFuzzy);
+    m_approvedKept = ChangedDays::Recompute(m_db, m_code, touched, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
     return deleted;
@@ -408,7 +399,7 @@ int PunchStore::deleteWhere(const QString &where)
     Transaction tx(m_db);
     const QList<PersonDay> touched = daysOfRows(m_db, m_table, where);
     const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
-    recompute(touched, ReadUseFuzzySetting(m_db));
+    m_approvedKept = ChangedDays::Recompute(m_db, m_code, touched, ReadUseFuzzySetting(m_db));
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
     return deleted;
@@ -416,7 +407,7 @@ int PunchStore::deleteWhere(const QString &where)
 
 std::optional<PunchStore::StoredPunch> PunchStore::read(qint64 issue) const
 {
-    QSqlQuery q = m_db.query(QStringLiteral("select emp_no,att_date,attdatetime,att_time,reason,item_no,calqk,flag "
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no,att_date,attdatetime,att_time,reason,item_no,calqk,flag,qk_no "
                                             "from %1 where issue=? and cz=0")
                                  .arg(m_table),
                              {issue});
@@ -426,48 +417,11 @@ std::optional<PunchStore::StoredPunch> PunchStore::read(qint64 issue) const
     p.empNo = q.value(0).toString().trimmed();
     p.day = rowDay(q.value(1), q.value(2));
     p.time = q.value(3).toString().trimmed();
-    p.reason = q.value(4).toString().trimmed();
+    // the list's text again: "01 忘记打卡"
+    const QString code = q.value(8).toString().trimmed();
+    p.reason = (code.isEmpty() ? QString() : code + u' ') + q.value(4).toString().trimmed();
     p.itemNo = q.value(5).toInt();
     p.counts = q.value(6).toString().trimmed() == yesNo(true);
     p.signCard = q.value(7).toInt() != 0;
     return p;
-}
-
-// ---------------------------------------------------------------- recompute ---
-
-QList<PersonDay> PunchStore::WithDayBefore(const QList<PersonDay> &days)
-{
-    QList<PersonDay> out;
-    QSet<PersonDay> seen;
-    for (const PersonDay &pd : days) {
-        if (!pd.second.isValid())
-            continue;
-        for (const PersonDay &d : {PersonDay{pd.first, pd.second.addDays(-1)}, pd}) {
-            if (!seen.contains(d)) {
-                seen.insert(d);
-                out << d;
-            }
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const PersonDay &a, const PersonDay &b) {
-        return a.first != b.first ? a.first < b.first : a.second < b.second;
-    });
-    return out;
-}
-
-void PunchStore::recompute(const QList<PersonDay> &days, bool useFuzzy)
-{
-    // each person's days in contiguous runs; persons sharing a run go in one call
-    QMap<QPair<QDate, QDate>, QStringList> runs;
-    const QList<PersonDay> all = WithDayBefore(days);
-    for (qsizetype i = 0; i < all.size();) {
-        qsizetype j = i;
-        while (j + 1 < all.size() && all.at(j + 1).first == all.at(i).first
-               && all.at(j).second.addDays(1) == all.at(j + 1).second)
-            ++j;
-        runs[{all.at(i).second, all.at(j).second}] << all.at(i).first;
-        i = j + 1;
-    }
-    for (auto it = runs.cbegin(); it != runs.cend(); ++it)
-        executeProcedure(m_db, kCalAttPersons, {m_code.text(), it.key().first, it.key().second, it.value(), useFuzzy});
 }

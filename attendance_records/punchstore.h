@@ -3,13 +3,14 @@
 // The punches of one account ("gatherrec" + account code; the B books have
 // their own table) with every SQL text of the punch windows: the list and
 // its tree, one person-day, the sign-card batch, the single punch editor and
-// the deletes. Every change runs in one transaction and recomputes the
-// person-days it touched (the day and the day before it: a punch can end the
-// previous day's night shift) before it commits, so no result is stale.
+// the deletes. Every change runs in one transaction and has the person-days
+// it touched recomputed (core/changeddays.h) before it commits, so no result
+// is stale.
 // After the commit the punch and daily result tables are announced
 // (TableChanges), so open windows that show them requery.
 
 #include "attendance_records/signcards.h"
+#include "core/changeddays.h"
 #include "core/personscope.h"
 #include "database/sqlpart.h"
 #include "kernel/accountcode.h"
@@ -33,7 +34,7 @@ public:
 };
 
 // One person-day: (emp_no, day).
-using PersonDay = QPair<QString, QDate>;
+using PersonDay = ChangedDays::PersonDay;
 
 class PunchStore {
 public:
@@ -78,11 +79,11 @@ public:
 
     // Checks the request (persons chosen: "请选择人员!"; the range; every
     // non-empty slot time a clock time) and stores its punches through
-    // At_QianKa: all of them or none, in one transaction that also
-    // recomputes every person-day that received a punch and the day before
-    // it. progress(done, total) is told after each person. The generator
-    // gives the random minutes (see SignCards::PlanPerson); ahead comes from
-    // the account's rules. Returns the number of punches stored. Throws
+    // At_QianKa: all of them or none, in one transaction that also has
+    // every person-day that received a punch recomputed. progress(done,
+    // total) is told after each person. The generator gives the random
+    // minutes (see SignCards::PlanPerson); ahead comes from the account's
+    // rules. Returns the number of punches stored. Throws
     // PunchRefused before writing, DbError when the database fails.
     int storeSignCards(const SignCards::Request &request, bool useFuzzy, const SignCards::RandomBelow &random,
                        const std::function<void(int done, int total)> &progress = {});
@@ -119,19 +120,18 @@ public:
     // 0, cz 0, card_no, name and department of the row's person). Refuses
     // "刷卡时间不能为空!", a time that is no clock time, the date window, a
     // terminal row ("原始记录不可以修改!") and a row another user deleted
-    // meanwhile. Recomputes the new day and the day before it, and for a
-    // change that moved the punch, the old day and the day before it too.
+    // meanwhile. Has the new day, and the old one of a punch moved, recomputed.
     // Returns the row's issue.
     qint64 savePunch(const PunchEdit &edit, bool useFuzzy);
 
     // Deletes one typed punch of the one person-day list; a terminal row is
-    // refused ("原始记录不可以删除!"). Recomputes its day and the day before.
+    // refused ("原始记录不可以删除!"). Has its day recomputed.
     void deleteSignCard(qint64 issue, bool useFuzzy);
 
     // ---- deletes of the list
 
-    // F4: the rows of the issues, terminal rows included; recomputes each
-    // person-day they belonged to and the day before it. Returns the number
+    // F4: the rows of the issues, terminal rows included; has each
+    // person-day they belonged to recomputed. Returns the number
     // of rows deleted (rows already gone count nothing).
     int deleteRows(const QList<qint64> &issues, bool useFuzzy);
     // B books: every live terminal punch (mac_no<>0) of the account, or every
@@ -139,14 +139,14 @@ public:
     int deleteTerminalPunches();
     int deleteSignCardPunches();
 
-    // The person-days a change touched, each with the day before it, that the
-    // recompute covers (days outside the term are left to the procedure).
-    static QList<PersonDay> WithDayBefore(const QList<PersonDay> &days);
+    // The approved days the last change reached and left alone (their
+    // results were not computed again): the window says how many.
+    int approvedKept() const { return m_approvedKept; }
 
 private:
-    void recompute(const QList<PersonDay> &days, bool useFuzzy);
     int deleteWhere(const QString &where);
 
+    int m_approvedKept = 0;
     Database &m_db;
     AcctCode m_code;
     QString m_table;

@@ -1,7 +1,9 @@
 #include "attendance_records/terminalcards.h"
 
 #include "attendance_records/punchpersons.h"
+#include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -119,9 +121,15 @@ TerminalCards::~TerminalCards()
         m_link.closeComm(m_handle);
 }
 
-TerminalCards::Result TerminalCards::read(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
+TerminalCards::Result TerminalCards::read(Database &db, const QString &accountCode, PersonScope::Hidden hidden,
+                                          bool mayImport)
 {
     Result r;
+    // the terminal forgets what it sends: read only what may be stored
+    if (!mayImport) {
+        r.messages << Message{kNoImportRight, QStringLiteral("错误")};
+        return r;
+    }
     // harmless on 0 and on a handle already closed
     m_link.closeComm(m_handle);
     m_handle = m_link.openComm(kPort, kSettings);
@@ -197,8 +205,11 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
     const SqlPart scope = PersonScope::condition(PersonScope::State::Live, hidden);
     const QDateTime now = m_clock();
     const QDateTime incept(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // the account's days, and the morning after its last for night shifts
+    const auto [termFrom, termTo] = Accounts::termOf(db, code);
 
     QStringList logLines;
+    QList<ChangedDays::PersonDay> stored;
     Transaction tx(db);
     ProcCommand command(db);
     for (const QString &line : lines) {
@@ -206,6 +217,11 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
         const std::optional<Record> rec = parseLine(line);
         if (!rec) {
             logLines << QStringLiteral("无法识别: ") + line;
+            continue;
+        }
+        const QDate day = rec->when.date();
+        if (day < termFrom || day > termTo.addDays(1)) {
+            logLines << QStringLiteral("日期超出本月帐套范围: ") + line;
             continue;
         }
         const PunchPersons::Match m = PunchPersons::byCard(db, personTable, rec->card, scope);
@@ -219,10 +235,12 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
         command.setParameters({code.text(), rec->card, kTerminalNo, rec->when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                                Dialect::dateTimeToDb(db.kind(), incept), 0});
         command.execute();
-        if (command.output(QStringLiteral("stored")).toInt() == 1)
+        if (command.output(QStringLiteral("stored")).toInt() == 1) {
             ++r.stored;
-        else
+            stored << ChangedDays::PersonDay{m.person.empNo, day};
+        } else {
             ++r.repeats;
+        }
     }
     if (!logLines.isEmpty()) {
         r.logged = int(logLines.size());
@@ -231,6 +249,7 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
                  QStringLiteral("读卡"),
                  QStringLiteral("考勤机读卡: %1条记录没有存入考勤记录\n").arg(logLines.size()) + logLines.join(u'\n')});
     }
-    TableChanges::announceAfterCommit(db, {table});
+    r.approvedKept = ChangedDays::Recompute(db, code, stored, ReadUseFuzzySetting(db));
+    TableChanges::announceAfterCommit(db, {table, AccountTables::bookTable(QStringLiteral("attendrec"), code)});
     tx.commit();
 }

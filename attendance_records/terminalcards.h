@@ -11,8 +11,12 @@
 // (terminal 1) through At_ImportFromFile, a punch already stored is not
 // stored twice, and a record whose card is nobody's, or whose line cannot be
 // read, goes to the collection log (gathermessage, "警告") with its raw line.
-// All of one read is one transaction. When that fails, the download file is
-// kept and named in the message.
+// A record dated outside the account's days (its term and the morning after
+// its last day) goes to the log as well. All of one read is one transaction,
+// with the person-days that received punches recomputed. When that fails,
+// the download file is kept and named in the message. Only a login with the
+// right to import punches reads the terminal at all: what it sends is gone
+// from it.
 
 #include "core/personscope.h"
 
@@ -85,7 +89,8 @@ public:
         int records = 0;          // lines read
         int stored = 0;           // punches stored
         int repeats = 0;          // already stored, not stored again
-        int logged = 0;           // unknown cards and unreadable lines, written to the log
+        int logged = 0;           // unknown cards, unreadable lines and other days, written to the log
+        int approvedKept = 0;     // approved days the recompute left alone
         QString keptFile;         // the download file kept after a failed store
     };
 
@@ -107,8 +112,10 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // Reads the terminal and stores what it held in the account's punch
-    // table (persons by the books' hidden rule).
-    Result read(Database &db, const QString &accountCode, PersonScope::Hidden hidden);
+    // table (persons by the books' hidden rule). Without the import right
+    // (mayImport) the terminal is not read: kNoImportRight.
+    Result read(Database &db, const QString &accountCode, PersonScope::Hidden hidden, bool mayImport);
+    static inline const QString kNoImportRight = QStringLiteral("你没有导入采集文件的权限,不能读卡!");
 
 private:
     void store(Database &db, const QString &accountCode, PersonScope::Hidden hidden, const QStringList &lines,

@@ -16,9 +16,16 @@ const QString kTable = QStringLiteral("calendar");
 // the calendar's row, after the values of the statement's own markers
 const QString kRowWhere = QStringLiteral("(RlName=?) and (RlYear=?)");
 
+// A calendar's name as stored and compared: trimmed, on every path, so a
+// blank typed around it never parts a calendar from its persons.
+QString storedName(const CalendarKey &key)
+{
+    return key.name.trimmed();
+}
+
 QVariantList keyParams(const CalendarKey &key)
 {
-    return {key.name, key.year};
+    return {storedName(key), key.year};
 }
 
 QString textOf(const QVariant &v)
@@ -95,7 +102,7 @@ bool CalendarStore::exists(const CalendarKey &key)
 
 void CalendarStore::saveHeader(const CalendarKey &edited, const std::optional<CalendarKey> &stored)
 {
-    if (edited.name.size() > 20)
+    if (storedName(edited).size() > 20)
         throw CalendarRefused(QStringLiteral("日历名称最多20个字符!"));
     Transaction tx(m_db);
     // a header that keeps its pair is not looked up
@@ -103,7 +110,7 @@ void CalendarStore::saveHeader(const CalendarKey &edited, const std::optional<Ca
         throw CalendarRefused(CalendarText::Duplicate);
     if (stored) {
         m_db.exec(QStringLiteral("update calendar set RlName=?, RlYear=? where ") + kRowWhere,
-                  QVariantList{edited.name, edited.year} + keyParams(*stored));
+                  keyParams(edited) + keyParams(*stored));
     } else {
         m_db.exec(QStringLiteral("insert into calendar (RlName, RlYear) values (?, ?)"), keyParams(edited));
     }
@@ -288,7 +295,7 @@ CalendarStore::Query CalendarStore::assignedQuery(const CalendarKey &key, bool l
 {
     Query q;
     q.sql = QStringLiteral("select * from %1 where (rlyear=?) and (rlname=?)").arg(m_personTable);
-    q.params = {key.year, key.name};
+    q.params = {key.year, storedName(key)};
     if (leaveHiddenOut)
         q.sql += QStringLiteral(" and (invisible=0)");
     return q;
@@ -309,7 +316,7 @@ int CalendarStore::assignPersons(const QStringList &empNos, const CalendarKey &k
     Transaction tx(m_db);
     for (const QString &e : empNos) {
         changed += m_db.exec(QStringLiteral("update %1 set rlyear=?, rlname=? where (emp_no=?) and (cz=0)").arg(m_personTable),
-                             {key.year, key.name.trimmed(), e})
+                             {key.year, storedName(key), e})
                        .numRowsAffected();
     }
     tx.commit();
@@ -323,7 +330,7 @@ int CalendarStore::assignRows(const QList<qint64> &issues, const CalendarKey &ke
     Transaction tx(m_db);
     for (const QVariant &issue : issueParams(issues)) {
         changed += m_db.exec(QStringLiteral("update %1 set rlyear=?, rlname=? where issue=?").arg(m_personTable),
-                             {key.year, key.name.trimmed(), issue})
+                             {key.year, storedName(key), issue})
                        .numRowsAffected();
     }
     tx.commit();

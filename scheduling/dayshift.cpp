@@ -1,6 +1,7 @@
 #include "scheduling/dayshift.h"
 
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -74,8 +75,18 @@ void DayShiftStore::change(const QString &empNo, const QDate &day, const QString
 {
     if (!day.isValid())
         throw DbError(QStringLiteral("日期错误"));
+    const AcctCode account(m_accountCode);
+    // the schedule holds a cell for each day of the account's month only:
+    // any other date would write the column of another day
+    if (day.year() != account.year() || day.month() != account.month())
+        throw DayShiftRefused(DayShiftText::OutsideMonth);
     const QString teamNo = code.trimmed();
     Transaction tx(m_db);
+    // an approved row keeps its figures, so it cannot follow a new shift
+    if (m_db.hasRows(QStringLiteral("select emp_no from %1 where emp_no=? and fdate=? and cz=0 and approved=1 limit 1")
+                         .arg(m_resultTable),
+                     {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day)}))
+        throw DayShiftRefused(DayShiftText::Approved);
     const QString teamName =
         m_db.scalar(QStringLiteral("select team_name from %1 where upper(team_no)=?").arg(m_shiftTable), {teamNo.toUpper()})
             .toString()
@@ -84,10 +95,8 @@ void DayShiftStore::change(const QString &empNo, const QDate &day, const QString
               {teamNo, teamName, empNo, Dialect::dateToDb(m_db.kind(), day)});
     executeProcedure(m_db, QStringLiteral("exec At_EditCellTeam :filename,:team_no,:tday,:emp_no"),
                      {m_accountCode, teamNo, QString::number(day.day()), empNo});
-    // the day after reads this day's shift; the day before may own punches of this one
-    executeProcedure(m_db, QStringLiteral("exec At_CalAttPersons :filename,:fd,:td,:emp_nos,:usefuzzy"),
-                     {m_accountCode, day.addDays(-1), day.addDays(1), QStringList{empNo}, useFuzzy});
+    m_approvedKept = ChangedDays::Recompute(m_db, account, QList<ChangedDays::PersonDay>{{empNo.trimmed(), day}}, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(
-        m_db, {m_resultTable, AccountTables::sharedTable(QStringLiteral("person"), AcctCode(m_accountCode))});
+        m_db, {m_resultTable, AccountTables::sharedTable(QStringLiteral("person"), account)});
 }

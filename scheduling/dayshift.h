@@ -14,7 +14,14 @@ class Database;
 namespace DayShiftText {
 inline const QString NoShiftChosen = QStringLiteral("请选择一个班次!");
 inline const QString SaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
+inline const QString OutsideMonth = QStringLiteral("该日期不在本帐套月份内,不能改班次!");
+inline const QString Approved = QStringLiteral("已核准的记录不能改班次!");
 }  // namespace DayShiftText
+
+// A change the day does not allow: the message to show.
+struct DayShiftRefused {
+    QString message;
+};
 
 // The titles of the dialog's three groups of a shift's times; without a
 // shift the hours read empty.
@@ -37,11 +44,18 @@ public:
     // name into the day's result row, the code into the schedule cell of the
     // day of the month (At_EditCellTeam), then the results of the day before
     // through the day after computed again, since a day's result also
-    // depends on the shift of the day before it. Throws DbError with nothing
-    // changed.
+    // depends on the shift of the day before it. Refuses (DayShiftRefused)
+    // a date outside the account's month, whose cell the schedule does not
+    // hold, and an approved row. Throws DbError with nothing changed.
     void change(const QString &empNo, const QDate &day, const QString &code, bool useFuzzy);
 
+
+    // The approved days the last change reached and left alone (their
+    // results were not computed again): the window says how many.
+    int approvedKept() const { return m_approvedKept; }
+
 private:
+    int m_approvedKept = 0;
     Database &m_db;
     QString m_accountCode;
     QString m_shiftTable;

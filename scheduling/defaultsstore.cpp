@@ -111,7 +111,8 @@ void DefaultsStore::update(const QStringList &empNos, const QString &sets, const
         if (m_db.exec(sql, values + QVariantList{empNo}).numRowsAffected() > 0)
             changed << empNo;
     }
-    Schedule::RecomputePersonsTerm(m_db, m_code, changed, useFuzzy);
+    // the default shift and rest are columns both books read
+    m_approvedKept = Schedule::RecomputePersonsTerm(m_db, m_code, changed, useFuzzy, ChangedDays::Books::Both);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_personTable, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
 }

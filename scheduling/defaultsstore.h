@@ -71,11 +71,17 @@ public:
     // Every day a working day ("否"; the persons keep a value, not NULL).
     void clearRest(const QStringList &empNos, bool useFuzzy);
 
+
+    // The approved days the last change reached and left alone (their
+    // results were not computed again): the window says how many.
+    int approvedKept() const { return m_approvedKept; }
+
 private:
     // One update of the live rows of the persons, then their term
     // recomputed, in one transaction; announces the changed tables.
     void update(const QStringList &empNos, const QString &sets, const QVariantList &values, bool useFuzzy);
 
+    int m_approvedKept = 0;
     Database &m_db;
     AcctCode m_code;
     QString m_personTable;

@@ -1,16 +1,14 @@
 #include "scheduling/holidays.h"
 
-#include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
-#include "database/procedures.h"
 
 #include <QSet>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace HolidayText {
 
@@ -99,43 +97,24 @@ void HolidayStore::remove(const QDate &day, bool useFuzzy)
     TableChanges::announceAfterCommit(m_db, {m_table, m_resultTable});
 }
 
-// The days of the account's term among the given ones, for every live
-// person, one call per run of consecutive days.
+// Every live person's days around the given ones, through the one
+// recompute (it keeps to the account term).
 void HolidayStore::recompute(const QList<QDate> &days, bool useFuzzy)
 {
-    const auto [termFrom, termTo] = Accounts::termOf(m_db, AcctCode(m_accountCode));
-    QList<QDate> inTerm;
-    for (const QDate &d : days) {
-        if (d.isValid() && d >= termFrom && d <= termTo)
-            inTerm << d;
-    }
-    if (inTerm.isEmpty())
+    m_approvedKept = 0;
+    if (days.isEmpty())
         return;
-    std::sort(inTerm.begin(), inTerm.end());
-
     // hidden persons are computed like the others
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
     QSqlQuery q = m_db.query(QStringLiteral("select emp_no from %1 where %2 order by emp_no").arg(m_personTable, live.sql),
                              live.params);
-    QStringList persons;
-    while (q.next())
-        persons << q.value(0).toString().trimmed();
-    persons.removeAll(QString());
-    if (persons.isEmpty())
-        return;
-
-    auto run = [&](const QDate &from, const QDate &to) {
-        executeProcedure(m_db, QStringLiteral("exec At_CalAttPersons :filename,:fd,:td,:emp_nos,:usefuzzy"),
-                         {m_accountCode, from, to, persons, useFuzzy});
-    };
-    QDate start = inTerm.first(), last = start;
-    for (const QDate &d : inTerm.mid(1)) {
-        if (d == last.addDays(1) || d == last) {
-            last = d;
+    QList<ChangedDays::PersonDay> changed;
+    while (q.next()) {
+        const QString empNo = q.value(0).toString().trimmed();
+        if (empNo.isEmpty())
             continue;
-        }
-        run(start, last);
-        start = last = d;
+        for (const QDate &d : days)
+            changed << ChangedDays::PersonDay{empNo, d};
     }
-    run(start, last);
+    m_approvedKept = ChangedDays::Recompute(m_db, AcctCode(m_accountCode), changed, useFuzzy);
 }

@@ -56,9 +56,15 @@ public:
     void rename(const QDate &day, const QString &name, bool useFuzzy);
     void remove(const QDate &day, bool useFuzzy);
 
+
+    // The approved days the last change reached and left alone (their
+    // results were not computed again): the window says how many.
+    int approvedKept() const { return m_approvedKept; }
+
 private:
     void recompute(const QList<QDate> &days, bool useFuzzy);
 
+    int m_approvedKept = 0;
     Database &m_db;
     QString m_accountCode;
     QString m_table;

@@ -247,6 +247,5 @@ void PerTeamStore::remove(const QList<qint64> &issues, bool useFuzzy)
 void PerTeamStore::recomputeTerm(const QStringList &empNos, bool useFuzzy)
 {
     // without fuzzy matching the computation does not read the candidates
-    if (useFuzzy)
-        Schedule::RecomputePersonsTerm(m_db, m_code, distinctNumbers(empNos), useFuzzy);
+    m_approvedKept = useFuzzy ? Schedule::RecomputePersonsTerm(m_db, m_code, distinctNumbers(empNos), useFuzzy) : 0;
 }

@@ -104,6 +104,11 @@ public:
     // Deletes the candidate rows (by issue).
     void remove(const QList<qint64> &issues, bool useFuzzy);
 
+
+    // The approved days the last change reached and left alone (their
+    // results were not computed again): the window says how many.
+    int approvedKept() const { return m_approvedKept; }
+
 private:
     struct KnownShift {
         QString code;
@@ -115,6 +120,7 @@ private:
     // The persons' term computed again, when fuzzy matching is on.
     void recomputeTerm(const QStringList &empNos, bool useFuzzy);
 
+    int m_approvedKept = 0;
     Database &m_db;
     AcctCode m_code;
     QString m_table;

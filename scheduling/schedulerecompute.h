@@ -1,10 +1,11 @@
 #pragma once
 
-// After a schedule changes, the results of the changed person-days are
-// computed again, so that no window shows results of an old schedule. The
-// daily results module does the computing; we reach it through its
-// procedure, inside the caller's transaction.
+// After a schedule or a default changes, the results of the changed
+// person-days are computed again through the results module's one recompute
+// (core/changeddays.h), inside the caller's transaction. Each returns the
+// number of approved days left alone.
 
+#include "core/changeddays.h"
 #include "kernel/accountcode.h"
 
 #include <QList>
@@ -19,16 +20,13 @@ namespace Schedule {
 // emp_no -> the changed days of the account month (1-based).
 using ScheduleChanges = QMap<QString, QList<int>>;
 
-// Recomputes, for each person, the days from the first changed day to the
-// day after the last one (a day's result depends on the shift of the day
-// before). Persons with the same range go in one call. Nothing happens
-// without changes.
-void RecomputeScheduleChanges(Database &db, const AcctCode &code, const ScheduleChanges &changes, bool useFuzzy);
+// The changed cells of the account month.
+int RecomputeScheduleChanges(Database &db, const AcctCode &code, const ScheduleChanges &changes, bool useFuzzy);
 
-// Recomputes every day of the account term for the persons, in one call:
-// after a change that holds on all their days (a default shift or rest).
-// Nothing happens without persons.
-void RecomputePersonsTerm(Database &db, const AcctCode &code, const QStringList &empNos, bool useFuzzy);
-
+// Every day of the account term for the persons: after a change that holds
+// on all their days. A default shift or rest is a column both books read:
+// Books::Both.
+int RecomputePersonsTerm(Database &db, const AcctCode &code, const QStringList &empNos, bool useFuzzy,
+                         ChangedDays::Books books = ChangedDays::Books::This);
 
 }  // namespace Schedule

@@ -145,7 +145,8 @@ std::optional<ReplaceFailure> CheckReplaceRequest(Database &db, const QString &a
     return std::nullopt;
 }
 
-int ReplaceShiftInSchedules(Database &db, const QString &accountCode, const ReplaceRequest &r, bool useFuzzy)
+ScheduleChangeOutcome ReplaceShiftInSchedules(Database &db, const QString &accountCode, const ReplaceRequest &r,
+                                              bool useFuzzy)
 {
     ScheduleStore store(db, accountCode);
     const QString oldCode = r.oldCode.trimmed();
@@ -164,7 +165,7 @@ int ReplaceShiftInSchedules(Database &db, const QString &accountCode, const Repl
     const QDate last = first.addDays(store.daysInMonth() - 1);
     const QDate from = qMax(r.from, first), to = qMin(r.to, last);
     if (from > to)
-        return 0;
+        return {};
     const int firstDay = from.day(), lastDay = to.day();
 
     QStringList columns;
@@ -207,15 +208,16 @@ int ReplaceShiftInSchedules(Database &db, const QString &accountCode, const Repl
         }
     }
     ScheduleChanges changes;
-    const int changed = writePending(db, store, pending, changes);
-    RecomputeScheduleChanges(db, store.code(), changes, useFuzzy);
+    ScheduleChangeOutcome outcome;
+    outcome.changed = writePending(db, store, pending, changes);
+    outcome.approvedKept = RecomputeScheduleChanges(db, store.code(), changes, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(
         db, {store.personTable(), AccountTables::bookTable(QStringLiteral("attendrec"), store.code())});
-    return changed;
+    return outcome;
 }
 
-int CopySchedulesFromCalendars(Database &db, const QString &accountCode, int month, bool useFuzzy)
+ScheduleChangeOutcome CopySchedulesFromCalendars(Database &db, const QString &accountCode, int month, bool useFuzzy)
 {
     ScheduleStore store(db, accountCode);
     if (month != store.month())
@@ -227,11 +229,27 @@ int CopySchedulesFromCalendars(Database &db, const QString &accountCode, int mon
         calendarColumns << QStringLiteral("c.F%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
     }
 
+    const int year = store.year();
+    ScheduleChangeOutcome outcome;
     Transaction tx(db);
+    // a calendar of another year holds that year's days: such persons are
+    // named, not filled
+    QSqlQuery other = db.query(QStringLiteral("select emp_no,emp_name,rlyear,rlname from %1 "
+                                              "where cz=0 and COALESCE(TeamScheLock,0)=0 and rlname is not null "
+                                              "and trim(rlname)<>'' and (rlyear is null or rlyear<>?) order by emp_no")
+                                   .arg(store.personTable()),
+                               {year});
+    while (other.next()) {
+        outcome.otherYear << QStringLiteral("%1 %2 %3 %4")
+                                 .arg(other.value(0).toString().trimmed(), other.value(1).toString().trimmed(),
+                                      other.value(2).toString(), other.value(3).toString().trimmed());
+    }
     QSqlQuery q = db.query(QStringLiteral("select p.issue,p.emp_no,%1,%2 from %3 p join calendar c "
-                                          "on c.RlName=p.rlname and c.RlYear=p.rlyear "
-                                          "where p.cz=0 and COALESCE(p.TeamScheLock,0)=0 order by p.issue")
-                               .arg(personColumns.join(u','), calendarColumns.join(u','), store.personTable()));
+                                          "on trim(c.RlName)=trim(p.rlname) and c.RlYear=p.rlyear "
+                                          "where p.cz=0 and COALESCE(p.TeamScheLock,0)=0 and p.rlyear=? "
+                                          "order by p.issue")
+                               .arg(personColumns.join(u','), calendarColumns.join(u','), store.personTable()),
+                           {year});
     QList<RowCells> pending;
     while (q.next()) {
         const qint64 issue = q.value(0).toLongLong();
@@ -247,12 +265,12 @@ int CopySchedulesFromCalendars(Database &db, const QString &accountCode, int mon
             pending << RowCells{issue, empNo, true, cells};
     }
     ScheduleChanges changes;
-    const int changed = writePending(db, store, pending, changes);
-    RecomputeScheduleChanges(db, store.code(), changes, useFuzzy);
+    outcome.changed = writePending(db, store, pending, changes);
+    outcome.approvedKept = RecomputeScheduleChanges(db, store.code(), changes, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(
         db, {store.personTable(), AccountTables::bookTable(QStringLiteral("attendrec"), store.code())});
-    return changed;
+    return outcome;
 }
 
 }  // namespace Schedule

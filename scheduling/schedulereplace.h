@@ -52,18 +52,28 @@ struct ReplaceFailure {
 std::optional<ReplaceFailure> CheckReplaceRequest(Database &db, const QString &accountCode, const ReplaceRequest &r,
                                                   const QDate &termFrom, const QDate &termTo);
 
+// What a change of many schedules did.
+struct ScheduleChangeOutcome {
+    int changed = 0;       // person-days whose cell changed
+    int approvedKept = 0;  // approved days the recompute left alone
+    // the calendar copy: persons left as they were because their calendar
+    // is not one of the account's year ("emp_no emp_name rlyear rlname")
+    QStringList otherYear;
+};
+
 // In the day columns of the dates from..to that lie in the account's month,
 // every code of a cell equal to the old code (without case) becomes the new
 // one; other codes of the cell stay. A cell that would then hold more than
-// two codes refuses the whole replacement (DbError). Returns the person-days
-// changed.
-int ReplaceShiftInSchedules(Database &db, const QString &accountCode, const ReplaceRequest &r, bool useFuzzy);
+// two codes refuses the whole replacement (DbError).
+ScheduleChangeOutcome ReplaceShiftInSchedules(Database &db, const QString &accountCode, const ReplaceRequest &r,
+                                              bool useFuzzy);
 
-// For every person row of the book's month (live, with a work calendar
-// assigned by rlyear and rlname that exists, and not locked by
-// TeamScheLock), each day of the month takes the calendar's day text
-// (F<mm><dd>; empty when the calendar leaves it empty). month is the
-// account's month (1..12). Returns the person-days changed.
-int CopySchedulesFromCalendars(Database &db, const QString &accountCode, int month, bool useFuzzy);
+// For every person row of the book's month (live, with a work calendar of
+// the account's year assigned by rlyear and rlname that exists, and not
+// locked by TeamScheLock), each day of the month takes the calendar's day
+// text (F<mm><dd>; empty when the calendar leaves it empty). A person whose
+// calendar is of another year is listed and keeps the month: its days are
+// another year's. month is the account's month (1..12).
+ScheduleChangeOutcome CopySchedulesFromCalendars(Database &db, const QString &accountCode, int month, bool useFuzzy);
 
 }  // namespace Schedule

@@ -160,7 +160,7 @@ void ScheduleStore::append(const QStringList &empNos, const QStringList &days, s
                 changes.insert(empNo, changed);
         }
     }
-    Schedule::RecomputeScheduleChanges(m_db, m_code, changes, useFuzzy);
+    m_approvedKept = Schedule::RecomputeScheduleChanges(m_db, m_code, changes, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_personTable, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
 }
@@ -197,7 +197,7 @@ void ScheduleStore::edit(const QString &empNo, const QStringList &days, const QS
     const QList<int> changed = Schedule::ChangedDays(before->days, texts);
     if (!changed.isEmpty())
         changes.insert(before->empNo, changed);
-    Schedule::RecomputeScheduleChanges(m_db, m_code, changes, useFuzzy);
+    m_approvedKept = Schedule::RecomputeScheduleChanges(m_db, m_code, changes, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_personTable, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
 }

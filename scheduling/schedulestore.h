@@ -79,9 +79,15 @@ public:
     void edit(const QString &empNo, const QStringList &days, const QStringList &shown, std::optional<bool> lock,
               bool useFuzzy);
 
+
+    // The approved days the last change reached and left alone (their
+    // results were not computed again): the window says how many.
+    int approvedKept() const { return m_approvedKept; }
+
 private:
     QString dayColumnList() const;
 
+    int m_approvedKept = 0;
     Database &m_db;
     AcctCode m_code;
     QString m_personTable;

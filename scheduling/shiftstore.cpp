@@ -1,6 +1,8 @@
 #include "scheduling/shiftstore.h"
 
 #include "core/accounttables.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -259,9 +261,15 @@ ShiftRecord ShiftStore::save(const ShiftRecord &edited, const QString &storedCod
                                QStringLiteral("team_no"));
     }
     write(s, inserting ? QString() : storedCode.trimmed());
+    // the days of every person who works the shift follow its new times
+    const AcctCode account(m_accountCode);
+    const QStringList persons = personsUsing(s.code);
+    m_approvedKept = ChangedDays::Recompute(m_db, account, ChangedDays::WholeTerm(m_db, account, persons),
+                                            ReadUseFuzzySetting(m_db));
     tx.commit();
     // the persons of the shift carry its name
-    TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
+    TableChanges::announceAfterCommit(
+        m_db, {m_table, m_personTable, AccountTables::bookTable(QStringLiteral("attendrec"), account)});
     return s;
 }
 
@@ -302,6 +310,43 @@ void ShiftStore::remove(const QString &code)
     m_db.exec(QStringLiteral("delete from %1 where upper(team_no)=?").arg(m_table), {code.trimmed().toUpper()});
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table});
+}
+
+QStringList ShiftStore::personsUsing(const QString &code)
+{
+    const QString key = code.trimmed().toUpper();
+    if (key.isEmpty())
+        return {};
+    const AcctCode account(m_accountCode);
+    const QString like = QStringLiteral("%,") + likeEscaped(key) + QStringLiteral(",%");
+    QStringList terms{QStringLiteral("upper(trim(team_no))=?")};
+    QVariantList params{key};
+    for (const QString &c : scheduleColumns(account.isBBook())) {
+        terms << QStringLiteral("(',' || upper(replace(%1,' ','')) || ',') like ? escape '!'").arg(c);
+        params << like;
+    }
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    QStringList persons;
+    auto collect = [&](const QString &sql, const QVariantList &values) {
+        QSqlQuery q = m_db.query(sql, values);
+        while (q.next()) {
+            const QString e = q.value(0).toString().trimmed();
+            if (!e.isEmpty())
+                persons << e;
+        }
+    };
+    // the default shift and the schedule cells
+    collect(QStringLiteral("select emp_no from %1 where %2 and (%3)").arg(m_personTable, live.sql, terms.join(QStringLiteral(" or "))),
+            live.params + params);
+    // fuzzy candidates, and days a swap or a change gave the shift
+    for (const QString &base : {QStringLiteral("perteam"), QStringLiteral("attendrec")}) {
+        const QString table = AccountTables::bookTable(base, account);
+        if (m_db.tableExists(table))
+            collect(QStringLiteral("select distinct emp_no from %1 where cz=0 and upper(trim(team_no))=?").arg(table),
+                    {key});
+    }
+    persons.removeDuplicates();
+    return persons;
 }
 
 QStringList ShiftStore::usersOf(const QString &code)

@@ -37,8 +37,12 @@ public:
     // Checks and saves a shift in one transaction: a new one when storedCode
     // is empty, else the shift stored under storedCode. Renaming carries the
     // name into the live persons who have it as their default shift; a code
-    // still in use cannot change. Throws ShiftRefused, or DbError.
+    // still in use cannot change. The days of the account of every person who
+    // works the shift are computed again in the same transaction. Throws
+    // ShiftRefused, or DbError.
     ShiftRecord save(const ShiftRecord &edited, const QString &storedCode);
+    // The approved days the last save reached and left alone.
+    int approvedKept() const { return m_approvedKept; }
 
     // Deletes a shift nobody uses any more (ShiftRefused otherwise).
     void remove(const QString &code);
@@ -46,6 +50,10 @@ public:
     // What still refers to the code: a short description per kind of user
     // (default shifts, schedules, fuzzy candidates, work calendars).
     QStringList usersOf(const QString &code);
+    // The live persons whose days in the account may use the shift: as
+    // default shift, in a schedule cell, as fuzzy candidate, or on a day
+    // that was given it (a swap, a shift change).
+    QStringList personsUsing(const QString &code);
 
     // A copy of the source shift under a new code and name (At_copyteam);
     // an existing target code is refused with "记录已经存在!".
@@ -60,6 +68,7 @@ private:
     void write(const ShiftRecord &s, const QString &storedCode);
 
     Database &m_db;
+    int m_approvedKept = 0;
     QString m_accountCode;
     QString m_table;
     QString m_personTable;

@@ -2,6 +2,7 @@
 
 #include "attendance_records/punchstore.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
+#include "core/changeddays.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -256,7 +257,9 @@ void TFrmGatherData::F4BTNClick()
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
     try {
-        store().deleteSignCard(currentIssue(), UseFuzzyShift);
+        PunchStore s = store();
+        s.deleteSignCard(currentIssue(), UseFuzzyShift);
+        ChangedDays::TellApprovedKept(s.approvedKept());
     } catch (const PunchRefused &refused) {
         Msg::error(refused.message);
     } catch (const DbError &e) {

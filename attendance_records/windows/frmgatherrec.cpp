@@ -4,6 +4,7 @@
 #include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_records/windows/frmqrygather.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -465,6 +466,7 @@ void TFrmGatherRec::F4BTNClick()
         issues << dset1->value(r, field).toLongLong();
     try {
         m_store->deleteRows(issues, UseFuzzyShift);
+        ChangedDays::TellApprovedKept(m_store->approvedKept());
     } catch (const PunchRefused &e) {
         Msg::error(e.message);
     } catch (const DbError &e) {
@@ -493,6 +495,7 @@ void TFrmGatherRec::bulkDelete(const QString &question, bool terminal)
     }
     refresh();
     Msg::information(QStringLiteral("删除成功！"));
+    ChangedDays::TellApprovedKept(m_store->approvedKept());
 }
 
 void TFrmGatherRec::DeleteTerminalClick()

@@ -1,6 +1,7 @@
 #include "attendance_records/windows/frmgatherrec_ad.h"
 
 #include "attendance_records/punchstore.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -203,7 +204,7 @@ void TFrmGatherRec_ad::build()
 SignCards::Request TFrmGatherRec_ad::request() const
 {
     SignCards::Request r;
-    r.empNos = SelectedEmpNos;
+    r.empNos = PickedEmpNos;
     r.from = dtpFrom->date();
     r.to = dtpTo->date();
     for (int slot = 0; slot < SignCards::kSlotCount; ++slot) {
@@ -221,7 +222,7 @@ SignCards::Request TFrmGatherRec_ad::request() const
 
 void TFrmGatherRec_ad::btnSelectClick()
 {
-    SelectPersons();
+    PickedEmpNos = PickPersons();
     refreshExisting();
 }
 
@@ -232,12 +233,12 @@ void TFrmGatherRec_ad::dateChange()
 
 void TFrmGatherRec_ad::refreshExisting()
 {
-    if (SelectedEmpNos.isEmpty()) {
+    if (PickedEmpNos.isEmpty()) {
         // no one chosen: nobody's punches to show
         dsExisting->close();
         return;
     }
-    const SqlPart q = store().rangeQuery(SelectedEmpNos, dtpFrom->date(), dtpTo->date());
+    const SqlPart q = store().rangeQuery(PickedEmpNos, dtpFrom->date(), dtpTo->date());
     dsExisting->open(q.sql, q.params);
     const QList<GridColumn> wanted = {
         {QStringLiteral("emp_no"), 9, QStringLiteral("员工\n工号"), true, QString()},
@@ -316,7 +317,7 @@ void TFrmGatherRec_ad::btnOkClick()
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
     }
-    SelectedEmpNos.clear();
+    ChangedDays::TellApprovedKept(s.approvedKept());
     accept();
 }
 

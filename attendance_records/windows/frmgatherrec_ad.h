@@ -28,8 +28,8 @@ struct SignCardHooks {
     static inline std::function<bool(QWidget *parent, QString &teamNo)> pickShift;
 };
 
-// The form of the batch: punches for the persons of SelectedEmpNos over a
-// range of days, up to six clock times a day. It only adds punches.
+// The form of the batch: punches for the persons picked in it over a range
+// of days, up to six clock times a day. It only adds punches.
 class TFrmGatherRec_ad : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +57,10 @@ public:
     GridModel *dsExisting;
     QPushButton *btnOk;      // 确定
     QPushButton *btnCancel;  // 取消
+
+    // The persons 选择人员... picked in this form; a selection another window
+    // left behind never reaches the batch.
+    QStringList PickedEmpNos;
 
     // The random minutes of the batch; by default the run's one generator.
     void setRandom(SignCards::RandomBelow random) { m_random = std::move(random); }

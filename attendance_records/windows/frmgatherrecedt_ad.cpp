@@ -3,6 +3,7 @@
 #include "attendance_records/punchstore.h"
 #include "core/basecodes.h"
 #include "core/datahelpers.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -129,8 +130,9 @@ void TFrmGatherRecEdt_ad::btnOKClick()
     edit.reason = cbxreason->currentText().trimmed();
     edit.itemNo = edtitem_no->value();
     edit.counts = cbxcalqk->isChecked();
+    PunchStore s = store();
     try {
-        m_saved = store().savePunch(edit, UseFuzzyShift);
+        m_saved = s.savePunch(edit, UseFuzzyShift);
     } catch (const PunchRefused &refused) {
         Msg::error(refused.message);
         // the date window is the date's fault, everything else the time's
@@ -142,6 +144,7 @@ void TFrmGatherRecEdt_ad::btnOKClick()
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
     }
+    ChangedDays::TellApprovedKept(s.approvedKept());
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "attendance_records/gatherformat.h"
 #include "attendance_records/windows/frmgatherformat.h"
+#include "core/changeddays.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personscope.h"
@@ -154,6 +155,10 @@ void TFrmImportData::btnImportClick()
     } idle{this};
     m_results = importer.importFiles(files, format);
     lblStatus->setText(kWaiting);
+    int kept = 0;
+    for (const PunchImport::FileResult &r : m_results)
+        kept += r.approvedKept;
+    ChangedDays::TellApprovedKept(kept);
 }
 
 void TFrmImportData::btnFormatClick()

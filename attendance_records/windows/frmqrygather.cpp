@@ -32,15 +32,6 @@ QDateEdit *dateEdit(QWidget *parent)
     return e;
 }
 
-// 选择人员... fills SelectedEmpNos and leaves it there: 多选 prints the
-// persons last chosen, also when the dialog is opened again.
-QStringList pickIntoSelectedEmpNos()
-{
-    SelectedEmpNos.clear();
-    SelectPersons();
-    return SelectedEmpNos;
-}
-
 void previewReport(QWidget *parent, const Report::Document &doc)
 {
     Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, parent);
@@ -62,12 +53,12 @@ TfrmQryGather::TfrmQryGather(QWidget *parent) : QDialog(parent)
     dates->addWidget(dtTo);
     dates->addStretch();
 
-    // the dialog takes a person, a department, the company or a choice;
-    // the calling list's selection is no scope here
+    // the dialog takes a person, a department, the company or a choice made
+    // in it; the calling list's selection is no scope here, nor a selection
+    // another window left behind
     Scope = new TPersonScopePanel(this);
     Scope->rbCustom->hide();
     Scope->rbGrid->hide();
-    Scope->setPicker(pickIntoSelectedEmpNos);
 
     cbxPerPage = new QCheckBox(QStringLiteral("每个人列印一页"), this);
     btnOk = new QPushButton(QStringLiteral("确定"), this);
@@ -130,7 +121,7 @@ void TfrmQryGather::btnOkClick()
         request.scope = PunchReport::Scope::Company;
     } else {
         request.scope = PunchReport::Scope::Chosen;
-        request.chosen = SelectedEmpNos;
+        request.chosen = Scope->chosenPersons();
     }
 
     Database &db = DMSYS->ADOConnection1;

@@ -1,6 +1,7 @@
 #include "attendance_records/windows/terminalcardsui.h"
 
 #include "attendance_records/terminalcards.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -51,9 +52,13 @@ QStringList ReadTerminalCards(QWidget *parent)
     }
     // a silent terminal takes a few seconds to give up
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TerminalCards::Result r = t.cards->read(DMSYS->ADOConnection1, AccountCode, PersonScope::hiddenRule());
+    // the punches read are stored: the import window's edit right
+    const bool mayImport = LoadWindowRights(QStringLiteral("导入采集文件")).edit;
+    const TerminalCards::Result r =
+        t.cards->read(DMSYS->ADOConnection1, AccountCode, PersonScope::hiddenRule(), mayImport);
     QApplication::restoreOverrideCursor();
     for (const TerminalCards::Message &m : r.messages)
         Msg::error(m.text, m.title);
+    ChangedDays::TellApprovedKept(r.approvedKept);
     return r.cards;
 }

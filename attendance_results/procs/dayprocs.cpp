@@ -1,10 +1,12 @@
 // Procedures of the daily results.
 
-#include "attendance_results/calcrange.h"
+#include "attendance_results/changerecompute.h"
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/procs/attendanceresultsprocs.h"
 #include "database/dberror.h"
+#include "database/database.h"
 #include "database/procedures.h"
+#include "kernel/accountcode.h"
 
 namespace {
 
@@ -19,27 +21,37 @@ void execCalAtt(ProcContext &ctx)
     Attendance::RecomputePersonDay(ctx.db(), ctx.text(0), day, ctx.text(2), ctx.arg(3).toBool());
 }
 
-// exec At_CalAttPersons :filename,:fd,:td,:emp_nos,:usefuzzy
-// The days fd..td of the listed persons (a list of emp_no, or their numbers
-// joined by ","), as At_ExecCalAtt computes each: the recompute after a
-// schedule changed for many persons at once. Runs inside the caller's
-// transaction.
-void calcAttPersons(ProcContext &ctx)
+// exec At_RecalcChanges :filename,:changes,:usefuzzy,:bothbooks,:approvedkept output
+// The recompute after a change of person-days' inputs (changerecompute.h).
+// :changes lists [emp_no, from, to] entries; :bothbooks also recomputes the
+// other book of the account, for a change of person columns both books read
+// (default shift, weekly rest). :approvedkept gives the approved days left
+// alone. Runs inside the caller's transaction.
+void recalcChanges(ProcContext &ctx)
 {
-    const QDate from = Attendance::CallDay(ctx.arg(1));
-    const QDate to = Attendance::CallDay(ctx.arg(2));
-    if (!from.isValid() || !to.isValid())
-        throw DbError(QStringLiteral("日期错误: %1 - %2").arg(ctx.text(1), ctx.text(2)));
-    const QVariant persons = ctx.arg(3);
-    QStringList empNos = persons.typeId() == QMetaType::QStringList
-                             ? persons.toStringList()
-                             : persons.toString().split(u',', Qt::SkipEmptyParts);
-    for (QString &e : empNos)
-        e = e.trimmed();
-    empNos.removeAll(QString());
-    if (empNos.isEmpty() || from > to)
-        return;
-    Attendance::CalcAttendanceRange(ctx.db(), ctx.text(0), empNos, from, to, ctx.arg(4).toBool());
+    QList<Attendance::ChangedSpan> changes;
+    for (const QVariant &entry : ctx.arg(1).toList()) {
+        const QVariantList e = entry.toList();
+        if (e.size() != 3)
+            throw DbError(QStringLiteral("重新计算的人员日期错误"));
+        const QDate from = Attendance::CallDay(e.at(1));
+        const QDate to = Attendance::CallDay(e.at(2));
+        if (!from.isValid() || !to.isValid())
+            throw DbError(QStringLiteral("日期错误: %1 - %2").arg(e.at(1).toString(), e.at(2).toString()));
+        changes << Attendance::ChangedSpan{e.at(0).toString(), from, to};
+    }
+    const AcctCode code(ctx.text(0).trimmed());
+    QList<AcctCode> books{code};
+    if (ctx.arg(3).toBool()) {
+        const AcctCode other = code.inBook(code.isBBook() ? Book::A : Book::B);
+        // an account whose other book was never made has nothing to recompute there
+        if (other.isValid() && ctx.db().tableExists(other.tableName(QStringLiteral("attendrec"))))
+            books << other;
+    }
+    int kept = 0;
+    for (const AcctCode &book : books)
+        kept += Attendance::RecomputeAfterChange(ctx.db(), book.text(), changes, ctx.arg(2).toBool()).approvedKept;
+    ctx.setOutput(QStringLiteral("approvedkept"), kept);
 }
 
 // exec At_EditCellTeam :filename,:team_no,:tday,:emp_no
@@ -56,7 +68,7 @@ void registerDayProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_ExecCalAtt"), 4, execCalAtt);
     r.add(QStringLiteral("At_EditCellTeam"), 4, editCellTeam);
-    r.add(QStringLiteral("At_CalAttPersons"), 5, calcAttPersons);
+    r.add(QStringLiteral("At_RecalcChanges"), 5, recalcChanges);
 }
 
 }  // namespace Procs

@@ -482,6 +482,29 @@ void SelectPersonsForSchedule(int flag)
     RunPersonPicker(p);
 }
 
+namespace {
+
+QStringList takeSelection(const std::function<void()> &picker)
+{
+    SelectedEmpNos.clear();
+    picker();
+    const QStringList picked = SelectedEmpNos;
+    SelectedEmpNos.clear();
+    return picked;
+}
+
+}  // namespace
+
+QStringList PickPersons()
+{
+    return takeSelection([] { SelectPersons(); });
+}
+
+QStringList PickPersonsForSchedule(int flag)
+{
+    return takeSelection([flag] { SelectPersonsForSchedule(flag); });
+}
+
 void SelectPersonsWhere(const QString &condition, const QString &department)
 {
     SelPersonParams p;
@@ -492,11 +515,7 @@ void SelectPersonsWhere(const QString &condition, const QString &department)
 
 QStringList PickPersonsWhere(const QString &condition, const QString &department)
 {
-    SelectedEmpNos.clear();
-    SelectPersonsWhere(condition, department);
-    const QStringList picked = SelectedEmpNos;
-    SelectedEmpNos.clear();
-    return picked;
+    return takeSelection([&] { SelectPersonsWhere(condition, department); });
 }
 
 void SelectPersonsByStatus(const QString &condition, const QString &department, int resigned)

@@ -15,6 +15,11 @@ class DataGrid;
 void SelectPersons();
 // The same with the option "未排班人员" shown and checked when flag is 1.
 void SelectPersonsForSchedule(int flag);
+// The two handing back the picked numbers (and leaving SelectedEmpNos
+// empty): a window keeps its own picks, never a selection another window
+// left behind.
+QStringList PickPersons();
+QStringList PickPersonsForSchedule(int flag);
 // Active persons narrowed by the caller's condition (an SQL fragment of the
 // program's own that begins with " and "), the department combo starting on
 // department (a node text such as "所有部门"; empty: the first node).

@@ -22,17 +22,6 @@
 
 namespace {
 
-// Reads the picker's answer and leaves the shared list empty, so that no
-// other dialog finds this choice there.
-QStringList pickLivePersons()
-{
-    SelectedEmpNos.clear();
-    SelectPersons();
-    QStringList chosen = SelectedEmpNos;
-    SelectedEmpNos.clear();
-    return chosen;
-}
-
 // Leaving the number edit shows the name. A blank number is left alone,
 // and so is a move to a push button: 确定 checks the number itself, and
 // 关闭 has no use for it, so one click never shows the message twice.
@@ -53,7 +42,7 @@ private:
 
 }  // namespace
 
-TPersonScopePanel::TPersonScopePanel(QWidget *parent) : QWidget(parent), m_picker(pickLivePersons)
+TPersonScopePanel::TPersonScopePanel(QWidget *parent) : QWidget(parent), m_picker(PickPersons)
 {
     GroupBox1 = new QGroupBox(QStringLiteral(" 人员选择 "), this);
     rbemp = new QRadioButton(QStringLiteral("员工工号"), GroupBox1);

@@ -128,8 +128,9 @@ TFrmPerson::TFrmPerson(QWidget *parent)
         updateFooter();
     };
     ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
-        // kept where the quick filter reads them, so every requery keeps them
-        SelectedEmpNos = persons;
+        // the list's own: every requery keeps them, and no other window's
+        // save takes them for its persons
+        m_filteredPersons = persons;
         RequeryPersonList();
     };
     ToolBar1->addFilterMenu(PersonRecord::tableName());
@@ -393,7 +394,7 @@ void TFrmPerson::CondQueryClick()
 {
     // 還原全部 goes back to the list the tree and the quick filter give
     const SqlPart base = PersonList::listQuery(
-        nodeOf(TreeView1->currentItem()), PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), SelectedEmpNos),
+        nodeOf(TreeView1->currentItem()), PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), m_filteredPersons),
         today());
     QueryCondition = base.sql;
     QueryConditionParams = base.params;
@@ -425,7 +426,7 @@ void TFrmPerson::CondQueryClick()
 void TFrmPerson::RequeryPersonList()
 {
     m_deferredRefresh.cancel();
-    const SqlPart quick = PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), SelectedEmpNos);
+    const SqlPart quick = PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), m_filteredPersons);
     const SqlPart q = PersonList::listQuery(nodeOf(TreeView1->currentItem()), quick, today());
     const QList<SortKey> sort = dset1->sortKeys();  // a title sort outlives the requery
     dset1->open(q.sql, q.params);

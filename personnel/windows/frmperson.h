@@ -141,6 +141,8 @@ private:
     DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
     // the tree's node that was selected when the mouse went down on it
     const QTreeWidgetItem *m_itemAtPress = nullptr;
+    // 过滤人员's choice: this list's own filter
+    QStringList m_filteredPersons;
 };
 
 // "恢复隐藏": the hidden persons, one restored at a time.

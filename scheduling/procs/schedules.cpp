@@ -22,7 +22,7 @@ QDate dateArg(const ProcContext &ctx, int i)
     return d;
 }
 
-// execute At_TeamScheReplace :filename,:fd,:td,:oldteam_no,:newteam_no,:scope,:persons
+// execute At_TeamScheReplace :filename,:fd,:td,:oldteam_no,:newteam_no,:scope,:persons[,:approvedkept output]
 // The persons come as values: :scope is "emp", "dept", "all" or "list" and
 // :persons the emp_no, the department code or the numbers (a list, or one
 // text with the numbers joined by ",").
@@ -42,17 +42,29 @@ void teamScheReplace(ProcContext &ctx)
                                                                 : persons.toString().split(u',', Qt::SkipEmptyParts);
     if (r.scope.kind != Schedule::ReplaceScope::Kind::Company && r.scope.values.isEmpty())
         throw DbError(QStringLiteral("请选择人员!"));
-    Schedule::ReplaceShiftInSchedules(ctx.db(), ctx.text(0), r, ReadUseFuzzySetting(ctx.db()));
+    const Schedule::ScheduleChangeOutcome outcome =
+        Schedule::ReplaceShiftInSchedules(ctx.db(), ctx.text(0), r, ReadUseFuzzySetting(ctx.db()));
+    if (ctx.count() > 7)
+        ctx.setOutput(QStringLiteral("approvedkept"), outcome.approvedKept);
 }
 
-// exec At_CopyTeamScheFromCalendar :filename,:mon
+// exec At_CopyTeamScheFromCalendar :filename,:mon[,:approvedkept output]
+// Returns the rows of the persons left alone because their calendar is of
+// another year (emp_no, emp_name, rlyear, rlname).
 void copyTeamScheFromCalendar(ProcContext &ctx)
 {
     bool ok = false;
     const int month = ctx.text(1).trimmed().toInt(&ok);
     if (!ok)
         throw DbError(QStringLiteral("月份错误: %1").arg(ctx.text(1)));
-    Schedule::CopySchedulesFromCalendars(ctx.db(), ctx.text(0), month, ReadUseFuzzySetting(ctx.db()));
+    const Schedule::ScheduleChangeOutcome outcome =
+        Schedule::CopySchedulesFromCalendars(ctx.db(), ctx.text(0), month, ReadUseFuzzySetting(ctx.db()));
+    if (ctx.count() > 2)
+        ctx.setOutput(QStringLiteral("approvedkept"), outcome.approvedKept);
+    RowSet rows({QStringLiteral("line")});
+    for (const QString &line : outcome.otherYear)
+        rows.addRow({line});
+    ctx.setRows(rows);
 }
 
 }  // namespace
@@ -61,8 +73,8 @@ namespace Procs {
 
 void registerScheduleProcedures(ProcedureRegistry &r)
 {
-    r.add(QStringLiteral("At_TeamScheReplace"), 7, teamScheReplace);
-    r.add(QStringLiteral("At_CopyTeamScheFromCalendar"), 2, copyTeamScheFromCalendar);
+    r.add(QStringLiteral("At_TeamScheReplace"), 7, 8, teamScheReplace);
+    r.add(QStringLiteral("At_CopyTeamScheFromCalendar"), 2, 3, copyTeamScheFromCalendar);
 }
 
 }  // namespace Procs

@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmdteam.h"
 
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -268,12 +269,17 @@ bool ChangeDayShift(QWidget *parent, const DayShiftPerson &person)
     const QString code = dialog.code();
     if (code.isEmpty())
         return false;
+    DayShiftStore store(DMSYS->ADOConnection1, AccountCode);
     try {
-        DayShiftStore(DMSYS->ADOConnection1, AccountCode).change(person.empNo, person.day, code, UseFuzzyShift);
+        store.change(person.empNo, person.day, code, UseFuzzyShift);
+    } catch (const DayShiftRefused &refused) {
+        Msg::error(refused.message);
+        return false;
     } catch (const DbError &e) {
         Msg::error(DayShiftText::SaveFailed + u'\n' + e.reason());
         return false;
     }
+    ChangedDays::TellApprovedKept(store.approvedKept());
     return true;
 }
 

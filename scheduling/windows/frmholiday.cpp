@@ -1,6 +1,7 @@
 #include "scheduling/windows/frmholiday.h"
 
 #include "core/ui/formhelpers.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -177,7 +178,9 @@ void TFrmHoliday::DeleteClick()
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
     const int row = DBGrid1->currentRow();
-    HolidayStore(DMSYS->ADOConnection1, AccountCode).remove(current().date, UseFuzzyShift);
+    HolidayStore store(DMSYS->ADOConnection1, AccountCode);
+    store.remove(current().date, UseFuzzyShift);
+    ChangedDays::TellApprovedKept(store.approvedKept());
     dset1->refresh();
     moveTo(row);
 }

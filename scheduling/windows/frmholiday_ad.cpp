@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmholiday_ad.h"
 
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -88,6 +89,7 @@ void TFrmHoliday_ad::BitBtn1Click()
     HolidayStore store(DMSYS->ADOConnection1, AccountCode);
     if (renaming()) {
         store.rename(m_row.date, Edit1->text(), UseFuzzyShift);
+        ChangedDays::TellApprovedKept(store.approvedKept());
         m_saved = m_row.date;
         accept();
         return;
@@ -103,6 +105,7 @@ void TFrmHoliday_ad::BitBtn1Click()
     }
     if (!outcome.skipped.isEmpty())
         Msg::information(HolidayText::skipped(int(outcome.skipped.size())));
+    ChangedDays::TellApprovedKept(store.approvedKept());
     m_saved = outcome.added.isEmpty() ? DateTimePicker1->date() : outcome.added.first();
     accept();
 }

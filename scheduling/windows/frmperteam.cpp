@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmperteam.h"
 
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -192,7 +193,9 @@ void TFrmPerTeam::f4Command()
         for (int r : rows)
             issues << valueAt(r, QStringLiteral("issue")).toLongLong();
         try {
-            store().remove(issues, UseFuzzyShift);
+            PerTeamStore s = store();
+            s.remove(issues, UseFuzzyShift);
+            ChangedDays::TellApprovedKept(s.approvedKept());
         } catch (const DbError &e) {
             Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         }
@@ -348,18 +351,19 @@ void TFrmPerTeam_ad::BitBtn1Click()
         if (item->checkState() == Qt::Checked)
             shifts << PerTeamStore::Shift{item->data(kCodeRole).toString(), item->data(kNameRole).toString()};
     }
+    PerTeamStore s = store();
     try {
         if (m_mode == Mode::Edit) {
             // one candidate: the first checked line (全选 may have checked more)
             if (!shifts.isEmpty())
-                store().change(m_issue, shifts.first(), UseFuzzyShift);
+                s.change(m_issue, shifts.first(), UseFuzzyShift);
         } else {
             if (PickedEmpNos.isEmpty()) {
                 Msg::error(QStringLiteral("请选择人员!"));
                 return;
             }
             BusyWindow busy;
-            store().add(PickedEmpNos, shifts, PersonScope::hiddenRule(), UseFuzzyShift);
+            s.add(PickedEmpNos, shifts, PersonScope::hiddenRule(), UseFuzzyShift);
         }
     } catch (const PerTeamRefused &refused) {
         Msg::error(refused.message);
@@ -368,6 +372,7 @@ void TFrmPerTeam_ad::BitBtn1Click()
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
     }
+    ChangedDays::TellApprovedKept(s.approvedKept());
     SelectedEmpNos.clear();
     PickedEmpNos.clear();
     PerTeamSaved = true;

@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmrestdefault.h"
 
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -71,7 +72,9 @@ void TFrmRestDefault::f3Command()
 void TFrmRestDefault::f4Command()
 {
     deleteSelectedPersons(QStringLiteral("的默认休息"), [](const QStringList &persons) {
-        DefaultsStore(DMSYS->ADOConnection1, AccountCode).clearRest(persons, UseFuzzyShift);
+        DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
+        store.clearRest(persons, UseFuzzyShift);
+        ChangedDays::TellApprovedKept(store.approvedKept());
     });
 }
 
@@ -150,6 +153,7 @@ void TFrmRestDefault_ad::BitBtn1Click()
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
     }
+    ChangedDays::TellApprovedKept(store.approvedKept());
     SelectedEmpNos.clear();
     PickedEmpNos.clear();
     accept();

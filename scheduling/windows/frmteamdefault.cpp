@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmteamdefault.h"
 
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -65,7 +66,9 @@ void TFrmTeamDefault::f3Command()
 void TFrmTeamDefault::f4Command()
 {
     deleteSelectedPersons(QStringLiteral("的默认班次"), [](const QStringList &persons) {
-        DefaultsStore(DMSYS->ADOConnection1, AccountCode).clearShift(persons, UseFuzzyShift);
+        DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
+        store.clearShift(persons, UseFuzzyShift);
+        ChangedDays::TellApprovedKept(store.approvedKept());
     });
 }
 
@@ -164,6 +167,7 @@ void TFrmTeamDefault_ad::BitBtn1Click()
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
     }
+    ChangedDays::TellApprovedKept(store.approvedKept());
     SelectedEmpNos.clear();
     PickedEmpNos.clear();
     accept();

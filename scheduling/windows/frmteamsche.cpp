@@ -1,6 +1,7 @@
 #include "scheduling/windows/frmteamsche.h"
 
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -41,7 +42,7 @@ const QString kCaption = QStringLiteral("员工排班");
 // the catalogue table of the list's person columns
 const QString kCatalogueTable = QStringLiteral("PERSON");
 const QString kSyncQuestion = QStringLiteral("确定要同步日历表(将日历表对应的班次复制过来)吗?");
-const QString kSyncCall = QStringLiteral("exec At_CopyTeamScheFromCalendar :filename,:mon");
+const QString kSyncCall = QStringLiteral("exec At_CopyTeamScheFromCalendar :filename,:mon,:approvedkept output");
 // F6's pop-up opens this far above the button
 constexpr int kFindMenuRise = 70;
 
@@ -299,12 +300,20 @@ bool TFrmTeamSche::copyFromCalendars()
     ProcCommand &cmd = DMSYS->ADOCommand1;
     cmd.setCommandText(kSyncCall);
     cmd.setParameters({m_accountCode, QStringLiteral("%1").arg(m_month, 2, 10, QLatin1Char('0'))});
+    RowSet otherYear;
     try {
-        cmd.execute();
+        otherYear = cmd.openDataSet();
     } catch (const DbError &e) {
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return false;
     }
+    if (!otherYear.isEmpty()) {
+        QStringList lines;
+        for (int r = 0; r < otherYear.rowCount(); ++r)
+            lines << otherYear.value(r, 0).toString();
+        Msg::warning(QStringLiteral("以下人员的工作日历不是%1年的,排班没有同步:\n").arg(m_year) + lines.join(u'\n'));
+    }
+    ChangedDays::TellApprovedKept(cmd.output(QStringLiteral("approvedkept")).toInt());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmteamsche_ad.h"
 
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -238,7 +239,7 @@ void TFrmTeamSche_ad::keyPressEvent(QKeyEvent *event)
 
 void TFrmTeamSche_ad::SelectPersonsClick()
 {
-    SelectPersonsForSchedule(1);
+    PickedEmpNos = PickPersonsForSchedule(1);
 }
 
 void TFrmTeamSche_ad::SaveTemplateClick()
@@ -307,14 +308,14 @@ bool TFrmTeamSche_ad::SaveClick()
                 lock = cbLock->isChecked();
             store.edit(m_empNo, days, m_shown, lock, UseFuzzyShift);
         } else {
-            if (SelectedEmpNos.isEmpty())
+            if (PickedEmpNos.isEmpty())
                 throw ScheduleRefused(QStringLiteral("请选择人员!"));
             // the lock is written only when the user changed the box
             std::optional<bool> lock;
             if (store.isBBook() && cbLock->isChecked() != m_lockShown)
                 lock = cbLock->isChecked();
             BusyWindow busy;
-            store.append(SelectedEmpNos, days, lock, UseFuzzyShift);
+            store.append(PickedEmpNos, days, lock, UseFuzzyShift);
         }
     } catch (const ScheduleRefused &refused) {
         Msg::error(refused.message);
@@ -325,7 +326,7 @@ bool TFrmTeamSche_ad::SaveClick()
         Msg::error(QStringLiteral("排班保存失败!\n") + e.message());
         return false;
     }
-    SelectedEmpNos.clear();
+    ChangedDays::TellApprovedKept(store.approvedKept());
     accept();
     return true;
 }

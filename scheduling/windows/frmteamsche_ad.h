@@ -47,7 +47,10 @@ public:
     QPushButton *BitBtn1;       // 确定
     QPushButton *BitBtn2;       // 取消
 
+    // 选择人员...: the persons APPEND writes, picked in this editor only; a
+    // selection another window left behind never reaches the save.
     void SelectPersonsClick();
+    QStringList PickedEmpNos;
     void SaveTemplateClick();
     void LoadTemplateClick();
     void FillClick();
@@ -77,5 +80,5 @@ private:
 
 // Shows the editor modally. caption is the caller's caption + "增加"
 // (APPEND) or + "修改" (EDIT, on the person empNo). Returns whether a save
-// completed; SelectedEmpNos is consumed by it.
+// completed. APPEND writes the persons picked in the editor itself.
 bool ShowTeamScheEditor(const QString &mode, const QString &caption, const QString &empNo, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "scheduling/windows/frmteamschereplace.h"
 
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -31,7 +32,8 @@
 namespace {
 
 const QString kReplaceCall =
-    QStringLiteral("execute At_TeamScheReplace :filename,:fd,:td,:oldteam_no,:newteam_no,:scope,:persons");
+    QStringLiteral("execute At_TeamScheReplace :filename,:fd,:td,:oldteam_no,:newteam_no,:scope,:persons,"
+                   ":approvedkept output");
 // a line of the department list: PadRight(dept_no, 5) + " " + deptment
 constexpr int kDeptCodeWidth = 5;
 
@@ -144,8 +146,6 @@ TFrmTeamScheReplace::TFrmTeamScheReplace(QWidget *parent) : QDialog(parent)
     edtemp_no->installEventFilter(new NumberLeaveFilter(this));
     connect(edtemp_no, &QLineEdit::textEdited, edtemp_name, &QLineEdit::clear);
 
-    // a set picked for another window is not taken for this one
-    SelectedEmpNos.clear();
     dtFrom->setDate(AccountTermFrom);
     dtTo->setDate(AccountTermTo);
     runGuarded([this] { loadDepartments(); });
@@ -209,7 +209,7 @@ void TFrmTeamScheReplace::PickTeamClick()
 
 void TFrmTeamScheReplace::SelectPersonsClick()
 {
-    SelectPersons();
+    PickedEmpNos = PickPersons();
 }
 
 void TFrmTeamScheReplace::EmpNoExit()
@@ -242,7 +242,7 @@ Schedule::ReplaceScope TFrmTeamScheReplace::chosenScope()
         scope.values = {departmentCode()};
     } else if (rbmulti->isChecked()) {
         QStringList persons;
-        for (const QString &p : SelectedEmpNos)
+        for (const QString &p : PickedEmpNos)
             if (!p.trimmed().isEmpty())
                 persons << p.trimmed();
         if (persons.isEmpty()) {
@@ -282,7 +282,7 @@ bool TFrmTeamScheReplace::OkClick()
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return false;
     }
-    SelectedEmpNos.clear();
+    ChangedDays::TellApprovedKept(cmd.output(QStringLiteral("approvedkept")).toInt());
     accept();
     return true;
 }

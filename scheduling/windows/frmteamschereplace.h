@@ -42,7 +42,9 @@ public:
     QString departmentCode() const;
 
     void PickTeamClick();
+    // 选择人员...: 多选's persons, picked in this dialog only.
     void SelectPersonsClick();
+    QStringList PickedEmpNos;
     void EmpNoExit();
     // 确定: checks, runs the replacement, closes; false when it stayed open.
     bool OkClick();

@@ -1,6 +1,7 @@
 #include "scheduling/windows/teamedit.h"
 
 #include "core/datahelpers.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -430,6 +431,7 @@ void TFrmTeam_ad::fcShapeBtn1Click()
         controlOf(refused.failure.field)->setFocus();
         return;
     }
+    ChangedDays::TellApprovedKept(store.approvedKept());
     m_row = m_saved;
     accept();
 }

@@ -13,6 +13,7 @@
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
+#include "tests/attendance_records/support/punchfixture.h"
 #include "tests/common/procedurespy.h"
 #include "tests/common/programdbtest.h"
 
@@ -31,25 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A day argument of the recompute: a day number of the desktop encoding or
-// a date.
-QDate dayOfArg(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QDate(1899, 12, 30).addDays(qint64(v.toDouble()));
-    case QMetaType::QDate:
-        return v.toDate();
-    case QMetaType::QDateTime:
-        return v.toDateTime().date();
-    default:
-        return QDate::fromString(v.toString().left(10), Qt::ISODate);
-    }
-}
 
 class GatherDataWindowsTest : public ProgramDbTest {
 protected:
@@ -146,19 +128,20 @@ protected:
         QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
     }
-    static QString recomputed(const ProcedureSpy &spy)
-    {
-        QStringList out;
-        for (const QVariantList &args : spy.calls)
-            out << args.value(2).toString().trimmed() + u' ' + dayOfArg(args.value(1)).toString(QStringLiteral("yyyy-MM-dd"));
-        return out.join(u',');
-    }
+    static QString recomputed(const RecomputeSpy &spy) { return DayLines(spy.days()).join(u','); }
+    // The person-days of P1 the recompute reaches: each day with its
+    // neighbours inside the term.
     QString calls(std::initializer_list<QDate> days)
     {
-        QStringList out;
-        for (const QDate &d : days)
-            out << QStringLiteral("P1 ") + d.toString(QStringLiteral("yyyy-MM-dd"));
-        return out.join(u',');
+        QList<PersonDay> reached;
+        for (const QDate &d : days) {
+            for (const QDate &n : {d.addDays(-1), d, d.addDays(1)}) {
+                if (n >= termFrom && n <= termTo && !reached.contains(PersonDay{QStringLiteral("P1"), n}))
+                    reached << PersonDay{QStringLiteral("P1"), n};
+            }
+        }
+        std::sort(reached.begin(), reached.end());
+        return DayLines(reached).join(u',');
     }
 
     TempConfigFolder config;
@@ -210,7 +193,7 @@ TEST_F(GatherDataWindowsTest, AnAppendDefaultsToTheOpenedForDayEvenAfterStepping
     w.show();
     w.btnNext->click();
     w.btnNext->click();
-    ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+    RecomputeSpy spy;
     whenModal<TFrmGatherRecEdt_ad>([&](TFrmGatherRecEdt_ad *e) {
         EXPECT_EQ(e->windowTitle(), QStringLiteral("日刷卡数据补卡"));
         EXPECT_EQ(e->lblPerson->text(), QStringLiteral("工号: P1    姓名: 张一"));
@@ -228,7 +211,7 @@ TEST_F(GatherDataWindowsTest, AnAppendDefaultsToTheOpenedForDayEvenAfterStepping
                                      line(day, QStringLiteral("12:05 1 0 C001 是")),
                                      line(day, QStringLiteral("17:30 1 0 C001 是")),
                                      line(day.addDays(1), QStringLiteral("08:01 1 0 C001 是"))}));
-    EXPECT_EQ(recomputed(spy), calls({day.addDays(-1), day}));
+    EXPECT_EQ(recomputed(spy), calls({day}));
     // the list stays on the day it shows
     EXPECT_EQ(w.shownDay(), day.addDays(2));
     w.btnToday->click();
@@ -276,22 +259,22 @@ TEST_F(GatherDataWindowsTest, TerminalPunchesCanBeNeitherChangedNorDeleted)
     EXPECT_EQ(messages.texts(), QStringList(3, QStringLiteral("原始记录不可以修改!")));
 
     messages.clear();
-    ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+    RecomputeSpy spy;
     selectTime(w, QStringLiteral("08:00"));
     QTest::keyClick(&w, Qt::Key_F4);
     w.F4BTN->click();
     // refused before the question
     EXPECT_EQ(messages.texts(), QStringList(2, QStringLiteral("原始记录不可以删除!")));
     EXPECT_EQ(stored().size(), 4);
-    EXPECT_TRUE(spy.calls.isEmpty());
+    EXPECT_TRUE(spy.calls() == 0);
 
     selectTime(w, QStringLiteral("17:30"));
     EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&w, Qt::Key_F3); }), QStringLiteral("TFrmGatherRecEdt_ad"));
 }
 
-// Deleting a sign-card recomputes its day and the day before, the first day
+// Deleting a sign-card recomputes its day and its neighbours, the first day
 // of the account included (the day before it lies outside the term).
-TEST_F(GatherDataWindowsTest, DeleteRecomputesTheDayAndTheDayBefore)
+TEST_F(GatherDataWindowsTest, DeleteRecomputesTheDayAndItsNeighbours)
 {
     addPunch(QStringLiteral("P1"), termFrom, QStringLiteral("09:00"), true);
     for (const QDate &d : {day, termFrom}) {
@@ -302,14 +285,14 @@ TEST_F(GatherDataWindowsTest, DeleteRecomputesTheDayAndTheDayBefore)
         const int before = stored().size();
 
         // No keeps it
-        ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+        RecomputeSpy spy;
         messages.clear();
         messages.answers = {Msg::Answer::No};
         selectTime(w, time);
         QTest::keyClick(&w, Qt::Key_F4);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("确定要删除吗?")});
         EXPECT_EQ(stored().size(), before);
-        EXPECT_TRUE(spy.calls.isEmpty());
+        EXPECT_TRUE(spy.calls() == 0);
 
         messages.clear();
         selectTime(w, time);
@@ -317,7 +300,7 @@ TEST_F(GatherDataWindowsTest, DeleteRecomputesTheDayAndTheDayBefore)
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("确定要删除吗?")});
         EXPECT_EQ(stored().size(), before - 1);
         EXPECT_FALSE(column(w, QStringLiteral("att_time")).contains(time));
-        EXPECT_EQ(recomputed(spy), calls({d.addDays(-1), d}));
+        EXPECT_EQ(recomputed(spy), calls({d}));
     }
 }
 
@@ -338,7 +321,7 @@ TEST_F(GatherDataWindowsTest, TheEditorsRefusalsKeepItOpen)
     };
     TFrmGatherData w(person(), day);
     w.show();
-    ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+    RecomputeSpy spy;
     whenModal<TFrmGatherRecEdt_ad>([&](TFrmGatherRecEdt_ad *e) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
@@ -358,7 +341,7 @@ TEST_F(GatherDataWindowsTest, TheEditorsRefusalsKeepItOpen)
         EXPECT_EQ(messages.texts().size(), 1);
         EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(stored().size(), 4);
-        EXPECT_TRUE(spy.calls.isEmpty());
+        EXPECT_TRUE(spy.calls() == 0);
 
         messages.clear();
         e->edtatt_time->setText(QStringLiteral("06:10"));
@@ -376,7 +359,7 @@ TEST_F(GatherDataWindowsTest, CancelStoresNothing)
     TFrmGatherData w(person(), day);
     w.show();
     const QStringList before = stored();
-    ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+    RecomputeSpy spy;
     whenModal<TFrmGatherRecEdt_ad>([](TFrmGatherRecEdt_ad *e) {
         e->edtatt_time->setText(QStringLiteral("12:00"));
         e->btnCancel->click();
@@ -389,7 +372,7 @@ TEST_F(GatherDataWindowsTest, CancelStoresNothing)
     });
     w.F3BTN->click();
     EXPECT_EQ(stored(), before);
-    EXPECT_TRUE(spy.calls.isEmpty());
+    EXPECT_TRUE(spy.calls() == 0);
 }
 
 // F3 on a sign-card opens the editor on that row; the change is stored and
@@ -400,7 +383,7 @@ TEST_F(GatherDataWindowsTest, F3ChangesTheSignCard)
     TFrmGatherData w(person(), day);
     w.show();
     selectTime(w, QStringLiteral("17:30"));
-    ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
+    RecomputeSpy spy;
     whenModal<TFrmGatherRecEdt_ad>([&](TFrmGatherRecEdt_ad *e) {
         EXPECT_EQ(e->windowTitle(), QStringLiteral("日刷卡数据修改"));
         EXPECT_EQ(e->timeText(), QStringLiteral("17:30"));
@@ -416,7 +399,7 @@ TEST_F(GatherDataWindowsTest, F3ChangesTheSignCard)
     EXPECT_TRUE(stored().contains(line(day, QStringLiteral("17:45 1 0 C001 否"))));
     EXPECT_FALSE(stored().contains(line(day, QStringLiteral("17:30 1 0 C001 是"))));
     EXPECT_EQ(column(w, QStringLiteral("att_time")), (QStringList{QStringLiteral("08:00"), QStringLiteral("17:45")}));
-    EXPECT_EQ(recomputed(spy), calls({day.addDays(-1), day}));
+    EXPECT_EQ(recomputed(spy), calls({day}));
 }
 
 TEST_F(GatherDataWindowsTest, EnterMovesThroughTheEditorFromTheTime)

@@ -595,8 +595,8 @@ TEST_F(GatherRecListTest, DeleteRemovesTheSelectedRowsAfterTheQuestion)
 
     messages.clear();
     // the computation itself is tested elsewhere
-    ProcedureSpy recompute(QStringLiteral("At_CalAttPersons"), [](ProcContext &) {});
-    ProcedureSpy recomputeDay(QStringLiteral("At_ExecCalAtt"), [](ProcContext &) {});
+    ProcedureSpy recompute(QStringLiteral("At_RecalcChanges"),
+                           [](ProcContext &ctx) { ctx.setOutput(QStringLiteral("approvedkept"), 0); });
     w.mnuDelete->trigger();
     EXPECT_EQ(messages.texts(), QStringList{"确定要删除吗?"});
     // terminal rows too
@@ -607,7 +607,7 @@ TEST_F(GatherRecListTest, DeleteRemovesTheSelectedRowsAfterTheQuestion)
     EXPECT_EQ(shown(w), QStringList{"001 " + iso(0) + " 17:00"});
     EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 1 条"));
     // the deleted punches' person-days are computed again
-    EXPECT_FALSE(recompute.calls.isEmpty() && recomputeDay.calls.isEmpty());
+    EXPECT_EQ(recompute.calls.size(), 1);
 
     // the current row alone when none is selected
     w.DBGrid1->clearSelection();
@@ -625,10 +625,8 @@ TEST_F(GatherRecListTest, AFailedDeleteNamesTheReasonAndKeepsTheRows)
     addPunch(QStringLiteral("001"), QStringLiteral("101"), day0, QStringLiteral("08:00"), 0);
     addPunch(QStringLiteral("003"), QStringLiteral("201"), day0, QStringLiteral("08:00"), 1);
     // the recompute inside the delete's transaction fails
-    ProcedureSpy recompute(QStringLiteral("At_CalAttPersons"),
+    ProcedureSpy recompute(QStringLiteral("At_RecalcChanges"),
                            [](ProcContext &) { throw DbError(QStringLiteral("重算出错")); });
-    ProcedureSpy recomputeDay(QStringLiteral("At_ExecCalAtt"),
-                              [](ProcContext &) { throw DbError(QStringLiteral("重算出错")); });
     TFrmGatherRec w;
     w.show();
     w.DBGrid1->selectAll();

@@ -188,6 +188,19 @@ TEST_F(PunchImportTest, ChenfengFileStoresItsPunchesWithTheTerminalOfItsName)
     EXPECT_NE(log.at(0).content.indexOf(QStringLiteral("第6行: 人事档案中没有这个卡号: 004444")), -1);
 }
 
+// The days that received punches are computed in the file's transaction,
+// with their neighbours inside the term (12-01 is the term's first day).
+TEST_F(PunchImportTest, TheDaysThatReceivedPunchesAreComputed)
+{
+    importer().importFile(writeFile(QStringLiteral("gather2.txt"), kChenfeng), GatherFormat());
+    QStringList days;
+    QSqlQuery q = db().query(QStringLiteral("select emp_no, fdate from attendrec%1 order by emp_no, fdate").arg(kCode));
+    while (q.next())
+        days << q.value(0).toString().trimmed() + u' ' + Dialect::dateFromDb(q.value(1)).toString(Qt::ISODate);
+    EXPECT_EQ(days, (QStringList{"001 2026-12-01", "001 2026-12-02", "002 2026-12-01", "002 2026-12-02",
+                                 "003 2026-12-01", "003 2026-12-02", "004 2026-12-01", "004 2026-12-02"}));
+}
+
 TEST_F(PunchImportTest, SecondImportOfTheSameFileStoresNothing)
 {
     const QString path = writeFile(QStringLiteral("gather2.txt"), kChenfeng);

@@ -511,17 +511,23 @@ TEST_F(QryGatherDialogTest, ChoiceIsRequiredAndOutlivesTheReport)
 {
     dialog->show();
     QTest::mouseClick(dialog->Scope->rbmulti, Qt::LeftButton);
+    // a selection another window left behind is no choice of this dialog
+    SelectedEmpNos = {u"001"_qs};
     ok();
     EXPECT_TRUE(shown.isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].kind, Msg::Kind::Error);
     EXPECT_EQ(messages.last(), u"请选择人员!"_qs);
 
-    SelectedEmpNos = {u"004"_qs, u"002"_qs};
+    dialog->Scope->setPicker([] { return QStringList{u"004"_qs, u"002"_qs}; });
+    QTest::mouseClick(dialog->Scope->btnSelect, Qt::LeftButton);
     ok();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(printedPersons(shown[0]), (QStringList{u"002"_qs, u"004"_qs}));
-    EXPECT_EQ(SelectedEmpNos, (QStringList{u"004"_qs, u"002"_qs}));
+    // a second report takes the same choice
+    ok();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(printedPersons(shown[1]), (QStringList{u"002"_qs, u"004"_qs}));
 }
 
 TEST_F(QryGatherDialogTest, MessagesForDatesAndEmptyResults)

@@ -159,20 +159,22 @@ TEST_F(PunchStoreTest, TheDateWindowIsTheTermAndTheMorningAfter)
     EXPECT_EQ(store.termFrom(), Dec26(1));
     EXPECT_EQ(store.termTo(), Dec26(31));
     const QString out = QStringLiteral("日期超出本月帐套范围!");
+    const QString toBeforeFrom = QStringLiteral("到日期不能小於从日期!");
     struct Case {
         QDate from;
         QDate to;
         bool accepted;
+        QString message;  // of a refusal: the date window's unless given
     };
     const Case cases[] = {
-        {Dec26(1), Dec26(1), true},
-        {Dec26(31), QDate(2027, 1, 1), true},
-        {QDate(2027, 1, 1), QDate(2027, 1, 1), true},
-        {QDate(2026, 11, 30), Dec26(1), false},
-        {Dec26(31), QDate(2027, 1, 2), false},
-        {QDate(2027, 1, 2), QDate(2027, 1, 2), false},
-        {Dec26(10), Dec26(9), false},  // from after to
-        {QDate(), Dec26(9), false},
+        {Dec26(1), Dec26(1), true, {}},
+        {Dec26(31), QDate(2027, 1, 1), true, {}},
+        {QDate(2027, 1, 1), QDate(2027, 1, 1), true, {}},
+        {QDate(2026, 11, 30), Dec26(1), false, {}},
+        {Dec26(31), QDate(2027, 1, 2), false, {}},
+        {QDate(2027, 1, 2), QDate(2027, 1, 2), false, {}},
+        {Dec26(10), Dec26(9), false, toBeforeFrom},
+        {QDate(), Dec26(9), false, {}},
     };
     for (const Case &c : cases) {
         const int before = data.count();
@@ -180,7 +182,7 @@ TEST_F(PunchStoreTest, TheDateWindowIsTheTermAndTheMorningAfter)
             store.storeSignCards(request({QStringLiteral("P001")}, c.from, c.to, {QStringLiteral("08:00")}), false,
                                  none());
         });
-        EXPECT_EQ(message, c.accepted ? QString() : out) << c.from.toString(Qt::ISODate).toStdString() << " "
+        EXPECT_EQ(message, c.accepted ? QString() : c.message.isEmpty() ? out : c.message) << c.from.toString(Qt::ISODate).toStdString() << " "
                                                          << c.to.toString(Qt::ISODate).toStdString();
         if (!c.accepted) {
             EXPECT_EQ(data.count(), before);
@@ -235,7 +237,7 @@ TEST_F(PunchStoreTest, AnUnknownPersonFailsTheWholeBatch)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
-TEST_F(PunchStoreTest, TheBatchRecomputesPunchedDaysAndTheDaysBefore)
+TEST_F(PunchStoreTest, TheBatchRecomputesPunchedDaysAndTheirNeighbours)
 {
     PunchStore store(db(), kCode);
     RecomputeSpy spy;
@@ -244,25 +246,23 @@ TEST_F(PunchStoreTest, TheBatchRecomputesPunchedDaysAndTheDaysBefore)
                                    {QStringLiteral("08:00")});
     r.saturday = false;
     store.storeSignCards(r, true, none());
+    EXPECT_EQ(DayLines(spy.changed()), (QStringList{"P001 2026-12-04", "P001 2026-12-07", "P002 2026-12-04",
+                                                    "P002 2026-12-07"}));
+    // each punched day with the day before and after: one recompute in the batch's transaction
     EXPECT_EQ(DayLines(spy.days()),
-              (QStringList{"P001 2026-12-03", "P001 2026-12-04", "P001 2026-12-06", "P001 2026-12-07",
-                           "P002 2026-12-03", "P002 2026-12-04", "P002 2026-12-06", "P002 2026-12-07"}));
-    // the two persons share each run
-    ASSERT_EQ(spy.calAttPersons.calls.size(), 2);
-    EXPECT_TRUE(spy.execCalAtt.calls.isEmpty());
-    const QVariantList first = spy.calAttPersons.calls.at(0);
-    EXPECT_EQ(first.at(0).toString(), kCode);
-    EXPECT_EQ(first.at(3).toStringList(), (QStringList{"P001", "P002"}));
-    EXPECT_TRUE(first.at(4).toBool());
+              (QStringList{"P001 2026-12-03", "P001 2026-12-04", "P001 2026-12-05", "P001 2026-12-06",
+                           "P001 2026-12-07", "P001 2026-12-08", "P002 2026-12-03", "P002 2026-12-04",
+                           "P002 2026-12-05", "P002 2026-12-06", "P002 2026-12-07", "P002 2026-12-08"}));
+    EXPECT_EQ(spy.calls(), 1);
 
-    // a night slot on the next day: Friday's run reaches Saturday
+    // a night slot on the next day: the punch of Saturday reaches Sunday
     spy.clear();
     SignCards::Request night = request({QStringLiteral("P001")}, Dec26(11), Dec26(11),
                                        {QStringLiteral("20:00"), QStringLiteral("02:00")});
     night.punchSlots[1].nextDay = true;
     store.storeSignCards(night, false, none());
-    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-10", "P001 2026-12-11", "P001 2026-12-12"}));
-    EXPECT_EQ(spy.calAttPersons.calls.size(), 1);
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-10", "P001 2026-12-11", "P001 2026-12-12",
+                                                 "P001 2026-12-13"}));
 }
 
 TEST_F(PunchStoreTest, TheBatchResultIsComputed)
@@ -334,7 +334,7 @@ TEST_F(PunchStoreTest, AtQianKaTakesADayNumberOrADateInEitherBook)
 
 // ------------------------------------------------------ the single editor ---
 
-TEST_F(PunchStoreTest, TheEditorAddsASignCardAndRecomputesTheDayBefore)
+TEST_F(PunchStoreTest, TheEditorAddsASignCardAndRecomputesItsNeighbours)
 {
     PunchStore store(db(), kCode);
     RecomputeSpy spy;
@@ -353,23 +353,22 @@ TEST_F(PunchStoreTest, TheEditorAddsASignCardAndRecomputesTheDayBefore)
     EXPECT_EQ(data.value(issue, QStringLiteral("deptment")), QVariant(QStringLiteral("装配组")));
     EXPECT_EQ(data.value(issue, QStringLiteral("attdatetime")), QVariant(QDateTime(Dec26(11), QTime(9, 5))));
     EXPECT_EQ(data.value(issue, QStringLiteral("att_timem")).toInt(), 545);
-    EXPECT_EQ(data.value(issue, QStringLiteral("reason")), QVariant(QStringLiteral("01 忘记打卡")));
+    // stored as the batch stores it: the code apart
+    EXPECT_EQ(data.value(issue, QStringLiteral("qk_no")), QVariant(QStringLiteral("01")));
+    EXPECT_EQ(data.value(issue, QStringLiteral("reason")), QVariant(QStringLiteral("忘记打卡")));
+    EXPECT_EQ(store.read(issue)->reason, QStringLiteral("01 忘记打卡"));
     EXPECT_EQ(data.value(issue, QStringLiteral("item_no")).toInt(), 12);
     EXPECT_EQ(data.value(issue, QStringLiteral("calqk")), QVariant(QStringLiteral("否")));
-    // the day before first, each as a day number, the fuzzy flag passed on
-    ASSERT_EQ(spy.execCalAtt.calls.size(), 2);
-    EXPECT_EQ(DayOfValue(spy.execCalAtt.calls.at(0).at(1)), Dec26(10));
-    EXPECT_EQ(DayOfValue(spy.execCalAtt.calls.at(1).at(1)), Dec26(11));
-    EXPECT_EQ(spy.execCalAtt.calls.at(1).at(2).toString(), QStringLiteral("P001"));
-    EXPECT_TRUE(spy.execCalAtt.calls.at(1).at(3).toBool());
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-10", "P001 2026-12-11", "P001 2026-12-12"}));
 
     struct Case {
         QDate day;
         QStringList recomputed;
     };
+    // days outside the term are not computed: the neighbours are cut off
     const Case cases[] = {
-        {Dec26(1), {"P001 2026-12-01"}},  // the day before the term is skipped
-        {QDate(2027, 1, 1), {"P001 2026-12-31", "P001 2027-01-01"}},
+        {Dec26(1), {"P001 2026-12-01", "P001 2026-12-02"}},
+        {QDate(2027, 1, 1), {"P001 2026-12-31"}},
     };
     for (const Case &c : cases) {
         spy.clear();
@@ -392,13 +391,15 @@ TEST_F(PunchStoreTest, TheEditorChangesASignCardAndRecomputesBothDays)
     e.time = QStringLiteral("18:00");
     e.reason = QStringLiteral("02 卡片遗失");
     EXPECT_EQ(store.savePunch(e, false), data.a.signCard);
+    EXPECT_EQ(data.value(data.a.signCard, QStringLiteral("qk_no")), QVariant(QStringLiteral("02")));
+    EXPECT_EQ(data.value(data.a.signCard, QStringLiteral("reason")), QVariant(QStringLiteral("卡片遗失")));
     EXPECT_EQ(data.value(data.a.signCard, QStringLiteral("emp_no")), QVariant(QStringLiteral("P001")));
     EXPECT_EQ(data.value(data.a.signCard, QStringLiteral("att_date")), QVariant(Dec26(13)));
     EXPECT_EQ(data.value(data.a.signCard, QStringLiteral("attdatetime")), QVariant(QDateTime(Dec26(13), QTime(18, 0))));
     EXPECT_EQ(data.value(data.a.signCard, QStringLiteral("att_timem")).toInt(), 1080);
     EXPECT_EQ(data.value(data.a.signCard, QStringLiteral("card_no")), QVariant(QStringLiteral("C001-new")));
-    EXPECT_EQ(DayLines(spy.days()),
-              (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P001 2026-12-12", "P001 2026-12-13"}));
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P001 2026-12-11",
+                                                 "P001 2026-12-12", "P001 2026-12-13", "P001 2026-12-14"}));
 }
 
 TEST_F(PunchStoreTest, TheEditorsRefusalsWriteNothing)
@@ -441,7 +442,7 @@ TEST_F(PunchStoreTest, TheEditorsRefusalsWriteNothing)
 
 // ----------------------------------------------------------- the deletes ---
 
-TEST_F(PunchStoreTest, DeletingOneSignCardRecomputesItsDayAndTheDayBefore)
+TEST_F(PunchStoreTest, DeletingOneSignCardRecomputesItsDayAndItsNeighbours)
 {
     PunchStore store(db(), kCode);
     RecomputeSpy spy;
@@ -451,15 +452,13 @@ TEST_F(PunchStoreTest, DeletingOneSignCardRecomputesItsDayAndTheDayBefore)
 
     store.deleteSignCard(data.a.signCard, false);
     EXPECT_FALSE(data.exists(data.a.signCard));
-    ASSERT_EQ(spy.execCalAtt.calls.size(), 2);
-    EXPECT_EQ(DayOfValue(spy.execCalAtt.calls.at(0).at(1)), Dec26(9));
-    EXPECT_EQ(DayOfValue(spy.execCalAtt.calls.at(1).at(1)), Dec26(10));
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P001 2026-12-11"}));
 
-    // on the term's first day the day before is asked for too
+    // on the term's first day no day before the term is computed
     spy.clear();
     const qint64 first = data.signCardPunch(QStringLiteral("P002"), Dec26(1), QStringLiteral("08:00"));
     store.deleteSignCard(first, false);
-    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P002 2026-11-30", "P002 2026-12-01"}));
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P002 2026-12-01", "P002 2026-12-02"}));
 
     spy.clear();
     EXPECT_EQ(refusal([&] { store.deleteSignCard(first, false); }), QStringLiteral("该刷卡记录已被其他用户删除!"));
@@ -477,10 +476,11 @@ TEST_F(PunchStoreTest, ListDeletesRemoveExactlyTheNamedRows)
     EXPECT_TRUE(data.exists(data.a.signCard));
     EXPECT_EQ(data.count(), 1);
     EXPECT_EQ(data.count(kCodeB), bBefore);
-    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P001 2026-12-19",
-                                                 "P001 2026-12-20", "P002 2026-12-09", "P002 2026-12-10"}));
-    // P001 and P002 share 12-09..10; P001 alone has 12-19..20
-    EXPECT_EQ(spy.calAttPersons.calls.size(), 2);
+    EXPECT_EQ(DayLines(spy.days()),
+              (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P001 2026-12-11", "P001 2026-12-19",
+                           "P001 2026-12-20", "P001 2026-12-21", "P002 2026-12-09", "P002 2026-12-10",
+                           "P002 2026-12-11"}));
+    EXPECT_EQ(spy.calls(), 1);
 
     spy.clear();
     EXPECT_EQ(store.deleteRows({data.a.terminal}, false), 0);
@@ -501,8 +501,9 @@ TEST_F(PunchStoreTest, ListDeletesOfManyRows)
     EXPECT_EQ(data.count(QStringLiteral("P002"), Dec26(15)), 0);
     EXPECT_EQ(data.count(QStringLiteral("P002"), Dec26(16)), 0);
     EXPECT_EQ(data.count(), 3);
-    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P002 2026-12-14", "P002 2026-12-15", "P002 2026-12-16"}));
-    EXPECT_EQ(spy.calAttPersons.calls.size(), 1);
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P002 2026-12-14", "P002 2026-12-15", "P002 2026-12-16",
+                                                 "P002 2026-12-17"}));
+    EXPECT_EQ(spy.calls(), 1);
 }
 
 TEST_F(PunchStoreTest, BBookBulkDeletesTakeTheirKindOfLiveRows)
@@ -521,8 +522,8 @@ TEST_F(PunchStoreTest, BBookBulkDeletesTakeTheirKindOfLiveRows)
     EXPECT_FALSE(data.exists(data.b.other, kCodeB));
     EXPECT_TRUE(data.exists(data.b.signCard, kCodeB));
     EXPECT_TRUE(data.exists(dead, kCodeB));
-    EXPECT_EQ(DayLines(spy.days()),
-              (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P002 2026-12-09", "P002 2026-12-10"}));
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P001 2026-12-11",
+                                                 "P002 2026-12-09", "P002 2026-12-10", "P002 2026-12-11"}));
 
     EXPECT_EQ(store.deleteSignCardPunches(), 1);
     EXPECT_FALSE(data.exists(data.b.signCard, kCodeB));
@@ -605,14 +606,59 @@ TEST_F(PunchStoreTest, QueriesOfTheWindows)
     EXPECT_TRUE(rows(store.rangeQuery({}, Dec26(1), Dec26(31)), QStringLiteral("emp_no")).isEmpty());
 }
 
-TEST_F(PunchStoreTest, WithDayBeforeListsEachPersonDayOnce)
+// One rule for exempt persons on every path: the editor and F4 compute
+// their days alike (their rows show on the person node).
+TEST_F(PunchStoreTest, AnExemptPersonIsComputedAlikeByTheEditorAndByTheListDelete)
 {
-    const QList<PersonDay> in = {{QStringLiteral("P2"), Dec26(5)},
-                                 {QStringLiteral("P1"), Dec26(3)},
-                                 {QStringLiteral("P1"), Dec26(4)},
-                                 {QStringLiteral("P1"), Dec26(4)}};
-    EXPECT_EQ(DayLines(PunchStore::WithDayBefore(in)),
-              (QStringList{"P1 2026-12-02", "P1 2026-12-03", "P1 2026-12-04", "P2 2026-12-04", "P2 2026-12-05"}));
+    PunchStore store(db(), kCode);
+    auto resultDays = [&] {
+        QStringList out;
+        QSqlQuery q = db().query(QStringLiteral("select fdate, uncalatt from attendrec%1 where emp_no='P004' order by fdate")
+                                     .arg(kCode));
+        while (q.next())
+            out << Dialect::dateFromDb(q.value(0)).toString(Qt::ISODate) + u' ' + q.value(1).toString().trimmed();
+        return out;
+    };
+    const QStringList days{"2026-12-07 是", "2026-12-08 是", "2026-12-09 是"};
+    PunchStore::PunchEdit e;
+    e.empNo = QStringLiteral("P004");
+    e.day = Dec26(8);
+    e.time = QStringLiteral("08:00");
+    const qint64 issue = store.savePunch(e, false);
+    EXPECT_EQ(resultDays(), days);
+
+    db().exec(QStringLiteral("delete from attendrec%1").arg(kCode));
+    EXPECT_EQ(store.deleteRows({issue}, false), 1);
+    EXPECT_EQ(resultDays(), days);
+}
+
+// An approved day keeps what a clerk vouched for; the change says how many
+// such days it left alone.
+TEST_F(PunchStoreTest, ApprovedDaysAreLeftAloneAndCounted)
+{
+    PunchStore store(db(), kCode);
+    db().exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, approved, late_times) values ('P001', ?, 0, 1, 99)")
+                  .arg(kCode),
+              {Dialect::dateToDb(db().kind(), Dec26(9))});
+    PunchStore::PunchEdit e;
+    e.empNo = QStringLiteral("P001");
+    e.day = Dec26(10);
+    e.time = QStringLiteral("12:00");
+    store.savePunch(e, false);
+    EXPECT_EQ(store.approvedKept(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select late_times from attendrec%1 where emp_no='P001' and fdate=?").arg(kCode),
+                          {Dialect::dateToDb(db().kind(), Dec26(9))})
+                  .toInt(),
+              99);
+    // the days around it were computed
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no='P001'").arg(kCode)).toInt(), 3);
+
+    // a change that reaches no approved day says none
+    e.day = Dec26(20);
+    store.savePunch(e, false);
+    EXPECT_EQ(store.approvedKept(), 0);
+    EXPECT_EQ(ChangedDays::ApprovedKeptText(0), QString());
+    EXPECT_EQ(ChangedDays::ApprovedKeptText(1), QStringLiteral("已核准的记录不重新计算: 1 天"));
 }
 
 // ------------------------------------------------- other workstations ---

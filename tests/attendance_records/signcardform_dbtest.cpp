@@ -153,8 +153,8 @@ TEST_F(SignCardFormTest, BatchOverFridayToSundayStoresTheWeekendByTheBoxes)
     };
     for (const Case &c : cases) {
         db().exec(QStringLiteral("delete from gatherrec%1").arg(AccountCode));
-        SelectedEmpNos = QStringList{"P001", "P002"};
         TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+        form.PickedEmpNos = QStringList{"P001", "P002"};
         form.show();
         form.dtpFrom->setDate(Dec(4));
         form.dtpTo->setDate(Dec(6));
@@ -168,7 +168,6 @@ TEST_F(SignCardFormTest, BatchOverFridayToSundayStoresTheWeekendByTheBoxes)
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_FALSE(form.isVisible());
-        EXPECT_TRUE(SelectedEmpNos.isEmpty());
         QStringList expected;
         for (const QString &empNo : {QStringLiteral("P001"), QStringLiteral("P002")}) {
             for (int day : c.days) {
@@ -182,8 +181,8 @@ TEST_F(SignCardFormTest, BatchOverFridayToSundayStoresTheWeekendByTheBoxes)
 
 TEST_F(SignCardFormTest, StoredRowsCarryTheFormsReasonNumberAndCountFlags)
 {
-    SelectedEmpNos = QStringList{"P002"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.PickedEmpNos = QStringList{"P002"};
     form.show();
     form.dtpFrom->setDate(Dec(7));
     form.dtpTo->setDate(Dec(7));
@@ -212,8 +211,8 @@ TEST_F(SignCardFormTest, StoredRowsCarryTheFormsReasonNumberAndCountFlags)
 
 TEST_F(SignCardFormTest, AnOffDutyTimeBeforeGo1IsMarkedAndStoredOnTheNextDay)
 {
-    SelectedEmpNos = QStringList{"P001"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.PickedEmpNos = QStringList{"P001"};
     form.show();
     form.dtpFrom->setDate(Dec(8));
     form.dtpTo->setDate(Dec(8));
@@ -236,8 +235,8 @@ TEST_F(SignCardFormTest, AnOffDutyTimeBeforeGo1IsMarkedAndStoredOnTheNextDay)
 
 TEST_F(SignCardFormTest, RandomMinutesComeFromTheFormsGenerator)
 {
-    SelectedEmpNos = QStringList{"P001"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.PickedEmpNos = QStringList{"P001"};
     form.show();
     QList<int> bounds;
     form.setRandom([&bounds](int bound) {
@@ -300,8 +299,8 @@ TEST_F(SignCardFormTest, NightShiftLoadedStoresItsNextDayTimesOnTheNextDay)
         code = QStringLiteral("N1");
         return true;
     };
-    SelectedEmpNos = QStringList{"P002"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.PickedEmpNos = QStringList{"P002"};
     form.show();
     form.dtpFrom->setDate(Dec(14));
     form.dtpTo->setDate(Dec(14));
@@ -327,13 +326,13 @@ TEST_F(SignCardFormTest, RefusalsKeepTheFormAndThePersons)
         {"two days after the term", {"P001", "P002"}, QDate(2027, 1, 2), QDate(2027, 1, 2), "17:00",
          "日期超出本月帐套范围!"},
         {"to two days after the term", {"P001"}, Dec(31), QDate(2027, 1, 2), "17:00", "日期超出本月帐套范围!"},
-        {"from after to", {"P001"}, Dec(9), Dec(8), "17:00", "日期超出本月帐套范围!"},
+        {"from after to", {"P001"}, Dec(9), Dec(8), "17:00", "到日期不能小於从日期!"},
         {"no clock time", {"P001"}, Dec(8), Dec(8), "25:00", "时间格式不正确: 25:00"},
     };
     for (const Case &c : cases) {
         messages.clear();
-        SelectedEmpNos = c.persons;
         TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+        form.PickedEmpNos = c.persons;
         form.show();
         form.dtpFrom->setDate(c.from);
         form.dtpTo->setDate(c.to);
@@ -346,14 +345,14 @@ TEST_F(SignCardFormTest, RefusalsKeepTheFormAndThePersons)
         EXPECT_EQ(messages.shown.first().kind, Msg::Kind::Error) << c.what;
         EXPECT_EQ(messages.last(), c.message) << c.what;
         EXPECT_TRUE(form.isVisible()) << c.what;
-        EXPECT_EQ(SelectedEmpNos, c.persons) << c.what;
+        EXPECT_EQ(form.PickedEmpNos, c.persons) << c.what;
         EXPECT_TRUE(stored().isEmpty()) << c.what;
     }
 
     // the morning after the term's last day is still taken
     messages.clear();
-    SelectedEmpNos = QStringList{"P001"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.PickedEmpNos = QStringList{"P001"};
     form.show();
     form.dtpFrom->setDate(QDate(2027, 1, 1));
     form.dtpTo->setDate(QDate(2027, 1, 1));
@@ -377,8 +376,8 @@ TEST_F(SignCardFormTest, DatabaseFailureShowsTheReasonStoresNothingAndKeepsTheFo
         run(ctx);
     });
 
-    SelectedEmpNos = QStringList{"P001", "P002"};
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.PickedEmpNos = QStringList{"P001", "P002"};
     form.show();
     form.dtpFrom->setDate(Dec(8));
     form.dtpTo->setDate(Dec(8));
@@ -390,15 +389,15 @@ TEST_F(SignCardFormTest, DatabaseFailureShowsTheReasonStoresNothingAndKeepsTheFo
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(messages.texts(), QStringList{"执行该操作发生错误,数据保存失败!\n磁盘已满"});
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(SelectedEmpNos, (QStringList{"P001", "P002"}));
+    EXPECT_EQ(form.PickedEmpNos, (QStringList{"P001", "P002"}));
     // the two punches before the failure went with the batch
     EXPECT_TRUE(stored().isEmpty());
 }
 
-TEST_F(SignCardFormTest, CancelStoresNothingAndKeepsThePersons)
+TEST_F(SignCardFormTest, CancelStoresNothing)
 {
-    SelectedEmpNos = QStringList{"P001"};
     whenModal<TFrmGatherRec_ad>([](TFrmGatherRec_ad *form) {
+        form->PickedEmpNos = QStringList{"P001"};
         form->dtpFrom->setDate(Dec(8));
         form->dtpTo->setDate(Dec(8));
         form->edtTimes[go1]->setText(QStringLiteral("08:00"));
@@ -406,10 +405,10 @@ TEST_F(SignCardFormTest, CancelStoresNothingAndKeepsThePersons)
     });
     EXPECT_FALSE(ShowSignCardBatch(QStringLiteral("Append"), QStringLiteral("刷卡记录增加")));
     EXPECT_TRUE(stored().isEmpty());
-    EXPECT_EQ(SelectedEmpNos, QStringList{"P001"});
 
     whenModal<TFrmGatherRec_ad>([](TFrmGatherRec_ad *form) {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("刷卡记录增加"));
+        form->PickedEmpNos = QStringList{"P001"};
         form->dtpFrom->setDate(Dec(8));
         form->dtpTo->setDate(Dec(8));
         form->edtTimes[go1]->setText(QStringLiteral("08:00"));
@@ -418,6 +417,24 @@ TEST_F(SignCardFormTest, CancelStoresNothingAndKeepsThePersons)
     });
     EXPECT_TRUE(ShowSignCardBatch(QStringLiteral("Append"), QStringLiteral("刷卡记录增加")));
     EXPECT_EQ(stored(), QStringList{"P001 2026-12-08 08:00"});
+}
+
+TEST_F(SignCardFormTest, ASelectionAnotherWindowLeftIsNotTaken)
+{
+    // the person list's filter, or any picker of another window, left these
+    SelectedEmpNos = QStringList{"P001", "P002"};
+    TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    form.show();
+    form.dtpFrom->setDate(Dec(8));
+    form.dtpTo->setDate(Dec(8));
+    form.edtTimes[go1]->setText(QStringLiteral("08:00"));
+    form.cbxRandom->setChecked(false);
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"请选择人员!"});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(stored().isEmpty());
+    // nor shown as the persons' punches
+    EXPECT_EQ(form.dsExisting->rowCount(), 0);
 }
 
 TEST_F(SignCardFormTest, ExistingGridShowsTheChosenPersonsPunchesInTheRange)
@@ -452,7 +469,8 @@ TEST_F(SignCardFormTest, ExistingGridShowsTheChosenPersonsPunchesInTheRange)
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(form.btnSelect, Qt::LeftButton);
-    EXPECT_EQ(SelectedEmpNos, (QStringList{"P001", "P002"}));
+    EXPECT_EQ(form.PickedEmpNos, (QStringList{"P001", "P002"}));
+    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     EXPECT_EQ(shown(), (QStringList{"P001 07:58", "P001 08:11", "P001 17:31", "P002 08:03"}));
 
     // both ends of the range count

@@ -5,6 +5,7 @@
 #include "attendance_records/terminalcards.h"
 #include "attendance_records/windows/terminalcardsui.h"
 #include "core/loginstate.h"
+#include "database/dialect.h"
 #include "personnel/windows/frmfindbycard_no.h"
 #include "personnel/windows/personhooks.h"
 #include "tests/common/messagerecorder.h"
@@ -79,6 +80,13 @@ protected:
         PersonHooks::readTerminalCards = ReadTerminalCards;
         addPerson("001", "张三", "5678");
         addPerson("002", "李四", "000123");
+        // the terminal's records carry no year: the library gives them this
+        // year or the last; the account's days are set to hold the March
+        // days the tests read
+        const QDate first = qMin(QDate(yearOf(3, 5), 3, 5), QDate(yearOf(3, 6), 3, 6));
+        const QDate last = qMax(QDate(yearOf(3, 5), 3, 5), QDate(yearOf(3, 6), 3, 6));
+        db().exec(QStringLiteral("update attaccount set termfrom=?, termto=? where accname=?"),
+                  {Dialect::dateToDb(db().kind(), first), Dialect::dateToDb(db().kind(), last), AccountName});
     }
     void TearDown() override
     {
@@ -123,6 +131,17 @@ protected:
         EXPECT_TRUE(dlg.btnReadCard->isEnabled());
         QTest::mouseClick(dlg.btnReadCard, Qt::LeftButton);
         return dlg.Edit1->text();
+    }
+
+    // A clerk whose rights on the import window are the given edit right.
+    void loginAsClerk(bool importRight)
+    {
+        dmsys.LoginName = QStringLiteral("clerk");
+        dmsys.UserRole = QStringLiteral("操作员");
+        db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
+        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                 "values ('clerk', 'x1', '导入采集文件', 1, ?, 1, 1)"),
+                  {int(importRight)});
     }
 
     // emp_no|mac_no|attdatetime|card_no of every punch
@@ -180,6 +199,46 @@ TEST_F(TerminalCardsTest, CardsReadFillTheEditAndAreStoredOnce)
     EXPECT_EQ(terminal.get(), 2);
     EXPECT_EQ(punches(), stored);
     EXPECT_EQ(logEntries().size(), 2);
+}
+
+TEST_F(TerminalCardsTest, WithoutTheImportRightTheTerminalIsNotRead)
+{
+    // what the terminal sends is gone from it: a clerk who may not store
+    // punches does not read it at all
+    loginAsClerk(false);
+    auto terminal = serve({{answerWith({{5678, 3, 5, 7, 58, 9}}), true}});
+    EXPECT_EQ(readCard(), u"keep"_qs);
+    EXPECT_EQ(messages.texts(), QStringList{TerminalCards::kNoImportRight});
+    EXPECT_EQ(terminal.get(), 0);
+    EXPECT_TRUE(punches().isEmpty());
+
+    messages.clear();
+    loginAsClerk(true);
+    terminal = serve({{answerWith({{5678, 3, 5, 7, 58, 9}}), true}, {answerWith({}), true}});
+    EXPECT_EQ(readCard(), u"000005678"_qs);
+    EXPECT_EQ(terminal.get(), 2);
+    EXPECT_EQ(punches().size(), 1);
+}
+
+TEST_F(TerminalCardsTest, RecordsOutsideTheAccountsDaysGoToTheLogAndStoredDaysAreComputed)
+{
+    // 3-5 lies in the account's days; 3-20 does not
+    const QDate inside(yearOf(3, 5), 3, 5);
+    db().exec(QStringLiteral("update attaccount set termfrom=?, termto=? where accname=?"),
+              {Dialect::dateToDb(db().kind(), inside), Dialect::dateToDb(db().kind(), inside), AccountName});
+    auto terminal = serve({{answerWith({{5678, 3, 5, 7, 58, 9}, {123, 3, 20, 8, 0, 0}}), true}, {answerWith({}), true}});
+    readCard();
+    EXPECT_EQ(terminal.get(), 2);
+    EXPECT_EQ(punches(), QStringList{u"001|1|"_qs + inside.toString(Qt::ISODate) + u"|07:58|5678|0|否"_qs});
+    const QStringList log = logEntries();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(u"日期超出本月帐套范围: 000000123,"_qs)) << log.first().toStdString();
+    // the day that received the punch has its result
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no='001' and fdate=?")
+                              .arg(AccountCode),
+                          {Dialect::dateToDb(db().kind(), inside)})
+                  .toInt(),
+              1);
 }
 
 TEST_F(TerminalCardsTest, NoRecordHeldKeepsTheEdit)

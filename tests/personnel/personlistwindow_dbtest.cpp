@@ -169,8 +169,9 @@ TEST_F(PersonListWindowTest, PickedPersonsOutliveRequeriesAndNarrowTheQuickFilte
     QApplication::setActiveWindow(&w);
     w.EdtEmp_no->setFocus();
     QTest::keyClick(w.EdtEmp_no, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(SelectedEmpNos, (QStringList{u"B1"_qs, u"B2"_qs}));
     EXPECT_EQ(shown(w), (QStringList{u"B1"_qs, u"B2"_qs}));
+    // the list's own filter: no other window's save takes them for its persons
+    EXPECT_TRUE(SelectedEmpNos.isEmpty());
 
     // typing a number narrows the picked persons only
     QTest::keyClicks(w.EdtEmp_no, u"1"_qs);
@@ -193,7 +194,6 @@ TEST_F(PersonListWindowTest, PickedPersonsOutliveRequeriesAndNarrowTheQuickFilte
 
     // 清除过滤 lets every person in again
     w.ToolBar1->mnuClearPersons->trigger();
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     EXPECT_EQ(shown(w), (QStringList{u"A1"_qs, u"A2"_qs, u"B1"_qs, u"B2"_qs}));
     EXPECT_EQ(w.LabelCount->text(), u"共有员工: 4 人"_qs);
 }

@@ -273,3 +273,51 @@ TEST_F(DayShiftTest, RowOfTheDailyResultsOpensTheDialogFilled)
 }
 
 }  // namespace
+
+namespace {
+
+// A schedule cell holds a day of the account's month: a date outside it has
+// no cell here (the column of its day number is another day's), and an
+// approved row keeps its figures, so it cannot follow a new shift.
+TEST_F(DayShiftTest, ADateOutsideTheMonthOrAnApprovedRowIsRefused)
+{
+    DayShiftStore store(db(), AccountCode);
+    for (const QDate &d : {QDate(2027, 1, 1), QDate(2026, 11, 30), QDate(2027, 12, 5)}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        try {
+            store.change(QStringLiteral("P1"), d, QStringLiteral("T1"), false);
+            ADD_FAILURE() << "changed";
+        } catch (const DayShiftRefused &r) {
+            EXPECT_EQ(r.message, DayShiftText::OutsideMonth);
+        }
+    }
+    EXPECT_EQ(cell(QStringLiteral("d1")), QString());
+    EXPECT_EQ(cell(QStringLiteral("d5")), QStringLiteral("S1"));
+    EXPECT_TRUE(results().isEmpty());
+
+    // the dialog's opener says so and changes nothing
+    DayShiftPerson morningAfter = person();
+    morningAfter.day = QDate(2027, 1, 1);
+    whenModal<TFrmDteam>([](TFrmDteam *d) {
+        d->Edit1->setText(QStringLiteral("T1"));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_FALSE(ChangeDayShift(nullptr, morningAfter));
+    EXPECT_EQ(messages.texts(), QStringList{DayShiftText::OutsideMonth});
+    EXPECT_EQ(cell(QStringLiteral("d1")), QString());
+
+    // an approved day
+    store.change(QStringLiteral("P1"), kDay, QStringLiteral("S2"), false);
+    db().exec(QStringLiteral("update attendrec%1 set approved=1 where emp_no='P1' and fdate=?").arg(AccountCode),
+              {Dialect::dateToDb(db().kind(), kDay)});
+    try {
+        store.change(QStringLiteral("P1"), kDay, QStringLiteral("T1"), false);
+        ADD_FAILURE() << "changed";
+    } catch (const DayShiftRefused &r) {
+        EXPECT_EQ(r.message, DayShiftText::Approved);
+    }
+    EXPECT_EQ(cell(QStringLiteral("d5")), QStringLiteral("S2"));
+    EXPECT_EQ(results().value(5), QStringLiteral("S2 S2班"));
+}
+
+}  // namespace

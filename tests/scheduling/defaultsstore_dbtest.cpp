@@ -215,14 +215,22 @@ TEST_F(DefaultsDbTest, RemovalsEmptyTheShiftAndMakeEveryDayAWorkingDay)
     EXPECT_EQ(week(QStringLiteral("P1")), QStringLiteral("1100001"));
 }
 
-TEST_F(DefaultsDbTest, TheBBooksWriteTheSharedPersonAndComputeTheirOwnResults)
+TEST_F(DefaultsDbTest, TheBBooksWriteTheSharedPersonAndBothBooksFollow)
 {
     DefaultsStore b(db(), kCodeB);
     EXPECT_EQ(b.personTable().toLower(), QStringLiteral("person202612"));
     b.setShift({QStringLiteral("P1")}, QStringLiteral("B02"), false);
     EXPECT_EQ(column(QStringLiteral("P1"), QStringLiteral("team_no")), QStringLiteral("B02"));
     EXPECT_EQ(results(QStringLiteral("P1"), kCodeB).value(7), QStringLiteral("B02"));
-    EXPECT_TRUE(results(QStringLiteral("P1"), kCode).isEmpty());
+    // both books read the default shift and rest: the A books' days follow too
+    EXPECT_EQ(results(QStringLiteral("P1"), kCode).value(7), QStringLiteral("B02"));
+
+    DefaultsStore a(db(), kCode);
+    DefaultsStore::WeekRest rest{};
+    rest[1] = true;  // Monday 2026-12-07
+    a.setRest({QStringLiteral("P1")}, rest, false);
+    EXPECT_EQ(results(QStringLiteral("P1"), kCode).value(7), QString());
+    EXPECT_EQ(results(QStringLiteral("P1"), kCodeB).value(7), QString());
 }
 
 TEST_F(DefaultsDbTest, TheListsLeaveOutResignedAndByTheRuleHiddenPersons)

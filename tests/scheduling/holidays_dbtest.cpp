@@ -175,7 +175,10 @@ TEST_F(HolidayTest, EveryChangeComputesTheDayForTheLivePersons)
     store().add(d, d, QStringLiteral("圣诞节"), false);
     const QStringList holiday{QStringLiteral("P1:1"), QStringLiteral("P2:1")};
     EXPECT_EQ(results(d), holiday);  // the resigned P3 has none
-    EXPECT_TRUE(results(d.addDays(1)).isEmpty());
+    // the days around it too: a day's windows are cut against its neighbours
+    EXPECT_EQ(results(d.addDays(1)), (QStringList{QStringLiteral("P1:0"), QStringLiteral("P2:0")}));
+    EXPECT_EQ(results(d.addDays(-1)), (QStringList{QStringLiteral("P1:0"), QStringLiteral("P2:0")}));
+    EXPECT_TRUE(results(d.addDays(2)).isEmpty());
 
     // a rename computes the day again
     db().exec(QStringLiteral("delete from attendrec%1").arg(AccountCode));
@@ -186,7 +189,7 @@ TEST_F(HolidayTest, EveryChangeComputesTheDayForTheLivePersons)
     store().remove(d, false);
     EXPECT_TRUE(holidays().isEmpty());
     EXPECT_EQ(results(d), (QStringList{QStringLiteral("P1:0"), QStringLiteral("P2:0")}));
-    EXPECT_EQ(resultCount(), 2);
+    EXPECT_EQ(resultCount(), 6);
 }
 
 TEST_F(HolidayTest, EachBookKeepsItsOwnHolidays)

@@ -107,29 +107,37 @@ TEST_F(ScheduleEditorTest, AppendWritesTheFilledCellsOfTheChosenPersons)
     EXPECT_EQ(messages.last(), QStringLiteral("请选择人员!"));
     EXPECT_TRUE(editor.isVisible());
 
+    // a selection the person list (or any other window) left behind is not
+    // this editor's pick
     SelectedEmpNos = {QStringLiteral("P1"), QStringLiteral("P2")};
+    messages.clear();
+    EXPECT_FALSE(editor.SaveClick());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("请选择人员!")});
+    EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d3")), QString());
+
+    editor.PickedEmpNos = {QStringLiteral("P1"), QStringLiteral("P2")};
     EXPECT_TRUE(editor.SaveClick());
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());  // consumed by the save
     for (const QString &p : {QStringLiteral("P1"), QStringLiteral("P2")}) {
         EXPECT_EQ(day(p, QStringLiteral("d3")), QStringLiteral("A01"));
         EXPECT_EQ(day(p, QStringLiteral("d4")), QStringLiteral("A01,B02"));
     }
     EXPECT_EQ(day(QStringLiteral("P3"), QStringLiteral("d3")), QString());
-    // the changed days were computed again although no results window is open
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no='P1'").arg(AccountCode)).toInt(), 3);
+    // the changed days and their neighbours were computed again although no
+    // results window is open
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no='P1'").arg(AccountCode)).toInt(), 4);
 }
 
 TEST_F(ScheduleEditorTest, AWrongCodeOnTheLastDayKeepsTheEditorOpen)
 {
     TFrmTeamSche_ad editor(QStringLiteral("APPEND"), QString());
     editor.show();
-    SelectedEmpNos = {QStringLiteral("P1")};
+    editor.PickedEmpNos = {QStringLiteral("P1")};
     editor.s[cellOf(1)]->setText(QStringLiteral("A01"));
     editor.s[cellOf(31)]->setText(QStringLiteral("A,B,C"));
     EXPECT_FALSE(editor.SaveClick());
     EXPECT_EQ(messages.last(), QStringLiteral("没有这样的班次!"));
     EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d1")), QString());
-    EXPECT_EQ(SelectedEmpNos, QStringList{QStringLiteral("P1")});
+    EXPECT_EQ(editor.PickedEmpNos, QStringList{QStringLiteral("P1")});
 }
 
 TEST_F(ScheduleEditorTest, EditShowsThePersonAndWritesEveryDay)
@@ -173,7 +181,7 @@ TEST_F(ScheduleEditorTest, BBookLockIsWrittenOnlyWhenTheBoxChanged)
         TFrmTeamSche_ad editor(QStringLiteral("APPEND"), QString());
         editor.show();
         EXPECT_TRUE(editor.cbLock->isVisible());
-        SelectedEmpNos = {QStringLiteral("P1"), QStringLiteral("P2")};
+        editor.PickedEmpNos = {QStringLiteral("P1"), QStringLiteral("P2")};
         editor.s[cellOf(2)]->setText(QStringLiteral("B02"));
         EXPECT_TRUE(editor.SaveClick());
     }
@@ -185,7 +193,7 @@ TEST_F(ScheduleEditorTest, BBookLockIsWrittenOnlyWhenTheBoxChanged)
     {
         TFrmTeamSche_ad editor(QStringLiteral("APPEND"), QString());
         editor.show();
-        SelectedEmpNos = {QStringLiteral("P2")};
+        editor.PickedEmpNos = {QStringLiteral("P2")};
         editor.cbLock->setChecked(true);
         EXPECT_TRUE(editor.SaveClick());
     }

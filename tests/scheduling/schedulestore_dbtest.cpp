@@ -13,7 +13,9 @@
 #include "tests/common/testdb.h"
 #include "tests/scheduling/support/shiftfixture.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
+#include <QTime>
 #include <gtest/gtest.h>
 
 using namespace Schedule;
@@ -106,10 +108,52 @@ TEST_F(ScheduleDbTest, AppendWritesTheFilledDaysOfEveryChosenPerson)
     EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d1")), QStringLiteral("B02"));
     EXPECT_EQ(day(QStringLiteral("P3"), QStringLiteral("d3")), QString());
 
-    // the changed days and the day after them are computed again
-    EXPECT_EQ(results(QStringLiteral("P1")).keys(), (QList<int>{3, 4, 5}));
+    // the changed days with the day before and after are computed again
+    EXPECT_EQ(results(QStringLiteral("P1")).keys(), (QList<int>{2, 3, 4, 5}));
     EXPECT_EQ(results(QStringLiteral("P1")).value(3), QStringLiteral("A01"));
     EXPECT_TRUE(results(QStringLiteral("P3")).isEmpty());
+}
+
+// A night shift's end punch belongs to whichever day's window holds it:
+// when the next day's cell gives it an early start, the punch moves there,
+// and the night shift's day loses it. The save of the next day's cell
+// computes the day before it again, so the night is never left stale.
+TEST_F(ScheduleDbTest, ANewCellMovesTheNightShiftsEndPunchAndTheNightIsComputedAgain)
+{
+    AddDayShift(db(), kCode, QStringLiteral("E1"), QString(),
+                {QStringLiteral("04:00"), QStringLiteral("12:00"), QStringLiteral("02:00"), QStringLiteral("14:00")});
+    for (const QDateTime &at : {QDateTime(QDate(2026, 12, 9), QTime(20, 0)), QDateTime(QDate(2026, 12, 10), QTime(5, 0))}) {
+        db().exec(QStringLiteral("insert into gatherrec%1 (emp_no, att_date, att_time, att_timem, attdatetime, mac_no, "
+                                 "flag, cz, lhide) values ('P1', ?, ?, ?, ?, 1, 0, 0, 0)")
+                      .arg(kCode),
+                  {Dialect::dateToDb(db().kind(), at.date()), at.time().toString(QStringLiteral("HH:mm")),
+                   at.time().hour() * 60 + at.time().minute(), Dialect::dateTimeToDb(db().kind(), at)});
+    }
+    auto matched = [&](int dayOfMonth) {
+        QSqlQuery q = db().query(QStringLiteral("select go1r, dn1r, UnrQueka from attendrec%1 where emp_no='P1' and fdate=?")
+                                     .arg(kCode),
+                                 {Dialect::dateToDb(db().kind(), QDate(2026, 12, dayOfMonth))});
+        return q.next() ? q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed() + u'|'
+                              + q.value(2).toString()
+                        : QStringLiteral("<none>");
+    };
+    ScheduleStore store(db(), kCode);
+    QHash<int, QString> days{{9, QStringLiteral("N1")}};
+    store.edit(QStringLiteral("P1"), month(days), QStringList(31), std::nullopt, false);
+    // day 10 has no shift: the night owns its end punch, nothing is missing
+    const QString whole = matched(9);
+    EXPECT_FALSE(whole.section(u'|', 1, 1).isEmpty()) << whole.toStdString();
+    EXPECT_EQ(whole.section(u'|', 2, 2).toInt(), 0);
+
+    const QStringList shown = month(days);
+    days.insert(10, QStringLiteral("E1"));
+    store.edit(QStringLiteral("P1"), month(days), shown, std::nullopt, false);
+    // day 10 starts at 04:00: the cut between the days falls at 04:30, and
+    // the 05:00 punch opens day 10
+    const QString night = matched(9);
+    EXPECT_TRUE(night.section(u'|', 1, 1).isEmpty()) << night.toStdString();
+    EXPECT_EQ(night.section(u'|', 2, 2).toInt(), 1);  // 缺卡
+    EXPECT_FALSE(matched(10).section(u'|', 0, 0).isEmpty()) << matched(10).toStdString();
 }
 
 TEST_F(ScheduleDbTest, EditWritesTheWholeMonthOfOnePerson)
@@ -299,8 +343,8 @@ TEST_F(ScheduleReplaceTest, DepartmentExactlyAndOnlyTheDateRange)
     EXPECT_EQ(pattern(QStringLiteral("P3")), QString(31, u'A'));
     EXPECT_EQ(pattern(QStringLiteral("P4")), QString(31, u'A'));
     EXPECT_EQ(pattern(QStringLiteral("R1"), 1), QString(31, u'A'));
-    // the changed days and the day after are computed again
-    EXPECT_EQ(results(QStringLiteral("P2")).firstKey(), 10);
+    // the changed days with the day before and after are computed again
+    EXPECT_EQ(results(QStringLiteral("P2")).firstKey(), 9);
     EXPECT_EQ(results(QStringLiteral("P2")).lastKey(), 21);
     EXPECT_EQ(results(QStringLiteral("P2")).value(15), QStringLiteral("B02"));
     EXPECT_TRUE(results(QStringLiteral("P3")).isEmpty());
@@ -389,18 +433,31 @@ TEST_F(ScheduleDbTest, CalendarSynchronisationLeavesLockedAndUnassignedPersons)
     db().exec(QStringLiteral("insert into calendar (RlName, RlYear, F1201, F1202, F1231, F0101) "
                              "values (?, 2026, 'A01', 'B02,N1', 'N1', 'B02')"),
               {QStringLiteral("常日班")});
+    // last year's calendar of the same name: its days are 2025's
+    db().exec(QStringLiteral("insert into calendar (RlName, RlYear, F1201) values (?, 2025, 'B02')"),
+              {QStringLiteral("常日班")});
     auto assign = [&](const QString &no, const QVariant &name, int year) {
         db().exec(QStringLiteral("update person%1 set rlname=?, rlyear=? where emp_no=?").arg(kCode), {name, year, no});
     };
-    assign(QStringLiteral("P1"), QStringLiteral("常日班"), 2026);
+    assign(QStringLiteral("P1"), QStringLiteral("常日班 "), 2026);  // a blank typed after the name
     assign(QStringLiteral("P2"), QStringLiteral("常日班"), 2026);
-    assign(QStringLiteral("P3"), QStringLiteral("常日班"), 2025);  // no such calendar
+    assign(QStringLiteral("P3"), QStringLiteral("夜班"), 2025);  // no such calendar
+    assign(QStringLiteral("P4"), QStringLiteral("常日班"), 2025);  // still on last year's
     db().exec(QStringLiteral("update person%1 set TeamScheLock=1 where emp_no='P2'").arg(kCode));
     setDay(QStringLiteral("P1"), QStringLiteral("d15K"), QStringLiteral("B02"));  // not in the calendar: emptied
     setDay(QStringLiteral("P2"), QStringLiteral("d1K"), QStringLiteral("N1"));
     setDay(QStringLiteral("P3"), QStringLiteral("d1K"), QStringLiteral("N1"));
+    setDay(QStringLiteral("P4"), QStringLiteral("d1K"), QStringLiteral("N1"));
 
-    executeProcedure(db(), QStringLiteral("exec At_CopyTeamScheFromCalendar :filename,:mon"), {kCodeB, QStringLiteral("12")});
+    ProcCommand copy(db());
+    copy.setCommandText(QStringLiteral("exec At_CopyTeamScheFromCalendar :filename,:mon,:approvedkept output"));
+    copy.setParameters({kCodeB, QStringLiteral("12")});
+    const RowSet otherYear = copy.openDataSet();
+    // the persons on a calendar of another year are named, not filled
+    ASSERT_EQ(otherYear.rowCount(), 2);
+    EXPECT_EQ(otherYear.value(0, 0).toString(), QStringLiteral("P3 员工P3 2025 夜班"));
+    EXPECT_EQ(otherYear.value(1, 0).toString(), QStringLiteral("P4 员工P4 2025 常日班"));
+    EXPECT_EQ(copy.output(QStringLiteral("approvedkept")).toInt(), 0);
     EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d1K")), QStringLiteral("A01"));
     EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d2K")), QStringLiteral("B02,N1"));
     EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d15K")), QString());
@@ -408,6 +465,7 @@ TEST_F(ScheduleDbTest, CalendarSynchronisationLeavesLockedAndUnassignedPersons)
     EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d1")), QString());  // the A books keep theirs
     EXPECT_EQ(day(QStringLiteral("P2"), QStringLiteral("d1K")), QStringLiteral("N1"));
     EXPECT_EQ(day(QStringLiteral("P3"), QStringLiteral("d1K")), QStringLiteral("N1"));
+    EXPECT_EQ(day(QStringLiteral("P4"), QStringLiteral("d1K")), QStringLiteral("N1"));
     EXPECT_EQ(results(QStringLiteral("P1"), kCodeB).value(2), QStringLiteral("B02"));
     EXPECT_TRUE(results(QStringLiteral("P2"), kCodeB).isEmpty());
 

@@ -292,7 +292,8 @@ TEST_F(ScheduleWindowsTest, BBooksCopyTheCalendarsOnlyWhenTheUserAgrees)
     fillMonth(QStringLiteral("001"), QStringLiteral("A1"));
     ProcedureSpy copy(QStringLiteral("At_CopyTeamScheFromCalendar"));
     const QString month = QStringLiteral("%1").arg(AccountMonth, 2, 10, QLatin1Char('0'));
-    const QVariantList expected = {AccountCode, month};
+    // the last marker gives back the approved days left alone
+    const QVariantList expected = {AccountCode, month, QVariant()};
 
     {
         SCOPED_TRACE("opening, answered No");
@@ -570,7 +571,8 @@ TEST_F(ScheduleWindowsTest, ReplacementChecksInOrderBeforeAnythingRuns)
         {"no person picked",
          [](TFrmTeamScheReplace &d) {
              d.rbmulti->setChecked(true);
-             SelectedEmpNos.clear();
+             // a selection another window left behind is no pick of this dialog
+             SelectedEmpNos = QStringList{QStringLiteral("001")};
          },
          "请选择人员!", nullptr},
     };
@@ -610,16 +612,15 @@ TEST_F(ScheduleWindowsTest, ReplacementTouchesItsPersonsAndDatesOnly)
         d.dtTo->setDate(to);
         d.rbdept->setChecked(true);
         d.cbxdept->setCurrentIndex(d.cbxdept->findData(QStringLiteral("101")));
-        SelectedEmpNos = QStringList{QStringLiteral("003")};  // not taken by this option, but used up
+        d.PickedEmpNos = QStringList{QStringLiteral("003")};  // not taken by this option
         QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_TRUE(SelectedEmpNos.isEmpty());
     }
     ASSERT_EQ(replace.calls.size(), 1);
     const QVariantList &call = replace.calls[0];
-    ASSERT_EQ(call.size(), 7);
+    ASSERT_EQ(call.size(), 8);  // the last is the count of approved days left alone
     EXPECT_EQ(call[0].toString(), AccountCode);
     EXPECT_EQ(call[1].toDate(), from);
     EXPECT_EQ(call[2].toDate(), to);
@@ -645,7 +646,7 @@ TEST_F(ScheduleWindowsTest, ReplacementTouchesItsPersonsAndDatesOnly)
     } cases[] = {
         {"picked", [](TFrmTeamScheReplace &d) {
              d.rbmulti->setChecked(true);
-             SelectedEmpNos = QStringList{QStringLiteral("002")};
+             d.PickedEmpNos = QStringList{QStringLiteral("002")};
          }, "list", {"002"}, "002"},
         {"by number", [](TFrmTeamScheReplace &d) { d.edtemp_no->setText(QStringLiteral(" 003")); }, "emp", {"003"},
          "003"},
@@ -667,7 +668,6 @@ TEST_F(ScheduleWindowsTest, ReplacementTouchesItsPersonsAndDatesOnly)
         EXPECT_EQ(replace.calls[0][6].toStringList(), c.values);
         EXPECT_EQ(day(QString::fromLatin1(c.changed), daysInMonth()), QStringLiteral("N1"));
         EXPECT_EQ(day(QString::fromLatin1(c.changed), daysInMonth() - 1), QStringLiteral("A1"));
-        EXPECT_TRUE(SelectedEmpNos.isEmpty());
     }
     EXPECT_EQ(day(QStringLiteral("001"), daysInMonth()), QStringLiteral("A1"));
 }
@@ -709,14 +709,12 @@ TEST_F(ScheduleWindowsTest, ReplacementFailureKeepsTheDialogOpen)
     d.edtOldTeam->setText(QStringLiteral("A1"));
     d.edtNewTeam->setText(QStringLiteral("B2"));
     d.rball->setChecked(true);
-    SelectedEmpNos = QStringList{QStringLiteral("001")};
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     ASSERT_EQ(replace.calls.size(), 1);
     EXPECT_EQ(replace.calls[0][5].toString(), QStringLiteral("all"));
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.last().contains(QStringLiteral("替换出错"))) << messages.last().toStdString();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(SelectedEmpNos, QStringList{QStringLiteral("001")});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // or delete a shift in use, copying, and carrying shifts into a new account.
 
 #include "database/dberror.h"
+#include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
@@ -12,6 +13,8 @@
 #include "tests/scheduling/support/shiftfixture.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -280,6 +283,64 @@ TEST_F(ShiftStoreTest, ShiftsCarryIntoANewAccountPerBook)
     EXPECT_EQ(a.list().first().minutes[1], 1020);
     ASSERT_EQ(b.list().size(), 1);
     EXPECT_EQ(b.list().first().code, QStringLiteral("K1"));
+}
+
+}  // namespace
+
+namespace {
+
+// New times of a shift reach the days of every person who works it: by
+// default, in a schedule cell, as a fuzzy candidate or on a day given it;
+// nobody else is computed, and an approved day is left alone and counted.
+TEST_F(ShiftStoreTest, NewTimesRecomputeTheDaysOfThePersonsOfTheShift)
+{
+    ShiftStore store(t.db(), code);
+    store.save(dayShift(QStringLiteral("A1"), QStringLiteral("早班")), QString());
+    store.save(dayShift(QStringLiteral("A2"), QStringLiteral("中班")), QString());
+    addPerson(QStringLiteral("P1"), QStringLiteral("A1"), QStringLiteral("早班"));
+    addPerson(QStringLiteral("P2"), QStringLiteral("A2"), QStringLiteral("中班"));
+    addPerson(QStringLiteral("P4"), QStringLiteral("A2"), QStringLiteral("中班"));
+    t.db().exec(QStringLiteral("update person%1 set d3='A1' where emp_no='P2'").arg(code));
+    const AcctCode account(code);
+    const QDate day(account.year(), account.month(), 2);
+    for (const QString &time : {QStringLiteral("08:00"), QStringLiteral("17:00")}) {
+        const QTime clock = QTime::fromString(time, QStringLiteral("HH:mm"));
+        t.db().exec(QStringLiteral("insert into gatherrec%1 (emp_no, att_date, att_time, att_timem, attdatetime, mac_no, "
+                                   "flag, cz, lhide) values ('P1', ?, ?, ?, ?, 1, 0, 0, 0)")
+                        .arg(code),
+                    {Dialect::dateToDb(t.db().kind(), day), time, clock.hour() * 60 + clock.minute(),
+                     Dialect::dateTimeToDb(t.db().kind(), QDateTime(day, clock))});
+    }
+    // a day of P1 that a clerk approved
+    t.db().exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, approved, early_times) "
+                               "values ('P1', ?, 0, 1, 0)")
+                    .arg(code),
+                {Dialect::dateToDb(t.db().kind(), day.addDays(1))});
+
+    ShiftRecord s = *store.find(QStringLiteral("A1"));
+    s.starts[0] = QStringLiteral("09:00");
+    s.ends[0] = QStringLiteral("18:00");
+    s.punchUntil[0] = QStringLiteral("20:00");
+    ApplyFirstPeriodHours(s);
+    store.save(s, QStringLiteral("A1"));
+
+    auto rows = [&](const QString &empNo) {
+        return t.db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no=?").arg(code), {empNo}).toInt();
+    };
+    const int termDays = int(day.daysInMonth());
+    EXPECT_EQ(rows(QStringLiteral("P1")), termDays);
+    EXPECT_EQ(rows(QStringLiteral("P2")), termDays);
+    EXPECT_EQ(rows(QStringLiteral("P4")), 0);
+    // leaving at 17:00 is an hour early by the new times
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select early_times from attendrec%1 where emp_no='P1' and fdate=?").arg(code),
+                            {Dialect::dateToDb(t.db().kind(), day)})
+                  .toInt(),
+              60);
+    EXPECT_EQ(store.approvedKept(), 1);
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select approved from attendrec%1 where emp_no='P1' and fdate=?").arg(code),
+                            {Dialect::dateToDb(t.db().kind(), day.addDays(1))})
+                  .toInt(),
+              1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/attendance_records/support/punchfixture.h"
 
+#include "attendance_results/changerecompute.h"
+#include "core/accounts.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/clocktime.h"
@@ -227,43 +229,70 @@ QStringList PunchFixture::punchLines(const QString &empNo, const QString &code)
     return out;
 }
 
-RecomputeSpy::RecomputeSpy() = default;
+namespace {
+
+void addOnce(QList<PersonDay> &list, const PersonDay &pd)
+{
+    if (!list.contains(pd))
+        list << pd;
+}
+
+QList<PersonDay> sortedDays(QList<PersonDay> days)
+{
+    std::sort(days.begin(), days.end(), [](const PersonDay &x, const PersonDay &y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    });
+    return days;
+}
+
+}  // namespace
+
+RecomputeSpy::RecomputeSpy()
+{
+    const QString name = QStringLiteral("At_RecalcChanges");
+    m_saved = *ProcedureRegistry::instance().find(name);
+    ProcedureRegistry::instance().add(name, m_saved.minParameterCount, m_saved.parameterCount, [this](ProcContext &ctx) {
+        ++m_calls;
+        QList<Attendance::ChangedSpan> spans;
+        for (const QVariant &entry : ctx.arg(1).toList()) {
+            const QVariantList e = entry.toList();
+            const Attendance::ChangedSpan span{e.value(0).toString().trimmed(), DayOfValue(e.value(1)),
+                                               DayOfValue(e.value(2))};
+            spans << span;
+            for (QDate d = span.from; d.isValid() && d <= span.to; d = d.addDays(1))
+                addOnce(m_changed, {span.empNo, d});
+        }
+        const auto [termFrom, termTo] = Accounts::termOf(ctx.db(), AcctCode(ctx.text(0).trimmed()));
+        const QMap<QString, QList<QDate>> reached = Attendance::DaysAfterChange(spans, termFrom, termTo);
+        for (auto it = reached.cbegin(); it != reached.cend(); ++it) {
+            for (const QDate &d : it.value())
+                addOnce(m_days, {it.key(), d});
+        }
+        m_saved.run(ctx);
+    });
+}
+
+RecomputeSpy::~RecomputeSpy()
+{
+    ProcedureRegistry::instance().add(QStringLiteral("At_RecalcChanges"), m_saved.minParameterCount,
+                                      m_saved.parameterCount, m_saved.run);
+}
 
 QList<PersonDay> RecomputeSpy::days() const
 {
-    QList<PersonDay> out;
-    QSet<PersonDay> seen;
-    auto add = [&](const QString &empNo, const QDate &day) {
-        const PersonDay pd{empNo.trimmed(), day};
-        if (!seen.contains(pd)) {
-            seen.insert(pd);
-            out << pd;
-        }
-    };
-    for (const QVariantList &c : execCalAtt.calls)
-        add(c.value(2).toString(), DayOfValue(c.value(1)));
-    for (const QVariantList &c : calAttPersons.calls) {
-        const QDate from = DayOfValue(c.value(1));
-        const QDate to = DayOfValue(c.value(2));
-        const QVariant persons = c.value(3);
-        const QStringList empNos = persons.typeId() == QMetaType::QStringList
-                                       ? persons.toStringList()
-                                       : persons.toString().split(u',', Qt::SkipEmptyParts);
-        for (const QString &e : empNos) {
-            for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1))
-                add(e, d);
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const PersonDay &x, const PersonDay &y) {
-        return x.first != y.first ? x.first < y.first : x.second < y.second;
-    });
-    return out;
+    return sortedDays(m_days);
+}
+
+QList<PersonDay> RecomputeSpy::changed() const
+{
+    return sortedDays(m_changed);
 }
 
 void RecomputeSpy::clear()
 {
-    execCalAtt.calls.clear();
-    calAttPersons.calls.clear();
+    m_days.clear();
+    m_changed.clear();
+    m_calls = 0;
 }
 
 QStringList DayLines(const QList<PersonDay> &days)

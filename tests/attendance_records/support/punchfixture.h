@@ -79,22 +79,27 @@ public:
 // 2026-12-<day>
 QDate Dec26(int day);
 
-// Watches the two recompute procedures (the real ones still run) and tells
-// which person-days they were asked for.
+// Watches the one recompute after a change (At_RecalcChanges; the real one
+// still runs) and tells which person-days it computed by its rule: each
+// changed day with the day before and after, within the account term.
 class RecomputeSpy {
 public:
     RecomputeSpy();
+    ~RecomputeSpy();
     RecomputeSpy(const RecomputeSpy &) = delete;
     RecomputeSpy &operator=(const RecomputeSpy &) = delete;
-    // Every person-day a call named, once each, by emp_no and day: an
-    // At_ExecCalAtt call names one, an At_CalAttPersons call each day of its
-    // range for each of its persons.
+    // Every person-day the calls reached, once each, by emp_no and day.
     QList<PersonDay> days() const;
-    int calls() const { return int(execCalAtt.calls.size() + calAttPersons.calls.size()); }
+    // The person-days the calls were handed as changed.
+    QList<PersonDay> changed() const;
+    int calls() const { return m_calls; }
     void clear();
 
-    ProcedureSpy execCalAtt{QStringLiteral("At_ExecCalAtt")};
-    ProcedureSpy calAttPersons{QStringLiteral("At_CalAttPersons")};
+private:
+    QList<PersonDay> m_days;
+    QList<PersonDay> m_changed;
+    int m_calls = 0;
+    ProcedureInfo m_saved;
 };
 
 // "P001 2026-12-09" lines of person-days, for readable expectations.

@@ -1,0 +1,89 @@
+#include "attendance_results/changerecompute.h"
+
+#include "attendance_results/dayinputsreader.h"
+#include "attendance_results/dayrecompute.h"
+#include "attendance_results/dayresultwriter.h"
+#include "database/database.h"
+#include "database/dberror.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace Attendance {
+
+namespace {
+
+constexpr int kChunkPersons = 500;
+
+}  // namespace
+
+QMap<QString, QList<QDate>> DaysAfterChange(const QList<ChangedSpan> &changes, const QDate &termFrom,
+                                            const QDate &termTo)
+{
+    QMap<QString, QSet<QDate>> days;
+    for (const ChangedSpan &c : changes) {
+        const QString empNo = c.empNo.trimmed();
+        if (empNo.isEmpty() || !c.from.isValid() || !c.to.isValid() || c.from > c.to)
+            continue;
+        const QDate first = qMax(c.from.addDays(-1), termFrom);
+        const QDate last = qMin(c.to.addDays(1), termTo);
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            days[empNo].insert(d);
+    }
+    QMap<QString, QList<QDate>> out;
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        QList<QDate> sorted(it.value().cbegin(), it.value().cend());
+        std::sort(sorted.begin(), sorted.end());
+        out.insert(it.key(), sorted);
+    }
+    return out;
+}
+
+ChangeOutcome RecomputeAfterChange(Database &db, const QString &filename, const QList<ChangedSpan> &changes,
+                                   bool useFuzzy)
+{
+    ChangeOutcome outcome;
+    if (changes.isEmpty())
+        return outcome;
+    DayInputsReader reader(db, filename);
+    // the writer outlives the savepoint: its statements are freed after a
+    // rollback, not inside the failed transaction
+    DayResultWriter writer(db, reader.code());
+    Transaction tx(db);
+    const AccountContext account = reader.readAccount();
+    const QMap<QString, QList<QDate>> days = DaysAfterChange(changes, account.termFrom, account.termTo);
+
+    // persons whose days are alike are read together, in chunks
+    QMap<QList<QDate>, QStringList> byDays;
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        byDays[it.value()] << it.key();
+    for (auto group = byDays.cbegin(); group != byDays.cend(); ++group) {
+        const QList<QDate> &list = group.key();
+        const QStringList &persons = group.value();
+        for (qsizetype start = 0; start < persons.size(); start += kChunkPersons) {
+            const QStringList chunk = persons.mid(start, kChunkPersons);
+            const QHash<QString, PersonRange> inputs =
+                reader.readPersons(chunk, list.first(), list.last(), useFuzzy, account);
+            for (const QString &empNo : chunk) {
+                const auto it = inputs.constFind(empNo);
+                if (it == inputs.constEnd())
+                    continue;
+                for (const QDate &d : list) {
+                    if (it->approvedDays.contains(d)) {
+                        ++outcome.approvedKept;
+                        continue;
+                    }
+                    const DayResult r = ComputePersonDay(account, *it, d, useFuzzy);
+                    if (r.write)
+                        writer.add(r);
+                }
+            }
+        }
+    }
+    writer.flush();
+    tx.commit();
+    outcome.written = int(writer.written());
+    return outcome;
+}
+
+}  // namespace Attendance
