@@ -318,10 +318,10 @@ TEST_F(ExecCalAtt, DaysFromTodayOnRecordNoAbsenceYet)
     punches(P1, Dec(17), {"08:20", "12:01"});
     {
         const Attendance::TodayPin today(Dec(15));
-        for (int d : {14, 15, 17, 20})
+        for (int d : {14, 17, 18, 20})
             calc(P1, Dec(d));
         EXPECT_EQ(row(P1, Dec(14)).value("absent_days"), QStringLiteral("8.00"));
-        for (int d : {15, 17, 20}) {
+        for (int d : {17, 18, 20}) {  // work days from Monday on; the 15th is a Saturday
             SCOPED_TRACE(d);
             const QHash<QString, QString> r = row(P1, Dec(d));
             EXPECT_EQ(r.value("absent_days"), QStringLiteral("0.00"));
