@@ -77,13 +77,16 @@ Classified classify(const DayTally &t, DayClass dayClass, const SystemSettings &
                     Hundredths extraLong)
 {
     Classified c;
+    bool booked = false;  // the day's worked time is counted somewhere
     auto asWork = [&] {
+        booked = true;
         c.regularMin = t.regularMin;
         c.regularFixed = t.regularFixed;
         c.overMin = t.periodOvertimeMin + t.extraOvertimeMin;
         c.overFixed = t.overtimeFixed + extraLong;
     };
     auto allTo = [&](int &minutes, Hundredths &fixed) {
+        booked = true;
         minutes = t.regularMin + t.periodOvertimeMin + t.extraOvertimeMin + t.restPartMin;
         fixed = t.regularFixed + t.overtimeFixed + extraLong;
     };
@@ -124,8 +127,48 @@ Classified classify(const DayTally &t, DayClass dayClass, const SystemSettings &
         }
         break;
     }
-    c.counted = c.regularMin + c.overMin + c.restMin + c.holidayMin > 0 || c.regularFixed > 0;
+    // Fixed hours (a special shift, fixed overtime) are worked time too;
+    // registered extra-long overtime is not.
+    c.counted = c.regularMin + c.overMin + c.restMin + c.holidayMin > 0
+                || (booked && t.regularFixed + t.overtimeFixed > 0);
     return c;
+}
+
+// The leave type of the day: the most minutes over all rows of a type; on
+// a tie the type whose first row starts earlier (the rows come in fromdate
+// order).
+QString LeadingLeaveType(const DayCoverage &cov)
+{
+    QList<std::pair<QString, int>> byType;
+    for (const LeavePart &l : cov.leaves) {
+        if (l.total() <= 0)
+            continue;
+        const QString type = l.row->type.trimmed();
+        auto it = std::find_if(byType.begin(), byType.end(), [&](const auto &e) { return e.first == type; });
+        if (it == byType.end())
+            byType.append({type, l.total()});
+        else
+            it->second += l.total();
+    }
+    QString top;
+    int topMinutes = 0;
+    for (const auto &[type, minutes] : byType)
+        if (minutes > topMinutes) {
+            topMinutes = minutes;
+            top = type;
+        }
+    return top;
+}
+
+// A day that has not ended yet: what is missing may still come, so it
+// records no lateness, early leave, absence or missing punch.
+void ClearUnfinishedDay(DayResult &r)
+{
+    r.lateTimes = r.lateCs = r.earlyTimes = r.earlyCs = 0;
+    r.lateList.clear();
+    r.earlyList.clear();
+    r.absentDays = 0;
+    r.absentCs = 0;
 }
 
 }  // namespace
@@ -146,6 +189,7 @@ DayResult ComputeDay(const DayInputs &in)
         return r;
     r.write = true;
     identity(r, in);
+    const bool dayOver = !account.today.isValid() || in.day < account.today;
 
     const DayResolution day = ResolveDay(in);
     if (day.dayClass == DayClass::Nothing)
@@ -255,16 +299,12 @@ DayResult ComputeDay(const DayInputs &in)
         r.absentDays = HoursOfMinutes(t.absentMin) + t.absentFixed;
         const DayCoverage &cov = best ? best->coverage : noCoverage;
         int sj = 0, bj = 0, paid = 0, unpaid = 0, all = 0;
-        int topMinutes = 0;
+        r.leaveType = LeadingLeaveType(cov);
         for (qsizetype i = 0; i < cov.leaves.size(); ++i) {
             const LeavePart &l = cov.leaves[i];
             if (l.total() <= 0)
                 continue;
             const QString type = l.row->type.trimmed();
-            if (l.total() > topMinutes) {
-                topMinutes = l.total();
-                r.leaveType = type;
-            }
             if (l.absence)
                 continue;
             ++r.leaveCs;
@@ -291,10 +331,13 @@ DayResult ComputeDay(const DayInputs &in)
         r.nightAmt = n.amount;
     }
 
+    if (!dayOver)
+        ClearUnfinishedDay(r);
+
     r.unrLate = r.lateCs > 0;
     r.unrEarly = r.earlyCs > 0;
     r.unrAbsent = r.absentDays > 0;
-    r.unrQueka = t.missingPunch;
+    r.unrQueka = dayOver && t.missingPunch;
     r.quekaMemo = r.unrQueka ? QStringLiteral("缺卡") : QString();
     r.isUnr = r.unrLate || r.unrEarly || r.unrAbsent || r.unrQueka;
     r.ok = r.isUnr ? 0 : 1;

@@ -91,6 +91,10 @@ struct AccountContext {
     SystemSettings settings;
     AttendanceRules rules;
     QList<NightStep> nightSteps;
+    // The server's date when the run started: days from it on are not over
+    // yet and record no lateness, early leave, absence or missing punch.
+    // Null: every day is over.
+    QDate today;
 };
 
 // The live person row (cz = 0) with the schedule of the book.

@@ -1,5 +1,6 @@
 #include "attendance_results/dayinputsreader.h"
 
+#include "attendance_results/servertoday.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "database/database.h"
@@ -171,6 +172,7 @@ AccountContext DayInputsReader::readAccount()
     a.year = m_code.year();
     a.month = m_code.month();
     std::tie(a.termFrom, a.termTo) = Accounts::termOf(m_db, m_code);
+    a.today = ServerToday(m_db);
 
     {
         QSqlQuery q = m_db.query(

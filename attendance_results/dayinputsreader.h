@@ -46,7 +46,7 @@ public:
     const AcctCode &code() const { return m_code; }
 
     // Shifts, holidays, settings, rules, night steps and term, with the
-    // defaults for absent rows and values.
+    // defaults for absent rows and values, and the server's today.
     AccountContext readAccount();
 
     // The live rows (cz = 0) of the listed persons and their inputs for the

@@ -308,7 +308,11 @@ private:
         if (n >= std::max(1, def.nums)) {
             m_t.regularFixed += def.hours;
             m_t.overtimeFixed += def.overtime;
-            m_t.countedEnd = m_match.kept.back();
+            // The kept punches fill go1r..dn3r in order: work ends at the
+            // last filled off-duty slot, not at an unpaired or seventh punch.
+            const qsizetype ends = std::min<qsizetype>(n, kSlotCount) / 2;
+            if (ends > 0)
+                m_t.countedEnd = m_match.kept[2 * ends - 1];
         } else if (n > 0) {
             m_t.missingPunch = true;
         } else if (m_work && !registeredAway(in)) {

@@ -3,9 +3,12 @@
 // chunk or another workstation's lock leaves behind.
 
 #include "attendance_results/calcrange.h"
+#include "attendance_results/servertoday.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/procedures.h"
+#include "kernel/decimal.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
 #include <QElapsedTimer>
@@ -56,6 +59,56 @@ TEST_F(CalcRange, WritesEveryPersonDay)
     CalcAttendanceRange(db(), kCode, {"A2"}, Dec(4), Dec(4), false);
     EXPECT_EQ(rowCount(), 9);
     EXPECT_EQ(row(QStringLiteral("A2"), Dec(4)).value("absent_days"), QStringLiteral("0.00"));
+}
+
+// A month computed on its 15th: the days before are over (absent work days
+// without punches), the days from the 15th on show no absence, lateness or
+// missing punch yet. A run once the month is over computes them fully.
+TEST_F(CalcRange, MonthComputedOnItsFifteenth)
+{
+    addPerson(QStringLiteral("A1"));
+    addPerson(QStringLiteral("A2"));
+    punches(QStringLiteral("A1"), Dec(17), {"08:20", "12:01"});
+    const QStringList both{"A1", "A2"};
+    auto absentDaysOf = [&](const QString &emp) {
+        QList<int> days;
+        for (int d = 1; d <= 31; ++d)
+            if (row(emp, Dec(d)).value("absent_days") != QStringLiteral("0.00"))
+                days << d;
+        return days;
+    };
+    const QList<int> untilThe14th{3, 4, 5, 6, 7, 10, 11, 12, 13, 14};
+    {
+        const Attendance::TodayPin today(Dec(15));
+        CalcAttendanceRange(db(), kCode, both, Dec(1), Dec(31), false);
+        EXPECT_EQ(rowCount(), 62);
+        for (const QString &emp : both) {
+            SCOPED_TRACE(emp.toStdString());
+            EXPECT_EQ(absentDaysOf(emp), untilThe14th);
+            for (int d = 15; d <= 31; ++d) {
+                const QHash<QString, QString> r = row(emp, Dec(d));
+                EXPECT_EQ(r.value("ok"), QStringLiteral("1")) << d;
+                EXPECT_EQ(r.value("isunr"), QStringLiteral("0")) << d;
+            }
+        }
+        const QHash<QString, QString> part = row(QStringLiteral("A1"), Dec(17));
+        EXPECT_EQ(part.value("zbhours"), QStringLiteral("3.67"));
+        EXPECT_EQ(part.value("late_times"), QStringLiteral("0"));
+        EXPECT_EQ(part.value("latelist"), QString());
+
+        // the month totals count the absence of the days that are over
+        executeProcedure(db(), QStringLiteral("exec At_TotalAttend :filename,:fd,:td,:emp_no,:approved"),
+                         {kCode, Dec(1), Dec(31), QStringLiteral("A2"), 0});
+        const QVariant absent =
+            db().scalar(QStringLiteral("select absent_days from person%1 where emp_no = 'A2'").arg(kCode));
+        EXPECT_EQ(Decimal::fromVariantOrZero(absent).normalized().toString(), QStringLiteral("10"));
+    }
+    const Attendance::TodayPin monthOver(QDate(2008, 1, 2));
+    CalcAttendanceRange(db(), kCode, both, Dec(1), Dec(31), false);
+    const QList<int> wholeMonth = untilThe14th + QList<int>{17, 18, 19, 20, 24, 25, 26, 27, 28, 31};
+    EXPECT_EQ(absentDaysOf(QStringLiteral("A2")), wholeMonth);
+    EXPECT_EQ(absentDaysOf(QStringLiteral("A1")), wholeMonth);
+    EXPECT_EQ(row(QStringLiteral("A1"), Dec(17)).value("late_times"), QStringLiteral("20"));
 }
 
 // Listed twice: computed once, counted twice, and the bars see every entry.

@@ -195,6 +195,12 @@ const DayCase kOvertime[] = {
      },
      "07:55 17:02 21:55 T02:05", true,
      "zbhours=8; over_times=4; go3r=21:55; dn3r=T02:05; nightfee=1; nightamt=5"},
+    {"fixed_overtime_alone_earns_the_night_allowance", 9,
+     [](World &w) {
+         w.cell(9, "F"), w.nightSteps();
+         w.shift("F").dn[2] = QStringLiteral("23:00");
+     },
+     "17:58 23:05", false, "restover_times=2; go3r=17:58; dn3r=23:05; team_no=F; nightfee=1; nightamt=5"},
     {"application_ignored_when_not_enabled", 3, [](World &w) { cellD2(w), application(w, 3, "18:00", 3, "21:30"); },
      "07:55 12:02 13:25 17:33 17:58 21:04", true, "zbhours=8; over_times=3"},
     {"night_allowance_highest_step", 4, [](World &w) { w.cell(4, "N"), w.nightSteps(); }, "19:58 T05:03",
@@ -300,6 +306,22 @@ const DayCase kRegistrations[] = {
      "zbhours=4; mwork_days=0.5; rwork_days=0.5; rest_flag=上午"},
     {"rest_all_day", 5, [](World &w) { w.flag(w.inputs.restFlags, 5, "全天"); }, "13:25 17:35", false,
      "restover_times=4; rest_flag=全天"},
+    // The type of the day sums the minutes of all its rows: 150 of 事假
+    // against one row of 90 of 病假.
+    {"leave_type_sums_the_rows_of_a_type", 5,
+     [](World &w) {
+         w.leave(5, "08:00", "09:00", "事假", false), w.leave(5, "09:00", "10:30", "病假", false);
+         w.leave(5, "10:30", "12:00", "事假", false);
+     },
+     "13:25 17:35", true,
+     "zbhours=4; sjts=2.5; bjts=1.5; leave_times=4; wxj_times=4; leave_type=事假; leave_cs=3; leave_flag=0"},
+    {"leave_type_tie_goes_to_the_earliest_row", 5,
+     [](World &w) {
+         w.leave(5, "08:00", "09:00", "病假", false), w.leave(5, "09:00", "09:30", "事假", false);
+         w.leave(5, "11:30", "12:00", "事假", false);
+     },
+     "07:55 13:25 17:35", true, "zbhours=4; sjts=1; bjts=1; leave_times=2; wxj_times=2; leave_type=病假; leave_cs=3; "
+     "queka"},
 };
 INSTANTIATE_TEST_SUITE_P(Registrations, DayTable, ::testing::ValuesIn(kRegistrations), caseName);
 
@@ -353,8 +375,44 @@ const DayCase kSpecial[] = {
      "zbhours=8; over_times=2; att_days=10; go1r=07:00; dn1r=11:00; go2r=12:00; dn2r=19:00; team_no=S"},
     {"three_punches", 5, special, "07:00 11:00 19:00", true, "queka"},
     {"none", 5, special, "", true, "absent_days=8"},
+    // Fixed hours are worked time: the night allowance follows the end of
+    // the last pair of punches.
+    {"on_a_rest_day_earns_the_night_allowance", 9, [](World &w) { w.cell(9, "S"), w.nightSteps(); },
+     "07:00 11:00 12:00 22:30", false,
+     "restover_times=10; att_days=10; go1r=07:00; dn1r=11:00; go2r=12:00; dn2r=22:30; team_no=S; nightfee=1; "
+     "nightamt=5"},
+    {"unpaired_last_punch_ends_no_work", 5, [](World &w) { special(w), w.nightSteps(); },
+     "07:00 11:00 12:00 19:00 22:30", true,
+     "zbhours=8; over_times=2; att_days=10; dn2r=19:00; go3r=22:30; dn3r=; nightfee=0; nightamt=0"},
 };
 INSTANTIATE_TEST_SUITE_P(Special, DayTable, ::testing::ValuesIn(kSpecial), caseName);
+
+// ---- days not over yet: from the server's today on ----
+
+namespace {
+void todayIs(World &w, int day) { w.account.today = Dec(day); }
+}  // namespace
+
+const DayCase kUnfinished[] = {
+    {"today_without_punches", 3, [](World &w) { cellD2(w), todayIs(w, 3); }, "", true,
+     "absent_days=0; mwork_days=1; team_no=D2"},
+    {"today_late_counts_the_hours_only", 3, [](World &w) { cellD2(w), todayIs(w, 3); },
+     "08:06 12:01 13:29 17:31", true, "zbhours=7.90; late_times=0; late_cs=0; LateList=; rwork_days=0.99"},
+    {"today_half_done", 3, [](World &w) { cellD2(w), todayIs(w, 3); }, "08:20 13:25", true,
+     "zbhours=0; go1r=08:20; go2r=13:25; QuekaMemo=; LateList=; reason="},
+    {"today_late_beyond_the_limit", 3,
+     [](World &w) { cellD2(w), todayIs(w, 3), w.rules().lateLimit = 30; }, "08:31 12:01 13:25 17:35", true,
+     "zbhours=7.48; absent_days=0; LateList="},
+    {"today_early_leave", 3, [](World &w) { cellD2(w), todayIs(w, 3); }, "07:55 12:00 13:25 16:00", true,
+     "zbhours=6.50; early_times=0; EarlyList="},
+    {"after_today", 20, [](World &w) { todayIs(w, 15); }, "", true, "absent_days=0; team_no=D2"},
+    {"special_shift_after_today", 20, [](World &w) { w.cell(20, "S"), todayIs(w, 15); }, "07:00 11:00", true,
+     "go1r=07:00; dn1r=11:00; team_no=S"},
+    {"after_today_worked_overtime", 20, [](World &w) { todayIs(w, 15); },
+     "07:55 12:02 13:25 17:33 17:58 21:04", true, "zbhours=8; over_times=3; att_days=11"},
+    {"before_today_is_over", 14, [](World &w) { todayIs(w, 15); }, "", true, "absent_days=8; team_no=D2"},
+};
+INSTANTIATE_TEST_SUITE_P(Unfinished, DayTable, ::testing::ValuesIn(kUnfinished), caseName);
 
 // ---- rows the computation leaves alone ----
 

@@ -4,10 +4,12 @@
 // write of At_EditCellTeam.
 
 #include "attendance_results/dayrecompute.h"
+#include "attendance_results/servertoday.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "kernel/decimal.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
 #include <functional>
@@ -172,6 +174,31 @@ const DayCase kCases[] = {
          f.extraLong(P1, Dec(3), QStringLiteral("3.5"));
      },
      Dec(3), false, {{"over_times", "3.50"}, {"att_days", "11.50"}}},
+    // fixed hours are worked time for the night allowance
+    {"SpecialShiftOnSundayEarnsNightAllowance",
+     [](DayStoreFixture &f) {
+         f.addPerson(P1, {{"d9", "S"}});
+         f.setRule(QStringLiteral("Ena_NightFee"), 1);
+         f.nightStep(QStringLiteral("22:00"), QStringLiteral("5.00"), false);
+         f.punches(P1, Dec(9), {"07:00", "11:00", "12:00", "22:30"});
+     },
+     Dec(9), false,
+     {{"team_no", "S"}, {"restover_times", "10.00"}, {"att_days", "10.00"}, {"dn2r", "22:30"}, {"nightfee", "1"},
+      {"nightamt", "5.00"}, {"ok", "1"}}},
+    // the leave type sums its rows: 150 minutes of 事假 against one row of
+    // 90 of 病假
+    {"LeaveTypeSumsTheRowsOfAType",
+     [](DayStoreFixture &f) {
+         f.addPerson(P1);
+         const auto at = [](int h, int m) { return QDateTime(Dec(5), QTime(h, m)); };
+         f.leave(P1, at(8, 0), at(9, 0), QStringLiteral("事假"), false);
+         f.leave(P1, at(9, 0), at(10, 30), QStringLiteral("病假"), false);
+         f.leave(P1, at(10, 30), at(12, 0), QStringLiteral("事假"), false);
+         f.punches(P1, Dec(5), {"13:25", "17:35"});
+     },
+     Dec(5), false,
+     {{"leave_type", "事假"}, {"sjts", "2.50"}, {"bjts", "1.50"}, {"leave_times", "4.00"}, {"leave_cs", "3"},
+      {"zbhours", "4.00"}, {"ok", "1"}}},
     {"ExtraLongOvertimeOnSunday",
      [](DayStoreFixture &f) {
          f.addPerson(P1);
@@ -280,6 +307,82 @@ TEST_F(ExecCalAtt, DayFormsNameOneRow)
         EXPECT_EQ(row(P1, Dec(3)).value("zbhours"), QStringLiteral("8.00"));
     }
     EXPECT_THROW(calcWith(QStringLiteral("gestern"), P1), DbError);
+}
+
+// The days from the server's today on are not over: computed as usual but
+// without lateness, absence or missing punch, until a later call computes
+// them fully.
+TEST_F(ExecCalAtt, DaysFromTodayOnRecordNoAbsenceYet)
+{
+    addPerson(P1);
+    punches(P1, Dec(17), {"08:20", "12:01"});
+    {
+        const Attendance::TodayPin today(Dec(15));
+        for (int d : {14, 17, 18, 20})
+            calc(P1, Dec(d));
+        EXPECT_EQ(row(P1, Dec(14)).value("absent_days"), QStringLiteral("8.00"));
+        for (int d : {17, 18, 20}) {  // work days from Monday on; the 15th is a Saturday
+            SCOPED_TRACE(d);
+            const QHash<QString, QString> r = row(P1, Dec(d));
+            EXPECT_EQ(r.value("absent_days"), QStringLiteral("0.00"));
+            EXPECT_EQ(r.value("absent_cs"), QStringLiteral("0"));
+            EXPECT_EQ(r.value("isunr"), QStringLiteral("0"));
+            EXPECT_EQ(r.value("ok"), QStringLiteral("1"));
+            EXPECT_EQ(r.value("mwork_days"), QStringLiteral("1.00"));
+            EXPECT_EQ(r.value("team_no"), QStringLiteral("D2"));
+        }
+        const QHash<QString, QString> part = row(P1, Dec(17));
+        EXPECT_EQ(part.value("zbhours"), QStringLiteral("3.67"));
+        EXPECT_EQ(part.value("late_times"), QStringLiteral("0"));
+        EXPECT_EQ(part.value("unrqueka"), QStringLiteral("0"));
+        EXPECT_EQ(part.value("reason"), QString());
+    }
+    // without a pin "today" is the server's date, long after this account
+    calc(P1, Dec(17));
+    const QHash<QString, QString> over = row(P1, Dec(17));
+    EXPECT_EQ(over.value("late_times"), QStringLiteral("20"));
+    EXPECT_EQ(over.value("absent_days"), QStringLiteral("4.00"));
+    EXPECT_EQ(over.value("ok"), QStringLiteral("0"));
+}
+
+// The month totals book the leave beyond 事假 and 病假 by the day's leave
+// type: 150 minutes of 年假 in two rows against one row of 90 of 婚假.
+TEST_F(ExecCalAtt, MonthTotalsBookTheLeaveByTheDaysLeaveType)
+{
+    addPerson(P1);
+    const auto at = [](int h, int m) { return QDateTime(Dec(5), QTime(h, m)); };
+    leave(P1, at(8, 0), at(9, 0), QStringLiteral("年假"), true);
+    leave(P1, at(9, 0), at(10, 30), QStringLiteral("婚假"), true);
+    leave(P1, at(10, 30), at(12, 0), QStringLiteral("年假"), true);
+    punches(P1, Dec(5), {"13:25", "17:35"});
+    calc(P1, Dec(5));
+    EXPECT_EQ(row(P1, Dec(5)).value("leave_type"), QStringLiteral("年假"));
+    executeProcedure(db(), QStringLiteral("exec At_TotalAttend :filename,:fd,:td,:emp_no,:approved"),
+                     {kCode, Dec(1), Dec(31), P1, 0});
+    const auto month = [&](const char *column) {
+        const QVariant v = db().scalar(
+            QStringLiteral("select %1 from person%2 where emp_no = ?").arg(QString::fromLatin1(column), kCode), {P1});
+        const auto d = Decimal::fromVariant(v);
+        return d ? d->normalized().toString() : v.toString();
+    };
+    EXPECT_EQ(month("njts"), QStringLiteral("0.5"));
+    EXPECT_EQ(month("hjts"), QStringLiteral("0"));
+    EXPECT_EQ(month("leave_days"), QStringLiteral("0.5"));
+}
+
+TEST_F(ExecCalAtt, TodayIsTheServersDateUnlessPinned)
+{
+    const QDate server = Attendance::ServerToday(db());
+    EXPECT_LE(qAbs(server.daysTo(QDate::currentDate())), 1);
+    {
+        const Attendance::TodayPin outer(Dec(15));
+        {
+            const Attendance::TodayPin inner(Dec(20));
+            EXPECT_EQ(Attendance::ServerToday(db()), Dec(20));
+        }
+        EXPECT_EQ(Attendance::ServerToday(db()), Dec(15));
+    }
+    EXPECT_EQ(Attendance::ServerToday(db()), server);
 }
 
 TEST(CallDay, Forms)

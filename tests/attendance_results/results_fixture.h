@@ -3,6 +3,7 @@
 // The installed account with a small department tree and persons for the
 // attendance results windows: live, resigned, hidden and exempt ones.
 
+#include "attendance_results/servertoday.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "database/database.h"
@@ -68,4 +69,7 @@ protected:
     }
 
     MessageRecorder messages;
+    // The account's month (December 2026) is over for the computation,
+    // whatever day the tests run on.
+    const Attendance::TodayPin monthOver{QDate(2027, 1, 1)};
 };
