@@ -1,7 +1,9 @@
 #include "personnel/personeditor.h"
 #include "core/accounttables.h"
+#include "core/changeddays.h"
 #include "core/catalogue.h"
 #include "core/datahelpers.h"
+#include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
@@ -241,10 +243,32 @@ QString personColumnSql(Database &db, const QString &column)
     return Dialect::isSafeIdentifier(column) ? column : ColumnOps::payColumnSql(db, column);
 }
 
+// The person columns that decide which days are work days and when they
+// start to count: the default shift, the weekly rest (both books read them)
+// and the hire date. A change of one computes the person's days of the
+// account again in both books.
+int recomputeIfScheduleChanged(Database &db, const QStringList &changedColumns, const QVariantMap &row)
+{
+    static const QStringList dayColumns = {QStringLiteral("team_no"), QStringLiteral("week0"), QStringLiteral("week1"),
+                                           QStringLiteral("week2"),   QStringLiteral("week3"), QStringLiteral("week4"),
+                                           QStringLiteral("week5"),   QStringLiteral("week6"), QStringLiteral("rz_date")};
+    bool changed = false;
+    for (const QString &c : changedColumns)
+        changed = changed || dayColumns.contains(c, Qt::CaseInsensitive);
+    if (!changed || row.value(QStringLiteral("cz")).toBool())
+        return 0;
+    const AcctCode code = AccountTables::current();
+    return ChangedDays::Recompute(db, code, ChangedDays::WholeTerm(db, code, {text(row, "emp_no")}),
+                                  ReadUseFuzzySetting(db), ChangedDays::Books::Both);
+}
+
 }  // namespace
 
-qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original, bool inserting, const QDate &today)
+qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original, bool inserting, const QDate &today,
+            int *approvedKept)
 {
+    if (approvedKept)
+        *approvedKept = 0;
     QVariantMap row = given;
     trimKeyTexts(row);
     const QString table = PersonRecord::tableName();
@@ -298,6 +322,9 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
                          {AccountCode, text(row, "emp_no"), text(row, "emp_name"), text(row, "dept_no"),
                           text(row, "deptment"), text(row, "card_no"), text(original, "emp_no"), text(row, "uncalatt"),
                           row.value(QStringLiteral("cz")).toBool()});
+        const int kept = recomputeIfScheduleChanged(db, names, row);
+        if (approvedKept)
+            *approvedKept = kept;
     }
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});

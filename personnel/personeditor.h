@@ -70,7 +70,8 @@ QVariantMap readPerson(Database &db, qint64 issue);
 // the row with that issue, brings its work age up to date and carries the
 // changes into the person's other tables. Only person columns are written;
 // the texts of trimKeyTexts are stored trimmed.
-qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting, const QDate &today);
+qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting, const QDate &today,
+            int *approvedKept = nullptr);
 
 // The photo's file name in the photo folder, made from the employee number
 // alone: characters other than letters, digits, '-' and '_' become '_'.

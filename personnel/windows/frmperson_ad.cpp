@@ -1,6 +1,7 @@
 #include "personnel/windows/frmperson_ad.h"
 #include "core/configpaths.h"
 #include "core/datahelpers.h"
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -780,9 +781,10 @@ void TFrmPerson_ad::btnokClick()
         }
     }
     qint64 saved = 0;
+    int approvedKept = 0;
     {
         BusyWindow busy;
-        saved = PersonEditor::save(d, row, m_original, m_inserting, DMSYS->serverNow().date());
+        saved = PersonEditor::save(d, row, m_original, m_inserting, DMSYS->serverNow().date(), &approvedKept);
     }
     m_cardPhoto = false;
     m_pendingPhoto.clear();
@@ -799,6 +801,7 @@ void TFrmPerson_ad::btnokClick()
         throw DbError(u"人员不存在!"_s);
     // open person lists requery on the save's table change notice
     Msg::information(u"保存OK!"_s);
+    ChangedDays::TellApprovedKept(approvedKept);
 }
 
 void TFrmPerson_ad::btnAppendClick()

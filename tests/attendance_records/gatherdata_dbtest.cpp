@@ -94,12 +94,7 @@ protected:
     QString line(const QDate &d, const QString &rest) { return d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + rest; }
     void loginAsClerk(bool edit)
     {
-        dmsys.LoginName = QStringLiteral("clerk");
-        dmsys.UserRole = QStringLiteral("操作员");
-        db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
-        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
-                                 "values ('clerk', 'd2', '日出勤记录', 1, ?, 1, 1)"),
-                  {int(edit)});
+        ProgramDbTest::loginAsClerk(QStringLiteral("d2"), QStringLiteral("日出勤记录"), edit);
     }
     PunchPerson person() const
     {
@@ -441,6 +436,24 @@ TEST_F(GatherDataWindowsTest, WritingCommandsFollowTheDailyResultsEditRight)
         messages.answers.clear();
         EXPECT_EQ(stored().size(), 4);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An approved day next to the punch keeps its figures, and the editor says so.
+TEST_F(GatherDataWindowsTest, TheEditorSaysHowManyApprovedDaysItLeftAlone)
+{
+    db().exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, approved) values ('P1', ?, 0, 1)").arg(AccountCode),
+              {Dialect::dateToDb(db().kind(), day.addDays(-1))});
+    TFrmGatherRecEdt_ad e(person(), 0, day, QStringLiteral("日刷卡数据补卡"), QStringLiteral("APPEND"));
+    e.show();
+    e.edtatt_time->setText(QStringLiteral("12:05"));
+    e.btnOK->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("已核准的记录不重新计算: 1 天")});
+    EXPECT_EQ(messages.shown.first().kind, Msg::Kind::Information);
+    EXPECT_TRUE(stored().contains(line(day, QStringLiteral("12:05 1 0 C001 是"))));
 }
 
 }  // namespace

@@ -136,12 +136,7 @@ protected:
     // A clerk whose rights on the import window are the given edit right.
     void loginAsClerk(bool importRight)
     {
-        dmsys.LoginName = QStringLiteral("clerk");
-        dmsys.UserRole = QStringLiteral("操作员");
-        db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
-        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
-                                 "values ('clerk', 'x1', '导入采集文件', 1, ?, 1, 1)"),
-                  {int(importRight)});
+        ProgramDbTest::loginAsClerk(QStringLiteral("x1"), QStringLiteral("导入采集文件"), importRight);
     }
 
     // emp_no|mac_no|attdatetime|card_no of every punch

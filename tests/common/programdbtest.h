@@ -32,6 +32,18 @@ protected:
         ApplyBookSuffix(AccountName.left(6), false);
     }
 
+    // A clerk (操作员) with the rights of one window only: all of them but
+    // the edit right, which is edit.
+    void loginAsClerk(const QString &menuName, const QString &caption, bool edit)
+    {
+        dmsys.LoginName = QStringLiteral("clerk");
+        dmsys.UserRole = QStringLiteral("操作员");
+        db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
+        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                 "values ('clerk', ?, ?, 1, ?, 1, 1)"),
+                  {menuName, caption, int(edit)});
+    }
+
     // Declared in this order so the connection closes before the database goes.
     TestDatabase t;
     TDMSYS dmsys;

@@ -305,3 +305,41 @@ TEST_F(PersonEditorTest, AnUpdateWritesOnlyWhatChanged)
 }
 
 }  // namespace
+
+namespace {
+
+// The default shift, the weekly rest and the hire date decide the person's
+// days; both books read them, so a change computes the account's days of
+// the person again in both. Other columns compute nothing.
+TEST_F(PersonEditorTest, ANewDefaultShiftOrRestComputesThePersonsDaysInBothBooks)
+{
+    const qint64 p = addPerson(db(), u"001"_qs, u"张三"_qs, {});
+    const QVariantMap original = readPerson(db(), p);
+    auto rows = [&](const QString &code) {
+        return db().scalar(u"select count(*) from attendrec%1 where emp_no='001'"_qs.arg(code)).toInt();
+    };
+    const QString a = AccountCode.left(6), b = AccountCode.left(6) + u"K"_qs;
+    const int termDays = int(AccountTermFrom.daysTo(AccountTermTo)) + 1;
+
+    QVariantMap renamed = original;
+    renamed.insert(u"emp_name"_qs, u"张四"_qs);
+    save(db(), renamed, original, false, kToday);
+    EXPECT_EQ(rows(a), 0);
+
+    for (const auto &[column, value] : {std::pair{u"team_no"_qs, QVariant(u"X1"_qs)},
+                                        std::pair{u"week3"_qs, QVariant(u"是"_qs)}}) {
+        SCOPED_TRACE(column.toStdString());
+        db().exec(u"delete from attendrec%1"_qs.arg(a));
+        db().exec(u"delete from attendrec%1"_qs.arg(b));
+        const QVariantMap before = readPerson(db(), p);
+        QVariantMap row = before;
+        row.insert(column, value);
+        int kept = -1;
+        save(db(), row, before, false, kToday, &kept);
+        EXPECT_EQ(kept, 0);
+        EXPECT_EQ(rows(a), termDays);
+        EXPECT_EQ(rows(b), termDays);
+    }
+}
+
+}  // namespace

@@ -90,12 +90,7 @@ protected:
     }
     void loginAsClerk(bool edit)
     {
-        dmsys.LoginName = QStringLiteral("clerk");
-        dmsys.UserRole = QStringLiteral("操作员");
-        db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
-        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
-                                 "values ('clerk', 'M4', '模糊班次', 1, ?, 1, 1)"),
-                  {int(edit)});
+        ProgramDbTest::loginAsClerk(QStringLiteral("M4"), QStringLiteral("模糊班次"), edit);
     }
     static QStringList upper(const TFrmPerTeam &w, const QString &field = QStringLiteral("emp_no"))
     {
