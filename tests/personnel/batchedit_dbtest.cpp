@@ -2,6 +2,7 @@
 
 #include "core/loginstate.h"
 #include "database/columnops.h"
+#include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/schema.h"
@@ -251,6 +252,36 @@ TEST_F(BatchEditTest, ANewCardIsCarriedIntoThePersonsOtherTables)
     ProcedureSpy failing(u"At_UpdateOthers"_s, [](ProcContext &) { throw DbError(u"磁盘已满"_s); });
     EXPECT_THROW(apply(u"card_no"_s, text(u"C901"_s), {issues[0]}), DbError);
     EXPECT_EQ(personValue(db(), issues[0], u"card_no"_s).toString().trimmed(), u"C900"_s);
+}
+
+// Another workstation: a card it gave meanwhile is seen at writing time and
+// refused; while it holds a lock on an edited row the batch fails whole,
+// then goes through once the lock is gone.
+TEST_F(BatchEditTest, AnotherWorkstationsCardAndLockAreSeenAtWritingTime)
+{
+    Database other;
+    other.open(t.settings());
+    const qint64 elsewhere = addPerson(other, u"W01"_s, u"别处"_s);
+    other.exec(u"update %1 set card_no='C500' where issue=?"_s.arg(table), {elsewhere});
+    try {
+        apply(u"card_no"_s, text(u"C500"_s), {issues[0]});
+        ADD_FAILURE() << "a card given elsewhere was written";
+    } catch (const BatchEdit::Refused &r) {
+        EXPECT_EQ(r.message, u"卡号已经存在!"_s);
+    }
+
+    db().setLockTimeout(200);
+    {
+        Transaction holder(other);
+        other.exec(u"update %1 set memo='别处' where issue=?"_s.arg(table), {issues[1]});
+        EXPECT_THROW(apply(u"card_no"_s, text(u"C600"_s), {issues[1]}), DbError);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        holder.rollback();
+    }
+    EXPECT_EQ(values(u"card_no"_s, Kind::Text), (QStringList{QString(), QString(), QString()}));
+    apply(u"card_no"_s, text(u"C600"_s), {issues[0]});
+    EXPECT_EQ(other.scalar(u"select card_no from %1 where issue=?"_s.arg(table), {issues[0]}).toString().trimmed(),
+              u"C600"_s);
 }
 
 // Many rows go in one transaction, in pieces the database takes.
