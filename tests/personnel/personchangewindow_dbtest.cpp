@@ -58,6 +58,19 @@ protected:
             out << w.valueAt(r, field).toString().trimmed();
         return out;
     }
+    // The persons moved to 一车间 under their numbers on 1 December.
+    void transferToWorkshop(const QStringList &empNos, const QString &position = {}, const QString &jobKind = {})
+    {
+        Transfers::Request r;
+        r.empNos = empNos;
+        r.deptNo = u"00101"_s;
+        r.deptment = u"一车间"_s;
+        r.zwName = position;
+        r.gzName = jobKind;
+        r.keepNo = true;
+        r.date = QDate(2026, 12, 1);
+        Transfers::Store(db(), AccountCode).transfer(r);
+    }
     qint64 a1 = 0;
     TempConfigFolder config;
 };
@@ -104,15 +117,7 @@ TEST_F(PersonChangeWindowTest, TransferThroughTheDialog)
 // F4 asks, then restores the department, position and job kind.
 TEST_F(PersonChangeWindowTest, RevokeAsksFirst)
 {
-    Transfers::Request r;
-    r.empNos = {u"A01"_s};
-    r.deptNo = u"00101"_s;
-    r.deptment = u"一车间"_s;
-    r.zwName = u"主管"_s;
-    r.gzName = u"钳工"_s;
-    r.keepNo = true;
-    r.date = QDate(2026, 12, 1);
-    Transfers::Store(db(), AccountCode).transfer(r);
+    transferToWorkshop({u"A01"_s}, u"主管"_s, u"钳工"_s);
 
     TFrmPersonChange w;
     w.show();
@@ -131,13 +136,7 @@ TEST_F(PersonChangeWindowTest, RevokeAsksFirst)
 // " 工号:  " and " 姓名:  " with their blanks.
 TEST_F(PersonChangeWindowTest, F6KeyOpensTheFindMenuWithTheWindowsPrompts)
 {
-    Transfers::Request r;
-    r.empNos = {u"A01"_s, u"A02"_s};
-    r.deptNo = u"00101"_s;
-    r.deptment = u"一车间"_s;
-    r.keepNo = true;
-    r.date = QDate(2026, 12, 1);
-    Transfers::Store(db(), AccountCode).transfer(r);
+    transferToWorkshop({u"A01"_s, u"A02"_s});
 
     TFrmPersonChange w;
     w.show();
