@@ -470,8 +470,8 @@ Decimal PaScoring::scoreSum(const QString &empNo)
     return sum;
 }
 
-void PaScoring::updateScore(const QString &empNo)
+void PaScoring::updateScore(const QString &empNo, qint64 personIssue)
 {
-    executeProcedure(m_db, u"exec At_UpdatePaScore :filename,:emp_no"_s, {m_accountCode, empNo});
+    executeProcedure(m_db, u"exec At_UpdatePaScore :filename,:emp_no,:issue"_s, {m_accountCode, empNo, personIssue});
     TableChanges::announceAfterCommit(m_db, {m_personTable});
 }

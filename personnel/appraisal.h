@@ -216,8 +216,9 @@ public:
     void setScore(qint64 lineId, const std::optional<Decimal> &score);
     // The footer: the plain sum of the typed scores, 0 for an empty sheet.
     Decimal scoreSum(const QString &empNo);
-    // "exec At_UpdatePaScore :filename,:emp_no".
-    void updateScore(const QString &empNo);
+    // "exec At_UpdatePaScore :filename,:emp_no,:issue": the score of that
+    // person row.
+    void updateScore(const QString &empNo, qint64 personIssue);
 
 private:
     Database &m_db;

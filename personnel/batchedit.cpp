@@ -1,13 +1,20 @@
 #include "personnel/batchedit.h"
 
+#include "core/loginstate.h"
+#include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/procedures.h"
 #include "kernel/decimal.h"
+#include "personnel/personrecord.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <functional>
 #include <limits>
 
 namespace BatchEdit {
@@ -37,6 +44,97 @@ QString columnSql(const QString &name)
         throw DbError(QStringLiteral("非法的表名或字段名: %1").arg(name));
     return Dialect::quoteIdent(name);
 }
+
+// Runs fn over the keys 500 at a time, with the markers of each chunk.
+void forEachChunk(const QVariantList &keys, const std::function<void(const QString &, const QVariantList &)> &fn)
+{
+    constexpr int kChunk = 500;
+    for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+        const qsizetype n = qMin<qsizetype>(kChunk, keys.size() - from);
+        QStringList marks;
+        for (qsizetype i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        fn(marks.join(u','), keys.mid(from, n));
+    }
+}
+
+// The person editor's rules for the columns batch edit lets through on the
+// person table: the card and attendance numbers are checked as the editor
+// checks them (no live person outside the rows holds the value, and the
+// rows give it to one live person at most), sex may not be emptied, and a
+// new card is carried into the person's other tables.
+namespace PersonRules {
+
+bool isUniqueNumber(const QString &column)
+{
+    return column.compare(QStringLiteral("card_no"), Qt::CaseInsensitive) == 0
+        || column.compare(QStringLiteral("finger_no"), Qt::CaseInsensitive) == 0;
+}
+
+void check(Database &db, const QString &column, const QVariant &value, const QString &keyField,
+           const QVariantList &keys)
+{
+    const QString text = value.toString().trimmed();
+    if (column.compare(QStringLiteral("sex"), Qt::CaseInsensitive) == 0 && text.isEmpty())
+        throw Refused{QStringLiteral("请选择性别!")};
+    if (!isUniqueNumber(column) || text.isEmpty())
+        return;
+    const bool card = column.compare(QStringLiteral("card_no"), Qt::CaseInsensitive) == 0;
+    const QString taken = card ? QStringLiteral("卡号已经存在!") : QStringLiteral("考勤登记号已经存在!");
+    const QString table = PersonRecord::tableName();
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    const QString key = columnSql(keyField);
+    const QString col = columnSql(column);
+    // every live holder of the value, and the live rows among the edited ones
+    QSet<qint64> holders;
+    QSqlQuery q = db.query(QStringLiteral("select issue from %1 where rtrim(%2)=? and %3").arg(table, col, live.sql),
+                           QVariantList{text} + live.params);
+    while (q.next())
+        holders.insert(q.value(0).toLongLong());
+    QSet<qint64> liveEdited;
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        QSqlQuery r = db.query(
+            QStringLiteral("select issue from %1 where %2 in (%3) and %4").arg(table, key, marks, live.sql),
+            chunk + live.params);
+        while (r.next())
+            liveEdited.insert(r.value(0).toLongLong());
+    });
+    if (!(holders - liveEdited).isEmpty())
+        throw Refused{taken};
+    if (liveEdited.size() > 1)
+        throw Refused{card ? QStringLiteral("一个卡号只能给一个在职人员!") : QStringLiteral("一个考勤登记号只能给一个在职人员!")};
+}
+
+void carryIntoOtherTables(Database &db, const QString &column, const QString &keyField, const QVariantList &keys)
+{
+    if (column.compare(QStringLiteral("card_no"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString table = PersonRecord::tableName();
+    QList<QVariantList> rows;
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        QSqlQuery q = db.query(QStringLiteral("select emp_no, emp_name, dept_no, deptment, card_no, uncalatt, cz, issue "
+                                              "from %1 where %2 in (%3)")
+                                   .arg(table, columnSql(keyField), marks),
+                               chunk);
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < 8; ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    });
+    for (const QVariantList &r : rows) {
+        const QString empNo = r.at(0).toString().trimmed();
+        executeProcedure(db,
+                         QStringLiteral("execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,"
+                                        ":newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz,:issue"),
+                         {AccountCode, empNo, r.at(1).toString().trimmed(), r.at(2).toString().trimmed(),
+                          r.at(3).toString().trimmed(), r.at(4).toString().trimmed(), empNo,
+                          r.at(5).toString().trimmed(), r.at(6).toBool(), r.at(7)});
+    }
+}
+
+}  // namespace PersonRules
 
 }  // namespace
 
@@ -83,11 +181,19 @@ std::optional<Column> describe(Database &db, const QString &table, const QString
 
 bool isOffered(const QString &field)
 {
-    static const QStringList kOwnCommands = {QStringLiteral("issue"), QStringLiteral("emp_no"), QStringLiteral("cz"),
-                                             QStringLiteral("invisible"), QStringLiteral("dept_no"),
-                                             QStringLiteral("deptment")};
+    // the row key, the number, the flags and the department have commands
+    // of their own; the others are the person editor's: it checks them
+    // against each other (name, status and the trial dates from the hire
+    // date) or they wait for the resignation's approval steps
+    static const QStringList kNotOffered = {
+        QStringLiteral("issue"),          QStringLiteral("emp_no"),       QStringLiteral("cz"),
+        QStringLiteral("invisible"),      QStringLiteral("dept_no"),      QStringLiteral("deptment"),
+        QStringLiteral("emp_name"),       QStringLiteral("emp_status"),   QStringLiteral("rz_date"),
+        QStringLiteral("trialpriod"),     QStringLiteral("trialend"),     QStringLiteral("fullmemberdate"),
+        QStringLiteral("workage"),        QStringLiteral("uncalatt"),     QStringLiteral("sqlz"),
+        QStringLiteral("raw_approved"),   QStringLiteral("prepay_approved")};
     const QString f = field.trimmed();
-    return !f.isEmpty() && !kOwnCommands.contains(f, Qt::CaseInsensitive);
+    return !f.isEmpty() && !kNotOffered.contains(f, Qt::CaseInsensitive);
 }
 
 QVariant checkedValue(Database &db, const Column &c, const Input &in)
@@ -161,18 +267,17 @@ void apply(Database &db, const QString &table, const QString &keyField, const QV
     const QString tableSql = Dialect::checkedIdentifier(table);
     const QString sql = QStringLiteral("update %1 set %2=? where %3 in (%4)")
                             .arg(tableSql, columnSql(c->name), columnSql(keyField));
-    constexpr int kChunk = 500;
+    const bool personTable = table.compare(PersonRecord::tableName(), Qt::CaseInsensitive) == 0;
     Transaction tx(db);
-    for (qsizetype from = 0; from < keys.size(); from += kChunk) {
-        const qsizetype n = qMin<qsizetype>(kChunk, keys.size() - from);
-        QStringList marks;
-        QVariantList params{value};
-        for (qsizetype i = 0; i < n; ++i) {
-            marks << QStringLiteral("?");
-            params << keys.at(from + i);
-        }
-        db.exec(sql.arg(marks.join(u',')), params);
-    }
+    // checked inside the transaction: another workstation may have given the
+    // card meanwhile
+    if (personTable)
+        PersonRules::check(db, c->name, value, keyField, keys);
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        db.exec(sql.arg(marks), QVariantList{value} + chunk);
+    });
+    if (personTable)
+        PersonRules::carryIntoOtherTables(db, c->name, keyField, keys);
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
 }

@@ -3,8 +3,12 @@
 // 批量修改: one column set to one value in many rows of a table (the rows a
 // grid shows or has selected). Only ordinary data columns are offered: the
 // number, the live flag, the department and the row key have commands of
-// their own. The value is checked against the column's type before anything
-// is written, and every row is written in one transaction.
+// their own, and the person columns the person editor checks or derives
+// (name, status, hire date and trial dates, approval flags) are left to it.
+// The card and attendance numbers of persons pass the editor's checks and a
+// new card reaches the person's other tables. The value is checked against
+// the column's type before anything is written, and every row is written in
+// one transaction.
 
 #include <QDate>
 #include <QList>
@@ -35,7 +39,8 @@ Column columnOfType(const QString &name, const QString &declaredType);
 std::optional<Column> describe(Database &db, const QString &table, const QString &field);
 
 // Whether batch edit is offered for the field: not the row key, the
-// number, the live or hidden flag, nor the department.
+// number, the live or hidden flag, the department, nor a column the person
+// editor checks or derives.
 bool isOffered(const QString &field);
 
 // What the user gave: the typed text (text and number columns), the date
@@ -58,9 +63,10 @@ struct Refused {
 QVariant checkedValue(Database &db, const Column &c, const Input &in);
 
 // Sets the field to the value in the rows whose keyField holds one of the
-// keys, in one transaction. Throws Refused for a column not offered or a
-// value that does not fit, DbError when the database fails (nothing is
-// written then).
+// keys, in one transaction. Throws Refused for a column not offered, a
+// value that does not fit, or a card or attendance number another live
+// person holds or that would go to several live persons; DbError when the
+// database fails (nothing is written then).
 void apply(Database &db, const QString &table, const QString &keyField, const QVariantList &keys,
            const QString &field, const Input &in);
 

@@ -121,15 +121,19 @@ SqlPart Store::query(int kind, int days, const QDate &today, PersonScope::Hidden
         break;
     case Contract: {
         // the person's number and department as they stand now (a transfer
-        // may have changed them since the contract was signed)
+        // may have changed them since the contract was signed); per person
+        // the live contract ending latest within the days ahead (several
+        // when they end on one day), whatever runs on beyond them
         SqlPart p = PersonScope::condition(PersonScope::State::Live, hidden);
         q.sql = QStringLiteral("select a.id, a.issue, p.emp_no, p.emp_name, p.dept_no, p.deptment, a.ContDate, "
                                "a.ContStyle, a.ContYear, a.ContNO, a.ContFrom, a.ContTo "
                                "from %1 a join (select * from %2 where %3) p on p.issue=a.issue "
                                "where (a.cz=0) and (a.ContTo>=?) and (a.ContTo<?) "
-                               "and (a.ContTo=(select max(b.ContTo) from %1 b where (b.issue=a.issue) and (b.cz=0)))")
+                               "and (a.ContTo=(select max(b.ContTo) from %1 b where (b.issue=a.issue) and (b.cz=0) "
+                               "and (b.ContTo>=?) and (b.ContTo<?)))")
                     .arg(m_contractTable, m_personTable, p.sql);
-        q.params = p.params + QVariantList{day(today.addDays(1)), end};
+        const QVariant from = day(today.addDays(1));
+        q.params = p.params + QVariantList{from, end, from, end};
         break;
     }
     case Birthday:
@@ -172,9 +176,11 @@ void Store::resign(qint64 issue, const QDate &date, const QString &reason, const
     const QVariant dateValue = Dialect::dateToDb(m_db.kind(), date);
     m_db.exec(QStringLiteral("update %1 set reason=?, resigntype=?, cz_date=?, cz=1 where issue=?").arg(m_personTable),
               {reason.trimmed(), type.trimmed(), dateValue, issue});
-    executeProcedure(m_db, QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason"),
+    // a null type keeps the one just stored
+    executeProcedure(m_db,
+                     QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"),
                      {m_code.text(), empNo, empName, Dialect::dateTimeToDb(m_db.kind(), QDateTime(date, QTime(0, 0))),
-                      reason.trimmed()});
+                      reason.trimmed(), QVariant(), issue});
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_personTable});
 }

@@ -318,10 +318,10 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
 
         executeProcedure(db,
                          QStringLiteral("execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,"
-                                        ":newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz"),
+                                        ":newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz,:issue"),
                          {AccountCode, text(row, "emp_no"), text(row, "emp_name"), text(row, "dept_no"),
                           text(row, "deptment"), text(row, "card_no"), text(original, "emp_no"), text(row, "uncalatt"),
-                          row.value(QStringLiteral("cz")).toBool()});
+                          row.value(QStringLiteral("cz")).toBool(), issue});
         const int kept = recomputeIfScheduleChanged(db, names, row);
         if (approvedKept)
             *approvedKept = kept;

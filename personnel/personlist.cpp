@@ -266,8 +266,9 @@ void resign(Database &db, qint64 issue, const Resignation &r)
     const QVariant date = Dialect::dateToDb(db.kind(), r.date);
     db.exec(QStringLiteral("update %1 set resigntype=?, reason=?, cz_date=?, cz=1 where issue=?").arg(table),
             {r.type.trimmed(), r.reason.trimmed(), date, issue});
-    executeProcedure(db, QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype"),
-                     {TableSuffix, empNo, empName, date, r.reason.trimmed(), r.type.trimmed()});
+    executeProcedure(db,
+                     QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"),
+                     {TableSuffix, empNo, empName, date, r.reason.trimmed(), r.type.trimmed(), issue});
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
 }

@@ -67,6 +67,14 @@ RowSet personRow(Database &db, const QString &tableSuffix, const QString &empNo)
     return cmd.openDataSet();
 }
 
+RowSet personRow(Database &db, const QString &tableSuffix, const QString &empNo, qint64 issue)
+{
+    ProcCommand cmd(db);
+    cmd.setCommandText(QStringLiteral("exec At_RegTable :filename,:emp_no,:issue"));
+    cmd.setParameters({tableSuffix, empNo, issue});
+    return cmd.openDataSet();
+}
+
 Report::Definition definition(const QDate &printDate)
 {
     Report::Definition d;

@@ -19,6 +19,9 @@ QStringList columns();
 // "exec At_RegTable :filename,:emp_no": the person's row (a live row of the
 // number before a resigned one). Throws DbError.
 RowSet personRow(Database &db, const QString &tableSuffix, const QString &empNo);
+// "exec At_RegTable :filename,:emp_no,:issue": the row of that person,
+// resigned or not, whoever holds the number now.
+RowSet personRow(Database &db, const QString &tableSuffix, const QString &empNo, qint64 issue);
 // The form's layout: framed rows 9.26 mm high and 187.3 mm wide, 9.5 mm from
 // the paper's left edge; the print date at the top right.
 Report::Definition definition(const QDate &printDate);

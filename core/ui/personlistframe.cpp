@@ -299,6 +299,8 @@ void PersonListFrame::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (m_setup.f6Key && PressKeyButton(event, {{Qt::Key_F6, F6BTN}}))
+        return;
     if (!PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F4, F4BTN}, {Qt::Key_F10, F10BTN},
                                 {Qt::Key_Escape, EscBTN}}))
         QWidget::keyPressEvent(event);

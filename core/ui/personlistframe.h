@@ -54,6 +54,9 @@ struct PersonListSetup {
     QString findNumberPrompt = QStringLiteral("工号:  ");
     QString findNamePrompt = QStringLiteral("姓名:  ");
     bool resignedPersons = false;  // the rows are resigned persons: 过滤人员 and 快速查找 look among them
+    // F6 pressed as a key presses "F6寻找" (the personnel registers); the
+    // shift and schedule lists leave it to the button
+    bool f6Key = false;
 };
 
 class PersonListFrame : public QWidget {

@@ -13,6 +13,7 @@
 #include "database/schema.h"
 #include "kernel/workage.h"
 #include "personnel/procs/personnelprocs.h"
+#include "personnel/procs/personrow.h"
 #include "personnel/subrecords.h"
 
 #include <QDate>
@@ -166,13 +167,13 @@ void deleteOthers(ProcContext &ctx)
         db.exec(QStringLiteral("delete from %1 where emp_no=?").arg(t.name), {empNo});
 }
 
-// execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason[,:resigntype]
+// execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason[,:resigntype[,:issue]]
 // :filename is the table suffix in both books (a B-book code is taken to its
-// suffix: the person file is shared). The person row ends resigned with the
-// given date, reason and type, whatever the caller posted before, and is no
-// longer waiting to resign; the other tables mark the person resigned.
-// Without :resigntype (the HR reminders' call) the row keeps the type the
-// caller stored.
+// suffix: the person file is shared). The person row (:issue, else the live
+// row of the number) ends resigned with the given date, reason and type,
+// whatever the caller posted before, and is no longer waiting to resign; the
+// other tables mark the person resigned. Without :resigntype, or with a null
+// one (the HR reminders' call), the row keeps the type the caller stored.
 void resign(ProcContext &ctx)
 {
     Database &db = ctx.db();
@@ -184,20 +185,11 @@ void resign(ProcContext &ctx)
     const QDate date = Dialect::dateFromDb(ctx.arg(3));
     const QVariant dateValue = date.isValid() ? Dialect::dateToDb(db.kind(), date) : QVariant();
 
-    // The live row of the number, else the row the caller just resigned.
-    const auto newestRow = [&](PersonScope::State state) {
-        const SqlPart scope = PersonScope::condition(state, PersonScope::Hidden::Listed);
-        return db.scalar(QStringLiteral("select issue from %1 where emp_no=? and %2 order by issue desc limit 1")
-                             .arg(table, scope.sql),
-                         QVariantList{empNo} + scope.params);
-    };
-    QVariant issue = newestRow(PersonScope::State::Live);
-    if (!issue.isValid())
-        issue = newestRow(PersonScope::State::Resigned);
+    const QVariant issue = Procs::meantPersonRow(db, table, empNo, Procs::issueArgument(ctx, 6));
     if (!issue.isValid())
         throw DbError(QStringLiteral("工号不存在: %1").arg(empNo));
 
-    if (ctx.count() > 5)
+    if (ctx.count() > 5 && !ctx.arg(5).isNull())
         db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
                 {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
     else
@@ -215,9 +207,13 @@ void resign(ProcContext &ctx)
 }
 
 // execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,
-//         :newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz
+//         :newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz[,:issue]
 // Carries an edited person's number, name, department and card, and the
-// 不计考勤 and resigned flags, into the other tables of the person.
+// 不计考勤 and resigned flags, into the other tables of the person. The row
+// is :issue, already posted under the new number; without it the live row
+// of the new number (or its only row). Rows kept by number belong to the
+// live holder of a reused number: an edited resigned row carries its values
+// into them only while no other person row holds the old number.
 void updateOthers(ProcContext &ctx)
 {
     Database &db = ctx.db();
@@ -227,14 +223,13 @@ void updateOthers(ProcContext &ctx)
     const QString newNo = ctx.text(1).trimmed();
     if (oldNo.isEmpty() || newNo.isEmpty())
         throw DbError(QStringLiteral("工号不能为空!"));
-    // The edited row, already posted under the new number: the live one, or
-    // for an edited resigned person the newest resigned row of the number.
-    const SqlPart scope = PersonScope::condition(
-        ctx.arg(8).toBool() ? PersonScope::State::Resigned : PersonScope::State::Live, PersonScope::Hidden::Listed);
-    const QVariant issue =
-        db.scalar(QStringLiteral("select issue from %1 where emp_no=? and %2 order by issue desc limit 1")
-                      .arg(table, scope.sql),
-                  QVariantList{newNo} + scope.params);
+    const QVariant issue = Procs::meantPersonRow(db, table, newNo, Procs::issueArgument(ctx, 9),
+                                                 ctx.arg(8).toBool() ? Procs::Among::Resigned : Procs::Among::LiveFirst);
+
+    QString byNumber = oldNo;
+    if (ctx.arg(8).toBool() && issue.isValid()
+        && db.hasRows(QStringLiteral("select 1 from %1 where rtrim(emp_no)=? and issue<>?").arg(table), {oldNo, issue}))
+        byNumber.clear();
 
     const QList<QPair<QString, QVariant>> values = {
         {QStringLiteral("emp_no"), newNo},
@@ -245,7 +240,7 @@ void updateOthers(ProcContext &ctx)
         {QStringLiteral("uncalatt"), ctx.text(7).trimmed()},
         {QStringLiteral("cz"), ctx.arg(8).toBool() ? 1 : 0},
     };
-    setInOtherTables(db, code, oldNo, issue, values);
+    setInOtherTables(db, code, byNumber, issue, values);
 }
 
 // execute At_ReverseResign :filename,:newemp_no,:newemp_name,:newdept_no,
@@ -290,8 +285,8 @@ void registerPersonProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_UpdateWorkAge_And_ZZ"), 1, updateWorkAgeAndZz);
     r.add(QStringLiteral("At_DeleteOthers"), 2, deleteOthers);
-    r.add(QStringLiteral("At_Resign"), 5, 6, resign);
-    r.add(QStringLiteral("At_UpdateOthers"), 9, updateOthers);
+    r.add(QStringLiteral("At_Resign"), 5, 7, resign);
+    r.add(QStringLiteral("At_UpdateOthers"), 9, 10, updateOthers);
     r.add(QStringLiteral("At_ReverseResign"), 7, reverseResign);
 }
 

@@ -60,6 +60,9 @@ PersonScope::Hidden hidden()
     return PersonScope::hiddenRule();
 }
 
+// The window whose button opens the dialog, and whose rights it keeps.
+const QString kPersonListCaption = u"人事档案"_s;
+
 }  // namespace
 
 TfrmEnrollZWY::TfrmEnrollZWY(FingerprintSensor &sensor, const FingerTemplates::Person &person, QWidget *parent)
@@ -173,6 +176,11 @@ TfrmEnrollZWY::TfrmEnrollZWY(FingerprintSensor &sensor, const FingerTemplates::P
         break;
     }
     LblUser->setText(u"用户："_s + m_person.name + u"\t  考勤登记号："_s + m_person.fingerNo);
+    // enrolling, deleting and loading write the person row: the person
+    // list's edit right; saving a template to a file does not write
+    m_canEdit = LoadWindowRights(kPersonListCaption).edit;
+    for (QAction *a : {N2, N3, N4})
+        a->setEnabled(m_canEdit);
     for (int n = 0; n < FingerTemplates::kFingers; ++n)
         setLook(n, Look::B);
     markEnrolled();
@@ -226,6 +234,8 @@ void TfrmEnrollZWY::markEnrolled()
 
 void TfrmEnrollZWY::fingerClick(int finger)
 {
+    if (!m_canEdit)
+        return;
     m_current = finger;
     if (!FingerTemplates::templateText(db(), m_person, finger, hidden()).isNull()) {
         if (Msg::confirm(u"这个手指已经有指纹了，要删除该指纹吗?"_s)) {
@@ -286,6 +296,8 @@ void TfrmEnrollZWY::enrolled(bool success)
     if (!m_enrolling)
         return;
     m_enrolling = false;
+    if (!m_canEdit)
+        return;
     const int finger = m_current;
     const QString converted = success ? m_sensor.convertTemplate(m_sensor.enrolledTemplate()) : QString();
     if (converted.isEmpty()) {
@@ -320,6 +332,8 @@ void TfrmEnrollZWY::saveFingerToFile()
 
 void TfrmEnrollZWY::deleteFinger()
 {
+    if (!m_canEdit)
+        return;
     const int n = m_menuFinger;
     FingerTemplates::column(n);
     if (!Msg::confirm(u"确定要删除该手指的指纹吗?"_s))
@@ -330,6 +344,8 @@ void TfrmEnrollZWY::deleteFinger()
 
 void TfrmEnrollZWY::deleteAllFingers()
 {
+    if (!m_canEdit)
+        return;
     if (!Msg::confirm(u"确定要删除当前用户所有指纹吗?"_s))
         return;
     FingerTemplates::clearAll(db(), m_person);
@@ -339,6 +355,8 @@ void TfrmEnrollZWY::deleteAllFingers()
 
 void TfrmEnrollZWY::loadFingerFromFile()
 {
+    if (!m_canEdit)
+        return;
     const int n = m_menuFinger;
     FingerTemplates::column(n);
     const QString file = chooseOpenFile(this);

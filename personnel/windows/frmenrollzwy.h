@@ -17,7 +17,8 @@ class QStatusBar;
 
 // "指纹管理": enrols a fingerprint template for each finger of one person
 // with the desktop sensor, three acceptable presses per finger, and deletes
-// the templates or saves one to a file and loads it back.
+// the templates or saves one to a file and loads it back. Every change
+// needs the person list's edit right; without it the dialog only shows.
 //
 // Finger buttons by index, across both hands: BtnL1 0 (left little finger)
 // ... BtnL5 4 (left thumb), BtnR5 5 (right thumb) ... BtnR1 9 (right little
@@ -75,6 +76,7 @@ private:
 
     FingerprintSensor &m_sensor;
     FingerTemplates::Person m_person;
+    bool m_canEdit = false;  // the person list's edit right
     std::array<Look, FingerTemplates::kFingers> m_looks{};
     std::array<bool, 3> m_filled{};
     QLabel *m_status = nullptr;

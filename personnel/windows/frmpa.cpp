@@ -8,9 +8,11 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmpicklist.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/trees.h"
 #include "personnel/windows/palistdialog.h"
+#include "personnel/windows/patabletools.h"
 
 #include <QAbstractItemDelegate>
 #include <QHBoxLayout>
@@ -78,7 +80,11 @@ TFrmPa::TFrmPa(QWidget *parent)
                          GridColumn{u"PaScore"_s, 8, u"考核分数"_s, true, {}},
                          GridColumn{u"Level_name"_s, 10, u"考核级别"_s, true, {}}});
     model()->setSortKeys({SortKey{u"emp_no"_s, false}});
+    LoadGridLayout(*DBGrid1, ToolBar1->layoutSection());
     DBGrid1->applyColumnWidths();
+    // 筛选's drop-down: clear, save and load the conditions
+    ToolBar1->addFilterMenu();
+    ToolBar1->mnuFilterRecords->setVisible(false);
     if (model()->rowCount() > 0)
         DBGrid1->setCurrentRow(0);
     setWindowState(Qt::WindowMaximized);
@@ -110,8 +116,9 @@ void TFrmPa::F5BTNClick()
     checkHasRecords();
     const QString empNo = currentValue(u"emp_no"_s).toString().trimmed();
     const QString empName = currentValue(u"emp_name"_s).toString().trimmed();
-    if (ShowPaCont(this, m_scoring, empNo, empName, rights().edit))
-        m_scoring.updateScore(empNo);
+    const qint64 issue = currentValue(u"issue"_s).toLongLong();
+    if (ShowPaCont(this, m_scoring, empNo, empName, rights()))
+        m_scoring.updateScore(empNo, issue);
     reopenAt(u"emp_no"_s, empNo);
 }
 
@@ -191,10 +198,11 @@ QString TFrmPaRange::selectedEmpNo() const
 
 // ---- sheet
 
-TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &empName, bool canEdit,
+TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &empName, const WindowRights &rights,
                        QWidget *parent)
-    : QDialog(parent), m_scoring(scoring), m_empNo(empNo), m_empName(empName), m_canEdit(canEdit)
+    : QDialog(parent), m_scoring(scoring), m_empNo(empNo), m_empName(empName), m_canEdit(rights.edit)
 {
+    const bool canEdit = m_canEdit;
     setObjectName(u"FrmPaCont"_s);
     setWindowTitle(u"考核评分"_s);
     Panel1 = new QLabel(u"  被考核者："_s + empNo + u' ' + empName, this);
@@ -217,6 +225,7 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     btnLast = KeyButton(u"末笔"_s, this, tools);
     btnRefresh = KeyButton(u"刷新"_s, this, tools);
     tools->addStretch();
+    Tools = new PaTableTools(DBGrid1, windowTitle(), rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;
     F2BTN = KeyButton(u"F2选用模板..."_s, this, keys);
     ESCBTN = KeyButton(u"ESC退出"_s, this, keys);
@@ -275,6 +284,7 @@ void TFrmPaCont::LoadSheet()
         DBGrid1->setItem(r, 2, score);
     }
     m_loading = false;
+    Tools->reapply();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(qMin(keep, DBGrid1->rowCount() - 1), 2);
     loadScales();
@@ -362,11 +372,12 @@ void TFrmPaCont::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool ShowPaCont(QWidget *parent, PaScoring &scoring, const QString &empNo, const QString &empName, bool canEdit)
+bool ShowPaCont(QWidget *parent, PaScoring &scoring, const QString &empNo, const QString &empName,
+                const WindowRights &rights)
 {
-    TFrmPaCont sheet(scoring, empNo, empName, canEdit, parent);
+    TFrmPaCont sheet(scoring, empNo, empName, rights, parent);
     sheet.exec();
-    return canEdit;
+    return rights.edit;
 }
 
 void OpenPaScoring()

@@ -4,6 +4,7 @@
 #include "personnel/appraisal.h"
 #include "personnel/windows/palistdialog.h"
 
+class PaTableTools;
 class QLabel;
 class QListWidget;
 class QTableWidget;
@@ -57,7 +58,7 @@ private:
 class TFrmPaCont : public QDialog {
     Q_OBJECT
 public:
-    TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &empName, bool canEdit,
+    TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &empName, const WindowRights &rights,
                QWidget *parent = nullptr);
     QLabel *Panel1;
     QTableWidget *DBGrid1;  // 考核指标名称, 权重, 考核分数
@@ -65,6 +66,7 @@ public:
     QTableWidget *DBGrid2;  // 标度
     QPushButton *F2BTN, *ESCBTN;
     QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh;
+    PaTableTools *Tools;  // 查找 筛选 导出 over the lines
 
     void LoadSheet();
     void F2BTNClick();
@@ -86,7 +88,8 @@ private:
 };
 
 // ShowPaCont: the sheet of one person, modal; true when it could be edited.
-bool ShowPaCont(QWidget *parent, PaScoring &scoring, const QString &empNo, const QString &empName, bool canEdit);
+bool ShowPaCont(QWidget *parent, PaScoring &scoring, const QString &empNo, const QString &empName,
+                const WindowRights &rights);
 
 // 考核评分(&A)
 void OpenPaScoring();

@@ -2,6 +2,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "personnel/windows/palistdialog.h"
+#include "personnel/windows/patabletools.h"
 
 #include <QAbstractItemDelegate>
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     btnLast = KeyButton(u"末笔"_s, this, tools);
     btnRefresh = KeyButton(u"刷新"_s, this, tools);
     tools->addStretch();
+    Tools = new PaTableTools(DBGrid1, windowTitle(), m_rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;
     F2BTN = KeyButton(u"F2新增"_s, this, keys);
     F4BTN = KeyButton(u"F4删除"_s, this, keys);
@@ -166,6 +168,7 @@ void TFrmPaTemplate::LoadTemplateLines()
         }
     }
     m_loading = false;
+    Tools->reapply();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 1);
     loadScales();

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class PaTableTools;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -27,6 +28,7 @@ public:
     QPushButton *btnAdd, *btnEdit, *btnDelete;   // 添加 修改 删除 (templates)
     QPushButton *F2BTN, *F4BTN, *ESCBTN;         // lines
     QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh;
+    PaTableTools *Tools;  // 查找 筛选 导出 over the lines
 
     QString selectedTemplate() const;
     qint64 currentLineId() const;

@@ -154,7 +154,7 @@ TFrmPeiXun::TFrmPeiXun(QWidget *parent) : QWidget(parent)
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, F6BTN, F7BTN, F8BTN})
+    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, F5BTN, F6BTN, F7BTN, F8BTN})
         b->setEnabled(m_rights.edit);
 
     auto guarded = [this](void (TFrmPeiXun::*fn)()) { return guardedSlot(this, fn); };
@@ -274,6 +274,9 @@ void TFrmPeiXun::F4Click()
 
 void TFrmPeiXun::F5Click()
 {
+    // adding participants writes: it needs the edit right like the others
+    if (!m_rights.edit)
+        return;
     CheckGridHasRecords(*DBGrid1);
     SelectedEmpNos.clear();
     SelectPersons();

@@ -46,6 +46,9 @@ PersonListSetup listSetup()
     setup.f2Caption = QStringLiteral("F2调动");
     setup.doubleClickRunsF3 = false;
     setup.columnsButton = false;
+    setup.findNumberPrompt = QStringLiteral(" 工号:  ");
+    setup.findNamePrompt = QStringLiteral(" 姓名:  ");
+    setup.f6Key = true;
     return setup;
 }
 

@@ -58,6 +58,7 @@ PersonListSetup listSetup()
     setup.f3Caption = QStringLiteral("F3修改");
     setup.findNumberPrompt = QStringLiteral("工号: ");
     setup.findNamePrompt = QStringLiteral("姓名: ");
+    setup.f6Key = true;
     return setup;
 }
 

@@ -49,6 +49,8 @@ PersonListSetup listSetup()
     setup.f3Caption = QStringLiteral("F3复职");
     setup.doubleClickRunsF3 = false;
     setup.resignedPersons = true;
+    setup.findNumberPrompt = QStringLiteral("工号: ");
+    setup.findNamePrompt = QStringLiteral("姓名: ");
     return setup;
 }
 

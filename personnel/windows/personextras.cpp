@@ -65,7 +65,7 @@ void PrintRegistrationForm(QWidget *parent, qint64 issue)
         const QString empNo = db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(table), {issue})
                                   .toString()
                                   .trimmed();
-        const RowSet row = RegForm::personRow(db, TableSuffix, empNo);
+        const RowSet row = RegForm::personRow(db, TableSuffix, empNo, issue);
         const Report::Document doc = RegForm::build(row, DMSYS->serverNow().date());
         (PersonExtras::showRegForm ? PersonExtras::showRegForm : defaultShowRegForm)(parent, doc);
     });

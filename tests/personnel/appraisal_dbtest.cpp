@@ -2,6 +2,7 @@
 // grade that At_UpdatePaScore gives a sheet.
 
 #include "core/loginstate.h"
+#include "database/dberror.h"
 #include "database/procedures.h"
 #include "personnel/appraisal.h"
 #include "tests/personnel/person_testdata.h"
@@ -58,7 +59,8 @@ protected:
     }
 
     // A sheet of lines given as (weight, score) texts, an empty text for
-    // an empty value; returns after At_UpdatePaScore ran.
+    // an empty value; returns after At_UpdatePaScore ran with the number
+    // alone (the live holder's row).
     void scoreSheet(const QString &empNo, const QList<std::pair<const char *, const char *>> &lines)
     {
         db().exec(u"delete from PaCont where emp_no=?"_s, {empNo});
@@ -68,7 +70,7 @@ protected:
                       "values (?,'甲','T',1,'出勤',?,?)"_s,
                       {empNo, value(weight), value(score)});
         }
-        scoring().updateScore(empNo);
+        executeProcedure(db(), u"exec At_UpdatePaScore :filename,:emp_no"_s, {AccountCode, empNo});
     }
 };
 
@@ -304,7 +306,9 @@ TEST_F(AppraisalTest, OverlappingLevelsGiveTheHigherOneAndAGapGivesNone)
         EXPECT_EQ(PaGrading::levelFor(dec(c.score), levels), c.level) << c.score;
 }
 
-TEST_F(AppraisalTest, TheProcedureScoresTheNumberInBothBooksAndLeavesOthers)
+// The number alone scores its live holder; the row's issue scores that row,
+// so a resigned namesake keeps its own score until its sheet is scored.
+TEST_F(AppraisalTest, TheProcedureScoresTheMeantRowInBothBooksAndLeavesOthers)
 {
     addLevel(u"优秀"_s, "90", "100");
     const qint64 live = addPerson(db(), u"001"_s, u"甲"_s);
@@ -312,13 +316,19 @@ TEST_F(AppraisalTest, TheProcedureScoresTheNumberInBothBooksAndLeavesOthers)
     const qint64 other = addPerson(db(), u"002"_s, u"乙"_s);
     scoreSheet(u"001"_s, {{"100", "95"}});
     EXPECT_EQ(Decimal::fromVariantOrZero(personValue(db(), live, u"PaScore"_s)), dec("95"));
-    EXPECT_EQ(personValue(db(), gone, u"Level_name"_s).toString(), u"优秀"_s);
+    EXPECT_EQ(personValue(db(), live, u"Level_name"_s).toString(), u"优秀"_s);
+    EXPECT_TRUE(personValue(db(), gone, u"PaScore"_s).isNull());
     EXPECT_TRUE(personValue(db(), other, u"PaScore"_s).isNull());
 
-    // the B books' code reaches the same person table
+    // the B books' code reaches the same person table; the window passes the row
     db().exec(u"update PaCont set score=91 where emp_no='001'"_s);
-    executeProcedure(db(), u"exec At_UpdatePaScore :filename,:emp_no"_s, {TableSuffix + u"K"_s, u"001"_s});
-    EXPECT_EQ(Decimal::fromVariantOrZero(personValue(db(), live, u"PaScore"_s)), dec("91"));
+    PaScoring(db(), AccountCode + u"K"_s).updateScore(u"001"_s, gone);
+    EXPECT_EQ(Decimal::fromVariantOrZero(personValue(db(), gone, u"PaScore"_s)), dec("91"));
+    EXPECT_EQ(Decimal::fromVariantOrZero(personValue(db(), live, u"PaScore"_s)), dec("95"));
+
+    // a row that does not hold the number is refused
+    EXPECT_THROW(scoring().updateScore(u"001"_s, other), DbError);
+    EXPECT_TRUE(personValue(db(), other, u"PaScore"_s).isNull());
 }
 
 TEST_F(AppraisalTest, MarkingTakesActivePersonsAndRemovingKeepsTheSheet)

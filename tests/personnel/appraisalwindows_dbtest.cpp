@@ -6,13 +6,17 @@
 #include "core/mainmenu.h"
 #include "core/loginstate.h"
 #include "core/ui/frmpicklist.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
+#include "core/ui/grid/gridtoolbar.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/frmkpi.h"
 #include "personnel/windows/frmpa.h"
 #include "personnel/windows/frmpalevel.h"
 #include "personnel/windows/frmpatemplate.h"
 #include "personnel/windows/frmpatype.h"
+#include "personnel/windows/patabletools.h"
 #include "personnel/windows/personnel.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
@@ -20,6 +24,9 @@
 #include "tests/personnel/personnel_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,16 +58,6 @@ void typeInto(QTableWidget *grid, int row, int column, const QString &text)
 
 class AppraisalWindowsTest : public PersonnelDbTest {
 protected:
-    void loginAsClerk(const QString &caption, bool edit)
-    {
-        dmsys.LoginName = u"clerk"_s;
-        dmsys.UserRole = u"操作员"_s;
-        db().exec(u"delete from admission where loginname='clerk'"_s);
-        db().exec(u"insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
-                  "values ('clerk', 'X', ?, 1, ?, 0, 0)"_s,
-                  {caption, int(edit)});
-    }
-
     // Type A with 出勤, 质量, 效率 in template T weighted 40/30/30; person 001
     // marked for appraisal.
     void seed()
@@ -376,6 +373,110 @@ TEST_F(AppraisalWindowsTest, ASheetScoredFromTheListIsWeightedAndGraded)
     EXPECT_EQ(messages.last(), u"确定要除去 甲 吗?"_s);
     EXPECT_EQ(list.model()->rowCount(), 0);
     EXPECT_EQ(personValue(db(), person, u"Level_name"_s).toString(), u"良好"_s);
+}
+
+// The template lines and the score sheet carry 查找, 筛选 and 导出: 查找
+// moves to the next line holding the text, 筛选 keeps only such lines (also
+// after 刷新), 导出 writes the lines shown, and needs the export right.
+TEST_F(AppraisalWindowsTest, TemplateAndSheetToolbarsFindFilterAndExport)
+{
+    seed();
+    QTemporaryDir dir;
+    QStringList proposed;
+    PaTableTools::chooseExportFile = [&](QWidget *, const QString &name) {
+        proposed << name;
+        return dir.filePath(name);
+    };
+    const auto shown = [](QTableWidget *grid) {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (!grid->isRowHidden(r))
+                out << grid->item(r, 0)->text();
+        return out;
+    };
+    QStringList answers;
+    SetInputQueryHandler([&](const QString &caption, const QString &, QString &value) {
+        value = answers.isEmpty() ? QString() : answers.takeFirst();
+        return caption == u"查找"_s || caption == u"筛选"_s;
+    });
+    {
+        TFrmPaTemplate w;
+        w.show();
+        ASSERT_EQ(w.DBGrid1->rowCount(), 3);
+        w.DBGrid1->setCurrentCell(0, 0);
+        answers = {u"效率"_s, u"无此项"_s};
+        w.Tools->btnFind->click();
+        EXPECT_EQ(w.DBGrid1->currentRow(), 2);
+        w.Tools->btnFind->click();
+        EXPECT_EQ(messages.last(), u"没有相匹配的记录!"_s);
+        answers = {u"质"_s};
+        w.Tools->btnFilter->click();
+        EXPECT_EQ(shown(w.DBGrid1), QStringList{u"质量"_s});
+        w.btnRefresh->click();
+        EXPECT_EQ(shown(w.DBGrid1), QStringList{u"质量"_s});
+        w.Tools->btnExport->click();
+        EXPECT_TRUE(QFile::exists(dir.filePath(u"考核表模板.xlsx"_s)));
+        answers = {QString()};
+        w.Tools->btnFilter->click();
+        EXPECT_EQ(shown(w.DBGrid1).size(), 3);
+    }
+    PaScoring(db(), AccountCode).applyTemplate(u"001"_s, u"甲"_s, u"T"_s);
+    TFrmPa list;
+    list.show();
+    whenModal<TFrmPaCont>([&](TFrmPaCont *sheet) {
+        ASSERT_EQ(sheet->DBGrid1->rowCount(), 3);
+        answers = {u"出勤"_s};
+        sheet->Tools->btnFilter->click();
+        EXPECT_EQ(shown(sheet->DBGrid1), QStringList{u"出勤"_s});
+        EXPECT_TRUE(sheet->Tools->btnFind->isEnabled());
+        sheet->Tools->btnExport->click();
+        sheet->ESCBTN->click();
+    });
+    list.F5BTN->click();
+    EXPECT_EQ(proposed, (QStringList{u"考核表模板.xlsx"_s, u"考核评分.xlsx"_s}));
+
+    // without the export right 导出 is off and writes nothing
+    loginAsClerk(u"考核表模板"_s, false);
+    {
+        TFrmPaTemplate w;
+        w.show();
+        EXPECT_FALSE(w.Tools->btnExport->isEnabled());
+        w.Tools->exportRows();
+    }
+    EXPECT_EQ(proposed.size(), 2);
+    SetInputQueryHandler(nullptr);
+    PaTableTools::chooseExportFile = nullptr;
+}
+
+// 考核评分 takes its saved layout and offers the filter drop-down of
+// 清除, 保存 and 载入筛选条件.
+TEST_F(AppraisalWindowsTest, TheScoringListTakesItsSavedLayoutAndFilterMenu)
+{
+    seed();
+    {
+        TFrmPa list;
+        list.show();
+        QList<GridColumn> columns = list.DBGrid1->columns();
+        ASSERT_EQ(columns.first().field.toLower(), u"emp_no"_s);
+        columns.first().width = 23;
+        columns.move(1, 0);  // 员工姓名 first
+        list.DBGrid1->setColumns(columns);
+        SaveGridLayout(*list.DBGrid1, u"FrmPa"_s, 0);
+    }
+    TFrmPa list;
+    list.show();
+    const QList<GridColumn> columns = list.DBGrid1->columns();
+    ASSERT_GE(columns.size(), 2);
+    EXPECT_EQ(columns.at(0).field.toLower(), u"emp_name"_s);
+    EXPECT_EQ(columns.at(1).width, 23);
+
+    QMenu *menu = list.ToolBar1->filterMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{u"清除筛选条件(&C)"_s, u"保存筛选条件(&S)"_s, u"载入筛选条件(&L)"_s}));
 }
 
 TEST_F(AppraisalWindowsTest, ThePickerMarksTheSelectedPersonOnlyOnOk)

@@ -2,12 +2,14 @@
 
 #include "core/loginstate.h"
 #include "database/columnops.h"
+#include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/schema.h"
 #include "kernel/decimal.h"
 #include "personnel/batchedit.h"
 #include "personnel/personrecord.h"
+#include "tests/common/procedurespy.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -50,11 +52,16 @@ TEST(BatchEditRules, KindsFromDeclaredTypes)
     }
 }
 
-TEST(BatchEditRules, OwnCommandsAreNotOffered)
+// Columns with commands of their own, and those the person editor checks
+// against each other or derives, are not offered; the card and attendance
+// numbers are, through the editor's checks.
+TEST(BatchEditRules, OwnCommandsAndTheEditorsColumnsAreNotOffered)
 {
-    for (const char *f : {"emp_no", "EMP_NO", "cz", "dept_no", "DEPTMENT", "issue", "invisible", ""})
+    for (const char *f : {"emp_no", "EMP_NO", "cz", "dept_no", "DEPTMENT", "issue", "invisible", "", "emp_name",
+                          "emp_status", "rz_date", "trialend", "fullmemberdate", "workage", "uncalatt", "sqlz",
+                          "raw_Approved", "prepay_approved"})
         EXPECT_FALSE(BatchEdit::isOffered(QString::fromLatin1(f))) << f;
-    for (const char *f : {"emp_name", "memo", "salary", "birth", "kids", "sqlz"})
+    for (const char *f : {"memo", "salary", "birth", "kids", "card_no", "finger_no", "sex"})
         EXPECT_TRUE(BatchEdit::isOffered(QString::fromLatin1(f))) << f;
 }
 
@@ -189,6 +196,92 @@ TEST_F(BatchEditTest, RefusedValuesLeaveEveryRowUnchanged)
         EXPECT_EQ(values(u"edu"_s, Kind::Text), edu);
         EXPECT_EQ(values(u"emp_no"_s, Kind::Text), numbers);
     }
+}
+
+// The card (and the attendance number alike) keeps the editor's rule: two
+// live persons never hold one. A value another live person holds is
+// refused, as is one value for several live rows; a resigned holder does not
+// block, and an empty value clears the cards.
+TEST_F(BatchEditTest, ACardAnotherLivePersonHoldsIsRefused)
+{
+    const qint64 holder = addPerson(db(), u"H01"_s, u"持卡人"_s, {{u"card_no"_s, u"C100"_s}, {u"finger_no"_s, u"9"_s}});
+    const qint64 gone = addPerson(db(), u"G01"_s, u"离职"_s, {{u"card_no"_s, u"C200"_s}, {u"cz"_s, 1}});
+    struct Case {
+        QString field, value;
+        QList<qint64> rows;
+        QString message;  // empty: written
+    } const cases[] = {
+        {u"card_no"_s, u" C100 "_s, {issues[0]}, u"卡号已经存在!"_s},
+        {u"card_no"_s, u"C100"_s, {issues[0], holder}, u"一个卡号只能给一个在职人员!"_s},
+        {u"card_no"_s, u"C300"_s, {issues[0], issues[1]}, u"一个卡号只能给一个在职人员!"_s},
+        {u"finger_no"_s, u"9"_s, {issues[1]}, u"考勤登记号已经存在!"_s},
+        {u"sex"_s, u" "_s, {issues[0]}, u"请选择性别!"_s},
+        {u"card_no"_s, u"C200"_s, {issues[0]}, QString()},  // only a resigned person had it
+        {u"card_no"_s, u"C100"_s, {holder}, QString()},     // the holder itself
+        {u"card_no"_s, u""_s, {issues[1], issues[2]}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toStdString() + " " + c.value.toStdString());
+        const QStringList before = values(c.field, Kind::Text);
+        try {
+            apply(c.field, text(c.value), c.rows);
+            EXPECT_TRUE(c.message.isEmpty()) << "written";
+        } catch (const BatchEdit::Refused &r) {
+            EXPECT_EQ(r.message, c.message);
+            EXPECT_EQ(values(c.field, Kind::Text), before);
+        }
+    }
+    EXPECT_EQ(values(u"card_no"_s, Kind::Text), (QStringList{u"C200"_s, QString(), QString()}));
+    EXPECT_EQ(personValue(db(), holder, u"card_no"_s).toString().trimmed(), u"C100"_s);
+    EXPECT_EQ(personValue(db(), gone, u"card_no"_s).toString().trimmed(), u"C200"_s);
+}
+
+// A new card reaches the person's other tables as the editor's save carries
+// it (At_UpdateOthers with the person row), in the same transaction.
+TEST_F(BatchEditTest, ANewCardIsCarriedIntoThePersonsOtherTables)
+{
+    const QString gatherrec = u"gatherrec"_s + AccountCode;
+    db().exec(u"insert into %1 (emp_no, emp_name, card_no, cz) values ('E01', '某', 'OLD', 0)"_s.arg(gatherrec));
+    ProcedureSpy spy(u"At_UpdateOthers"_s);
+    apply(u"card_no"_s, text(u"C900"_s), {issues[0]});
+    ASSERT_EQ(spy.calls.size(), 1);
+    EXPECT_EQ(spy.calls[0].value(9).toLongLong(), issues[0]);
+    EXPECT_EQ(db().scalar(u"select card_no from %1 where emp_no='E01'"_s.arg(gatherrec)).toString().trimmed(), u"C900"_s);
+
+    // a failing carry leaves the card as it was
+    ProcedureSpy failing(u"At_UpdateOthers"_s, [](ProcContext &) { throw DbError(u"磁盘已满"_s); });
+    EXPECT_THROW(apply(u"card_no"_s, text(u"C901"_s), {issues[0]}), DbError);
+    EXPECT_EQ(personValue(db(), issues[0], u"card_no"_s).toString().trimmed(), u"C900"_s);
+}
+
+// Another workstation: a card it gave meanwhile is seen at writing time and
+// refused; while it holds a lock on an edited row the batch fails whole,
+// then goes through once the lock is gone.
+TEST_F(BatchEditTest, AnotherWorkstationsCardAndLockAreSeenAtWritingTime)
+{
+    Database other;
+    other.open(t.settings());
+    const qint64 elsewhere = addPerson(other, u"W01"_s, u"别处"_s);
+    other.exec(u"update %1 set card_no='C500' where issue=?"_s.arg(table), {elsewhere});
+    try {
+        apply(u"card_no"_s, text(u"C500"_s), {issues[0]});
+        ADD_FAILURE() << "a card given elsewhere was written";
+    } catch (const BatchEdit::Refused &r) {
+        EXPECT_EQ(r.message, u"卡号已经存在!"_s);
+    }
+
+    db().setLockTimeout(200);
+    {
+        Transaction holder(other);
+        other.exec(u"update %1 set memo='别处' where issue=?"_s.arg(table), {issues[1]});
+        EXPECT_THROW(apply(u"card_no"_s, text(u"C600"_s), {issues[1]}), DbError);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        holder.rollback();
+    }
+    EXPECT_EQ(values(u"card_no"_s, Kind::Text), (QStringList{QString(), QString(), QString()}));
+    apply(u"card_no"_s, text(u"C600"_s), {issues[0]});
+    EXPECT_EQ(other.scalar(u"select card_no from %1 where issue=?"_s.arg(table), {issues[0]}).toString().trimmed(),
+              u"C600"_s);
 }
 
 // Many rows go in one transaction, in pieces the database takes.

@@ -216,6 +216,49 @@ TEST_F(FingerEnrolWindowTest, TheMenuDeletesOneOrAllFingersAfterAsking)
         EXPECT_EQ(finger(twin, n).toString(), u"QUJD"_s) << n;
 }
 
+// A clerk who may only look at 人事档案 sees the enrolled fingers but
+// changes none: a finger click starts no enrolment and deletes nothing, the
+// menu's writing items are off and refuse when run, saving to a file stays.
+TEST_F(FingerEnrolWindowTest, AViewOnlyClerkChangesNoFinger)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"指纹"_s);
+    setFinger(self, 3, u"QUJD"_s);
+    loginAsClerk(u"人事档案"_s, false);
+    TfrmEnrollZWY w(sensor, person(self));
+    w.chooseSaveFile = [&](QWidget *, const QString &) { return file; };
+    w.chooseOpenFile = [&](QWidget *) { return file; };
+    EXPECT_EQ(w.look(3), TfrmEnrollZWY::Look::G);
+    EXPECT_FALSE(w.N2->isEnabled());
+    EXPECT_FALSE(w.N3->isEnabled());
+    EXPECT_FALSE(w.N4->isEnabled());
+    EXPECT_TRUE(w.N1->isEnabled());
+
+    QTest::mouseClick(w.fingerButtons[3], Qt::LeftButton);  // has a template: would ask to delete
+    QTest::mouseClick(w.fingerButtons[4], Qt::LeftButton);  // none: would start enrolling
+    EXPECT_FALSE(sensor.IsRegister());
+    w.setMenuFinger(3);
+    w.N1->trigger();
+    EXPECT_EQ(fileBytes(file), QByteArray("QUJD"));
+    w.deleteFinger();
+    w.deleteAllFingers();
+    w.setMenuFinger(5);
+    w.loadFingerFromFile();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(finger(self, 3).toString(), u"QUJD"_s);
+    for (int n : {4, 5})
+        EXPECT_TRUE(finger(self, n).isNull()) << n;
+
+    // with the edit right the same dialog writes
+    loginAsClerk(u"人事档案"_s, true);
+    TfrmEnrollZWY editing(sensor, person(self));
+    EXPECT_TRUE(editing.N2->isEnabled());
+    editing.setMenuFinger(5);
+    editing.chooseOpenFile = [&](QWidget *) { return file; };
+    editing.loadFingerFromFile();
+    EXPECT_EQ(finger(self, 5).toString(), u"QUJD"_s);
+}
+
 TEST_F(FingerEnrolWindowTest, ATemplateFileLoadsBackTheSameText)
 {
     QTemporaryDir dir;

@@ -63,9 +63,11 @@ TEST_F(HrReminderTest, TrialAndResignationTakeEveryDateUpToTheDaysAhead)
     EXPECT_EQ(listed(HrReminders::Resign, 3, today), (QStringList{u"S1"_s, u"S2"_s}));
 }
 
-// The contract tab: per live person the latest live contract, when it ends
-// 1 to the days ahead.
-TEST_F(HrReminderTest, ContractTabListsThePersonsLatestContractOnly)
+// The contract tab: per live person, among the live contracts ending 1 to
+// the days ahead, the one ending latest; a contract running on beyond the
+// days (a confidentiality contract ending in 40 days) does not hide one that
+// ends within them.
+TEST_F(HrReminderTest, ContractTabListsTheLatestContractEndingWithinTheDays)
 {
     struct Case {
         const char16_t *no;
@@ -75,8 +77,9 @@ TEST_F(HrReminderTest, ContractTabListsThePersonsLatestContractOnly)
         bool listed;
         int shownEnd;
     } cases[] = {
-        {u"C1", {5, 40}, 0, false, false, 0},  // a later contract runs on
-        {u"C2", {3, 8}, 0, false, true, 8},
+        {u"C1", {5, 40}, 0, false, true, 5},   // the later one ends beyond the days
+        {u"C2", {3, 8}, 0, false, true, 8},    // both within: the later one
+        {u"C9", {40}, 0, false, false, 0},
         {u"C3", {0}, 0, false, false, 0},      // ends today
         {u"C4", {10}, 0, false, true, 10},     // the last day
         {u"C5", {11}, 0, false, false, 0},
@@ -161,6 +164,9 @@ TEST_F(HrReminderTest, GetBirthDayOnTheDatabase)
 }
 
 // Hidden persons follow the rule given on every tab, the contract tab too.
+// The original lists hidden persons on the contract tab even where the B
+// books leave them out elsewhere; here a login that may not see hidden
+// persons does not meet them on that tab either.
 TEST_F(HrReminderTest, HiddenPersonsFollowTheRule)
 {
     const QVariantMap hidden{{u"invisible"_s, 1}};
@@ -218,17 +224,20 @@ TEST(HrReminderRules, ResignRefusals)
 }
 
 // F6离职: the row takes reason, type and date and is resigned; At_Resign runs
-// with the account code and five values and leaves the stored type alone.
+// with the account code and the person row, and a null type that leaves the
+// stored type alone.
 TEST_F(HrReminderTest, ResignationStoresTheRowAndRunsAtResign)
 {
     const qint64 p = addPerson(db(), u"S1"_s, u"庚"_s, {{u"sqlz"_s, u"是"_s}, {u"sqlzend"_s, today}});
     ProcedureSpy spy(u"At_Resign"_s);
     store().resign(p, today, u" 个人原因 "_s, u" 辞职 "_s);
     ASSERT_EQ(spy.calls.size(), 1);
-    EXPECT_EQ(spy.calls[0].size(), 5);
+    ASSERT_EQ(spy.calls[0].size(), 7);
     EXPECT_EQ(spy.calls[0][0].toString(), AccountCode);
     EXPECT_EQ(spy.calls[0][1].toString(), u"S1"_s);
     EXPECT_EQ(spy.calls[0][4].toString(), u"个人原因"_s);
+    EXPECT_TRUE(spy.calls[0][5].isNull());
+    EXPECT_EQ(spy.calls[0][6].toLongLong(), p);
     EXPECT_EQ(personValue(db(), p, u"cz"_s).toInt(), 1);
     EXPECT_EQ(personValue(db(), p, u"reason"_s).toString(), u"个人原因"_s);
     EXPECT_EQ(personValue(db(), p, u"resigntype"_s).toString(), u"辞职"_s);

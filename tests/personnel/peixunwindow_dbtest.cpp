@@ -229,6 +229,8 @@ TEST_F(PeiXunWindowTest, TheCourseDialogComputesTheDurationAndChecksTheDates)
     EXPECT_EQ(TrainingStore(db(), AccountCode).course(added).pxplace, QStringLiteral("二楼"));
 }
 
+// Every command that writes needs the edit right, 参加人员 (F5) too: a
+// view-only clerk's key or call opens no picker and adds nobody.
 TEST_F(PeiXunWindowTest, WritingCommandsFollowTheEditRight)
 {
     for (const bool edit : {false, true}) {
@@ -236,13 +238,28 @@ TEST_F(PeiXunWindowTest, WritingCommandsFollowTheEditRight)
         TFrmPeiXun w;
         w.show();
         w.locateCourse(fire);
-        for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F4BTN, w.F6BTN, w.F7BTN, w.F8BTN})
+        for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F4BTN, w.F5BTN, w.F6BTN, w.F7BTN, w.F8BTN})
             EXPECT_EQ(b->isEnabled(), edit) << b->text().toStdString();
         const QString dialog = edit ? QStringLiteral("TFrmPeiXun_ad") : QString();
         EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&w, Qt::Key_F2); }), dialog);
         EXPECT_EQ(modalOpenedBy([&] { w.F3Click(); }), dialog);
         selectRows(w, {0});
         w.F7Click();
+
+        w.locateCourse(aid);
+        if (edit) {
+            whenModal<TFrmSelPerson2>(
+                [](TFrmSelPerson2 *d) {
+                    QTest::mouseClick(d->IncAllBtn, Qt::LeftButton);
+                    QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                },
+                LeftOpen::Closes);
+            QTest::keyClick(&w, Qt::Key_F5);
+        } else {
+            EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&w, Qt::Key_F5); }), QString());
+            EXPECT_EQ(modalOpenedBy([&] { w.F5Click(); }), QString());
+        }
+        EXPECT_EQ(stored(aid).size(), edit ? 4 : 0);
     }
     EXPECT_EQ(stored(fire).first(), QStringLiteral("P1 合格"));
     EXPECT_EQ(stored(fire).size(), 4);

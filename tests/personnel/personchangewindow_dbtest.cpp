@@ -4,6 +4,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/trees.h"
 #include "personnel/windows/frmpersonchange.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -55,6 +57,19 @@ protected:
         for (int r = 0; r < w.rowCount(); ++r)
             out << w.valueAt(r, field).toString().trimmed();
         return out;
+    }
+    // The persons moved to 一车间 under their numbers on 1 December.
+    void transferToWorkshop(const QStringList &empNos, const QString &position = {}, const QString &jobKind = {})
+    {
+        Transfers::Request r;
+        r.empNos = empNos;
+        r.deptNo = u"00101"_s;
+        r.deptment = u"一车间"_s;
+        r.zwName = position;
+        r.gzName = jobKind;
+        r.keepNo = true;
+        r.date = QDate(2026, 12, 1);
+        Transfers::Store(db(), AccountCode).transfer(r);
     }
     qint64 a1 = 0;
     TempConfigFolder config;
@@ -102,15 +117,7 @@ TEST_F(PersonChangeWindowTest, TransferThroughTheDialog)
 // F4 asks, then restores the department, position and job kind.
 TEST_F(PersonChangeWindowTest, RevokeAsksFirst)
 {
-    Transfers::Request r;
-    r.empNos = {u"A01"_s};
-    r.deptNo = u"00101"_s;
-    r.deptment = u"一车间"_s;
-    r.zwName = u"主管"_s;
-    r.gzName = u"钳工"_s;
-    r.keepNo = true;
-    r.date = QDate(2026, 12, 1);
-    Transfers::Store(db(), AccountCode).transfer(r);
+    transferToWorkshop({u"A01"_s}, u"主管"_s, u"钳工"_s);
 
     TFrmPersonChange w;
     w.show();
@@ -123,6 +130,36 @@ TEST_F(PersonChangeWindowTest, RevokeAsksFirst)
     EXPECT_EQ(w.rowCount(), 0);
     EXPECT_EQ(personValue(db(), a1, u"deptment"_s).toString(), u"生产部"_s);
     EXPECT_EQ(personValue(db(), a1, u"zw_name"_s).toString(), u"组长"_s);
+}
+
+// F6 pressed as a key opens the find menu; its prompts are the window's own,
+// " 工号:  " and " 姓名:  " with their blanks.
+TEST_F(PersonChangeWindowTest, F6KeyOpensTheFindMenuWithTheWindowsPrompts)
+{
+    transferToWorkshop({u"A01"_s, u"A02"_s});
+
+    TFrmPersonChange w;
+    w.show();
+    ASSERT_EQ(w.rowCount(), 2);
+    w.DBGrid1->setCurrentRow(0);
+    QStringList prompts;
+    SetInputQueryHandler([&](const QString &caption, const QString &prompt, QString &value) {
+        EXPECT_EQ(caption, u"查找"_s);
+        prompts << prompt;
+        value = prompts.size() == 1 ? u"A02"_s : u"甲"_s;
+        return true;
+    });
+    QTest::keyClick(&w, Qt::Key_F6);
+    ASSERT_TRUE(w.FindMenu->isVisible());
+    QTest::keyClick(w.FindMenu, Qt::Key_1);
+    EXPECT_EQ(w.currentValue(u"emp_no"_s).toString().trimmed(), u"A02"_s);
+    QTest::keyClick(&w, Qt::Key_F6);
+    ASSERT_TRUE(w.FindMenu->isVisible());
+    QTest::keyClick(w.FindMenu, Qt::Key_2);
+    SetInputQueryHandler(nullptr);
+    EXPECT_EQ(w.currentValue(u"emp_no"_s).toString().trimmed(), u"A01"_s);
+    EXPECT_EQ(prompts, (QStringList{u" 工号:  "_s, u" 姓名:  "_s}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
 TEST_F(PersonChangeWindowTest, TheMenuOpensTheListOnce)

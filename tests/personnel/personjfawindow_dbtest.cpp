@@ -21,6 +21,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -141,6 +142,28 @@ TEST_F(PersonJfaWindowTest, F6FindsTheFirstRowByTheBeginningOfNumberOrName)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("没有相匹配的记录!")});
     SetInputQueryHandler(nullptr);
     EXPECT_EQ(prompts, (QStringList{QStringLiteral("工号: "), QStringLiteral("姓名: "), QStringLiteral("姓名: ")}));
+}
+
+// F6 pressed as a key opens the same find menu; 1 in it asks "工号: ".
+TEST_F(PersonJfaWindowTest, F6KeyOpensTheFindMenu)
+{
+    addRow(QStringLiteral("A12"), QStringLiteral("张一"), QStringLiteral("奖励"), 100);
+    addRow(QStringLiteral("C3"), QStringLiteral("王三"), QStringLiteral("处罚"), 50);
+    TFrmPersonJfa w;
+    w.show();
+    w.DBGrid1->setCurrentRow(0);
+    QStringList prompts;
+    SetInputQueryHandler([&](const QString &, const QString &prompt, QString &value) {
+        prompts << prompt;
+        value = QStringLiteral("C");
+        return true;
+    });
+    QTest::keyClick(&w, Qt::Key_F6);
+    ASSERT_TRUE(w.FindMenu->isVisible());
+    QTest::keyClick(w.FindMenu, Qt::Key_1);
+    SetInputQueryHandler(nullptr);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("工号: ")});
+    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
 }
 
 // The two boxes filter on every change; persons picked last narrow the rows

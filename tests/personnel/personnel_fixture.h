@@ -26,5 +26,17 @@ protected:
         Departments::add(s, QStringLiteral("00101"), QStringLiteral("一车间"));
     }
 
+    // Logs in as the operator "clerk" whose only right row is the window's
+    // caption: enabled, the edit right as given, no export or print.
+    void loginAsClerk(const QString &caption, bool edit)
+    {
+        dmsys.LoginName = QStringLiteral("clerk");
+        dmsys.UserRole = QStringLiteral("操作员");
+        db().exec(QStringLiteral("delete from admission where loginname='clerk'"));
+        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                 "values ('clerk', 'X', ?, 1, ?, 0, 0)"),
+                  {caption, int(edit)});
+    }
+
     MessageRecorder messages;
 };

@@ -162,4 +162,30 @@ TEST_F(PersonProcsTest, UpdateOthersAndResignReachOnlyThePersonRowsContracts)
     EXPECT_EQ(copy(old), std::make_tuple(u"A1"_qs, u"老李"_qs, false));
 }
 
+// Rows kept by number belong to the live holder of a reused number: editing
+// the resigned namesake (its row passed) leaves them, editing the live one
+// carries the change; a row that does not hold the new number is refused.
+TEST_F(PersonProcsTest, UpdateOthersOfAResignedNamesakeLeavesTheLiveHoldersRecords)
+{
+    const QString call = u"execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,:newdeptment,"
+                         ":newcard_no,:oldemp_no,:uncalatt,:cz,:issue"_qs;
+    const QString gatherrec = u"gatherrec"_qs + AccountCode;
+    const qint64 old = addPerson(db(), u"A1"_qs, u"老王"_qs, {{u"cz"_qs, 1}});
+    const qint64 fresh = addPerson(db(), u"A1"_qs, u"小王"_qs);
+    db().exec(u"insert into %1 (emp_no, emp_name, card_no, cz) values ('A1', '小王', 'C1', 0)"_qs.arg(gatherrec));
+    const auto record = [&] {
+        return db().scalar(u"select emp_name || '/' || card_no from %1"_qs.arg(gatherrec)).toString();
+    };
+
+    executeProcedure(db(), call, {AccountCode, u"A1"_qs, u"老李"_qs, u""_qs, u""_qs, u"C9"_qs, u"A1"_qs, u"否"_qs, true, old});
+    EXPECT_EQ(record(), u"小王/C1"_qs);
+    executeProcedure(db(), call, {AccountCode, u"A1"_qs, u"小李"_qs, u""_qs, u""_qs, u"C2"_qs, u"A1"_qs, u"否"_qs, false, fresh});
+    EXPECT_EQ(record(), u"小李/C2"_qs);
+    const qint64 other = addPerson(db(), u"B1"_qs, u"别人"_qs);
+    EXPECT_THROW(executeProcedure(db(), call, {AccountCode, u"A1"_qs, u"x"_qs, u""_qs, u""_qs, u""_qs, u"A1"_qs, u"否"_qs,
+                                                false, other}),
+                 DbError);
+    EXPECT_EQ(record(), u"小李/C2"_qs);
+}
+
 }  // namespace

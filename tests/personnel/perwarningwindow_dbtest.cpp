@@ -170,8 +170,11 @@ TEST_F(PerWarningWindowTest, RenewalFromTheContractTab)
     QTest::keyClick(&w, Qt::Key_F8);
     EXPECT_EQ(caption, u"合同续签|第2次续签"_s);
     EXPECT_EQ(messages.texts(), QStringList{u"续签成功！!"_s});
-    // the renewed contract runs on: the person leaves the tab
-    EXPECT_TRUE(listed(w, HrReminders::Contract).isEmpty());
+    // the new contract ends beyond the days; the renewed one still ends
+    // within them and stays listed until it ends: a later contract does not
+    // hide one ending within the days
+    EXPECT_EQ(listed(w, HrReminders::Contract), QStringList{u"C1"_s});
+    EXPECT_EQ(db().scalar(u"select count(*) from person_con%1 where issue=?"_s.arg(TableSuffix), {p}).toInt(), 2);
 }
 
 // A change made elsewhere (an approval run, the person list) reaches the

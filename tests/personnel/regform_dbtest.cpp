@@ -1,6 +1,7 @@
 #include "core/loginstate.h"
 #include "database/rowset.h"
 #include "personnel/regform.h"
+#include "personnel/windows/personextras.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -97,4 +98,33 @@ TEST_F(RegFormTest, PageLaidOutFromThePersonsRow)
 TEST_F(RegFormTest, UnknownNumberGivesNoRow)
 {
     EXPECT_EQ(RegForm::personRow(db(), TableSuffix, u"999"_s).rowCount(), 0);
+}
+
+// A number given again: the form of each row prints that row's person, the
+// resigned ones included, whoever holds the number now; the number alone
+// still means its live holder. The person list's 档案表格 passes the row.
+TEST_F(RegFormTest, EachRowOfAReusedNumberPrintsItsOwnPerson)
+{
+    const qint64 first = addPerson(db(), u"001"_s, u"张三"_s, {{u"cz"_s, 1}, {u"cz_date"_s, QDate(2020, 1, 1)}});
+    const qint64 second = addPerson(db(), u"001"_s, u"李四"_s, {{u"cz"_s, 1}, {u"cz_date"_s, QDate(2022, 1, 1)}});
+    const qint64 live = addPerson(db(), u"001"_s, u"王五"_s);
+    const qint64 other = addPerson(db(), u"002"_s, u"赵六"_s);
+    auto name = [](const RowSet &r) { return r.rowCount() == 1 ? r.value(0, u"emp_name"_s).toString() : QString(); };
+    struct Case {
+        qint64 issue;
+        QString name;
+    } const cases[] = {{first, u"张三"_s}, {second, u"李四"_s}, {live, u"王五"_s}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(name(RegForm::personRow(db(), TableSuffix, u"001"_s, c.issue)), c.name);
+
+        Report::Document shown;
+        PersonExtras::showRegForm = [&](QWidget *, const Report::Document &doc) { shown = doc; };
+        PrintRegistrationForm(nullptr, c.issue);
+        PersonExtras::showRegForm = nullptr;
+        ASSERT_EQ(shown.pageCount(), 1);
+        EXPECT_TRUE(texts(shown.pages.first()).contains(c.name)) << c.name.toStdString();
+    }
+    EXPECT_EQ(name(RegForm::personRow(db(), TableSuffix, u"001"_s)), u"王五"_s);
+    // a row that does not hold the number gives no row
+    EXPECT_EQ(RegForm::personRow(db(), TableSuffix, u"001"_s, other).rowCount(), 0);
 }

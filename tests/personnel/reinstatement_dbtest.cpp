@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "personnel/hrreminders.h"
 #include "personnel/personlist.h"
 #include "personnel/reinstatement.h"
 #include "personnel/resignapproval.h"
@@ -14,6 +15,8 @@
 #include "tests/personnel/personnel_fixture.h"
 
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -250,6 +253,67 @@ TEST_F(ReinstatementTest, ReverseResignNeedsTheLivePersonAndBothNumbers)
     EXPECT_THROW(executeProcedure(db(), call, {u"2026;drop"_qs, u"A001"_qs, u"张三"_qs, u"D1"_qs, u"部"_qs, u""_qs, u"A001"_qs}),
                  DbError);
     EXPECT_EQ(cardRecords(), records);
+}
+
+// A resigns; B takes A's number and resigns; A comes back under the number
+// and resigns again, through the person list and through the HR reminders:
+// only A's row takes the second resignation, B's record stays as it was.
+TEST_F(ReinstatementTest, ResigningAgainAfterTheNumberWasReusedLeavesTheOtherRecord)
+{
+    using ResignPath = std::function<void(qint64 issue, const QDate &date)>;
+    const std::pair<const char *, ResignPath> paths[] = {
+        {"person list",
+         [this](qint64 issue, const QDate &date) { PersonList::resign(db(), issue, {date, u"再次离职"_qs, u"自离"_qs}); }},
+        {"HR reminders",
+         [this](qint64 issue, const QDate &date) {
+             HrReminders::Store(db(), AccountCode).resign(issue, date, u"再次离职"_qs, u"自离"_qs);
+         }},
+    };
+    for (const auto &[name, resignAgain] : paths) {
+        SCOPED_TRACE(name);
+        const qint64 a = resigned(u"A001"_qs, u"张三"_qs);
+        const qint64 b = addPerson(db(), u"A001"_qs, u"李四"_qs);
+        PersonList::resign(db(), b, {QDate(2026, 12, 5), u"B的原因"_qs, u"辞退"_qs});
+        Reinstatement::reinstate(db(), request(a, u"A001"_qs));
+        ASSERT_EQ(personValue(db(), a, u"cz"_qs).toInt(), 0);
+
+        resignAgain(a, QDate(2026, 12, 20));
+
+        EXPECT_EQ(personValue(db(), a, u"cz"_qs).toInt(), 1);
+        EXPECT_EQ(Dialect::dateFromDb(personValue(db(), a, u"cz_date"_qs)), QDate(2026, 12, 20));
+        EXPECT_EQ(personValue(db(), a, u"reason"_qs).toString(), u"再次离职"_qs);
+        EXPECT_EQ(personValue(db(), a, u"resigntype"_qs).toString(), u"自离"_qs);
+        EXPECT_EQ(personValue(db(), b, u"cz"_qs).toInt(), 1);
+        EXPECT_EQ(Dialect::dateFromDb(personValue(db(), b, u"cz_date"_qs)), QDate(2026, 12, 5));
+        EXPECT_EQ(personValue(db(), b, u"reason"_qs).toString(), u"B的原因"_qs);
+        EXPECT_EQ(personValue(db(), b, u"resigntype"_qs).toString(), u"辞退"_qs);
+        db().exec(u"delete from %1"_qs.arg(PersonRecord::tableName()));
+    }
+}
+
+// The number alone still resigns its live holder; with only resigned rows of
+// the number it cannot tell them apart and refuses rather than guess, and a
+// row that does not hold the number is refused.
+TEST_F(ReinstatementTest, ResignByNumberAloneTakesOnlyAnUnambiguousRow)
+{
+    const QString call = u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"_qs;
+    const QVariant day = Dialect::dateToDb(db().kind(), QDate(2026, 12, 20));
+    const qint64 a = resigned(u"A001"_qs, u"张三"_qs);
+    const qint64 b = resigned(u"A001"_qs, u"李四"_qs);
+    const qint64 c = addPerson(db(), u"A001"_qs, u"王五"_qs);
+    const qint64 other = addPerson(db(), u"B001"_qs, u"赵六"_qs);
+
+    executeProcedure(db(), call.left(call.indexOf(u",:resigntype"_qs)), {TableSuffix, u"A001"_qs, u"王五"_qs, day, u"x"_qs});
+    EXPECT_EQ(personValue(db(), c, u"cz"_qs).toInt(), 1);
+    EXPECT_EQ(personValue(db(), a, u"reason"_qs).toString(), u"个人原因"_qs);
+    EXPECT_EQ(personValue(db(), b, u"reason"_qs).toString(), u"个人原因"_qs);
+
+    EXPECT_THROW(executeProcedure(db(), call, {TableSuffix, u"A001"_qs, u"x"_qs, day, u"y"_qs, u"z"_qs, QVariant()}),
+                 DbError);
+    EXPECT_THROW(executeProcedure(db(), call, {TableSuffix, u"A001"_qs, u"x"_qs, day, u"y"_qs, u"z"_qs, other}), DbError);
+    EXPECT_EQ(personValue(db(), other, u"cz"_qs).toInt(), 0);
+    for (qint64 p : {a, b, c})
+        EXPECT_NE(personValue(db(), p, u"reason"_qs).toString(), u"y"_qs);
 }
 
 class ResignApprovalTest : public ReinstatementTest {

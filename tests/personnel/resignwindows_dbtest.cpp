@@ -129,10 +129,17 @@ TEST_F(ResignWindowsTest, ResignedListShowsResignedPersonsInTheOrderTheyLeft)
     EXPECT_EQ(listed(b), (QStringList{u"R3"_qs, u"R2"_qs, u"R1"_qs}));
     dmsys.BBookMode = 0;
 
-    // 寻找 按姓名: the first name that begins with the text
-    SetInputQueryHandler([](const QString &, const QString &, QString &value) { value = u"张"_qs; return true; });
+    // 寻找 按姓名: the first name that begins with the text, asked with the
+    // window's own prompt
+    QString prompt;
+    SetInputQueryHandler([&prompt](const QString &, const QString &asked, QString &value) {
+        prompt = asked;
+        value = u"张"_qs;
+        return true;
+    });
     w.mnuFindName->trigger();
     EXPECT_EQ(w.currentValue(u"emp_no"_qs).toString(), u"R2"_qs);
+    EXPECT_EQ(prompt, u"姓名: "_qs);
 }
 
 TEST_F(ResignWindowsTest, F3ReinstatesThroughTheDialogAndTheListLetsThePersonGo)

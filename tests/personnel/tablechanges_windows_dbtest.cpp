@@ -5,6 +5,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "tests/common/procedurespy.h"
 #include "personnel/windows/frmperson_ad.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personwindow_fixture.h"
@@ -84,13 +85,12 @@ TEST_F(ListNoticeTest, AFailedSaveOrAClosedListMakesNoRequery)
     db().exec(u"update %1 set deptment=? where issue=?"_s.arg(PersonRecord::tableName()), {u"已改"_s, p});
 
     // the save's last step fails: the change is rolled back and nobody is told
-    const ProcedureInfo real = *ProcedureRegistry::instance().find(u"At_UpdateOthers"_s);
-    ProcedureRegistry::instance().add(u"At_UpdateOthers"_s, real.parameterCount,
-                                      [](ProcContext &) { throw DbError(u"磁盘已满"_s); });
     TFrmPerson_ad editor(u"Edit"_s, p);
     editor.edit(u"emp_name"_s)->setText(u"张三丰"_s);
-    QTest::mouseClick(editor.btnok, Qt::LeftButton);
-    ProcedureRegistry::instance().add(u"At_UpdateOthers"_s, real.parameterCount, real.run);
+    {
+        ProcedureSpy failing(u"At_UpdateOthers"_s, [](ProcContext &) { throw DbError(u"磁盘已满"_s); });
+        QTest::mouseClick(editor.btnok, Qt::LeftButton);
+    }
     EXPECT_TRUE(messages.last().contains(u"磁盘已满"_s)) << messages.last().toStdString();
     settle();
     EXPECT_EQ(personValue(db(), p, u"emp_name"_s).toString(), u"张三"_s);
