@@ -319,7 +319,8 @@ TEST_F(PersonEditorTest, ANewDefaultShiftOrRestComputesThePersonsDaysInBothBooks
         return db().scalar(u"select count(*) from attendrec%1 where emp_no='001'"_qs.arg(code)).toInt();
     };
     const QString a = AccountCode.left(6), b = AccountCode.left(6) + u"K"_qs;
-    const int termDays = int(AccountTermFrom.daysTo(AccountTermTo)) + 1;
+    const auto [termFrom, termTo] = Accounts::termOf(db(), AcctCode(a));
+    const int termDays = int(termFrom.daysTo(termTo)) + 1;
 
     QVariantMap renamed = original;
     renamed.insert(u"emp_name"_qs, u"张四"_qs);
