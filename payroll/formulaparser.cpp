@@ -172,7 +172,29 @@ private:
         return n;
     }
 
-    NodePtr expr() { return orExpr(); }
+    // Every level of nesting (parentheses, blocks, arguments, signs, NOT)
+    // goes through here: a hostile formula cannot exhaust the stack of the
+    // parser or of the passes over its tree.
+    class Nested {
+    public:
+        Nested(Parser &p, int pos) : m_p(p)
+        {
+            if (++m_p.m_depth > kMaxFormulaDepth)
+                fail(QStringLiteral("公式嵌套太深，不能超过%1层").arg(kMaxFormulaDepth), pos);
+        }
+        ~Nested() { --m_p.m_depth; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+    private:
+        Parser &m_p;
+    };
+
+    NodePtr expr()
+    {
+        const Nested level(*this, cur().pos);
+        return orExpr();
+    }
 
     NodePtr orExpr()
     {
@@ -197,6 +219,7 @@ private:
     NodePtr notExpr()
     {
         if (atWord(u"NOT")) {
+            const Nested level(*this, cur().pos);
             NodePtr n = make(NodeKind::Not, take().pos);
             n->args.push_back(notExpr());
             return n;
@@ -295,6 +318,7 @@ private:
     NodePtr factor()
     {
         if (atOperator(u"-") || atOperator(u"+")) {
+            const Nested level(*this, cur().pos);
             const Token t = take();
             NodePtr n = make(NodeKind::Unary, t.pos);
             n->op = t.value;
@@ -531,6 +555,7 @@ private:
 
     FormulaLexer m_lexer;
     std::deque<Slot> m_buffer;
+    int m_depth = 0;
 };
 
 QString quoted(const QString &s)
@@ -652,6 +677,10 @@ std::optional<FormulaError> checkConditionPlaces(const Node &root)
 ParsedFormula parseFormula(const QString &text)
 {
     ParsedFormula out;
+    if (text.size() > kMaxFormulaLength) {
+        out.error = FormulaError{QStringLiteral("公式太长，不能超过%1个字符").arg(kMaxFormulaLength), int(kMaxFormulaLength) + 1};
+        return out;
+    }
     try {
         out.root = Parser(text).formula();
     } catch (const FormulaException &e) {

@@ -7,6 +7,11 @@
 
 namespace Payroll {
 
+// Limits that keep a hostile or broken formula from exhausting the program:
+// its length in characters and how deep its parts may nest.
+inline constexpr qsizetype kMaxFormulaLength = 8000;
+inline constexpr int kMaxFormulaDepth = 256;
+
 struct ParsedFormula {
     NodePtr root;                       // null when there is an error
     std::optional<FormulaError> error;  // the first error in text order
