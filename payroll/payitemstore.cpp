@@ -813,6 +813,24 @@ QList<std::pair<QString, QString>> PayItemStore::computedItemsWithoutFormula()
     return out;
 }
 
+QStringList PayItemStore::formulasThatDoNotCompile()
+{
+    QStringList out;
+    for (const QString &acc : accounts()) {
+        std::optional<FormulaNames> names;
+        for (const PayItemRecord &r : items(acc)) {
+            if (!isComputed(r) || r.formula.trimmed().isEmpty())
+                continue;
+            if (!names)
+                names = formulaNames(acc);
+            const CheckedFormula checked = Payroll::checkFormula(r.formula, *names);
+            if (checked.error)
+                out << u"工资帐套“%1”的工资项目“%2”：%3"_s.arg(acc, r.gzname, checked.error->text());
+        }
+    }
+    return out;
+}
+
 // ----------------------------------------------------------------- formulas
 
 FormulaNames PayItemStore::formulaNames(const QString &account)

@@ -127,6 +127,10 @@ public:
     // The first computed item without a formula of every pay account that
     // has one, as (account, item) pairs in account order.
     QList<std::pair<QString, QString>> computedItemsWithoutFormula();
+    // Every computed item whose stored formula no longer compiles (written
+    // by an older program outside the language, or naming a vanished
+    // column): "工资帐套“{acc}”的工资项目“{item}”：{error}", in account order.
+    QStringList formulasThatDoNotCompile();
 
     // ---- formulas
     Payroll::FormulaNames formulaNames(const QString &account);

@@ -513,6 +513,12 @@ void TFrmPayItems::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // formulas an older program stored outside the language, listed before
+    // a run trips over them
+    QStringList broken;
+    runGuarded([&] { broken = m_store->formulasThatDoNotCompile(); });
+    if (!broken.isEmpty())
+        Msg::information(QStringLiteral("以下计算公式不能使用，在计算工资前要先改好：\n") + broken.join(u'\n'));
     event->accept();
 }
 

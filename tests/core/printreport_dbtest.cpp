@@ -148,11 +148,14 @@ TEST_F(PrintReportTest, Macros)
         {QStringLiteral("[日期时间]"), QStringLiteral("2026-03-09 14:05:07")},
         {QStringLiteral("[年份]/[月份]/[日数]"), QStringLiteral("2026/03/09")},
         {QStringLiteral("[帐套年份]年[帐套月份]月"), QStringLiteral("2026年03月")},
-        {QStringLiteral("[工资帐套]工资表"), QStringLiteral("工资表")},
+        {QStringLiteral("[工资帐套]工资表"), QStringLiteral("[工资帐套]工资表")},  // no pay account: as typed
         {QStringLiteral("[页码]"), QStringLiteral("[页码]")},  // not a macro
     };
     for (const Case &k : cases)
         EXPECT_EQ(ReplaceGridReportMacros(k.text, c), k.expected) << k.text.toStdString();
+    // a pay sheet names its pay account
+    c.payAccountName = QStringLiteral("工人");
+    EXPECT_EQ(ReplaceGridReportMacros(QStringLiteral("[工资帐套]工资表"), c), QStringLiteral("工人工资表"));
 }
 
 TEST_F(PrintReportTest, CatalogueCaptionBindsAHiddenField)
