@@ -12,6 +12,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <QSet>
 #include <QSqlQuery>
 

@@ -154,7 +154,7 @@ void PaySheetStore::postInputValue(const QString &payAccount, qint64 issue, cons
     }
     // the column is NUMERIC(18,digit); SQLite would take any number
     const int integerDigits = 18 - target->digit;
-    if (value.sign() != 0 && (value.sign() < 0 ? -value : value) >= *Decimal::parse(u'1' + QString(integerDigits, u'0')))
+    if (value.sign() != 0 && (value.sign() < 0 ? -value : value) >= *Decimal::parse(u"1"_s + QString(integerDigits, u'0')))
         throw PaySheetRefused(u"“%1”超出了工资项目“%2”的数值范围（整数部分最多%3位）!"_s.arg(typed, target->name).arg(integerDigits));
     m_db.exec(u"update %1 set %2=? where issue=?"_s.arg(m_personTable, ColumnOps::payColumnSql(m_db, target->code)),
               {value.toSqlValue(), issue});

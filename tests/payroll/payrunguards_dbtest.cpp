@@ -87,6 +87,7 @@ TEST_F(PayRunGuardsTest, AttendanceFiguresOfAComputedMonthFeedAFormula)
 
     // three days of work of 0001, late twice, summed by the month totals
     const QString attendrec = u"attendrec"_s + kCode;
+    db().exec(u"insert into team%1 (team_no, team_name, teamhours) values ('D2','D2',8)"_s.arg(kCode));
     for (int day = 3; day <= 5; ++day)
         db().exec(u"insert into %1 (emp_no, fdate, cz, team_no, rwork_days, mwork_days, late_cs, late_times) "
                   "values (?,?,0,'D2',1,1,?,?)"_s.arg(attendrec),
@@ -173,6 +174,7 @@ TEST_F(PayRunGuardsTest, HostileFormulasAreRefusedAtSaveAndAtTheRun)
         EXPECT_EQ(r.message, u"工资帐套“工人”的工资项目“加班费”："_s + c.message);
         EXPECT_EQ(sheet(u"0001"_s), untouched);
         EXPECT_EQ(db().transactionDepth(), 0);
+        storeRaw(u"加班费"_s, u"[加班小时]*15"_s);
     }
 }
 
@@ -218,8 +220,8 @@ TEST_F(PayRunGuardsTest, ANewTaxItemComputesOnTheSeededBrackets)
         const char *income, *tax;
     };
     const Case cases[] = {
-        {"5000", "0.00"},      {"8000", "90.00"},       {"17000", "990.00"},    {"30000", "4090.00"},
-        {"40000", "6090.00"},  {"60000", "12340.00"},   {"90000", "22840.00"},  {"100000", "27340.00"},
+        {"5000", "0.00"},      {"8000", "90.00"},       {"17000", "990.00"},    {"30000", "3590.00"},
+        {"40000", "6090.00"},  {"60000", "12090.00"},   {"90000", "23090.00"},  {"100000", "27590.00"},
     };
     const QString staff = u"0009"_s;
     db().exec(u"insert into %1 (emp_no, emp_name, accname) values (?,?,?)"_s.arg(person()), {staff, u"赵六"_s, acc});
