@@ -100,7 +100,7 @@ QList<Entry> buildList()
         {u"putohua_w"_s, u"普通话书写"_s, P},
         // 工资信息
         {u"bank_no"_s, u"银行帐号"_s, P},
-        {u"salary"_s, u"基本工资"_s, P},
+        {u"salary"_s, u"基本工资"_s, S},  // a system pay column that formulas read
         {u"paytype"_s, u"计薪方式"_s, P},
         {u"overflag"_s, u"加班有薪"_s, P},
         {u"Accname"_s, u"工资帐套"_s, P},

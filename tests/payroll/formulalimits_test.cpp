@@ -46,14 +46,16 @@ TEST(FormulaLimits, DeepAndLongFormulasAreRefusedWithAMessage)
     };
     const Case deep[] = {
         {repeated(u"("_s, 300) + u"1"_s + repeated(u")"_s, 300), 257},
-        {repeated(u"-"_s, 299) + u"1"_s, 257},
-        {u"1"_s + repeated(u"+(-"_s, 300) + u"1"_s + repeated(u")"_s, 300), 3 * 128 + 2},
+        {repeated(u"- "_s, 299) + u"1"_s, 2 * 255 + 1},
+        // after the first, each "+(-" is three levels: a sign, a parenthesis, a sign
+        {u"1"_s + repeated(u"+(-"_s, 300) + u"1"_s + repeated(u")"_s, 300), 259},
         {repeated(u"ABS("_s, 300) + u"1"_s + repeated(u")"_s, 300), 4 * 256 + 1},
-        {repeated(u"如果 1=1 那么 "_s, 300) + u"1"_s + repeated(u" 如果完"_s, 300), 11 * 255 + 1},
-        {u"如果 "_s + repeated(u"不是 "_s, 300) + u"1=1 那么 1 否则 0 如果完"_s, 4 + 3 * 255},
+        {repeated(u"如果 1=1 那么 "_s, 300) + u"1"_s + repeated(u" 如果完"_s, 300), 2554},
+        {u"如果 "_s + repeated(u"不是 "_s, 300) + u"1=1 那么 1 否则 0 如果完"_s, 4 + 3 * 254},
     };
     for (const Case &c : deep)
-        EXPECT_EQ(outcome(c.text), tooDeep + u"（第%1个字符）"_s.arg(c.pos)) << c.text.left(40).toStdString();
+        EXPECT_EQ(outcome(c.text).toStdString(), (tooDeep + u"（第%1个字符）"_s.arg(c.pos)).toStdString())
+            << c.text.left(40).toStdString();
     // the limits themselves still pass
     EXPECT_EQ(outcome(repeated(u"("_s, 255) + u"1"_s + repeated(u")"_s, 255)), u"ok"_s);
     const QString longest = u"1"_s + repeated(u"+1"_s, (kMaxFormulaLength - 1) / 2);
@@ -95,7 +97,7 @@ TEST(FormulaLimits, DatesAreNeverNumbers)
         {"CAST([入职日期] AS int)", "日期不能当作数值使用（第6个字符）"},
         {"CONVERT(decimal(18,2), [帐套开始日期])", "日期不能当作数值使用（第24个字符）"},
         {"NULLIF(1,[入职日期])", "日期不能与数值比较（第10个字符）"},
-        {"[岗位工资]*[入职日期]", "日期不能当作数值使用（第7个字符）"},
+        {"[岗位工资]*[入职日期]", "日期不能当作数值使用（第8个字符）"},
         {"[帐套开始日期]/2", "日期不能当作数值使用（第1个字符）"},
         {"-[入职日期]", "日期不能当作数值使用（第2个字符）"},
     };

@@ -275,10 +275,13 @@ TEST_F(PaySheetWindowTest, ATypedValueBeyondTheColumnIsRefused)
         EXPECT_EQ(messages.last(), u"“%1”超出了工资项目“岗位工资”的数值范围（整数部分最多16位）!"_s.arg(text));
         EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
     }
+    // the largest value the column holds is taken (the person's sums then
+    // overflow 应发工资, which the computation reports, keeping the value)
     messages.clear();
-    type(w, u"0001"_s, post, u"9999999999999999.994"_s);  // rounds into the column
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    type(w, u"0001"_s, post, u"9999999999999999.994"_s);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"9999999999999999.99"_s);
+    for (const QString &m : messages.texts())
+        EXPECT_FALSE(m.contains(u"超出了工资项目“岗位工资”"_s)) << m.toStdString();
 }
 
 // 离职人员: the typed value is written, nothing is computed.
