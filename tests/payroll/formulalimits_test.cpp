@@ -58,9 +58,10 @@ TEST(FormulaLimits, DeepAndLongFormulasAreRefusedWithAMessage)
             << c.text.left(40).toStdString();
     // the limits themselves still pass
     EXPECT_EQ(outcome(repeated(u"("_s, 255) + u"1"_s + repeated(u")"_s, 255)), u"ok"_s);
-    const QString longest = u"1"_s + repeated(u"+1"_s, (kMaxFormulaLength - 1) / 2);
-    ASSERT_LE(longest.size(), kMaxFormulaLength);
-    EXPECT_EQ(Sheet().result(longest), QString::number((kMaxFormulaLength - 1) / 2 + 1));
+    // a run of operators deepens the tree as nesting does: 500 levels in all
+    EXPECT_EQ(outcome(u"1"_s + repeated(u"+1"_s, 600)), u"公式太复杂，运算不能超过500层（第1000个字符）"_s);
+    const QString longest = u"1"_s + repeated(u"+1"_s, kMaxFormulaHeight - 1);
+    EXPECT_EQ(Sheet().result(longest), QString::number(kMaxFormulaHeight));
 }
 
 // More decimals than a value keeps once made the evaluator read past its
