@@ -195,7 +195,9 @@ QString ReplaceGridReportMacros(const QString &text, const ReportMacroContext &c
     s.replace(QStringLiteral("[日数]"), now.toString(QStringLiteral("dd")));
     s.replace(QStringLiteral("[帐套年份]"), QString::number(c.accountYear));
     s.replace(QStringLiteral("[帐套月份]"), PadText(QString::number(c.accountMonth), 1, QStringLiteral("0"), 2));
-    s.replace(QStringLiteral("[工资帐套]"), c.payAccountName);
+    // a grid of no pay account prints the text as typed
+    if (!c.payAccountName.isEmpty())
+        s.replace(QStringLiteral("[工资帐套]"), c.payAccountName);
     return s;
 }
 

@@ -102,8 +102,8 @@ private:
     QString m_fieldsTable;
 };
 
-// Macros of titles and footers. [工资帐套] stays empty until a pay account
-// is known.
+// Macros of titles and footers. [工资帐套] is the pay account's name on a
+// pay sheet and stays as typed on any other grid.
 struct ReportMacroContext {
     int page = 1;
     int pages = 1;

@@ -100,7 +100,7 @@ QList<Entry> buildList()
         {u"putohua_w"_s, u"普通话书写"_s, P},
         // 工资信息
         {u"bank_no"_s, u"银行帐号"_s, P},
-        {u"salary"_s, u"基本工资"_s, P},
+        {u"salary"_s, u"基本工资"_s, S},  // a system pay column that formulas read
         {u"paytype"_s, u"计薪方式"_s, P},
         {u"overflag"_s, u"加班有薪"_s, P},
         {u"Accname"_s, u"工资帐套"_s, P},
@@ -127,6 +127,22 @@ QList<Entry> buildList()
       << Entry{u"khotwater"_s, u"扣热水费"_s, D} << Entry{u"kcoolwater"_s, u"扣冷水费"_s, D}
       << Entry{u"kelect"_s, u"扣电费"_s, D} << Entry{u"kroom"_s, u"扣房租"_s, D}
       << Entry{u"roomheader"_s, u"寝室长"_s, D};
+    // month figures of the attendance results, read by pay formulas (考勤项目)
+    const QString A = u"ATTEND"_s;
+    const char16_t *const month[][2] = {
+        {u"rwork_days", u"上班天数"},   {u"rteamhours", u"上班小时"},   {u"rover_times", u"加班小时"},
+        {u"restover_times", u"休息日加班"}, {u"hover_times", u"节日加班"}, {u"late_times", u"迟到分钟"},
+        {u"late_cs", u"迟到次数"},      {u"early_times", u"早退分钟"},  {u"early_cs", u"早退次数"},
+        {u"absent_days", u"旷工天数"},  {u"absent_cs", u"旷工次数"},    {u"nightfee", u"夜补次数"},
+        {u"nightamt", u"夜补金额"},     {u"qk_cs", u"签卡次数"},        {u"yxj_times", u"有薪假天数"},
+        {u"wxj_times", u"无薪假天数"},  {u"leave_times", u"请假时长"},  {u"leave_cs", u"请假次数"},
+        {u"sjts", u"事假天数"},         {u"bjts", u"病假天数"},         {u"gsjts", u"工伤假天数"},
+        {u"cjts", u"产假天数"},         {u"hjts", u"婚假天数"},         {u"njts", u"年假天数"},
+        {u"qtjts", u"其它假天数"},      {u"h8_cs", u"满8H次数"},        {u"zbhours", u"正班天数"},
+        {u"att_days", u"出勤天数"},
+    };
+    for (const auto &m : month)
+        e << Entry{QString::fromUtf16(m[0]), QString::fromUtf16(m[1]), A};
     // the round-off carried between pay months
     e << Entry{u"lastkl"_s, u"上月扣零"_s, S} << Entry{u"currkl"_s, u"本月扣零"_s, S};
     return e;
@@ -142,11 +158,16 @@ const QList<Entry> &fixedColumns()
 
 void insertFixedColumns(Database &db, const QString &catalogueTable)
 {
-    const QString sql = u"insert into %1 (tbname,tbfield,ctitle,dispfld,dispord,tag) values (?,?,?,1,?,?)"_s
-                            .arg(Dialect::checkedIdentifier(catalogueTable));
-    int order = 0;
-    for (const Entry &e : fixedColumns())
-        db.exec(sql, {u"PERSON"_s, e.field, e.caption, ++order, e.tag});
+    const QString table = Dialect::checkedIdentifier(catalogueTable);
+    const QString sql = u"insert into %1 (tbname,tbfield,ctitle,dispfld,dispord,tag) values (?,?,?,1,?,?)"_s.arg(table);
+    // A catalogue taken over from an older account may lack some of the rows;
+    // a column or caption the user already registered is left as it is.
+    const QString present = u"select tbfield from %1 where tbname='PERSON' and (tbfield=? or ctitle=?)"_s.arg(table);
+    int order = db.scalar(u"select coalesce(max(dispord),0) from %1 where tbname='PERSON'"_s.arg(table)).toInt();
+    for (const Entry &e : fixedColumns()) {
+        if (!db.hasRows(present, {e.field, e.caption}))
+            db.exec(sql, {u"PERSON"_s, e.field, e.caption, ++order, e.tag});
+    }
 }
 
 }  // namespace PersonCatalogue

@@ -17,7 +17,7 @@ TableDef payacc()
     t.carry = CarryOver::CopyRows;
     t.columns = {
         Col::integer(u"accno"_s),  // position in name order
-        Col::notNull(Col::text(u"accname"_s, 50)),
+        Col::notNull(Col::text(u"accname"_s, 30)),
     };
     t.indexes = {{{u"accname"_s}, true}};
     return t;
@@ -30,7 +30,7 @@ TableDef payitems()
     t.scope = TableScope::AccountCode;
     t.carry = CarryOver::CopyRows;
     t.columns = {
-        Col::notNull(Col::text(u"accname"_s, 50)),
+        Col::notNull(Col::text(u"accname"_s, 30)),
         Col::integer(u"item_no"_s),
         Col::text(u"gzno"_s, 60),    // the person column, bracketed: [JBGZ]
         Col::text(u"gzname"_s, 50),
@@ -60,7 +60,7 @@ TableDef printgzFlds()
     t.scope = TableScope::AccountCode;
     t.carry = CarryOver::CopyRows;
     t.columns = {
-        Col::notNull(Col::text(u"accname"_s, 50)),
+        Col::notNull(Col::text(u"accname"_s, 30)),
         Col::notNull(Col::integer(u"tagname"_s, 0)),
         Col::integer(u"item_no"_s),
         Col::text(u"gzname"_s, 50),
@@ -87,6 +87,16 @@ TableDef incometax()
         Col::notNull(Col::decimal(u"sukou"_s, 18, 2, 0)),
     };
     t.primaryKey = {u"item_no"_s};
+    // the monthly brackets in force (threshold 5000, given on the tax item)
+    t.seeds = {
+        SeedRow{{1, u"0"_s, u"3000"_s, u"3"_s, u"0"_s}},
+        SeedRow{{2, u"3000"_s, u"12000"_s, u"10"_s, u"210"_s}},
+        SeedRow{{3, u"12000"_s, u"25000"_s, u"20"_s, u"1410"_s}},
+        SeedRow{{4, u"25000"_s, u"35000"_s, u"25"_s, u"2660"_s}},
+        SeedRow{{5, u"35000"_s, u"55000"_s, u"30"_s, u"4410"_s}},
+        SeedRow{{6, u"55000"_s, u"80000"_s, u"35"_s, u"7160"_s}},
+        SeedRow{{7, u"80000"_s, QVariant(), u"45"_s, u"15160"_s}},
+    };
     return t;
 }
 

@@ -112,6 +112,9 @@ struct TypeMerge {
     }
 };
 
+// a date where only a number can stand: never read as a day count
+const QString kDateAsNumber = QStringLiteral("日期不能当作数值使用");
+
 class Checker {
 public:
     explicit Checker(const FormulaNames &names) : m_names(names) {}
@@ -197,6 +200,8 @@ private:
         case NodeKind::Unary: {
             visit(*n.args[0]);
             const Node &a = *n.args[0];
+            if (a.valueType == ValueType::DateTime)
+                type(kDateAsNumber, a.pos);
             set(n, numberType(a.valueType), a.valueScale);
             return;
         }
@@ -240,6 +245,8 @@ private:
             for (NodePtr &a : n.args)
                 visit(*a);
             castType(n);
+            if (n.args[0]->valueType == ValueType::DateTime && isNumeric(n.valueType))
+                type(kDateAsNumber, n.args[0]->pos);
             return;
         }
     }
@@ -306,9 +313,17 @@ private:
             if ((dateA && (dateB || b == ValueType::Text)) || (dateB && a == ValueType::Text)) {
                 type(QStringLiteral("日期相减请用 DATEDIFF"), n.pos);
                 set(n, ValueType::Unknown);
+            } else if (dateB) {
+                type(kDateAsNumber, n.args[1]->pos);
+                set(n, ValueType::Unknown);
             } else {
                 set(n, ValueType::DateTime);
             }
+            return;
+        }
+        if (dateA || dateB) {  // *, / and % of a date
+            type(kDateAsNumber, (dateA ? n.args[0] : n.args[1])->pos);
+            set(n, ValueType::Unknown);
             return;
         }
         const ValueType na = numberType(a), nb = numberType(b);
@@ -421,6 +436,7 @@ private:
                 merge.add(*a);
             mergeResult(n, merge);
         } else if (f == u"NULLIF") {
+            compareTypes(*n.args[0], *n.args[1], n.args[1]->pos);
             set(n, first->valueType, first->valueScale);
         } else {
             set(n, ValueType::Text);  // DATENAME, STR, STUFF, LEFT, RIGHT, SUBSTRING, REPLACE, trims, cases

@@ -4,6 +4,7 @@
 #include "payroll/formulanames.h"
 #include "payroll/incometax.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Payroll {
@@ -200,8 +201,8 @@ public:
             op.p1 = n.type.params.size() > 0 ? n.type.params[0] : -1;
             op.p2 = n.type.params.size() > 1 ? n.type.params[1] : -1;
             kids.push_back(compile(*n.args[0]));
-            if (n.kind == NodeKind::Convert && n.args.size() > 1)
-                op.style = n.args[1]->text.toInt();
+            if (n.kind == NodeKind::Convert)  // without a style: 'YYYY-MM-DD'
+                op.style = n.args.size() > 1 ? n.args[1]->text.toInt() : 23;
             break;
         default:  // Not, And, Or, IsNull, Between, In, Like
             for (const NodePtr &a : n.args)
@@ -596,7 +597,30 @@ private:
 
     static QString textOf(const Value &v) { return v.isText() ? v.textValue() : v.toText(); }
 
-    static qsizetype lenOf(QStringView s)
+    // Text functions count characters: a character beyond the BMP (a rare
+    // CJK name) is one, not two UTF-16 units.
+    static qsizetype charCount(QStringView s)
+    {
+        return s.size() - std::count_if(s.begin(), s.end(), [](QChar c) { return c.isLowSurrogate(); });
+    }
+    // the UTF-16 offset after the first n characters (clamped to the text)
+    static qsizetype unitOffset(QStringView s, qint64 n)
+    {
+        qsizetype i = 0;
+        for (; n > 0 && i < s.size(); --n)
+            i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+        return i;
+    }
+    // the characters of s from the 0-based character from, at most n of them
+    static QString charMid(const QString &s, qint64 from, qint64 n)
+    {
+        const qsizetype a = unitOffset(s, from);
+        const qsizetype b = a + unitOffset(QStringView(s).mid(a), n);
+        return s.mid(a, b - a);
+    }
+    // the length in characters without trailing blanks
+    static qsizetype lenOf(QStringView s) { return charCount(s.left(trimmedUnits(s))); }
+    static qsizetype trimmedUnits(QStringView s)
     {
         qsizetype n = s.size();
         while (n > 0 && s[n - 1] == u' ')
@@ -831,9 +855,8 @@ private:
             const qint64 start = intOf(a[1]), len = intOf(a[2]);
             if (start <= 0 || start > lenOf(s) || len < 0)
                 return Value();
-            const qsizetype from = qsizetype(start - 1);
-            const qsizetype cut = qsizetype(std::min<qint64>(len, s.size() - from));
-            return Value::text(s.left(from) + textOf(a[3]) + s.mid(from + cut));
+            const qint64 chars = charCount(s);
+            return Value::text(charMid(s, 0, start - 1) + textOf(a[3]) + charMid(s, std::min(start - 1 + len, chars), chars));
         }
         case Fn::Left:
         case Fn::Right: {
@@ -841,9 +864,10 @@ private:
             const qint64 n = intOf(a[1]);
             if (n < 0)
                 throw FormulaRunError::argumentOutOfRange(o.name, 2);
-            if (n >= s.size())
+            const qint64 chars = charCount(s);
+            if (n >= chars)
                 return Value::text(s);
-            return Value::text(fn == Fn::Left ? s.left(qsizetype(n)) : s.right(qsizetype(n)));
+            return Value::text(fn == Fn::Left ? charMid(s, 0, n) : charMid(s, chars - n, n));
         }
         case Fn::Substring: {
             const QString s = textOf(a[0]);
@@ -851,17 +875,18 @@ private:
             if (len < 0)
                 throw FormulaRunError::argumentOutOfRange(o.name, 3);
             const I128 from = std::max<qint64>(start, 1);
-            const I128 to = std::min<I128>(I128(start) + len - 1, s.size());  // 1-based, inclusive
+            const I128 to = std::min<I128>(I128(start) + len - 1, charCount(s));  // 1-based, inclusive
             if (to < from)
                 return Value::text(QString());
-            return Value::text(s.mid(qsizetype(from - 1), qsizetype(to - from + 1)));
+            return Value::text(charMid(s, qint64(from - 1), qint64(to - from + 1)));
         }
         case Fn::Len: return Value::integer(lenOf(textOf(a[0])));
         case Fn::CharIndex: {
             const qint64 start = o.count > 2 ? intOf(a[2]) : 1;
             const QString s = textOf(a[1]);
-            const qsizetype from = qsizetype(std::clamp<qint64>(start - 1, 0, s.size()));
-            return Value::integer(findFolded(s, textOf(a[0]), from) + 1);
+            const qsizetype from = unitOffset(s, std::max<qint64>(start - 1, 0));
+            const qsizetype hit = findFolded(s, textOf(a[0]), from);
+            return Value::integer(hit < 0 ? 0 : charCount(QStringView(s).left(hit)) + 1);
         }
         case Fn::PatIndex: return Value::integer(patternIndex(textOf(a[0]), textOf(a[1])));
         case Fn::Replace: {
@@ -886,7 +911,7 @@ private:
         }
         case Fn::RTrim: {
             const QString s = textOf(a[0]);
-            return Value::text(s.left(lenOf(s)));
+            return Value::text(s.left(trimmedUnits(s)));
         }
         case Fn::Upper: return Value::text(textOf(a[0]).toUpper());
         case Fn::Lower: return Value::text(textOf(a[0]).toLower());
@@ -945,10 +970,11 @@ private:
         case Target::FixedText: {
             QString t = v.isDateTime() ? dateText(v, o.style) : textOf(v);
             if (o.p1 > 0) {
-                if (t.size() > o.p1)
-                    t.truncate(o.p1);
+                const qsizetype chars = charCount(t);
+                if (chars > o.p1)
+                    t = charMid(t, 0, o.p1);
                 else if (Target(o.code) == Target::FixedText)
-                    t += QString(o.p1 - t.size(), u' ');
+                    t += QString(o.p1 - chars, u' ');
             }
             return Value::text(t);
         }

@@ -177,6 +177,9 @@ Token FormulaLexer::readNumber(qsizetype start)
     }
     if (isTextChar(i))
         failText(start);
+    // values keep at most 20 decimals
+    if (scale > 20)
+        fail(QStringLiteral("小数位数不能超过20位"), start);
     Token t;
     t.kind = TokenKind::Number;
     t.value = value;

@@ -172,12 +172,67 @@ private:
         return n;
     }
 
-    NodePtr expr() { return orExpr(); }
+    // Every level of nesting (parentheses, blocks, arguments, signs, NOT)
+    // goes through here: a hostile formula cannot exhaust the stack of the
+    // parser or of the passes over its tree.
+    class Nested {
+    public:
+        Nested(Parser &p, int pos) : m_p(p)
+        {
+            if (++m_p.m_depth > kMaxFormulaDepth)
+                fail(QStringLiteral("公式嵌套太深，不能超过%1层").arg(kMaxFormulaDepth), pos);
+            m_p.raise(1, pos);
+        }
+        ~Nested()
+        {
+            --m_p.m_depth;
+            m_p.m_height -= 1;
+        }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+    private:
+        Parser &m_p;
+    };
+
+    // A run of operators ("1+1+1…") makes the tree one level deeper per
+    // operator: counted with the nesting, so no pass over the tree recurses
+    // deeper than kMaxFormulaHeight.
+    void raise(int levels, int pos)
+    {
+        m_height += levels;
+        if (m_height > kMaxFormulaHeight)
+            fail(QStringLiteral("公式太复杂，运算不能超过%1层").arg(kMaxFormulaHeight), pos);
+    }
+    class Chain {
+    public:
+        explicit Chain(Parser &p) : m_p(p) {}
+        ~Chain() { m_p.m_height -= m_links; }
+        void link(int pos)
+        {
+            ++m_links;
+            m_p.raise(1, pos);
+        }
+        Chain(const Chain &) = delete;
+        Chain &operator=(const Chain &) = delete;
+
+    private:
+        Parser &m_p;
+        int m_links = 0;
+    };
+
+    NodePtr expr()
+    {
+        const Nested level(*this, cur().pos);
+        return orExpr();
+    }
 
     NodePtr orExpr()
     {
         NodePtr left = andExpr();
+        Chain chain(*this);
         while (atWord(u"OR")) {
+            chain.link(cur().pos);
             take();
             left = binary(NodeKind::Or, {}, std::move(left), andExpr());
         }
@@ -187,7 +242,9 @@ private:
     NodePtr andExpr()
     {
         NodePtr left = notExpr();
+        Chain chain(*this);
         while (atWord(u"AND")) {
+            chain.link(cur().pos);
             take();
             left = binary(NodeKind::And, {}, std::move(left), notExpr());
         }
@@ -197,6 +254,7 @@ private:
     NodePtr notExpr()
     {
         if (atWord(u"NOT")) {
+            const Nested level(*this, cur().pos);
             NodePtr n = make(NodeKind::Not, take().pos);
             n->args.push_back(notExpr());
             return n;
@@ -275,7 +333,9 @@ private:
     NodePtr additive()
     {
         NodePtr left = term();
+        Chain chain(*this);
         while (atOperator(u"+") || atOperator(u"-")) {
+            chain.link(cur().pos);
             const QString op = take().value;
             left = binary(NodeKind::Binary, op, std::move(left), term());
         }
@@ -285,7 +345,9 @@ private:
     NodePtr term()
     {
         NodePtr left = factor();
+        Chain chain(*this);
         while (atOperator(u"*") || atOperator(u"/") || atOperator(u"%")) {
+            chain.link(cur().pos);
             const QString op = take().value;
             left = binary(NodeKind::Binary, op, std::move(left), factor());
         }
@@ -295,6 +357,7 @@ private:
     NodePtr factor()
     {
         if (atOperator(u"-") || atOperator(u"+")) {
+            const Nested level(*this, cur().pos);
             const Token t = take();
             NodePtr n = make(NodeKind::Unary, t.pos);
             n->op = t.value;
@@ -531,6 +594,8 @@ private:
 
     FormulaLexer m_lexer;
     std::deque<Slot> m_buffer;
+    int m_depth = 0;   // nesting
+    int m_height = 0;  // nesting and runs of operators on the way down
 };
 
 QString quoted(const QString &s)
@@ -652,6 +717,10 @@ std::optional<FormulaError> checkConditionPlaces(const Node &root)
 ParsedFormula parseFormula(const QString &text)
 {
     ParsedFormula out;
+    if (text.size() > kMaxFormulaLength) {
+        out.error = FormulaError{QStringLiteral("公式太长，不能超过%1个字符").arg(kMaxFormulaLength), int(kMaxFormulaLength) + 1};
+        return out;
+    }
     try {
         out.root = Parser(text).formula();
     } catch (const FormulaException &e) {

@@ -7,6 +7,13 @@
 
 namespace Payroll {
 
+// Limits that keep a hostile or broken formula from exhausting the program:
+// its length in characters and how deep its parts may nest.
+inline constexpr qsizetype kMaxFormulaLength = 8000;
+inline constexpr int kMaxFormulaDepth = 256;
+// nesting and runs of operators together ("1+1+…+1" is one level per "+")
+inline constexpr int kMaxFormulaHeight = 500;
+
 struct ParsedFormula {
     NodePtr root;                       // null when there is an error
     std::optional<FormulaError> error;  // the first error in text order

@@ -334,6 +334,9 @@ Value Value::decimal(Int128 units, int scale)
 
 Value Value::text(QString s)
 {
+    // a formula cannot grow a text without bound (REPLACE, STUFF, + in a loop of items)
+    if (s.size() > MaxTextLength)
+        throw FormulaRunError(QStringLiteral("文本超过%1个字符").arg(MaxTextLength));
     Value r;
     r.m_type = ValueType::Text;
     r.m_text = std::move(s);
@@ -618,7 +621,8 @@ QString dateText(const Value &d, int style)
     }
     int n = std::snprintf(buf, sizeof buf, pattern, date.year(), date.month(), date.day());
     const int secs = d.secondsOfDay();
-    const bool withTime = secs != 0 && (style == -1 || style == 120 || style == 121);
+    // only the plain conversion shows the time; every style gives the date alone
+    const bool withTime = secs != 0 && style == -1;
     if (withTime)
         n += std::snprintf(buf + n, sizeof buf - n, " %02d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
     return QString::fromLatin1(buf, n);

@@ -51,6 +51,7 @@ class Value {
 public:
     using Int128 = __int128;
     static constexpr int MaxScale = 20;
+    static constexpr qsizetype MaxTextLength = 8000;  // characters of a text value; more is a run error
 
     Value() = default;  // NULL
 

@@ -8,6 +8,7 @@
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "kernel/pinyin.h"
+#include "payroll/formulaeval.h"
 #include "payroll/formulalexer.h"
 #include "payroll/formulaparser.h"
 #include "payroll/printfields.h"
@@ -220,11 +221,19 @@ void PayItemStore::renumberAccounts()
     }
 }
 
+// Every table that holds a pay account's name gives it 30 characters.
+void PayItemStore::checkAccountNameLength(const QString &name)
+{
+    if (name.size() > kAccountNameLength)
+        throw PayItemRefused(u"工资帐套名称不能超过%1个字符!"_s.arg(kAccountNameLength));
+}
+
 void PayItemStore::addAccount(const QString &name)
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
         return;
+    checkAccountNameLength(n);
     Transaction tx(m_db);
     if (accountExists(n))
         throw PayItemRefused(u"记录已经存在!"_s);
@@ -238,6 +247,7 @@ void PayItemStore::renameAccount(const QString &oldName, const QString &newName)
     const QString n = newName.trimmed();
     if (n.isEmpty() || n == oldName)
         return;
+    checkAccountNameLength(n);
     if (accountExists(n))
         throw PayItemRefused(u"帐套已经存在!"_s);
     const QString printTable = AcctCode(m_code).tableName(u"printgzFlds"_s);
@@ -259,6 +269,11 @@ void PayItemStore::removeAccount(const QString &name)
     Transaction tx(m_db);
     if (m_db.hasRows(u"select gzname from %1 where accname=?"_s.arg(m_itemTable), {name}))
         throw PayItemRefused(u"必须先把工资项目都删除后才能删除工资帐套!"_s);
+    // resigned persons keep their pay account too
+    const int members = m_db.scalar(u"select count(*) from %1 where %2=?"_s.arg(m_personTable, membershipColumn()),
+                                    {name}).toInt();
+    if (members > 0)
+        throw PayItemRefused(u"工资帐套“%1”还有%2名员工，不能删除!"_s.arg(name).arg(members));
     m_db.exec(u"delete from %1 where accname=?"_s.arg(m_accountTable), {name});
     m_db.exec(u"delete from %1 where accname=?"_s.arg(AcctCode(m_code).tableName(u"printgzFlds"_s)), {name});
     renumberAccounts();
@@ -390,6 +405,9 @@ PayItemRecord PayItemStore::normalized(const PayItemRecord &edited)
     if (r.istax) {
         r.formula = token;
         r.eformula = token;
+        // the threshold in force, so a new tax item computes at once
+        if (!r.taxPoint)
+            r.taxPoint = kDefaultTaxThreshold;
     } else if (r.prmode == QStringView(kComputedItem)) {
         if (r.formula.trimmed() == token)
             r.formula.clear();
@@ -408,6 +426,13 @@ PayItemRecord PayItemStore::saveItem(const PayItemRecord &edited, const QString 
         throw PayItemRefused(u"请先建立工资帐套!"_s);
     checkName(edited, storedName);
     PayItemRecord r = normalized(edited);
+    if (r.kl) {
+        // an inherited item is carried over as the month before stored it
+        if (r.getFromLm)
+            throw PayItemRefused(u"继承项不能扣零"_s, u"kl"_s);
+        if (!roundOffUnit(r.kldigit))
+            throw PayItemRefused(u"扣零系数必须是“10元”或“100元”"_s, u"kldigit"_s);
+    }
     if (r.istax) {
         const QVariant other = m_db.scalar(u"select gzname from %1 where accname=? and istax=1 and gzname<>?"_s.arg(m_itemTable),
                                            {r.accname, storedName.isEmpty() ? r.gzname : storedName});
@@ -783,6 +808,24 @@ QList<std::pair<QString, QString>> PayItemStore::computedItemsWithoutFormula()
                 out.append({acc, r.gzname});
                 break;
             }
+        }
+    }
+    return out;
+}
+
+QStringList PayItemStore::formulasThatDoNotCompile()
+{
+    QStringList out;
+    for (const QString &acc : accounts()) {
+        std::optional<FormulaNames> names;
+        for (const PayItemRecord &r : items(acc)) {
+            if (!isComputed(r) || r.formula.trimmed().isEmpty())
+                continue;
+            if (!names)
+                names = formulaNames(acc);
+            const CheckedFormula checked = Payroll::checkFormula(r.formula, *names);
+            if (checked.error)
+                out << u"工资帐套“%1”的工资项目“%2”：%3"_s.arg(acc, r.gzname, checked.error->text());
         }
     }
     return out;

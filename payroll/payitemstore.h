@@ -75,8 +75,13 @@ public:
     // Renames a pay account with its items and its members in the book's
     // membership column, one transaction; "帐套已经存在!" when taken.
     void renameAccount(const QString &oldName, const QString &newName);
-    // "必须先把工资项目都删除后才能删除工资帐套!" while it has items.
+    // "必须先把工资项目都删除后才能删除工资帐套!" while it has items;
+    // refused too while persons of the book belong to it, naming how many.
     void removeAccount(const QString &name);
+    // A pay account's name has at most this many characters in every table.
+    static constexpr int kAccountNameLength = 30;
+    // 个税起征额 of a tax item saved without one
+    static constexpr int kDefaultTaxThreshold = 5000;
 
     // ---- pay items
     QList<PayItemRecord> items(const QString &account);  // by item_no
@@ -122,6 +127,10 @@ public:
     // The first computed item without a formula of every pay account that
     // has one, as (account, item) pairs in account order.
     QList<std::pair<QString, QString>> computedItemsWithoutFormula();
+    // Every computed item whose stored formula no longer compiles (written
+    // by an older program outside the language, or naming a vanished
+    // column): "工资帐套“{acc}”的工资项目“{item}”：{error}", in account order.
+    QStringList formulasThatDoNotCompile();
 
     // ---- formulas
     Payroll::FormulaNames formulaNames(const QString &account);
@@ -162,6 +171,7 @@ public:
     void exchangeOrder(const QString &code1, const QString &code2);
 
 private:
+    static void checkAccountNameLength(const QString &name);
     void checkName(const PayItemRecord &edited, const QString &storedName);
     PayItemRecord normalized(const PayItemRecord &edited);
     void addItemColumn(const QString &account, const QString &name, const QString &code, int digit);

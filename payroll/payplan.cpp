@@ -136,7 +136,8 @@ PayPlanResult preparePayPlan(Database &db, const QString &accountCode, const QSt
             continue;
         }
         read.insert(item.slot);
-        if (r.kl && item.kind != PlanItem::Kind::Input) {
+        // input and inherited items keep the value as stored or carried over
+        if (r.kl && (item.kind == PlanItem::Kind::Computed || item.kind == PlanItem::Kind::Tax)) {
             const std::optional<int> unit = roundOffUnit(r.kldigit);
             if (!unit)
                 fail(r.gzname, u"扣零系数必须是“10元”或“100元”"_s);

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -75,6 +76,27 @@ struct PayRun::Pending {
 PayRun::PayRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
     : m_db(db), m_code(accountCode), m_hidden(hidden)
 {
+}
+
+// Whatever stops a run ends it with a message and nothing written: the
+// transaction guard has rolled back by the time this runs.
+void PayRun::endWithFailure(PayRunResult &result)
+{
+    result.ok = false;
+    result.written = 0;
+    try {
+        throw;
+    } catch (const DbError &e) {
+        result.message = u"执行该操作发生错误!\n"_s + e.reason();
+    } catch (const std::bad_alloc &) {
+        result.message = u"计算出错，没有保存任何计算结果。\n内存不足"_s;
+    } catch (const FormulaRunError &e) {
+        result.message = u"计算出错，没有保存任何计算结果。\n"_s + e.reason();
+    } catch (const std::exception &e) {
+        result.message = u"计算出错，没有保存任何计算结果。\n"_s + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        result.message = u"计算出错，没有保存任何计算结果。"_s;
+    }
 }
 
 QString PayRun::failureText(const QStringList &errors)
@@ -295,10 +317,8 @@ PayRunResult PayRun::run(const QString &payAccount, const PayRunScope &scope)
         result.ok = true;
         result.written = int(pending.rows.size());
         result.warning = prepared.plan->warning();
-    } catch (const DbError &e) {
-        result.ok = false;
-        result.written = 0;
-        result.message = u"执行该操作发生错误!\n"_s + e.reason();
+    } catch (...) {
+        endWithFailure(result);
     }
     return result;
 }
@@ -358,10 +378,8 @@ PayRunResult PayRun::calculateAll()
         tx.commit();
         result.ok = true;
         result.warning = warnings.join(u'\n');
-    } catch (const DbError &e) {
-        result.ok = false;
-        result.written = 0;
-        result.message = u"执行该操作发生错误!\n"_s + e.reason();
+    } catch (...) {
+        endWithFailure(result);
     }
     return result;
 }

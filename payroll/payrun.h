@@ -76,6 +76,8 @@ private:
                   PayRunResult &result);
     void write(const PayPlan &plan, const Pending &pending);
     static QString failureText(const QStringList &errors);
+    // Inside a catch block: the result of a run the exception stopped.
+    static void endWithFailure(PayRunResult &result);
     QDateTime runTime() const { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
 
     Database &m_db;

@@ -140,12 +140,23 @@ void PaySheetStore::postInputValue(const QString &payAccount, qint64 issue, cons
     const QString typed = text.trimmed();
     Decimal value;
     if (!typed.isEmpty()) {
-        const std::optional<Decimal> parsed = Decimal::parse(typed);
+        std::optional<Decimal> parsed;
+        try {
+            parsed = Decimal::parse(typed);
+            if (parsed)
+                parsed = parsed->rounded(target->digit);
+        } catch (const DecimalOverflow &) {
+            parsed.reset();
+        }
         if (!parsed)
             throw PaySheetRefused(u"“%1”不是有效的数值!"_s.arg(typed));
         value = *parsed;
     }
+    // the column is NUMERIC(18,digit); SQLite would take any number
+    const int integerDigits = 18 - target->digit;
+    if (value.sign() != 0 && (value.sign() < 0 ? -value : value) >= *Decimal::parse(u"1"_s + QString(integerDigits, u'0')))
+        throw PaySheetRefused(u"“%1”超出了工资项目“%2”的数值范围（整数部分最多%3位）!"_s.arg(typed, target->name).arg(integerDigits));
     m_db.exec(u"update %1 set %2=? where issue=?"_s.arg(m_personTable, ColumnOps::payColumnSql(m_db, target->code)),
-              {value.rounded(target->digit).toSqlValue(), issue});
+              {value.toSqlValue(), issue});
     TableChanges::announceAfterCommit(m_db, {m_personTable});
 }

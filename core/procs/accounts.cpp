@@ -146,9 +146,9 @@ void addNewAttAccount(ProcContext &ctx)
     }
     if (!bBook) {
         ensureDepartmentRoot(db, code);
-        // The first account of an installation starts the column catalogue.
-        if (previous.isEmpty())
-            PersonCatalogue::insertFixedColumns(db, AccountTables::sharedTable(QStringLiteral("dbstru"), code));
+        // The first account of an installation starts the column catalogue;
+        // one taken over from an older account gets the rows it lacks.
+        PersonCatalogue::insertFixedColumns(db, AccountTables::sharedTable(QStringLiteral("dbstru"), code));
     }
 
     if (!bBook && insertRow)

@@ -576,6 +576,7 @@ void TFrmPrintReport::previewClick()
             c.now = now();
             c.accountYear = AccountYear;
             c.accountMonth = AccountMonth;
+            c.payAccountName = payAccount;
             return c;
         });
     } catch (const PrintReportError &e) {

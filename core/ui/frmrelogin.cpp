@@ -261,9 +261,17 @@ TFrmChgPass::TFrmChgPass(QWidget *parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// The reserved B-book login goes by the name ADMIN and keeps the B books
+// open; it has no row of its own. Any other user may change his password
+// in the B books too.
+static bool reservedBBookLogin()
+{
+    return DMSYS->BBookMode == 1 && DMSYS->LoginName.trimmed().compare(u"ADMIN"_s, Qt::CaseInsensitive) == 0;
+}
+
 void TFrmChgPass::BitBtn1Click()
 {
-    if (DMSYS->BBookMode == 1) {
+    if (reservedBBookLogin()) {
         Msg::error(kNoUserRowMessage);
         return;
     }
@@ -292,7 +300,7 @@ void TFrmChgPass::keyPressEvent(QKeyEvent *event)
 void ShowChgPass()
 {
     // The reserved B-book login has no row of its own to change.
-    if (DMSYS->BBookMode == 1 || !Users::exists(DMSYS->ADOConnection1, DMSYS->LoginName.trimmed())) {
+    if (reservedBBookLogin() || !Users::exists(DMSYS->ADOConnection1, DMSYS->LoginName.trimmed())) {
         Msg::error(kNoUserRowMessage);
         return;
     }

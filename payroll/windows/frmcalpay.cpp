@@ -135,6 +135,7 @@ TfrmCalpay::TfrmCalpay(const PaySheetContext &sheet, QWidget *parent)
     connect(edtemp_no, &QLineEdit::textEdited, edtemp_name, &QLineEdit::clear);
     edtemp_no->installEventFilter(this);
     connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TfrmCalpay::SelectClick));
+    btnOk->setEnabled(m_sheet.canEdit);
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TfrmCalpay::OkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     updateEnabled();
@@ -240,7 +241,7 @@ std::optional<QStringList> TfrmCalpay::chosenPersons()
 
 void TfrmCalpay::OkClick()
 {
-    if (m_running)
+    if (m_running || !m_sheet.canEdit)
         return;
     const std::optional<QStringList> persons = chosenPersons();
     if (!persons)
@@ -289,7 +290,7 @@ void TfrmCalpay::setRunning(bool running)
     GroupBox1->setEnabled(!running && rbCustom->isChecked());
     rbCustom->setEnabled(!running);
     rbGrid->setEnabled(!running);
-    btnOk->setEnabled(!running);
+    btnOk->setEnabled(!running && m_sheet.canEdit);
     btnCancel->setEnabled(!running);
 }
 
@@ -335,13 +336,14 @@ TFrmCalGzAll::TFrmCalGzAll(const PaySheetContext &sheet, QWidget *parent)
     main->addWidget(ProgressBar1);
     main->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
+    btnOk->setEnabled(m_sheet.canEdit);
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmCalGzAll::OkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmCalGzAll::OkClick()
 {
-    if (m_running)
+    if (m_running || !m_sheet.canEdit)
         return;
     PayRun run(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
     run.setNow(DMSYS->serverNow());
@@ -375,7 +377,7 @@ void TFrmCalGzAll::OkClick()
 void TFrmCalGzAll::setRunning(bool running)
 {
     m_running = running;
-    btnOk->setEnabled(!running);
+    btnOk->setEnabled(!running && m_sheet.canEdit);
     btnCancel->setEnabled(!running);
 }
 

@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "payroll/formulaeditorlists.h"
 #include "payroll/payitemstore.h"
+#include "payroll/windows/payrollwindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -122,6 +123,8 @@ TFrmFormula_ad::TFrmFormula_ad(Database &db, const QString &accountCode, const Q
     layout->addWidget(StatusBar1);
 
     connect(btnCheck, &QPushButton::clicked, this, [this] { runGuarded([this] { btnCheckClick(); }); });
+    m_canEdit = LoadWindowRights(kPayItemsWindowCaption).edit;
+    btnSave->setEnabled(m_canEdit);
     connect(btnSave, &QPushButton::clicked, this, [this] { runGuarded([this] { btnSaveClick(); }); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbxItemKind, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { ItemKindChange(); }); });
@@ -227,6 +230,8 @@ void TFrmFormula_ad::btnCheckClick()
 
 void TFrmFormula_ad::btnSaveClick()
 {
+    if (!m_canEdit)
+        return;
     try {
         m_store->saveFormula(m_payAccount, m_gzname, mmFormula->toPlainText());
     } catch (const PayItemRefused &e) {

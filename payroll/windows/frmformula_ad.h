@@ -71,6 +71,7 @@ private:
     QString m_payAccount;
     QString m_gzname;
     bool m_saved = false;
+    bool m_canEdit = false;  // the pay item window's edit right
     bool m_valuesNumeric = false;
 };
 

@@ -445,7 +445,8 @@ void TFrmPay::LoadPayItemList(const QString &payAccount)
 void TFrmPay::MarkInputItemFields(const QString &payAccount)
 {
     QSet<int> editable;
-    for (const PaySheetStore::Item &i : m_store->items(payAccount)) {
+    // without the edit right the sheet is read-only
+    for (const PaySheetStore::Item &i : m_rights.edit ? m_store->items(payAccount) : QList<PaySheetStore::Item>()) {
         const int field = PersonRows->fieldIndex(i.code);
         if (i.isInput() && field >= 0)
             editable.insert(field);
@@ -598,6 +599,8 @@ void TFrmPay::requery()
 
 bool TFrmPay::postValue(int row, int field, const QString &text)
 {
+    if (!m_rights.edit)
+        return false;
     const qint64 issue = PersonRows->value(row, u"issue"_s).toLongLong();
     const QString empNo = PersonRows->value(row, u"emp_no"_s).toString().trimmed();
     const QString code = PersonRows->fieldNames().value(field);
@@ -670,6 +673,7 @@ PaySheetContext TFrmPay::sheetContext()
     c.payAccount = chosenPayAccount();
     c.currentEmpNo = currentEmpNo();
     c.selectedEmpNos = selectedEmpNos();
+    c.canEdit = m_rights.edit;
     QPointer<TFrmPay> self(this);
     c.clearSelection = [self] {
         if (self)

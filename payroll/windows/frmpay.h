@@ -122,6 +122,9 @@ public:
     void QuickFindClick();     // Ctrl+F, 快速查找...
     void ColumnsClick();       // 显示
 
+    // Writes a value typed into the row's input item (field: the model's
+    // field index) and has the person computed; nothing without the edit right.
+    bool postValue(int row, int field, const QString &text);
     // A value typed in the grid and not yet written is written now, and the
     // person computed again.
     void postPendingEdit();
@@ -138,7 +141,6 @@ private:
     void hookSavedFilters();
     void applyColumns();
     void markReadOnlyColumns();
-    bool postValue(int row, int field, const QString &text);
     void showColumnDetails();
     void loadPersonDetail();
     void showDetailPanel(bool on);

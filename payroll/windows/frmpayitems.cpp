@@ -13,6 +13,7 @@
 #include "payroll/windows/frmformula_ad.h"
 #include "payroll/windows/frmpayitems_ad.h"
 #include "payroll/windows/frmpayitemscopy.h"
+#include "payroll/windows/payrollwindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("工资项目定义");
+const QString kCaption = kPayItemsWindowCaption;
 const QString kComputedItem = QStringLiteral("计算项");
 const QString kNoPayAccount = QStringLiteral("请先建立工资帐套!");
 
@@ -512,6 +513,12 @@ void TFrmPayItems::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // formulas an older program stored outside the language, listed before
+    // a run trips over them
+    QStringList broken;
+    runGuarded([&] { broken = m_store->formulasThatDoNotCompile(); });
+    if (!broken.isEmpty())
+        Msg::information(QStringLiteral("以下计算公式不能使用，在计算工资前要先改好：\n") + broken.join(u'\n'));
     event->accept();
 }
 

@@ -108,6 +108,7 @@ TFrmPayItems_ad::TFrmPayItems_ad(const QString &mode, const QString &caption, co
             cbKldigit->setCurrentIndex(1);
     });
     connect(btnTax, &QPushButton::clicked, this, [this] { runGuarded([this] { TaxClick(); }); });
+    btnOk->setEnabled(m_canEdit);
     connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ApplyUserIme(this);
@@ -168,6 +169,8 @@ QWidget *TFrmPayItems_ad::controlOf(const QString &field) const
 
 void TFrmPayItems_ad::OkClick()
 {
+    if (!m_canEdit)
+        return;
     gather();
     PayItemStore store(DMSYS->ADOConnection1, m_accountCode);
     try {

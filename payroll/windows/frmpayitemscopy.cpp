@@ -6,6 +6,7 @@
 #include "core/ui/frmprogress.h"
 #include "database/dberror.h"
 #include "payroll/payitemstore.h"
+#include "payroll/windows/payrollwindows.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -41,6 +42,8 @@ TFrmPayItemsCopy::TFrmPayItemsCopy(const QString &accountCode, const QString &so
 
 void TFrmPayItemsCopy::OkClick()
 {
+    if (!LoadWindowRights(kPayItemsWindowCaption).edit)
+        return;
     const QString target = cbTarget->currentText().trimmed();
     if (target.isEmpty()) {
         Msg::error(QStringLiteral("请选择目标工资帐套!"));

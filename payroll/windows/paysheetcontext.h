@@ -11,6 +11,7 @@ struct PaySheetContext {
     QString payAccount;            // the pay sheet's chosen pay account
     QString currentEmpNo;          // its current row's emp_no, empty when none
     QStringList selectedEmpNos;    // the rows selected in its grid
+    bool canEdit = false;          // the pay sheet's edit right: a run writes only with it
     std::function<void()> clearSelection;  // clears the grid's row selection
     std::function<void()> afterRun;        // requeries its persons and updates its footers
 };

@@ -148,11 +148,14 @@ TEST_F(PrintReportTest, Macros)
         {QStringLiteral("[日期时间]"), QStringLiteral("2026-03-09 14:05:07")},
         {QStringLiteral("[年份]/[月份]/[日数]"), QStringLiteral("2026/03/09")},
         {QStringLiteral("[帐套年份]年[帐套月份]月"), QStringLiteral("2026年03月")},
-        {QStringLiteral("[工资帐套]工资表"), QStringLiteral("工资表")},
+        {QStringLiteral("[工资帐套]工资表"), QStringLiteral("[工资帐套]工资表")},  // no pay account: as typed
         {QStringLiteral("[页码]"), QStringLiteral("[页码]")},  // not a macro
     };
     for (const Case &k : cases)
         EXPECT_EQ(ReplaceGridReportMacros(k.text, c), k.expected) << k.text.toStdString();
+    // a pay sheet names its pay account
+    c.payAccountName = QStringLiteral("工人");
+    EXPECT_EQ(ReplaceGridReportMacros(QStringLiteral("[工资帐套]工资表"), c), QStringLiteral("工人工资表"));
 }
 
 TEST_F(PrintReportTest, CatalogueCaptionBindsAHiddenField)
@@ -401,13 +404,7 @@ protected:
     void SetUp() override
     {
         PrintReportWindowTest::SetUp();
-        const QString dbstru = QStringLiteral("dbstru") + TableSuffix;
-        for (const auto &[field, caption, order] :
-             {std::tuple{"[cqts]", "出勤天数", 901}, std::tuple{"[cdcs]", "迟到次数", 902}})
-            dmsys.ADOConnection1.exec(
-                QStringLiteral("insert into %1 (tbname, tbfield, ctitle, dispfld, dispord, tag) values ('PERSON', ?, ?, 1, ?, 'ATTEND')")
-                    .arg(dbstru),
-                {QString::fromUtf8(field), QString::fromUtf8(caption), order});
+        // 出勤天数 and 迟到次数 are attendance columns of every account's catalogue
         dmsys.ADOConnection1.exec(QStringLiteral("insert into payitems%1 (accname, item_no, gzno, gzname) values (?, 1, ?, ?)").arg(AccountCode),
                                   {QStringLiteral("甲帐套"), QStringLiteral("[JBGZ]"), QStringLiteral("基本工资")});
     }
@@ -420,11 +417,11 @@ protected:
         g.columns = {
             {QStringLiteral("emp_no"), QStringLiteral("员工工号"), 18, Qt::AlignLeft, ColumnKind::Text, QString()},
             {QStringLiteral("emp_name"), QStringLiteral("员工姓名"), 20, Qt::AlignLeft, ColumnKind::Text, QString()},
-            {QStringLiteral("cqts"), QStringLiteral("出勤天数"), 22, Qt::AlignRight, ColumnKind::Numeric, QString()},
+            {QStringLiteral("att_days"), QStringLiteral("出勤天数"), 22, Qt::AlignRight, ColumnKind::Numeric, QString()},
         };
-        g.fields = {{QStringLiteral("cdcs"), ColumnKind::Numeric}};
+        g.fields = {{QStringLiteral("late_cs"), ColumnKind::Numeric}};
         auto t = std::make_shared<TableSource>(
-            QStringList{QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("cqts"), QStringLiteral("cdcs")},
+            QStringList{QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("att_days"), QStringLiteral("late_cs")},
             QList<QVariantList>{});
         t->addRow({QStringLiteral("A1"), QStringLiteral("张三"), 22, 3});
         t->addRow({QStringLiteral("A2"), QStringLiteral("李四"), 21, 1});

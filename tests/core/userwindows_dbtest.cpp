@@ -213,6 +213,12 @@ TEST_F(UserWindowsTest, TheReservedBBookLoginCannotChangeAPassword)
     messages.clear();
     login(QStringLiteral("clerk"), kOper);
     EXPECT_EQ(modalOpenedBy([] { MenuCommands::run(QStringLiteral("N10")); }), QStringLiteral("TFrmChgPass"));
+
+    // a clerk who switched to the B books keeps his own password
+    messages.clear();
+    dmsys.BBookMode = 1;
+    EXPECT_EQ(modalOpenedBy([] { MenuCommands::run(QStringLiteral("N10")); }), QStringLiteral("TFrmChgPass"));
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 // ---------------------------------------------------------------- re-login ---

@@ -114,6 +114,7 @@ public:
         c.payAccount = payAccount;
         c.currentEmpNo = current;
         c.selectedEmpNos = selected;
+        c.canEdit = true;
         c.clearSelection = [this] { ++cleared; };
         c.afterRun = [this] { ++afterRuns; };
         return c;

@@ -523,7 +523,6 @@ TEST_F(PayItemStoreTest, TheValueListOfAColumn)
     EXPECT_EQ(store().columnValues(u"人事项目"_s, u"性别"_s, PersonScope::Hidden::LeftOut).values, QStringList{u"男"_s});
     EXPECT_EQ(store().columnValues(u"人事项目"_s, u"性别"_s, PersonScope::Hidden::Listed).values.size(), 2);
 
-    SetUpCatalogue(db(), kCode);
     db().exec(u"update dbstru200712 set tag='DORM' where ctitle='基本工资'"_s);
     db().exec(u"update person200712 set salary=? where emp_no='0003'"_s, {u"980.5"_s});
     const PayItemStore::ColumnValues pay = store().columnValues(u"宿舍项目"_s, u"基本工资"_s);

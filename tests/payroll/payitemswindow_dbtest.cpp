@@ -414,6 +414,23 @@ TEST_F(PayItemsWindowTest, ClosingWarnsAboutComputedItemsWithoutFormula)
     EXPECT_EQ(messages.texts(), (QStringList{first, second}));
 }
 
+// Formulas an older program stored outside the language are listed when
+// the window closes, before a run trips over them.
+TEST_F(PayItemsWindowTest, ClosingListsFormulasTheLanguageDoesNotSupport)
+{
+    store().addAccount(u"工人"_s);
+    addItem(u"工人"_s, u"岗位工资"_s);
+    addItem(u"工人"_s, u"奖金"_s, u"计算项"_s, u"[岗位工资]*2"_s);
+    addItem(u"工人"_s, u"补贴"_s, u"计算项"_s, u"[岗位工资]*2"_s);
+    db().exec(u"update payitems%1 set formula='SUM([岗位工资])' where gzname='补贴'"_s.arg(AccountCode));
+    TFrmPayItems w;
+    w.show();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"以下计算公式不能使用，在计算工资前要先改好：\n"
+                          "工资帐套“工人”的工资项目“补贴”：不支持的函数：SUM（第1个字符）"_s});
+}
+
 TEST_F(PayItemsWindowTest, WithoutTheEditRightNoPathChangesAnything)
 {
     store().addAccount(u"工人"_s);

@@ -319,7 +319,6 @@ TEST_F(PayRunTest, InheritedItemsReadThePreviousAccount)
 {
     const QString prev = u"200711"_s;
     AddAttendanceAccount(db(), prev);
-    SetUpCatalogue(db(), prev);
     AddWorkerPayAccount(db(), prev);
     AddMember(db(), prev, u"0001"_s, u"张三"_s);
     AddMember(db(), prev, u"0002"_s, u"李四"_s);

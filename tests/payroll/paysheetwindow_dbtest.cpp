@@ -56,7 +56,6 @@ protected:
     {
         ProgramDbTest::SetUp();
         AddAttendanceAccount(db(), kCode);
-        SetUpCatalogue(db(), kCode);
         AddWorkerPayAccount(db(), kCode);
         AddMember(db(), kCode, u"0001"_s, u"张三"_s);
         AddMember(db(), kCode, u"0002"_s, u"李四"_s);
@@ -241,6 +240,48 @@ TEST_F(PaySheetWindowTest, OnlyInputItemsAreEditable)
     EXPECT_EQ(messages.last(), u"“abc”不是有效的数值!"_s);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
     EXPECT_EQ(computed(u"0001"_s), kUntouched);
+}
+
+// A clerk with the view right alone gets no editor, and a write that
+// reaches the sheet anyway (a model call, as a delegate or a paste would
+// make it) is refused: 岗位工资 and 应发工资 stay as they were.
+TEST_F(PaySheetWindowTest, AViewOnlyClerkCannotChangePay)
+{
+    loginAsClerk(false, false, false);
+    TFrmPay w;
+    w.show();
+    const int row = rowOf(w, u"0001"_s);
+    const QModelIndex input = w.PersonRows->index(row, columnOf(w, code(u"岗位工资"_s)));
+    EXPECT_FALSE(w.PersonRows->flags(input) & Qt::ItemIsEditable);
+    w.DBGrid1->setCurrentIndex(input);
+    EXPECT_EQ(w.DBGrid1->indexWidget(input), nullptr);
+    EXPECT_FALSE(w.PersonRows->setData(input, u"9999"_s, Qt::EditRole));
+    EXPECT_FALSE(w.postValue(row, w.PersonRows->fieldIndex(code(u"岗位工资"_s)), u"9999"_s));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
+    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+}
+
+// A typed value must fit the item's column, NUMERIC(18,digit): SQLite would
+// keep any number, PostgreSQL would refuse with its own words.
+TEST_F(PaySheetWindowTest, ATypedValueBeyondTheColumnIsRefused)
+{
+    TFrmPay w;
+    w.show();
+    const QString post = code(u"岗位工资"_s);
+    for (const QString &text : {u"1e20"_s, u"100000000000000000000"_s, u"-10000000000000000"_s}) {
+        messages.clear();
+        type(w, u"0001"_s, post, text);
+        EXPECT_EQ(messages.last(), u"“%1”超出了工资项目“岗位工资”的数值范围（整数部分最多16位）!"_s.arg(text));
+        EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
+    }
+    // the largest value the column holds is taken (the person's sums then
+    // overflow 应发工资, which the computation reports, keeping the value)
+    messages.clear();
+    type(w, u"0001"_s, post, u"9999999999999999.994"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"9999999999999999.99"_s);
+    for (const QString &m : messages.texts())
+        EXPECT_FALSE(m.contains(u"超出了工资项目“岗位工资”"_s)) << m.toStdString();
 }
 
 // 离职人员: the typed value is written, nothing is computed.

@@ -25,42 +25,6 @@ void AddAttendanceAccount(Database &db, const QString &month)
     tx.commit();
 }
 
-void SetUpCatalogue(Database &db, const QString &code)
-{
-    struct Column {
-        const char16_t *field;
-        const char16_t *caption;
-        const char16_t *tag;
-        const char16_t *type;  // for a column the person table lacks
-    };
-    static const Column columns[] = {
-        {u"rwork_days", u"上班天数", u"ATTEND", u"NUMERIC(18,1) DEFAULT 0 NOT NULL"},
-        {u"rover_times", u"加班小时", u"ATTEND", u"NUMERIC(18,2) DEFAULT 0 NOT NULL"},
-        {u"late_cs", u"迟到次数", u"ATTEND", u"INTEGER DEFAULT 0 NOT NULL"},
-        {u"nightamt", u"夜补金额", u"ATTEND", u"NUMERIC(18,2)"},
-        {u"sex", u"性别", u"PERSON", u"VARCHAR(4)"},
-        {u"dept_no", u"部门编号", u"PERSON", u"VARCHAR(7)"},
-        {u"rz_date", u"入职日期", u"PERSON", u"DATE"},
-        {u"salary", u"基本工资", u"SYS_SAL", u"NUMERIC(18,2) DEFAULT 0 NOT NULL"},
-    };
-    const AcctCode c(code);
-    const QString person = c.sharedTableName(u"person"_s);
-    const QString dbstru = c.sharedTableName(u"dbstru"_s);
-    Transaction tx(db);
-    int ord = db.scalar(u"select coalesce(max(dispord),0) from %1 where tbname='PERSON'"_s.arg(dbstru)).toInt();
-    for (const Column &col : columns) {
-        const QString field = QString::fromUtf16(col.field);
-        const QString caption = QString::fromUtf16(col.caption);
-        if (!ColumnOps::findColumn(db, person, field))
-            db.exec(u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(person, field, QString::fromUtf16(col.type)));
-        db.exec(u"delete from %1 where tbname='PERSON' and (tbfield=? or tbfield=? or ctitle=?)"_s.arg(dbstru),
-                {field, u'[' + field + u']', caption});
-        db.exec(u"insert into %1 (tbname,tbfield,ctitle,dispfld,dispord,tag) values ('PERSON',?,?,1,?,?)"_s.arg(dbstru),
-                {field, caption, ++ord, QString::fromUtf16(col.tag)});
-    }
-    tx.commit();
-}
-
 PayItemRecord Item(const QString &account, const QString &name, const QString &prmode, int digit)
 {
     PayItemRecord r;
@@ -118,7 +82,6 @@ using namespace PayItemSetup;
 void PayItemFixture::SetUp()
 {
     AddAttendanceAccount(db(), kCode);
-    SetUpCatalogue(db(), kCode);
     AddWorkerPayAccount(db(), kCode);
     AddMember(db(), kCode, u"0001"_s, u"张三"_s);
     AddMember(db(), kCode, u"0002"_s, u"李四"_s);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The pay account of the worked examples: account 200712 in both books (term
-// 2007-12-01..31), the catalogue columns its formulas read, the pay account
+// 2007-12-01..31) whose catalogue, as every account's, names the attendance
+// figures, personnel and pay columns its formulas read, the pay account
 // 工人 with its seven items, and the persons 0001 张三, 0002 李四 and
 // 0003 王五 as its members. The items are saved through the pay item store,
 // as the item editor and the formula editor save them.
@@ -25,9 +26,6 @@ inline const QString kAccount = QStringLiteral("工人");
 // An attendance account of the month "YYYYMM" in both books, its term the
 // whole month; it takes over the tables of the account before it.
 void AddAttendanceAccount(Database &db, const QString &month);
-// The catalogue rows (and columns, where the person table lacks them) of
-// 上班天数, 加班小时, 迟到次数, 夜补金额, 性别, 部门编号, 入职日期, 基本工资.
-void SetUpCatalogue(Database &db, const QString &code);
 // An item as the item editor hands it over.
 PayItemRecord Item(const QString &account, const QString &name, const QString &prmode, int digit);
 // The pay account 工人 with 岗位工资, 加班费, 全勤奖, 应发工资, 个税, 实发工资 and 零头.
