@@ -6,6 +6,9 @@
 #include "database/database.h"
 #include "database/dialect.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
 using namespace Qt::StringLiterals;
 
 namespace PersonCatalogue {
@@ -142,11 +145,18 @@ const QList<Entry> &fixedColumns()
 
 void insertFixedColumns(Database &db, const QString &catalogueTable)
 {
-    const QString sql = u"insert into %1 (tbname,tbfield,ctitle,dispfld,dispord,tag) values (?,?,?,1,?,?)"_s
-                            .arg(Dialect::checkedIdentifier(catalogueTable));
+    const QString table = Dialect::checkedIdentifier(catalogueTable);
+    QSet<QString> present;
+    QSqlQuery q = db.exec(u"select tbfield from %1 where tbname=?"_s.arg(table), {u"PERSON"_s});
+    while (q.next())
+        present.insert(q.value(0).toString().trimmed().toLower());
+    const QString sql = u"insert into %1 (tbname,tbfield,ctitle,dispfld,dispord,tag) values (?,?,?,1,?,?)"_s.arg(table);
     int order = 0;
-    for (const Entry &e : fixedColumns())
-        db.exec(sql, {u"PERSON"_s, e.field, e.caption, ++order, e.tag});
+    for (const Entry &e : fixedColumns()) {
+        ++order;
+        if (!present.contains(e.field.toLower()))
+            db.exec(sql, {u"PERSON"_s, e.field, e.caption, order, e.tag});
+    }
 }
 
 }  // namespace PersonCatalogue

@@ -19,7 +19,7 @@ struct Entry {
 // In display order; dispord is the position in this list, counted from 1.
 const QList<Entry> &fixedColumns();
 
-// Inserts the rows into the catalogue table of an account (its name is
+// Inserts the rows the catalogue table of an account lacks (its name is
 // checked before it enters SQL).
 void insertFixedColumns(Database &db, const QString &catalogueTable);
 
