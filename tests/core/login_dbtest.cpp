@@ -414,12 +414,15 @@ TEST_F(LoginTest, WindowChecksTheSchemaVersionBeforeTheAccount)
         EXPECT_EQ(LoginFailed, !c.accepted);
         EXPECT_EQ(HasCurrentAccount(), c.accepted);
         QStringList shown = messages.texts();
-        if (!shown.isEmpty() && shown.first().startsWith(question))
+        if (!shown.isEmpty() && messages.shown.first().kind == Msg::Kind::Confirm) {
+            EXPECT_TRUE(shown.first().startsWith(question)) << shown.first().toStdString();
             shown.first() = QStringLiteral("?");
+        }
         EXPECT_EQ(shown, c.messages);
         EXPECT_EQ(SchemaUpgrade(t.db()).state(), c.after);
-        if (c.storedVersion > kSchemaVersion)
+        if (c.storedVersion > kSchemaVersion) {
             EXPECT_EQ(SchemaUpgrade(t.db()).storedVersion(), c.storedVersion);
+        }
         ClearAccountState();
     }
 }
