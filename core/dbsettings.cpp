@@ -8,11 +8,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+QStringList InstallImageCandidates()
+{
+    return {QDir::current().filePath(InstallImage::fileName()),
+            QDir(ConfigPaths::programFolder()).filePath(InstallImage::fileName())};
+}
+
 DbSettingsLogic::DbSettingsLogic(Database &connection, Mode mode)
     : m_db(connection), m_mode(mode)
 {
-    imageCandidates = {QDir::current().filePath(InstallImage::fileName()),
-                       QDir(ConfigPaths::programFolder()).filePath(InstallImage::fileName())};
+    imageCandidates = InstallImageCandidates();
     iniPath = KServerIni::path();
 }
 

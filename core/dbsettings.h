@@ -8,6 +8,10 @@
 
 class Database;
 
+// Where the install image is looked for: the current folder, then the
+// program's folder.
+QStringList InstallImageCandidates();
+
 // What the database settings dialog does, apart from its widgets: test the
 // connection, create the database from the install image, check and write
 // KServer.ini. attend runs it on the shared connection; dbsetup on a

@@ -44,7 +44,9 @@ QStringList userTables(Database &db)
 {
     QStringList out;
     for (const QString &t : db.tablesLike(u"%"_s)) {
-        if (t.startsWith(u"sqlite_"_s, Qt::CaseInsensitive) || t.compare(u"dtproperties"_s, Qt::CaseInsensitive) == 0)
+        // the target keeps its own schema version
+        if (t.startsWith(u"sqlite_"_s, Qt::CaseInsensitive) || t.compare(u"dtproperties"_s, Qt::CaseInsensitive) == 0
+            || t.compare(u"dbversion"_s, Qt::CaseInsensitive) == 0)
             continue;
         out << t;
     }

@@ -1,11 +1,13 @@
 #include "core/login.h"
 
 #include "core/configpaths.h"
+#include "core/dbsettings.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/schemaupgrade.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
 #include "kernel/inifile.h"
@@ -13,6 +15,7 @@
 #include "kernel/passwordscramble.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -178,6 +181,46 @@ LoginResult CheckLogin(const QString &userName, const QString &password, const I
         DMSYS->LoginServer = values.server;
     SyncClockWithServer();
     return LoginResult::Ok;
+}
+
+// ------------------------------------------------------------------ schema ---
+
+SchemaAtLogin CheckSchemaAtLogin()
+{
+    switch (SchemaUpgrade(DMSYS->ADOConnection1).state()) {
+    case SchemaUpgrade::State::Current:
+        return SchemaAtLogin::Current;
+    case SchemaUpgrade::State::Newer:
+        return SchemaAtLogin::Newer;
+    case SchemaUpgrade::State::Older:
+        break;
+    }
+    return DMSYS->UserRole == QString::fromUtf8(kAdminRole) ? SchemaAtLogin::Older : SchemaAtLogin::OlderNotAdmin;
+}
+
+void UpgradeSchemaAtLogin()
+{
+    QString image;
+    for (const QString &c : InstallImageCandidates())
+        if (image.isEmpty() && QFileInfo(c).isFile())
+            image = c;
+    if (image.isEmpty())
+        throw DbError(QStringLiteral("找不到安装数据库: %1").arg(InstallImageCandidates().constLast()));
+    SchemaUpgrade(DMSYS->ADOConnection1).run(image);
+}
+
+QString SchemaUpgradeQuestion()
+{
+    const int stored = SchemaUpgrade(DMSYS->ADOConnection1).storedVersion();
+    return QStringLiteral("数据库需要升级(第%1版升到第%2版)才能在本程序中使用.\n"
+                          "升级前请让其他工作站退出系统,并备份数据库.现在升级吗?")
+        .arg(stored)
+        .arg(kSchemaVersion);
+}
+
+QString SchemaNewerMessage()
+{
+    return kSchemaNewerMessage.arg(SchemaUpgrade(DMSYS->ADOConnection1).storedVersion()).arg(kSchemaVersion);
 }
 
 // ----------------------------------------------------------------- account ---

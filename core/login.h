@@ -68,6 +68,24 @@ LoginResult CheckLogin(const QString &userName, const QString &password,
                        const InstallSettings &install = InstallSettings::read(),
                        const QString &kserverIni = KServerIni::path());
 
+// The database's schema, checked after CheckLogin and before the account is
+// loaded: a database of this program's schema lets the login go on; an older
+// one is upgraded by a 系统管理员 (asked first) and keeps other users out; a
+// newer one keeps everyone out and is not touched.
+enum class SchemaAtLogin { Current, Older, OlderNotAdmin, Newer };
+SchemaAtLogin CheckSchemaAtLogin();
+// Upgrades the shared connection's database (database/schemaupgrade.h) with
+// the seed rows of the install image beside the program. Throws DbError when
+// it fails; the database is then unchanged.
+void UpgradeSchemaAtLogin();
+// The question, and the messages of the other outcomes.
+QString SchemaUpgradeQuestion();
+QString SchemaNewerMessage();
+inline const QString kSchemaAskAdminMessage =
+    QStringLiteral("数据库需要升级后才能使用,请系统管理员登录后升级数据库!系统退出!");
+inline const QString kSchemaUpgradeFailedMessage = QStringLiteral("数据库升级失败,数据库没有改变!系统退出!");
+inline const QString kSchemaUpgradedMessage = QStringLiteral("数据库升级完成!");
+
 // Sets the account state from an account row: AccountName, AccountCode and
 // TableSuffix by the book suffix rule, AccountYear and AccountMonth from the
 // code's "YYYYMM", the term. False when the name does not begin with a

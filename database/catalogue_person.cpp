@@ -6,6 +6,9 @@
 #include "database/database.h"
 #include "database/dialect.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
 using namespace Qt::StringLiterals;
 
 namespace PersonCatalogue {

@@ -100,6 +100,13 @@ QString tablesLikeSql(DbKind kind)
                           "where table_schema=current_schema() and table_name like ? order by table_name");
 }
 
+QString indexNamesSql(DbKind kind)
+{
+    if (kind == DbKind::SQLite)
+        return QStringLiteral("select name from sqlite_master where type='index' and lower(tbl_name)=lower(?)");
+    return QStringLiteral("select indexname from pg_indexes where schemaname=current_schema() and tablename=?");
+}
+
 QString serverNowSql(DbKind kind)
 {
     if (kind == DbKind::SQLite)

@@ -34,6 +34,9 @@ QString tableExistsSql(DbKind kind);
 QVariant tableNameParam(DbKind kind, const QString &table);
 // SQL listing table names that start with a prefix (LIKE pattern bound).
 QString tablesLikeSql(DbKind kind);
+// SQL listing the index names of a table (its name bound through
+// tableNameParam); PostgreSQL gives them lower-cased.
+QString indexNamesSql(DbKind kind);
 // The server's current time, as one column.
 QString serverNowSql(DbKind kind);
 // The four-digit year of a date column as text (null for a null date). The

@@ -5,6 +5,7 @@
 #include "database/procedures.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
+#include "database/schemaupgrade.h"
 #include "kernel/accountcode.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
         const QString call = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
         for (Book book : {Book::A, Book::B})
             executeProcedure(db, call, {code.inBook(book).text(), accname, first, last, 1});
+        SchemaUpgrade::writeVersion(db);
         tx.commit();
         db.exec(QStringLiteral("VACUUM"));
     }

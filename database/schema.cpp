@@ -4,6 +4,8 @@
 #include "database/sqlfunctions.h"
 #include "kernel/accountcode.h"
 
+#include <QCryptographicHash>
+
 
 const ColumnDef *TableDef::column(const QString &name) const
 {
@@ -227,14 +229,31 @@ QStringList createStatements(const TableDef &t, const QString &actualName, DbKin
     }
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(ddlName(actualName, kind), parts.join(QStringLiteral(",\n  ")));
+    out += indexStatements(t, actualName, kind);
+    return out;
+}
+
+QStringList indexNames(const TableDef &t, const QString &actualName)
+{
+    QStringList out;
     int n = 0;
     for (const IndexDef &ix : t.indexes) {
+        ++n;
+        out << (ix.name.isEmpty() ? QStringLiteral("ix_%1_%2").arg(actualName).arg(n) : ix.name.arg(actualName));
+    }
+    return out;
+}
+
+QStringList indexStatements(const TableDef &t, const QString &actualName, DbKind kind)
+{
+    QStringList out;
+    const QStringList names = indexNames(t, actualName);
+    for (qsizetype i = 0; i < t.indexes.size(); ++i) {
+        const IndexDef &ix = t.indexes.at(i);
+        const QString &name = names.at(i);
         QStringList cols;
         for (const QString &k : ix.columns)
             cols << ddlName(k, kind);
-        ++n;
-        const QString name = ix.name.isEmpty() ? QStringLiteral("ix_%1_%2").arg(actualName).arg(n)
-                                               : ix.name.arg(actualName);
         QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ddlName(name, kind),
                                ddlName(actualName, kind), cols.join(u','));
@@ -250,6 +269,29 @@ QStringList postgresPreamble()
     QStringList out{QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
     out += SqlFunctions::postgresDefinitions();
     return out;
+}
+
+QString fingerprint()
+{
+    // The SQLite DDL stands for the columns, keys and indexes; both
+    // databases' DDL come from the same entries.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto add = [&hash](const QString &text) { hash.addData(text.toUtf8().append('\n')); };
+    for (const TableDef &t : allTables()) {
+        add(QString::number(int(t.scope)));
+        for (const QString &stmt : createStatements(t, t.base, DbKind::SQLite))
+            add(stmt);
+        for (const SeedRow &row : t.seeds) {
+            QStringList values;
+            for (const QVariant &v : row.values)
+                values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            add(values.join(u'\t'));
+        }
+        add(t.seedFile.fileName);
+    }
+    for (const QString &stmt : postgresPreamble())
+        add(stmt);
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 }  // namespace Schema

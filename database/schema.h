@@ -9,7 +9,14 @@
 #include <QVariant>
 
 // The database schema, declared as data. Both databases' DDL, the install
-// image and the per-account table sets are generated from these entries.
+// image, the per-account table sets and the upgrade of an older database are
+// generated from these entries.
+
+// The version of the schema this program declares, kept in every database
+// (table dbversion). Raise it by one when a release changes the entries: an
+// older program then refuses a database this one has upgraded. Between two
+// raises the upgrade still finds what changed, through Schema::fingerprint().
+inline constexpr int kSchemaVersion = 1;
 
 enum class ColType {
     Int,       // INTEGER
@@ -82,6 +89,10 @@ struct TableDef {
     CarryOver carry = CarryOver::StartEmpty;
     QList<SeedRow> seeds;  // rows of a new installation (global tables only)
     SeedFile seedFile;     // more of them from a data file; none when fileName is empty
+    // Seed rows that are only a starting point for the clerks to edit (code
+    // lists, the first login): an upgrade adds them with the table it creates,
+    // never into an existing table, where a missing row was deleted on purpose.
+    bool seedsOnlyWithTable = false;
 
     const ColumnDef *column(const QString &name) const;
     // The table's name in the account and book of the code (kernel's AcctCode).
@@ -129,7 +140,16 @@ QString columnSql(const ColumnDef &c, DbKind kind);
 QString defaultSql(const ColumnDef &c);
 
 // Statements that run once when a PostgreSQL database is created (extension,
-// functions) before any table.
+// functions) before any table; they may run again on an existing database.
 QStringList postgresPreamble();
+
+// A digest of every entry (tables, columns, indexes, seed rows) and of the SQL
+// functions: a database whose stored digest differs lacks something.
+QString fingerprint();
+// The names of a table's indexes as it is created under actualName, in the
+// order of its entry.
+QStringList indexNames(const TableDef &t, const QString &actualName);
+// Their CREATE INDEX statements, one per index in the same order.
+QStringList indexStatements(const TableDef &t, const QString &actualName, DbKind kind);
 
 }  // namespace Schema

@@ -55,6 +55,8 @@ TableDef loginuser()
     // The image builder puts the hash of the default password in place of the
     // marker; the password itself lives in the installation's settings.
     t.seeds = {SeedRow{{u"admin"_s, u"@ADMIN_DEFAULT_PASSWORD@"_s, u"系统管理员"_s, QVariant()}}};
+    // an upgrade never brings back a deleted admin with the default password
+    t.seedsOnlyWithTable = true;
     return t;
 }
 
@@ -89,6 +91,23 @@ TableDef shortcuts()
         Col::textNoCase(u"ShortCut"_s, 30),  // such as "Ctrl+F2"; null when none
     };
     t.indexes = {{{u"MenuName"_s}, false}};
+    return t;
+}
+
+// ----------------------------------------------------------------- version ---
+
+// The one row that says which schema the database has: kSchemaVersion and
+// Schema::fingerprint() of the program that created or last upgraded it. A
+// database made before the row was kept has neither table nor row.
+TableDef dbversion()
+{
+    TableDef t;
+    t.base = u"dbversion"_s;
+    t.columns = {
+        Col::notNull(Col::integer(u"version"_s)),
+        Col::text(u"schemahash"_s, 64),
+        Col::dateTime(u"upgraded"_s),
+    };
     return t;
 }
 
@@ -221,6 +240,7 @@ TableDef codeTable(const QString &base, const QString &nameColumn, int nameSize,
     t.primaryKey = {u"fcode"_s};
     t.indexes = {{{nameColumn}, false}};
     t.seeds = numberedSeeds(seedNames);
+    t.seedsOnlyWithTable = true;
     return t;
 }
 
@@ -332,6 +352,7 @@ TableDef paybank()
     const QStringList banks = {u"中国工商银行"_s, u"中国农业银行"_s, u"中国银行"_s, u"中国建设银行"_s};
     for (qsizetype i = 0; i < banks.size(); ++i)
         t.seeds << SeedRow{{QString::number(i + 1).rightJustified(2, u'0'), banks.at(i), 0, QVariant(), QVariant()}};
+    t.seedsOnlyWithTable = true;
     return t;
 }
 
@@ -611,6 +632,7 @@ QList<TableDef> SchemaTables::core()
 {
     return {
         // global
+        dbversion(),
         loginuser(),
         admission(),
         shortcuts(),

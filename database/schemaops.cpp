@@ -24,6 +24,15 @@ void dropTableIfExists(Database &db, const QString &actualName)
     db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sqlName(db, actualName)));
 }
 
+void addColumn(Database &db, const QString &actualName, const ColumnDef &c)
+{
+    ColumnDef added = c;
+    if (added.notNull && Schema::defaultSql(added).isEmpty())
+        added.notNull = false;
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                .arg(sqlName(db, actualName), Schema::columnSql(added, db.kind())));
+}
+
 QStringList tableColumns(Database &db, const QString &actualName)
 {
     QStringList out;

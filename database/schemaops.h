@@ -12,6 +12,10 @@ namespace SchemaOps {
 
 void createTable(Database &db, const TableDef &t, const QString &actualName);
 void dropTableIfExists(Database &db, const QString &actualName);
+// Adds a column of the entry to an existing table, with its default. A NOT
+// NULL column without a default is added nullable: the rows already there
+// have no value to give it.
+void addColumn(Database &db, const QString &actualName, const ColumnDef &c);
 // Column names of an existing table, lower-cased.
 QStringList tableColumns(Database &db, const QString &actualName);
 // After rows with explicit keys were inserted, moves PostgreSQL's identity

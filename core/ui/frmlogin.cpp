@@ -3,6 +3,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/frmdbsettings.h"
+#include "core/ui/frmprogress.h"
 #include "core/ui/frmstart.h"
 #include "database/dberror.h"
 
@@ -113,7 +114,8 @@ void Tfrmlogin::btnOKClick()
     try {
         // A database without any account is no reason to stop: the main
         // window says so and offers 帐套管理.
-        if (CheckLogin(Edit1->text().trimmed(), Edit2->text().trimmed(), m_install) == LoginResult::Ok) {
+        if (CheckLogin(Edit1->text().trimmed(), Edit2->text().trimmed(), m_install) == LoginResult::Ok
+            && passSchemaCheck()) {
             ok = LoadNewestAccount() != AccountLoad::BadName;
             if (!ok)
                 Msg::error(kBadAccountMessage);
@@ -126,6 +128,33 @@ void Tfrmlogin::btnOKClick()
     // A failed login ends the run: there is no second try.
     m_ok = ok;
     done(ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool Tfrmlogin::passSchemaCheck()
+{
+    switch (CheckSchemaAtLogin()) {
+    case SchemaAtLogin::Current:
+        return true;
+    case SchemaAtLogin::Newer:
+        Msg::error(SchemaNewerMessage());
+        return false;
+    case SchemaAtLogin::OlderNotAdmin:
+        Msg::error(kSchemaAskAdminMessage);
+        return false;
+    case SchemaAtLogin::Older:
+        break;
+    }
+    if (!Msg::confirm(SchemaUpgradeQuestion()))
+        return false;
+    try {
+        BusyWindow busy;
+        UpgradeSchemaAtLogin();
+    } catch (const DbError &e) {
+        Msg::error(kSchemaUpgradeFailedMessage + u'\n' + e.reason());
+        return false;
+    }
+    Msg::information(kSchemaUpgradedMessage);
+    return true;
 }
 
 void Tfrmlogin::RzButton1Click()

@@ -43,6 +43,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The database's schema version: true when the login may go on, an
+    // older database upgraded first when a 系统管理员 agrees.
+    bool passSchemaCheck();
+
     InstallSettings m_install;
     bool m_ok = false;
 };

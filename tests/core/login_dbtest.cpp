@@ -1,6 +1,7 @@
 // The login: the user's password (hash or older scrambled value, any case),
 // the reserved B-book login, connection failures, the newest account and the
-// book suffixes, and the login window driven as a user would.
+// book suffixes, the schema version of the database, and the login window
+// driven as a user would.
 
 #include "core/dmsys.h"
 #include "core/kserverini.h"
@@ -8,6 +9,7 @@
 #include "core/loginstate.h"
 #include "core/ui/frmlogin.h"
 #include "database/dialect.h"
+#include "database/schemaupgrade.h"
 #include "kernel/passwordhash.h"
 #include "kernel/passwordscramble.h"
 #include "tests/common/configfolder.h"
@@ -366,3 +368,61 @@ TEST_F(LoginTest, WindowOpensTheSettingsWhenTheFirstConnectionFails)
 }
 
 }  // namespace
+
+// An older database: a 系统管理员 is asked and, with yes, upgrades it and
+// logs in; with no, or as another user, nobody gets in and the database
+// stays as it is. A newer database keeps everyone out, untouched.
+TEST_F(LoginTest, WindowChecksTheSchemaVersionBeforeTheAccount)
+{
+    t.db().exec(QStringLiteral("insert into loginuser (loginname, password, logintype) values (?, ?, ?)"),
+                {QStringLiteral("clerk"), PasswordHash::hash(QStringLiteral("PW")), QStringLiteral("操作员")});
+    using State = SchemaUpgrade::State;
+    const QString question = QStringLiteral("数据库需要升级");
+    const struct {
+        const char *user;
+        const char *password;
+        int storedVersion;  // 0: a database made before versions were kept
+        Msg::Answer answer;
+        bool accepted;
+        QStringList messages;  // "?" stands for the question
+        State after;
+    } cases[] = {
+        {"admin", "rusto", 0, Msg::Answer::Yes, true, {QStringLiteral("?"), kSchemaUpgradedMessage}, State::Current},
+        {"admin", "rusto", 0, Msg::Answer::No, false, {QStringLiteral("?")}, State::Older},
+        {"clerk", "pw", 0, Msg::Answer::Yes, false, {kSchemaAskAdminMessage}, State::Older},
+        {"clerk", "pw", kSchemaVersion + 1, Msg::Answer::Yes, false,
+         {kSchemaNewerMessage.arg(kSchemaVersion + 1).arg(kSchemaVersion)}, State::Newer},
+        {"admin", "rusto", kSchemaVersion + 1, Msg::Answer::Yes, false,
+         {kSchemaNewerMessage.arg(kSchemaVersion + 1).arg(kSchemaVersion)}, State::Newer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " version " + std::to_string(c.storedVersion));
+        t.db().exec(QStringLiteral("delete from dbversion"));
+        if (c.storedVersion > 0)
+            t.db().exec(QStringLiteral("insert into dbversion (version, schemahash) values (?, 'later')"),
+                        {c.storedVersion});
+        messages.clear();
+        messages.answers = {c.answer};
+        LoginFailed = false;
+        Tfrmlogin login(nullptr, ServerCfg(), install);
+        ASSERT_TRUE(login.connectFirst());
+        login.show();
+        login.Edit1->setText(QString::fromLatin1(c.user));
+        QTest::keyClicks(login.Edit2, QString::fromLatin1(c.password));
+        QTest::mouseClick(login.btnOK, Qt::LeftButton);
+        EXPECT_EQ(login.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(LoginFailed, !c.accepted);
+        EXPECT_EQ(HasCurrentAccount(), c.accepted);
+        QStringList shown = messages.texts();
+        if (!shown.isEmpty() && messages.shown.first().kind == Msg::Kind::Confirm) {
+            EXPECT_TRUE(shown.first().startsWith(question)) << shown.first().toStdString();
+            shown.first() = QStringLiteral("?");
+        }
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(SchemaUpgrade(t.db()).state(), c.after);
+        if (c.storedVersion > kSchemaVersion) {
+            EXPECT_EQ(SchemaUpgrade(t.db()).storedVersion(), c.storedVersion);
+        }
+        ClearAccountState();
+    }
+}

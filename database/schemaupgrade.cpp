@@ -1,0 +1,193 @@
+#include "database/schemaupgrade.h"
+#include "database/catalogue_person.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/schemaops.h"
+#include "kernel/accountcode.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kVersionTable = QStringLiteral("dbversion");
+
+// The key columns of a table: its primary key, else its identity column.
+QList<const ColumnDef *> keyColumns(const TableDef &t)
+{
+    QList<const ColumnDef *> out;
+    for (const QString &k : t.primaryKey)
+        out << t.column(k);
+    if (out.isEmpty())
+        for (const ColumnDef &c : t.columns)
+            if (c.type == ColType::Identity)
+                out << &c;
+    return out;
+}
+
+// A row's key as one text; keys compared without case are lower-cased.
+QString keyText(const QList<const ColumnDef *> &keys, const QList<int> &at, const QSqlQuery &q)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString v = q.value(at.at(i)).toString().trimmed();
+        parts << (keys.at(i)->noCase ? v.toLower() : v);
+    }
+    return parts.join(QChar(0));
+}
+
+QString columnList(const QList<const ColumnDef *> &cols)
+{
+    QStringList names;
+    for (const ColumnDef *c : cols)
+        names << Dialect::quoteIdent(c->name.toLower());
+    return names.join(u',');
+}
+
+}  // namespace
+
+SchemaUpgrade::SchemaUpgrade(Database &db) : m_db(db)
+{
+}
+
+SchemaUpgrade::Stored SchemaUpgrade::stored()
+{
+    Stored s;
+    if (!m_db.tableExists(kVersionTable))
+        return s;
+    QSqlQuery q = m_db.exec(QStringLiteral("select version, schemahash from dbversion order by version desc limit 1"));
+    if (q.next()) {
+        s.version = q.value(0).toInt();
+        s.hash = q.value(1).toString();
+    }
+    return s;
+}
+
+int SchemaUpgrade::storedVersion()
+{
+    return stored().version;
+}
+
+SchemaUpgrade::State SchemaUpgrade::state()
+{
+    const Stored s = stored();
+    if (s.version > kSchemaVersion)
+        return State::Newer;
+    if (s.version < kSchemaVersion || s.hash != Schema::fingerprint())
+        return State::Older;
+    return State::Current;
+}
+
+void SchemaUpgrade::writeVersion(Database &db)
+{
+    const QVariant now = Dialect::dateTimeToDb(db.kind(), Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))));
+    db.exec(QStringLiteral("delete from dbversion"));
+    db.exec(QStringLiteral("insert into dbversion (version, schemahash, upgraded) values (?,?,?)"),
+            {kSchemaVersion, Schema::fingerprint(), now});
+}
+
+QStringList SchemaUpgrade::accountCodes()
+{
+    QStringList out;
+    QSqlQuery q = m_db.exec(QStringLiteral("select accname from attaccount order by accname"));
+    while (q.next()) {
+        const AcctCode code = AcctCode::ofAccountName(q.value(0).toString().trimmed(), Book::A);
+        if (code.isValid() && !out.contains(code.text()))
+            out << code.text();
+    }
+    return out;
+}
+
+bool SchemaUpgrade::upgradeTable(const TableDef &t, const QString &actualName)
+{
+    if (beforeTable)
+        beforeTable(actualName);
+    if (!m_db.tableExists(actualName)) {
+        SchemaOps::createTable(m_db, t, actualName);
+        return true;
+    }
+    const QStringList have = SchemaOps::tableColumns(m_db, actualName);
+    for (const ColumnDef &c : t.columns)
+        if (!have.contains(c.name.toLower()))
+            SchemaOps::addColumn(m_db, actualName, c);
+
+    QSet<QString> indexes;
+    QSqlQuery q = m_db.exec(Dialect::indexNamesSql(m_db.kind()), {Dialect::tableNameParam(m_db.kind(), actualName)});
+    while (q.next())
+        indexes.insert(q.value(0).toString().toLower());
+    const QStringList names = Schema::indexNames(t, actualName);
+    const QStringList statements = Schema::indexStatements(t, actualName, m_db.kind());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (!indexes.contains(names.at(i).toLower()))
+            m_db.exec(statements.at(i));
+    return false;
+}
+
+void SchemaUpgrade::addSeedRows(Database &image, const TableDef &t, bool created)
+{
+    if (t.seeds.isEmpty() && t.seedFile.fileName.isEmpty())
+        return;
+    if (!created && t.seedsOnlyWithTable)
+        return;
+    const QString table = Dialect::quoteIdent(t.base.toLower());
+    const QList<const ColumnDef *> keys = keyColumns(t);
+    if (!created && keys.isEmpty() && m_db.hasRows(QStringLiteral("select 1 from %1 limit 1").arg(table)))
+        return;
+
+    QList<int> keyAt;
+    for (int i = 0; i < keys.size(); ++i)
+        keyAt << i;
+    QSet<QString> present;
+    if (!created && !keys.isEmpty()) {
+        QSqlQuery q = m_db.exec(QStringLiteral("select %1 from %2").arg(columnList(keys), table));
+        while (q.next())
+            present.insert(keyText(keys, keyAt, q));
+    }
+
+    QList<const ColumnDef *> all;
+    for (const ColumnDef &c : t.columns)
+        all << &c;
+    QList<int> keyInRow;
+    for (const ColumnDef *k : keys)
+        keyInRow << int(all.indexOf(k));
+    if (!image.tableExists(t.base))
+        throw DbError(QStringLiteral("安装数据库中没有数据表 %1,与程序的版本不符").arg(t.base));
+    QSqlQuery rows = image.exec(QStringLiteral("select %1 from %2").arg(columnList(all), table));
+    while (rows.next()) {
+        if (!keys.isEmpty() && present.contains(keyText(keys, keyInRow, rows)))
+            continue;
+        QVariantList values;
+        for (int i = 0; i < all.size(); ++i)
+            values << rows.value(i);
+        SchemaOps::insertRow(m_db, t, t.base, values);
+    }
+    SchemaOps::resetIdentity(m_db, t, t.base);
+}
+
+void SchemaUpgrade::run(const QString &imagePath)
+{
+    const Stored s = stored();
+    if (s.version > kSchemaVersion)
+        throw DbError(kSchemaNewerMessage.arg(s.version).arg(kSchemaVersion));
+    if (!QFileInfo(imagePath).isFile())
+        throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
+    Database image;
+    image.openSqliteFile(imagePath);
+
+    Transaction tx(m_db);
+    if (m_db.kind() == DbKind::PostgreSQL)
+        for (const QString &stmt : Schema::postgresPreamble())
+            m_db.exec(stmt);
+    for (const TableDef &t : Schema::globalTables())
+        addSeedRows(image, t, upgradeTable(t, t.base));
+    for (const QString &code : accountCodes()) {
+        for (const TableDef &t : Schema::accountTables())
+            for (const QString &name : t.namesInBothBooks(code))
+                upgradeTable(t, name);
+        PersonCatalogue::insertFixedColumns(m_db, QStringLiteral("dbstru") + AcctCode(code).tableSuffix());
+    }
+    writeVersion(m_db);
+    tx.commit();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "database/schema.h"
+
+#include <QString>
+#include <functional>
+
+class Database;
+
+// Brings a database made by an earlier program up to the schema this one
+// declares: it compares the entries with the database's catalogue and adds
+// what is missing, in one transaction, then writes the version. Only adds:
+// a table, column, index or row the entries no longer name stays as it is.
+//
+// What it adds: every global table; for every account of attaccount, every
+// per-account table in both books; the columns of existing tables with their
+// defaults; their indexes (found by name); the SQL functions on PostgreSQL;
+// the seed rows of seeded global tables that are missing, found by key (a
+// table without a key gets them only while empty, and a table whose seeds
+// are only a starting point only when the upgrade creates it); and the fixed
+// person columns of each account's column catalogue.
+class SchemaUpgrade {
+public:
+    enum class State {
+        Current,  // the version and digest of this program
+        Older,    // made by an earlier program, or before versions were kept
+        Newer,    // made by a later program: refused, left untouched
+    };
+
+    explicit SchemaUpgrade(Database &db);
+
+    // The stored version; 0 for a database made before versions were kept.
+    int storedVersion();
+    State state();
+
+    // Runs the upgrade. The seed rows are read from the install image at
+    // imagePath, which holds what the entries and their data files give a new
+    // installation. Throws DbError when anything fails; the database is then
+    // as it was. Refuses a newer database.
+    void run(const QString &imagePath);
+
+    // Called before each table is brought up to date, with its name.
+    std::function<void(const QString &table)> beforeTable;
+
+    // Writes this program's version row (a new install image, the upgrade's
+    // last step).
+    static void writeVersion(Database &db);
+
+private:
+    struct Stored {
+        int version = 0;
+        QString hash;
+    };
+    Stored stored();
+    QStringList accountCodes();
+    // Creates the table or adds its missing columns and indexes; true when
+    // it was created.
+    bool upgradeTable(const TableDef &t, const QString &actualName);
+    void addSeedRows(Database &image, const TableDef &t, bool created);
+
+    Database &m_db;
+};
+
+inline const QString kSchemaNewerMessage =
+    QStringLiteral("数据库的版本(第%1版)比本程序(第%2版)新,不能打开!请使用新版本的程序.");

@@ -1,0 +1,152 @@
+// The schema version and the upgrade's own rules: a new database is current;
+// a failure half-way, a newer database and another workstation's lock leave
+// the database exactly as it was; rows the clerks deleted from code lists and
+// users stay deleted while missing seed rows of other tables come back.
+// (The fixtures of earlier builds and the main road on them: tests/app.)
+
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/schema.h"
+#include "database/schemaops.h"
+#include "database/schemaupgrade.h"
+#include "tests/common/olddatabase.h"
+#include "tests/common/testdb.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every table with its columns, indexes and rows (rows sorted, as
+// PostgreSQL gives them in no fixed order).
+QStringList snapshot(Database &db)
+{
+    QStringList out;
+    for (const QString &table : db.tablesLike(u"%"_s)) {
+        if (table.startsWith(u"sqlite_"_s))
+            continue;
+        out << table + u": "_s + SchemaOps::tableColumns(db, table).join(u',');
+        QSqlQuery ix = db.exec(Dialect::indexNamesSql(db.kind()), {Dialect::tableNameParam(db.kind(), table)});
+        QStringList indexes;
+        while (ix.next())
+            indexes << ix.value(0).toString();
+        indexes.sort();
+        out << table + u" indexes: "_s + indexes.join(u',');
+        QSqlQuery q = db.exec(u"select * from %1"_s.arg(Dialect::quoteIdent(table)));
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+            rows << table + u" row: "_s + values.join(u'|');
+        }
+        rows.sort();
+        out += rows;
+    }
+    return out;
+}
+
+class InjectedFailure : public std::runtime_error {
+public:
+    InjectedFailure() : std::runtime_error("injected") {}
+};
+
+}  // namespace
+
+TEST(SchemaUpgrade, NewDatabaseIsCurrent)
+{
+    TestDatabase t;
+    SchemaUpgrade upgrade(t.db());
+    EXPECT_EQ(upgrade.storedVersion(), kSchemaVersion);
+    EXPECT_EQ(upgrade.state(), SchemaUpgrade::State::Current);
+}
+
+// A failure after many tables were created and altered: nothing of it stays,
+// and the next run goes through.
+TEST(SchemaUpgrade, FailureHalfWayLeavesTheOldDatabaseAsItWas)
+{
+    OldDatabase old(u"before_punches"_s);
+    const QStringList before = snapshot(old.db());
+    SchemaUpgrade upgrade(old.db());
+    int tables = 0;
+    upgrade.beforeTable = [&](const QString &table) {
+        // past every global table, in the middle of the account's tables
+        if (++tables == Schema::globalTables().size() + 10)
+            throw InjectedFailure();
+    };
+    EXPECT_THROW(upgrade.run(TestDatabase::imagePath()), InjectedFailure);
+    EXPECT_EQ(old.db().transactionDepth(), 0);
+    EXPECT_EQ(snapshot(old.db()), before);
+    EXPECT_EQ(upgrade.state(), SchemaUpgrade::State::Older);
+
+    upgrade.beforeTable = nullptr;
+    upgrade.run(TestDatabase::imagePath());
+    EXPECT_EQ(upgrade.state(), SchemaUpgrade::State::Current);
+}
+
+TEST(SchemaUpgrade, NewerDatabaseIsRefusedAndLeftUntouched)
+{
+    TestDatabase t;
+    t.db().exec(u"update dbversion set version=?"_s, {kSchemaVersion + 1});
+    const QStringList before = snapshot(t.db());
+    SchemaUpgrade upgrade(t.db());
+    EXPECT_EQ(upgrade.state(), SchemaUpgrade::State::Newer);
+    try {
+        upgrade.run(TestDatabase::imagePath());
+        ADD_FAILURE() << "a newer database was upgraded";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.reason(), kSchemaNewerMessage.arg(kSchemaVersion + 1).arg(kSchemaVersion));
+    }
+    EXPECT_EQ(snapshot(t.db()), before);
+}
+
+// Another workstation in the middle of a write: the upgrade waits its lock
+// timeout, fails and changes nothing; once the other is done it goes through.
+TEST(SchemaUpgrade, AnotherWorkstationsLockFailsItWithNothingChanged)
+{
+    OldDatabase old(u"before_payroll"_s);
+    const QStringList before = snapshot(old.db());
+    Database other;
+    other.open(old.settings(), true);
+    {
+        Transaction held(other);
+        if (other.kind() == DbKind::PostgreSQL)
+            other.exec(u"lock table attaccount in access exclusive mode"_s);
+        else
+            other.exec(u"update attsyssetup set usefuzzy=usefuzzy"_s);
+        old.db().setLockTimeout(300);
+        EXPECT_THROW(SchemaUpgrade(old.db()).run(TestDatabase::imagePath()), DbError);
+        EXPECT_EQ(old.db().transactionDepth(), 0);
+    }
+    EXPECT_EQ(snapshot(old.db()), before);
+    SchemaUpgrade(old.db()).run(TestDatabase::imagePath());
+    EXPECT_EQ(SchemaUpgrade(old.db()).state(), SchemaUpgrade::State::Current);
+}
+
+// Seed rows are added by key to an existing table, except where they are a
+// starting point the clerks edit: a deleted code or user (the installed
+// admin, with its default password) does not come back.
+TEST(SchemaUpgrade, MissingSeedRowsComeBackUnlessTheClerksOwnThem)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    db.exec(u"insert into loginuser (loginname, password, logintype) values ('boss', 'x', '系统管理员')"_s);
+    db.exec(u"delete from loginuser where loginname='admin'"_s);
+    db.exec(u"delete from zwcode where fcode='01'"_s);
+    db.exec(u"delete from reccolor where rstyle='Hide'"_s);
+    db.exec(u"update reccolor set fcolorv=255 where rstyle='LateCell'"_s);
+    db.exec(u"delete from dbversion"_s);
+    ASSERT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Older);
+
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+    EXPECT_FALSE(db.hasRows(u"select 1 from loginuser where loginname='admin'"_s));
+    EXPECT_FALSE(db.hasRows(u"select 1 from zwcode where fcode='01'"_s));
+    EXPECT_TRUE(db.hasRows(u"select 1 from reccolor where rstyle='Hide'"_s));
+    // a row still there keeps the clerk's values
+    EXPECT_EQ(db.scalar(u"select fcolorv from reccolor where rstyle='LateCell'"_s).toInt(), 255);
+    EXPECT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Current);
+}
