@@ -138,7 +138,9 @@ TEST_P(UpgradeOldDatabase, RunsTheMainRoadAfterTheUpgrade)
 
     executeProcedure(db(), u"exec At_ExecCalAtt :filename,:fdate,:emp_no,:usefuzzy"_s,
                      {code, DayNumber(QDate(2026, 12, 14)), u"001"_s, false});
-    QSqlQuery day = db().query(u"select zbhours, ok from attendrec%1 where emp_no='001'"_s.arg(code));
+    // the import computed the days around the punches too: the punched day is read
+    QSqlQuery day = db().query(u"select zbhours, ok from attendrec%1 where emp_no='001' and fdate=?"_s.arg(code),
+                               {Dialect::dateToDb(db().kind(), QDate(2026, 12, 14))});
     ASSERT_TRUE(day.next());
     EXPECT_EQ(Decimal::fromVariant(day.value(0))->toString(2), u"8.00"_s);
     EXPECT_EQ(day.value(1).toInt(), 1);
