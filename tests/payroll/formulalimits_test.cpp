@@ -20,24 +20,16 @@ QString outcome(const QString &text)
     return c.error ? c.error->text() : QStringLiteral("ok");
 }
 
-QString repeated(const QString &part, int times)
-{
-    QString out;
-    for (int i = 0; i < times; ++i)
-        out += part;
-    return out;
-}
-
 }  // namespace
 
 TEST(FormulaLimits, DeepAndLongFormulasAreRefusedWithAMessage)
 {
     const QString tooDeep = QStringLiteral("公式嵌套太深，不能超过256层");
     // 7,000 levels: longer than any formula may be, refused before parsing
-    EXPECT_EQ(outcome(repeated(u"("_s, 7000) + u"1"_s + repeated(u")"_s, 7000)),
+    EXPECT_EQ(outcome(QString(u"("_s).repeated(7000) + u"1"_s + QString(u")"_s).repeated(7000)),
               QStringLiteral("公式太长，不能超过8000个字符（第8001个字符）"));
     // a sum of 40,000 terms likewise
-    EXPECT_EQ(outcome(u"[岗位工资]"_s + repeated(u"+[岗位工资]"_s, 39999)),
+    EXPECT_EQ(outcome(u"[岗位工资]"_s + QString(u"+[岗位工资]"_s).repeated(39999)),
               QStringLiteral("公式太长，不能超过8000个字符（第8001个字符）"));
     // within the length, each kind of nesting counts
     struct Case {
@@ -45,22 +37,22 @@ TEST(FormulaLimits, DeepAndLongFormulasAreRefusedWithAMessage)
         int pos;  // where the 257th level starts
     };
     const Case deep[] = {
-        {repeated(u"("_s, 300) + u"1"_s + repeated(u")"_s, 300), 257},
-        {repeated(u"- "_s, 299) + u"1"_s, 2 * 255 + 1},
+        {QString(u"("_s).repeated(300) + u"1"_s + QString(u")"_s).repeated(300), 257},
+        {QString(u"- "_s).repeated(299) + u"1"_s, 2 * 255 + 1},
         // after the first, each "+(-" is three levels: a sign, a parenthesis, a sign
-        {u"1"_s + repeated(u"+(-"_s, 300) + u"1"_s + repeated(u")"_s, 300), 259},
-        {repeated(u"ABS("_s, 300) + u"1"_s + repeated(u")"_s, 300), 4 * 256 + 1},
-        {repeated(u"如果 1=1 那么 "_s, 300) + u"1"_s + repeated(u" 如果完"_s, 300), 2554},
-        {u"如果 "_s + repeated(u"不是 "_s, 300) + u"1=1 那么 1 否则 0 如果完"_s, 4 + 3 * 254},
+        {u"1"_s + QString(u"+(-"_s).repeated(300) + u"1"_s + QString(u")"_s).repeated(300), 259},
+        {QString(u"ABS("_s).repeated(300) + u"1"_s + QString(u")"_s).repeated(300), 4 * 256 + 1},
+        {QString(u"如果 1=1 那么 "_s).repeated(300) + u"1"_s + QString(u" 如果完"_s).repeated(300), 2554},
+        {u"如果 "_s + QString(u"不是 "_s).repeated(300) + u"1=1 那么 1 否则 0 如果完"_s, 4 + 3 * 254},
     };
     for (const Case &c : deep)
         EXPECT_EQ(outcome(c.text).toStdString(), (tooDeep + u"（第%1个字符）"_s.arg(c.pos)).toStdString())
             << c.text.left(40).toStdString();
     // the limits themselves still pass
-    EXPECT_EQ(outcome(repeated(u"("_s, 255) + u"1"_s + repeated(u")"_s, 255)), u"ok"_s);
+    EXPECT_EQ(outcome(QString(u"("_s).repeated(255) + u"1"_s + QString(u")"_s).repeated(255)), u"ok"_s);
     // a run of operators deepens the tree as nesting does: 500 levels in all
-    EXPECT_EQ(outcome(u"1"_s + repeated(u"+1"_s, 600)), u"公式太复杂，运算不能超过500层（第1000个字符）"_s);
-    const QString longest = u"1"_s + repeated(u"+1"_s, kMaxFormulaHeight - 1);
+    EXPECT_EQ(outcome(u"1"_s + QString(u"+1"_s).repeated(600)), u"公式太复杂，运算不能超过500层（第1000个字符）"_s);
+    const QString longest = u"1"_s + QString(u"+1"_s).repeated(kMaxFormulaHeight - 1);
     EXPECT_EQ(Sheet().result(longest), QString::number(kMaxFormulaHeight));
 }
 

@@ -67,14 +67,6 @@ public:
     const QStringList untouched{u"0.00"_s, u"0"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
 };
 
-QString repeated(const QString &part, int times)
-{
-    QString out;
-    for (int i = 0; i < times; ++i)
-        out += part;
-    return out;
-}
-
 }  // namespace
 
 // Every account's catalogue names the month figures; the month totals of
@@ -154,9 +146,9 @@ TEST_F(PayRunGuardsTest, RoundOffWithoutItsUnitIsRefusedOnSave)
 TEST_F(PayRunGuardsTest, HostileFormulasAreRefusedAtSaveAndAtTheRun)
 {
     const QString tooLong = u"公式太长，不能超过8000个字符（第8001个字符）"_s;
-    const QString deep = repeated(u"("_s, 7000) + u"1"_s + repeated(u")"_s, 7000);
-    const QString sum = u"[岗位工资]"_s + repeated(u"+[岗位工资]"_s, 39999);
-    const QString nested = repeated(u"("_s, 300) + u"1"_s + repeated(u")"_s, 300);
+    const QString deep = QString(u"("_s).repeated(7000) + u"1"_s + QString(u")"_s).repeated(7000);
+    const QString sum = u"[岗位工资]"_s + QString(u"+[岗位工资]"_s).repeated(39999);
+    const QString nested = QString(u"("_s).repeated(300) + u"1"_s + QString(u")"_s).repeated(300);
     const QString tooDeep = u"公式嵌套太深，不能超过256层（第257个字符）"_s;
     struct Case {
         QString formula, message;
