@@ -2,7 +2,7 @@
 # Installs what is missing, builds, starts a throwaway PostgreSQL cluster on
 # loopback, runs every test (database tests on SQLite and on PostgreSQL) and
 # stops the cluster again, whatever the tests did. Arguments go to ctest
-# (./test.sh -R grid runs the tests whose names contain "grid").
+# (./test.sh -R payroll runs the test suites whose names contain "payroll").
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$ROOT/tools/common.sh"

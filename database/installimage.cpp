@@ -39,8 +39,9 @@ void loadSeedFile(Database &db, const TableDef &t, const QString &dataFolder)
     QList<int> from(t.columns.size(), -1);
     for (const auto &[tableColumn, fileColumn] : t.seedFile.columns) {
         const qsizetype at = header.indexOf(fileColumn);
+        const QString &wanted = tableColumn;  // Clang 14 lambdas cannot capture structured bindings
         const qsizetype to = std::distance(t.columns.begin(),
-            std::find_if(t.columns.begin(), t.columns.end(), [&](const ColumnDef &c) { return c.name == tableColumn; }));
+            std::find_if(t.columns.begin(), t.columns.end(), [&](const ColumnDef &c) { return c.name == wanted; }));
         if (to == t.columns.size())
             throw DbError(QStringLiteral("数据表 %1 没有字段 %2").arg(t.base, tableColumn));
         if (at < 0)

@@ -79,14 +79,14 @@ void DayShiftStore::change(const QString &empNo, const QDate &day, const QString
     // the schedule holds a cell for each day of the account's month only:
     // any other date would write the column of another day
     if (day.year() != account.year() || day.month() != account.month())
-        throw DayShiftRefused(DayShiftText::OutsideMonth);
+        throw DayShiftRefused{DayShiftText::OutsideMonth};
     const QString teamNo = code.trimmed();
     Transaction tx(m_db);
     // an approved row keeps its figures, so it cannot follow a new shift
     if (m_db.hasRows(QStringLiteral("select emp_no from %1 where emp_no=? and fdate=? and cz=0 and approved=1 limit 1")
                          .arg(m_resultTable),
                      {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day)}))
-        throw DayShiftRefused(DayShiftText::Approved);
+        throw DayShiftRefused{DayShiftText::Approved};
     const QString teamName =
         m_db.scalar(QStringLiteral("select team_name from %1 where upper(team_no)=?").arg(m_shiftTable), {teamNo.toUpper()})
             .toString()

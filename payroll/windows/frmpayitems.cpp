@@ -502,7 +502,9 @@ void TFrmPayItems::closeEvent(QCloseEvent *event)
     // a computed item without a formula cannot be computed: offer to stay
     QList<std::pair<QString, QString>> missing;
     runGuarded([&] { missing = m_store->computedItemsWithoutFormula(); });
-    for (const auto &[account, item] : missing) {
+    for (const auto &entry : missing) {
+        const QString &account = entry.first;
+        const QString &item = entry.second;
         if (Msg::confirm(QStringLiteral("你设定了“") + account + QStringLiteral("”的“") + item
                          + QStringLiteral("”是计算项目，但是没有设定计算公式，在计算工资前要先设定好，现在设定吗?"))) {
             runGuarded([&] {

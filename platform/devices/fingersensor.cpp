@@ -39,12 +39,12 @@ std::unique_ptr<FingerprintLibrary> FingerprintLibrary::load(const QString &libr
     Calls &c = s->m_calls;
     auto get = [&](auto &fn, const char *name) {
         fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(s->m_lib.resolve(name));
-        return fn != nullptr;
+        return int(fn != nullptr);  // every call is looked up, hence & and not &&
     };
-    const bool all = get(c.init, "fpe_init") & get(c.sensorSn, "fpe_sensor_sn") & get(c.beginEnroll, "fpe_begin_enroll")
+    const bool all = 0 != (get(c.init, "fpe_init") & get(c.sensorSn, "fpe_sensor_sn") & get(c.beginEnroll, "fpe_begin_enroll")
                      & get(c.cancelEnroll, "fpe_cancel_enroll") & get(c.isRegister, "fpe_is_register")
                      & get(c.poll, "fpe_poll") & get(c.templ, "fpe_template") & get(c.image, "fpe_image")
-                     & get(c.convert, "fpe_convert") & get(c.end, "fpe_end");
+                     & get(c.convert, "fpe_convert") & get(c.end, "fpe_end"));
     if (!all) {
         if (error)
             *error = libraryPath + QStringLiteral(": fpe_init ... fpe_end");

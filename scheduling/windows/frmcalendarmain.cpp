@@ -515,10 +515,10 @@ TFrmTeamReplace_Calendar::TFrmTeamReplace_Calendar(TFrmCalendarMain &editor, QWi
         fields->addWidget(new QLabel(label, this), row, 0);
         fields->addWidget(edit, row, 1);
         fields->addWidget(pick, row, 2);
-        connect(pick, &QPushButton::clicked, this, [this, edit] {
+        connect(pick, &QPushButton::clicked, this, [this, target = edit] {
             QString codes;
             if (PickShiftCodeList(this, codes))
-                edit->setText(codes);
+                target->setText(codes);
         });
         ++row;
     }

@@ -62,7 +62,7 @@ namespace {
 // once per image (its name carries the image's checksum), by whichever test
 // program gets there first; the others wait on an advisory lock. Copying a
 // template costs a fraction of filling a database from the image.
-QString postgresTemplate(const ConnectionSettings &server)
+QString postgresTemplate(Database &maintenance, const ConnectionSettings &server)
 {
     static QString name;
     if (!name.isEmpty())
@@ -73,8 +73,6 @@ QString postgresTemplate(const ConnectionSettings &server)
     const QByteArray sum = QCryptographicHash::hash(image.readAll(), QCryptographicHash::Md5).toHex().left(16);
     const QString wanted = QStringLiteral("attendtemplate_") + QString::fromLatin1(sum);
 
-    Database maintenance;
-    maintenance.open(server, false);
     maintenance.scalar(QStringLiteral("SELECT pg_advisory_lock(7312024)"));
     try {
         if (!maintenance.hasRows(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {wanted})) {
@@ -96,15 +94,16 @@ QString postgresTemplate(const ConnectionSettings &server)
     return name;
 }
 
-void createFromTemplate(const ConnectionSettings &settings)
+// CREATE DATABASE copies the template's files: FILE_COPY (PostgreSQL 15 and
+// later) does it in a third of the time of the default WAL-logged copy, and
+// a throwaway test database needs no WAL of its own.
+void createFromTemplate(Database &server, const ConnectionSettings &serverSettings, const QString &name)
 {
-    ConnectionSettings server = settings;
-    server.database.clear();
-    const QString source = postgresTemplate(server);
-    Database maintenance;
-    maintenance.open(server, false);
-    maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                         .arg(Dialect::quoteIdent(settings.database), Dialect::quoteIdent(source)));
+    const QString source = postgresTemplate(server, serverSettings);
+    const bool fileCopy = server.scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
+    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                    .arg(Dialect::quoteIdent(name), Dialect::quoteIdent(source),
+                         fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
 }
 
 }  // namespace
@@ -116,9 +115,15 @@ TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
     qputenv("ATTEND_DATA_DIR", m_dataDir.path().toLocal8Bit());
     m_settings = serverSettings(m_kind);
     m_settings.database = uniqueName(QStringLiteral("attendtest"));
-    if (m_kind == DbKind::PostgreSQL)
-        createFromTemplate(m_settings);
-    else
+    if (m_kind == DbKind::PostgreSQL) {
+        // one connection to the server makes and drops the test's database:
+        // each new connection starts a server process
+        ConnectionSettings server = m_settings;
+        server.database.clear();
+        m_server = std::make_unique<Database>();
+        m_server->open(server, false);
+        createFromTemplate(*m_server, server, m_settings.database);
+    } else
         InstallImage::createDatabase(m_settings, imagePath());  // a file copy
     m_db = std::make_unique<Database>();
     m_db->open(m_settings, true);
@@ -128,7 +133,11 @@ TestDatabase::~TestDatabase()
 {
     m_db.reset();
     try {
-        dropDatabase(m_settings);
+        if (m_server)
+            m_server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                               .arg(Dialect::quoteIdent(m_settings.database)));
+        else
+            dropDatabase(m_settings);
     } catch (const DbError &) {
     }
 }

@@ -33,5 +33,6 @@ private:
     DbKind m_kind;
     QTemporaryDir m_dataDir;
     ConnectionSettings m_settings;
+    std::unique_ptr<Database> m_server;  // PostgreSQL: the server, to make and drop the database
     std::unique_ptr<Database> m_db;
 };

@@ -56,7 +56,7 @@ TEST_F(ChooseColumnsTest, OffersCataloguedColumnsUnderTheirGroupAndAddsTheChosen
     t.db().exec(QStringLiteral("update %1 set tag='person' where ctitle=?").arg(dbstru), {caption});
 
     QStringList chosen, candidates;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&, caption = caption] {
         auto *d = qobject_cast<TFrmSelDispFlds *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         chosen = d->chosenLines();

@@ -277,7 +277,7 @@ TEST_F(AppraisalWindowsTest, KpiEditorProposesTheSelectedTypeAndScalesTypedAreKe
     ASSERT_EQ(root->childCount(), 2);
     for (const auto &[node, proposed] : {std::pair{root->child(1), u"B"_s}, std::pair{root, QString()}}) {
         w.TreeView1->setCurrentItem(node);
-        whenModal<TFrmKpi_ad>([proposed](TFrmKpi_ad *d) { EXPECT_EQ(d->cbxpatype->currentText(), proposed); },
+        whenModal<TFrmKpi_ad>([proposed = proposed](TFrmKpi_ad *d) { EXPECT_EQ(d->cbxpatype->currentText(), proposed); },
                               LeftOpen::Closes);
         QTest::keyClick(&w, Qt::Key_F2);
     }
