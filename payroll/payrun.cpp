@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <deque>
 #include <new>
 #include <QSet>
 #include <QSqlQuery>
@@ -112,7 +113,9 @@ struct PayRun::Pending {
         int scale;
     };
     QStringList empNos;
-    std::vector<Amount> amounts;
+    // in blocks: one array of every sheet's values would be copied and its
+    // fresh pages faulted in again each time it grows
+    std::deque<Amount> amounts;
 };
 
 PayRun::PayRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
