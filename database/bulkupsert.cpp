@@ -1,6 +1,7 @@
 #include "database/bulkupsert.h"
 
 #include "database/bulkwrite.h"
+#include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -35,12 +36,29 @@ QString joined(const QStringList &names, const QString &prefix = QString())
     return s;
 }
 
+// A column as SQL: a plain name as it stands, a pay item's code ("GZ~1")
+// quoted; anything else is refused.
+QString columnSql(const QString &name)
+{
+    if (Dialect::isSafeIdentifier(name))
+        return name;
+    // quoted names compare with case in PostgreSQL, which folds the
+    // columns it creates to lower case; SQLite compares without case
+    return Dialect::quoteIdent(ColumnOps::checkedPayColumnCode(name).toLower());
+}
+
+QStringList columnsSql(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &c : names)
+        out << columnSql(c);
+    return out;
+}
+
 // "INSERT INTO t (cols) <source> ON CONFLICT ... DO UPDATE SET ...".
 QString upsertSql(const BulkUpsert::Target &target, const QString &source)
 {
-    QStringList columns;
-    for (const QString &c : target.columns)
-        columns << Dialect::checkedIdentifier(c);
+    const QStringList columns = columnsSql(target.columns);
     QStringList constantColumns;
     for (const auto &c : target.insertConstants)
         constantColumns << Dialect::checkedIdentifier(c.first);
@@ -58,6 +76,34 @@ QString upsertSql(const BulkUpsert::Target &target, const QString &source)
     if (!target.updateCondition.isEmpty())
         sql += QStringLiteral(" WHERE ") + target.updateCondition;
     return sql;
+}
+
+// "UPDATE t SET c = v.c, ... FROM <source> AS v WHERE t.k = v.k ..." on
+// the server; with an empty source SQLite's "UPDATE t SET c = ?2, ...
+// WHERE k = ?1 ...", the markers numbered in column order.
+QString updateSql(const BulkUpsert::Target &target, const QString &source)
+{
+    const QString table = Dialect::checkedIdentifier(target.table);
+    const QStringList columns = columnsSql(target.columns);
+    const auto value = [&](int i) {
+        return source.isEmpty() ? QStringLiteral("?%1").arg(i + 1) : QStringLiteral("v.") + columns.at(i);
+    };
+    QStringList set, where;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString &c = target.columns.at(i);
+        if (target.key.contains(c, Qt::CaseInsensitive))
+            where << QStringLiteral("%1.%2 = %3").arg(table, columns.at(i), value(i));
+        else if (!target.keep.contains(c, Qt::CaseInsensitive))
+            set << columns.at(i) + QStringLiteral(" = ") + value(i);
+    }
+    if (!target.keyPredicate.isEmpty())
+        where << u'(' + target.keyPredicate + u')';
+    if (!target.updateCondition.isEmpty())
+        where << u'(' + target.updateCondition + u')';
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table, set.join(u','));
+    if (!source.isEmpty())
+        sql += QStringLiteral(" FROM %1 AS v").arg(source);
+    return sql + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
 }
 
 QString constants(const BulkUpsert::Target &target)
@@ -214,9 +260,12 @@ public:
         for (const QString &c : target.columns)
             m_keys << u'"' + c.toLower() + QStringLiteral("\":");
         const QString table = Dialect::checkedIdentifier(target.table);
+        const QString rows = QStringLiteral("json_populate_recordset(NULL::%1, CAST(:rows AS json))").arg(table);
+        const QString columns = joined(columnsSql(target.columns));
         m_statement = std::make_unique<PreparedStatement>(
-            db, upsertSql(target, QStringLiteral("SELECT %1%2 FROM json_populate_recordset(NULL::%3, CAST(:rows AS json))")
-                                    .arg(joined(target.columns), constants(target), table)));
+            db, target.existingOnly
+                    ? updateSql(target, QStringLiteral("(SELECT %1 FROM %2)").arg(columns, rows))
+                    : upsertSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(columns, constants(target), rows)));
         startBatch();
     }
 
@@ -280,9 +329,7 @@ public:
 
     Copy(Database &db, const Target &target, int rowsPerBatch) : m_db(db), m_rowsPerBatch(rowsPerBatch)
     {
-        QStringList columns;
-        for (const QString &c : target.columns)
-            columns << Dialect::checkedIdentifier(c);
+        const QStringList columns = columnsSql(target.columns);
         const QString table = Dialect::checkedIdentifier(target.table);
         // one temporary table per target and column list, made by the
         // transaction's first batch with the target's types of the moment
@@ -292,7 +339,9 @@ public:
         m_create = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 ON COMMIT DROP AS SELECT %2 FROM %3 WITH NO DATA")
                        .arg(temp, joined(columns), table);
         m_copy = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(temp, joined(columns)).toUtf8();
-        m_insert = upsertSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(target), temp));
+        m_insert = target.existingOnly
+                       ? updateSql(target, temp)
+                       : upsertSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(target), temp));
         m_truncate = QStringLiteral("TRUNCATE %1").arg(temp);
         m_buffer.reserve(1 << 20);
     }
@@ -380,7 +429,9 @@ BulkUpsert::BulkUpsert(Database &db, const Target &target, int rowsPerBatch) : m
         QString marks;
         for (int i = 0; i < m_columns; ++i)
             marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        m_sqlite = std::make_unique<Sqlite>(db, upsertSql(target, QStringLiteral("VALUES (%1%2)").arg(marks, constants(target))));
+        m_sqlite = std::make_unique<Sqlite>(db, target.existingOnly ? updateSql(target, QString())
+                                                                    : upsertSql(target, QStringLiteral("VALUES (%1%2)")
+                                                                                            .arg(marks, constants(target))));
     } else if (Copy::connection(db)) {
         m_copy = std::make_unique<Copy>(db, target, rowsPerBatch > 0 ? rowsPerBatch : kCopyRowsPerBatch);
     } else {

@@ -11,6 +11,9 @@
 //               connection is not at hand, the rows of a batch travel as
 //               one bound JSON text that the server unpacks
 //               (json_populate_recordset).
+// With existingOnly the rows only update those already there ("UPDATE ...
+// SET ... WHERE key", on PostgreSQL "UPDATE ... FROM" the batch's rows):
+// the pay run's computed values.
 // Run it inside the caller's Transaction; flush() writes what is buffered.
 
 #include <QDate>
@@ -26,12 +29,16 @@ class BulkUpsert {
 public:
     struct Target {
         QString table;                 // checked name
-        QStringList columns;           // checked names, in the order values are given
+        QStringList columns;           // checked names or pay item codes, in the order values are given
         QStringList key;               // the conflict target's columns, among columns
         QString keyPredicate;          // of a partial unique index ("cz = 0"), or empty
         QList<std::pair<QString, int>> insertConstants;  // set on insert only
         QStringList keep;              // columns the update leaves alone (besides the key)
         QString updateCondition;       // a row is rewritten only when it holds ("coalesce(t.approved, 0) = 0")
+        // Rows are only updated, never inserted: a key without its row is
+        // passed over (insertConstants do not apply). keyPredicate then
+        // names columns outside columns.
+        bool existingOnly = false;
     };
 
     // rowsPerBatch 0: 5,000 rows a COPY (fifty a JSON statement) on

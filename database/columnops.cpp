@@ -41,31 +41,47 @@ int ColumnInfo::decimalScale() const
     return m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
 }
 
-QList<ColumnInfo> columnInfo(Database &db, const QString &table)
+namespace {
+
+QList<ColumnInfo> readColumns(Database &db, const QString &table, bool withDefaults)
 {
     QList<ColumnInfo> out;
     if (db.kind() == DbKind::SQLite) {
         QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(tableSql(db, table)));
         while (q.next())
             out << ColumnInfo{q.value(1).toString(), q.value(2).toString().trimmed(), q.value(3).toInt() != 0,
-                              q.value(4).toString().trimmed()};
+                              withDefaults ? q.value(4).toString().trimmed() : QString()};
     } else {
         Dialect::checkedIdentifier(table);
         QSqlQuery q = db.exec(QStringLiteral(
-                                  "select a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                                  "pg_get_expr(d.adbin, d.adrelid) "
+                                  "select a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, %1 "
                                   "from pg_attribute a "
                                   "join pg_class c on c.oid = a.attrelid "
-                                  "join pg_namespace n on n.oid = c.relnamespace "
-                                  "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                                  "join pg_namespace n on n.oid = c.relnamespace %2"
                                   "where n.nspname = current_schema() and c.relname = ? "
-                                  "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                                  "and a.attnum > 0 and not a.attisdropped order by a.attnum")
+                                  .arg(withDefaults ? QStringLiteral("pg_get_expr(d.adbin, d.adrelid)") : QStringLiteral("NULL"),
+                                       withDefaults ? QStringLiteral("left join pg_attrdef d on d.adrelid = a.attrelid "
+                                                                     "and d.adnum = a.attnum ")
+                                                    : QString()),
                               {table.toLower()});
         while (q.next())
             out << ColumnInfo{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toBool(),
                               q.value(3).toString().trimmed()};
     }
     return out;
+}
+
+}  // namespace
+
+QList<ColumnInfo> columnInfo(Database &db, const QString &table)
+{
+    return readColumns(db, table, true);
+}
+
+QList<ColumnInfo> columnTypes(Database &db, const QString &table)
+{
+    return readColumns(db, table, false);
 }
 
 std::optional<ColumnInfo> findColumn(Database &db, const QString &table, const QString &column)

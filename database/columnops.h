@@ -28,6 +28,10 @@ struct ColumnInfo {
 };
 
 QList<ColumnInfo> columnInfo(Database &db, const QString &table);
+// The same without defaultExpr (left empty), for readers of names and
+// types: PostgreSQL spends a deparse per column on the defaults' texts,
+// tens of milliseconds on a person table.
+QList<ColumnInfo> columnTypes(Database &db, const QString &table);
 // The column of that name, compared without case, or nothing.
 std::optional<ColumnInfo> findColumn(Database &db, const QString &table, const QString &column);
 

@@ -869,7 +869,7 @@ FormulaNames PayItemStore::formulaNames(const QString &account)
     }
 
     QHash<QString, ColumnOps::ColumnInfo> columns;
-    for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(m_db, m_personTable))
+    for (const ColumnOps::ColumnInfo &c : ColumnOps::columnTypes(m_db, m_personTable))
         columns.insert(c.name.toLower(), c);
     const bool bBook = code.isBBook();
     QSqlQuery q = m_db.query(u"select tbfield, ctitle, tag from %1 where tbname=? order by dispord, tbfield"_s.arg(

@@ -70,7 +70,7 @@ void findSources(Database &db, PayPlan &plan)
             }
             q.finish();
             QSet<QString> columns;
-            for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(db, person))
+            for (const ColumnOps::ColumnInfo &c : ColumnOps::columnTypes(db, person))
                 columns.insert(c.name.toLower());
             for (auto it = codes.begin(); it != codes.end();)
                 it = columns.contains(it.value().toLower()) && ColumnOps::isPayColumnCode(it.value()) ? std::next(it)

@@ -1,6 +1,6 @@
 #include "payroll/payrun.h"
 
-#include "database/bulkwrite.h"
+#include "database/bulkupsert.h"
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -11,7 +11,7 @@
 
 #include <QHash>
 #include <algorithm>
-#include <memory>
+#include <deque>
 #include <new>
 #include <QSet>
 #include <QSqlQuery>
@@ -26,6 +26,39 @@ namespace {
 // than bound as an IN list.
 constexpr int kBoundScope = 500;
 
+// An amount as the databases give it back ("-1234.50", "7"), brought to
+// the column's scale without a general parse; nothing for any other text
+// (blanks, exponents, more decimals than the scale, 19 digits or more),
+// which the general path reads.
+std::optional<Value> plainAmount(QStringView s, int scale)
+{
+    qsizetype i = 0;
+    const bool negative = !s.isEmpty() && s[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 units = 0;
+    int digits = 0, decimals = -1;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u'.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || ++digits > 18)
+            return std::nullopt;
+        units = units * 10 + (c - u'0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    decimals = std::max(decimals, 0);
+    if (digits == 0 || decimals > scale || scale > Value::MaxScale)
+        return std::nullopt;
+    Value::Int128 scaled = negative ? -units : units;
+    for (int k = decimals; k < scale; ++k)
+        scaled *= 10;
+    return Value::decimal(scaled, scale);
+}
+
 // A value read from the person table as the formulas see it: numbers exact
 // and at the column's scale.
 Value readValue(const QVariant &v, const NameEntry &e)
@@ -35,6 +68,10 @@ Value readValue(const QVariant &v, const NameEntry &e)
     switch (e.type) {
     case ValueType::Int:
     case ValueType::Decimal: {
+        if (e.type == ValueType::Decimal && v.typeId() == QMetaType::QString) {
+            if (std::optional<Value> n = plainAmount(*static_cast<const QString *>(v.constData()), e.scale))
+                return *n;
+        }
         if (e.type == ValueType::Int) {
             bool ok = false;
             const qlonglong i = v.toString().trimmed().toLongLong(&ok);
@@ -69,8 +106,16 @@ bool changed(const Value &before, const Value &after)
 }  // namespace
 
 struct PayRun::Pending {
-    // per row: the written items' values as decimal text, then emp_no
-    std::vector<QVariantList> rows;
+    // The rows to write: emp_no, and the written items' finished values,
+    // row after row.
+    struct Amount {
+        qint64 units;  // of 10^-scale: a finished value stays below 10^18
+        int scale;
+    };
+    QStringList empNos;
+    // in blocks: one array of every sheet's values would be copied and its
+    // fresh pages faulted in again each time it grows
+    std::deque<Amount> amounts;
 };
 
 PayRun::PayRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
@@ -168,16 +213,16 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         if (m_progress)
             m_progress(empName);
         ++result.persons;
-        QString failedColumn;
+        int failedSlot = -1;
         try {
             for (int c = 0; c < int(plan.readSlots.size()); ++c) {
-                const int s = plan.readSlots[size_t(c)];
-                failedColumn = entries[size_t(s)].name;
-                sheet[size_t(s)] = readValue(q.value(c + 2), entries[size_t(s)]);
+                failedSlot = plan.readSlots[size_t(c)];
+                sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
             }
         } catch (const FormulaRunError &e) {
             // a stored value beyond any pay column's range
-            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, failedColumn, e.reason());
+            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, entries[size_t(failedSlot)].name,
+                                                                       e.reason());
             continue;
         }
         for (size_t i = 0; i < plan.items.size(); ++i)
@@ -225,73 +270,38 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
             differs = plan.items[i].written() && changed(before[i], sheet[size_t(plan.items[i].slot)]);
         if (!differs)
             continue;
-        QVariantList row;
+        pending.empNos << empNo;
         for (const PlanItem &item : plan.items)
-            if (item.written())
-                row << sheet[size_t(item.slot)].toText();
-        row << empNo;
-        pending.rows.push_back(std::move(row));
+            if (item.written()) {
+                const Value &v = sheet[size_t(item.slot)];
+                pending.amounts.push_back({qint64(v.units()), v.scale()});
+            }
     }
 }
 
 void PayRun::write(const PayPlan &plan, const Pending &pending)
 {
-    if (pending.rows.empty())
+    if (pending.empNos.isEmpty())
         return;
-    QStringList columns;
+    BulkUpsert::Target target;
+    target.table = plan.personTable;
+    target.columns = {u"emp_no"_s};
     for (const PlanItem &item : plan.items)
         if (item.written())
-            columns << ColumnOps::payColumnSql(m_db, item.code);
-
-    if (m_db.kind() != DbKind::PostgreSQL) {
-        // SQLite: one prepared statement per row costs no round trip
-        QStringList sets;
-        for (int c = 0; c < int(columns.size()); ++c)
-            sets << columns[c] + u"=:v%1"_s.arg(c);
-        PreparedStatement update(m_db, u"update %1 set %2 where emp_no=:k and cz=0"_s.arg(plan.personTable,
-                                                                                        sets.join(u", "_s)));
-        for (const QVariantList &row : pending.rows)
-            update.exec(row);
-        return;
+            target.columns << ColumnOps::checkedPayColumnCode(item.code);
+    target.key = {u"emp_no"_s};
+    target.keyPredicate = u"cz = 0"_s;
+    target.existingOnly = true;
+    BulkUpsert rows(m_db, target);
+    const size_t perRow = size_t(target.columns.size()) - 1;
+    auto amount = pending.amounts.begin();
+    for (const QString &empNo : pending.empNos) {
+        rows.text(empNo);
+        for (size_t c = 0; c < perRow; ++c, ++amount)
+            rows.decimal(amount->units, amount->scale);
+        rows.endRow();
     }
-
-    // PostgreSQL: chunks of rows in one statement each, the values bound as
-    // decimal text and cast by the server
-    const int perRow = int(columns.size()) + 1;
-    const int chunk = std::max(1, std::min(500, 16000 / perRow));
-    QStringList sets, names;
-    for (int c = 0; c < int(columns.size()); ++c) {
-        sets << u"%1=v.c%2::numeric"_s.arg(columns[c]).arg(c);
-        names << u"c%1"_s.arg(c);
-    }
-    names << u"k"_s;
-    auto sqlFor = [&](int rows) {
-        QStringList marks;
-        for (int r = 0; r < rows; ++r) {
-            QStringList row;
-            for (int c = 0; c < perRow; ++c)
-                row << u":r%1c%2"_s.arg(r).arg(c);
-            marks << u'(' + row.join(u',') + u')';
-        }
-        return u"update %1 as t set %2 from (values %3) as v(%4) where t.emp_no=v.k and t.cz=0"_s.arg(
-            plan.personTable, sets.join(u", "_s), marks.join(u','), names.join(u','));
-    };
-    std::unique_ptr<PreparedStatement> full;
-    const int total = int(pending.rows.size());
-    for (int start = 0; start < total; start += chunk) {
-        const int rows = std::min(chunk, total - start);
-        QVariantList params;
-        params.reserve(rows * perRow);
-        for (int i = start; i < start + rows; ++i)
-            params += pending.rows[size_t(i)];
-        if (rows == chunk) {
-            if (!full)
-                full = std::make_unique<PreparedStatement>(m_db, sqlFor(chunk));
-            full->exec(params);
-        } else {
-            PreparedStatement(m_db, sqlFor(rows)).exec(params);
-        }
-    }
+    rows.flush();
 }
 
 PayRunResult PayRun::run(const QString &payAccount, const PayRunScope &scope)
@@ -315,7 +325,7 @@ PayRunResult PayRun::run(const QString &payAccount, const PayRunScope &scope)
         write(*prepared.plan, pending);
         tx.commit();
         result.ok = true;
-        result.written = int(pending.rows.size());
+        result.written = int(pending.empNos.size());
         result.warning = prepared.plan->warning();
     } catch (...) {
         endWithFailure(result);
@@ -373,7 +383,7 @@ PayRunResult PayRun::calculateAll()
         }
         for (const auto &[plan, pending] : work) {
             write(plan, pending);
-            result.written += int(pending.rows.size());
+            result.written += int(pending.empNos.size());
         }
         tx.commit();
         result.ok = true;

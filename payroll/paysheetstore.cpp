@@ -73,7 +73,7 @@ SqlPart PaySheetStore::detailQuery(const QString &empNo, bool resigned, PersonSc
                                    const QStringList &fields)
 {
     QHash<QString, QString> existing;  // lower case -> as the database holds it
-    for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(m_db, m_personTable))
+    for (const ColumnOps::ColumnInfo &c : ColumnOps::columnTypes(m_db, m_personTable))
         existing.insert(c.name.toLower(), c.name);
     QStringList columns{u"issue"_s, u"emp_no"_s};
     for (const QString &f : fields) {

@@ -5,6 +5,7 @@
 // back transaction and a failed batch must each leave it clean.
 
 #include "database/bulkupsert.h"
+#include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -290,6 +291,50 @@ TEST_F(BulkUpsertTest, WritesWhileAQueryReads)
     tx.commit();
     EXPECT_EQ(u.written(), 1);
     EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 301);
+}
+
+// Updating only: the rows there are rewritten, a key without its row and a
+// row outside the key's predicate are passed over and nothing is inserted;
+// a pay item's column is named by its code.
+TEST_F(BulkUpsertTest, ExistingOnlyUpdatesTheRowsThere)
+{
+    ColumnOps::addDecimalColumn(t.db(), QStringLiteral("bu"), QStringLiteral("GZ~1"), 2);
+    {
+        Transaction tx(t.db());
+        BulkUpsert u(t.db(), target());
+        write(u, QStringLiteral("a"), QStringLiteral("first"), 100, 1);
+        write(u, QStringLiteral("b"), QStringLiteral("first"), 100, 1);
+        u.flush();
+        tx.commit();
+    }
+    t.db().exec(QStringLiteral("update bu set frozen = 1 where k = 'b'"));
+    BulkUpsert::Target only;
+    only.table = QStringLiteral("bu");
+    only.columns = {QStringLiteral("k"), QStringLiteral("amount"), QStringLiteral("GZ~1")};
+    only.key = {QStringLiteral("k")};
+    only.keyPredicate = QStringLiteral("frozen = 0");
+    only.existingOnly = true;
+    for (int batch : {1, 2}) {
+        SCOPED_TRACE(batch);
+        Transaction tx(t.db());
+        BulkUpsert u(t.db(), only, batch);
+        for (const char *k : {"a", "b", "missing"}) {
+            u.text(QString::fromLatin1(k));
+            u.decimal(-250 * batch, 2);
+            u.decimal(123456 * batch, 2);
+            u.endRow();
+        }
+        u.flush();
+        tx.commit();
+        EXPECT_EQ(u.written(), 1);
+        EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 2);
+        QSqlQuery q = t.db().query(QStringLiteral("select amount, %1 from bu where k = 'a'")
+                                       .arg(ColumnOps::payColumnSql(t.db(), QStringLiteral("GZ~1"))));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), batch == 1 ? QStringLiteral("-2.50") : QStringLiteral("-5.00"));
+        EXPECT_EQ(q.value(1).toString(), batch == 1 ? QStringLiteral("1234.56") : QStringLiteral("2469.12"));
+        EXPECT_EQ(stored(QStringLiteral("b")).value(1), QStringLiteral("1.00"));
+    }
 }
 
 TEST_F(BulkUpsertTest, RowOfTheWrongLengthIsRefused)

@@ -157,6 +157,29 @@ TEST_F(PayRunTest, AnInputItemKeepsItsValue)
     EXPECT_EQ(pay(u"0001"_s, u"应发工资"_s), u"2257.50"_s);
 }
 
+// A stored amount reads as its exact value at the item's digit, whatever
+// shape its text has (SQLite keeps the text as written): rounded half away
+// from zero past the digit, blanks and exponents read as a number.
+TEST_F(PayRunTest, StoredAmountsOfEveryShapeReadExactly)
+{
+    addComputed(u"复核"_s, 3, u"[岗位工资]*1"_s);
+    const struct {
+        const char *stored;
+        const char *read;
+    } cases[] = {
+        {"1234.5", "1234.500"},   {"-0.05", "-0.050"},     {"007", "7.000"},
+        {"12.345", "12.350"},     {"-12.345", "-12.350"},  {" 12.5 ", "12.500"},
+        {"1e3", "1000.000"},      {"-0", "0.000"},         {"123456789012.34", "123456789012.340"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        setValue(u"0001"_s, code(u"岗位工资"_s), QString::fromLatin1(c.stored));
+        const PayRunResult r = run(PayRunScope::one(u"0001"_s));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(pay(u"0001"_s, u"复核"_s), QString::fromLatin1(c.read));
+    }
+}
+
 // The checks before a run: every fault is listed, nothing is
 // evaluated or written.
 TEST_F(PayRunTest, PreparationErrorsAreAllListedAndNothingIsWritten)
