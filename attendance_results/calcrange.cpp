@@ -88,9 +88,10 @@ public:
         m_side.reset();
     }
 
-    // The work of the chunk, inside its transaction; reads it here when no
-    // read-ahead holds it or another writer came in between.
-    ChunkWork take(DayInputsReader &reader, const QStringList &chunk)
+    // The work of the chunk, inside its transaction, and the start on the
+    // next one; the chunk is read here when no read-ahead holds it or
+    // another writer came in between.
+    ChunkWork take(DayInputsReader &reader, const QStringList &chunk, const QStringList &next)
     {
         const qint64 version = dataVersion();
         std::optional<ChunkWork> ahead;
@@ -105,18 +106,18 @@ public:
             }
             m_ahead = ChunkWork();
         }
-        m_version = version;
+        post(next, version);
         if (ahead)
             return std::move(*ahead);
         return computeChunk(reader, m_account, chunk, m_first, m_last, m_useFuzzy);
     }
 
-    // Starts on the next chunk; inside the current chunk's transaction.
-    void post(const QStringList &next)
+private:
+    void post(const QStringList &next, qint64 version)
     {
         if (!m_side || next.isEmpty())
             return;
-        m_versionAtPost = m_version;
+        m_versionAtPost = version;
         m_posted = true;
         m_side->post([this, next](Database &side) {
             DayInputsReader reader(side, m_filename);
@@ -124,7 +125,6 @@ public:
         });
     }
 
-private:
     // SQLite's count of commits by other connections; nothing to compare on
     // PostgreSQL, whose reads see what is committed at each statement.
     qint64 dataVersion()
@@ -141,7 +141,6 @@ private:
     bool m_useFuzzy;
     std::unique_ptr<SideConnection> m_side;
     bool m_posted = false;
-    qint64 m_version = 0;
     qint64 m_versionAtPost = 0;
     ChunkWork m_ahead;
 };
@@ -189,8 +188,7 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             // after a rollback, not inside the failed transaction
             DayResultWriter writer(db, reader.code());
             Transaction tx(db);
-            const ChunkWork work = ahead.take(reader, chunk);
-            ahead.post(chunkAt(end));
+            const ChunkWork work = ahead.take(reader, chunk, chunkAt(end));
             for (qsizetype i = start; i < end && !cancelled; ++i) {
                 if (cancel && cancel()) {
                     cancelled = true;
