@@ -5,9 +5,13 @@
 #include "attendance_results/dayresultwriter.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/sideconnection.h"
 
 #include <QHash>
 #include <QMap>
+
+#include <memory>
+#include <optional>
 
 namespace Attendance {
 
@@ -33,6 +37,114 @@ QList<Listed> listedPersons(const QStringList &empNos)
     return out;
 }
 
+// A chunk's inputs and the days computed from them.
+struct ChunkWork {
+    QHash<QString, PersonRange> inputs;
+    QHash<QString, QList<DayResult>> days;  // of each person computed: the days not approved
+};
+
+ChunkWork computeChunk(DayInputsReader &reader, const AccountContext &account, const QStringList &chunk,
+                       const QDate &first, const QDate &last, bool useFuzzy)
+{
+    ChunkWork w;
+    if (first > last)
+        return w;
+    w.inputs = reader.readPersons(chunk, first, last, useFuzzy, account);
+    for (auto it = w.inputs.cbegin(); it != w.inputs.cend(); ++it) {
+        if (it->exempt())
+            continue;
+        QList<DayResult> &days = w.days[it.key()];
+        for (QDate d = first; d <= last; d = d.addDays(1)) {
+            if (!it->approvedDays.contains(d))
+                days << ComputePersonDay(account, *it, d, useFuzzy);
+        }
+    }
+    return w;
+}
+
+// Reads and computes the next chunk on a second connection while the
+// current one is written. The next chunk is read inside the current
+// chunk's transaction, after it began: on SQLite the run then holds the
+// write lock, so what is read is what the run would read itself, unless
+// another workstation commits between two chunks' transactions, which the
+// database's data version tells: the chunk is then read again. Without a
+// second connection, or inside a caller's transaction (whose work a second
+// connection would not see), every chunk is read in its own transaction.
+class ChunkReadAhead {
+public:
+    ChunkReadAhead(Database &db, const QString &filename, const AccountContext &account, const QDate &first,
+                   const QDate &last, bool useFuzzy, bool wanted)
+        : m_db(db), m_filename(filename), m_account(account), m_first(first), m_last(last), m_useFuzzy(useFuzzy)
+    {
+        if (wanted && db.transactionDepth() == 0 && first <= last) {
+            m_side = std::make_unique<SideConnection>(db);
+            if (!m_side->isOpen())
+                m_side.reset();
+        }
+    }
+    ~ChunkReadAhead()
+    {
+        // waits for a job still reading into m_ahead
+        m_side.reset();
+    }
+
+    // The work of the chunk, inside its transaction, and the start on the
+    // next one; the chunk is read here when no read-ahead holds it or
+    // another writer came in between.
+    ChunkWork take(DayInputsReader &reader, const QStringList &chunk, const QStringList &next)
+    {
+        const qint64 version = dataVersion();
+        std::optional<ChunkWork> ahead;
+        if (m_posted) {
+            m_posted = false;
+            try {
+                m_side->wait();
+                if (version == m_versionAtPost)
+                    ahead = std::move(m_ahead);
+            } catch (const DbError &) {
+                // read again here, where a failure belongs to the chunk
+            }
+            m_ahead = ChunkWork();
+        }
+        post(next, version);
+        if (ahead)
+            return std::move(*ahead);
+        return computeChunk(reader, m_account, chunk, m_first, m_last, m_useFuzzy);
+    }
+
+private:
+    void post(const QStringList &next, qint64 version)
+    {
+        if (!m_side || next.isEmpty())
+            return;
+        m_versionAtPost = version;
+        m_posted = true;
+        m_side->post([this, next](Database &side) {
+            DayInputsReader reader(side, m_filename);
+            m_ahead = computeChunk(reader, m_account, next, m_first, m_last, m_useFuzzy);
+        });
+    }
+
+    // SQLite's count of commits by other connections; nothing to compare on
+    // PostgreSQL, whose reads see what is committed at each statement.
+    qint64 dataVersion()
+    {
+        if (!m_side || m_db.kind() != DbKind::SQLite)
+            return 0;
+        return m_db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    }
+
+    Database &m_db;
+    QString m_filename;
+    AccountContext m_account;
+    QDate m_first, m_last;
+    bool m_useFuzzy;
+    std::unique_ptr<SideConnection> m_side;
+    bool m_posted = false;
+    qint64 m_versionAtPost = 0;
+    ChunkWork m_ahead;
+};
+
 }  // namespace
 
 RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &from,
@@ -49,7 +161,6 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
     const int dayCount = int(from.daysTo(to)) + 1;
     const QDate first = qMax(from, account.termFrom);
     const QDate last = qMin(to, account.termTo);
-    const bool anyDay = first <= last;
 
     const QList<Listed> persons = listedPersons(empNos);
     RangeProgress step;
@@ -57,12 +168,18 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
     step.dayCount = dayCount;
     int entryIndex = 0;
 
-    for (qsizetype start = 0; start < persons.size(); start += kChunkPersons) {
-        const qsizetype end = qMin(start + kChunkPersons, persons.size());
+    const auto chunkAt = [&persons](qsizetype start) {
         QStringList chunk;
-        chunk.reserve(end - start);
+        const qsizetype end = qMin(start + kChunkPersons, persons.size());
         for (qsizetype i = start; i < end; ++i)
             chunk << persons.at(i).empNo;
+        return chunk;
+    };
+    ChunkReadAhead ahead(db, reader.code().text(), account, first, last, useFuzzy, persons.size() > kChunkPersons);
+
+    for (qsizetype start = 0; start < persons.size(); start += kChunkPersons) {
+        const qsizetype end = qMin(start + kChunkPersons, persons.size());
+        const QStringList chunk = chunkAt(start);
 
         int chunkPersonDays = 0;
         bool cancelled = false;
@@ -71,22 +188,18 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             // after a rollback, not inside the failed transaction
             DayResultWriter writer(db, reader.code());
             Transaction tx(db);
-            const QHash<QString, PersonRange> inputs =
-                anyDay ? reader.readPersons(chunk, first, last, useFuzzy, account) : QHash<QString, PersonRange>();
+            const ChunkWork work = ahead.take(reader, chunk, chunkAt(end));
             for (qsizetype i = start; i < end && !cancelled; ++i) {
                 if (cancel && cancel()) {
                     cancelled = true;
                     break;
                 }
                 const Listed &listed = persons.at(i);
-                const auto it = inputs.constFind(listed.empNo);
-                const PersonRange *person = it == inputs.constEnd() || it->exempt() ? nullptr : &*it;
+                const auto person = work.inputs.constFind(listed.empNo);
+                const auto days = work.days.constFind(listed.empNo);
                 int computed = 0;
-                if (person) {
-                    for (QDate d = first; d <= last; d = d.addDays(1)) {
-                        if (person->approvedDays.contains(d))
-                            continue;
-                        const DayResult r = ComputePersonDay(account, *person, d, useFuzzy);
+                if (days != work.days.constEnd()) {
+                    for (const DayResult &r : *days) {
                         ++computed;
                         if (r.write)
                             writer.add(r);
@@ -95,7 +208,7 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
                 chunkPersonDays += computed * listed.entries;
                 if (progress) {
                     step.empNo = listed.empNo;
-                    step.empName = person ? person->info.empName : QString();
+                    step.empName = days != work.days.constEnd() ? person->info.empName : QString();
                     for (int e = 0; e < listed.entries; ++e, ++entryIndex) {
                         step.personIndex = entryIndex;
                         for (int k = 0; k < dayCount; ++k) {

@@ -116,6 +116,7 @@ struct Punch {
     bool signCard = false;   // flag = 1
     bool countsAsSignCard = false;  // calqk = "是"
     bool hidden = false;     // lhide = 1
+    qint64 issue = 0;        // entry order: punches of one minute keep it
 };
 
 struct LeaveSpan {

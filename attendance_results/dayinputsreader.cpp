@@ -341,19 +341,20 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, QHash<QString, P
 
 // Punches whose date (of attdatetime, else att_date) lies in [from - 1,
 // to + 1]; hidden ones and those of resigned rows are left out. The month's
-// punches are most of what a run reads: the rows come in emp_no order, and a
-// date text is converted once for all its punches.
+// punches are most of what a run reads: the date-time comes as its text
+// (PostgreSQL's own conversion to a local date-time costs more than the rest
+// of the row), a date text is converted once for all its punches, and the
+// rows are put in order here rather than sorted by the server.
 void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, const QDate &to,
                                   QHash<QString, PersonRange> &out)
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
     QSqlQuery q = m_db.query(
-        QStringLiteral("select emp_no, attdatetime, att_date, att_timem, flag, calqk from %1 "
+        QStringLiteral("select emp_no, cast(attdatetime as text), att_date, att_timem, flag, calqk, issue from %1 "
                        "where %2 and cz = 0 and coalesce(lhide, 0) <> 1 "
                        "and ((attdatetime >= ? and attdatetime < ?) "
-                       "or (attdatetime is null and att_date >= ? and att_date < ?)) "
-                       "order by emp_no, att_date")
+                       "or (attdatetime is null and att_date >= ? and att_date < ?))")
             .arg(AccountTables::bookTable(QStringLiteral("gatherrec"), m_code), personCondition(int(empNos.size()))),
         params);
     const QDate first = from.addDays(-1), last = to.addDays(1);
@@ -371,19 +372,18 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
                 continue;
         }
         Punch p;
-        const QVariant stamp = q.value(1);
-        if (!stamp.isNull() && stamp.typeId() == QMetaType::QString) {
-            // SQLite: "yyyy-MM-dd HH:mm:ss"
-            const QString s = stamp.toString();
-            if (QStringView(s).left(10) != lastDateText) {
-                lastDateText = s.left(10);
+        const QString stamp = q.value(1).toString();
+        if (!stamp.isEmpty()) {
+            // "yyyy-MM-dd HH:mm:ss"
+            if (QStringView(stamp).left(10) != lastDateText) {
+                lastDateText = stamp.left(10);
                 lastDate = Dialect::dateFromDb(lastDateText);
             }
             p.date = lastDate;
-            p.minute = s.size() > 11 ? qMax(0, clockMinutes(QStringView(s).mid(11))) : 0;
+            p.minute = stamp.size() > 11 ? qMax(0, clockMinutes(QStringView(stamp).mid(11))) : 0;
             if (!p.date.isValid())
                 continue;
-        } else if (!splitDateTime(stamp, &p.date, &p.minute)) {
+        } else {
             p.date = Dialect::dateFromDb(q.value(2));
             if (!p.date.isValid())
                 continue;
@@ -393,12 +393,15 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
             continue;
         p.signCard = q.value(4).toInt() != 0;
         p.countsAsSignCard = q.value(5).toString().trimmed() == kYes;
+        p.issue = q.value(6).toLongLong();
         person->punches.append(p);
     }
-    // att_date may differ from the date-time's own date: sort by the time
+    // by time; punches of the same minute in the order they were entered
     for (PersonRange &p : out) {
-        std::stable_sort(p.punches.begin(), p.punches.end(), [](const Punch &a, const Punch &b) {
-            return a.date != b.date ? a.date < b.date : a.minute < b.minute;
+        std::sort(p.punches.begin(), p.punches.end(), [](const Punch &a, const Punch &b) {
+            if (a.date != b.date)
+                return a.date < b.date;
+            return a.minute != b.minute ? a.minute < b.minute : a.issue < b.issue;
         });
     }
 }

@@ -12,8 +12,8 @@
 //   computation    CalcAttendanceRange over every person and day of the
 //                  month into the empty table (reads, compute, upserts)
 //   recomputation  the same run again, every row rewritten
-// The goal is 50,000 person-days/s on SQLite and a computation within five
-// times the floor on both.
+// The goals: on SQLite 60,000 person-days/s and within twice the floor; on
+// PostgreSQL 40,000 person-days/s and within five times the floor.
 
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dayresultwriter.h"

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 namespace {
 
 QAtomicInt g_connectionCounter;
@@ -46,6 +48,18 @@ void splitServer(const QString &server, QString *host, int *port)
     *host = s;
 }
 
+// Before SQLite's first connection in the process: no count of the memory
+// it holds. The count takes one lock of the whole process at every
+// allocation, which connections working in two threads at once (a read
+// ahead beside a write) would take turns at.
+void configureSqlite()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
 
 }  // namespace
 
@@ -105,6 +119,7 @@ void Database::open(const ConnectionSettings &settings, bool withCatalog)
     m_sqliteFile.clear();
     if (settings.isEmbedded()) {
         m_kind = DbKind::SQLite;
+        configureSqlite();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         if (withCatalog) {
             const QString file = embeddedDatabaseFile(settings.database);
@@ -160,6 +175,7 @@ void Database::openSqliteFile(const QString &path)
     m_settings = ConnectionSettings();
     m_hasSettings = false;
     m_sqliteFile = path;
+    configureSqlite();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
     if (!db.open())

@@ -245,6 +245,9 @@ TableDef attendrec()
     t.indexes = {
         {{u"emp_no"_s, u"fdate"_s}, true, u"cz = 0"_s, u"ux_%1_day"_s},
         {{u"fdate"_s}, false},
+        // the few approved rows, which a computation passes over: found
+        // without reading the month's rows
+        {{u"emp_no"_s, u"fdate"_s}, false, u"cz = 0 and approved = 1"_s, u"ix_%1_approved"_s},
     };
     return t;
 }

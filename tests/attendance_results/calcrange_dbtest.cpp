@@ -12,6 +12,8 @@
 #include "tests/attendance_results/support/daystorefixture.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -39,6 +41,23 @@ protected:
         return out;
     }
     int rowsOf(const QString &empNo) { return rowCount(empNo, kCode); }
+
+    // Every stored row but its number, as texts, in key order.
+    QStringList allRows()
+    {
+        QStringList out;
+        QSqlQuery q = db().query(QStringLiteral("select * from attendrec%1 order by emp_no, fdate").arg(kCode));
+        while (q.next()) {
+            QStringList fields;
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i) {
+                if (rec.fieldName(i).compare(QStringLiteral("issue"), Qt::CaseInsensitive) != 0)
+                    fields << rec.fieldName(i).toLower() + u'=' + q.value(i).toString();
+            }
+            out << fields.join(u'|');
+        }
+        return out;
+    }
 };
 
 TEST_F(CalcRange, WritesEveryPersonDay)
@@ -230,6 +249,58 @@ TEST_F(CalcRange, AnotherConnectionsLockGivesAnError)
     // once the lock is gone the same run goes through
     CalcAttendanceRange(db(), kCode, {"A1", "A2"}, Dec(3), Dec(5), false);
     EXPECT_EQ(rowCount(), 6);
+}
+
+// A run of several chunks reads each next chunk while it writes the one
+// before: every person on either side of a chunk's edge gets the rows that
+// runs of one chunk each give.
+TEST_F(CalcRange, ChunksReadAheadGiveTheRowsOfSingleChunks)
+{
+    const QStringList persons = addPersons(1100);
+    {
+        Transaction tx(db());
+        for (int i : {0, 1, 250, 498, 499, 500, 501, 502, 998, 999, 1000, 1001, 1099}) {
+            const QString late = QStringLiteral("08:%1").arg(i % 50 + 5, 2, 10, QChar(u'0'));
+            punches(persons.at(i), Dec(3), {late, "12:03", "13:21", "17:36"});
+            if (i % 2)
+                punches(persons.at(i), Dec(4), {"07:50", "12:02"});
+        }
+        tx.commit();
+    }
+    setPerson(persons.at(501), QStringLiteral("uncalatt"), QStringLiteral("是"));
+    db().exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, zbhours, approved) values (?, ?, 0, '5.00', 1)")
+                  .arg(kCode),
+              {persons.at(500), Dialect::dateToDb(db().kind(), Dec(4))});
+
+    const RangeOutcome whole = CalcAttendanceRange(db(), kCode, persons, Dec(3), Dec(4), false);
+    EXPECT_EQ(whole.personDays, 1099 * 2 - 1);
+    EXPECT_EQ(whole.written, 1099 * 2 - 1);
+    const QStringList ahead = allRows();
+    ASSERT_EQ(ahead.size(), 1099 * 2);
+    // the persons' rows differ: a chunk given another's inputs would show
+    const QString lateAt499 = row(persons.at(499), Dec(3)).value("late_times");
+    EXPECT_NE(lateAt499, QStringLiteral("0"));
+    EXPECT_NE(lateAt499, row(persons.at(1000), Dec(3)).value("late_times"));
+    EXPECT_EQ(row(persons.at(500), Dec(4)).value("zbhours"), QStringLiteral("5.00"));
+
+    db().exec(QStringLiteral("delete from attendrec%1 where approved = 0").arg(kCode));
+    for (qsizetype start = 0; start < persons.size(); start += 500)
+        CalcAttendanceRange(db(), kCode, persons.mid(start, 500), Dec(3), Dec(4), false);
+    EXPECT_EQ(allRows(), ahead);
+}
+
+// Inside a caller's transaction the run reads on the caller's connection:
+// what the caller has not committed yet counts.
+TEST_F(CalcRange, InsideATransactionSeesTheCallersWork)
+{
+    const QStringList persons = addPersons(700);
+    Transaction tx(db());
+    punches(persons.at(650), Dec(3), {"07:52", "12:03", "13:21", "17:36"});
+    CalcAttendanceRange(db(), kCode, persons, Dec(3), Dec(3), false);
+    EXPECT_EQ(row(persons.at(650), Dec(3)).value("zbhours"), QStringLiteral("8.00"));
+    EXPECT_EQ(row(persons.at(649), Dec(3)).value("absent_days"), QStringLiteral("8.00"));
+    tx.commit();
+    EXPECT_EQ(rowCount(), 700);
 }
 
 TEST_F(CalcRange, NothingToDo)
