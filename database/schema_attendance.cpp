@@ -245,6 +245,8 @@ TableDef attendrec()
     t.indexes = {
         {{u"emp_no"_s, u"fdate"_s}, true, u"cz = 0"_s, u"ux_%1_day"_s},
         {{u"fdate"_s}, false},
+        // the daily results window's department nodes: a code prefix
+        {{u"dept_no"_s}, false, {}, u"ix_%1_dept"_s, true},
     };
     return t;
 }
