@@ -384,7 +384,8 @@ int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const 
                             const TotalsProgressFn &progress, const std::function<bool()> &cancel, int chunkSize)
 {
     // the chunks ask for their persons' rows by the person index
-    SchemaOps::analyzeIfNeverAnalyzed(m_db, m_daily);
+    SchemaOps::analyzeIfNeverAnalyzed(m_db, m_daily,
+                                      {QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("cz")});
     QSet<QString> done;
     int totalled = 0;
     const int count = int(empNos.size());
