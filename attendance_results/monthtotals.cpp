@@ -250,6 +250,7 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
     }
     if (persons.isEmpty())
         return 0;
+
     if (parts & MonthPart) {
         QHash<QString, QList<DailyRow>> rows;
         {
