@@ -85,10 +85,12 @@ SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter
     case Scope::Department:
         q.sql += QStringLiteral(" and (uncalatt=?)");
         q.params << kNo;
-        // a prefix compare: codes holding "_" or "%" need no escaping
+        // a prefix the department index serves: a node reads its own
+        // rows, not the month's whole table
         if (!k.isEmpty()) {
-            q.sql += QStringLiteral(" and (substr(dept_no,1,?)=?)");
-            q.params << int(k.size()) << k;
+            const SqlPart prefix = Dialect::prefixTerm(m_db.kind(), QStringLiteral("dept_no"), k);
+            q.sql += QStringLiteral(" and ") + prefix.sql;
+            q.params += prefix.params;
         }
         break;
     case Scope::All:

@@ -3,7 +3,9 @@
 #include "attendance_results/monthfigures.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
-#include "database/bulkwrite.h"
+#include "database/bulkupsert.h"
+#include "database/rawrows.h"
+#include "database/schemaops.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -44,11 +46,17 @@ qint64 figureOf(const QVariant &v, bool decimal)
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-QVariant boundFigure(qint64 v, bool decimal)
+qint64 figureOf(const QSqlQuery &q, int column, bool decimal)
+{
+    return figureOf(q.value(column), decimal);
+}
+
+// The same rules over the database's own text.
+qint64 figureOf(const RawRows &r, int column, bool decimal)
 {
     if (decimal)
-        return Decimal::fromUnits(v, 2).toSqlValue();
-    return v;
+        return r.fixed(column, kStoredHoursPlaces, kStoredHoursWholeDigits, ExtraDigits::Round).value_or(0);
+    return r.integer(column);
 }
 
 // What a row set hands back for a figure: exact text of two decimals for
@@ -69,10 +77,11 @@ QString dailyColumnList(const QString &prefix = QString())
     return cols.join(u',');
 }
 
-void readDailyValues(const QSqlQuery &q, int first, DailyValues &v)
+template <class Rows>
+void readDailyValues(const Rows &q, int first, DailyValues &v)
 {
     for (int i = 0; i < DailyColCount; ++i)
-        v[i] = figureOf(q.value(first + i), DailyColumns()[i].decimal);
+        v[i] = figureOf(q, first + i, DailyColumns()[i].decimal);
 }
 
 // The transfer rows by person; filter narrows them.
@@ -84,18 +93,33 @@ QHash<QString, QList<TransferValues>> readTransfers(Database &db, const QString 
     for (int c : TransferColumns())
         cols << monthCols[c].name;
     QHash<QString, QList<TransferValues>> transfers;
-    QSqlQuery q = db.query(QStringLiteral("select emp_no, %1 from %2%3").arg(cols.join(u','), table, filter), params);
+    RawRows q(db, QStringLiteral("select emp_no, %1 from %2%3").arg(cols.join(u','), table, filter), params);
     while (q.next()) {
         TransferValues t{};
         int k = 1;
         for (int c : TransferColumns())
-            t[c] = figureOf(q.value(k++), monthCols[c].decimal);
-        transfers[q.value(0).toString()].append(t);
+            t[c] = figureOf(q, k++, monthCols[c].decimal);
+        transfers[q.text(0)].append(t);
     }
     return transfers;
 }
 
 const QString kNo = QStringLiteral("否");
+
+// Rewrites the table's rows of a key (and the predicate) with the columns,
+// the key's value first in each row, many rows a statement.
+std::unique_ptr<BulkUpsert> rowWriter(Database &db, const QString &table, const QString &key,
+                                      const QString &keyPredicate, const QStringList &columns, qsizetype rows)
+{
+    BulkUpsert::Target t;
+    t.expectedRows = rows;
+    t.table = table;
+    t.columns = QStringList{key} + columns;
+    t.key = {key};
+    t.keyPredicate = keyPredicate;
+    t.updateOnly = true;
+    return std::make_unique<BulkUpsert>(db, t);
+}
 
 }  // namespace
 
@@ -168,18 +192,18 @@ QList<int> MonthTotals::earlierMonthsOfYear()
 }
 
 void MonthTotals::readEarlierMonths(const QStringList &cols, const QString &filter, const QVariantList &params,
-                                    const std::function<void(const QString &emp, const QSqlQuery &q)> &take)
+                                    const std::function<void(const QString &emp, const RawRows &q)> &take)
 {
     for (int m : earlierMonthsOfYear()) {
         const QString table = AccountTables::sharedTable(QStringLiteral("person"), AcctCode::of(m_code.year(), m));
         // the live row of that month, else the person's latest row
-        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1 from %2%3 order by emp_no, cz, issue desc")
-                                     .arg(cols.join(u','), table, filter),
-                                 params);
+        RawRows q(m_db, QStringLiteral("select emp_no, %1 from %2%3 order by emp_no, cz, issue desc")
+                            .arg(cols.join(u','), table, filter),
+                  params);
         QString last;
         bool first = true;
         while (q.next()) {
-            const QString emp = q.value(0).toString();
+            const QString emp = q.text(0);
             if (!first && emp == last)
                 continue;
             first = false;
@@ -210,17 +234,17 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
         QStringList cols;
         for (const FigureColumn &c : monthCols)
             cols << suffixed(c.name);
-        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, coalesce(%1,0), %2 from %3 where cz=0 and emp_no in (%4)")
-                                     .arg(approvedColumn(), cols.join(u','), m_person, inList),
-                                 empValues);
+        RawRows q(m_db, QStringLiteral("select emp_no, coalesce(%1,0), %2 from %3 where cz=0 and emp_no in (%4)")
+                            .arg(approvedColumn(), cols.join(u','), m_person, inList),
+                  empValues);
         while (q.next()) {
-            const QString emp = q.value(0).toString();
+            const QString emp = q.text(0);
             if (persons.contains(emp))
                 continue;
             Person p;
-            p.approved = q.value(1).toInt() != 0;
+            p.approved = q.integer(1) != 0;
             for (int i = 0; i < MonthColCount; ++i)
-                p.values[i] = figureOf(q.value(2 + i), monthCols[i].decimal);
+                p.values[i] = figureOf(q, 2 + i, monthCols[i].decimal);
             persons.insert(emp, p);
         }
     }
@@ -232,24 +256,24 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
         {
             QVariantList params{Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)};
             params << empValues;
-            QSqlQuery q = m_db.query(QStringLiteral("select emp_no, team_no, leave_type, %1 from %2 "
-                                                    "where cz=0 and fdate>=? and fdate<=? and emp_no in (%3)%4 "
-                                                    "order by emp_no, fdate")
-                                         .arg(dailyColumnList(), m_daily, inList,
-                                              approvedOnly ? QStringLiteral(" and approved=1") : QString()),
-                                     params);
-            QString current;
+            // the sums take the rows in any order: none asked of the database
+            RawRows q(m_db, QStringLiteral("select emp_no, team_no, leave_type, %1 from %2 "
+                                           "where cz=0 and fdate>=? and fdate<=? and emp_no in (%3)%4")
+                                .arg(dailyColumnList(), m_daily, inList,
+                                     approvedOnly ? QStringLiteral(" and approved=1") : QString()),
+                      params);
+            QByteArray current;
             QList<DailyRow> *list = nullptr;
             while (q.next()) {
-                const QString emp = q.value(0).toString();
+                const QByteArrayView emp = q.utf8(0);
                 if (!list || emp != current) {
-                    current = emp;
-                    list = &rows[emp];
+                    current = emp.toByteArray();
+                    list = &rows[QString::fromUtf8(current)];
                     list->reserve(32);
                 }
                 DailyRow r;
-                r.teamNo = q.value(1).toString();
-                r.leaveType = q.value(2).toString();
+                r.teamNo = q.text(1);
+                r.leaveType = q.text(2);
                 readDailyValues(q, 3, r.v);
                 list->append(r);
             }
@@ -273,32 +297,36 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
             if (y.source >= 0)
                 sources << suffixed(monthCols[y.source].name);
         readEarlierMonths(sources, QStringLiteral(" where emp_no in (%1)").arg(inList), empValues,
-                          [&](const QString &emp, const QSqlQuery &q) {
+                          [&](const QString &emp, const RawRows &q) {
                               auto sum = yearSums.find(emp);
                               if (sum == yearSums.end())
                                   return;
                               int k = 1;
                               for (const YearColumn &y : yearCols) {
                                   if (y.source >= 0)
-                                      (*sum)[y.source] += figureOf(q.value(k++), monthCols[y.source].decimal);
+                                      (*sum)[y.source] += figureOf(q, k++, monthCols[y.source].decimal);
                               }
                           });
     }
 
-    // One prepared statement per kind of write; a month-approved person
-    // gets only the year-to-date columns.
-    QStringList monthSet, yearSet;
+    // The rows of each kind of write together, in one statement per batch;
+    // a month-approved person gets only the year-to-date columns.
+    QStringList monthNames, yearNames;
     for (const FigureColumn &c : monthCols)
-        monthSet << suffixed(c.name) + QStringLiteral("=:v");
+        monthNames << suffixed(c.name);
     for (const YearColumn &y : yearCols)
-        yearSet << suffixed(y.name) + QStringLiteral("=:v");
-    const QString where = QStringLiteral(" where emp_no=:emp and cz=0");
-    std::unique_ptr<PreparedStatement> both, monthOnly, yearOnly;
-    auto statement = [&](std::unique_ptr<PreparedStatement> &p, const QStringList &set) -> PreparedStatement & {
-        if (!p)
-            p = std::make_unique<PreparedStatement>(
-                m_db, QStringLiteral("update %1 set %2%3").arg(m_person, set.join(u','), where));
-        return *p;
+        yearNames << suffixed(y.name);
+    std::unique_ptr<BulkUpsert> both, monthOnly, yearOnly;
+    auto writer = [&](std::unique_ptr<BulkUpsert> &w, const QStringList &names) -> BulkUpsert & {
+        if (!w)
+            w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), QStringLiteral("cz = 0"), names, persons.size());
+        return *w;
+    };
+    auto figure = [](BulkUpsert &w, qint64 v, bool decimal) {
+        if (decimal)
+            w.decimal(v, 2);
+        else
+            w.integer(v);
     };
 
     for (const QString &emp : empNos) {
@@ -307,30 +335,33 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
             continue;
         const bool writeMonth = (parts & MonthPart) && !it->approved;
         const bool writeYear = parts & YearPart;
-        QVariantList values;
+        if (!writeMonth && !writeYear)
+            continue;
+        BulkUpsert &w = writeMonth && writeYear ? writer(both, monthNames + yearNames)
+                        : writeMonth            ? writer(monthOnly, monthNames)
+                                                : writer(yearOnly, yearNames);
+        w.text(emp);
         if (writeMonth) {
             for (int i = 0; i < MonthColCount; ++i)
-                values << boundFigure(it->values[i], monthCols[i].decimal);
+                figure(w, it->values[i], monthCols[i].decimal);
         }
         if (writeYear) {
             const MonthValues &sum = yearSums[emp];
             qint64 leaveSum = 0;
             for (int c : {MSjts, MBjts, MGsjts, MCjts, MHjts, MNjts, MQtjts})
                 leaveSum += sum[c];
-            for (const YearColumn &y : yearCols)
-                values << (y.source >= 0 ? boundFigure(sum[y.source], monthCols[y.source].decimal)
-                                         : boundFigure(leaveSum, true));
+            for (const YearColumn &y : yearCols) {
+                if (y.source >= 0)
+                    figure(w, sum[y.source], monthCols[y.source].decimal);
+                else
+                    figure(w, leaveSum, true);
+            }
         }
-        if (values.isEmpty())
-            continue;
-        values << emp;
-        if (writeMonth && writeYear)
-            statement(both, monthSet + yearSet).exec(values);
-        else if (writeMonth)
-            statement(monthOnly, monthSet).exec(values);
-        else
-            statement(yearOnly, yearSet).exec(values);
+        w.endRow();
     }
+    for (std::unique_ptr<BulkUpsert> *w : {&both, &monthOnly, &yearOnly})
+        if (*w)
+            (*w)->flush();
     return int(persons.size());
 }
 
@@ -353,6 +384,9 @@ void MonthTotals::execTotalAttend(const QString &empNo)
 int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
                             const TotalsProgressFn &progress, const std::function<bool()> &cancel, int chunkSize)
 {
+    // the chunks ask for their persons' rows by the person index
+    SchemaOps::analyzeIfNeverAnalyzed(m_db, m_daily,
+                                      {QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("cz")});
     QSet<QString> done;
     int totalled = 0;
     const int count = int(empNos.size());
@@ -420,17 +454,17 @@ void MonthTotals::totalLeave()
         QStringList cols;
         for (int c : LeaveMonthColumns())
             cols << suffixed(monthCols[c].name);
-        QSqlQuery q = m_db.query(QStringLiteral("select issue, emp_no, cz, coalesce(%1,0), %2 from %3 order by issue")
-                                     .arg(approvedColumn(), cols.join(u','), m_person));
+        RawRows q(m_db, QStringLiteral("select issue, emp_no, cz, coalesce(%1,0), %2 from %3 order by issue")
+                            .arg(approvedColumn(), cols.join(u','), m_person));
         while (q.next()) {
             Row r;
-            r.issue = q.value(0).toLongLong();
-            r.emp = q.value(1).toString();
-            r.cz = q.value(2).toInt() != 0 ? 1 : 0;
-            r.approved = q.value(3).toInt() != 0;
+            r.issue = q.integer(0);
+            r.emp = q.text(1);
+            r.cz = q.integer(2) != 0 ? 1 : 0;
+            r.approved = q.integer(3) != 0;
             int k = 4;
             for (int c : LeaveMonthColumns())
-                r.values[c] = figureOf(q.value(k++), monthCols[c].decimal);
+                r.values[c] = figureOf(q, k++, monthCols[c].decimal);
             persons << r;
         }
     }
@@ -440,16 +474,16 @@ void MonthTotals::totalLeave()
     auto key = [](const QString &emp, int cz) { return emp + QChar(u'\x1f') + QChar(u'0' + cz); };
     QHash<QString, QList<DailyRow>> rows;
     {
-        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, cz, team_no, leave_type, %1 from %2 "
-                                                "where fdate>=? and fdate<=?")
-                                     .arg(dailyColumnList(), m_daily),
-                                 {Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)});
+        RawRows q(m_db, QStringLiteral("select emp_no, cz, team_no, leave_type, %1 from %2 "
+                                       "where fdate>=? and fdate<=?")
+                            .arg(dailyColumnList(), m_daily),
+                  {Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)});
         while (q.next()) {
             DailyRow r;
-            r.teamNo = q.value(2).toString();
-            r.leaveType = q.value(3).toString();
+            r.teamNo = q.text(2);
+            r.leaveType = q.text(3);
             readDailyValues(q, 4, r.v);
-            rows[key(q.value(0).toString(), q.value(1).toInt() != 0 ? 1 : 0)].append(r);
+            rows[key(q.text(0), q.integer(1) != 0 ? 1 : 0)].append(r);
         }
     }
     const QHash<QString, QList<TransferValues>> transfers = readTransfers(m_db, m_transfers);
@@ -460,31 +494,34 @@ void MonthTotals::totalLeave()
         QStringList cols;
         for (int c : kinds)
             cols << suffixed(monthCols[c].name);
-        readEarlierMonths(cols, QString(), {}, [&](const QString &emp, const QSqlQuery &q) {
+        readEarlierMonths(cols, QString(), {}, [&](const QString &emp, const RawRows &q) {
             MonthValues &sum = earlier[emp];
             int k = 1;
             for (int c : kinds)
-                sum[c] += figureOf(q.value(k++), true);
+                sum[c] += figureOf(q, k++, true);
         });
     }
 
-    QStringList monthSet, yearSet;
+    QStringList monthNames, yearNames;
     for (int c : LeaveMonthColumns())
-        monthSet << suffixed(monthCols[c].name) + QStringLiteral("=:v");
+        monthNames << suffixed(monthCols[c].name);
     for (int c : kinds)
-        yearSet << suffixed(monthCols[c].name + QStringLiteral("_00")) + QStringLiteral("=:v");
-    yearSet << suffixed(QStringLiteral("SumQjts_00")) + QStringLiteral("=:v");
-    PreparedStatement both(m_db, QStringLiteral("update %1 set %2 where issue=:issue").arg(m_person, (monthSet + yearSet).join(u',')));
-    PreparedStatement yearOnly(m_db, QStringLiteral("update %1 set %2 where issue=:issue").arg(m_person, yearSet.join(u',')));
+        yearNames << suffixed(monthCols[c].name + QStringLiteral("_00"));
+    yearNames << suffixed(QStringLiteral("SumQjts_00"));
+    const QString issue = QStringLiteral("issue");
+    const std::unique_ptr<BulkUpsert> both =
+        rowWriter(m_db, m_person, issue, QString(), monthNames + yearNames, persons.size());
+    const std::unique_ptr<BulkUpsert> yearOnly = rowWriter(m_db, m_person, issue, QString(), yearNames, persons.size());
 
     for (Row &r : persons) {
-        QVariantList values;
+        BulkUpsert &w = r.approved ? *yearOnly : *both;
+        w.integer(r.issue);
         if (!r.approved) {
             const MonthValues total =
                 TotalMonth(rows.value(key(r.emp, r.cz)), m_settings->standards, m_settings->rules, transfers.value(r.emp));
             for (int c : LeaveMonthColumns()) {
                 r.values[c] = total[c];
-                values << boundFigure(total[c], true);
+                w.decimal(total[c], 2);
             }
         }
         const MonthValues before = earlier.value(r.emp, MonthValues{});
@@ -492,11 +529,13 @@ void MonthTotals::totalLeave()
         for (int c : kinds) {
             const qint64 v = r.values[c] + before[c];
             sum += v;
-            values << boundFigure(v, true);
+            w.decimal(v, 2);
         }
-        values << boundFigure(sum, true) << r.issue;
-        (r.approved ? yearOnly : both).exec(values);
+        w.decimal(sum, 2);
+        w.endRow();
     }
+    both->flush();
+    yearOnly->flush();
 }
 
 RowSet MonthTotals::itemTotal(const QString &item)

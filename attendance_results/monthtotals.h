@@ -19,7 +19,7 @@
 #include <utility>
 
 class Database;
-class QSqlQuery;
+class RawRows;
 
 namespace Attendance {
 
@@ -84,7 +84,7 @@ private:
     // one, else the latest; filter narrows them): take reads cols from
     // column 1 on.
     void readEarlierMonths(const QStringList &cols, const QString &filter, const QVariantList &params,
-                           const std::function<void(const QString &emp, const QSqlQuery &q)> &take);
+                           const std::function<void(const QString &emp, const RawRows &q)> &take);
     QString suffixed(const QString &column) const;
     QString approvedColumn() const;
 

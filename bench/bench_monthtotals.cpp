@@ -3,16 +3,19 @@
 // year so far), on SQLite and, when a server is given
 // (ATTEND_TEST_PGHOST/PGPORT/PGUSER as for the tests), on PostgreSQL. A
 // sample of persons through the per-person procedures shows what the
-// batching saves.
+// batching saves. The floor is one read of every daily figure the totals
+// sum, as raw text.
 //
 //   bench_monthtotals [persons]
 
+#include "attendance_results/monthfigures.h"
 #include "attendance_results/monthtotals.h"
 #include "bench/benchmain.h"
 #include "database/bulkwrite.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rawrows.h"
 #include "kernel/decimal.h"
 #include "tests/common/testdb.h"
 
@@ -87,6 +90,26 @@ void run(DbKind kind, int persons)
     fill(db, code, from, persons);
     std::printf("  filled in %.2f s\n", timer.nsecsElapsed() / 1e9);
 
+    // the floor: every figure the totals sum, read once as raw text
+    timer.restart();
+    {
+        QStringList cols;
+        for (const Attendance::FigureColumn &c : Attendance::DailyColumns())
+            cols << c.name;
+        RawRows rows(db,
+                     QStringLiteral("select emp_no, team_no, leave_type, %1 from attendrec%2 "
+                                    "where cz=0 and fdate>=? and fdate<=?")
+                         .arg(cols.join(u','), code),
+                     {Dialect::dateToDb(db.kind(), from), Dialect::dateToDb(db.kind(), to)});
+        qint64 sink = 0;
+        while (rows.next())
+            for (int i = 0; i < 3 + int(cols.size()); ++i)
+                sink += rows.utf8(i).size();
+        if (sink < 0)
+            std::printf("?");
+    }
+    const double floor = timer.nsecsElapsed() / 1e9;
+
     QStringList emps;
     for (int p = 0; p < persons; ++p)
         emps << empNo(p);
@@ -94,8 +117,9 @@ void run(DbKind kind, int persons)
         timer.restart();
         const int n = Attendance::TotalAttendRange(db, code, emps, from, to, approvedOnly);
         const double s = timer.nsecsElapsed() / 1e9;
-        std::printf("  month totals%s: %.0f persons/s (%d persons in %.2f s)\n",
-                    approvedOnly ? " (approved rows only)" : "", s > 0 ? n / s : 0.0, n, s);
+        std::printf("  month totals%s: %.0f persons/s (%d persons in %.2f s)   floor %.2f s   x%.2f\n",
+                    approvedOnly ? " (approved rows only)" : "", s > 0 ? n / s : 0.0, n, s, floor,
+                    floor > 0 ? s / floor : 0.0);
     }
 
     const int sample = qMin(persons, 500);

@@ -5,8 +5,8 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/nativehandle.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
@@ -24,6 +24,9 @@ constexpr int kServerRowsPerBatch = 50;
 // Rows of one COPY: a range run's transaction (a chunk of persons times a
 // month) in a few batches, a few megabytes of text each.
 constexpr int kCopyRowsPerBatch = 5000;
+// Fewer rows than this cost more in COPY's temporary table (made and
+// dropped by each transaction) than in one bound statement.
+constexpr qsizetype kFewRows = 50;
 
 QString joined(const QStringList &names, const QString &prefix = QString())
 {
@@ -78,37 +81,44 @@ QString upsertSql(const BulkUpsert::Target &target, const QString &source)
     return sql;
 }
 
-// "UPDATE t SET c = v.c, ... FROM <source> AS v WHERE t.k = v.k ..." on
-// the server; with an empty source SQLite's "UPDATE t SET c = ?2, ...
-// WHERE k = ?1 ...", the markers numbered in column order.
-QString updateSql(const BulkUpsert::Target &target, const QString &source)
+// "UPDATE t SET ... FROM (<select>) s WHERE <key matches>": the rows of
+// the select rewrite the table's rows of their keys. Without a select (one
+// row at a time) the values come as numbered markers, ?1 (SQLite) or $1
+// (PostgreSQL) the first column.
+QString updateSql(const BulkUpsert::Target &target, const QString &select, QChar marker = u'?')
 {
     const QString table = Dialect::checkedIdentifier(target.table);
-    const QStringList columns = columnsSql(target.columns);
-    const auto value = [&](int i) {
-        return source.isEmpty() ? QStringLiteral("?%1").arg(i + 1) : QStringLiteral("v.") + columns.at(i);
-    };
-    QStringList set, where;
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString &c = target.columns.at(i);
+    QStringList set, match;
+    for (qsizetype i = 0; i < target.columns.size(); ++i) {
+        const QString c = columnSql(target.columns.at(i));
+        const QString value = select.isEmpty() ? marker + QString::number(i + 1) : QStringLiteral("s.") + c;
         if (target.key.contains(c, Qt::CaseInsensitive))
-            where << QStringLiteral("%1.%2 = %3").arg(table, columns.at(i), value(i));
-        else if (!target.keep.contains(c, Qt::CaseInsensitive))
-            set << columns.at(i) + QStringLiteral(" = ") + value(i);
+            match << QStringLiteral("%1.%2 = %3").arg(table, c, value);
+        else
+            set << c + QStringLiteral(" = ") + value;
     }
-    if (!target.keyPredicate.isEmpty())
-        where << u'(' + target.keyPredicate + u')';
-    if (!target.updateCondition.isEmpty())
-        where << u'(' + target.updateCondition + u')';
     QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table, set.join(u','));
-    if (!source.isEmpty())
-        sql += QStringLiteral(" FROM %1 AS v").arg(source);
-    return sql + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!select.isEmpty())
+        sql += QStringLiteral(" FROM (%1) s").arg(select);
+    sql += QStringLiteral(" WHERE ") + match.join(QStringLiteral(" AND "));
+    if (!target.keyPredicate.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(target.keyPredicate);
+    if (!target.updateCondition.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(target.updateCondition);
+    return sql;
+}
+
+// The statement that writes the rows of the select.
+QString writeSql(const BulkUpsert::Target &target, const QString &select)
+{
+    return target.updateOnly ? updateSql(target, select) : upsertSql(target, select);
 }
 
 QString constants(const BulkUpsert::Target &target)
 {
     QString s;
+    if (target.updateOnly)
+        return s;
     for (const auto &c : target.insertConstants)
         s += u',' + QString::number(c.second);
     return s;
@@ -201,10 +211,9 @@ class BulkUpsert::Sqlite {
 public:
     Sqlite(Database &db, const QString &sql) : m_sql(sql)
     {
-        const QVariant v = db.handle().driver()->handle();
-        if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        m_handle = NativeHandle::sqlite(db);
+        if (!m_handle)
             throw DbError(QStringLiteral("数据库没有连接"));
-        m_handle = *static_cast<sqlite3 *const *>(v.data());
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), sql);
@@ -260,12 +269,9 @@ public:
         for (const QString &c : target.columns)
             m_keys << u'"' + c.toLower() + QStringLiteral("\":");
         const QString table = Dialect::checkedIdentifier(target.table);
-        const QString rows = QStringLiteral("json_populate_recordset(NULL::%1, CAST(:rows AS json))").arg(table);
-        const QString columns = joined(columnsSql(target.columns));
         m_statement = std::make_unique<PreparedStatement>(
-            db, target.existingOnly
-                    ? updateSql(target, QStringLiteral("(SELECT %1 FROM %2)").arg(columns, rows))
-                    : upsertSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(columns, constants(target), rows)));
+            db, writeSql(target, QStringLiteral("SELECT %1%2 FROM json_populate_recordset(NULL::%3, CAST(:rows AS json))")
+                                    .arg(joined(columnsSql(target.columns)), constants(target), table)));
         startBatch();
     }
 
@@ -313,19 +319,7 @@ private:
 // leaves neither rows nor a half-filled temporary table behind.
 class BulkUpsert::Copy {
 public:
-    static PGconn *connection(Database &db)
-    {
-        const QVariant v = db.handle().driver()->handle();
-        // Qt names the type by libpq's struct
-        if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-            return nullptr;
-        PGconn *conn = *static_cast<PGconn *const *>(v.data());
-        if (!conn || PQstatus(conn) != CONNECTION_OK)
-            return nullptr;
-        if (qstrcmp(pg_encoding_to_char(PQclientEncoding(conn)), "UTF8") != 0)
-            return nullptr;
-        return conn;
-    }
+    static PGconn *connection(Database &db) { return NativeHandle::postgres(db); }
 
     Copy(Database &db, const Target &target, int rowsPerBatch) : m_db(db), m_rowsPerBatch(rowsPerBatch)
     {
@@ -339,9 +333,7 @@ public:
         m_create = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 ON COMMIT DROP AS SELECT %2 FROM %3 WITH NO DATA")
                        .arg(temp, joined(columns), table);
         m_copy = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(temp, joined(columns)).toUtf8();
-        m_insert = target.existingOnly
-                       ? updateSql(target, temp)
-                       : upsertSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(target), temp));
+        m_insert = writeSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(target), temp));
         m_truncate = QStringLiteral("TRUNCATE %1").arg(temp);
         m_buffer.reserve(1 << 20);
     }
@@ -420,6 +412,50 @@ private:
     QString m_truncate;
 };
 
+// A few rows on PostgreSQL: one statement a row through libpq, values as
+// text, without a temporary table to make and drop.
+class BulkUpsert::Each {
+public:
+    Each(Database &db, const Target &target, int columns) : m_db(db), m_values(columns), m_nulls(columns)
+    {
+        QString marks;
+        for (int i = 1; i <= columns; ++i)
+            marks += (i > 1 ? QStringLiteral(",$") : QStringLiteral("$")) + QString::number(i);
+        m_sql = target.updateOnly ? updateSql(target, QString(), u'$')
+                                  : upsertSql(target, QStringLiteral("VALUES (%1%2)").arg(marks, constants(target)));
+    }
+    void set(int i, QByteArray value)
+    {
+        m_values[i] = std::move(value);
+        m_nulls[i] = false;
+    }
+    void setNull(int i) { m_nulls[i] = true; }
+    int run()
+    {
+        PGconn *conn = NativeHandle::postgres(m_db);
+        if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+            throw DbError(QStringLiteral("数据库连接忙, 无法写入"), m_sql);
+        std::vector<const char *> values(m_values.size());
+        for (size_t i = 0; i < m_values.size(); ++i)
+            values[i] = m_nulls[i] ? nullptr : m_values[i].constData();
+        const QByteArray sql = m_sql.toUtf8();
+        PGresult *r = PQexecParams(conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString reason = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        const int n = ok ? atoi(PQcmdTuples(r)) : 0;
+        PQclear(r);
+        if (!ok)
+            throw DbError(reason, m_sql);
+        return n;
+    }
+
+private:
+    Database &m_db;
+    QString m_sql;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_nulls;
+};
+
 BulkUpsert::BulkUpsert(Database &db, const Target &target, int rowsPerBatch) : m_db(db), m_columns(int(target.columns.size()))
 {
     db.reopenIfClosed();
@@ -429,9 +465,11 @@ BulkUpsert::BulkUpsert(Database &db, const Target &target, int rowsPerBatch) : m
         QString marks;
         for (int i = 0; i < m_columns; ++i)
             marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        m_sqlite = std::make_unique<Sqlite>(db, target.existingOnly ? updateSql(target, QString())
-                                                                    : upsertSql(target, QStringLiteral("VALUES (%1%2)")
-                                                                                            .arg(marks, constants(target))));
+        m_sqlite = std::make_unique<Sqlite>(
+            db, target.updateOnly ? updateSql(target, QString())
+                                  : upsertSql(target, QStringLiteral("VALUES (%1%2)").arg(marks, constants(target))));
+    } else if (Copy::connection(db) && target.expectedRows >= 0 && target.expectedRows < kFewRows) {
+        m_each = std::make_unique<Each>(db, target, m_columns);
     } else if (Copy::connection(db)) {
         m_copy = std::make_unique<Copy>(db, target, rowsPerBatch > 0 ? rowsPerBatch : kCopyRowsPerBatch);
     } else {
@@ -447,6 +485,10 @@ void BulkUpsert::text(const QString &value)
         m_sqlite->text(++m_index, value);
         return;
     }
+    if (m_each) {
+        m_each->set(m_index++, value.toUtf8());
+        return;
+    }
     if (m_copy) {
         ++m_index;
         appendCopyText(m_copy->buffer(), value);
@@ -460,6 +502,10 @@ void BulkUpsert::integer(qint64 value)
 {
     if (m_sqlite) {
         m_sqlite->integer(++m_index, value);
+        return;
+    }
+    if (m_each) {
+        m_each->set(m_index++, QByteArray::number(value));
         return;
     }
     if (m_copy) {
@@ -479,6 +525,10 @@ void BulkUpsert::decimal(qint64 units, int scale)
     const int length = decimalText(units, qBound(0, scale, 18), buf);
     if (m_sqlite) {
         m_sqlite->ascii(++m_index, buf, length);
+        return;
+    }
+    if (m_each) {
+        m_each->set(m_index++, QByteArray(buf, length));
         return;
     }
     if (m_copy) {
@@ -518,6 +568,10 @@ void BulkUpsert::null()
         m_sqlite->null(++m_index);
         return;
     }
+    if (m_each) {
+        m_each->setNull(m_index++);
+        return;
+    }
     if (m_copy) {
         ++m_index;
         m_copy->buffer().append("\\N\t");
@@ -534,6 +588,8 @@ void BulkUpsert::endRow()
     m_index = 0;
     if (m_sqlite)
         m_written += m_sqlite->run();
+    else if (m_each)
+        m_written += m_each->run();
     else if (m_copy) {
         if (m_copy->endRow())
             m_written += m_copy->run();

@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes many rows into one table with "INSERT ... ON CONFLICT ... DO
-// UPDATE", each database its fastest way, for computations that write tens
+// UPDATE" (or, for rows that only rewrite, "UPDATE ... FROM"), each
+// database its fastest way, for computations that write tens
 // of thousands of rows (the daily attendance results):
 //   SQLite      one statement prepared through SQLite's own interface and
 //               bound per row by type (Qt's binding costs more than the
@@ -10,10 +11,8 @@
 //               then one INSERT ... SELECT upserts them all; where libpq's
 //               connection is not at hand, the rows of a batch travel as
 //               one bound JSON text that the server unpacks
-//               (json_populate_recordset).
-// With existingOnly the rows only update those already there ("UPDATE ...
-// SET ... WHERE key", on PostgreSQL "UPDATE ... FROM" the batch's rows):
-// the pay run's computed values.
+//               (json_populate_recordset); a few rows (the caller says
+//               how many) go one bound statement each.
 // Run it inside the caller's Transaction; flush() writes what is buffered.
 
 #include <QDate>
@@ -35,10 +34,15 @@ public:
         QList<std::pair<QString, int>> insertConstants;  // set on insert only
         QStringList keep;              // columns the update leaves alone (besides the key)
         QString updateCondition;       // a row is rewritten only when it holds ("coalesce(t.approved, 0) = 0")
-        // Rows are only updated, never inserted: a key without its row is
-        // passed over (insertConstants do not apply). keyPredicate then
-        // names columns outside columns.
-        bool existingOnly = false;
+        // Rewrite only: "UPDATE ... FROM" the rows, each rewriting the
+        // table's rows of its key (and keyPredicate); a key without a row
+        // writes nothing; insertConstants and keep are not used. The conditions
+        // name the table's columns outside `columns` plainly, others by
+        // the table's name.
+        bool updateOnly = false;
+        // The rows the caller means to write, when known: on PostgreSQL a
+        // few go as one bound statement, without COPY's temporary table.
+        qsizetype expectedRows = -1;
     };
 
     // rowsPerBatch 0: 5,000 rows a COPY (fifty a JSON statement) on
@@ -66,6 +70,7 @@ private:
     class Sqlite;
     class Server;
     class Copy;
+    class Each;
     Database &m_db;
     int m_columns;
     int m_index = 0;
@@ -73,4 +78,5 @@ private:
     std::unique_ptr<Sqlite> m_sqlite;
     std::unique_ptr<Server> m_server;
     std::unique_ptr<Copy> m_copy;
+    std::unique_ptr<Each> m_each;
 };

@@ -122,4 +122,24 @@ QString yearTextSql(DbKind kind, const QString &column)
     return QStringLiteral("to_char(%1,'YYYY')").arg(column);
 }
 
+QString codePointCollation(DbKind kind)
+{
+    return kind == DbKind::PostgreSQL ? QStringLiteral(" COLLATE \"C\"") : QString();
+}
+
+SqlPart prefixTerm(DbKind kind, const QString &column, const QString &prefix)
+{
+    SqlPart term{QStringLiteral("(substr(%1,1,?)=?)").arg(column), {int(prefix.size()), prefix}};
+    // the texts beginning with the prefix lie from it up to (not including)
+    // the prefix with its last character one code point higher
+    QList<uint> next = prefix.toUcs4();
+    if (next.isEmpty() || next.last() >= 0x10FFFF || (next.last() >= 0xD7FF && next.last() < 0xE000))
+        return term;
+    ++next.last();
+    const QString collated = column + codePointCollation(kind);
+    term.sql = QStringLiteral("(%1 and %2>=? and %2<?)").arg(term.sql.mid(1, term.sql.size() - 2), collated);
+    term.params << prefix << QString::fromUcs4(reinterpret_cast<const char32_t *>(next.constData()), next.size());
+    return term;
+}
+
 }  // namespace Dialect

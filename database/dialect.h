@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/dbkind.h"
+#include "database/sqlpart.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -42,5 +43,14 @@ QString serverNowSql(DbKind kind);
 // The four-digit year of a date column as text (null for a null date). The
 // column is a checked name or an expression of the program's own.
 QString yearTextSql(DbKind kind, const QString &column);
+
+// How a column compares by code point: COLLATE "C" on PostgreSQL (whose
+// database order may follow a language), nothing on SQLite (BINARY).
+QString codePointCollation(DbKind kind);
+// "column begins with prefix" in a form an index on the column in code
+// point order can serve: the prefix compare itself (codes holding "_" or
+// "%" need no escaping) and the range of texts from the prefix to the next
+// prefix. The column is a checked name.
+SqlPart prefixTerm(DbKind kind, const QString &column, const QString &prefix);
 
 }  // namespace Dialect

@@ -253,7 +253,7 @@ QStringList indexStatements(const TableDef &t, const QString &actualName, DbKind
         const QString &name = names.at(i);
         QStringList cols;
         for (const QString &k : ix.columns)
-            cols << ddlName(k, kind);
+            cols << ddlName(k, kind) + (ix.codePointOrder ? Dialect::codePointCollation(kind) : QString());
         QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ddlName(name, kind),
                                ddlName(actualName, kind), cols.join(u','));

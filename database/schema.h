@@ -52,6 +52,10 @@ struct IndexDef {
     // gives ix_<table>_<n>. An upsert names its conflict target by columns,
     // but a migration finds the index by this name.
     QString name;
+    // Text columns kept in code point order (Dialect::codePointCollation),
+    // for prefix lookups (Dialect::prefixTerm) whatever the database's
+    // language order.
+    bool codePointOrder = false;
 };
 
 // Which names a table has.

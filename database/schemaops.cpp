@@ -33,6 +33,21 @@ void addColumn(Database &db, const QString &actualName, const ColumnDef &c)
                 .arg(sqlName(db, actualName), Schema::columnSql(added, db.kind())));
 }
 
+void analyzeIfNeverAnalyzed(Database &db, const QString &actualName, const QStringList &columns)
+{
+    if (db.kind() != DbKind::PostgreSQL)
+        return;
+    // reltuples is -1 until the first ANALYZE or VACUUM
+    const QString table = sqlName(db, actualName);
+    const QVariant tuples = db.scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), {table});
+    if (!tuples.isValid() || tuples.toDouble() >= 0)
+        return;
+    QStringList names;
+    for (const QString &c : columns)
+        names << sqlName(db, c);
+    db.exec(QStringLiteral("ANALYZE %1%2").arg(table, names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(names.join(u','))));
+}
+
 QStringList tableColumns(Database &db, const QString &actualName)
 {
     QStringList out;

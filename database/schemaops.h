@@ -18,6 +18,12 @@ void dropTableIfExists(Database &db, const QString &actualName);
 void addColumn(Database &db, const QString &actualName, const ColumnDef &c);
 // Column names of an existing table, lower-cased.
 QStringList tableColumns(Database &db, const QString &actualName);
+// Gathers the planner's statistics of a table PostgreSQL has never
+// analysed (a month's table just filled): without them it may walk a whole
+// index for a query that asks for a few persons. Only the columns given
+// (all when none): a whole wide table takes seconds. Nothing on SQLite,
+// whose planner goes by the indexes' shapes.
+void analyzeIfNeverAnalyzed(Database &db, const QString &actualName, const QStringList &columns = {});
 // After rows with explicit keys were inserted, moves PostgreSQL's identity
 // counters past the highest key; nothing to do on SQLite.
 void resetIdentity(Database &db, const TableDef &t, const QString &actualName);

@@ -7,6 +7,26 @@ static bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// The index of the quote that closes the literal or identifier opened at
+// start (doubled quotes stand for one), or the end of the text.
+static int closingQuote(const QString &sql, int start)
+{
+    const QChar quote = sql.at(start);
+    const int n = int(sql.size());
+    int i = start + 1;
+    while (i < n) {
+        if (sql.at(i) == quote) {
+            if (i + 1 < n && sql.at(i + 1) == quote) {
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        ++i;
+    }
+    return i;
+}
+
 QString positionalize(const QString &sql, QStringList *names)
 {
     QString out;
@@ -17,17 +37,7 @@ QString positionalize(const QString &sql, QStringList *names)
         if (c == u'\'' || c == u'"') {
             // copy a quoted literal or identifier as it stands
             const int start = i;
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
+            i = closingQuote(sql, start);
             out += sql.mid(start, i - start + 1);
             continue;
         }
@@ -48,6 +58,28 @@ QString positionalize(const QString &sql, QStringList *names)
             continue;
         }
         out += c;
+    }
+    return out;
+}
+
+QString numbered(const QString &sql)
+{
+    const QString text = positionalize(sql);
+    QString out;
+    out.reserve(text.size() + 16);
+    const int n = int(text.size());
+    int marker = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'' || c == u'"') {
+            const int start = i;
+            i = closingQuote(text, start);
+            out += text.mid(start, i - start + 1);
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++marker);
+        } else {
+            out += c;
+        }
     }
     return out;
 }

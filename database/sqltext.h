@@ -12,5 +12,8 @@
 namespace SqlText {
 
 QString positionalize(const QString &sql, QStringList *names = nullptr);
+// The markers (":name" or "?") as PostgreSQL's own numbered ones ("$1",
+// "$2", ...), for statements sent through libpq directly.
+QString numbered(const QString &sql);
 
 }  // namespace SqlText

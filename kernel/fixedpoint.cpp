@@ -7,36 +7,45 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c)
+bool isDigitUnit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-}  // namespace
+char16_t unitOf(QChar c)
+{
+    return c.unicode();
+}
 
-std::optional<qint64> ParseFixed(const QString &text, int places, int wholeDigits, ExtraDigits extra)
+char16_t unitOf(char c)
+{
+    return uchar(c);
+}
+
+// ParseFixed over trimmed characters of either width.
+template <class Text>
+std::optional<qint64> parseTrimmedFixed(Text t, int places, int wholeDigits, ExtraDigits extra)
 {
     Q_ASSERT(places >= 0 && wholeDigits >= 1 && wholeDigits + places <= 18);
-    const QString t = text.trimmed();
     qsizetype i = 0;
-    const bool negative = t.startsWith(u'-');
+    const bool negative = t.size() > 0 && unitOf(t[0]) == u'-';
     if (negative)
         ++i;
 
     qint64 value = 0;
     const qsizetype wholeFrom = i;
-    while (i < t.size() && isAsciiDigit(t[i]))
-        value = value * 10 + (t[i++].unicode() - '0');
+    while (i < t.size() && isDigitUnit(unitOf(t[i])))
+        value = value * 10 + (unitOf(t[i++]) - '0');
     const qsizetype whole = i - wholeFrom;
     if (whole == 0 || whole > wholeDigits)
         return std::nullopt;
 
     int kept = 0;
     bool roundUp = false;
-    if (i < t.size() && t[i] == u'.') {
+    if (i < t.size() && unitOf(t[i]) == u'.') {
         ++i;
-        for (; i < t.size() && isAsciiDigit(t[i]); ++i) {
-            const int digit = t[i].unicode() - '0';
+        for (; i < t.size() && isDigitUnit(unitOf(t[i])); ++i) {
+            const int digit = unitOf(t[i]) - '0';
             if (kept < places) {
                 value = value * 10 + digit;
                 ++kept;
@@ -58,6 +67,23 @@ std::optional<qint64> ParseFixed(const QString &text, int places, int wholeDigit
     if (roundUp)
         ++value;
     return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<qint64> ParseFixed(const QString &text, int places, int wholeDigits, ExtraDigits extra)
+{
+    return parseTrimmedFixed(QStringView(text).trimmed(), places, wholeDigits, extra);
+}
+
+std::optional<qint64> ParseFixed(QByteArrayView utf8, int places, int wholeDigits, ExtraDigits extra)
+{
+    for (const char c : utf8) {
+        // beyond ASCII, the blanks trimmed are Unicode's
+        if (uchar(c) >= 0x80)
+            return ParseFixed(QString::fromUtf8(utf8), places, wholeDigits, extra);
+    }
+    return parseTrimmedFixed(utf8.trimmed(), places, wholeDigits, extra);
 }
 
 QString FixedText(qint64 value, int places)

@@ -4,6 +4,7 @@
 // places is 750. Texts are read digit by digit, never through binary
 // floating point.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -23,6 +24,8 @@ enum class ExtraDigits {
 // more than wholeDigits digits before the point, or for digits after the
 // places that `extra` does not allow. wholeDigits + places is at most 18.
 std::optional<qint64> ParseFixed(const QString &text, int places, int wholeDigits, ExtraDigits extra);
+// The same over UTF-8 bytes as a database hands them out.
+std::optional<qint64> ParseFixed(QByteArrayView utf8, int places, int wholeDigits, ExtraDigits extra);
 
 // The scaled value with exactly `places` decimals: (750, 2) is "7.50",
 // (-5, 1) "-0.5", (12, 0) "12".

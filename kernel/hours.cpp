@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int kPlaces = 2;
+constexpr int kPlaces = kStoredHoursPlaces;
 constexpr int kTypedWholeDigits = 9;
-constexpr int kStoredWholeDigits = 16;  // NUMERIC(18,2)
+constexpr int kStoredWholeDigits = kStoredHoursWholeDigits;
 
 }  // namespace
 

@@ -30,3 +30,7 @@ std::optional<Hundredths> ParseHours(const QString &text);
 // a further decimal is rounded half away from zero. nullopt for NULL and
 // for anything that is not such a number.
 std::optional<Hundredths> StoredHours(const QVariant &value);
+// Its reading rule for readers of raw fields (ParseFixed with these and
+// ExtraDigits::Round).
+constexpr int kStoredHoursPlaces = 2;
+constexpr int kStoredHoursWholeDigits = 16;  // NUMERIC(18,2)

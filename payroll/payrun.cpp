@@ -291,7 +291,7 @@ void PayRun::write(const PayPlan &plan, const Pending &pending)
             target.columns << ColumnOps::checkedPayColumnCode(item.code);
     target.key = {u"emp_no"_s};
     target.keyPredicate = u"cz = 0"_s;
-    target.existingOnly = true;
+    target.updateOnly = true;
     BulkUpsert rows(m_db, target);
     const size_t perRow = size_t(target.columns.size()) - 1;
     auto amount = pending.amounts.begin();

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +49,8 @@ const QString kShowDetailKey = QStringLiteral("ShowDetail_Daily");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // 核准, 员工工号 and 员工姓名 stay in sight while the figures scroll
 constexpr int kFrozenColumns = 3;
+// the pause in typing after which the list follows 工号 / 姓名
+constexpr int kTypingPauseMs = 300;
 
 GridColumn col(const char *field, int width, const char *title, const char *group = "")
 {
@@ -335,8 +338,17 @@ void TfrmDailyProc::buildHeader(QWidget *band)
     connect(btnQuickFind, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::QuickFindClick));
     for (QCheckBox *b : {cbDate, cbAbnormal, cbMissing, cbLate, cbEarly, cbAbsent})
         connect(b, &QCheckBox::clicked, this, guardedSlot(this, &TfrmDailyProc::applyFilters));
-    for (QLineEdit *e : {edEmpNo, edEmpName})
-        connect(e, &QLineEdit::textChanged, this, guardedSlot(this, &TfrmDailyProc::applyFilters));
+    tmrTyping = new QTimer(this);
+    tmrTyping->setSingleShot(true);
+    tmrTyping->setInterval(kTypingPauseMs);
+    connect(tmrTyping, &QTimer::timeout, this, guardedSlot(this, &TfrmDailyProc::applyFilters));
+    for (QLineEdit *e : {edEmpNo, edEmpName}) {
+        connect(e, &QLineEdit::textChanged, tmrTyping, qOverload<>(&QTimer::start));
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            if (tmrTyping->isActive())
+                runGuarded([this] { applyFilters(); });
+        });
+    }
     for (QDateEdit *d : {dtpFrom, dtpTo}) {
         connect(d, &QDateEdit::dateChanged, this, [this] {
             // unticked, the dates narrow nothing
@@ -621,6 +633,8 @@ void TfrmDailyProc::applyFilters()
 void TfrmDailyProc::reopen()
 {
     m_deferredRefresh.cancel();
+    // the rows read the edits as they stand: nothing left to do for them
+    tmrTyping->stop();
     const bool first = !DailyRecords->isOpen();
     // the clerk's widths, order and sort outlive the scope and the filters
     const QList<GridColumn> columns = first ? listColumns() : DailyRecords->columns();

@@ -36,6 +36,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QTimer;
 class QToolButton;
 
 class TfrmDailyProc : public QWidget {
@@ -54,6 +55,9 @@ public:
     QDateEdit *dtpFrom, *dtpTo;
     QCheckBox *cbAbnormal, *cbMissing, *cbLate, *cbEarly, *cbAbsent;  // 异常 缺卡 迟到 早退 旷工
     QLineEdit *edEmpNo, *edEmpName;  // 工号: 姓名:
+    // Typing in 工号 / 姓名 reopens the list once the clerk pauses (Enter at
+    // once), not at every key.
+    QTimer *tmrTyping;
     QPushButton *btnQuickFind;       // 快速查找...
     QWidget *PunchPanel;             // 打卡原始数据 (with the tree)
     DataGrid *PunchGrid;

@@ -36,8 +36,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -210,7 +212,8 @@ TEST_F(DailyProcTest, EachHeaderFilterNarrowsTheRowsAndTheSums)
         return Case{what, [b] { tick(b); }, [b] { tick(b); }, rows};
     };
     auto typed = [](const char *what, QLineEdit *e, const QString &text, const QStringList &rows) {
-        // keys for the plain characters, an input method's insert for the others
+        // keys for the plain characters, an input method's insert for the
+        // others; Enter, so the list follows without the typing pause
         return Case{what,
                     [e, text] {
                         for (const QChar ch : text) {
@@ -219,8 +222,13 @@ TEST_F(DailyProcTest, EachHeaderFilterNarrowsTheRowsAndTheSums)
                             else
                                 e->insert(QString(ch));
                         }
+                        QTest::keyClick(e, Qt::Key_Return);
                     },
-                    [e] { e->clear(); }, rows};
+                    [e] {
+                        e->clear();
+                        QTest::keyClick(e, Qt::Key_Return);
+                    },
+                    rows};
     };
     const QList<Case> cases = {
         // ticked without touching the pickers: yesterday and today
@@ -291,9 +299,11 @@ TEST_F(DailyProcTest, PersonFilterStaysOverReopensAndTheSumsFollowIt)
     w.ToolBar1->onPersonsFiltered({QStringLiteral("002"), QStringLiteral("9'9")});
     EXPECT_EQ(shown(w), (QStringList{"002 14", "002 15", "9'9 14"}));
     QTest::keyClicks(w.edEmpNo, QStringLiteral("'"));
+    QTest::keyClick(w.edEmpNo, Qt::Key_Return);
     EXPECT_EQ(shown(w), QStringList{"9'9 14"});
     expectFootersFollowTheRows(w, "persons and a typed quote");
     w.edEmpNo->clear();
+    QTest::keyClick(w.edEmpNo, Qt::Key_Return);
 
     // 清除过滤: every row again, and the header filters alone from then on
     w.ToolBar1->mnuClearPersons->trigger();
@@ -302,6 +312,46 @@ TEST_F(DailyProcTest, PersonFilterStaysOverReopensAndTheSumsFollowIt)
     expectFootersFollowTheRows(w, "persons cleared");
     tick(w.cbEarly);
     EXPECT_EQ(shown(w), QStringList{"002 14"});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+// Typing in 工号 reopens the list once, after the pause, not at every key;
+// a department chosen meanwhile reads the typed text at once and leaves no
+// reopen behind.
+TEST_F(DailyProcTest, TypingReopensTheListOnceAfterThePause)
+{
+    setTreeMode(true);
+    TfrmDailyProc w;
+    w.show();
+    ASSERT_EQ(shown(w), kEveryRow);
+    QSignalSpy reopened(w.DailyRecords, &GridModel::rowsReopened);
+
+    QTest::keyClicks(w.edEmpNo, QStringLiteral("002"));
+    EXPECT_EQ(reopened.count(), 0);
+    EXPECT_EQ(shown(w), kEveryRow);
+    EXPECT_TRUE(w.tmrTyping->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reopened.count() > 0; }, 5000));
+    EXPECT_EQ(shown(w), (QStringList{"002 14", "002 15"}));
+    expectFootersFollowTheRows(w, "typed 002");
+    QTest::qWait(2 * w.tmrTyping->interval());
+    EXPECT_EQ(reopened.count(), 1);
+
+    // each department keeps its own rows under the typed text
+    QTest::keyClick(w.edEmpNo, Qt::Key_Backspace);
+    QTest::keyClick(w.edEmpNo, Qt::Key_Backspace);
+    ASSERT_TRUE(w.tmrTyping->isActive());
+    reopened.clear();
+    QTreeWidgetItem *production = findNode(w.TreeView1, Kind::Department, QStringLiteral("101"));
+    ASSERT_NE(production, nullptr);
+    w.TreeView1->setCurrentItem(production);
+    EXPECT_FALSE(w.tmrTyping->isActive());
+    EXPECT_EQ(reopened.count(), 1);
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "002 14", "002 15"}));
+    expectFootersFollowTheRows(w, "department 101, typed 0");
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0));
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "002 14", "002 15", "0_4 14", "H01 14"}));
+    QTest::qWait(2 * w.tmrTyping->interval());
+    EXPECT_EQ(reopened.count(), 2);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 

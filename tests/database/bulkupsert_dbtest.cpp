@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -73,11 +74,15 @@ TEST_F(BulkUpsertTest, ValuesComeBackAsWritten)
         {"chinese", QStringLiteral("迟到6分 早退40分"), 0, "0.00"},
         {"empty", QString(), 123456789012, "1234567890.12"},
     };
-    for (int batch : {1, 2}) {
+    // batches of one and two rows, and rows announced as few (a statement each)
+    for (const auto &[batch, few] : {std::pair{1, -1}, {2, -1}, {0, 5}}) {
         SCOPED_TRACE(batch);
+        SCOPED_TRACE(few);
         t.db().exec(QStringLiteral("delete from bu"));
         Transaction tx(t.db());
-        BulkUpsert u(t.db(), target(), batch);
+        BulkUpsert::Target announced = target();
+        announced.expectedRows = few;
+        BulkUpsert u(t.db(), announced, batch);
         for (const auto &c : cases)
             write(u, QString::fromLatin1(c.key), c.text, c.units, 1);
         u.flush();
@@ -116,6 +121,37 @@ TEST_F(BulkUpsertTest, RewritesUnlessKept)
               QStringList({QStringLiteral("second"), QStringLiteral("2.00"), QStringLiteral("2"), QStringLiteral("kept")}));
     EXPECT_EQ(stored(QStringLiteral("b")),
               QStringList({QStringLiteral("first"), QStringLiteral("1.00"), QStringLiteral("99"), QStringLiteral("kept")}));
+}
+
+// Rewrite only: each row rewrites the live row of its key unless the
+// condition keeps it; a frozen row and a key without a row take nothing.
+TEST_F(BulkUpsertTest, UpdateOnlyRewritesExistingRowsAndAddsNone)
+{
+    for (const auto &[batch, few] : {std::pair{1, -1}, {3, -1}, {0, 4}}) {
+        SCOPED_TRACE(batch);
+        SCOPED_TRACE(few);
+        t.db().exec(QStringLiteral("delete from bu"));
+        for (const auto &[k, n, frozen] : {std::tuple{"a", 1, 0}, {"b", 99, 0}, {"c", 1, 1}})
+            t.db().exec(QStringLiteral("insert into bu (k, d, txt, amount, n, frozen, note) "
+                                       "values (?, ?, 'first', '1.00', ?, ?, 'kept')"),
+                        {QString::fromLatin1(k), Dialect::dateToDb(t.kind(), QDate(2007, 12, 3)), n, frozen});
+        BulkUpsert::Target update = target();
+        update.updateOnly = true;
+        update.expectedRows = few;
+        Transaction tx(t.db());
+        BulkUpsert u(t.db(), update, batch);
+        for (const char *k : {"a", "b", "c", "d"})
+            write(u, QString::fromLatin1(k), QStringLiteral("second"), 250, 2);
+        u.flush();
+        tx.commit();
+        EXPECT_EQ(u.written(), 1);
+        const QStringList first{QStringLiteral("first"), QStringLiteral("1.00"), QStringLiteral("1"), QStringLiteral("kept")};
+        EXPECT_EQ(stored(QStringLiteral("a")),
+                  QStringList({QStringLiteral("second"), QStringLiteral("2.50"), QStringLiteral("2"), QStringLiteral("kept")}));
+        EXPECT_EQ(stored(QStringLiteral("b"))[2], QStringLiteral("99"));
+        EXPECT_EQ(stored(QStringLiteral("c")), first);
+        EXPECT_TRUE(stored(QStringLiteral("d")).isEmpty());
+    }
 }
 
 // Texts that COPY's format marks (separators, its escape, its null) and
@@ -313,7 +349,7 @@ TEST_F(BulkUpsertTest, ExistingOnlyUpdatesTheRowsThere)
     only.columns = {QStringLiteral("k"), QStringLiteral("amount"), QStringLiteral("GZ~1")};
     only.key = {QStringLiteral("k")};
     only.keyPredicate = QStringLiteral("frozen = 0");
-    only.existingOnly = true;
+    only.updateOnly = true;
     for (int batch : {1, 2}) {
         SCOPED_TRACE(batch);
         Transaction tx(t.db());

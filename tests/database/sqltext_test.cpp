@@ -29,6 +29,17 @@ TEST(SqlText, MarkersBecomePositionalInOrder)
     }
 }
 
+TEST(SqlText, MarkersBecomeNumberedForLibpq)
+{
+    const QList<std::pair<const char *, const char *>> cases = {
+        {"select * from t where a=? and b=:b", "select * from t where a=$1 and b=$2"},
+        {"select '?', \"a?\" from t where a=? and v::text='it''s ?'", "select '?', \"a?\" from t where a=$1 and v::text='it''s ?'"},
+        {"select 1", "select 1"},
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(SqlText::numbered(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+}
+
 TEST(ProcCallText, ParsesNameMarkersAndOutputs)
 {
     const ProcCallText call = ProcCallText::parse(QStringLiteral("EXEC At_Getpy :str,:pystr output"));

@@ -26,6 +26,7 @@ TEST(FixedPointTest, Parse)
         {"7", 2, 9, E::Refuse, 700},
         {"7.", 2, 9, E::Refuse, 700},
         {" -1.25 ", 2, 9, E::Refuse, -125},
+        {"\u30001.25\t", 2, 9, E::Refuse, 125},  // an ideographic blank is trimmed too
         {"-0.5", 2, 9, E::Refuse, -50},
         {"007.5", 1, 3, E::Refuse, 75},
         {"12", 0, 9, E::Refuse, 12},
@@ -63,9 +64,13 @@ TEST(FixedPointTest, Parse)
         {"１", 2, 9, E::Round, std::nullopt},
         {"١", 2, 9, E::Round, std::nullopt},  // an Arabic-Indic one is a digit to Unicode
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(ParseFixed(QString::fromUtf8(c.text), c.places, c.whole, c.extra), c.value)
             << c.text << " places " << c.places;
+        // the bytes a database hands out read alike
+        EXPECT_EQ(ParseFixed(QByteArrayView(c.text), c.places, c.whole, c.extra), c.value)
+            << c.text << " as bytes, places " << c.places;
+    }
 }
 
 TEST(FixedPointTest, Text)
