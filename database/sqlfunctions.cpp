@@ -111,6 +111,20 @@ struct ExactSum {
     bool fraction;
 };
 
+// The sum in SQLite's zero-filled aggregate memory. SQLite aligns it to 8
+// bytes only, and Decimal's 128-bit units need 16 (code that copies them
+// with aligned instructions crashes otherwise): the sum sits at the first
+// aligned address of a block with room to spare. Without create, the block
+// of a group that had rows, or nothing.
+ExactSum *exactSumOf(sqlite3_context *ctx, bool create)
+{
+    void *block = sqlite3_aggregate_context(ctx, create ? int(sizeof(ExactSum) + alignof(ExactSum)) : 0);
+    if (!block)
+        return nullptr;
+    const auto at = reinterpret_cast<quintptr>(block);
+    return reinterpret_cast<ExactSum *>((at + alignof(ExactSum) - 1) & ~quintptr(alignof(ExactSum) - 1));
+}
+
 // The common stored form, "-12.50" with at most 18 digits, read without
 // building a string; anything else goes through Decimal::parse.
 std::optional<Decimal> plainDecimal(const unsigned char *text, int size)
@@ -141,7 +155,7 @@ std::optional<Decimal> plainDecimal(const unsigned char *text, int size)
 
 void exactSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    auto *sum = static_cast<ExactSum *>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    ExactSum *sum = exactSumOf(ctx, true);
     if (!sum)
         return;
     std::optional<Decimal> value;
@@ -177,7 +191,7 @@ void exactSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void exactSumFinal(sqlite3_context *ctx)
 {
-    auto *sum = static_cast<ExactSum *>(sqlite3_aggregate_context(ctx, 0));
+    ExactSum *sum = exactSumOf(ctx, false);
     if (!sum || !sum->any) {
         sqlite3_result_null(ctx);
         return;
