@@ -447,15 +447,15 @@ TEST(SheetReader, FilesThatCannotBeReadSayWhy)
     } cases[] = {
         {dir.filePath("缺少.xlsx"), "文件不存在: "},
         {dir.path(), "文件不存在: "},
-        {write("cut.xlsx", wholeBytes.left(wholeBytes.size() / 2)), "文件已损坏或不是Excel文件: "},
-        {write("junk.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x')), "文件已损坏或不是Excel文件: "},
+        {write("cut.xlsx", wholeBytes.left(wholeBytes.size() / 2)), "文件已损坏或太大: "},
+        {write("junk.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x')), "文件已损坏或太大: "},
         {write("junk.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01')),
-         "文件已损坏或不是Excel文件: "},
+         "文件已损坏或太大: "},
         {write("binary.xls", QByteArray("\x01\x00\x02\x00", 4)), "文件已损坏或不是Excel文件: "},
         {write("empty.xlsx", QByteArray()), "文件已损坏或不是Excel文件: "},
-        {badSheetPath, "Excel文件已损坏: "},
-        {badIndex, "Excel文件已损坏: "},
-        {noWorkbook, "Excel文件缺少工作簿: "},
+        {badSheetPath, "文件已损坏或太大: xl/worksheets/sheet1.xml: "},
+        {badIndex, "文件已损坏或太大: xl/worksheets/sheet1.xml: 共享字符串 4 不存在"},
+        {noWorkbook, "文件已损坏或太大: 缺少工作簿"},
         {noSheets, "文件中没有工作表: "},
     };
     for (const auto &c : cases) {
