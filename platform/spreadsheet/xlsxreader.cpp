@@ -58,21 +58,26 @@ QString outsideSheet(const QString &what)
 }
 
 // A part of the zip read as it inflates: parsing starts at once, and the
-// part is refused as soon as more than kMaxPartBytes came out of it, whatever
-// size its entry claims.
+// part is refused as soon as more came out of it than its entry claims
+// (a sound zip never does that) or than kMaxPartBytes.
 class ZipPart : public QIODevice {
 public:
-    explicit ZipPart(zip_file_t *file) : file_(file) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    ZipPart(zip_file_t *file, qint64 claimed) : file_(file), claimed_(claimed)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     ~ZipPart() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
-    bool tooLarge() const { return tooLarge_; }
+    bool tooLarge() const { return total_ > kMaxPartBytes; }
+    // More than the entry claimed; -1 when it claimed nothing.
+    qint64 overClaim() const { return claimed_ >= 0 && total_ > claimed_ ? claimed_ : -1; }
     // The zip's own complaint (a bad checksum, damaged data), if any.
     QString zipError() const { return zipError_; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (tooLarge_ || !zipError_.isEmpty())
+        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty())
             return -1;
         const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
         if (n < 0) {
@@ -80,18 +85,14 @@ protected:
             return -1;
         }
         total_ += n;
-        if (total_ > kMaxPartBytes) {
-            tooLarge_ = true;
-            return -1;
-        }
-        return n;
+        return tooLarge() || overClaim() >= 0 ? -1 : n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     zip_file_t *file_;
+    const qint64 claimed_;
     qint64 total_ = 0;
-    bool tooLarge_ = false;
     QString zipError_;
 };
 
@@ -275,8 +276,8 @@ private:
             return nullptr;
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-            && st.size > zip_uint64_t(kMaxPartBytes)) {
+        const bool claims = zip_stat_index(zip_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+        if (claims && st.size > zip_uint64_t(kMaxPartBytes)) {
             *why = tooLargePart(name);
             return nullptr;
         }
@@ -285,7 +286,7 @@ private:
             *why = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(zip_));
             return nullptr;
         }
-        return std::make_unique<ZipPart>(file);
+        return std::make_unique<ZipPart>(file, claims ? qint64(st.size) : -1);
     }
 
     // Why reading a part stopped short: too large, the zip's complaint, or
@@ -294,6 +295,8 @@ private:
     {
         if (data.tooLarge())
             return tooLargePart(name);
+        if (data.overClaim() >= 0)
+            return QStringLiteral("%1解压后超过它记录的大小(%2字节)").arg(name).arg(data.overClaim());
         if (!data.zipError().isEmpty())
             return name + QStringLiteral(": ") + data.zipError();
         if (x.hasError())
