@@ -2,13 +2,12 @@
 
 #include "app/modules.h"
 #include "app/openers.h"
+#include "core/ui/attendapplication.h"
 #include "core/ui/startup.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    AttendApplication app(argc, argv);
     RegisterModuleProcedures();
     RegisterModuleOpeners();
     return RunAttend(app);

@@ -2,15 +2,14 @@
 // image, without a login. Its only window is the database settings dialog,
 // on a connection of its own.
 
+#include "core/ui/attendapplication.h"
 #include "core/ui/frmdbsettings.h"
 #include "core/ui/messageboxes.h"
 #include "database/database.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    AttendApplication app(argc, argv);
     InstallMessageBoxes();
     QApplication::setApplicationDisplayName(QStringLiteral("数据库设置"));
     Database connection;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the three readers share: a sheet held as rows of cells, filled once
-// when the sheet is first selected, and the day-number conversions.
+// What the three readers share: a sheet held as its cells, filled once when
+// the sheet is first selected, and the day-number conversions.
 
 #include "platform/spreadsheet/sheetreader.h"
 
@@ -9,20 +9,45 @@
 
 namespace sheetgrid {
 
-// The cells of one sheet, 1-based as SheetReader counts them.
+// A workbook's own limits: cells outside them mean a damaged file.
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+// No part of a file is inflated beyond this, and no sheet holds more cells:
+// past them the file is refused as too large rather than read into memory.
+inline constexpr qint64 kMaxPartBytes = qint64(256) << 20;
+inline constexpr size_t kMaxCells = 10'000'000;
+
+// The sentence of every reader for a file it cannot read: "文件已损坏或太大: "
+// with the reason, then the file.
+QString damaged(const QString &why, const QString &fileName);
+
+// The cells of one sheet, 1-based as SheetReader counts them. Only the cells
+// that hold something take memory, however far apart they lie.
 class Grid {
 public:
-    // Stores a value; an invalid value or an empty text leaves the cell empty.
-    void set(int row, int column, const QVariant &value);
-    QVariant get(int row, int column) const;
-    // Empties every cell of a merged range but its top-left one.
+    // Stores a value (a later value of the same cell wins); an invalid value
+    // or an empty text stores nothing. False when the sheet is full.
+    bool set(int row, int column, const QVariant &value);
+    // Notes a merged range; finish() empties its cells but the top-left one.
     void addMerge(const QRect &range);
+    // Makes the grid readable; false with the reason when merged ranges
+    // overlap, which no spreadsheet program writes.
+    bool finish(QString *why);
+
+    QVariant get(int row, int column) const;
     const QList<QRect> &merges() const { return merges_; }
     int usedRows() const { return usedRows_; }
     int usedColumns() const { return usedColumns_; }
 
 private:
-    std::vector<std::vector<QVariant>> rows_;
+    struct Cell {
+        qint64 key;
+        QVariant value;
+    };
+    static qint64 key(int row, int column) { return (qint64(row) << 32) | quint32(column); }
+    bool applyMerges(QString *why);
+
+    std::vector<Cell> cells_;
     QList<QRect> merges_;
     int usedRows_ = 0;
     int usedColumns_ = 0;
@@ -50,6 +75,8 @@ protected:
 
 private:
     const Grid &current() const;
+    // Loads and finishes one sheet; the reason also when memory ran out.
+    std::unique_ptr<Grid> loadSheet(int index, QString *error);
 
     std::vector<std::unique_ptr<Grid>> sheets_;
     int current_ = -1;

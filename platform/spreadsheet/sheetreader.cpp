@@ -6,55 +6,156 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace sheetgrid {
 
-void Grid::set(int row, int column, const QVariant &value)
+QString damaged(const QString &why, const QString &fileName)
+{
+    return QStringLiteral("文件已损坏或太大: ") + why + QStringLiteral(" (") + fileName + QStringLiteral(")");
+}
+
+bool Grid::set(int row, int column, const QVariant &value)
 {
     if (row < 1 || column < 1 || !value.isValid())
-        return;
+        return true;
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-        return;
-    if (rows_.size() < size_t(row))
-        rows_.resize(row);
-    std::vector<QVariant> &cells = rows_[row - 1];
-    if (cells.size() < size_t(column))
-        cells.resize(column);
-    cells[column - 1] = value;
-    usedRows_ = std::max(usedRows_, row);
-    usedColumns_ = std::max(usedColumns_, column);
+        return true;
+    if (cells_.size() >= kMaxCells)
+        return false;
+    cells_.push_back(Cell{key(row, column), value});
+    return true;
 }
 
 QVariant Grid::get(int row, int column) const
 {
-    if (row < 1 || column < 1 || size_t(row) > rows_.size())
+    if (row < 1 || column < 1)
         return {};
-    const std::vector<QVariant> &cells = rows_[row - 1];
-    return size_t(column) <= cells.size() ? cells[column - 1] : QVariant();
+    const qint64 wanted = key(row, column);
+    const auto it = std::lower_bound(cells_.begin(), cells_.end(), wanted,
+                                     [](const Cell &c, qint64 k) { return c.key < k; });
+    return it != cells_.end() && it->key == wanted ? it->value : QVariant();
 }
 
 void Grid::addMerge(const QRect &range)
 {
-    if (!range.isValid())
-        return;
-    merges_.append(range);
-    for (int r = range.top(); r <= range.bottom() && size_t(r) <= rows_.size(); ++r) {
-        std::vector<QVariant> &cells = rows_[r - 1];
-        for (int c = range.left(); c <= range.right() && size_t(c) <= cells.size(); ++c) {
-            if (r != range.top() || c != range.left())
-                cells[c - 1] = QVariant();
-        }
+    if (range.isValid())
+        merges_.append(range);
+}
+
+bool Grid::finish(QString *why)
+{
+    const auto byKey = [](const Cell &a, const Cell &b) { return a.key < b.key; };
+    if (!std::is_sorted(cells_.begin(), cells_.end(), byKey))
+        std::stable_sort(cells_.begin(), cells_.end(), byKey);
+    // Of a cell written twice the later value stands: keep the last of each run.
+    auto out = cells_.begin();
+    for (auto it = cells_.begin(); it != cells_.end(); ++it) {
+        if (std::next(it) != cells_.end() && std::next(it)->key == it->key)
+            continue;
+        if (out != it)
+            *out = std::move(*it);
+        ++out;
     }
-    // The used area may have shrunk when the copies were the last cells.
+    cells_.erase(out, cells_.end());
+    if (!applyMerges(why))
+        return false;
+    cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [](const Cell &c) { return !c.value.isValid(); }),
+                 cells_.end());
+    cells_.shrink_to_fit();
     usedRows_ = usedColumns_ = 0;
-    for (size_t r = 0; r < rows_.size(); ++r) {
-        for (size_t c = 0; c < rows_[r].size(); ++c) {
-            if (rows_[r][c].isValid()) {
-                usedRows_ = int(r) + 1;
-                usedColumns_ = std::max(usedColumns_, int(c) + 1);
+    for (const Cell &c : cells_) {
+        usedRows_ = std::max(usedRows_, int(c.key >> 32));
+        usedColumns_ = std::max(usedColumns_, int(c.key & 0xFFFFFFFF));
+    }
+    return true;
+}
+
+// One pass down the rows: the ranges that reach the current row are kept by
+// their first column, so each cell finds the one range that may cover it.
+// Ranges that end above the row are dropped as they are met.
+bool Grid::applyMerges(QString *why)
+{
+    if (merges_.isEmpty())
+        return true;
+    std::vector<QRect> ranges(merges_.begin(), merges_.end());
+    std::sort(ranges.begin(), ranges.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+    std::map<int, QRect> active;
+    size_t next = 0;
+    const auto refName = [](const QRect &r) {
+        const auto cell = [](int row, int column) {
+            QString letters;
+            for (int c = column; c > 0; c = (c - 1) / 26)
+                letters.prepend(QChar(u'A' + (c - 1) % 26));
+            return letters + QString::number(row);
+        };
+        return cell(r.top(), r.left()) + u':' + cell(r.bottom(), r.right());
+    };
+    // Brings in the ranges that start on or above `row`.
+    const auto enter = [&](qint64 row) {
+        for (; next < ranges.size() && ranges[next].top() <= row; ++next) {
+            const QRect &r = ranges[next];
+            auto it = active.upper_bound(r.left());
+            if (it != active.begin())
+                --it;
+            while (it != active.end() && it->first <= r.right()) {
+                if (it->second.right() < r.left()) {
+                    ++it;
+                } else if (it->second.bottom() < r.top()) {
+                    it = active.erase(it);
+                } else {
+                    if (why)
+                        *why = QStringLiteral("合并单元格%1与%2重叠").arg(refName(it->second), refName(r));
+                    return false;
+                }
             }
+            active[r.left()] = r;
         }
+        return true;
+    };
+    for (Cell &c : cells_) {
+        const int row = int(c.key >> 32);
+        const int column = int(c.key & 0xFFFFFFFF);
+        if (!enter(row))
+            return false;
+        auto it = active.upper_bound(column);
+        if (it == active.begin())
+            continue;
+        --it;
+        const QRect &r = it->second;
+        if (r.bottom() < row) {
+            active.erase(it);
+            continue;
+        }
+        if (column <= r.right() && (row != r.top() || column != r.left()))
+            c.value = QVariant();
+    }
+    return enter(std::numeric_limits<qint64>::max());
+}
+
+std::unique_ptr<Grid> GridReader::loadSheet(int index, QString *error)
+{
+    try {
+        auto grid = std::make_unique<Grid>();
+        if (!load(index, *grid, error))
+            return nullptr;
+        QString why;
+        if (!grid->finish(&why)) {
+            if (error)
+                *error = damaged(why, fileName_);
+            return nullptr;
+        }
+        return grid;
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = damaged(QStringLiteral("内存不足"), fileName_);
+        return nullptr;
     }
 }
 
@@ -67,8 +168,8 @@ bool GridReader::start(QString *error)
             *error = QStringLiteral("文件中没有工作表: ") + fileName_;
         return false;
     }
-    auto grid = std::make_unique<Grid>();
-    if (!load(0, *grid, error))
+    std::unique_ptr<Grid> grid = loadSheet(0, error);
+    if (!grid)
         return false;
     sheets_[0] = std::move(grid);
     current_ = 0;
@@ -80,8 +181,8 @@ bool GridReader::selectSheet(int index)
     if (index < 0 || index >= int(sheets_.size()))
         return false;
     if (!sheets_[index]) {
-        auto grid = std::make_unique<Grid>();
-        if (!load(index, *grid, nullptr))
+        std::unique_ptr<Grid> grid = loadSheet(index, nullptr);
+        if (!grid)
             return false;
         sheets_[index] = std::move(grid);
     }
@@ -138,10 +239,16 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString &fileName, QString 
     }
     const QByteArray head = file.read(4096);
     file.close();
-    if (head.startsWith("PK\x03\x04"))
-        return sheetgrid::openXlsx(fileName, error);
-    if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
-        return sheetgrid::openXls(fileName, error);
+    try {
+        if (head.startsWith("PK\x03\x04"))
+            return sheetgrid::openXlsx(fileName, error);
+        if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+            return sheetgrid::openXls(fileName, error);
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = sheetgrid::damaged(QStringLiteral("内存不足"), fileName);
+        return nullptr;
+    }
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if ((suffix == u"xls" || suffix == u"xlsx") && (head.isEmpty() || hasBinaryBytes(head))) {
         if (error)

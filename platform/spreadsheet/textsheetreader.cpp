@@ -20,7 +20,7 @@ public:
     }
 
 protected:
-    bool load(int index, Grid &grid, QString *error) override
+    bool load(int, Grid &grid, QString *error) override
     {
         QString text;
         if (bytes_.startsWith("\xEF\xBB\xBF"))
@@ -36,7 +36,11 @@ protected:
             int column = 0;
             for (QStringView field : line.split(u'\t')) {
                 ++column;
-                grid.set(row, column, field.toString());
+                if (!grid.set(row, column, field.toString())) {
+                    if (error)
+                        *error = damaged(QStringLiteral("超过%1个单元格").arg(kMaxCells), fileName_);
+                    return false;
+                }
             }
         }
         return true;
@@ -55,6 +59,11 @@ std::unique_ptr<SheetReader> openText(const QString &fileName, QString *error)
         if (error)
             *error = QStringLiteral("无法打开文件: ") + fileName + QStringLiteral(" (")
                 + file.errorString() + QStringLiteral(")");
+        return nullptr;
+    }
+    if (file.size() > kMaxPartBytes) {
+        if (error)
+            *error = damaged(QStringLiteral("文件超过%1MB").arg(kMaxPartBytes >> 20), fileName);
         return nullptr;
     }
     auto reader = std::make_unique<TextReader>(file.readAll(), fileName, QFileInfo(fileName).completeBaseName());

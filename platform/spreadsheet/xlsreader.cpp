@@ -18,8 +18,6 @@ QString freexlReason(int code)
         return QStringLiteral("文件不存在");
     case FREEXL_INSUFFICIENT_MEMORY:
         return QStringLiteral("内存不足");
-    case FREEXL_BIFF_PASSWORD:
-        return QStringLiteral("文件有密码保护");
     case FREEXL_INVALID_CHARACTER:
     case FREEXL_UNSUPPORTED_CHARSET:
         return QStringLiteral("字符集无法转换");
@@ -76,8 +74,11 @@ protected:
             for (unsigned short c = 0; rc == FREEXL_OK && c < columns; ++c) {
                 FreeXL_CellValue value;
                 rc = freexl_get_cell_value(handle_, r, c, &value);
-                if (rc == FREEXL_OK)
-                    grid.set(int(r) + 1, int(c) + 1, toVariant(value));
+                if (rc == FREEXL_OK && !grid.set(int(r) + 1, int(c) + 1, toVariant(value))) {
+                    if (error)
+                        *error = damaged(QStringLiteral("超过%1个单元格").arg(kMaxCells), fileName_);
+                    return false;
+                }
             }
         }
         if (rc != FREEXL_OK) {
@@ -114,9 +115,12 @@ private:
 
     void fail(QString *error, int code) const
     {
-        if (error)
-            *error = QStringLiteral("文件已损坏或不是Excel文件: ") + fileName_ + QStringLiteral(" (")
-                + freexlReason(code) + QStringLiteral(")");
+        if (!error)
+            return;
+        if (code == FREEXL_BIFF_PASSWORD)
+            *error = QStringLiteral("Excel文件有密码保护: ") + fileName_;
+        else
+            *error = damaged(freexlReason(code), fileName_);
     }
 
     const void *handle_ = nullptr;

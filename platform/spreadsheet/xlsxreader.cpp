@@ -13,6 +13,8 @@
 
 #include <zip.h>
 
+#include <climits>
+
 namespace sheetgrid {
 
 namespace {
@@ -21,25 +23,82 @@ const QString kRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 // "AB12" -> column 28, row 12; false when the text is no cell reference.
+// Numbers too large for an int come out as INT_MAX, outside every limit.
 bool parseReference(QStringView ref, int *row, int *column)
 {
-    int c = 0;
+    qint64 c = 0;
     qsizetype i = 0;
     while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        if (c > 16384)
-            return false;
+        c = std::min<qint64>(c * 26 + (ref[i].toUpper().unicode() - 'A' + 1), INT_MAX);
         ++i;
     }
     if (i == 0 || i == ref.size())
         return false;
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1)
+    qint64 r = 0;
+    for (qsizetype j = i; j < ref.size(); ++j) {
+        if (!ref[j].isDigit() || ref[j].unicode() >= 128)
+            return false;
+        r = std::min<qint64>(r * 10 + (ref[j].unicode() - '0'), INT_MAX);
+    }
+    if (r < 1)
         return false;
-    *row = r;
-    *column = c;
+    *row = int(r);
+    *column = int(c);
     return true;
+}
+
+bool withinSheet(int row, int column)
+{
+    return row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns;
+}
+
+QString outsideSheet(const QString &what)
+{
+    return QStringLiteral("%1超出了工作表的范围(%2行, %3列)").arg(what).arg(kMaxRows).arg(kMaxColumns);
+}
+
+// A part of the zip read as it inflates: parsing starts at once, and the
+// part is refused as soon as more came out of it than its entry claims
+// (a sound zip never does that) or than kMaxPartBytes.
+class ZipPart : public QIODevice {
+public:
+    ZipPart(zip_file_t *file, qint64 claimed) : file_(file), claimed_(claimed)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~ZipPart() override { zip_fclose(file_); }
+    bool isSequential() const override { return true; }
+    bool tooLarge() const { return total_ > kMaxPartBytes; }
+    // More than the entry claimed; -1 when it claimed nothing.
+    qint64 overClaim() const { return claimed_ >= 0 && total_ > claimed_ ? claimed_ : -1; }
+    // The zip's own complaint (a bad checksum, damaged data), if any.
+    QString zipError() const { return zipError_; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty())
+            return -1;
+        const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
+        if (n < 0) {
+            zipError_ = QString::fromUtf8(zip_file_strerror(file_));
+            return -1;
+        }
+        total_ += n;
+        return tooLarge() || overClaim() >= 0 ? -1 : n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *file_;
+    const qint64 claimed_;
+    qint64 total_ = 0;
+    QString zipError_;
+};
+
+QString tooLargePart(const QString &name)
+{
+    return QStringLiteral("%1解压后超过%2MB").arg(name).arg(kMaxPartBytes >> 20);
 }
 
 // The _xHHHH_ escapes that OOXML writes for characters XML cannot carry.
@@ -152,30 +211,31 @@ public:
         if (!zip_) {
             zip_error_t ze;
             zip_error_init_with_code(&ze, code);
-            fail(error, QStringLiteral("文件已损坏或不是Excel文件: "), QString::fromUtf8(zip_error_strerror(&ze)));
+            fail(error, QString::fromUtf8(zip_error_strerror(&ze)));
             zip_error_fini(&ze);
             return false;
         }
-        QByteArray data;
         QString why;
-        if (!part(QStringLiteral("xl/workbook.xml"), &data, &why)) {
-            fail(error, QStringLiteral("Excel文件缺少工作簿: "), why);
+        std::unique_ptr<ZipPart> data = part(QStringLiteral("xl/workbook.xml"), &why);
+        if (!data) {
+            fail(error, why.isEmpty() ? QStringLiteral("缺少工作簿") : why);
             return false;
         }
         QHash<QString, QString> targets;
-        QByteArray rels;
-        if (part(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels, nullptr))
-            targets = readRelationships(rels);
-        if (!readWorkbook(data, targets, &why)) {
-            fail(error, QStringLiteral("Excel文件已损坏: "), why);
+        if (std::unique_ptr<ZipPart> rels = part(QStringLiteral("xl/_rels/workbook.xml.rels"), &why))
+            targets = readRelationships(*rels);
+        if (!why.isEmpty() || !readWorkbook(*data, targets, &why)) {
+            fail(error, why);
             return false;
         }
-        if (part(QStringLiteral("xl/sharedStrings.xml"), &data, nullptr) && !readSharedStrings(data, &why)) {
-            fail(error, QStringLiteral("Excel文件已损坏: "), why);
+        data = part(QStringLiteral("xl/sharedStrings.xml"), &why);
+        if (!why.isEmpty() || (data && !readSharedStrings(*data, &why))) {
+            fail(error, why);
             return false;
         }
-        if (part(QStringLiteral("xl/styles.xml"), &data, nullptr) && !readStyles(data, &why)) {
-            fail(error, QStringLiteral("Excel文件已损坏: "), why);
+        data = part(QStringLiteral("xl/styles.xml"), &why);
+        if (!why.isEmpty() || (data && !readStyles(*data, &why))) {
+            fail(error, why);
             return false;
         }
         return start(error);
@@ -184,64 +244,70 @@ public:
 protected:
     bool load(int index, Grid &grid, QString *error) override
     {
-        QByteArray data;
         QString why;
-        if (!part(sheetParts_.value(index), &data, &why)) {
-            fail(error, QStringLiteral("Excel文件缺少工作表: "), why);
-            return false;
-        }
-        if (!readSheet(data, sheetParts_.value(index), grid, &why)) {
-            fail(error, QStringLiteral("Excel文件已损坏: "), why);
+        const QString name = sheetParts_.value(index);
+        std::unique_ptr<ZipPart> data = part(name, &why);
+        if (!data && why.isEmpty())
+            why = QStringLiteral("缺少工作表") + name;
+        if (!data || !readSheet(*data, name, grid, &why)) {
+            fail(error, why);
             return false;
         }
         return true;
     }
 
 private:
-    void fail(QString *error, const QString &sentence, const QString &why) const
+    void fail(QString *error, const QString &why) const
     {
         if (error)
-            *error = sentence + fileName_ + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QStringLiteral(")"));
+            *error = damaged(why, fileName_);
     }
 
-    // The bytes of a part, found without regard to case as some writers
-    // spell the names differently.
-    bool part(const QString &name, QByteArray *out, QString *why)
+    // A part opened for reading, found without regard to case as some
+    // writers spell the names differently; nullptr for a part the file does
+    // not hold (`why` left empty) or cannot give (`why` says so). A part
+    // whose entry claims more than the limit is refused without inflating.
+    std::unique_ptr<ZipPart> part(const QString &name, QString *why)
     {
+        why->clear();
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index = zip_name_locate(zip_, utf8.constData(), ZIP_FL_NOCASE);
-        if (index < 0) {
-            if (why)
-                *why = name;
-            return false;
-        }
+        if (index < 0)
+            return nullptr;
         zip_stat_t st;
         zip_stat_init(&st);
-        zip_file_t *file = nullptr;
-        if (zip_stat_index(zip_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
-            || st.size > zip_uint64_t(1) << 31 || !(file = zip_fopen_index(zip_, index, 0))) {
-            if (why)
-                *why = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(zip_));
-            return false;
+        const bool claims = zip_stat_index(zip_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+        if (claims && st.size > zip_uint64_t(kMaxPartBytes)) {
+            *why = tooLargePart(name);
+            return nullptr;
         }
-        out->resize(qsizetype(st.size));
-        const zip_int64_t read = zip_fread(file, out->data(), st.size);
-        const bool ok = read == zip_int64_t(st.size);
-        if (!ok && why)
-            *why = name + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file));
-        zip_fclose(file);
-        return ok;
+        zip_file_t *file = zip_fopen_index(zip_, index, 0);
+        if (!file) {
+            *why = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(zip_));
+            return nullptr;
+        }
+        return std::make_unique<ZipPart>(file, claims ? qint64(st.size) : -1);
     }
 
-    static QString xmlError(const QXmlStreamReader &x, const QString &part)
+    // Why reading a part stopped short: too large, the zip's complaint, or
+    // the XML's; empty when it was read whole.
+    static QString partError(const QXmlStreamReader &x, const ZipPart &data, const QString &name)
     {
-        return part + QStringLiteral(": ") + x.errorString();
+        if (data.tooLarge())
+            return tooLargePart(name);
+        if (data.overClaim() >= 0)
+            return QStringLiteral("%1解压后超过它记录的大小(%2字节)").arg(name).arg(data.overClaim());
+        if (!data.zipError().isEmpty())
+            return name + QStringLiteral(": ") + data.zipError();
+        if (x.hasError())
+            return name + QStringLiteral(": ") + x.errorString();
+        return QString();
     }
 
-    static QHash<QString, QString> readRelationships(const QByteArray &data)
+    static QHash<QString, QString> readRelationships(ZipPart &data)
     {
         QHash<QString, QString> out;
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(&data);
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"Relationship") {
@@ -252,9 +318,9 @@ private:
         return out;
     }
 
-    bool readWorkbook(const QByteArray &data, const QHash<QString, QString> &targets, QString *why)
+    bool readWorkbook(ZipPart &data, const QHash<QString, QString> &targets, QString *why)
     {
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(&data);
         int position = 0;
         while (!x.atEnd()) {
             x.readNext();
@@ -284,32 +350,31 @@ private:
                 sheetParts_.append(target);
             }
         }
-        if (x.hasError()) {
-            *why = xmlError(x, QStringLiteral("xl/workbook.xml"));
-            return false;
-        }
-        return true;
+        *why = partError(x, data, QStringLiteral("xl/workbook.xml"));
+        return why->isEmpty();
     }
 
-    bool readSharedStrings(const QByteArray &data, QString *why)
+    bool readSharedStrings(ZipPart &data, QString *why)
     {
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(&data);
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == u"si")
+            if (x.isStartElement() && x.name() == u"si") {
+                if (size_t(strings_.size()) >= kMaxCells) {
+                    *why = QStringLiteral("xl/sharedStrings.xml: 超过%1个字符串").arg(kMaxCells);
+                    return false;
+                }
                 strings_.append(readRichText(x));
+            }
         }
-        if (x.hasError()) {
-            *why = xmlError(x, QStringLiteral("xl/sharedStrings.xml"));
-            return false;
-        }
-        return true;
+        *why = partError(x, data, QStringLiteral("xl/sharedStrings.xml"));
+        return why->isEmpty();
     }
 
-    bool readStyles(const QByteArray &data, QString *why)
+    bool readStyles(ZipPart &data, QString *why)
     {
         QHash<int, bool> customIsDate;
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(&data);
         bool inCellXfs = false;
         while (!x.atEnd()) {
             x.readNext();
@@ -327,11 +392,8 @@ private:
                 inCellXfs = false;
             }
         }
-        if (x.hasError()) {
-            *why = xmlError(x, QStringLiteral("xl/styles.xml"));
-            return false;
-        }
-        return true;
+        *why = partError(x, data, QStringLiteral("xl/styles.xml"));
+        return why->isEmpty();
     }
 
     QVariant number(const QString &text, int style) const
@@ -348,9 +410,9 @@ private:
         return value;
     }
 
-    bool readSheet(const QByteArray &data, const QString &partName, Grid &grid, QString *why)
+    bool readSheet(ZipPart &data, const QString &partName, Grid &grid, QString *why)
     {
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(&data);
         int row = 0;
         int column = 0;
         while (!x.atEnd()) {
@@ -358,14 +420,19 @@ private:
             if (!x.isStartElement())
                 continue;
             if (x.name() == u"row") {
-                const int r = x.attributes().value(QLatin1String("r")).toInt();
-                row = r > 0 ? r : row + 1;
+                const qint64 r = x.attributes().value(QLatin1String("r")).toLongLong();
+                row = int(std::min<qint64>(r > 0 ? r : row + 1, INT_MAX));
                 column = 0;
+                if (row > kMaxRows) {
+                    *why = partName + QStringLiteral(": ") + outsideSheet(QStringLiteral("第%1行").arg(r > 0 ? r : row));
+                    return false;
+                }
             } else if (x.name() == u"c") {
                 const QXmlStreamAttributes a = x.attributes();
                 int r = 0;
                 int c = 0;
-                if (parseReference(a.value(QLatin1String("r")), &r, &c)) {
+                const QStringView ref = a.value(QLatin1String("r"));
+                if (parseReference(ref, &r, &c)) {
                     row = r;
                     column = c;
                 } else {
@@ -373,6 +440,11 @@ private:
                 }
                 if (row < 1)
                     row = 1;
+                if (!withinSheet(row, column)) {
+                    *why = partName + QStringLiteral(": ")
+                        + outsideSheet(QStringLiteral("单元格") + (ref.isEmpty() ? QStringLiteral("%1/%2").arg(row).arg(column) : ref.toString()));
+                    return false;
+                }
                 const QString type = a.value(QLatin1String("t")).toString();
                 const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : 0;
                 QString value;
@@ -419,19 +491,29 @@ private:
                 } else {
                     cellValue = number(value, style);
                 }
-                grid.set(row, column, cellValue);
+                if (!grid.set(row, column, cellValue)) {
+                    *why = partName + QStringLiteral(": 超过%1个单元格").arg(kMaxCells);
+                    return false;
+                }
             } else if (x.name() == u"mergeCell") {
-                const QStringList ends = x.attributes().value(QLatin1String("ref")).toString().split(u':');
+                const QString ref = x.attributes().value(QLatin1String("ref")).toString();
+                const QStringList ends = ref.split(u':');
                 int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-                if (ends.size() == 2 && parseReference(ends[0], &r1, &c1) && parseReference(ends[1], &r2, &c2))
+                if (ends.size() == 2 && parseReference(ends[0], &r1, &c1) && parseReference(ends[1], &r2, &c2)) {
+                    if (!withinSheet(r1, c1) || !withinSheet(r2, c2)) {
+                        *why = partName + QStringLiteral(": ") + outsideSheet(QStringLiteral("合并单元格") + ref);
+                        return false;
+                    }
+                    if (size_t(grid.merges().size()) >= kMaxCells) {
+                        *why = partName + QStringLiteral(": 超过%1个合并单元格").arg(kMaxCells);
+                        return false;
+                    }
                     grid.addMerge(QRect(QPoint(c1, r1), QPoint(c2, r2)).normalized());
+                }
             }
         }
-        if (x.hasError()) {
-            *why = xmlError(x, partName);
-            return false;
-        }
-        return true;
+        *why = partError(x, data, partName);
+        return why->isEmpty();
     }
 
     zip_t *zip_ = nullptr;

@@ -290,6 +290,46 @@ TEST_F(ImportWindowsTest, FingerWorkbookCountsItsRows)
     EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|4|08:01"), QStringLiteral("002|4|08:03")}));
 }
 
+// Hostile workbooks give the reader's sentence in the import's lines and
+// store nothing, not even their good rows; 5,000 merged ranges beside the
+// punches import the punches only.
+TEST_F(ImportWindowsTest, HostileWorkbooksStoreNothingAndSayWhy)
+{
+    GatherFormat f = stored();
+    f.macStyle = GatherFormat::kConfigured;
+    f.attStyle = GatherFormat::kFinger;
+    GatherFormatStore(db()).write(f);
+    const auto fixture = [](const char *name) {
+        return QStringLiteral(ATTEND_SOURCE_DIR "/tests/platform/fixtures/") + QString::fromLatin1(name);
+    };
+    const struct {
+        const char *file;
+        QString outcome;
+    } cases[] = {
+        {"row2e9.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml: 第2000000000行超出了工作表的范围")},
+        {"bomb.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml解压后超过256MB")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        TFrmImportData w;
+        const QString path = fixture(c.file);
+        answerFiles(w, {path});
+        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+        const QStringList shown = lines(w.ListBox1);
+        const QString status = QStringLiteral("状态: 文件") + path + c.outcome;
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &l) { return l.startsWith(status); }))
+            << shown.join(u'\n').toStdString();
+        EXPECT_EQ(punchCount(), 0);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    }
+
+    TFrmImportData w;
+    answerFiles(w, {fixture("merges5000.xlsx")});
+    QTest::mouseClick(w.btnImport, Qt::LeftButton);
+    EXPECT_TRUE(lines(w.ListBox1).contains(QStringLiteral("状态: 存入2条记录"))) << lines(w.ListBox1).join(u'\n').toStdString();
+    EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|4|08:01"), QStringLiteral("002|4|08:03")}));
+}
+
 TEST_F(ImportWindowsTest, FormatDialogRoundTripsTheCardLayout)
 {
     {

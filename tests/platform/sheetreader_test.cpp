@@ -447,15 +447,15 @@ TEST(SheetReader, FilesThatCannotBeReadSayWhy)
     } cases[] = {
         {dir.filePath("缺少.xlsx"), "文件不存在: "},
         {dir.path(), "文件不存在: "},
-        {write("cut.xlsx", wholeBytes.left(wholeBytes.size() / 2)), "文件已损坏或不是Excel文件: "},
-        {write("junk.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x')), "文件已损坏或不是Excel文件: "},
+        {write("cut.xlsx", wholeBytes.left(wholeBytes.size() / 2)), "文件已损坏或太大: "},
+        {write("junk.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x')), "文件已损坏或太大: "},
         {write("junk.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01')),
-         "文件已损坏或不是Excel文件: "},
+         "文件已损坏或太大: "},
         {write("binary.xls", QByteArray("\x01\x00\x02\x00", 4)), "文件已损坏或不是Excel文件: "},
         {write("empty.xlsx", QByteArray()), "文件已损坏或不是Excel文件: "},
-        {badSheetPath, "Excel文件已损坏: "},
-        {badIndex, "Excel文件已损坏: "},
-        {noWorkbook, "Excel文件缺少工作簿: "},
+        {badSheetPath, "文件已损坏或太大: xl/worksheets/sheet1.xml: "},
+        {badIndex, "文件已损坏或太大: xl/worksheets/sheet1.xml: 共享字符串 4 不存在"},
+        {noWorkbook, "文件已损坏或太大: 缺少工作簿"},
         {noSheets, "文件中没有工作表: "},
     };
     for (const auto &c : cases) {
@@ -470,6 +470,115 @@ TEST(SheetReader, FilesThatCannotBeReadSayWhy)
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray fixtureBytes(const char *name)
+{
+    QFile f(fixture(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+// The copy of a zip whose entry `entry` claims to inflate to `size` bytes,
+// in its local header and in the central directory alike.
+QByteArray claimingSize(QByteArray zip, const QByteArray &entry, quint32 size)
+{
+    const auto put = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    for (qsizetype at = zip.indexOf(entry); at >= 0; at = zip.indexOf(entry, at + 1)) {
+        if (at >= 30 && zip.mid(at - 30, 4) == QByteArray("PK\x03\x04", 4))
+            put(at - 30 + 22);
+        else if (at >= 46 && zip.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4))
+            put(at - 46 + 24);
+    }
+    return zip;
+}
+
+}  // namespace
+
+// A few bytes must not make the reader take gigabytes or minutes: cells
+// outside the sheet, a part that inflates without end, overlapping merges
+// are refused with the one sentence and the reason.
+TEST(SheetReader, HostileWorkbooksAreRefusedWithTheirReason)
+{
+    QTemporaryDir dir;
+    const auto sheetFile = [&](const char *name, const QByteArray &rows, const QByteArray &after = {}) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(writeZip(path, workbookParts({{"S", "worksheets/sheet1.xml", worksheet(rows, after)}})));
+        return path;
+    };
+    const auto bytesFile = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString sheet = QStringLiteral("文件已损坏或太大: xl/worksheets/sheet1.xml");
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {fixture("row2e9.xlsx"), sheet + ": 第2000000000行超出了工作表的范围(1048576行, 16384列)"},
+        {sheetFile("cellrow.xlsx", "<row><c r=\"B1048577\"><v>1</v></c></row>"),
+         sheet + ": 单元格B1048577超出了工作表的范围(1048576行, 16384列)"},
+        {sheetFile("cellcolumn.xlsx", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"),
+         sheet + ": 单元格XFE1超出了工作表的范围(1048576行, 16384列)"},
+        {sheetFile("hugeref.xlsx", "<row r=\"1\"><c r=\"A99999999999999999999\"><v>1</v></c></row>"),
+         sheet + ": 单元格A99999999999999999999超出了工作表的范围(1048576行, 16384列)"},
+        {sheetFile("mergeout.xlsx", "", "<mergeCells><mergeCell ref=\"A1:A2000000\"/></mergeCells>"),
+         sheet + ": 合并单元格A1:A2000000超出了工作表的范围(1048576行, 16384列)"},
+        {sheetFile("overlap.xlsx", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                   "<mergeCells><mergeCell ref=\"A1:C3\"/><mergeCell ref=\"B3:D4\"/></mergeCells>"),
+         "文件已损坏或太大: 合并单元格A1:C3与B3:D4重叠"},
+        // the entry says how large it is: refused before inflating
+        {fixture("bomb.xlsx"), sheet + "解压后超过256MB"},
+        // the entry lies about its size: refused while inflating, once past what it claimed
+        {bytesFile("liar.xlsx", claimingSize(fixtureBytes("bomb.xlsx"), "xl/worksheets/sheet1.xml", 4096)),
+         sheet + "解压后超过它记录的大小(4096字节)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_EQ(SheetReader::open(c.path, &error), nullptr);
+        EXPECT_TRUE(error.startsWith(c.reason)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral(" (") + c.path + u')')) << error.toStdString();
+    }
+}
+
+// Cells take memory by how many there are, not by where they lie; merged
+// ranges are applied in one pass, however many.
+TEST(SheetReader, FarCellsAndManyMergedRanges)
+{
+    QTemporaryDir dir;
+    const QString far = dir.filePath("far.xlsx");
+    ASSERT_TRUE(writeZip(far, workbookParts({{"S", "worksheets/sheet1.xml",
+                                              worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                                        "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c>"
+                                                        "<c r=\"XFD1048576\"><v>3</v></c></row>")}})));
+    auto reader = openOk(far);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->usedRows(), 1048576);
+    EXPECT_EQ(reader->usedColumns(), 16384);
+    EXPECT_EQ(reader->text(1048576, 16384), "3");  // the later value of a cell written twice
+    EXPECT_FALSE(reader->cell(1048576, 16383).isValid());
+    EXPECT_FALSE(reader->cell(2, 1).isValid());
+
+    reader = openOk(fixture("merges5000.xlsx"));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->mergedRanges().size(), 5000);
+    EXPECT_EQ(reader->usedRows(), 5001);
+    EXPECT_EQ(reader->usedColumns(), 4);
+    EXPECT_EQ(reader->headerRow(1), (QStringList{"考勤登记号", "打卡时间", "打卡机号", "备注"}));
+    for (int row : {2, 3, 2500, 5001}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(reader->text(row, 4), QStringLiteral("备注%1").arg(row));
+        EXPECT_FALSE(reader->cell(row, 5).isValid());
+    }
+}
 
 // FindExcelColumn reads the first row only, cell texts trimmed, the header
 // as given; the last equal column wins and the first empty cell ends it.

@@ -1,0 +1,49 @@
+#include "core/ui/attendapplication.h"
+
+#include "core/messages.h"
+#include "database/dberror.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+const QString kSentence = QStringLiteral("执行该操作发生错误!");
+
+}  // namespace
+
+QString CaughtExceptionText()
+{
+    QString reason;
+    try {
+        throw;
+    } catch (const DbError &e) {
+        reason = e.reason();
+    } catch (const std::bad_alloc &) {
+        reason = QStringLiteral("内存不足");
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("未知的错误");
+    }
+    return reason.isEmpty() ? kSentence : kSentence + u'\n' + reason;
+}
+
+AttendApplication::AttendApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool AttendApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AbortAction &) {
+        // the guard has shown its message already
+    } catch (...) {
+        const QString text = CaughtExceptionText();
+        try {
+            Msg::error(text);
+        } catch (...) {
+            // no memory even for the message box: the action is over all the same
+        }
+    }
+    return false;
+}
