@@ -3,6 +3,7 @@
 #include "database/connectionsettings.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 
 #include <QDir>
@@ -41,13 +42,13 @@ void copyPages(sqlite3 *from, sqlite3 *to)
 {
     sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
-        throw BackupError(QString::fromUtf8(sqlite3_errmsg(to)));
+        throw BackupError(DbReason::fromSqliteHandle(to));
     const int step = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
     if (step != SQLITE_DONE)
-        throw BackupError(QString::fromUtf8(sqlite3_errstr(step)));
+        throw BackupError(DbReason::fromSqlite(step, QString::fromUtf8(sqlite3_errstr(step))));
     if (finish != SQLITE_OK)
-        throw BackupError(QString::fromUtf8(sqlite3_errmsg(to)));
+        throw BackupError(DbReason::fromSqliteHandle(to));
 }
 
 void removeSqliteFile(const QString &path)
