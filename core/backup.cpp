@@ -3,6 +3,7 @@
 #include "database/connectionsettings.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 
 #include <QDir>
@@ -16,11 +17,35 @@
 #include <QTemporaryFile>
 #include <QVersionNumber>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+std::function<void(const QString &)> g_stepHook;
+
+// Lets a test interrupt the work between its steps.
+void reached(const QString &step)
+{
+    if (g_stepHook)
+        g_stepHook(step);
+}
+
+// A copy in progress is left behind only by a run that was cut off; one
+// still written to (another workstation's backup) is younger than this.
+constexpr qint64 kLeftoverAgeSeconds = 3600;
+
+void removeOldParts(const QString &folder, const QString &pattern)
+{
+    const QDir dir(folder);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
+    for (const QFileInfo &f : dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden))
+        if (f.lastModified().toUTC() < before)
+            QFile::remove(f.absoluteFilePath());
+}
 
 // ------------------------------------------------------------------ SQLite ---
 
@@ -41,13 +66,13 @@ void copyPages(sqlite3 *from, sqlite3 *to)
 {
     sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
-        throw BackupError(QString::fromUtf8(sqlite3_errmsg(to)));
+        throw BackupError(DbReason::fromSqliteHandle(to));
     const int step = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
     if (step != SQLITE_DONE)
-        throw BackupError(QString::fromUtf8(sqlite3_errstr(step)));
+        throw BackupError(DbReason::fromSqlite(step, QString::fromUtf8(sqlite3_errstr(step))));
     if (finish != SQLITE_OK)
-        throw BackupError(QString::fromUtf8(sqlite3_errmsg(to)));
+        throw BackupError(DbReason::fromSqliteHandle(to));
 }
 
 void removeSqliteFile(const QString &path)
@@ -126,12 +151,14 @@ QString backupSqlite(Database &db, const QString &folder, const QDateTime &now)
             throw BackupError(reason);
         }
         try {
+            reached(u"backup.copy"_s);
             copyPages(sqliteHandle(db), copy);
         } catch (...) {
             sqlite3_close(copy);
             throw;
         }
         sqlite3_close(copy);
+        reached(u"backup.check"_s);
         {
             Database check;
             checkSqliteCopy(check, temporary);
@@ -140,6 +167,7 @@ QString backupSqlite(Database &db, const QString &folder, const QDateTime &now)
         // the check leaves no journal files once closed
         QFile::remove(temporary + u"-wal"_s);
         QFile::remove(temporary + u"-shm"_s);
+        reached(u"backup.name"_s);
         return nameWithoutReplacing(temporary, Backup::fileName(folder, now));
     } catch (...) {
         removeSqliteFile(temporary);
@@ -155,14 +183,17 @@ void withCheckedSqliteCopy(Database &db, const QString &file, Fn fn)
         throw BackupError(u"找不到备份文件: "_s + file);
     const QString live = db.handle().databaseName();
     const QString folder = QFileInfo(live).absolutePath();
+    removeOldParts(folder, u".restore_*.part*"_s);
     const QString temporary = reserveTemporary(folder, u".restore_XXXXXX.part"_s);
     try {
         QFile::remove(temporary);
+        reached(u"restore.copy"_s);
         if (!QFile::copy(file, temporary))
             throw BackupError(u"无法读取备份文件: "_s + file);
         QFile(temporary).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         Database check;
         checkSqliteCopy(check, temporary);
+        reached(u"restore.checked"_s);
         fn(check);
         check.close();
     } catch (...) {
@@ -279,8 +310,11 @@ QString backupPostgres(Database &db, const QString &folder, const QDateTime &now
     const QString temporary = reserveTemporary(folder, u".DB_XXXXXX.part"_s);
     try {
         const PgCall c = pgCall(db.settings(), db.settings().database);
+        reached(u"backup.copy"_s);
         runTool(u"pg_dump"_s, QStringList{u"--format=custom"_s, u"--file="_s + temporary} + c.args, c.env);
+        reached(u"backup.check"_s);
         checkPostgresArchive(temporary);
+        reached(u"backup.name"_s);
         return nameWithoutReplacing(temporary, Backup::fileName(folder, now));
     } catch (...) {
         QFile::remove(temporary);
@@ -305,6 +339,32 @@ void dropQuietly(Database &server, const QString &name)
     }
 }
 
+// Scratch databases of this database that a cut-off restore left: the new
+// copy not yet swapped in, or the old one not yet dropped. The configured
+// name itself always holds a whole database (the swap is one transaction).
+void dropLeftoverDatabases(Database &server, const QString &name)
+{
+    const QRegularExpression leftover(u"^"_s + QRegularExpression::escape(name.trimmed())
+                                      + u"_(?:restore|replaced)_[0-9]+$"_s);
+    QSqlQuery q = server.query(u"select datname from pg_database"_s);
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    for (const QString &n : names)
+        if (leftover.match(n).hasMatch())
+            dropQuietly(server, n);
+}
+
+Database &openServer(Database &server, const ConnectionSettings &settings)
+{
+    try {
+        server.open(settings, false);
+    } catch (const DbError &e) {
+        throw BackupError(e.reason());
+    }
+    return server;
+}
+
 void restorePostgres(Database &db, const QString &file)
 {
     if (db.transactionDepth() > 0)
@@ -313,22 +373,22 @@ void restorePostgres(Database &db, const QString &file)
     const ConnectionSettings settings = db.settings();
     const QString name = settings.database.trimmed();
     Database server;
-    try {
-        server.open(settings, false);
-    } catch (const DbError &e) {
-        throw BackupError(e.reason());
-    }
+    openServer(server, settings);
+    dropLeftoverDatabases(server, name);
 
     // The archive goes into a new database first: a failure there leaves the
     // running database as it was.
     const QString fresh = scratchName(name, u"restore"_s);
     try {
+        reached(u"restore.create"_s);
         server.exec(u"CREATE DATABASE %1 TEMPLATE template0"_s.arg(Dialect::quoteIdent(fresh)));
+        reached(u"restore.load"_s);
         const PgCall c = pgCall(settings, fresh);
         runTool(u"pg_restore"_s,
                 QStringList{u"--no-owner"_s, u"--no-privileges"_s, u"--exit-on-error"_s, u"--single-transaction"_s}
                     + c.args + QStringList{file},
                 c.env);
+        reached(u"restore.loaded"_s);
     } catch (const DbError &e) {
         dropQuietly(server, fresh);
         throw BackupError(e.reason());
@@ -337,8 +397,9 @@ void restorePostgres(Database &db, const QString &file)
         throw;
     }
 
-    // The swap: the server renames only a database nobody is connected to,
-    // so another workstation still at work makes it fail here.
+    // The swap: both renames in one transaction, so the configured name never
+    // stands empty. The server renames only a database nobody is connected
+    // to, so another workstation still at work makes it fail here.
     const QString old = scratchName(name, u"replaced"_s);
     db.close();
     auto reopen = [&db, &settings] {
@@ -348,28 +409,31 @@ void restorePostgres(Database &db, const QString &file)
         }
     };
     try {
+        Transaction swap(server);
         server.exec(u"ALTER DATABASE %1 RENAME TO %2"_s.arg(Dialect::quoteIdent(name), Dialect::quoteIdent(old)));
-    } catch (const DbError &e) {
-        dropQuietly(server, fresh);
-        reopen();
-        throw BackupError(e.reason());
-    }
-    try {
+        reached(u"restore.swap"_s);
         server.exec(u"ALTER DATABASE %1 RENAME TO %2"_s.arg(Dialect::quoteIdent(fresh), Dialect::quoteIdent(name)));
+        reached(u"restore.commit"_s);
+        swap.commit();
     } catch (const DbError &e) {
-        try {
-            server.exec(u"ALTER DATABASE %1 RENAME TO %2"_s.arg(Dialect::quoteIdent(old), Dialect::quoteIdent(name)));
-        } catch (const DbError &) {
-        }
         dropQuietly(server, fresh);
         reopen();
         throw BackupError(e.reason());
+    } catch (...) {
+        dropQuietly(server, fresh);
+        reopen();
+        throw;
     }
-    dropQuietly(server, old);
     try {
+        reached(u"restore.drop"_s);
+        dropQuietly(server, old);
         db.open(settings, true);
     } catch (const DbError &e) {
+        reopen();
         throw BackupError(e.reason());
+    } catch (...) {
+        reopen();
+        throw;
     }
 }
 
@@ -414,6 +478,7 @@ QString backupDatabase(Database &db, const QString &folder, const QDateTime &now
         throw BackupError(u"无法建立文件夹: "_s + dir);
     if (!db.isOpen())
         db.reopenIfClosed();
+    removeLeftovers(db, dir);
     return db.kind() == DbKind::SQLite ? backupSqlite(db, dir, now) : backupPostgres(db, dir, now);
 }
 
@@ -433,6 +498,31 @@ void restoreDatabase(Database &db, const QString &file)
         restoreSqlite(db, file);
     else
         restorePostgres(db, file);
+}
+
+void removeLeftovers(Database &db, const QString &folder)
+{
+    if (!folder.trimmed().isEmpty())
+        removeOldParts(folder.trimmed(), u".DB_*.part*"_s);
+    if (!db.isOpen())
+        return;
+    if (db.kind() == DbKind::SQLite) {
+        removeOldParts(QFileInfo(db.handle().databaseName()).absolutePath(), u".restore_*.part*"_s);
+        return;
+    }
+    try {
+        Database server;
+        openServer(server, db.settings());
+        dropLeftoverDatabases(server, db.settings().database);
+    } catch (const BackupError &) {
+        // the next backup or restore tries again
+    } catch (const DbError &) {
+    }
+}
+
+void setStepHook(std::function<void(const QString &step)> hook)
+{
+    g_stepHook = std::move(hook);
 }
 
 QString postgresTool(const QString &name)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 class Database;
@@ -55,6 +56,16 @@ void checkBackupFile(Database &db, const QString &file);
 // the connection is closed for the swap and opened again, and the swap fails
 // while another workstation is connected. Throws BackupError.
 void restoreDatabase(Database &db, const QString &file);
+
+// Removes what a backup or restore cut off halfway left: copies in progress
+// (".part" files older than an hour) in the backup folder and beside the
+// SQLite file, and the scratch databases of a PostgreSQL restore. Run at the
+// start of every backup and restore and after the login; failures are quiet.
+void removeLeftovers(Database &db, const QString &backupFolder);
+
+// Called with the name of each step of a backup or restore as it is reached;
+// a test throws from it to cut the work off there. nullptr removes it.
+void setStepHook(std::function<void(const QString &step)> hook);
 
 // The PostgreSQL client program (pg_dump, pg_restore): from
 // $ATTEND_PG_BINDIR, else the newest server installation's bin folder, else

@@ -3,6 +3,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/procedures.h"
@@ -91,12 +92,12 @@ void copyTable(Database &source, const QString &from, Database &target, const QS
     target.exec(u"delete from %1"_s.arg(Dialect::checkedIdentifier(to)));
     QSqlQuery rows = source.exec(select);
     if (!write.prepare(insert))
-        throw DbError(write.lastError().text(), insert);
+        throw DbError(DbReason::fromSqlError(write.lastError()), insert);
     while (rows.next()) {
         for (int i = 0; i < columns.size(); ++i)
             write.bindValue(i, Database::boundValue(rows.value(i)));
         if (!write.exec())
-            throw DbError(write.lastError().text(), insert);
+            throw DbError(DbReason::fromSqlError(write.lastError()), insert);
     }
     moveIdentitiesPastRows(target, to);
     tx.commit();

@@ -58,6 +58,7 @@ void runGuarded(const std::function<void()> &body)
         body();
     } catch (const AbortAction &) {
     } catch (const DbError &e) {
-        Msg::error(e.message());
+        // the statement stays out: the clerk reads the sentence and the reason
+        Msg::error(QStringLiteral("执行该操作发生错误!\n") + e.reason());
     }
 }

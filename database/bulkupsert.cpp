@@ -4,6 +4,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "database/nativehandle.h"
 
@@ -216,7 +217,7 @@ public:
             throw DbError(QStringLiteral("数据库没有连接"));
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), sql);
+            throw DbError(DbReason::fromSqliteHandle(m_handle), sql);
     }
     ~Sqlite() { sqlite3_finalize(m_statement); }
 
@@ -242,7 +243,7 @@ public:
     {
         const int rc = sqlite3_step(m_statement);
         if (rc != SQLITE_DONE) {
-            const QString reason = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            const QString reason = DbReason::fromSqliteHandle(m_handle);
             sqlite3_reset(m_statement);
             throw DbError(reason, m_sql);
         }
@@ -254,7 +255,7 @@ private:
     void check(int rc)
     {
         if (rc != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql);
+            throw DbError(DbReason::fromSqliteHandle(m_handle), m_sql);
     }
     QString m_sql;
     sqlite3 *m_handle = nullptr;
@@ -372,7 +373,7 @@ private:
     {
         PGresult *r = PQexec(conn, m_copy.constData());
         const bool started = PQresultStatus(r) == PGRES_COPY_IN;
-        QString reason = started ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+        QString reason = started ? QString() : DbReason::fromPgResult(r, conn);
         PQclear(r);
         if (!started) {
             drain(conn, reason);
@@ -383,9 +384,9 @@ private:
         for (qsizetype at = 0; sent && at < data.size(); at += kChunk)
             sent = PQputCopyData(conn, data.constData() + at, int(qMin(kChunk, data.size() - at))) == 1;
         if (!sent)
-            reason = QString::fromUtf8(PQerrorMessage(conn));
+            reason = DbReason::fromPgResult(nullptr, conn);
         if (PQputCopyEnd(conn, sent ? nullptr : "aborted") != 1 && reason.isEmpty())
-            reason = QString::fromUtf8(PQerrorMessage(conn));
+            reason = DbReason::fromPgResult(nullptr, conn);
         drain(conn, reason);
         if (!reason.isEmpty())
             throw DbError(reason.trimmed(), QString::fromUtf8(m_copy));
@@ -397,7 +398,7 @@ private:
             const ExecStatusType status = PQresultStatus(r);
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY
                 && reason.isEmpty())
-                reason = QString::fromUtf8(PQresultErrorMessage(r));
+                reason = DbReason::fromPgResult(r, conn);
             PQclear(r);
         }
     }
@@ -441,7 +442,7 @@ public:
         const QByteArray sql = m_sql.toUtf8();
         PGresult *r = PQexecParams(conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const QString reason = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        const QString reason = ok ? QString() : DbReason::fromPgResult(r, conn);
         const int n = ok ? atoi(PQcmdTuples(r)) : 0;
         PQclear(r);
         if (!ok)

@@ -1,6 +1,7 @@
 #include "database/bulkwrite.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "database/sqltext.h"
 #include "kernel/decimal.h"
@@ -28,7 +29,7 @@ PreparedStatement::PreparedStatement(Database &db, const QString &sql) : m_db(db
     m_query.setForwardOnly(true);
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_query.prepare(text))
-        throw DbError(m_query.lastError().text(), sql);
+        throw DbError(DbReason::fromSqlError(m_query.lastError()), sql);
 }
 
 QSqlQuery &PreparedStatement::exec(const QVariantList &params)
@@ -38,7 +39,7 @@ QSqlQuery &PreparedStatement::exec(const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         m_query.bindValue(i, Database::boundValue(params.at(i)));
     if (!m_query.exec())
-        throw DbError(m_query.lastError().text(), m_sql);
+        throw DbError(DbReason::fromSqlError(m_query.lastError()), m_sql);
     return m_query;
 }
 

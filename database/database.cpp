@@ -1,5 +1,6 @@
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "database/sqlfunctions.h"
 #include "database/sqltext.h"
@@ -22,13 +23,7 @@ QAtomicInt g_connectionCounter;
 
 QString driverText(const QSqlError &e)
 {
-    QString t = e.databaseText().trimmed();
-    const QString d = e.driverText().trimmed();
-    if (t.isEmpty())
-        return d;
-    if (!d.isEmpty() && !t.contains(d))
-        t = d + QStringLiteral(": ") + t;
-    return t;
+    return DbReason::fromSqlError(e);
 }
 
 // Parses "host", "host:port" or a socket folder.

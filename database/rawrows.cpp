@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/nativehandle.h"
 #include "database/sqltext.h"
 
@@ -100,7 +101,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql); }
+    [[noreturn]] void fail() const { throw DbError(DbReason::fromSqliteHandle(m_handle), m_sql); }
 
     sqlite3 *m_handle;
     QString m_sql;
@@ -134,10 +135,10 @@ public:
         m_result = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
                                 nullptr, 0);
         if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
-            const QString reason = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+            const QString reason = DbReason::fromPgResult(m_result, conn);
             PQclear(m_result);
             m_result = nullptr;
-            throw DbError(reason.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : reason, sql);
+            throw DbError(reason, sql);
         }
         m_rows = PQntuples(m_result);
     }

@@ -1,5 +1,7 @@
 #include "core/ui/frmlogin.h"
 
+#include "core/backup.h"
+#include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/frmdbsettings.h"
@@ -119,6 +121,8 @@ void Tfrmlogin::btnOKClick()
             ok = LoadNewestAccount() != AccountLoad::BadName;
             if (!ok)
                 Msg::error(kBadAccountMessage);
+            else
+                removeBackupLeftovers();
         }
     } catch (const DbError &e) {
         Msg::error(kOpenFailedMessage + u'\n' + e.reason());
@@ -128,6 +132,17 @@ void Tfrmlogin::btnOKClick()
     // A failed login ends the run: there is no second try.
     m_ok = ok;
     done(ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// A backup or restore that was cut off (the program killed, the machine
+// down) left copies in progress and scratch databases: they go at the next
+// start. Nothing of it may stop the login.
+void Tfrmlogin::removeBackupLeftovers()
+{
+    try {
+        Backup::removeLeftovers(DMSYS->ADOConnection1, Backup::loadFolder(DMSYS->ADOConnection1));
+    } catch (const DbError &) {
+    }
 }
 
 bool Tfrmlogin::passSchemaCheck()

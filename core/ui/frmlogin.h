@@ -46,6 +46,7 @@ private:
     // The database's schema version: true when the login may go on, an
     // older database upgraded first when a 系统管理员 agrees.
     bool passSchemaCheck();
+    void removeBackupLeftovers();
 
     InstallSettings m_install;
     bool m_ok = false;

@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -182,6 +185,87 @@ TEST_F(BackupTest, BackupIntoAFolderThatCannotBeWrittenFailsWithoutAFile)
     // a file where the folder should be
     EXPECT_THROW(Backup::backupDatabase(db(), file, kNow), BackupError);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plainfile")});
+}
+
+// A restore cut off at any of its steps (the program killed, the server
+// gone) leaves the configured database reachable: with its old rows before
+// the swap, with the restored rows once the swap has committed.
+TEST_F(BackupTest, ARestoreCutOffAtEachStepLeavesTheDatabaseReachable)
+{
+    addPerson(QStringLiteral("A001"), QStringLiteral("张三"));
+    const QString file = Backup::backupDatabase(db(), folder.path(), kNow);
+    addPerson(QStringLiteral("A002"), QStringLiteral("李四"));
+    const QString count = QStringLiteral("select count(*) from %1").arg(table("person"));
+
+    const bool sqlite = t.kind() == DbKind::SQLite;
+    const struct {
+        const char *step;
+        bool restored;
+    } sqliteSteps[] = {{"restore.copy", false}, {"restore.checked", false}},
+      postgresSteps[] = {{"restore.create", false}, {"restore.load", false},   {"restore.loaded", false},
+                         {"restore.swap", false},   {"restore.commit", false}, {"restore.drop", true}};
+    const auto *steps = sqlite ? sqliteSteps : postgresSteps;
+    const int n = sqlite ? int(std::size(sqliteSteps)) : int(std::size(postgresSteps));
+    for (int i = 0; i < n; ++i) {
+        const auto &c = steps[i];
+        SCOPED_TRACE(c.step);
+        Backup::setStepHook([&c](const QString &step) {
+            if (step == QLatin1StringView(c.step))
+                throw std::runtime_error("cut off");
+        });
+        EXPECT_THROW(Backup::restoreDatabase(db(), file), std::runtime_error);
+        Backup::setStepHook(nullptr);
+        db().reopenIfClosed();
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().scalar(count).toInt(), c.restored ? 1 : 2);
+        if (c.restored)
+            addPerson(QStringLiteral("A002"), QStringLiteral("李四"));
+        // nothing half-made stays once the leftovers are cleared
+        Backup::removeLeftovers(db(), folder.path());
+        if (!sqlite) {
+            Database server;
+            server.open(t.settings(), false);
+            EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from pg_database where datname like ?"),
+                                    {t.settings().database + QStringLiteral("\\_%")})
+                          .toInt(),
+                      0);
+        }
+    }
+    // and the restore then goes through
+    Backup::restoreDatabase(db(), file);
+    EXPECT_EQ(db().scalar(count).toInt(), 1);
+}
+
+// What a backup or restore killed halfway left behind goes at the next
+// backup: old copies in progress and scratch databases. A copy still being
+// written (young) stays.
+TEST_F(BackupTest, LeftoversOfACutOffRunGoAtTheNextBackup)
+{
+    auto touch = [](const QString &path, const QDateTime &at) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+        f.flush();
+        f.setFileTime(at, QFileDevice::FileModificationTime);
+    };
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    touch(folder.filePath(QStringLiteral(".DB_abc123.part")), old);
+    touch(folder.filePath(QStringLiteral(".DB_young1.part")), QDateTime::currentDateTime());
+    QString scratch;
+    if (t.kind() == DbKind::PostgreSQL) {
+        Database server;
+        server.open(t.settings(), false);
+        scratch = t.settings().database + QStringLiteral("_restore_4711");
+        server.exec(QStringLiteral("CREATE DATABASE %1").arg(Dialect::quoteIdent(scratch)));
+    }
+    const QString file = Backup::backupDatabase(db(), folder.path(), kNow);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".DB_young1.part"), QFileInfo(file).fileName()}));
+    if (!scratch.isEmpty()) {
+        Database server;
+        server.open(t.settings(), false);
+        EXPECT_FALSE(server.hasRows(QStringLiteral("select 1 from pg_database where datname = ?"), {scratch}));
+    }
 }
 
 TEST_F(BackupTest, BackupFolderIsKeptInTheSettingsRow)

@@ -1,5 +1,6 @@
 // The department window and its editor, driven through their widgets.
 
+#include "database/dbreason.h"
 #include "personnel/departments.h"
 #include "personnel/windows/frmperdettree.h"
 #include "personnel/windows/frmperdettree_ad.h"
@@ -142,10 +143,8 @@ TEST_F(PerDetTreeTest, AnEditThatAColleagueHoldsFailsWithTheDatabasesReason)
     const QString sentence = QStringLiteral("执行该操作发生错误,数据保存失败!");
     const QString text = messages.last();
     EXPECT_TRUE(text.startsWith(sentence + u'\n')) << text.toStdString();
-    // the database's own words, without the statement
-    EXPECT_TRUE(text.contains(db().kind() == DbKind::SQLite ? QStringLiteral("locked") : QStringLiteral("lock timeout"),
-                              Qt::CaseInsensitive))
-        << text.toStdString();
+    // the reason in words, without the statement
+    EXPECT_EQ(text, sentence + u'\n' + DbReason::kLockWait);
     EXPECT_FALSE(text.contains(QStringLiteral("update"), Qt::CaseInsensitive)) << text.toStdString();
 
     // nothing of the edit was saved

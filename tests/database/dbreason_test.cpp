@@ -1,0 +1,91 @@
+// Driver texts become reasons in words: no driver prefix, no quoted SQL.
+
+#include "database/dbreason.h"
+
+#include <QSqlError>
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kLock = DbReason::kLockWait;
+
+TEST(DbReason, PostgresStatesAndTexts)
+{
+    const struct {
+        const char *state;
+        const char *text;
+        QString want;
+    } cases[] = {
+        {"55P03", "ERROR:  canceling statement due to lock timeout", kLock},
+        {"40P01", "ERROR:  deadlock detected", kLock},
+        {"23505", "ERROR:  duplicate key value violates unique constraint \"p_pkey\"", QStringLiteral("数据重复: 已经有相同的记录")},
+        {"23502", "ERROR:  null value in column \"emp_no\" violates not-null constraint", QStringLiteral("必须填写的数据没有填写")},
+        {"53100", "ERROR:  could not extend file: No space left on device", QStringLiteral("磁盘已满, 请清理磁盘空间后再试")},
+        {"57P01", "FATAL:  terminating connection due to administrator command", QStringLiteral("与数据库服务器的连接已中断, 请检查网络后再试")},
+        {"08006", "server closed the connection unexpectedly", QStringLiteral("与数据库服务器的连接已中断, 请检查网络后再试")},
+        {"", "QPSQL: Unable to connect: connection to server at \"10.0.0.9\", port 5432 failed: Connection refused",
+         QStringLiteral("无法连接数据库服务器, 请检查服务器名称、网络和服务器是否已启动")},
+        {"", "FATAL:  password authentication failed for user \"clerk\"", QStringLiteral("数据库登录名或密码不正确")},
+        {"55006", "ERROR:  database \"attend\" is being accessed by other users",
+         QStringLiteral("其他用户正在使用数据库, 请所有用户退出系统后再试")},
+        // a message raised on purpose keeps its words, without prefix and quoted statement
+        {"P0001", "QPSQL: Unable to create query: ERROR:  工号 X1 不存在\nCONTEXT:  PL/pgSQL function f() line 3",
+         QStringLiteral("工号 X1 不存在")},
+        {"42P01", "ERROR:  relation \"nosuch\" does not exist\nLINE 1: select * from nosuch\n                      ^",
+         QStringLiteral("relation \"nosuch\" does not exist")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DbReason::fromPostgres(QString::fromLatin1(c.state), QString::fromUtf8(c.text)), c.want) << c.text;
+}
+
+TEST(DbReason, SqliteCodesAndTexts)
+{
+    const struct {
+        int code;
+        const char *text;
+        QString want;
+    } cases[] = {
+        {SQLITE_BUSY, "database is locked", kLock},
+        {SQLITE_BUSY_SNAPSHOT, "database is locked", kLock},
+        {SQLITE_LOCKED, "database table is locked", kLock},
+        // Qt's driver passes no code for some failures: the text tells
+        {0, "Unable to fetch row: database is locked", kLock},
+        {0, "database is locked Unable to begin transaction", kLock},
+        {SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: p.emp_no", QStringLiteral("数据重复: 已经有相同的记录")},
+        {SQLITE_CONSTRAINT_PRIMARYKEY, "UNIQUE constraint failed: p.id", QStringLiteral("数据重复: 已经有相同的记录")},
+        {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: p.emp_no", QStringLiteral("必须填写的数据没有填写")},
+        {SQLITE_FULL, "database or disk is full", QStringLiteral("磁盘已满, 请清理磁盘空间后再试")},
+        {SQLITE_NOTADB, "file is not a database", QStringLiteral("不是数据库文件")},
+        {SQLITE_IOERR_WRITE, "disk I/O error", QStringLiteral("读写数据库文件出错")},
+        {SQLITE_CONSTRAINT_TRIGGER, "Unable to fetch row: 工号 X1 不存在", QStringLiteral("工号 X1 不存在")},
+        {SQLITE_ERROR, "no such table: nosuch Unable to execute statement", QStringLiteral("no such table: nosuch")},
+        {SQLITE_ERROR, "(No error) Unable to fetch row", QStringLiteral("数据库操作失败")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DbReason::fromSqlite(c.code, QString::fromUtf8(c.text)), c.want) << c.text;
+}
+
+TEST(DbReason, QtErrorsOfBothDrivers)
+{
+    EXPECT_EQ(DbReason::fromSqlError(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database is locked"),
+                                               QSqlError::StatementError, QStringLiteral("5"))),
+              kLock);
+    EXPECT_EQ(DbReason::fromSqlError(QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                                               QStringLiteral("ERROR:  canceling statement due to lock timeout"),
+                                               QSqlError::StatementError, QStringLiteral("55P03"))),
+              kLock);
+}
+
+TEST(DbReason, ForeignExceptions)
+{
+    EXPECT_EQ(DbReason::fromException(std::bad_alloc()), QStringLiteral("内存不足, 请关闭其他程序后再试"));
+    EXPECT_EQ(DbReason::fromException(std::runtime_error("文件已损坏")), QStringLiteral("文件已损坏"));
+    EXPECT_EQ(DbReason::fromException(std::bad_cast()).contains(QStringLiteral("std::")), false);
+}
+
+}  // namespace
