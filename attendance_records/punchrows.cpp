@@ -103,7 +103,12 @@ TerminalPunches::~TerminalPunches() = default;
 
 bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int macNo)
 {
-    const Key key{p.empNo, when.date().toJulianDay(), minuteOf(when), macNo};
+    // a local date-time looks up the time zone for each part asked of it:
+    // asked once here
+    const QDate day = when.date();
+    const QTime time = when.time();
+    const int minute = time.hour() * 60 + time.minute();
+    const Key key{p.empNo, day.toJulianDay(), day.toJulianDay() * 1440 + minute, macNo};
     if (m_held.contains(key))
         return false;
     m_held.insert(key);
@@ -127,15 +132,16 @@ bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int mac
     w.text(p.deptment);
     w.text(p.fingerNo);
     w.text(p.cardNo);
-    w.text(when.toString(kStamp));
-    w.date(when.date());
-    w.text(when.toString(QStringLiteral("HH:mm")));
-    w.integer(when.time().hour() * 60 + when.time().minute());
+    const QString hhmm = time.toString(QStringLiteral("HH:mm"));
+    w.text(day.toString(Qt::ISODate) + u' ' + hhmm + QStringLiteral(":%1").arg(time.second(), 2, 10, QChar(u'0')));
+    w.date(day);
+    w.text(hhmm);
+    w.integer(minute);
     w.integer(macNo);
     w.text(QStringLiteral("否"));
     w.text(m_inceptText);
     w.endRow();
-    m_days.insert(qMakePair(p.empNo, when.date()));
+    m_days.insert(qMakePair(p.empNo, day));
     return true;
 }
 
