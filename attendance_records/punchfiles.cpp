@@ -23,6 +23,51 @@ bool isBlank(const QByteArray &line)
     return line.trimmed().isEmpty();
 }
 
+const QByteArray kBom("\xEF\xBB\xBF");
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether the bytes are valid UTF-8 (an invalid sequence decodes to U+FFFD,
+// which encodes back to other bytes); the text in *text.
+bool isUtf8(const QByteArray &bytes, QString *text = nullptr)
+{
+    const QString decoded = QString::fromUtf8(bytes);
+    const bool valid = decoded.toUtf8() == bytes;
+    if (text)
+        *text = decoded;
+    return valid;
+}
+
+// The line as GBK bytes, or why it cannot be read.
+TextLine gbkLine(const QByteArray &line, Encoding encoding)
+{
+    if (line.contains('\0'))
+        return TextLine{line, kNulFault};
+    if (isAscii(line))
+        return TextLine{line, QString()};
+    QString text;
+    if (encoding == Encoding::Utf8) {
+        if (!isUtf8(line, &text))
+            return TextLine{line, kTextFault};
+        // positions count GBK bytes whatever the file's own encoding
+        const QByteArray gbk = toGbk(text);
+        if (fromGbk(gbk) != text)
+            return TextLine{line, kTextFault};
+        return TextLine{gbk, QString()};
+    }
+    text = fromGbk(line);
+    if (!textFault(text).isEmpty())
+        return TextLine{line, kTextFault};
+    return TextLine{line, QString()};
+}
+
 }  // namespace
 
 QDateTime readDateTime(const QString &text, const QString &form)
@@ -51,6 +96,35 @@ QString cut(const QByteArray &line, int col, int width)
 QString cut(const QByteArray &line, const GatherFormat::Field &field)
 {
     return cut(line, field.col, field.width);
+}
+
+QString textFault(const QString &text)
+{
+    if (text.contains(QChar(0)))
+        return kNulFault;
+    if (text.contains(QChar::ReplacementCharacter))
+        return kTextFault;
+    return QString();
+}
+
+Encoding detectEncoding(const QByteArray &content)
+{
+    if (content.startsWith(kBom))
+        return Encoding::Utf8;
+    if (isAscii(content))
+        return Encoding::Gbk;
+    return isUtf8(content) ? Encoding::Utf8 : Encoding::Gbk;
+}
+
+QList<TextLine> textLines(const QByteArray &content)
+{
+    const Encoding encoding = detectEncoding(content);
+    const QList<QByteArray> lines = splitLines(content.startsWith(kBom) ? content.mid(kBom.size()) : content);
+    QList<TextLine> out;
+    out.reserve(lines.size());
+    for (const QByteArray &l : lines)
+        out << gbkLine(l, encoding);
+    return out;
 }
 
 QList<QByteArray> splitLines(const QByteArray &content)
@@ -87,9 +161,9 @@ QString chenfengDateTimeText(const QByteArray &line)
 ParsedFile parseChenfeng(const QByteArray &content, int macNo)
 {
     ParsedFile out;
-    const QList<QByteArray> lines = splitLines(content);
+    const QList<TextLine> lines = textLines(content);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray &l = lines.at(i);
+        const QByteArray &l = lines.at(i).bytes;
         if (isBlank(l))
             continue;
         if (l.contains("1,1,1,")) {
@@ -98,6 +172,11 @@ ParsedFile parseChenfeng(const QByteArray &content, int macNo)
         }
         PunchLine p;
         p.line = int(i + 1);
+        p.fault = lines.at(i).fault;
+        if (!p.fault.isEmpty()) {
+            out.lines << p;
+            continue;
+        }
         p.key = cut(l, 4, 6);
         p.macNo = macNo;
         p.macText = QString::number(macNo);
@@ -140,10 +219,19 @@ PunchLine parseColumnLine(const QByteArray &line, int lineNo, const GatherFormat
 ParsedFile parseColumns(const QByteArray &content, const GatherFormat &f)
 {
     ParsedFile out;
-    const QList<QByteArray> lines = splitLines(content);
+    const QList<TextLine> lines = textLines(content);
     for (qsizetype i = f.skipR1 ? 1 : 0; i < lines.size(); ++i) {
-        if (!isBlank(lines.at(i)))
-            out.lines << parseColumnLine(lines.at(i), int(i + 1), f);
+        const TextLine &l = lines.at(i);
+        if (isBlank(l.bytes))
+            continue;
+        if (l.fault.isEmpty()) {
+            out.lines << parseColumnLine(l.bytes, int(i + 1), f);
+        } else {
+            PunchLine p;
+            p.line = int(i + 1);
+            p.fault = l.fault;
+            out.lines << p;
+        }
     }
     return out;
 }
@@ -187,6 +275,10 @@ ParsedFile parseFingerSheet(const SheetReader &sheet, const GatherFormat &f, QSt
             p.dateTimeText = p.when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         } else {
             p.dateTimeText = sheet.text(r, timeCol).trimmed();
+        }
+        for (const QString &cell : {p.key, p.macText, p.dateTimeText}) {
+            if (p.fault.isEmpty())
+                p.fault = textFault(cell);
         }
         out.lines << p;
     }

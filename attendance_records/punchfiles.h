@@ -12,9 +12,11 @@
 //     number and the date-time, in one field or in separate fields;
 //   - a fingerprint terminal's spreadsheet or tab-separated text (指纹),
 //     its columns found by their header names in row 1.
-// Text files are GBK; positions and widths count GBK bytes, as the
-// terminals write them (a Chinese character takes two). Blank lines are
-// passed over.
+// Text files are GBK, or UTF-8 when they start with its byte-order mark or
+// are valid UTF-8 holding other than ASCII; positions and widths count GBK
+// bytes, as the terminals write them (a Chinese character takes two), in
+// either. Blank lines are passed over. A line holding a NUL byte or text
+// that its encoding cannot read is no punch: it comes with its fault.
 
 #include "attendance_records/gatherformat.h"
 
@@ -34,6 +36,7 @@ struct PunchLine {
     int macNo = 0;         // 0 when the text is not a number
     QString dateTimeText;  // the date-time as read, handed on as it is
     QDateTime when;        // invalid when the text is no date-time
+    QString fault;         // why the line's text cannot be read (nothing else is read then)
 
     bool hasDateTime() const { return when.isValid(); }
     bool operator==(const PunchLine &) const = default;
@@ -43,6 +46,25 @@ struct ParsedFile {
     QList<PunchLine> lines;
     int passedOver = 0;  // 晨风 "1,1,1," lines
 };
+
+inline const QString kNulFault = QStringLiteral("含有空字符(NUL)");
+inline const QString kTextFault = QStringLiteral("含有无法识别的文字");
+
+// kNulFault or kTextFault for a decoded text that holds a NUL or an
+// undecodable sequence; "" for sound text.
+QString textFault(const QString &text);
+
+enum class Encoding { Gbk, Utf8 };
+Encoding detectEncoding(const QByteArray &content);
+
+// A line of a text file as GBK bytes; with a fault, the bytes as read.
+struct TextLine {
+    QByteArray bytes;
+    QString fault;
+};
+// The file's lines (numbered as splitLines numbers them), without the
+// byte-order mark.
+QList<TextLine> textLines(const QByteArray &content);
 
 // The date-time of a punch: "yyyy-mm-dd hh:mm[:ss]" (also with "/" or "."
 // between the date's parts and one-digit parts), or twelve digits

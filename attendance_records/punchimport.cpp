@@ -2,6 +2,8 @@
 
 #include "attendance_records/punchfiles.h"
 #include "attendance_records/punchpersons.h"
+#include "attendance_records/punchrows.h"
+#include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
@@ -9,23 +11,21 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
-#include "database/procedures.h"
 #include "kernel/texthelpers.h"
 #include "platform/spreadsheet/sheetreader.h"
 
 #include <QFile>
-#include <QSqlQuery>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-const QString kCallByCard =
-    QStringLiteral("execute At_ImportFromFile :filename,:card_no,:mac_no,:sattdattime,:incept_time,:zt");
-const QString kCallByCardColumns =
-    QStringLiteral("execute At_ImportFromFile :filename,:empard,:mac_no,:sattdattime,:incept_time,:zt");
-const QString kCallByNumber = QStringLiteral(
-    "execute At_ImportFromFile_NoCard_no :filename,:empard,:mac_no,:sattdattime,:incept_time,:zt,:datetimefmt");
-const QString kFingerForm = QStringLiteral("yyyy-mm-dd hh:mm:ss");
 const QString kStamp = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString kNotRegular = QStringLiteral("不是普通文件 (管道、设备或文件夹), 不能导入");
 
 // A file that cannot be read ends its import like a database error.
 class FileFault {
@@ -34,12 +34,30 @@ public:
     QString reason;
 };
 
+// Opened without waiting (a FIFO would block an ordinary open until a
+// writer came), then refused unless it is a regular file.
+int openRegular(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw FileFault(QStringLiteral("无法读取文件: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileFault(kNotRegular);
+    }
+    return fd;
+}
+
 QByteArray readWhole(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!f.open(openRegular(path), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw FileFault(QStringLiteral("无法读取文件: %1").arg(f.errorString()));
-    return f.readAll();
+    const QByteArray content = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw FileFault(QStringLiteral("无法读取文件: %1").arg(f.errorString()));
+    return content;
 }
 
 QString unknownText(const PunchPersons::Match &m, const QString &what)
@@ -53,12 +71,22 @@ QString shownDateTime(const PunchFiles::PunchLine &p)
     return p.hasDateTime() ? p.when.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : p.dateTimeText;
 }
 
+PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
+{
+    return PunchRows::PersonColumns{p.empNo, p.name, p.deptNo, p.deptment, p.fingerNo, p.cardNo};
+}
+
 }  // namespace
 
+// One file's work: its result, the persons read once, and the writer of
+// its punches.
 struct PunchImport::Run {
     FileResult &r;
     QString path;
-    ProcCommand command;
+    QDate termFrom;
+    QDate termTo;  // the morning after the account's last day
+    std::unique_ptr<PunchPersons::Index> persons;
+    std::unique_ptr<PunchRows::TerminalPunches> punches;
     int total = 0;
     int done = 0;
 };
@@ -83,108 +111,101 @@ void PunchImport::say(Run &run, const QString &line)
 QString PunchImport::skipSummary(const FileResult &r)
 {
     QStringList parts;
+    if (r.badText)
+        parts << QStringLiteral("文字无法识别%1条").arg(r.badText);
     if (r.unknown)
         parts << QStringLiteral("人员未登记%1条").arg(r.unknown);
     if (r.badDateTime)
         parts << QStringLiteral("日期时间错误%1条").arg(r.badDateTime);
+    if (r.outOfTerm)
+        parts << QStringLiteral("日期超出帐套范围%1条").arg(r.outOfTerm);
     if (r.repeats)
         parts << QStringLiteral("重复%1条").arg(r.repeats);
     return QStringLiteral("状态: 跳过%1条记录 (%2)").arg(r.skipped()).arg(parts.join(QStringLiteral(", ")));
 }
 
-namespace {
-
-// Shared steps of a data line: the skip bookkeeping and the call.
-struct LineSteps {
-    PunchImport::FileResult &r;
-    std::function<void(const QString &)> say;
-
-    void skip(int line, PunchImport::Skip why, const QString &text)
-    {
-        r.skippedLines << PunchImport::SkippedLine{line, why, text};
-        switch (why) {
-        case PunchImport::Skip::UnknownPerson: ++r.unknown; break;
-        case PunchImport::Skip::BadDateTime: ++r.badDateTime; break;
-        case PunchImport::Skip::Repeat: ++r.repeats; break;
-        }
-        say(QStringLiteral("    跳过: ") + text);
+void PunchImport::skip(Run &run, int line, Skip why, const QString &text)
+{
+    FileResult &r = run.r;
+    r.skippedLines << SkippedLine{line, why, text};
+    switch (why) {
+    case Skip::BadText: ++r.badText; break;
+    case Skip::UnknownPerson: ++r.unknown; break;
+    case Skip::BadDateTime: ++r.badDateTime; break;
+    case Skip::OutOfTerm: ++r.outOfTerm; break;
+    case Skip::Repeat: ++r.repeats; break;
     }
-    // Calls the procedure; false when the punch was a repeat.
-    void store(ProcCommand &command, const QString &call, const QVariantList &values, int line)
-    {
-        command.setCommandText(call);
-        command.setParameters(values);
-        command.execute();
-        if (command.output(QStringLiteral("stored")).toInt() == 1)
-            ++r.stored;
-        else
-            skip(line, PunchImport::Skip::Repeat, QStringLiteral("已有相同的刷卡记录"));
-    }
-};
+    say(run, QStringLiteral("    跳过: ") + text);
+}
 
-}  // namespace
+// What every layout does with a line once its person is looked up: the
+// reasons to leave it out, in order, else the punch.
+void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown)
+{
+    if (!p.fault.isEmpty())
+        skip(run, p.line, Skip::BadText, QStringLiteral("第%1行%2").arg(p.line).arg(p.fault));
+    else if (!p.hasDateTime())
+        skip(run, p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
+    else if (p.when.date() < run.termFrom || p.when.date() > run.termTo)
+        skip(run, p.line, Skip::OutOfTerm, QStringLiteral("日期超出本月帐套范围: ") + shownDateTime(p));
+    else if (!m.ok())
+        skip(run, p.line, Skip::UnknownPerson, unknown + QStringLiteral(": ") + p.key);
+    else if (run.punches->add(columnsOf(m.person), p.when, p.macNo))
+        ++run.r.stored;
+    else
+        skip(run, p.line, Skip::Repeat, QStringLiteral("已有相同的刷卡记录"));
+    if (m_progressSink)
+        m_progressSink(++run.done, run.total);
+}
+
+void PunchImport::start(Run &run, const PunchFiles::ParsedFile &parsed)
+{
+    run.total = int(parsed.lines.size());
+    run.persons = std::make_unique<PunchPersons::Index>(m_db, m_personTable,
+                                                        PersonScope::condition(PersonScope::State::Live, m_hidden));
+    run.punches = std::make_unique<PunchRows::TerminalPunches>(m_db, AcctCode(m_code), run.termFrom, run.termTo,
+                                                               run.r.started, parsed.lines.size());
+}
 
 void PunchImport::chenfeng(Run &run)
 {
     const PunchFiles::ParsedFile parsed =
         PunchFiles::parseChenfeng(readWhole(run.path), PunchFiles::terminalFromFileName(run.path));
-    run.total = int(parsed.lines.size());
-    const SqlPart scope = PersonScope::condition(PersonScope::State::Live, m_hidden);
-    LineSteps steps{run.r, [&](const QString &l) { say(run, l); }};
+    start(run, parsed);
     for (const PunchFiles::PunchLine &p : parsed.lines) {
         ++run.r.read;
-        say(run, QStringLiteral("卡号：") + p.key + QStringLiteral("  时间：") + p.dateTimeText + QStringLiteral(":00"));
-        const PunchPersons::Match m = PunchPersons::byCard(m_db, m_personTable, p.key, scope);
-        if (!p.hasDateTime())
-            steps.skip(p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
-        else if (!m.ok())
-            steps.skip(p.line, Skip::UnknownPerson, unknownText(m, QStringLiteral("卡号")) + QStringLiteral(": ") + p.key);
-        else
-            steps.store(run.command, kCallByCard, {m_code, p.key, p.macNo, p.dateTimeText, Dialect::dateTimeToDb(m_db.kind(), run.r.started), 0},
-                        p.line);
-        if (m_progressSink)
-            m_progressSink(++run.done, run.total);
+        if (p.fault.isEmpty())
+            say(run, QStringLiteral("卡号：") + p.key + QStringLiteral("  时间：") + p.dateTimeText + QStringLiteral(":00"));
+        const PunchPersons::Match m = run.persons->byCard(p.key);
+        settle(run, p, m, unknownText(m, QStringLiteral("卡号")));
     }
 }
 
 void PunchImport::columns(Run &run, const GatherFormat &format)
 {
     const PunchFiles::ParsedFile parsed = PunchFiles::parseColumns(readWhole(run.path), format);
-    run.total = int(parsed.lines.size());
-    const SqlPart scope = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    start(run, parsed);
     const QString kind = format.mainId.trimmed();
     const bool byCard = kind != GatherFormat::kByEmpNo && kind != GatherFormat::kByDoorId;
-    LineSteps steps{run.r, [&](const QString &l) { say(run, l); }};
+    const QString keyLabel = byCard ? QStringLiteral("卡号") : kind;
     for (const PunchFiles::PunchLine &p : parsed.lines) {
         ++run.r.read;
+        // 门禁编号 finds the person by DoorId; the punch is theirs as by 工号
         const PunchPersons::Match m =
-            byCard ? PunchPersons::byCard(m_db, m_personTable, p.key, scope)
-                   : PunchPersons::byColumn(m_db, m_personTable,
-                                            kind == GatherFormat::kByEmpNo ? PunchPersons::Column::EmpNo
-                                                                           : PunchPersons::Column::DoorId,
-                                            p.key, scope);
-        const QString keyLabel = byCard ? QStringLiteral("卡号") : kind;
-        say(run, QStringLiteral("姓名：") + PadRight(m.person.name, 10) + u' ' + keyLabel + QStringLiteral("：")
-                     + PadRight(p.key, 10) + QStringLiteral("  时间：") + shownDateTime(p));
-        const QVariant started = Dialect::dateTimeToDb(m_db.kind(), run.r.started);
-        if (!p.hasDateTime())
-            steps.skip(p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
-        else if (!m.ok())
-            steps.skip(p.line, Skip::UnknownPerson, unknownText(m, keyLabel) + QStringLiteral(": ") + p.key);
-        else if (byCard)
-            steps.store(run.command, kCallByCardColumns, {m_code, p.key, p.macNo, p.dateTimeText, started, 1}, p.line);
-        else  // 工号, and 门禁编号 by the person found
-            steps.store(run.command, kCallByNumber,
-                        {m_code, m.person.empNo, p.macNo, p.dateTimeText, started, 1,
-                         format.separateFields() ? GatherFormat::kDashed : format.dateTimeFmt},
-                        p.line);
-        if (m_progressSink)
-            m_progressSink(++run.done, run.total);
+            byCard ? run.persons->byCard(p.key)
+                   : run.persons->byColumn(kind == GatherFormat::kByEmpNo ? PunchPersons::Column::EmpNo
+                                                                          : PunchPersons::Column::DoorId,
+                                           p.key);
+        if (p.fault.isEmpty())
+            say(run, QStringLiteral("姓名：") + PadRight(m.person.name, 10) + u' ' + keyLabel + QStringLiteral("：")
+                         + PadRight(p.key, 10) + QStringLiteral("  时间：") + shownDateTime(p));
+        settle(run, p, m, unknownText(m, keyLabel));
     }
 }
 
 void PunchImport::finger(Run &run, const GatherFormat &format)
 {
+    ::close(openRegular(run.path));
     QString error;
     std::unique_ptr<SheetReader> sheet = SheetReader::open(run.path, &error);
     if (!sheet)
@@ -192,31 +213,19 @@ void PunchImport::finger(Run &run, const GatherFormat &format)
     const PunchFiles::ParsedFile parsed = PunchFiles::parseFingerSheet(*sheet, format, &error);
     if (!error.isEmpty())
         throw FileFault(error);
-    run.total = int(parsed.lines.size());
-    const SqlPart scope = PersonScope::condition(PersonScope::State::Live, m_hidden);
-    LineSteps steps{run.r, [&](const QString &l) { say(run, l); }};
+    start(run, parsed);
     for (const PunchFiles::PunchLine &p : parsed.lines) {
         ++run.r.read;
-        const PunchPersons::Match m =
-            PunchPersons::byColumn(m_db, m_personTable, PunchPersons::Column::FingerNo, p.key, scope);
+        const PunchPersons::Match m = run.persons->byColumn(PunchPersons::Column::FingerNo, p.key);
         const QString state = !p.hasDateTime() ? QStringLiteral("打卡时间错误")
                               : m.ok()         ? QStringLiteral("匹配正常")
                               : m.found == PunchPersons::Found::Several ? QStringLiteral("多个人员的考勤登记号相同")
                                                                         : QStringLiteral("人事档案未登记此人");
-        say(run, QStringLiteral("[考勤登记号]：") + p.key + QStringLiteral("  [考勤机器号]：") + p.macText
-                     + QStringLiteral("  [时间]：") + p.dateTimeText + QStringLiteral("  [员工]：") + m.person.name
-                     + QStringLiteral("  [部门]：") + m.person.deptment + QStringLiteral("  [状态]：") + state);
-        if (!p.hasDateTime())
-            steps.skip(p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
-        else if (!m.ok())
-            steps.skip(p.line, Skip::UnknownPerson, state + QStringLiteral(": ") + p.key);
-        else
-            steps.store(run.command, kCallByNumber,
-                        {m_code, m.person.empNo, p.macNo, p.dateTimeText,
-                         Dialect::dateTimeToDb(m_db.kind(), run.r.started), 1, kFingerForm},
-                        p.line);
-        if (m_progressSink)
-            m_progressSink(++run.done, run.total);
+        if (p.fault.isEmpty())
+            say(run, QStringLiteral("[考勤登记号]：") + p.key + QStringLiteral("  [考勤机器号]：") + p.macText
+                         + QStringLiteral("  [时间]：") + p.dateTimeText + QStringLiteral("  [员工]：") + m.person.name
+                         + QStringLiteral("  [部门]：") + m.person.deptment + QStringLiteral("  [状态]：") + state);
+        settle(run, p, m, state);
     }
 }
 
@@ -226,17 +235,30 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     r.path = path;
     const QDateTime now = m_clock();
     r.started = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    Run run{r, path, ProcCommand(m_db)};
+    Run run{r, path};
     say(run, QStringLiteral("状态: 导入文件") + path + QStringLiteral(" ..."));
     try {
         Transaction tx(m_db);
+        // the punches stored already are read once to pass over repeats: no
+        // other workstation may add any until this file commits (SQLite's
+        // transaction holds the write lock from its start)
+        if (m_db.kind() == DbKind::PostgreSQL)
+            m_db.exec(QStringLiteral("lock table %1 in share row exclusive mode").arg(m_table));
+        // the account's days, and the morning after its last for night shifts
+        const auto term = Accounts::termOf(m_db, AcctCode(m_code));
+        run.termFrom = term.first;
+        run.termTo = term.second.addDays(1);
         if (format.isChenfeng())
             chenfeng(run);
         else if (format.isFinger())
             finger(run, format);
         else
             columns(run, format);
-        r.approvedKept = recomputeStored(r);
+        if (run.punches) {
+            run.punches->flush();
+            r.approvedKept = ChangedDays::Recompute(m_db, AcctCode(m_code), run.punches->changedDays(),
+                                                    ReadUseFuzzySetting(m_db));
+        }
         TableChanges::announceAfterCommit(
             m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), AcctCode(m_code))});
         tx.commit();
@@ -262,21 +284,6 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     writeLog(r);
     say(run, QString());
     return r;
-}
-
-// The person-days the file stored punches on (its rows carry the file's
-// start time) are computed again before the file commits.
-int PunchImport::recomputeStored(const FileResult &r)
-{
-    if (r.stored == 0)
-        return 0;
-    QList<ChangedDays::PersonDay> days;
-    QSqlQuery q = m_db.query(
-        QStringLiteral("select emp_no,att_date from %1 where incept_time=? and cz=0 group by emp_no,att_date").arg(m_table),
-        {Dialect::dateTimeToDb(m_db.kind(), r.started)});
-    while (q.next())
-        days << ChangedDays::PersonDay{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1))};
-    return ChangedDays::Recompute(m_db, AcctCode(m_code), days, ReadUseFuzzySetting(m_db));
 }
 
 void PunchImport::writeLog(FileResult &r)

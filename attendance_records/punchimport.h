@@ -5,14 +5,22 @@
 // procedures (At_ImportFromFile by card, At_ImportFromFile_NoCard_no by
 // person number), which store it in the account's punch table.
 //
-// One file is one transaction: all its punches or none. A line whose person
-// is unknown (or not one person), whose date-time cannot be read, or that
-// repeats a stored punch (same person, minute and terminal) is left out and
-// counted by its reason; importing a file twice stores nothing the second
-// time. A file that cannot be read, or a database error, ends that file with
-// "导入失败" and the reason; what it had stored is rolled back. Each file's
-// outcome is written to the collection log (gathermessage) after its
-// transaction.
+// One file is one transaction: all its punches or none. A line whose text
+// cannot be read (a NUL byte, bytes its encoding does not know), whose
+// date-time cannot be read or falls outside the account's days (its term
+// and the morning after its last day), whose person is unknown (or not one
+// person), or that repeats a stored punch (same person, minute and
+// terminal) is left out and counted by its reason; importing a file twice
+// stores nothing the second time. Only regular files are read: a FIFO or a
+// device is refused without waiting on it. A file that cannot be read, or a
+// database error, ends that file with "导入失败" and the reason; what it had
+// stored is rolled back. Each file's outcome is written to the collection
+// log (gathermessage) after its transaction.
+//
+// The persons are read once per file and found in memory; the punches
+// stored already are read once, and the new ones go through the database's
+// batched writer. On PostgreSQL the punch table is locked against other
+// writers for the file's transaction, as SQLite's write lock does.
 //
 // Persons are the live ones of the account, without the hidden ones in the
 // B books unless the settings show them (PersonScope). Lines keyed by
@@ -22,6 +30,8 @@
 // announced (TableChanges) after each file's commit.
 
 #include "attendance_records/gatherformat.h"
+#include "attendance_records/punchfiles.h"
+#include "attendance_records/punchpersons.h"
 #include "core/personscope.h"
 
 #include <QDateTime>
@@ -34,7 +44,7 @@ class Database;
 class PunchImport {
 public:
     // Why a line was left out.
-    enum class Skip { UnknownPerson, BadDateTime, Repeat };
+    enum class Skip { BadText, UnknownPerson, BadDateTime, OutOfTerm, Repeat };
 
     struct SkippedLine {
         int line = 0;
@@ -49,14 +59,16 @@ public:
         QDateTime started;   // the file's start time (incept_time)
         int read = 0;        // data lines (rows) read
         int stored = 0;      // punches stored (0 after a failure)
+        int badText = 0;
         int unknown = 0;
         int badDateTime = 0;
+        int outOfTerm = 0;
         int repeats = 0;
         int approvedKept = 0;  // approved days the recompute left alone
         QList<SkippedLine> skippedLines;
         QStringList lines;   // every line announced for the file
 
-        int skipped() const { return unknown + badDateTime + repeats; }
+        int skipped() const { return badText + unknown + badDateTime + outOfTerm + repeats; }
     };
 
     // The account code names the tables; hidden: the books' rule for the
@@ -80,12 +92,14 @@ public:
 
 private:
     struct Run;
+    void start(Run &run, const PunchFiles::ParsedFile &parsed);
+    void settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown);
+    void skip(Run &run, int line, Skip why, const QString &text);
     void chenfeng(Run &run);
     void columns(Run &run, const GatherFormat &format);
     void finger(Run &run, const GatherFormat &format);
     void say(Run &run, const QString &line);
     void writeLog(FileResult &r);
-    int recomputeStored(const FileResult &r);
 
     Database &m_db;
     QString m_code;

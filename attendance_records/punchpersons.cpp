@@ -4,6 +4,7 @@
 #include "kernel/cardno.h"
 
 #include <QList>
+#include <QSqlQuery>
 
 namespace PunchPersons {
 
@@ -94,6 +95,90 @@ Match byColumn(Database &db, const QString &personTable, Column column, const QS
         found = persons(db, trimmed);
     }
     return single(found);
+}
+
+// ------------------------------------------------------------- the index ---
+
+namespace {
+
+bool allDigits(const QString &s)
+{
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !s.isEmpty();
+}
+
+int columnIndex(Column column)
+{
+    return column == Column::EmpNo ? 0 : column == Column::FingerNo ? 1 : 2;
+}
+
+}  // namespace
+
+Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
+{
+    SqlPart select{QStringLiteral("select %1,DoorId from %2 where ").arg(kPersonColumns, personTable), {}};
+    select += scope;
+    select.sql += QStringLiteral(" order by emp_no");
+    QSqlQuery q = db.query(select.sql, select.params);
+    while (q.next()) {
+        Entry e;
+        e.person = Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                          q.value(3).toString().trimmed(), q.value(4).toString().trimmed(), q.value(5).toString().trimmed()};
+        e.raw[0] = q.value(0).toString();
+        e.raw[1] = q.value(4).toString();
+        e.raw[2] = q.value(6).toString();
+        const int at = int(m_entries.size());
+        m_entries << e;
+        if (!e.person.cardNo.isEmpty()) {
+            m_exactCard[e.person.cardNo] << at;
+            // a card of digits also answers to its number
+            if (allDigits(e.person.cardNo))
+                m_cardNumber[CardNo::cardKey(e.person.cardNo)] << at;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const QString v = e.raw[c].trimmed();
+            if (!v.isEmpty())
+                m_column[c][v] << at;
+        }
+    }
+}
+
+Match Index::pick(const QList<int> &rows) const
+{
+    QList<Person> found;
+    for (int i : rows)
+        found << m_entries.at(i).person;
+    return single(found);
+}
+
+Match Index::byCard(const QString &card) const
+{
+    const QString read = card.trimmed();
+    if (read.isEmpty())
+        return Match{};
+    const auto exact = m_exactCard.constFind(read);
+    if (exact != m_exactCard.cend())
+        return pick(*exact);
+    return pick(m_cardNumber.value(CardNo::cardKey(read)));
+}
+
+Match Index::byColumn(Column column, const QString &value) const
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return Match{};
+    const int c = columnIndex(column);
+    const QList<int> rows = m_column[c].value(v);
+    // the value exactly as stored wins over one with blanks around it
+    QList<int> exact;
+    for (int i : rows) {
+        if (m_entries.at(i).raw[c] == v)
+            exact << i;
+    }
+    return pick(exact.isEmpty() ? rows : exact);
 }
 
 }  // namespace PunchPersons

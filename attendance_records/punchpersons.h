@@ -14,6 +14,8 @@
 
 #include "database/sqlpart.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class Database;
@@ -53,5 +55,26 @@ Match byCard(Database &db, const QString &personTable, const QString &card, cons
 // value (blanks around both ignored).
 enum class Column { EmpNo, FingerNo, DoorId };
 Match byColumn(Database &db, const QString &personTable, Column column, const QString &value, const SqlPart &scope);
+
+// Every person the scope admits, read once and found in memory by the same
+// rules as byCard and byColumn: an import asks for each line of a file.
+class Index {
+public:
+    Index(Database &db, const QString &personTable, const SqlPart &scope);
+    Match byCard(const QString &card) const;
+    Match byColumn(Column column, const QString &value) const;
+
+private:
+    struct Entry {
+        Person person;
+        QString raw[3];  // emp_no, FINGER_NO and DoorId as stored
+    };
+    Match pick(const QList<int> &rows) const;
+
+    QList<Entry> m_entries;  // by emp_no
+    QHash<QString, QList<int>> m_exactCard;   // trimmed card
+    QHash<QString, QList<int>> m_cardNumber;  // cards of digits by their number
+    QHash<QString, QList<int>> m_column[3];   // trimmed value of each raw column
+};
 
 }  // namespace PunchPersons

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/bulkupsert.h"
 #include "kernel/clocktime.h"
 
 #include <QSqlQuery>
@@ -56,6 +57,103 @@ qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row
          row.qkNo.isNull() ? QVariant() : QVariant(row.qkNo), row.reason, row.itemNo, row.calqk,
          Dialect::dateTimeToDb(kind, row.inceptTime)},
         QStringLiteral("issue"));
+}
+
+}  // namespace PunchRows
+
+// ---------------------------------------------------------- terminal punches
+
+namespace PunchRows {
+
+namespace {
+
+qint64 minuteOf(const QDateTime &at)
+{
+    return at.date().toJulianDay() * 1440 + at.time().hour() * 60 + at.time().minute();
+}
+
+const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+}  // namespace
+
+size_t qHash(const TerminalPunches::Key &k, size_t seed)
+{
+    return qHashMulti(seed, k.empNo, k.day, k.minute, k.macNo);
+}
+
+TerminalPunches::TerminalPunches(Database &db, const AcctCode &code, const QDate &from, const QDate &to,
+                                 const QDateTime &incept, qsizetype expectedRows)
+    : m_db(db), m_table(AccountTables::bookTable(QStringLiteral("gatherrec"), code)), m_inceptText(incept.toString(kStamp)),
+      m_expected(expectedRows)
+{
+    const DbKind kind = db.kind();
+    QSqlQuery q = db.query(QStringLiteral("select emp_no,att_date,mac_no,attdatetime from %1 "
+                                          "where (cz=0) and (att_date between ? and ?)")
+                               .arg(m_table),
+                           {Dialect::dateToDb(kind, from), Dialect::dateToDb(kind, to)});
+    while (q.next()) {
+        const QDateTime at = Dialect::dateTimeFromDb(q.value(3));
+        if (at.isValid())
+            m_held.insert(Key{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)).toJulianDay(),
+                              minuteOf(at), q.value(2).toInt()});
+    }
+}
+
+TerminalPunches::~TerminalPunches() = default;
+
+bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int macNo)
+{
+    // a local date-time looks up the time zone for each part asked of it:
+    // asked once here
+    const QDate day = when.date();
+    const QTime time = when.time();
+    const int minute = time.hour() * 60 + time.minute();
+    const Key key{p.empNo, day.toJulianDay(), day.toJulianDay() * 1440 + minute, macNo};
+    if (m_held.contains(key))
+        return false;
+    m_held.insert(key);
+    if (!m_writer) {
+        BulkUpsert::Target t;
+        t.table = m_table;
+        t.columns = QStringList{QStringLiteral("emp_no"),     QStringLiteral("emp_name"),  QStringLiteral("dept_no"),
+                                QStringLiteral("deptment"),   QStringLiteral("FINGER_NO"), QStringLiteral("card_no"),
+                                QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
+                                QStringLiteral("att_timem"),  QStringLiteral("mac_no"),    QStringLiteral("calqk"),
+                                QStringLiteral("incept_time")};
+        t.insertConstants = {{QStringLiteral("flag"), 0}, {QStringLiteral("item_no"), 0}, {QStringLiteral("cz"), 0},
+                             {QStringLiteral("lhide"), 0}};
+        t.expectedRows = m_expected;
+        m_writer = std::make_unique<BulkUpsert>(m_db, t);
+    }
+    BulkUpsert &w = *m_writer;
+    w.text(p.empNo);
+    w.text(p.empName);
+    w.text(p.deptNo);
+    w.text(p.deptment);
+    w.text(p.fingerNo);
+    w.text(p.cardNo);
+    const QString hhmm = time.toString(QStringLiteral("HH:mm"));
+    w.text(day.toString(Qt::ISODate) + u' ' + hhmm + QStringLiteral(":%1").arg(time.second(), 2, 10, QChar(u'0')));
+    w.date(day);
+    w.text(hhmm);
+    w.integer(minute);
+    w.integer(macNo);
+    w.text(QStringLiteral("否"));
+    w.text(m_inceptText);
+    w.endRow();
+    m_days.insert(qMakePair(p.empNo, day));
+    return true;
+}
+
+void TerminalPunches::flush()
+{
+    if (m_writer)
+        m_writer->flush();
+}
+
+QList<QPair<QString, QDate>> TerminalPunches::changedDays() const
+{
+    return QList<QPair<QString, QDate>>(m_days.cbegin(), m_days.cend());
 }
 
 }  // namespace PunchRows

@@ -9,9 +9,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class BulkUpsert;
 class Database;
 
 namespace PunchRows {
@@ -46,5 +50,45 @@ std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, cons
 // person ("人员不存在: " + emp_no), a day that is no date or a time that is
 // no clock time, and when the database fails.
 qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row);
+
+// The terminal punches of one import (flag 0, cz 0, calqk "否"): the
+// punches the table holds on the days [from, to] are read once, and a punch
+// of the same person, day, terminal and minute as one held (or added before)
+// is a repeat and not written; the others go through the database's batched
+// writer. Run it inside the caller's Transaction, and flush() before the
+// recompute.
+class TerminalPunches {
+public:
+    struct Key {
+        QString empNo;
+        qint64 day;     // att_date's Julian day
+        qint64 minute;  // of attdatetime, counted from the Julian day 0
+        int macNo;
+        bool operator==(const Key &) const = default;
+    };
+
+    TerminalPunches(Database &db, const AcctCode &code, const QDate &from, const QDate &to, const QDateTime &incept,
+                    qsizetype expectedRows);
+    ~TerminalPunches();
+    TerminalPunches(const TerminalPunches &) = delete;
+    TerminalPunches &operator=(const TerminalPunches &) = delete;
+
+    // false for a repeat
+    bool add(const PersonColumns &person, const QDateTime &when, int macNo);
+    void flush();
+    // The person-days (emp_no, day) that received a punch.
+    QList<QPair<QString, QDate>> changedDays() const;
+
+private:
+    Database &m_db;
+    QString m_table;
+    QString m_inceptText;
+    qsizetype m_expected;
+    QSet<Key> m_held;
+    QSet<QPair<QString, QDate>> m_days;
+    std::unique_ptr<BulkUpsert> m_writer;
+};
+
+size_t qHash(const TerminalPunches::Key &k, size_t seed = 0);
 
 }  // namespace PunchRows

@@ -71,9 +71,11 @@ QString upsertSql(const BulkUpsert::Target &target, const QString &source)
         if (!target.key.contains(c, Qt::CaseInsensitive) && !target.keep.contains(c, Qt::CaseInsensitive))
             updated << c + QStringLiteral(" = excluded.") + c;
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4)")
-                      .arg(Dialect::checkedIdentifier(target.table), joined(columns + constantColumns), source,
-                           joined(target.key));
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) %3")
+                      .arg(Dialect::checkedIdentifier(target.table), joined(columns + constantColumns), source);
+    if (target.key.isEmpty())
+        return sql;
+    sql += QStringLiteral(" ON CONFLICT (%1)").arg(joined(target.key));
     if (!target.keyPredicate.isEmpty())
         sql += QStringLiteral(" WHERE ") + target.keyPredicate;
     sql += QStringLiteral(" DO UPDATE SET ") + updated.join(u',');

@@ -29,7 +29,8 @@ public:
     struct Target {
         QString table;                 // checked name
         QStringList columns;           // checked names or pay item codes, in the order values are given
-        QStringList key;               // the conflict target's columns, among columns
+        QStringList key;               // the conflict target's columns, among columns; none: a plain
+                                       // INSERT (a table without a unique key, every row new)
         QString keyPredicate;          // of a partial unique index ("cz = 0"), or empty
         QList<std::pair<QString, int>> insertConstants;  // set on insert only
         QStringList keep;              // columns the update leaves alone (besides the key)

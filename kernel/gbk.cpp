@@ -8,10 +8,32 @@
 
 namespace {
 constexpr auto kFlags = QStringConverter::Flag::Stateless;
+
+// ASCII is the same in GBK: most fields of a terminal's file are digits,
+// and making a codec for each costs more than the field itself.
+bool isAscii(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
 }
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+}  // namespace
 
 QByteArray toGbk(const QString &text)
 {
+    if (isAscii(text))
+        return text.toLatin1();
     QStringEncoder encoder("GBK", kFlags);
     if (!encoder.isValid())
         throw std::runtime_error("GBK codec is not available (Qt built without ICU?)");
@@ -21,6 +43,8 @@ QByteArray toGbk(const QString &text)
 
 QString fromGbk(const QByteArray &bytes)
 {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder("GBK", kFlags);
     if (!decoder.isValid())
         throw std::runtime_error("GBK codec is not available (Qt built without ICU?)");

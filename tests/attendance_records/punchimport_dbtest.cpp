@@ -18,6 +18,8 @@
 
 #include <QFile>
 #include <QObject>
+#include <memory>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -366,15 +368,12 @@ TEST_F(PunchImportTest, FingerprintTabSeparatedText)
 
 TEST_F(PunchImportTest, FailedFilesChangeNothingAndSayWhy)
 {
-    // a database error at the third punch takes back the two before it
-    int calls = 0;
-    ProcedureSpy spy(QStringLiteral("At_ImportFromFile"));
-    const ProcedureInfo real = *ProcedureRegistry::instance().find(QStringLiteral("At_ImportFromFile"));
-    ProcedureRegistry::instance().add(QStringLiteral("At_ImportFromFile"), 6, [&](ProcContext &ctx) {
-        if (++calls == 3)
-            throw DbError(QStringLiteral("磁盘已满"));
-        real.run(ctx);
-    });
+    // a database error after the punches were written (here in the
+    // recompute of their days) takes them all back
+    ProcedureSpy spy(QStringLiteral("At_RecalcChanges"));
+    const ProcedureInfo real = *ProcedureRegistry::instance().find(QStringLiteral("At_RecalcChanges"));
+    ProcedureRegistry::instance().add(QStringLiteral("At_RecalcChanges"), real.minParameterCount, real.parameterCount,
+                                      [](ProcContext &) { throw DbError(QStringLiteral("磁盘已满")); });
 
     PunchImport p = importer();
     QObject receiver;
@@ -410,11 +409,141 @@ TEST_F(PunchImportTest, FailedFilesChangeNothingAndSayWhy)
     EXPECT_NE(log.at(0).content.indexOf(QStringLiteral("导入失败: 磁盘已满")), -1);
 
     // the file itself was sound: without the fault it imports, and says so
-    ProcedureRegistry::instance().add(QStringLiteral("At_ImportFromFile"), 6, real.run);
+    ProcedureRegistry::instance().add(QStringLiteral("At_RecalcChanges"), real.minParameterCount, real.parameterCount, real.run);
     const PunchImport::FileResult fine = p.importFile(text, GatherFormat());
     EXPECT_TRUE(fine.ok);
     EXPECT_EQ(punchCount(), 4);
     EXPECT_EQ(announcements, 1);
+}
+
+// A FIFO would hold an ordinary open until some writer came; a device or a
+// folder is no punch file either: each is refused at once with its reason.
+TEST_F(PunchImportTest, OnlyRegularFilesAreRead)
+{
+    const QString fifo = dir.filePath(QStringLiteral("gather1.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        const PunchImport::FileResult r = importer().importFile(path, GatherFormat());
+        EXPECT_FALSE(r.ok) << path.toStdString();
+        EXPECT_EQ(r.failure, QStringLiteral("不是普通文件 (管道、设备或文件夹), 不能导入")) << path.toStdString();
+    }
+    GatherFormat finger;
+    finger.macStyle = GatherFormat::kConfigured;
+    finger.attStyle = GatherFormat::kFinger;
+    EXPECT_FALSE(importer().importFile(fifo, finger).ok);
+    EXPECT_EQ(punchCount(), 0);
+    EXPECT_EQ(logRows().size(), 4);
+}
+
+// A NUL byte or bytes that are no GBK skip their line alone, with the
+// reason in the list and the log (which holds no NUL: PostgreSQL would
+// refuse it), the same on both databases.
+TEST_F(PunchImportTest, LinesThatCannotBeReadAreSkippedWithTheirReason)
+{
+    QByteArray content = toGbk(QStringLiteral("001005678 2026-12-01 08:05\r\n"));
+    content += QByteArray("001000123 2026-12-01\0 08:06\r\n", 29);
+    content += QByteArray("001000\x81\x7f" "3 2026-12-01 08:07\r\n");
+    content += toGbk(QStringLiteral("001000123 2026-12-01 08:08\r\n"));
+    const QString path = dir.filePath(QStringLiteral("gather1.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const PunchImport::FileResult r = importer().importFile(path, GatherFormat());
+    EXPECT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(r.read, 4);
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(r.badText, 2);
+    EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|1|2026-12-01 08:05"), QStringLiteral("002|1|2026-12-01 08:08")}));
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("    跳过: 第2行含有空字符(NUL)"))) << r.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("状态: 跳过2条记录 (文字无法识别2条)")));
+    const QList<LogRow> log = logRows();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_NE(log.at(0).content.indexOf(QStringLiteral("第2行: 第2行含有空字符(NUL)")), -1) << log.at(0).content.toStdString();
+    EXPECT_NE(log.at(0).content.indexOf(QStringLiteral("第3行: 第3行含有无法识别的文字")), -1);
+    EXPECT_EQ(log.at(0).content.indexOf(QChar(0)), -1);
+}
+
+// UTF-8 files, with or without the byte-order mark, read as the same GBK
+// file does: positions count GBK bytes (the name before the number takes
+// four). A character GBK does not have skips its line.
+TEST_F(PunchImportTest, Utf8FilesReadLikeGbk)
+{
+    GatherFormat f = columnFormat(GatherFormat::kByEmpNo);
+    f.key = {7, 4};
+    const QString text = QStringLiteral("张三  001  1  2026-12-01 08:05\n"
+                                        "李四  002  1  2026-12-01 08:06\n");
+    const QString beyondGbk = QStringLiteral("\U0001F600  002  1  2026-12-01 08:07\n");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        int badText;
+    } cases[] = {
+        {"gbk", toGbk(text), 0},
+        {"utf-8", (text + beyondGbk).toUtf8(), 1},
+        {"utf-8 with BOM", QByteArray("\xEF\xBB\xBF") + (text + beyondGbk).toUtf8(), 1},
+    };
+    for (const auto &c : cases) {
+        db().exec(QStringLiteral("delete from gatherrec%1").arg(kCode));
+        const QString path = dir.filePath(QStringLiteral("n.txt"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        const PunchImport::FileResult r = importer().importFile(path, f);
+        EXPECT_TRUE(r.ok) << c.what << r.failure.toStdString();
+        EXPECT_EQ(r.badText, c.badText) << c.what;
+        EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|1|2026-12-01 08:05"), QStringLiteral("002|1|2026-12-01 08:06")}))
+            << c.what;
+        EXPECT_TRUE(r.lines.contains(QStringLiteral("姓名：张三       工号：001         时间：2026-12-01 08:05")))
+            << c.what << r.lines.join(u'\n').toStdString();
+    }
+}
+
+// The account's days run from its first to the morning after its last;
+// a punch dated elsewhere (year 9999 too) is counted and stored nowhere.
+TEST_F(PunchImportTest, PunchesOutsideTheAccountsDaysAreSkipped)
+{
+    const PunchImport::FileResult r = importer().importFile(
+        writeFile(QStringLiteral("gather1.txt"), QStringLiteral("001005678 9999-12-31 23:59\r\n"
+                                                                "001005678 2026-11-30 23:59\r\n"
+                                                                "001005678 2026-12-01 00:00\r\n"
+                                                                "001005678 2027-01-01 07:30\r\n"
+                                                                "001005678 2027-01-02 07:30\r\n")),
+        GatherFormat());
+    EXPECT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(r.outOfTerm, 3);
+    EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|1|2026-12-01 00:00"), QStringLiteral("001|1|2027-01-01 07:30")}));
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("状态: 跳过3条记录 (日期超出帐套范围3条)")));
+    ASSERT_EQ(logRows().size(), 1);
+    EXPECT_NE(logRows().at(0).content.indexOf(QStringLiteral("第1行: 日期超出本月帐套范围: 9999-12-31 23:59")), -1)
+        << logRows().at(0).content.toStdString();
+}
+
+// Another workstation writing punches holds the file back: the import
+// fails with the reason and stores nothing, and goes through afterwards.
+TEST_F(PunchImportTest, AnotherWriterHoldsTheFileBack)
+{
+    const QString path = writeFile(QStringLiteral("gather1.txt"), kChenfeng.left(28));
+    auto other = std::make_unique<Database>(QStringLiteral("other"));
+    other->open(t.settings());
+    auto held = std::make_unique<Transaction>(*other);
+    other->exec(QStringLiteral("insert into gatherrec%1 (emp_no,att_date,cz) values ('009',?,0)").arg(kCode),
+                {Dialect::dateToDb(db().kind(), QDate(2026, 12, 5))});
+    db().setLockTimeout(300);
+    const PunchImport::FileResult blocked = importer().importFile(path, GatherFormat());
+    EXPECT_FALSE(blocked.ok);
+    EXPECT_FALSE(blocked.failure.isEmpty());
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held->rollback();
+    held.reset();
+    EXPECT_EQ(punchCount(), 0);
+    const PunchImport::FileResult fine = importer().importFile(path, GatherFormat());
+    EXPECT_TRUE(fine.ok) << fine.failure.toStdString();
+    EXPECT_EQ(punches(), QStringList{QStringLiteral("001|1|2026-12-01 08:05")});
 }
 
 TEST_F(PunchImportTest, ImportFilesEndsWithTheFileCount)
