@@ -4,9 +4,11 @@
 #include "app/openers.h"
 #include "core/ui/attendapplication.h"
 #include "core/ui/startup.h"
+#include "kernel/localzone.h"
 
 int main(int argc, char **argv)
 {
+    PinLocalTimeZone();
     AttendApplication app(argc, argv);
     RegisterModuleProcedures();
     RegisterModuleOpeners();

@@ -3,7 +3,8 @@
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/sheetreader.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+
 
 namespace PunchFiles {
 
@@ -70,27 +71,83 @@ TextLine gbkLine(const QByteArray &line, Encoding encoding)
 
 }  // namespace
 
+namespace {
+
+// Reads between fewest and most ASCII digits at pos, moving pos past them.
+bool readNumber(QStringView t, qsizetype &pos, int fewest, int most, int &value)
+{
+    value = 0;
+    int count = 0;
+    while (pos < t.size() && count < most && t[pos] >= u'0' && t[pos] <= u'9') {
+        value = value * 10 + (t[pos].unicode() - u'0');
+        ++pos;
+        ++count;
+    }
+    return count >= fewest;
+}
+
+bool readChar(QStringView t, qsizetype &pos, QStringView allowed)
+{
+    if (pos >= t.size() || !allowed.contains(t[pos]))
+        return false;
+    ++pos;
+    return true;
+}
+
+// yyyyMMddhhmm[ss]
+QDateTime readDigitsForm(QStringView t)
+{
+    if (t.size() != 12 && t.size() != 14)
+        return QDateTime();
+    int part[6] = {0, 0, 0, 0, 0, 0};
+    qsizetype pos = 0;
+    for (int i = 0; i < t.size() / 2 - 1; ++i) {
+        if (!readNumber(t, pos, i == 0 ? 4 : 2, i == 0 ? 4 : 2, part[i]))
+            return QDateTime();
+    }
+    return fromParts(part[0], part[1], part[2], part[3], part[4], part[5]);
+}
+
+// yyyy-M-d h:m[:s], with "-", "/" or "." between the date's parts and
+// blanks or a "T" before the time
+QDateTime readDashedForm(QStringView t)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    qsizetype pos = 0;
+    const QStringView dateMark = u"-/.";
+    if (!readNumber(t, pos, 4, 4, y) || !readChar(t, pos, dateMark) || !readNumber(t, pos, 1, 2, mo)
+        || !readChar(t, pos, dateMark) || !readNumber(t, pos, 1, 2, d) || !readChar(t, pos, u" T"))
+        return QDateTime();
+    while (readChar(t, pos, u" T")) {
+    }
+    if (!readNumber(t, pos, 1, 2, h) || !readChar(t, pos, u":") || !readNumber(t, pos, 1, 2, mi))
+        return QDateTime();
+    if (readChar(t, pos, u":") && !readNumber(t, pos, 1, 2, s))
+        return QDateTime();
+    return pos == t.size() ? fromParts(y, mo, d, h, mi, s) : QDateTime();
+}
+
+}  // namespace
+
+// Read by hand rather than by pattern: a punch file has a date-time on each
+// of its many lines.
 QDateTime readDateTime(const QString &text, const QString &form)
 {
-    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})?$"));
-    static const QRegularExpression dashed(QStringLiteral(
-        "^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    const QString t = text.trimmed();
-    const bool digitsOnly = form.trimmed().compare(GatherFormat::kDigits, Qt::CaseInsensitive) == 0;
-    QRegularExpressionMatch m = digits.match(t);
-    if (!m.hasMatch() && !digitsOnly)
-        m = dashed.match(t);
-    if (!m.hasMatch())
-        return QDateTime();
-    return fromParts(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                     m.captured(5).toInt(), m.captured(6).toInt());
+    const QStringView t = QStringView(text).trimmed();
+    const QDateTime digits = readDigitsForm(t);
+    if (digits.isValid() || form.trimmed().compare(GatherFormat::kDigits, Qt::CaseInsensitive) == 0)
+        return digits;
+    return readDashedForm(t);
 }
 
 QString cut(const QByteArray &line, int col, int width)
 {
     if (col < 1 || width < 1 || col > line.size())
         return QString();
-    return fromGbk(line.mid(col - 1, width)).trimmed();
+    // a view, not a copy: three fields on each of a file's many lines
+    const QByteArrayView part = QByteArrayView(line).sliced(col - 1, qMin(qsizetype(width), line.size() - col + 1));
+    const bool ascii = std::all_of(part.begin(), part.end(), [](char c) { return uchar(c) < 0x80; });
+    return (ascii ? QString::fromLatin1(part) : fromGbk(part.toByteArray())).trimmed();
 }
 
 QString cut(const QByteArray &line, const GatherFormat::Field &field)
@@ -162,6 +219,7 @@ ParsedFile parseChenfeng(const QByteArray &content, int macNo)
 {
     ParsedFile out;
     const QList<TextLine> lines = textLines(content);
+    out.lines.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray &l = lines.at(i).bytes;
         if (isBlank(l))
@@ -220,6 +278,7 @@ ParsedFile parseColumns(const QByteArray &content, const GatherFormat &f)
 {
     ParsedFile out;
     const QList<TextLine> lines = textLines(content);
+    out.lines.reserve(lines.size());
     for (qsizetype i = f.skipR1 ? 1 : 0; i < lines.size(); ++i) {
         const TextLine &l = lines.at(i);
         if (isBlank(l.bytes))

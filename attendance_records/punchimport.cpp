@@ -10,6 +10,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "kernel/texthelpers.h"
 #include "platform/spreadsheet/sheetreader.h"
@@ -268,7 +269,7 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     } catch (const DbError &e) {
         r.failure = e.reason();
     } catch (const std::exception &e) {
-        r.failure = QString::fromLocal8Bit(e.what());
+        r.failure = DbReason::fromException(e);
     }
     if (!r.ok)
         r.stored = 0;

@@ -74,6 +74,13 @@ qint64 minuteOf(const QDateTime &at)
 
 const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// Formatting through QTime::toString costs more than the row's write.
+QString twoDigits(int n)
+{
+    const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+    return QString(digits, 2);
+}
+
 }  // namespace
 
 size_t qHash(const TerminalPunches::Key &k, size_t seed)
@@ -97,6 +104,7 @@ TerminalPunches::TerminalPunches(Database &db, const AcctCode &code, const QDate
             m_held.insert(Key{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)).toJulianDay(),
                               minuteOf(at), q.value(2).toInt()});
     }
+    m_held.reserve(m_held.size() + expectedRows);
 }
 
 TerminalPunches::~TerminalPunches() = default;
@@ -132,8 +140,8 @@ bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int mac
     w.text(p.deptment);
     w.text(p.fingerNo);
     w.text(p.cardNo);
-    const QString hhmm = time.toString(QStringLiteral("HH:mm"));
-    w.text(day.toString(Qt::ISODate) + u' ' + hhmm + QStringLiteral(":%1").arg(time.second(), 2, 10, QChar(u'0')));
+    const QString hhmm = twoDigits(time.hour()) + u':' + twoDigits(time.minute());
+    w.text(day.toString(Qt::ISODate) + u' ' + hhmm + u':' + twoDigits(time.second()));
     w.date(day);
     w.text(hhmm);
     w.integer(minute);

@@ -15,6 +15,7 @@
 #include "bench/benchmain.h"
 #include "database/database.h"
 #include "kernel/accountcode.h"
+#include "tests/attendance_records/support/cardcolumns.h"
 #include "tests/common/testdb.h"
 
 #include <QFile>
@@ -66,21 +67,6 @@ QString writeFile(const QString &path, int lines)
     return path;
 }
 
-GatherFormat cardColumns()
-{
-    GatherFormat f;
-    f.macStyle = GatherFormat::kConfigured;
-    f.attStyle = GatherFormat::kCardReader;
-    f.mainId = GatherFormat::kByCard;
-    f.key = {1, 10};
-    f.withMacNo = true;
-    f.macNo = {12, 2};
-    f.dateTimeStyle = GatherFormat::kOneField;
-    f.dateTime = {15, 16};
-    f.dateTimeFmt = GatherFormat::kDashed;
-    return f;
-}
-
 // The same rows through the writer alone: no file, no persons, no repeats
 // read, no recompute.
 double writeFloor(Database &db, int lines)
@@ -118,7 +104,7 @@ int main(int argc, char **argv)
         importer.setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
         QElapsedTimer timer;
         timer.start();
-        const PunchImport::FileResult r = importer.importFile(path, cardColumns());
+        const PunchImport::FileResult r = importer.importFile(path, CardColumns());
         const double importMs = ms(timer);
         if (!r.ok)
             throw DbError(r.failure);

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dbkind.h"
 #include "database/sqlpart.h"
+#include "kernel/localzone.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +45,7 @@ int RunBenchmark(int argc, char **argv, int defaultSize, Run run)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    PinLocalTimeZone();
     QApplication app(argc, argv);
     RegisterModuleProcedures();
     const int size = argc > 1 ? qMax(100, QString::fromLocal8Bit(argv[1]).toInt()) : defaultSize;

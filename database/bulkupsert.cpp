@@ -552,14 +552,19 @@ void BulkUpsert::date(const QDate &value)
         null();
         return;
     }
-    if (m_copy && value.year() > 0 && value.year() < 10000) {
-        ++m_index;
+    if ((m_copy || m_sqlite) && value.year() > 0 && value.year() < 10000) {
+        // written by hand: QDate::toString costs more than the row's insert
         int y, m, d;
         value.getDate(&y, &m, &d);
         const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
                              char('0' + y % 10), '-', char('0' + m / 10), char('0' + m % 10), '-',
                              char('0' + d / 10), char('0' + d % 10), '\t'};
-        m_copy->buffer().append(text, sizeof text);
+        if (m_sqlite)
+            m_sqlite->ascii(++m_index, text, sizeof text - 1);
+        else {
+            ++m_index;
+            m_copy->buffer().append(text, sizeof text);
+        }
         return;
     }
     text(value.toString(Qt::ISODate));

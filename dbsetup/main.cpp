@@ -6,9 +6,11 @@
 #include "core/ui/frmdbsettings.h"
 #include "core/ui/messageboxes.h"
 #include "database/database.h"
+#include "kernel/localzone.h"
 
 int main(int argc, char **argv)
 {
+    PinLocalTimeZone();
     AttendApplication app(argc, argv);
     InstallMessageBoxes();
     QApplication::setApplicationDisplayName(QStringLiteral("数据库设置"));

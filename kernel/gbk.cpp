@@ -34,22 +34,22 @@ QByteArray toGbk(const QString &text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    QStringEncoder encoder("GBK", kFlags);
+    // opening the codec costs more than a field: one per thread, kept (the
+    // converter is stateless, so one call leaves nothing for the next)
+    thread_local QStringEncoder encoder("GBK", kFlags);
     if (!encoder.isValid())
         throw std::runtime_error("GBK codec is not available (Qt built without ICU?)");
-    QByteArray bytes = encoder.encode(text);
-    return bytes;
+    return encoder.encode(text);
 }
 
 QString fromGbk(const QByteArray &bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    QStringDecoder decoder("GBK", kFlags);
+    thread_local QStringDecoder decoder("GBK", kFlags);
     if (!decoder.isValid())
         throw std::runtime_error("GBK codec is not available (Qt built without ICU?)");
-    QString text = decoder.decode(bytes);
-    return text;
+    return decoder.decode(bytes);
 }
 
 qsizetype gbkLength(const QString &text)

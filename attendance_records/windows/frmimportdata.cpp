@@ -107,12 +107,49 @@ void TFrmImportData::postMacStyle()
 
 void TFrmImportData::addLine(const QString &line)
 {
-    ListBox1->addItem(line);
-    ListBox1->scrollToBottom();
+    m_pendingLines << line;
     if (line.startsWith(QStringLiteral("状态:")))
-        lblStatus->setText(line);
-    // keeps the window answering during long files
+        m_pendingStatus = line;
+    keepAnswering();
+}
+
+void TFrmImportData::showProgress(int done, int total, bool finger)
+{
+    m_done = done;
+    m_total = total;
+    m_finger = finger;
+    keepAnswering();
+}
+
+// Draws what gathered and lets the window answer, at most ten times a
+// second: drawing each line of a large file took longer than importing it.
+void TFrmImportData::keepAnswering()
+{
+    if (m_sinceShown.isValid() && m_sinceShown.elapsed() < 100)
+        return;
+    showPending();
     QCoreApplication::processEvents();
+    m_sinceShown.start();
+}
+
+void TFrmImportData::showPending()
+{
+    if (!m_pendingLines.isEmpty()) {
+        ListBox1->addItems(m_pendingLines);
+        m_pendingLines.clear();
+        ListBox1->scrollToBottom();
+    }
+    if (!m_pendingStatus.isEmpty()) {
+        lblStatus->setText(m_pendingStatus);
+        m_pendingStatus.clear();
+    }
+    const int total = qMax(m_total, 1);
+    ProgressBar1->setRange(0, total);
+    ProgressBar1->setValue(qBound(0, m_done, total));
+    // the row counter only for workbooks of more than one data row
+    lblRows->setVisible(m_finger && m_total > 1);
+    if (m_finger && m_total > 1)
+        lblRows->setText(QStringLiteral("行数： ") + QString::number(m_done + 1));
 }
 
 void TFrmImportData::setBusy(bool busy)
@@ -139,21 +176,16 @@ void TFrmImportData::btnImportClick()
     PunchImport importer(DMSYS->ADOConnection1, AccountCode, PersonScope::hiddenRule());
     const bool finger = format.isFinger();
     importer.onLine([this](const QString &line) { addLine(line); });
-    importer.onProgress([this, finger](int done, int total) {
-        ProgressBar1->setRange(0, qMax(total, 1));
-        ProgressBar1->setValue(qBound(0, done, qMax(total, 1)));
-        // the row counter only for workbooks of more than one data row
-        lblRows->setVisible(finger && total > 1);
-        if (finger && total > 1)
-            lblRows->setText(QStringLiteral("行数： ") + QString::number(done + 1));
-        QCoreApplication::processEvents();
-    });
+    importer.onProgress([this, finger](int done, int total) { showProgress(done, total, finger); });
     setBusy(true);
     struct Idle {
         TFrmImportData *w;
         ~Idle() { w->setBusy(false); }
     } idle{this};
+    m_done = m_total = 0;
+    m_sinceShown.invalidate();
     m_results = importer.importFiles(files, format);
+    showPending();
     lblStatus->setText(kWaiting);
     int kept = 0;
     for (const PunchImport::FileResult &r : m_results)

@@ -4,6 +4,8 @@
 #include "core/dmsys.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -53,12 +55,23 @@ public:
 private:
     void postMacStyle();
     void addLine(const QString &line);
+    void showProgress(int done, int total, bool finger);
+    void keepAnswering();
+    void showPending();
     void setBusy(bool busy);
 
     WindowRights m_rights;
     QString m_postedMacStyle;
     QList<PunchImport::FileResult> m_results;
     bool m_busy = false;
+    // A file of many lines is shown a batch at a time: lines and progress
+    // gathered since the window last drew them.
+    QStringList m_pendingLines;
+    QString m_pendingStatus;
+    int m_done = 0;
+    int m_total = 0;
+    bool m_finger = false;
+    QElapsedTimer m_sinceShown;
 };
 
 // 考勤处理 > 导入采集文件: shows the window modally.

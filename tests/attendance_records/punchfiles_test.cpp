@@ -6,6 +6,7 @@
 #include "attendance_records/punchpersons.h"
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/sheetreader.h"
+#include "tests/attendance_records/support/cardcolumns.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -60,6 +61,14 @@ TEST(PunchFiles, DateTimeForms)
         {"2026120108", digits, QDateTime()},
         {"", dashed, QDateTime()},
         {"--  :", dashed, QDateTime()},
+        {"2026-12-01 T 08:05", dashed, at(2026, 12, 1, 8, 5)},
+        {"2026-12-01 08:05:7", dashed, at(2026, 12, 1, 8, 5, 7)},
+        {"2026-12-01 08:05:", dashed, QDateTime()},
+        {"2026-12-01 008:05", dashed, QDateTime()},
+        {"2026-12-0108:05", dashed, QDateTime()},
+        {"2026-12-01 08:05 x", dashed, QDateTime()},
+        {"2026131208050", digits, QDateTime()},
+        {"202613010805", digits, QDateTime()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(readDateTime(QString::fromUtf8(c.text), c.form), c.expected) << c.text << " / " << c.form.toStdString();
@@ -110,23 +119,9 @@ TEST(PunchFiles, ChenfengLines)
     EXPECT_EQ(parsed.lines.at(4).key, QStringLiteral("12345"));  // blanks inside the field go
 }
 
-GatherFormat columnFormat()
-{
-    GatherFormat f;
-    f.macStyle = GatherFormat::kConfigured;
-    f.attStyle = GatherFormat::kCardReader;
-    f.key = {1, 10};
-    f.withMacNo = true;
-    f.macNo = {12, 2};
-    f.dateTimeStyle = GatherFormat::kOneField;
-    f.dateTime = {15, 16};
-    f.dateTimeFmt = GatherFormat::kDashed;
-    return f;
-}
-
 TEST(PunchFiles, FixedColumnsInBothDateTimeStyles)
 {
-    GatherFormat whole = columnFormat();
+    GatherFormat whole = CardColumns();
 
     GatherFormat digits = whole;
     digits.dateTimeFmt = GatherFormat::kDigits;
@@ -174,7 +169,7 @@ TEST(PunchFiles, FixedColumnsInBothDateTimeStyles)
 
 TEST(PunchFiles, SkipFirstLineLeavesThreeDataLines)
 {
-    GatherFormat f = columnFormat();
+    GatherFormat f = CardColumns();
     const QByteArray content = "卡号      机 时间\n"
                                "0000005678 1  2026-12-01 08:05\n"
                                "\n"

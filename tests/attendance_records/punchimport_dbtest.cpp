@@ -13,6 +13,7 @@
 #include "database/procedures.h"
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/xlsxbook.h"
+#include "tests/attendance_records/support/cardcolumns.h"
 #include "tests/common/procedurespy.h"
 #include "tests/common/testdb.h"
 
@@ -102,20 +103,7 @@ protected:
         return out;
     }
 
-    static GatherFormat columnFormat(const QString &mainId)
-    {
-        GatherFormat f;
-        f.macStyle = GatherFormat::kConfigured;
-        f.attStyle = GatherFormat::kCardReader;
-        f.mainId = mainId;
-        f.key = {1, 10};
-        f.withMacNo = true;
-        f.macNo = {12, 2};
-        f.dateTimeStyle = GatherFormat::kOneField;
-        f.dateTime = {15, 16};
-        f.dateTimeFmt = GatherFormat::kDashed;
-        return f;
-    }
+    static GatherFormat columnFormat(const QString &mainId) { return CardColumns(mainId); }
 
     TestDatabase t;
     QTemporaryDir dir;

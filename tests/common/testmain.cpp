@@ -1,4 +1,5 @@
 #include "app/modules.h"
+#include "kernel/localzone.h"
 #include "platform/ui/reportprint.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    PinLocalTimeZone();
     QApplication app(argc, argv);
     RegisterModuleProcedures();
     Report::UseInstalledPrinters();
