@@ -8,6 +8,7 @@ void registerAttendanceRecordsProcedures(ProcedureRegistry &r)
     registerRecColorProcedures(r);
     registerImportProcedures(r);
     registerPunchReportProcedures(r);
+    registerRegisterProcedures(r);
 }
 
 }  // namespace Procs
