@@ -1,30 +1,17 @@
 #include "attendance_records/leaverecstore.h"
 
+#include "attendance_records/registerrows.h"
 #include "core/accounttables.h"
-#include "core/changeddays.h"
-#include "core/dmsys.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 
 #include <QSqlQuery>
 
-namespace {
-
-// PostgreSQL: rows a change reads stay as read until it commits (SQLite's
-// transaction holds the write lock from its start).
-QString locked(Database &db, const QString &sql, const QString &mode)
-{
-    return db.kind() == DbKind::PostgreSQL ? sql + u' ' + mode : sql;
-}
-
-}  // namespace
-
 LeaveRecStore::LeaveRecStore(Database &db, const QString &accountCode)
     : m_db(db), m_code(AccountTables::checked(accountCode))
 {
     m_table = AccountTables::bookTable(QStringLiteral("LeaveRec"), m_code);
-    m_personTable = AccountTables::sharedTable(QStringLiteral("person"), m_code);
 }
 
 QString LeaveRecStore::leaveUnit()
@@ -49,51 +36,42 @@ LeaveRecStore::Added LeaveRecStore::add(const QStringList &empNos, const LeaveRe
     const DbKind kind = m_db.kind();
     Added added;
     Transaction tx(m_db);
-    struct Row {
-        QString empNo, name, deptNo, deptment;
-    };
-    QList<Row> rows;
+    QList<RegisterRows::Person> persons;
     for (const QString &number : empNos) {
-        const QString empNo = number.trimmed();
-        QSqlQuery q = m_db.query(
-            locked(m_db,
-                   QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0)").arg(m_personTable),
-                   QStringLiteral("for share")),
-            {empNo});
-        if (!q.next()) {
-            added.refused << empNo + QStringLiteral(" 不是在职人员");
+        const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, number);
+        if (!p) {
+            added.refused << number.trimmed() + QStringLiteral(" 不是在职人员");
             continue;
         }
-        const Row row{empNo, q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                      q.value(2).toString().trimmed()};
         // an earlier person of the same batch counts as registered
-        const bool twice = std::any_of(rows.cbegin(), rows.cend(), [&](const Row &r) { return r.empNo == empNo; });
-        if (twice || overlaps(0, empNo, entry.from, entry.to)) {
-            added.refused << LeaveRecs::OverlapText(empNo, row.name, entry.from, entry.to, withTo);
+        const bool twice = std::any_of(persons.cbegin(), persons.cend(),
+                                       [&](const RegisterRows::Person &q) { return q.empNo == p->empNo; });
+        if (twice || overlaps(0, p->empNo, entry.from, entry.to)) {
+            added.refused << LeaveRecs::OverlapText(p->empNo, p->name, entry.from, entry.to, withTo);
             continue;
         }
-        rows << row;
+        persons << *p;
     }
-    QList<Stored> spans;
-    for (const Row &r : rows) {
-        m_db.exec(QStringLiteral("insert into %1 (emp_no,emp_name,dept_no,deptment,Number,fromdate,todate,leave_type,"
-                                 "leave_reason,leave_yx) values (?,?,?,?,?,?,?,?,?,?)")
-                      .arg(m_table),
-                  {r.empNo, r.name, r.deptNo, r.deptment, entry.number.trimmed(), Dialect::dateTimeToDb(kind, entry.from),
-                   Dialect::dateTimeToDb(kind, entry.to), entry.kind.trimmed(), entry.reason.trimmed(),
-                   entry.paid() ? 1 : 0});
-        spans << Stored{r.empNo, entry.from, entry.to};
+    QList<ChangedDays::Span> spans;
+    for (const RegisterRows::Person &p : persons) {
+        RegisterRows::InsertRow(
+            m_db, m_table, p,
+            {QStringLiteral("Number"), QStringLiteral("fromdate"), QStringLiteral("todate"), QStringLiteral("leave_type"),
+             QStringLiteral("leave_reason"), QStringLiteral("leave_yx")},
+            {entry.number.trimmed(), Dialect::dateTimeToDb(kind, entry.from), Dialect::dateTimeToDb(kind, entry.to),
+             entry.kind.trimmed(), entry.reason.trimmed(), entry.paid() ? 1 : 0});
+        spans << ChangedDays::Span{p.empNo, entry.from.date(), entry.to.date()};
     }
-    added.approvedKept = recompute(spans);
+    added.approvedKept = RegisterRows::Recompute(m_db, m_code, spans);
     tx.commit();
-    added.stored = int(rows.size());
+    added.stored = int(persons.size());
     return added;
 }
 
 std::optional<LeaveRecStore::Stored> LeaveRecStore::readRow(qint64 issue, bool forUpdate)
 {
     const QString sql = QStringLiteral("select emp_no,fromdate,todate from %1 where (issue=?) and (cz=0)").arg(m_table);
-    QSqlQuery q = m_db.query(forUpdate ? locked(m_db, sql, QStringLiteral("for update")) : sql, {issue});
+    QSqlQuery q = m_db.query(forUpdate ? RegisterRows::ForUpdate(m_db, sql) : sql, {issue});
     if (!q.next())
         return std::nullopt;
     return Stored{q.value(0).toString().trimmed(), Dialect::dateTimeFromDb(q.value(1)),
@@ -145,7 +123,5 @@ int LeaveRecStore::recompute(const QList<Stored> &spans)
         if (s.from.isValid() && s.to.isValid())
             changed << ChangedDays::Span{s.empNo, s.from.date(), s.to.date()};
     }
-    if (changed.isEmpty())
-        return 0;
-    return ChangedDays::Recompute(m_db, m_code, changed, ReadUseFuzzySetting(m_db));
+    return RegisterRows::Recompute(m_db, m_code, changed);
 }

@@ -72,5 +72,4 @@ private:
     Database &m_db;
     AcctCode m_code;
     QString m_table;
-    QString m_personTable;
 };

@@ -1,0 +1,64 @@
+#pragma once
+
+// What the registers (leave, swaps, field work, continuous work, rest)
+// share: the person columns a new row copies, read so that no other
+// workstation changes the person before the register commits, the question
+// a batch asks about a row that exists already, and the recompute of the
+// days a change touched.
+
+#include "core/changeddays.h"
+#include "kernel/accountcode.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+namespace RegisterRows {
+
+struct Person {
+    QString empNo;
+    QString name;
+    QString deptNo;
+    QString deptment;
+};
+
+// The live person (cz=0) of the account's person table. PostgreSQL keeps the
+// row as read until the caller's transaction ends (SQLite's transaction holds
+// the write lock from its start).
+std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo);
+
+// The select with "for update" on PostgreSQL: a row a change reads stays as
+// read until it commits (SQLite's transaction holds the write lock already).
+QString ForUpdate(Database &db, const QString &select);
+
+// A batch that meets a row it would store again asks what to do: skip this
+// one, skip it and every later one without asking, or store nothing.
+enum class Answer { Skip, SkipAll, Cancel };
+using AskSkip = std::function<Answer(const QString &question)>;
+
+// Asks unless SkipAll was answered before; tells whether the batch goes on.
+class SkipQuestions {
+public:
+    explicit SkipQuestions(AskSkip ask) : m_ask(std::move(ask)) {}
+    bool skip(const QString &question);
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    AskSkip m_ask;
+    bool m_all = false;
+    bool m_cancelled = false;
+};
+
+// The days changed, each with the day before and after, recomputed in the
+// caller's transaction; the approved days left alone.
+int Recompute(Database &db, const AcctCode &code, const QList<ChangedDays::Span> &changed);
+
+// "insert into <table> (emp_no,emp_name,dept_no,deptment,<columns>) values (...)".
+void InsertRow(Database &db, const QString &table, const Person &person, const QStringList &columns,
+               const QVariantList &values);
+
+}  // namespace RegisterRows

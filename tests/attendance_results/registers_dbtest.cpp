@@ -1,0 +1,210 @@
+// The rest-day swap and the day registers (field work, continuous work,
+// rest) as their windows use them: each change recomputes the days it
+// touches, checks run before anything is written, and a clerk's Cancel
+// stores nothing.
+
+#include "attendance_records/dayflagstore.h"
+#include "attendance_records/txrecstore.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "tests/attendance_results/support/daystorefixture.h"
+
+namespace {
+
+const QString P1 = QStringLiteral("P1");
+const QString P2 = QStringLiteral("P2");
+const QString P3 = QStringLiteral("P3");
+const QString kWhole = QStringLiteral("全天");
+
+using RegisterRows::Answer;
+
+// Answers the questions in turn and keeps them.
+struct Answers {
+    QList<Answer> answers;
+    QStringList asked;
+    RegisterRows::AskSkip ask()
+    {
+        return [this](const QString &q) {
+            asked << q;
+            return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+        };
+    }
+};
+
+class Registers : public DayStoreFixture {
+protected:
+    void SetUp() override
+    {
+        DayStoreFixture::SetUp();
+        for (const QString &p : {P1, P2, P3})
+            addPerson(p);
+    }
+    QString figure(const QString &empNo, int day, const char *column)
+    {
+        return row(empNo, Dec(day)).value(QString::fromLatin1(column));
+    }
+    int rows(const QString &table)
+    {
+        return db().scalar(QStringLiteral("select count(*) from ") + table + kCode).toInt();
+    }
+    qint64 lastIssue(const QString &table)
+    {
+        return db().scalar(QStringLiteral("select max(issue) from ") + table + kCode).toLongLong();
+    }
+};
+
+TxRecStore::Swap swapOf(int workDay, int restDay, const QString &flag = kWhole)
+{
+    return TxRecStore::Swap{Dec(workDay), Dec(restDay), flag};
+}
+
+}  // namespace
+
+// Monday 12-03 becomes a rest day and Sunday 12-09 a work day: both days are
+// computed again at once.
+TEST_F(Registers, SwapRecomputesBothDays)
+{
+    TxRecStore store(db(), kCode);
+    Answers none;
+    EXPECT_EQ(store.addForPersons({P1}, swapOf(3, 9), none.ask()).stored, 1);
+    EXPECT_EQ(figure(P1, 3, "absent_days"), QStringLiteral("0.00"));
+    EXPECT_EQ(figure(P1, 9, "absent_days"), QStringLiteral("8.00"));
+
+    // moved to another pair: the old days change back
+    const qint64 issue = lastIssue(QStringLiteral("TxRec"));
+    store.change(issue, swapOf(4, 9));
+    EXPECT_EQ(figure(P1, 3, "absent_days"), QStringLiteral("8.00"));
+    EXPECT_EQ(figure(P1, 4, "absent_days"), QStringLiteral("0.00"));
+
+    // a delete recomputes both of its days
+    store.remove({issue});
+    EXPECT_EQ(figure(P1, 4, "absent_days"), QStringLiteral("8.00"));
+    EXPECT_EQ(figure(P1, 9, "absent_days"), QStringLiteral("0.00"));
+
+    try {
+        store.addForPersons({P1}, swapOf(5, 5), none.ask());
+        ADD_FAILURE() << "equal days stored";
+    } catch (const TxRefused &e) {
+        EXPECT_EQ(e.message, QStringLiteral("调前出勤日期和调前休息日期不能相同!"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("TxRec")), 0);
+}
+
+// Three persons, the second holding the same swap: Skip stores the others,
+// Cancel stores nothing at all (every question comes before any write).
+TEST_F(Registers, SwapBatchAsksAboutExistingSwaps)
+{
+    TxRecStore store(db(), kCode);
+    Answers first;
+    store.addForPersons({P2}, swapOf(3, 9), first.ask());
+
+    Answers cancel{{Answer::Cancel}, {}};
+    const TxRecStore::Added cancelled = store.addForPersons({P1, P2, P3}, swapOf(3, 9), cancel.ask());
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancel.asked, QStringList{QStringLiteral("P2 员工P2 2007-12-03 2007-12-09 全天调休记录已经存在!, 是否跳过?")});
+    EXPECT_EQ(rows(QStringLiteral("TxRec")), 1);
+    EXPECT_EQ(figure(P1, 3, "absent_days"), QString());
+
+    Answers skip{{Answer::Skip}, {}};
+    const TxRecStore::Added added = store.addForPersons({P1, P2, P3}, swapOf(3, 9), skip.ask());
+    EXPECT_EQ(added.stored, 2);
+    EXPECT_EQ(rows(QStringLiteral("TxRec")), 3);
+    EXPECT_EQ(figure(P3, 3, "absent_days"), QStringLiteral("0.00"));
+
+    // the daily window's own addition is refused with the message
+    try {
+        store.addForPerson(P1, swapOf(3, 9));
+        ADD_FAILURE() << "the same swap stored twice";
+    } catch (const TxRefused &e) {
+        EXPECT_EQ(e.message, QStringLiteral("同一工号,同一出勤日期,同一休息日期已经存在!"));
+    }
+}
+
+// Two persons over three days, one field-work day existing: Skip stores
+// five rows and the five days show the field work; All skips silently.
+TEST_F(Registers, FieldWorkRangeStoresEachDateAndRecomputesIt)
+{
+    DayFlagStore store(db(), kCode, DayFlags::FieldWork());
+    store.addForPerson(P1, Dec(4), Dec(4), kWhole);
+
+    Answers skip{{Answer::Skip}, {}};
+    const DayFlagStore::Added added = store.addForPersons({P1, P2}, Dec(3), Dec(5), kWhole, skip.ask());
+    EXPECT_EQ(added.stored, 5);
+    EXPECT_EQ(skip.asked, QStringList{QStringLiteral("P1 员工P1 2007-12-04 全天外勤记录已经存在!, 是否跳过?")});
+    for (const QString &p : {P1, P2})
+        for (int day : {3, 4, 5})
+            EXPECT_EQ(figure(p, day, "out_flag"), kWhole) << p.toStdString() << day;
+
+    Answers all{{Answer::SkipAll}, {}};
+    EXPECT_EQ(store.addForPersons({P1, P2}, Dec(3), Dec(6), kWhole, all.ask()).stored, 2);
+    EXPECT_EQ(all.asked.size(), 1);
+
+    // a from-date after the to-date
+    EXPECT_THROW(store.addForPersons({P3}, Dec(6), Dec(5), kWhole, all.ask()), DayFlagRefused);
+
+    // deleting a row recomputes its date
+    const qint64 issue = lastIssue(QStringLiteral("OutRec"));
+    store.remove({issue});
+    EXPECT_EQ(figure(P2, 6, "out_flag"), QString());
+}
+
+// Continuous work does not ask: a range meeting an existing row is refused
+// whole. The Part stored the dates before it; every check now runs before
+// any write, so nothing of the range is kept.
+TEST_F(Registers, ContinuousWorkRefusesARangeWithAnExistingDay)
+{
+    DayFlagStore store(db(), kCode, DayFlags::ContinuousWork());
+    store.addForPerson(P1, Dec(4), Dec(4), kWhole);
+    Answers none;
+    try {
+        store.addForPersons({P1}, Dec(3), Dec(5), kWhole, none.ask());
+        ADD_FAILURE() << "stored over an existing day";
+    } catch (const DayFlagRefused &e) {
+        EXPECT_EQ(e.message, QStringLiteral("同一工号,同一日期,同一直落时间已经存在!"));
+    }
+    EXPECT_TRUE(none.asked.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("FallRec")), 1);
+
+    // a flag the date has already is refused; keeping its own flag stores it
+    const qint64 whole = lastIssue(QStringLiteral("FallRec"));
+    store.addForPerson(P1, Dec(4), Dec(4), QStringLiteral("中午"));
+    EXPECT_THROW(store.changeFlag(whole, QStringLiteral("中午")), DayFlagRefused);
+    EXPECT_NO_THROW(store.changeFlag(whole, kWhole));
+}
+
+// Rest from the list may not cover a holiday (12-21 is one); the daily
+// window's addition may.
+TEST_F(Registers, RestFromTheListRefusesHolidays)
+{
+    DayFlagStore store(db(), kCode, DayFlags::Rest());
+    Answers none;
+    try {
+        store.addForPersons({P1}, Dec(20), Dec(22), kWhole, none.ask());
+        ADD_FAILURE() << "rest stored on a holiday";
+    } catch (const DayFlagRefused &e) {
+        EXPECT_EQ(e.message, QStringLiteral("日期段中有日期定义为节日，不能登记休息!"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("RestRec")), 0);
+    EXPECT_EQ(store.addForPerson(P1, Dec(20), Dec(22), kWhole).stored, 3);
+
+    // the recompute runs for rest as for the other registers
+    store.addForPerson(P2, Dec(5), Dec(5), kWhole);
+    EXPECT_EQ(figure(P2, 5, "absent_days"), QStringLiteral("0.00"));
+}
+
+// Another workstation holds P2's person row: nothing of the batch is
+// stored.
+TEST_F(Registers, BatchIsAllOrNothingWhenAnotherConnectionHoldsAPerson)
+{
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    other.exec(QStringLiteral("update person200712 set emp_name=emp_name where emp_no=?"), {P2});
+    db().setLockTimeout(300);
+    DayFlagStore store(db(), kCode, DayFlags::FieldWork());
+    Answers none;
+    EXPECT_THROW(store.addForPersons({P1, P2}, Dec(3), Dec(4), kWhole, none.ask()), DbError);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.rollback();
+    EXPECT_EQ(rows(QStringLiteral("OutRec")), 0);
+}
