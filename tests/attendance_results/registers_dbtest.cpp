@@ -4,6 +4,7 @@
 // stores nothing.
 
 #include "attendance_records/dayflagstore.h"
+#include "attendance_records/diaobanstore.h"
 #include "attendance_records/txrecstore.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -207,4 +208,56 @@ TEST_F(Registers, BatchIsAllOrNothingWhenAnotherConnectionHoldsAPerson)
     EXPECT_EQ(db().transactionDepth(), 0);
     held.rollback();
     EXPECT_EQ(rows(QStringLiteral("OutRec")), 0);
+}
+
+// A 两班对调 across two weeks: Monday 12-03 takes Sunday 12-16's rest and
+// 12-16 the Monday's work; both days are computed again at once.
+TEST_F(Registers, ShiftSwapOfTwoDaysSwapsTheirDayClasses)
+{
+    DiaoBanStore store(db(), kCode);
+    Answers none;
+    const DiaoBanStore::Swap two{ShiftSwaps::kTwoDays, Dec(3), Dec(16), QString()};
+    EXPECT_EQ(store.addForPersons({P1}, two, none.ask()).stored, 1);
+    EXPECT_EQ(figure(P1, 3, "absent_days"), QStringLiteral("0.00"));
+    EXPECT_EQ(figure(P1, 16, "absent_days"), QStringLiteral("8.00"));
+
+    Answers skip{{Answer::Skip}, {}};
+    EXPECT_EQ(store.addForPersons({P1, P2}, two, skip.ask()).stored, 1);
+    EXPECT_EQ(skip.asked, QStringList{QStringLiteral("P1 员工P1 2007-12-03 调班记录已经存在!, 是否跳过?")});
+    try {
+        store.addForPerson(P2, two);
+        ADD_FAILURE() << "the same swap stored twice";
+    } catch (const ShiftSwapRefused &e) {
+        EXPECT_EQ(e.message, QStringLiteral("相同记录已经存在!"));
+    }
+    try {
+        store.addForPerson(P3, DiaoBanStore::Swap{ShiftSwaps::kTwoDays, Dec(3), Dec(3), QString()});
+        ADD_FAILURE() << "a swap of a day with itself stored";
+    } catch (const ShiftSwapRefused &e) {
+        EXPECT_EQ(e.message, QStringLiteral("调班日期和对调日期不能相同!"));
+    }
+
+    // a delete gives both days back their own class
+    store.remove({lastIssue(QStringLiteral("DiaoBanRec"))});
+    EXPECT_EQ(figure(P2, 3, "absent_days"), QStringLiteral("8.00"));
+    EXPECT_EQ(figure(P2, 16, "absent_days"), QStringLiteral("0.00"));
+}
+
+// A 单日调班 stores no other day; changing its type recomputes the day.
+TEST_F(Registers, ShiftSwapOfOneDayTakesItsType)
+{
+    DiaoBanStore store(db(), kCode);
+    try {
+        store.addForPerson(P1, DiaoBanStore::Swap{ShiftSwaps::kOneDay, Dec(5), Dec(6), QString()});
+        ADD_FAILURE() << "a one-day swap without a type stored";
+    } catch (const ShiftSwapRefused &e) {
+        EXPECT_EQ(e.message, QStringLiteral("选择了单日调班，则调后类型不能为空,!"));
+    }
+    store.addForPerson(P1, DiaoBanStore::Swap{ShiftSwaps::kOneDay, Dec(5), Dec(6), QStringLiteral("休息日")});
+    EXPECT_TRUE(db().scalar(QStringLiteral("select todate from DiaoBanRec200712")).isNull());
+    EXPECT_EQ(figure(P1, 5, "absent_days"), QStringLiteral("0.00"));
+
+    const qint64 issue = lastIssue(QStringLiteral("DiaoBanRec"));
+    store.change(issue, DiaoBanStore::Swap{QString(), Dec(5), QDate(), QStringLiteral("非休息日")});
+    EXPECT_EQ(figure(P1, 5, "absent_days"), QStringLiteral("8.00"));
 }
