@@ -5,9 +5,17 @@
 // :havejj is true when another live absence registration of the person (not
 // the row :issue, 0 when adding) shares time with :fromdate..:todate in the
 // account :filename; spans that only touch do not.
+//
+//   At_ApplyJb :filename,:emp_no,:date_go3,:go3,:date_dn3,:dn3
+//
+// stores the person's overtime application of the day, replacing the one
+// there was; times that are not "HH:MM", or a clock-out not after the
+// clock-in, are refused. The caller recomputes the day.
 
+#include "attendance_records/applyjbstore.h"
 #include "attendance_records/leaverecstore.h"
 #include "attendance_records/procs/attendancerecordsprocs.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 
@@ -23,11 +31,23 @@ void checkLeaveOverlap(ProcContext &ctx)
     ctx.setOutput(QStringLiteral("havejj"), found);
 }
 
+void applyJb(ProcContext &ctx)
+{
+    ApplyJbStore store(ctx.db(), ctx.text(0));
+    try {
+        store.store(ctx.text(1), ApplyJbStore::Span{Dialect::dateFromDb(ctx.arg(2)), ctx.text(3),
+                                                    Dialect::dateFromDb(ctx.arg(4)), ctx.text(5)});
+    } catch (const ApplyJbRefused &e) {
+        throw DbError(e.message);
+    }
+}
+
 }  // namespace
 
 void registerRegisterProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_ChkExistsLeaveJJ"), 6, checkLeaveOverlap);
+    r.add(QStringLiteral("At_ApplyJb"), 6, applyJb);
 }
 
 }  // namespace Procs

@@ -3,11 +3,13 @@
 // touches, checks run before anything is written, and a clerk's Cancel
 // stores nothing.
 
+#include "attendance_records/applyjbstore.h"
 #include "attendance_records/dayflagstore.h"
 #include "attendance_records/diaobanstore.h"
 #include "attendance_records/txrecstore.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/procedures.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
 namespace {
@@ -260,4 +262,92 @@ TEST_F(Registers, ShiftSwapOfOneDayTakesItsType)
     const qint64 issue = lastIssue(QStringLiteral("DiaoBanRec"));
     store.change(issue, DiaoBanStore::Swap{QString(), Dec(5), QDate(), QStringLiteral("非休息日")});
     EXPECT_EQ(figure(P1, 5, "absent_days"), QStringLiteral("8.00"));
+}
+
+// An application past midnight is computed at once; a second one for the
+// day replaces the first and says so.
+TEST_F(Registers, OvertimeApplicationPastMidnightRecomputesItsDay)
+{
+    addPerson(P1, {{QStringLiteral("d3"), QStringLiteral("D1")}});
+    setSetting(QStringLiteral("enable_jbapply"), 1);
+    punches(P1, Dec(3), {"07:55", "17:02", "21:55", "T02:05"});
+    ApplyJbStore store(db(), kCode);
+    const ApplyJbStore::Applied first = store.apply({P1}, Dec(3), Dec(3), QStringLiteral("22:00"), QStringLiteral("02:00"), true);
+    EXPECT_EQ(first.stored, 1);
+    EXPECT_TRUE(first.replaced.isEmpty());
+    EXPECT_EQ(figure(P1, 3, "over_times"), QStringLiteral("4.00"));
+
+    const ApplyJbStore::Applied again = store.apply({P1}, Dec(3), Dec(3), QStringLiteral("22:00"), QStringLiteral("01:00"), true);
+    EXPECT_EQ(again.replaced, QStringList{QStringLiteral("P1 员工P1 2007-12-03 22:00-T02:00")});
+    EXPECT_EQ(rows(QStringLiteral("ApplyJb")), 1);
+    EXPECT_EQ(figure(P1, 3, "over_times"), QStringLiteral("3.00"));
+
+    // a delete takes the overtime away again
+    store.remove({lastIssue(QStringLiteral("ApplyJb"))});
+    EXPECT_EQ(figure(P1, 3, "over_times"), QStringLiteral("0.00"));
+}
+
+TEST_F(Registers, OvertimeBatchCoversEachDateAndChecksTheTimes)
+{
+    ApplyJbStore store(db(), kCode);
+    // three persons over a week, past midnight: 21 applications
+    store.apply({P1, P2, P3}, Dec(3), Dec(9), QStringLiteral("20:00"), QStringLiteral("01:00"), true);
+    EXPECT_EQ(rows(QStringLiteral("ApplyJb")), 21);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ApplyJb200712 where date_dn3=date_go3")).toInt(), 0);
+    // a last date before the first sends the first alone
+    db().exec(QStringLiteral("delete from ApplyJb200712"));
+    store.apply({P1, P2}, Dec(10), Dec(9), QStringLiteral("18:00"), QStringLiteral("20:00"), false);
+    EXPECT_EQ(rows(QStringLiteral("ApplyJb")), 2);
+
+    const struct {
+        const char *go;
+        const char *dn;
+        bool nextDay;
+        const char *field;
+    } refused[] = {
+        {"1800", "20:00", false, "go3"},
+        {"18:00", "25:00", false, "dn3"},
+        {"18:00", "17:00", false, "dn3"},
+        {"18:00", "18:00", false, "dn3"},
+        {"", "20:00", false, "go3"},
+    };
+    for (const auto &c : refused) {
+        try {
+            store.apply({P3}, Dec(12), Dec(12), QString::fromLatin1(c.go), QString::fromLatin1(c.dn), c.nextDay);
+            ADD_FAILURE() << c.go << "-" << c.dn << " stored";
+        } catch (const ApplyJbRefused &e) {
+            EXPECT_EQ(e.field, QString::fromLatin1(c.field)) << c.go << "-" << c.dn;
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("ApplyJb")), 2);
+
+    // the procedure refuses what the batch refuses
+    EXPECT_THROW(executeProcedure(db(), QStringLiteral("At_ApplyJb :filename,:emp_no,:date_go3,:go3,:date_dn3,:dn3"),
+                                  {kCode, P3, Dec(12), QStringLiteral("18:00"), Dec(12), QStringLiteral("17:00")}),
+                 DbError);
+    executeProcedure(db(), QStringLiteral("At_ApplyJb :filename,:emp_no,:date_go3,:go3,:date_dn3,:dn3"),
+                     {kCode, P3, Dec(12), QStringLiteral("18:00"), Dec(12), QStringLiteral("19:00")});
+    EXPECT_EQ(rows(QStringLiteral("ApplyJb")), 3);
+}
+
+TEST_F(Registers, OvertimeReportSelectsByBoundValues)
+{
+    ApplyJbStore store(db(), kCode);
+    store.apply({P1, P2, P3}, Dec(3), Dec(4), QStringLiteral("18:00"), QStringLiteral("20:00"), false);
+    const auto empNos = [&](ApplyJbStore::Select s, const QStringList &values) {
+        const SqlPart q = store.reportQuery(s, values, Dec(3), Dec(3));
+        QSqlQuery rows = db().query(q.sql, q.params);
+        QStringList out;
+        while (rows.next())
+            out << rows.value(QStringLiteral("emp_no")).toString().trimmed();
+        return out;
+    };
+    EXPECT_EQ(empNos(ApplyJbStore::Select::Everyone, {}), (QStringList{P1, P2, P3}));
+    EXPECT_EQ(empNos(ApplyJbStore::Select::Person, {P2}), QStringList{P2});
+    EXPECT_EQ(empNos(ApplyJbStore::Select::Chosen, {P3, P1}), (QStringList{P1, P3}));
+    EXPECT_TRUE(empNos(ApplyJbStore::Select::Chosen, {}).isEmpty());
+    // a department's code exactly, not as a prefix; a quote is a plain value
+    EXPECT_EQ(empNos(ApplyJbStore::Select::Department, {QStringLiteral("0")}), QStringList());
+    EXPECT_EQ(empNos(ApplyJbStore::Select::Department, {QStringLiteral("01")}).size(), 3);
+    EXPECT_TRUE(empNos(ApplyJbStore::Select::Person, {QStringLiteral("P1' or '1'='1")}).isEmpty());
 }
