@@ -123,6 +123,18 @@ TableDef diaoBanRec()
                          {{{u"emp_no"_s, u"fromdate"_s}, false}, {{u"emp_no"_s, u"todate"_s}, false}});
 }
 
+// Lost cards: who got which new card instead of which old one, and when.
+TableDef addupCard()
+{
+    return registerTable(u"addupcard"_s,
+                         {
+                             Col::text(u"oldcard_no"_s, 20),
+                             Col::text(u"newcard_no"_s, 20),
+                             Col::date(u"addup_date"_s),
+                         },
+                         {{{u"emp_no"_s}, false}, {{u"oldcard_no"_s}, false}});
+}
+
 TableDef applyJb()
 {
     return registerTable(u"ApplyJb"_s,
@@ -372,6 +384,7 @@ QList<TableDef> attendanceRecords()
         dayFlagRegister(u"RestRec"_s, u"Rest"_s),
         diaoBanRec(),
         applyJb(),
+        addupCard(),
         gatherformat(),
         gathermessage(),
     };

@@ -718,8 +718,7 @@ TEST_F(PersonEditorDialogTest, ShiftBedAndLostCardComeFromOtherModules)
     EXPECT_EQ(text(p, u"dorm_no"_s), u"2栋"_s);
     EXPECT_EQ(Dialect::dateFromDb(personValue(db(), p, u"dormin_date"_s)), QDate(2025, 5, 6));
 
-    db().exec(u"create table addupcard%1 (oldcard_no varchar(20))"_s.arg(AccountCode));
-    db().exec(u"insert into addupcard%1 (oldcard_no) values ('C7')"_s.arg(AccountCode));
+    db().exec(u"insert into addupcard%1 (emp_no,oldcard_no,newcard_no) values ('A9','C7','C8')"_s.arg(AccountCode));
     messages.clear();
     dlg.cardExit();
     EXPECT_EQ(messages.last(), u"该卡号曾丢失过(做过丢卡补卡处理)，要到下个月份才能使用!"_s);

@@ -1,0 +1,128 @@
+#include "attendance_records/lostcardstore.h"
+
+#include "attendance_records/registerrows.h"
+#include "core/accounttables.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "kernel/cardno.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kRequired = QStringLiteral("该值不能为空!");
+
+}  // namespace
+
+LostCardStore::LostCardStore(Database &db, const QString &accountCode)
+    : m_db(db), m_code(AccountTables::checked(accountCode))
+{
+    m_table = AccountTables::bookTable(QStringLiteral("addupcard"), m_code);
+    m_personTable = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+}
+
+std::optional<LostCardStore::Person> LostCardStore::person(const QString &empNo)
+{
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)").arg(m_personTable),
+        {empNo.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                  q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
+}
+
+std::optional<LostCardStore::Person> LostCardStore::lockedPerson(const QString &empNo)
+{
+    QSqlQuery q = m_db.query(
+        RegisterRows::ForUpdate(
+            m_db, QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)")
+                      .arg(m_personTable)),
+        {empNo.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                  q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
+}
+
+void LostCardStore::checkCardFree(const QString &empNo, const QString &card)
+{
+    // the candidates: the card as typed, and the same number with its
+    // leading zeros gone; the card rule decides
+    QString stripped = card;
+    while (stripped.startsWith(u'0'))
+        stripped.remove(0, 1);
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no,emp_name,card_no from %1 where (cz=0) and (emp_no<>?) "
+                                            "and (trim(card_no)=? or ltrim(trim(card_no),'0')=?) order by emp_no")
+                                 .arg(m_personTable),
+                             {empNo, card, stripped});
+    while (q.next()) {
+        if (CardNo::sameCard(card, q.value(2).toString().trimmed()))
+            throw LostCardRefused(QStringLiteral("新卡号%1已经被 %2 %3 使用!")
+                                      .arg(card, q.value(0).toString().trimmed(), q.value(1).toString().trimmed()),
+                                  QStringLiteral("newcard_no"));
+    }
+}
+
+void LostCardStore::giveCard(const QString &empNo, const QString &card)
+{
+    m_db.exec(QStringLiteral("update %1 set card_no=? where (emp_no=?) and (cz=0)").arg(m_personTable), {card, empNo});
+}
+
+qint64 LostCardStore::add(const QString &empNo, const QString &newCard, const QDate &day)
+{
+    const QString card = newCard.trimmed();
+    if (empNo.trimmed().isEmpty())
+        throw LostCardRefused(kRequired, QStringLiteral("emp_no"));
+    if (card.isEmpty())
+        throw LostCardRefused(kRequired, QStringLiteral("newcard_no"));
+    if (!day.isValid())
+        throw LostCardRefused(kRequired, QStringLiteral("addup_date"));
+    Transaction tx(m_db);
+    const std::optional<Person> p = lockedPerson(empNo);
+    if (!p)
+        throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()), QStringLiteral("emp_no"));
+    checkCardFree(p->empNo, card);
+    const DbKind kind = m_db.kind();
+    const qint64 issue = m_db.insertReturningKey(
+        QStringLiteral("insert into %1 (emp_no,emp_name,dept_no,deptment,oldcard_no,newcard_no,addup_date,cz) "
+                       "values (?,?,?,?,?,?,?,0)")
+            .arg(m_table),
+        {p->empNo, p->name, p->deptNo, p->deptment, p->cardNo, card,
+         Dialect::dateToDb(kind, day)},
+        QStringLiteral("issue"));
+    giveCard(p->empNo, card);
+    tx.commit();
+    return issue;
+}
+
+void LostCardStore::change(qint64 issue, const QString &newCard, const QDate &day)
+{
+    const QString card = newCard.trimmed();
+    if (card.isEmpty())
+        throw LostCardRefused(kRequired, QStringLiteral("newcard_no"));
+    if (!day.isValid())
+        throw LostCardRefused(kRequired, QStringLiteral("addup_date"));
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.query(
+        RegisterRows::ForUpdate(m_db, QStringLiteral("select emp_no from %1 where (issue=?) and (cz=0)").arg(m_table)),
+        {issue});
+    if (!q.next())
+        throw LostCardRefused(QStringLiteral("该记录已被其他用户删除!"));
+    const QString empNo = q.value(0).toString().trimmed();
+    if (!lockedPerson(empNo))
+        throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo), QStringLiteral("emp_no"));
+    checkCardFree(empNo, card);
+    m_db.exec(QStringLiteral("update %1 set newcard_no=?,addup_date=? where issue=?").arg(m_table),
+              {card, Dialect::dateToDb(m_db.kind(), day), issue});
+    giveCard(empNo, card);
+    tx.commit();
+}
+
+void LostCardStore::remove(const QList<qint64> &issues)
+{
+    Transaction tx(m_db);
+    for (qint64 issue : issues)
+        m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
+    tx.commit();
+}

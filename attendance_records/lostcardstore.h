@@ -1,0 +1,65 @@
+#pragma once
+
+// The lost-card register of one account ("addupcard" + account code): a
+// person who lost the card gets a new one. The register row and the
+// person's card number change in one transaction, so that later punches
+// with the new card find the person. Punches are matched to persons when
+// they are stored, so no computed day changes with the card.
+
+#include "kernel/accountcode.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+class LostCardRefused {
+public:
+    LostCardRefused(QString message, QString field = QString())
+        : message(std::move(message)), field(std::move(field)) {}
+    QString message;
+    QString field;  // "emp_no" or "newcard_no"
+};
+
+class LostCardStore {
+public:
+    // An unusable account code throws DbError.
+    LostCardStore(Database &db, const QString &accountCode);
+
+    QString tableName() const { return m_table; }
+
+    // The live person as 选择人员... fills the row: the card held now
+    // becomes the old card.
+    struct Person {
+        QString empNo;
+        QString name;
+        QString deptNo;
+        QString deptment;
+        QString cardNo;
+    };
+    std::optional<Person> person(const QString &empNo);
+
+    // Registers the new card and gives it to the person. A card another
+    // live person holds (by the card rule) is refused with that person's
+    // number and name. Returns the register row's issue. Throws
+    // LostCardRefused, or DbError (nothing stored).
+    qint64 add(const QString &empNo, const QString &newCard, const QDate &day);
+    // Another new card or date for the row `issue`; the person's card
+    // follows.
+    void change(qint64 issue, const QString &newCard, const QDate &day);
+    // Deletes register rows; the persons keep their cards.
+    void remove(const QList<qint64> &issues);
+
+private:
+    std::optional<Person> lockedPerson(const QString &empNo);
+    void checkCardFree(const QString &empNo, const QString &card);
+    void giveCard(const QString &empNo, const QString &card);
+
+    Database &m_db;
+    AcctCode m_code;
+    QString m_table;
+    QString m_personTable;
+};

@@ -1,0 +1,109 @@
+// The lost-card register: the register row and the person's card change
+// together or not at all, and a card another person holds is refused.
+
+#include "attendance_records/lostcardstore.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "tests/attendance_records/support/punchfixture.h"
+#include "tests/common/testdb.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCode = QStringLiteral("202612");
+const QString P001 = QStringLiteral("P001");
+const QString P002 = QStringLiteral("P002");
+
+class LostCardTest : public ::testing::Test {
+protected:
+    void SetUp() override { data.install(); }
+    Database &db() { return t.db(); }
+
+    QString card(const QString &empNo)
+    {
+        return db().scalar(QStringLiteral("select card_no from person202612 where emp_no=?"), {empNo}).toString().trimmed();
+    }
+    QStringList register_()
+    {
+        QSqlQuery q = db().query(
+            QStringLiteral("select emp_no,emp_name,oldcard_no,newcard_no from addupcard202612 order by issue"));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3>%4").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                                   q.value(2).toString().trimmed(), q.value(3).toString().trimmed());
+        return out;
+    }
+    QString refusal(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const LostCardRefused &e) {
+            return e.message;
+        }
+        return QString();
+    }
+
+    TestDatabase t;
+    PunchFixture data{t.db()};
+    const QDate day{2026, 12, 10};
+};
+
+}  // namespace
+
+TEST_F(LostCardTest, NewCardGoesToThePersonWithTheRegisterRow)
+{
+    LostCardStore store(db(), kCode);
+    const qint64 first = store.add(P001, QStringLiteral(" C900 "), day);
+    EXPECT_EQ(card(P001), QStringLiteral("C900"));
+    // a second loss in the month: both rows stay, the newer card is held
+    store.add(P001, QStringLiteral("C901"), day.addDays(3));
+    EXPECT_EQ(register_(), (QStringList{QStringLiteral("P001 张三 C001>C900"), QStringLiteral("P001 张三 C900>C901")}));
+    EXPECT_EQ(card(P001), QStringLiteral("C901"));
+
+    // changing a row's new card gives the person that card
+    store.change(first, QStringLiteral("C902"), day);
+    EXPECT_EQ(card(P001), QStringLiteral("C902"));
+    // a delete leaves the card
+    store.remove({first});
+    EXPECT_EQ(card(P001), QStringLiteral("C902"));
+
+    // a person without a card keeps an empty old card
+    db().exec(QStringLiteral("update person202612 set card_no=NULL where emp_no=?"), {P002});
+    store.add(P002, QStringLiteral("C777"), day);
+    EXPECT_EQ(register_().last(), QStringLiteral("P002 李四 >C777"));
+}
+
+TEST_F(LostCardTest, CardHeldByAnotherPersonOrMissingValuesAreRefused)
+{
+    LostCardStore store(db(), kCode);
+    EXPECT_EQ(refusal([&] { store.add(P001, QStringLiteral("C002"), day); }),
+              QStringLiteral("新卡号C002已经被 P002 李四 使用!"));
+    // the same number by the card rule
+    db().exec(QStringLiteral("update person202612 set card_no='5678' where emp_no=?"), {P002});
+    EXPECT_EQ(refusal([&] { store.add(P001, QStringLiteral("005678"), day); }),
+              QStringLiteral("新卡号005678已经被 P002 李四 使用!"));
+    EXPECT_EQ(refusal([&] { store.add(P001, QStringLiteral("  "), day); }), QStringLiteral("该值不能为空!"));
+    EXPECT_EQ(refusal([&] { store.add(QString(), QStringLiteral("C9"), day); }), QStringLiteral("该值不能为空!"));
+    // the person's own card again is no conflict
+    EXPECT_EQ(refusal([&] { store.add(P001, QStringLiteral("C001"), day); }), QString());
+    EXPECT_EQ(register_().size(), 1);
+}
+
+// Another workstation holds P001's person row: neither the register row nor
+// the new card is stored.
+TEST_F(LostCardTest, ChangeWaitsForAnotherConnectionHoldingThePerson)
+{
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    other.exec(QStringLiteral("update person202612 set emp_name=emp_name where emp_no=?"), {P001});
+    db().setLockTimeout(300);
+    LostCardStore store(db(), kCode);
+    EXPECT_THROW(store.add(P001, QStringLiteral("C900"), day), DbError);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.rollback();
+    EXPECT_TRUE(register_().isEmpty());
+    EXPECT_EQ(card(P001), QStringLiteral("C001"));
+}
