@@ -1,10 +1,13 @@
 #include "attendance_records/leaverecstore.h"
 
 #include "attendance_records/registerrows.h"
+#include "core/accounts.h"
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowset.h"
+#include "kernel/decimal.h"
 
 #include <QSqlQuery>
 
@@ -124,4 +127,57 @@ int LeaveRecStore::recompute(const QList<Stored> &spans)
             changed << ChangedDays::Span{s.empNo, s.from.date(), s.to.date()};
     }
     return RegisterRows::Recompute(m_db, m_code, changed);
+}
+
+RowSet LeaveRecStore::history(const QString &empNo)
+{
+    RowSet out({QStringLiteral("accname"), QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("dept_no"),
+                QStringLiteral("deptment"), QStringLiteral("fromdate"), QStringLiteral("todate"),
+                QStringLiteral("leave_type"), QStringLiteral("leave_flag"), QStringLiteral("go1"), QStringLiteral("dn1"),
+                QStringLiteral("go2"), QStringLiteral("dn2"), QStringLiteral("leave_long"), QStringLiteral("ThisMonTot"),
+                QStringLiteral("leave_reason")});
+    for (int month = 1; month <= m_code.month(); ++month) {
+        const AcctCode code = AcctCode::of(m_code.year(), month, m_code.book());
+        const QString name = Accounts::nameOfCode(code.tableSuffix());
+        const QString table = AccountTables::bookTable(QStringLiteral("LeaveRec"), code);
+        if (!m_db.hasRows(QStringLiteral("select accname from attaccount where accname=?"), {name})
+            || !m_db.tableExists(table))
+            continue;
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no,emp_name,dept_no,deptment,fromdate,todate,leave_type,"
+                                                "leave_reason from %1 where (cz=0) and (emp_no=?) order by fromdate,issue")
+                                     .arg(table),
+                                 {empNo.trimmed()});
+        QList<QVariantList> rows;
+        Decimal total;
+        while (q.next()) {
+            const QDateTime from = Dialect::dateTimeFromDb(q.value(4));
+            const QDateTime to = Dialect::dateTimeFromDb(q.value(5));
+            // hours in hundredths, as the daily figures keep them
+            const qint64 minutes = from.isValid() && to.isValid() ? from.secsTo(to) / 60 : 0;
+            const Decimal hours = Decimal::fromUnits((minutes * 100 + 30) / 60, 2);
+            total = total + hours;
+            const bool wholeDays = from.time() == QTime(0, 0) && to.time() == QTime(0, 0);
+            rows << QVariantList{name,
+                                 q.value(0).toString().trimmed(),
+                                 q.value(1).toString().trimmed(),
+                                 q.value(2).toString().trimmed(),
+                                 q.value(3).toString().trimmed(),
+                                 from,
+                                 to,
+                                 q.value(6).toString().trimmed(),
+                                 wholeDays ? 1 : 0,
+                                 from.toString(QStringLiteral("HH:mm")),
+                                 to.toString(QStringLiteral("HH:mm")),
+                                 QString(),
+                                 QString(),
+                                 hours.toString(2),
+                                 QString(),
+                                 q.value(7).toString().trimmed()};
+        }
+        for (QVariantList &r : rows) {
+            r[14] = total.toString(2);
+            out.addRow(r);
+        }
+    }
+    return out;
 }

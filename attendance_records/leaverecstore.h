@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class Database;
+class RowSet;
 
 // A change the register does not allow: the message and the field to focus.
 class LeaveRefused {
@@ -59,6 +60,15 @@ public:
     // Deletes the rows and recomputes their days. Returns the approved days
     // left alone.
     int remove(const QList<qint64> &issues);
+
+    // The person's leave of the year up to this account, account by
+    // account (each month that has an account and its table), by start:
+    // accname, emp_no, emp_name, dept_no, deptment, fromdate, todate,
+    // leave_type, leave_flag (the span covers whole days), go1, dn1 (its
+    // clock times), go2, dn2 (empty: a registration has one span),
+    // leave_long (its hours), ThisMonTot (the person's hours in that
+    // account), leave_reason.
+    RowSet history(const QString &empNo);
 
 private:
     struct Stored {

@@ -6,6 +6,11 @@
 // the row :issue, 0 when adding) shares time with :fromdate..:todate in the
 // account :filename; spans that only touch do not.
 //
+//   exec At_ViewHistLeave :filename,:emp_no   (rows)
+//
+// the person's leave of the year up to the account :filename, account by
+// account (LeaveRecStore::history).
+//
 //   At_ApplyJb :filename,:emp_no,:date_go3,:go3,:date_dn3,:dn3
 //
 // stores the person's overtime application of the day, replacing the one
@@ -18,6 +23,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowset.h"
 
 namespace Procs {
 
@@ -29,6 +35,11 @@ void checkLeaveOverlap(ProcContext &ctx)
     const bool found = store.overlaps(ctx.arg(4).toLongLong(), ctx.text(1), Dialect::dateTimeFromDb(ctx.arg(2)),
                                       Dialect::dateTimeFromDb(ctx.arg(3)));
     ctx.setOutput(QStringLiteral("havejj"), found);
+}
+
+void viewHistLeave(ProcContext &ctx)
+{
+    ctx.setRows(LeaveRecStore(ctx.db(), ctx.text(0)).history(ctx.text(1)));
 }
 
 void applyJb(ProcContext &ctx)
@@ -48,6 +59,7 @@ void registerRegisterProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_ChkExistsLeaveJJ"), 6, checkLeaveOverlap);
     r.add(QStringLiteral("At_ApplyJb"), 6, applyJb);
+    r.add(QStringLiteral("At_ViewHistLeave"), 2, viewHistLeave);
 }
 
 }  // namespace Procs

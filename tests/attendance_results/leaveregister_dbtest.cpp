@@ -7,6 +7,8 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowset.h"
+#include "database/dialect.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
 namespace {
@@ -194,4 +196,47 @@ TEST_F(LeaveRegister, LeaveUnitBlocksAdditionsWhenBlank)
     EXPECT_FALSE(store.leaveUnit().isEmpty());
     db().exec(QStringLiteral("update attsyssetup set leave_unit='  '"));
     EXPECT_TRUE(store.leaveUnit().isEmpty());
+}
+
+// The history lists the person's leave of the year account by account, each
+// account's rows with the person's total there.
+TEST_F(LeaveRegister, HistoryListsTheYearsAccounts)
+{
+    executeProcedure(db(), QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec"),
+                     {QStringLiteral("200711"), QStringLiteral("200711月份帐套"), QDate(2007, 11, 1), QDate(2007, 11, 30), 1});
+    const auto stored = [&](const QDateTime &from, const QDateTime &to, const QString &kind) {
+        db().exec(QStringLiteral("insert into LeaveRec200711 (emp_no,emp_name,fromdate,todate,leave_type,leave_yx) "
+                                 "values (?,?,?,?,?,0)"),
+                  {P1, QStringLiteral("员工P1"), Dialect::dateTimeToDb(db().kind(), from),
+                   Dialect::dateTimeToDb(db().kind(), to), kind});
+    };
+    stored(QDateTime(QDate(2007, 11, 6), QTime(0, 0)), QDateTime(QDate(2007, 11, 7), QTime(0, 0)), QStringLiteral("年假"));
+    stored(QDateTime(QDate(2007, 11, 5), QTime(8, 0)), QDateTime(QDate(2007, 11, 5), QTime(12, 0)), QStringLiteral("事假"));
+    addPerson(P1);
+    addPerson(P2);
+    LeaveRecStore store(db(), kCode);
+    store.add({P1}, entry(at(5, 8), at(5, 17, 30)));
+
+    ProcCommand cmd(db());
+    cmd.setCommandText(QStringLiteral("exec At_ViewHistLeave :filename,:emp_no"));
+    cmd.setParameters({kCode, P1});
+    const RowSet rows = cmd.openDataSet();
+    ASSERT_EQ(rows.rowCount(), 3);
+    const auto cell = [&](int r, const char *column) { return rows.value(r, QString::fromLatin1(column)).toString(); };
+    EXPECT_EQ(cell(0, "accname"), QStringLiteral("200711月份帐套"));
+    EXPECT_EQ(cell(0, "leave_type"), QStringLiteral("事假"));
+    EXPECT_EQ(cell(0, "go1"), QStringLiteral("08:00"));
+    EXPECT_EQ(cell(0, "dn1"), QStringLiteral("12:00"));
+    EXPECT_EQ(cell(0, "leave_long"), QStringLiteral("4.00"));
+    EXPECT_EQ(cell(0, "leave_flag").toInt(), 0);
+    EXPECT_EQ(cell(1, "leave_flag").toInt(), 1);
+    EXPECT_EQ(cell(1, "leave_long"), QStringLiteral("24.00"));
+    EXPECT_EQ(cell(1, "ThisMonTot"), QStringLiteral("28.00"));
+    EXPECT_EQ(cell(2, "accname"), QStringLiteral("200712月份帐套"));
+    EXPECT_EQ(cell(2, "leave_long"), QStringLiteral("9.50"));
+    EXPECT_EQ(cell(2, "ThisMonTot"), QStringLiteral("9.50"));
+    EXPECT_EQ(cell(2, "leave_reason"), QStringLiteral("看病"));
+
+    cmd.setParameters({kCode, P2});
+    EXPECT_EQ(cmd.openDataSet().rowCount(), 0);
 }
