@@ -3,11 +3,13 @@
 #include "app/modules.h"
 #include "app/openers.h"
 #include "core/ui/attendapplication.h"
+#include "core/ui/chineselocale.h"
 #include "core/ui/startup.h"
 
 int main(int argc, char **argv)
 {
     AttendApplication app(argc, argv);
+    UseChineseLocale(&app);
     RegisterModuleProcedures();
     RegisterModuleOpeners();
     return RunAttend(app);
