@@ -3,6 +3,7 @@
 #include "app/modules.h"
 #include "app/openers.h"
 #include "core/ui/attendapplication.h"
+#include "core/ui/chineselocale.h"
 #include "core/ui/startup.h"
 #include "kernel/localzone.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
 {
     PinLocalTimeZone();
     AttendApplication app(argc, argv);
+    UseChineseLocale(&app);
     RegisterModuleProcedures();
     RegisterModuleOpeners();
     return RunAttend(app);

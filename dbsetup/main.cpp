@@ -3,6 +3,7 @@
 // on a connection of its own.
 
 #include "core/ui/attendapplication.h"
+#include "core/ui/chineselocale.h"
 #include "core/ui/frmdbsettings.h"
 #include "core/ui/messageboxes.h"
 #include "database/database.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
 {
     PinLocalTimeZone();
     AttendApplication app(argc, argv);
+    UseChineseLocale(&app);
     InstallMessageBoxes();
     QApplication::setApplicationDisplayName(QStringLiteral("数据库设置"));
     Database connection;

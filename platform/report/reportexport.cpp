@@ -1,4 +1,5 @@
 #include "platform/report/reportexport.h"
+#include "platform/report/pdftext.h"
 #include "platform/report/reportpainter.h"
 #include "platform/report/reporttable.h"
 
@@ -114,7 +115,7 @@ bool exportPdf(const Document &doc, const QString &path, QString *error)
         setError(error, QStringLiteral("无法写入文件 %1").arg(path));
         return false;
     }
-    return QFileInfo::exists(path);
+    return PdfText::mendFile(path, error);
 }
 
 bool exportPng(const Document &doc, const QString &path, int dpi, QStringList *written, QString *error)

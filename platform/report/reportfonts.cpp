@@ -55,6 +55,10 @@ QFont font(const FontSpec &fontSpec)
     f.setBold(fontSpec.bold);
     f.setItalic(fontSpec.italic);
     f.setKerning(false);
+    // Chinese and Latin text needs no shaping, and shaping gave digits after
+    // a letter ("E001") alternate glyphs that no character maps to: the
+    // PDF's text then lost them.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/clockfield.h"
 #include "core/ui/formhelpers.h"
 #include "database/dberror.h"
 #include "scheduling/shiftstore.h"
@@ -30,9 +31,7 @@ namespace {
 QLineEdit *clockEdit(QWidget *parent, bool nextDayAllowed)
 {
     auto *e = new QLineEdit(parent);
-    const QString pattern = nextDayAllowed ? QStringLiteral("T?[0-9]{0,2}:?[0-9]{0,2}") : QStringLiteral("[0-9]{0,2}:?[0-9]{0,2}");
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
-    e->setMaxLength(6);
+    UseClockMask(e, nextDayAllowed);
     e->setMaximumWidth(70);
     return e;
 }
@@ -325,12 +324,14 @@ void TFrmTeam_ad::gather()
     s.name = DBEdit2->text();
     s.special = rbtype2->isChecked();
     s.twoPeriods = rb1->isChecked();
-    s.starts = {edtgo1->text(), edtgo2->text(), edtgo3->text()};
-    s.ends = {edtdn1->text(), edtdn2->text(), edtdn3->text()};
-    s.punchFrom = {edtRgo1->text(), edtRgo2->text(), edtRgo3->text()};
-    s.punchUntil = {edtRdn1->text(), edtRdn2->text(), edtRdn3->text()};
+    // an empty masked field reads ":": the slot is empty
+    const auto clock = [](const QLineEdit *e) { return NormalizedClock(e->text()); };
+    s.starts = {clock(edtgo1), clock(edtgo2), clock(edtgo3)};
+    s.ends = {clock(edtdn1), clock(edtdn2), clock(edtdn3)};
+    s.punchFrom = {clock(edtRgo1), clock(edtRgo2), clock(edtRgo3)};
+    s.punchUntil = {clock(edtRdn1), clock(edtRdn2), clock(edtRdn3)};
     s.breakMinutes = {edtbreaktimes_1->value(), edtbreaktimes_2->value()};
-    s.breakEnds = {edtbreak_1->text(), edtbreak_2->text()};
+    s.breakEnds = {clock(edtbreak_1), clock(edtbreak_2)};
     s.noonDeduction = edtnoon->value();
     s.afternoonDeduction = edtafternoon->value();
     s.noonFloat = cbxnoonfloat->isChecked();

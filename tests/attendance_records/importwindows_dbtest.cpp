@@ -15,6 +15,7 @@
 #include "kernel/gbk.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
+#include "tests/common/screenfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,6 +119,12 @@ protected:
     QString askedTitle, askedFilter;
     int asked = 0;
 };
+
+TEST_F(ImportWindowsTest, ImportLogFitsTheScreen)
+{
+    TFrmImportData dialog;
+    ScreenFit::expectFits(&dialog);
+}
 
 TEST_F(ImportWindowsTest, ChenfengFileShowsItsLinesAndStoresItsPunches)
 {

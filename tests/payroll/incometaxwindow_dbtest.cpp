@@ -11,6 +11,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
+#include "tests/common/screenfit.h"
 #include "tests/payroll/support/taxbrackets.h"
 
 #include <QComboBox>
@@ -60,6 +61,14 @@ protected:
     PayItemRecord item;
     MessageRecorder messages;
 };
+
+TEST_F(IncomeTaxWindowTest, BracketEditorFitsTheScreen)
+{
+    TaxBracket b;
+    b.itemNo = 2;
+    TFrmIncomeTax_ad editor(u"EDIT"_s, u"个人所得税设置修改"_s, b);
+    ScreenFit::expectFits(&editor);
+}
 
 TEST_F(IncomeTaxWindowTest, EscExitChecksTheTaxItemThenHandsItsSettingsBack)
 {

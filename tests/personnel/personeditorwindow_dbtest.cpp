@@ -13,6 +13,7 @@
 #include "personnel/windows/personhooks.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
+#include "tests/common/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,6 +157,24 @@ TEST_F(PersonEditorDialogTest, TabsFollowTheMainMenuAndTheUserDefinedColumns)
                   .arg(TableSuffix));
     TFrmPerson_ad dlg(u"Edit"_s, p);
     EXPECT_TRUE(dlg.PageControl1->isTabVisible(TFrmPerson_ad::TabUdf));
+}
+
+// Every tab shown (the other modules' tabs and user-defined columns too):
+// the editor fits the 1280x800 screen and every field can be reached.
+TEST_F(PersonEditorDialogTest, FitsTheScreenWithEveryField)
+{
+    const qint64 p = person(u"A1"_s, u"张三"_s);
+    Tfrmmainmenu frm;
+    frmmainmenu = &frm;
+    for (const QString &item : {u"D1"_s, u"L3"_s, u"N17"_s})
+        frm.menuItem(item)->setEnabled(true);
+    addColumn(Col::text(u"ufa"_s, 20));
+    db().exec(u"insert into PersonUdFlds%1 (item_no,efld,cfld,datatype,len) values (1,'[ufa]','备注二','字符型',20)"_s
+                  .arg(TableSuffix));
+    TFrmPerson_ad dlg(u"Edit"_s, p);
+    for (int tab = 0; tab < dlg.PageControl1->count(); ++tab)
+        EXPECT_TRUE(dlg.PageControl1->isTabVisible(tab)) << tab;
+    ScreenFit::expectFits(&dlg);
 }
 
 TEST_F(PersonEditorDialogTest, UserDefinedColumnsOfEachKindAreSavedAndReadBack)

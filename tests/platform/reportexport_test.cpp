@@ -18,29 +18,6 @@ using namespace Report;
 
 namespace {
 
-// pdftotext names some characters by the radical that shares their glyph in
-// the CJK fonts (工 comes back as the Kangxi radical U+2F2F, 页 as U+2EDA):
-// fold those back before comparing.
-QString foldRadicals(const QString &text)
-{
-    static const QHash<QChar, QChar> supplement = {
-        {QChar(0x2EDA), QChar(0x9875)},  // 页
-        {QChar(0x2ED4), QChar(0x95E8)},  // 门
-        {QChar(0x2EA0), QChar(0x6C11)},  // 民
-        {QChar(0x2E8C), QChar(0x5C0F)},  // 小
-    };
-    QString out;
-    for (QChar c : text) {
-        if (supplement.contains(c))
-            out += supplement.value(c);
-        else if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
-            out += QString(c).normalized(QString::NormalizationForm_KC);
-        else
-            out += c;
-    }
-    return out;
-}
-
 class ReportExport : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,7 +52,7 @@ TEST_F(ReportExport, PdfHasOnePagePerReportPageAndItsChineseText)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
     // A4 portrait
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")))) << info.toStdString();
-    const QString text = foldRadicals(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     const QStringList pages = text.split(u'\f');
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("加班统计表")));
@@ -83,6 +60,42 @@ TEST_F(ReportExport, PdfHasOnePagePerReportPageAndItsChineseText)
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("第2页 共3页"))) << pages.at(1).toStdString();
     EXPECT_TRUE(pages.at(2).contains(QStringLiteral("总计 :")));
     EXPECT_TRUE(pages.at(2).contains(QStringLiteral("49.5")));
+}
+
+// The text read out of the PDF is the text printed: ideographs that share
+// their glyph with a radical in the CJK fonts (车 with ⻋, 工 with ⼯, 门 with
+// ⻔) stay themselves, and a code of letters and digits stays whole.
+TEST_F(ReportExport, PdfTextIsTheTextPrinted)
+{
+    GridReportInput in;
+    auto rows = std::make_shared<TableSource>(
+        QStringList{QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("deptment"),
+                    QStringLiteral("salary")},
+        QList<QVariantList>{});
+    rows->addRow({QStringLiteral("E001"), QStringLiteral("王小民"), QStringLiteral("车间"), QStringLiteral("38000.50")});
+    rows->addRow({QStringLiteral("E002"), QStringLiteral("李工"), QStringLiteral("门卫室"), QStringLiteral("8000.00")});
+    in.rows = rows;
+    in.columns = {
+        {QStringLiteral("emp_no"), 20, QStringLiteral("工号"), QString(), false, ColumnKind::Text},
+        {QStringLiteral("emp_name"), 25, QStringLiteral("姓名"), QString(), false, ColumnKind::Text},
+        {QStringLiteral("deptment"), 30, QStringLiteral("部门"), QString(), false, ColumnKind::Text},
+        {QStringLiteral("salary"), 30, QStringLiteral("基本工资"), QString(), true, ColumnKind::Numeric},
+    };
+    in.options.page.paperMm = QSizeF(210, 297);
+    in.options.title = QStringLiteral("车间工资表");
+    in.options.footer = QStringLiteral("第1页 共1页");
+    const QString file = path(QStringLiteral("工资表.pdf"));
+    ASSERT_TRUE(exportPdf(ReportFixture::layoutOf(in), file));
+
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    for (const QString &printed : {QStringLiteral("车间工资表"), QStringLiteral("工号"), QStringLiteral("E001"),
+                                   QStringLiteral("E002"), QStringLiteral("李工"), QStringLiteral("门卫室"),
+                                   QStringLiteral("38000.50"), QStringLiteral("第1页 共1页")})
+        EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " in\n" << text.toStdString();
+    for (QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
+    // the file still reads as one page for every other reader
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
 }
 
 TEST_F(ReportExport, HtmlHoldsOneTablePerPage)

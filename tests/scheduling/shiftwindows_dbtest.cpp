@@ -9,6 +9,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "database/schema.h"
+#include "kernel/clocktime.h"
 #include "kernel/gbk.h"
 #include "platform/report/reportlayout.h"
 #include "scheduling/shiftpicks.h"
@@ -143,6 +144,66 @@ TEST_F(ShiftWindowsTest, EditorChecksInTheirOrder)
     EXPECT_EQ(saved->minutes, (std::array<int, 6>{480, 720, 810, 1050, 1080, 1260}));
 }
 
+// The clock fields take typed digits through their mask: "0800" typed at the
+// keyboard is 08:00, never a text of its own; only "T" (the next day) may
+// stand before the digits, and not in go1.
+TEST_F(ShiftWindowsTest, ClockFieldsTakeTypedDigitsThroughTheirMask)
+{
+    TFrmTeam_ad editor(QStringLiteral("APPEND"), QStringLiteral("班次设定增加"), ShiftRecord());
+    editor.show();
+    const auto type = [](QLineEdit *field, const QString &keys) {
+        field->clear();
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, keys);
+        return NormalizedClock(field->text());
+    };
+    const struct {
+        QLineEdit *field;
+        QString keys;
+        QString holds;
+    } cases[] = {
+        {editor.edtgo1, QStringLiteral("0800"), QStringLiteral("08:00")},
+        {editor.edtgo1, QStringLiteral("T0800"), QStringLiteral("08:00")},
+        {editor.edtgo1, QStringLiteral("08:00"), QStringLiteral("08:00")},
+        {editor.edtdn1, QStringLiteral("1200"), QStringLiteral("12:00")},
+        {editor.edtdn2, QStringLiteral("t0130"), QStringLiteral("T01:30")},
+        {editor.edtRgo1, QStringLiteral("x0600"), QStringLiteral("06:00")},
+        {editor.edtRdn3, QStringLiteral("T0100"), QStringLiteral("T01:00")},
+        {editor.edtbreak_1, QStringLiteral("8"), QStringLiteral("8:")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(type(c.field, c.keys), c.holds) << c.keys.toStdString();
+
+    // an incomplete time is refused at the save, with the focus on it
+    editor.DBEdit1->setText(QStringLiteral("M1"));
+    editor.DBEdit2->setText(QStringLiteral("早班"));
+    QTest::mouseClick(editor.rb2, Qt::LeftButton);  // 一段班
+    QTest::mouseClick(editor.cbxhaveot, Qt::LeftButton);  // no overtime
+    type(editor.edtgo1, QStringLiteral("0800"));
+    type(editor.edtdn1, QStringLiteral("1700"));
+    type(editor.edtRgo1, QStringLiteral("0600"));
+    type(editor.edtRdn1, QStringLiteral("2000"));
+    type(editor.edtbreak_1, QStringLiteral("123"));
+    messages.clear();
+    QTest::mouseClick(editor.fcShapeBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时间格式错误!")});
+    EXPECT_EQ(editor.focusWidget(), editor.edtbreak_1);
+    EXPECT_FALSE(store().exists(QStringLiteral("M1")));
+
+    type(editor.edtbreak_1, QString());
+    messages.clear();
+    QTest::mouseClick(editor.fcShapeBtn1, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    const auto saved = store().find(QStringLiteral("M1"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->starts[0], QStringLiteral("08:00"));
+    EXPECT_EQ(saved->ends[0], QStringLiteral("17:00"));
+    EXPECT_EQ(saved->punchUntil[0], QStringLiteral("20:00"));
+    EXPECT_EQ(saved->breakEnds[0], QString());  // an empty field stores nothing, not ":"
+    EXPECT_EQ(saved->starts[1], QString());
+    EXPECT_EQ(saved->minutes[0], 480);
+}
+
 TEST_F(ShiftWindowsTest, EditorRefusesAnExistingCodeAndKeepsSpecialShiftsSimple)
 {
     addShift(QStringLiteral("A1"), QStringLiteral("早班"));
@@ -201,8 +262,8 @@ TEST_F(ShiftWindowsTest, LeavingTimeFieldsSplitsTheHours)
 
     // 一段班 takes the second period and its hours away
     QTest::mouseClick(editor.rb2, Qt::LeftButton);
-    EXPECT_TRUE(editor.edtgo2->text().isEmpty());
-    EXPECT_TRUE(editor.edtdn2->text().isEmpty());
+    EXPECT_TRUE(IsBlankClock(editor.edtgo2->text()));
+    EXPECT_TRUE(IsBlankClock(editor.edtdn2->text()));
     EXPECT_EQ(editor.edthours_2->text(), QStringLiteral("0.00"));
     EXPECT_FALSE(editor.edtgo2->isVisible());
     EXPECT_FALSE(editor.cbxnoonfloat->isVisible());
