@@ -105,7 +105,9 @@ QString plainMessage(const QString &driverText)
         "rollback transaction|connect|open database))\\s*:?\\s*"_s,
         QRegularExpression::CaseInsensitiveOption);
     // the statement quoted back ("LINE 1: ...", its caret) and the context stay out
-    static const QRegularExpression quoted(u"^\\s*(?:LINE \\d+:|第\\d+行|\\^\\s*$|QUERY:|CONTEXT:|背景:)"_s);
+    // (and the SQLSTATE QPSQL adds in brackets on a line of its own)
+    static const QRegularExpression quoted(
+        u"^\\s*(?:LINE \\d+:|第\\d+行|\\^\\s*$|QUERY:|CONTEXT:|背景:|\\([0-9A-Z]{5}\\)\\s*$)"_s);
     QStringList kept;
     for (QString line : driverText.split(u'\n')) {
         line.replace(driverWords, u" "_s);
@@ -234,11 +236,12 @@ QString fromSqlError(const QSqlError &error)
     else if (!driver.isEmpty() && !text.contains(driver))
         text = driver + u": "_s + text;
     const QString code = error.nativeErrorCode().trimmed();
-    // QPSQL gives the SQLSTATE (five characters), QSQLITE SQLite's result code.
+    // QPSQL gives the SQLSTATE (five characters, often digits alone: 23505,
+    // 42703), QSQLITE SQLite's result code.
     bool numeric = false;
     const int sqliteCode = code.toInt(&numeric);
     if (text.startsWith(u"QPSQL"_s) || (!code.isEmpty() && !numeric))
-        return fromPostgres(numeric ? QString() : code, text);
+        return fromPostgres(code.size() == 5 ? code : QString(), text);
     return fromSqlite(numeric ? sqliteCode : 0, text);
 }
 

@@ -86,6 +86,31 @@ TEST(DbReason, SqliteCodesAndTexts)
 
 TEST(DbReason, QtErrorsOfBothDrivers)
 {
+    // QPSQL's own shape: the SQLSTATE as the native code and once more in
+    // brackets after the quoted statement; many states are digits alone
+    const struct {
+        const char *state;
+        const char *text;
+        QString want;
+    } qpsql[] = {
+        {"42703",
+         "ERROR:  column \"zz\" does not exist\nLINE 1: PREPARE qpsqlpstmt_1 AS select * from tt where zz = $1\n"
+         "                                                       ^\n(42703)",
+         QStringLiteral("字段不存在: zz")},
+        {"23505",
+         "ERROR:  duplicate key value violates unique constraint \"p_pkey\"\nDETAIL:  Key (id)=(1) already exists.\n(23505)",
+         QStringLiteral("数据重复: 已经有相同的记录")},
+        {"22012", "ERROR:  division by zero\n(22012)", QStringLiteral("除数为零")},
+        {"P0001", "ERROR:  工号 X1 不存在\nCONTEXT:  PL/pgSQL function f() line 3 at RAISE\n(P0001)",
+         QStringLiteral("工号 X1 不存在")},
+    };
+    for (const auto &c : qpsql)
+        EXPECT_EQ(DbReason::fromSqlError(QSqlError(QStringLiteral("QPSQL: Unable to prepare statement"),
+                                                   QString::fromUtf8(c.text), QSqlError::StatementError,
+                                                   QString::fromLatin1(c.state))),
+                  c.want)
+            << c.text;
+
     EXPECT_EQ(DbReason::fromSqlError(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database is locked"),
                                                QSqlError::StatementError, QStringLiteral("5"))),
               kLock);
