@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 
 #include <new>
 #include <stdexcept>
@@ -22,7 +23,7 @@ QString CaughtExceptionText()
     } catch (const std::bad_alloc &) {
         reason = QStringLiteral("内存不足");
     } catch (const std::exception &e) {
-        reason = QString::fromLocal8Bit(e.what());
+        reason = DbReason::fromException(e);
     } catch (...) {
         reason = QStringLiteral("未知的错误");
     }
