@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
@@ -194,6 +195,26 @@ TEST_F(PayRunGuardsTest, ARunThatRunsOutOfMemoryWritesNothing)
     all.setProgress([](const QString &) { throw std::bad_alloc(); });
     EXPECT_EQ(all.calculateAll().message, u"计算出错，没有保存任何计算结果。\n内存不足"_s);
     EXPECT_EQ(sheet(u"0001"_s), untouched);
+}
+
+// A fault of the program or the library in the middle of a run: its what()
+// ("vector::_M_range_check: ...") never reaches the clerk, nothing is written.
+TEST_F(PayRunGuardsTest, AProgramFaultInARunShowsNoLibraryText)
+{
+    PayRun payRun(db(), kCode);
+    int persons = 0;
+    payRun.setProgress([&](const QString &) {
+        if (++persons == 2)
+            (void)std::vector<int>(3).at(5);
+    });
+    PayRunResult r;
+    EXPECT_NO_THROW(r = payRun.run(kAccount));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, u"计算出错，没有保存任何计算结果。\n程序内部错误"_s);
+    EXPECT_EQ(r.written, 0);
+    for (const QString &empNo : {u"0001"_s, u"0002"_s, u"0003"_s})
+        EXPECT_EQ(sheet(empNo), untouched) << empNo.toStdString();
+    EXPECT_EQ(db().transactionDepth(), 0);
 }
 
 // A new installation carries the monthly brackets in force and a new tax
