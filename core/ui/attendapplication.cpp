@@ -1,5 +1,6 @@
 #include "core/ui/attendapplication.h"
 
+#include "core/failurelog.h"
 #include "core/messages.h"
 #include "database/dberror.h"
 #include "database/dbreason.h"
@@ -20,6 +21,7 @@ QString CaughtExceptionText()
         throw;
     } catch (const DbError &e) {
         reason = e.reason();
+        LogFailedStatement(e);
     } catch (const std::bad_alloc &) {
         reason = QStringLiteral("内存不足");
     } catch (const std::exception &e) {
