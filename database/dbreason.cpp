@@ -58,10 +58,10 @@ bool containsAny(const QString &text, std::initializer_list<const char16_t *> pa
     return false;
 }
 
-// "字段不存在: name" with the name the pattern's first group finds in the
-// database's text (without quotes), the bare sentence when it finds none: a
-// column or table another workstation removed, or a filter on a field the
-// rows no longer have.
+// The sentence and the name the pattern's first group finds in the
+// database's text, without quotes ("字段不存在: zdy1"); the bare sentence
+// when it finds none. A column or table another workstation removed, or a
+// filter on a field the rows no longer have, is told this way.
 QString missing(const QString &sentence, const QRegularExpression &pattern, const QString &message)
 {
     const QRegularExpressionMatch m = pattern.match(message);
