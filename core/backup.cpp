@@ -146,7 +146,7 @@ QString backupSqlite(Database &db, const QString &folder, const QDateTime &now)
         sqlite3 *copy = nullptr;
         const QByteArray path = QFile::encodeName(temporary);
         if (sqlite3_open_v2(path.constData(), &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            const QString reason = QString::fromUtf8(sqlite3_errmsg(copy));
+            const QString reason = DbReason::fromSqliteHandle(copy);
             sqlite3_close(copy);
             throw BackupError(reason);
         }

@@ -66,7 +66,7 @@ void DbSettingsLogic::createDatabase(const KServerValues &values)
             return;
         }
     } catch (const DbError &e) {
-        Msg::error(QStringLiteral("数据库建立失败!") + u'\n' + e.message());
+        Msg::error(QStringLiteral("数据库建立失败!") + u'\n' + e.reason());
         return;
     }
     const QString image = findImage();
@@ -78,7 +78,7 @@ void DbSettingsLogic::createDatabase(const KServerValues &values)
             return;
         }
     } catch (const DbError &e) {
-        Msg::error(QStringLiteral("数据库建立失败!") + u'\n' + e.message());
+        Msg::error(QStringLiteral("数据库建立失败!") + u'\n' + e.reason());
         return;
     }
     Msg::information(QStringLiteral("数据库建立成功!"));
@@ -103,7 +103,7 @@ bool DbSettingsLogic::save(const KServerValues &values)
     try {
         KServerIni::write(values, iniPath);
     } catch (const DbError &e) {
-        Msg::error(e.message());
+        Msg::error(e.reason());
         return false;
     }
     if (m_mode == Mode::Attend)

@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "core/failurelog.h"
 #include "database/dberror.h"
 
 #include <cstdio>
@@ -58,7 +59,9 @@ void runGuarded(const std::function<void()> &body)
         body();
     } catch (const AbortAction &) {
     } catch (const DbError &e) {
-        // the statement stays out: the clerk reads the sentence and the reason
+        // the statement stays out: the clerk reads the sentence and the
+        // reason; the statement goes to the log for whoever looks into it
+        LogFailedStatement(e);
         Msg::error(QStringLiteral("执行该操作发生错误!\n") + e.reason());
     }
 }

@@ -35,7 +35,7 @@ PreparedStatement::PreparedStatement(Database &db, const QString &sql) : m_db(db
 QSqlQuery &PreparedStatement::exec(const QVariantList &params)
 {
     if (params.size() != m_markers)
-        throw DbError(QStringLiteral("参数个数不符: %1 个标记, %2 个值\n%3").arg(m_markers).arg(params.size()).arg(m_sql));
+        throw DbError(QStringLiteral("参数个数不符: %1 个标记, %2 个值").arg(m_markers).arg(params.size()), m_sql);
     for (int i = 0; i < params.size(); ++i)
         m_query.bindValue(i, Database::boundValue(params.at(i)));
     if (!m_query.exec())

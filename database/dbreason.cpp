@@ -4,7 +4,14 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
+#include <memory>
 #include <new>
+#include <optional>
+#include <stdexcept>
+#include <typeinfo>
+#include <variant>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -38,6 +45,10 @@ const QString kNotADatabase = u"不是数据库文件"_s;
 const QString kCannotOpen = u"无法打开数据库文件"_s;
 const QString kIo = u"读写数据库文件出错"_s;
 const QString kInUse = u"其他用户正在使用数据库, 请所有用户退出系统后再试"_s;
+const QString kNoColumn = u"字段不存在"_s;
+const QString kNoTable = u"数据表不存在"_s;
+const QString kSyntax = u"语法错误"_s;
+const QString kInternal = u"程序内部错误"_s;
 
 bool containsAny(const QString &text, std::initializer_list<const char16_t *> parts)
 {
@@ -45,6 +56,20 @@ bool containsAny(const QString &text, std::initializer_list<const char16_t *> pa
         if (text.contains(QStringView(p), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+// The sentence and the name the pattern's first group finds in the
+// database's text, without quotes ("字段不存在: zdy1"); the bare sentence
+// when it finds none. A column or table another workstation removed, or a
+// filter on a field the rows no longer have, is told this way.
+QString missing(const QString &sentence, const QRegularExpression &pattern, const QString &message)
+{
+    const QRegularExpressionMatch m = pattern.match(message);
+    if (!m.hasMatch())
+        return sentence;
+    QString name = m.captured(1).trimmed();
+    name.remove(u'"');
+    return name.isEmpty() ? sentence : sentence + u": "_s + name;
 }
 
 // Connection failures arrive without SQLSTATE: libpq's texts tell them.
@@ -80,7 +105,9 @@ QString plainMessage(const QString &driverText)
         "rollback transaction|connect|open database))\\s*:?\\s*"_s,
         QRegularExpression::CaseInsensitiveOption);
     // the statement quoted back ("LINE 1: ...", its caret) and the context stay out
-    static const QRegularExpression quoted(u"^\\s*(?:LINE \\d+:|第\\d+行|\\^\\s*$|QUERY:|CONTEXT:|背景:)"_s);
+    // (and the SQLSTATE QPSQL adds in brackets on a line of its own)
+    static const QRegularExpression quoted(
+        u"^\\s*(?:LINE \\d+:|第\\d+行|\\^\\s*$|QUERY:|CONTEXT:|背景:|\\([0-9A-Z]{5}\\)\\s*$)"_s);
     QStringList kept;
     for (QString line : driverText.split(u'\n')) {
         line.replace(driverWords, u" "_s);
@@ -153,6 +180,14 @@ QString fromSqlite(int resultCode, const QString &message)
         return kNotADatabase;
     if (containsAny(message, {u"out of memory"}))
         return kNoMemory;
+    static const QRegularExpression noColumn(u"no such column: (\\S+)"_s);
+    static const QRegularExpression noTable(u"no such table: (\\S+)"_s);
+    if (message.contains(u"no such column"_s))
+        return missing(kNoColumn, noColumn, message);
+    if (message.contains(u"no such table"_s))
+        return missing(kNoTable, noTable, message);
+    if (message.contains(u"syntax error"_s))
+        return kSyntax;
     return plainMessage(message);
 }
 
@@ -178,6 +213,14 @@ QString fromPostgres(const QString &sqlState, const QString &message)
     // a whole class: connection exceptions
     if (state.startsWith(u"08"_s))
         return kConnectionLost;
+    static const QRegularExpression noColumn(u"column (\"[^\"]*\"|\\S+) does not exist"_s);
+    static const QRegularExpression noTable(u"relation (\"[^\"]*\"|\\S+) does not exist"_s);
+    if (state == u"42703"_s)
+        return missing(kNoColumn, noColumn, message);
+    if (state == u"42P01"_s)
+        return missing(kNoTable, noTable, message);
+    if (state == u"42601"_s)
+        return kSyntax;
     const QString byText = fromPostgresText(message);
     if (!byText.isEmpty() && (state.isEmpty() || state.startsWith(u"08"_s) || state.startsWith(u"55"_s)))
         return byText;
@@ -193,11 +236,12 @@ QString fromSqlError(const QSqlError &error)
     else if (!driver.isEmpty() && !text.contains(driver))
         text = driver + u": "_s + text;
     const QString code = error.nativeErrorCode().trimmed();
-    // QPSQL gives the SQLSTATE (five characters), QSQLITE SQLite's result code.
+    // QPSQL gives the SQLSTATE (five characters, often digits alone: 23505,
+    // 42703), QSQLITE SQLite's result code.
     bool numeric = false;
     const int sqliteCode = code.toInt(&numeric);
     if (text.startsWith(u"QPSQL"_s) || (!code.isEmpty() && !numeric))
-        return fromPostgres(numeric ? QString() : code, text);
+        return fromPostgres(code.size() == 5 ? code : QString(), text);
     return fromSqlite(numeric ? sqliteCode : 0, text);
 }
 
@@ -219,9 +263,17 @@ QString fromException(const std::exception &e)
 {
     if (dynamic_cast<const std::bad_alloc *>(&e))
         return kNoMemory;
-    const QString what = QString::fromLocal8Bit(e.what()).trimmed();
+    // The library's own faults ("vector::_M_range_check: __n (which is 5)
+    // ...", "bad optional access") and the program's logic errors mean
+    // nothing to a clerk.
+    if (dynamic_cast<const std::logic_error *>(&e) || dynamic_cast<const std::bad_cast *>(&e)
+        || dynamic_cast<const std::bad_typeid *>(&e) || dynamic_cast<const std::bad_function_call *>(&e)
+        || dynamic_cast<const std::bad_optional_access *>(&e) || dynamic_cast<const std::bad_variant_access *>(&e)
+        || dynamic_cast<const std::bad_weak_ptr *>(&e) || dynamic_cast<const std::bad_exception *>(&e))
+        return kInternal;
+    const QString what = QString::fromUtf8(e.what()).trimmed();
     if (what.isEmpty() || what.startsWith(u"std::"_s))
-        return u"程序内部错误"_s;
+        return kInternal;
     return plainMessage(what);
 }
 

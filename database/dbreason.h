@@ -12,8 +12,9 @@ struct pg_result;
 // The reason of a failure in words a clerk understands. Every driver text
 // (Qt's SQL drivers, SQLite's own result codes, PostgreSQL's SQLSTATE) passes
 // through here before it becomes a DbError: a lock wait, a lost connection,
-// a duplicate key, a full disk get a sentence; anything else keeps the
-// database's own message without the driver's prefixes and the quoted SQL.
+// a duplicate key, a full disk, a missing column or table, a syntax error get
+// a sentence; anything else keeps the database's own message without the
+// driver's prefixes and the quoted SQL.
 namespace DbReason {
 
 // Another workstation holds the lock the statement waited for.
@@ -30,7 +31,9 @@ QString fromPostgres(const QString &sqlState, const QString &message);
 QString fromSqliteHandle(sqlite3 *handle);
 // A failed PostgreSQL result (null: the connection's own message).
 QString fromPgResult(const pg_result *result, const pg_conn *connection);
-// A C++ exception that is not one of the system's own (std::bad_alloc, ...).
+// A C++ exception that is not one of the system's own (std::bad_alloc, ...):
+// the library's and the program's faults give one sentence, never their
+// what().
 QString fromException(const std::exception &e);
 // The driver's message without "QPSQL:", "ERROR:", "Unable to fetch row",
 // "(No error)" and the lines that quote the statement.

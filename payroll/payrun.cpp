@@ -4,6 +4,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
@@ -138,7 +139,7 @@ void PayRun::endWithFailure(PayRunResult &result)
     } catch (const FormulaRunError &e) {
         result.message = u"计算出错，没有保存任何计算结果。\n"_s + e.reason();
     } catch (const std::exception &e) {
-        result.message = u"计算出错，没有保存任何计算结果。\n"_s + QString::fromLocal8Bit(e.what());
+        result.message = u"计算出错，没有保存任何计算结果。\n"_s + DbReason::fromException(e);
     } catch (...) {
         result.message = u"计算出错，没有保存任何计算结果。"_s;
     }

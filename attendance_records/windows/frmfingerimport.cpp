@@ -90,7 +90,9 @@ void TFrmFingerImport::btnOpenClick()
     QString error;
     std::unique_ptr<SheetReader> book = SheetReader::open(path, &error);
     if (!book) {
-        Msg::error(QStringLiteral("请选择EXCEL数据表格！"));
+        // the reader's sentence names the file and what is wrong with it
+        const QString sentence = QStringLiteral("请选择EXCEL数据表格！");
+        Msg::error(error.isEmpty() ? sentence : sentence + u'\n' + error);
         return;
     }
     QStringList headers;

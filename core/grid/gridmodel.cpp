@@ -253,10 +253,21 @@ void GridModel::setFilterConditions(const QList<FilterCondition> &conditions, QL
     }
     // Building the terms checks every value before anything changes.
     const GridSql::Clause terms = GridSql::conditionsWhere(m_db.kind(), kept, kinds);
+    const QList<FilterCondition> before = m_conditions;
+    const Where filterBefore = m_filter;
     m_conditions = kept;
     m_filter = {terms.text, terms.params};
-    if (m_open)
+    if (!m_open)
+        return;
+    try {
         reload();
+    } catch (const DbError &) {
+        // A filter the database refuses (a field another workstation has
+        // removed) is dropped: the rows and the next refresh stay as before.
+        m_conditions = before;
+        m_filter = filterBefore;
+        throw;
+    }
 }
 
 void GridModel::setKeyFilter(const QString &field, const QStringList &values)
@@ -353,7 +364,7 @@ void GridModel::loadPage(int page) const
         }
     } catch (const DbError &e) {
         // A page that cannot be read shows empty; the view must not throw.
-        m_lastError = e.message();
+        m_lastError = e.reason();
     }
     m_pages.insert(page, rows);
     m_pageUse.append(page);

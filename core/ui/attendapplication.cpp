@@ -1,7 +1,9 @@
 #include "core/ui/attendapplication.h"
 
+#include "core/failurelog.h"
 #include "core/messages.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 
 #include <new>
 #include <stdexcept>
@@ -19,10 +21,11 @@ QString CaughtExceptionText()
         throw;
     } catch (const DbError &e) {
         reason = e.reason();
+        LogFailedStatement(e);
     } catch (const std::bad_alloc &) {
         reason = QStringLiteral("内存不足");
     } catch (const std::exception &e) {
-        reason = QString::fromLocal8Bit(e.what());
+        reason = DbReason::fromException(e);
     } catch (...) {
         reason = QStringLiteral("未知的错误");
     }

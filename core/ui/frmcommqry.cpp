@@ -160,7 +160,7 @@ void Tfrmcommqry::BitBtn8Click()
         t.value = edtValue1->text();
         requery(ConditionBuilder::comparison(t, false));
     } catch (const DbError &e) {
-        Msg::error(QStringLiteral("篩選失敗: %1").arg(e.message()));
+        Msg::error(QStringLiteral("篩選失敗!") + u'\n' + e.reason());
     }
     accept();
 }

@@ -765,7 +765,7 @@ void TFrmPerson_ad::btnokClick()
             photoSource = PersonEditor::cardPhotoFile(readerFolder);
         } catch (const DbError &e) {
             // the person is saved all the same; the photo can be loaded by hand
-            Msg::error(e.message());
+            Msg::error(e.reason());
         }
     }
     if (photoSource.isEmpty())
@@ -775,7 +775,7 @@ void TFrmPerson_ad::btnokClick()
         try {
             row.insert(u"photo"_s, PersonEditor::plannedPhotoName(photoSource, folder, row.value(u"emp_no"_s).toString()));
         } catch (const DbError &e) {
-            Msg::error(e.message());
+            Msg::error(e.reason());
             photoSource.clear();
             row.insert(u"photo"_s, m_original.value(u"photo"_s));
         }
@@ -793,7 +793,7 @@ void TFrmPerson_ad::btnokClick()
             PersonEditor::copyPhoto(photoSource, folder, row.value(u"emp_no"_s).toString());
         } catch (const DbError &e) {
             // the person is saved; the photo can be loaded again by hand
-            Msg::error(e.message());
+            Msg::error(e.reason());
         }
     }
     // the row browses again with what the database holds now

@@ -323,7 +323,7 @@ bool TFrmTeamSche_ad::SaveClick()
             s[k]->setFocus();
         return false;
     } catch (const DbError &e) {
-        Msg::error(QStringLiteral("排班保存失败!\n") + e.message());
+        Msg::error(QStringLiteral("排班保存失败!\n") + e.reason());
         return false;
     }
     ChangedDays::TellApprovedKept(store.approvedKept());

@@ -457,7 +457,10 @@ TEST_F(ImportWindowsTest, MappingDialogStopsAtTheFirstBlankRowAndRefusesADamaged
     f.close();
     d.chooseFile = [broken](QWidget *) { return broken; };
     QTest::mouseClick(d.btnOpen, Qt::LeftButton);
-    EXPECT_EQ(messages.last(), QStringLiteral("请选择EXCEL数据表格！"));
+    // the sentence, then why the file cannot be read
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("请选择EXCEL数据表格！\n文件已损坏或太大: ")))
+        << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(broken)) << messages.last().toStdString();
     EXPECT_EQ(d.choices(), QStringList{QStringLiteral("<空白>")});
 }
 

@@ -9,6 +9,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/ui/frmcommqry.h"
+#include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/rowset.h"
@@ -356,6 +357,27 @@ TEST_F(CondQueryTest, AGridKeepsItsColumnsAndSortOverANewQuery)
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.columns(), columns);
     EXPECT_EQ(opened, 1);
+}
+
+// A user-defined field that another workstation removed while the list was
+// open: the simple tab says which field is missing, without the query.
+TEST_F(CondQueryTest, AFieldRemovedMeanwhileIsNamedWithoutTheQuery)
+{
+    t.db().exec(QStringLiteral("alter table %1 add column zdy1 varchar(20)").arg(table));
+    QList<CondField> withUdf = fields();
+    withUdf << field(QStringLiteral("zdy1"), QStringLiteral("自定义1"));
+    Tfrmcommqry dlg(withUdf, dataset, table);
+    {
+        Database other;
+        other.open(t.settings());
+        other.exec(QStringLiteral("alter table %1 drop column zdy1").arg(table));
+    }
+    dlg.cbxField1->setCurrentIndex(int(withUdf.size()) - 1);
+    dlg.cbxOp1->setCurrentText(QStringLiteral("="));
+    dlg.edtValue1->setText(QStringLiteral("x"));
+    QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("篩選失敗!\n字段不存在: zdy1")});
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);  // the dialog closes all the same
 }
 
 TEST_F(CondQueryTest, InvalidConditionsShowAnError)

@@ -153,6 +153,29 @@ TEST_F(DbSettingsDialogTest, MissingImageAsksAndCanBeAbandoned)
     EXPECT_EQ(messages.last(), QStringLiteral("数据库建立成功!"));
 }
 
+// An install image that is no database: the sentence and the reason, without
+// the statement that found it out; nothing is left under the name.
+TEST_F(DbSettingsDialogTest, ADamagedImageFailsWithTheReasonAlone)
+{
+    const QString image = configDir.filePath(QStringLiteral("安装数据库.db"));
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("not a database, just words ").repeated(200));
+    f.close();
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    dlg.logic().imageCandidates = {image};
+    const QString name = TestDatabase::uniqueName(QStringLiteral("damaged"));
+    const ConnectionSettings s = remember(name);
+    fill(dlg, name);
+
+    messages.answers = {Msg::Answer::Yes};
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库建立失败!\n不是数据库文件"));
+    for (const char *raw : {"PRAGMA", "select", "sqlite_master", "QSQLITE", "Unable to", "(No error)"})
+        EXPECT_FALSE(messages.last().contains(QLatin1StringView(raw), Qt::CaseInsensitive)) << raw;
+    EXPECT_FALSE(InstallImage::databaseExists(s));
+}
+
 TEST_F(DbSettingsDialogTest, ClosingWithAnEmptyNameSaysSoWritesNothingAndCloses)
 {
     // The first start of dbsetup: no file yet, and the user leaves at once.

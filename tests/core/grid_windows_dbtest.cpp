@@ -185,6 +185,39 @@ TEST_F(GridWindowsTest, FilterDialogFiltersByTheTypedValue)
     EXPECT_EQ(ids(model), QList<int>({5}));
 }
 
+// A filter the database refuses (here the table is gone: another workstation
+// removed the account while the grid was open): the sentence and the reason
+// without the query; the rows and the model's filter stay as they were.
+TEST_F(GridWindowsTest, AFilterTheDatabaseRefusesLeavesTheRowsAsTheyWere)
+{
+    GridFilter filter;
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
+        dlg->FieldList->setCurrentRow(0);
+        dlg->StartRb->setChecked(true);
+        dlg->ValueEdit->setText("000");
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    ShowGridFilter(grid, filter);
+    ASSERT_EQ(model.rowCount(), 6);
+
+    {
+        Database other;
+        other.open(t.settings());
+        other.exec("drop table gridcase");
+    }
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
+        dlg->FieldList->setCurrentRow(2);
+        dlg->ByRangeRb->setChecked(true);
+        dlg->ToEdit->setText("60");
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    runGuarded([&] { ShowGridFilter(grid, filter); });
+    EXPECT_EQ(messages.texts(), QStringList{"执行该操作发生错误!\n数据表不存在: gridcase"});
+    EXPECT_EQ(model.rowCount(), 6);
+    ASSERT_EQ(model.filterConditions().size(), 1);
+    EXPECT_EQ(model.filterConditions().first().field, "emp_no");
+}
+
 TEST_F(GridWindowsTest, LocateFindsTheFirstAndNextRows)
 {
     TFrmLocate dlg(grid);

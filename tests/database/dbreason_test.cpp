@@ -5,8 +5,12 @@
 #include <QSqlError>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <variant>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -37,7 +41,15 @@ TEST(DbReason, PostgresStatesAndTexts)
         {"P0001", "QPSQL: Unable to create query: ERROR:  工号 X1 不存在\nCONTEXT:  PL/pgSQL function f() line 3",
          QStringLiteral("工号 X1 不存在")},
         {"42P01", "ERROR:  relation \"nosuch\" does not exist\nLINE 1: select * from nosuch\n                      ^",
-         QStringLiteral("relation \"nosuch\" does not exist")},
+         QStringLiteral("数据表不存在: nosuch")},
+        {"42703", "ERROR:  column \"zdy_gone\" does not exist\nLINE 1: select * from p where zdy_gone = $1\n ^",
+         QStringLiteral("字段不存在: zdy_gone")},
+        {"42703", "ERROR:  column p.zdy does not exist", QStringLiteral("字段不存在: p.zdy")},
+        {"42P01", "ERROR:  relation \"新 表\" does not exist", QStringLiteral("数据表不存在: 新 表")},
+        // a server that answers in another language still gives the sentence
+        {"42703", "错误:  字段 \"zdy\" 不存在", QStringLiteral("字段不存在")},
+        {"42601", "ERROR:  syntax error at or near \"emp_name\"\nLINE 1: select * from p where emp_no = $1 emp_name",
+         QStringLiteral("语法错误")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DbReason::fromPostgres(QString::fromLatin1(c.state), QString::fromUtf8(c.text)), c.want) << c.text;
@@ -63,7 +75,9 @@ TEST(DbReason, SqliteCodesAndTexts)
         {SQLITE_NOTADB, "file is not a database", QStringLiteral("不是数据库文件")},
         {SQLITE_IOERR_WRITE, "disk I/O error", QStringLiteral("读写数据库文件出错")},
         {SQLITE_CONSTRAINT_TRIGGER, "Unable to fetch row: 工号 X1 不存在", QStringLiteral("工号 X1 不存在")},
-        {SQLITE_ERROR, "no such table: nosuch Unable to execute statement", QStringLiteral("no such table: nosuch")},
+        {SQLITE_ERROR, "no such table: nosuch Unable to execute statement", QStringLiteral("数据表不存在: nosuch")},
+        {SQLITE_ERROR, "no such column: zdy_gone Unable to execute statement", QStringLiteral("字段不存在: zdy_gone")},
+        {SQLITE_ERROR, "near \"emp_name\": syntax error Unable to execute statement", QStringLiteral("语法错误")},
         {SQLITE_ERROR, "(No error) Unable to fetch row", QStringLiteral("数据库操作失败")},
     };
     for (const auto &c : cases)
@@ -72,6 +86,31 @@ TEST(DbReason, SqliteCodesAndTexts)
 
 TEST(DbReason, QtErrorsOfBothDrivers)
 {
+    // QPSQL's own shape: the SQLSTATE as the native code and once more in
+    // brackets after the quoted statement; many states are digits alone
+    const struct {
+        const char *state;
+        const char *text;
+        QString want;
+    } qpsql[] = {
+        {"42703",
+         "ERROR:  column \"zz\" does not exist\nLINE 1: PREPARE qpsqlpstmt_1 AS select * from tt where zz = $1\n"
+         "                                                       ^\n(42703)",
+         QStringLiteral("字段不存在: zz")},
+        {"23505",
+         "ERROR:  duplicate key value violates unique constraint \"p_pkey\"\nDETAIL:  Key (id)=(1) already exists.\n(23505)",
+         QStringLiteral("数据重复: 已经有相同的记录")},
+        {"22012", "ERROR:  division by zero\n(22012)", QStringLiteral("除数为零")},
+        {"P0001", "ERROR:  工号 X1 不存在\nCONTEXT:  PL/pgSQL function f() line 3 at RAISE\n(P0001)",
+         QStringLiteral("工号 X1 不存在")},
+    };
+    for (const auto &c : qpsql)
+        EXPECT_EQ(DbReason::fromSqlError(QSqlError(QStringLiteral("QPSQL: Unable to prepare statement"),
+                                                   QString::fromUtf8(c.text), QSqlError::StatementError,
+                                                   QString::fromLatin1(c.state))),
+                  c.want)
+            << c.text;
+
     EXPECT_EQ(DbReason::fromSqlError(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database is locked"),
                                                QSqlError::StatementError, QStringLiteral("5"))),
               kLock);
@@ -81,11 +120,41 @@ TEST(DbReason, QtErrorsOfBothDrivers)
               kLock);
 }
 
+// What an exception out of the library or the program says never reaches a
+// clerk; the system's own exceptions keep their sentence.
 TEST(DbReason, ForeignExceptions)
 {
-    EXPECT_EQ(DbReason::fromException(std::bad_alloc()), QStringLiteral("内存不足, 请关闭其他程序后再试"));
-    EXPECT_EQ(DbReason::fromException(std::runtime_error("文件已损坏")), QStringLiteral("文件已损坏"));
-    EXPECT_EQ(DbReason::fromException(std::bad_cast()).contains(QStringLiteral("std::")), false);
+    const QString internal = QStringLiteral("程序内部错误");
+    std::vector<int> three(3);
+    std::optional<int> none;
+    std::variant<int, QString> number = 1;
+    const struct {
+        const char *name;
+        std::function<void()> thrower;
+        QString want;
+    } cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }, QStringLiteral("内存不足, 请关闭其他程序后再试")},
+        {"own sentence", [] { throw std::runtime_error("文件已损坏"); }, QStringLiteral("文件已损坏")},
+        {"driver words", [] { throw std::runtime_error("QSQLITE: Unable to fetch row: 工号 X1 不存在"); },
+         QStringLiteral("工号 X1 不存在")},
+        {"bad_cast", [] { throw std::bad_cast(); }, internal},
+        {"out of range", [&] { (void)three.at(5); }, internal},
+        {"length", [] { throw std::length_error("basic_string::_M_create"); }, internal},
+        {"logic", [] { throw std::logic_error("unknown function"); }, internal},
+        {"optional", [&] { (void)none.value(); }, internal},
+        {"variant", [&] { (void)std::get<QString>(number); }, internal},
+        {"function", [] { std::function<void()>()(); }, internal},
+        {"std text", [] { throw std::runtime_error("std::future_error"); }, internal},
+        {"empty text", [] { throw std::runtime_error(""); }, internal},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.thrower();
+            ADD_FAILURE() << c.name << " did not throw";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(DbReason::fromException(e), c.want) << c.name;
+        }
+    }
 }
 
 }  // namespace

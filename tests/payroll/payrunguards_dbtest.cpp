@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
@@ -63,6 +65,29 @@ public:
         return out;
     }
     PayRunResult run() { return PayRun(db(), kCode).run(kAccount); }
+    // A run whose fault strikes at the given person: it ends with a
+    // message, never with an exception.
+    PayRunResult runFailingAt(int failingPerson, const std::function<void()> &fault)
+    {
+        PayRun payRun(db(), kCode);
+        int persons = 0;
+        payRun.setProgress([&](const QString &) {
+            if (++persons == failingPerson)
+                fault();
+        });
+        PayRunResult r;
+        EXPECT_NO_THROW(r = payRun.run(kAccount));
+        return r;
+    }
+    // The failed run wrote nothing and left no transaction open.
+    void expectNothingWritten(const PayRunResult &r)
+    {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.written, 0);
+        for (const QString &empNo : {u"0001"_s, u"0002"_s, u"0003"_s})
+            EXPECT_EQ(sheet(empNo), untouched) << empNo.toStdString();
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
 
     const QStringList untouched{u"0.00"_s, u"0"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
 };
@@ -174,26 +199,24 @@ TEST_F(PayRunGuardsTest, HostileFormulasAreRefusedAtSaveAndAtTheRun)
 // rows evaluated before are not written.
 TEST_F(PayRunGuardsTest, ARunThatRunsOutOfMemoryWritesNothing)
 {
-    PayRun payRun(db(), kCode);
-    int persons = 0;
-    payRun.setProgress([&](const QString &) {
-        if (++persons == 3)
-            throw std::bad_alloc();
-    });
-    PayRunResult r;
-    EXPECT_NO_THROW(r = payRun.run(kAccount));
-    EXPECT_FALSE(r.ok);
+    const PayRunResult r = runFailingAt(3, [] { throw std::bad_alloc(); });
     EXPECT_EQ(r.message, u"计算出错，没有保存任何计算结果。\n内存不足"_s);
-    EXPECT_EQ(r.written, 0);
-    for (const QString &empNo : {u"0001"_s, u"0002"_s, u"0003"_s})
-        EXPECT_EQ(sheet(empNo), untouched) << empNo.toStdString();
-    EXPECT_EQ(db().transactionDepth(), 0);
+    expectNothingWritten(r);
 
     // 计算全部 the same
     PayRun all(db(), kCode);
     all.setProgress([](const QString &) { throw std::bad_alloc(); });
     EXPECT_EQ(all.calculateAll().message, u"计算出错，没有保存任何计算结果。\n内存不足"_s);
     EXPECT_EQ(sheet(u"0001"_s), untouched);
+}
+
+// A fault of the program or the library in the middle of a run: its what()
+// ("vector::_M_range_check: ...") never reaches the clerk, nothing is written.
+TEST_F(PayRunGuardsTest, AProgramFaultInARunShowsNoLibraryText)
+{
+    const PayRunResult r = runFailingAt(2, [] { (void)std::vector<int>(3).at(5); });
+    EXPECT_EQ(r.message, u"计算出错，没有保存任何计算结果。\n程序内部错误"_s);
+    expectNothingWritten(r);
 }
 
 // A new installation carries the monthly brackets in force and a new tax

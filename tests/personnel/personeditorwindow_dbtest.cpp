@@ -7,6 +7,8 @@
 #include "core/mainmenu.h"
 #include "core/ui/frmmainmenu.h"
 #include "database/columnops.h"
+#include "database/database.h"
+#include "database/dbreason.h"
 #include "database/schema.h"
 #include "personnel/windows/frmperson_ad.h"
 #include "personnel/windows/nullabledateedit.h"
@@ -554,6 +556,35 @@ TEST_F(PersonEditorDialogTest, NewPersonWithBlanksIsSavedOnceAndShownTrimmed)
     QTest::mouseClick(dlg.btnok, Qt::LeftButton);
     EXPECT_EQ(messages.last(), u"保存OK!"_s);
     EXPECT_EQ(rowsOf(u"Z1"_s), 1);
+}
+
+// Another workstation saving the same person: the clerk reads the sentence
+// and that another user is saving, never the driver's words or the SQL; the
+// dialog keeps the typing and saves it once the other user is done.
+TEST_F(PersonEditorDialogTest, ASaveWhileAnotherUserHoldsThePersonSaysSoInWords)
+{
+    const qint64 p = person(u"A1"_s, u"张三"_s);
+    db().setLockTimeout(200);
+    TFrmPerson_ad dlg(u"Edit"_s, p);
+    dlg.edit(u"emp_name"_s)->setText(u"李四"_s);
+
+    Database other;
+    other.open(t.settings());
+    {
+        Transaction held(other);
+        other.exec(u"update %1 set emp_name=? where issue=?"_s.arg(PersonRecord::tableName()), {u"王五"_s, p});
+        QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), u"执行该操作发生错误!\n"_s + DbReason::kLockWait);
+        for (const char *raw : {"QPSQL", "QSQLITE", "Unable to", "BEGIN", "(No error)", "update", "locked", "lock timeout"})
+            EXPECT_FALSE(messages.last().contains(QLatin1StringView(raw), Qt::CaseInsensitive)) << raw;
+        held.rollback();
+    }
+    EXPECT_EQ(text(p, u"emp_name"_s), u"张三"_s);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_EQ(text(p, u"emp_name"_s), u"李四"_s);
 }
 
 TEST_F(PersonEditorDialogTest, LoadedPhotoReachesTheFolderOnlyWithTheSave)

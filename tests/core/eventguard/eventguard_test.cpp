@@ -14,6 +14,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,10 @@ TEST(AttendApplication, AnExceptionOutOfASlotBecomesTheSystemsMessage)
          QStringLiteral("执行该操作发生错误!\n另一个用户正在保存")},
         {"runtime", [] { throw std::runtime_error("disk full"); }, QStringLiteral("执行该操作发生错误!\ndisk full")},
         {"memory", [] { throw std::bad_alloc(); }, QStringLiteral("执行该操作发生错误!\n内存不足")},
+        // what the library or a driver says never reaches the clerk as it stands
+        {"library", [] { (void)std::vector<int>(3).at(5); }, QStringLiteral("执行该操作发生错误!\n程序内部错误")},
+        {"driver words", [] { throw std::runtime_error("QSQLITE: Unable to fetch row\n(No error)"); },
+         QStringLiteral("执行该操作发生错误!\n数据库操作失败")},
         {"anything", [] { throw 42; }, QStringLiteral("执行该操作发生错误!\n未知的错误")},
         {"guard", [] { throw AbortAction(); }, QString()},
     };
