@@ -19,7 +19,10 @@ if [ ! -f "$CONFIG_DIR/KServer.ini" ]; then
   # The embedded database "attend": server (LOCAL), values stored reversed
   # as the settings dialog writes them.
   if [ ! -f "$DATA_DIR/attend.db" ]; then
-    cp "$BUILD/bin/安装数据库.db" "$DATA_DIR/attend.db.part"
+    # Made as the install image is, today: its first account is this month's,
+    # whenever the image in the build folder was written.
+    rm -f "$DATA_DIR/attend.db.part"
+    "$BUILD/bin/mkinstallimage" "$DATA_DIR/attend.db.part" "$ROOT/database/install_defaults.ini" "$ROOT/database/data"
     mv "$DATA_DIR/attend.db.part" "$DATA_DIR/attend.db"
   fi
   printf '[ADODBLink]\r\nS=)LACOL(\r\nD=dnetta\r\nI=0\r\nL=as\r\n[COMPANY]\r\nUNIT=0\r\n' > "$CONFIG_DIR/KServer.ini"

@@ -1,6 +1,7 @@
 #include "core/dbsettings.h"
 #include "core/configpaths.h"
 #include "core/messages.h"
+#include "core/newdatabase.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/installimage.h"
@@ -73,7 +74,7 @@ void DbSettingsLogic::createDatabase(const KServerValues &values)
     if (image.isEmpty())
         return;
     try {
-        if (InstallImage::createDatabase(settings, image) == InstallImage::CreateResult::AlreadyExists) {
+        if (NewDatabase::create(settings, image, today ? today() : QDate()) == InstallImage::CreateResult::AlreadyExists) {
             Msg::error(QStringLiteral("数据库已经存在!"));
             return;
         }

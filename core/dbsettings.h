@@ -2,6 +2,7 @@
 
 #include "core/kserverini.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,6 +46,9 @@ public:
     QStringList imageCandidates;
     std::function<QString()> chooseImageFile;
     QString iniPath;
+    // The day a database is created on, whose month its first account is
+    // (tests fix it); unset: the database server's date.
+    std::function<QDate()> today;
 
 private:
     QString findImage();

@@ -131,7 +131,7 @@ QList<MenuEntry> buildMenu()
             item("T3", "计件金额汇总(&T)"),
         }),
         submenu("N1", "薪资管理(&G)", {
-            item("N52", "员工借支管理(&P)"),
+            item("N52", "员工借支管理(&J)"),
             item("L3", "基本工资管理(&L)"),
             item("Z1", "调薪记录(&Z)"),
             item("P2", "工资项目定义(&P)"),
@@ -146,7 +146,7 @@ QList<MenuEntry> buildMenu()
         submenu("MenuNS", "系统管理(&S)", {
             item("NG2", "用户及权限(&U)"),
             item("N10", "密码修改(&P)"),
-            item("N14", "输入法选择(&I)"),
+            item("N14", "输入法选择(&M)"),
             separator(),
             item("C2", "帐套管理(&C)"),
             item("N6", "快捷键设置(&S)"),
@@ -168,7 +168,7 @@ QList<MenuEntry> buildMenu()
             item("ile1", "横向平铺(&H)"),
             item("V1", "纵向平铺(&V)"),
             item("Cascade1", "层叠(&C)"),
-            item("ArrangeAll1", "排列图标(&A)"),
+            item("ArrangeAll1", "排列图标(&I)"),
             separator(),
             item("M2", "最小化所有窗口(&M)"),
             item("M3", "恢复所有窗口(&R)"),

@@ -122,7 +122,7 @@ bool databaseExists(const ConnectionSettings &settings)
     return postgresDatabaseExists(server, settings.database.trimmed());
 }
 
-static void createEmbedded(const ConnectionSettings &settings, const QString &imagePath)
+static void createEmbedded(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare)
 {
     const QString target = embeddedDatabaseFile(settings.database);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
@@ -140,6 +140,8 @@ static void createEmbedded(const ConnectionSettings &settings, const QString &im
             throw DbError(QStringLiteral("安装数据库已损坏: %1").arg(imagePath));
         if (!check.tableExists(QStringLiteral("attaccount")))
             throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
+        if (prepare)
+            prepare(check);
     } catch (...) {
         QFile::remove(part);
         throw;
@@ -191,7 +193,7 @@ static void fillFromImage(Database &target, Database &image)
     tx.commit();
 }
 
-static void createPostgres(const ConnectionSettings &settings, const QString &imagePath)
+static void createPostgres(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare)
 {
     const QString name = settings.database.trimmed();
     if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
@@ -210,6 +212,8 @@ static void createPostgres(const ConnectionSettings &settings, const QString &im
         s.database = name;
         target.open(s, true);
         fillFromImage(target, image);
+        if (prepare)
+            prepare(target);
     } catch (...) {
         // A database that could not be filled is not left behind.
         try {
@@ -220,16 +224,16 @@ static void createPostgres(const ConnectionSettings &settings, const QString &im
     }
 }
 
-CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath)
+CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare)
 {
     if (!QFileInfo(imagePath).isFile())
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
     if (databaseExists(settings))
         return CreateResult::AlreadyExists;
     if (settings.isEmbedded())
-        createEmbedded(settings, imagePath);
+        createEmbedded(settings, imagePath, prepare);
     else
-        createPostgres(settings, imagePath);
+        createPostgres(settings, imagePath, prepare);
     return CreateResult::Created;
 }
 

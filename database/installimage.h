@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class Database;
 
@@ -29,9 +30,14 @@ void loadSeedFile(Database &db, const TableDef &t, const QString &dataFolder);
 bool databaseExists(const ConnectionSettings &settings);
 
 enum class CreateResult { Created, AlreadyExists };
+// Work on the new database before it takes its name (embedded) or before it
+// is handed over (PostgreSQL); what it throws undoes the creation.
+using PrepareNew = std::function<void(Database &db)>;
 // Creates the database named in the settings from the image: a copy of the
 // file for the embedded database, a new PostgreSQL database filled from it
-// otherwise. Throws DbError when it fails; nothing is left half-created.
-CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath);
+// otherwise, then runs prepare on it. Throws DbError when it fails; nothing
+// is left half-created.
+CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath,
+                            const PrepareNew &prepare = {});
 
 }  // namespace InstallImage

@@ -476,9 +476,11 @@ void TfrmDailyProc::buildPopupMenu()
         popupActions << a;
         return a;
     };
-    mnuCalc = add("考勤计算(&T)");
+    // Every item has a letter of its own: a letter two items share only
+    // moves between them. 过滤人员 keeps T as in every list window.
+    mnuCalc = add("考勤计算(&P)");
     mnuRecalcExact = add("计算本记录(精确)(&J)");
-    mnuRecalcFuzzy = add("计算本记录(模糊)(&J)");
+    mnuRecalcFuzzy = add("计算本记录(模糊)(&H)");
     add("结果修改(&O)");
     add("考勤核准(&A)");
     add("删除当前记录(&D)");
@@ -486,9 +488,9 @@ void TfrmDailyProc::buildPopupMenu()
     add("删除选择记录(&Q)");
     mnuFilterPersons = add("过滤人员...(&T)");
     mnuLocate = add("定位人员...(&I)");
-    for (const char *text : {"单人考勤修改(&A)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
-                             "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)", "外勤数据(&O)",
-                             "缺勤数据(&L)", "最大最小值(&J)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&C)"})
+    for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
+                             "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)", "外勤数据(&W)",
+                             "缺勤数据(&L)", "最大最小值(&X)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&Y)"})
         add(text);
 
     for (QAction *a : {mnuCalc, mnuRecalcExact, mnuRecalcFuzzy})

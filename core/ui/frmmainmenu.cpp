@@ -262,6 +262,7 @@ void Tfrmmainmenu::AfterLogin()
     runGuarded([this] { ApplyMenuShortcuts(); });
     fcStatusBar1->setContextMenuPolicy(Qt::CustomContextMenu);
     m_loggedIn = true;
+    m_navAtStart = true;
     runGuarded([this] {
         if (HasCurrentAccount() && AnyReminderEnabled())
             runMenuCommand(QStringLiteral("N7"));
@@ -303,7 +304,15 @@ void Tfrmmainmenu::FormActivate()
     if (!m_loggedIn)
         return;
     runGuarded([this] {
-        if (ReadActivationSettings() && MenuCommands::has(QStringLiteral("N33")))
+        const bool showNav = ReadActivationSettings();
+        // The navigation window comes forward once, at start. Later
+        // activations (a dialog or an editor closing, the clerk coming back
+        // from another program) leave the working window in front; the menu
+        // item 系统导航 brings it when asked.
+        if (!m_navAtStart)
+            return;
+        m_navAtStart = false;
+        if (showNav && MenuCommands::has(QStringLiteral("N33")))
             runMenuCommand(QStringLiteral("N33"));
     });
 }
@@ -579,7 +588,9 @@ void Tfrmmainmenu::fillWindowList()
     m_windowListActions << m_windowMenu->addSeparator();
     int n = 0;
     for (QMdiSubWindow *sub : windows) {
-        QAction *a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        // digits 1 to 9 are the accelerators; "&10" would clash with "&1"
+        ++n;
+        QAction *a = m_windowMenu->addAction(QStringLiteral("%1%2 %3").arg(n < 10 ? QStringLiteral("&") : QString()).arg(n).arg(sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == mdiArea->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sub] { mdiArea->setActiveSubWindow(sub); });

@@ -63,7 +63,8 @@ public:
     void FormShow();
     // Background picture, settings, rights, shortcuts, reminders, maximised.
     void AfterLogin();
-    // Activation: UseFuzzyShift and the navigation window.
+    // Activation: UseFuzzyShift at every one; the navigation window at the
+    // first one after the login only, when the settings ask for it.
     void FormActivate();
 
     void ApplyMenuRights(bool afterRelogin = false);
@@ -128,6 +129,7 @@ private:
     bool m_firstShow = true;
     bool m_showQueued = false;
     bool m_loggedIn = false;
+    bool m_navAtStart = false;  // the start's navigation window is still to show
 };
 
 // The main window of the run.

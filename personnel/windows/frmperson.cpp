@@ -277,7 +277,7 @@ void TFrmPerson::buildMenus()
     mnuEdit = PopupMenu1->addAction(QStringLiteral("更改(&E)"), this, guarded(&TFrmPerson::F3BTNClick));
     mnuDelete = PopupMenu1->addAction(QStringLiteral("删除(&D)"), this, guarded(&TFrmPerson::F4BTNClick));
     mnuResign = PopupMenu1->addAction(QStringLiteral("人员离职(&R)"), this, guarded(&TFrmPerson::F6BTNClick));
-    mnuReinstate = PopupMenu1->addAction(QStringLiteral("复职(&F)"), this, guarded(&TFrmPerson::ReinstateClick));
+    mnuReinstate = PopupMenu1->addAction(QStringLiteral("复职(&H)"), this, guarded(&TFrmPerson::ReinstateClick));
     PopupMenu1->addSeparator();
     mnuFilter = PopupMenu1->addAction(QStringLiteral("筛选(&S)..."), this, guarded(&TFrmPerson::F10BTNClick));
     mnuCondQuery = PopupMenu1->addAction(QStringLiteral("条件查询(&Q)..."), this, guarded(&TFrmPerson::CondQueryClick));

@@ -23,6 +23,7 @@
 #include "kernel/decimal.h"
 #include "kernel/inifile.h"
 #include "tests/attendance_results/support/resultsmonth.h"
+#include "tests/common/menuaccelerators.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
 
@@ -674,13 +675,15 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
         if (a->isEnabled())
             enabled << a->text();
     }
-    EXPECT_EQ(texts, (QStringList{"考勤计算(&T)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&J)", "结果修改(&O)",
+    EXPECT_EQ(texts, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)", "结果修改(&O)",
                                   "考勤核准(&A)", "删除当前记录(&D)", "删除指定记录(&B)...", "删除选择记录(&Q)",
-                                  "过滤人员...(&T)", "定位人员...(&I)", "单人考勤修改(&A)", "模糊班次(&Z)",
+                                  "过滤人员...(&T)", "定位人员...(&I)", "单人考勤修改(&U)", "模糊班次(&Z)",
                                   "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)",
-                                  "调休数据(&N)", "调班数据(&C)", "外勤数据(&O)", "缺勤数据(&L)",
-                                  "最大最小值(&J)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&C)"}));
-    EXPECT_EQ(enabled, (QStringList{"考勤计算(&T)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&J)",
+                                  "调休数据(&N)", "调班数据(&C)", "外勤数据(&W)", "缺勤数据(&L)",
+                                  "最大最小值(&X)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&Y)"}));
+    // each item its own letter (the captions had T, J, A, O and C twice)
+    EXPECT_EQ(AcceleratorClashes(*w.PopupMenu1), QStringList{});
+    EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)",
                                     "过滤人员...(&T)", "定位人员...(&I)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
 

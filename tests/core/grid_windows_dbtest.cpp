@@ -9,6 +9,7 @@
 #include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/frmlocate.h"
 #include "core/ui/grid/frmsort.h"
+#include "core/ui/desktopfiles.h"
 #include "core/ui/grid/gridexportdialog.h"
 #include "core/ui/grid/gridfilterdialog.h"
 #include "core/ui/grid/gridtools.h"
@@ -244,7 +245,11 @@ TEST_F(GridWindowsTest, ExportWritesTheChosenKindAndOpensTheFile)
         EXPECT_EQ(kind.extension, "csv");
         return dir.filePath("persons");
     });
-    SetExportFileOpener([&](const QString &file) { opened = file; });
+    DesktopFiles::hasHandler = [](const QString &) { return true; };
+    DesktopFiles::open = [&](const QString &file) {
+        opened = file;
+        return true;
+    };
     whenModal<TFrmDataExport>([](TFrmDataExport *dlg) {
         EXPECT_EQ(dlg->windowTitle(), "资料导出");
         EXPECT_EQ(dlg->ComboBox1->currentText(), "Excel 文件 (*.xlsx)");
@@ -255,8 +260,10 @@ TEST_F(GridWindowsTest, ExportWritesTheChosenKindAndOpensTheFile)
     grid.clearSelection();
     ExportGrid(grid);
     SetExportFileChooser(nullptr);
-    SetExportFileOpener(nullptr);
+    DesktopFiles::hasHandler = nullptr;
+    DesktopFiles::open = nullptr;
     ASSERT_EQ(opened, dir.filePath("persons.csv"));
+    EXPECT_EQ(messages.last(), kExportedMessage + opened + kOpenExportedQuestion);
     QFile f(opened);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');

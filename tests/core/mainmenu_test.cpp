@@ -5,7 +5,9 @@
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/menudata.h"
+#include "tests/common/menuaccelerators.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -103,6 +105,55 @@ TEST(MenuData, CommandsWithoutAnOriginalItemStandInTheirModulesMenu)
     EXPECT_EQ(layout, (QStringList{"D1", "N18", "R2", "-", "C4", "miGoods", "miMaterials"}));
     EXPECT_NE(FindMenuEntry(QStringLiteral("N30"), FindMenuEntry(QStringLiteral("miGoods"))->items), nullptr);
     EXPECT_NE(FindMenuEntry(QStringLiteral("E3"), FindMenuEntry(QStringLiteral("miMaterials"))->items), nullptr);
+}
+
+// Every menu of the tree (the menu bar, "", then each submenu by name) with
+// the items of it that share an accelerator letter: "P: N52 P2".
+QMap<QString, QStringList> acceleratorClashes(const QList<MenuEntry> &entries, const QString &menu = {})
+{
+    QMap<QString, QStringList> clashes;
+    QList<std::pair<QString, QString>> items;
+    for (const MenuEntry &e : entries) {
+        if (e.isSeparator())
+            continue;
+        items.append({e.name, e.caption});
+        if (e.isSubmenu())
+            clashes.insert(acceleratorClashes(e.items, e.name));
+    }
+    const QStringList here = AcceleratorClashes(items);
+    if (!here.isEmpty())
+        clashes.insert(menu, here);
+    return clashes;
+}
+
+TEST(MenuData, NoMenuHasTwoItemsWithOneAccelerator)
+{
+    // the check itself finds a clash on a small tree, in a submenu too
+    const QList<MenuEntry> sample = {
+        {QStringLiteral("a"), QStringLiteral("甲(&A)"), {}},
+        {QString(), QStringLiteral("-"), {}},
+        {QStringLiteral("sub"), QStringLiteral("乙(&B)"),
+         {{QStringLiteral("c"), QStringLiteral("丙(&C)"), {}}, {QStringLiteral("d"), QStringLiteral("丁(&c)"), {}}}},
+    };
+    EXPECT_EQ(acceleratorClashes(sample), (QMap<QString, QStringList>{{QStringLiteral("sub"), {"C: c d"}}}));
+
+    // the whole menu: the bar and every menu and submenu below it
+    EXPECT_EQ(acceleratorClashes(MainMenuEntries()), (QMap<QString, QStringList>{}));
+
+    // the items that had to give up a letter another item of their menu had
+    const struct {
+        const char *name;
+        const char *caption;
+    } mended[] = {
+        {"N52", "员工借支管理(&J)"},  // 工资项目定义(&P) keeps P in 薪资管理
+        {"N14", "输入法选择(&M)"},    // 系统初始化(&I) keeps I in 系统管理
+        {"ArrangeAll1", "排列图标(&I)"},  // 帐套切换(&A) keeps A in 窗口管理
+    };
+    for (const auto &m : mended) {
+        const MenuEntry *e = FindMenuEntry(QString::fromLatin1(m.name));
+        ASSERT_NE(e, nullptr) << m.name;
+        EXPECT_EQ(e->caption, QString::fromUtf8(m.caption));
+    }
 }
 
 TEST(MenuData, LevelsOfTheWalk)

@@ -166,14 +166,35 @@ TEST_F(MainWindowTest, SettingsOfTheRunFromAttsyssetup)
     EXPECT_TRUE(ResignNeedsApproval);
     EXPECT_TRUE(ShowHiddenPersons);
     EXPECT_TRUE(UseFuzzyShift);
-    EXPECT_GE(navShown, 1);
+    EXPECT_EQ(navShown, 1);
 
-    // UseFuzzyShift follows the table at every activation
-    t.db().exec(QStringLiteral("update attsyssetup set usefuzzy=0, shownav=0"));
+    // UseFuzzyShift follows the table at every activation; the navigation
+    // window came at start and does not come forward at every activation,
+    // over the window the clerk works in
+    t.db().exec(QStringLiteral("update attsyssetup set usefuzzy=0"));
     navShown = 0;
     frm->FormActivate();
     EXPECT_FALSE(UseFuzzyShift);
     EXPECT_EQ(navShown, 0);
+    frm->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navShown, 0);
+}
+
+TEST_F(MainWindowTest, NavigationWindowAtStartOnlyWhenTheSettingsAskForIt)
+{
+    t.db().exec(QStringLiteral("update attsyssetup set shownav=0"));
+    int navShown = 0;
+    addCommand(QStringLiteral("N33"), [&navShown] { ++navShown; });
+    auto frm = openMainWindow();
+    frm->FormActivate();
+    EXPECT_EQ(navShown, 0);
+    // turned on later, it waits for the next start or the menu item
+    t.db().exec(QStringLiteral("update attsyssetup set shownav=1"));
+    frm->FormActivate();
+    EXPECT_EQ(navShown, 0);
+    frm->menuItem(QStringLiteral("N33"))->trigger();
+    EXPECT_EQ(navShown, 1);
 }
 
 TEST_F(MainWindowTest, PhotoAndScanFoldersOfTheSettings)

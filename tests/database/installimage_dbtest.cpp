@@ -144,6 +144,21 @@ TEST_F(InstallImageTest, BadInputLeavesNothingBehind)
     const ConnectionSettings damaged = settingsFor(TestDatabase::uniqueName(QStringLiteral("junk")));
     EXPECT_THROW(InstallImage::createDatabase(damaged, junk), DbError);
     EXPECT_FALSE(InstallImage::databaseExists(damaged));
+
+    // The work on the new database fails after it wrote something: the
+    // database is not left behind half-prepared.
+    const ConnectionSettings unprepared = settingsFor(TestDatabase::uniqueName(QStringLiteral("prep")));
+    bool ran = false;
+    EXPECT_THROW(InstallImage::createDatabase(unprepared, TestDatabase::imagePath(),
+                                              [&ran](Database &db) {
+                                                  ran = db.tableExists(QStringLiteral("attaccount"));
+                                                  db.exec(QStringLiteral("delete from attaccount"));
+                                                  throw DbError(QStringLiteral("失败"));
+                                              }),
+                 DbError);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(InstallImage::databaseExists(unprepared));
+    EXPECT_EQ(InstallImage::createDatabase(unprepared, TestDatabase::imagePath()), InstallImage::CreateResult::Created);
 }
 
 TEST(EmbeddedDatabaseName, NamesThatAreNotPlainFileNamesAreRefused)

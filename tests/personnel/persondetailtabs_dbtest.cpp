@@ -9,6 +9,7 @@
 #include "core/ui/grid/frmdataexport.h"
 #include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/frmlocate.h"
+#include "core/ui/desktopfiles.h"
 #include "core/ui/grid/gridexportdialog.h"
 #include "kernel/gbk.h"
 #include "personnel/contracts.h"
@@ -350,14 +351,14 @@ TEST_F(DetailTabsTest, OtherInfoSortsFindsFiltersAndExports)
     // 导出 writes the sorted rows
     QTemporaryDir dir;
     SetExportFileChooser([&](QWidget *, const ExportKindInfo &) { return dir.filePath(u"edu"_s); });
-    SetExportFileOpener([](const QString &) {});
+    DesktopFiles::hasHandler = [](const QString &) { return false; };
     whenModal<TFrmDataExport>([](TFrmDataExport *d) {
         d->ComboBox1->setCurrentIndex(2);
         d->OKBtn->click();
     });
     other.Tabs->btnExport->click();
     SetExportFileChooser(nullptr);
-    SetExportFileOpener(nullptr);
+    DesktopFiles::hasHandler = nullptr;
     QFile f(dir.filePath(u"edu.csv"_s));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = fromGbk(f.readAll());

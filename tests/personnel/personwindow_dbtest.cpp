@@ -9,6 +9,7 @@
 #include "personnel/departments.h"
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/personnel.h"
+#include "tests/common/menuaccelerators.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personwindow_fixture.h"
 
@@ -46,6 +47,8 @@ TEST_F(PersonWindowTest, TreeNodesQuickFilterAndCommands)
     w.show();
     EXPECT_EQ(shown(w), (QStringList{u"A1"_qs, u"A2"_qs, u"B1"_qs}));
     EXPECT_EQ(w.LabelCount->text(), u"共有员工: 3 人"_qs);
+    // 复职, shown on the node 离职, had the F of 寻找
+    EXPECT_EQ(AcceleratorClashes(*w.PopupMenu1), QStringList{});
 
     w.TreeView1->setCurrentItem(node(w, u"生产部[001]"_qs));
     EXPECT_EQ(shown(w), (QStringList{u"A1"_qs, u"A2"_qs}));

@@ -1,6 +1,7 @@
 #include "core/ui/grid/gridexportdialog.h"
 #include "core/grid/gridsource.h"
 #include "core/messages.h"
+#include "core/ui/desktopfiles.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridsource.h"
 #include "core/ui/grid/frmdataexport.h"
@@ -8,29 +9,21 @@
 #include "kernel/texthelpers.h"
 #include "platform/spreadsheet/xlsxbook.h"
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QUrl>
 #include <functional>
 
 namespace {
 
 ExportFileChooser g_chooser;
-ExportFileOpener g_opener;
 
 }  // namespace
 
 void SetExportFileChooser(ExportFileChooser chooser)
 {
     g_chooser = std::move(chooser);
-}
-
-void SetExportFileOpener(ExportFileOpener opener)
-{
-    g_opener = std::move(opener);
 }
 
 void ExportGrid(DataGrid &grid)
@@ -71,8 +64,5 @@ void ExportGrid(DataGrid &grid)
         Msg::error(QStringLiteral("执行该操作发生错误!\n") + error);
         return;
     }
-    if (g_opener)
-        g_opener(fileName);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    DesktopFiles::OfferToOpen(fileName);
 }

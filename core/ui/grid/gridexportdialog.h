@@ -9,13 +9,12 @@
 class DataGrid;
 class QWidget;
 
-// 导出: the dialog "资料导出", the save dialog, the writing, and opening the
-// written file with the desktop's program for it.
+// 导出: the dialog "资料导出", the save dialog, the writing, and the offer to
+// open the written file with the desktop's program for it
+// (DesktopFiles::OfferToOpen).
 void ExportGrid(DataGrid &grid);
 
-// Replaceable steps of ExportGrid (tests): choosing the file name (empty
-// when cancelled) and opening the written file.
+// Replaceable step of ExportGrid (tests): choosing the file name (empty when
+// cancelled).
 using ExportFileChooser = std::function<QString(QWidget *parent, const ExportKindInfo &kind)>;
-using ExportFileOpener = std::function<void(const QString &fileName)>;
 void SetExportFileChooser(ExportFileChooser chooser);
-void SetExportFileOpener(ExportFileOpener opener);
