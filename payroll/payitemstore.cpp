@@ -313,6 +313,16 @@ int PayItemStore::nextItemNo(const QString &account)
     return m_db.scalar(u"select coalesce(max(item_no),0)+1 from %1 where accname=?"_s.arg(m_itemTable), {account}).toInt();
 }
 
+PayItemRecord PayItemStore::newItem(const QString &account)
+{
+    PayItemRecord r;
+    r.accname = account;
+    r.itemNo = nextItemNo(account);
+    r.digit = kDefaultDigits;
+    r.prmode = QString::fromUtf16(kInputItem);
+    return r;
+}
+
 QStringList PayItemStore::itemNames(const QString &account)
 {
     QStringList out;

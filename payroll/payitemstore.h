@@ -88,6 +88,11 @@ public:
     RowSet itemRows(const QString &account);             // every column, by item_no
     std::optional<PayItemRecord> item(const QString &account, const QString &gzname);
     int nextItemNo(const QString &account);
+    // Amounts are kept in fen unless the clerk says otherwise.
+    static constexpr int kDefaultDigits = 2;
+    // The row a new item of the pay account starts from: numbered after its
+    // items, an input item with kDefaultDigits decimals.
+    PayItemRecord newItem(const QString &account);
     QStringList itemNames(const QString &account);       // by item_no
 
     // The item editor's OK: a new item when storedName is empty, else the

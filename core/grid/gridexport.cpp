@@ -149,6 +149,7 @@ struct Cell {
     QString text;
     CellKind kind;
     double number;  // of a Number cell
+    int decimals;   // of a Number cell: the column's fixed decimals, -1 for none
 };
 
 // The cells of a spreadsheet export, a line a row: the title alone, the
@@ -165,7 +166,7 @@ void forEachCell(const GridSource &source, const ExportOptions &o, const QList<G
     int y = 0;
     for (const QStringList &heading : std::as_const(headings)) {
         for (int i = 0; i < heading.size(); ++i)
-            put({y, i, heading.at(i), CellKind::Heading, 0});
+            put({y, i, heading.at(i), CellKind::Heading, 0, -1});
         ++y;
     }
     forEachBodyLine(source, o, [&](const QStringList &texts) {
@@ -173,9 +174,9 @@ void forEachCell(const GridSource &source, const ExportOptions &o, const QList<G
             const QString t = texts.value(i);
             double v = 0;
             if (columns.at(i).numeric && IsSafeNumber(t, &v))
-                put({y, i, t, CellKind::Number, v});
+                put({y, i, t, CellKind::Number, v, columns.at(i).decimals});
             else
-                put({y, i, t, CellKind::Text, 0});
+                put({y, i, t, CellKind::Text, 0, -1});
         }
         ++y;
     });
@@ -345,7 +346,8 @@ bool writeXlsx(const GridSource &source, const ExportOptions &o, const QString &
         book.setColumnWidth(i, qMax(columns.at(i).width, int(gbkLength(GridTitleOneLine(columns.at(i).title)))) + 1);
     forEachCell(source, o, columns, [&](const Cell &c) {
         if (c.kind == CellKind::Number)
-            book.writeNumber(c.row, c.column, c.number);
+            // the figure keeps the decimals it was shown with
+            book.writeNumber(c.row, c.column, c.number, c.decimals);
         else
             book.writeString(c.row, c.column, c.text, c.kind == CellKind::Heading);
     });

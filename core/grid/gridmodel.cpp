@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/schema.h"
 #include "database/sqltext.h"
+#include "kernel/decimal.h"
 #include "kernel/texthelpers.h"
 
 #include <QDate>
@@ -111,6 +112,30 @@ void GridModel::setFieldKind(const QString &field, FieldKind kind)
     beginResetModel();
     readFieldKinds();
     endResetModel();
+}
+
+void GridModel::setFieldDecimals(const QString &field, int decimals)
+{
+    if (decimals < 0)
+        m_decimals.remove(field.trimmed().toLower());
+    else
+        m_decimals.insert(field.trimmed().toLower(), qMin(decimals, int(Decimal::MaxScale)));
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1), {Qt::DisplayRole});
+}
+
+void GridModel::clearFieldDecimals()
+{
+    m_decimals.clear();
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1), {Qt::DisplayRole});
+}
+
+int GridModel::fieldDecimals(int field) const
+{
+    if (field < 0 || field >= m_record.count() || m_decimals.isEmpty() || !isNumericKind(fieldKind(field)))
+        return -1;
+    return m_decimals.value(m_record.fieldName(field).toLower(), -1);
 }
 
 QStringList GridModel::fieldNames() const
@@ -417,6 +442,14 @@ QString GridModel::displayText(const QVariant &v, int field) const
         // flags kept as text say 是/否
         const bool on = !(t.isEmpty() || t == u"0" || t == u"FALSE" || t == u"F" || t == u"否");
         return on ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    if (const int decimals = fieldDecimals(field); decimals >= 0) {
+        try {
+            if (const std::optional<Decimal> d = Decimal::fromVariant(v))
+                return d->toString(decimals);
+        } catch (const DecimalOverflow &) {
+            // beyond 38 digits at that scale: shown as stored
+        }
     }
     switch (v.typeId()) {
     case QMetaType::QDate:

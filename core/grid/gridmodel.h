@@ -79,6 +79,13 @@ public:
     // The kind of a field where neither the driver nor the schema tells it
     // (a computed column); applies from the next filter.
     void setFieldKind(const QString &field, FieldKind kind);
+    // A numeric field shown with a fixed number of decimals ("8000" shows
+    // "8000.00" at 2), on screen and wherever the display text goes (print,
+    // export); -1 (the default) shows the value as it is stored. Kept when
+    // another query is opened.
+    void setFieldDecimals(const QString &field, int decimals);
+    void clearFieldDecimals();
+    int fieldDecimals(int field) const;
 
     // Visible columns. Lines of fields the query lacks are dropped.
     QList<GridColumn> columns() const { return m_columns; }
@@ -190,6 +197,7 @@ private:
     QList<FieldKind> m_kinds;
     QStringList m_booleanFields;
     QHash<QString, FieldKind> m_kindOverrides;  // by lower-case field name
+    QHash<QString, int> m_decimals;             // by lower-case field name
     QList<GridColumn> m_columns;
     QList<int> m_columnFields;
     QList<RowColorRule> m_colorRules;

@@ -16,6 +16,8 @@ struct GridSourceColumn {
     bool numeric = false;
     bool boolean = false;
     QString group;
+    // A numeric column's fixed decimals (its texts carry them); -1 for none.
+    int decimals = -1;
 };
 
 class GridSource {

@@ -434,11 +434,12 @@ void TFrmPay::LoadPayItemList(const QString &payAccount)
 {
     PayItemCodes.clear();
     PayItemNames.clear();
-    m_itemDigits.clear();
+    PersonRows->clearFieldDecimals();
     for (const PaySheetStore::Item &i : m_store->items(payAccount)) {
         PayItemCodes << i.code;
         PayItemNames << i.name;
-        m_itemDigits.insert(i.code.toLower(), i.digit);
+        // every item shows its decimals, typed ones as computed ones
+        PersonRows->setFieldDecimals(i.code, i.digit);
     }
 }
 
@@ -564,9 +565,9 @@ void TFrmPay::UpdatePayFooters()
     const QHash<QString, QVariant> sums = PersonRows->sums(numeric);
     for (const QString &field : numeric) {
         const Decimal sum = Decimal::fromVariantOrZero(sums.value(field));
-        const auto digit = m_itemDigits.constFind(field.toLower());
-        DBGrid1->setFooterText(field, digit != m_itemDigits.constEnd() ? sum.toString(*digit)
-                                                                        : sum.normalized().toString());
+        // pay items at their decimals, like their cells
+        const int digits = PersonRows->fieldDecimals(PersonRows->fieldIndex(field));
+        DBGrid1->setFooterText(field, digits >= 0 ? sum.toString(digits) : sum.normalized().toString());
     }
     DBGrid1->setFootersVisible(true);
 }

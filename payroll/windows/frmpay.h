@@ -152,7 +152,6 @@ private:
     WindowRights m_rights;
     QString m_payAccount;                 // the one the rows were read for
     bool m_rowsResigned = false;          // and whether they are the resigned ones
-    QHash<QString, int> m_itemDigits;     // lower-case code -> decimals
     QStringList m_filteredPersons;        // 过滤人员
     QString m_recalcEmpNo;                // written, not yet computed
     bool m_recalcPending = false;

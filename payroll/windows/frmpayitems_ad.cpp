@@ -90,10 +90,7 @@ TFrmPayItems_ad::TFrmPayItems_ad(const QString &mode, const QString &caption, co
     cbGetFromFld->addItems(store.itemNames(m_payAccount));
 
     if (mode.compare(QLatin1String("APPEND"), Qt::CaseInsensitive) == 0) {
-        m_row = PayItemRecord();
-        m_row.accname = m_payAccount;
-        m_row.itemNo = store.nextItemNo(m_payAccount);
-        m_row.prmode = kInputItem;
+        m_row = store.newItem(m_payAccount);
     } else {
         m_row = row;
         m_storedName = row.gzname;

@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QRegularExpression>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -200,6 +203,26 @@ bool exportRtf(const Document &doc, const QString &path, QString *error)
     return writeFile(path, rtf.toLatin1(), error);
 }
 
+// The number format that shows a figure as it printed: "0.00" for
+// "8000.00", "#,##0.00" for "38,000.50"; empty (general) for a whole number
+// without separators or any text that is not a plain figure.
+QByteArray numberFormatOfText(const QString &printed)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    const QString t = printed.trimmed();
+    if (!figure.match(t).hasMatch())
+        return QByteArray();
+    const qsizetype point = t.lastIndexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(t.size() - point - 1);
+    const bool grouped = t.contains(u',');
+    if (decimals == 0 && !grouped)
+        return QByteArray();
+    QByteArray f = grouped ? QByteArray("#,##0") : QByteArray("0");
+    if (decimals > 0)
+        f += '.' + QByteArray(qMin(decimals, 30), '0');
+    return f;
+}
+
 bool exportXlsx(const Document &doc, const QString &path, QString *error)
 {
     const TextTable t = tabulate(doc);
@@ -213,6 +236,20 @@ bool exportXlsx(const Document &doc, const QString &path, QString *error)
     format_set_align(right, LXW_ALIGN_RIGHT);
     lxw_format *center = workbook_add_format(wb);
     format_set_align(center, LXW_ALIGN_CENTER);
+    // figures keep the decimals they printed with, by format and alignment
+    QHash<QPair<QByteArray, int>, lxw_format *> numberFormats;
+    auto numberFormat = [&](const QByteArray &code, lxw_format *plain, int align) {
+        if (code.isEmpty())
+            return plain;
+        lxw_format *&f = numberFormats[qMakePair(code, align)];
+        if (!f) {
+            f = workbook_add_format(wb);
+            format_set_num_format(f, code.constData());
+            if (align != 0)
+                format_set_align(f, uint8_t(align));
+        }
+        return f;
+    };
     for (int c = 0; c < t.columnWidthsMm.size(); ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(4.0, t.columnWidthsMm.at(c) / 2.0), nullptr);
     lxw_row_t r = 0;
@@ -225,8 +262,11 @@ bool exportXlsx(const Document &doc, const QString &path, QString *error)
                 lxw_format *fmt = (cell.align & Qt::AlignRight) ? right : (cell.align & Qt::AlignHCenter) ? center : nullptr;
                 bool ok = false;
                 const double number = cell.number.isValid() ? cell.number.toString().toDouble(&ok) : 0.0;
-                if (ok)
-                    worksheet_write_number(ws, r, lxw_col_t(c), number, fmt);
+                if (ok) {
+                    const int align = fmt == right ? LXW_ALIGN_RIGHT : fmt == center ? LXW_ALIGN_CENTER : 0;
+                    worksheet_write_number(ws, r, lxw_col_t(c), number,
+                                           numberFormat(numberFormatOfText(cell.text), fmt, align));
+                }
                 else
                     worksheet_write_string(ws, r, lxw_col_t(c), cell.text.toUtf8().constData(), fmt);
             }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
@@ -12,6 +13,7 @@ struct XlsxBook::Impl {
     lxw_workbook *book = nullptr;
     lxw_worksheet *sheet = nullptr;
     lxw_format *bold = nullptr;
+    QHash<int, lxw_format *> numberFormats;  // by decimals
     QByteArray tmpdir;
     bool failed = false;
 };
@@ -73,10 +75,32 @@ void XlsxBook::writeString(int row, int column, const QString &text, bool bold)
 
 void XlsxBook::writeNumber(int row, int column, double value)
 {
+    writeNumber(row, column, value, -1);
+}
+
+void XlsxBook::writeNumber(int row, int column, double value, int decimals)
+{
     if (!isOpen())
         return;
-    if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, nullptr) != LXW_NO_ERROR)
+    lxw_format *format = nullptr;
+    if (decimals >= 0) {
+        format = d->numberFormats.value(decimals);
+        if (!format) {
+            format = workbook_add_format(d->book);
+            format_set_num_format(format, XlsxNumberFormat(decimals).constData());
+            d->numberFormats.insert(decimals, format);
+        }
+    }
+    if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, format) != LXW_NO_ERROR)
         d->failed = true;
+}
+
+QByteArray XlsxNumberFormat(int decimals)
+{
+    QByteArray f("0");
+    if (decimals > 0)
+        f += '.' + QByteArray(qMin(decimals, 30), '0');
+    return f;
 }
 
 bool XlsxBook::close(QString *error)

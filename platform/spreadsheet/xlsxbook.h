@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -20,6 +21,9 @@ public:
     // Rows must come in order; cells of a row left to right.
     void writeString(int row, int column, const QString &text, bool bold = false);
     void writeNumber(int row, int column, double value);
+    // A number shown with that many decimals ("0.00" for 2); a negative
+    // count leaves the cell in the general format.
+    void writeNumber(int row, int column, double value, int decimals);
     // Finishes the file; false with the reason when it could not be written.
     bool close(QString *error = nullptr);
 
@@ -27,3 +31,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The spreadsheet number format of a fixed count of decimals: "0", "0.00".
+QByteArray XlsxNumberFormat(int decimals);

@@ -126,6 +126,41 @@ TEST_F(GridExportTest, XlsxHoldsNumbersAsNumbersAndLongDigitsAsText)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// A column of fixed decimals keeps them in the spreadsheet: its numbers and
+// its footer sum carry the format "0.00" (8000 shows 8000.00 there too);
+// other number columns stay in the general format.
+TEST_F(GridExportTest, XlsxNumbersKeepTheirColumnsDecimals)
+{
+    GridSourceColumn amount = column("amount", "金额", 10, true);
+    amount.decimals = 2;
+    GridSourceColumn days = column("days", "天数", 6, true);
+    GridSourceColumn whole = column("bonus", "奖金", 6, true);
+    whole.decimals = 0;
+    const TableGridSource source({column("emp_no", "工号", 6), amount, days, whole},
+                                 {{"0001", "8000.00", "22", "100"}, {"0002", "30000.50", "21.5", "0"}},
+                                 {"", "38000.50", "43.5", "100"});
+    ExportOptions o;
+    o.kind = ExportKind::Xlsx;
+    const QString path = dir.filePath("d.xlsx");
+    QString error;
+    ASSERT_TRUE(WriteGridExport(source, o, path, &error)) << error.toStdString();
+    const QHash<QString, XlsxRead::Cell> cells = XlsxRead::cells(path);
+    struct Case {
+        const char *ref;
+        double value;
+        const char *format;
+    } cases[] = {
+        {"B3", 8000, "0.00"},    {"B4", 30000.5, "0.00"}, {"B5", 38000.5, "0.00"},  // the footer line
+        {"C3", 22, "General"},   {"C5", 43.5, "General"}, {"D3", 100, "0"},
+    };
+    for (const Case &c : cases) {
+        const XlsxRead::Cell cell = cells.value(c.ref);
+        EXPECT_EQ(cell.type, "n") << c.ref;
+        EXPECT_DOUBLE_EQ(cell.value.toDouble(), c.value) << c.ref;
+        EXPECT_EQ(XlsxRead::numberFormatOf(path, cell), c.format) << c.ref;
+    }
+}
+
 TEST_F(GridExportTest, HtmlTableInGbk)
 {
     ExportOptions o;

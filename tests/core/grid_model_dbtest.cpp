@@ -519,6 +519,42 @@ TEST_F(GridModelTest, TheSourceForExportAndPrintShowsWhatTheGridShows)
     });
 }
 
+// A field of fixed decimals shows every value with them, whatever the
+// database kept ("200" and 200.0 alike), on screen and in what export and
+// print read; a text field takes none, and -1 shows the stored value again.
+TEST_F(GridModelTest, FixedDecimalsShowEveryFigureAlike)
+{
+    GridModel m(t.db());
+    openModel(m);
+    DataGrid grid;
+    grid.setGridModel(&m);
+    grid.setColumns({GridColumn::fromLine("emp_no\t6\t工号"), GridColumn::fromLine("pay\t8\t工资")});
+    m.setFieldDecimals("PAY", 2);
+    m.setFieldDecimals("emp_no", 2);
+    auto pays = [&] {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.displayText(r, 1);
+        return out;
+    };
+    EXPECT_EQ(pays(), (QStringList{"100.50", "200.00", "300.25", "", "50.00", "75.00"}));
+    EXPECT_EQ(m.displayText(0, 0), "0001");
+    EXPECT_EQ(m.fieldDecimals(m.fieldIndex("emp_no")), -1);
+    const QList<GridSourceColumn> columns = DataGridSource(grid).columns();
+    EXPECT_EQ(columns.at(0).decimals, -1);
+    EXPECT_EQ(columns.at(1).decimals, 2);
+    QStringList shown;
+    DataGridSource(grid).forEachRow([&](int, const QStringList &texts) {
+        shown << texts.at(1);
+        return true;
+    });
+    EXPECT_EQ(shown, pays());
+
+    m.setFieldDecimals("pay", -1);
+    EXPECT_EQ(Decimal::parse(m.displayText(1, 1))->normalized().toString(), "200");
+    EXPECT_EQ(DataGridSource(grid).columns().at(1).decimals, -1);
+}
+
 TEST_F(GridModelTest, FieldNameOfAColumnTitle)
 {
     GridModel m(t.db());

@@ -178,8 +178,10 @@ TEST_F(PayItemsWindowTest, F2AddsAnItemWithItsColumnAndF3RenamesIt)
     whenModal<TFrmPayItems_ad>([](TFrmPayItems_ad *ed) {
         EXPECT_EQ(ed->windowTitle(), u"工资项目定义增加"_s);
         EXPECT_EQ(ed->edtItemNo->text(), u"1"_s);
+        // a new item starts at two decimals, an input item
+        EXPECT_EQ(ed->edtDigit->value(), 2);
+        EXPECT_EQ(ed->cbPrmode->currentText(), u"录入项"_s);
         ed->edtName->setText(u"岗位工资"_s);
-        ed->edtDigit->setValue(2);
         QTest::mouseClick(ed->btnOk, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F2);

@@ -11,6 +11,9 @@
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridlayout.h"
+#include "core/ui/grid/datagridsource.h"
+#include "core/ui/grid/gridreportbridge.h"
+#include "core/grid/gridexport.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "database/columnops.h"
 #include "database/database.h"
@@ -23,10 +26,12 @@
 #include "payroll/windows/frmpay.h"
 #include "payroll/windows/payrollwindows.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/gridpaint.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 #include "tests/payroll/support/payitemfixture.h"
 #include "tests/payroll/support/taxbrackets.h"
+#include "tests/core/support/xlsxread.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +41,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -387,6 +394,86 @@ TEST_F(PaySheetWindowTest, FootersOfOtherNumericColumnsAreInGeneralFormat)
     EXPECT_EQ(footer(code(u"岗位工资"_s)), u"1500.00"_s);
     EXPECT_EQ(footer(code(u"全勤奖"_s)), u"0"_s);
     EXPECT_EQ(footer(u"emp_name"_s), QString());
+}
+
+// A fresh sheet (no saved layout) shows its figures whole: 500 members
+// with a 个税 of 76.00 (one of 76.50) sum to 38000.50, three characters
+// wider than any row under a title of two characters, where the widths
+// from the rows alone showed a silent "8000.50". When the clerk narrows the
+// column, footer and cells show the cut with "…", and the width stays
+// through the next reading.
+TEST_F(PaySheetWindowTest, AFreshSheetShowsItsFootersWholeAndANarrowedColumnShowsTheCut)
+{
+    const QString tax = code(u"个税"_s);
+    const QString taxColumn = ColumnOps::payColumnSql(db(), tax);
+    db().exec(u"insert into %1 (emp_no, emp_name, accname, salary, rover_times, rwork_days, late_cs, %2) "
+              "with recursive n(i) as (select 4 union all select i + 1 from n where i < 500) "
+              "select cast(i + 10000 as varchar(10)), 'P' || cast(i as varchar(10)), ?, 1500, 10.5, 22, 0, ? from n"_s
+                  .arg(person(), taxColumn),
+              {kAccount, Decimal::parse(u"76.00"_s)->toSqlValue()});
+    db().exec(u"update %1 set %2=? where emp_no in ('0001', '0002')"_s.arg(person(), taxColumn),
+              {Decimal::parse(u"76.00"_s)->toSqlValue()});
+    db().exec(u"update %1 set %2=? where emp_no='0003'"_s.arg(person(), taxColumn),
+              {Decimal::parse(u"76.50"_s)->toSqlValue()});
+    TFrmPay w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const int column = columnOf(w, tax);
+    const QString field = w.PersonRows->column(column).field;
+    ASSERT_EQ(w.DBGrid1->footerText(field), u"38000.50"_s);
+    EXPECT_EQ(w.DBGrid1->shownFooterText(field), u"38000.50"_s);
+    // scrolled into view: the sheet is wider than the window
+    static_cast<QAbstractItemView *>(w.DBGrid1)->scrollTo(w.PersonRows->index(1, column));
+    EXPECT_EQ(GridPaint::drawnFooter(*w.DBGrid1, column), u"38000.50"_s);
+    EXPECT_EQ(GridPaint::drawnCell(*w.DBGrid1, 1, column), u"76.00"_s);
+
+    const int narrow = w.DBGrid1->charsToPixels(3);
+    w.DBGrid1->horizontalHeader()->resizeSection(column, narrow);
+    const QString footer = GridPaint::drawnFooter(*w.DBGrid1, column);
+    EXPECT_TRUE(footer.contains(GridPaint::kEllipsis)) << footer.toStdString();
+    const QString cell = GridPaint::drawnCell(*w.DBGrid1, 1, column);
+    EXPECT_TRUE(cell.contains(GridPaint::kEllipsis)) << cell.toStdString();
+    w.requery();
+    EXPECT_EQ(w.DBGrid1->columnWidth(column), narrow);
+}
+
+// An input item shows its decimals as a computed one does: 8000 typed into
+// 岗位工资 (two decimals) reads 8000.00 in the grid, in the rows handed to
+// print, and in the spreadsheet export, where the cell is the number 8000
+// formatted "0.00".
+TEST_F(PaySheetWindowTest, AnInputItemShowsItsDecimalsOnScreenInPrintAndInTheSpreadsheet)
+{
+    TFrmPay w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString post = code(u"岗位工资"_s);
+    type(w, u"0001"_s, post, u"8000"_s);
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    const int row = rowOf(w, u"0001"_s);
+    const int column = columnOf(w, post);
+    EXPECT_EQ(cell(w, u"0001"_s, post), u"8000.00"_s);
+    // the current cell holds an editor: the cell below it is drawn
+    w.DBGrid1->setCurrentIndex(w.PersonRows->index(row, 0));
+    EXPECT_EQ(GridPaint::drawnCell(*w.DBGrid1, row, column), u"8000.00"_s);
+
+    const Report::GridView print = GridViewOf(*w.DBGrid1);
+    QStringList printed;
+    for (int r = 0; r < print.rows->rowCount(); ++r)
+        printed << print.rows->value(r, w.PersonRows->column(column).field).toString();
+    EXPECT_TRUE(printed.contains(u"8000.00"_s)) << printed.join(u' ').toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"pay.xlsx"_s);
+    ExportOptions options;
+    options.kind = ExportKind::Xlsx;
+    QString error;
+    ASSERT_TRUE(WriteGridExport(DataGridSource(*w.DBGrid1), options, file, &error)) << error.toStdString();
+    // title, column titles, then the rows in the grid's order
+    const QString ref = QString(QChar(u'A' + column)) + QString::number(3 + row);
+    const XlsxRead::Cell exported = XlsxRead::cells(file).value(ref);
+    EXPECT_EQ(exported.type, u"n"_s) << ref.toStdString();
+    EXPECT_DOUBLE_EQ(exported.value.toDouble(), 8000);
+    EXPECT_EQ(XlsxRead::numberFormatOf(file, exported), u"0.00"_s);
 }
 
 // Each pay account has its own layout (FrmPay_ and its name); one without

@@ -3,14 +3,26 @@
 #include "core/messages.h"
 #include "core/ui/grid/gridheader.h"
 #include "core/ui/grid/gridtools.h"
+#include "kernel/clocktime.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+// pixels a column keeps beside its text, over its width in characters
+constexpr int kCellPadding = 8;
+
+}  // namespace
 
 // The footer line under the columns, drawn in step with the title sections.
 class GridFooter : public QWidget {
 public:
+    // between a footer's text and its cell's border
+    static constexpr int kTextMargin = 3;
+
     explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
 
 protected:
@@ -34,7 +46,8 @@ protected:
                 continue;
             p.setPen(palette().windowText().color());
             const int align = model->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, text);
+            p.drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), align | Qt::AlignVCenter,
+                       m_grid->shownFooterText(model->column(c).field));
         }
     }
 
@@ -51,6 +64,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setWordWrap(false);
+    // a cut value shows its "…", numbers included
+    setTextElideMode(Qt::ElideRight);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsMovable(true);
@@ -76,6 +91,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_frozen->setAlternatingRowColors(true);
     m_frozen->setWordWrap(false);
+    m_frozen->setTextElideMode(Qt::ElideRight);
     m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     m_frozen->hide();
     connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
@@ -126,13 +142,13 @@ int DataGrid::columnCountShown() const
 
 int DataGrid::charsToPixels(int chars) const
 {
-    return chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+    return chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + kCellPadding;
 }
 
 int DataGrid::pixelsToChars(int pixels) const
 {
     const int cw = qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    return qMax(1, (pixels - 8 + cw / 2) / cw);
+    return qMax(1, (pixels - kCellPadding + cw / 2) / cw);
 }
 
 void DataGrid::applyColumnWidths()
@@ -163,6 +179,7 @@ void DataGrid::onColumnsChanged()
     if (m_frozenCount > m_model->columnCount())
         setFrozenColumnCount(0);
     updateSortIndicator();
+    fitValueWidths();
 }
 
 void DataGrid::onRowsReopened()
@@ -171,6 +188,7 @@ void DataGrid::onRowsReopened()
         m_footers.insert(m_countField, recordCountText(m_model->rowCount()));
     // a reset of the model resets the sections: widths and frozen part again
     applyColumnWidths();
+    fitValueWidths();
     updateSortIndicator();
     m_footer->update();
 }
@@ -187,6 +205,8 @@ void DataGrid::onSectionResized(int section, int, int newSize)
 {
     if (m_applyingWidths || !m_model || section >= m_model->columnCount())
         return;
+    // the clerk's width stays, even where a value no longer fits
+    m_sizedByClerk.insert(m_model->column(section).field.toLower());
     m_model->setColumnWidthChars(section, pixelsToChars(newSize));
     syncFrozenColumns();
     m_footer->update();
@@ -343,7 +363,92 @@ QList<int> DataGrid::selectedRowNumbers() const
 void DataGrid::setFooterText(const QString &field, const QString &text)
 {
     m_footers.insert(field, text);
+    if (m_fitValues && m_model && !text.isEmpty() && !m_sizedByClerk.contains(field.toLower())) {
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (m_model->column(c).field == field && m_model->isNumericColumn(c)
+                && widenToFit(c, footerTextWidth(c)))
+                applyColumnWidths();
+        }
+    }
     m_footer->update();
+}
+
+QString DataGrid::shownFooterText(const QString &field) const
+{
+    const QString text = footerText(field);
+    if (text.isEmpty() || !m_model)
+        return text;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_model->column(c).field != field)
+            continue;
+        const int room = horizontalHeader()->sectionSize(c) - 2 * GridFooter::kTextMargin;
+        return m_footer->fontMetrics().elidedText(text, textElideMode(), qMax(0, room));
+    }
+    return text;
+}
+
+int DataGrid::footerTextWidth(int column) const
+{
+    const QString text = footerText(m_model->column(column).field);
+    // one pixel spare: the painter places text at fractional widths
+    return text.isEmpty() ? 0 : m_footer->fontMetrics().horizontalAdvance(text) + 2 * GridFooter::kTextMargin + 1;
+}
+
+int DataGrid::cellPixelsForText(const QString &text) const
+{
+    // the style's margin on either side of an item's text, the grid line,
+    // and one pixel spare
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0) + 1;
+}
+
+void DataGrid::setFitValueWidths(bool on)
+{
+    m_fitValues = on;
+    m_sizedByClerk.clear();
+    fitValueWidths();
+}
+
+bool DataGrid::holdsFigures(int column) const
+{
+    const FieldKind kind = m_model->fieldKind(m_model->fieldOfColumn(column));
+    return isNumericKind(kind) || kind == FieldKind::Date || kind == FieldKind::DateTime;
+}
+
+void DataGrid::fitValueWidths()
+{
+    if (!m_fitValues || !m_model || !m_model->isOpen())
+        return;
+    // the rows read for the view: a page from the top row shown
+    const int first = qMax(0, rowAt(0));
+    const int last = qMin(m_model->rowCount(), first + m_model->pageSize());
+    bool widened = false;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_sizedByClerk.contains(m_model->column(c).field.toLower()) || m_model->isBooleanColumn(c))
+            continue;
+        const bool figures = holdsFigures(c);
+        int need = figures && m_model->isNumericColumn(c) ? footerTextWidth(c) : 0;
+        for (int r = first; r < last; ++r) {
+            const QString text = m_model->displayText(r, c);
+            // in a text column only clock texts must show whole
+            if (text.isEmpty() || (!figures && (IsBlankClock(text) || !IsValidClockText(text))))
+                continue;
+            need = qMax(need, cellPixelsForText(text));
+        }
+        widened = widenToFit(c, need) || widened;
+    }
+    if (widened)
+        applyColumnWidths();
+}
+
+bool DataGrid::widenToFit(int column, int pixels)
+{
+    const int chars = m_model->column(column).width;
+    if (pixels <= charsToPixels(chars))
+        return false;
+    const int cw = qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    m_model->setColumnWidthChars(column, (pixels - kCellPadding + cw - 1) / cw);
+    return true;
 }
 
 QString DataGrid::footerText(const QString &field) const

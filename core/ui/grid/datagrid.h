@@ -3,6 +3,7 @@
 #include "core/grid/gridcolumn.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTableView>
 
 class GridModel;
@@ -33,6 +34,20 @@ public:
     int pixelsToChars(int pixels) const;
     // Applies the model's character widths to the view.
     void applyColumnWidths();
+
+    // Figures are never cut: a column of numbers, dates or clock texts
+    // ("T05:02") widens to its widest value among the rows read and its
+    // footer. On for the designed widths; LoadGridLayout turns it off when it
+    // applies a saved layout, and a column the clerk sizes keeps that width.
+    // A value that still does not fit shows elided with "…".
+    void setFitValueWidths(bool on);
+    bool fitsValueWidths() const { return m_fitValues; }
+    // Widens the columns now (after a window set its widths itself).
+    void fitValueWidths();
+    // The width in pixels a cell needs to show the text whole.
+    int cellPixelsForText(const QString &text) const;
+    // The footer of the field as its cell shows it: whole, or elided.
+    QString shownFooterText(const QString &field) const;
 
     // The titles over the columns, and those over the frozen columns.
     GridHeaderView *titleHeader() const;
@@ -79,6 +94,9 @@ private:
     void updateSortIndicator();
     void updateFrozenGeometry();
     void syncFrozenColumns();
+    bool widenToFit(int column, int pixels);
+    bool holdsFigures(int column) const;
+    int footerTextWidth(int column) const;
 
     GridModel *m_model = nullptr;
     QTableView *m_frozen = nullptr;
@@ -87,6 +105,8 @@ private:
     bool m_titleSort = true;
     bool m_footersVisible = false;
     bool m_applyingWidths = false;
+    bool m_fitValues = true;
+    QSet<QString> m_sizedByClerk;  // fields whose width the clerk set
     QString m_countField;
     QHash<QString, QString> m_footers;
 

@@ -45,6 +45,8 @@ bool LoadGridLayout(DataGrid &grid, const QString &section)
 {
     const IniFile ini(GridLayoutFile());
     const QList<GridColumn> entries = ReadGridLayoutSection(ini, section);
+    // a saved layout keeps its widths; the designed ones widen to the values
+    grid.setFitValueWidths(entries.isEmpty());
     if (entries.isEmpty() || !grid.gridModel())
         return false;
     QList<GridColumn> columns;

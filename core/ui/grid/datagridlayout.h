@@ -15,5 +15,7 @@ void WriteGridLayout(DataGrid &grid, const QString &section, int notify);
 void DeleteGridLayout(DataGrid &grid, const QString &section);
 
 // Applies a saved layout; false (grid unchanged) when there is none.
-// Entries of fields the query no longer has are skipped.
+// Entries of fields the query no longer has are skipped. A saved layout's
+// widths are kept as saved; without one the grid widens its columns of
+// figures to their values (DataGrid::setFitValueWidths).
 bool LoadGridLayout(DataGrid &grid, const QString &section);

@@ -17,6 +17,7 @@ QList<GridSourceColumn> DataGridSource::columns() const
         s.group = col.group;
         s.numeric = m->isNumericColumn(c);
         s.boolean = m->isBooleanColumn(c);
+        s.decimals = m->fieldDecimals(m->fieldOfColumn(c));
         s.alignment = s.numeric ? Qt::AlignRight : s.boolean ? Qt::AlignHCenter : Qt::AlignLeft;
         out << s;
     }

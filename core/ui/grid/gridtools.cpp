@@ -262,6 +262,8 @@ void AutoFitColumns(GridModel &model, DataGrid &grid)
     for (int i = 0; i < columns.size(); ++i)
         model.setColumnWidthChars(i, columns.at(i).width);
     grid.applyColumnWidths();
+    // bytes do not measure every font: figures get the pixels they take
+    grid.fitValueWidths();
     if (current >= 0)
         grid.setCurrentRow(current);
 }

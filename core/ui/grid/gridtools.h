@@ -61,7 +61,9 @@ void ChooseGridColumns(DataGrid &grid, const QString &tableName, const QString &
 void ShowConditionQueryForGrid(DataGrid &grid, const QString &tableName, ConditionDataset &dataset, bool withSuffix);
 
 // Widths from the data: the longest display text (GBK bytes) or the title,
-// plus one. Reads every row once; the current row stays where it was.
+// plus one; columns of figures then get the pixels their values take
+// (DataGrid::fitValueWidths). Reads every row once; the current row stays
+// where it was.
 void AutoFitColumns(GridModel &model, DataGrid &grid);
 // Field of the column with that title (brackets removed); "" when none.
 QString FieldNameOfColumnTitle(const DataGrid &grid, const QString &title);
