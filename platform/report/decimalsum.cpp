@@ -10,7 +10,10 @@ bool DecimalSum::add(const QVariant &value)
     if (!d)
         return false;
     try {
-        m_sum += d->normalized();
+        // a text keeps the decimals it was printed with ("8000.00" sums to
+        // x.00); a binary number only those it needs (0.1 is not
+        // 0.1000000000000000055)
+        m_sum += value.typeId() == QMetaType::QString ? *d : d->normalized();
     } catch (const DecimalOverflow &) {
         return false;
     }

@@ -9,7 +9,8 @@ namespace Report {
 
 // Sums values exactly in decimal (amounts are money: no binary rounding).
 // Each value is read as Decimal::fromVariant reads it; the result keeps the
-// largest number of significant decimals seen.
+// largest number of decimals seen: those written for a text, the
+// significant ones for a number.
 class DecimalSum {
 public:
     // Adds a value; false (and nothing added) when it is not a number.

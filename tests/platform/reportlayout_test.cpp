@@ -153,6 +153,9 @@ TEST(DecimalSum, AddsExactly)
         {{0.1, 0.2}, QStringLiteral("0.3")},
         {{QStringLiteral("1234567890123.45"), QStringLiteral("0.55")}, QStringLiteral("1234567890124.00")},
         {{QStringLiteral("-1.5"), 1}, QStringLiteral("-0.5")},
+        // printed texts keep their decimals: a pay sheet's 8000.00 + 30000.50
+        {{QStringLiteral("8000.00"), QStringLiteral("30000.50")}, QStringLiteral("38000.50")},
+        {{8000.0, 30000.5}, QStringLiteral("38000.5")},
         {{qlonglong(7), QStringLiteral("abc"), QVariant()}, QStringLiteral("7")},
         {{}, QStringLiteral("0")},
     };
