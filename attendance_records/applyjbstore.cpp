@@ -127,17 +127,12 @@ int ApplyJbStore::change(qint64 issue, const Span &span)
 int ApplyJbStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
-    QList<ChangedDays::Span> days;
-    for (qint64 issue : issues) {
-        QSqlQuery q = m_db.query(
-            RegisterRows::ForUpdate(m_db, QStringLiteral("select emp_no,date_go3,date_dn3 from %1 where issue=?").arg(m_table)),
-            {issue});
-        if (!q.next())
-            continue;
-        days << daysOf(q.value(0).toString().trimmed(),
-                       Span{Dialect::dateFromDb(q.value(1)), QString(), Dialect::dateFromDb(q.value(2)), QString()});
-        m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
-    }
+    const QList<ChangedDays::Span> days = RegisterRows::DeleteRows(
+        m_db, m_table, QStringLiteral("emp_no,date_go3,date_dn3"), issues, [](const QSqlQuery &q) {
+            return QList<ChangedDays::Span>{daysOf(q.value(0).toString().trimmed(),
+                                                   Span{Dialect::dateFromDb(q.value(1)), QString(),
+                                                        Dialect::dateFromDb(q.value(2)), QString()})};
+        });
     const int kept = RegisterRows::Recompute(m_db, m_code, days);
     tx.commit();
     return kept;

@@ -178,17 +178,11 @@ int DayFlagStore::changeFlag(qint64 issue, const QString &flag)
 int DayFlagStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
-    QList<ChangedDays::Span> days;
-    for (qint64 issue : issues) {
-        QSqlQuery q = m_db.query(RegisterRows::ForUpdate(
-                                     m_db, QStringLiteral("select emp_no,%1 from %2 where issue=?").arg(dateColumn(), m_table)),
-                                 {issue});
-        if (!q.next())
-            continue;
-        const QDate day = Dialect::dateFromDb(q.value(1));
-        days << ChangedDays::Span{q.value(0).toString().trimmed(), day, day};
-        m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
-    }
+    const QList<ChangedDays::Span> days = RegisterRows::DeleteRows(
+        m_db, m_table, QStringLiteral("emp_no,") + dateColumn(), issues, [](const QSqlQuery &q) {
+            const QDate day = Dialect::dateFromDb(q.value(1));
+            return QList<ChangedDays::Span>{ChangedDays::Span{q.value(0).toString().trimmed(), day, day}};
+        });
     const int approvedKept = RegisterRows::Recompute(m_db, m_code, days);
     tx.commit();
     return approvedKept;

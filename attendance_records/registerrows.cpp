@@ -41,6 +41,46 @@ bool SkipQuestions::skip(const QString &question)
     return false;
 }
 
+std::optional<QList<Person>> BatchPersons(Database &db, const AcctCode &code, const QStringList &empNos,
+                                          const std::function<bool(const Person &)> &holds,
+                                          const std::function<QString(const Person &)> &question,
+                                          const AskSkip &ask)
+{
+    SkipQuestions questions(ask);
+    QList<Person> persons;
+    for (const QString &number : empNos) {
+        const std::optional<Person> p = ReadLivePerson(db, code, number);
+        if (!p)
+            continue;
+        const bool twice =
+            std::any_of(persons.cbegin(), persons.cend(), [&](const Person &q) { return q.empNo == p->empNo; });
+        if (twice)
+            continue;
+        if (holds(*p)) {
+            if (!questions.skip(question(*p)))
+                return std::nullopt;
+            continue;
+        }
+        persons << *p;
+    }
+    return persons;
+}
+
+QList<ChangedDays::Span> DeleteRows(Database &db, const QString &table, const QString &columns,
+                                    const QList<qint64> &issues,
+                                    const std::function<QList<ChangedDays::Span>(const QSqlQuery &)> &daysOf)
+{
+    QList<ChangedDays::Span> days;
+    for (qint64 issue : issues) {
+        QSqlQuery q = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where issue=?").arg(columns, table)), {issue});
+        if (!q.next())
+            continue;
+        days += daysOf(q);
+        db.exec(QStringLiteral("delete from %1 where issue=?").arg(table), {issue});
+    }
+    return days;
+}
+
 int Recompute(Database &db, const AcctCode &code, const QList<ChangedDays::Span> &changed)
 {
     if (changed.isEmpty())
