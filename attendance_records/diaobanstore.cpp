@@ -124,12 +124,9 @@ DiaoBanStore::Added DiaoBanStore::write(const QList<RegisterRows::Person> &perso
 int DiaoBanStore::change(qint64 issue, const Swap &swap)
 {
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(
-            m_db, QStringLiteral("select emp_no,dbtype,fromdate,todate,dbweek from %1 where (issue=?) and (cz=0)").arg(m_table)),
-        {issue});
-    if (!q.next())
-        throw ShiftSwapRefused(QStringLiteral("该记录已被其他用户删除!"));
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,dbtype,fromdate,todate,dbweek"), issue, q))
+        throw ShiftSwapRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     const Swap old{q.value(1).toString().trimmed(), Dialect::dateFromDb(q.value(2)), Dialect::dateFromDb(q.value(3)),
                    q.value(4).toString().trimmed()};

@@ -73,9 +73,8 @@ LeaveRecStore::Added LeaveRecStore::add(const QStringList &empNos, const LeaveRe
 
 std::optional<LeaveRecStore::Stored> LeaveRecStore::readRow(qint64 issue)
 {
-    const QString sql = QStringLiteral("select emp_no,fromdate,todate from %1 where (issue=?) and (cz=0)").arg(m_table);
-    QSqlQuery q = m_db.query(RegisterRows::ForUpdate(m_db, sql), {issue});
-    if (!q.next())
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,fromdate,todate"), issue, q))
         return std::nullopt;
     return Stored{q.value(0).toString().trimmed(), Dialect::dateTimeFromDb(q.value(1)),
                   Dialect::dateTimeFromDb(q.value(2))};
@@ -88,7 +87,7 @@ int LeaveRecStore::change(qint64 issue, const LeaveRecs::Entry &entry)
     Transaction tx(m_db);
     const std::optional<Stored> old = readRow(issue);
     if (!old)
-        throw LeaveRefused(QStringLiteral("该记录已被其他用户删除!"));
+        throw LeaveRefused(RegisterRows::kRowGone);
     const bool sameSpan = old->from == entry.from && old->to == entry.to;
     if (!sameSpan && overlaps(issue, old->empNo, entry.from, entry.to))
         throw LeaveRefused(LeaveRecs::kOverlap, QStringLiteral("todate"));

@@ -28,6 +28,13 @@ QString ForUpdate(Database &db, const QString &select)
     return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
 }
 
+bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qint64 issue, QSqlQuery &row)
+{
+    row = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(columns, table)),
+                   {issue});
+    return row.next();
+}
+
 bool SkipQuestions::skip(const QString &question)
 {
     if (m_all)

@@ -37,6 +37,11 @@ std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const Q
 // read until it commits (SQLite's transaction holds the write lock already).
 QString ForUpdate(Database &db, const QString &select);
 
+// The live row `issue` of the table read with `columns`, locked until the
+// change commits; false when another clerk deleted it (kRowGone says so).
+bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qint64 issue, QSqlQuery &row);
+inline const QString kRowGone = QStringLiteral("该记录已被其他用户删除!");
+
 // A batch that meets a row it would store again asks what to do: skip this
 // one, skip it and every later one without asking, or store nothing.
 enum class Answer { Skip, SkipAll, Cancel };

@@ -105,12 +105,9 @@ int TxRecStore::change(qint64 issue, const Swap &swap)
 {
     check(swap);
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(
-            m_db, QStringLiteral("select emp_no,cq_date,xx_date,Tx_flag from %1 where (issue=?) and (cz=0)").arg(m_table)),
-        {issue});
-    if (!q.next())
-        throw TxRefused(QStringLiteral("该记录已被其他用户删除!"));
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,cq_date,xx_date,Tx_flag"), issue, q))
+        throw TxRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     const Swap old{Dialect::dateFromDb(q.value(1)), Dialect::dateFromDb(q.value(2)), q.value(3).toString().trimmed()};
     const bool same = old.workDay == swap.workDay && old.restDay == swap.restDay && old.flag == swap.flag;
