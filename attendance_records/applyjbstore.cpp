@@ -102,12 +102,9 @@ int ApplyJbStore::change(qint64 issue, const Span &span)
 {
     check(span);
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(
-            m_db, QStringLiteral("select emp_no,date_go3,go3,date_dn3,dn3 from %1 where (issue=?) and (cz=0)").arg(m_table)),
-        {issue});
-    if (!q.next())
-        throw ApplyJbRefused(QStringLiteral("该记录已被其他用户删除!"));
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,date_go3,go3,date_dn3,dn3"), issue, q))
+        throw ApplyJbRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     const Span old{Dialect::dateFromDb(q.value(1)), q.value(2).toString().trimmed(), Dialect::dateFromDb(q.value(3)),
                    q.value(4).toString().trimmed()};
@@ -127,17 +124,12 @@ int ApplyJbStore::change(qint64 issue, const Span &span)
 int ApplyJbStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
-    QList<ChangedDays::Span> days;
-    for (qint64 issue : issues) {
-        QSqlQuery q = m_db.query(
-            RegisterRows::ForUpdate(m_db, QStringLiteral("select emp_no,date_go3,date_dn3 from %1 where issue=?").arg(m_table)),
-            {issue});
-        if (!q.next())
-            continue;
-        days << daysOf(q.value(0).toString().trimmed(),
-                       Span{Dialect::dateFromDb(q.value(1)), QString(), Dialect::dateFromDb(q.value(2)), QString()});
-        m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
-    }
+    const QList<ChangedDays::Span> days = RegisterRows::DeleteRows(
+        m_db, m_table, QStringLiteral("emp_no,date_go3,date_dn3"), issues, [](const QSqlQuery &q) {
+            return QList<ChangedDays::Span>{daysOf(q.value(0).toString().trimmed(),
+                                                   Span{Dialect::dateFromDb(q.value(1)), QString(),
+                                                        Dialect::dateFromDb(q.value(2)), QString()})};
+        });
     const int kept = RegisterRows::Recompute(m_db, m_code, days);
     tx.commit();
     return kept;

@@ -158,12 +158,9 @@ int DayFlagStore::changeFlag(qint64 issue, const QString &flag)
     if (!m_kind.flags.contains(flag))
         throw DayFlagRefused(QStringLiteral("请选择%1时间!").arg(m_kind.thing));
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(m_db, QStringLiteral("select emp_no,%1,%2 from %3 where (issue=?) and (cz=0)")
-                                          .arg(dateColumn(), flagColumn(), m_table)),
-        {issue});
-    if (!q.next())
-        throw DayFlagRefused(QStringLiteral("该记录已被其他用户删除!"));
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,%1,%2").arg(dateColumn(), flagColumn()), issue, q))
+        throw DayFlagRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     const QDate day = Dialect::dateFromDb(q.value(1));
     const bool kept = q.value(2).toString().trimmed() == flag;
@@ -178,17 +175,11 @@ int DayFlagStore::changeFlag(qint64 issue, const QString &flag)
 int DayFlagStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
-    QList<ChangedDays::Span> days;
-    for (qint64 issue : issues) {
-        QSqlQuery q = m_db.query(RegisterRows::ForUpdate(
-                                     m_db, QStringLiteral("select emp_no,%1 from %2 where issue=?").arg(dateColumn(), m_table)),
-                                 {issue});
-        if (!q.next())
-            continue;
-        const QDate day = Dialect::dateFromDb(q.value(1));
-        days << ChangedDays::Span{q.value(0).toString().trimmed(), day, day};
-        m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
-    }
+    const QList<ChangedDays::Span> days = RegisterRows::DeleteRows(
+        m_db, m_table, QStringLiteral("emp_no,") + dateColumn(), issues, [](const QSqlQuery &q) {
+            const QDate day = Dialect::dateFromDb(q.value(1));
+            return QList<ChangedDays::Span>{ChangedDays::Span{q.value(0).toString().trimmed(), day, day}};
+        });
     const int approvedKept = RegisterRows::Recompute(m_db, m_code, days);
     tx.commit();
     return approvedKept;

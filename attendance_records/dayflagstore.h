@@ -54,11 +54,7 @@ public:
     QString dateColumn() const { return m_kind.stem + QStringLiteral("_date"); }
     QString flagColumn() const { return m_kind.stem + QStringLiteral("_flag"); }
 
-    struct Added {
-        int stored = 0;
-        bool cancelled = false;  // the clerk answered Cancel: nothing stored
-        int approvedKept = 0;
-    };
+    using Added = RegisterRows::Added;
     // The list's batch: every date from..to for each person, in order. A
     // date the person has with this flag already asks (where the register
     // asks: Skip, SkipAll, Cancel) or refuses the batch with the register's

@@ -75,25 +75,16 @@ DiaoBanStore::Added DiaoBanStore::addForPersons(const QStringList &empNos, const
     if (empNos.isEmpty())
         throw ShiftSwapRefused(QStringLiteral("请选择人员!"));
     Transaction tx(m_db);
-    RegisterRows::SkipQuestions questions(ask);
-    QList<RegisterRows::Person> persons;
-    for (const QString &number : empNos) {
-        const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, number);
-        if (!p)
-            continue;
-        const bool twice = std::any_of(persons.cbegin(), persons.cend(),
-                                       [&](const RegisterRows::Person &q) { return q.empNo == p->empNo; });
-        if (twice)
-            continue;
-        if (exists(p->empNo, s)) {
-            if (!questions.skip(p->empNo + u' ' + p->name + u' ' + s.day.toString(QStringLiteral("yyyy-MM-dd"))
-                                + QStringLiteral(" 调班记录已经存在!, 是否跳过?")))
-                return Added{0, true, 0};
-            continue;
-        }
-        persons << *p;
-    }
-    const Added added = write(persons, s);
+    const auto persons = RegisterRows::BatchPersons(
+        m_db, m_code, empNos, [&](const RegisterRows::Person &p) { return exists(p.empNo, s); },
+        [&](const RegisterRows::Person &p) {
+            return p.empNo + u' ' + p.name + u' ' + s.day.toString(QStringLiteral("yyyy-MM-dd"))
+                   + QStringLiteral(" 调班记录已经存在!, 是否跳过?");
+        },
+        ask);
+    if (!persons)
+        return Added{0, true, 0};
+    const Added added = write(*persons, s);
     tx.commit();
     return added;
 }
@@ -133,12 +124,9 @@ DiaoBanStore::Added DiaoBanStore::write(const QList<RegisterRows::Person> &perso
 int DiaoBanStore::change(qint64 issue, const Swap &swap)
 {
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(
-            m_db, QStringLiteral("select emp_no,dbtype,fromdate,todate,dbweek from %1 where (issue=?) and (cz=0)").arg(m_table)),
-        {issue});
-    if (!q.next())
-        throw ShiftSwapRefused(QStringLiteral("该记录已被其他用户删除!"));
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,dbtype,fromdate,todate,dbweek"), issue, q))
+        throw ShiftSwapRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     const Swap old{q.value(1).toString().trimmed(), Dialect::dateFromDb(q.value(2)), Dialect::dateFromDb(q.value(3)),
                    q.value(4).toString().trimmed()};
@@ -161,19 +149,13 @@ int DiaoBanStore::change(qint64 issue, const Swap &swap)
 int DiaoBanStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
-    QList<ChangedDays::Span> days;
-    for (qint64 issue : issues) {
-        QSqlQuery q = m_db.query(
-            RegisterRows::ForUpdate(m_db, QStringLiteral("select emp_no,fromdate,todate from %1 where issue=?").arg(m_table)),
-            {issue});
-        if (!q.next())
-            continue;
-        Swap old;
-        old.day = Dialect::dateFromDb(q.value(1));
-        old.other = Dialect::dateFromDb(q.value(2));
-        days += daysOf(q.value(0).toString().trimmed(), old);
-        m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
-    }
+    const QList<ChangedDays::Span> days =
+        RegisterRows::DeleteRows(m_db, m_table, QStringLiteral("emp_no,fromdate,todate"), issues, [this](const QSqlQuery &q) {
+            Swap old;
+            old.day = Dialect::dateFromDb(q.value(1));
+            old.other = Dialect::dateFromDb(q.value(2));
+            return daysOf(q.value(0).toString().trimmed(), old);
+        });
     const int kept = RegisterRows::Recompute(m_db, m_code, days);
     tx.commit();
     return kept;

@@ -49,11 +49,7 @@ public:
 
     QString tableName() const { return m_table; }
 
-    struct Added {
-        int stored = 0;
-        bool cancelled = false;  // the clerk answered Cancel: nothing stored
-        int approvedKept = 0;
-    };
+    using Added = RegisterRows::Added;
     // The list's batch, one row per person in order; a person with the same
     // swap asks (Skip, SkipAll, Cancel). All checks run before anything is
     // written. Throws ShiftSwapRefused, or DbError (nothing stored).

@@ -71,11 +71,10 @@ LeaveRecStore::Added LeaveRecStore::add(const QStringList &empNos, const LeaveRe
     return added;
 }
 
-std::optional<LeaveRecStore::Stored> LeaveRecStore::readRow(qint64 issue, bool forUpdate)
+std::optional<LeaveRecStore::Stored> LeaveRecStore::readRow(qint64 issue)
 {
-    const QString sql = QStringLiteral("select emp_no,fromdate,todate from %1 where (issue=?) and (cz=0)").arg(m_table);
-    QSqlQuery q = m_db.query(forUpdate ? RegisterRows::ForUpdate(m_db, sql) : sql, {issue});
-    if (!q.next())
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,fromdate,todate"), issue, q))
         return std::nullopt;
     return Stored{q.value(0).toString().trimmed(), Dialect::dateTimeFromDb(q.value(1)),
                   Dialect::dateTimeFromDb(q.value(2))};
@@ -86,9 +85,9 @@ int LeaveRecStore::change(qint64 issue, const LeaveRecs::Entry &entry)
     if (const auto refusal = LeaveRecs::CheckEntry(entry))
         throw LeaveRefused(refusal->message, refusal->field);
     Transaction tx(m_db);
-    const std::optional<Stored> old = readRow(issue, true);
+    const std::optional<Stored> old = readRow(issue);
     if (!old)
-        throw LeaveRefused(QStringLiteral("该记录已被其他用户删除!"));
+        throw LeaveRefused(RegisterRows::kRowGone);
     const bool sameSpan = old->from == entry.from && old->to == entry.to;
     if (!sameSpan && overlaps(issue, old->empNo, entry.from, entry.to))
         throw LeaveRefused(LeaveRecs::kOverlap, QStringLiteral("todate"));
@@ -107,14 +106,13 @@ int LeaveRecStore::change(qint64 issue, const LeaveRecs::Entry &entry)
 int LeaveRecStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
-    QList<Stored> spans;
-    for (qint64 issue : issues) {
-        if (const std::optional<Stored> row = readRow(issue, true)) {
-            m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
-            spans << *row;
-        }
-    }
-    const int kept = recompute(spans);
+    const QList<ChangedDays::Span> days = RegisterRows::DeleteRows(
+        m_db, m_table, QStringLiteral("emp_no,fromdate,todate"), issues, [](const QSqlQuery &q) {
+            return QList<ChangedDays::Span>{ChangedDays::Span{q.value(0).toString().trimmed(),
+                                                              Dialect::dateTimeFromDb(q.value(1)).date(),
+                                                              Dialect::dateTimeFromDb(q.value(2)).date()}};
+        });
+    const int kept = RegisterRows::Recompute(m_db, m_code, days);
     tx.commit();
     return kept;
 }

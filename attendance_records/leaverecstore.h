@@ -76,7 +76,8 @@ private:
         QDateTime from;
         QDateTime to;
     };
-    std::optional<Stored> readRow(qint64 issue, bool forUpdate);
+    // The live row, locked until the change commits.
+    std::optional<Stored> readRow(qint64 issue);
     int recompute(const QList<Stored> &spans);
 
     Database &m_db;

@@ -104,11 +104,9 @@ void LostCardStore::change(qint64 issue, const QString &newCard, const QDate &da
     if (!day.isValid())
         throw LostCardRefused(kRequired, QStringLiteral("addup_date"));
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(m_db, QStringLiteral("select emp_no from %1 where (issue=?) and (cz=0)").arg(m_table)),
-        {issue});
-    if (!q.next())
-        throw LostCardRefused(QStringLiteral("该记录已被其他用户删除!"));
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no"), issue, q))
+        throw LostCardRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     if (!lockedPerson(empNo))
         throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo), QStringLiteral("emp_no"));

@@ -28,6 +28,13 @@ QString ForUpdate(Database &db, const QString &select)
     return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
 }
 
+bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qint64 issue, QSqlQuery &row)
+{
+    row = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(columns, table)),
+                   {issue});
+    return row.next();
+}
+
 bool SkipQuestions::skip(const QString &question)
 {
     if (m_all)
@@ -39,6 +46,46 @@ bool SkipQuestions::skip(const QString &question)
     }
     m_cancelled = true;
     return false;
+}
+
+std::optional<QList<Person>> BatchPersons(Database &db, const AcctCode &code, const QStringList &empNos,
+                                          const std::function<bool(const Person &)> &holds,
+                                          const std::function<QString(const Person &)> &question,
+                                          const AskSkip &ask)
+{
+    SkipQuestions questions(ask);
+    QList<Person> persons;
+    for (const QString &number : empNos) {
+        const std::optional<Person> p = ReadLivePerson(db, code, number);
+        if (!p)
+            continue;
+        const bool twice =
+            std::any_of(persons.cbegin(), persons.cend(), [&](const Person &q) { return q.empNo == p->empNo; });
+        if (twice)
+            continue;
+        if (holds(*p)) {
+            if (!questions.skip(question(*p)))
+                return std::nullopt;
+            continue;
+        }
+        persons << *p;
+    }
+    return persons;
+}
+
+QList<ChangedDays::Span> DeleteRows(Database &db, const QString &table, const QString &columns,
+                                    const QList<qint64> &issues,
+                                    const std::function<QList<ChangedDays::Span>(const QSqlQuery &)> &daysOf)
+{
+    QList<ChangedDays::Span> days;
+    for (qint64 issue : issues) {
+        QSqlQuery q = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where issue=?").arg(columns, table)), {issue});
+        if (!q.next())
+            continue;
+        days += daysOf(q);
+        db.exec(QStringLiteral("delete from %1 where issue=?").arg(table), {issue});
+    }
+    return days;
 }
 
 int Recompute(Database &db, const AcctCode &code, const QList<ChangedDays::Span> &changed)

@@ -10,12 +10,14 @@
 #include "kernel/accountcode.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class Database;
+class QSqlQuery;
 
 namespace RegisterRows {
 
@@ -35,6 +37,11 @@ std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const Q
 // read until it commits (SQLite's transaction holds the write lock already).
 QString ForUpdate(Database &db, const QString &select);
 
+// The live row `issue` of the table read with `columns`, locked until the
+// change commits; false when another clerk deleted it (kRowGone says so).
+bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qint64 issue, QSqlQuery &row);
+inline const QString kRowGone = QStringLiteral("该记录已被其他用户删除!");
+
 // A batch that meets a row it would store again asks what to do: skip this
 // one, skip it and every later one without asking, or store nothing.
 enum class Answer { Skip, SkipAll, Cancel };
@@ -52,6 +59,29 @@ private:
     bool m_all = false;
     bool m_cancelled = false;
 };
+
+// What a batch of additions did.
+struct Added {
+    int stored = 0;
+    bool cancelled = false;  // the clerk answered Cancel: nothing stored
+    int approvedKept = 0;    // approved days the recompute left alone
+};
+
+// The live persons of a batch, in order and each once, without those who
+// hold the row already: for each of those `question` is asked (unless
+// SkipAll came before). Empty when the clerk cancelled. Persons who are not
+// live are passed over.
+std::optional<QList<Person>> BatchPersons(Database &db, const AcctCode &code, const QStringList &empNos,
+                                          const std::function<bool(const Person &)> &holds,
+                                          const std::function<QString(const Person &)> &question,
+                                          const AskSkip &ask);
+
+// Deletes the rows `issues` of the table, each read first (locked) with
+// `columns`; daysOf turns a read row into the days to recompute. Rows
+// already gone are passed over. In the caller's transaction.
+QList<ChangedDays::Span> DeleteRows(Database &db, const QString &table, const QString &columns,
+                                    const QList<qint64> &issues,
+                                    const std::function<QList<ChangedDays::Span>(const QSqlQuery &)> &daysOf);
 
 // The days changed, each with the day before and after, recomputed in the
 // caller's transaction; the approved days left alone.

@@ -55,27 +55,17 @@ TxRecStore::Added TxRecStore::addForPersons(const QStringList &empNos, const Swa
     if (empNos.isEmpty())
         throw TxRefused(QStringLiteral("请选择人员!"));
     Transaction tx(m_db);
-    RegisterRows::SkipQuestions questions(ask);
-    QList<RegisterRows::Person> persons;
-    for (const QString &number : empNos) {
-        const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, number);
-        if (!p)
-            continue;
-        const bool twice = std::any_of(persons.cbegin(), persons.cend(),
-                                       [&](const RegisterRows::Person &q) { return q.empNo == p->empNo; });
-        if (twice)
-            continue;
-        if (exists(p->empNo, swap)) {
-            const QString question = p->empNo + u' ' + p->name + u' ' + swap.workDay.toString(QStringLiteral("yyyy-MM-dd"))
-                                     + u' ' + swap.restDay.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + swap.flag
-                                     + QStringLiteral("调休记录已经存在!, 是否跳过?");
-            if (!questions.skip(question))
-                return Added{0, true, 0};
-            continue;
-        }
-        persons << *p;
-    }
-    const Added added = write(persons, swap);
+    const auto persons = RegisterRows::BatchPersons(
+        m_db, m_code, empNos, [&](const RegisterRows::Person &p) { return exists(p.empNo, swap); },
+        [&](const RegisterRows::Person &p) {
+            return p.empNo + u' ' + p.name + u' ' + swap.workDay.toString(QStringLiteral("yyyy-MM-dd")) + u' '
+                   + swap.restDay.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + swap.flag
+                   + QStringLiteral("调休记录已经存在!, 是否跳过?");
+        },
+        ask);
+    if (!persons)
+        return Added{0, true, 0};
+    const Added added = write(*persons, swap);
     tx.commit();
     return added;
 }
@@ -115,12 +105,9 @@ int TxRecStore::change(qint64 issue, const Swap &swap)
 {
     check(swap);
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(
-            m_db, QStringLiteral("select emp_no,cq_date,xx_date,Tx_flag from %1 where (issue=?) and (cz=0)").arg(m_table)),
-        {issue});
-    if (!q.next())
-        throw TxRefused(QStringLiteral("该记录已被其他用户删除!"));
+    QSqlQuery q;
+    if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no,cq_date,xx_date,Tx_flag"), issue, q))
+        throw TxRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     const Swap old{Dialect::dateFromDb(q.value(1)), Dialect::dateFromDb(q.value(2)), q.value(3).toString().trimmed()};
     const bool same = old.workDay == swap.workDay && old.restDay == swap.restDay && old.flag == swap.flag;
@@ -140,16 +127,11 @@ int TxRecStore::change(qint64 issue, const Swap &swap)
 int TxRecStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
-    QList<ChangedDays::Span> days;
-    for (qint64 issue : issues) {
-        QSqlQuery q = m_db.query(
-            RegisterRows::ForUpdate(m_db, QStringLiteral("select emp_no,cq_date,xx_date from %1 where issue=?").arg(m_table)),
-            {issue});
-        if (!q.next())
-            continue;
-        days += bothDays(q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)), Dialect::dateFromDb(q.value(2)));
-        m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
-    }
+    const QList<ChangedDays::Span> days =
+        RegisterRows::DeleteRows(m_db, m_table, QStringLiteral("emp_no,cq_date,xx_date"), issues, [](const QSqlQuery &q) {
+            return bothDays(q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)),
+                            Dialect::dateFromDb(q.value(2)));
+        });
     const int kept = RegisterRows::Recompute(m_db, m_code, days);
     tx.commit();
     return kept;

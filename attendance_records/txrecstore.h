@@ -42,11 +42,7 @@ public:
 
     QString tableName() const { return m_table; }
 
-    struct Added {
-        int stored = 0;
-        bool cancelled = false;  // the clerk answered Cancel: nothing stored
-        int approvedKept = 0;
-    };
+    using Added = RegisterRows::Added;
     // The list's batch, one swap per person in order; a person who has the
     // same swap asks (Skip, SkipAll, Cancel). All checks run before
     // anything is written. Throws TxRefused, or DbError (nothing stored).
