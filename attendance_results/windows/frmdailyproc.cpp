@@ -138,38 +138,28 @@ QPointer<TfrmDailyProc> g_dailyProc;
 
 TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmDailyProc"));
-    setWindowTitle(kCaption);
+    m_list = new ListWindow(this, kCaption, QStringLiteral("frmDailyProc"));
 
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     m_store = std::make_unique<DailyStore>(DMSYS->ADOConnection1, m_accountCode);
-    m_rights = LoadWindowRights(kCaption);
     m_menuRights = LoadMenuRightsOfLogin(DMSYS->LoginName, DMSYS->UserRole);
     m_treeMode = m_store->treeMode();
     LoadRecordColors();
 
-    TreeView1 = new DeptPersonTree(this);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DailyRecords = new GridModel(DMSYS->ADOConnection1, this);
-    DailyRecords->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("issue")});
+    TreeView1 = m_list->addTree();
+    DailyRecords = m_list->newModel({QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("issue")});
     DailyRecords->setBooleanFields({QStringLiteral("approved"), QStringLiteral("IsUnr")});
-    DBGrid1->setGridModel(DailyRecords);
+    DBGrid1 = m_list->addGrid(DailyRecords);
     DBGrid1->setFootersVisible(true);
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("attendrec");
     tools.layoutSection = kLayoutSection;
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
     // the filter menu has a button of its own after 打印; the columns are fixed
     tools.leftOut = {GridButton::Filter, GridButton::Columns};
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    // 过滤人员 offers the persons that have results in the account
+    ToolBar1 = m_list->addToolbar(tools, m_store->table());
     ToolBar1->onRefresh = [this] { refresh(); };
     ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
         m_filteredPersons = persons;
@@ -187,10 +177,8 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
         DBGrid1UpdateFooter();
         rowChanged();
     };
-    // 过滤人员 offers the persons that have results in the account
-    QMenu *filterMenu = ToolBar1->addFilterMenu(m_store->table());
     btnFilterMenu = ToolBar1->addButton(QStringLiteral("筛选"));
-    btnFilterMenu->setMenu(filterMenu);
+    btnFilterMenu->setMenu(ToolBar1->filterMenu());
     btnFilterMenu->setPopupMode(QToolButton::InstantPopup);
     // the filter dialog narrows the list of all rows only
     for (QAction *a : {ToolBar1->mnuFilterRecords, ToolBar1->mnuClearFilter, ToolBar1->mnuSaveFilter,
@@ -267,8 +255,8 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
     });
     connect(TreeView1, &DeptPersonTree::nodeChosen, this, guardedSlot(this, &TfrmDailyProc::LoadDailyRecords));
 
-    TableChanges::subscribe(this, {m_store->table(), m_store->punchTable()},
-                            [this](const QStringList &) { m_deferredRefresh.request(); });
+    m_list->watchTables({m_store->table(), m_store->punchTable()}, [this] { refresh(); });
+    m_list->quickFind = [this] { QuickFindClick(); };
 
     // 考勤计算's 表格选择范围 takes this window's rows while it is open
     TfrmCalAttend::setSelectionSource([self = QPointer<TfrmDailyProc>(this)] {
@@ -458,56 +446,40 @@ QWidget *TfrmDailyProc::buildStatusBar()
     // the registration and report menus open windows not built yet
     btnRegister->setEnabled(false);
     btnReports->setEnabled(false);
-    btnCalc->setEnabled(m_rights.edit);
-    btnRecalcRow->setEnabled(m_rights.edit);
-    connect(btnCalc, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::CalcAttendanceClick));
-    connect(btnRecalcRow, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::RecalcRowClick));
-    connect(btnExit, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    m_calc = m_list->command(ListRight::Edit, [this] { CalcAttendanceClick(); });
+    m_list->bindButton(btnCalc, m_calc);
+    m_list->bindButton(btnRecalcRow, m_list->command(ListRight::Edit, [this] { RecalcRowClick(); }));
+    m_list->bindButton(btnExit, m_list->command(ListRight::None, [this] { CloseMdiChild(this); }), Qt::Key_Escape);
     return bar;
 }
 
 void TfrmDailyProc::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
-    auto add = [this](const char *text) {
-        QAction *a = PopupMenu1->addAction(QString::fromUtf8(text));
-        // the windows behind most entries come later: shown, not faked
-        a->setEnabled(false);
+    // the windows behind most entries come later: shown, not faked
+    auto add = [this](const char *text, ListCommand *command = nullptr) {
+        QAction *a = m_list->addEntry(PopupMenu1, QString::fromUtf8(text), command);
         popupActions << a;
         return a;
     };
-    mnuCalc = add("考勤计算(&T)");
-    mnuRecalcExact = add("计算本记录(精确)(&J)");
-    mnuRecalcFuzzy = add("计算本记录(模糊)(&J)");
+    auto edit = [this](std::function<void()> run) { return m_list->command(ListRight::Edit, std::move(run)); };
+    auto open = [this](std::function<void()> run) { return m_list->command(ListRight::None, std::move(run)); };
+    mnuCalc = add("考勤计算(&T)", m_calc);
+    mnuRecalcExact = add("计算本记录(精确)(&J)", edit([this] { RecalcCurrentRow(false); }));
+    mnuRecalcFuzzy = add("计算本记录(模糊)(&J)", edit([this] { RecalcCurrentRow(true); }));
     add("结果修改(&O)");
     add("考勤核准(&A)");
     add("删除当前记录(&D)");
     add("删除指定记录(&B)...");
     add("删除选择记录(&Q)");
-    mnuFilterPersons = add("过滤人员...(&T)");
-    mnuLocate = add("定位人员...(&I)");
+    mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
+    mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
     for (const char *text : {"单人考勤修改(&A)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
                              "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)", "外勤数据(&O)",
                              "缺勤数据(&L)", "最大最小值(&J)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&C)"})
         add(text);
-
-    for (QAction *a : {mnuCalc, mnuRecalcExact, mnuRecalcFuzzy})
-        a->setEnabled(m_rights.edit);
-    mnuFilterPersons->setEnabled(true);
-    mnuLocate->setEnabled(true);
-    connect(mnuCalc, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::CalcAttendanceClick));
-    connect(mnuRecalcExact, &QAction::triggered, this, [this] { runGuarded([this] { RecalcCurrentRow(false); }); });
-    connect(mnuRecalcFuzzy, &QAction::triggered, this, [this] { runGuarded([this] { RecalcCurrentRow(true); }); });
-    connect(mnuFilterPersons, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::FilterPersonsClick));
-    connect(mnuLocate, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::QuickFindClick));
-
-    for (QWidget *w : std::initializer_list<QWidget *>{DBGrid1, TreeView1}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &pos) {
-            QWidget *at = w == DBGrid1 ? DBGrid1->viewport() : TreeView1->viewport();
-            PopupMenu1->popup(at->mapToGlobal(pos));
-        });
-    }
+    m_list->popupOn(DBGrid1, PopupMenu1);
+    m_list->popupOn(TreeView1, PopupMenu1);
 }
 
 void TfrmDailyProc::applyColors()
@@ -632,7 +604,7 @@ void TfrmDailyProc::applyFilters()
 
 void TfrmDailyProc::reopen()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     // the rows read the edits as they stand: nothing left to do for them
     tmrTyping->stop();
     const bool first = !DailyRecords->isOpen();
@@ -802,7 +774,7 @@ bool TfrmDailyProc::locateRow(const QString &empNo, const QDate &day)
 
 void TfrmDailyProc::refresh()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     if (!DailyRecords->isOpen()) {
         LoadDailyRecords();
         return;
@@ -840,7 +812,7 @@ QStringList TfrmDailyProc::takeSelectedPersons()
 
 void TfrmDailyProc::RecalcCurrentRow(bool fuzzy)
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     QString empNo;
@@ -859,7 +831,7 @@ void TfrmDailyProc::RecalcCurrentRow(bool fuzzy)
 
 void TfrmDailyProc::RecalcRowClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     QString empNo;
@@ -874,7 +846,7 @@ void TfrmDailyProc::RecalcRowClick()
 
 void TfrmDailyProc::CalcAttendanceClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     if (showCalcAttendance)
         showCalcAttendance();
@@ -930,21 +902,6 @@ void TfrmDailyProc::runMenuCommand(const QString &name)
         runGuarded([name] { MenuCommands::run(name); });
 }
 
-void TfrmDailyProc::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        runGuarded([this] { QuickFindClick(); });
-        event->accept();
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        event->accept();
-        CloseMdiChild(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void TfrmDailyProc::closeEvent(QCloseEvent *event)
 {
     // a failed write only loses the pane's state for the next run
@@ -961,12 +918,5 @@ TfrmDailyProc *DailyProcForm()
 
 void ShowDailyProc()
 {
-    runGuarded([] {
-        const bool open = bool(g_dailyProc);
-        TfrmDailyProc *form = ShowSingleMdiChild(g_dailyProc, [] { return new TfrmDailyProc; });
-        if (!open) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-                sub->showMaximized();
-        }
-    });
+    ShowListWindow(g_dailyProc, [] { return new TfrmDailyProc; }, true);
 }
