@@ -73,17 +73,10 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     hookFilterMenu();
 
     auto *top = new QHBoxLayout;
-    cbDateRange = new QCheckBox(QStringLiteral("指定日期："), this);
-    top->addWidget(cbDateRange);
-    dtpFrom = new QDateEdit(this);
-    dtpTo = new QDateEdit(this);
-    for (QDateEdit *d : {dtpFrom, dtpTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kDateFormat);
-    }
-    top->addWidget(dtpFrom);
-    top->addWidget(new QLabel(QStringLiteral("到"), this));
-    top->addWidget(dtpTo);
+    const DateRangeBox range = m_list->addDateRange(top, QStringLiteral("指定日期："));
+    cbDateRange = range.check;
+    dtpFrom = range.from;
+    dtpTo = range.to;
     cbSignCard = new QCheckBox(QStringLiteral("手工签卡"), this);
     top->addWidget(cbSignCard);
     top->addStretch();
@@ -320,21 +313,12 @@ void TFrmGatherRec::refresh()
         RequeryList();
         return;
     }
-    const qint64 issue = currentIssue();
-    dset1->refresh();
-    if (!locateIssue(issue) && dset1->rowCount() > 0)
-        DBGrid1->setCurrentRow(0);
+    m_list->refreshOnSameRow();
 }
 
 qint64 TFrmGatherRec::currentIssue() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 || row >= dset1->rowCount() ? 0 : dset1->value(row, QStringLiteral("issue")).toLongLong();
-}
-
-bool TFrmGatherRec::locateIssue(qint64 issue)
-{
-    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
+    return m_list->currentIssue();
 }
 
 void TFrmGatherRec::checkHasRecords() const
@@ -382,7 +366,7 @@ void TFrmGatherRec::F3BTNClick()
                                   : ShowGatherRecEditor(person, issue, day, caption, QStringLiteral("Edit"), this);
     if (saved) {
         refresh();
-        locateIssue(issue);
+        m_list->locateIssue(issue);
     }
 }
 

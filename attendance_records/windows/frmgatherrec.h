@@ -97,7 +97,6 @@ private:
     void nodeChanged();
     void applyColors();
     void checkHasRecords() const;
-    bool locateIssue(qint64 issue);
     void bulkDelete(const QString &question, bool terminal);
 
     ListWindow *m_list;  // rights (read once), keys, find menu, refresh

@@ -1,7 +1,6 @@
 #include "attendance_results/windows/frmdailyproc.h"
 
 #include "attendance_results/windows/frmcalattend.h"
-#include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
@@ -19,11 +18,9 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
-#include "kernel/inifile.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,8 +40,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("日出勤记录");
 const QString kLayoutSection = QStringLiteral("DailyProc");
-const QString kOtherIni = QStringLiteral("Kother.ini");
-const QString kParaSection = QStringLiteral("PARA");
 const QString kShowDetailKey = QStringLiteral("ShowDetail_Daily");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // 核准, 员工工号 and 员工姓名 stay in sight while the figures scroll
@@ -231,8 +226,7 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
     // outside tree mode the list holds every row: no tree, no punches
     left->setVisible(m_treeMode);
 
-    cbShowDetail->setChecked(
-        IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
+    m_list->keepChecked(cbShowDetail, kShowDetailKey);
     DetailPane->setVisible(cbShowDetail->isChecked());
     connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) {
         DetailPane->setVisible(on);
@@ -297,17 +291,10 @@ void TfrmDailyProc::buildHeader(QWidget *band)
     btnQuickFind->setToolTip(QStringLiteral("也可用Ctrl+F调出快速查找"));
     btnQuickFind->setFocusPolicy(Qt::NoFocus);
     row->addWidget(btnQuickFind);
-    cbDate = new QCheckBox(QStringLiteral("日期:"), band);
-    row->addWidget(cbDate);
-    dtpFrom = new QDateEdit(band);
-    dtpTo = new QDateEdit(band);
-    for (QDateEdit *d : {dtpFrom, dtpTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kDateFormat);
-    }
-    row->addWidget(dtpFrom);
-    row->addWidget(new QLabel(QStringLiteral("到"), band));
-    row->addWidget(dtpTo);
+    const DateRangeBox range = m_list->addDateRange(row, QStringLiteral("日期:"), band);
+    cbDate = range.check;
+    dtpFrom = range.from;
+    dtpTo = range.to;
     cbAbnormal = new QCheckBox(QStringLiteral("异常"), band);
     cbMissing = new QCheckBox(QStringLiteral("缺卡"), band);
     cbLate = new QCheckBox(QStringLiteral("迟到"), band);
@@ -900,15 +887,6 @@ void TfrmDailyProc::runMenuCommand(const QString &name)
 {
     if (MenuCommands::has(name) && m_menuRights.value(name, false))
         runGuarded([name] { MenuCommands::run(name); });
-}
-
-void TfrmDailyProc::closeEvent(QCloseEvent *event)
-{
-    // a failed write only loses the pane's state for the next run
-    IniFile ini(ConfigPaths::configFile(kOtherIni));
-    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
-    ini.save();
-    QWidget::closeEvent(event);
 }
 
 TfrmDailyProc *DailyProcForm()

@@ -118,7 +118,6 @@ public:
     void SaveLayoutClick();       // 格式
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "attendance_results/monthstore.h"
 #include "attendance_results/windows/frmtotalattend.h"
-#include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -16,11 +15,9 @@
 #include "core/ui/frmprogress.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
-#include "kernel/inifile.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
@@ -31,9 +28,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("月出勤记录");
-// where the detail pane's state is kept between runs
-const QString kOtherIni = QStringLiteral("Kother.ini");
-const QString kParaSection = QStringLiteral("PARA");
+// the detail pane's state between runs (Kother.ini)
 const QString kShowDetailKey = QStringLiteral("ShowDetail_Mon");
 
 // the one month results window the dialogs read
@@ -242,11 +237,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     });
 
     // the detail pane as it was left last time
-    {
-        const QSignalBlocker quiet(cbShowDetail);
-        cbShowDetail->setChecked(
-            IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
-    }
+    m_list->keepChecked(cbShowDetail, kShowDetailKey);
     DetailGrid->setVisible(cbShowDetail->isChecked());
 
     runGuarded([this] { buildTree(); });
@@ -442,9 +433,7 @@ void TFrmMonProc::showAllGrid(bool on)
 
 qint64 TFrmMonProc::currentIssue() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 || row >= PersonRecords->rowCount() ? 0
-                                                       : PersonRecords->value(row, QStringLiteral("issue")).toLongLong();
+    return m_list->currentIssue();
 }
 
 QStringList TFrmMonProc::selectedEmpNos() const
@@ -456,11 +445,6 @@ QStringList TFrmMonProc::selectedEmpNos() const
     for (int row : DBGrid1->selectedRowNumbers())
         out << PersonRecords->value(row, field).toString().trimmed();
     return out;
-}
-
-bool TFrmMonProc::locateIssue(qint64 issue)
-{
-    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
 }
 
 void TFrmMonProc::refresh()
@@ -480,7 +464,7 @@ void TFrmMonProc::refresh()
     }
     m_reading = false;
     m_syncingRows = true;
-    if (!locateIssue(issue) && PersonRecords->rowCount() > 0)
+    if (!m_list->locateIssue(issue) && PersonRecords->rowCount() > 0)
         DBGrid1->setCurrentRow(0);
     m_syncingRows = false;
     personsReopened();
@@ -496,7 +480,7 @@ void TFrmMonProc::F2BTNClick()
     ShowTotalAttend();
     refresh();
     if (PersonRecords->rowCount() > 0 && issue != 0)
-        locateIssue(issue);
+        m_list->locateIssue(issue);
 }
 
 void TFrmMonProc::F6BTNClick()
@@ -551,15 +535,6 @@ void TFrmMonProc::TotalLeaveClick()
 void TFrmMonProc::TotalTransfersClick()
 {
     runAccountWide(&MonthStore::totalTransfers, QStringLiteral("汇总调动考勤失败!"));
-}
-
-void TFrmMonProc::closeEvent(QCloseEvent *event)
-{
-    // a failed write only loses the pane's state for the next run
-    IniFile ini(ConfigPaths::configFile(kOtherIni));
-    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
-    ini.save();
-    QWidget::closeEvent(event);
 }
 
 TFrmMonProc *MonProcForm()

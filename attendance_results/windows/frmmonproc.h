@@ -73,9 +73,6 @@ public:
     void ExportClick();         // 导出(&X)
     void refresh();             // the rows again, on the same person
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildTree();
     void applyFilters();
@@ -85,7 +82,6 @@ private:
     void syncAllGrid();
     void showDetailPane(bool on);
     void showAllGrid(bool on);
-    bool locateIssue(qint64 issue);
     void runAccountWide(void (MonthStore::*run)(), const QString &failure);
 
     ListWindow *m_list;  // rights (read once), keys, quick boxes, find menu, refresh

@@ -1,5 +1,6 @@
 #include "core/ui/listwindow.h"
 
+#include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/ui/deptpersontree.h"
 #include "core/ui/formhelpers.h"
@@ -7,8 +8,11 @@
 #include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/persondialogs.h"
+#include "kernel/inifile.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +27,8 @@ namespace {
 
 // F6's pop-up opens this far above its button
 constexpr int kFindMenuRise = 70;
+const QString kOtherIni = QStringLiteral("Kother.ini");
+const QString kParaSection = QStringLiteral("PARA");
 
 }  // namespace
 
@@ -166,6 +172,24 @@ QLineEdit *ListWindow::addQuickBox(QHBoxLayout *row, const QString &label, const
     return edit;
 }
 
+DateRangeBox ListWindow::addDateRange(QBoxLayout *row, const QString &label, QWidget *parent)
+{
+    QWidget *owner = parent ? parent : m_form;
+    DateRangeBox box;
+    box.check = new QCheckBox(label, owner);
+    row->addWidget(box.check);
+    box.from = new QDateEdit(owner);
+    box.to = new QDateEdit(owner);
+    for (QDateEdit *d : {box.from, box.to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    row->addWidget(box.from);
+    row->addWidget(new QLabel(QStringLiteral("到"), owner));
+    row->addWidget(box.to);
+    return box;
+}
+
 QList<FilterCondition> ListWindow::quickConditions() const
 {
     QList<FilterCondition> out;
@@ -297,6 +321,34 @@ void ListWindow::runQuickFind()
         quickFind();
 }
 
+qint64 ListWindow::currentIssue() const
+{
+    GridModel *m = model();
+    const int row = m_grid ? m_grid->currentRow() : -1;
+    return !m || row < 0 || row >= m->rowCount() ? 0 : m->value(row, QStringLiteral("issue")).toLongLong();
+}
+
+bool ListWindow::locateIssue(qint64 issue)
+{
+    return issue != 0 && LocateGridRow(*m_grid, QStringLiteral("issue"), issue);
+}
+
+void ListWindow::refreshOnSameRow()
+{
+    cancelRefresh();
+    const qint64 issue = currentIssue();
+    model()->refresh();
+    if (!locateIssue(issue) && model()->rowCount() > 0)
+        m_grid->setCurrentRow(0);
+}
+
+void ListWindow::keepChecked(QCheckBox *box, const QString &key)
+{
+    const QSignalBlocker quiet(box);
+    box->setChecked(IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, key, false));
+    m_kept.append({box, key});
+}
+
 void ListWindow::watchTables(const QStringList &tables, std::function<void()> refresh)
 {
     if (!m_deferred)
@@ -381,6 +433,16 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
         if (pressKey(static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;
+        }
+        break;
+    case QEvent::Close:
+        if (!m_kept.isEmpty()) {
+            // a failed write only loses the boxes' state for the next run
+            IniFile ini(ConfigPaths::configFile(kOtherIni));
+            for (const auto &[box, key] : m_kept)
+                if (box)
+                    ini.writeBool(kParaSection, key, box->isChecked());
+            ini.save();
         }
         break;
     case QEvent::ActivationChange:

@@ -41,6 +41,8 @@ class DeptPersonTree;
 class GridModel;
 class QAction;
 class QBoxLayout;
+class QCheckBox;
+class QDateEdit;
 class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
@@ -75,6 +77,13 @@ struct QuickBox {
     QLineEdit *edit = nullptr;
     QString field;
     QString label;
+};
+
+// A date range quick box: "label" [from] 到 [to].
+struct DateRangeBox {
+    QCheckBox *check = nullptr;
+    QDateEdit *from = nullptr;
+    QDateEdit *to = nullptr;
 };
 
 // The prompts of F6's find menu.
@@ -131,6 +140,8 @@ public:
     // "label" and its box in the row; typing runs changed.
     QLineEdit *addQuickBox(QHBoxLayout *row, const QString &label, const QString &field, const QString &fieldLabel,
                            const std::function<void()> &changed);
+    // A check box and two date pickers (yyyy-MM-dd) in the row.
+    DateRangeBox addDateRange(QBoxLayout *row, const QString &label, QWidget *parent = nullptr);
     // The conditions of the boxes that hold text.
     QList<FilterCondition> quickConditions() const;
     // A bound condition: the field holds the text anywhere, wildcards literal.
@@ -169,6 +180,16 @@ public:
     std::function<void()> quickFind;
     void runQuickFind();
 
+    // ---- the main grid's rows by their issue
+    qint64 currentIssue() const;  // 0 without a current row
+    bool locateIssue(qint64 issue);
+    // The rows read again, on the same issue (else the first row).
+    void refreshOnSameRow();
+
+    // A check box whose state is kept in Kother.ini [PARA] key between runs:
+    // set now (its signals quiet), saved when the window closes.
+    void keepChecked(QCheckBox *box, const QString &key);
+
     // ---- table changes
     // A change of one of the tables asks for refresh once the program is
     // idle; the window's own reads cancel the one pending.
@@ -202,6 +223,7 @@ private:
     QHBoxLayout *m_keyRow;
     QLabel *m_count = nullptr;
     QList<QuickBox> m_quickBoxes;
+    QList<std::pair<QPointer<QCheckBox>, QString>> m_kept;
     QMenu *m_findMenu = nullptr;
     QAction *m_findNo = nullptr;
     QAction *m_findName = nullptr;

@@ -1,7 +1,6 @@
 #include "payroll/windows/frmpay.h"
 
 #include "core/catalogue.h"
-#include "core/configpaths.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personscope.h"
@@ -16,7 +15,6 @@
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
 #include "kernel/decimal.h"
-#include "kernel/inifile.h"
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmcalpay.h"
@@ -50,8 +48,6 @@ namespace {
 
 const QString kCaption = u"工资核算管理"_s;
 const QString kLayoutPrefix = u"FrmPay_"_s;
-const QString kOtherIni = u"Kother.ini"_s;
-const QString kParaSection = u"PARA"_s;
 const QString kShowDetailKey = u"ShowDetail_Pay"_s;
 const QString kFilterFile = u"PayFilter.txt"_s;
 // input items are typed on white, every other cell is cream
@@ -278,11 +274,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     });
 
     // the detail panel as it was left last time
-    {
-        const QSignalBlocker quiet(cbShowDetail);
-        cbShowDetail->setChecked(
-            IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
-    }
+    m_list->keepChecked(cbShowDetail, kShowDetailKey);
     DetailPanel->setVisible(cbShowDetail->isChecked());
 
     runGuarded([this] {
@@ -718,10 +710,6 @@ void TFrmPay::QuickFindClick()
 void TFrmPay::closeEvent(QCloseEvent *event)
 {
     runGuarded([this] { postPendingEdit(); });
-    // a failed write only loses the panel's state for the next run
-    IniFile ini(ConfigPaths::configFile(kOtherIni));
-    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
-    ini.save();
     QWidget::closeEvent(event);
 }
 

@@ -182,17 +182,12 @@ void TFrmTeamSche::RequeryList()
 
 void TFrmTeamSche::refresh()
 {
-    m_list->cancelRefresh();
-    const qint64 issue = currentIssue();
-    dset1->refresh();
-    if (!locateIssue(issue) && dset1->rowCount() > 0)
-        DBGrid1->setCurrentRow(0);
+    m_list->refreshOnSameRow();
 }
 
 qint64 TFrmTeamSche::currentIssue() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 || row >= dset1->rowCount() ? 0 : dset1->value(row, QStringLiteral("issue")).toLongLong();
+    return m_list->currentIssue();
 }
 
 QString TFrmTeamSche::currentEmpNo() const
@@ -200,11 +195,6 @@ QString TFrmTeamSche::currentEmpNo() const
     const int row = DBGrid1->currentRow();
     return row < 0 || row >= dset1->rowCount() ? QString()
                                                : dset1->value(row, QStringLiteral("emp_no")).toString().trimmed();
-}
-
-bool TFrmTeamSche::locateIssue(qint64 issue)
-{
-    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
 }
 
 void TFrmTeamSche::checkHasRecords() const
@@ -218,7 +208,7 @@ void TFrmTeamSche::openEditor(const QString &mode, const QString &caption, const
     if (!ShowTeamScheEditor(mode, caption, empNo, this))
         return;
     refresh();
-    locateIssue(issue);
+    m_list->locateIssue(issue);
 }
 
 void TFrmTeamSche::F2BTNClick()

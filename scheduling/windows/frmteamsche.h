@@ -71,7 +71,6 @@ private:
     void openEditor(const QString &mode, const QString &caption, const QString &empNo);
     // At_CopyTeamScheFromCalendar for the window's month; false when it failed.
     bool copyFromCalendars();
-    bool locateIssue(qint64 issue);
     void checkHasRecords() const;
 
     ListWindow *m_list;  // rights (read once), keys, find menu, refresh
