@@ -331,19 +331,10 @@ void TFrmMonProc::applyFilters()
 {
     if (!PersonRecords->isOpen())
         return;
-    const QList<FilterCondition> conditions = ToolBar1->filter().conditions + m_list->quickConditions();
-
     const bool outer = !m_reading;
     m_reading = true;
     try {
-        if (PersonRecords->filterConditions() != conditions)
-            PersonRecords->setFilterConditions(conditions);
-        if (!m_filteredPersons.isEmpty()) {
-            if (PersonRecords->keyFilterValues() != m_filteredPersons || !PersonRecords->hasKeyFilter())
-                PersonRecords->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
-        } else if (PersonRecords->hasKeyFilter()) {
-            PersonRecords->clearKeyFilter();
-        }
+        m_list->applyRowFilters(m_filteredPersons);
     } catch (...) {
         if (outer)
             m_reading = false;

@@ -46,7 +46,12 @@ ListWindow::ListWindow(QWidget *form, const QString &caption, const QString &obj
     form->installEventFilter(this);
 }
 
-ListWindow::~ListWindow() = default;
+ListWindow::~ListWindow()
+{
+    // a window that lays out its own rows may leave the key row unused
+    if (!m_keyRow->parent())
+        delete m_keyRow;
+}
 
 bool ListWindow::holds(ListRight need) const
 {
@@ -199,6 +204,22 @@ QList<FilterCondition> ListWindow::quickConditions() const
             out << containsCondition(box.field, box.label, text);
     }
     return out;
+}
+
+void ListWindow::applyRowFilters(const QStringList &persons)
+{
+    GridModel *m = model();
+    const QList<FilterCondition> conditions = m_toolbar->filter().conditions + quickConditions();
+    GridModel::Batch batch(*m);
+    if (m->filterConditions() != conditions)
+        m->setFilterConditions(conditions);
+    if (!persons.isEmpty()) {
+        if (!m->hasKeyFilter() || m->keyFilterValues() != persons)
+            m->setKeyFilter(QStringLiteral("emp_no"), persons);
+    } else if (m->hasKeyFilter()) {
+        m->clearKeyFilter();
+    }
+    batch.finish();
 }
 
 FilterCondition ListWindow::containsCondition(const QString &field, const QString &label, const QString &text)

@@ -15,6 +15,9 @@
 //     F3BTN = m_list->addKey(Qt::Key_F3, "F3更改", edit);
 //     m_list->layOut(DBGrid1, top);
 //
+// scheduling/windows/frmteamsche.cpp (员工排班) is a whole window built this
+// way: start a new list window from it.
+//
 // Rights fail closed and are decided in one place (allowed()): a command runs
 // from its key, its button, its pop-up entry or a double click only when the
 // login holds the command's right for the caption and the window's own
@@ -144,6 +147,10 @@ public:
     DateRangeBox addDateRange(QBoxLayout *row, const QString &label, QWidget *parent = nullptr);
     // The conditions of the boxes that hold text.
     QList<FilterCondition> quickConditions() const;
+    // The main model's rows: the toolbar filter's conditions and the quick
+    // boxes', and the persons (emp_no) of 过滤人员 when there are any; only
+    // what changed is set, the rows read once. Throws DbError.
+    void applyRowFilters(const QStringList &persons);
     // A bound condition: the field holds the text anywhere, wildcards literal.
     static FilterCondition containsCondition(const QString &field, const QString &label, const QString &text);
 

@@ -103,17 +103,6 @@ protected:
     }
 };
 
-DataGrid *readOnlyGrid(QWidget *parent, GridModel *model)
-{
-    auto *grid = new DataGrid(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTitleSortEnabled(false);
-    grid->setGridModel(model);
-    return grid;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ the rows ---
@@ -317,16 +306,16 @@ QWidget *TFrmPay::buildDetailPanel()
     mmFormula->setMaximumHeight(80);
     v->addWidget(mmFormula);
 
-    AttendRows = new GridModel(DMSYS->ADOConnection1, this);
-    AttendRows->setUniqueKey({u"issue"_s});
-    DormRows = new GridModel(DMSYS->ADOConnection1, this);
-    DormRows->setUniqueKey({u"issue"_s});
+    AttendRows = m_list->newModel({u"issue"_s});
+    DormRows = m_list->newModel({u"issue"_s});
     v->addWidget(new QLabel(u"员工考勤结果明细："_s, panel));
-    AttendGrid = readOnlyGrid(panel, AttendRows);
+    AttendGrid = m_list->addGrid(AttendRows, QAbstractItemView::SingleSelection);
     v->addWidget(AttendGrid, 1);
     v->addWidget(new QLabel(u"宿舍水电房租明细："_s, panel));
-    DormGrid = readOnlyGrid(panel, DormRows);
+    DormGrid = m_list->addGrid(DormRows, QAbstractItemView::SingleSelection);
     v->addWidget(DormGrid, 1);
+    for (DataGrid *grid : {AttendGrid, DormGrid})
+        grid->setTitleSortEnabled(false);
     return panel;
 }
 
@@ -455,20 +444,10 @@ void TFrmPay::applyFilters()
 {
     if (!PersonRows->isOpen())
         return;
-    const QList<FilterCondition> conditions = ToolBar1->filter().conditions + m_list->quickConditions();
     const bool outer = !m_reading;
     m_reading = true;
     try {
-        GridModel::Batch batch(*PersonRows);
-        if (PersonRows->filterConditions() != conditions)
-            PersonRows->setFilterConditions(conditions);
-        if (!m_filteredPersons.isEmpty()) {
-            if (!PersonRows->hasKeyFilter() || PersonRows->keyFilterValues() != m_filteredPersons)
-                PersonRows->setKeyFilter(u"emp_no"_s, m_filteredPersons);
-        } else if (PersonRows->hasKeyFilter()) {
-            PersonRows->clearKeyFilter();
-        }
-        batch.finish();
+        m_list->applyRowFilters(m_filteredPersons);
     } catch (...) {
         if (outer)
             m_reading = false;
