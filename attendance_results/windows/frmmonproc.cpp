@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolButton>
 
@@ -331,17 +332,13 @@ void TFrmMonProc::applyFilters()
 {
     if (!PersonRecords->isOpen())
         return;
+    // the pieces follow once, after the outermost read
     const bool outer = !m_reading;
-    m_reading = true;
-    try {
+    {
+        const QScopedValueRollback reading(m_reading, true);
         m_list->applyRowFilters(m_filteredPersons);
-    } catch (...) {
-        if (outer)
-            m_reading = false;
-        throw;
     }
     if (outer) {
-        m_reading = false;
         personsReopened();
     }
 }

@@ -33,7 +33,7 @@ const QString kParaSection = QStringLiteral("PARA");
 }  // namespace
 
 ListWindow::ListWindow(QWidget *form, const QString &caption, const QString &objectName)
-    : QObject(form), m_form(form), m_caption(caption), m_keyRow(new QHBoxLayout)
+    : QObject(form), m_form(form), m_caption(caption)
 {
     form->setObjectName(objectName);
     form->setWindowTitle(caption);
@@ -46,11 +46,13 @@ ListWindow::ListWindow(QWidget *form, const QString &caption, const QString &obj
     form->installEventFilter(this);
 }
 
-ListWindow::~ListWindow()
+ListWindow::~ListWindow() = default;
+
+QHBoxLayout *ListWindow::keyRow()
 {
-    // a window that lays out its own rows may leave the key row unused
-    if (!m_keyRow->parent())
-        delete m_keyRow;
+    if (!m_keyRow)
+        m_keyRow = new QHBoxLayout;
+    return m_keyRow;
 }
 
 bool ListWindow::holds(ListRight need) const
@@ -235,7 +237,7 @@ FilterCondition ListWindow::containsCondition(const QString &field, const QStrin
 
 QPushButton *ListWindow::addKey(int key, const QString &text, ListCommand *command)
 {
-    QPushButton *b = KeyButton(text, m_form, m_keyRow);
+    QPushButton *b = KeyButton(text, m_form, keyRow());
     bindButton(b, command, key);
     return b;
 }
@@ -261,7 +263,7 @@ QPushButton *ListWindow::addEscKey()
 QLabel *ListWindow::addCountLine()
 {
     m_count = new QLabel(m_form);
-    m_keyRow->insertWidget(0, m_count);
+    keyRow()->insertWidget(0, m_count);
     if (GridModel *m = model())
         connect(m, &GridModel::rowsReopened, this, [this] { updateCount(); });
     return m_count;
@@ -422,7 +424,7 @@ QVBoxLayout *ListWindow::layOut(QWidget *content, QBoxLayout *top)
     if (m_toolbar)
         layout->addWidget(m_toolbar);
     layout->addWidget(body, 1);
-    layout->addLayout(m_keyRow);
+    layout->addLayout(keyRow());
     return layout;
 }
 

@@ -155,7 +155,8 @@ public:
     static FilterCondition containsCondition(const QString &field, const QString &label, const QString &text);
 
     // ---- the key row, the find menu, the pop-up menus
-    QHBoxLayout *keyRow() const { return m_keyRow; }
+    // Made on first use: a window that lays out its own rows has none.
+    QHBoxLayout *keyRow();
     // A button of the key row that runs the command; key (0 for none) presses
     // it when it is enabled and shown.
     QPushButton *addKey(int key, const QString &text, ListCommand *command);
@@ -227,7 +228,7 @@ private:
     DataGrid *m_grid = nullptr;
     GridToolbar *m_toolbar = nullptr;
     DeptPersonTree *m_tree = nullptr;
-    QHBoxLayout *m_keyRow;
+    QHBoxLayout *m_keyRow = nullptr;
     QLabel *m_count = nullptr;
     QList<QuickBox> m_quickBoxes;
     QList<std::pair<QPointer<QCheckBox>, QString>> m_kept;

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -444,17 +445,13 @@ void TFrmPay::applyFilters()
 {
     if (!PersonRows->isOpen())
         return;
+    // the pieces follow once, after the outermost read
     const bool outer = !m_reading;
-    m_reading = true;
-    try {
+    {
+        const QScopedValueRollback reading(m_reading, true);
         m_list->applyRowFilters(m_filteredPersons);
-    } catch (...) {
-        if (outer)
-            m_reading = false;
-        throw;
     }
     if (outer) {
-        m_reading = false;
         if (PersonRows->rowCount() > 0 && DBGrid1->currentRow() < 0)
             DBGrid1->setCurrentRow(0);
         UpdatePayFooters();
