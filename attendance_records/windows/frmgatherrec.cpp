@@ -10,15 +10,12 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personscope.h"
-#include "core/tablechanges.h"
 #include "core/ui/colorcombo.h"
 #include "core/ui/deptpersontree.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
-#include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
-#include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -28,22 +25,15 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QSplitter>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kCaption = QStringLiteral("刷卡记录");
-// F6's pop-up opens this far above the button
-constexpr int kFindMenuRise = 70;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QList<GridColumn> listColumns()
@@ -62,49 +52,129 @@ QList<GridColumn> listColumns()
 
 TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrmGatherRec"));
-    setWindowTitle(kCaption);
+    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmGatherRec"));
 
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     m_store = std::make_unique<PunchStore>(DMSYS->ADOConnection1, m_accountCode);
     m_bBook = m_store->isBBook();
 
-    TreeView1 = new DeptPersonTree(this);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    dset1->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    DBGrid1->setGridModel(dset1);
-
+    TreeView1 = m_list->addTree();
+    dset1 = m_list->newModel({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    DBGrid1 = m_list->addGrid(dset1);
     LoadRecordColors();
-    m_rights = LoadWindowRights(kCaption);
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("gatherrec");
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
     // the punch columns are fixed: no column chooser, no saved layout
     tools.leftOut = {GridButton::Columns, GridButton::Format};
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    // 过滤人员 offers the persons that have punches in the account
+    ToolBar1 = m_list->addToolbar(tools, m_store->table());
+    hookFilterMenu();
+
+    auto *top = new QHBoxLayout;
+    const DateRangeBox range = m_list->addDateRange(top, QStringLiteral("指定日期："));
+    cbDateRange = range.check;
+    dtpFrom = range.from;
+    dtpTo = range.to;
+    cbSignCard = new QCheckBox(QStringLiteral("手工签卡"), this);
+    top->addWidget(cbSignCard);
+    top->addStretch();
+
+    // the calendar-based generator of the B books comes later: 签卡 is off there
+    const auto notBBook = [this] { return !m_bBook; };
+    const auto bBook = [this] { return m_bBook; };
+    auto *add = m_list->command(ListRight::Edit, [this] { F2BTNClick(); }, notBBook);
+    auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
+    auto *remove = m_list->command(ListRight::Edit, [this] { F4BTNClick(); });
+    auto *colors = m_list->command(ListRight::None, [this] { F5BTNClick(); });
+    auto *print = m_list->command(ListRight::Print, [this] { F8BTNClick(); });
+    auto *filter = m_list->command(ListRight::None, [this] { F10BTNClick(); });
+
+    LabelCount = m_list->addCountLine();
+    m_list->keyRow()->addStretch();
+    // F3 to F8 act through their buttons only
+    F2BTN = m_list->addKey(Qt::Key_F2, QStringLiteral("F2签卡"), add);
+    F3BTN = m_list->addKey(0, QStringLiteral("F3更改"), edit);
+    F4BTN = m_list->addKey(0, QStringLiteral("F4删除"), remove);
+    F5BTN = m_list->addKey(0, QStringLiteral("F5颜色"), colors);
+    F6BTN = m_list->addKey(0, QStringLiteral("F6寻找"), m_list->command(ListRight::None, [this] { F6BTNClick(); }));
+    F8BTN = m_list->addKey(0, QStringLiteral("F8打印"), print);
+    F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), filter);
+    EscBTN = m_list->addEscKey();
+    m_list->layOut(DBGrid1, top);
+
+    FindMenu = m_list->addFindMenu();
+    mnuFindNo = m_list->findByNumberEntry();
+    mnuFindName = m_list->findByNameEntry();
+
+    PopupMenu1 = new QMenu(this);
+    mnuAdd = m_list->addEntry(PopupMenu1, QStringLiteral("签卡(&A)"), add);
+    mnuEdit = m_list->addEntry(PopupMenu1, QStringLiteral("更改(&E)"), edit);
+    mnuDelete = m_list->addEntry(PopupMenu1, QStringLiteral("删除(&D)"), remove);
+    mnuDeleteTerminal = m_list->addEntry(PopupMenu1, QStringLiteral("删除非签卡记录(&B)"),
+                                         m_list->command(ListRight::Edit, [this] { DeleteTerminalClick(); }, bBook));
+    mnuDeleteSignCards = m_list->addEntry(PopupMenu1, QStringLiteral("删除所有签卡记录(&L)"),
+                                          m_list->command(ListRight::Edit, [this] { DeleteSignCardsClick(); }, bBook));
+    PopupMenu1->addSeparator();
+    mnuColors = m_list->addEntry(PopupMenu1, QStringLiteral("设定显示颜色(&C)"), colors);
+    mnuFilter = m_list->addEntry(PopupMenu1, QStringLiteral("筛选(&S)"), filter);
+    PopupMenu1->addSeparator();
+    mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("列印(&P)..."), print);
+    mnuExport = m_list->addEntry(PopupMenu1, QStringLiteral("导出(&X)..."),
+                                 m_list->command(ListRight::Export, [this] { ExportClick(); }));
+    preparePopupMenu();
+    m_list->popupOn(DBGrid1, PopupMenu1, [this] { preparePopupMenu(); });
+
+    for (QCheckBox *box : {cbDateRange, cbSignCard}) {
+        connect(box, &QCheckBox::clicked, this, [this] {
+            // a click rebuilds the row filter from the boxes and the persons
+            m_dialogFilter = false;
+            m_rowFilterOff = false;
+            runGuarded([this] { applyRowFilter(); });
+        });
+    }
+    for (QDateEdit *d : {dtpFrom, dtpTo}) {
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (m_loaded && cbDateRange->isChecked() && !m_dialogFilter && !m_rowFilterOff)
+                runGuarded([this] { applyRowFilter(); });
+        });
+    }
+    // a change of node, or a click on the node already chosen, reads the punches again
+    connect(TreeView1, &DeptPersonTree::nodeChosen, this, guardedSlot(this, &TFrmGatherRec::nodeChanged));
+
+    const QDate today = DMSYS->serverNow().date();
+    dtpFrom->setDate(today.addDays(-1));
+    dtpTo->setDate(today);
+
+    // every activation shows the punches as they are now
+    m_list->watchTables({m_store->table()}, [this] { refresh(); });
+    m_list->refreshOnActivation();
+
+    runGuarded([this] { buildTree(); });
+    m_loaded = true;
+    // the root first, opened
+    runGuarded([this] {
+        TreeView1->selectRoot();
+        if (!dset1->isOpen())
+            RequeryList();
+    });
+}
+
+// The filter menu's notices: 过滤人员 and 清除过滤 hand the persons to the
+// window's row filter, 载入筛选条件 and 清除筛选条件 replace it.
+void TFrmGatherRec::hookFilterMenu()
+{
     ToolBar1->onRefresh = [this] { refresh(); };
     ToolBar1->onFilter = [this] { F10BTNClick(); };
     ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
         m_personsHandedOver = true;
-        if (persons.isEmpty()) {
-            // 清除过滤: the row filter is off; the persons come back with
-            // the next check-box click
-            m_rowFilterOff = true;
-            m_dialogFilter = false;
-        } else {
+        // 清除过滤 (no persons): the row filter is off; the persons come back
+        // with the next check-box click
+        if (!persons.isEmpty())
             m_filteredPersons = persons;
-            m_rowFilterOff = false;
-            m_dialogFilter = false;
-        }
+        m_rowFilterOff = persons.isEmpty();
+        m_dialogFilter = false;
         applyRowFilter();
     };
     ToolBar1->onFilterChanged = [this] {
@@ -121,132 +191,11 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
             applyRowFilter();
         }
     };
-    // 过滤人员 offers the persons that have punches in the account
-    ToolBar1->addFilterMenu(m_store->table());
     // 清除筛选条件 (after the toolbar emptied the dialog): every row of the node
     connect(ToolBar1->mnuClearFilter, &QAction::triggered, this, [this] {
         m_dialogFilter = true;
         m_rowFilterOff = false;
         runGuarded([this] { applyRowFilter(); });
-    });
-
-    auto *top = new QHBoxLayout;
-    cbDateRange = new QCheckBox(QStringLiteral("指定日期："), this);
-    top->addWidget(cbDateRange);
-    dtpFrom = new QDateEdit(this);
-    dtpTo = new QDateEdit(this);
-    for (QDateEdit *d : {dtpFrom, dtpTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kDateFormat);
-    }
-    top->addWidget(dtpFrom);
-    top->addWidget(new QLabel(QStringLiteral("到"), this));
-    top->addWidget(dtpTo);
-    cbSignCard = new QCheckBox(QStringLiteral("手工签卡"), this);
-    top->addWidget(cbSignCard);
-    top->addStretch();
-
-    auto *bottom = new QHBoxLayout;
-    LabelCount = new QLabel(this);
-    bottom->addWidget(LabelCount);
-    bottom->addStretch();
-    F2BTN = KeyButton(QStringLiteral("F2签卡"), this, bottom);
-    F3BTN = KeyButton(QStringLiteral("F3更改"), this, bottom);
-    F4BTN = KeyButton(QStringLiteral("F4删除"), this, bottom);
-    F5BTN = KeyButton(QStringLiteral("F5颜色"), this, bottom);
-    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
-    F8BTN = KeyButton(QStringLiteral("F8打印"), this, bottom);
-    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
-    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
-
-    auto *middle = new QWidget(this);
-    auto *middleLayout = new QVBoxLayout(middle);
-    middleLayout->setContentsMargins(0, 0, 0, 0);
-    middleLayout->addLayout(top);
-    middleLayout->addWidget(DBGrid1, 1);
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(TreeView1);
-    splitter->addWidget(middle);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
-
-    // the calendar-based generator of the B books comes later: F2 is off there
-    F2BTN->setEnabled(m_rights.edit && !m_bBook);
-    F3BTN->setEnabled(m_rights.edit);
-    F4BTN->setEnabled(m_rights.edit);
-    F8BTN->setEnabled(m_rights.print);
-
-    auto guarded = [this](void (TFrmGatherRec::*fn)()) { return guardedSlot(this, fn); };
-
-    FindMenu = new QMenu(this);
-    mnuFindNo = FindMenu->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmGatherRec::FindByNumber));
-    mnuFindName = FindMenu->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmGatherRec::FindByName));
-
-    PopupMenu1 = new QMenu(this);
-    mnuAdd = PopupMenu1->addAction(QStringLiteral("签卡(&A)"), this, guarded(&TFrmGatherRec::F2BTNClick));
-    mnuEdit = PopupMenu1->addAction(QStringLiteral("更改(&E)"), this, guarded(&TFrmGatherRec::F3BTNClick));
-    mnuDelete = PopupMenu1->addAction(QStringLiteral("删除(&D)"), this, guarded(&TFrmGatherRec::F4BTNClick));
-    mnuDeleteTerminal =
-        PopupMenu1->addAction(QStringLiteral("删除非签卡记录(&B)"), this, guarded(&TFrmGatherRec::DeleteTerminalClick));
-    mnuDeleteSignCards =
-        PopupMenu1->addAction(QStringLiteral("删除所有签卡记录(&L)"), this, guarded(&TFrmGatherRec::DeleteSignCardsClick));
-    PopupMenu1->addSeparator();
-    mnuColors = PopupMenu1->addAction(QStringLiteral("设定显示颜色(&C)"), this, guarded(&TFrmGatherRec::F5BTNClick));
-    mnuFilter = PopupMenu1->addAction(QStringLiteral("筛选(&S)"), this, guarded(&TFrmGatherRec::F10BTNClick));
-    PopupMenu1->addSeparator();
-    mnuPrint = PopupMenu1->addAction(QStringLiteral("列印(&P)..."), this, guarded(&TFrmGatherRec::F8BTNClick));
-    mnuExport = PopupMenu1->addAction(QStringLiteral("导出(&X)..."), this, guarded(&TFrmGatherRec::ExportClick));
-    preparePopupMenu();
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        preparePopupMenu();
-        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos));
-    });
-
-    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F2BTNClick));
-    connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F3BTNClick));
-    connect(F4BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F4BTNClick));
-    connect(F5BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F5BTNClick));
-    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F6BTNClick));
-    connect(F8BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F8BTNClick));
-    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmGatherRec::F10BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
-    for (QCheckBox *box : {cbDateRange, cbSignCard}) {
-        connect(box, &QCheckBox::clicked, this, [this] {
-            // a click rebuilds the row filter from the boxes and the persons
-            m_dialogFilter = false;
-            m_rowFilterOff = false;
-            runGuarded([this] { applyRowFilter(); });
-        });
-    }
-    for (QDateEdit *d : {dtpFrom, dtpTo}) {
-        connect(d, &QDateEdit::dateChanged, this, [this] {
-            if (m_loaded && cbDateRange->isChecked() && !m_dialogFilter && !m_rowFilterOff)
-                runGuarded([this] { applyRowFilter(); });
-        });
-    }
-    connect(dset1, &GridModel::rowsReopened, this, [this] { updateCount(); });
-    // a change of node, or a click on the node already chosen, reads the punches again
-    connect(TreeView1, &DeptPersonTree::nodeChosen, this, guarded(&TFrmGatherRec::nodeChanged));
-
-    const QDate today = DMSYS->serverNow().date();
-    dtpFrom->setDate(today.addDays(-1));
-    dtpTo->setDate(today);
-
-    TableChanges::subscribe(this, {m_store->table()}, [this](const QStringList &) { listChanged(); });
-
-    runGuarded([this] { buildTree(); });
-    m_loaded = true;
-    // the root first, opened
-    runGuarded([this] {
-        TreeView1->selectRoot();
-        if (!dset1->isOpen())
-            RequeryList();
     });
 }
 
@@ -276,7 +225,7 @@ void TFrmGatherRec::nodeChanged()
 
 void TFrmGatherRec::RequeryList()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     SqlPart q;
     switch (TreeView1->currentKind()) {
     case DeptPersonTree::NodeKind::Department:
@@ -357,38 +306,19 @@ void TFrmGatherRec::applyColors()
     DBGrid1->viewport()->update();
 }
 
-void TFrmGatherRec::updateCount()
-{
-    LabelCount->setText(DataGrid::recordCountText(dset1->rowCount()));
-}
-
 void TFrmGatherRec::refresh()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     if (!dset1->isOpen()) {
         RequeryList();
         return;
     }
-    const qint64 issue = currentIssue();
-    dset1->refresh();
-    if (!locateIssue(issue) && dset1->rowCount() > 0)
-        DBGrid1->setCurrentRow(0);
-}
-
-void TFrmGatherRec::listChanged()
-{
-    m_deferredRefresh.request();
+    m_list->refreshOnSameRow();
 }
 
 qint64 TFrmGatherRec::currentIssue() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 || row >= dset1->rowCount() ? 0 : dset1->value(row, QStringLiteral("issue")).toLongLong();
-}
-
-bool TFrmGatherRec::locateIssue(qint64 issue)
-{
-    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
+    return m_list->currentIssue();
 }
 
 void TFrmGatherRec::checkHasRecords() const
@@ -398,20 +328,14 @@ void TFrmGatherRec::checkHasRecords() const
 
 void TFrmGatherRec::preparePopupMenu()
 {
-    mnuAdd->setEnabled(F2BTN->isEnabled());
-    mnuEdit->setEnabled(m_rights.edit);
-    mnuDelete->setEnabled(m_rights.edit);
+    m_list->updateCommands();
     mnuDeleteTerminal->setVisible(m_bBook);
     mnuDeleteSignCards->setVisible(m_bBook);
-    mnuDeleteTerminal->setEnabled(m_bBook && m_rights.edit);
-    mnuDeleteSignCards->setEnabled(m_bBook && m_rights.edit);
-    mnuPrint->setEnabled(m_rights.print);
-    mnuExport->setEnabled(m_rights.exportRows);
 }
 
 void TFrmGatherRec::F2BTNClick()
 {
-    if (!m_rights.edit || m_bBook)
+    if (!m_list->rights().edit || m_bBook)
         return;
     if (showSignCardBatch)
         showSignCardBatch(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"));
@@ -422,7 +346,7 @@ void TFrmGatherRec::F2BTNClick()
 
 void TFrmGatherRec::F3BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     checkHasRecords();
     const int row = DBGrid1->currentRow();
@@ -442,13 +366,13 @@ void TFrmGatherRec::F3BTNClick()
                                   : ShowGatherRecEditor(person, issue, day, caption, QStringLiteral("Edit"), this);
     if (saved) {
         refresh();
-        locateIssue(issue);
+        m_list->locateIssue(issue);
     }
 }
 
 void TFrmGatherRec::F4BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     checkHasRecords();
     QList<int> rows = DBGrid1->selectedRowNumbers();
@@ -479,7 +403,7 @@ void TFrmGatherRec::F4BTNClick()
 void TFrmGatherRec::bulkDelete(const QString &question, bool terminal)
 {
     // the whole account's punches of the kind, whatever the tree or filter shows
-    if (!m_bBook || !m_rights.edit)
+    if (!m_bBook || !m_list->rights().edit)
         return;
     if (!Msg::confirm(question))
         return;
@@ -520,7 +444,7 @@ void TFrmGatherRec::F5BTNClick()
 // 打印 / 列印: the punch report, preset to the current row's person.
 void TFrmGatherRec::F8BTNClick()
 {
-    if (!m_rights.print)
+    if (!m_list->rights().print)
         return;
     const int row = DBGrid1->currentRow();
     if (row >= 0 && row < dset1->rowCount()) {
@@ -536,24 +460,14 @@ void TFrmGatherRec::F8BTNClick()
 
 void TFrmGatherRec::F6BTNClick()
 {
-    checkHasRecords();
-    FindMenu->popup(F6BTN->mapToGlobal(QPoint(0, -kFindMenuRise)));
+    m_list->popupFindMenu(F6BTN);
 }
 
 void TFrmGatherRec::F10BTNClick()
 {
     // the dialog's conditions replace the check boxes and the person filter
-    GridFilter &filter = ToolBar1->filter();
-    DBGrid1->clearSelection();
-    filter.caption = QStringLiteral("筛选");
-    filter.setModel(dset1);
-    filter.fields.clear();
-    for (const GridColumn &c : DBGrid1->columns())
-        filter.fields << c.field;
-    TFrmFilter dialog(filter, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_list->editFilter())
         return;
-    filter.conditions = dialog.conditions();
     m_dialogFilter = true;
     m_rowFilterOff = false;
     applyRowFilter();
@@ -561,62 +475,22 @@ void TFrmGatherRec::F10BTNClick()
 
 void TFrmGatherRec::FindByNumber()
 {
-    findBy(QStringLiteral("工号:  "), QStringLiteral("emp_no"));
+    m_list->findByNumber();
 }
 
 void TFrmGatherRec::FindByName()
 {
-    findBy(QStringLiteral("姓名:  "), QStringLiteral("emp_name"));
-}
-
-// 寻找: the first row whose field begins with the answer.
-void TFrmGatherRec::findBy(const QString &prompt, const QString &field)
-{
-    FindGridRowByPrefix(*DBGrid1, prompt, field);
+    m_list->findByName();
 }
 
 void TFrmGatherRec::QuickFindClick()
 {
-    QuickFindPerson(0, *DBGrid1);
+    m_list->runQuickFind();
 }
 
 void TFrmGatherRec::ExportClick()
 {
     ToolBar1->exportRows();
-}
-
-void TFrmGatherRec::keyPressEvent(QKeyEvent *event)
-{
-    // F3 to F8 act through their buttons only
-    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
-                            {{Qt::Key_F2, F2BTN}, {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
-        QWidget::keyPressEvent(event);
-}
-
-void TFrmGatherRec::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // every activation shows the punches as they are now
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded) {
-        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-        if (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub)
-            listChanged();
-    }
-}
-
-void TFrmGatherRec::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub && !m_activationHooked) {
-        m_activationHooked = true;
-        // moving between the main window's children activates no window
-        connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
-                    if (!(oldState & Qt::WindowActive) && (newState & Qt::WindowActive))
-                        listChanged();
-                });
-    }
 }
 
 namespace {
@@ -628,12 +502,5 @@ QPointer<TFrmGatherRec> g_gatherRecList;
 
 void ShowGatherRecList()
 {
-    runGuarded([] {
-        const bool open = bool(g_gatherRecList);
-        TFrmGatherRec *form = ShowSingleMdiChild(g_gatherRecList, [] { return new TFrmGatherRec; });
-        if (!open) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-                sub->showMaximized();
-        }
-    });
+    ShowListWindow(g_gatherRecList, [] { return new TFrmGatherRec; }, true);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/tablechanges.h"
-
 // 刷卡记录: the live punches of the account, narrowed by the department tree
 // (all, a department with its sub-departments, one person) and by the row
 // filter (指定日期, 手工签卡, the persons of 过滤人员, or the 筛选 dialog's
@@ -11,6 +9,7 @@
 
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "core/dmsys.h"
+#include "core/ui/listwindow.h"
 
 #include <QDate>
 #include <QStringList>
@@ -64,7 +63,7 @@ public:
     // The account (and book) the window was opened with.
     QString accountCode() const { return m_accountCode; }
     bool isBBook() const { return m_bBook; }
-    const WindowRights &rights() const { return m_rights; }
+    const WindowRights &rights() const { return m_list->rights(); }
 
     void RequeryList();     // the query of the tree's node again, with the row filter
     void refresh();         // 刷新: the rows again, on the same punch
@@ -92,29 +91,19 @@ public:
     // show only in the B books).
     void preparePopupMenu();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
+    void hookFilterMenu();
     void buildTree();
     void nodeChanged();
     void applyColors();
-    void updateCount();
-    void listChanged();
     void checkHasRecords() const;
-    bool locateIssue(qint64 issue);
-    void findBy(const QString &prompt, const QString &field);
     void bulkDelete(const QString &question, bool terminal);
 
+    ListWindow *m_list;  // rights (read once), keys, find menu, refresh
     std::unique_ptr<PunchStore> m_store;
-    WindowRights m_rights;  // read once when the window was created
     QString m_accountCode;
     bool m_bBook = false;
     bool m_loaded = false;
-    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
-    bool m_activationHooked = false;
     // the persons of 过滤人员, kept over requeries and over 清除过滤
     QStringList m_filteredPersons;
     // 清除过滤 turned the row filter off until the next check-box click

@@ -1,7 +1,6 @@
 #include "attendance_results/windows/frmdailyproc.h"
 
 #include "attendance_results/windows/frmcalattend.h"
-#include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
@@ -19,11 +18,9 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
-#include "kernel/inifile.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,8 +40,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("日出勤记录");
 const QString kLayoutSection = QStringLiteral("DailyProc");
-const QString kOtherIni = QStringLiteral("Kother.ini");
-const QString kParaSection = QStringLiteral("PARA");
 const QString kShowDetailKey = QStringLiteral("ShowDetail_Daily");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // 核准, 员工工号 and 员工姓名 stay in sight while the figures scroll
@@ -138,38 +133,28 @@ QPointer<TfrmDailyProc> g_dailyProc;
 
 TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmDailyProc"));
-    setWindowTitle(kCaption);
+    m_list = new ListWindow(this, kCaption, QStringLiteral("frmDailyProc"));
 
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     m_store = std::make_unique<DailyStore>(DMSYS->ADOConnection1, m_accountCode);
-    m_rights = LoadWindowRights(kCaption);
     m_menuRights = LoadMenuRightsOfLogin(DMSYS->LoginName, DMSYS->UserRole);
     m_treeMode = m_store->treeMode();
     LoadRecordColors();
 
-    TreeView1 = new DeptPersonTree(this);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DailyRecords = new GridModel(DMSYS->ADOConnection1, this);
-    DailyRecords->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("issue")});
+    TreeView1 = m_list->addTree();
+    DailyRecords = m_list->newModel({QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("issue")});
     DailyRecords->setBooleanFields({QStringLiteral("approved"), QStringLiteral("IsUnr")});
-    DBGrid1->setGridModel(DailyRecords);
+    DBGrid1 = m_list->addGrid(DailyRecords);
     DBGrid1->setFootersVisible(true);
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("attendrec");
     tools.layoutSection = kLayoutSection;
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
     // the filter menu has a button of its own after 打印; the columns are fixed
     tools.leftOut = {GridButton::Filter, GridButton::Columns};
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    // 过滤人员 offers the persons that have results in the account
+    ToolBar1 = m_list->addToolbar(tools, m_store->table());
     ToolBar1->onRefresh = [this] { refresh(); };
     ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
         m_filteredPersons = persons;
@@ -187,10 +172,8 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
         DBGrid1UpdateFooter();
         rowChanged();
     };
-    // 过滤人员 offers the persons that have results in the account
-    QMenu *filterMenu = ToolBar1->addFilterMenu(m_store->table());
     btnFilterMenu = ToolBar1->addButton(QStringLiteral("筛选"));
-    btnFilterMenu->setMenu(filterMenu);
+    btnFilterMenu->setMenu(ToolBar1->filterMenu());
     btnFilterMenu->setPopupMode(QToolButton::InstantPopup);
     // the filter dialog narrows the list of all rows only
     for (QAction *a : {ToolBar1->mnuFilterRecords, ToolBar1->mnuClearFilter, ToolBar1->mnuSaveFilter,
@@ -243,8 +226,7 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
     // outside tree mode the list holds every row: no tree, no punches
     left->setVisible(m_treeMode);
 
-    cbShowDetail->setChecked(
-        IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
+    m_list->keepChecked(cbShowDetail, kShowDetailKey);
     DetailPane->setVisible(cbShowDetail->isChecked());
     connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) {
         DetailPane->setVisible(on);
@@ -267,8 +249,8 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
     });
     connect(TreeView1, &DeptPersonTree::nodeChosen, this, guardedSlot(this, &TfrmDailyProc::LoadDailyRecords));
 
-    TableChanges::subscribe(this, {m_store->table(), m_store->punchTable()},
-                            [this](const QStringList &) { m_deferredRefresh.request(); });
+    m_list->watchTables({m_store->table(), m_store->punchTable()}, [this] { refresh(); });
+    m_list->quickFind = [this] { QuickFindClick(); };
 
     // 考勤计算's 表格选择范围 takes this window's rows while it is open
     TfrmCalAttend::setSelectionSource([self = QPointer<TfrmDailyProc>(this)] {
@@ -309,17 +291,10 @@ void TfrmDailyProc::buildHeader(QWidget *band)
     btnQuickFind->setToolTip(QStringLiteral("也可用Ctrl+F调出快速查找"));
     btnQuickFind->setFocusPolicy(Qt::NoFocus);
     row->addWidget(btnQuickFind);
-    cbDate = new QCheckBox(QStringLiteral("日期:"), band);
-    row->addWidget(cbDate);
-    dtpFrom = new QDateEdit(band);
-    dtpTo = new QDateEdit(band);
-    for (QDateEdit *d : {dtpFrom, dtpTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kDateFormat);
-    }
-    row->addWidget(dtpFrom);
-    row->addWidget(new QLabel(QStringLiteral("到"), band));
-    row->addWidget(dtpTo);
+    const DateRangeBox range = m_list->addDateRange(row, QStringLiteral("日期:"), band);
+    cbDate = range.check;
+    dtpFrom = range.from;
+    dtpTo = range.to;
     cbAbnormal = new QCheckBox(QStringLiteral("异常"), band);
     cbMissing = new QCheckBox(QStringLiteral("缺卡"), band);
     cbLate = new QCheckBox(QStringLiteral("迟到"), band);
@@ -458,58 +433,42 @@ QWidget *TfrmDailyProc::buildStatusBar()
     // the registration and report menus open windows not built yet
     btnRegister->setEnabled(false);
     btnReports->setEnabled(false);
-    btnCalc->setEnabled(m_rights.edit);
-    btnRecalcRow->setEnabled(m_rights.edit);
-    connect(btnCalc, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::CalcAttendanceClick));
-    connect(btnRecalcRow, &QPushButton::clicked, this, guardedSlot(this, &TfrmDailyProc::RecalcRowClick));
-    connect(btnExit, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    m_calc = m_list->command(ListRight::Edit, [this] { CalcAttendanceClick(); });
+    m_list->bindButton(btnCalc, m_calc);
+    m_list->bindButton(btnRecalcRow, m_list->command(ListRight::Edit, [this] { RecalcRowClick(); }));
+    m_list->bindButton(btnExit, m_list->command(ListRight::None, [this] { CloseMdiChild(this); }), Qt::Key_Escape);
     return bar;
 }
 
 void TfrmDailyProc::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
-    auto add = [this](const char *text) {
-        QAction *a = PopupMenu1->addAction(QString::fromUtf8(text));
-        // the windows behind most entries come later: shown, not faked
-        a->setEnabled(false);
+    // the windows behind most entries come later: shown, not faked
+    auto add = [this](const char *text, ListCommand *command = nullptr) {
+        QAction *a = m_list->addEntry(PopupMenu1, QString::fromUtf8(text), command);
         popupActions << a;
         return a;
     };
+    auto edit = [this](std::function<void()> run) { return m_list->command(ListRight::Edit, std::move(run)); };
+    auto open = [this](std::function<void()> run) { return m_list->command(ListRight::None, std::move(run)); };
     // Every item has a letter of its own: a letter two items share only
     // moves between them. 过滤人员 keeps T as in every list window.
-    mnuCalc = add("考勤计算(&P)");
-    mnuRecalcExact = add("计算本记录(精确)(&J)");
-    mnuRecalcFuzzy = add("计算本记录(模糊)(&H)");
+    mnuCalc = add("考勤计算(&P)", m_calc);
+    mnuRecalcExact = add("计算本记录(精确)(&J)", edit([this] { RecalcCurrentRow(false); }));
+    mnuRecalcFuzzy = add("计算本记录(模糊)(&H)", edit([this] { RecalcCurrentRow(true); }));
     add("结果修改(&O)");
     add("考勤核准(&A)");
     add("删除当前记录(&D)");
     add("删除指定记录(&B)...");
     add("删除选择记录(&Q)");
-    mnuFilterPersons = add("过滤人员...(&T)");
-    mnuLocate = add("定位人员...(&I)");
+    mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
+    mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
     for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
                              "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)", "外勤数据(&W)",
                              "缺勤数据(&L)", "最大最小值(&X)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&Y)"})
         add(text);
-
-    for (QAction *a : {mnuCalc, mnuRecalcExact, mnuRecalcFuzzy})
-        a->setEnabled(m_rights.edit);
-    mnuFilterPersons->setEnabled(true);
-    mnuLocate->setEnabled(true);
-    connect(mnuCalc, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::CalcAttendanceClick));
-    connect(mnuRecalcExact, &QAction::triggered, this, [this] { runGuarded([this] { RecalcCurrentRow(false); }); });
-    connect(mnuRecalcFuzzy, &QAction::triggered, this, [this] { runGuarded([this] { RecalcCurrentRow(true); }); });
-    connect(mnuFilterPersons, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::FilterPersonsClick));
-    connect(mnuLocate, &QAction::triggered, this, guardedSlot(this, &TfrmDailyProc::QuickFindClick));
-
-    for (QWidget *w : std::initializer_list<QWidget *>{DBGrid1, TreeView1}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &pos) {
-            QWidget *at = w == DBGrid1 ? DBGrid1->viewport() : TreeView1->viewport();
-            PopupMenu1->popup(at->mapToGlobal(pos));
-        });
-    }
+    m_list->popupOn(DBGrid1, PopupMenu1);
+    m_list->popupOn(TreeView1, PopupMenu1);
 }
 
 void TfrmDailyProc::applyColors()
@@ -634,7 +593,7 @@ void TfrmDailyProc::applyFilters()
 
 void TfrmDailyProc::reopen()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     // the rows read the edits as they stand: nothing left to do for them
     tmrTyping->stop();
     const bool first = !DailyRecords->isOpen();
@@ -804,7 +763,7 @@ bool TfrmDailyProc::locateRow(const QString &empNo, const QDate &day)
 
 void TfrmDailyProc::refresh()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     if (!DailyRecords->isOpen()) {
         LoadDailyRecords();
         return;
@@ -842,7 +801,7 @@ QStringList TfrmDailyProc::takeSelectedPersons()
 
 void TfrmDailyProc::RecalcCurrentRow(bool fuzzy)
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     QString empNo;
@@ -861,7 +820,7 @@ void TfrmDailyProc::RecalcCurrentRow(bool fuzzy)
 
 void TfrmDailyProc::RecalcRowClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     QString empNo;
@@ -876,7 +835,7 @@ void TfrmDailyProc::RecalcRowClick()
 
 void TfrmDailyProc::CalcAttendanceClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     if (showCalcAttendance)
         showCalcAttendance();
@@ -932,30 +891,6 @@ void TfrmDailyProc::runMenuCommand(const QString &name)
         runGuarded([name] { MenuCommands::run(name); });
 }
 
-void TfrmDailyProc::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        runGuarded([this] { QuickFindClick(); });
-        event->accept();
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        event->accept();
-        CloseMdiChild(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TfrmDailyProc::closeEvent(QCloseEvent *event)
-{
-    // a failed write only loses the pane's state for the next run
-    IniFile ini(ConfigPaths::configFile(kOtherIni));
-    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
-    ini.save();
-    QWidget::closeEvent(event);
-}
-
 TfrmDailyProc *DailyProcForm()
 {
     return g_dailyProc.data();
@@ -963,12 +898,5 @@ TfrmDailyProc *DailyProcForm()
 
 void ShowDailyProc()
 {
-    runGuarded([] {
-        const bool open = bool(g_dailyProc);
-        TfrmDailyProc *form = ShowSingleMdiChild(g_dailyProc, [] { return new TfrmDailyProc; });
-        if (!open) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-                sub->showMaximized();
-        }
-    });
+    ShowListWindow(g_dailyProc, [] { return new TfrmDailyProc; }, true);
 }

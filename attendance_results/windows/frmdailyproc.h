@@ -11,7 +11,7 @@
 
 #include "attendance_results/dailystore.h"
 #include "core/dmsys.h"
-#include "core/tablechanges.h"
+#include "core/ui/listwindow.h"
 
 #include <QDate>
 #include <QHash>
@@ -93,7 +93,7 @@ public:
 
     bool treeMode() const { return m_treeMode; }
     QString accountCode() const { return m_accountCode; }
-    const WindowRights &rights() const { return m_rights; }
+    const WindowRights &rights() const { return m_list->rights(); }
     // The header filters as the controls stand.
     DailyFilter headerFilter() const;
     // The persons of 过滤人员; empty when none.
@@ -118,8 +118,6 @@ public:
     void SaveLayoutClick();       // 格式
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -140,8 +138,9 @@ private:
     bool locateRow(const QString &empNo, const QDate &day);
     void runMenuCommand(const QString &name);
 
+    ListWindow *m_list;  // rights (read once), keys, pop-up entries, refresh
+    ListCommand *m_calc = nullptr;  // 计算 and 考勤计算
     std::unique_ptr<DailyStore> m_store;
-    WindowRights m_rights;
     QString m_accountCode;
     bool m_treeMode = false;
     bool m_loaded = false;
@@ -152,7 +151,6 @@ private:
     QStringList m_filteredPersons;
     // the main menu's items the login may run (the bottom buttons)
     QHash<QString, bool> m_menuRights;
-    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
 };
 
 // The open daily results window, or null. Dialogs of the module requery it

@@ -2,7 +2,6 @@
 
 #include "attendance_results/monthstore.h"
 #include "attendance_results/windows/frmtotalattend.h"
-#include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -11,38 +10,26 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridlayout.h"
-#include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/frmprogress.h"
-#include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
-#include "kernel/inifile.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kCaption = QStringLiteral("月出勤记录");
-// F6's pop-up opens this far above the button
-constexpr int kFindMenuRise = 70;
-// where the detail pane's state is kept between runs
-const QString kOtherIni = QStringLiteral("Kother.ini");
-const QString kParaSection = QStringLiteral("PARA");
+// the detail pane's state between runs (Kother.ini)
 const QString kShowDetailKey = QStringLiteral("ShowDetail_Mon");
 
 // the one month results window the dialogs read
@@ -113,67 +100,34 @@ QList<GridColumn> detailColumns()
     };
 }
 
-FilterCondition containsCondition(const QString &field, const QString &label, const QString &text)
-{
-    // taken literally: the model binds the text and escapes its wildcards
-    FilterCondition c;
-    c.field = field;
-    c.label = label;
-    c.match = MatchType::Anywhere;
-    c.value = text;
-    return c;
-}
-
 }  // namespace
 
 TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrmMonProc"));
-    setWindowTitle(kCaption);
+    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmMonProc"));
     if (!g_monProcForm)
         g_monProcForm = this;
 
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     m_store = std::make_unique<MonthStore>(DMSYS->ADOConnection1, m_accountCode);
-    m_rights = LoadWindowRights(kCaption);
 
-    TreeView1 = new DeptPersonTree(this);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    PersonRecords = new GridModel(DMSYS->ADOConnection1, this);
-    PersonRecords->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    DBGrid1->setGridModel(PersonRecords);
-
-    DBGridAll = new DataGrid(this);
-    DBGridAll->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridAll->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridAll->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1 = m_list->addTree();
+    const QStringList personKey = {QStringLiteral("emp_no"), QStringLiteral("issue")};
+    PersonRecords = m_list->newModel(personKey);
+    DBGrid1 = m_list->addGrid(PersonRecords);
+    AllRecords = m_list->newModel(personKey);
+    DBGridAll = m_list->addGrid(AllRecords, QAbstractItemView::SingleSelection);
     // its rows follow the main grid's order and filters
     DBGridAll->setTitleSortEnabled(false);
-    AllRecords = new GridModel(DMSYS->ADOConnection1, this);
-    AllRecords->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    DBGridAll->setGridModel(AllRecords);
     DBGridAll->hide();
-
-    DetailGrid = new DataGrid(this);
-    DetailGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DetailGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DetailGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DailyRows = new GridModel(DMSYS->ADOConnection1, this);
-    DailyRows->setUniqueKey({QStringLiteral("fdate"), QStringLiteral("issue")});
-    DetailGrid->setGridModel(DailyRows);
+    DailyRows = m_list->newModel({QStringLiteral("fdate"), QStringLiteral("issue")});
+    DetailGrid = m_list->addGrid(DailyRows, QAbstractItemView::SingleSelection);
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("person");
     tools.columnGroup = QStringLiteral("att");
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1 = m_list->addToolbar(tools, m_store->personTable());
     // 显示 and 格式 are kept for the layout but not offered
     if (ToolBar1->btnColumns)
         ToolBar1->btnColumns->hide();
@@ -187,31 +141,31 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     };
     // after 清除筛选条件 and 载入筛选条件 the quick filter and the persons stay
     ToolBar1->onFilterChanged = [this] { applyFilters(); };
-    ToolBar1->addFilterMenu(m_store->personTable());
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("工号:"), this));
-    edEmpNo = new QLineEdit(this);
-    top->addWidget(edEmpNo);
-    top->addWidget(new QLabel(QStringLiteral("姓名:"), this));
-    edEmpName = new QLineEdit(this);
-    top->addWidget(edEmpName);
+    const auto quick = [this] { applyQuickFilter(); };
+    edEmpNo = m_list->addQuickBox(top, QStringLiteral("工号:"), QStringLiteral("emp_no"), QStringLiteral("员工工号"), quick);
+    edEmpName =
+        m_list->addQuickBox(top, QStringLiteral("姓名:"), QStringLiteral("emp_name"), QStringLiteral("员工姓名"), quick);
     cbShowDetail = new QCheckBox(QStringLiteral("详细资料"), this);
     top->addWidget(cbShowDetail);
     cbShowAll = new QCheckBox(QStringLiteral("全部数据"), this);
     top->addWidget(cbShowAll);
     top->addStretch();
 
-    auto *bottom = new QHBoxLayout;
-    btnTotalLeave = KeyButton(QStringLiteral("汇总请假"), this, bottom);
-    btnTotalTransfers = KeyButton(QStringLiteral("汇总调动考勤"), this, bottom);
-    bottom->addStretch();
-    F2BTN = KeyButton(QStringLiteral("F2汇总"), this, bottom);
-    F3BTN = KeyButton(QStringLiteral("F3更改"), this, bottom);
-    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
-    F8BTN = KeyButton(QStringLiteral("F8打印"), this, bottom);
-    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
-    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
+    // the month edit, the month approval and the month report are not
+    // there yet: their ways in stay off
+    auto *total = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
+    btnTotalLeave = m_list->addKey(0, QStringLiteral("汇总请假"), m_list->command(ListRight::Edit, [this] { TotalLeaveClick(); }));
+    btnTotalTransfers =
+        m_list->addKey(0, QStringLiteral("汇总调动考勤"), m_list->command(ListRight::Edit, [this] { TotalTransfersClick(); }));
+    m_list->keyRow()->addStretch();
+    F2BTN = m_list->addKey(Qt::Key_F2, QStringLiteral("F2汇总"), total);
+    F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3更改"), nullptr);
+    F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"), m_list->command(ListRight::None, [this] { F6BTNClick(); }));
+    F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8打印"), nullptr);
+    F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), m_list->command(ListRight::None, [this] { F10BTNClick(); }));
+    EscBTN = m_list->addEscKey();
 
     auto *grids = new QSplitter(Qt::Vertical, this);
     grids->addWidget(DBGrid1);
@@ -220,70 +174,32 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     grids->setStretchFactor(0, 3);
     grids->setStretchFactor(1, 2);
     grids->setStretchFactor(2, 2);
-    auto *middle = new QWidget(this);
-    auto *middleLayout = new QVBoxLayout(middle);
-    middleLayout->setContentsMargins(0, 0, 0, 0);
-    middleLayout->addLayout(top);
-    middleLayout->addWidget(grids, 1);
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(TreeView1);
-    splitter->addWidget(middle);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
+    m_list->layOut(grids, top);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
-
-    // the month edit, the month approval and the month report are not
-    // there yet: their ways in stay off
-    F2BTN->setEnabled(m_rights.edit);
-    F3BTN->setEnabled(false);
-    F8BTN->setEnabled(false);
-    btnTotalLeave->setEnabled(m_rights.edit);
-    btnTotalTransfers->setEnabled(m_rights.edit);
-
-    auto guarded = [this](void (TFrmMonProc::*fn)()) { return guardedSlot(this, fn); };
-
-    FindMenu = new QMenu(this);
-    mnuFindNo = FindMenu->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmMonProc::FindByNumber));
-    mnuFindName = FindMenu->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmMonProc::FindByName));
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        FindMenu->popup(TreeView1->viewport()->mapToGlobal(pos));
-    });
+    FindOptions find;
+    find.numberPrompt = QStringLiteral("工号: ");
+    find.namePrompt = QStringLiteral("姓名: ");
+    find.cs = Qt::CaseSensitive;
+    find.checkRecords = true;
+    FindMenu = m_list->addFindMenu(find);
+    mnuFindNo = m_list->findByNumberEntry();
+    mnuFindName = m_list->findByNameEntry();
+    m_list->popupOn(TreeView1, FindMenu);
 
     PopupMenu1 = new QMenu(this);
-    mnuTotal = PopupMenu1->addAction(QStringLiteral("考勤汇总(&T)"), this, guarded(&TFrmMonProc::F2BTNClick));
-    mnuEdit = PopupMenu1->addAction(QStringLiteral("结果修改(&O)"));
-    mnuApprove = PopupMenu1->addAction(QStringLiteral("考勤核准(&A)"));
+    mnuTotal = m_list->addEntry(PopupMenu1, QStringLiteral("考勤汇总(&T)"), total);
+    mnuEdit = m_list->addEntry(PopupMenu1, QStringLiteral("结果修改(&O)"), nullptr);
+    mnuApprove = m_list->addEntry(PopupMenu1, QStringLiteral("考勤核准(&A)"), nullptr);
     PopupMenu1->addSeparator();
-    mnuPrint = PopupMenu1->addAction(QStringLiteral("打印(&P)"));
-    mnuExport = PopupMenu1->addAction(QStringLiteral("导出(&X)"), this, guarded(&TFrmMonProc::ExportClick));
-    mnuTotal->setEnabled(m_rights.edit);
-    mnuEdit->setEnabled(false);
-    mnuApprove->setEnabled(false);
-    mnuPrint->setEnabled(false);
-    mnuExport->setEnabled(m_rights.exportRows);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos));
-    });
+    mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印(&P)"), nullptr);
+    mnuExport =
+        m_list->addEntry(PopupMenu1, QStringLiteral("导出(&X)"), m_list->command(ListRight::Export, [this] { ExportClick(); }));
+    m_list->popupOn(DBGrid1, PopupMenu1);
 
-    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmMonProc::F2BTNClick));
-    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmMonProc::F6BTNClick));
-    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmMonProc::F10BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
-    connect(btnTotalLeave, &QPushButton::clicked, this, guarded(&TFrmMonProc::TotalLeaveClick));
-    connect(btnTotalTransfers, &QPushButton::clicked, this, guarded(&TFrmMonProc::TotalTransfersClick));
-
-    connect(edEmpNo, &QLineEdit::textChanged, this, guarded(&TFrmMonProc::applyQuickFilter));
-    connect(edEmpName, &QLineEdit::textChanged, this, guarded(&TFrmMonProc::applyQuickFilter));
     connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) { runGuarded([this, on] { showDetailPane(on); }); });
     connect(cbShowAll, &QCheckBox::toggled, this, [this](bool on) { runGuarded([this, on] { showAllGrid(on); }); });
 
-    connect(TreeView1, &DeptPersonTree::nodeChosen, this, guarded(&TFrmMonProc::LoadMonRecords));
+    connect(TreeView1, &DeptPersonTree::nodeChosen, this, guardedSlot(this, &TFrmMonProc::LoadMonRecords));
     connect(DBGrid1, &DataGrid::currentRowChanged, this, [this](int row) {
         if (m_syncingRows)
             return;
@@ -307,8 +223,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     });
 
     // the persons' rows and their daily rows as others change them
-    TableChanges::subscribe(this, {m_store->personTable(), m_store->dailyTable()},
-                            [this](const QStringList &) { m_deferredRefresh.request(); });
+    m_list->watchTables({m_store->personTable(), m_store->dailyTable()}, [this] { refresh(); });
     // 表格选择范围 of the totals run: the selected rows, else the current one;
     // the selection is used up
     TFrmTotalAttend::setSelectionSource([self = QPointer<TFrmMonProc>(this)] {
@@ -323,11 +238,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     });
 
     // the detail pane as it was left last time
-    {
-        const QSignalBlocker quiet(cbShowDetail);
-        cbShowDetail->setChecked(
-            IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
-    }
+    m_list->keepChecked(cbShowDetail, kShowDetailKey);
     DetailGrid->setVisible(cbShowDetail->isChecked());
 
     runGuarded([this] { buildTree(); });
@@ -363,7 +274,7 @@ void TFrmMonProc::LoadMonRecords()
 {
     if (!m_loaded)
         return;
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     const QTreeWidgetItem *item = TreeView1->currentItem();
     const PersonScope::Hidden hidden = PersonScope::hiddenRule();
     SqlPart q;
@@ -421,32 +332,13 @@ void TFrmMonProc::applyFilters()
 {
     if (!PersonRecords->isOpen())
         return;
-    QList<FilterCondition> conditions = ToolBar1->filter().conditions;
-    const QString no = edEmpNo->text().trimmed();
-    if (!no.isEmpty())
-        conditions << containsCondition(QStringLiteral("emp_no"), QStringLiteral("员工工号"), no);
-    const QString name = edEmpName->text().trimmed();
-    if (!name.isEmpty())
-        conditions << containsCondition(QStringLiteral("emp_name"), QStringLiteral("员工姓名"), name);
-
+    // the pieces follow once, after the outermost read
     const bool outer = !m_reading;
-    m_reading = true;
-    try {
-        if (PersonRecords->filterConditions() != conditions)
-            PersonRecords->setFilterConditions(conditions);
-        if (!m_filteredPersons.isEmpty()) {
-            if (PersonRecords->keyFilterValues() != m_filteredPersons || !PersonRecords->hasKeyFilter())
-                PersonRecords->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
-        } else if (PersonRecords->hasKeyFilter()) {
-            PersonRecords->clearKeyFilter();
-        }
-    } catch (...) {
-        if (outer)
-            m_reading = false;
-        throw;
+    {
+        const QScopedValueRollback reading(m_reading, true);
+        m_list->applyRowFilters(m_filteredPersons);
     }
     if (outer) {
-        m_reading = false;
         personsReopened();
     }
 }
@@ -529,9 +421,7 @@ void TFrmMonProc::showAllGrid(bool on)
 
 qint64 TFrmMonProc::currentIssue() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 || row >= PersonRecords->rowCount() ? 0
-                                                       : PersonRecords->value(row, QStringLiteral("issue")).toLongLong();
+    return m_list->currentIssue();
 }
 
 QStringList TFrmMonProc::selectedEmpNos() const
@@ -545,14 +435,9 @@ QStringList TFrmMonProc::selectedEmpNos() const
     return out;
 }
 
-bool TFrmMonProc::locateIssue(qint64 issue)
-{
-    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
-}
-
 void TFrmMonProc::refresh()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     if (!PersonRecords->isOpen()) {
         LoadMonRecords();
         return;
@@ -567,7 +452,7 @@ void TFrmMonProc::refresh()
     }
     m_reading = false;
     m_syncingRows = true;
-    if (!locateIssue(issue) && PersonRecords->rowCount() > 0)
+    if (!m_list->locateIssue(issue) && PersonRecords->rowCount() > 0)
         DBGrid1->setCurrentRow(0);
     m_syncingRows = false;
     personsReopened();
@@ -577,52 +462,39 @@ void TFrmMonProc::refresh()
 // rows again on the same person.
 void TFrmMonProc::F2BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     const qint64 issue = currentIssue();
     ShowTotalAttend();
     refresh();
     if (PersonRecords->rowCount() > 0 && issue != 0)
-        locateIssue(issue);
+        m_list->locateIssue(issue);
 }
 
 void TFrmMonProc::F6BTNClick()
 {
-    CheckGridHasRecords(*DBGrid1);
-    FindMenu->popup(F6BTN->mapToGlobal(QPoint(0, -kFindMenuRise)));
+    m_list->popupFindMenu(F6BTN);
 }
 
 void TFrmMonProc::FindByNumber()
 {
-    CheckGridHasRecords(*DBGrid1);
-    FindGridRowByPrefix(*DBGrid1, QStringLiteral("工号: "), QStringLiteral("emp_no"), Qt::CaseSensitive);
+    m_list->findByNumber();
 }
 
 void TFrmMonProc::FindByName()
 {
-    CheckGridHasRecords(*DBGrid1);
-    FindGridRowByPrefix(*DBGrid1, QStringLiteral("姓名: "), QStringLiteral("emp_name"), Qt::CaseSensitive);
+    m_list->findByName();
 }
 
 void TFrmMonProc::F10BTNClick()
 {
-    GridFilter &filter = ToolBar1->filter();
-    filter.caption = QStringLiteral("筛选");
-    filter.setModel(PersonRecords);
-    filter.fields.clear();
-    for (const GridColumn &c : DBGrid1->columns())
-        filter.fields << c.field;
-    TFrmFilter dialog(filter, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    filter.conditions = dialog.conditions();
-    DBGrid1->clearSelection();
-    applyFilters();
+    if (m_list->editFilter())
+        applyFilters();
 }
 
 void TFrmMonProc::QuickFindClick()
 {
-    QuickFindPerson(0, *DBGrid1);
+    m_list->runQuickFind();
 }
 
 void TFrmMonProc::ExportClick()
@@ -632,7 +504,7 @@ void TFrmMonProc::ExportClick()
 
 void TFrmMonProc::runAccountWide(void (MonthStore::*run)(), const QString &failure)
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     try {
         BusyWindow busy;
@@ -653,24 +525,6 @@ void TFrmMonProc::TotalTransfersClick()
     runAccountWide(&MonthStore::totalTransfers, QStringLiteral("汇总调动考勤失败!"));
 }
 
-void TFrmMonProc::keyPressEvent(QKeyEvent *event)
-{
-    // a key acts only when its button does (rights, commands not there yet)
-    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
-                            {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F6, F6BTN}, {Qt::Key_F8, F8BTN},
-                             {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
-        QWidget::keyPressEvent(event);
-}
-
-void TFrmMonProc::closeEvent(QCloseEvent *event)
-{
-    // a failed write only loses the pane's state for the next run
-    IniFile ini(ConfigPaths::configFile(kOtherIni));
-    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
-    ini.save();
-    QWidget::closeEvent(event);
-}
-
 TFrmMonProc *MonProcForm()
 {
     return g_monProcForm.data();
@@ -678,12 +532,5 @@ TFrmMonProc *MonProcForm()
 
 void ShowMonProc()
 {
-    runGuarded([] {
-        const bool open = bool(g_monProcForm);
-        TFrmMonProc *form = ShowSingleMdiChild(g_monProcForm, [] { return new TFrmMonProc; });
-        if (!open) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-                sub->showMaximized();
-        }
-    });
+    ShowListWindow(g_monProcForm, [] { return new TFrmMonProc; }, true);
 }

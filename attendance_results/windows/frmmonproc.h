@@ -7,7 +7,7 @@
 // export and print their rights, on every path.
 
 #include "core/dmsys.h"
-#include "core/tablechanges.h"
+#include "core/ui/listwindow.h"
 #include "database/sqlpart.h"
 
 #include <QStringList>
@@ -50,7 +50,7 @@ public:
     QMenu *PopupMenu1;               // the grid's
     QAction *mnuTotal, *mnuEdit, *mnuApprove, *mnuPrint, *mnuExport;
 
-    const WindowRights &rights() const { return m_rights; }
+    const WindowRights &rights() const { return m_list->rights(); }
     QString accountCode() const { return m_accountCode; }
     bool isBBook() const;
     // The persons of 过滤人员 (kept over requeries until 清除过滤).
@@ -73,10 +73,6 @@ public:
     void ExportClick();         // 导出(&X)
     void refresh();             // the rows again, on the same person
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildTree();
     void applyFilters();
@@ -86,11 +82,10 @@ private:
     void syncAllGrid();
     void showDetailPane(bool on);
     void showAllGrid(bool on);
-    bool locateIssue(qint64 issue);
     void runAccountWide(void (MonthStore::*run)(), const QString &failure);
 
+    ListWindow *m_list;  // rights (read once), keys, quick boxes, find menu, refresh
     std::unique_ptr<MonthStore> m_store;
-    WindowRights m_rights;
     QString m_accountCode;
     bool m_loaded = false;
     // the query of the tree's node, for the all-figures grid
@@ -101,7 +96,6 @@ private:
     bool m_reading = false;
     bool m_syncingRows = false;
     QString m_detailEmpNo;
-    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
 };
 
 // The open month results window, or null.

@@ -2,61 +2,36 @@
 
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
-#include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/datagridlayout.h"
-#include "core/ui/grid/gridtoolbar.h"
-#include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// Where the F6 menu opens: at the button's left edge, above the button row.
-constexpr int kFindMenuRise = 70;
-
-}  // namespace
 
 PersonListFrame::PersonListFrame(const PersonListSetup &setup, QWidget *parent) : QWidget(parent), m_setup(setup)
 {
-    setWindowTitle(m_setup.caption);
-    setObjectName(m_setup.formName);
-    m_rights = LoadWindowRights(m_setup.caption);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    dset1->setUniqueKey(m_setup.uniqueKey);
-    DBGrid1->setGridModel(dset1);
+    m_list = new ListWindow(this, m_setup.caption, m_setup.formName);
+    dset1 = m_list->newModel(m_setup.uniqueKey);
+    DBGrid1 = m_list->addGrid(dset1);
 
     GridToolbarOptions tools;
     tools.tableName = m_setup.tableName;
     tools.columnGroup = QStringLiteral("per");
     tools.layoutSection = m_setup.formName;
-    tools.caption = m_setup.caption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
     tools.resignedPersons = m_setup.resignedPersons;
     if (!m_setup.columnsButton)
         tools.leftOut << GridButton::Columns;
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    // 过滤人员 with its Ctrl+T over the window's table
+    ToolBar1 = m_list->addToolbar(tools, m_setup.filterTable);
     ToolBar1->onRefresh = [this] { requery(); };
     // the window's filter matches any part of a value
     ToolBar1->filter().defaultMatch = MatchType::Anywhere;
-    // 过滤人员 with its Ctrl+T over the window's table
-    ToolBar1->addFilterMenu(m_setup.filterTable);
 
     auto *title = new QHBoxLayout;
     TitleLabel = new QLabel(m_setup.caption, this);
@@ -68,52 +43,50 @@ PersonListFrame::PersonListFrame(const PersonListSetup &setup, QWidget *parent) 
     btnQuickFind = KeyButton(QStringLiteral("快速查找..."), this, title);
     btnQuickFind->setToolTip(QStringLiteral("也可用Ctrl+F调出快速查找"));
 
-    auto *bottom = new QHBoxLayout;
-    F2BTN = KeyButton(m_setup.f2Caption, this, bottom);
-    F3BTN = KeyButton(m_setup.f3Caption, this, bottom);
-    F4BTN = KeyButton(QStringLiteral("F4删除"), this, bottom);
-    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
-    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
-    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
-    bottom->addStretch();
-    m_buttons = bottom;
+    // F2 to F4 are the window's own and need RightEdit
+    auto *f3 = m_list->command(ListRight::Edit, [this] { f3Command(); });
+    F2BTN = m_list->addKey(Qt::Key_F2, m_setup.f2Caption, m_list->command(ListRight::Edit, [this] { f2Command(); }));
+    F3BTN = m_list->addKey(Qt::Key_F3, m_setup.f3Caption, f3);
+    F4BTN = m_list->addKey(Qt::Key_F4, QStringLiteral("F4删除"), m_list->command(ListRight::Edit, [this] { f4Command(); }));
+    // the shift and schedule lists leave F6 to the button
+    F6BTN = m_list->addKey(m_setup.f6Key ? Qt::Key_F6 : 0, QStringLiteral("F6寻找"),
+                           m_list->command(ListRight::None, [this] { F6BTNClick(); }));
+    F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), m_list->command(ListRight::None, [this] { F10BTNClick(); }));
+    EscBTN = m_list->addEscKey();
+    m_list->keyRow()->addStretch();
+    m_buttons = m_list->keyRow();
+    m_list->layOut(DBGrid1, title);
 
-    auto *layout = m_layout = new QVBoxLayout(this);
-    layout->addWidget(ToolBar1);
-    layout->addLayout(title);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(bottom);
+    FindOptions find;
+    find.numberPrompt = m_setup.findNumberPrompt;
+    find.namePrompt = m_setup.findNamePrompt;
+    // numbers are codes: their letters keep their case
+    find.cs = Qt::CaseSensitive;
+    FindMenu = m_list->addFindMenu(find);
+    mnuFindNo = m_list->findByNumberEntry();
+    mnuFindName = m_list->findByNameEntry();
+    m_list->quickFind = [this] { QuickFindPerson(m_setup.resignedPersons ? 1 : 0, *DBGrid1); };
 
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN})
-        b->setEnabled(m_rights.edit);
-
-    auto guarded = [this](void (PersonListFrame::*fn)()) { return guardedSlot(this, fn); };
-    FindMenu = new QMenu(this);
-    mnuFindNo = FindMenu->addAction(QStringLiteral("&1.  按工号"), this, guarded(&PersonListFrame::FindByNumber));
-    mnuFindName = FindMenu->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&PersonListFrame::FindByName));
-
-    connect(F2BTN, &QPushButton::clicked, this, guarded(&PersonListFrame::F2BTNClick));
-    connect(F3BTN, &QPushButton::clicked, this, guarded(&PersonListFrame::F3BTNClick));
-    connect(F4BTN, &QPushButton::clicked, this, guarded(&PersonListFrame::F4BTNClick));
-    connect(F6BTN, &QPushButton::clicked, this, guarded(&PersonListFrame::F6BTNClick));
-    connect(F10BTN, &QPushButton::clicked, this, guarded(&PersonListFrame::F10BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
-    connect(btnQuickFind, &QPushButton::clicked, this, guarded(&PersonListFrame::QuickFindClick));
+    connect(btnQuickFind, &QPushButton::clicked, this, guardedSlot(this, &PersonListFrame::QuickFindClick));
     if (m_setup.doubleClickRunsF3)
-        connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded(&PersonListFrame::F3BTNClick));
+        m_list->runOnDoubleClick(DBGrid1, f3);
 
     // another window's change of the rows: read again once the event loop is back
-    TableChanges::subscribe(this, {m_setup.filterTable},
-                            [this](const QStringList &) { m_deferredRefresh.request(); });
+    m_list->watchTables({m_setup.filterTable}, [this] { requery(); });
 
     runGuarded([this] { openRows(); });
+}
+
+const WindowRights &PersonListFrame::rights() const
+{
+    return m_list->rights();
 }
 
 PersonListFrame::~PersonListFrame() = default;
 
 void PersonListFrame::openRows()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     dset1->open(m_setup.query.sql, m_setup.query.params);
     // PostgreSQL names the fields in lower case
     QList<GridColumn> columns = m_setup.columns;
@@ -134,7 +107,7 @@ void PersonListFrame::openRows()
 
 void PersonListFrame::requery()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     const QString key = m_setup.uniqueKey.value(0, QStringLiteral("emp_no"));
     const QString current = currentValue(key).toString();
     const int row = DBGrid1->currentRow();
@@ -147,8 +120,9 @@ void PersonListFrame::requery()
 
 void PersonListFrame::addBelowGrid(QWidget *widget, int stretch)
 {
-    // before the button row
-    m_layout->insertWidget(m_layout->count() - 1, widget, stretch);
+    // under the grid, before the button row
+    auto *middle = qobject_cast<QVBoxLayout *>(DBGrid1->parentWidget()->layout());
+    middle->addWidget(widget, stretch);
 }
 
 QPushButton *PersonListFrame::addButton(const QString &text)
@@ -244,26 +218,25 @@ void PersonListFrame::deleteSelectedPersons(const QString &what,
 
 void PersonListFrame::F2BTNClick()
 {
-    if (m_rights.edit)
+    if (rights().edit)
         f2Command();
 }
 
 void PersonListFrame::F3BTNClick()
 {
-    if (m_rights.edit)
+    if (rights().edit)
         f3Command();
 }
 
 void PersonListFrame::F4BTNClick()
 {
-    if (m_rights.edit)
+    if (rights().edit)
         f4Command();
 }
 
 void PersonListFrame::F6BTNClick()
 {
-    checkHasRecords();
-    FindMenu->popup(F6BTN->mapToGlobal(QPoint(0, -kFindMenuRise)));
+    m_list->popupFindMenu(F6BTN);
 }
 
 void PersonListFrame::F10BTNClick()
@@ -273,35 +246,15 @@ void PersonListFrame::F10BTNClick()
 
 void PersonListFrame::FindByNumber()
 {
-    findByPrefix(m_setup.findNumberPrompt, QStringLiteral("emp_no"));
+    m_list->findByNumber();
 }
 
 void PersonListFrame::FindByName()
 {
-    findByPrefix(m_setup.findNamePrompt, QStringLiteral("emp_name"));
-}
-
-void PersonListFrame::findByPrefix(const QString &prompt, const QString &field)
-{
-    // numbers are codes: their letters keep their case
-    FindGridRowByPrefix(*DBGrid1, prompt, field, Qt::CaseSensitive);
+    m_list->findByName();
 }
 
 void PersonListFrame::QuickFindClick()
 {
-    QuickFindPerson(m_setup.resignedPersons ? 1 : 0, *DBGrid1);
-}
-
-void PersonListFrame::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F) {
-        runGuarded([this] { QuickFindClick(); });
-        event->accept();
-        return;
-    }
-    if (m_setup.f6Key && PressKeyButton(event, {{Qt::Key_F6, F6BTN}}))
-        return;
-    if (!PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F4, F4BTN}, {Qt::Key_F10, F10BTN},
-                                {Qt::Key_Escape, EscBTN}}))
-        QWidget::keyPressEvent(event);
+    m_list->runQuickFind();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/tablechanges.h"
 
 // The per-person list windows (默认班次, 默认休息, 模糊班次, and the registers and
 // result viewers that list one person per row): an MDI child with, from top
@@ -13,6 +12,7 @@
 
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
+#include "core/ui/listwindow.h"
 #include "database/sqlpart.h"
 
 #include <QList>
@@ -76,7 +76,7 @@ public:
 
     const PersonListSetup &setup() const { return m_setup; }
     // The rights of the window's caption, read when it was created.
-    const WindowRights &rights() const { return m_rights; }
+    const WindowRights &rights() const;
 
     // Reads the rows again and stays on the current person when it is
     // still listed.
@@ -121,15 +121,10 @@ protected:
     virtual void f3Command() {}
     virtual void f4Command() {}
 
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void openRows();
-    void findByPrefix(const QString &prompt, const QString &field);
 
     PersonListSetup m_setup;
-    WindowRights m_rights;
-    QVBoxLayout *m_layout;
+    ListWindow *m_list;  // rights (read once), keys, find menu, refresh
     QHBoxLayout *m_buttons;
-    DeferredRefresh m_deferredRefresh{this, [this] { requery(); }};
 };

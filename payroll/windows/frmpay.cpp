@@ -1,7 +1,6 @@
 #include "payroll/windows/frmpay.h"
 
 #include "core/catalogue.h"
-#include "core/configpaths.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personscope.h"
@@ -16,7 +15,6 @@
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
 #include "kernel/decimal.h"
-#include "kernel/inifile.h"
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmcalpay.h"
@@ -36,6 +34,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -50,8 +49,6 @@ namespace {
 
 const QString kCaption = u"工资核算管理"_s;
 const QString kLayoutPrefix = u"FrmPay_"_s;
-const QString kOtherIni = u"Kother.ini"_s;
-const QString kParaSection = u"PARA"_s;
 const QString kShowDetailKey = u"ShowDetail_Pay"_s;
 const QString kFilterFile = u"PayFilter.txt"_s;
 // input items are typed on white, every other cell is cream
@@ -85,17 +82,6 @@ QList<GridColumn> dormColumns()
             col("liveout", 6, "外宿")};
 }
 
-FilterCondition containsCondition(const QString &field, const QString &label, const QString &text)
-{
-    // taken literally: the model binds the text and escapes its wildcards
-    FilterCondition c;
-    c.field = field;
-    c.label = label;
-    c.match = MatchType::Anywhere;
-    c.value = text;
-    return c;
-}
-
 // Enter in a cell writes it and goes on to the next cell.
 class PaySheetDelegate : public QStyledItemDelegate {
 public:
@@ -117,17 +103,6 @@ protected:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 };
-
-DataGrid *readOnlyGrid(QWidget *parent, GridModel *model)
-{
-    auto *grid = new DataGrid(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTitleSortEnabled(false);
-    grid->setGridModel(model);
-    return grid;
-}
 
 }  // namespace
 
@@ -157,14 +132,12 @@ bool PaySheetModel::setData(const QModelIndex &index, const QVariant &value, int
 
 TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(kCaption);
-    setObjectName(u"FrmPay"_s);
+    m_list = new ListWindow(this, kCaption, u"FrmPay"_s);
     resize(1000, 680);
     if (!g_frmPay)
         g_frmPay = this;
     // the account and book stay those the window was opened with
     m_store = std::make_unique<PaySheetStore>(DMSYS->ADOConnection1, AccountCode);
-    m_rights = LoadWindowRights(kCaption);
 
     PersonRows = new PaySheetModel(DMSYS->ADOConnection1, this);
     PersonRows->setUniqueKey({u"emp_no"_s, u"issue"_s});
@@ -176,45 +149,27 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
         return true;
     });
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1 = m_list->addGrid(PersonRows);
     // the editor opens on the cell the clerk moves to
     DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    DBGrid1->setGridModel(PersonRows);
     m_delegate = new PaySheetDelegate(DBGrid1);
     DBGrid1->setItemDelegate(m_delegate);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     GridToolbarOptions tools;
     tools.tableName = u"PERSON"_s;
     tools.columnGroup = u"pay"_s;
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
     // 打印's 增加 offers the chosen pay account's items
     tools.payAccount = [this] { return m_payAccount; };
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1 = m_list->addToolbar(tools, m_store->personTable());
     ToolBar1->onRefresh = [this] { requery(); };
     ToolBar1->onFilter = [this] {
-        GridFilter &filter = ToolBar1->filter();
-        filter.caption = u"筛选"_s;
-        filter.setModel(PersonRows);
-        filter.fields.clear();
-        for (const GridColumn &c : DBGrid1->columns())
-            filter.fields << c.field;
-        TFrmFilter dialog(filter, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        filter.conditions = dialog.conditions();
-        DBGrid1->clearSelection();
-        applyFilters();
+        if (m_list->editFilter())
+            applyFilters();
     };
     ToolBar1->onPersonsFiltered = [this](const QStringList &persons) { m_filteredPersons = persons; };
     // after every command of the filter menu: the typed parts and the
     // persons stay, the footers follow
     ToolBar1->onFilterChanged = [this] { applyFilters(); };
-    ToolBar1->addFilterMenu(m_store->personTable());
     hookSavedFilters();
     // 格式 saves under the pay account shown
     if (ToolBar1->btnFormat) {
@@ -242,14 +197,11 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     top->addWidget(rbActive);
     top->addWidget(rbResigned);
     top->addSpacing(12);
-    top->addWidget(new QLabel(u"工号:"_s, this));
-    edEmpNo = new QLineEdit(this);
+    const auto quick = [this] { applyFilters(); };
+    edEmpNo = m_list->addQuickBox(top, u"工号:"_s, u"emp_no"_s, u"员工工号"_s, quick);
+    edEmpName = m_list->addQuickBox(top, u"姓名:"_s, u"emp_name"_s, u"员工姓名"_s, quick);
     edEmpNo->setMaximumWidth(110);
-    top->addWidget(edEmpNo);
-    top->addWidget(new QLabel(u"姓名:"_s, this));
-    edEmpName = new QLineEdit(this);
     edEmpName->setMaximumWidth(110);
-    top->addWidget(edEmpName);
     cbShowDetail = new QCheckBox(u"详细资料"_s, this);
     top->addWidget(cbShowDetail);
     btnQuickFind = new QPushButton(u"快速查找..."_s, this);
@@ -265,60 +217,42 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
 
-    auto *bottom = new QHBoxLayout;
-    F2BTN = KeyButton(u"F2单项修改"_s, this, bottom);
-    F3BTN = KeyButton(u"F3批量修改"_s, this, bottom);
-    F5BTN = KeyButton(u"F5导入"_s, this, bottom);
-    F6BTN = KeyButton(u"F6计算全部"_s, this, bottom);
-    F7BTN = KeyButton(u"F7工资计算"_s, this, bottom);
-    F8BTN = KeyButton(u"F8工资条"_s, this, bottom);
-    F9BTN = KeyButton(u"F9工资表"_s, this, bottom);
-    F10BTN = KeyButton(u"F10银行代发"_s, this, bottom);
-    EscBTN = KeyButton(u"ESC退出"_s, this, bottom);
-    bottom->addStretch();
-
-    StatusBar1 = new QStatusBar(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ToolBar1);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
-    layout->addWidget(StatusBar1);
-
-    auto guarded = [this](void (TFrmPay::*fn)()) { return guardedSlot(this, fn); };
-    PopupMenu1 = new QMenu(this);
-    mnuCalc = PopupMenu1->addAction(u"工资计算(&C)"_s, this, guarded(&TFrmPay::F7BTNClick));
-    mnuImport = PopupMenu1->addAction(u"导入(&I)"_s);
-    mnuSingleEdit = PopupMenu1->addAction(u"单项修改(&S)"_s);
-    PopupMenu1->addSeparator();
-    mnuPayslip = PopupMenu1->addAction(u"工资条(&R)"_s);
-    mnuPaySheet = PopupMenu1->addAction(u"工资表(&T)"_s);
-    PopupMenu1->addSeparator();
-    mnuCalcAll = PopupMenu1->addAction(u"计算全部(&A)"_s, this, guarded(&TFrmPay::F6BTNClick));
-    mnuBatchEdit = PopupMenu1->addAction(u"批量修改(&B)"_s);
-    mnuBank = PopupMenu1->addAction(u"银行代发(&G)"_s);
-
     // single and batch edit, the import, the printed payslips and pay sheets
     // and the bank file are not there yet: their ways in stay off
-    for (QPushButton *b : {F2BTN, F3BTN, F5BTN, F8BTN, F9BTN, F10BTN})
-        b->setEnabled(false);
-    for (QAction *a : {mnuImport, mnuSingleEdit, mnuPayslip, mnuPaySheet, mnuBatchEdit, mnuBank})
-        a->setEnabled(false);
-    F6BTN->setEnabled(m_rights.edit);
-    F7BTN->setEnabled(m_rights.edit);
-    mnuCalc->setEnabled(m_rights.edit);
-    mnuCalcAll->setEnabled(m_rights.edit);
+    auto *calcAll = m_list->command(ListRight::Edit, [this] { F6BTNClick(); });
+    auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
+    F2BTN = m_list->addKey(Qt::Key_F2, u"F2单项修改"_s, nullptr);
+    F3BTN = m_list->addKey(Qt::Key_F3, u"F3批量修改"_s, nullptr);
+    F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, nullptr);
+    F6BTN = m_list->addKey(Qt::Key_F6, u"F6计算全部"_s, calcAll);
+    F7BTN = m_list->addKey(Qt::Key_F7, u"F7工资计算"_s, calc);
+    F8BTN = m_list->addKey(Qt::Key_F8, u"F8工资条"_s, nullptr);
+    F9BTN = m_list->addKey(Qt::Key_F9, u"F9工资表"_s, nullptr);
+    F10BTN = m_list->addKey(Qt::Key_F10, u"F10银行代发"_s, nullptr);
+    EscBTN = m_list->addEscKey();
+    m_list->keyRow()->addStretch();
 
-    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmPay::F6BTNClick));
-    connect(F7BTN, &QPushButton::clicked, this, guarded(&TFrmPay::F7BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    StatusBar1 = new QStatusBar(this);
+    m_list->layOut(splitter, top)->addWidget(StatusBar1);
+
+    PopupMenu1 = new QMenu(this);
+    mnuCalc = m_list->addEntry(PopupMenu1, u"工资计算(&C)"_s, calc);
+    mnuImport = m_list->addEntry(PopupMenu1, u"导入(&I)"_s, nullptr);
+    mnuSingleEdit = m_list->addEntry(PopupMenu1, u"单项修改(&S)"_s, nullptr);
+    PopupMenu1->addSeparator();
+    mnuPayslip = m_list->addEntry(PopupMenu1, u"工资条(&R)"_s, nullptr);
+    mnuPaySheet = m_list->addEntry(PopupMenu1, u"工资表(&T)"_s, nullptr);
+    PopupMenu1->addSeparator();
+    mnuCalcAll = m_list->addEntry(PopupMenu1, u"计算全部(&A)"_s, calcAll);
+    mnuBatchEdit = m_list->addEntry(PopupMenu1, u"批量修改(&B)"_s, nullptr);
+    mnuBank = m_list->addEntry(PopupMenu1, u"银行代发(&G)"_s, nullptr);
+    m_list->popupOn(DBGrid1, PopupMenu1);
+    m_list->quickFind = [this] { QuickFindPerson(showsResigned() ? 1 : 0, *DBGrid1); };
+
+    auto guarded = [this](void (TFrmPay::*fn)()) { return guardedSlot(this, fn); };
     connect(btnQuickFind, &QPushButton::clicked, this, guarded(&TFrmPay::QuickFindClick));
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
     connect(cbxPayAcc, &QComboBox::currentIndexChanged, this, guarded(&TFrmPay::PayAccountChanged));
     connect(rbResigned, &QRadioButton::toggled, this, guarded(&TFrmPay::PayAccountChanged));
-    connect(edEmpNo, &QLineEdit::textChanged, this, guarded(&TFrmPay::applyFilters));
-    connect(edEmpName, &QLineEdit::textChanged, this, guarded(&TFrmPay::applyFilters));
     connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) { runGuarded([this, on] { showDetailPanel(on); }); });
     connect(DBGrid1, &DataGrid::currentRowChanged, this, [this] {
         if (!m_reading)
@@ -330,11 +264,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     });
 
     // the detail panel as it was left last time
-    {
-        const QSignalBlocker quiet(cbShowDetail);
-        cbShowDetail->setChecked(
-            IniFile(ConfigPaths::configFile(kOtherIni)).readBool(kParaSection, kShowDetailKey, false));
-    }
+    m_list->keepChecked(cbShowDetail, kShowDetailKey);
     DetailPanel->setVisible(cbShowDetail->isChecked());
 
     runGuarded([this] {
@@ -377,16 +307,16 @@ QWidget *TFrmPay::buildDetailPanel()
     mmFormula->setMaximumHeight(80);
     v->addWidget(mmFormula);
 
-    AttendRows = new GridModel(DMSYS->ADOConnection1, this);
-    AttendRows->setUniqueKey({u"issue"_s});
-    DormRows = new GridModel(DMSYS->ADOConnection1, this);
-    DormRows->setUniqueKey({u"issue"_s});
+    AttendRows = m_list->newModel({u"issue"_s});
+    DormRows = m_list->newModel({u"issue"_s});
     v->addWidget(new QLabel(u"员工考勤结果明细："_s, panel));
-    AttendGrid = readOnlyGrid(panel, AttendRows);
+    AttendGrid = m_list->addGrid(AttendRows, QAbstractItemView::SingleSelection);
     v->addWidget(AttendGrid, 1);
     v->addWidget(new QLabel(u"宿舍水电房租明细："_s, panel));
-    DormGrid = readOnlyGrid(panel, DormRows);
+    DormGrid = m_list->addGrid(DormRows, QAbstractItemView::SingleSelection);
     v->addWidget(DormGrid, 1);
+    for (DataGrid *grid : {AttendGrid, DormGrid})
+        grid->setTitleSortEnabled(false);
     return panel;
 }
 
@@ -447,7 +377,7 @@ void TFrmPay::MarkInputItemFields(const QString &payAccount)
 {
     QSet<int> editable;
     // without the edit right the sheet is read-only
-    for (const PaySheetStore::Item &i : m_rights.edit ? m_store->items(payAccount) : QList<PaySheetStore::Item>()) {
+    for (const PaySheetStore::Item &i : m_list->rights().edit ? m_store->items(payAccount) : QList<PaySheetStore::Item>()) {
         const int field = PersonRows->fieldIndex(i.code);
         if (i.isInput() && field >= 0)
             editable.insert(field);
@@ -516,33 +446,13 @@ void TFrmPay::applyFilters()
 {
     if (!PersonRows->isOpen())
         return;
-    QList<FilterCondition> conditions = ToolBar1->filter().conditions;
-    const QString no = edEmpNo->text().trimmed();
-    if (!no.isEmpty())
-        conditions << containsCondition(u"emp_no"_s, u"员工工号"_s, no);
-    const QString name = edEmpName->text().trimmed();
-    if (!name.isEmpty())
-        conditions << containsCondition(u"emp_name"_s, u"员工姓名"_s, name);
+    // the pieces follow once, after the outermost read
     const bool outer = !m_reading;
-    m_reading = true;
-    try {
-        GridModel::Batch batch(*PersonRows);
-        if (PersonRows->filterConditions() != conditions)
-            PersonRows->setFilterConditions(conditions);
-        if (!m_filteredPersons.isEmpty()) {
-            if (!PersonRows->hasKeyFilter() || PersonRows->keyFilterValues() != m_filteredPersons)
-                PersonRows->setKeyFilter(u"emp_no"_s, m_filteredPersons);
-        } else if (PersonRows->hasKeyFilter()) {
-            PersonRows->clearKeyFilter();
-        }
-        batch.finish();
-    } catch (...) {
-        if (outer)
-            m_reading = false;
-        throw;
+    {
+        const QScopedValueRollback reading(m_reading, true);
+        m_list->applyRowFilters(m_filteredPersons);
     }
     if (outer) {
-        m_reading = false;
         if (PersonRows->rowCount() > 0 && DBGrid1->currentRow() < 0)
             DBGrid1->setCurrentRow(0);
         UpdatePayFooters();
@@ -600,7 +510,7 @@ void TFrmPay::requery()
 
 bool TFrmPay::postValue(int row, int field, const QString &text)
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return false;
     const qint64 issue = PersonRows->value(row, u"issue"_s).toLongLong();
     const QString empNo = PersonRows->value(row, u"emp_no"_s).toString().trimmed();
@@ -674,7 +584,7 @@ PaySheetContext TFrmPay::sheetContext()
     c.payAccount = chosenPayAccount();
     c.currentEmpNo = currentEmpNo();
     c.selectedEmpNos = selectedEmpNos();
-    c.canEdit = m_rights.edit;
+    c.canEdit = m_list->rights().edit;
     QPointer<TFrmPay> self(this);
     c.clearSelection = [self] {
         if (self)
@@ -755,7 +665,7 @@ void TFrmPay::ColumnsClick()
 
 void TFrmPay::F6BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     postPendingEdit();
     ShowCalcAllDialog(sheetContext(), this);
@@ -763,7 +673,7 @@ void TFrmPay::F6BTNClick()
 
 void TFrmPay::F7BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     postPendingEdit();
     ShowCalcPayDialog(sheetContext(), this);
@@ -771,26 +681,12 @@ void TFrmPay::F7BTNClick()
 
 void TFrmPay::QuickFindClick()
 {
-    QuickFindPerson(showsResigned() ? 1 : 0, *DBGrid1);
-}
-
-void TFrmPay::keyPressEvent(QKeyEvent *event)
-{
-    // a key acts only when its button does (rights, commands not there yet)
-    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
-                            {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F5, F5BTN}, {Qt::Key_F6, F6BTN},
-                             {Qt::Key_F7, F7BTN}, {Qt::Key_F8, F8BTN}, {Qt::Key_F9, F9BTN}, {Qt::Key_F10, F10BTN},
-                             {Qt::Key_Escape, EscBTN}}))
-        QWidget::keyPressEvent(event);
+    m_list->runQuickFind();
 }
 
 void TFrmPay::closeEvent(QCloseEvent *event)
 {
     runGuarded([this] { postPendingEdit(); });
-    // a failed write only loses the panel's state for the next run
-    IniFile ini(ConfigPaths::configFile(kOtherIni));
-    ini.writeBool(kParaSection, kShowDetailKey, cbShowDetail->isChecked());
-    ini.save();
     QWidget::closeEvent(event);
 }
 
@@ -801,14 +697,7 @@ TFrmPay *FrmPay()
 
 void ShowPaySheet()
 {
-    runGuarded([] {
-        const bool open = bool(g_frmPay);
-        TFrmPay *form = ShowSingleMdiChild(g_frmPay, [] { return new TFrmPay; });
-        if (!open) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-                sub->showMaximized();
-        }
-    });
+    ShowListWindow(g_frmPay, [] { return new TFrmPay; }, true);
 }
 
 void PaySheetMenuCommand()

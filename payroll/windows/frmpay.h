@@ -8,6 +8,7 @@
 
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
+#include "core/ui/listwindow.h"
 #include "payroll/windows/paysheetcontext.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ public:
     DataGrid *DormGrid;       // 宿舍水电房租明细：
     GridModel *DormRows;
 
-    const WindowRights &rights() const { return m_rights; }
+    const WindowRights &rights() const { return m_list->rights(); }
     QString accountCode() const;
     // The pay account chosen at the top; empty when there is none.
     QString chosenPayAccount() const;
@@ -133,7 +134,6 @@ public:
     void flushRecalc();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -148,8 +148,8 @@ private:
     QStringList selectedEmpNos() const;
     QString layoutKey() const;
 
+    ListWindow *m_list;  // rights (read once), keys, quick boxes, refresh
     std::unique_ptr<PaySheetStore> m_store;
-    WindowRights m_rights;
     QString m_payAccount;                 // the one the rows were read for
     bool m_rowsResigned = false;          // and whether they are the resigned ones
     QStringList m_filteredPersons;        // 过滤人员

@@ -92,8 +92,7 @@ const QString kShowPhotoKey = QStringLiteral("ShowPhoto_Person");
 TFrmPerson::TFrmPerson(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrmPerson"));
-    setWindowTitle(QStringLiteral("人事档案"));
+    m_list = new ListWindow(this, QStringLiteral("人事档案"), QStringLiteral("FrmPerson"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     // work ages and regularisations are brought up to date first
@@ -101,25 +100,15 @@ TFrmPerson::TFrmPerson(QWidget *parent)
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    dset1->setUniqueKey(PersonList::listKey());
+    dset1 = m_list->newModel(PersonList::listKey());
     dset1->setRowColorRules({{QStringLiteral("emp_status"), QStringLiteral("试用"), QColor(Qt::black), kTrialBackground}});
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setGridModel(dset1);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    m_rights = LoadWindowRights(windowTitle());
+    DBGrid1 = m_list->addGrid(dset1);
 
     GridToolbarOptions tools;
     tools.tableName = kCatalogueTable;
     tools.columnGroup = columnGroup();
     tools.layoutSection = layoutSection();
-    tools.caption = windowTitle();
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1 = m_list->addToolbar(tools, PersonRecord::tableName());
     ToolBar1->onRefresh = [this] { refresh(); };
     ToolBar1->onFilter = [this] { F10BTNClick(); };
     ToolBar1->onFilterChanged = [this] {
@@ -133,7 +122,6 @@ TFrmPerson::TFrmPerson(QWidget *parent)
         m_filteredPersons = persons;
         RequeryPersonList();
     };
-    ToolBar1->addFilterMenu(PersonRecord::tableName());
     btnBatchEdit = ToolBar1->addButton(QStringLiteral("批量"));
 
     auto *top = new QHBoxLayout;
@@ -165,7 +153,7 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     photo->addWidget(Image1);
     Image1->hide();
     // the current person's sub-records and histories under the grid
-    DetailTabs = new TPersonDetailTabs(TPersonDetailTabs::Use::PersonList, m_rights, this);
+    DetailTabs = new TPersonDetailTabs(TPersonDetailTabs::Use::PersonList, m_list->rights(), this);
     auto *middle = new QSplitter(Qt::Vertical, this);
     middle->addWidget(DBGrid1);
     middle->addWidget(DetailTabs);
@@ -177,28 +165,47 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     body->addWidget(PhotoPanel);
     body->setStretchFactor(1, 1);
 
-    auto *bottom = new QHBoxLayout;
+    // commands served by other modules are off while their hook is unset
+    auto *add = m_list->command(ListRight::Edit, [this] { F2BTNClick(); }, [this] { return bool(showEditor); });
+    auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); }, [this] { return bool(showEditor); });
+    auto *remove = m_list->command(ListRight::Edit, [this] { F4BTNClick(); });
+    auto *resign = m_list->command(ListRight::Edit, [this] { F6BTNClick(); }, [this] { return bool(askResignation); });
+    auto *filter = m_list->command(ListRight::None, [this] { F10BTNClick(); });
+    auto *other = m_list->command(ListRight::None, [this] { F8BTNClick(); },
+                                  [] { return bool(PersonHooks::showPersonOther); });
     LabelCount = new QLabel(QStringLiteral("共有员工: 0 人"), this);
-    bottom->addWidget(LabelCount);
-    bottom->addStretch();
-    F2BTN = button(QStringLiteral("F2新增"), this);
-    F3BTN = button(QStringLiteral("F3更改"), this);
-    F4BTN = button(QStringLiteral("F4删除"), this);
-    F5BTN = button(QStringLiteral("F5转正"), this);
-    F6BTN = button(QStringLiteral("F6离职"), this);
-    F8BTN = button(QStringLiteral("F8其他"), this);
-    F10BTN = button(QStringLiteral("F10筛选"), this);
-    EscBTN = button(QStringLiteral("ESC退出"), this);
-    btnRegForm = button(QStringLiteral("档案表格"), this);
-    btnFinger = button(QStringLiteral("指纹仪"), this);
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, F5BTN, F6BTN, F8BTN, F10BTN, EscBTN, btnRegForm, btnFinger})
-        bottom->addWidget(b);
+    m_list->keyRow()->addWidget(LabelCount);
+    m_list->keyRow()->addStretch();
+    F2BTN = m_list->addKey(Qt::Key_F2, QStringLiteral("F2新增"), add);
+    F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3更改"), edit);
+    F4BTN = m_list->addKey(Qt::Key_F4, QStringLiteral("F4删除"), remove);
+    F5BTN = m_list->addKey(Qt::Key_F5, QStringLiteral("F5转正"), m_list->command(ListRight::Edit, [this] { F5BTNClick(); }));
+    F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6离职"), resign);
+    F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8其他"), other);
+    F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), filter);
+    EscBTN = m_list->addEscKey();
+    btnRegForm = m_list->addKey(0, QStringLiteral("档案表格"),
+                                m_list->command(ListRight::Print, [this] { RegFormClick(); },
+                                                [] { return bool(PersonHooks::printRegistrationForm); }));
+    btnFinger = m_list->addKey(0, QStringLiteral("指纹仪"), m_list->command(ListRight::None, [this] { FingerClick(); }, [] {
+                                   return bool(PersonHooks::enrolFingerprint);
+                               }));
+    m_list->bindButton(btnExportOA, m_list->command(ListRight::Export, [this] { ExportOAClick(); },
+                                                    [] { return bool(PersonHooks::exportToOA); }));
+    m_list->runOnDoubleClick(DBGrid1, edit);
+    // the tree's own Ctrl+F finds by number
+    m_list->quickFind = [this] {
+        if (TreeView1->hasFocus())
+            FindByNumber();
+        else
+            QuickFindClick();
+    };
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBar1);
     layout->addLayout(top);
     layout->addWidget(body, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(m_list->keyRow());
 
     showEditor = [this](const QString &mode, const QString &caption) {
         const qint64 saved = ShowPersonEditor(mode, caption, mode == QStringLiteral("Append") ? 0 : currentIssue(), this,
@@ -222,20 +229,8 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     buildTree();
 
     auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedSlot(this, fn); };
-    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F2BTNClick));
-    connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F3BTNClick));
-    connect(F4BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F4BTNClick));
-    connect(F5BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F5BTNClick));
-    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F6BTNClick));
-    connect(F8BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F8BTNClick));
-    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmPerson::F10BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
-    connect(btnRegForm, &QPushButton::clicked, this, guarded(&TFrmPerson::RegFormClick));
-    connect(btnFinger, &QPushButton::clicked, this, guarded(&TFrmPerson::FingerClick));
     connect(btnQuickFind, &QPushButton::clicked, this, guarded(&TFrmPerson::QuickFindClick));
-    connect(btnExportOA, &QPushButton::clicked, this, guarded(&TFrmPerson::ExportOAClick));
     connect(btnBatchEdit, &QToolButton::clicked, this, guarded(&TFrmPerson::BatchEditClick));
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded(&TFrmPerson::F3BTNClick));
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, guarded(&TFrmPerson::RequeryPersonList));
     // a click on the node already selected reads its persons again; a click
     // that selects another node was read by the change above
@@ -258,9 +253,9 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     // a contract saved below changes the person's contract columns
     connect(DetailTabs, &TPersonDetailTabs::changed, this, [this] { personsChanged(); });
 
-    buildMenus();
+    buildMenus(add, edit, remove, resign, filter);
     updateCommands();
-    TableChanges::subscribe(this, {PersonRecord::tableName()}, [this](const QStringList &) { personsChanged(); });
+    m_list->watchTables({PersonRecord::tableName()}, [this] { refresh(); });
 
     // the department root first
     if (TreeView1->topLevelItemCount() > 0) {
@@ -269,34 +264,40 @@ TFrmPerson::TFrmPerson(QWidget *parent)
     }
 }
 
-void TFrmPerson::buildMenus()
+void TFrmPerson::buildMenus(ListCommand *add, ListCommand *edit, ListCommand *remove, ListCommand *resign,
+                            ListCommand *filter)
 {
     auto guarded = [this](void (TFrmPerson::*fn)()) { return guardedSlot(this, fn); };
+    auto command = [this](ListRight need, void (TFrmPerson::*fn)(), std::function<bool()> when = {}) {
+        return m_list->command(need, [this, fn] { (this->*fn)(); }, std::move(when));
+    };
     PopupMenu1 = new QMenu(this);
-    mnuAdd = PopupMenu1->addAction(QStringLiteral("新增(&A)"), this, guarded(&TFrmPerson::F2BTNClick));
-    mnuEdit = PopupMenu1->addAction(QStringLiteral("更改(&E)"), this, guarded(&TFrmPerson::F3BTNClick));
-    mnuDelete = PopupMenu1->addAction(QStringLiteral("删除(&D)"), this, guarded(&TFrmPerson::F4BTNClick));
-    mnuResign = PopupMenu1->addAction(QStringLiteral("人员离职(&R)"), this, guarded(&TFrmPerson::F6BTNClick));
-    mnuReinstate = PopupMenu1->addAction(QStringLiteral("复职(&H)"), this, guarded(&TFrmPerson::ReinstateClick));
+    mnuAdd = m_list->addEntry(PopupMenu1, QStringLiteral("新增(&A)"), add);
+    mnuEdit = m_list->addEntry(PopupMenu1, QStringLiteral("更改(&E)"), edit);
+    mnuDelete = m_list->addEntry(PopupMenu1, QStringLiteral("删除(&D)"), remove);
+    mnuResign = m_list->addEntry(PopupMenu1, QStringLiteral("人员离职(&R)"), resign);
+    mnuReinstate = m_list->addEntry(PopupMenu1, QStringLiteral("复职(&H)"), command(ListRight::Edit, &TFrmPerson::ReinstateClick));
     PopupMenu1->addSeparator();
-    mnuFilter = PopupMenu1->addAction(QStringLiteral("筛选(&S)..."), this, guarded(&TFrmPerson::F10BTNClick));
-    mnuCondQuery = PopupMenu1->addAction(QStringLiteral("条件查询(&Q)..."), this, guarded(&TFrmPerson::CondQueryClick));
+    mnuFilter = m_list->addEntry(PopupMenu1, QStringLiteral("筛选(&S)..."), filter);
+    mnuCondQuery = m_list->addEntry(PopupMenu1, QStringLiteral("条件查询(&Q)..."), command(ListRight::None, &TFrmPerson::CondQueryClick));
     QMenu *find = PopupMenu1->addMenu(QStringLiteral("寻找(&F)"));
     mnuFindNo = find->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmPerson::FindByNumber));
     mnuFindName = find->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmPerson::FindByName));
     mnuFindCard = find->addAction(QStringLiteral("&3.  按卡号"), this, guarded(&TFrmPerson::FindByCard));
     PopupMenu1->addSeparator();
-    mnuPrint = PopupMenu1->addAction(QStringLiteral("打印报表(&P)..."), this, guarded(&TFrmPerson::PrintGridClick));
-    mnuExport = PopupMenu1->addAction(QStringLiteral("导出(&X)..."), this, guarded(&TFrmPerson::ExportClick));
+    mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印报表(&P)..."), command(ListRight::Print, &TFrmPerson::PrintGridClick));
+    mnuExport = m_list->addEntry(PopupMenu1, QStringLiteral("导出(&X)..."), command(ListRight::Export, &TFrmPerson::ExportClick));
     PopupMenu1->addSeparator();
-    mnuStatistics = PopupMenu1->addAction(QStringLiteral("统计(&N)..."), this, guarded(&TFrmPerson::StatisticsClick));
-    mnuUdFields = PopupMenu1->addAction(QStringLiteral("自定义字段(&U)"), this, guarded(&TFrmPerson::UdFieldsClick));
+    mnuStatistics = m_list->addEntry(PopupMenu1, QStringLiteral("统计(&N)..."),
+                                     command(ListRight::None, &TFrmPerson::StatisticsClick,
+                                             [] { return bool(PersonHooks::openPersonStatistics); }));
+    mnuUdFields = m_list->addEntry(PopupMenu1, QStringLiteral("自定义字段(&U)"),
+                                   command(ListRight::Edit, &TFrmPerson::UdFieldsClick,
+                                           [] { return bool(PersonHooks::openPersonUdFlds); }));
     PopupMenu1->addSeparator();
-    mnuHide = PopupMenu1->addAction(QStringLiteral("隐藏人员"), this, guarded(&TFrmPerson::HideClick));
-    mnuRestore = PopupMenu1->addAction(QStringLiteral("恢复隐藏..."), this, guarded(&TFrmPerson::RestoreHiddenClick));
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    mnuHide = m_list->addEntry(PopupMenu1, QStringLiteral("隐藏人员"), command(ListRight::Edit, &TFrmPerson::HideClick));
+    mnuRestore = m_list->addEntry(PopupMenu1, QStringLiteral("恢复隐藏..."), command(ListRight::Edit, &TFrmPerson::RestoreHiddenClick));
+    m_list->popupOn(DBGrid1, PopupMenu1, [this] { updateCommands(); });
 
     PopupMenu2 = new QMenu(this);
     mnuTreeFindNo = PopupMenu2->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmPerson::FindByNumber));
@@ -413,7 +414,7 @@ void TFrmPerson::CondQueryClick()
     ShowConditionQueryForGrid(*DBGrid1, kCatalogueTable, rows, true);
     if (!reopened)  // 退出, or a query that failed: the list is as it was
         return;
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     DBGrid1->applyColumnWidths();
     DBGrid1->clearSelection();
     if (dset1->rowCount() > 0)
@@ -425,7 +426,7 @@ void TFrmPerson::CondQueryClick()
 
 void TFrmPerson::RequeryPersonList()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     const SqlPart quick = PersonList::quickFilter(EdtEmp_no->text(), EdtEmp_name->text(), m_filteredPersons);
     const SqlPart q = PersonList::listQuery(nodeOf(TreeView1->currentItem()), quick, today());
     const QList<SortKey> sort = dset1->sortKeys();  // a title sort outlives the requery
@@ -463,12 +464,12 @@ void TFrmPerson::EdtEmp_noChange()
 
 void TFrmPerson::personsChanged()
 {
-    m_deferredRefresh.request();
+    m_list->requestRefresh();
 }
 
 void TFrmPerson::refresh()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     const qint64 issue = currentIssue();
     dset1->refresh();
     if (!locateIssue(issue) && dset1->rowCount() > 0)
@@ -506,31 +507,11 @@ void TFrmPerson::updateFooter()
 
 void TFrmPerson::updateCommands()
 {
-    // commands served by other modules are off while their hook is unset
-    F2BTN->setEnabled(m_rights.edit && bool(showEditor));
-    F3BTN->setEnabled(m_rights.edit && bool(showEditor));
-    F4BTN->setEnabled(m_rights.edit);
-    F5BTN->setEnabled(m_rights.edit);
-    F6BTN->setEnabled(m_rights.edit && bool(askResignation));
-    F8BTN->setEnabled(bool(PersonHooks::showPersonOther));
-    btnRegForm->setEnabled(m_rights.print && bool(PersonHooks::printRegistrationForm));
-    btnFinger->setEnabled(bool(PersonHooks::enrolFingerprint));
-    btnExportOA->setEnabled(m_rights.exportRows && bool(PersonHooks::exportToOA));
-    btnBatchEdit->setEnabled(m_rights.edit && bool(PersonHooks::batchEditGrid));
-    if (!PopupMenu1)
-        return;
-    mnuAdd->setEnabled(F2BTN->isEnabled());
-    mnuEdit->setEnabled(F3BTN->isEnabled());
-    mnuDelete->setEnabled(m_rights.edit);
-    mnuResign->setEnabled(F6BTN->isEnabled());
-    mnuReinstate->setVisible(bool(PersonHooks::showReinstate) && onResignedNode());
-    mnuReinstate->setEnabled(m_rights.edit);
-    mnuHide->setEnabled(m_rights.edit);
-    mnuRestore->setEnabled(m_rights.edit);
-    mnuExport->setEnabled(m_rights.exportRows);
-    mnuPrint->setEnabled(m_rights.print);
-    mnuStatistics->setEnabled(bool(PersonHooks::openPersonStatistics));
-    mnuUdFields->setEnabled(m_rights.edit && bool(PersonHooks::openPersonUdFlds));
+    // the scaffold's commands follow the rights and the hooks set now
+    m_list->updateCommands();
+    btnBatchEdit->setEnabled(m_list->rights().edit && bool(PersonHooks::batchEditGrid));
+    if (PopupMenu1)
+        mnuReinstate->setVisible(bool(PersonHooks::showReinstate) && onResignedNode());
 }
 
 bool TFrmPerson::onResignedNode() const
@@ -560,7 +541,7 @@ void TFrmPerson::RefreshPhotoPanel()
 
 void TFrmPerson::RestoreHiddenClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     TFrmRinv dlg(this);
     dlg.exec();
@@ -632,14 +613,14 @@ QString TFrmPerson::currentValue(const QString &field) const
 
 void TFrmPerson::F2BTNClick()
 {
-    if (!m_rights.edit || !showEditor)
+    if (!m_list->rights().edit || !showEditor)
         return;
     showEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"));
 }
 
 void TFrmPerson::F3BTNClick()
 {
-    if (!m_rights.edit || !showEditor || dset1->rowCount() == 0)
+    if (!m_list->rights().edit || !showEditor || dset1->rowCount() == 0)
         return;
     showEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"));
 }
@@ -661,7 +642,7 @@ qint64 TFrmPerson::navigate(PersonNavStep step)
 
 void TFrmPerson::F4BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     checkHasRecords();
     QList<int> rows = DBGrid1->selectedRowNumbers();
@@ -689,7 +670,7 @@ void TFrmPerson::F4BTNClick()
 
 void TFrmPerson::F5BTNClick()
 {
-    if (!m_rights.edit || !F5BTN->isEnabled())
+    if (!m_list->rights().edit || !F5BTN->isEnabled())
         return;
     checkHasRecords();
     const qint64 issue = currentIssue();
@@ -708,7 +689,7 @@ void TFrmPerson::F5BTNClick()
 
 void TFrmPerson::F6BTNClick()
 {
-    if (!m_rights.edit || !F6BTN->isEnabled() || !askResignation)
+    if (!m_list->rights().edit || !F6BTN->isEnabled() || !askResignation)
         return;
     checkHasRecords();
     const qint64 issue = currentIssue();
@@ -738,7 +719,7 @@ void TFrmPerson::F6BTNClick()
 
 void TFrmPerson::HideClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     checkHasRecords();
     const qint64 issue = currentIssue();
@@ -805,7 +786,7 @@ void TFrmPerson::editCurrentPerson(const QString &caption)
         return;
     checkHasRecords();
     // without the right to edit the person is only shown
-    showEditor(m_rights.edit ? QStringLiteral("Edit") : QStringLiteral("View"), caption);
+    showEditor(m_list->rights().edit ? QStringLiteral("Edit") : QStringLiteral("View"), caption);
     refresh();
 }
 
@@ -824,7 +805,7 @@ void TFrmPerson::F8BTNClick()
 
 void TFrmPerson::RegFormClick()
 {
-    if (!m_rights.print || !PersonHooks::printRegistrationForm)
+    if (!m_list->rights().print || !PersonHooks::printRegistrationForm)
         return;
     checkHasRecords();
     PersonHooks::printRegistrationForm(this, currentIssue());
@@ -841,7 +822,7 @@ void TFrmPerson::FingerClick()
 
 void TFrmPerson::ExportOAClick()
 {
-    if (m_rights.exportRows && PersonHooks::exportToOA)
+    if (m_list->rights().exportRows && PersonHooks::exportToOA)
         PersonHooks::exportToOA(this);
 }
 
@@ -853,7 +834,7 @@ void TFrmPerson::StatisticsClick()
 
 void TFrmPerson::ReinstateClick()
 {
-    if (!m_rights.edit || !PersonHooks::showReinstate || !onResignedNode())
+    if (!m_list->rights().edit || !PersonHooks::showReinstate || !onResignedNode())
         return;
     checkHasRecords();
     PersonHooks::showReinstate(this, currentIssue());
@@ -862,7 +843,7 @@ void TFrmPerson::ReinstateClick()
 
 void TFrmPerson::UdFieldsClick()
 {
-    if (!m_rights.edit || !PersonHooks::openPersonUdFlds)
+    if (!m_list->rights().edit || !PersonHooks::openPersonUdFlds)
         return;
     const qint64 issue = currentIssue();
     PersonHooks::openPersonUdFlds(this);
@@ -873,7 +854,7 @@ void TFrmPerson::UdFieldsClick()
 
 void TFrmPerson::BatchEditClick()
 {
-    if (!m_rights.edit || !PersonHooks::batchEditGrid)
+    if (!m_list->rights().edit || !PersonHooks::batchEditGrid)
         return;
     PersonHooks::batchEditGrid(this, DBGrid1);
     refresh();
@@ -882,39 +863,6 @@ void TFrmPerson::BatchEditClick()
 void TFrmPerson::QuickFindClick()
 {
     QuickFindPerson(0, *DBGrid1);
-}
-
-void TFrmPerson::keyPressEvent(QKeyEvent *event)
-{
-    runGuarded([&] {
-        const bool ctrl = event->modifiers() == Qt::ControlModifier;
-        switch (event->key()) {
-        case Qt::Key_F2: F2BTNClick(); break;
-        case Qt::Key_F3: F3BTNClick(); break;
-        case Qt::Key_F4: F4BTNClick(); break;
-        case Qt::Key_F5: F5BTNClick(); break;
-        case Qt::Key_F6: F6BTNClick(); break;
-        case Qt::Key_F8:
-            if (F8BTN->isEnabled())
-                F8BTNClick();
-            break;
-        case Qt::Key_F10: F10BTNClick(); break;
-        case Qt::Key_F:
-            if (!ctrl) {
-                QWidget::keyPressEvent(event);
-                return;
-            }
-            // the tree's own Ctrl+F finds by number
-            if (TreeView1->hasFocus())
-                FindByNumber();
-            else
-                QuickFindClick();
-            break;
-        case Qt::Key_Escape: CloseMdiChild(this); break;
-        default: QWidget::keyPressEvent(event); return;
-        }
-        event->accept();
-    });
 }
 
 bool TFrmPerson::eventFilter(QObject *watched, QEvent *event)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/tablechanges.h"
-
 #include "core/dmsys.h"
+#include "core/ui/listwindow.h"
 #include "personnel/personlist.h"
 #include "personnel/windows/frmperson_ad.h"
 
@@ -121,14 +120,13 @@ public:
     QString currentValue(const QString &field) const;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void findBy(const QString &prompt, const QString &field, int (*find)(const QStringList &, const QString &));
     void buildTree();
-    void buildMenus();
+    void buildMenus(ListCommand *add, ListCommand *edit, ListCommand *remove, ListCommand *resign, ListCommand *filter);
     void updateFooter();
     bool locateIssue(qint64 issue);
     // "没有记录可操作!" and the action ends when the list is empty.
@@ -136,9 +134,8 @@ private:
     bool onResignedNode() const;
     QDate today() const;
     // the rights of this window, read when it was created
-    WindowRights m_rights;  // read once when the window was created
+    ListWindow *m_list;  // rights (read once), keys, pop-up entries, refresh
     // a change notice waits for the event loop
-    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
     // the tree's node that was selected when the mouse went down on it
     const QTreeWidgetItem *m_itemAtPress = nullptr;
     // 过滤人员's choice: this list's own filter

@@ -8,13 +8,10 @@
 #include "core/messages.h"
 #include "core/personpick.h"
 #include "core/personscope.h"
-#include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
-#include "core/ui/grid/gridfilterdialog.h"
 #include "core/ui/grid/gridtoolbar.h"
-#include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/trees.h"
 #include "database/dberror.h"
@@ -27,14 +24,10 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -43,15 +36,12 @@ const QString kCaption = QStringLiteral("员工排班");
 const QString kCatalogueTable = QStringLiteral("PERSON");
 const QString kSyncQuestion = QStringLiteral("确定要同步日历表(将日历表对应的班次复制过来)吗?");
 const QString kSyncCall = QStringLiteral("exec At_CopyTeamScheFromCalendar :filename,:mon,:approvedkept output");
-// F6's pop-up opens this far above the button
-constexpr int kFindMenuRise = 70;
 
 }  // namespace
 
 TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrmTeamSche"));
-    setWindowTitle(kCaption);
+    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmTeamSche"));
 
     // the month and book stay those the window was opened with
     m_accountCode = AccountCode;
@@ -60,25 +50,15 @@ TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
     m_month = store.month();
     m_bBook = store.isBBook();
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    dset1->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    DBGrid1->setGridModel(dset1);
-
-    m_rights = LoadWindowRights(kCaption);
+    dset1 = m_list->newModel({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
 
     GridToolbarOptions tools;
     tools.tableName = kCatalogueTable;
     tools.columnGroup = QStringLiteral("per");
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
     // the day columns follow the month: no column chooser, no saved layout
     tools.leftOut = {GridButton::Columns, GridButton::Format};
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
+    ToolBar1 = m_list->addToolbar(tools, store.personTable());
     ToolBar1->onRefresh = [this] { refresh(); };
     ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
         // kept by the window so the department box and 未排班人员 keep them;
@@ -86,7 +66,6 @@ TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
         m_filteredPersons = persons;
         RequeryList();
     };
-    ToolBar1->addFilterMenu(store.personTable());
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("部门"), this));
@@ -102,45 +81,26 @@ TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
     top->addWidget(btnQuickFind);
     top->addStretch();
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    F2BTN = KeyButton(QStringLiteral("F2设定班次"), this, bottom);
-    F3BTN = KeyButton(QStringLiteral("F3单人更改"), this, bottom);
-    F5BTN = KeyButton(QStringLiteral("F5班次替换"), this, bottom);
-    F6BTN = KeyButton(QStringLiteral("F6寻找"), this, bottom);
-    F8BTN = KeyButton(QStringLiteral("F8同步日历表"), this, bottom);
-    F10BTN = KeyButton(QStringLiteral("F10筛选"), this, bottom);
-    EscBTN = KeyButton(QStringLiteral("ESC退出"), this, bottom);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ToolBar1);
-    layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(bottom);
-
+    auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
+    m_list->keyRow()->addStretch();
+    F2BTN = m_list->addKey(Qt::Key_F2, QStringLiteral("F2设定班次"), m_list->command(ListRight::Edit, [this] { F2BTNClick(); }));
+    F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3单人更改"), edit);
+    F5BTN = m_list->addKey(Qt::Key_F5, QStringLiteral("F5班次替换"), m_list->command(ListRight::Edit, [this] { F5BTNClick(); }));
+    F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"), m_list->command(ListRight::None, [this] { F6BTNClick(); }));
     // the copy from the calendars writes schedules: the edit right, B books only
-    for (QPushButton *b : {F2BTN, F3BTN, F5BTN, F8BTN})
-        b->setEnabled(m_rights.edit);
+    F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8同步日历表"), m_list->command(ListRight::Edit, [this] { F8BTNClick(); }));
     F8BTN->setVisible(m_bBook);
+    F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), m_list->command(ListRight::None, [this] { F10BTNClick(); }));
+    EscBTN = m_list->addEscKey();
+    m_list->layOut(DBGrid1, top);
+    m_list->runOnDoubleClick(DBGrid1, edit);
 
-    FindMenu = new QMenu(this);
-    auto guarded = [this](void (TFrmTeamSche::*fn)()) { return guardedSlot(this, fn); };
-    mnuFindNo = FindMenu->addAction(QStringLiteral("&1.  按工号"), this, guarded(&TFrmTeamSche::FindByNumber));
-    mnuFindName = FindMenu->addAction(QStringLiteral("&2.  按姓名"), this, guarded(&TFrmTeamSche::FindByName));
+    FindMenu = m_list->addFindMenu();
+    mnuFindNo = m_list->findByNumberEntry();
+    mnuFindName = m_list->findByNameEntry();
 
-    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F2BTNClick));
-    connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F3BTNClick));
-    connect(F5BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F5BTNClick));
-    connect(F6BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F6BTNClick));
-    connect(F8BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F8BTNClick));
-    connect(F10BTN, &QPushButton::clicked, this, guarded(&TFrmTeamSche::F10BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
-    connect(btnQuickFind, &QPushButton::clicked, this, guarded(&TFrmTeamSche::QuickFindClick));
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
-        if (F3BTN->isEnabled())
-            runGuarded([this] { F3BTNClick(); });
-    });
-    connect(cbUnscheduled, &QCheckBox::toggled, this, guarded(&TFrmTeamSche::RequeryList));
+    connect(btnQuickFind, &QPushButton::clicked, this, guardedSlot(this, &TFrmTeamSche::QuickFindClick));
+    connect(cbUnscheduled, &QCheckBox::toggled, this, guardedSlot(this, &TFrmTeamSche::RequeryList));
     connect(cbDept, &QComboBox::currentTextChanged, this, [this] {
         if (m_loaded)
             runGuarded([this] { RequeryList(); });
@@ -158,10 +118,10 @@ TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
     // The B books copy the month from the work calendars when the list
     // opens, but only when the user agrees: the copy overwrites every
     // unlocked schedule of the month.
-    if (m_bBook && m_rights.edit && Msg::confirm(kSyncQuestion))
+    if (m_bBook && m_list->rights().edit && Msg::confirm(kSyncQuestion))
         copyFromCalendars();
 
-    TableChanges::subscribe(this, {store.personTable()}, [this](const QStringList &) { personsChanged(); });
+    m_list->watchTables({store.personTable()}, [this] { refresh(); });
     m_loaded = true;
     runGuarded([this] { RequeryList(); });
 }
@@ -194,7 +154,7 @@ QString TFrmTeamSche::departmentCode() const
 
 void TFrmTeamSche::RequeryList()
 {
-    m_deferredRefresh.cancel();
+    m_list->cancelRefresh();
     const ScheduleStore store(DMSYS->ADOConnection1, m_accountCode);
     const SqlPart q = store.listQuery(departmentCode(), cbUnscheduled->isChecked(), PersonScope::hiddenRule());
     // a title sort and the filters outlive the requery
@@ -222,22 +182,12 @@ void TFrmTeamSche::RequeryList()
 
 void TFrmTeamSche::refresh()
 {
-    m_deferredRefresh.cancel();
-    const qint64 issue = currentIssue();
-    dset1->refresh();
-    if (!locateIssue(issue) && dset1->rowCount() > 0)
-        DBGrid1->setCurrentRow(0);
-}
-
-void TFrmTeamSche::personsChanged()
-{
-    m_deferredRefresh.request();
+    m_list->refreshOnSameRow();
 }
 
 qint64 TFrmTeamSche::currentIssue() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 || row >= dset1->rowCount() ? 0 : dset1->value(row, QStringLiteral("issue")).toLongLong();
+    return m_list->currentIssue();
 }
 
 QString TFrmTeamSche::currentEmpNo() const
@@ -245,11 +195,6 @@ QString TFrmTeamSche::currentEmpNo() const
     const int row = DBGrid1->currentRow();
     return row < 0 || row >= dset1->rowCount() ? QString()
                                                : dset1->value(row, QStringLiteral("emp_no")).toString().trimmed();
-}
-
-bool TFrmTeamSche::locateIssue(qint64 issue)
-{
-    return issue != 0 && LocateGridRow(*DBGrid1, QStringLiteral("issue"), issue);
 }
 
 void TFrmTeamSche::checkHasRecords() const
@@ -263,19 +208,19 @@ void TFrmTeamSche::openEditor(const QString &mode, const QString &caption, const
     if (!ShowTeamScheEditor(mode, caption, empNo, this))
         return;
     refresh();
-    locateIssue(issue);
+    m_list->locateIssue(issue);
 }
 
 void TFrmTeamSche::F2BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     openEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), QString());
 }
 
 void TFrmTeamSche::F3BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     checkHasRecords();
     openEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), currentEmpNo());
@@ -283,7 +228,7 @@ void TFrmTeamSche::F3BTNClick()
 
 void TFrmTeamSche::F5BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_list->rights().edit)
         return;
     ShowShiftReplace(this);
     refresh();
@@ -291,8 +236,7 @@ void TFrmTeamSche::F5BTNClick()
 
 void TFrmTeamSche::F6BTNClick()
 {
-    checkHasRecords();
-    FindMenu->popup(F6BTN->mapToGlobal(QPoint(0, -kFindMenuRise)));
+    m_list->popupFindMenu(F6BTN);
 }
 
 bool TFrmTeamSche::copyFromCalendars()
@@ -319,7 +263,7 @@ bool TFrmTeamSche::copyFromCalendars()
 
 void TFrmTeamSche::F8BTNClick()
 {
-    if (!m_bBook || !m_rights.edit)
+    if (!m_bBook || !m_list->rights().edit)
         return;
     if (!Msg::confirm(kSyncQuestion))
         return;
@@ -335,32 +279,17 @@ void TFrmTeamSche::F10BTNClick()
 
 void TFrmTeamSche::FindByNumber()
 {
-    findBy(QStringLiteral("工号:  "), QStringLiteral("emp_no"));
+    m_list->findByNumber();
 }
 
 void TFrmTeamSche::FindByName()
 {
-    findBy(QStringLiteral("姓名:  "), QStringLiteral("emp_name"));
-}
-
-// 寻找: the first row whose field begins with the answer.
-void TFrmTeamSche::findBy(const QString &prompt, const QString &field)
-{
-    FindGridRowByPrefix(*DBGrid1, prompt, field);
+    m_list->findByName();
 }
 
 void TFrmTeamSche::QuickFindClick()
 {
-    QuickFindPerson(0, *DBGrid1);
-}
-
-void TFrmTeamSche::keyPressEvent(QKeyEvent *event)
-{
-    // F8 is hidden in the A books
-    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
-                            {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F5, F5BTN}, {Qt::Key_F6, F6BTN},
-                             {Qt::Key_F8, F8BTN}, {Qt::Key_F10, F10BTN}, {Qt::Key_Escape, EscBTN}}))
-        QWidget::keyPressEvent(event);
+    m_list->runQuickFind();
 }
 
 namespace {
@@ -372,5 +301,5 @@ QPointer<TFrmTeamSche> g_scheduleList;
 
 void ShowTeamScheList()
 {
-    runGuarded([] { ShowSingleMdiChild(g_scheduleList, [] { return new TFrmTeamSche; }); });
+    ShowListWindow(g_scheduleList, [] { return new TFrmTeamSche; }, false);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/tablechanges.h"
-
 // 员工排班: the live persons whose attendance is computed, with their shift
 // codes for each day of the account month; from here the schedule editor,
 // the shift replacement and (B books) the copy from the work calendars.
 
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
+#include "core/ui/listwindow.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -68,25 +67,18 @@ public:
     void FindByName();
     void QuickFindClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void openEditor(const QString &mode, const QString &caption, const QString &empNo);
     // At_CopyTeamScheFromCalendar for the window's month; false when it failed.
     bool copyFromCalendars();
-    void findBy(const QString &prompt, const QString &field);
-    bool locateIssue(qint64 issue);
     void checkHasRecords() const;
-    void personsChanged();
 
-    WindowRights m_rights;  // read once when the window was created
+    ListWindow *m_list;  // rights (read once), keys, find menu, refresh
     QString m_accountCode;  // the account (and book) the window was opened with
     int m_year = 0;
     int m_month = 0;
     bool m_bBook = false;
     bool m_loaded = false;
-    DeferredRefresh m_deferredRefresh{this, [this] { refresh(); }};
     // the persons of 过滤人员, kept over requeries; empty: no such filter
     QStringList m_filteredPersons;
 };
