@@ -85,6 +85,14 @@ protected:
             out << w.dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
         return out;
     }
+    static void doubleClickFirstRow(TFrmLeaveRec &w)
+    {
+        w.resize(900, 600);
+        w.show();
+        const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
+        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+    }
     // The editor's span on day0 from..to o'clock and its kind.
     void fill(TFrmLeaveRec_ad *d, int from, int to, const QString &kind)
     {
@@ -166,6 +174,30 @@ TEST_F(LeaveRecWindowTest, AnAdditionForTwoPersonsStoresTheOneWithoutOverlapAndR
     EXPECT_EQ(shown(w), (QStringList{"001", "002"}));
 }
 
+// A change of the reason alone keeps the span, skips the overlap check and
+// still recomputes the span's days; a double click opens it as F3 does.
+TEST_F(LeaveRecWindowTest, AChangeFromTheListStoresTheRowAndRecomputes)
+{
+    addLeave(QStringLiteral("001"), 8, 12);
+    MessageRecorder messages;
+    ProcedureSpy recompute(QStringLiteral("At_RecalcChanges"));
+    TFrmLeaveRec w;
+    whenModal<TFrmLeaveRec_ad>([&](TFrmLeaveRec_ad *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("缺勤登记修改"));
+        EXPECT_EQ(d->lblPerson->text(), QStringLiteral("工号: 001    姓名: "));
+        EXPECT_FALSE(d->btnSelect->isVisibleTo(d));
+        EXPECT_EQ(d->dtpTo->dateTime(), QDateTime(day0, QTime(12, 0)));
+        EXPECT_EQ(d->cbxKind->currentText(), QStringLiteral("事假"));
+        d->edtReason->setText(QStringLiteral("家事"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    doubleClickFirstRow(w);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select leave_reason from %1").arg(table())).toString().trimmed(),
+              QStringLiteral("家事"));
+    EXPECT_EQ(recompute.calls.size(), 1);
+}
+
 TEST_F(LeaveRecWindowTest, F4DeletesTheSelectedRowsAndRecomputesTheirDays)
 {
     addLeave(QStringLiteral("001"), 8, 10);
@@ -232,11 +264,7 @@ TEST_F(LeaveRecWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
     for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4})
         EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&w, Qt::Key(key)); }), QString()) << key;
     EXPECT_EQ(modalOpenedBy([&] { w.F2BTNClick(); w.F3BTNClick(); w.F4BTNClick(); }), QString());
-    w.DBGrid1->setCurrentRow(0);
-    const QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0));
-    EXPECT_EQ(modalOpenedBy([&] {
-        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { doubleClickFirstRow(w); }), QString());
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(leaveRows(QStringLiteral("001")), 1);
 
