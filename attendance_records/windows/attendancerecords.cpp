@@ -3,6 +3,7 @@
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/windows/frmgatherrec.h"
 #include "attendance_records/windows/frmimportdata.h"
+#include "attendance_records/windows/frmleaverec.h"
 #include "attendance_records/windows/frmviewlog.h"
 #include "core/mainmenu.h"
 
@@ -13,6 +14,8 @@ void RegisterAttendanceRecordsOpeners()
     // 考勤处理 > 刷卡记录, and the console's 生成刷卡记录
     MenuCommands::add(QStringLiteral("G2"), ShowGatherRecList);
     ConsoleHooks::showGatherRecList = ShowGatherRecList;
+    // 考勤登记 > 缺勤登记
+    MenuCommands::add(QStringLiteral("L1"), ShowLeaveRecList);
     // 考勤处理 > 查看采集日志
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
     // 考勤处理 > 导入采集文件

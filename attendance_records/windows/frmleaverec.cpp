@@ -1,0 +1,341 @@
+#include "attendance_records/windows/frmleaverec.h"
+
+#include "attendance_records/leaverecstore.h"
+#include "attendance_records/registerrows.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/persondialogs.h"
+#include "core/tablechanges.h"
+#include "core/ui/grid/datagrid.h"
+#include "database/dberror.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("缺勤登记");
+const QString kEditorCaption = QStringLiteral("缺勤记录维护");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+bool MayEdit()
+{
+    return LoadWindowRights(kCaption).edit;
+}
+
+}  // namespace
+
+// ---- the list
+
+RegisterListConfig TFrmLeaveRec::Config(const QString &accountCode)
+{
+    RegisterListConfig c;
+    c.caption = kCaption;
+    c.objectName = QStringLiteral("FrmLeaveRec");
+    c.table = QStringLiteral("LeaveRec") + accountCode;
+    c.reportName = QStringLiteral("LEAVEREC");
+    c.filterName = QStringLiteral("leaverec");
+    c.columns = {
+        ReadOnlyColumn("emp_no", 12, "员工工号"),   ReadOnlyColumn("emp_name", 10, "员工姓名"),
+        ReadOnlyColumn("dept_no", 9, "部门编号"),   ReadOnlyColumn("deptment", 10, "部门名称"),
+        ReadOnlyColumn("Number", 10, "编号"),       ReadOnlyColumn("fromdate", 21, "开始日期"),
+        ReadOnlyColumn("todate", 21, "结束日期"),   ReadOnlyColumn("leave_type", 13, "缺勤类型"),
+        ReadOnlyColumn("leave_reason", 18, "缺勤原因"), ReadOnlyColumn("leave_yx", 11, "是否有薪"),
+        ReadOnlyColumn("issue", 10, "电脑号"),
+    };
+    c.addText = QStringLiteral("F2缺勤增加");
+    c.exportKey = true;
+    c.quickBoxes = true;
+    c.editOnDoubleClick = true;
+    return c;
+}
+
+TFrmLeaveRec::TFrmLeaveRec(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
+{
+    load();
+}
+
+bool TFrmLeaveRec::addRows()
+{
+    LeaveRecStore store(DMSYS->ADOConnection1, m_accountCode);
+    if (store.leaveUnit().trimmed().isEmpty()) {
+        Msg::error(LeaveRecs::kNoLeaveUnit);
+        return false;
+    }
+    TFrmLeaveRec_ad editor(m_accountCode, windowTitle() + QStringLiteral("增加"), nullptr, this);
+    editor.exec();
+    return editor.changed();
+}
+
+bool TFrmLeaveRec::editRow(qint64 issue)
+{
+    const int r = DBGrid1->currentRow();
+    if (r < 0)
+        return false;
+    LeaveRow row;
+    row.issue = issue;
+    row.empNo = dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
+    row.empName = dset1->value(r, QStringLiteral("emp_name")).toString().trimmed();
+    row.entry.number = dset1->value(r, QStringLiteral("Number")).toString().trimmed();
+    row.entry.from = dset1->value(r, QStringLiteral("fromdate")).toDateTime();
+    row.entry.to = dset1->value(r, QStringLiteral("todate")).toDateTime();
+    row.entry.kind = dset1->value(r, QStringLiteral("leave_type")).toString().trimmed();
+    row.entry.reason = dset1->value(r, QStringLiteral("leave_reason")).toString().trimmed();
+    row.paid = dset1->value(r, QStringLiteral("leave_yx")).toInt() != 0;
+    TFrmLeaveRec_ad editor(m_accountCode, windowTitle() + QStringLiteral("修改"), &row, this);
+    editor.exec();
+    return editor.changed();
+}
+
+void TFrmLeaveRec::removeRows(const QList<qint64> &issues)
+{
+    if (!MayEdit())
+        return;
+    try {
+        LeaveRecStore store(DMSYS->ADOConnection1, m_accountCode);
+        ChangedDays::TellApprovedKept(store.remove(issues));
+        TableChanges::announce({config().table});
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
+    }
+}
+
+namespace {
+QPointer<TFrmLeaveRec> g_leaveList;
+}  // namespace
+
+void ShowLeaveRecList()
+{
+    ShowListWindow(g_leaveList, [] { return new TFrmLeaveRec; }, true);
+}
+
+// ---- the editor
+
+TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &caption, const LeaveRow *row,
+                                 QWidget *parent)
+    : QDialog(parent), m_accountCode(accountCode)
+{
+    if (row)
+        m_row = *row;
+    setWindowTitle(caption.isEmpty() ? kEditorCaption : caption);
+    setObjectName(QStringLiteral("FrmLeaveRec_ad"));
+
+    auto *form = new QGridLayout;
+    int line = 0;
+    edtNumber = new QLineEdit(this);
+    form->addWidget(new QLabel(QStringLiteral("编号"), this), line, 0);
+    form->addWidget(edtNumber, line++, 1, 1, 3);
+
+    rbSelect = new QRadioButton(QStringLiteral("选择"), this);
+    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
+    rbEmpNo = new QRadioButton(QStringLiteral("工号"), this);
+    edtEmpNo = new QLineEdit(this);
+    edtEmpNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^a-z]*")), edtEmpNo));
+    edtEmpName = new QLineEdit(this);
+    edtEmpName->setReadOnly(true);
+    lblPerson = new QLabel(this);
+    QFont bold = lblPerson->font();
+    bold.setBold(true);
+    lblPerson->setFont(bold);
+    form->addWidget(rbSelect, line, 0);
+    form->addWidget(btnSelect, line++, 1);
+    form->addWidget(rbEmpNo, line, 0);
+    form->addWidget(edtEmpNo, line, 1);
+    form->addWidget(edtEmpName, line++, 2, 1, 2);
+    form->addWidget(lblPerson, line++, 0, 1, 4);
+
+    dtpFrom = new QDateTimeEdit(this);
+    dtpTo = new QDateTimeEdit(this);
+    for (QDateTimeEdit *d : {dtpFrom, dtpTo}) {
+        d->setDisplayFormat(kDateTimeFormat);
+        d->setCalendarPopup(true);
+    }
+    form->addWidget(new QLabel(QStringLiteral("缺勤日期"), this), line, 0);
+    form->addWidget(dtpFrom, line, 1);
+    form->addWidget(new QLabel(QStringLiteral("至"), this), line, 2);
+    form->addWidget(dtpTo, line++, 3);
+
+    cbxKind = new QComboBox(this);
+    cbxKind->setMaxVisibleItems(20);
+    cbxKind->addItems(LeaveRecs::KindsOffered(AbsentRegEnabled));
+    cbxKind->setCurrentIndex(-1);
+    cbxPaid = new QCheckBox(QStringLiteral("是否有薪"), this);
+    cbxPaid->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cbxPaid->setFocusPolicy(Qt::NoFocus);
+    form->addWidget(new QLabel(QStringLiteral("缺勤类型"), this), line, 0);
+    form->addWidget(cbxKind, line, 1);
+    form->addWidget(cbxPaid, line++, 2);
+
+    edtReason = new QLineEdit(this);
+    edtReason->setMaxLength(20);
+    form->addWidget(new QLabel(QStringLiteral("缺勤原因"), this), line, 0);
+    form->addWidget(edtReason, line++, 1, 1, 3);
+
+    btnOk = new QPushButton(QStringLiteral("确定"), this);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    auto *keys = new QHBoxLayout;
+    keys->addStretch();
+    keys->addWidget(btnOk);
+    keys->addWidget(btnCancel);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addLayout(keys);
+
+    if (isEdit()) {
+        for (QWidget *w : std::initializer_list<QWidget *>{rbSelect, btnSelect, rbEmpNo, edtEmpNo, edtEmpName})
+            w->hide();
+        lblPerson->setText(QStringLiteral("工号: ") + m_row.empNo + QStringLiteral("    姓名: ") + m_row.empName);
+        edtNumber->setText(m_row.entry.number);
+        dtpFrom->setDateTime(m_row.entry.from);
+        dtpTo->setDateTime(m_row.entry.to);
+        cbxKind->setCurrentIndex(cbxKind->findText(m_row.entry.kind));
+        // the stored flag until the kind is changed
+        cbxPaid->setChecked(m_row.paid);
+        edtReason->setText(m_row.entry.reason);
+        m_toTouched = true;
+    } else {
+        lblPerson->hide();
+        edtNumber->setText(m_accountCode);
+        rbSelect->setChecked(true);
+        resetDates();
+    }
+    ApplyUserIme(this);
+
+    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmLeaveRec_ad::btnSelectClick));
+    connect(rbEmpNo, &QRadioButton::clicked, edtEmpNo, [this] { edtEmpNo->setFocus(); });
+    connect(edtEmpNo, &QLineEdit::editingFinished, this, guardedSlot(this, &TFrmLeaveRec_ad::empNoExit));
+    connect(edtEmpNo, &QLineEdit::textEdited, this, [this] {
+        edtEmpNo->setText(edtEmpNo->text().toUpper());
+        rbEmpNo->setChecked(true);
+    });
+    connect(cbxKind, &QComboBox::currentIndexChanged, this, [this] { kindChange(); });
+    connect(dtpTo, &QDateTimeEdit::editingFinished, this, [this] { m_toTouched = true; });
+    dtpTo->installEventFilter(this);
+    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmLeaveRec_ad::btnOkClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFrmLeaveRec_ad::eventFilter(QObject *watched, QEvent *event)
+{
+    // an addition's to-picker starts from the from value, the first time only
+    if (watched == dtpTo && event->type() == QEvent::FocusIn && !isEdit() && !m_toTouched) {
+        m_toTouched = true;
+        dtpTo->setDateTime(dtpFrom->dateTime());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmLeaveRec_ad::resetDates()
+{
+    // the current time cut to the full hour
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+    dtpFrom->setDateTime(hour);
+    dtpTo->setDateTime(hour);
+    m_toTouched = false;
+}
+
+void TFrmLeaveRec_ad::btnSelectClick()
+{
+    rbSelect->setChecked(true);
+    PickedEmpNos = PickPersons();
+}
+
+void TFrmLeaveRec_ad::empNoExit()
+{
+    const QString empNo = edtEmpNo->text().trimmed();
+    if (empNo.isEmpty())
+        return;
+    const std::optional<RegisterRows::Person> person =
+        RegisterRows::ReadLivePerson(DMSYS->ADOConnection1, AcctCode(m_accountCode), empNo);
+    if (!person) {
+        Msg::error(QStringLiteral("找不到匹配的人名，请检查输入的工号是否正确!"));
+        return;
+    }
+    edtEmpName->setText(person->name);
+    rbEmpNo->setChecked(true);
+    PickedEmpNos = {empNo};
+}
+
+void TFrmLeaveRec_ad::kindChange()
+{
+    cbxPaid->setChecked(LeaveRecs::IsPaidKind(cbxKind->currentText()));
+}
+
+LeaveRecs::Entry TFrmLeaveRec_ad::entry() const
+{
+    LeaveRecs::Entry e;
+    e.number = edtNumber->text().trimmed();
+    e.from = dtpFrom->dateTime();
+    e.to = dtpTo->dateTime();
+    e.kind = cbxKind->currentIndex() < 0 ? QString() : cbxKind->currentText();
+    e.reason = edtReason->text().trimmed();
+    return e;
+}
+
+void TFrmLeaveRec_ad::btnOkClick()
+{
+    const LeaveRecs::Entry e = entry();
+    if (const auto refusal = LeaveRecs::CheckEntry(e)) {
+        Msg::error(refusal->message);
+        (refusal->field == QStringLiteral("todate") ? static_cast<QWidget *>(dtpTo) : cbxKind)->setFocus();
+        return;
+    }
+    if (!isEdit() && PickedEmpNos.isEmpty()) {
+        Msg::error(QStringLiteral("请选择人员!"));
+        return;
+    }
+    // the right is read again where the rows are written
+    if (!MayEdit())
+        return;
+    LeaveRecStore store(DMSYS->ADOConnection1, m_accountCode);
+    try {
+        if (isEdit()) {
+            ChangedDays::TellApprovedKept(store.change(m_row.issue, e));
+            m_changed = true;
+            TableChanges::announce({store.tableName()});
+            accept();
+            return;
+        }
+        const LeaveRecStore::Added added = store.add(PickedEmpNos, e);
+        for (const QString &text : added.refused)
+            Msg::error(text);
+        ChangedDays::TellApprovedKept(added.approvedKept);
+        if (added.stored == 0)
+            return;
+        m_changed = true;
+        TableChanges::announce({store.tableName()});
+    } catch (const LeaveRefused &r) {
+        Msg::error(r.refusal.message);
+        if (r.refusal.field == QStringLiteral("todate"))
+            dtpTo->setFocus();
+        return;
+    } catch (const DbError &err) {
+        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
+        return;
+    }
+    if (Msg::confirm(QStringLiteral("保存OK！还要继续添加吗?"))) {
+        cbxKind->setCurrentIndex(-1);
+        cbxPaid->setChecked(false);
+        resetDates();
+        edtEmpNo->setFocus();
+        return;
+    }
+    accept();
+}
