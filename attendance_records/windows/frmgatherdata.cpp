@@ -9,6 +9,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridrows.h"
 #include "database/dberror.h"
 
 #include <QAction>
@@ -153,14 +154,7 @@ void TFrmGatherData::showDay(const QDate &day)
     m_shown = day;
     const SqlPart q = store().dayQuery(m_person[0].trimmed(), m_shown);
     dset1->open(q.sql, q.params);
-    QList<GridColumn> columns = dayColumns();
-    // PostgreSQL names the fields in lower case
-    for (GridColumn &c : columns) {
-        const int f = dset1->fieldIndex(c.field, Qt::CaseInsensitive);
-        if (f >= 0)
-            c.field = dset1->fieldNames().at(f);
-    }
-    dset1->setColumns(columns);
+    dset1->setColumns(ColumnsForFields(*dset1, dayColumns()));
     DBGrid1->applyColumnWidths();
     if (rowCount() > 0)
         DBGrid1->setCurrentRow(0);

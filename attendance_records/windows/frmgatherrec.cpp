@@ -17,6 +17,7 @@
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/grid/gridrows.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -375,15 +376,11 @@ void TFrmGatherRec::F4BTNClick()
     if (!m_list->rights().edit)
         return;
     checkHasRecords();
-    QList<int> rows = DBGrid1->selectedRowNumbers();
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    if (rows.isEmpty() && DBGrid1->currentRow() >= 0)
-        rows << DBGrid1->currentRow();
-    if (rows.isEmpty()) {
-        Msg::error(QStringLiteral("没有选择任何范围!"));
+    const QList<int> rows = RowsToDelete(*DBGrid1);
+    if (rows.isEmpty())
         return;
-    }
     QList<qint64> issues;
     const int field = dset1->fieldIndex(QStringLiteral("issue"));
     for (int r : rows)

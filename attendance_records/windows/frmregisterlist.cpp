@@ -6,6 +6,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/gridrows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,14 +91,7 @@ void TFrmRegisterList::RequeryList()
     dset1->open(QStringLiteral("select * from %1 where cz=0 order by issue").arg(m_config.table));
     if (!sort.isEmpty())
         dset1->setSortKeys(sort);
-    // PostgreSQL names the fields in lower case
-    QList<GridColumn> columns = m_config.columns;
-    for (GridColumn &c : columns) {
-        const int f = dset1->fieldIndex(c.field, Qt::CaseInsensitive);
-        if (f >= 0)
-            c.field = dset1->fieldNames().at(f);
-    }
-    dset1->setColumns(columns);
+    dset1->setColumns(ColumnsForFields(*dset1, m_config.columns));
     DBGrid1->applyColumnWidths();
     applyFilters();
     if (dset1->rowCount() > 0 && DBGrid1->currentRow() < 0)
@@ -146,13 +140,9 @@ void TFrmRegisterList::F4BTNClick()
     CheckGridHasRecords(*DBGrid1);
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    QList<int> rows = DBGrid1->selectedRowNumbers();
-    if (rows.isEmpty() && DBGrid1->currentRow() >= 0)
-        rows << DBGrid1->currentRow();
-    if (rows.isEmpty()) {
-        Msg::error(QStringLiteral("没有选择任何范围!"));
+    const QList<int> rows = RowsToDelete(*DBGrid1);
+    if (rows.isEmpty())
         return;
-    }
     QList<qint64> issues;
     const int field = dset1->fieldIndex(kIssue, Qt::CaseInsensitive);
     for (int r : rows)

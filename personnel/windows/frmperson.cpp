@@ -22,6 +22,7 @@
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/trees.h"
+#include "core/ui/grid/gridrows.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
@@ -645,13 +646,9 @@ void TFrmPerson::F4BTNClick()
     if (!m_list->rights().edit)
         return;
     checkHasRecords();
-    QList<int> rows = DBGrid1->selectedRowNumbers();
-    if (rows.isEmpty() && DBGrid1->currentRow() >= 0)
-        rows << DBGrid1->currentRow();
-    if (rows.isEmpty()) {
-        Msg::error(QStringLiteral("没有选择任何范围!"));
+    const QList<int> rows = RowsToDelete(*DBGrid1);
+    if (rows.isEmpty())
         return;
-    }
     const QString name = currentValue(QStringLiteral("emp_name")) + (rows.size() > 1 ? QStringLiteral("等人") : QString());
     if (!Msg::confirm(QStringLiteral("确定要删除“%1”的整个人事档案吗?\r一定要注意：这是删除整个人事档案，而不是只删除该人的教育程度、专业训练...等信息")
                           .arg(name)))

@@ -14,6 +14,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/trees.h"
+#include "core/ui/grid/gridrows.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
 #include "scheduling/schedulemonth.h"
@@ -166,13 +167,7 @@ void TFrmTeamSche::RequeryList()
         dset1->setFilterConditions(ToolBar1->filter().conditions);
     if (!m_filteredPersons.isEmpty())
         dset1->setKeyFilter(QStringLiteral("emp_no"), m_filteredPersons);
-    // PostgreSQL names the fields in lower case
-    QList<GridColumn> columns = BuildScheduleColumns(m_year, m_month, m_bBook);
-    for (GridColumn &c : columns) {
-        const int f = dset1->fieldIndex(c.field, Qt::CaseInsensitive);
-        if (f >= 0)
-            c.field = dset1->fieldNames().at(f);
-    }
+    const QList<GridColumn> columns = ColumnsForFields(*dset1, BuildScheduleColumns(m_year, m_month, m_bBook));
     dset1->setColumns(columns);
     DBGrid1->applyColumnWidths();
     DBGrid1->setRecordCountFooter(columns.first().field);

@@ -1,0 +1,26 @@
+#include "core/ui/grid/gridrows.h"
+
+#include "core/grid/gridmodel.h"
+#include "core/messages.h"
+#include "core/ui/grid/datagrid.h"
+
+QList<GridColumn> ColumnsForFields(const GridModel &model, QList<GridColumn> columns)
+{
+    const QStringList names = model.fieldNames();
+    for (GridColumn &c : columns) {
+        const int f = model.fieldIndex(c.field, Qt::CaseInsensitive);
+        if (f >= 0)
+            c.field = names.at(f);
+    }
+    return columns;
+}
+
+QList<int> RowsToDelete(const DataGrid &grid)
+{
+    QList<int> rows = grid.selectedRowNumbers();
+    if (rows.isEmpty() && grid.currentRow() >= 0)
+        rows << grid.currentRow();
+    if (rows.isEmpty())
+        Msg::error(QStringLiteral("没有选择任何范围!"));
+    return rows;
+}
