@@ -152,7 +152,7 @@ TEST_F(Registers, FieldWorkRangeStoresEachDateAndRecomputesIt)
 }
 
 // Continuous work does not ask: a range meeting an existing row is refused
-// whole. The Part stored the dates before it; every check now runs before
+// whole. The older rule stored the dates before it and then stopped; every check now runs before
 // any write, so nothing of the range is kept.
 TEST_F(Registers, ContinuousWorkRefusesARangeWithAnExistingDay)
 {
