@@ -221,10 +221,10 @@ const QHash<char32_t, char32_t> &lookAlikes()
         QHash<char32_t, char32_t> m;
         for (const char *family : {Fonts::kSans, Fonts::kSerif})
             for (bool bold : {false, true}) {
-                FontSpec spec;
-                spec.family = QString::fromLatin1(family);
-                spec.bold = bold;
-                const QRawFont raw = QRawFont::fromFont(Fonts::font(spec));
+                FontSpec wanted;
+                wanted.family = QString::fromLatin1(family);
+                wanted.bold = bold;
+                const QRawFont raw = QRawFont::fromFont(Fonts::font(wanted));
                 if (raw.isValid())
                     addLookAlikes(raw, m);
             }
