@@ -23,22 +23,19 @@ LostCardStore::LostCardStore(Database &db, const QString &accountCode)
 
 std::optional<LostCardStore::Person> LostCardStore::person(const QString &empNo)
 {
-    QSqlQuery q = m_db.query(
-        QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)").arg(m_personTable),
-        {empNo.trimmed()});
-    if (!q.next())
-        return std::nullopt;
-    return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                  q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
+    return readPerson(empNo, false);
 }
 
 std::optional<LostCardStore::Person> LostCardStore::lockedPerson(const QString &empNo)
 {
-    QSqlQuery q = m_db.query(
-        RegisterRows::ForUpdate(
-            m_db, QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)")
-                      .arg(m_personTable)),
-        {empNo.trimmed()});
+    return readPerson(empNo, true);
+}
+
+std::optional<LostCardStore::Person> LostCardStore::readPerson(const QString &empNo, bool locked)
+{
+    const QString sql =
+        QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)").arg(m_personTable);
+    QSqlQuery q = m_db.query(locked ? RegisterRows::ForUpdate(m_db, sql) : sql, {empNo.trimmed()});
     if (!q.next())
         return std::nullopt;
     return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),

@@ -55,6 +55,7 @@ public:
 
 private:
     std::optional<Person> lockedPerson(const QString &empNo);
+    std::optional<Person> readPerson(const QString &empNo, bool locked);
     void checkCardFree(const QString &empNo, const QString &card);
     void giveCard(const QString &empNo, const QString &card);
 
