@@ -430,8 +430,8 @@ QWidget *TfrmDailyProc::buildStatusBar()
         b->setEnabled(MenuCommands::has(item) && m_menuRights.value(item, false));
         connect(b, &QPushButton::clicked, this, [this, item] { runMenuCommand(item); });
     }
-    // the registration and report menus open windows not built yet
-    btnRegister->setEnabled(false);
+    buildRegisterMenu();
+    // the report menu's windows come later
     btnReports->setEnabled(false);
     m_calc = m_list->command(ListRight::Edit, [this] { CalcAttendanceClick(); });
     m_list->bindButton(btnCalc, m_calc);
@@ -883,6 +883,30 @@ void TfrmDailyProc::ClearPersonsClick()
 void TfrmDailyProc::SaveLayoutClick()
 {
     SaveGridLayout(*DBGrid1, kLayoutSection, 1);
+}
+
+void TfrmDailyProc::buildRegisterMenu()
+{
+    RegisterMenu = new QMenu(this);
+    // 旷工登记 has no window of its own: absences are kept in 缺勤登记
+    const QList<QPair<const char *, const char *>> items = {
+        {"直落记录", "N64"}, {"外勤登记", "N63"}, {"请假记录", "L1"},    {"休息登记", "R1"},
+        {"调休登记", "T1"},  {"旷工登记", ""},    {"加班申请登记", "N19"},
+    };
+    bool any = false;
+    for (const auto &[text, name] : items) {
+        QAction *a = RegisterMenu->addAction(QString::fromUtf8(text));
+        const QString item = QString::fromLatin1(name);
+        const bool runs = !item.isEmpty() && MenuCommands::has(item) && m_menuRights.value(item, false);
+        a->setEnabled(runs);
+        any = any || runs;
+        if (runs)
+            connect(a, &QAction::triggered, this, [this, item] { runMenuCommand(item); });
+    }
+    btnRegister->setEnabled(any);
+    connect(btnRegister, &QPushButton::clicked, this, [this] {
+        RegisterMenu->popup(btnRegister->mapToGlobal(QPoint(0, -140)));
+    });
 }
 
 void TfrmDailyProc::runMenuCommand(const QString &name)

@@ -85,6 +85,8 @@ public:
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
         *btnReports, *btnCalc, *btnRecalcRow, *btnExit;
+    // 登记's menu: the main window's register commands, in its order.
+    QMenu *RegisterMenu;
 
     // Stand-in for 考勤计算's dialog (tests); unset, ShowCalcAttendance runs.
     std::function<void()> showCalcAttendance;
@@ -137,6 +139,7 @@ private:
     bool currentKey(QString *empNo, QDate *day) const;
     bool locateRow(const QString &empNo, const QDate &day);
     void runMenuCommand(const QString &name);
+    void buildRegisterMenu();
 
     ListWindow *m_list;  // rights (read once), keys, pop-up entries, refresh
     ListCommand *m_calc = nullptr;  // 计算 and 考勤计算

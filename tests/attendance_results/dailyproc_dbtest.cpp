@@ -687,7 +687,8 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
                                     "过滤人员...(&T)", "定位人员...(&I)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
 
-    // the main window's commands that exist; 登记 and 报表 come later
+    // the main window's commands that exist; 报表 comes later, 登记 has no
+    // register command here
     EXPECT_TRUE(w.btnPerson->isEnabled());
     EXPECT_EQ(w.btnPerson->toolTip(), QStringLiteral("人事档案"));
     EXPECT_EQ(w.btnTeam->isEnabled(), MenuCommands::has(QStringLiteral("N47")));
@@ -703,6 +704,36 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
     // 格式 keeps the layout
     QTest::mouseClick(w.ToolBar1->btnFormat, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList{"格式保存OK!"});
+}
+
+TEST_F(DailyProcTest, RegisterMenuRunsTheMainWindowsRegisterCommandsItsLoginMayRun)
+{
+    QStringList ran;
+    for (const char *name : {"L1", "T1", "N19"})
+        MenuCommands::add(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
+    // a clerk who may open 缺勤登记 and 加班申请登记 but not 调休登记
+    loginAsClerk(false, false, false);
+    for (const char *name : {"L1", "N19"})
+        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                 "values ('clerk', ?, '', 1, 0, 0, 0)"),
+                  {QString::fromLatin1(name)});
+    TfrmDailyProc w;
+    w.show();
+    QStringList texts, enabled;
+    for (QAction *a : w.RegisterMenu->actions()) {
+        texts << a->text();
+        if (a->isEnabled())
+            enabled << a->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"直落记录", "外勤登记", "请假记录", "休息登记", "调休登记", "旷工登记",
+                                  "加班申请登记"}));
+    EXPECT_EQ(enabled, (QStringList{"请假记录", "加班申请登记"}));
+    EXPECT_TRUE(w.btnRegister->isEnabled());
+    w.RegisterMenu->actions().at(2)->trigger();
+    w.RegisterMenu->actions().at(6)->trigger();
+    EXPECT_EQ(ran, (QStringList{"L1", "N19"}));
+    for (const char *name : {"L1", "T1", "N19"})
+        MenuCommands::remove(QString::fromLatin1(name));
 }
 
 TEST_F(DailyProcTest, DetailPaneFollowsTheSettingAndEscCloses)
