@@ -204,6 +204,10 @@ TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &capt
         edtNumber->setText(m_row.entry.number);
         dtpFrom->setDateTime(m_row.entry.from);
         dtpTo->setDateTime(m_row.entry.to);
+        // a 旷工 row stored while absences were registered keeps its kind
+        // when the list no longer offers it
+        if (cbxKind->findText(m_row.entry.kind) < 0 && LeaveRecs::AllKinds().contains(m_row.entry.kind))
+            cbxKind->addItem(m_row.entry.kind);
         cbxKind->setCurrentIndex(cbxKind->findText(m_row.entry.kind));
         // the stored flag until the kind is changed
         cbxPaid->setChecked(m_row.paid);

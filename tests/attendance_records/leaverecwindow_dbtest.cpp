@@ -174,6 +174,28 @@ TEST_F(LeaveRecWindowTest, AnAdditionForTwoPersonsStoresTheOneWithoutOverlapAndR
     EXPECT_EQ(shown(w), (QStringList{"001", "002"}));
 }
 
+// A 旷工 row stored while absences were registered: with them off the list
+// no longer offers 旷工, yet a change of the row keeps its kind instead of
+// asking for one.
+TEST_F(LeaveRecWindowTest, AChangeKeepsAnAbsenceKindTheListNoLongerOffers)
+{
+    addLeave(QStringLiteral("001"), 8, 12);
+    db().exec(QStringLiteral("update %1 set leave_type='旷工'").arg(table()));
+    MessageRecorder messages;
+    TFrmLeaveRec w;
+    whenModal<TFrmLeaveRec_ad>([&](TFrmLeaveRec_ad *d) {
+        EXPECT_EQ(d->cbxKind->currentText(), QStringLiteral("旷工"));
+        d->edtReason->setText(QStringLiteral("未到"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    doubleClickFirstRow(w);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select leave_type from %1").arg(table())).toString().trimmed(),
+              QStringLiteral("旷工"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select leave_reason from %1").arg(table())).toString().trimmed(),
+              QStringLiteral("未到"));
+}
+
 // A change of the reason alone keeps the span, skips the overlap check and
 // still recomputes the span's days; a double click opens it as F3 does.
 TEST_F(LeaveRecWindowTest, AChangeFromTheListStoresTheRowAndRecomputes)
