@@ -1,6 +1,8 @@
 #include "attendance_results/windows/frmdailyproc.h"
 
+#include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmcalattend.h"
+#include "attendance_results/windows/frmdelattprd.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
@@ -457,9 +459,9 @@ void TfrmDailyProc::buildPopupMenu()
     mnuRecalcExact = add("计算本记录(精确)(&J)", edit([this] { RecalcCurrentRow(false); }));
     mnuRecalcFuzzy = add("计算本记录(模糊)(&H)", edit([this] { RecalcCurrentRow(true); }));
     add("结果修改(&O)");
-    add("考勤核准(&A)");
+    mnuApprove = add("考勤核准(&A)", edit([this] { ApproveClick(); }));
     add("删除当前记录(&D)");
-    add("删除指定记录(&B)...");
+    mnuDeleteRange = add("删除指定记录(&B)...", edit([this] { DeleteRangeClick(); }));
     add("删除选择记录(&Q)");
     mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
     mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
@@ -831,6 +833,42 @@ void TfrmDailyProc::RecalcRowClick()
     // the row recomputed is the one selected
     DBGrid1->clearSelection();
     locateRow(empNo, day);
+}
+
+QList<ApprovalScope::PersonDay> TfrmDailyProc::takeSelectedDays()
+{
+    QList<ApprovalScope::PersonDay> out;
+    if (!DailyRecords->isOpen())
+        return out;
+    QList<int> rows = DBGrid1->selectedRowNumbers();
+    if (rows.isEmpty() && currentRowIndex() >= 0)
+        rows << currentRowIndex();
+    for (int r : rows) {
+        const QString no = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
+        const QDate day = Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")));
+        if (!no.isEmpty() && day.isValid())
+            out.append(ApprovalScope::PersonDay{no, day});
+    }
+    DBGrid1->clearSelection();
+    return out;
+}
+
+void TfrmDailyProc::ApproveClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    const bool written = ShowAttApprove(
+        m_accountCode, [this] { return takeSelectedDays(); }, [this] { return m_list->rights().edit; });
+    if (written && DailyRecords->isOpen())
+        refresh();
+}
+
+void TfrmDailyProc::DeleteRangeClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    if (ShowDelAttPrd(m_accountCode, [this] { return m_list->rights().edit; }) && DailyRecords->isOpen())
+        refresh();
 }
 
 void TfrmDailyProc::CalcAttendanceClick()

@@ -9,6 +9,7 @@
 // sums cover exactly the rows shown. Commands that change results need
 // RightEdit, export and print their rights, on every path.
 
+#include "attendance_results/dailyapproval.h"
 #include "attendance_results/dailystore.h"
 #include "core/dmsys.h"
 #include "core/ui/listwindow.h"
@@ -80,7 +81,8 @@ public:
     // order; those whose windows come later stay disabled.
     QMenu *PopupMenu1;
     QList<QAction *> popupActions;
-    QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuFilterPersons, *mnuLocate;
+    QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
+        *mnuLocate;
 
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
@@ -103,6 +105,9 @@ public:
     // The emp_no of the selected rows (the current row's when none is
     // selected), each once; the selection is cleared. 考勤计算's 表格选择范围.
     QStringList takeSelectedPersons();
+    // The selected rows as person-days (the current row when none is
+    // selected); the selection is cleared. 考勤核准's 表格选择范围.
+    QList<ApprovalScope::PersonDay> takeSelectedDays();
 
     // ---- commands
 
@@ -112,6 +117,8 @@ public:
     void refresh();               // 刷新
     void LocatePersonInTree();    // the node of FoundEmpNo
     void RecalcCurrentRow(bool fuzzy);  // 计算本记录(精确) / (模糊)
+    void ApproveClick();          // 考勤核准
+    void DeleteRangeClick();      // 删除指定记录
     void RecalcRowClick();        // 本行: the current row exactly, then that row selected
     void QuickFindClick();        // 快速查找... / Ctrl+F
     void FilterPersonsClick();    // 过滤人员... / Ctrl+T

@@ -7,7 +7,9 @@
 // and the bottom buttons, and the menu item d2.
 
 #include "attendance_results/windows/attendanceresults.h"
+#include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmdailyproc.h"
+#include "attendance_results/windows/frmdelattprd.h"
 #include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/mainmenu.h"
@@ -19,6 +21,7 @@
 #include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/personscopepanel.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "kernel/inifile.h"
@@ -31,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -630,7 +634,7 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
     for (QPushButton *b : {w.btnCalc, w.btnRecalcRow})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy})
+    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(w.ToolBar1->btnExport->isEnabled());
     EXPECT_FALSE(w.ToolBar1->btnPrint->isEnabled());
@@ -643,7 +647,9 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     w.RecalcCurrentRow(true);
     w.RecalcRowClick();
     w.CalcAttendanceClick();
-    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy})
+    EXPECT_EQ(modalOpenedBy([&] { w.ApproveClick(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { w.DeleteRangeClick(); }), QString());
+    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange})
         a->trigger();
     EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->exportRows(); }), QString());
     EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->printGrid(); }), QString());
@@ -661,6 +667,62 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(allowed.ToolBar1->btnExport->isEnabled());
     EXPECT_TRUE(allowed.ToolBar1->btnPrint->isEnabled());
+}
+
+// 考勤核准's 表格选择范围 takes the rows selected in the list, whatever the
+// dates show; withdrawing it the same way frees them again.
+TEST_F(DailyProcTest, ApprovalOfTheSelectedRowsAndItsWithdrawal)
+{
+    TfrmDailyProc w;
+    w.show();
+    auto approvedRows = [&] {
+        return db().scalar(QStringLiteral("select count(*) from attendrec%1 where approved=1").arg(kCode)).toInt();
+    };
+    auto selectTwo = [&] {
+        w.DBGrid1->selectRow(1);  // 001 12-11
+        w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(4, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);  // 002 12-14
+    };
+    for (bool approve : {true, false}) {
+        selectTwo();
+        whenModal<TFrmAttApprove>([approve](TFrmAttApprove *d) {
+            d->Scope->rbGrid->setChecked(true);
+            EXPECT_FALSE(d->dtFrom->isEnabled());
+            d->dtFrom->setDate(QDate(2026, 12, 20));
+            (approve ? d->rbApprove : d->rbWithdraw)->setChecked(true);
+            QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        });
+        w.mnuApprove->trigger();
+        if (approve) {
+            EXPECT_EQ(approvedRows(), 2);
+            EXPECT_EQ(row(QStringLiteral("001"), day(11)).value(QStringLiteral("approved")), QStringLiteral("1"));
+            EXPECT_EQ(row(QStringLiteral("002"), day(14)).value(QStringLiteral("approved")), QStringLiteral("1"));
+        }
+    }
+    EXPECT_EQ(approvedRows(), 0);
+    EXPECT_EQ(messages.texts(), (QStringList{"考勤核准OK!", "取消考勤核准OK!"}));
+}
+
+// 删除指定记录: persons picked in the dialog; nobody picked is refused,
+// the count is asked, approved days stay.
+TEST_F(DailyProcTest, RangeDeleteAsksWithTheCountAndKeepsApprovedDays)
+{
+    approve(QStringLiteral("001"), day(14));
+    TfrmDailyProc w;
+    w.show();
+    whenModal<TFrmDelAttPrd>([](TFrmDelAttPrd *d) {
+        d->dtFrom->setDate(QDate(2026, 12, 1));
+        d->dtTo->setDate(QDate(2026, 12, 31));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);  // nobody picked
+        d->picker = [] { return QStringList{QStringLiteral("001")}; };
+        QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    messages.answers = {Msg::Answer::Yes};
+    w.mnuDeleteRange->trigger();
+    EXPECT_EQ(messages.texts(),
+              (QStringList{"请选择人员!", "确定要删除该指定范围的记录吗?\n共 4 条记录，其中已核准的 1 条不删除"}));
+    EXPECT_EQ(shown(w), (QStringList{"001 14", "002 14", "002 15", "0_4 14", "5%5 15", "9'9 14", "H01 14"}));
 }
 
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
@@ -683,8 +745,8 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
                                   "最大最小值(&X)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&Y)"}));
     // each item its own letter (the captions had T, J, A, O and C twice)
     EXPECT_EQ(AcceleratorClashes(*w.PopupMenu1), QStringList{});
-    EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)",
-                                    "过滤人员...(&T)", "定位人员...(&I)"}));
+    EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)", "考勤核准(&A)",
+                                    "删除指定记录(&B)...", "过滤人员...(&T)", "定位人员...(&I)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
 
     // the main window's commands that exist; 报表 comes later, 登记 has no
