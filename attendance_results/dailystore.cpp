@@ -71,7 +71,7 @@ bool DailyStore::treeMode() const
 
 // ------------------------------------------------------------------ the list ---
 
-SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter &filter) const
+SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter &filter, const SqlPart &extra) const
 {
     SqlPart q;
     q.sql = QStringLiteral("select * from %1 where (cz=0)").arg(m_table);
@@ -97,6 +97,10 @@ SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter
         q.sql += QStringLiteral(" and (uncalatt=?)");
         q.params << kNo;
         break;
+    }
+    if (!extra.isEmpty()) {
+        q.sql += QStringLiteral(" and ") + extra.sql;
+        q.params += extra.params;
     }
     const SqlPart f = filterCondition(filter);
     q.sql += QStringLiteral(" and ") + f.sql + QStringLiteral(" order by emp_no,fdate");

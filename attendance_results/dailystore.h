@@ -68,7 +68,9 @@ public:
     // (dept_no beginning with its code, sub-departments included) or every
     // live row of one person, exempt or not.
     enum class Scope { All, Department, Person };
-    SqlPart listQuery(Scope scope, const QString &key, const DailyFilter &filter) const;
+    // extra: a further condition (快速筛选's), empty for none.
+    SqlPart listQuery(Scope scope, const QString &key, const DailyFilter &filter,
+                      const SqlPart &extra = SqlPart()) const;
     // The header filters alone as a condition in brackets ("(1=1)" when
     // none is on), for a where clause on the table.
     static SqlPart filterCondition(const DailyFilter &filter);

@@ -3,6 +3,9 @@
 #include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmcalattend.h"
 #include "attendance_results/windows/frmdelattprd.h"
+#include "attendance_results/windows/frmmaxmin.h"
+#include "attendance_results/windows/frmubproc.h"
+#include "attendance_results/dailyextremes.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
@@ -467,7 +470,11 @@ void TfrmDailyProc::buildPopupMenu()
     mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
     for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
                              "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)", "外勤数据(&W)",
-                             "缺勤数据(&L)", "最大最小值(&X)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&Y)"})
+                             "缺勤数据(&L)"})
+        add(text);
+    mnuMaxMin = add("最大最小值(&X)", open([this] { MaxMinClick(); }));
+    mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
+    for (const char *text : {"人事信息(&E)", "记录颜色设定(&Y)"})
         add(text);
     m_list->popupOn(DBGrid1, PopupMenu1);
     m_list->popupOn(TreeView1, PopupMenu1);
@@ -553,6 +560,8 @@ void TfrmDailyProc::LoadDailyRecords()
 {
     if (!m_loaded)
         return;
+    // a tree choice shows the node's rows again, without 快速筛选's condition
+    m_quickCondition = SqlPart();
     DBGrid1->clearSelection();
     m_scope = DailyStore::Scope::All;
     m_scopeKey.clear();
@@ -604,7 +613,7 @@ void TfrmDailyProc::reopen()
     const QList<SortKey> sort = first || DailyRecords->sortKeys().isEmpty()
                                     ? QList<SortKey>{{QStringLiteral("emp_no"), false}, {QStringLiteral("fdate"), false}}
                                     : DailyRecords->sortKeys();
-    const SqlPart q = m_store->listQuery(m_scope, m_scopeKey, headerFilter());
+    const SqlPart q = m_store->listQuery(m_scope, m_scopeKey, headerFilter(), m_quickCondition);
     {
         const QScopedValueRollback quiet(m_reopening, true);
         // one count of the rows for the query, its sort and its filters
@@ -869,6 +878,47 @@ void TfrmDailyProc::DeleteRangeClick()
         return;
     if (ShowDelAttPrd(m_accountCode, [this] { return m_list->rights().edit; }) && DailyRecords->isOpen())
         refresh();
+}
+
+void TfrmDailyProc::MaxMinClick()
+{
+    TFrmMaxMin dialog(m_accountCode, this);
+    dialog.exec();
+    const std::optional<TFrmMaxMin::Target> target = dialog.target();
+    if (!target)
+        return;
+    FoundEmpNo = target->empNo;
+    LocatePersonInTree();
+    const QString column = DailyExtremes::columnOf(target->item);
+    const std::optional<Decimal> value = Decimal::parse(target->value);
+    if (column.isEmpty() || !value || !DailyRecords->isOpen())
+        return;
+    // the person's first day with the value; in the tree the list is the person's
+    for (int r = 0; r < DailyRecords->rowCount(); ++r) {
+        if (trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))) != target->empNo.trimmed())
+            continue;
+        const std::optional<Decimal> cell = Decimal::fromVariant(DailyRecords->value(r, column));
+        if (cell && *cell == *value) {
+            DBGrid1->setCurrentRow(r);
+            return;
+        }
+    }
+}
+
+void TfrmDailyProc::QuickFilterClick()
+{
+    TFrmUbProc dialog(TableSuffix, this);
+    dialog.exec();
+    const std::optional<QuickFilterInput> input = dialog.result();
+    if (!input)
+        return;
+    if (m_treeMode)
+        TreeView1->selectRoot();
+    CurrentPersonContext = {QString(), QString(), QString(), QString()};
+    m_scope = DailyStore::Scope::All;
+    m_scopeKey.clear();
+    m_quickCondition = QuickFilter::condition(*input, DMSYS->ADOConnection1.kind());
+    reopen();
 }
 
 void TfrmDailyProc::CalcAttendanceClick()

@@ -10,6 +10,8 @@
 #include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmdailyproc.h"
 #include "attendance_results/windows/frmdelattprd.h"
+#include "attendance_results/windows/frmmaxmin.h"
+#include "attendance_results/windows/frmubproc.h"
 #include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/mainmenu.h"
@@ -42,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -725,6 +728,60 @@ TEST_F(DailyProcTest, RangeDeleteAsksWithTheCountAndKeepsApprovedDays)
     EXPECT_EQ(shown(w), (QStringList{"001 14", "002 14", "002 15", "0_4 14", "5%5 15", "9'9 14", "H01 14"}));
 }
 
+// 最大最小值 lists the account's extremes; 定位到 goes to the first day of
+// the holder with that value.
+TEST_F(DailyProcTest, ExtremesGoToTheHoldersDay)
+{
+    TfrmDailyProc w;
+    w.show();
+    QStringList items;
+    whenModal<TFrmMaxMin>([&items](TFrmMaxMin *d) {
+        EXPECT_TRUE(d->rbMax->isChecked());
+        int late = -1;
+        for (int r = 0; r < d->Grid->rowCount(); ++r) {
+            items << d->Grid->item(r, 0)->text();
+            if (d->Grid->item(r, 0)->text() == QStringLiteral("早退分钟"))
+                late = r;
+        }
+        ASSERT_GE(late, 0);
+        EXPECT_EQ(d->Grid->item(late, 2)->text(), QStringLiteral("002"));
+        d->Grid->setCurrentCell(late, 0);
+        QTest::mouseClick(d->btnLocate, Qt::LeftButton);
+    });
+    w.mnuMaxMin->trigger();
+    EXPECT_TRUE(items.contains(QStringLiteral("迟到分钟")));
+    const int r = w.DBGrid1->currentIndex().row();
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(w.DailyRecords->value(r, QStringLiteral("emp_no")).toString().trimmed(), QStringLiteral("002"));
+    EXPECT_EQ(Dialect::dateFromDb(w.DailyRecords->value(r, QStringLiteral("fdate"))), day(14));
+}
+
+// 快速筛选 reloads the list under its condition, which the clerk is shown;
+// the next tree choice shows the node's rows without it.
+TEST_F(DailyProcTest, QuickFilterNarrowsTheListUntilTheNextTreeChoice)
+{
+    setTreeMode(true);
+    TfrmDailyProc w;
+    w.show();
+    whenModal<TFrmUbProc>([](TFrmUbProc *d) {
+        d->dtFrom->setDate(day(1));
+        d->dtTo->setDate(day(14));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    w.mnuQuickFilter->trigger();
+    EXPECT_EQ(shown(w), (QStringList{"001 11", "002 14"}));
+    EXPECT_EQ(messages.texts(),
+              QStringList{"(fdate between '2026-12-01' and '2026-12-14') and (ok=0)"});
+    // 关闭 leaves the list as it is
+    whenModal<TFrmUbProc>([](TFrmUbProc *d) { QTest::mouseClick(d->btnClose, Qt::LeftButton); });
+    w.mnuQuickFilter->trigger();
+    EXPECT_EQ(shown(w), (QStringList{"001 11", "002 14"}));
+    QTreeWidgetItem *production = findNode(w.TreeView1, Kind::Department, QStringLiteral("101"));
+    ASSERT_NE(production, nullptr);
+    w.TreeView1->setCurrentItem(production);
+    EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "002 14", "002 15"}));
+}
+
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
 {
     MenuCommands::add(QStringLiteral("H1"), [] {});
@@ -746,7 +803,8 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
     // each item its own letter (the captions had T, J, A, O and C twice)
     EXPECT_EQ(AcceleratorClashes(*w.PopupMenu1), QStringList{});
     EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)", "考勤核准(&A)",
-                                    "删除指定记录(&B)...", "过滤人员...(&T)", "定位人员...(&I)"}));
+                                    "删除指定记录(&B)...", "过滤人员...(&T)", "定位人员...(&I)", "最大最小值(&X)",
+                                    "快速筛选(&K)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
 
     // the main window's commands that exist; 报表 comes later, 登记 has no
