@@ -1,0 +1,63 @@
+#pragma once
+
+// 日出勤记录维护: a clerk's corrections of one computed day. A save writes
+// the row approved, so that no recompute undoes it while it stays approved,
+// keeps the counts and flags in step with the figures, and totals the
+// person's month again, all in one transaction.
+
+#include "kernel/accountcode.h"
+#include "kernel/decimal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class Database;
+
+struct DailyHandRow {
+    QString empNo;
+    QDate day;
+    // shown, not written
+    QString deptNo, deptment, empName, teamNo, teamName, fweek;
+    // go1r dn1r go2r dn2r go3r dn3r: "HH:MM" or blank
+    std::array<QString, 6> times;
+    // the editable figures by column; a blank one is stored as 0
+    QHash<QString, std::optional<Decimal>> figures;
+    QString reason, remark;
+    bool isUnr = false;
+    bool approved = false;
+};
+
+class DailyHandRefused {
+public:
+    explicit DailyHandRefused(QString message) : message(std::move(message)) {}
+    QString message;
+};
+
+namespace DailyHand {
+// The six time columns and the figures a clerk may correct, in the dialog's order.
+const QStringList &TimeColumns();
+const QStringList &FigureColumns();
+inline const QString kRowGone = QStringLiteral("该记录已被删除或不存在!");
+inline const QString kBadTime = QStringLiteral("时间格式错误，请输入HH:MM（次日为THH:MM）!");
+}  // namespace DailyHand
+
+class DailyHandEdit {
+public:
+    // An unusable account code throws DbError.
+    DailyHandEdit(Database &db, const QString &accountCode);
+
+    std::optional<DailyHandRow> read(const QString &empNo, const QDate &day);
+    // Stores the corrections, approves the row and totals the person's
+    // month. Throws DailyHandRefused (a bad time, the row gone) or DbError;
+    // either way nothing is written.
+    void save(const DailyHandRow &row);
+
+private:
+    Database &m_db;
+    AcctCode m_code;
+    QString m_table;
+};
