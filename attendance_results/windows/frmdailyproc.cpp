@@ -2,6 +2,7 @@
 
 #include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmcalattend.h"
+#include "attendance_results/windows/frmdailyproc_ad.h"
 #include "attendance_results/windows/frmdelattprd.h"
 #include "attendance_results/windows/frmmaxmin.h"
 #include "attendance_results/windows/frmubproc.h"
@@ -461,7 +462,7 @@ void TfrmDailyProc::buildPopupMenu()
     mnuCalc = add("考勤计算(&P)", m_calc);
     mnuRecalcExact = add("计算本记录(精确)(&J)", edit([this] { RecalcCurrentRow(false); }));
     mnuRecalcFuzzy = add("计算本记录(模糊)(&H)", edit([this] { RecalcCurrentRow(true); }));
-    add("结果修改(&O)");
+    mnuEditResult = add("结果修改(&O)", edit([this] { EditResultClick(); }));
     mnuApprove = add("考勤核准(&A)", edit([this] { ApproveClick(); }));
     add("删除当前记录(&D)");
     mnuDeleteRange = add("删除指定记录(&B)...", edit([this] { DeleteRangeClick(); }));
@@ -877,6 +878,22 @@ void TfrmDailyProc::DeleteRangeClick()
     if (!m_list->rights().edit)
         return;
     if (ShowDelAttPrd(m_accountCode, [this] { return m_list->rights().edit; }) && DailyRecords->isOpen())
+        refresh();
+}
+
+void TfrmDailyProc::EditResultClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    QList<TFrmDailyProc_ad::Key> keys;
+    for (int r = 0; r < DailyRecords->rowCount(); ++r)
+        keys.append({trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
+                     Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))});
+    TFrmDailyProc_ad dialog(m_accountCode, kCaption + QStringLiteral("修改"), keys, currentRowIndex(),
+                            [this] { return m_list->rights().edit; }, this);
+    dialog.exec();
+    if (dialog.saved())
         refresh();
 }
 

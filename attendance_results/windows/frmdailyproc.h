@@ -82,7 +82,7 @@ public:
     QMenu *PopupMenu1;
     QList<QAction *> popupActions;
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
-        *mnuLocate, *mnuMaxMin, *mnuQuickFilter;
+        *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult;
 
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
@@ -117,6 +117,7 @@ public:
     void refresh();               // 刷新
     void LocatePersonInTree();    // the node of FoundEmpNo
     void RecalcCurrentRow(bool fuzzy);  // 计算本记录(精确) / (模糊)
+    void EditResultClick();       // 结果修改: the hand edit from the current row
     void MaxMinClick();           // 最大最小值, then to the chosen person-day
     void QuickFilterClick();      // 快速筛选: the list again under its condition
     void ApproveClick();          // 考勤核准

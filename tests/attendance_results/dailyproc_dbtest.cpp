@@ -9,6 +9,7 @@
 #include "attendance_results/windows/attendanceresults.h"
 #include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmdailyproc.h"
+#include "attendance_results/windows/frmdailyproc_ad.h"
 #include "attendance_results/windows/frmdelattprd.h"
 #include "attendance_results/windows/frmmaxmin.h"
 #include "attendance_results/windows/frmubproc.h"
@@ -637,7 +638,8 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     ProcedureSpy spy(QStringLiteral("At_ExecCalAtt"));
     for (QPushButton *b : {w.btnCalc, w.btnRecalcRow})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange})
+    for (QAction *a :
+         {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange, w.mnuEditResult})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(w.ToolBar1->btnExport->isEnabled());
     EXPECT_FALSE(w.ToolBar1->btnPrint->isEnabled());
@@ -652,7 +654,9 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     w.CalcAttendanceClick();
     EXPECT_EQ(modalOpenedBy([&] { w.ApproveClick(); }), QString());
     EXPECT_EQ(modalOpenedBy([&] { w.DeleteRangeClick(); }), QString());
-    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange})
+    EXPECT_EQ(modalOpenedBy([&] { w.EditResultClick(); }), QString());
+    for (QAction *a :
+         {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange, w.mnuEditResult})
         a->trigger();
     EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->exportRows(); }), QString());
     EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->printGrid(); }), QString());
@@ -782,6 +786,38 @@ TEST_F(DailyProcTest, QuickFilterNarrowsTheListUntilTheNextTreeChoice)
     EXPECT_EQ(shown(w), (QStringList{"001 10", "001 11", "001 14", "001 15", "002 14", "002 15"}));
 }
 
+// 结果修改 from 001's late day: the change is saved when the clerk steps
+// on, and 退出 leaves a change not saved unwritten.
+TEST_F(DailyProcTest, HandEditSavesOnStepsAndExitWritesNothing)
+{
+    TfrmDailyProc w;
+    w.show();
+    w.DBGrid1->setCurrentRow(3);  // 001 12-15, 10 minutes late
+    whenModal<TFrmDailyProc_ad>([](TFrmDailyProc_ad *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("日出勤记录修改"));
+        EXPECT_EQ(d->edits.value(QStringLiteral("go1r"))->text(), QStringLiteral("08:10"));
+        EXPECT_TRUE(d->cbUnr->isChecked());
+        QLineEdit *late = d->edits.value(QStringLiteral("late_times"));
+        late->clear();
+        QTest::keyClicks(late, QStringLiteral("0"));
+        d->cbUnr->setChecked(false);
+        QTest::mouseClick(d->btnNext, Qt::LeftButton);
+        EXPECT_EQ(d->index(), 4);  // 002 12-14
+        EXPECT_EQ(d->edits.value(QStringLiteral("early_times"))->text().toDouble(), 20.0);
+        QTest::keyClicks(d->edits.value(QStringLiteral("remark")), QStringLiteral("draft"));
+        QTest::mouseClick(d->btnExit, Qt::LeftButton);
+    });
+    w.mnuEditResult->trigger();
+    const QHash<QString, QString> saved = row(QStringLiteral("001"), day(15));
+    EXPECT_EQ(saved.value(QStringLiteral("late_times")), QStringLiteral("0"));
+    EXPECT_EQ(saved.value(QStringLiteral("approved")), QStringLiteral("1"));
+    EXPECT_EQ(saved.value(QStringLiteral("ok")), QStringLiteral("1"));
+    const QHash<QString, QString> left = row(QStringLiteral("002"), day(14));
+    EXPECT_EQ(left.value(QStringLiteral("remark")), QString());
+    EXPECT_EQ(left.value(QStringLiteral("approved")), QStringLiteral("0"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
 {
     MenuCommands::add(QStringLiteral("H1"), [] {});
@@ -802,7 +838,8 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
                                   "最大最小值(&X)", "快速筛选(&K)", "人事信息(&E)", "记录颜色设定(&Y)"}));
     // each item its own letter (the captions had T, J, A, O and C twice)
     EXPECT_EQ(AcceleratorClashes(*w.PopupMenu1), QStringList{});
-    EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)", "考勤核准(&A)",
+    EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)", "结果修改(&O)",
+                                    "考勤核准(&A)",
                                     "删除指定记录(&B)...", "过滤人员...(&T)", "定位人员...(&I)", "最大最小值(&X)",
                                     "快速筛选(&K)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);

@@ -1,0 +1,195 @@
+#include "attendance_results/windows/frmdailyproc_ad.h"
+
+#include "core/dmsys.h"
+#include "core/messages.h"
+#include "core/ui/clockfield.h"
+#include "core/ui/formhelpers.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<QPair<QString, QString>> kTimeTitles = {
+    {QStringLiteral("go1r"), QStringLiteral("上班1")}, {QStringLiteral("dn1r"), QStringLiteral("下班1")},
+    {QStringLiteral("go2r"), QStringLiteral("上班2")}, {QStringLiteral("dn2r"), QStringLiteral("下班2")},
+    {QStringLiteral("go3r"), QStringLiteral("上班3")}, {QStringLiteral("dn3r"), QStringLiteral("下班3")},
+};
+const QList<QPair<QString, QString>> kFigureTitles = {
+    {QStringLiteral("zbhours"), QStringLiteral("上班小时")},     {QStringLiteral("att_days"), QStringLiteral("出勤天数")},
+    {QStringLiteral("over_times"), QStringLiteral("加班小时")},  {QStringLiteral("restover_times"), QStringLiteral("休息日加班")},
+    {QStringLiteral("hover_times"), QStringLiteral("节日加班")}, {QStringLiteral("late_times"), QStringLiteral("迟到分钟")},
+    {QStringLiteral("early_times"), QStringLiteral("早退分钟")}, {QStringLiteral("absent_days"), QStringLiteral("旷工小时")},
+    {QStringLiteral("qk_cs"), QStringLiteral("签卡次数")},       {QStringLiteral("bjts"), QStringLiteral("病假小时")},
+    {QStringLiteral("sjts"), QStringLiteral("事假小时")},        {QStringLiteral("yxj_times"), QStringLiteral("有薪假小时")},
+    {QStringLiteral("nightfee"), QStringLiteral("夜补次数")},
+};
+
+}  // namespace
+
+TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &caption, QList<Key> keys, int index,
+                                   MayWrite mayWrite, QWidget *parent)
+    : QDialog(parent), m_accountCode(accountCode), m_keys(std::move(keys)), m_index(index),
+      m_mayWrite(std::move(mayWrite))
+{
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("日出勤记录维护") : caption);
+    lblPerson = new QLabel(this);
+    lblDay = new QLabel(this);
+
+    auto *grid = new QGridLayout;
+    int line = 0;
+    auto addEdit = [&](const QString &column, const QString &title, int col) {
+        auto *e = new QLineEdit(this);
+        edits.insert(column, e);
+        grid->addWidget(new QLabel(title, this), line, col * 2);
+        grid->addWidget(e, line, col * 2 + 1);
+        connect(e, &QLineEdit::textEdited, this, [this] { m_dirty = !m_filling; });
+        return e;
+    };
+    for (int i = 0; i < kTimeTitles.size(); i += 2) {
+        UseClockMask(addEdit(kTimeTitles.at(i).first, kTimeTitles.at(i).second, 0), true);
+        UseClockMask(addEdit(kTimeTitles.at(i + 1).first, kTimeTitles.at(i + 1).second, 1), true);
+        ++line;
+    }
+    for (int i = 0; i < kFigureTitles.size(); ++i) {
+        addEdit(kFigureTitles.at(i).first, kFigureTitles.at(i).second, i % 3);
+        if (i % 3 == 2)
+            ++line;
+    }
+    ++line;
+    addEdit(QStringLiteral("reason"), QStringLiteral("异常原因"), 0)->setMaxLength(100);
+    addEdit(QStringLiteral("remark"), QStringLiteral("备注"), 1)->setMaxLength(100);
+    ++line;
+    cbUnr = new QCheckBox(QStringLiteral("异常记录"), this);
+    grid->addWidget(cbUnr, line, 0, 1, 2);
+    connect(cbUnr, &QCheckBox::toggled, this, [this] { m_dirty = m_dirty || !m_filling; });
+
+    btnFirst = new QPushButton(QStringLiteral("头笔"), this);
+    btnPrior = new QPushButton(QStringLiteral("上笔"), this);
+    btnNext = new QPushButton(QStringLiteral("下笔"), this);
+    btnLast = new QPushButton(QStringLiteral("末笔"), this);
+    btnSave = new QPushButton(QStringLiteral("保存"), this);
+    btnExit = new QPushButton(QStringLiteral("退出"), this);
+    auto *nav = new QHBoxLayout;
+    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast}) {
+        b->setAutoDefault(false);
+        nav->addWidget(b);
+    }
+    nav->addStretch();
+    nav->addWidget(btnSave);
+    nav->addWidget(btnExit);
+
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(nav);
+    all->addWidget(lblPerson);
+    all->addWidget(lblDay);
+    all->addLayout(grid);
+    ApplyUserIme(this);
+
+    connect(btnSave, &QPushButton::clicked, this, [this] { runGuarded([this] { saveClick(); }); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFirst, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(0); }); });
+    connect(btnPrior, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_index - 1); }); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_index + 1); }); });
+    connect(btnLast, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(int(m_keys.size()) - 1); }); });
+    runGuarded([this] { load(); });
+}
+
+void TFrmDailyProc_ad::load()
+{
+    m_row.reset();
+    if (m_index >= 0 && m_index < m_keys.size()) {
+        DailyHandEdit store(DMSYS->ADOConnection1, m_accountCode);
+        m_row = store.read(m_keys.at(m_index).first, m_keys.at(m_index).second);
+    }
+    showRow();
+}
+
+void TFrmDailyProc_ad::showRow()
+{
+    m_filling = true;
+    const DailyHandRow r = m_row.value_or(DailyHandRow());
+    lblPerson->setText(QStringLiteral("%1 %2    工号: %3    姓名: %4").arg(r.deptNo, r.deptment, r.empNo, r.empName));
+    lblDay->setText(QStringLiteral("班别: %1 %2    日期: %3 %4")
+                        .arg(r.teamNo, r.teamName, r.day.toString(QStringLiteral("yyyy-MM-dd")), r.fweek));
+    for (int i = 0; i < 6; ++i)
+        edits.value(DailyHand::TimeColumns().at(i))->setText(r.times[i]);
+    for (const QString &f : DailyHand::FigureColumns()) {
+        const std::optional<Decimal> v = r.figures.value(f);
+        edits.value(f)->setText(v ? v->toString() : QString());
+    }
+    edits.value(QStringLiteral("reason"))->setText(r.reason);
+    edits.value(QStringLiteral("remark"))->setText(r.remark);
+    cbUnr->setChecked(r.isUnr);
+    for (QLineEdit *e : std::as_const(edits))
+        e->setEnabled(m_row.has_value());
+    cbUnr->setEnabled(m_row.has_value());
+    btnFirst->setEnabled(m_index > 0);
+    btnPrior->setEnabled(m_index > 0);
+    btnNext->setEnabled(m_index + 1 < m_keys.size());
+    btnLast->setEnabled(m_index + 1 < m_keys.size());
+    m_dirty = false;
+    m_filling = false;
+}
+
+std::optional<DailyHandRow> TFrmDailyProc_ad::collect()
+{
+    DailyHandRow r = *m_row;
+    for (int i = 0; i < 6; ++i)
+        r.times[i] = edits.value(DailyHand::TimeColumns().at(i))->text();
+    for (const QString &f : DailyHand::FigureColumns()) {
+        QLineEdit *e = edits.value(f);
+        const QString t = e->text().trimmed();
+        if (t.isEmpty()) {
+            r.figures[f] = std::nullopt;
+            continue;
+        }
+        const std::optional<Decimal> v = Decimal::parse(t);
+        if (!v) {
+            Msg::error(QStringLiteral("请输入数字!"));
+            e->setFocus();
+            return std::nullopt;
+        }
+        r.figures[f] = v;
+    }
+    r.reason = edits.value(QStringLiteral("reason"))->text();
+    r.remark = edits.value(QStringLiteral("remark"))->text();
+    r.isUnr = cbUnr->isChecked();
+    return r;
+}
+
+bool TFrmDailyProc_ad::saveClick()
+{
+    // an unchanged day is neither approved nor totalled
+    if (!m_row || !m_dirty)
+        return true;
+    if (m_mayWrite && !m_mayWrite())
+        return false;
+    const std::optional<DailyHandRow> r = collect();
+    if (!r)
+        return false;
+    try {
+        DailyHandEdit(DMSYS->ADOConnection1, m_accountCode).save(*r);
+    } catch (const DailyHandRefused &e) {
+        Msg::error(e.message);
+        return false;
+    }
+    m_saved = true;
+    load();
+    return true;
+}
+
+void TFrmDailyProc_ad::moveTo(int index)
+{
+    if (index < 0 || index >= m_keys.size() || index == m_index)
+        return;
+    if (!saveClick())
+        return;
+    m_index = index;
+    load();
+}
