@@ -118,12 +118,15 @@ void DailyHandEdit::save(const DailyHandRow &row)
 
     Transaction tx(m_db);
     const int written =
-        m_db.exec(QStringLiteral("update %1 set %2 where (emp_no=?) and (fdate=?) and (cz=0)")
+        m_db.exec(QStringLiteral("update %1 set %2 where (emp_no=?) and (fdate=?) and (cz=0) and "
+                                 "(approved=0 or approved is null)")
                       .arg(m_table, sets.join(u',')),
                   values + QVariantList{row.empNo.trimmed(), Dialect::dateToDb(m_db.kind(), row.day)})
             .numRowsAffected();
-    if (written != 1)
-        throw DailyHandRefused(kRowGone);
+    if (written != 1) {
+        const std::optional<DailyHandRow> now = read(row.empNo, row.day);
+        throw DailyHandRefused(now && now->approved ? kApproved : kRowGone);
+    }
     executeProcedure(m_db, QStringLiteral("exec At_ExecTotalAttend :filename,:emp_no"),
                      {m_code.text(), row.empNo.trimmed()});
     tx.commit();

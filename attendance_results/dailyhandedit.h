@@ -42,6 +42,7 @@ namespace DailyHand {
 const QStringList &TimeColumns();
 const QStringList &FigureColumns();
 inline const QString kRowGone = QStringLiteral("该记录已被删除或不存在!");
+inline const QString kApproved = QStringLiteral("已核准的记录不能修改,请先取消核准!");
 inline const QString kBadTime = QStringLiteral("时间格式错误，请输入HH:MM（次日为THH:MM）!");
 }  // namespace DailyHand
 
@@ -52,8 +53,9 @@ public:
 
     std::optional<DailyHandRow> read(const QString &empNo, const QDate &day);
     // Stores the corrections, approves the row and totals the person's
-    // month. Throws DailyHandRefused (a bad time, the row gone) or DbError;
-    // either way nothing is written.
+    // month. An approved row stays as it is until its approval is
+    // withdrawn. Throws DailyHandRefused (a bad time, the row gone or
+    // approved) or DbError; either way nothing is written.
     void save(const DailyHandRow &row);
 
 private:

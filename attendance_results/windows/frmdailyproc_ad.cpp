@@ -40,6 +40,8 @@ TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &ca
     setWindowTitle(caption.isEmpty() ? QStringLiteral("日出勤记录维护") : caption);
     lblPerson = new QLabel(this);
     lblDay = new QLabel(this);
+    lblApproved = new QLabel(DailyHand::kApproved, this);
+    lblApproved->setStyleSheet(QStringLiteral("color: red"));
 
     auto *grid = new QGridLayout;
     int line = 0;
@@ -88,6 +90,7 @@ TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &ca
     all->addLayout(nav);
     all->addWidget(lblPerson);
     all->addWidget(lblDay);
+    all->addWidget(lblApproved);
     all->addLayout(grid);
     ApplyUserIme(this);
 
@@ -126,9 +129,12 @@ void TFrmDailyProc_ad::showRow()
     edits.value(QStringLiteral("reason"))->setText(r.reason);
     edits.value(QStringLiteral("remark"))->setText(r.remark);
     cbUnr->setChecked(r.isUnr);
+    // an approved day is shown, not changed, until its approval is withdrawn
+    const bool editable = m_row.has_value() && !m_row->approved;
     for (QLineEdit *e : std::as_const(edits))
-        e->setEnabled(m_row.has_value());
-    cbUnr->setEnabled(m_row.has_value());
+        e->setEnabled(editable);
+    cbUnr->setEnabled(editable);
+    lblApproved->setVisible(m_row.has_value() && m_row->approved);
     btnFirst->setEnabled(m_index > 0);
     btnPrior->setEnabled(m_index > 0);
     btnNext->setEnabled(m_index + 1 < m_keys.size());

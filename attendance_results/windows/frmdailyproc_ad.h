@@ -31,6 +31,7 @@ public:
 
     QLabel *lblPerson;   // 部门 工号 姓名
     QLabel *lblDay;      // 班别 日期 星期
+    QLabel *lblApproved; // shown for an approved day
     QHash<QString, QLineEdit *> edits;  // by column: the six times, the figures, reason, remark
     QCheckBox *cbUnr;    // 异常记录
     QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast;  // 头笔 上笔 下笔 末笔

@@ -49,6 +49,15 @@ TEST_F(DailyHandEditTest, ACorrectionIsApprovedTotalledAndSurvivesARecomputeOnly
 
     calc(QStringLiteral("001"), day(15));
     EXPECT_EQ(row(QStringLiteral("001"), day(15)).value(QStringLiteral("late_times")), QStringLiteral("0"));
+    // approved, the day takes no further hand edit either
+    r.reason = QStringLiteral("再改");
+    try {
+        DailyHandEdit(db(), kCode).save(r);
+        ADD_FAILURE() << "an approved day edited";
+    } catch (const DailyHandRefused &e) {
+        EXPECT_EQ(e.message, DailyHand::kApproved);
+    }
+    EXPECT_EQ(row(QStringLiteral("001"), day(15)).value(QStringLiteral("reason")), QStringLiteral("堵车"));
     db().exec(QStringLiteral("update attendrec%1 set approved=0 where emp_no='001'").arg(kCode));
     calc(QStringLiteral("001"), day(15));
     EXPECT_EQ(row(QStringLiteral("001"), day(15)).value(QStringLiteral("late_times")), QStringLiteral("10"));

@@ -803,6 +803,12 @@ TEST_F(DailyProcTest, HandEditSavesOnStepsAndExitWritesNothing)
         d->cbUnr->setChecked(false);
         QTest::mouseClick(d->btnNext, Qt::LeftButton);
         EXPECT_EQ(d->index(), 4);  // 002 12-14
+        // back on the saved day: approved now, so shown but not editable
+        QTest::mouseClick(d->btnPrior, Qt::LeftButton);
+        EXPECT_FALSE(d->edits.value(QStringLiteral("late_times"))->isEnabled());
+        EXPECT_TRUE(d->lblApproved->isVisibleTo(d));
+        QTest::mouseClick(d->btnNext, Qt::LeftButton);
+        EXPECT_TRUE(d->edits.value(QStringLiteral("late_times"))->isEnabled());
         EXPECT_EQ(d->edits.value(QStringLiteral("early_times"))->text().toDouble(), 20.0);
         QTest::keyClicks(d->edits.value(QStringLiteral("remark")), QStringLiteral("draft"));
         QTest::mouseClick(d->btnExit, Qt::LeftButton);
