@@ -125,3 +125,27 @@ int DailyApproval::deleteRange(const QStringList &empNos, const QDate &from, con
     TableChanges::announceAfterCommit(m_db, {m_table});
     return deleted;
 }
+
+DailyApproval::Deleted DailyApproval::deleteDays(const QList<ApprovalScope::PersonDay> &days)
+{
+    if (days.isEmpty())
+        throw DailyRefused(kNoRows);
+    Deleted out;
+    Transaction tx(m_db);
+    for (const ApprovalScope::PersonDay &d : days) {
+        const QVariantList key = {d.empNo.trimmed(), Dialect::dateToDb(m_db.kind(), d.day)};
+        const int n = m_db.exec(QStringLiteral("delete from %1 where (emp_no=?) and (fdate=?) and "
+                                               "(approved=0 or approved is null)")
+                                    .arg(m_table),
+                                key)
+                          .numRowsAffected();
+        out.rows += n;
+        if (n == 0 && m_db.hasRows(QStringLiteral("select 1 from %1 where (emp_no=?) and (fdate=?) and (approved=1)")
+                                       .arg(m_table),
+                                   key))
+            ++out.approvedKept;
+    }
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table});
+    return out;
+}

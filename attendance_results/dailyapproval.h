@@ -20,6 +20,7 @@ inline const QString kRangeRefused = QStringLiteral("到日期不能小於从日
 inline const QString kNoEmpNo = QStringLiteral("请输入工号!");
 inline const QString kNoPersons = QStringLiteral("请选择人员!");
 inline const QString kNoRows = QStringLiteral("没有选择任何范围!");
+inline const QString kApprovedKept = QStringLiteral("已核准的记录不能删除!");
 }  // namespace DailyApprovals
 
 // Whose days an approval reaches.
@@ -62,6 +63,13 @@ public:
     // Deletes the persons' unapproved rows from..to; returns how many.
     // Throws DailyRefused when nobody is picked or from is after to.
     int deleteRange(const QStringList &empNos, const QDate &from, const QDate &to);
+
+    // Deletes these person-days in one transaction; approved ones stay.
+    struct Deleted {
+        int rows = 0;
+        int approvedKept = 0;
+    };
+    Deleted deleteDays(const QList<ApprovalScope::PersonDay> &days);
 
 private:
     static void checkRange(const QDate &from, const QDate &to);

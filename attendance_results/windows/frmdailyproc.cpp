@@ -464,9 +464,9 @@ void TfrmDailyProc::buildPopupMenu()
     mnuRecalcFuzzy = add("计算本记录(模糊)(&H)", edit([this] { RecalcCurrentRow(true); }));
     mnuEditResult = add("结果修改(&O)", edit([this] { EditResultClick(); }));
     mnuApprove = add("考勤核准(&A)", edit([this] { ApproveClick(); }));
-    add("删除当前记录(&D)");
+    mnuDeleteRow = add("删除当前记录(&D)", edit([this] { DeleteRowClick(); }));
     mnuDeleteRange = add("删除指定记录(&B)...", edit([this] { DeleteRangeClick(); }));
-    add("删除选择记录(&Q)");
+    mnuDeleteSelected = add("删除选择记录(&Q)", edit([this] { DeleteSelectedClick(); }));
     mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
     mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
     for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
@@ -861,6 +861,49 @@ QList<ApprovalScope::PersonDay> TfrmDailyProc::takeSelectedDays()
     }
     DBGrid1->clearSelection();
     return out;
+}
+
+void TfrmDailyProc::DeleteRowClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const int r = currentRowIndex();
+    if (r < 0)
+        return;
+    const QString empNo = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
+    const QDate day = Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")));
+    if (DailyRecords->value(r, QStringLiteral("approved")).toInt() != 0) {
+        Msg::error(DailyApprovals::kApprovedKept);
+        return;
+    }
+    if (!Msg::confirm(QStringLiteral("确定要删除 %1 %2 %3 的记录吗?")
+                          .arg(empNo, trimmedText(DailyRecords->value(r, QStringLiteral("emp_name"))),
+                               day.toString(kDateFormat))))
+        return;
+    const DailyApproval::Deleted d =
+        DailyApproval(DMSYS->ADOConnection1, m_accountCode).deleteDays({ApprovalScope::PersonDay{empNo, day}});
+    if (d.approvedKept > 0)
+        Msg::error(DailyApprovals::kApprovedKept);
+    refresh();
+}
+
+void TfrmDailyProc::DeleteSelectedClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    if (!Msg::confirm(QStringLiteral("确定要删除表格选择范围的记录吗?")))
+        return;
+    const QList<ApprovalScope::PersonDay> days = takeSelectedDays();
+    if (days.isEmpty()) {
+        Msg::error(DailyApprovals::kNoRows);
+        return;
+    }
+    const DailyApproval::Deleted d = DailyApproval(DMSYS->ADOConnection1, m_accountCode).deleteDays(days);
+    if (d.approvedKept > 0)
+        Msg::information(QStringLiteral("已核准的 %1 条记录未删除。").arg(d.approvedKept));
+    refresh();
 }
 
 void TfrmDailyProc::ApproveClick()

@@ -82,7 +82,7 @@ public:
     QMenu *PopupMenu1;
     QList<QAction *> popupActions;
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
-        *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult;
+        *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected;
 
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
@@ -120,6 +120,8 @@ public:
     void EditResultClick();       // 结果修改: the hand edit from the current row
     void MaxMinClick();           // 最大最小值, then to the chosen person-day
     void QuickFilterClick();      // 快速筛选: the list again under its condition
+    void DeleteRowClick();        // 删除当前记录; an approved day stays
+    void DeleteSelectedClick();   // 删除选择记录; approved days stay
     void ApproveClick();          // 考勤核准
     void DeleteRangeClick();      // 删除指定记录
     void RecalcRowClick();        // 本行: the current row exactly, then that row selected

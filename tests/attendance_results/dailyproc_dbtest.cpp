@@ -639,7 +639,8 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     for (QPushButton *b : {w.btnCalc, w.btnRecalcRow})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     for (QAction *a :
-         {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange, w.mnuEditResult})
+         {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange, w.mnuEditResult,
+          w.mnuDeleteRow, w.mnuDeleteSelected})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(w.ToolBar1->btnExport->isEnabled());
     EXPECT_FALSE(w.ToolBar1->btnPrint->isEnabled());
@@ -655,8 +656,10 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     EXPECT_EQ(modalOpenedBy([&] { w.ApproveClick(); }), QString());
     EXPECT_EQ(modalOpenedBy([&] { w.DeleteRangeClick(); }), QString());
     EXPECT_EQ(modalOpenedBy([&] { w.EditResultClick(); }), QString());
-    for (QAction *a :
-         {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange, w.mnuEditResult})
+    w.DeleteRowClick();
+    w.DeleteSelectedClick();
+    for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange,
+                       w.mnuEditResult, w.mnuDeleteRow, w.mnuDeleteSelected})
         a->trigger();
     EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->exportRows(); }), QString());
     EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->printGrid(); }), QString());
@@ -824,6 +827,31 @@ TEST_F(DailyProcTest, HandEditSavesOnStepsAndExitWritesNothing)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
+// 删除当前记录 asks with the day; an approved day is refused. 删除选择记录
+// deletes the selected days and tells how many approved ones it kept.
+TEST_F(DailyProcTest, DeletesOfRowsLeaveApprovedDays)
+{
+    approve(QStringLiteral("001"), day(14));
+    TfrmDailyProc w;
+    w.show();
+    w.DBGrid1->setCurrentRow(2);  // 001 12-14, approved
+    w.mnuDeleteRow->trigger();
+    w.DBGrid1->setCurrentRow(0);  // 001 12-10
+    messages.answers = {Msg::Answer::Yes};
+    w.mnuDeleteRow->trigger();
+    EXPECT_EQ(messages.texts(), (QStringList{"已核准的记录不能删除!", "确定要删除 001 张三 2026-12-10 的记录吗?"}));
+    EXPECT_EQ(shown(w).first(), QStringLiteral("001 11"));
+
+    messages.clear();
+    messages.answers = {Msg::Answer::Yes};
+    w.DBGrid1->selectRow(1);  // 001 12-14, approved
+    w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);  // 001 12-15
+    w.mnuDeleteSelected->trigger();
+    EXPECT_EQ(messages.texts(), (QStringList{"确定要删除表格选择范围的记录吗?", "已核准的 1 条记录未删除。"}));
+    EXPECT_EQ(shown(w).mid(0, 3), (QStringList{"001 11", "001 14", "002 14"}));
+}
+
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
 {
     MenuCommands::add(QStringLiteral("H1"), [] {});
@@ -845,9 +873,8 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
     // each item its own letter (the captions had T, J, A, O and C twice)
     EXPECT_EQ(AcceleratorClashes(*w.PopupMenu1), QStringList{});
     EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)", "结果修改(&O)",
-                                    "考勤核准(&A)",
-                                    "删除指定记录(&B)...", "过滤人员...(&T)", "定位人员...(&I)", "最大最小值(&X)",
-                                    "快速筛选(&K)"}));
+                                    "考勤核准(&A)", "删除当前记录(&D)", "删除指定记录(&B)...", "删除选择记录(&Q)",
+                                    "过滤人员...(&T)", "定位人员...(&I)", "最大最小值(&X)", "快速筛选(&K)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
 
     // the main window's commands that exist; 报表 comes later, 登记 has no
