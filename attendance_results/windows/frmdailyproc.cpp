@@ -4,6 +4,7 @@
 #include "attendance_results/windows/frmcalattend.h"
 #include "attendance_results/windows/frmdailyproc_ad.h"
 #include "attendance_results/windows/frmdelattprd.h"
+#include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
 #include "attendance_results/windows/frmubproc.h"
 #include "attendance_results/dailyextremes.h"
@@ -477,6 +478,8 @@ void TfrmDailyProc::buildPopupMenu()
     mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
     for (const char *text : {"人事信息(&E)", "记录颜色设定(&Y)"})
         add(text);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { runGuarded([this, index] { GridDoubleClick(index); }); });
     m_list->popupOn(DBGrid1, PopupMenu1);
     m_list->popupOn(TreeView1, PopupMenu1);
 }
@@ -861,6 +864,52 @@ QList<ApprovalScope::PersonDay> TfrmDailyProc::takeSelectedDays()
     }
     DBGrid1->clearSelection();
     return out;
+}
+
+void TfrmDailyProc::GridDoubleClick(const QModelIndex &index)
+{
+    if (!index.isValid() || !DailyRecords->isOpen() || DailyRecords->rowCount() == 0)
+        return;
+    const QString field = DailyRecords->column(index.column()).field.toLower();
+    if (field == QStringLiteral("approved"))
+        ToggleApprovedClick();
+    else if (field == QStringLiteral("fdate"))
+        EditExtraLongOvertime();
+}
+
+void TfrmDailyProc::ToggleApprovedClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    const int r = currentRowIndex();
+    if (r < 0)
+        return;
+    ApprovalScope one;
+    one.kind = ApprovalScope::Kind::ListRows;
+    one.rows = {{trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
+                 Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))}};
+    // the flag alone: no recompute
+    const bool approved = DailyRecords->value(r, QStringLiteral("approved")).toInt() != 0;
+    DailyApproval(DMSYS->ADOConnection1, m_accountCode).setApproved(one, !approved);
+    refresh();
+}
+
+void TfrmDailyProc::EditExtraLongOvertime()
+{
+    if (!m_list->rights().edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const int r = currentRowIndex();
+    if (r < 0)
+        return;
+    const ExtraLongOtStore::PersonDay person{trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
+                                             trimmedText(DailyRecords->value(r, QStringLiteral("emp_name"))),
+                                             trimmedText(DailyRecords->value(r, QStringLiteral("dept_no"))),
+                                             trimmedText(DailyRecords->value(r, QStringLiteral("deptment"))),
+                                             Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))};
+    TFrmExLongOt dialog(m_accountCode, person, [this] { return m_list->rights().edit; }, this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }
 
 void TfrmDailyProc::DeleteRowClick()

@@ -34,6 +34,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -120,6 +121,11 @@ public:
     void EditResultClick();       // 结果修改: the hand edit from the current row
     void MaxMinClick();           // 最大最小值, then to the chosen person-day
     void QuickFilterClick();      // 快速筛选: the list again under its condition
+    // A double click by the column under the mouse: approved turns the
+    // flag over, fdate opens 超长加班.
+    void GridDoubleClick(const QModelIndex &index);
+    void ToggleApprovedClick();
+    void EditExtraLongOvertime();  // 超长加班 of the current row
     void DeleteRowClick();        // 删除当前记录; an approved day stays
     void DeleteSelectedClick();   // 删除选择记录; approved days stay
     void ApproveClick();          // 考勤核准

@@ -11,6 +11,7 @@
 #include "attendance_results/windows/frmdailyproc.h"
 #include "attendance_results/windows/frmdailyproc_ad.h"
 #include "attendance_results/windows/frmdelattprd.h"
+#include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
 #include "attendance_results/windows/frmubproc.h"
 #include "core/configpaths.h"
@@ -658,6 +659,8 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     EXPECT_EQ(modalOpenedBy([&] { w.EditResultClick(); }), QString());
     w.DeleteRowClick();
     w.DeleteSelectedClick();
+    w.ToggleApprovedClick();
+    EXPECT_EQ(modalOpenedBy([&] { w.EditExtraLongOvertime(); }), QString());
     for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange,
                        w.mnuEditResult, w.mnuDeleteRow, w.mnuDeleteSelected})
         a->trigger();
@@ -850,6 +853,40 @@ TEST_F(DailyProcTest, DeletesOfRowsLeaveApprovedDays)
     w.mnuDeleteSelected->trigger();
     EXPECT_EQ(messages.texts(), (QStringList{"确定要删除表格选择范围的记录吗?", "已核准的 1 条记录未删除。"}));
     EXPECT_EQ(shown(w).mid(0, 3), (QStringList{"001 11", "001 14", "002 14"}));
+}
+
+// Double clicks: 核准 turns the flag over and back without a recompute;
+// 日期 opens 超长加班, whose hours join the day's overtime.
+TEST_F(DailyProcTest, DoubleClicksTurnApprovalOverAndOpenExtraLongOvertime)
+{
+    TfrmDailyProc w;
+    w.show();
+    auto columnOf = [&w](const char *field) {
+        for (int c = 0; c < w.DailyRecords->columnCount(); ++c)
+            if (w.DailyRecords->column(c).field.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    ASSERT_GE(columnOf("approved"), 0);
+    w.DBGrid1->setCurrentRow(2);  // 001 12-14
+    ProcedureSpy recompute(QStringLiteral("At_ExecCalAtt"));
+    w.GridDoubleClick(w.DailyRecords->index(2, columnOf("approved")));
+    EXPECT_EQ(row(QStringLiteral("001"), day(14)).value(QStringLiteral("approved")), QStringLiteral("1"));
+    w.GridDoubleClick(w.DailyRecords->index(2, columnOf("approved")));
+    EXPECT_EQ(row(QStringLiteral("001"), day(14)).value(QStringLiteral("approved")), QStringLiteral("0"));
+    EXPECT_TRUE(recompute.calls.isEmpty());
+
+    whenModal<TFrmExLongOt>([](TFrmExLongOt *d) {
+        EXPECT_EQ(d->lblPerson->text(), QStringLiteral("工号: 001    姓名: 张三"));
+        EXPECT_EQ(d->edtDate->text(), QStringLiteral("2026-12-14"));
+        d->edtHours->setText(QStringLiteral("x"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        d->edtHours->setText(QStringLiteral("2.5"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    w.GridDoubleClick(w.DailyRecords->index(2, columnOf("fdate")));
+    EXPECT_EQ(messages.texts(), QStringList{ExtraLongOtStore::kNotANumber});
+    EXPECT_EQ(row(QStringLiteral("001"), day(14)).value(QStringLiteral("over_times")).toDouble(), 2.5);
 }
 
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
