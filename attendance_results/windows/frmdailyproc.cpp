@@ -4,6 +4,7 @@
 #include "attendance_results/windows/frmcalattend.h"
 #include "attendance_results/windows/frmdailyproc_ad.h"
 #include "attendance_results/windows/frmdelattprd.h"
+#include "attendance_results/windows/frmdgather.h"
 #include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
 #include "attendance_results/windows/frmubproc.h"
@@ -875,6 +876,26 @@ void TfrmDailyProc::GridDoubleClick(const QModelIndex &index)
         ToggleApprovedClick();
     else if (field == QStringLiteral("fdate"))
         EditExtraLongOvertime();
+    else if (field.size() == 4 && (field.startsWith(QStringLiteral("go")) || field.startsWith(QStringLiteral("dn"))) &&
+             field.endsWith(u'r') && QStringLiteral("123").contains(field.at(2)))
+        ShowManualPunch(field);
+}
+
+void TfrmDailyProc::ShowManualPunch(const QString &column)
+{
+    if (!m_list->rights().edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const int r = currentRowIndex();
+    if (r < 0)
+        return;
+    const TFrmDGather::Slot slot{trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
+                                 trimmedText(DailyRecords->value(r, QStringLiteral("emp_name"))),
+                                 trimmedText(DailyRecords->value(r, QStringLiteral("team_no"))), column,
+                                 Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))};
+    TFrmDGather dialog(m_accountCode, slot, [this] { return m_list->rights().edit; }, this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }
 
 void TfrmDailyProc::ToggleApprovedClick()

@@ -122,10 +122,11 @@ public:
     void MaxMinClick();           // 最大最小值, then to the chosen person-day
     void QuickFilterClick();      // 快速筛选: the list again under its condition
     // A double click by the column under the mouse: approved turns the
-    // flag over, fdate opens 超长加班.
+    // flag over, fdate opens 超长加班, a time cell 改签卡.
     void GridDoubleClick(const QModelIndex &index);
     void ToggleApprovedClick();
     void EditExtraLongOvertime();  // 超长加班 of the current row
+    void ShowManualPunch(const QString &column);  // 改签卡 for a time cell of the current row
     void DeleteRowClick();        // 删除当前记录; an approved day stays
     void DeleteSelectedClick();   // 删除选择记录; approved days stay
     void ApproveClick();          // 考勤核准

@@ -11,6 +11,7 @@
 #include "attendance_results/windows/frmdailyproc.h"
 #include "attendance_results/windows/frmdailyproc_ad.h"
 #include "attendance_results/windows/frmdelattprd.h"
+#include "attendance_results/windows/frmdgather.h"
 #include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
 #include "attendance_results/windows/frmubproc.h"
@@ -661,6 +662,7 @@ TEST_F(DailyProcTest, WithoutRightsRecomputeExportAndPrintStayOffOnEveryPath)
     w.DeleteSelectedClick();
     w.ToggleApprovedClick();
     EXPECT_EQ(modalOpenedBy([&] { w.EditExtraLongOvertime(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { w.ShowManualPunch(QStringLiteral("go1r")); }), QString());
     for (QAction *a : {w.mnuCalc, w.mnuRecalcExact, w.mnuRecalcFuzzy, w.mnuApprove, w.mnuDeleteRange,
                        w.mnuEditResult, w.mnuDeleteRow, w.mnuDeleteSelected})
         a->trigger();
@@ -857,7 +859,7 @@ TEST_F(DailyProcTest, DeletesOfRowsLeaveApprovedDays)
 
 // Double clicks: 核准 turns the flag over and back without a recompute;
 // 日期 opens 超长加班, whose hours join the day's overtime.
-TEST_F(DailyProcTest, DoubleClicksTurnApprovalOverAndOpenExtraLongOvertime)
+TEST_F(DailyProcTest, DoubleClicksTurnApprovalOverAndOpenExtraLongOvertimeAndTheManualPunch)
 {
     TfrmDailyProc w;
     w.show();
@@ -887,6 +889,23 @@ TEST_F(DailyProcTest, DoubleClicksTurnApprovalOverAndOpenExtraLongOvertime)
     w.GridDoubleClick(w.DailyRecords->index(2, columnOf("fdate")));
     EXPECT_EQ(messages.texts(), QStringList{ExtraLongOtStore::kNotANumber});
     EXPECT_EQ(row(QStringLiteral("001"), day(14)).value(QStringLiteral("over_times")).toDouble(), 2.5);
+
+    // 改签卡 on 12-11's missing end of the afternoon: the shift's 17:30 is
+    // proposed; a blank time keeps the dialog open
+    messages.clear();
+    w.DBGrid1->setCurrentRow(1);
+    whenModal<TFrmDGather>([](TFrmDGather *d) {
+        EXPECT_EQ(d->edtTime->text(), QStringLiteral("17:30"));
+        EXPECT_EQ(d->dtDay->date(), QDate(2026, 12, 11));
+        d->edtTime->clear();
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClicks(d->edtTime, QStringLiteral("1731"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    w.GridDoubleClick(w.DailyRecords->index(1, columnOf("dn2r")));
+    EXPECT_EQ(messages.texts(), QStringList{ManualPunchStore::kBlankTime});
+    EXPECT_EQ(row(QStringLiteral("001"), day(11)).value(QStringLiteral("dn2r")), QStringLiteral("17:31"));
 }
 
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
