@@ -5,6 +5,7 @@
 #include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_records/windows/terminalcardsui.h"
 #include "attendance_results/windows/attendanceresults.h"
+#include "attendance_results/windows/dailyhooks.h"
 #include "core/ui/frmattmanage.h"
 #include "payroll/windows/payrollwindows.h"
 #include "personnel/windows/frmperanalyse.h"
@@ -12,6 +13,8 @@
 #include "personnel/windows/personnel.h"
 #include "scheduling/windows/frmcalendar.h"
 #include "scheduling/windows/frmcalendarpers.h"
+#include "scheduling/windows/frmdteam.h"
+#include "scheduling/windows/frmteamsche_ad.h"
 #include "scheduling/windows/scheduling.h"
 #include "scheduling/windows/teamsele.h"
 
@@ -36,4 +39,9 @@ void RegisterModuleOpeners()
     // the B-book console is the one way into the work calendars
     ConsoleHooks::showCalendarList = ShowCalendarList;
     ConsoleHooks::showCalendarPers = ShowCalendarPers;
+    // the daily results window's 改班次 and 月排班
+    DailyHooks::changeDayShift = ChangeDayShiftOfRow;
+    DailyHooks::editMonthSchedule = [](QWidget *parent, const QString &caption, const QString &empNo) {
+        return ShowTeamScheEditor(QStringLiteral("Edit"), caption, empNo, parent);
+    };
 }

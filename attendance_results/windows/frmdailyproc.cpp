@@ -1,5 +1,6 @@
 #include "attendance_results/windows/frmdailyproc.h"
 
+#include "attendance_results/windows/dailyhooks.h"
 #include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmcalattend.h"
 #include "attendance_results/windows/frmdailyproc_ad.h"
@@ -471,9 +472,11 @@ void TfrmDailyProc::buildPopupMenu()
     mnuDeleteSelected = add("删除选择记录(&Q)", edit([this] { DeleteSelectedClick(); }));
     mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
     mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
-    for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)", "月排班(&S)", "日刷卡数据(&G)", "月刷卡数据(&M)",
-                             "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)", "外勤数据(&W)",
-                             "缺勤数据(&L)"})
+    for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)"})
+        add(text);
+    mnuMonthSchedule = add("月排班(&S)", DailyHooks::editMonthSchedule ? edit([this] { MonthScheduleClick(); }) : nullptr);
+    for (const char *text : {"日刷卡数据(&G)", "月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)", "调休数据(&N)",
+                             "调班数据(&C)", "外勤数据(&W)", "缺勤数据(&L)"})
         add(text);
     mnuMaxMin = add("最大最小值(&X)", open([this] { MaxMinClick(); }));
     mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
@@ -876,9 +879,45 @@ void TfrmDailyProc::GridDoubleClick(const QModelIndex &index)
         ToggleApprovedClick();
     else if (field == QStringLiteral("fdate"))
         EditExtraLongOvertime();
+    else if (field == QStringLiteral("team_no") || field == QStringLiteral("team_name"))
+        ChangeDayShiftClick();
     else if (field.size() == 4 && (field.startsWith(QStringLiteral("go")) || field.startsWith(QStringLiteral("dn"))) &&
              field.endsWith(u'r') && QStringLiteral("123").contains(field.at(2)))
         ShowManualPunch(field);
+}
+
+QVariantMap TfrmDailyProc::currentRowValues() const
+{
+    QVariantMap row;
+    const int r = currentRowIndex();
+    if (r < 0)
+        return row;
+    for (const char *c : {"emp_no", "emp_name", "dept_no", "deptment", "fdate", "fweek", "team_no", "team_name"}) {
+        const QString column = QString::fromLatin1(c);
+        row.insert(column, DailyRecords->value(r, column));
+    }
+    return row;
+}
+
+void TfrmDailyProc::ChangeDayShiftClick()
+{
+    if (!m_list->rights().edit || !DailyHooks::changeDayShift)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    if (DailyHooks::changeDayShift(this, currentRowValues()))
+        refresh();
+}
+
+void TfrmDailyProc::MonthScheduleClick()
+{
+    if (!m_list->rights().edit || !DailyHooks::editMonthSchedule)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const QString empNo = trimmedText(currentRowValues().value(QStringLiteral("emp_no")));
+    if (empNo.isEmpty())
+        return;
+    if (DailyHooks::editMonthSchedule(this, kCaption + QStringLiteral("修改"), empNo))
+        refresh();
 }
 
 void TfrmDailyProc::ShowManualPunch(const QString &column)

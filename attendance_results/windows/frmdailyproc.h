@@ -83,7 +83,8 @@ public:
     QMenu *PopupMenu1;
     QList<QAction *> popupActions;
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
-        *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected;
+        *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected,
+        *mnuMonthSchedule;
 
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
@@ -127,6 +128,8 @@ public:
     void ToggleApprovedClick();
     void EditExtraLongOvertime();  // 超长加班 of the current row
     void ShowManualPunch(const QString &column);  // 改签卡 for a time cell of the current row
+    void ChangeDayShiftClick();   // 改班次 of the current row
+    void MonthScheduleClick();    // 月排班 of the current row's person
     void DeleteRowClick();        // 删除当前记录; an approved day stays
     void DeleteSelectedClick();   // 删除选择记录; approved days stay
     void ApproveClick();          // 考勤核准
@@ -154,6 +157,8 @@ private:
     void showDetail();
     void clearDetail();
     int currentRowIndex() const;
+    // The current row's person-day columns by name; empty without a row.
+    QVariantMap currentRowValues() const;
     // emp_no and fdate of the current row; false without one.
     bool currentKey(QString *empNo, QDate *day) const;
     bool locateRow(const QString &empNo, const QDate &day);

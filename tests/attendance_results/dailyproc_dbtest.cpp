@@ -7,6 +7,7 @@
 // and the bottom buttons, and the menu item d2.
 
 #include "attendance_results/windows/attendanceresults.h"
+#include "attendance_results/windows/dailyhooks.h"
 #include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmdailyproc.h"
 #include "attendance_results/windows/frmdailyproc_ad.h"
@@ -906,6 +907,54 @@ TEST_F(DailyProcTest, DoubleClicksTurnApprovalOverAndOpenExtraLongOvertimeAndThe
     w.GridDoubleClick(w.DailyRecords->index(1, columnOf("dn2r")));
     EXPECT_EQ(messages.texts(), QStringList{ManualPunchStore::kBlankTime});
     EXPECT_EQ(row(QStringLiteral("001"), day(11)).value(QStringLiteral("dn2r")), QStringLiteral("17:31"));
+}
+
+// 改班次 (a double click on the shift) and 月排班 open the schedule module's
+// windows through the program block's hooks, for the current row.
+TEST_F(DailyProcTest, ShiftChangeAndMonthScheduleReachTheScheduleWindowsForTheRow)
+{
+    QVariantMap shiftRow;
+    QStringList schedule;
+    DailyHooks::changeDayShift = [&shiftRow](QWidget *, const QVariantMap &row) {
+        shiftRow = row;
+        return true;
+    };
+    DailyHooks::editMonthSchedule = [&schedule](QWidget *, const QString &caption, const QString &empNo) {
+        schedule << caption << empNo;
+        return false;
+    };
+    {
+        TfrmDailyProc w;
+        w.show();
+        EXPECT_TRUE(w.mnuMonthSchedule->isEnabled());
+        w.DBGrid1->setCurrentRow(4);  // 002 12-14
+        int teamColumn = -1;
+        for (int c = 0; c < w.DailyRecords->columnCount(); ++c)
+            if (w.DailyRecords->column(c).field.compare(QLatin1String("team_no"), Qt::CaseInsensitive) == 0)
+                teamColumn = c;
+        ASSERT_GE(teamColumn, 0);
+        w.GridDoubleClick(w.DailyRecords->index(4, teamColumn));
+        EXPECT_EQ(shiftRow.value(QStringLiteral("emp_no")).toString().trimmed(), QStringLiteral("002"));
+        EXPECT_EQ(Dialect::dateFromDb(shiftRow.value(QStringLiteral("fdate"))), day(14));
+        EXPECT_EQ(shiftRow.value(QStringLiteral("team_no")).toString().trimmed(), QStringLiteral("A1"));
+        w.mnuMonthSchedule->trigger();
+        EXPECT_EQ(schedule, (QStringList{"日出勤记录修改", "002"}));
+
+        // without the edit right neither is reached
+        loginAsClerk(false, false, false);
+        TfrmDailyProc viewer;
+        viewer.show();
+        EXPECT_FALSE(viewer.mnuMonthSchedule->isEnabled());
+        shiftRow.clear();
+        schedule.clear();
+        viewer.DBGrid1->setCurrentRow(0);
+        viewer.ChangeDayShiftClick();
+        viewer.MonthScheduleClick();
+        EXPECT_TRUE(shiftRow.isEmpty());
+        EXPECT_TRUE(schedule.isEmpty());
+    }
+    DailyHooks::changeDayShift = nullptr;
+    DailyHooks::editMonthSchedule = nullptr;
 }
 
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
