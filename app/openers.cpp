@@ -9,6 +9,7 @@
 #include "core/ui/frmattmanage.h"
 #include "payroll/windows/payrollwindows.h"
 #include "personnel/windows/frmperanalyse.h"
+#include "personnel/windows/frmperdata.h"
 #include "personnel/windows/personhooks.h"
 #include "personnel/windows/personnel.h"
 #include "scheduling/windows/frmcalendar.h"
@@ -44,4 +45,5 @@ void RegisterModuleOpeners()
     DailyHooks::editMonthSchedule = [](QWidget *parent, const QString &caption, const QString &empNo) {
         return ShowTeamScheEditor(QStringLiteral("Edit"), caption, empNo, parent);
     };
+    DailyHooks::showPersonCard = ShowPersonCard;
 }

@@ -16,4 +16,6 @@ inline std::function<bool(QWidget *parent, const QVariantMap &dailyRow)> changeD
 // 月排班: the person's month schedule in its editor ("Edit" and the caption);
 // the editor refuses a person without a live row. True when saved.
 inline std::function<bool(QWidget *parent, const QString &caption, const QString &empNo)> editMonthSchedule;
+// 人事信息: the card of the person.
+inline std::function<void(QWidget *parent, const QString &empNo)> showPersonCard;
 }  // namespace DailyHooks

@@ -480,8 +480,8 @@ void TfrmDailyProc::buildPopupMenu()
         add(text);
     mnuMaxMin = add("最大最小值(&X)", open([this] { MaxMinClick(); }));
     mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
-    for (const char *text : {"人事信息(&E)", "记录颜色设定(&Y)"})
-        add(text);
+    mnuPersonCard = add("人事信息(&E)", DailyHooks::showPersonCard ? open([this] { PersonCardClick(); }) : nullptr);
+    add("记录颜色设定(&Y)");
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { runGuarded([this, index] { GridDoubleClick(index); }); });
     m_list->popupOn(DBGrid1, PopupMenu1);
@@ -906,6 +906,16 @@ void TfrmDailyProc::ChangeDayShiftClick()
     CheckGridHasRecords(*DBGrid1);
     if (DailyHooks::changeDayShift(this, currentRowValues()))
         refresh();
+}
+
+void TfrmDailyProc::PersonCardClick()
+{
+    if (!DailyHooks::showPersonCard)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const QString empNo = trimmedText(currentRowValues().value(QStringLiteral("emp_no")));
+    if (!empNo.isEmpty())
+        DailyHooks::showPersonCard(this, empNo);
 }
 
 void TfrmDailyProc::MonthScheduleClick()

@@ -84,7 +84,7 @@ public:
     QList<QAction *> popupActions;
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
         *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected,
-        *mnuMonthSchedule;
+        *mnuMonthSchedule, *mnuPersonCard;
 
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
@@ -130,6 +130,7 @@ public:
     void ShowManualPunch(const QString &column);  // 改签卡 for a time cell of the current row
     void ChangeDayShiftClick();   // 改班次 of the current row
     void MonthScheduleClick();    // 月排班 of the current row's person
+    void PersonCardClick();       // 人事信息 of the current row's person
     void DeleteRowClick();        // 删除当前记录; an approved day stays
     void DeleteSelectedClick();   // 删除选择记录; approved days stay
     void ApproveClick();          // 考勤核准

@@ -911,7 +911,7 @@ TEST_F(DailyProcTest, DoubleClicksTurnApprovalOverAndOpenExtraLongOvertimeAndThe
 
 // 改班次 (a double click on the shift) and 月排班 open the schedule module's
 // windows through the program block's hooks, for the current row.
-TEST_F(DailyProcTest, ShiftChangeAndMonthScheduleReachTheScheduleWindowsForTheRow)
+TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesWindowsForTheRow)
 {
     QVariantMap shiftRow;
     QStringList schedule;
@@ -923,6 +923,8 @@ TEST_F(DailyProcTest, ShiftChangeAndMonthScheduleReachTheScheduleWindowsForTheRo
         schedule << caption << empNo;
         return false;
     };
+    QStringList cards;
+    DailyHooks::showPersonCard = [&cards](QWidget *, const QString &empNo) { cards << empNo; };
     {
         TfrmDailyProc w;
         w.show();
@@ -939,6 +941,8 @@ TEST_F(DailyProcTest, ShiftChangeAndMonthScheduleReachTheScheduleWindowsForTheRo
         EXPECT_EQ(shiftRow.value(QStringLiteral("team_no")).toString().trimmed(), QStringLiteral("A1"));
         w.mnuMonthSchedule->trigger();
         EXPECT_EQ(schedule, (QStringList{"日出勤记录修改", "002"}));
+        w.mnuPersonCard->trigger();
+        EXPECT_EQ(cards, QStringList{"002"});
 
         // without the edit right neither is reached
         loginAsClerk(false, false, false);
@@ -952,9 +956,13 @@ TEST_F(DailyProcTest, ShiftChangeAndMonthScheduleReachTheScheduleWindowsForTheRo
         viewer.MonthScheduleClick();
         EXPECT_TRUE(shiftRow.isEmpty());
         EXPECT_TRUE(schedule.isEmpty());
+        // the card is no write
+        viewer.mnuPersonCard->trigger();
+        EXPECT_EQ(cards, (QStringList{"002", "001"}));
     }
     DailyHooks::changeDayShift = nullptr;
     DailyHooks::editMonthSchedule = nullptr;
+    DailyHooks::showPersonCard = nullptr;
 }
 
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
