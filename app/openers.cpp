@@ -3,6 +3,7 @@
 #include "attendance_records/windows/attendancerecords.h"
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
+#include "attendance_records/windows/frmreccolorsetup.h"
 #include "attendance_records/windows/terminalcardsui.h"
 #include "attendance_results/windows/attendanceresults.h"
 #include "attendance_results/windows/dailyhooks.h"
@@ -46,4 +47,5 @@ void RegisterModuleOpeners()
         return ShowTeamScheEditor(QStringLiteral("Edit"), caption, empNo, parent);
     };
     DailyHooks::showPersonCard = ShowPersonCard;
+    DailyHooks::editRecordColors = [](QWidget *parent) { return ShowRecColorSetup(parent); };
 }

@@ -18,4 +18,6 @@ inline std::function<bool(QWidget *parent, const QVariantMap &dailyRow)> changeD
 inline std::function<bool(QWidget *parent, const QString &caption, const QString &empNo)> editMonthSchedule;
 // 人事信息: the card of the person.
 inline std::function<void(QWidget *parent, const QString &empNo)> showPersonCard;
+// 记录颜色设定: the colour styles, edited modally; true when saved.
+inline std::function<bool(QWidget *parent)> editRecordColors;
 }  // namespace DailyHooks

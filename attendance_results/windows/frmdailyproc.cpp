@@ -481,7 +481,8 @@ void TfrmDailyProc::buildPopupMenu()
     mnuMaxMin = add("最大最小值(&X)", open([this] { MaxMinClick(); }));
     mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
     mnuPersonCard = add("人事信息(&E)", DailyHooks::showPersonCard ? open([this] { PersonCardClick(); }) : nullptr);
-    add("记录颜色设定(&Y)");
+    mnuRecordColors =
+        add("记录颜色设定(&Y)", DailyHooks::editRecordColors ? edit([this] { RecordColorsClick(); }) : nullptr);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { runGuarded([this, index] { GridDoubleClick(index); }); });
     m_list->popupOn(DBGrid1, PopupMenu1);
@@ -906,6 +907,15 @@ void TfrmDailyProc::ChangeDayShiftClick()
     CheckGridHasRecords(*DBGrid1);
     if (DailyHooks::changeDayShift(this, currentRowValues()))
         refresh();
+}
+
+void TfrmDailyProc::RecordColorsClick()
+{
+    // the colours are every workstation's: a change needs the edit right
+    if (!m_list->rights().edit || !DailyHooks::editRecordColors)
+        return;
+    DailyHooks::editRecordColors(this);
+    applyColors();
 }
 
 void TfrmDailyProc::PersonCardClick()

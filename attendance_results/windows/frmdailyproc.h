@@ -84,7 +84,7 @@ public:
     QList<QAction *> popupActions;
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
         *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected,
-        *mnuMonthSchedule, *mnuPersonCard;
+        *mnuMonthSchedule, *mnuPersonCard, *mnuRecordColors;
 
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
@@ -131,6 +131,7 @@ public:
     void ChangeDayShiftClick();   // 改班次 of the current row
     void MonthScheduleClick();    // 月排班 of the current row's person
     void PersonCardClick();       // 人事信息 of the current row's person
+    void RecordColorsClick();     // 记录颜色设定, then the list in the new colours
     void DeleteRowClick();        // 删除当前记录; an approved day stays
     void DeleteSelectedClick();   // 删除选择记录; approved days stay
     void ApproveClick();          // 考勤核准

@@ -925,6 +925,8 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
     };
     QStringList cards;
     DailyHooks::showPersonCard = [&cards](QWidget *, const QString &empNo) { cards << empNo; };
+    int colours = 0;
+    DailyHooks::editRecordColors = [&colours](QWidget *) { return ++colours > 0; };
     {
         TfrmDailyProc w;
         w.show();
@@ -943,6 +945,8 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
         EXPECT_EQ(schedule, (QStringList{"日出勤记录修改", "002"}));
         w.mnuPersonCard->trigger();
         EXPECT_EQ(cards, QStringList{"002"});
+        w.mnuRecordColors->trigger();
+        EXPECT_EQ(colours, 1);
 
         // without the edit right neither is reached
         loginAsClerk(false, false, false);
@@ -959,7 +963,12 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
         // the card is no write
         viewer.mnuPersonCard->trigger();
         EXPECT_EQ(cards, (QStringList{"002", "001"}));
+        // the colours are every workstation's
+        EXPECT_FALSE(viewer.mnuRecordColors->isEnabled());
+        viewer.RecordColorsClick();
+        EXPECT_EQ(colours, 1);
     }
+    DailyHooks::editRecordColors = nullptr;
     DailyHooks::changeDayShift = nullptr;
     DailyHooks::editMonthSchedule = nullptr;
     DailyHooks::showPersonCard = nullptr;
