@@ -2,11 +2,18 @@
 
 #include "attendance_records/windows/attendancerecords.h"
 #include "attendance_records/windows/frmconsole.h"
+#include "attendance_records/punchstore.h"
+#include "attendance_records/windows/frmgatherdata.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
+#include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
 #include "attendance_records/windows/terminalcardsui.h"
 #include "attendance_results/windows/attendanceresults.h"
 #include "attendance_results/windows/dailyhooks.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
 #include "core/ui/frmattmanage.h"
 #include "payroll/windows/payrollwindows.h"
 #include "personnel/windows/frmperanalyse.h"
@@ -48,4 +55,30 @@ void RegisterModuleOpeners()
     };
     DailyHooks::showPersonCard = ShowPersonCard;
     DailyHooks::editRecordColors = [](QWidget *parent) { return ShowRecColorSetup(parent); };
+    // ... and its punches: the punch module's windows and store
+    DailyHooks::showDayPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {
+        ShowGatherData(person, day, parent);
+    };
+    DailyHooks::editPunch = [](QWidget *parent, const DailyHooks::Person &person, qint64 issue, const QDate &day,
+                               const QString &caption) {
+        return ShowGatherRecEditor(person, issue, day, caption,
+                                   issue ? QStringLiteral("Edit") : QStringLiteral("Append"), parent);
+    };
+    DailyHooks::deletePunch = [](qint64 issue, bool useFuzzy) {
+        PunchStore store(DMSYS->ADOConnection1, AccountCode);
+        const bool deleted = store.deleteRows({issue}, useFuzzy) > 0;
+        ChangedDays::TellApprovedKept(store.approvedKept());
+        return deleted;
+    };
+    DailyHooks::togglePunchHidden = [](qint64 issue, bool useFuzzy) {
+        PunchStore store(DMSYS->ADOConnection1, AccountCode);
+        try {
+            store.toggleHidden(issue, useFuzzy);
+        } catch (const PunchRefused &e) {
+            Msg::error(e.message);
+            return false;
+        }
+        ChangedDays::TellApprovedKept(store.approvedKept());
+        return true;
+    };
 }

@@ -347,6 +347,26 @@ void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
     TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
 }
 
+bool PunchStore::toggleHidden(qint64 issue, bool useFuzzy)
+{
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no,att_date,attdatetime,lhide from %1 where issue=? and cz=0").arg(m_table), {issue});
+    if (!q.next())
+        throw PunchRefused(kGone);
+    const QString empNo = q.value(0).toString().trimmed();
+    const QDate day = rowDay(q.value(1), q.value(2));
+    const bool hidden = q.value(3).toInt() == 0;
+    const QSqlQuery u =
+        m_db.exec(QStringLiteral("update %1 set lhide=? where issue=? and cz=0").arg(m_table), {int(hidden), issue});
+    if (u.numRowsAffected() != 1)
+        throw PunchRefused(kGone);
+    m_approvedKept = ChangedDays::Recompute(m_db, m_code, QList<PersonDay>{{empNo, day}}, useFuzzy);
+    tx.commit();
+    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    return hidden;
+}
+
 // ------------------------------------------------------- deletes of the list ---
 
 int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)

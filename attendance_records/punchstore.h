@@ -128,6 +128,12 @@ public:
     // refused ("原始记录不可以删除!"). Has its day recomputed.
     void deleteSignCard(qint64 issue, bool useFuzzy);
 
+    // The daily results' punch panel: hides a terminal punch from the
+    // computation, or shows it again (lhide turned over), and has its day
+    // recomputed. Returns whether the punch is hidden now; refuses a row
+    // another user deleted meanwhile.
+    bool toggleHidden(qint64 issue, bool useFuzzy);
+
     // ---- deletes of the list
 
     // F4: the rows of the issues, terminal rows included; has each

@@ -475,14 +475,26 @@ void TfrmDailyProc::buildPopupMenu()
     for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)"})
         add(text);
     mnuMonthSchedule = add("月排班(&S)", DailyHooks::editMonthSchedule ? edit([this] { MonthScheduleClick(); }) : nullptr);
-    for (const char *text : {"日刷卡数据(&G)", "月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)", "调休数据(&N)",
-                             "调班数据(&C)", "外勤数据(&W)", "缺勤数据(&L)"})
+    mnuDayPunches = add("日刷卡数据(&G)", DailyHooks::showDayPunches ? open([this] { DayPunchesClick(); }) : nullptr);
+    for (const char *text : {"月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)",
+                             "外勤数据(&W)", "缺勤数据(&L)"})
         add(text);
     mnuMaxMin = add("最大最小值(&X)", open([this] { MaxMinClick(); }));
     mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
     mnuPersonCard = add("人事信息(&E)", DailyHooks::showPersonCard ? open([this] { PersonCardClick(); }) : nullptr);
     mnuRecordColors =
         add("记录颜色设定(&Y)", DailyHooks::editRecordColors ? edit([this] { RecordColorsClick(); }) : nullptr);
+    // the raw punches' own menu and double click
+    PunchMenu = new QMenu(this);
+    mnuPunchAdd = m_list->addEntry(PunchMenu, QStringLiteral("签卡"),
+                                   DailyHooks::editPunch ? edit([this] { PunchAddClick(); }) : nullptr);
+    mnuPunchEdit = m_list->addEntry(PunchMenu, QStringLiteral("修改"),
+                                    DailyHooks::editPunch ? edit([this] { PunchEditClick(); }) : nullptr);
+    mnuPunchDelete = m_list->addEntry(PunchMenu, QStringLiteral("删除"),
+                                      DailyHooks::deletePunch ? edit([this] { PunchDeleteClick(); }) : nullptr);
+    m_list->popupOn(PunchGrid, PunchMenu);
+    connect(PunchGrid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &) { runGuarded([this] { PunchHideClick(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { runGuarded([this, index] { GridDoubleClick(index); }); });
     m_list->popupOn(DBGrid1, PopupMenu1);
@@ -916,6 +928,77 @@ void TfrmDailyProc::RecordColorsClick()
         return;
     DailyHooks::editRecordColors(this);
     applyColors();
+}
+
+DailyHooks::Person TfrmDailyProc::currentPerson() const
+{
+    const QVariantMap row = currentRowValues();
+    return {trimmedText(row.value(QStringLiteral("emp_no"))), trimmedText(row.value(QStringLiteral("emp_name"))),
+            trimmedText(row.value(QStringLiteral("dept_no"))), trimmedText(row.value(QStringLiteral("deptment")))};
+}
+
+qint64 TfrmDailyProc::currentPunchIssue() const
+{
+    const int r = PunchGrid->currentRow();
+    if (!PunchRecords->isOpen() || r < 0 || r >= PunchRecords->rowCount())
+        return 0;
+    return PunchRecords->value(r, QStringLiteral("issue")).toLongLong();
+}
+
+void TfrmDailyProc::DayPunchesClick()
+{
+    if (!DailyHooks::showDayPunches)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const QDate day = Dialect::dateFromDb(currentRowValues().value(QStringLiteral("fdate")));
+    DailyHooks::showDayPunches(this, currentPerson(), day);
+    refresh();
+}
+
+void TfrmDailyProc::PunchAddClick()
+{
+    if (!m_list->rights().edit || !DailyHooks::editPunch || !DailyRecords->isOpen() ||
+        DailyRecords->rowCount() == 0)
+        return;
+    const QDate day = Dialect::dateFromDb(currentRowValues().value(QStringLiteral("fdate")));
+    if (DailyHooks::editPunch(this, currentPerson(), 0, day, kCaption + QStringLiteral("补卡")))
+        refresh();
+}
+
+void TfrmDailyProc::PunchEditClick()
+{
+    if (!m_list->rights().edit || !DailyHooks::editPunch)
+        return;
+    CheckGridHasRecords(*PunchGrid);
+    const qint64 issue = currentPunchIssue();
+    if (issue == 0)
+        return;
+    const QDate day = Dialect::dateFromDb(currentRowValues().value(QStringLiteral("fdate")));
+    if (DailyHooks::editPunch(this, currentPerson(), issue, day, kCaption + QStringLiteral("修改")))
+        refresh();
+}
+
+void TfrmDailyProc::PunchDeleteClick()
+{
+    if (!m_list->rights().edit || !DailyHooks::deletePunch)
+        return;
+    CheckGridHasRecords(*PunchGrid);
+    const qint64 issue = currentPunchIssue();
+    if (issue == 0 || !Msg::confirm(QStringLiteral("确定要删除吗?")))
+        return;
+    if (DailyHooks::deletePunch(issue, UseFuzzyShift))
+        refresh();
+}
+
+void TfrmDailyProc::PunchHideClick()
+{
+    if (!m_list->rights().edit || !DailyHooks::togglePunchHidden)
+        return;
+    const qint64 issue = currentPunchIssue();
+    if (issue == 0)
+        return;
+    if (DailyHooks::togglePunchHidden(issue, UseFuzzyShift))
+        refresh();
 }
 
 void TfrmDailyProc::PersonCardClick()

@@ -11,6 +11,7 @@
 
 #include "attendance_results/dailyapproval.h"
 #include "attendance_results/dailystore.h"
+#include "attendance_results/windows/dailyhooks.h"
 #include "core/dmsys.h"
 #include "core/ui/listwindow.h"
 
@@ -84,7 +85,10 @@ public:
     QList<QAction *> popupActions;
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
         *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected,
-        *mnuMonthSchedule, *mnuPersonCard, *mnuRecordColors;
+        *mnuMonthSchedule, *mnuPersonCard, *mnuRecordColors, *mnuDayPunches;
+    // The raw punches' menu: 签卡 修改 删除; a double click hides a punch.
+    QMenu *PunchMenu;
+    QAction *mnuPunchAdd, *mnuPunchEdit, *mnuPunchDelete;
 
     // The bottom buttons: 人事 班次 排班 登记 刷卡 规则 默班 默休 报表 计算 本行 退出
     QPushButton *btnPerson, *btnTeam, *btnSchedule, *btnRegister, *btnPunches, *btnRules, *btnDefTeam, *btnDefRest,
@@ -132,6 +136,11 @@ public:
     void MonthScheduleClick();    // 月排班 of the current row's person
     void PersonCardClick();       // 人事信息 of the current row's person
     void RecordColorsClick();     // 记录颜色设定, then the list in the new colours
+    void DayPunchesClick();       // 日刷卡数据 of the current row
+    void PunchAddClick();         // the punch panel's 签卡
+    void PunchEditClick();        // the punch panel's 修改
+    void PunchDeleteClick();      // the punch panel's 删除
+    void PunchHideClick();        // the punch panel's double click
     void DeleteRowClick();        // 删除当前记录; an approved day stays
     void DeleteSelectedClick();   // 删除选择记录; approved days stay
     void ApproveClick();          // 考勤核准
@@ -161,6 +170,8 @@ private:
     int currentRowIndex() const;
     // The current row's person-day columns by name; empty without a row.
     QVariantMap currentRowValues() const;
+    DailyHooks::Person currentPerson() const;
+    qint64 currentPunchIssue() const;  // 0 without a punch
     // emp_no and fdate of the current row; false without one.
     bool currentKey(QString *empNo, QDate *day) const;
     bool locateRow(const QString &empNo, const QDate &day);

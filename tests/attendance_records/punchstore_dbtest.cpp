@@ -465,6 +465,30 @@ TEST_F(PunchStoreTest, DeletingOneSignCardRecomputesItsDayAndItsNeighbours)
     EXPECT_EQ(spy.calls(), 0);
 }
 
+// The daily results' punch panel hides a terminal punch from the
+// computation and shows it again, recomputing its day each time.
+TEST_F(PunchStoreTest, HidingAPunchTwiceRestoresItAndRecomputesEachTime)
+{
+    PunchStore store(db(), kCode);
+    RecomputeSpy spy;
+    auto hidden = [&] {
+        return db().scalar(QStringLiteral("select lhide from gatherrec%1 where issue=?").arg(kCode), {data.a.terminal})
+            .toInt();
+    };
+    EXPECT_TRUE(store.toggleHidden(data.a.terminal, false));
+    EXPECT_EQ(hidden(), 1);
+    EXPECT_EQ(DayLines(spy.days()), (QStringList{"P001 2026-12-09", "P001 2026-12-10", "P001 2026-12-11"}));
+    spy.clear();
+    EXPECT_FALSE(store.toggleHidden(data.a.terminal, false));
+    EXPECT_EQ(hidden(), 0);
+    EXPECT_EQ(spy.calls(), 1);
+
+    db().exec(QStringLiteral("delete from gatherrec%1 where issue=?").arg(kCode), {data.a.terminal});
+    spy.clear();
+    EXPECT_EQ(refusal([&] { store.toggleHidden(data.a.terminal, false); }), QStringLiteral("该刷卡记录已被其他用户删除!"));
+    EXPECT_EQ(spy.calls(), 0);
+}
+
 TEST_F(PunchStoreTest, ListDeletesRemoveExactlyTheNamedRows)
 {
     PunchStore store(db(), kCode);

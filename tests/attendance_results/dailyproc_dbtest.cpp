@@ -974,6 +974,68 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
     DailyHooks::showPersonCard = nullptr;
 }
 
+// The raw punches' 签卡, 修改, 删除 and double click reach the punch
+// module through the program block, for the current row and punch, under
+// the edit right.
+TEST_F(DailyProcTest, ThePunchPanelsCommandsReachThePunchModuleForTheCurrentPunch)
+{
+    QStringList calls;
+    DailyHooks::editPunch = [&calls](QWidget *, const DailyHooks::Person &p, qint64 issue, const QDate &day,
+                                     const QString &caption) {
+        calls << QStringLiteral("edit %1 %2 %3 %4").arg(p[0]).arg(issue != 0).arg(day.day()).arg(caption);
+        return true;
+    };
+    DailyHooks::deletePunch = [&calls](qint64 issue, bool) {
+        calls << QStringLiteral("delete %1").arg(issue != 0);
+        return true;
+    };
+    DailyHooks::togglePunchHidden = [&calls](qint64 issue, bool) {
+        calls << QStringLiteral("hide %1").arg(issue != 0);
+        return true;
+    };
+    DailyHooks::showDayPunches = [&calls](QWidget *, const DailyHooks::Person &p, const QDate &day) {
+        calls << QStringLiteral("day %1 %2").arg(p[0]).arg(day.day());
+    };
+    setTreeMode(true);
+    {
+        TfrmDailyProc w;
+        w.show();
+        w.DBGrid1->setCurrentRow(2);  // 001 12-14
+        ASSERT_GT(w.PunchRecords->rowCount(), 0);
+        w.PunchGrid->setCurrentRow(0);
+        w.mnuPunchAdd->trigger();
+        w.mnuPunchEdit->trigger();
+        messages.answers = {Msg::Answer::Yes};
+        w.mnuPunchDelete->trigger();
+        w.PunchGrid->setCurrentRow(0);
+        emit w.PunchGrid->doubleClicked(w.PunchRecords->index(0, 0));
+        w.mnuDayPunches->trigger();
+        EXPECT_EQ(calls.join(u'|').toStdString(),
+                  QStringList({"edit 001 0 14 日出勤记录补卡", "edit 001 1 14 日出勤记录修改", "delete 1", "hide 1",
+                               "day 001 14"})
+                      .join(u'|')
+                      .toStdString());
+
+        loginAsClerk(false, false, false);
+        TfrmDailyProc viewer;
+        viewer.show();
+        calls.clear();
+        for (QAction *a : {viewer.mnuPunchAdd, viewer.mnuPunchEdit, viewer.mnuPunchDelete}) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            a->trigger();
+        }
+        viewer.PunchAddClick();
+        viewer.PunchEditClick();
+        viewer.PunchDeleteClick();
+        viewer.PunchHideClick();
+        EXPECT_EQ(calls, QStringList{});
+    }
+    DailyHooks::editPunch = nullptr;
+    DailyHooks::deletePunch = nullptr;
+    DailyHooks::togglePunchHidden = nullptr;
+    DailyHooks::showDayPunches = nullptr;
+}
+
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
 {
     MenuCommands::add(QStringLiteral("H1"), [] {});
