@@ -24,9 +24,11 @@ namespace {
 
 const QString kCaption = QStringLiteral("请假汇总");
 
-GridColumn col(const char *field, int width, const char *title, const char *group = "")
+// A column under a heading it shares with its neighbour.
+GridColumn underHeading(const char *heading, GridColumn column)
 {
-    return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString::fromUtf8(group)};
+    column.group = QString::fromUtf8(heading);
+    return column;
 }
 
 // A history value as the grid shows it: times of a span to the minute.
@@ -42,26 +44,34 @@ QString cellText(const QVariant &value)
 QList<GridColumn> TFrmSumLeave::personColumns()
 {
     return {
-        col("EMP_NO", 13, "员工工号"),          col("EMP_NAME", 13, "员工姓名"),
-        col("DEPT_NO", 11, "部门编号"),         col("DEPTMENT", 13, "部门名称"),
-        col("sjts_00", 12, "累计事假天数"),     col("bjts_00", 12, "累计病假天数"),
-        col("gsjts_00", 14, "累计工伤假天数"),  col("cjts_00", 12, "累计产假天数"),
-        col("hjts_00", 12, "累计婚假天数"),     col("njts_00", 12, "累计年假天数"),
-        col("qtjts_00", 14, "累计其它假天数"),  col("SumQjts_00", 12, "累计请假天数"),
+        ReadOnlyColumn("EMP_NO", 13, "员工工号"),         ReadOnlyColumn("EMP_NAME", 13, "员工姓名"),
+        ReadOnlyColumn("DEPT_NO", 11, "部门编号"),        ReadOnlyColumn("DEPTMENT", 13, "部门名称"),
+        ReadOnlyColumn("sjts_00", 12, "累计事假天数"),    ReadOnlyColumn("bjts_00", 12, "累计病假天数"),
+        ReadOnlyColumn("gsjts_00", 14, "累计工伤假天数"), ReadOnlyColumn("cjts_00", 12, "累计产假天数"),
+        ReadOnlyColumn("hjts_00", 12, "累计婚假天数"),    ReadOnlyColumn("njts_00", 12, "累计年假天数"),
+        ReadOnlyColumn("qtjts_00", 14, "累计其它假天数"), ReadOnlyColumn("SumQjts_00", 12, "累计请假天数"),
     };
 }
 
 QList<GridColumn> TFrmSumLeave::historyColumns()
 {
     return {
-        col("accname", 6, "所属帐套"),          col("emp_no", 12, "员工工号"),
-        col("emp_name", 10, "员工姓名"),        col("dept_no", 9, "部门编号"),
-        col("deptment", 10, "部门名称"),        col("fromdate", 12, "开始日期"),
-        col("todate", 11, "结束日期"),          col("leave_type", 7, "请假~类型"),
-        col("leave_flag", 7, "全天~请假"),      col("go1", 5, "开始1", "请假时间一"),
-        col("dn1", 6, "结束1", "请假时间一"),   col("go2", 5, "开始2", "请假时间二"),
-        col("dn2", 6, "结束2", "请假时间二"),   col("leave_long", 7, "请假~时长"),
-        col("ThisMonTot", 8, "本月~总时长"),    col("leave_reason", 21, "请假原因"),
+        ReadOnlyColumn("accname", 6, "所属帐套"),
+        ReadOnlyColumn("emp_no", 12, "员工工号"),
+        ReadOnlyColumn("emp_name", 10, "员工姓名"),
+        ReadOnlyColumn("dept_no", 9, "部门编号"),
+        ReadOnlyColumn("deptment", 10, "部门名称"),
+        ReadOnlyColumn("fromdate", 12, "开始日期"),
+        ReadOnlyColumn("todate", 11, "结束日期"),
+        ReadOnlyColumn("leave_type", 7, "请假~类型"),
+        ReadOnlyColumn("leave_flag", 7, "全天~请假"),
+        underHeading("请假时间一", ReadOnlyColumn("go1", 5, "开始1")),
+        underHeading("请假时间一", ReadOnlyColumn("dn1", 6, "结束1")),
+        underHeading("请假时间二", ReadOnlyColumn("go2", 5, "开始2")),
+        underHeading("请假时间二", ReadOnlyColumn("dn2", 6, "结束2")),
+        ReadOnlyColumn("leave_long", 7, "请假~时长"),
+        ReadOnlyColumn("ThisMonTot", 8, "本月~总时长"),
+        ReadOnlyColumn("leave_reason", 21, "请假原因"),
     };
 }
 
