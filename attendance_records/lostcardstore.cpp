@@ -21,6 +21,14 @@ LostCardStore::LostCardStore(Database &db, const QString &accountCode)
     m_personTable = AccountTables::sharedTable(QStringLiteral("person"), m_code);
 }
 
+QString LostCardStore::pickerSql(PersonScope::Hidden hidden) const
+{
+    // the person scope writes its flags as literals, so the text stands alone
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    Q_ASSERT(live.params.isEmpty());
+    return QStringLiteral("select emp_no,emp_name from %1 where %2 order by emp_no").arg(m_personTable, live.sql);
+}
+
 std::optional<LostCardStore::Person> LostCardStore::person(const QString &empNo)
 {
     return readPerson(empNo, false);

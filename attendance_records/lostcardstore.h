@@ -6,6 +6,7 @@
 // with the new card find the person. Punches are matched to persons when
 // they are stored, so no computed day changes with the card.
 
+#include "core/personscope.h"
 #include "kernel/accountcode.h"
 
 #include <QDate>
@@ -30,6 +31,11 @@ public:
     LostCardStore(Database &db, const QString &accountCode);
 
     QString tableName() const { return m_table; }
+    QString personTable() const { return m_personTable; }
+
+    // The persons 选择人员... offers (emp_no, emp_name): the live ones by
+    // the hidden rule, by number.
+    QString pickerSql(PersonScope::Hidden hidden) const;
 
     // The live person as 选择人员... fills the row: the card held now
     // becomes the old card.

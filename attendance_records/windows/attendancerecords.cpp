@@ -1,9 +1,11 @@
 #include "attendance_records/windows/attendancerecords.h"
 
+#include "attendance_records/windows/frmaddupcard.h"
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/windows/frmgatherrec.h"
 #include "attendance_records/windows/frmimportdata.h"
 #include "attendance_records/windows/frmleaverec.h"
+#include "attendance_records/windows/frmsumleave.h"
 #include "attendance_records/windows/frmviewlog.h"
 #include "core/mainmenu.h"
 
@@ -20,4 +22,8 @@ void RegisterAttendanceRecordsOpeners()
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
     // 考勤处理 > 导入采集文件
     MenuCommands::add(QStringLiteral("N86"), [] { ShowImportData(); });
+
+    // 考勤登记 > 丢卡补卡登记, and 请假汇总 (a new window each time)
+    MenuCommands::add(QStringLiteral("N93"), ShowAddupCardList);
+    MenuCommands::add(QStringLiteral("N60"), [] { ShowSumLeave(); });
 }

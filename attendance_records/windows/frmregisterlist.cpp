@@ -57,7 +57,7 @@ TFrmRegisterList::TFrmRegisterList(RegisterListConfig config, QWidget *parent)
     auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     m_list->keyRow()->addStretch();
     F2BTN = m_list->addKey(Qt::Key_F2, m_config.addText, m_list->command(ListRight::Edit, [this] { F2BTNClick(); }));
-    F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3单人更改"), edit);
+    F3BTN = m_list->addKey(Qt::Key_F3, m_config.editText, edit);
     F4BTN = m_list->addKey(Qt::Key_F4, QStringLiteral("F4删除"),
                            m_list->command(ListRight::Edit, [this] { F4BTNClick(); }));
     F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"),
@@ -88,7 +88,7 @@ void TFrmRegisterList::RequeryList()
 {
     m_list->cancelRefresh();
     const QList<SortKey> sort = dset1->sortKeys();
-    dset1->open(QStringLiteral("select * from %1 where cz=0 order by issue").arg(m_config.table));
+    dset1->open(QStringLiteral("select * from %1 where cz=0 order by %2").arg(m_config.table, m_config.orderBy));
     if (!sort.isEmpty())
         dset1->setSortKeys(sort);
     dset1->setColumns(ColumnsForFields(*dset1, m_config.columns));
@@ -140,7 +140,11 @@ void TFrmRegisterList::F4BTNClick()
     CheckGridHasRecords(*DBGrid1);
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    const QList<int> rows = RowsToDelete(*DBGrid1);
+    QList<int> rows;
+    if (m_config.deletesSelection)
+        rows = RowsToDelete(*DBGrid1);
+    else if (DBGrid1->currentRow() >= 0)
+        rows << DBGrid1->currentRow();
     if (rows.isEmpty())
         return;
     QList<qint64> issues;

@@ -29,6 +29,9 @@ struct RegisterListConfig {
     QString filterName;  // the saved filters: "leaverec"
     QList<GridColumn> columns;
     QString addText;              // "F2缺勤增加"
+    QString editText = QStringLiteral("F3单人更改");
+    QString orderBy = QStringLiteral("issue");  // the list's order, a field of the table
+    bool deletesSelection = true;  // F4: the selected rows, else the current one (false: the current row only)
     bool exportKey = false;       // F8导出
     bool quickBoxes = false;      // 工号: and 姓名: in the top bar
     bool editOnDoubleClick = false;
@@ -47,7 +50,7 @@ public:
     QLineEdit *edtEmpName = nullptr;  // 姓名:
     QPushButton *btnQuickFind;        // 快速查找...
     QPushButton *F2BTN;
-    QPushButton *F3BTN;  // F3单人更改
+    QPushButton *F3BTN;  // F3单人更改 (or the register's text)
     QPushButton *F4BTN;  // F4删除
     QPushButton *F6BTN;  // F6寻找
     QPushButton *F8BTN = nullptr;  // F8导出

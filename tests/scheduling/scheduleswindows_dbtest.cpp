@@ -79,29 +79,6 @@ protected:
         ProgramDbTest::TearDown();
     }
 
-    // The login on the account of the month code in the book given; the
-    // account is made when the database lacks it.
-    void useAccount(const QString &month, bool bBook)
-    {
-        const QString name = month + QStringLiteral("月份帐套");
-        if (!Accounts::exists(name)) {
-            const QDate first = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-            const QDate last = first.addMonths(1).addDays(-1);
-            const QString add =
-                QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
-            Transaction tx(db());
-            executeProcedure(db(), add, {month, name, first, last, 1});
-            executeProcedure(db(), add, {QString(month + u'K'), name, first, last, 1});
-            tx.commit();
-        }
-        AccountName = name;
-        dmsys.BBookMode = bBook ? 1 : 0;
-        ApplyBookSuffix(month, bBook);
-        const AcctCode code(AccountCode);
-        AccountYear = code.year();
-        AccountMonth = code.month();
-        std::tie(AccountTermFrom, AccountTermTo) = Accounts::termOf(db(), code);
-    }
     int daysInMonth() const { return QDate(AccountYear, AccountMonth, 1).daysInMonth(); }
     QString dayColumn(int day) const
     {
