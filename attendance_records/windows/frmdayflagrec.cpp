@@ -338,6 +338,12 @@ void TFrmDayFlagRec_ad::btnOkClick()
         Msg::error(r.message);
         if (r.message == DayFlags::kRangeRefused)
             dtpTo->setFocus();
+        // another clerk deleted the row: nothing is left to change, and the
+        // list reads its rows again
+        if (r.message == RegisterRows::kRowGone) {
+            m_changed = true;
+            reject();
+        }
     } catch (const DbError &err) {
         Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
     }

@@ -445,3 +445,45 @@ TEST_F(DayFlagWindowTest, RestOverAHolidayIsRefused)
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(stored(rest).size(), 4);
 }
+
+// Another workstation at work on the same rows: a person row it holds stops
+// the whole batch with the reason and nothing stored (the editor stays open
+// for another try), and a row it deleted meanwhile closes F3's editor with
+// the message and leaves the list without it.
+TEST_F(DayFlagWindowTest, AnotherClerksWorkOnTheSameRowsIsMetCleanly)
+{
+    const DayFlagScreen &fieldWork = DayFlagScreens::FieldWork();
+    addRow(fieldWork, QStringLiteral("001"), day0.addDays(5), QStringLiteral("全天"));
+    MessageRecorder messages;
+    TFrmDayFlagRec w(fieldWork);
+    ASSERT_EQ(w.dset1->rowCount(), 1);
+    Database other;
+    other.open(t.settings());
+    {
+        Transaction held(other);
+        other.exec(QStringLiteral("update person%1 set emp_name=emp_name where emp_no='002'").arg(TableSuffix));
+        db().setLockTimeout(300);
+        whenModal<TFrmDayFlagRec_ad>([&](TFrmDayFlagRec_ad *d) {
+            d->PickedEmpNos = {QStringLiteral("001"), QStringLiteral("002")};
+            fill(d, 0, 1, 0);
+            QTest::mouseClick(d->btnOk, Qt::LeftButton);
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_TRUE(messages.last().startsWith(QStringLiteral("保存失败!"))) << messages.last().toStdString();
+            EXPECT_TRUE(d->isVisible());
+        }, LeftOpen::Closes);
+        QTest::keyClick(&w, Qt::Key_F2);
+        held.rollback();
+    }
+    EXPECT_EQ(stored(fieldWork), QStringList{row("001", 5, QStringLiteral("全天"))});
+
+    messages.clear();
+    whenModal<TFrmDayFlagRec_ad>([&](TFrmDayFlagRec_ad *d) {
+        other.exec(QStringLiteral("delete from %1").arg(table(fieldWork)));
+        d->rbFlags.at(1)->setChecked(true);
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+    });
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(messages.texts(), QStringList{"该记录已被其他用户删除!"});
+    EXPECT_EQ(w.dset1->rowCount(), 0);
+}
