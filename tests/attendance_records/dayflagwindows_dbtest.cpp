@@ -180,6 +180,17 @@ TEST_P(DayFlagWindows, ARangeForTwoPersonsStoresOneRowPerDateAndRecomputesThem)
         ASSERT_EQ(d->rbFlags.size(), 3);
         EXPECT_TRUE(d->rbFlags.first()->isChecked());
         EXPECT_EQ(d->dtpFrom->date(), QDate::currentDate());
+        // the to-picker starts from the from-date the first time it is entered
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        d->dtpFrom->setDate(day0.addDays(7));
+        d->dtpTo->setFocus();
+        EXPECT_EQ(d->dtpTo->date(), day0.addDays(7));
+        d->dtpFrom->setFocus();
+        d->dtpFrom->setDate(day0.addDays(8));
+        d->dtpTo->setFocus();
+        EXPECT_EQ(d->dtpTo->date(), day0.addDays(7));
+        fill(d, 0, 0, 0);
 
         // nobody picked yet
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
