@@ -18,7 +18,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
-#include "tests/common/programdbtest.h"
+#include "tests/attendance_records/support/registerwindowtest.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -45,13 +45,11 @@ const Register kRegisters[] = {
     {"Rest", DayFlagScreens::Rest, "R1"},
 };
 
-class DayFlagWindowTest : public ProgramDbTest {
+class DayFlagWindowTest : public RegisterWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramDbTest::SetUp();
-        loginOnInstalledAccount();
-        SelectedEmpNos.clear();
+        RegisterWindowTest::SetUp();
         day0 = QDate::fromString(AccountCode.left(6) + QStringLiteral("03"), QStringLiteral("yyyyMMdd"));
         addPerson(QStringLiteral("001"), QStringLiteral("张三"));
         addPerson(QStringLiteral("002"), QStringLiteral("李四"));
@@ -60,22 +58,8 @@ protected:
     {
         for (const Register &r : kRegisters)
             MenuCommands::remove(QString::fromLatin1(r.menuItem));
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmDayFlagRec *>(w) || qobject_cast<TFrmDayFlagRec_ad *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
-        ProgramDbTest::TearDown();
-    }
-
-    void addPerson(const QString &no, const QString &name)
-    {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
-                                 "values (?, ?, '01', '生产部', 0, 0, '否')")
-                      .arg(TableSuffix),
-                  {no, name});
+        closeLeftOpen<TFrmDayFlagRec, TFrmDayFlagRec_ad>();
+        RegisterWindowTest::TearDown();
     }
 
     QString table(const DayFlagScreen &s) const { return s.kind->base + AccountCode; }
@@ -126,14 +110,6 @@ protected:
     QString row(const char *empNo, int day, const QString &flag) const
     {
         return QString::fromLatin1(empNo) + u' ' + day0.addDays(day).toString(Qt::ISODate) + u' ' + flag;
-    }
-    static void doubleClickFirstRow(TFrmDayFlagRec &w)
-    {
-        w.resize(900, 600);
-        w.show();
-        const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
-        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
     }
     // The editor's range day0+from .. day0+to and its flag (by position).
     void fill(TFrmDayFlagRec_ad *d, int from, int to, int flag)
