@@ -24,6 +24,7 @@ QString defaultTitle(Kind kind)
     case Kind::Warning:
         return QStringLiteral("警告");
     case Kind::Confirm:
+    case Kind::ConfirmAll:
         return QStringLiteral("确认");
     }
     return QString();
@@ -48,6 +49,11 @@ void error(const QString &text, const QString &title) { show(Kind::Error, title,
 void information(const QString &text, const QString &title) { show(Kind::Information, title, text); }
 void warning(const QString &text, const QString &title) { show(Kind::Warning, title, text); }
 bool confirm(const QString &text, const QString &title) { return show(Kind::Confirm, title, text) == Answer::Yes; }
+Answer confirmAll(const QString &text, const QString &title)
+{
+    const Answer a = show(Kind::ConfirmAll, title, text);
+    return a == Answer::Yes || a == Answer::All ? a : Answer::Cancel;
+}
 void setHandler(Handler handler) { g_handler = std::move(handler); }
 void setPresenter(Handler presenter) { g_presenter = std::move(presenter); }
 

@@ -2,6 +2,7 @@
 
 #include "attendance_records/windows/frmaddupcard.h"
 #include "attendance_records/windows/frmconsole.h"
+#include "attendance_records/windows/frmdayflagrec.h"
 #include "attendance_records/windows/frmgatherrec.h"
 #include "attendance_records/windows/frmimportdata.h"
 #include "attendance_records/windows/frmleaverec.h"
@@ -18,6 +19,10 @@ void RegisterAttendanceRecordsOpeners()
     ConsoleHooks::showGatherRecList = ShowGatherRecList;
     // 考勤登记 > 缺勤登记
     MenuCommands::add(QStringLiteral("L1"), ShowLeaveRecList);
+    // 考勤登记 > 外勤登记, 直落登记, 休息登记
+    MenuCommands::add(QStringLiteral("N63"), ShowOutRecList);
+    MenuCommands::add(QStringLiteral("N64"), ShowFallRecList);
+    MenuCommands::add(QStringLiteral("R1"), ShowRestRecList);
     // 考勤处理 > 查看采集日志
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
     // 考勤处理 > 导入采集文件

@@ -6,6 +6,7 @@
 // register's own; the list decides who may reach them (the edit right on
 // every path) and reads the rows again after them.
 
+#include "attendance_records/registerrows.h"
 #include "core/grid/gridcolumn.h"
 #include "core/ui/listwindow.h"
 
@@ -88,3 +89,8 @@ private:
     ListWindow *m_list;
     QStringList m_filteredPersons;  // 过滤人员, kept over requeries
 };
+
+// The question a register's batch asks about a row that exists, as a message
+// box: 是 skips the row, 全部 skips it and every later one without asking,
+// 取消 stores nothing.
+RegisterRows::AskSkip AskSkipByMessage();

@@ -15,7 +15,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
-#include "tests/common/programdbtest.h"
+#include "tests/attendance_records/support/registerwindowtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,14 +29,12 @@
 
 namespace {
 
-class LeaveRecWindowTest : public ProgramDbTest {
+class LeaveRecWindowTest : public RegisterWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramDbTest::SetUp();
-        loginOnInstalledAccount();
+        RegisterWindowTest::SetUp();
         AbsentRegEnabled = false;
-        SelectedEmpNos.clear();
         day0 = QDate::fromString(AccountCode.left(6) + QStringLiteral("03"), QStringLiteral("yyyyMMdd"));
         addPerson(QStringLiteral("001"), QStringLiteral("张三"));
         addPerson(QStringLiteral("002"), QStringLiteral("李四"));
@@ -46,24 +44,11 @@ protected:
     void TearDown() override
     {
         MenuCommands::remove(QStringLiteral("L1"));
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmLeaveRec *>(w) || qobject_cast<TFrmLeaveRec_ad *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        closeLeftOpen<TFrmLeaveRec, TFrmLeaveRec_ad>();
         AbsentRegEnabled = false;
-        ProgramDbTest::TearDown();
+        RegisterWindowTest::TearDown();
     }
 
-    void addPerson(const QString &no, const QString &name)
-    {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
-                                 "values (?, ?, '01', '生产部', 0, 0, '否')")
-                      .arg(TableSuffix),
-                  {no, name});
-    }
     QString table() const { return QStringLiteral("LeaveRec") + AccountCode; }
     void addLeave(const QString &empNo, int hourFrom, int hourTo)
     {
@@ -84,14 +69,6 @@ protected:
         for (int r = 0; r < w.dset1->rowCount(); ++r)
             out << w.dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
         return out;
-    }
-    static void doubleClickFirstRow(TFrmLeaveRec &w)
-    {
-        w.resize(900, 600);
-        w.show();
-        const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
-        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
     }
     // The editor's span on day0 from..to o'clock and its kind.
     void fill(TFrmLeaveRec_ad *d, int from, int to, const QString &kind)

@@ -1,0 +1,134 @@
+#pragma once
+
+// 外勤登记, 直落登记 and 休息登记: the live rows of one of the registers that
+// mark single days (attendance_records/dayflagstore.h), and its editor
+// (外勤登记维护 ...) for a date range of the persons picked in the editor, a
+// date range of one given person (the daily results window's addition), and
+// a new flag for one row. One list and one editor, set up by the register.
+
+#include "attendance_records/dayflagstore.h"
+#include "attendance_records/windows/frmregisterlist.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QDateEdit;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+// What the windows of one register show.
+struct DayFlagScreen {
+    const DayFlagKind *kind;
+    QString caption;           // the list: "外勤登记"
+    QString objectName;        // "FrmOutRec"
+    QString reportName;        // the print definitions: "OutREC"
+    QString filterName;        // the saved filters: "Outrec"
+    QString addText;           // "F2设定外勤"
+    std::array<int, 7> widths;  // emp_no, emp_name, dept_no, deptment, date, flag, issue
+    QString editorCaption;     // "外勤登记维护"
+    QString dateLabel;         // "外勤日期:"
+    QString groupTitle;        // the flag group's frame text
+    QStringList choices;       // "全天外勤" ..., in the order of kind->flags
+    QString dailyCaption;      // the daily results window's viewer: "外勤数据"
+
+    QList<GridColumn> columns() const;
+};
+
+namespace DayFlagScreens {
+const DayFlagScreen &FieldWork();
+const DayFlagScreen &ContinuousWork();
+const DayFlagScreen &Rest();
+// The screen of the register the kind is.
+const DayFlagScreen &Of(const DayFlagKind &kind);
+}  // namespace DayFlagScreens
+
+class TFrmDayFlagRec : public TFrmRegisterList {
+    Q_OBJECT
+public:
+    explicit TFrmDayFlagRec(const DayFlagScreen &screen, QWidget *parent = nullptr);
+    static RegisterListConfig Config(const DayFlagScreen &screen, const QString &accountCode);
+
+    const DayFlagScreen &screen() const { return m_screen; }
+
+protected:
+    bool addRows() override;
+    bool editRow(qint64 issue) override;
+    void removeRows(const QList<qint64> &issues) override;
+
+private:
+    const DayFlagScreen &m_screen;
+    QString m_accountCode;  // the account the window was opened with
+};
+
+// Whom the editor works on: nobody (an addition for the persons picked in
+// the editor), one person (an addition for that person), or one row (a new
+// flag for it).
+struct DayFlagTarget {
+    qint64 issue = 0;  // the row a change works on
+    QString empNo;
+    QString empName;
+    QDate date;        // the row's date
+    QString flag;      // the row's flag
+};
+
+class TFrmDayFlagRec_ad : public QDialog {
+    Q_OBJECT
+public:
+    // rightCaption: the window whose edit right every write needs.
+    TFrmDayFlagRec_ad(const DayFlagScreen &screen, const QString &accountCode, const QString &caption,
+                      const DayFlagTarget &target, const QString &rightCaption, QWidget *parent = nullptr);
+
+    QPushButton *btnSelect;  // 选择人员... (an addition from the list)
+    QLabel *lblPerson;       // "工号: ...    姓名: ..." (one person or one row)
+    QLabel *lblDate;         // 外勤日期:
+    QDateEdit *dtpFrom;
+    QDateEdit *dtpTo;
+    QGroupBox *grpFlag;
+    QList<QRadioButton *> rbFlags;  // in the order of the register's flags
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+    // The persons picked in this editor.
+    QStringList PickedEmpNos;
+    bool changed() const { return m_changed; }
+    QString chosenFlag() const;
+
+    void btnSelectClick();
+    void btnOkClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool isChange() const { return m_target.issue > 0; }
+    bool forOnePerson() const { return !isChange() && !m_target.empNo.isEmpty(); }
+    void store();
+
+    const DayFlagScreen &m_screen;
+    QString m_accountCode;
+    DayFlagTarget m_target;
+    QString m_rightCaption;
+    bool m_toTouched = false;
+    bool m_changed = false;
+};
+
+// Brings the register's open list to the front, or opens it.
+void ShowDayFlagList(const DayFlagScreen &screen);
+void ShowOutRecList();
+void ShowFallRecList();
+void ShowRestRecList();
+
+// The daily results window's addition (外勤数据增加 ...): the editor over the
+// one person; rightCaption names the window whose edit right the write
+// needs. True when rows were stored.
+bool AddDayFlagsForPerson(const DayFlagKind &kind, const QString &empNo, const QString &empName,
+                          const QString &rightCaption, QWidget *parent = nullptr);

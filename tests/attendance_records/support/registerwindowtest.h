@@ -1,0 +1,55 @@
+#pragma once
+
+// What the register windows' tests share: the program's database on the
+// installed account, persons added as a clerk adds them, the windows a test
+// left open closed again, and a double click on a list's first row.
+
+#include "attendance_records/windows/frmregisterlist.h"
+#include "core/loginstate.h"
+#include "core/ui/grid/datagrid.h"
+#include "database/database.h"
+#include "tests/common/programdbtest.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+class RegisterWindowTest : public ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
+        SelectedEmpNos.clear();
+    }
+
+    // Deletes the top-level windows of these types that are still up.
+    template <class... Windows>
+    static void closeLeftOpen()
+    {
+        QList<QPointer<QWidget>> left;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if ((qobject_cast<Windows *>(w) || ...))
+                left << w;
+        }
+        for (const QPointer<QWidget> &w : left)
+            delete w.data();
+    }
+
+    void addPerson(const QString &no, const QString &name)
+    {
+        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
+                                 "values (?, ?, '01', '生产部', 0, 0, '否')")
+                      .arg(TableSuffix),
+                  {no, name});
+    }
+
+    static void doubleClickFirstRow(TFrmRegisterList &w)
+    {
+        w.resize(900, 600);
+        w.show();
+        const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
+        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+    }
+};
