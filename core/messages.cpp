@@ -24,6 +24,7 @@ QString defaultTitle(Kind kind)
     case Kind::Warning:
         return QStringLiteral("警告");
     case Kind::Confirm:
+    case Kind::ConfirmAll:
         return QStringLiteral("确认");
     }
     return QString();
@@ -38,9 +39,9 @@ Answer show(Kind kind, const QString &title, const QString &text)
     if (g_presenter)
         return g_presenter(kind, titleOr(title, defaultTitle(kind)), text);
     // No window system: the message goes to the error output and a
-    // question is answered No.
+    // question is answered No (Cancel for a Yes/All/Cancel one).
     std::fprintf(stderr, "%s: %s\n", qPrintable(titleOr(title, defaultTitle(kind))), qPrintable(text));
-    return Answer::No;
+    return kind == Kind::ConfirmAll ? Answer::Cancel : Answer::No;
 }
 }  // namespace
 
@@ -48,6 +49,11 @@ void error(const QString &text, const QString &title) { show(Kind::Error, title,
 void information(const QString &text, const QString &title) { show(Kind::Information, title, text); }
 void warning(const QString &text, const QString &title) { show(Kind::Warning, title, text); }
 bool confirm(const QString &text, const QString &title) { return show(Kind::Confirm, title, text) == Answer::Yes; }
+Answer confirmAll(const QString &text, const QString &title)
+{
+    const Answer a = show(Kind::ConfirmAll, title, text);
+    return a == Answer::Yes || a == Answer::All ? a : Answer::Cancel;
+}
 void setHandler(Handler handler) { g_handler = std::move(handler); }
 void setPresenter(Handler presenter) { g_presenter = std::move(presenter); }
 

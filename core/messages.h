@@ -9,7 +9,7 @@ class QWidget;
 // the text that was shown and answer a question without a real message box.
 namespace Msg {
 
-enum class Kind { Error, Information, Warning, Confirm };
+enum class Kind { Error, Information, Warning, Confirm, ConfirmAll };
 enum class Answer { Yes, No, Cancel, All };
 
 // Shows an error box with the system's fixed text.
@@ -18,6 +18,9 @@ void information(const QString &text, const QString &title = QString());
 void warning(const QString &text, const QString &title = QString());
 // Asks a Yes/No question; true for Yes.
 bool confirm(const QString &text, const QString &title = QString());
+// Asks a question answered Yes, All (yes to this one and every later one of
+// the run) or Cancel; closing the box is Cancel.
+Answer confirmAll(const QString &text, const QString &title = QString());
 
 // Replaces the message boxes (tests). The handler gets every message and
 // returns the answer for questions. Pass nullptr to restore the boxes.

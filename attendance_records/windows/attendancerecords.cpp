@@ -4,6 +4,7 @@
 #include "attendance_records/windows/frmgatherrec.h"
 #include "attendance_records/windows/frmimportdata.h"
 #include "attendance_records/windows/frmleaverec.h"
+#include "attendance_records/windows/frmtxrec.h"
 #include "attendance_records/windows/frmviewlog.h"
 #include "core/mainmenu.h"
 
@@ -16,6 +17,10 @@ void RegisterAttendanceRecordsOpeners()
     ConsoleHooks::showGatherRecList = ShowGatherRecList;
     // 考勤登记 > 缺勤登记
     MenuCommands::add(QStringLiteral("L1"), ShowLeaveRecList);
+
+    // 考勤登记 > 调休登记
+    MenuCommands::add(QStringLiteral("T1"), ShowTxRecList);
+
     // 考勤处理 > 查看采集日志
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
     // 考勤处理 > 导入采集文件

@@ -23,6 +23,17 @@ void InstallMessageBoxes()
                            == QMessageBox::Yes
                        ? Msg::Answer::Yes
                        : Msg::Answer::No;
+        case Msg::Kind::ConfirmAll:
+            switch (QMessageBox::question(parent, title, text,
+                                          QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::YesToAll,
+                                          QMessageBox::Cancel)) {
+            case QMessageBox::Yes:
+                return Msg::Answer::Yes;
+            case QMessageBox::YesToAll:
+                return Msg::Answer::All;
+            default:
+                return Msg::Answer::Cancel;
+            }
         }
         return Msg::Answer::No;
     });
