@@ -82,15 +82,8 @@ bool TFrmTxRec::editRow(qint64 issue)
 
 void TFrmTxRec::removeRows(const QList<qint64> &issues)
 {
-    if (!MayEditTxRecs())
-        return;
-    try {
-        TxRecStore store(DMSYS->ADOConnection1, m_accountCode);
-        ChangedDays::TellApprovedKept(store.remove(issues));
-        TableChanges::announce({config().table});
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
-    }
+    // both days of each swap change back
+    removeWith([&] { return TxRecStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "tests/attendance_records/support/registerwindows.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
@@ -57,13 +58,7 @@ protected:
         ProgramDbTest::TearDown();
     }
 
-    void addPerson(const QString &no, const QString &name)
-    {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
-                                 "values (?, ?, '01', '生产部', 0, 0, '否')")
-                      .arg(TableSuffix),
-                  {no, name});
-    }
+    void addPerson(const QString &no, const QString &name) { AddRegisterPerson(db(), no, name); }
     QString table() const { return QStringLiteral("LeaveRec") + AccountCode; }
     void addLeave(const QString &empNo, int hourFrom, int hourTo)
     {
@@ -278,12 +273,5 @@ TEST_F(LeaveRecWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
 
 TEST_F(LeaveRecWindowTest, TheMenuItemOpensTheOneList)
 {
-    RegisterAttendanceRecordsOpeners();
-    ASSERT_TRUE(MenuCommands::has(QStringLiteral("L1")));
-    EXPECT_TRUE(MenuCommands::run(QStringLiteral("L1")));
-    EXPECT_TRUE(MenuCommands::run(QStringLiteral("L1")));
-    int lists = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        lists += qobject_cast<TFrmLeaveRec *>(w) ? 1 : 0;
-    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(ListsAfterRunningTwice<TFrmLeaveRec>(QStringLiteral("L1")), 1);
 }

@@ -16,6 +16,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "tests/attendance_records/support/registerwindows.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
@@ -63,13 +64,7 @@ protected:
         ProgramDbTest::TearDown();
     }
 
-    void addPerson(const QString &no, const QString &name)
-    {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
-                                 "values (?, ?, '01', '生产部', 0, 0, '否')")
-                      .arg(TableSuffix),
-                  {no, name});
-    }
+    void addPerson(const QString &no, const QString &name) { AddRegisterPerson(db(), no, name); }
     QDate day(int d) const { return month.addDays(d - 1); }
     QString table() const { return QStringLiteral("TxRec") + AccountCode; }
     // A swap stored as the list's addition stores it.
@@ -445,12 +440,5 @@ TEST_F(TxRecWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
 
 TEST_F(TxRecWindowTest, TheMenuItemOpensTheOneList)
 {
-    RegisterAttendanceRecordsOpeners();
-    ASSERT_TRUE(MenuCommands::has(QStringLiteral("T1")));
-    EXPECT_TRUE(MenuCommands::run(QStringLiteral("T1")));
-    EXPECT_TRUE(MenuCommands::run(QStringLiteral("T1")));
-    int lists = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        lists += qobject_cast<TFrmTxRec *>(w) ? 1 : 0;
-    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(ListsAfterRunningTwice<TFrmTxRec>(QStringLiteral("T1")), 1);
 }
