@@ -80,6 +80,8 @@ void TFrmTxData::refresh()
 
 void TFrmTxData::F2BTNClick()
 {
+    if (!m_list->rights().edit)
+        return;
     TxRow row;
     row.empNo = m_empNo;
     row.empName = m_empName;
@@ -91,6 +93,8 @@ void TFrmTxData::F2BTNClick()
 
 void TFrmTxData::F3BTNClick()
 {
+    if (!m_list->rights().edit)
+        return;
     CheckGridHasRecords(*DBGrid1);
     const int r = DBGrid1->currentRow();
     if (r < 0)

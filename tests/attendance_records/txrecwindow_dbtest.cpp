@@ -395,6 +395,8 @@ TEST_F(TxRecWindowTest, ShowTxDataOpensTheViewerForThePersonTheDailyWindowPoints
 TEST_F(TxRecWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
 {
     addSwap(QStringLiteral("001"), 3, 9);
+    // a viewer opened before the right was taken away
+    TFrmTxData before(AccountCode, QStringLiteral("001"), QStringLiteral("张三"));
     loginAsClerk(QStringLiteral("T1"), QStringLiteral("调休登记"), false);
     MessageRecorder messages;
     TFrmTxRec w;
@@ -416,9 +418,8 @@ TEST_F(TxRecWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4})
         EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&v, Qt::Key(key)); }), QString()) << key;
+    EXPECT_EQ(modalOpenedBy([&] { v.F2BTNClick(); v.F3BTNClick(); v.F4BTNClick(); }), QString());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
-    // its delete reached some other way deletes nothing
-    v.F4BTNClick();
     EXPECT_EQ(stored(), QStringList{row("001", 3, 9)});
 
     // nor does an editor reached some other way, in any of its modes
@@ -435,6 +436,9 @@ TEST_F(TxRecWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
         QTest::mouseClick(editor.btnOk, Qt::LeftButton);
         EXPECT_FALSE(editor.changed());
     }
+    // the right is read again where the row would go
+    before.F4BTNClick();
+    EXPECT_EQ(messages.texts(), QStringList{"确定要删除吗?"});
     EXPECT_EQ(stored(), QStringList{row("001", 3, 9)});
 }
 
