@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/dmsys.h"
+#include "core/messages.h"
 #include "database/database.h"
 
 #include <QSqlQuery>
@@ -33,6 +34,17 @@ bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qin
     row = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(columns, table)),
                    {issue});
     return row.next();
+}
+
+AskSkip AskClerk()
+{
+    return [](const QString &question) {
+        switch (Msg::confirmAll(question)) {
+        case Msg::Answer::Yes: return Answer::Skip;
+        case Msg::Answer::All: return Answer::SkipAll;
+        default: return Answer::Cancel;
+        }
+    };
 }
 
 bool SkipQuestions::skip(const QString &question)

@@ -46,6 +46,9 @@ inline const QString kRowGone = QStringLiteral("该记录已被其他用户删�
 // one, skip it and every later one without asking, or store nothing.
 enum class Answer { Skip, SkipAll, Cancel };
 using AskSkip = std::function<Answer(const QString &question)>;
+// The clerk answers in a message box: Yes skips, All skips every later one,
+// Cancel stops the batch.
+AskSkip AskClerk();
 
 // Asks unless SkipAll was answered before; tells whether the batch goes on.
 class SkipQuestions {

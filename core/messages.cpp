@@ -39,9 +39,9 @@ Answer show(Kind kind, const QString &title, const QString &text)
     if (g_presenter)
         return g_presenter(kind, titleOr(title, defaultTitle(kind)), text);
     // No window system: the message goes to the error output and a
-    // question is answered No.
+    // question is answered No (Cancel for a Yes/All/Cancel one).
     std::fprintf(stderr, "%s: %s\n", qPrintable(titleOr(title, defaultTitle(kind))), qPrintable(text));
-    return Answer::No;
+    return kind == Kind::ConfirmAll ? Answer::Cancel : Answer::No;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "attendance_records/windows/frmimportdata.h"
 #include "attendance_records/windows/frmleaverec.h"
 #include "attendance_records/windows/frmsumleave.h"
+#include "attendance_records/windows/frmtxrec.h"
 #include "attendance_records/windows/frmviewlog.h"
 #include "core/mainmenu.h"
 
@@ -23,6 +24,8 @@ void RegisterAttendanceRecordsOpeners()
     MenuCommands::add(QStringLiteral("N63"), ShowOutRecList);
     MenuCommands::add(QStringLiteral("N64"), ShowFallRecList);
     MenuCommands::add(QStringLiteral("R1"), ShowRestRecList);
+    // 考勤登记 > 调休登记
+    MenuCommands::add(QStringLiteral("T1"), ShowTxRecList);
     // 考勤处理 > 查看采集日志
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
     // 考勤处理 > 导入采集文件

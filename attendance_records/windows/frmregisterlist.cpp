@@ -1,12 +1,16 @@
 #include "attendance_records/windows/frmregisterlist.h"
 
+#include "core/changeddays.h"
+#include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
+#include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridrows.h"
+#include "database/dberror.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,6 +161,18 @@ void TFrmRegisterList::F4BTNClick()
     removeRows(issues);
     DBGrid1->clearSelection();
     refresh();
+}
+
+void TFrmRegisterList::removeWith(const std::function<int()> &remove)
+{
+    if (!LoadWindowRights(m_config.caption).edit)
+        return;
+    try {
+        ChangedDays::TellApprovedKept(remove());
+        TableChanges::announce({m_config.table});
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
+    }
 }
 
 void TFrmRegisterList::F6BTNClick()

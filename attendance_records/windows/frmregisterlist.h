@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class DataGrid;
 class GridModel;
 class GridToolbar;
@@ -79,6 +81,10 @@ protected:
     virtual bool editRow(qint64 issue) = 0;
     // Deletes the rows (with their recompute); errors shown by the register.
     virtual void removeRows(const QList<qint64> &issues) = 0;
+    // A register's delete where the rows go: the edit right read again, the
+    // approved days the recompute left alone told (remove returns them), the
+    // table announced, a failure shown.
+    void removeWith(const std::function<int()> &remove);
     // The list is built once the derived window exists.
     void load();
 

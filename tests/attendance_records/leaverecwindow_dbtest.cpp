@@ -12,6 +12,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "tests/attendance_records/support/registerwindows.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
@@ -277,12 +278,5 @@ TEST_F(LeaveRecWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
 
 TEST_F(LeaveRecWindowTest, TheMenuItemOpensTheOneList)
 {
-    RegisterAttendanceRecordsOpeners();
-    ASSERT_TRUE(MenuCommands::has(QStringLiteral("L1")));
-    EXPECT_TRUE(MenuCommands::run(QStringLiteral("L1")));
-    EXPECT_TRUE(MenuCommands::run(QStringLiteral("L1")));
-    int lists = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        lists += qobject_cast<TFrmLeaveRec *>(w) ? 1 : 0;
-    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(ListsAfterRunningTwice<TFrmLeaveRec>(QStringLiteral("L1")), 1);
 }

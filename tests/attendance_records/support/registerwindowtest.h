@@ -8,6 +8,7 @@
 #include "core/loginstate.h"
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
+#include "tests/attendance_records/support/registerwindows.h"
 #include "tests/common/programdbtest.h"
 
 #include <QApplication>
@@ -36,13 +37,7 @@ protected:
             delete w.data();
     }
 
-    void addPerson(const QString &no, const QString &name)
-    {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
-                                 "values (?, ?, '01', '生产部', 0, 0, '否')")
-                      .arg(TableSuffix),
-                  {no, name});
-    }
+    void addPerson(const QString &no, const QString &name) { AddRegisterPerson(db(), no, name); }
 
     static void doubleClickFirstRow(TFrmRegisterList &w)
     {

@@ -1,0 +1,284 @@
+#include "attendance_records/windows/frmtxrec.h"
+
+#include "attendance_records/registerrows.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/tablechanges.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/frmprogress.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/persondialogs.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kEditorCaption = QStringLiteral("调休登记维护");
+}  // namespace
+
+bool MayEditTxRecs()
+{
+    return LoadWindowRights(kTxRecCaption).edit;
+}
+
+// ---- the list
+
+RegisterListConfig TFrmTxRec::Config(const QString &accountCode)
+{
+    RegisterListConfig c;
+    c.caption = kTxRecCaption;
+    c.objectName = QStringLiteral("FrmTxRec");
+    c.table = QStringLiteral("TxRec") + accountCode;
+    c.reportName = QStringLiteral("TxRec");
+    c.filterName = QStringLiteral("TxRec");
+    c.columns = {
+        ReadOnlyColumn("emp_no", 15, "员工工号"),      ReadOnlyColumn("emp_name", 16, "员工姓名"),
+        ReadOnlyColumn("dept_no", 17, "部门编号"),     ReadOnlyColumn("deptment", 21, "部门名称"),
+        ReadOnlyColumn("cq_date", 18, "调前出勤日期"), ReadOnlyColumn("xx_date", 16, "调前休息日期"),
+        ReadOnlyColumn("tx_flag", 14, "调休时间"),     ReadOnlyColumn("issue", 15, "电脑号"),
+    };
+    c.addText = QStringLiteral("F2设定调休");
+    return c;
+}
+
+TFrmTxRec::TFrmTxRec(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
+{
+    load();
+}
+
+bool TFrmTxRec::addRows()
+{
+    TFrmTxRec_ad editor(m_accountCode, TFrmTxRec_ad::Mode::ListAdd, windowTitle() + QStringLiteral("增加"), TxRow(),
+                        this);
+    editor.exec();
+    return editor.changed();
+}
+
+bool TFrmTxRec::editRow(qint64 issue)
+{
+    const int r = DBGrid1->currentRow();
+    if (r < 0)
+        return false;
+    TxRow row = TxRowAt(*dset1, r);
+    row.issue = issue;
+    TFrmTxRec_ad editor(m_accountCode, TFrmTxRec_ad::Mode::Edit, windowTitle() + QStringLiteral("修改"), row, this);
+    editor.exec();
+    return editor.changed();
+}
+
+void TFrmTxRec::removeRows(const QList<qint64> &issues)
+{
+    // both days of each swap change back
+    removeWith([&] { return TxRecStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
+}
+
+namespace {
+QPointer<TFrmTxRec> g_txList;
+}  // namespace
+
+void ShowTxRecList()
+{
+    ShowListWindow(g_txList, [] { return new TFrmTxRec; }, true);
+}
+
+TxRow TxRowAt(const GridModel &model, int row)
+{
+    TxRow r;
+    r.issue = model.value(row, QStringLiteral("issue")).toLongLong();
+    r.empNo = model.value(row, QStringLiteral("emp_no")).toString().trimmed();
+    r.empName = model.value(row, QStringLiteral("emp_name")).toString().trimmed();
+    r.swap.workDay = Dialect::dateFromDb(model.value(row, QStringLiteral("cq_date")));
+    r.swap.restDay = Dialect::dateFromDb(model.value(row, QStringLiteral("xx_date")));
+    r.swap.flag = model.value(row, QStringLiteral("Tx_flag")).toString().trimmed();
+    return r;
+}
+
+// ---- the editor
+
+TFrmTxRec_ad::TFrmTxRec_ad(const QString &accountCode, Mode mode, const QString &caption, const TxRow &row,
+                           QWidget *parent)
+    : QDialog(parent), m_accountCode(accountCode), m_mode(mode), m_row(row)
+{
+    setWindowTitle(caption.isEmpty() ? kEditorCaption : caption);
+    setObjectName(QStringLiteral("FrmTxRec_ad"));
+
+    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
+    btnSelect->setAutoDefault(false);
+    lblPerson = new QLabel(this);
+    QFont bold = lblPerson->font();
+    bold.setBold(true);
+    lblPerson->setFont(bold);
+
+    auto *days = new QGridLayout;
+    const auto picker = [this](bool enabled) {
+        auto *d = new QDateEdit(this);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setEnabled(enabled);
+        return d;
+    };
+    dtpWorkDay = picker(true);
+    dtpRestDay = picker(true);
+    dtpAfterWork = picker(false);
+    dtpAfterRest = picker(false);
+    days->addWidget(new QLabel(QStringLiteral("调前出勤日期"), this), 0, 0);
+    days->addWidget(dtpWorkDay, 0, 1);
+    days->addWidget(new QLabel(QStringLiteral("调后休息日期"), this), 0, 2);
+    days->addWidget(dtpAfterRest, 0, 3);
+    days->addWidget(new QLabel(QStringLiteral("调前休息日期"), this), 1, 0);
+    days->addWidget(dtpRestDay, 1, 1);
+    days->addWidget(new QLabel(QStringLiteral("调后出勤日期"), this), 1, 2);
+    days->addWidget(dtpAfterWork, 1, 3);
+
+    gbRestTime = new QGroupBox(QStringLiteral(" 休息时间 "), this);
+    rbWhole = new QRadioButton(TxRecs::Flags().at(0), gbRestTime);
+    rbMorning = new QRadioButton(TxRecs::Flags().at(1), gbRestTime);
+    rbAfternoon = new QRadioButton(TxRecs::Flags().at(2), gbRestTime);
+    auto *flags = new QHBoxLayout(gbRestTime);
+    for (QRadioButton *rb : {rbWhole, rbMorning, rbAfternoon})
+        flags->addWidget(rb);
+
+    auto *all = new QVBoxLayout(this);
+    all->addWidget(btnSelect, 0, Qt::AlignLeft);
+    all->addWidget(lblPerson);
+    all->addLayout(days);
+    all->addWidget(gbRestTime);
+    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+
+    // the mirrors follow on every change
+    connect(dtpRestDay, &QDateEdit::dateChanged, dtpAfterWork, &QDateEdit::setDate);
+    connect(dtpWorkDay, &QDateEdit::dateChanged, dtpAfterRest, &QDateEdit::setDate);
+
+    if (m_mode == Mode::ListAdd) {
+        lblPerson->hide();
+    } else {
+        btnSelect->hide();
+        lblPerson->setText(QStringLiteral("工号: ") + m_row.empNo + QStringLiteral("    姓名: ") + m_row.empName);
+    }
+    if (m_mode == Mode::Edit) {
+        dtpWorkDay->setDate(m_row.swap.workDay);
+        dtpRestDay->setDate(m_row.swap.restDay);
+        for (QRadioButton *rb : {rbWhole, rbMorning, rbAfternoon})
+            rb->setChecked(rb->text() == m_row.swap.flag);
+    } else {
+        const QDate today = DMSYS->serverNow().date();
+        dtpWorkDay->setDate(today);
+        dtpRestDay->setDate(today);
+        rbWhole->setChecked(true);
+    }
+    dtpAfterWork->setDate(dtpRestDay->date());
+    dtpAfterRest->setDate(dtpWorkDay->date());
+    dtpRestDay->installEventFilter(this);
+
+    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmTxRec_ad::btnSelectClick));
+    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmTxRec_ad::btnOkClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFrmTxRec_ad::eventFilter(QObject *watched, QEvent *event)
+{
+    // the rest day starts from the work day, the first time it is entered
+    // (in a change too)
+    if (watched == dtpRestDay && event->type() == QEvent::FocusIn && !m_restDayEntered) {
+        m_restDayEntered = true;
+        dtpRestDay->setDate(dtpWorkDay->date());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmTxRec_ad::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmTxRec_ad::btnSelectClick()
+{
+    PickedEmpNos = PickPersons();
+}
+
+TxRecStore::Swap TFrmTxRec_ad::swap() const
+{
+    TxRecStore::Swap s;
+    s.workDay = dtpWorkDay->date();
+    s.restDay = dtpRestDay->date();
+    for (QRadioButton *rb : {rbWhole, rbMorning, rbAfternoon})
+        if (rb->isChecked())
+            s.flag = rb->text();
+    return s;
+}
+
+void TFrmTxRec_ad::btnOkClick()
+{
+    const TxRecStore::Swap s = swap();
+    if (s.workDay == s.restDay) {
+        Msg::error(TxRecs::kSameDays);
+        dtpRestDay->setFocus();
+        return;
+    }
+    if (m_mode == Mode::ListAdd && PickedEmpNos.isEmpty()) {
+        Msg::error(QStringLiteral("请选择人员!"));
+        return;
+    }
+    // the right is read again where the rows are written
+    if (!MayEditTxRecs())
+        return;
+    try {
+        store();
+    } catch (const TxRefused &r) {
+        Msg::error(r.message);
+        if (r.message == TxRecs::kSameDays)
+            dtpRestDay->setFocus();
+    } catch (const DbError &err) {
+        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
+    }
+}
+
+void TFrmTxRec_ad::store()
+{
+    TxRecStore store(DMSYS->ADOConnection1, m_accountCode);
+    const TxRecStore::Swap s = swap();
+    int approvedKept = 0;
+    switch (m_mode) {
+    case Mode::ListAdd: {
+        TxRecStore::Added added;
+        {
+            BusyWindow busy;
+            added = store.addForPersons(PickedEmpNos, s, RegisterRows::AskClerk());
+        }
+        // Cancel stores nothing and leaves the editor open
+        if (added.cancelled)
+            return;
+        m_changed = added.stored > 0;
+        approvedKept = added.approvedKept;
+        break;
+    }
+    case Mode::PersonAdd:
+        approvedKept = store.addForPerson(m_row.empNo, s).approvedKept;
+        m_changed = true;
+        break;
+    case Mode::Edit:
+        approvedKept = store.change(m_row.issue, s);
+        m_changed = true;
+        break;
+    }
+    if (m_changed)
+        TableChanges::announce({store.tableName()});
+    ChangedDays::TellApprovedKept(approvedKept);
+    accept();
+}
