@@ -360,7 +360,7 @@ void TFrmDayFlagRec_ad::store()
         const DayFlagStore::Added added =
             forOnePerson() ? store.addForPerson(m_target.empNo, dtpFrom->date(), dtpTo->date(), flag)
                            : store.addForPersons(PickedEmpNos, dtpFrom->date(), dtpTo->date(), flag,
-                                                 AskSkipByMessage());
+                                                 RegisterRows::AskClerk());
         // Cancel stores nothing and leaves the editor open
         if (added.cancelled)
             return;

@@ -189,14 +189,3 @@ void TFrmRegisterList::F10BTNClick()
 {
     ToolBar1->showFilter();
 }
-
-RegisterRows::AskSkip AskSkipByMessage()
-{
-    return [](const QString &question) {
-        switch (Msg::confirmAll(question)) {
-        case Msg::Answer::Yes: return RegisterRows::Answer::Skip;
-        case Msg::Answer::All: return RegisterRows::Answer::SkipAll;
-        default: return RegisterRows::Answer::Cancel;
-        }
-    };
-}

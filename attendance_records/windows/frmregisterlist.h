@@ -95,8 +95,3 @@ private:
     ListWindow *m_list;
     QStringList m_filteredPersons;  // 过滤人员, kept over requeries
 };
-
-// The question a register's batch asks about a row that exists, as a message
-// box: 是 skips the row, 全部 skips it and every later one without asking,
-// 取消 stores nothing.
-RegisterRows::AskSkip AskSkipByMessage();
