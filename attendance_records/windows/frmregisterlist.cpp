@@ -57,7 +57,7 @@ TFrmRegisterList::TFrmRegisterList(RegisterListConfig config, QWidget *parent)
     auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     m_list->keyRow()->addStretch();
     F2BTN = m_list->addKey(Qt::Key_F2, m_config.addText, m_list->command(ListRight::Edit, [this] { F2BTNClick(); }));
-    F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3单人更改"), edit);
+    F3BTN = m_list->addKey(Qt::Key_F3, m_config.editText, edit);
     F4BTN = m_list->addKey(Qt::Key_F4, QStringLiteral("F4删除"),
                            m_list->command(ListRight::Edit, [this] { F4BTNClick(); }));
     F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"),
@@ -65,6 +65,11 @@ TFrmRegisterList::TFrmRegisterList(RegisterListConfig config, QWidget *parent)
     if (m_config.exportKey)
         F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8导出"),
                                m_list->command(ListRight::Export, [this] { F8BTNClick(); }));
+    else if (!m_config.printText.isEmpty())
+        F8BTN = m_list->addKey(Qt::Key_F8, m_config.printText, m_list->command(ListRight::Print, [this] {
+            if (m_list->rights().print)
+                printReport();
+        }));
     F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"),
                             m_list->command(ListRight::None, [this] { F10BTNClick(); }));
     EscBTN = m_list->addEscKey();

@@ -29,7 +29,9 @@ struct RegisterListConfig {
     QString filterName;  // the saved filters: "leaverec"
     QList<GridColumn> columns;
     QString addText;              // "F2缺勤增加"
+    QString editText = QStringLiteral("F3单人更改");
     bool exportKey = false;       // F8导出
+    QString printText;            // "F8列印": the register's report (print right); empty: none
     bool quickBoxes = false;      // 工号: and 姓名: in the top bar
     bool editOnDoubleClick = false;
 };
@@ -50,7 +52,7 @@ public:
     QPushButton *F3BTN;  // F3单人更改
     QPushButton *F4BTN;  // F4删除
     QPushButton *F6BTN;  // F6寻找
-    QPushButton *F8BTN = nullptr;  // F8导出
+    QPushButton *F8BTN = nullptr;  // F8导出, or F8列印
     QPushButton *F10BTN;  // F10筛选
     QPushButton *EscBTN;
     QMenu *FindMenu;
@@ -75,6 +77,8 @@ protected:
     virtual bool editRow(qint64 issue) = 0;
     // Deletes the rows (with their recompute); errors shown by the register.
     virtual void removeRows(const QList<qint64> &issues) = 0;
+    // The register's report (F8 with printText), reached only with the print right.
+    virtual void printReport() {}
     // The list is built once the derived window exists.
     void load();
 
