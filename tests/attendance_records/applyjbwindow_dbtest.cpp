@@ -45,6 +45,10 @@ protected:
         SelectedEmpNos.clear();
         CurrentPersonContext = {};
         day0 = QDate::fromString(AccountCode.left(6) + QStringLiteral("03"), QStringLiteral("yyyyMMdd"));
+        const int root = db().scalar(QStringLiteral("select nkey from perdet%1 where parent=0").arg(TableSuffix)).toInt();
+        for (const char *dept : {"0", "01", "02"})
+            db().exec(QStringLiteral("insert into perdet%1 (parent, dept_no, deptment) values (?, ?, ?)").arg(TableSuffix),
+                      {root, QString::fromLatin1(dept), deptName(QString::fromLatin1(dept))});
         addPerson(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("01"));
         addPerson(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("01"));
         addPerson(QStringLiteral("00'1"), QStringLiteral("王五"), QStringLiteral("02"));
@@ -69,7 +73,13 @@ protected:
         db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
                                  "values (?, ?, ?, ?, 0, 0, '否')")
                       .arg(TableSuffix),
-                  {no, name, dept, dept == QStringLiteral("01") ? QStringLiteral("生产部") : QStringLiteral("品管部")});
+                  {no, name, dept, deptName(dept)});
+    }
+    static QString deptName(const QString &code)
+    {
+        return code == QStringLiteral("0") ? QStringLiteral("总部")
+               : code == QStringLiteral("01") ? QStringLiteral("生产部")
+                                              : QStringLiteral("品管部");
     }
     QString table() const { return QStringLiteral("ApplyJb") + AccountCode; }
     // An application as an earlier session left it.
@@ -478,8 +488,14 @@ TEST_F(ApplyJbReportTest, ANumberADepartmentOrEveryoneWithAPagePerPerson)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(printedPersons(shown[0]), QStringList{"002"});
 
-    // the department's code exactly
+    // the department's code exactly, not as the start of others
     QTest::mouseClick(dialog->Scope->rbdept, Qt::LeftButton);
+    dialog->Scope->selectDepartment(QStringLiteral("0"));
+    ASSERT_EQ(dialog->Scope->departmentCode(), QStringLiteral("0"));
+    messages.clear();
+    ok();
+    EXPECT_EQ(messages.texts(), QStringList{"没有符合条件的记录!"});
+    EXPECT_EQ(shown.size(), 1);
     dialog->Scope->selectDepartment(QStringLiteral("01"));
     ASSERT_EQ(dialog->Scope->departmentCode(), QStringLiteral("01"));
     dialog->cbxPerPage->setChecked(true);
