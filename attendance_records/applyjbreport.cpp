@@ -1,5 +1,6 @@
 #include "attendance_records/applyjbreport.h"
 
+#include "attendance_records/datedreport.h"
 #include "database/database.h"
 #include "database/dialect.h"
 
@@ -46,14 +47,7 @@ Report::GridReport Build(const QList<Line> &lines, const QDate &from, const QDat
         {fields[6], 20, QStringLiteral("下班时间"), QString(), false, ColumnKind::Text},
     };
     in.rows = source;
-    in.options.page.landscape = false;
-    in.options.title = Title;
-    in.options.titleFont = {QStringLiteral("宋体"), 14, true};
-    in.options.subtitle = QStringLiteral("日期: 从 %1 到 %2")
-                              .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
-    Report::GridReport report = Report::buildGridReport(in);
-    report.definition.name = Title;
-    Report::addPageNumberToSubtitle(report, in);
+    Report::GridReport report = BuildDatedReport(in, Title, from, to);
     if (pagePerPerson) {
         // the lines come by number already: each person's first starts a page
         Report::Group person;

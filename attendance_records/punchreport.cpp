@@ -1,5 +1,6 @@
 #include "attendance_records/punchreport.h"
 
+#include "attendance_records/datedreport.h"
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -282,22 +283,14 @@ Report::GridReport Build(const QList<DayLine> &lines, const QDate &from, const Q
         {fields[6], 20, QStringLiteral("备注"), QString(), false, ColumnKind::Text},
     };
     in.rows = source;
-    in.options.page.landscape = false;
-    in.options.title = Title;
-    in.options.titleFont = {QStringLiteral("宋体"), 14, true};
-    in.options.subtitle = QStringLiteral("日期: 从 %1 到 %2")
-                              .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
     in.options.needGroup = true;
     in.options.groupField = kDeptField;
     in.options.groupCaption = QStringLiteral("部门: ");
     in.options.groupShiftYMm = 1;
-    Report::GridReport report = Report::buildGridReport(in);
+    Report::GridReport report = BuildDatedReport(in, Title, from, to);
     // by department code, then in the lines' own order (number, date)
     report.rows = std::make_shared<Report::OrderedSource>(source, QStringLiteral("dept_no"));
     Report::Definition &d = report.definition;
-    d.name = Title;
-
-    Report::addPageNumberToSubtitle(report, in);
 
     // the department's header (its code and name over the column heads) and
     // its count of day lines; the count of all in the summary

@@ -4,37 +4,15 @@
 // 员工申请加班报表 (a number, a department exactly, the company or the
 // persons picked here), shown in the preview.
 
-#include "platform/report/reportlayout.h"
+#include "attendance_records/windows/personreportdialog.h"
 
-#include <QDialog>
-#include <functional>
-
-class QCheckBox;
-class QDateEdit;
-class QPushButton;
-class TPersonScopePanel;
-
-class TFrmPrnRep : public QDialog {
+class TFrmPrnRep : public TPersonReportDialog {
     Q_OBJECT
 public:
     explicit TFrmPrnRep(QWidget *parent = nullptr);
 
-    QDateEdit *dtFrom;  // 日期:
-    QDateEdit *dtTo;    // 至
-    TPersonScopePanel *Scope;
-    QCheckBox *cbxPerPage;   // 每个人列印一页
-    QPushButton *btnOk;      // 确定
-    QPushButton *btnCancel;  // 取消
-
-    // Where the laid-out report goes: the preview, unless a test takes it.
-    std::function<void(const Report::Document &)> showReport;
-
-    void FormShow();
-    void btnOkClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    // dtFrom: 日期, dtTo: 至
+    void btnOkClick() override;
 };
 
 // The dialog, modal; F8 of 加班申请登记.
