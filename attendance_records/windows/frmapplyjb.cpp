@@ -131,15 +131,7 @@ bool TFrmApplyJb::editRow(qint64 issue)
 
 void TFrmApplyJb::removeRows(const QList<qint64> &issues)
 {
-    if (!MayEdit())
-        return;
-    try {
-        ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
-        ChangedDays::TellApprovedKept(store.remove(issues));
-        TableChanges::announce({config().table});
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
-    }
+    removeChecked([&] { return ApplyJbStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
 }
 
 void TFrmApplyJb::printReport()

@@ -1,12 +1,16 @@
 #include "attendance_records/windows/frmregisterlist.h"
 
+#include "core/changeddays.h"
+#include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
+#include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridrows.h"
+#include "database/dberror.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +91,19 @@ TFrmRegisterList::~TFrmRegisterList() = default;
 void TFrmRegisterList::load()
 {
     runGuarded([this] { RequeryList(); });
+}
+
+void TFrmRegisterList::removeChecked(const std::function<int()> &remove)
+{
+    // the right is read again where the rows are written
+    if (!LoadWindowRights(m_config.caption).edit)
+        return;
+    try {
+        ChangedDays::TellApprovedKept(remove());
+        TableChanges::announce({m_config.table});
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
+    }
 }
 
 void TFrmRegisterList::RequeryList()

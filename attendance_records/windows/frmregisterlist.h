@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class DataGrid;
 class GridModel;
 class GridToolbar;
@@ -81,6 +83,10 @@ protected:
     virtual void printReport() {}
     // The list is built once the derived window exists.
     void load();
+    // A register's delete: runs remove (which returns the approved days it
+    // left alone) only while the caption's edit right holds, then tells of
+    // those days and announces the table; a failure is shown.
+    void removeChecked(const std::function<int()> &remove);
 
 private:
     void applyFilters();

@@ -19,6 +19,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
+#include "tests/common/reporttexts.h"
 #include "tests/common/programdbtest.h"
 
 #include <QAction>
@@ -389,15 +390,6 @@ TEST_F(ApplyJbWindowTest, F4AsksOnceThenDeletesAndRecomputes)
 
 namespace {
 
-QStringList pageTexts(const Report::Document &doc, int page)
-{
-    QStringList out;
-    for (const Report::PlacedItem &item : doc.pages.at(page).items)
-        if (!item.text.isEmpty())
-            out << item.text;
-    return out;
-}
-
 class ApplyJbReportTest : public ApplyJbWindowTest {
 protected:
     void SetUp() override
@@ -425,7 +417,7 @@ protected:
     {
         QStringList out;
         for (int p = 0; p < doc.pageCount(); ++p)
-            for (const QString &t : pageTexts(doc, p))
+            for (const QString &t : ReportPageTexts(doc, p))
                 if (t.startsWith(QStringLiteral("00")) && !out.contains(t))
                     out << t;
         return out;
@@ -457,7 +449,7 @@ TEST_F(ApplyJbReportTest, AChoiceHoldingAQuoteIsBoundAsItStands)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     const Report::Document &doc = shown[0];
     ASSERT_EQ(doc.pageCount(), 1);
-    const QStringList texts = pageTexts(doc, 0);
+    const QStringList texts = ReportPageTexts(doc, 0);
     EXPECT_EQ(texts.first(), QStringLiteral("员工申请加班报表"));
     EXPECT_TRUE(texts.contains(QStringLiteral("日期: 从 %1 到 %2")
                                    .arg(day0.toString(Qt::ISODate), day0.addDays(1).toString(Qt::ISODate))));
@@ -503,8 +495,8 @@ TEST_F(ApplyJbReportTest, ANumberADepartmentOrEveryoneWithAPagePerPerson)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(printedPersons(shown[1]), (QStringList{"001", "002"}));
     ASSERT_EQ(shown[1].pageCount(), 2);
-    EXPECT_TRUE(pageTexts(shown[1], 1).contains(QStringLiteral("页号: 2/2")));
-    EXPECT_TRUE(pageTexts(shown[1], 1).contains(QStringLiteral("员工工号")));
+    EXPECT_TRUE(ReportPageTexts(shown[1], 1).contains(QStringLiteral("页号: 2/2")));
+    EXPECT_TRUE(ReportPageTexts(shown[1], 1).contains(QStringLiteral("员工工号")));
 
     QTest::mouseClick(dialog->Scope->rball, Qt::LeftButton);
     dialog->cbxPerPage->setChecked(false);
