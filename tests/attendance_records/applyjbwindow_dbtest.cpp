@@ -171,7 +171,7 @@ TEST_F(ApplyJbWindowTest, TheListShowsItsColumnsAndKeys)
 }
 
 // Every person picked, every date of the range; one recompute for the batch.
-// The batch is one transaction and recomputes its days, which the original
+// The batch is one transaction and recomputes its days, which the older
 // entry did not (it stored call by call and recomputed nothing).
 TEST_F(ApplyJbWindowTest, BulkEntryForTwoPersonsOverTwoDays)
 {
@@ -225,7 +225,7 @@ TEST_F(ApplyJbWindowTest, AnApplicationPastMidnightEndsNextDayAndRecomputesBothD
     EXPECT_TRUE(covers(recomputed(recompute), QStringLiteral("001"), day0, day0.addDays(1)));
 }
 
-// The original sent the times unchecked; here they are "HH:MM" and the end
+// The older entry sent the times unchecked; here they are "HH:MM" and the end
 // after the start unless 跨天 is ticked, else nothing is stored.
 TEST_F(ApplyJbWindowTest, BadTimesAreRefusedWithTheirMessageAndNothingIsStored)
 {
@@ -263,7 +263,7 @@ TEST_F(ApplyJbWindowTest, BadTimesAreRefusedWithTheirMessageAndNothingIsStored)
 }
 
 // A person who left between the pick and 确定 stops the whole batch: the
-// others' rows are not kept (the original kept the calls made before).
+// others' rows are not kept (the older rule kept the calls made before).
 TEST_F(ApplyJbWindowTest, ABatchStoresAllOrNothing)
 {
     MessageRecorder messages;
@@ -360,7 +360,7 @@ TEST_F(ApplyJbWindowTest, F3OfARowDeletedMeanwhileStoresNothing)
     EXPECT_TRUE(stored().isEmpty());
 }
 
-// The original's delete recomputed nothing; here the days lose the span at once.
+// The older delete recomputed nothing; here the days lose the span at once.
 TEST_F(ApplyJbWindowTest, F4AsksOnceThenDeletesAndRecomputes)
 {
     addApplication(QStringLiteral("001"), day0, QStringLiteral("18:00"), QStringLiteral("20:00"));
@@ -435,7 +435,8 @@ TEST_F(ApplyJbReportTest, AChoiceHoldingAQuoteIsBoundAsItStands)
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("报表列印"));
     QTest::mouseClick(dialog->Scope->rbmulti, Qt::LeftButton);
-    // a selection another window left behind is no choice here
+    // a selection another window left behind is no choice here, and an
+    // empty choice is refused rather than printing nothing or everyone
     SelectedEmpNos = {QStringLiteral("001")};
     ok();
     EXPECT_EQ(messages.texts(), QStringList{"请选择人员!"});
@@ -517,7 +518,9 @@ TEST_F(ApplyJbReportTest, DatesOutOfOrderAreRefused)
 }
 
 // F8 of the list opens the dialog on the current row's person; the preview
-// prints, and exports only with the export right.
+// prints, and exports only with the export right. The older form left F8
+// open to anyone who could open the list; printing now needs the print
+// right, as the other report windows ask.
 TEST_F(ApplyJbReportTest, F8OpensTheDialogOnTheCurrentPersonAndThePreviewFollowsTheRights)
 {
     dialog.reset();
