@@ -1,5 +1,6 @@
 #include "attendance_records/punchreport.h"
 
+#include "attendance_records/datedreport.h"
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -243,7 +244,6 @@ QList<DayLine> Collect(Database &db, const AcctCode &code, const QStringList &pe
 
 namespace {
 
-const QString kPageMacro = QStringLiteral("[页号]");
 const QString kDeptField = QStringLiteral("dept");  // "code name" of the group header
 
 // A caption and the number of day lines of the band's scope, in the lines' font.
@@ -283,38 +283,14 @@ Report::GridReport Build(const QList<DayLine> &lines, const QDate &from, const Q
         {fields[6], 20, QStringLiteral("备注"), QString(), false, ColumnKind::Text},
     };
     in.rows = source;
-    in.options.page.landscape = false;
-    in.options.title = Title;
-    in.options.titleFont = {QStringLiteral("宋体"), 14, true};
-    in.options.subtitle = QStringLiteral("日期: 从 %1 到 %2")
-                              .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
     in.options.needGroup = true;
     in.options.groupField = kDeptField;
     in.options.groupCaption = QStringLiteral("部门: ");
     in.options.groupShiftYMm = 1;
-    in.options.macros = [](const QString &text, const Report::PageInfo &page) {
-        QString out = text;
-        return out.replace(kPageMacro, QStringLiteral("%1/%2").arg(page.page).arg(page.pages));
-    };
-    Report::GridReport report = Report::buildGridReport(in);
+    Report::GridReport report = BuildDatedReport(in, Title, from, to);
     // by department code, then in the lines' own order (number, date)
     report.rows = std::make_shared<Report::OrderedSource>(source, QStringLiteral("dept_no"));
     Report::Definition &d = report.definition;
-    d.name = Title;
-
-    // 页号 on the date line, over the right edge of the columns
-    const double blockWidth = Report::gridReportMetrics(in).headLefts.last();
-    for (const Report::Item &item : std::as_const(d.pageHeader.items)) {
-        if (item.text == in.options.subtitle) {
-            QRectF at = item.mm;
-            at.setWidth(std::min(at.width(), blockWidth));
-            Report::Item page = Report::Item::label(at, QStringLiteral("页号: ") + kPageMacro, in.options.subtitleFont,
-                                                    Qt::AlignRight);
-            page.expandMacros = true;
-            d.pageHeader.items << page;
-            break;
-        }
-    }
 
     // the department's header (its code and name over the column heads) and
     // its count of day lines; the count of all in the summary

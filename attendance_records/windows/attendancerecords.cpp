@@ -1,6 +1,7 @@
 #include "attendance_records/windows/attendancerecords.h"
 
 #include "attendance_records/windows/frmaddupcard.h"
+#include "attendance_records/windows/frmapplyjb.h"
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/windows/frmdayflagrec.h"
 #include "attendance_records/windows/frmgatherrec.h"
@@ -34,4 +35,6 @@ void RegisterAttendanceRecordsOpeners()
     // 考勤登记 > 丢卡补卡登记, and 请假汇总 (a new window each time)
     MenuCommands::add(QStringLiteral("N93"), ShowAddupCardList);
     MenuCommands::add(QStringLiteral("N60"), [] { ShowSumLeave(); });
+    // 考勤登记 > 加班申请登记
+    MenuCommands::add(QStringLiteral("N19"), ShowApplyJbList);
 }

@@ -3,102 +3,21 @@
 #include "attendance_records/punchreport.h"
 #include "core/accounttables.h"
 #include "core/dmsys.h"
-#include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
-#include "core/ui/persondialogs.h"
 #include "core/ui/personscopepanel.h"
-#include "platform/ui/reportpreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-namespace {
-
-QDateEdit *dateEdit(QWidget *parent)
+TfrmQryGather::TfrmQryGather(QWidget *parent)
+    : TPersonReportDialog(Look{QStringLiteral("员工刷卡报表列印"), QStringLiteral("考勤日期"), PunchReport::Title, false, QString()},
+                          parent)
 {
-    auto *e = new QDateEdit(QDate::currentDate(), parent);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return e;
-}
-
-void previewReport(QWidget *parent, const Report::Document &doc)
-{
-    Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, parent);
-    preview.setWindowTitle(PunchReport::Title);
-    preview.exec();
-}
-
-}  // namespace
-
-TfrmQryGather::TfrmQryGather(QWidget *parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("员工刷卡报表列印"));
-    dtFrom = dateEdit(this);
-    dtTo = dateEdit(this);
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("考勤日期"), this));
-    dates->addWidget(dtFrom);
-    dates->addWidget(new QLabel(QStringLiteral("至"), this));
-    dates->addWidget(dtTo);
-    dates->addStretch();
-
-    // the dialog takes a person, a department, the company or a choice made
-    // in it; the calling list's selection is no scope here, nor a selection
-    // another window left behind
-    Scope = new TPersonScopePanel(this);
-    Scope->rbCustom->hide();
-    Scope->rbGrid->hide();
-
-    cbxPerPage = new QCheckBox(QStringLiteral("每个人列印一页"), this);
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cbxPerPage);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(dates);
-    layout->addWidget(Scope);
-    layout->addLayout(buttons);
-
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TfrmQryGather::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    showReport = [this](const Report::Document &doc) { previewReport(this, doc); };
-
-    runGuarded([this] { Scope->loadDepartments(); });
-}
-
-void TfrmQryGather::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        runGuarded([this] { FormShow(); });
-}
-
-void TfrmQryGather::FormShow()
-{
-    // the punch list put its current person there before opening us
-    Scope->applyPersonContext();
-}
-
-void TfrmQryGather::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TfrmQryGather::btnOkClick()

@@ -69,6 +69,11 @@ TFrmRegisterList::TFrmRegisterList(RegisterListConfig config, QWidget *parent)
     if (m_config.exportKey)
         F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8导出"),
                                m_list->command(ListRight::Export, [this] { F8BTNClick(); }));
+    else if (!m_config.printText.isEmpty())
+        F8BTN = m_list->addKey(Qt::Key_F8, m_config.printText, m_list->command(ListRight::Print, [this] {
+            if (m_list->rights().print)
+                printReport();
+        }));
     F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"),
                             m_list->command(ListRight::None, [this] { F10BTNClick(); }));
     EscBTN = m_list->addEscKey();

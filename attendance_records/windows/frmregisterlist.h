@@ -36,6 +36,7 @@ struct RegisterListConfig {
     QString orderBy = QStringLiteral("issue");  // the list's order, a field of the table
     bool deletesSelection = true;  // F4: the selected rows, else the current one (false: the current row only)
     bool exportKey = false;       // F8导出
+    QString printText;            // "F8列印": the register's report (print right); empty: none
     bool quickBoxes = false;      // 工号: and 姓名: in the top bar
     bool editOnDoubleClick = false;
 };
@@ -56,7 +57,7 @@ public:
     QPushButton *F3BTN;  // F3单人更改 (or the register's text)
     QPushButton *F4BTN;  // F4删除
     QPushButton *F6BTN;  // F6寻找
-    QPushButton *F8BTN = nullptr;  // F8导出
+    QPushButton *F8BTN = nullptr;  // F8导出, or F8列印
     QPushButton *F10BTN;  // F10筛选
     QPushButton *EscBTN;
     QMenu *FindMenu;
@@ -85,6 +86,8 @@ protected:
     // approved days the recompute left alone told (remove returns them), the
     // table announced, a failure shown.
     void removeWith(const std::function<int()> &remove);
+    // The register's report (F8 with printText), reached only with the print right.
+    virtual void printReport() {}
     // The list is built once the derived window exists.
     void load();
 

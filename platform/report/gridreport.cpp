@@ -1,6 +1,8 @@
 #include "platform/report/gridreport.h"
 #include "platform/report/reportfonts.h"
 
+#include <algorithm>
+
 namespace Report {
 
 ColumnKind GridView::kindOf(const QString &field) const
@@ -285,6 +287,31 @@ private:
 GridReport buildGridReport(const GridReportInput &input)
 {
     return GridReportBuilder(input).build();
+}
+
+void addPageNumberToSubtitle(GridReport &report, const GridReportInput &input)
+{
+    static const QString macro = QStringLiteral("[页号]");
+    Definition &d = report.definition;
+    const QString subtitle = input.options.subtitle.trimmed();
+    if (subtitle.isEmpty())
+        return;
+    const double blockWidth = gridReportMetrics(input).headLefts.last();
+    for (const Item &item : std::as_const(d.pageHeader.items)) {
+        if (item.text != subtitle)
+            continue;
+        QRectF at = item.mm;
+        at.setWidth(std::min(at.width(), blockWidth));
+        Item page = Item::label(at, QStringLiteral("页号: ") + macro, input.options.subtitleFont, Qt::AlignRight);
+        page.expandMacros = true;
+        d.pageHeader.items << page;
+        break;
+    }
+    const MacroExpander own = d.macros;
+    d.macros = [own](const QString &text, const PageInfo &page) {
+        QString out = own ? own(text, page) : text;
+        return out.replace(macro, QStringLiteral("%1/%2").arg(page.page).arg(page.pages));
+    };
 }
 
 }  // namespace Report

@@ -105,4 +105,9 @@ struct GridReport {
 
 GridReport buildGridReport(const GridReportInput &input);
 
+// "页号: n/m" on the subtitle line of a built report, right-aligned over the
+// columns' width; the definition's own macros still expand the other texts.
+// Nothing is added when the report has no subtitle.
+void addPageNumberToSubtitle(GridReport &report, const GridReportInput &input);
+
 }  // namespace Report

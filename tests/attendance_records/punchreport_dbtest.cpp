@@ -15,6 +15,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
+#include "tests/common/reporttexts.h"
 #include "tests/common/programdbtest.h"
 
 #include <QApplication>
@@ -141,16 +142,6 @@ Request request(Scope scope, const QString &key = QString(), const QStringList &
     (scope == Scope::Department ? r.deptNo : r.empNo) = key;
     r.chosen = chosen;
     return r;
-}
-
-// Every text placed on a page, in order.
-QStringList pageTexts(const Report::Document &doc, int page)
-{
-    QStringList out;
-    for (const Report::PlacedItem &item : doc.pages.at(page).items)
-        if (!item.text.isEmpty())
-            out << item.text;
-    return out;
 }
 
 TEST_F(PunchReportTest, ScopesTakeThePersonsWithLivePunchesInTheRange)
@@ -318,7 +309,7 @@ TEST_F(PunchReportLayoutTest, ContinuousReportGroupsTheDepartmentsWithTheirCount
 {
     const Report::Document doc = PunchReport::Layout(twoDepartments(), kFrom, kTo, false);
     ASSERT_EQ(doc.pageCount(), 1);
-    const QStringList texts = pageTexts(doc, 0);
+    const QStringList texts = ReportPageTexts(doc, 0);
     const auto at = [&texts](const QString &t) { return texts.indexOf(t); };
     EXPECT_EQ(at(u"员工刷卡报表"_qs), 0);
     EXPECT_GE(at(u"日期: 从 2026-12-01 到 2026-12-31"_qs), 0);
@@ -351,7 +342,7 @@ TEST_F(PunchReportLayoutTest, PagePerPersonStartsEachPersonOnAPageUnderTheDepart
     const QStringList persons = {u"001"_qs, u"003"_qs, u"004"_qs};
     const QStringList depts = {u"101 生产部"_qs, u"101 生产部"_qs, u"201 仓库"_qs};
     for (int p = 0; p < 3; ++p) {
-        const QStringList texts = pageTexts(doc, p);
+        const QStringList texts = ReportPageTexts(doc, p);
         EXPECT_EQ(texts.first(), u"员工刷卡报表"_qs) << p;
         EXPECT_TRUE(texts.contains(u"页号: %1/3"_qs.arg(p + 1))) << p;
         EXPECT_TRUE(texts.contains(u"部门: "_qs) && texts.contains(depts.at(p))) << p;
@@ -360,10 +351,10 @@ TEST_F(PunchReportLayoutTest, PagePerPersonStartsEachPersonOnAPageUnderTheDepart
             EXPECT_EQ(texts.contains(persons.at(other)), other == p) << p << " " << other;
     }
     // the department's count after its last person, the total at the end
-    EXPECT_FALSE(pageTexts(doc, 0).contains(u"本部门记录数: "_qs));
-    const QStringList second = pageTexts(doc, 1);
+    EXPECT_FALSE(ReportPageTexts(doc, 0).contains(u"本部门记录数: "_qs));
+    const QStringList second = ReportPageTexts(doc, 1);
     EXPECT_EQ(second.at(second.indexOf(u"本部门记录数: "_qs) + 1), u"3"_qs);
-    const QStringList last = pageTexts(doc, 2);
+    const QStringList last = ReportPageTexts(doc, 2);
     EXPECT_EQ(last.at(last.indexOf(u"本部门记录数: "_qs) + 1), u"1"_qs);
     EXPECT_EQ(last.at(last.indexOf(u"共有记录数: "_qs) + 1), u"4"_qs);
 }
@@ -382,12 +373,12 @@ TEST_F(PunchReportLayoutTest, PersonRunningOverAPageRepeatsTheHeads)
         ASSERT_GE(doc.pageCount(), 2) << perPerson;
         EXPECT_EQ(doc.pageCount() == 2, !perPerson) << doc.pageCount();
         for (int p = 0; p < doc.pageCount(); ++p) {
-            const QStringList texts = pageTexts(doc, p);
+            const QStringList texts = ReportPageTexts(doc, p);
             EXPECT_TRUE(texts.contains(u"员工工号"_qs) && texts.contains(u"101 生产部"_qs)) << perPerson << " page " << p;
         }
         // with a page per person the second person is alone on the last page
         if (perPerson) {
-            EXPECT_FALSE(pageTexts(doc, doc.pageCount() - 1).contains(u"001"_qs));
+            EXPECT_FALSE(ReportPageTexts(doc, doc.pageCount() - 1).contains(u"001"_qs));
         }
     }
 }
@@ -439,7 +430,7 @@ protected:
     {
         QStringList out;
         for (int p = 0; p < doc.pageCount(); ++p)
-            for (const QString &t : pageTexts(doc, p))
+            for (const QString &t : ReportPageTexts(doc, p))
                 if (t.size() == 3 && t.startsWith(u"00"_qs) && (out.isEmpty() || out.last() != t))
                     out << t;
         return out;

@@ -252,4 +252,35 @@ TEST(GridReportLayout, GroupingPutsHeadsInTheGroupHeader)
     EXPECT_NEAR(value.at(0).mm.left(), Fonts::widthMm(in.options.headFont, QStringLiteral("部门")) + 2, kTol);
 }
 
+// The page number sits on the subtitle line within the columns, and the
+// report's own macros still expand the other texts.
+TEST(GridReportLayout, PageNumberOnTheSubtitleLine)
+{
+    GridReportInput in = threeColumns();
+    in.options.title = QStringLiteral("标题 [部门]");
+    in.options.subtitle = QStringLiteral("日期");
+    in.options.macros = [](const QString &text, const PageInfo &) {
+        QString out = text;
+        return out.replace(QStringLiteral("[部门]"), QStringLiteral("生产部"));
+    };
+    GridReport r = buildGridReport(in);
+    addPageNumberToSubtitle(r, in);
+    const Item *page = labelWithText(r.definition.pageHeader.items, QStringLiteral("页号: [页号]"));
+    ASSERT_TRUE(page);
+    const Item *subtitle = labelWithText(r.definition.pageHeader.items, QStringLiteral("日期"));
+    ASSERT_TRUE(subtitle);
+    EXPECT_NEAR(page->mm.top(), subtitle->mm.top(), kTol);
+    EXPECT_NEAR(page->mm.width(), gridReportMetrics(in).headLefts.last(), kTol);
+    EXPECT_TRUE(page->align & Qt::AlignRight);
+    EXPECT_EQ(r.definition.macros(page->text, PageInfo{2, 3}), QStringLiteral("页号: 2/3"));
+    EXPECT_EQ(r.definition.macros(in.options.title, PageInfo{2, 3}), QStringLiteral("标题 生产部"));
+
+    // without a subtitle there is no line to put it on
+    in.options.subtitle.clear();
+    GridReport bare = buildGridReport(in);
+    const qsizetype items = bare.definition.pageHeader.items.size();
+    addPageNumberToSubtitle(bare, in);
+    EXPECT_EQ(bare.definition.pageHeader.items.size(), items);
+}
+
 }  // namespace

@@ -1,0 +1,311 @@
+#include "attendance_records/windows/frmapplyjb.h"
+
+#include "attendance_records/applyjbstore.h"
+#include "attendance_records/windows/frmprnrep.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
+#include "core/grid/gridmodel.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/tablechanges.h"
+#include "core/ui/formhelpers.h"
+#include "core/ui/frmprogress.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/persondialogs.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("加班申请登记");
+const QString kBatchCaption = QStringLiteral("加班申请登记维护");
+const QString kEditorCaption = QStringLiteral("加班申请记录维护");
+
+bool MayEdit()
+{
+    return LoadWindowRights(kCaption).edit;
+}
+
+QDateEdit *dateEdit(QWidget *parent)
+{
+    auto *e = new QDateEdit(QDate::currentDate(), parent);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return e;
+}
+
+// A clock time box "##:##"; the store checks what it holds.
+QLineEdit *timeBox(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setInputMask(QStringLiteral("99:99"));
+    e->setMaxLength(5);
+    return e;
+}
+
+// The typed clock text; an untouched box is empty, not the mask's ":".
+QString clockText(const QLineEdit *box)
+{
+    const QString t = box->text().trimmed();
+    return t == QStringLiteral(":") ? QString() : t;
+}
+
+// The store's refusal, the focus on the box it names.
+void showRefusal(const ApplyJbRefused &r, QLineEdit *go, QLineEdit *dn)
+{
+    Msg::error(r.message);
+    if (r.field == QStringLiteral("go3"))
+        go->setFocus();
+    else if (r.field == QStringLiteral("dn3"))
+        dn->setFocus();
+}
+
+}  // namespace
+
+// ---- the list
+
+RegisterListConfig TFrmApplyJb::Config(const QString &accountCode)
+{
+    RegisterListConfig c;
+    c.caption = kCaption;
+    c.objectName = QStringLiteral("FrmApplyJb");
+    c.table = QStringLiteral("ApplyJb") + accountCode;
+    c.reportName = QStringLiteral("APPLYJB");
+    c.filterName = QStringLiteral("ApplyJb");
+    c.columns = {
+        ReadOnlyColumn("emp_no", 13, "员工工号"),   ReadOnlyColumn("emp_name", 15, "员工姓名"),
+        ReadOnlyColumn("dept_no", 14, "部门编号"),  ReadOnlyColumn("deptment", 15, "部门名称"),
+        ReadOnlyColumn("date_go3", 18, "上班日期"), ReadOnlyColumn("go3", 15, "上班时间"),
+        ReadOnlyColumn("date_dn3", 17, "下班日期"), ReadOnlyColumn("dn3", 18, "下班时间"),
+        ReadOnlyColumn("issue", 17, "电脑号"),
+    };
+    c.addText = QStringLiteral("F2申请");
+    c.editText = QStringLiteral("F3更改");
+    c.printText = QStringLiteral("F8列印");
+    return c;
+}
+
+TFrmApplyJb::TFrmApplyJb(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
+{
+    ApplyUserIme(this);
+    load();
+}
+
+bool TFrmApplyJb::addRows()
+{
+    TFrmApplyJb_ad batch(m_accountCode, windowTitle() + QStringLiteral("增加"), this);
+    batch.exec();
+    return batch.changed();
+}
+
+bool TFrmApplyJb::editRow(qint64 issue)
+{
+    const int r = DBGrid1->currentRow();
+    if (r < 0)
+        return false;
+    const auto text = [this, r](const char *field) { return dset1->value(r, QLatin1String(field)).toString().trimmed(); };
+    ApplyJbRow row;
+    row.issue = issue;
+    row.empNo = text("emp_no");
+    row.empName = text("emp_name");
+    row.goDate = Dialect::dateFromDb(dset1->value(r, QStringLiteral("date_go3")));
+    row.go = text("go3");
+    row.dnDate = Dialect::dateFromDb(dset1->value(r, QStringLiteral("date_dn3")));
+    row.dn = text("dn3");
+    TFrmApplyJbEdt_ad editor(m_accountCode, row, this);
+    editor.exec();
+    return editor.changed();
+}
+
+void TFrmApplyJb::removeRows(const QList<qint64> &issues)
+{
+    removeWith([&] { return ApplyJbStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
+}
+
+void TFrmApplyJb::printReport()
+{
+    // the report starts on the current row's person and department
+    const int row = DBGrid1->currentRow();
+    if (row >= 0 && row < dset1->rowCount()) {
+        static const char *const fields[] = {"emp_no", "emp_name", "dept_no", "deptment"};
+        for (int i = 0; i < 4; ++i)
+            CurrentPersonContext[i] = dset1->value(row, QLatin1String(fields[i])).toString().trimmed();
+    }
+    if (showReport)
+        showReport();
+    else
+        ShowApplyJbReport(this);
+}
+
+namespace {
+QPointer<TFrmApplyJb> g_applyJbList;
+}  // namespace
+
+void ShowApplyJbList()
+{
+    ShowListWindow(g_applyJbList, [] { return new TFrmApplyJb; }, true);
+}
+
+// ---- the bulk entry
+
+TFrmApplyJb_ad::TFrmApplyJb_ad(const QString &accountCode, const QString &caption, QWidget *parent)
+    : QDialog(parent), m_accountCode(accountCode)
+{
+    setWindowTitle(caption.isEmpty() ? kBatchCaption : caption);
+    setObjectName(QStringLiteral("FrmApplyJb_ad"));
+
+    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
+    dtpFrom = dateEdit(this);
+    dtpTo = dateEdit(this);
+    edtGo3 = timeBox(this);
+    edtDn3 = timeBox(this);
+    cbxNextDay = new QCheckBox(QStringLiteral("跨天"), this);
+
+    auto *form = new QGridLayout;
+    int line = 0;
+    form->addWidget(btnSelect, line++, 1);
+    form->addWidget(new QLabel(QStringLiteral("刷卡日期:"), this), line, 0);
+    form->addWidget(dtpFrom, line, 1);
+    form->addWidget(new QLabel(QStringLiteral("至"), this), line, 2);
+    form->addWidget(dtpTo, line++, 3);
+    form->addWidget(new QLabel(QStringLiteral("第三时段: 上班"), this), line, 0);
+    form->addWidget(edtGo3, line++, 1);
+    form->addWidget(new QLabel(QStringLiteral("第三时段: 下班"), this), line, 0);
+    form->addWidget(edtDn3, line, 1);
+    form->addWidget(cbxNextDay, line++, 2);
+
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    ApplyUserIme(this);
+
+    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmApplyJb_ad::btnSelectClick));
+    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmApplyJb_ad::btnOkClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmApplyJb_ad::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmApplyJb_ad::btnSelectClick()
+{
+    PickedEmpNos = PickPersons();
+}
+
+void TFrmApplyJb_ad::btnOkClick()
+{
+    if (PickedEmpNos.isEmpty()) {
+        Msg::error(QStringLiteral("请选择人员!"));
+        return;
+    }
+    // the right is read again where the rows are written
+    if (!MayEdit())
+        return;
+    ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
+    ApplyJbStore::Applied applied;
+    try {
+        BusyWindow busy;
+        applied = store.apply(PickedEmpNos, dtpFrom->date(), dtpTo->date(), clockText(edtGo3), clockText(edtDn3),
+                              cbxNextDay->isChecked());
+    } catch (const ApplyJbRefused &r) {
+        showRefusal(r, edtGo3, edtDn3);
+        return;
+    } catch (const DbError &err) {
+        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
+        return;
+    }
+    m_changed = true;
+    TableChanges::announce({store.tableName()});
+    if (!applied.replaced.isEmpty())
+        Msg::information(QStringLiteral("以下原有的加班申请已被替换:") + u'\n' + applied.replaced.join(u'\n'));
+    ChangedDays::TellApprovedKept(applied.approvedKept);
+    PickedEmpNos.clear();
+    accept();
+}
+
+// ---- the editor of one row
+
+TFrmApplyJbEdt_ad::TFrmApplyJbEdt_ad(const QString &accountCode, const ApplyJbRow &row, QWidget *parent)
+    : QDialog(parent), m_accountCode(accountCode), m_row(row)
+{
+    setWindowTitle(kEditorCaption);
+    setObjectName(QStringLiteral("FrmApplyJbEdt_ad"));
+
+    auto *group = new QGroupBox(QStringLiteral(" 编辑 "), this);
+    lblPerson = new QLabel(QStringLiteral("工号: ") + m_row.empNo + QStringLiteral("    姓名: ") + m_row.empName, group);
+    QFont bold = lblPerson->font();
+    bold.setBold(true);
+    lblPerson->setFont(bold);
+    dtpGoDate = dateEdit(group);
+    dtpGoDate->setDate(m_row.goDate);
+    edtGo3 = timeBox(group);
+    edtGo3->setText(m_row.go);
+    dtpDnDate = dateEdit(group);
+    dtpDnDate->setDate(m_row.dnDate);
+    edtDn3 = timeBox(group);
+    edtDn3->setText(m_row.dn);
+
+    auto *form = new QGridLayout(group);
+    form->addWidget(lblPerson, 0, 0, 1, 4);
+    form->addWidget(new QLabel(QStringLiteral("上班日期:"), group), 1, 0);
+    form->addWidget(dtpGoDate, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("上班时间:"), group), 1, 2);
+    form->addWidget(edtGo3, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("下班日期:"), group), 2, 0);
+    form->addWidget(dtpDnDate, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("下班时间:"), group), 2, 2);
+    form->addWidget(edtDn3, 2, 3);
+
+    auto *all = new QVBoxLayout(this);
+    all->addWidget(group);
+    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    ApplyUserIme(this);
+
+    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmApplyJbEdt_ad::btnOkClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmApplyJbEdt_ad::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmApplyJbEdt_ad::btnOkClick()
+{
+    // the right is read again where the row is written
+    if (!MayEdit())
+        return;
+    const ApplyJbStore::Span span{dtpGoDate->date(), clockText(edtGo3), dtpDnDate->date(), clockText(edtDn3)};
+    try {
+        ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
+        const int kept = store.change(m_row.issue, span);
+        m_changed = true;
+        TableChanges::announce({store.tableName()});
+        ChangedDays::TellApprovedKept(kept);
+    } catch (const ApplyJbRefused &r) {
+        showRefusal(r, edtGo3, edtDn3);
+        return;
+    } catch (const DbError &err) {
+        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
+        return;
+    }
+    accept();
+}
