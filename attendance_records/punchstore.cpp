@@ -216,9 +216,11 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);
         for (const SignCards::Punch &p : SignCards::PlanPerson(request, empNo, ahead, random)) {
+            // a clerk's batch, random minutes or not, is no generated punch:
+            // the calendar generator replaces only its own (autoqk)
             executeProcedure(m_db, kQianKa,
                              {m_code.text(), empNo, DayNumber(p.day), p.time, p.at(), now, p.qkNo, p.reason, p.itemNo,
-                              yesNo(p.counts), request.random});
+                              yesNo(p.counts), false});
             punched << PersonDay{empNo, p.day};
             ++stored;
         }
