@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -54,6 +55,12 @@ protected:
             .toInt();
     }
 
+    static void enter(QWidget *w)
+    {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(w, &in);
+    }
+
     // A form on P001 over the 14th to the 16th.
     static void fill(TFrmCalendarGatherrec_ad &form)
     {
@@ -88,14 +95,10 @@ TEST_F(CalendarGatherWindowTest, OpensWithItsDefaultsAndAsksForPersons)
 
     // the first time the to date is entered it takes the from date
     form.dtpFrom->setDate(Dec26(14));
-    form.activateWindow();
-    form.dtpTo->setFocus();
-    QApplication::processEvents();
+    enter(form.dtpTo);
     EXPECT_EQ(form.dtpTo->date(), Dec26(14));
     form.dtpTo->setDate(Dec26(16));
-    form.dtpFrom->setFocus();
-    form.dtpTo->setFocus();
-    QApplication::processEvents();
+    enter(form.dtpTo);
     EXPECT_EQ(form.dtpTo->date(), Dec26(16));
 
     // no one picked in this form: a selection another window left is not used
