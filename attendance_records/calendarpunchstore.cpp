@@ -200,12 +200,7 @@ QList<PersonDay> CalendarPunchStore::removeEarlier(const QString &empNo, const Q
 CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quint32 seed, bool useFuzzy,
                                                     const std::function<void(int, int)> &progress)
 {
-    QStringList persons;
-    for (const QString &e : request.empNos) {
-        if (!e.trimmed().isEmpty())
-            persons << e.trimmed();
-    }
-    persons.removeDuplicates();
+    const QStringList persons = PunchStore::PersonsOf(request.empNos);
     if (persons.isEmpty())
         throw PunchRefused(kNoPersons);
     if (!request.from.isValid() || !request.to.isValid())

@@ -103,14 +103,7 @@ void TFrmCalendarGatherrec_ad::build()
     main->addWidget(GroupBox1);
 
     main->addWidget(new QLabel(QStringLiteral("相同日期段已有刷卡记录:"), this));
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    dsExisting = new GridModel(DMSYS->ADOConnection1, this);
-    dsExisting->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    DBGrid1->setGridModel(dsExisting);
+    DBGrid1 = ExistingPunchesGrid(this, dsExisting);
     main->addWidget(DBGrid1, 1);
 
     // what the last run generated and drew

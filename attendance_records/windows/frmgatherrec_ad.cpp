@@ -171,14 +171,7 @@ void TFrmGatherRec_ad::build()
     main->addWidget(GroupBox1);
 
     main->addWidget(new QLabel(QStringLiteral("相同日期段已有刷卡记录:"), this));
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    dsExisting = new GridModel(DMSYS->ADOConnection1, this);
-    dsExisting->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    DBGrid1->setGridModel(dsExisting);
+    DBGrid1 = ExistingPunchesGrid(this, dsExisting);
     main->addWidget(DBGrid1, 1);
 
     main->addLayout(OkCancelRow(this, btnOk, btnCancel));
@@ -316,6 +309,19 @@ bool TFrmGatherRec_ad::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+DataGrid *ExistingPunchesGrid(QWidget *parent, GridModel *&model)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    model = new GridModel(DMSYS->ADOConnection1, parent);
+    model->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    grid->setGridModel(model);
+    return grid;
 }
 
 void ShowExistingPunches(GridModel *model, DataGrid *grid, const SqlPart &query)

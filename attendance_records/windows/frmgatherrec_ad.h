@@ -23,8 +23,10 @@ class QSpinBox;
 // 确定 stored punches. The caller requeries its own list afterwards.
 bool ShowSignCardBatch(const QString &mode, const QString &caption, QWidget *parent = nullptr);
 
-// Opens the grid 相同日期段已有刷卡记录: on the punches of a range query
-// (PunchStore::rangeQuery) with the columns the sign-card forms show.
+// The grid 相同日期段已有刷卡记录: of the sign-card forms (read-only, one row
+// at a time, alternating colours) with its model; Show.. opens it on the
+// punches of a range query (PunchStore::rangeQuery).
+DataGrid *ExistingPunchesGrid(QWidget *parent, GridModel *&model);
 void ShowExistingPunches(GridModel *model, DataGrid *grid, const SqlPart &query);
 
 // Wired by the program block: the shift picker 班次选择 of the shifts module;
