@@ -108,7 +108,7 @@ TEST_F(CalendarPunchTest, PunchesLieWithinAheadOfTheCalendarsTimes)
     RecomputeSpy spy;
     const CalendarPunchStore::Outcome out = run({QStringLiteral("P001")}, Dec26(14), Dec26(16));
 
-    const QList<QDateTime> calendar = {
+    const QList<QDateTime> times = {
         At(Dec26(14), "08:00"), At(Dec26(14), "12:00"), At(Dec26(14), "13:00"), At(Dec26(14), "17:00"),
         At(Dec26(15), "08:00"), At(Dec26(15), "12:00"), At(Dec26(15), "13:00"), At(Dec26(15), "17:00"),
         At(Dec26(16), "04:30"), At(Dec26(16), "06:30"),  // the 15th's overtime
@@ -117,9 +117,9 @@ TEST_F(CalendarPunchTest, PunchesLieWithinAheadOfTheCalendarsTimes)
     const QList<bool> onDuty = {true, false, true, false, true, false, true, false, true, false,
                                 true, false, true, false};
     const QList<Punch> punches = generated(QStringLiteral("P001"));
-    ASSERT_EQ(punches.size(), calendar.size());
-    EXPECT_EQ(out.stored, calendar.size());
-    const QList<qint64> off = offsets(punches, calendar);
+    ASSERT_EQ(punches.size(), times.size());
+    EXPECT_EQ(out.stored, times.size());
+    const QList<qint64> off = offsets(punches, times);
     for (int i = 0; i < punches.size(); ++i) {
         const Punch &p = punches[i];
         // 0 %: every on-duty punch earlier, every off-duty one later, never on the minute
@@ -156,7 +156,7 @@ TEST_F(CalendarPunchTest, PunchesLieWithinAheadOfTheCalendarsTimes)
     }();
     EXPECT_EQ(changed, (QSet<QString>{"P001 2026-12-14", "P001 2026-12-15", "P001 2026-12-16", "P001 2026-12-17"}));
     // the fixture's own punches of the B books are left as they are
-    EXPECT_EQ(fixture.count(kCodeB), 3 + int(calendar.size()));
+    EXPECT_EQ(fixture.count(kCodeB), 3 + int(times.size()));
 }
 
 // Nine person-days; 50 % late is 4 of them (the whole part of 4.5), 34 %
