@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kCodeB = PunchFixture::kCodeB;  // the B books of 202612
+const QString kCodeB = QStringLiteral("202612K");  // PunchFixture::kCodeB, the B books of 202612
 constexpr int kAhead = 5;  // the installed rules' random range
 
 QDateTime At(const QDate &day, const char *time)
@@ -228,9 +228,9 @@ TEST_F(CalendarPunchTest, ARepeatedRunReplacesOnlyItsOwnPunches)
     run({QStringLiteral("P001")}, Dec26(14), Dec26(17), 100, 100, 99);
     const QList<Punch> second = generated(QStringLiteral("P001"));
     ASSERT_EQ(second.size(), 18);
-    EXPECT_TRUE(QSet<qint64>(issues(first).begin(), issues(first).end())
-                    .intersect(QSet<qint64>(issues(second).begin(), issues(second).end()))
-                    .isEmpty());
+    const QList<qint64> firstIssues = issues(first), secondIssues = issues(second);
+    EXPECT_FALSE(QSet<qint64>(firstIssues.begin(), firstIssues.end())
+                     .intersects(QSet<qint64>(secondIssues.begin(), secondIssues.end())));
 
     // the 16th alone: the 15th's overtime on the morning of the 16th and the
     // 17th's day shift stay; the 16th's night, ending on the 17th, is new
