@@ -1,5 +1,6 @@
 #include "attendance_records/calendarpunchstore.h"
 
+#include "attendance_records/registerrows.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
@@ -233,6 +234,11 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
 
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);
+        // a run on another workstation for the same person waits for this
+        // one and then replaces what it generated, rather than adding to it
+        m_db.query(RegisterRows::ForUpdate(m_db, QStringLiteral("select issue from %1 where emp_no=?")
+                                                     .arg(m_punches.personTable())),
+                   {empNo});
         Reach reach;
         reach.minutes = ahead;
         appendSlots(reach.neighbourSlots, calendarSlots(empNo, out.first.addDays(-1)));
