@@ -49,13 +49,13 @@ qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row
     const QString table = AccountTables::bookTable(QStringLiteral("gatherrec"), code);
     return db.insertReturningKey(
         QStringLiteral("insert into %1 (emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no,attdatetime,att_date,"
-                       "att_time,att_timem,mac_no,flag,qk_no,reason,item_no,calqk,incept_time,lhide,cz) "
-                       "values (?,?,?,?,?,?,?,?,?,?,0,1,?,?,?,?,?,0,0)")
+                       "att_time,att_timem,mac_no,flag,qk_no,reason,item_no,calqk,incept_time,autoqk,lhide,cz) "
+                       "values (?,?,?,?,?,?,?,?,?,?,0,1,?,?,?,?,?,?,0,0)")
             .arg(table),
         {person->empNo, person->empName, person->deptNo, person->deptment, person->fingerNo, person->cardNo,
          Dialect::dateTimeToDb(kind, at), Dialect::dateToDb(kind, row.day), time, TimeToMinutes(time),
          row.qkNo.isNull() ? QVariant() : QVariant(row.qkNo), row.reason, row.itemNo, row.calqk,
-         Dialect::dateTimeToDb(kind, row.inceptTime)},
+         Dialect::dateTimeToDb(kind, row.inceptTime), row.generated ? 1 : 0},
         QStringLiteral("issue"));
 }
 

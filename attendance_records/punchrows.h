@@ -30,6 +30,7 @@ struct SignCardRow {
     QString reason;
     int itemNo = 0;
     QString calqk;  // "是" / "否"
+    bool generated = false;  // autoqk: drawn from the work calendar by the generator
 };
 
 // What a punch row copies from its person.

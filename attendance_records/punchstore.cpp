@@ -96,6 +96,17 @@ PunchStore::PunchStore(Database &db, const QString &accountCode)
     m_termTo = to;
 }
 
+QStringList PunchStore::PersonsOf(const QStringList &empNos)
+{
+    QStringList persons;
+    for (const QString &e : empNos) {
+        if (!e.trimmed().isEmpty())
+            persons << e.trimmed();
+    }
+    persons.removeDuplicates();
+    return persons;
+}
+
 QString PunchStore::departmentTable() const
 {
     return AccountTables::sharedTable(QStringLiteral("perdet"), m_code);
@@ -149,12 +160,7 @@ SqlPart PunchStore::dayQuery(const QString &empNo, const QDate &day) const
 
 SqlPart PunchStore::rangeQuery(const QStringList &empNos, const QDate &from, const QDate &to) const
 {
-    QStringList persons;
-    for (const QString &e : empNos) {
-        if (!e.trimmed().isEmpty())
-            persons << e.trimmed();
-    }
-    persons.removeDuplicates();
+    const QStringList persons = PersonsOf(empNos);
     SqlPart q;
     if (persons.isEmpty()) {
         q.sql = QStringLiteral("select * from %1 where (1=0)").arg(m_table);
@@ -191,12 +197,7 @@ void PunchStore::checkRange(const QDate &from, const QDate &to) const
 int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy, const SignCards::RandomBelow &random,
                                const std::function<void(int, int)> &progress)
 {
-    QStringList persons;
-    for (const QString &e : request.empNos) {
-        if (!e.trimmed().isEmpty())
-            persons << e.trimmed();
-    }
-    persons.removeDuplicates();
+    const QStringList persons = PersonsOf(request.empNos);
     if (persons.isEmpty())
         throw PunchRefused(kNoPersons);
     checkRange(request.from, request.to);
@@ -216,9 +217,11 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);
         for (const SignCards::Punch &p : SignCards::PlanPerson(request, empNo, ahead, random)) {
+            // a clerk's batch, random minutes or not, is no generated punch:
+            // the calendar generator replaces only its own (autoqk)
             executeProcedure(m_db, kQianKa,
                              {m_code.text(), empNo, DayNumber(p.day), p.time, p.at(), now, p.qkNo, p.reason, p.itemNo,
-                              yesNo(p.counts), request.random});
+                              yesNo(p.counts), false});
             punched << PersonDay{empNo, p.day};
             ++stored;
         }

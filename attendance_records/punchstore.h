@@ -42,6 +42,9 @@ public:
     // the term is read from the account. An unusable code throws DbError.
     PunchStore(Database &db, const QString &accountCode);
 
+    // The emp_no texts of a pick: trimmed, blanks and repeats left out, in order.
+    static QStringList PersonsOf(const QStringList &empNos);
+
     const AcctCode &code() const { return m_code; }
     bool isBBook() const { return m_code.isBBook(); }
     QString table() const { return m_table; }              // gatherrec + code

@@ -69,6 +69,7 @@ TableDef gatherrec()
                                    Col::text(u"calqk"_s, 4, u"否"_s),
                                    Col::dateTime(u"incept_time"_s),
                                    Col::bit(u"lhide"_s, 0),
+                                   Col::bit(u"autoqk"_s, 0),  // 1: drawn from the work calendar
                                },
                                {{{u"emp_no"_s, u"att_date"_s}, false}, {{u"att_date"_s}, false}});
     return t;

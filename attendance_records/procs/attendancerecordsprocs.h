@@ -3,7 +3,7 @@
 class ProcedureRegistry;
 
 // The attendance records' stored procedures: the sign-card punch
-// (At_QianKa), the record colours (At_SetupRecColor) and the punch-file
+// (At_QianKa) and the generator's log (At_CalendarGatherGenLateEarly), the record colours (At_SetupRecColor) and the punch-file
 // import (At_ImportFromFile, At_ImportFromFile_NoCard_no) and the punch
 // report's day lines (At_QryGather_web) and the leave register's overlap
 // check (At_ChkExistsLeaveJJ).

@@ -1,5 +1,6 @@
 // Procedures of the punches.
 
+#include "attendance_records/calendarpunchstore.h"
 #include "attendance_records/procs/attendancerecordsprocs.h"
 #include "attendance_records/punchrows.h"
 #include "core/accounttables.h"
@@ -16,8 +17,9 @@ namespace {
 //                   :incept_time,:qk_no,:reason,:item_no,:qk,:autoqk
 // Stores one sign-card punch of the person. :att_date is a day number or a
 // date; :attdatetime may be left empty (then day + time); :qk is the calqk
-// text. :autoqk (a generated punch) has no column of its own. Recomputes
-// nothing: the callers recompute the days they touched.
+// text. :autoqk marks a punch the calendar generator drew (column autoqk),
+// which a later run of the generator may replace. Recomputes nothing: the
+// callers recompute the days they touched.
 void qianKa(ProcContext &ctx)
 {
     const AcctCode code = AccountTables::checked(ctx.text(0));
@@ -36,7 +38,21 @@ void qianKa(ProcContext &ctx)
     row.reason = ctx.text(7).trimmed();
     row.itemNo = ctx.integer(8);
     row.calqk = ctx.text(9).trimmed();
+    row.generated = ctx.arg(10).toBool();
     PunchRows::InsertSignCard(ctx.db(), code, row);
+}
+
+// exec At_CalendarGatherGenLateEarly :tmptable, :emp_no, :att_date, :GoDn
+// Records slot :GoDn (1 .. 6: go1, dn1, go2, dn2, go3, dn3) the generator
+// drew for the person-day in its log, a temporary table of the connection
+// whose name must be a log name: one row per person-day, the slot's Have
+// flag set.
+void logGeneratedSlot(ProcContext &ctx)
+{
+    const QDate day = DayOfValue(ctx.arg(2));
+    if (!day.isValid())
+        throw DbError(QStringLiteral("日期错误: %1").arg(ctx.text(2)));
+    GenerationLog::Record(ctx.db(), ctx.text(0).trimmed(), ctx.text(1), day, ctx.integer(3));
 }
 
 }  // namespace
@@ -46,6 +62,7 @@ namespace Procs {
 void registerPunchProcedures(ProcedureRegistry &r)
 {
     r.add(QStringLiteral("At_QianKa"), 11, qianKa);
+    r.add(QStringLiteral("At_CalendarGatherGenLateEarly"), 4, logGeneratedSlot);
 }
 
 }  // namespace Procs

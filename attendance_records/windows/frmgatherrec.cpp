@@ -1,6 +1,7 @@
 #include "attendance_records/windows/frmgatherrec.h"
 
 #include "attendance_records/punchstore.h"
+#include "attendance_records/windows/frmcalendargatherrec_ad.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_records/windows/frmqrygather.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
@@ -82,10 +83,8 @@ TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
     top->addWidget(cbSignCard);
     top->addStretch();
 
-    // the calendar-based generator of the B books comes later: 签卡 is off there
-    const auto notBBook = [this] { return !m_bBook; };
     const auto bBook = [this] { return m_bBook; };
-    auto *add = m_list->command(ListRight::Edit, [this] { F2BTNClick(); }, notBBook);
+    auto *add = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
     auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     auto *remove = m_list->command(ListRight::Edit, [this] { F4BTNClick(); });
     auto *colors = m_list->command(ListRight::None, [this] { F5BTNClick(); });
@@ -336,12 +335,20 @@ void TFrmGatherRec::preparePopupMenu()
 
 void TFrmGatherRec::F2BTNClick()
 {
-    if (!m_list->rights().edit || m_bBook)
+    if (!m_list->rights().edit)
         return;
-    if (showSignCardBatch)
-        showSignCardBatch(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"));
-    else
-        ShowSignCardBatch(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), this);
+    const QString caption = windowTitle() + QStringLiteral("增加");
+    // the B books' punches come from the work calendars
+    if (m_bBook) {
+        if (showCalendarGen)
+            showCalendarGen(QStringLiteral("Append"), caption);
+        else
+            ShowCalendarGatherGen(QStringLiteral("Append"), caption, this);
+    } else if (showSignCardBatch) {
+        showSignCardBatch(QStringLiteral("Append"), caption);
+    } else {
+        ShowSignCardBatch(QStringLiteral("Append"), caption, this);
+    }
     refresh();
 }
 

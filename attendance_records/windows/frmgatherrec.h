@@ -56,6 +56,7 @@ public:
     // Stand-ins for the windows this list opens (tests); unset, the
     // module's own openers run.
     std::function<bool(const QString &mode, const QString &caption)> showSignCardBatch;
+    std::function<bool(const QString &mode, const QString &caption)> showCalendarGen;  // B books
     std::function<bool(const PunchPerson &person, qint64 issue, const QDate &day, const QString &caption)> showEditor;
     std::function<bool()> showColors;
     std::function<void()> showPunchReport;
@@ -74,7 +75,7 @@ public:
     bool dialogFilterInForce() const { return m_dialogFilter; }
     qint64 currentIssue() const;
 
-    void F2BTNClick();  // 签卡
+    void F2BTNClick();  // 签卡: the batch, in the B books the calendar generator
     void F3BTNClick();  // 更改
     void F4BTNClick();  // 删除
     void F5BTNClick();  // 颜色

@@ -171,14 +171,7 @@ void TFrmGatherRec_ad::build()
     main->addWidget(GroupBox1);
 
     main->addWidget(new QLabel(QStringLiteral("相同日期段已有刷卡记录:"), this));
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    dsExisting = new GridModel(DMSYS->ADOConnection1, this);
-    dsExisting->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    DBGrid1->setGridModel(dsExisting);
+    DBGrid1 = ExistingPunchesGrid(this, dsExisting);
     main->addWidget(DBGrid1, 1);
 
     main->addLayout(OkCancelRow(this, btnOk, btnCancel));
@@ -238,28 +231,7 @@ void TFrmGatherRec_ad::refreshExisting()
         dsExisting->close();
         return;
     }
-    const SqlPart q = store().rangeQuery(PickedEmpNos, dtpFrom->date(), dtpTo->date());
-    dsExisting->open(q.sql, q.params);
-    const QList<GridColumn> wanted = {
-        {QStringLiteral("emp_no"), 9, QStringLiteral("员工\n工号"), true, QString()},
-        {QStringLiteral("emp_name"), 9, QStringLiteral("员工\n姓名"), true, QString()},
-        {QStringLiteral("deptment"), 10, QStringLiteral("部门\n名称"), true, QString()},
-        {QStringLiteral("attdatetime"), 18, QStringLiteral("刷卡日期时间"), true, QString()},
-        {QStringLiteral("flag"), 5, QStringLiteral("手工\n签卡"), true, QString()},
-        {QStringLiteral("incept_time"), 18, QStringLiteral("采集/签卡时间"), true, QString()},
-        {QStringLiteral("reason"), 14, QStringLiteral("签卡原因"), true, QString()},
-    };
-    // PostgreSQL names the fields in lower case
-    QList<GridColumn> columns;
-    for (GridColumn c : wanted) {
-        const int f = dsExisting->fieldIndex(c.field);
-        if (f < 0)
-            continue;
-        c.field = dsExisting->fieldNames().at(f);
-        columns << c;
-    }
-    dsExisting->setColumns(columns);
-    DBGrid1->applyColumnWidths();
+    ShowExistingPunches(dsExisting, DBGrid1, store().rangeQuery(PickedEmpNos, dtpFrom->date(), dtpTo->date()));
 }
 
 void TFrmGatherRec_ad::slotExit(int slot)
@@ -337,6 +309,44 @@ bool TFrmGatherRec_ad::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+DataGrid *ExistingPunchesGrid(QWidget *parent, GridModel *&model)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    model = new GridModel(DMSYS->ADOConnection1, parent);
+    model->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
+    grid->setGridModel(model);
+    return grid;
+}
+
+void ShowExistingPunches(GridModel *model, DataGrid *grid, const SqlPart &query)
+{
+    model->open(query.sql, query.params);
+    const QList<GridColumn> wanted = {
+        {QStringLiteral("emp_no"), 9, QStringLiteral("员工\n工号"), true, QString()},
+        {QStringLiteral("emp_name"), 9, QStringLiteral("员工\n姓名"), true, QString()},
+        {QStringLiteral("deptment"), 10, QStringLiteral("部门\n名称"), true, QString()},
+        {QStringLiteral("attdatetime"), 18, QStringLiteral("刷卡日期时间"), true, QString()},
+        {QStringLiteral("flag"), 5, QStringLiteral("手工\n签卡"), true, QString()},
+        {QStringLiteral("incept_time"), 18, QStringLiteral("采集/签卡时间"), true, QString()},
+        {QStringLiteral("reason"), 14, QStringLiteral("签卡原因"), true, QString()},
+    };
+    // PostgreSQL names the fields in lower case
+    QList<GridColumn> columns;
+    for (GridColumn c : wanted) {
+        const int f = model->fieldIndex(c.field);
+        if (f < 0)
+            continue;
+        c.field = model->fieldNames().at(f);
+        columns << c;
+    }
+    model->setColumns(columns);
+    grid->applyColumnWidths();
 }
 
 bool ShowSignCardBatch(const QString &mode, const QString &caption, QWidget *parent)

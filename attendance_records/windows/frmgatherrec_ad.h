@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance_records/signcards.h"
+#include "database/sqlpart.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,6 +22,12 @@ class QSpinBox;
 // the form takes the caption given ("刷卡记录增加"). Shown modally; true when
 // 确定 stored punches. The caller requeries its own list afterwards.
 bool ShowSignCardBatch(const QString &mode, const QString &caption, QWidget *parent = nullptr);
+
+// The grid 相同日期段已有刷卡记录: of the sign-card forms (read-only, one row
+// at a time, alternating colours) with its model; Show.. opens it on the
+// punches of a range query (PunchStore::rangeQuery).
+DataGrid *ExistingPunchesGrid(QWidget *parent, GridModel *&model);
+void ShowExistingPunches(GridModel *model, DataGrid *grid, const SqlPart &query);
 
 // Wired by the program block: the shift picker 班次选择 of the shifts module;
 // true with the chosen shift code. Unset, 加载班次时间... is disabled.

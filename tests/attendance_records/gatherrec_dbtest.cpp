@@ -461,14 +461,24 @@ TEST_F(GatherRecListTest, WritingCommandsNeedTheRightToEditOnEveryPath)
     addPunch(QStringLiteral("001"), QStringLiteral("101"), day0, QStringLiteral("08:00"), 0);
     addPunch(QStringLiteral("001"), QStringLiteral("101"), day0, QStringLiteral("17:00"), 1);
     TFrmGatherRec b;
+    b.showCalendarGen = [&](const QString &, const QString &) {
+        opened << QStringLiteral("generator");
+        return false;
+    };
     b.show();
     b.preparePopupMenu();
     EXPECT_TRUE(b.mnuDeleteTerminal->isVisible());
     EXPECT_FALSE(b.mnuDeleteTerminal->isEnabled());
     EXPECT_FALSE(b.mnuDeleteSignCards->isEnabled());
+    EXPECT_FALSE(b.F2BTN->isEnabled());
+    EXPECT_FALSE(b.mnuAdd->isEnabled());
     b.DeleteTerminalClick();
     b.DeleteSignCardsClick();
     b.mnuDeleteTerminal->trigger();
+    QTest::keyClick(&b, Qt::Key_F2);
+    b.F2BTNClick();
+    b.mnuAdd->trigger();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_EQ(storedPunches(), 2);
 
@@ -638,11 +648,23 @@ TEST_F(GatherRecListTest, BulkDeletesOfTheBBooksIgnoreTreeAndFilter)
     }
     addPunch(QStringLiteral("003"), QStringLiteral("201"), day0, QStringLiteral("18:00"), 0, 1);  // deleted before
     TFrmGatherRec w;
+    QStringList opened;
+    w.showSignCardBatch = [&](const QString &mode, const QString &caption) {
+        opened << QStringLiteral("batch ") + mode + u' ' + caption;
+        return false;
+    };
+    w.showCalendarGen = [&](const QString &mode, const QString &caption) {
+        opened << QStringLiteral("generator ") + mode + u' ' + caption;
+        return false;
+    };
     w.show();
-    // F2 (the calendar-based generator) is not there yet in the B books
-    EXPECT_FALSE(w.F2BTN->isEnabled());
+    // F2 签卡 of the B books opens the calendar-based generator
+    EXPECT_TRUE(w.F2BTN->isEnabled());
+    QTest::keyClick(&w, Qt::Key_F2);
     w.preparePopupMenu();
-    EXPECT_FALSE(w.mnuAdd->isEnabled());
+    EXPECT_TRUE(w.mnuAdd->isEnabled());
+    w.mnuAdd->trigger();
+    EXPECT_EQ(opened, (QStringList{"generator Append 刷卡记录增加", "generator Append 刷卡记录增加"}));
     EXPECT_TRUE(w.mnuDeleteTerminal->isVisible());
     EXPECT_TRUE(w.mnuDeleteTerminal->isEnabled());
 

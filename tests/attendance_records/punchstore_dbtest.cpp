@@ -151,6 +151,9 @@ TEST_F(PunchStoreTest, NextDaySlotsAndRandomTimesStoreTheirOwnDay)
                            "2027-01-01 02:00 1"}));
     const qint64 next = issuesOf(QStringLiteral("P002")).last();
     EXPECT_EQ(data.value(next, QStringLiteral("att_date")), QVariant(QDate(2027, 1, 1)));
+    // random minutes do not make a clerk's batch a generated punch, which
+    // the calendar generator of the B books would replace
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from gatherrec%1 where autoqk<>0").arg(kCode)).toInt(), 0);
 }
 
 TEST_F(PunchStoreTest, TheDateWindowIsTheTermAndTheMorningAfter)
@@ -317,7 +320,10 @@ TEST_F(PunchStoreTest, AtQianKaTakesADayNumberOrADateInEitherBook)
     EXPECT_EQ(data.value(b, QStringLiteral("incept_time"), kCodeB), QVariant(now));
     EXPECT_EQ(data.value(b, QStringLiteral("qk_no"), kCodeB), QVariant(QStringLiteral("03")));
     EXPECT_EQ(data.value(b, QStringLiteral("calqk"), kCodeB), QVariant(QStringLiteral("否")));
+    // :autoqk marks a generated punch
+    EXPECT_EQ(data.value(b, QStringLiteral("autoqk"), kCodeB).toInt(), 1);
     const qint64 a = issuesOf(QStringLiteral("P003")).last();
+    EXPECT_EQ(data.value(a, QStringLiteral("autoqk")).toInt(), 0);
     // no date-time given: day and time make it
     EXPECT_EQ(data.value(a, QStringLiteral("attdatetime")), QVariant(QDateTime(Dec26(17), QTime(7, 46))));
     EXPECT_EQ(data.value(a, QStringLiteral("att_timem")).toInt(), 466);

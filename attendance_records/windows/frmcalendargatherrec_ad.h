@@ -1,0 +1,69 @@
+#pragma once
+
+#include "attendance_records/calendarpunchstore.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DataGrid;
+class GridModel;
+class QDateEdit;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+// The B books' punch generator "刷卡记录维护" (签卡): with mode "Append" the
+// form takes the caption given ("刷卡记录增加"). Shown modally; true when a
+// run stored punches. The caller requeries its own list afterwards.
+bool ShowCalendarGatherGen(const QString &mode, const QString &caption, QWidget *parent = nullptr);
+
+// Punches from the persons' work calendars over a range of days, a share of
+// them turned late or early. The form stays open after a run and shows the
+// run's log and the rows drawn.
+class TFrmCalendarGatherrec_ad : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmCalendarGatherrec_ad(const QString &mode, const QString &caption, QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox1;    // " 签卡 "
+    QPushButton *btnSelect;  // 选择人员...
+    QDateEdit *dtpFrom;      // 刷卡日期:
+    QDateEdit *dtpTo;        // 至
+    QSpinBox *edtLate;       // 迟到：%
+    QSpinBox *edtEarly;      // 早退：%
+    DataGrid *DBGrid1;       // 相同日期段已有刷卡记录:
+    GridModel *dsExisting;
+    QTableWidget *gridLog;   // the last run's person-days
+    QListWidget *lstLate;    // the row numbers drawn late
+    QListWidget *lstEarly;   // and early
+    QPushButton *btnOk;      // 确定
+    QPushButton *btnCancel;  // 取消
+
+    // The persons 选择人员... picked in this form; a run uses them up.
+    QStringList PickedEmpNos;
+
+    // The seed of each run's draws; by default a new one per run.
+    std::function<quint32()> runSeed;
+
+    bool generated() const { return m_generated; }
+
+    void btnSelectClick();
+    void btnOkClick();
+    // Reopens the existing-punch grid on the picked persons and the range.
+    void refreshExisting();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void showOutcome(const CalendarPunchStore::Outcome &outcome);
+
+    bool m_toTouched = false;
+    bool m_generated = false;
+};

@@ -1,0 +1,354 @@
+// The B books' punch generator on both databases: punches near the work
+// calendar's times (two-code days, overtime, next-day times), the share of
+// late and early person-days, repeated runs that replace only what an
+// earlier run generated, the account term, the recompute of the filled days,
+// the log of a run and a run that fails.
+
+#include "attendance_records/calendarpunchstore.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "tests/attendance_records/support/punchfixture.h"
+#include "tests/attendance_records/support/workcalendar.h"
+#include "tests/common/procedurespy.h"
+#include "tests/common/programdbtest.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCodeB = QStringLiteral("202612K");  // PunchFixture::kCodeB, the B books of 202612
+constexpr int kAhead = 5;  // the installed rules' random range
+
+QDateTime At(const QDate &day, const char *time)
+{
+    return QDateTime(day, QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm")));
+}
+
+class CalendarPunchTest : public ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        loginOnInstalledAccount();
+        fixture.install();
+        calendar.install();
+    }
+
+    // The calendar's shift codes of a December day, or of another day.
+    void plan(int day, const QString &codes) { calendar.plan(Dec26(day), codes); }
+    void plan(const QDate &day, const QString &codes) { calendar.plan(day, codes); }
+
+    CalendarPunchStore::Outcome run(const QStringList &empNos, const QDate &from, const QDate &to, int late = 0,
+                                    int early = 0, quint32 seed = 20261214)
+    {
+        CalendarPunchStore store(db(), kCodeB);
+        CalendarPunchStore::Request r;
+        r.empNos = empNos;
+        r.from = from;
+        r.to = to;
+        r.latePercent = late;
+        r.earlyPercent = early;
+        return store.run(r, seed, false);
+    }
+
+    struct Punch {
+        qint64 issue = 0;
+        QDateTime at;
+        QDate attDate;
+        QString attTime;
+        int flag = 0;
+        int macNo = -1;
+        QString calqk;
+    };
+    // The person's generated punches by time.
+    QList<Punch> generated(const QString &empNo)
+    {
+        QList<Punch> out;
+        QSqlQuery q = db().query(QStringLiteral("select issue,attdatetime,att_date,att_time,flag,mac_no,calqk from %1 "
+                                                "where emp_no=? and autoqk=1 order by attdatetime, issue")
+                                     .arg(fixture.table(kCodeB)),
+                                 {empNo});
+        while (q.next())
+            out << Punch{q.value(0).toLongLong(), Dialect::dateTimeFromDb(q.value(1)), Dialect::dateFromDb(q.value(2)),
+                         q.value(3).toString().trimmed(), q.value(4).toInt(), q.value(5).toInt(),
+                         q.value(6).toString().trimmed()};
+        return out;
+    }
+    QList<qint64> issues(const QList<Punch> &punches)
+    {
+        QList<qint64> out;
+        for (const Punch &p : punches)
+            out << p.issue;
+        return out;
+    }
+    // Minutes of each punch off its calendar time, in the same order.
+    static QList<qint64> offsets(const QList<Punch> &punches, const QList<QDateTime> &calendar)
+    {
+        QList<qint64> out;
+        for (int i = 0; i < punches.size() && i < calendar.size(); ++i)
+            out << calendar[i].secsTo(punches[i].at) / 60;
+        return out;
+    }
+
+    PunchFixture fixture{db()};
+    WorkCalendar calendar{db()};
+};
+
+// 12-14 one code, 12-15 two codes with the later one's overtime after
+// midnight, 12-16 the night shift: its end and overtime on the 17th.
+TEST_F(CalendarPunchTest, PunchesLieWithinAheadOfTheCalendarsTimes)
+{
+    plan(14, QStringLiteral("A01"));
+    plan(15, QStringLiteral("A01,B02"));
+    plan(16, QStringLiteral("B02"));
+    RecomputeSpy spy;
+    const CalendarPunchStore::Outcome out = run({QStringLiteral("P001")}, Dec26(14), Dec26(16));
+
+    const QList<QDateTime> times = {
+        At(Dec26(14), "08:00"), At(Dec26(14), "12:00"), At(Dec26(14), "13:00"), At(Dec26(14), "17:00"),
+        At(Dec26(15), "08:00"), At(Dec26(15), "12:00"), At(Dec26(15), "13:00"), At(Dec26(15), "17:00"),
+        At(Dec26(16), "04:30"), At(Dec26(16), "06:30"),  // the 15th's overtime
+        At(Dec26(16), "20:00"), At(Dec26(17), "04:00"), At(Dec26(17), "04:30"), At(Dec26(17), "06:30"),
+    };
+    const QList<bool> onDuty = {true, false, true, false, true, false, true, false, true, false,
+                                true, false, true, false};
+    const QList<Punch> punches = generated(QStringLiteral("P001"));
+    ASSERT_EQ(punches.size(), times.size());
+    EXPECT_EQ(out.stored, times.size());
+    const QList<qint64> off = offsets(punches, times);
+    for (int i = 0; i < punches.size(); ++i) {
+        const Punch &p = punches[i];
+        // 0 %: every on-duty punch earlier, every off-duty one later, never on the minute
+        if (onDuty[i])
+            EXPECT_TRUE(off[i] >= -kAhead && off[i] <= -1) << i << ": " << off[i];
+        else
+            EXPECT_TRUE(off[i] >= 1 && off[i] <= kAhead) << i << ": " << off[i];
+        // a sign-card with the punch's own calendar day, a next-day time on the next day
+        EXPECT_EQ(p.attDate, p.at.date()) << i;
+        EXPECT_EQ(p.attTime, p.at.toString(QStringLiteral("HH:mm"))) << i;
+        EXPECT_EQ(p.flag, 1);
+        EXPECT_EQ(p.macNo, 0);
+        EXPECT_EQ(p.calqk, QStringLiteral("否"));
+    }
+    EXPECT_EQ(punches.last().attDate, Dec26(17));
+
+    // one log row per person-day with the slots generated
+    ASSERT_EQ(out.log.size(), 3);
+    using Have = std::array<bool, 6>;
+    EXPECT_EQ(out.log[0].have, (Have{true, true, true, true, false, false}));
+    EXPECT_EQ(out.log[1].have, (Have{true, true, true, true, true, true}));
+    EXPECT_EQ(out.log[2].have, (Have{true, true, false, false, true, true}));
+    EXPECT_EQ(out.log[2].day, Dec26(16));
+    EXPECT_TRUE(out.lateRows.isEmpty());
+    EXPECT_TRUE(out.earlyRows.isEmpty());
+    for (const GenerationLog::Row &r : out.log)
+        EXPECT_FALSE(r.late || r.early) << r.issue;
+
+    // the days filled, in one recompute of the run
+    EXPECT_EQ(spy.calls(), 1);
+    const QSet<QString> changed = [&] {
+        const QStringList lines = DayLines(spy.changed());
+        return QSet<QString>(lines.begin(), lines.end());
+    }();
+    EXPECT_EQ(changed, (QSet<QString>{"P001 2026-12-14", "P001 2026-12-15", "P001 2026-12-16", "P001 2026-12-17"}));
+    // the fixture's own punches of the B books are left as they are
+    EXPECT_EQ(fixture.count(kCodeB), 3 + int(times.size()));
+}
+
+// Nine person-days; 50 % late is 4 of them (the whole part of 4.5), 34 %
+// early is 3 (of 3.06). A drawn row may come twice, so fewer rows may be
+// tagged than were drawn.
+TEST_F(CalendarPunchTest, TheAskedShareOfRowsArrivesLateOrLeavesEarly)
+{
+    for (int day = 14; day <= 22; ++day)
+        plan(day, QStringLiteral("A01"));
+    const CalendarPunchStore::Outcome out = run({QStringLiteral("P001")}, Dec26(14), Dec26(22), 50, 34, 7);
+    ASSERT_EQ(out.log.size(), 9);
+    EXPECT_EQ(out.lateRows.size(), 4);
+    EXPECT_EQ(out.earlyRows.size(), 3);
+    const QSet<int> late(out.lateRows.begin(), out.lateRows.end());
+    const QSet<int> early(out.earlyRows.begin(), out.earlyRows.end());
+    for (int r : late + early)
+        EXPECT_TRUE(r >= 1 && r <= 9) << r;
+
+    const QList<Punch> punches = generated(QStringLiteral("P001"));
+    ASSERT_EQ(punches.size(), 36);
+    for (const GenerationLog::Row &row : out.log) {
+        EXPECT_EQ(row.late, late.contains(row.issue)) << row.issue;
+        EXPECT_EQ(row.early, early.contains(row.issue)) << row.issue;
+        // the day's four punches against 08:00, 12:00, 13:00, 17:00
+        const int first = int(row.day.toJulianDay() - Dec26(14).toJulianDay()) * 4;
+        const QList<qint64> off =
+            offsets(punches.mid(first, 4), {At(row.day, "08:00"), At(row.day, "12:00"), At(row.day, "13:00"),
+                                            At(row.day, "17:00")});
+        ASSERT_EQ(off.size(), 4);
+        int lateSlots = 0, earlySlots = 0;
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_TRUE(off[slot] != 0 && std::abs(off[slot]) <= kAhead) << row.issue << "/" << slot;
+            if (slot % 2 == 0 && off[slot] > 0)
+                ++lateSlots;
+            if (slot % 2 == 1 && off[slot] < 0)
+                ++earlySlots;
+        }
+        // one of the two periods' starts is late, one of their ends early
+        EXPECT_EQ(lateSlots, row.late ? 1 : 0) << row.issue;
+        EXPECT_EQ(earlySlots, row.early ? 1 : 0) << row.issue;
+    }
+
+    // the draws follow the run's seed
+    CalendarPunchStore::Outcome again = run({QStringLiteral("P001")}, Dec26(14), Dec26(22), 50, 34, 7);
+    EXPECT_EQ(again.lateRows, out.lateRows);
+    EXPECT_EQ(again.earlyRows, out.earlyRows);
+}
+
+// A run replaces what an earlier run generated for its days and keeps the
+// rest. The original late/early step deleted every punch of a drawn
+// person-day, terminal punches and a clerk's sign-cards included, and added
+// the regenerated ones to the next-day punches it did not delete: here
+// only generated punches go, each with the day it was drawn for.
+TEST_F(CalendarPunchTest, ARepeatedRunReplacesOnlyItsOwnPunches)
+{
+    plan(14, QStringLiteral("A01"));
+    plan(15, QStringLiteral("A01,B02"));
+    plan(16, QStringLiteral("B02"));
+    plan(17, QStringLiteral("A01"));
+    const qint64 terminal = fixture.terminalPunch(QStringLiteral("P001"), Dec26(16), QStringLiteral("19:58"), 1, kCodeB);
+    const qint64 clerks = fixture.signCardPunch(QStringLiteral("P001"), Dec26(17), QStringLiteral("04:01"),
+                                                QStringLiteral("忘记打卡"), kCodeB);
+
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(17));
+    const QList<Punch> first = generated(QStringLiteral("P001"));
+    ASSERT_EQ(first.size(), 18);
+
+    // all of them again, every day drawn late and early
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(17), 100, 100, 99);
+    const QList<Punch> second = generated(QStringLiteral("P001"));
+    ASSERT_EQ(second.size(), 18);
+    const QList<qint64> firstIssues = issues(first), secondIssues = issues(second);
+    EXPECT_FALSE(QSet<qint64>(firstIssues.begin(), firstIssues.end())
+                     .intersects(QSet<qint64>(secondIssues.begin(), secondIssues.end())));
+
+    // the 16th alone: the 15th's overtime on the morning of the 16th and the
+    // 17th's day shift stay; the 16th's night, ending on the 17th, is new
+    run({QStringLiteral("P001")}, Dec26(16), Dec26(16));
+    const QList<Punch> third = generated(QStringLiteral("P001"));
+    ASSERT_EQ(third.size(), 18);
+    QList<qint64> kept, renewed;
+    for (int i = 0; i < 18; ++i) {
+        const bool same = third[i].issue == second[i].issue;
+        (same ? kept : renewed) << i;
+    }
+    // by time: 14th (0-3), 15th (4-7), its overtime (8-9), 16th (10-13), 17th (14-17)
+    EXPECT_EQ(renewed, (QList<qint64>{10, 11, 12, 13}));
+
+    // the terminal punch and the clerk's sign-card went through all three runs
+    EXPECT_TRUE(fixture.exists(terminal, kCodeB));
+    EXPECT_TRUE(fixture.exists(clerks, kCodeB));
+    EXPECT_EQ(fixture.count(kCodeB), 3 + 2 + 18);
+}
+
+TEST_F(CalendarPunchTest, ARunStaysInsideTheAccountTerm)
+{
+    // the calendar has days before and after the account's December
+    plan(QDate(2026, 11, 30), QStringLiteral("A01"));
+    plan(1, QStringLiteral("A01"));
+    plan(31, QStringLiteral("B02"));
+    plan(QDate(2026, 1, 1), QStringLiteral("A01"));  // read for 2027-01-01 too
+    const CalendarPunchStore::Outcome out =
+        run({QStringLiteral("P002")}, QDate(2026, 11, 28), QDate(2027, 1, 3));
+    EXPECT_EQ(out.first, Dec26(1));
+    EXPECT_EQ(out.last, Dec26(31));
+    QStringList days;
+    for (const Punch &p : generated(QStringLiteral("P002")))
+        days << p.attDate.toString(Qt::ISODate);
+    // the last night's end and overtime on the morning after, as a night shift's are
+    EXPECT_EQ(days, (QStringList{"2026-12-01", "2026-12-01", "2026-12-01", "2026-12-01", "2026-12-31",
+                                 "2027-01-01", "2027-01-01", "2027-01-01"}));
+
+    // no day inside the term, or no one picked: refused before writing
+    const int before = fixture.count(kCodeB);
+    const struct {
+        QStringList persons;
+        QDate from, to;
+        const char *message;
+    } refused[] = {
+        {{QStringLiteral("P002")}, QDate(2026, 11, 1), QDate(2026, 11, 30), "日期超出本月帐套范围!"},
+        {{QStringLiteral("P002")}, QDate(2027, 1, 1), QDate(2027, 1, 2), "日期超出本月帐套范围!"},
+        {{}, Dec26(1), Dec26(2), "请选择人员!"},
+        {{QStringLiteral(" ")}, Dec26(1), Dec26(2), "请选择人员!"},
+    };
+    for (const auto &c : refused) {
+        try {
+            run(c.persons, c.from, c.to);
+            ADD_FAILURE() << c.message << " not refused";
+        } catch (const PunchRefused &r) {
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        }
+    }
+    EXPECT_EQ(fixture.count(kCodeB), before);
+
+    // a to before the from generates the from date alone
+    run({QStringLiteral("P001")}, Dec26(1), QDate(2026, 11, 30));
+    EXPECT_EQ(generated(QStringLiteral("P001")).size(), 4);
+}
+
+TEST_F(CalendarPunchTest, AFailedRunStoresNothingAndLeavesNoLog)
+{
+    plan(14, QStringLiteral("A01"));
+    plan(15, QStringLiteral("A01"));
+    const ProcedureInfo *real = ProcedureRegistry::instance().find(QStringLiteral("At_QianKa"));
+    ASSERT_NE(real, nullptr);
+    const ProcFunction store = real->run;
+    int calls = 0;
+    {
+        ProcedureSpy failing(QStringLiteral("At_QianKa"), [&calls, store](ProcContext &ctx) {
+            if (++calls == 6)
+                throw DbError(QStringLiteral("磁盘已满"));
+            store(ctx);
+        });
+        EXPECT_THROW(run({QStringLiteral("P001")}, Dec26(14), Dec26(15)), DbError);
+    }
+    EXPECT_EQ(calls, 6);
+    EXPECT_TRUE(generated(QStringLiteral("P001")).isEmpty());
+    // the connection works on, and the next run logs from row 1 again
+    const CalendarPunchStore::Outcome out = run({QStringLiteral("P001")}, Dec26(14), Dec26(15));
+    ASSERT_EQ(out.log.size(), 2);
+    EXPECT_EQ(out.log[0].issue, 1);
+    EXPECT_EQ(generated(QStringLiteral("P001")).size(), 8);
+}
+
+TEST_F(CalendarPunchTest, TheLogProcedureTakesOnlyALogTableOfTheConnection)
+{
+    const QString call = QStringLiteral("exec At_CalendarGatherGenLateEarly :tmptable, :emp_no, :att_date, :GoDn");
+    const QString log = CalendarPunches::LogTableName(42);
+    GenerationLog::Create(db(), log);
+    executeProcedure(db(), call, {log, QStringLiteral("P001"), Dec26(14), 1});
+    executeProcedure(db(), call, {log, QStringLiteral("P001"), Dec26(14), 6});
+    executeProcedure(db(), call, {log, QStringLiteral("P002"), Dec26(14), 2});
+    const QList<GenerationLog::Row> rows = GenerationLog::Rows(db(), log);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].empNo, QStringLiteral("P001"));
+    EXPECT_EQ(rows[0].have, (std::array<bool, 6>{true, false, false, false, false, true}));
+    EXPECT_EQ(rows[1].have, (std::array<bool, 6>{false, true, false, false, false, false}));
+
+    // another workstation does not see the log
+    Database other;
+    other.open(t.settings());
+    EXPECT_THROW(other.scalar(QStringLiteral("select count(*) from %1").arg(log)), DbError);
+
+    // a name that is no log name never reaches the SQL text, nor does a slot beyond six
+    const int punches = fixture.count(kCodeB);
+    for (const QString &bad : {fixture.table(kCodeB), QStringLiteral("%1; delete from %2").arg(log, fixture.table(kCodeB))})
+        EXPECT_THROW(executeProcedure(db(), call, {bad, QStringLiteral("P001"), Dec26(14), 1}), DbError) << bad.toStdString();
+    for (int slot : {0, 7})
+        EXPECT_THROW(executeProcedure(db(), call, {log, QStringLiteral("P001"), Dec26(14), slot}), DbError) << slot;
+    EXPECT_EQ(fixture.count(kCodeB), punches);
+    EXPECT_EQ(GenerationLog::Rows(db(), log).size(), 2);
+    GenerationLog::Drop(db(), log);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The rules of the calendar punch generator: the draws of a seeded run,
+// the share of late and early rows, the calendar's times as moments, the
+// direction of every offset, which earlier generated punches a run replaces
+// and the names a generation log may have.
+
+#include "attendance_records/calendarpunches.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace CalendarPunches;
+
+namespace {
+
+QDateTime At(int day, const char *time)
+{
+    return QDateTime(QDate(2026, 12, day), QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm")));
+}
+
+std::array<QString, kSlotCount> Times(std::initializer_list<const char *> texts)
+{
+    std::array<QString, kSlotCount> out;
+    int i = 0;
+    for (const char *t : texts)
+        out[i++] = QString::fromLatin1(t);
+    return out;
+}
+
+TEST(CalendarPunchDraws, OneSeedGivesOneSequence)
+{
+    Draws a(42), b(42), c(43);
+    QList<int> first, second, other;
+    for (int i = 0; i < 20; ++i) {
+        first << a.below(1000);
+        second << b.below(1000);
+        other << c.below(1000);
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+}
+
+TEST(CalendarPunchDraws, OffsetsAreOneToAheadAndNeverZero)
+{
+    Draws d(7);
+    QSet<int> seen;
+    for (int i = 0; i < 500; ++i) {
+        const int m = d.offset(3);
+        EXPECT_GE(m, 1);
+        EXPECT_LE(m, 3);
+        seen.insert(m);
+    }
+    EXPECT_EQ(seen, (QSet<int>{1, 2, 3}));
+    // no range at all still moves the punch off its time
+    for (int ahead : {0, -4})
+        EXPECT_EQ(d.offset(ahead), 1);
+}
+
+TEST(CalendarPunchDraws, RowsMayRepeatAndStayWithinTheLog)
+{
+    Draws d(1);
+    EXPECT_EQ(d.rows(3, 1), (QList<int>{1, 1, 1}));
+    EXPECT_TRUE(d.rows(3, 0).isEmpty());
+    const QList<int> rows = d.rows(200, 9);
+    ASSERT_EQ(rows.size(), 200);
+    for (int r : rows) {
+        EXPECT_GE(r, 1);
+        EXPECT_LE(r, 9);
+    }
+    EXPECT_LT(QSet<int>(rows.begin(), rows.end()).size(), 200);  // repeats
+}
+
+TEST(CalendarPunchDraws, ShareIsTheWholePartOfPercentOfRows)
+{
+    const struct {
+        int percent, n, count;
+    } cases[] = {
+        {50, 9, 4},  // 4.5
+        {34, 9, 3},  // 3.06
+        {100, 9, 9}, {0, 9, 0}, {1, 99, 0}, {1, 100, 1}, {50, 0, 0},
+        {150, 4, 4},  // beyond the spin box: all rows at most
+        {-5, 9, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShareCount(c.percent, c.n), c.count) << c.percent << "% of " << c.n;
+}
+
+TEST(CalendarPunchSlots, NextDayTimesAndOvertimeOnlyOnOvertimeDays)
+{
+    const QDate day(2026, 12, 15);
+    const DaySlots night = SlotsOfDay(day, Times({"20:00", "T04:00", "", "", "T04:30", "T06:30"}), true);
+    EXPECT_EQ(night[0], At(15, "20:00"));
+    EXPECT_EQ(night[1], At(16, "04:00"));
+    EXPECT_FALSE(night[2]);
+    EXPECT_FALSE(night[3]);
+    EXPECT_EQ(night[4], At(16, "04:30"));
+    EXPECT_EQ(night[5], At(16, "06:30"));
+
+    // the third pair is left out of a day without overtime; a text that is
+    // no clock time is no slot
+    const DaySlots plain = SlotsOfDay(day, Times({"08:00", "12:00", "13:00", "2x:00", "18:00", "20:00"}), false);
+    EXPECT_EQ(plain[2], At(15, "13:00"));
+    EXPECT_FALSE(plain[3]);
+    EXPECT_FALSE(plain[4]);
+    EXPECT_FALSE(plain[5]);
+}
+
+TEST(CalendarPunchSlots, ChoiceCountFollowsTheGeneratedSlots)
+{
+    const struct {
+        bool first, second, third;
+        int count;
+    } cases[] = {
+        {true, true, true, 3}, {true, true, false, 2}, {true, false, true, 1},
+        {true, false, false, 1}, {false, true, true, 1}, {false, false, false, 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChoiceCount(c.first, c.second, c.third), c.count) << c.first << c.second << c.third;
+}
+
+TEST(CalendarPunchSlots, OnDutyEarlierOffDutyLaterUnlessLateOrEarly)
+{
+    const DaySlots calendar =
+        SlotsOfDay(QDate(2026, 12, 14), Times({"08:00", "12:00", "13:00", "17:00", "18:00", "20:00"}), true);
+    Draws d(3);
+    for (int round = 0; round < 50; ++round) {
+        QList<PlannedPunch> day = PlanDay(calendar, 5, d);
+        ASSERT_EQ(day.size(), kSlotCount);
+        for (const PlannedPunch &p : day) {
+            const qint64 off = calendar[p.slot]->secsTo(p.at) / 60;
+            if (IsOnDutySlot(p.slot))
+                EXPECT_TRUE(off >= -5 && off <= -1) << p.slot << " " << off;
+            else
+                EXPECT_TRUE(off >= 1 && off <= 5) << p.slot << " " << off;
+        }
+        // late at the second on-duty slot (go2), early at the third off-duty one (dn3)
+        MakeLate(day, calendar, 2, 5, d);
+        MakeEarly(day, calendar, 3, 5, d);
+        for (const PlannedPunch &p : day) {
+            const qint64 off = calendar[p.slot]->secsTo(p.at) / 60;
+            const bool later = p.slot == 2 || (!IsOnDutySlot(p.slot) && p.slot != 5);
+            if (later)
+                EXPECT_TRUE(off >= 1 && off <= 5) << p.slot << " " << off;
+            else
+                EXPECT_TRUE(off >= -5 && off <= -1) << p.slot << " " << off;
+        }
+    }
+    // a slot the day does not have stays as it is
+    const DaySlots single = SlotsOfDay(QDate(2026, 12, 14), Times({"08:00", "17:00"}), false);
+    QList<PlannedPunch> day = PlanDay(single, 5, d);
+    const QList<PlannedPunch> before = day;
+    MakeLate(day, single, 3, 5, d);
+    MakeEarly(day, single, 2, 5, d);
+    ASSERT_EQ(day.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(day[i].at, before[i].at);
+}
+
+TEST(CalendarPunchReplace, AnEarlierRunsPunchGoesWithTheDayItWasDrawnFor)
+{
+    // a run over the 15th and 16th; the 14th ended at 04:00 of the 15th, the
+    // 16th ends at 04:00 of the 17th, and the 17th starts at 08:00
+    Reach reach;
+    reach.minutes = 5;
+    reach.runSlots = {At(15, "20:00"), At(16, "04:00"), At(16, "20:00"), At(17, "04:00")};
+    reach.neighbourSlots = {At(14, "20:00"), At(15, "04:00"), At(17, "08:00"), At(17, "17:00")};
+    const QDate first(2026, 12, 15), last(2026, 12, 16);
+    const struct {
+        QDateTime at;
+        bool replaced;
+        const char *why;
+    } cases[] = {
+        {At(15, "04:03"), false, "the night of the day before, though dated first"},
+        {At(15, "19:57"), true, "a run day's own start"},
+        {At(17, "04:05"), true, "the next-day end of the last day"},
+        {At(17, "04:06"), false, "beyond reach and dated after last"},
+        {At(17, "07:56"), false, "the start of the day after"},
+        {At(16, "11:00"), true, "near no slot (the calendar changed), dated inside"},
+        {At(14, "19:58"), false, "the day before's own start"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Replaces(c.at, first, last, reach), c.replaced) << c.why;
+
+    // a punch in reach of both a run slot and a neighbour's goes by its date
+    Reach both;
+    both.minutes = 5;
+    both.runSlots = {At(16, "08:00")};
+    both.neighbourSlots = {At(15, "20:00"), At(16, "08:00")};
+    EXPECT_TRUE(Replaces(At(16, "07:58"), QDate(2026, 12, 16), QDate(2026, 12, 16), both));
+    EXPECT_FALSE(Replaces(At(16, "07:58"), QDate(2026, 12, 17), QDate(2026, 12, 17), both));
+}
+
+TEST(CalendarPunchLog, OnlyLogNamesEnterSql)
+{
+    EXPECT_EQ(LogTableName(1765850000123), QStringLiteral("tmp_genlog_1765850000123"));
+    EXPECT_TRUE(IsLogTableName(LogTableName(7)));
+    for (const char *bad : {"gatherrec202612K", "tmp_genlog_", "tmp_genlog_1;drop table person202612",
+                            "#I123", "TMP_GENLOG_1x", "tmp_genlog_1 ", ""})
+        EXPECT_FALSE(IsLogTableName(QString::fromLatin1(bad))) << bad;
+}
+
+}  // namespace
