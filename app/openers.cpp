@@ -7,6 +7,7 @@
 #include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
+#include "attendance_records/windows/frmtxdata.h"
 #include "attendance_records/windows/terminalcardsui.h"
 #include "attendance_results/windows/attendanceresults.h"
 #include "attendance_results/windows/dailyhooks.h"
@@ -54,6 +55,7 @@ void RegisterModuleOpeners()
         return ShowTeamScheEditor(QStringLiteral("Edit"), caption, empNo, parent);
     };
     DailyHooks::showPersonCard = ShowPersonCard;
+    DailyHooks::showTxData = ShowTxData;
     DailyHooks::editRecordColors = [](QWidget *parent) { return ShowRecColorSetup(parent); };
     // ... and its punches: the punch module's windows and store
     DailyHooks::showDayPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {

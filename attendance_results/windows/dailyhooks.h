@@ -32,6 +32,8 @@ inline std::function<bool(QWidget *parent, const Person &person, qint64 issue, c
 // DbError, or show the refusal and return false.
 inline std::function<bool(qint64 issue, bool useFuzzy)> deletePunch;
 inline std::function<bool(qint64 issue, bool useFuzzy)> togglePunchHidden;
+// 调休数据: the person's rest-day swaps, changed in their own editor.
+inline std::function<void(const QString &empNo)> showTxData;
 // 人事信息: the card of the person.
 inline std::function<void(QWidget *parent, const QString &empNo)> showPersonCard;
 // 记录颜色设定: the colour styles, edited modally; true when saved.

@@ -476,8 +476,10 @@ void TfrmDailyProc::buildPopupMenu()
         add(text);
     mnuMonthSchedule = add("月排班(&S)", DailyHooks::editMonthSchedule ? edit([this] { MonthScheduleClick(); }) : nullptr);
     mnuDayPunches = add("日刷卡数据(&G)", DailyHooks::showDayPunches ? open([this] { DayPunchesClick(); }) : nullptr);
-    for (const char *text : {"月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)", "调休数据(&N)", "调班数据(&C)",
-                             "外勤数据(&W)", "缺勤数据(&L)"})
+    for (const char *text : {"月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)"})
+        add(text);
+    mnuTxData = add("调休数据(&N)", DailyHooks::showTxData ? open([this] { TxDataClick(); }) : nullptr);
+    for (const char *text : {"调班数据(&C)", "外勤数据(&W)", "缺勤数据(&L)"})
         add(text);
     mnuMaxMin = add("最大最小值(&X)", open([this] { MaxMinClick(); }));
     mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
@@ -999,6 +1001,20 @@ void TfrmDailyProc::PunchHideClick()
         return;
     if (DailyHooks::togglePunchHidden(issue, UseFuzzyShift))
         refresh();
+}
+
+void TfrmDailyProc::TxDataClick()
+{
+    if (!DailyHooks::showTxData)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const DailyHooks::Person person = currentPerson();
+    if (person[0].isEmpty())
+        return;
+    // the viewer names the person the window points at
+    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
+    DailyHooks::showTxData(person[0]);
+    refresh();
 }
 
 void TfrmDailyProc::PersonCardClick()

@@ -925,6 +925,7 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
     };
     QStringList cards;
     DailyHooks::showPersonCard = [&cards](QWidget *, const QString &empNo) { cards << empNo; };
+    DailyHooks::showTxData = [&cards](const QString &empNo) { cards << QStringLiteral("调休 ") + empNo; };
     int colours = 0;
     DailyHooks::editRecordColors = [&colours](QWidget *) { return ++colours > 0; };
     {
@@ -944,7 +945,9 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
         w.mnuMonthSchedule->trigger();
         EXPECT_EQ(schedule, (QStringList{"日出勤记录修改", "002"}));
         w.mnuPersonCard->trigger();
-        EXPECT_EQ(cards, QStringList{"002"});
+        w.mnuTxData->trigger();
+        EXPECT_EQ(cards, (QStringList{"002", "调休 002"}));
+        EXPECT_EQ(CurrentPersonContext[0].toString(), QStringLiteral("002"));
         w.mnuRecordColors->trigger();
         EXPECT_EQ(colours, 1);
 
@@ -962,7 +965,7 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
         EXPECT_TRUE(schedule.isEmpty());
         // the card is no write
         viewer.mnuPersonCard->trigger();
-        EXPECT_EQ(cards, (QStringList{"002", "001"}));
+        EXPECT_EQ(cards, (QStringList{"002", "调休 002", "001"}));
         // the colours are every workstation's
         EXPECT_FALSE(viewer.mnuRecordColors->isEnabled());
         viewer.RecordColorsClick();
@@ -972,6 +975,7 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
     DailyHooks::changeDayShift = nullptr;
     DailyHooks::editMonthSchedule = nullptr;
     DailyHooks::showPersonCard = nullptr;
+    DailyHooks::showTxData = nullptr;
 }
 
 // The raw punches' 签卡, 修改, 删除 and double click reach the punch
