@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "core/batchquestion.h"
 #include "core/failurelog.h"
 #include "database/dberror.h"
 
@@ -30,6 +31,7 @@ QString defaultTitle(Kind kind)
 }
 
 Handler g_presenter;
+std::function<Answer(const QString &, const QString &)> g_confirmAllPresenter;
 
 Answer show(Kind kind, const QString &title, const QString &text)
 {
@@ -48,6 +50,19 @@ void error(const QString &text, const QString &title) { show(Kind::Error, title,
 void information(const QString &text, const QString &title) { show(Kind::Information, title, text); }
 void warning(const QString &text, const QString &title) { show(Kind::Warning, title, text); }
 bool confirm(const QString &text, const QString &title) { return show(Kind::Confirm, title, text) == Answer::Yes; }
+Answer confirmAll(const QString &text, const QString &title)
+{
+    Answer a = Answer::Cancel;
+    if (g_handler || !g_confirmAllPresenter)
+        a = show(Kind::Confirm, title, text);
+    else
+        a = g_confirmAllPresenter(titleOr(title, defaultTitle(Kind::Confirm)), text);
+    return a == Answer::Yes || a == Answer::All ? a : Answer::Cancel;
+}
+void setConfirmAllPresenter(std::function<Answer(const QString &title, const QString &text)> presenter)
+{
+    g_confirmAllPresenter = std::move(presenter);
+}
 void setHandler(Handler handler) { g_handler = std::move(handler); }
 void setPresenter(Handler presenter) { g_presenter = std::move(presenter); }
 

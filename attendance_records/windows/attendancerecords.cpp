@@ -1,6 +1,7 @@
 #include "attendance_records/windows/attendancerecords.h"
 
 #include "attendance_records/windows/frmconsole.h"
+#include "attendance_records/windows/frmdiaoban.h"
 #include "attendance_records/windows/frmgatherrec.h"
 #include "attendance_records/windows/frmimportdata.h"
 #include "attendance_records/windows/frmleaverec.h"
@@ -20,4 +21,7 @@ void RegisterAttendanceRecordsOpeners()
     MenuCommands::add(QStringLiteral("N65"), [] { ShowViewLog(); });
     // 考勤处理 > 导入采集文件
     MenuCommands::add(QStringLiteral("N86"), [] { ShowImportData(); });
+
+    // 考勤登记 > 调班登记
+    MenuCommands::add(QStringLiteral("D5"), ShowDiaoBanList);
 }

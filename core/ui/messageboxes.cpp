@@ -1,5 +1,6 @@
 #include "core/ui/messageboxes.h"
 #include "core/messages.h"
+#include "core/batchquestion.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,5 +26,13 @@ void InstallMessageBoxes()
                        : Msg::Answer::No;
         }
         return Msg::Answer::No;
+    });
+    Msg::setConfirmAllPresenter([](const QString &title, const QString &text) {
+        const auto b = QMessageBox::question(QApplication::activeWindow(), title, text,
+                                             QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::YesToAll,
+                                             QMessageBox::Yes);
+        return b == QMessageBox::Yes        ? Msg::Answer::Yes
+               : b == QMessageBox::YesToAll ? Msg::Answer::All
+                                            : Msg::Answer::Cancel;
     });
 }
