@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -224,8 +225,15 @@ TEST_F(DiaoBanWindowTest, TheEditorRefusesEqualDatesBeforeAskingForPersons)
                      QStringLiteral("调班登记"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("调班登记维护"));
     d.show();
+    // entering 对调日期 the first time starts it from the 调班日期
     d.dtpFrom->setDate(monday);
-    d.dtpTo->setDate(monday);
+    QFocusEvent enter(QEvent::FocusIn);
+    QApplication::sendEvent(d.dtpTo, &enter);
+    EXPECT_EQ(d.dtpTo->date(), monday);
+    d.dtpFrom->setDate(sunday);
+    QApplication::sendEvent(d.dtpTo, &enter);
+    EXPECT_EQ(d.dtpTo->date(), monday);
+    d.dtpFrom->setDate(monday);
     d.btnOkClick();
     EXPECT_EQ(messages.texts(), QStringList{"调班日期和对调日期不能相同!"});
     EXPECT_EQ(d.focusWidget(), d.dtpTo);
@@ -347,6 +355,67 @@ TEST_F(DiaoBanWindowTest, TheAdditionForOnePersonStoresAndRecomputesAndRefusesTh
     EXPECT_FALSE(AddShiftSwapForPerson(QStringLiteral("001"), QStringLiteral("张三"),
                                        QStringLiteral("调班数据增加"), QStringLiteral("调班登记")));
     EXPECT_EQ(swaps(QStringLiteral("001")), 1);
+
+    // its F3: the Sunday goes back to rest, the Saturday takes the work
+    ShiftSwapRow row;
+    row.issue = lastIssue();
+    row.empNo = QStringLiteral("001");
+    row.empName = QStringLiteral("张三");
+    row.swap = DiaoBanStore::Swap{kTwo, monday, sunday, QString()};
+    whenModal<TFrmDiaoBan_ad>([&](TFrmDiaoBan_ad *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("调班数据修改"));
+        d->dtpTo->setDate(sunday.addDays(-1));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(ChangeShiftSwap(row, QStringLiteral("调班数据修改"), QStringLiteral("调班登记")));
+    EXPECT_EQ(absent(QStringLiteral("001"), sunday), QStringLiteral("0.00"));
+    EXPECT_EQ(absent(QStringLiteral("001"), sunday.addDays(-1)), QStringLiteral("8.00"));
+}
+
+// Another clerk deleted the row while the editor had it open: the change
+// says so and stores nothing.
+TEST_F(DiaoBanWindowTest, AChangeOfARowAnotherClerkDeletedIsRefused)
+{
+    addTwoDays({QStringLiteral("001")}, monday, sunday);
+    MessageRecorder messages;
+    TFrmDiaoBan w;
+    whenModal<TFrmDiaoBan_ad>([&](TFrmDiaoBan_ad *d) {
+        Database other;
+        other.open(t.settings());
+        other.exec(QStringLiteral("update %1 set cz=1").arg(table()));
+        d->dtpTo->setDate(sunday.addDays(-3));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList{"该记录已被其他用户删除!"});
+    }, LeftOpen::Closes);
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where cz=0").arg(table())).toInt(), 0);
+    EXPECT_EQ(absent(QStringLiteral("001"), sunday.addDays(-3)), QString());
+}
+
+// Another workstation holds a person of the batch: the batch fails as a
+// whole with the reason, stores nothing, and the editor stays open for
+// another try.
+TEST_F(DiaoBanWindowTest, ABatchMeetingAPersonAnotherWorkstationHoldsStoresNothing)
+{
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    other.exec(QStringLiteral("update person%1 set emp_name=emp_name where emp_no='002'").arg(TableSuffix));
+    db().setLockTimeout(300);
+    MessageRecorder messages;
+    TFrmDiaoBan_ad d(AccountCode, QString(), TFrmDiaoBan_ad::Mode::FromList, ShiftSwapRow{},
+                     QStringLiteral("调班登记"));
+    d.PickedEmpNos = {QStringLiteral("001"), QStringLiteral("002")};
+    d.dtpFrom->setDate(monday);
+    d.dtpTo->setDate(sunday);
+    d.btnOkClick();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("保存失败!"))) << messages.last().toStdString();
+    EXPECT_FALSE(d.changed());
+    EXPECT_FALSE(busyWindowShown());
+    held.rollback();
+    EXPECT_EQ(swaps(QStringLiteral("001")), 0);
+    EXPECT_EQ(absent(QStringLiteral("001"), monday), QString());
 }
 
 TEST_F(DiaoBanWindowTest, F4DeletesTheSelectedRowsAndGivesTheDaysBackTheirClass)
