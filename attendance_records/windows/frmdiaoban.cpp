@@ -34,9 +34,11 @@ const QString kEditorCaption = QStringLiteral("调班登记维护");
 
 // The tables a stored swap changes: its own and the daily results it
 // recomputed, so that the open lists of both read their rows again.
-void AnnounceChange(const QString &accountCode, const QString &table)
+QStringList ChangedTables(const QString &accountCode)
 {
-    TableChanges::announce({table, AccountTables::bookTable(QStringLiteral("attendrec"), AcctCode(accountCode))});
+    const AcctCode code(accountCode);
+    return {AccountTables::bookTable(QStringLiteral("DiaoBanRec"), code),
+            AccountTables::bookTable(QStringLiteral("attendrec"), code)};
 }
 
 // The batch's question about a person who holds the swap already.
@@ -110,15 +112,8 @@ bool TFrmDiaoBan::editRow(qint64 issue)
 
 void TFrmDiaoBan::removeRows(const QList<qint64> &issues)
 {
-    if (!LoadWindowRights(kCaption).edit)
-        return;
-    try {
-        DiaoBanStore store(DMSYS->ADOConnection1, m_accountCode);
-        ChangedDays::TellApprovedKept(store.remove(issues));
-        AnnounceChange(m_accountCode, store.tableName());
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
-    }
+    runDelete([&] { return DiaoBanStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); },
+              ChangedTables(m_accountCode));
 }
 
 namespace {
@@ -263,7 +258,7 @@ void TFrmDiaoBan_ad::btnOkClick()
     if (!store(swaps, swap()))
         return;
     m_changed = true;
-    AnnounceChange(m_accountCode, swaps.tableName());
+    TableChanges::announce(ChangedTables(m_accountCode));
     accept();
 }
 

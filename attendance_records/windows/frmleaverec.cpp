@@ -105,15 +105,12 @@ bool TFrmLeaveRec::editRow(qint64 issue)
 
 void TFrmLeaveRec::removeRows(const QList<qint64> &issues)
 {
-    if (!MayEdit())
-        return;
-    try {
-        LeaveRecStore store(DMSYS->ADOConnection1, m_accountCode);
-        ChangedDays::TellApprovedKept(store.remove(issues));
-        TableChanges::announce({config().table});
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
-    }
+    runDelete(
+        [&] {
+            LeaveRecStore store(DMSYS->ADOConnection1, m_accountCode);
+            return store.remove(issues);
+        },
+        {config().table});
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "attendance_records/windows/frmregisterlist.h"
 
+#include "core/changeddays.h"
+#include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
@@ -7,6 +9,8 @@
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridrows.h"
+#include "core/tablechanges.h"
+#include "database/dberror.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,6 +157,18 @@ void TFrmRegisterList::F4BTNClick()
     removeRows(issues);
     DBGrid1->clearSelection();
     refresh();
+}
+
+void TFrmRegisterList::runDelete(const std::function<int()> &remove, const QStringList &changedTables)
+{
+    if (!LoadWindowRights(m_config.caption).edit)
+        return;
+    try {
+        ChangedDays::TellApprovedKept(remove());
+        TableChanges::announce(changedTables);
+    } catch (const DbError &e) {
+        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
+    }
 }
 
 void TFrmRegisterList::F6BTNClick()

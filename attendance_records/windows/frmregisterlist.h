@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class DataGrid;
 class GridModel;
 class GridToolbar;
@@ -75,6 +77,10 @@ protected:
     virtual bool editRow(qint64 issue) = 0;
     // Deletes the rows (with their recompute); errors shown by the register.
     virtual void removeRows(const QList<qint64> &issues) = 0;
+    // A register's delete: run only with the edit right, read where it
+    // writes; remove returns the approved days it left alone, which are
+    // told, and the changed tables are announced. A database error is shown.
+    void runDelete(const std::function<int()> &remove, const QStringList &changedTables);
     // The list is built once the derived window exists.
     void load();
 

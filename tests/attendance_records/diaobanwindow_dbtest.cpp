@@ -15,6 +15,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "tests/attendance_records/support/registerwindows.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
@@ -67,25 +68,15 @@ protected:
     void TearDown() override
     {
         MenuCommands::remove(QStringLiteral("D5"));
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmDiaoBan *>(w) || qobject_cast<TFrmDiaoBan_ad *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        RegisterWindowTests::DeleteLeftOpen<TFrmDiaoBan, TFrmDiaoBan_ad>();
         pin.reset();
         ProgramDbTest::TearDown();
     }
 
-    // A person with the default shift A1 and the weekend free, as the
-    // person editor stores one.
+    // A person with the default shift A1 and the weekend free.
     void addPerson(const QString &no, const QString &name)
     {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt, "
-                                 "team_no) values (?, ?, '01', '生产部', 0, 0, '否', 'A1')")
-                      .arg(TableSuffix),
-                  {no, name});
+        RegisterWindowTests::AddPerson(db(), no, name, QStringLiteral("A1"));
     }
     QString table() const { return QStringLiteral("DiaoBanRec") + AccountCode; }
     int swaps(const QString &empNo)
@@ -116,21 +107,8 @@ protected:
         d.btnOkClick();
         ASSERT_TRUE(d.changed());
     }
-    static QStringList shown(TFrmDiaoBan &w)
-    {
-        QStringList out;
-        for (int r = 0; r < w.dset1->rowCount(); ++r)
-            out << w.dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
-        return out;
-    }
-    static void doubleClickFirstRow(TFrmDiaoBan &w)
-    {
-        w.resize(900, 600);
-        w.show();
-        const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
-        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-    }
+    static QStringList shown(TFrmDiaoBan &w) { return RegisterWindowTests::Shown(w); }
+    static void doubleClickFirstRow(TFrmDiaoBan &w) { RegisterWindowTests::DoubleClickFirstRow(w); }
     static bool busyWindowShown()
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -370,6 +348,33 @@ TEST_F(DiaoBanWindowTest, TheAdditionForOnePersonStoresAndRecomputesAndRefusesTh
     EXPECT_TRUE(ChangeShiftSwap(row, QStringLiteral("调班数据修改"), QStringLiteral("调班登记")));
     EXPECT_EQ(absent(QStringLiteral("001"), sunday), QStringLiteral("0.00"));
     EXPECT_EQ(absent(QStringLiteral("001"), sunday.addDays(-1)), QStringLiteral("8.00"));
+}
+
+// A 单日调班 has no 对调日期: the same day with the same type again is the
+// same swap (a comparison with an empty 对调日期 would never match it), while
+// another type for the day is a swap of its own.
+TEST_F(DiaoBanWindowTest, TheSameOneDaySwapTwiceIsRefusedForOnePerson)
+{
+    MessageRecorder messages;
+    struct Case {
+        const char *type;
+        bool stored;
+    };
+    for (const Case &c : {Case{"休息日", true}, Case{"休息日", false}, Case{"节日", true}}) {
+        messages.clear();
+        whenModal<TFrmDiaoBan_ad>([&](TFrmDiaoBan_ad *d) {
+            QTest::mouseClick(d->rbOneDay, Qt::LeftButton);
+            d->dtpFrom->setDate(monday);
+            d->cbxDayType->setCurrentIndex(d->cbxDayType->findText(QString::fromUtf8(c.type)));
+            QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        }, LeftOpen::Closes);
+        EXPECT_EQ(AddShiftSwapForPerson(QStringLiteral("001"), QStringLiteral("张三"),
+                                        QStringLiteral("调班数据增加"), QStringLiteral("调班登记")),
+                  c.stored)
+            << c.type;
+        EXPECT_EQ(messages.texts(), c.stored ? QStringList() : QStringList{"相同记录已经存在!"}) << c.type;
+    }
+    EXPECT_EQ(swaps(QStringLiteral("001")), 2);
 }
 
 // Another clerk deleted the row while the editor had it open: the change

@@ -12,6 +12,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "tests/attendance_records/support/registerwindows.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
@@ -46,24 +47,12 @@ protected:
     void TearDown() override
     {
         MenuCommands::remove(QStringLiteral("L1"));
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmLeaveRec *>(w) || qobject_cast<TFrmLeaveRec_ad *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        RegisterWindowTests::DeleteLeftOpen<TFrmLeaveRec, TFrmLeaveRec_ad>();
         AbsentRegEnabled = false;
         ProgramDbTest::TearDown();
     }
 
-    void addPerson(const QString &no, const QString &name)
-    {
-        db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
-                                 "values (?, ?, '01', '生产部', 0, 0, '否')")
-                      .arg(TableSuffix),
-                  {no, name});
-    }
+    void addPerson(const QString &no, const QString &name) { RegisterWindowTests::AddPerson(db(), no, name); }
     QString table() const { return QStringLiteral("LeaveRec") + AccountCode; }
     void addLeave(const QString &empNo, int hourFrom, int hourTo)
     {
@@ -78,21 +67,8 @@ protected:
         return db().scalar(QStringLiteral("select count(*) from %1 where emp_no=? and cz=0").arg(table()), {empNo})
             .toInt();
     }
-    static QStringList shown(TFrmLeaveRec &w)
-    {
-        QStringList out;
-        for (int r = 0; r < w.dset1->rowCount(); ++r)
-            out << w.dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
-        return out;
-    }
-    static void doubleClickFirstRow(TFrmLeaveRec &w)
-    {
-        w.resize(900, 600);
-        w.show();
-        const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
-        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-    }
+    static QStringList shown(TFrmLeaveRec &w) { return RegisterWindowTests::Shown(w); }
+    static void doubleClickFirstRow(TFrmLeaveRec &w) { RegisterWindowTests::DoubleClickFirstRow(w); }
     // The editor's span on day0 from..to o'clock and its kind.
     void fill(TFrmLeaveRec_ad *d, int from, int to, const QString &kind)
     {
