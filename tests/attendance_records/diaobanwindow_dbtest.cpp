@@ -126,7 +126,9 @@ protected:
 }  // namespace
 
 // Monday takes the rest of the Sunday a week later and that Sunday the
-// Monday's work: the stored daily rows of both days show it at once.
+// Monday's work: the stored daily rows of both days show it at once. (The
+// list's addition used to recompute no day, leaving the results wrong until
+// the next computation; every register now recomputes what it stores.)
 TEST_F(DiaoBanWindowTest, ATwoDaySwapAcrossTwoWeeksSwapsTheDayClassesOfBothDates)
 {
     MessageRecorder messages;
@@ -225,7 +227,9 @@ TEST_F(DiaoBanWindowTest, TheEditorRefusesEqualDatesBeforeAskingForPersons)
 
 // F3 (and a double click) shows the row; moving its 对调日期 onto another
 // live swap of the person with the same values is refused, a move to a free
-// day is stored and the day it left is computed back.
+// day is stored and the day it left is computed back (a change used to
+// recompute only the days it now names, so the left day kept the swap's
+// class).
 TEST_F(DiaoBanWindowTest, AChangeFromTheListIsRefusedOnADuplicateAndRecomputesOldAndNewDays)
 {
     const QDate saturday = sunday.addDays(-1);
@@ -260,9 +264,10 @@ TEST_F(DiaoBanWindowTest, AChangeFromTheListIsRefusedOnADuplicateAndRecomputesOl
 }
 
 // The list's batch asks about a person who holds the swap: Cancel stores
-// nothing (also not the persons before it, every question comes before the
-// first write) and leaves the editor open without the busy window; Yes
-// skips that person; All skips every later one without asking.
+// nothing and leaves the editor open without the busy window; Yes skips that
+// person; All skips every later one without asking. (Cancel used to keep the
+// rows stored before the question; the batch now asks every question before
+// its first write, so a cancelled run leaves nothing half done.)
 TEST_F(DiaoBanWindowTest, TheBatchAsksAboutAPersonWhoHoldsTheSwapAlready)
 {
     addTwoDays({QStringLiteral("002")}, monday, sunday);
@@ -440,7 +445,8 @@ TEST_F(DiaoBanWindowTest, F4DeletesTheSelectedRowsAndGivesTheDaysBackTheirClass)
     EXPECT_EQ(swaps(QStringLiteral("001")), 0);
     EXPECT_EQ(swaps(QStringLiteral("002")), 1);
     EXPECT_EQ(shown(w), QStringList{"002"});
-    // the departure kept for every register: a delete recomputes its days
+    // a delete used to leave the days as computed with the swap; every
+    // register now recomputes the days its deleted rows named
     EXPECT_EQ(absent(QStringLiteral("001"), monday), QStringLiteral("8.00"));
     EXPECT_EQ(absent(QStringLiteral("001"), sunday), QStringLiteral("0.00"));
     EXPECT_EQ(absent(QStringLiteral("002"), monday), QStringLiteral("0.00"));
