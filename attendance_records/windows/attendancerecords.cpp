@@ -4,6 +4,7 @@
 #include "attendance_records/windows/frmapplyjb.h"
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/windows/frmdayflagrec.h"
+#include "attendance_records/windows/frmdiaoban.h"
 #include "attendance_records/windows/frmgatherrec.h"
 #include "attendance_records/windows/frmimportdata.h"
 #include "attendance_records/windows/frmleaverec.h"
@@ -37,4 +38,6 @@ void RegisterAttendanceRecordsOpeners()
     MenuCommands::add(QStringLiteral("N60"), [] { ShowSumLeave(); });
     // 考勤登记 > 加班申请登记
     MenuCommands::add(QStringLiteral("N19"), ShowApplyJbList);
+    // 考勤登记 > 调班登记
+    MenuCommands::add(QStringLiteral("D5"), ShowDiaoBanList);
 }

@@ -4,12 +4,14 @@
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
+#include "core/accounttables.h"
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridrows.h"
+#include "core/tablechanges.h"
 #include "database/dberror.h"
 
 #include <QHBoxLayout>
@@ -174,7 +176,8 @@ void TFrmRegisterList::removeWith(const std::function<int()> &remove)
         return;
     try {
         ChangedDays::TellApprovedKept(remove());
-        TableChanges::announce({m_config.table});
+        // the recompute changed the daily results as well
+        TableChanges::announce({m_config.table, AccountTables::bookTable(QStringLiteral("attendrec"))});
     } catch (const DbError &e) {
         Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
     }

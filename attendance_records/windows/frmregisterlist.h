@@ -84,7 +84,7 @@ protected:
     virtual void removeRows(const QList<qint64> &issues) = 0;
     // A register's delete where the rows go: the edit right read again, the
     // approved days the recompute left alone told (remove returns them), the
-    // table announced, a failure shown.
+    // register's table and the daily results announced, a failure shown.
     void removeWith(const std::function<int()> &remove);
     // The register's report (F8 with printText), reached only with the print right.
     virtual void printReport() {}

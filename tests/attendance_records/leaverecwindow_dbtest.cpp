@@ -64,13 +64,7 @@ protected:
         return db().scalar(QStringLiteral("select count(*) from %1 where emp_no=? and cz=0").arg(table()), {empNo})
             .toInt();
     }
-    static QStringList shown(TFrmLeaveRec &w)
-    {
-        QStringList out;
-        for (int r = 0; r < w.dset1->rowCount(); ++r)
-            out << w.dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
-        return out;
-    }
+    static QStringList shown(TFrmLeaveRec &w) { return RegisterWindowTests::Shown(w); }
     // The editor's span on day0 from..to o'clock and its kind.
     void fill(TFrmLeaveRec_ad *d, int from, int to, const QString &kind)
     {

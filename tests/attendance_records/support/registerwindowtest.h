@@ -28,23 +28,10 @@ protected:
     template <class... Windows>
     static void closeLeftOpen()
     {
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if ((qobject_cast<Windows *>(w) || ...))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        RegisterWindowTests::DeleteLeftOpen<Windows...>();
     }
 
     void addPerson(const QString &no, const QString &name) { AddRegisterPerson(db(), no, name); }
 
-    static void doubleClickFirstRow(TFrmRegisterList &w)
-    {
-        w.resize(900, 600);
-        w.show();
-        const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
-        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-    }
+    static void doubleClickFirstRow(TFrmRegisterList &w) { RegisterWindowTests::DoubleClickFirstRow(w); }
 };

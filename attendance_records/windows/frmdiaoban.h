@@ -1,0 +1,101 @@
+#pragma once
+
+// 调班登记: the live shift swaps of the account, and their editor 调班登记维护
+// for an addition from the list (persons picked in the editor), an addition
+// for the one person of the daily results window, and a change of one row.
+
+#include "attendance_records/diaobanstore.h"
+#include "attendance_records/windows/frmregisterlist.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class TFrmDiaoBan : public TFrmRegisterList {
+    Q_OBJECT
+public:
+    explicit TFrmDiaoBan(QWidget *parent = nullptr);
+    static RegisterListConfig Config(const QString &accountCode);
+
+protected:
+    bool addRows() override;
+    bool editRow(qint64 issue) override;
+    void removeRows(const QList<qint64> &issues) override;
+
+private:
+    QString m_accountCode;  // the account the window was opened with
+};
+
+// A stored swap as the editor shows it; an addition for one person names
+// only the person.
+struct ShiftSwapRow {
+    qint64 issue = 0;
+    QString empNo;
+    QString empName;
+    DiaoBanStore::Swap swap;
+};
+
+class TFrmDiaoBan_ad : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode {
+        FromList,   // the persons picked here with 选择人员...
+        ForPerson,  // the one person of the row
+        Change,     // the stored row (its way stays)
+    };
+    // rightsOf: the caption of the window whose edit right the write needs.
+    TFrmDiaoBan_ad(const QString &accountCode, const QString &caption, Mode mode, const ShiftSwapRow &row,
+                   const QString &rightsOf, QWidget *parent = nullptr);
+
+    QPushButton *btnSelect;      // 选择人员...
+    QLabel *lblPerson;           // "工号: ...    姓名: ..."
+    QRadioButton *rbTwoDays;     // 两班对调
+    QRadioButton *rbOneDay;      // 单日调班
+    QDateEdit *dtpFrom;          // 调班日期
+    QLabel *lblTo;
+    QDateEdit *dtpTo;            // 对调日期 (两班对调)
+    QLabel *lblDayType;
+    QComboBox *cbxDayType;       // 调后类型 (单日调班)
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+    // The persons picked in this editor.
+    QStringList PickedEmpNos;
+    bool changed() const { return m_changed; }
+
+    void btnSelectClick();
+    void wayClick();
+    void btnOkClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DiaoBanStore::Swap swap() const;
+    // Stores the swap; false (the editor stays open) after a refusal.
+    bool store(DiaoBanStore &store, const DiaoBanStore::Swap &s);
+
+    QString m_accountCode;
+    Mode m_mode;
+    ShiftSwapRow m_row;
+    QString m_rightsOf;
+    bool m_toTouched = false;
+    bool m_changed = false;
+};
+
+// Brings the open list to the front, or opens it.
+void ShowDiaoBanList();
+
+// The daily results window's 调班数据: an addition for its person (emp_no and
+// emp_name) and a change of one of the person's rows, each stored under the
+// edit right of the window named by rightsOf. True when a row was stored.
+bool AddShiftSwapForPerson(const QString &empNo, const QString &empName, const QString &caption,
+                           const QString &rightsOf, QWidget *parent = nullptr);
+bool ChangeShiftSwap(const ShiftSwapRow &row, const QString &caption, const QString &rightsOf,
+                     QWidget *parent = nullptr);
