@@ -939,6 +939,12 @@ DailyHooks::Person TfrmDailyProc::currentPerson() const
             trimmedText(row.value(QStringLiteral("dept_no"))), trimmedText(row.value(QStringLiteral("deptment")))};
 }
 
+QDate TfrmDailyProc::currentDay() const
+{
+    const int r = currentRowIndex();
+    return r < 0 ? QDate() : Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")));
+}
+
 qint64 TfrmDailyProc::currentPunchIssue() const
 {
     const int r = PunchGrid->currentRow();
@@ -952,7 +958,7 @@ void TfrmDailyProc::DayPunchesClick()
     if (!DailyHooks::showDayPunches)
         return;
     CheckGridHasRecords(*DBGrid1);
-    const QDate day = Dialect::dateFromDb(currentRowValues().value(QStringLiteral("fdate")));
+    const QDate day = currentDay();
     DailyHooks::showDayPunches(this, currentPerson(), day);
     refresh();
 }
@@ -962,7 +968,7 @@ void TfrmDailyProc::PunchAddClick()
     if (!m_list->rights().edit || !DailyHooks::editPunch || !DailyRecords->isOpen() ||
         DailyRecords->rowCount() == 0)
         return;
-    const QDate day = Dialect::dateFromDb(currentRowValues().value(QStringLiteral("fdate")));
+    const QDate day = currentDay();
     if (DailyHooks::editPunch(this, currentPerson(), 0, day, kCaption + QStringLiteral("补卡")))
         refresh();
 }
@@ -975,7 +981,7 @@ void TfrmDailyProc::PunchEditClick()
     const qint64 issue = currentPunchIssue();
     if (issue == 0)
         return;
-    const QDate day = Dialect::dateFromDb(currentRowValues().value(QStringLiteral("fdate")));
+    const QDate day = currentDay();
     if (DailyHooks::editPunch(this, currentPerson(), issue, day, kCaption + QStringLiteral("修改")))
         refresh();
 }
@@ -1047,10 +1053,9 @@ void TfrmDailyProc::ShowManualPunch(const QString &column)
     const int r = currentRowIndex();
     if (r < 0)
         return;
-    const TFrmDGather::Slot slot{trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
-                                 trimmedText(DailyRecords->value(r, QStringLiteral("emp_name"))),
-                                 trimmedText(DailyRecords->value(r, QStringLiteral("team_no"))), column,
-                                 Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))};
+    const DailyHooks::Person p = currentPerson();
+    const TFrmDGather::Slot slot{p[0], p[1], trimmedText(DailyRecords->value(r, QStringLiteral("team_no"))), column,
+                                 currentDay()};
     TFrmDGather dialog(m_accountCode, slot, [this] { return m_list->rights().edit; }, this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
@@ -1081,11 +1086,8 @@ void TfrmDailyProc::EditExtraLongOvertime()
     const int r = currentRowIndex();
     if (r < 0)
         return;
-    const ExtraLongOtStore::PersonDay person{trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
-                                             trimmedText(DailyRecords->value(r, QStringLiteral("emp_name"))),
-                                             trimmedText(DailyRecords->value(r, QStringLiteral("dept_no"))),
-                                             trimmedText(DailyRecords->value(r, QStringLiteral("deptment"))),
-                                             Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))};
+    const DailyHooks::Person p = currentPerson();
+    const ExtraLongOtStore::PersonDay person{p[0], p[1], p[2], p[3], currentDay()};
     TFrmExLongOt dialog(m_accountCode, person, [this] { return m_list->rights().edit; }, this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();

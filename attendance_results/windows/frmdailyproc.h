@@ -172,6 +172,7 @@ private:
     // The current row's person-day columns by name; empty without a row.
     QVariantMap currentRowValues() const;
     DailyHooks::Person currentPerson() const;
+    QDate currentDay() const;  // the current row's fdate; invalid without a row
     qint64 currentPunchIssue() const;  // 0 without a punch
     // emp_no and fdate of the current row; false without one.
     bool currentKey(QString *empNo, QDate *day) const;
