@@ -7,6 +7,7 @@
 #include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
+#include "attendance_records/windows/frmregisterdata.h"
 #include "attendance_records/windows/frmtxdata.h"
 #include "attendance_records/windows/terminalcardsui.h"
 #include "attendance_results/windows/attendanceresults.h"
@@ -56,6 +57,12 @@ void RegisterModuleOpeners()
     };
     DailyHooks::showPersonCard = ShowPersonCard;
     DailyHooks::showTxData = ShowTxData;
+    // the registers' per-person viewers
+    DailyHooks::showOutData = ShowOutData;
+    DailyHooks::showRestData = ShowRestData;
+    DailyHooks::showFallData = ShowFallData;
+    DailyHooks::showDiaoBanData = ShowDiaoBanData;
+    DailyHooks::showLeaveData = ShowLeaveData;
     DailyHooks::editRecordColors = [](QWidget *parent) { return ShowRecColorSetup(parent); };
     // ... and its punches: the punch module's windows and store
     DailyHooks::showDayPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {

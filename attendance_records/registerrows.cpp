@@ -11,6 +11,11 @@
 
 namespace RegisterRows {
 
+QString PersonRowsSql(const QString &table)
+{
+    return QStringLiteral("select * from %1 where (emp_no=:emp_no) and (cz=0)").arg(table);
+}
+
 std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo)
 {
     QString sql = QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0)")

@@ -33,6 +33,10 @@ struct Person {
 // the write lock from its start).
 std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo);
 
+// The live rows of one person in a register table, the person bound as
+// :emp_no (the daily results window's per-person viewers).
+QString PersonRowsSql(const QString &table);
+
 // The select with "for update" on PostgreSQL: a row a change reads stays as
 // read until it commits (SQLite's transaction holds the write lock already).
 QString ForUpdate(Database &db, const QString &select);

@@ -31,11 +31,6 @@ TxRecStore::TxRecStore(Database &db, const QString &accountCode)
     m_table = AccountTables::bookTable(QStringLiteral("TxRec"), m_code);
 }
 
-QString TxRecStore::personSwapsSql() const
-{
-    return QStringLiteral("select * from %1 where (emp_no=:emp_no) and (cz=0)").arg(m_table);
-}
-
 void TxRecStore::check(const Swap &swap)
 {
     if (!swap.workDay.isValid() || !swap.restDay.isValid() || swap.workDay == swap.restDay)

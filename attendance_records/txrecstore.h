@@ -41,9 +41,6 @@ public:
     TxRecStore(Database &db, const QString &accountCode);
 
     QString tableName() const { return m_table; }
-    // The live swaps of one person, for a grid: the select with one value to
-    // bind, the emp_no.
-    QString personSwapsSql() const;
 
     using Added = RegisterRows::Added;
     // The list's batch, one swap per person in order; a person who has the

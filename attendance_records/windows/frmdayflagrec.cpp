@@ -146,13 +146,8 @@ bool TFrmDayFlagRec::editRow(qint64 issue)
     const int r = DBGrid1->currentRow();
     if (r < 0)
         return false;
-    DayFlagTarget row;
+    DayFlagTarget row = DayFlagTargetAt(*m_screen.kind, *dset1, r);
     row.issue = issue;
-    row.empNo = dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
-    row.empName = dset1->value(r, QStringLiteral("emp_name")).toString().trimmed();
-    const QString stem = m_screen.kind->stem;
-    row.date = Dialect::dateFromDb(dset1->value(r, stem + QStringLiteral("_date")));
-    row.flag = dset1->value(r, stem + QStringLiteral("_flag")).toString().trimmed();
     TFrmDayFlagRec_ad editor(m_screen, m_accountCode, windowTitle() + QStringLiteral("修改"), row, m_screen.caption,
                              this);
     editor.exec();
@@ -210,6 +205,17 @@ bool AddDayFlagsForPerson(const DayFlagKind &kind, const QString &empNo, const Q
                              parent);
     editor.exec();
     return editor.changed();
+}
+
+DayFlagTarget DayFlagTargetAt(const DayFlagKind &kind, const GridModel &rows, int r)
+{
+    DayFlagTarget row;
+    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
+    row.empNo = rows.value(r, QStringLiteral("emp_no")).toString().trimmed();
+    row.empName = rows.value(r, QStringLiteral("emp_name")).toString().trimmed();
+    row.date = Dialect::dateFromDb(rows.value(r, kind.stem + QStringLiteral("_date")));
+    row.flag = rows.value(r, kind.stem + QStringLiteral("_flag")).toString().trimmed();
+    return row;
 }
 
 // ---- the editor

@@ -79,6 +79,10 @@ struct DayFlagTarget {
     QString flag;      // the row's flag
 };
 
+class GridModel;
+// The row r of a grid over the register's table.
+DayFlagTarget DayFlagTargetAt(const DayFlagKind &kind, const GridModel &rows, int r);
+
 class TFrmDayFlagRec_ad : public QDialog {
     Q_OBJECT
 public:

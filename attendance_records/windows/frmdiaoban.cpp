@@ -84,18 +84,25 @@ bool TFrmDiaoBan::editRow(qint64 issue)
     const int r = DBGrid1->currentRow();
     if (r < 0)
         return false;
-    ShiftSwapRow row;
+    ShiftSwapRow row = ShiftSwapRowAt(*dset1, r);
     row.issue = issue;
-    row.empNo = dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
-    row.empName = dset1->value(r, QStringLiteral("emp_name")).toString().trimmed();
-    row.swap.way = dset1->value(r, QStringLiteral("dbtype")).toString().trimmed();
-    row.swap.day = Dialect::dateFromDb(dset1->value(r, QStringLiteral("fromdate")));
-    row.swap.other = Dialect::dateFromDb(dset1->value(r, QStringLiteral("todate")));
-    row.swap.dayType = dset1->value(r, QStringLiteral("dbweek")).toString().trimmed();
     TFrmDiaoBan_ad editor(m_accountCode, windowTitle() + QStringLiteral("修改"), TFrmDiaoBan_ad::Mode::Change, row,
                           kCaption, this);
     editor.exec();
     return editor.changed();
+}
+
+ShiftSwapRow ShiftSwapRowAt(const GridModel &rows, int r)
+{
+    ShiftSwapRow row;
+    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
+    row.empNo = rows.value(r, QStringLiteral("emp_no")).toString().trimmed();
+    row.empName = rows.value(r, QStringLiteral("emp_name")).toString().trimmed();
+    row.swap.way = rows.value(r, QStringLiteral("dbtype")).toString().trimmed();
+    row.swap.day = Dialect::dateFromDb(rows.value(r, QStringLiteral("fromdate")));
+    row.swap.other = Dialect::dateFromDb(rows.value(r, QStringLiteral("todate")));
+    row.swap.dayType = rows.value(r, QStringLiteral("dbweek")).toString().trimmed();
+    return row;
 }
 
 void TFrmDiaoBan::removeRows(const QList<qint64> &issues)

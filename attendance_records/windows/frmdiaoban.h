@@ -40,6 +40,10 @@ struct ShiftSwapRow {
     DiaoBanStore::Swap swap;
 };
 
+class GridModel;
+// The row r of a grid over the swaps' table.
+ShiftSwapRow ShiftSwapRowAt(const GridModel &rows, int r);
+
 class TFrmDiaoBan_ad : public QDialog {
     Q_OBJECT
 public:

@@ -88,19 +88,26 @@ bool TFrmLeaveRec::editRow(qint64 issue)
     const int r = DBGrid1->currentRow();
     if (r < 0)
         return false;
-    LeaveRow row;
+    LeaveRow row = LeaveRowAt(*dset1, r);
     row.issue = issue;
-    row.empNo = dset1->value(r, QStringLiteral("emp_no")).toString().trimmed();
-    row.empName = dset1->value(r, QStringLiteral("emp_name")).toString().trimmed();
-    row.entry.number = dset1->value(r, QStringLiteral("Number")).toString().trimmed();
-    row.entry.from = dset1->value(r, QStringLiteral("fromdate")).toDateTime();
-    row.entry.to = dset1->value(r, QStringLiteral("todate")).toDateTime();
-    row.entry.kind = dset1->value(r, QStringLiteral("leave_type")).toString().trimmed();
-    row.entry.reason = dset1->value(r, QStringLiteral("leave_reason")).toString().trimmed();
-    row.paid = dset1->value(r, QStringLiteral("leave_yx")).toInt() != 0;
     TFrmLeaveRec_ad editor(m_accountCode, windowTitle() + QStringLiteral("修改"), &row, this);
     editor.exec();
     return editor.changed();
+}
+
+LeaveRow LeaveRowAt(const GridModel &rows, int r)
+{
+    LeaveRow row;
+    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
+    row.empNo = rows.value(r, QStringLiteral("emp_no")).toString().trimmed();
+    row.empName = rows.value(r, QStringLiteral("emp_name")).toString().trimmed();
+    row.entry.number = rows.value(r, QStringLiteral("Number")).toString().trimmed();
+    row.entry.from = rows.value(r, QStringLiteral("fromdate")).toDateTime();
+    row.entry.to = rows.value(r, QStringLiteral("todate")).toDateTime();
+    row.entry.kind = rows.value(r, QStringLiteral("leave_type")).toString().trimmed();
+    row.entry.reason = rows.value(r, QStringLiteral("leave_reason")).toString().trimmed();
+    row.paid = rows.value(r, QStringLiteral("leave_yx")).toInt() != 0;
+    return row;
 }
 
 void TFrmLeaveRec::removeRows(const QList<qint64> &issues)

@@ -43,6 +43,10 @@ struct LeaveRow {
     bool paid = false;
 };
 
+class GridModel;
+// The row r of a grid over the leave table.
+LeaveRow LeaveRowAt(const GridModel &rows, int r);
+
 // 缺勤记录维护: with a row, a change of it; without, an addition for the
 // persons picked in the editor (选择人员... or the 工号 box).
 class TFrmLeaveRec_ad : public QDialog {

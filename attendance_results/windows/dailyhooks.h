@@ -34,6 +34,13 @@ inline std::function<bool(qint64 issue, bool useFuzzy)> deletePunch;
 inline std::function<bool(qint64 issue, bool useFuzzy)> togglePunchHidden;
 // 调休数据: the person's rest-day swaps, changed in their own editor.
 inline std::function<void(const QString &empNo)> showTxData;
+// 外勤数据, 休息数据, 直落数据, 调班数据, 缺勤数据: the person's rows of each
+// register, changed in the register's own editors.
+inline std::function<void(const QString &empNo)> showOutData;
+inline std::function<void(const QString &empNo)> showRestData;
+inline std::function<void(const QString &empNo)> showFallData;
+inline std::function<void(const QString &empNo)> showDiaoBanData;
+inline std::function<void(const QString &empNo)> showLeaveData;
 // 人事信息: the card of the person.
 inline std::function<void(QWidget *parent, const QString &empNo)> showPersonCard;
 // 记录颜色设定: the colour styles, edited modally; true when saved.

@@ -476,11 +476,18 @@ void TfrmDailyProc::buildPopupMenu()
         add(text);
     mnuMonthSchedule = add("月排班(&S)", DailyHooks::editMonthSchedule ? edit([this] { MonthScheduleClick(); }) : nullptr);
     mnuDayPunches = add("日刷卡数据(&G)", DailyHooks::showDayPunches ? open([this] { DayPunchesClick(); }) : nullptr);
-    for (const char *text : {"月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)"})
-        add(text);
-    mnuTxData = add("调休数据(&N)", DailyHooks::showTxData ? open([this] { TxDataClick(); }) : nullptr);
-    for (const char *text : {"调班数据(&C)", "外勤数据(&W)", "缺勤数据(&L)"})
-        add(text);
+    add("月刷卡数据(&M)");
+    // the registers' per-person viewers: viewing needs no right, the viewer
+    // checks its register's edit right on every write
+    auto viewer = [&open, this](const std::function<void(const QString &)> &hook) {
+        return hook ? open([this, &hook] { PersonViewerClick(hook); }) : nullptr;
+    };
+    mnuFallData = add("直落数据(&F)", viewer(DailyHooks::showFallData));
+    mnuRestData = add("休息数据(&R)", viewer(DailyHooks::showRestData));
+    mnuTxData = add("调休数据(&N)", viewer(DailyHooks::showTxData));
+    mnuDiaoBanData = add("调班数据(&C)", viewer(DailyHooks::showDiaoBanData));
+    mnuOutData = add("外勤数据(&W)", viewer(DailyHooks::showOutData));
+    mnuLeaveData = add("缺勤数据(&L)", viewer(DailyHooks::showLeaveData));
     mnuMaxMin = add("最大最小值(&X)", open([this] { MaxMinClick(); }));
     mnuQuickFilter = add("快速筛选(&K)", open([this] { QuickFilterClick(); }));
     mnuPersonCard = add("人事信息(&E)", DailyHooks::showPersonCard ? open([this] { PersonCardClick(); }) : nullptr);
@@ -894,6 +901,8 @@ void TfrmDailyProc::GridDoubleClick(const QModelIndex &index)
         ToggleApprovedClick();
     else if (field == QStringLiteral("fdate"))
         EditExtraLongOvertime();
+    else if (field == QStringLiteral("emp_name"))
+        PersonViewerClick(DailyHooks::showLeaveData);
     else if (field == QStringLiteral("team_no") || field == QStringLiteral("team_name"))
         ChangeDayShiftClick();
     else if (field.size() == 4 && (field.startsWith(QStringLiteral("go")) || field.startsWith(QStringLiteral("dn"))) &&
@@ -1009,9 +1018,9 @@ void TfrmDailyProc::PunchHideClick()
         refresh();
 }
 
-void TfrmDailyProc::TxDataClick()
+void TfrmDailyProc::PersonViewerClick(const std::function<void(const QString &)> &show)
 {
-    if (!DailyHooks::showTxData)
+    if (!show)
         return;
     CheckGridHasRecords(*DBGrid1);
     const DailyHooks::Person person = currentPerson();
@@ -1019,7 +1028,7 @@ void TfrmDailyProc::TxDataClick()
         return;
     // the viewer names the person the window points at
     CurrentPersonContext = {person[0], person[1], person[2], person[3]};
-    DailyHooks::showTxData(person[0]);
+    show(person[0]);
     refresh();
 }
 

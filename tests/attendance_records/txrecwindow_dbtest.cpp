@@ -93,18 +93,7 @@ protected:
                flag;
     }
     // "emp_no day" of every day handed to the recompute.
-    static QSet<QString> recomputed(const ProcedureSpy &spy)
-    {
-        QSet<QString> days;
-        for (const QVariantList &call : spy.calls) {
-            for (const QVariant &entry : call.value(1).toList()) {
-                const QVariantList span = entry.toList();
-                for (QDate d = span.value(1).toDate(); d <= span.value(2).toDate(); d = d.addDays(1))
-                    days << span.value(0).toString() + u' ' + d.toString(Qt::ISODate);
-            }
-        }
-        return days;
-    }
+    static QSet<QString> recomputed(const ProcedureSpy &spy) { return RegisterWindowTests::RecomputedDays(spy); }
     QString personDay(const QString &empNo, int d) const { return empNo + u' ' + day(d).toString(Qt::ISODate); }
     static QStringList shown(const GridModel &model, const char *field)
     {

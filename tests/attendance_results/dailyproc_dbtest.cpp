@@ -978,6 +978,60 @@ TEST_F(DailyProcTest, ShiftChangeMonthScheduleAndPersonCardReachTheOtherModulesW
     DailyHooks::showTxData = nullptr;
 }
 
+// 直落/休息/调休/调班/外勤/缺勤数据 open the registers' viewers for the
+// current row's person; viewing is no write, so a clerk holding only the view
+// right reaches them too (the viewer checks the register's right on its
+// writes). A double click on the name is 缺勤数据; an unset hook leaves its
+// entry off.
+TEST_F(DailyProcTest, ThePersonViewersEntriesOpenTheRegistersViewersForTheRowsPerson)
+{
+    QStringList opened;
+    const auto hook = [&opened](const char *which) {
+        return [&opened, which](const QString &empNo) {
+            opened << QString::fromUtf8(which) + u' ' + empNo + u' ' + CurrentPersonContext[1].toString().trimmed();
+        };
+    };
+    {
+        TfrmDailyProc off;
+        for (QAction *a : {off.mnuFallData, off.mnuRestData, off.mnuDiaoBanData, off.mnuOutData, off.mnuLeaveData})
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    }
+    DailyHooks::showFallData = hook("直落");
+    DailyHooks::showRestData = hook("休息");
+    DailyHooks::showDiaoBanData = hook("调班");
+    DailyHooks::showOutData = hook("外勤");
+    DailyHooks::showLeaveData = hook("缺勤");
+    for (const bool clerk : {false, true}) {
+        SCOPED_TRACE(clerk ? "view right only" : "administrator");
+        if (clerk)
+            loginAsClerk(false, false, false);
+        opened.clear();
+        CurrentPersonContext = {};
+        TfrmDailyProc w;
+        w.show();
+        w.DBGrid1->setCurrentRow(4);  // 002 12-14
+        const QString name = w.DailyRecords->value(4, QStringLiteral("emp_name")).toString().trimmed();
+        for (QAction *a : {w.mnuFallData, w.mnuRestData, w.mnuDiaoBanData, w.mnuOutData, w.mnuLeaveData}) {
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+            a->trigger();
+        }
+        int nameColumn = -1;
+        for (int c = 0; c < w.DailyRecords->columnCount(); ++c)
+            if (w.DailyRecords->column(c).field.compare(QLatin1String("emp_name"), Qt::CaseInsensitive) == 0)
+                nameColumn = c;
+        ASSERT_GE(nameColumn, 0);
+        w.GridDoubleClick(w.DailyRecords->index(4, nameColumn));
+        const QString who = QStringLiteral(" 002 ") + name;
+        EXPECT_EQ(opened, (QStringList{"直落" + who, "休息" + who, "调班" + who, "外勤" + who, "缺勤" + who,
+                                       "缺勤" + who}));
+    }
+    DailyHooks::showFallData = nullptr;
+    DailyHooks::showRestData = nullptr;
+    DailyHooks::showDiaoBanData = nullptr;
+    DailyHooks::showOutData = nullptr;
+    DailyHooks::showLeaveData = nullptr;
+}
+
 // The raw punches' 签卡, 修改, 删除 and double click reach the punch
 // module through the program block, for the current row and punch, under
 // the edit right.

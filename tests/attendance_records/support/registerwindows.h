@@ -13,9 +13,12 @@
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
+#include "tests/common/procedurespy.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,6 +51,20 @@ inline void DoubleClickFirstRow(TFrmRegisterList &w)
     const QPoint at = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 0)).center();
     QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+}
+
+// "emp_no yyyy-MM-dd" of every day a spy on the recompute saw.
+inline QSet<QString> RecomputedDays(const ProcedureSpy &spy)
+{
+    QSet<QString> days;
+    for (const QVariantList &call : spy.calls) {
+        for (const QVariant &entry : call.value(1).toList()) {
+            const QVariantList span = entry.toList();
+            for (QDate d = span.value(1).toDate(); d <= span.value(2).toDate(); d = d.addDays(1))
+                days << span.value(0).toString() + u' ' + d.toString(Qt::ISODate);
+        }
+    }
+    return days;
 }
 
 // Deletes the top-level windows of the given classes.

@@ -1,0 +1,95 @@
+#pragma once
+
+// The daily results window's per-person viewers of the registers: 外勤数据,
+// 休息数据, 直落数据, 调班数据 and 缺勤数据. Each lists one person's live rows
+// of its register, adds for that person and changes a row in the register's
+// own editor, and deletes through the register's store (which recomputes the
+// days). Every write needs the edit right of the register's list window.
+
+#include "core/grid/gridcolumn.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class DataGrid;
+class GridModel;
+class ListWindow;
+class QLabel;
+class QPushButton;
+
+// What one viewer shows and how it writes.
+struct RegisterDataView {
+    QString caption;     // "外勤数据"
+    QString objectName;  // "FrmOutData"
+    QString rightsOf;    // the register's list window: "外勤登记"
+    QList<GridColumn> columns;
+    QString orderColumn;
+    bool editOnDoubleClick = false;
+    // The register's table in the account.
+    std::function<QString(const QString &accountCode)> table;
+    // A check before the addition; false refuses it (the check says why).
+    std::function<bool(const QString &accountCode)> mayAdd;
+    // The addition for the person and the change of the row r: true when
+    // something was stored.
+    std::function<bool(QWidget *parent, const QString &accountCode, const QString &caption, const QString &empNo,
+                       const QString &empName)>
+        add;
+    std::function<bool(QWidget *parent, const QString &accountCode, const QString &caption, const GridModel &rows,
+                       int r)>
+        change;
+    // Deletes the row and recomputes its days; returns the approved days
+    // left alone. Throws DbError.
+    std::function<int(const QString &accountCode, qint64 issue)> remove;
+};
+
+namespace RegisterDataViews {
+const RegisterDataView &FieldWork();       // 外勤数据
+const RegisterDataView &Rest();            // 休息数据
+const RegisterDataView &ContinuousWork();  // 直落数据
+const RegisterDataView &ShiftSwaps();      // 调班数据
+const RegisterDataView &Leave();           // 缺勤数据
+}  // namespace RegisterDataViews
+
+class TFrmRegisterData : public QDialog {
+    Q_OBJECT
+public:
+    TFrmRegisterData(const RegisterDataView &view, const QString &accountCode, const QString &empNo,
+                     const QString &empName, QWidget *parent = nullptr);
+
+    QLabel *lblPerson;  // "工号: ...    姓名: ..."
+    DataGrid *DBGrid1;
+    GridModel *dset1;
+    QPushButton *F2BTN;  // F2增加
+    QPushButton *F3BTN;  // F3更改
+    QPushButton *F4BTN;  // F4删除
+    QPushButton *EscBTN;
+
+    void F2BTNClick();
+    void F3BTNClick();
+    void F4BTNClick();
+
+private:
+    void openRows();
+    bool mayWrite() const;
+
+    const RegisterDataView &m_view;
+    ListWindow *m_list;
+    QString m_accountCode;
+    QString m_empNo;
+    QString m_empName;
+};
+
+// The name of the person a viewer opens for: the one the daily results
+// window points at, else the person table's.
+QString ViewedPersonName(const QString &empNo);
+
+// Shows the viewer for the person of the current account modally.
+void ShowRegisterData(const RegisterDataView &view, const QString &empNo);
+void ShowOutData(const QString &empNo);
+void ShowRestData(const QString &empNo);
+void ShowFallData(const QString &empNo);
+void ShowDiaoBanData(const QString &empNo);
+void ShowLeaveData(const QString &empNo);
