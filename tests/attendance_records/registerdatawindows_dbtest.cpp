@@ -306,6 +306,43 @@ TEST_F(RegisterDataWindowTest, TheLeaveViewerAddsChangesOnDoubleClickAndDeletesW
     EXPECT_EQ(liveRows(table, QStringLiteral("001")), 1);
 }
 
+// Another clerk holding the row: the delete fails whole, with its message,
+// and nothing is deleted or recomputed; a row another clerk deleted already
+// leaves the list on the next refresh without an error.
+TEST_F(RegisterDataWindowTest, TheDeleteMeetsAnotherClerksWorkOnTheSameRowCleanly)
+{
+    const QString table = LeaveRecStore(db(), AccountCode).tableName();
+    addLeave(kQuoted, 12, 14);
+    addLeave(kQuoted, 20, 21);
+    MessageRecorder messages;
+    TFrmRegisterData v(RegisterDataViews::Leave(), AccountCode, kQuoted, QStringLiteral("李四"));
+    ASSERT_EQ(v.dset1->rowCount(), 2);
+    Database other;
+    other.open(t.settings());
+    {
+        Transaction held(other);
+        other.exec(QStringLiteral("update %1 set leave_reason='x'").arg(table));
+        db().setLockTimeout(300);
+        v.DBGrid1->setCurrentRow(rowOf(v, QStringLiteral("fromdate"), 12));
+        ProcedureSpy recompute(QStringLiteral("At_RecalcChanges"));
+        QTest::keyClick(&v, Qt::Key_F4);
+        ASSERT_EQ(messages.texts().size(), 2);
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("删除失败!"))) << messages.last().toStdString();
+        EXPECT_TRUE(recomputed(recompute).isEmpty());
+        held.rollback();
+    }
+    EXPECT_EQ(liveRows(table, kQuoted), 2);
+
+    other.exec(QStringLiteral("delete from %1 where fromdate>=?").arg(table),
+               {Dialect::dateTimeToDb(other.kind(), QDateTime(day(20), QTime(0, 0)))});
+    messages.clear();
+    v.DBGrid1->setCurrentRow(rowOf(v, QStringLiteral("fromdate"), 20));
+    QTest::keyClick(&v, Qt::Key_F4);
+    EXPECT_EQ(messages.texts(), QStringList{"确定要删除吗?"});
+    EXPECT_EQ(liveRows(table, kQuoted), 1);
+    EXPECT_EQ(v.dset1->rowCount(), 1);
+}
+
 // The viewers hold the rights of the registers' lists.
 TEST_F(RegisterDataWindowTest, AClerkWithoutTheRegistersEditRightReachesNoWritePath)
 {
