@@ -4,6 +4,7 @@
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/punchstore.h"
 #include "attendance_records/windows/frmgatherdata.h"
+#include "attendance_records/windows/frmgatherdatamonthly.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
@@ -60,6 +61,9 @@ void RegisterModuleOpeners()
     // ... and its punches: the punch module's windows and store
     DailyHooks::showDayPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {
         ShowGatherData(person, day, parent);
+    };
+    DailyHooks::showMonthPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {
+        ShowGatherDataMonthly(person, day, parent);
     };
     DailyHooks::editPunch = [](QWidget *parent, const DailyHooks::Person &person, qint64 issue, const QDate &day,
                                const QString &caption) {

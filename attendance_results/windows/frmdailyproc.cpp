@@ -8,6 +8,7 @@
 #include "attendance_results/windows/frmdgather.h"
 #include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
+#include "attendance_results/windows/frmsingleatt.h"
 #include "attendance_results/windows/frmubproc.h"
 #include "attendance_results/dailyextremes.h"
 #include "core/grid/gridmodel.h"
@@ -472,11 +473,13 @@ void TfrmDailyProc::buildPopupMenu()
     mnuDeleteSelected = add("删除选择记录(&Q)", edit([this] { DeleteSelectedClick(); }));
     mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
     mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
-    for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)"})
-        add(text);
+    mnuSingleAtt = add("单人考勤修改(&U)", open([this] { SingleAttClick(); }));
+    add("模糊班次(&Z)");
     mnuMonthSchedule = add("月排班(&S)", DailyHooks::editMonthSchedule ? edit([this] { MonthScheduleClick(); }) : nullptr);
     mnuDayPunches = add("日刷卡数据(&G)", DailyHooks::showDayPunches ? open([this] { DayPunchesClick(); }) : nullptr);
-    for (const char *text : {"月刷卡数据(&M)", "直落数据(&F)", "休息数据(&R)"})
+    mnuMonthPunches =
+        add("月刷卡数据(&M)", DailyHooks::showMonthPunches ? open([this] { MonthPunchesClick(); }) : nullptr);
+    for (const char *text : {"直落数据(&F)", "休息数据(&R)"})
         add(text);
     mnuTxData = add("调休数据(&N)", DailyHooks::showTxData ? open([this] { TxDataClick(); }) : nullptr);
     for (const char *text : {"调班数据(&C)", "外勤数据(&W)", "缺勤数据(&L)"})
@@ -961,6 +964,39 @@ void TfrmDailyProc::DayPunchesClick()
     const QDate day = currentDay();
     DailyHooks::showDayPunches(this, currentPerson(), day);
     refresh();
+}
+
+void TfrmDailyProc::MonthPunchesClick()
+{
+    if (!DailyHooks::showMonthPunches)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const DailyHooks::Person person = currentPerson();
+    if (person[0].isEmpty())
+        return;
+    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
+    DailyHooks::showMonthPunches(this, person, currentDay());
+    refresh();
+}
+
+void TfrmDailyProc::SingleAttClick()
+{
+    CheckGridHasRecords(*DBGrid1);
+    const DailyHooks::Person person = currentPerson();
+    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
+    // the panel's buttons follow the entries as they stand for this row
+    m_list->updateCommands();
+    ShowSingleAtt(
+        [this] {
+            // every column of the row the panel shows; empty without a row
+            QVariantMap row;
+            const int r = currentRowIndex();
+            const QStringList names = DailyRecords->fieldNames();
+            for (int f = 0; r >= 0 && f < names.size(); ++f)
+                row.insert(names.at(f), DailyRecords->value(r, f));
+            return row;
+        },
+        popupActions, this);
 }
 
 void TfrmDailyProc::PunchAddClick()

@@ -85,7 +85,8 @@ public:
     QList<QAction *> popupActions;
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
         *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected,
-        *mnuMonthSchedule, *mnuPersonCard, *mnuRecordColors, *mnuDayPunches, *mnuTxData;
+        *mnuMonthSchedule, *mnuPersonCard, *mnuRecordColors, *mnuDayPunches, *mnuTxData,
+        *mnuSingleAtt, *mnuMonthPunches;
     // The raw punches' menu: 签卡 修改 删除; a double click hides a punch.
     QMenu *PunchMenu;
     QAction *mnuPunchAdd, *mnuPunchEdit, *mnuPunchDelete;
@@ -138,6 +139,8 @@ public:
     void RecordColorsClick();     // 记录颜色设定, then the list in the new colours
     void DayPunchesClick();       // 日刷卡数据 of the current row
     void TxDataClick();           // 调休数据 of the current row's person
+    void MonthPunchesClick();     // 月刷卡数据 of the current row's person
+    void SingleAttClick();        // 单人考勤修改: the current row's panel
     void PunchAddClick();         // the punch panel's 签卡
     void PunchEditClick();        // the punch panel's 修改
     void PunchDeleteClick();      // the punch panel's 删除
