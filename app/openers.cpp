@@ -25,6 +25,7 @@
 #include "scheduling/windows/frmcalendar.h"
 #include "scheduling/windows/frmcalendarpers.h"
 #include "scheduling/windows/frmdteam.h"
+#include "scheduling/windows/frmperteamdata.h"
 #include "scheduling/windows/frmteamsche_ad.h"
 #include "scheduling/windows/scheduling.h"
 #include "scheduling/windows/teamsele.h"
@@ -54,6 +55,9 @@ void RegisterModuleOpeners()
     DailyHooks::changeDayShift = ChangeDayShiftOfRow;
     DailyHooks::editMonthSchedule = [](QWidget *parent, const QString &caption, const QString &empNo) {
         return ShowTeamScheEditor(QStringLiteral("Edit"), caption, empNo, parent);
+    };
+    DailyHooks::showFuzzyShifts = [](QWidget *parent, const QString &empNo, const QString &empName) {
+        ShowPerTeamData(empNo, empName, parent);
     };
     DailyHooks::showPersonCard = ShowPersonCard;
     DailyHooks::showTxData = ShowTxData;

@@ -22,6 +22,8 @@ inline std::function<bool(QWidget *parent, const QString &caption, const QString
 using Person = std::array<QString, 4>;
 // 日刷卡数据: the person's punches of the day.
 inline std::function<void(QWidget *parent, const Person &person, const QDate &day)> showDayPunches;
+// 模糊班次: the person's fuzzy-shift candidates, changed in their own editor.
+inline std::function<void(QWidget *parent, const QString &empNo, const QString &empName)> showFuzzyShifts;
 // 月刷卡数据: the person's punches from the account's first day; `day` is the
 // daily row's.
 inline std::function<void(QWidget *parent, const Person &person, const QDate &day)> showMonthPunches;

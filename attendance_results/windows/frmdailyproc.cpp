@@ -474,7 +474,7 @@ void TfrmDailyProc::buildPopupMenu()
     mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
     mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
     mnuSingleAtt = add("单人考勤修改(&U)", open([this] { SingleAttClick(); }));
-    add("模糊班次(&Z)");
+    mnuFuzzyShifts = add("模糊班次(&Z)", DailyHooks::showFuzzyShifts ? open([this] { FuzzyShiftsClick(); }) : nullptr);
     mnuMonthSchedule = add("月排班(&S)", DailyHooks::editMonthSchedule ? edit([this] { MonthScheduleClick(); }) : nullptr);
     mnuDayPunches = add("日刷卡数据(&G)", DailyHooks::showDayPunches ? open([this] { DayPunchesClick(); }) : nullptr);
     mnuMonthPunches =
@@ -976,6 +976,19 @@ void TfrmDailyProc::MonthPunchesClick()
         return;
     CurrentPersonContext = {person[0], person[1], person[2], person[3]};
     DailyHooks::showMonthPunches(this, person, currentDay());
+    refresh();
+}
+
+void TfrmDailyProc::FuzzyShiftsClick()
+{
+    if (!DailyHooks::showFuzzyShifts)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const DailyHooks::Person person = currentPerson();
+    if (person[0].isEmpty())
+        return;
+    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
+    DailyHooks::showFuzzyShifts(this, person[0], person[1]);
     refresh();
 }
 

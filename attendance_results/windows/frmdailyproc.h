@@ -86,7 +86,7 @@ public:
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
         *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected,
         *mnuMonthSchedule, *mnuPersonCard, *mnuRecordColors, *mnuDayPunches, *mnuTxData,
-        *mnuSingleAtt, *mnuMonthPunches;
+        *mnuSingleAtt, *mnuMonthPunches, *mnuFuzzyShifts;
     // The raw punches' menu: 签卡 修改 删除; a double click hides a punch.
     QMenu *PunchMenu;
     QAction *mnuPunchAdd, *mnuPunchEdit, *mnuPunchDelete;
@@ -141,6 +141,7 @@ public:
     void TxDataClick();           // 调休数据 of the current row's person
     void MonthPunchesClick();     // 月刷卡数据 of the current row's person
     void SingleAttClick();        // 单人考勤修改: the current row's panel
+    void FuzzyShiftsClick();      // 模糊班次 of the current row's person
     void PunchAddClick();         // the punch panel's 签卡
     void PunchEditClick();        // the punch panel's 修改
     void PunchDeleteClick();      // the punch panel's 删除

@@ -1041,18 +1041,22 @@ TEST_F(DailyProcTest, ThePunchPanelsCommandsReachThePunchModuleForTheCurrentPunc
     DailyHooks::showDayPunches = nullptr;
 }
 
-// 月刷卡数据 reaches the punch module for the row's person and day.
-TEST_F(DailyProcTest, MonthPunchesReachThePunchModuleForTheRowsPerson)
+// 月刷卡数据 and 模糊班次 reach the other modules for the row's person.
+TEST_F(DailyProcTest, MonthPunchesAndFuzzyShiftsReachTheirModulesForTheRowsPerson)
 {
     QStringList calls;
     {
         TfrmDailyProc w;
         w.show();
-        // no window behind it: the entry stays off
+        // no window behind them: the entries stay off
         EXPECT_FALSE(w.mnuMonthPunches->isEnabled());
+        EXPECT_FALSE(w.mnuFuzzyShifts->isEnabled());
     }
     DailyHooks::showMonthPunches = [&calls](QWidget *, const DailyHooks::Person &p, const QDate &day) {
         calls << QStringLiteral("month %1 %2 %3").arg(p[0], p[1]).arg(day.day());
+    };
+    DailyHooks::showFuzzyShifts = [&calls](QWidget *, const QString &empNo, const QString &) {
+        calls << QStringLiteral("fuzzy ") + empNo;
     };
     {
         TfrmDailyProc w;
@@ -1065,14 +1069,21 @@ TEST_F(DailyProcTest, MonthPunchesReachThePunchModuleForTheRowsPerson)
                                                                      .trimmed() +
                                      QStringLiteral(" 14")});
         EXPECT_EQ(CurrentPersonContext[0].toString(), QStringLiteral("002"));
+        calls.clear();
+        w.DBGrid1->setCurrentRow(0);
+        ASSERT_TRUE(w.mnuFuzzyShifts->isEnabled());
+        w.mnuFuzzyShifts->trigger();
+        EXPECT_EQ(calls, QStringList{QStringLiteral("fuzzy 001")});
         // viewing the punches is open to a clerk with the view right only;
         // the viewer itself keeps the writes to the edit right
         loginAsClerk(false, false, false);
         TfrmDailyProc viewer;
         viewer.show();
         EXPECT_TRUE(viewer.mnuMonthPunches->isEnabled());
+        EXPECT_TRUE(viewer.mnuFuzzyShifts->isEnabled());
     }
     DailyHooks::showMonthPunches = nullptr;
+    DailyHooks::showFuzzyShifts = nullptr;
 }
 
 // 单人考勤修改 shows every figure of the current row, read only, and its
