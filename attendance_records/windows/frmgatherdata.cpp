@@ -13,15 +13,10 @@ namespace {
 
 QList<GridColumn> dayColumns()
 {
-    return {
-        {QStringLiteral("att_date"), 14, QStringLiteral("刷卡日期"), true, QString()},
-        {QStringLiteral("att_time"), 11, QStringLiteral("刷卡时间"), true, QString()},
-        {QStringLiteral("mac_no"), 10, QStringLiteral("考勤机号"), true, QString()},
-        {QStringLiteral("flag"), 12, QStringLiteral("手工签卡"), true, QString()},
-        {QStringLiteral("incept_time"), 23, QStringLiteral("采集/签卡时间"), true, QString()},
-        {QStringLiteral("calqk"), 10, QStringLiteral("记签卡次数"), true, QString()},
-        {QStringLiteral("lhide"), 7, QStringLiteral("隐藏"), true, QString()},
-    };
+    QList<GridColumn> columns = PunchListColumns();
+    columns << GridColumn{QStringLiteral("calqk"), 10, QStringLiteral("记签卡次数"), true, QString()}
+            << GridColumn{QStringLiteral("lhide"), 7, QStringLiteral("隐藏"), true, QString()};
+    return columns;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridrows.h"
 #include "database/dberror.h"
 
@@ -31,6 +32,17 @@ const QString kRightsCaption = QStringLiteral("日出勤记录");
 PunchStore AccountPunchStore()
 {
     return PunchStore(DMSYS->ADOConnection1, AccountCode);
+}
+
+QList<GridColumn> PunchListColumns()
+{
+    return {
+        {QStringLiteral("att_date"), 14, QStringLiteral("刷卡日期"), true, QString()},
+        {QStringLiteral("att_time"), 11, QStringLiteral("刷卡时间"), true, QString()},
+        {QStringLiteral("mac_no"), 10, QStringLiteral("考勤机号"), true, QString()},
+        {QStringLiteral("flag"), 12, QStringLiteral("手工签卡"), true, QString()},
+        {QStringLiteral("incept_time"), 23, QStringLiteral("采集/签卡时间"), true, QString()},
+    };
 }
 
 PersonPunchesDialog::PersonPunchesDialog(const PunchPerson &person, const QDate &day, const QString &caption,
@@ -148,14 +160,6 @@ void PersonPunchesDialog::requery()
         DBGrid1->setCurrentRow(qBound(0, row, rowCount() - 1));
 }
 
-void PersonPunchesDialog::checkHasRecords() const
-{
-    if (rowCount() > 0 && currentRow() >= 0)
-        return;
-    Msg::error(QStringLiteral("没有记录可操作!"));
-    throw AbortAction();
-}
-
 qint64 PersonPunchesDialog::currentIssue() const
 {
     return valueAt(currentRow(), QStringLiteral("issue")).toLongLong();
@@ -187,7 +191,7 @@ void PersonPunchesDialog::F3BTNClick()
 {
     if (!m_rights.edit)
         return;
-    checkHasRecords();
+    CheckGridHasRecords(*DBGrid1);
     if (!currentIsSignCard()) {
         Msg::error(QStringLiteral("原始记录不可以修改!"));
         return;
@@ -202,7 +206,7 @@ void PersonPunchesDialog::F4BTNClick()
 {
     if (!m_rights.edit)
         return;
-    checkHasRecords();
+    CheckGridHasRecords(*DBGrid1);
     if (!currentIsSignCard()) {
         Msg::error(QStringLiteral("原始记录不可以删除!"));
         return;

@@ -74,7 +74,6 @@ protected:
     QDate m_openedFor;
 
 private:
-    void checkHasRecords() const;
     qint64 currentIssue() const;
     bool currentIsSignCard() const;
 
@@ -87,3 +86,5 @@ private:
 
 // The punch store of the logged-in account.
 PunchStore AccountPunchStore();
+// The columns every punch list shows: 刷卡日期 刷卡时间 考勤机号 手工签卡 采集/签卡时间.
+QList<GridColumn> PunchListColumns();

@@ -966,15 +966,24 @@ void TfrmDailyProc::DayPunchesClick()
     refresh();
 }
 
+bool TfrmDailyProc::pointContextAtRow(DailyHooks::Person *person)
+{
+    CheckGridHasRecords(*DBGrid1);
+    *person = currentPerson();
+    if ((*person)[0].isEmpty())
+        return false;
+    // the viewers name the person the window points at
+    CurrentPersonContext = {(*person)[0], (*person)[1], (*person)[2], (*person)[3]};
+    return true;
+}
+
 void TfrmDailyProc::MonthPunchesClick()
 {
     if (!DailyHooks::showMonthPunches)
         return;
-    CheckGridHasRecords(*DBGrid1);
-    const DailyHooks::Person person = currentPerson();
-    if (person[0].isEmpty())
+    DailyHooks::Person person;
+    if (!pointContextAtRow(&person))
         return;
-    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
     DailyHooks::showMonthPunches(this, person, currentDay());
     refresh();
 }
@@ -983,20 +992,17 @@ void TfrmDailyProc::FuzzyShiftsClick()
 {
     if (!DailyHooks::showFuzzyShifts)
         return;
-    CheckGridHasRecords(*DBGrid1);
-    const DailyHooks::Person person = currentPerson();
-    if (person[0].isEmpty())
+    DailyHooks::Person person;
+    if (!pointContextAtRow(&person))
         return;
-    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
     DailyHooks::showFuzzyShifts(this, person[0], person[1]);
     refresh();
 }
 
 void TfrmDailyProc::SingleAttClick()
 {
-    CheckGridHasRecords(*DBGrid1);
-    const DailyHooks::Person person = currentPerson();
-    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
+    DailyHooks::Person person;
+    pointContextAtRow(&person);
     // the panel's buttons follow the entries as they stand for this row
     m_list->updateCommands();
     ShowSingleAtt(
@@ -1062,12 +1068,9 @@ void TfrmDailyProc::TxDataClick()
 {
     if (!DailyHooks::showTxData)
         return;
-    CheckGridHasRecords(*DBGrid1);
-    const DailyHooks::Person person = currentPerson();
-    if (person[0].isEmpty())
+    DailyHooks::Person person;
+    if (!pointContextAtRow(&person))
         return;
-    // the viewer names the person the window points at
-    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
     DailyHooks::showTxData(person[0]);
     refresh();
 }

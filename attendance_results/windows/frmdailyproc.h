@@ -176,6 +176,9 @@ private:
     // The current row's person-day columns by name; empty without a row.
     QVariantMap currentRowValues() const;
     DailyHooks::Person currentPerson() const;
+    // The current row's person, made the person context of the windows it
+    // opens; "没有记录可操作!" without rows, false without a number.
+    bool pointContextAtRow(DailyHooks::Person *person);
     QDate currentDay() const;  // the current row's fdate; invalid without a row
     qint64 currentPunchIssue() const;  // 0 without a punch
     // emp_no and fdate of the current row; false without one.

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridrows.h"
 #include "database/dberror.h"
 #include "scheduling/perteamstore.h"
@@ -102,14 +103,6 @@ void TFrmPerTeamData::requery()
         DBGrid1->setCurrentRow(0);
 }
 
-void TFrmPerTeamData::checkHasRecords() const
-{
-    if (rowCount() > 0 && currentRow() >= 0)
-        return;
-    Msg::error(QStringLiteral("没有记录可操作!"));
-    throw AbortAction();
-}
-
 void TFrmPerTeamData::F2BTNClick()
 {
     if (!m_rights.edit)
@@ -124,7 +117,7 @@ void TFrmPerTeamData::F3BTNClick()
 {
     if (!m_rights.edit)
         return;
-    checkHasRecords();
+    CheckGridHasRecords(*DBGrid1);
     const int r = currentRow();
     TFrmPerTeam_ad editor(kCaption + QStringLiteral("修改"), m_empNo, m_empName,
                           valueAt(r, QStringLiteral("issue")).toLongLong(),
@@ -137,7 +130,7 @@ void TFrmPerTeamData::F4BTNClick()
 {
     if (!m_rights.edit)
         return;
-    checkHasRecords();
+    CheckGridHasRecords(*DBGrid1);
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
     try {

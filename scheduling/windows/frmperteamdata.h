@@ -43,8 +43,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void checkHasRecords() const;
-
     QString m_empNo;
     QString m_empName;
     WindowRights m_rights;
