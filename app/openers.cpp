@@ -4,6 +4,7 @@
 #include "attendance_records/windows/frmconsole.h"
 #include "attendance_records/punchstore.h"
 #include "attendance_records/windows/frmgatherdata.h"
+#include "attendance_records/windows/frmgatherdatamonthly.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "attendance_records/windows/frmreccolorsetup.h"
@@ -25,6 +26,7 @@
 #include "scheduling/windows/frmcalendar.h"
 #include "scheduling/windows/frmcalendarpers.h"
 #include "scheduling/windows/frmdteam.h"
+#include "scheduling/windows/frmperteamdata.h"
 #include "scheduling/windows/frmteamsche_ad.h"
 #include "scheduling/windows/scheduling.h"
 #include "scheduling/windows/teamsele.h"
@@ -55,6 +57,9 @@ void RegisterModuleOpeners()
     DailyHooks::editMonthSchedule = [](QWidget *parent, const QString &caption, const QString &empNo) {
         return ShowTeamScheEditor(QStringLiteral("Edit"), caption, empNo, parent);
     };
+    DailyHooks::showFuzzyShifts = [](QWidget *parent, const QString &empNo, const QString &empName) {
+        ShowPerTeamData(empNo, empName, parent);
+    };
     DailyHooks::showPersonCard = ShowPersonCard;
     DailyHooks::showTxData = ShowTxData;
     // the registers' per-person viewers
@@ -67,6 +72,9 @@ void RegisterModuleOpeners()
     // ... and its punches: the punch module's windows and store
     DailyHooks::showDayPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {
         ShowGatherData(person, day, parent);
+    };
+    DailyHooks::showMonthPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {
+        ShowGatherDataMonthly(person, day, parent);
     };
     DailyHooks::editPunch = [](QWidget *parent, const DailyHooks::Person &person, qint64 issue, const QDate &day,
                                const QString &caption) {

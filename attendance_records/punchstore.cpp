@@ -158,6 +158,16 @@ SqlPart PunchStore::dayQuery(const QString &empNo, const QDate &day) const
     return q;
 }
 
+SqlPart PunchStore::fromDayQuery(const QString &empNo, const QDate &from) const
+{
+    SqlPart q;
+    q.sql = QStringLiteral("select * from %1 where (cz=0) and (emp_no=?) and (att_date>=?) "
+                           "order by att_date, att_time, issue")
+                .arg(m_table);
+    q.params = {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), from)};
+    return q;
+}
+
 SqlPart PunchStore::rangeQuery(const QStringList &empNos, const QDate &from, const QDate &to) const
 {
     const QStringList persons = PersonsOf(empNos);

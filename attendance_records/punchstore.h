@@ -65,6 +65,9 @@ public:
     SqlPart departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const;
     // One person's live punches of one day, by att_time.
     SqlPart dayQuery(const QString &empNo, const QDate &day) const;
+    // One person's live punches from the day on (the term's first day for
+    // 月刷卡数据), by att_date and time.
+    SqlPart fromDayQuery(const QString &empNo, const QDate &from) const;
     // The live punches of the persons from..to (both inclusive), by emp_no:
     // the sign-card form's 相同日期段已有刷卡记录.
     SqlPart rangeQuery(const QStringList &empNos, const QDate &from, const QDate &to) const;

@@ -49,6 +49,11 @@ SqlPart PerTeamStore::candidatesQuery() const
     return {QStringLiteral("select * from %1 where cz=0 order by emp_no").arg(m_table), {}};
 }
 
+SqlPart PerTeamStore::personCandidatesQuery(const QString &empNo) const
+{
+    return {QStringLiteral("select * from %1 where cz=0 and emp_no=? order by team_no").arg(m_table), {empNo.trimmed()}};
+}
+
 QStringList PerTeamStore::candidatesKey()
 {
     return {QStringLiteral("emp_no"), QStringLiteral("issue")};

@@ -40,6 +40,8 @@ public:
     // The live candidates, whole rows by emp_no; "issue" tells them apart.
     SqlPart candidatesQuery() const;
     static QStringList candidatesKey();
+    // One person's live candidates by team_no (模糊班次数据).
+    SqlPart personCandidatesQuery(const QString &empNo) const;
 
     // The live persons (hidden ones by the rule given) without any candidate
     // row, whatever its cz, in the pinyin order of their names: the field

@@ -22,6 +22,11 @@ inline std::function<bool(QWidget *parent, const QString &caption, const QString
 using Person = std::array<QString, 4>;
 // 日刷卡数据: the person's punches of the day.
 inline std::function<void(QWidget *parent, const Person &person, const QDate &day)> showDayPunches;
+// 模糊班次: the person's fuzzy-shift candidates, changed in their own editor.
+inline std::function<void(QWidget *parent, const QString &empNo, const QString &empName)> showFuzzyShifts;
+// 月刷卡数据: the person's punches from the account's first day; `day` is the
+// daily row's.
+inline std::function<void(QWidget *parent, const Person &person, const QDate &day)> showMonthPunches;
 // The punch panel's 签卡 (issue 0, a punch of the day) and 修改 (the punch
 // `issue`) in the single punch editor; true when saved.
 inline std::function<bool(QWidget *parent, const Person &person, qint64 issue, const QDate &day,

@@ -8,6 +8,7 @@
 #include "attendance_results/windows/frmdgather.h"
 #include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
+#include "attendance_results/windows/frmsingleatt.h"
 #include "attendance_results/windows/frmubproc.h"
 #include "attendance_results/dailyextremes.h"
 #include "core/grid/gridmodel.h"
@@ -472,11 +473,12 @@ void TfrmDailyProc::buildPopupMenu()
     mnuDeleteSelected = add("删除选择记录(&Q)", edit([this] { DeleteSelectedClick(); }));
     mnuFilterPersons = add("过滤人员...(&T)", open([this] { FilterPersonsClick(); }));
     mnuLocate = add("定位人员...(&I)", open([this] { QuickFindClick(); }));
-    for (const char *text : {"单人考勤修改(&U)", "模糊班次(&Z)"})
-        add(text);
+    mnuSingleAtt = add("单人考勤修改(&U)", open([this] { SingleAttClick(); }));
+    mnuFuzzyShifts = add("模糊班次(&Z)", DailyHooks::showFuzzyShifts ? open([this] { FuzzyShiftsClick(); }) : nullptr);
     mnuMonthSchedule = add("月排班(&S)", DailyHooks::editMonthSchedule ? edit([this] { MonthScheduleClick(); }) : nullptr);
     mnuDayPunches = add("日刷卡数据(&G)", DailyHooks::showDayPunches ? open([this] { DayPunchesClick(); }) : nullptr);
-    add("月刷卡数据(&M)");
+    mnuMonthPunches =
+        add("月刷卡数据(&M)", DailyHooks::showMonthPunches ? open([this] { MonthPunchesClick(); }) : nullptr);
     // the registers' per-person viewers: viewing needs no right, the viewer
     // checks its register's edit right on every write
     auto viewer = [&open, this](const std::function<void(const QString &)> &hook) {
@@ -972,6 +974,58 @@ void TfrmDailyProc::DayPunchesClick()
     refresh();
 }
 
+bool TfrmDailyProc::pointContextAtRow(DailyHooks::Person *person)
+{
+    CheckGridHasRecords(*DBGrid1);
+    *person = currentPerson();
+    if ((*person)[0].isEmpty())
+        return false;
+    // the viewers name the person the window points at
+    CurrentPersonContext = {(*person)[0], (*person)[1], (*person)[2], (*person)[3]};
+    return true;
+}
+
+void TfrmDailyProc::MonthPunchesClick()
+{
+    if (!DailyHooks::showMonthPunches)
+        return;
+    DailyHooks::Person person;
+    if (!pointContextAtRow(&person))
+        return;
+    DailyHooks::showMonthPunches(this, person, currentDay());
+    refresh();
+}
+
+void TfrmDailyProc::FuzzyShiftsClick()
+{
+    if (!DailyHooks::showFuzzyShifts)
+        return;
+    DailyHooks::Person person;
+    if (!pointContextAtRow(&person))
+        return;
+    DailyHooks::showFuzzyShifts(this, person[0], person[1]);
+    refresh();
+}
+
+void TfrmDailyProc::SingleAttClick()
+{
+    DailyHooks::Person person;
+    pointContextAtRow(&person);
+    // the panel's buttons follow the entries as they stand for this row
+    m_list->updateCommands();
+    ShowSingleAtt(
+        [this] {
+            // every column of the row the panel shows; empty without a row
+            QVariantMap row;
+            const int r = currentRowIndex();
+            const QStringList names = DailyRecords->fieldNames();
+            for (int f = 0; r >= 0 && f < names.size(); ++f)
+                row.insert(names.at(f), DailyRecords->value(r, f));
+            return row;
+        },
+        popupActions, this);
+}
+
 void TfrmDailyProc::PunchAddClick()
 {
     if (!m_list->rights().edit || !DailyHooks::editPunch || !DailyRecords->isOpen() ||
@@ -1022,12 +1076,9 @@ void TfrmDailyProc::PersonViewerClick(const std::function<void(const QString &)>
 {
     if (!show)
         return;
-    CheckGridHasRecords(*DBGrid1);
-    const DailyHooks::Person person = currentPerson();
-    if (person[0].isEmpty())
+    DailyHooks::Person person;
+    if (!pointContextAtRow(&person))
         return;
-    // the viewer names the person the window points at
-    CurrentPersonContext = {person[0], person[1], person[2], person[3]};
     show(person[0]);
     refresh();
 }

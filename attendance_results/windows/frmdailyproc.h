@@ -86,7 +86,8 @@ public:
     QAction *mnuCalc, *mnuRecalcExact, *mnuRecalcFuzzy, *mnuApprove, *mnuDeleteRange, *mnuFilterPersons,
         *mnuLocate, *mnuMaxMin, *mnuQuickFilter, *mnuEditResult, *mnuDeleteRow, *mnuDeleteSelected,
         *mnuMonthSchedule, *mnuPersonCard, *mnuRecordColors, *mnuDayPunches, *mnuTxData,
-        *mnuFallData, *mnuRestData, *mnuDiaoBanData, *mnuOutData, *mnuLeaveData;
+        *mnuFallData, *mnuRestData, *mnuDiaoBanData, *mnuOutData, *mnuLeaveData, *mnuSingleAtt, *mnuMonthPunches,
+        *mnuFuzzyShifts;
     // The raw punches' menu: 签卡 修改 删除; a double click hides a punch.
     QMenu *PunchMenu;
     QAction *mnuPunchAdd, *mnuPunchEdit, *mnuPunchDelete;
@@ -140,6 +141,9 @@ public:
     void DayPunchesClick();       // 日刷卡数据 of the current row
     // 直落/休息/调休/调班/外勤/缺勤数据 of the current row's person
     void PersonViewerClick(const std::function<void(const QString &)> &show);
+    void MonthPunchesClick();     // 月刷卡数据 of the current row's person
+    void SingleAttClick();        // 单人考勤修改: the current row's panel
+    void FuzzyShiftsClick();      // 模糊班次 of the current row's person
     void PunchAddClick();         // the punch panel's 签卡
     void PunchEditClick();        // the punch panel's 修改
     void PunchDeleteClick();      // the punch panel's 删除
@@ -174,6 +178,9 @@ private:
     // The current row's person-day columns by name; empty without a row.
     QVariantMap currentRowValues() const;
     DailyHooks::Person currentPerson() const;
+    // The current row's person, made the person context of the windows it
+    // opens; "没有记录可操作!" without rows, false without a number.
+    bool pointContextAtRow(DailyHooks::Person *person);
     QDate currentDay() const;  // the current row's fdate; invalid without a row
     qint64 currentPunchIssue() const;  // 0 without a punch
     // emp_no and fdate of the current row; false without one.

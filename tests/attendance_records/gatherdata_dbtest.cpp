@@ -1,10 +1,11 @@
-// 日刷卡数据 and the single punch editor driven through their widgets: the
+// 日刷卡数据, 月刷卡数据 and the single punch editor driven through their widgets: the
 // day stepping, the append day, terminal rows protected, the delete with its
 // recompute of the day and the day before, the editor's refusals keeping it
 // open, 取消, and the rights of the daily results window.
 
 #include "attendance_records/punchstore.h"
 #include "attendance_records/windows/frmgatherdata.h"
+#include "attendance_records/windows/frmgatherdatamonthly.h"
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -100,25 +101,25 @@ protected:
     {
         return {QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("01"), QStringLiteral("生产部")};
     }
-    static QStringList column(const TFrmGatherData &w, const QString &field)
+    static QStringList column(const PersonPunchesDialog &w, const QString &field)
     {
         QStringList out;
         for (int r = 0; r < w.rowCount(); ++r)
             out << w.valueAt(r, field).toString().trimmed();
         return out;
     }
-    static QString shownDate(const TFrmGatherData &w, int row)
+    static QString shownDate(const PersonPunchesDialog &w, int row)
     {
         return Dialect::dateFromDb(w.valueAt(row, QStringLiteral("att_date"))).toString(QStringLiteral("yyyy-MM-dd"));
     }
     // Puts the list on the row of the time.
-    static void selectTime(TFrmGatherData &w, const QString &time)
+    static void selectTime(PersonPunchesDialog &w, const QString &time)
     {
         const int r = column(w, QStringLiteral("att_time")).indexOf(time);
         ASSERT_GE(r, 0) << time.toStdString();
         w.DBGrid1->setCurrentRow(r);
     }
-    static void doubleClick(TFrmGatherData &w, const QPoint &at)
+    static void doubleClick(PersonPunchesDialog &w, const QPoint &at)
     {
         QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);
@@ -454,6 +455,142 @@ TEST_F(GatherDataWindowsTest, TheEditorSaysHowManyApprovedDaysItLeftAlone)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("已核准的记录不重新计算: 1 天")});
     EXPECT_EQ(messages.shown.first().kind, Msg::Kind::Information);
     EXPECT_TRUE(stored().contains(line(day, QStringLiteral("12:05 1 0 C001 是"))));
+}
+
+}  // namespace
+
+namespace {
+
+// 月刷卡数据: the same fixture, the person's punches of the whole account.
+class MonthPunchesWindowTest : public GatherDataWindowsTest {
+protected:
+    // "MM-dd HH:MM" of the rows the window shows, in order.
+    static QStringList shownPunches(const TFrmGatherDataMonthly &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.rowCount(); ++r)
+            out << shownDate(w, r).mid(5) + u' ' + w.valueAt(r, QStringLiteral("att_time")).toString().trimmed();
+        return out;
+    }
+    QString md(const QDate &d, const char *time) const
+    {
+        return d.toString(QStringLiteral("MM-dd")) + u' ' + QString::fromLatin1(time);
+    }
+};
+
+// Only the person's live punches from the account's first day, by date and
+// time: another person's, a deleted one and one of the day before the term
+// stay out; the morning after the term, which the night shift reads, is in.
+TEST_F(MonthPunchesWindowTest, ListsThePersonsLivePunchesFromTheFirstDay)
+{
+    addPerson(QStringLiteral("P2"), QStringLiteral("王二"), QStringLiteral("C002"));
+    addPunch(QStringLiteral("P2"), day, QStringLiteral("08:03"), false);
+    addPunch(QStringLiteral("P1"), termFrom.addDays(-1), QStringLiteral("08:10"), true);
+    addPunch(QStringLiteral("P1"), termFrom, QStringLiteral("08:20"), false);
+    addPunch(QStringLiteral("P1"), termTo.addDays(1), QStringLiteral("06:00"), true);
+    addPunch(QStringLiteral("P1"), day, QStringLiteral("12:00"), true);
+    db().exec(QStringLiteral("update gatherrec%1 set cz=1 where att_time='12:00'").arg(AccountCode));
+
+    TFrmGatherDataMonthly w(person(), day);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("月刷卡数据"));
+    EXPECT_EQ(w.lblHeading->text(), QStringLiteral("工号: P1    姓名: 张一"));
+    QStringList titles;
+    for (const GridColumn &c : w.DBGrid1->columns())
+        titles << c.title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("刷卡日期"), QStringLiteral("刷卡时间"), QStringLiteral("考勤机号"),
+                                   QStringLiteral("手工签卡"), QStringLiteral("采集/签卡时间")}));
+    EXPECT_EQ(shownPunches(w), (QStringList{md(termFrom, "08:20"), md(day.addDays(-1), "07:55"), md(day, "08:00"),
+                                            md(day, "17:30"), md(day.addDays(1), "08:01"),
+                                            md(termTo.addDays(1), "06:00")}));
+    EXPECT_EQ(w.dset1->data(w.dset1->index(2, 3), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(w.dset1->data(w.dset1->index(3, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+// A terminal punch can be neither changed nor deleted; the refusal comes
+// before any question and writes nothing.
+TEST_F(MonthPunchesWindowTest, TerminalPunchesCanBeNeitherChangedNorDeleted)
+{
+    TFrmGatherDataMonthly w(person(), day);
+    w.show();
+    RecomputeSpy spy;
+    selectTime(w, QStringLiteral("08:00"));
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&w, Qt::Key_F3); }), QString());
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("原始记录不可以修改!"), QStringLiteral("原始记录不可以删除!")}));
+    EXPECT_EQ(stored().size(), 4);
+    EXPECT_TRUE(spy.calls() == 0);
+
+    // a sign-card opens the editor on its own day
+    selectTime(w, QStringLiteral("08:01"));
+    whenModal<TFrmGatherRecEdt_ad>([&](TFrmGatherRecEdt_ad *e) {
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("月刷卡数据修改"));
+        EXPECT_EQ(e->edtatt_date->date(), day.addDays(1));
+        e->btnCancel->click();
+    });
+    QTest::keyClick(&w, Qt::Key_F3);
+}
+
+// Deleting the last punch of the list recomputes its day (with the
+// neighbours the recompute reaches); a typed punch defaults to the daily
+// row's day.
+TEST_F(MonthPunchesWindowTest, DeleteOfASignCardRecomputesItsDay)
+{
+    TFrmGatherDataMonthly w(person(), day);
+    w.show();
+    w.DBGrid1->setCurrentRow(w.rowCount() - 1);
+    ASSERT_EQ(w.valueAt(w.currentRow(), QStringLiteral("att_time")).toString().trimmed(), QStringLiteral("08:01"));
+    RecomputeSpy spy;
+    w.F4BTN->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("确定要删除吗?")});
+    EXPECT_EQ(stored(), (QStringList{line(day.addDays(-1), QStringLiteral("07:55 0 3 C001 否")),
+                                     line(day, QStringLiteral("08:00 0 3 C001 否")),
+                                     line(day, QStringLiteral("17:30 1 0 C001 是"))}));
+    EXPECT_EQ(recomputed(spy), calls({day.addDays(1)}));
+    EXPECT_EQ(w.rowCount(), 3);
+
+    // another user deleted the sign-card meanwhile: said, and the list follows
+    selectTime(w, QStringLiteral("17:30"));
+    db().exec(QStringLiteral("delete from gatherrec%1 where att_time='17:30'").arg(AccountCode));
+    messages.clear();
+    w.F4BTN->click();
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("确定要删除吗?"), QStringLiteral("该刷卡记录已被其他用户删除!")}));
+    EXPECT_EQ(w.rowCount(), 2);
+
+    whenModal<TFrmGatherRecEdt_ad>([&](TFrmGatherRecEdt_ad *e) {
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("月刷卡数据补卡"));
+        EXPECT_EQ(e->edtatt_date->date(), day);
+        e->btnCancel->click();
+    });
+    w.miSingle->trigger();
+}
+
+// Without the edit right of 日出勤记录 no write path is reached: no editor,
+// no batch, no question, no delete.
+TEST_F(MonthPunchesWindowTest, AClerkWithoutTheEditRightReachesNoWrite)
+{
+    loginAsClerk(false);
+    TFrmGatherDataMonthly w(person(), day);
+    w.show();
+    EXPECT_EQ(w.rowCount(), 4);
+    for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F4BTN})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_FALSE(w.miSingle->isEnabled());
+    EXPECT_FALSE(w.miBatch->isEnabled());
+    selectTime(w, QStringLiteral("17:30"));
+    RecomputeSpy spy;
+    EXPECT_EQ(modalOpenedBy([&] { w.F3BTNClick(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { w.miSingleClick(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { w.miBatchClick(); }), QString());
+    const QPoint at = w.DBGrid1->visualRect(w.dset1->index(3, 0)).center();
+    EXPECT_EQ(modalOpenedBy([&] { doubleClick(w, at); }), QString());
+    messages.answers = {Msg::Answer::Yes};
+    QTest::keyClick(&w, Qt::Key_F4);
+    w.F4BTNClick();
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(stored().size(), 4);
+    EXPECT_TRUE(spy.calls() == 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "attendance_results/windows/frmdgather.h"
 #include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
+#include "attendance_results/windows/frmsingleatt.h"
 #include "attendance_results/windows/frmubproc.h"
 #include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
@@ -1094,6 +1095,123 @@ TEST_F(DailyProcTest, ThePunchPanelsCommandsReachThePunchModuleForTheCurrentPunc
     DailyHooks::showDayPunches = nullptr;
 }
 
+// 月刷卡数据 and 模糊班次 reach the other modules for the row's person.
+TEST_F(DailyProcTest, MonthPunchesAndFuzzyShiftsReachTheirModulesForTheRowsPerson)
+{
+    QStringList calls;
+    {
+        TfrmDailyProc w;
+        w.show();
+        // no window behind them: the entries stay off
+        EXPECT_FALSE(w.mnuMonthPunches->isEnabled());
+        EXPECT_FALSE(w.mnuFuzzyShifts->isEnabled());
+    }
+    DailyHooks::showMonthPunches = [&calls](QWidget *, const DailyHooks::Person &p, const QDate &day) {
+        calls << QStringLiteral("month %1 %2 %3").arg(p[0], p[1]).arg(day.day());
+    };
+    DailyHooks::showFuzzyShifts = [&calls](QWidget *, const QString &empNo, const QString &) {
+        calls << QStringLiteral("fuzzy ") + empNo;
+    };
+    {
+        TfrmDailyProc w;
+        w.show();
+        w.DBGrid1->setCurrentRow(4);  // 002 12-14
+        ASSERT_TRUE(w.mnuMonthPunches->isEnabled());
+        w.mnuMonthPunches->trigger();
+        EXPECT_EQ(calls, QStringList{QStringLiteral("month 002 ") + w.DailyRecords->value(4, QStringLiteral("emp_name"))
+                                                                     .toString()
+                                                                     .trimmed() +
+                                     QStringLiteral(" 14")});
+        EXPECT_EQ(CurrentPersonContext[0].toString(), QStringLiteral("002"));
+        calls.clear();
+        w.DBGrid1->setCurrentRow(0);
+        ASSERT_TRUE(w.mnuFuzzyShifts->isEnabled());
+        w.mnuFuzzyShifts->trigger();
+        EXPECT_EQ(calls, QStringList{QStringLiteral("fuzzy 001")});
+        // viewing the punches is open to a clerk with the view right only;
+        // the viewer itself keeps the writes to the edit right
+        loginAsClerk(false, false, false);
+        TfrmDailyProc viewer;
+        viewer.show();
+        EXPECT_TRUE(viewer.mnuMonthPunches->isEnabled());
+        EXPECT_TRUE(viewer.mnuFuzzyShifts->isEnabled());
+    }
+    DailyHooks::showMonthPunches = nullptr;
+    DailyHooks::showFuzzyShifts = nullptr;
+}
+
+// 单人考勤修改 shows every figure of the current row, read only, and its
+// buttons run the window's own commands while those are on.
+TEST_F(DailyProcTest, SingleAttShowsTheRowAndItsButtonsFollowTheWindowsCommands)
+{
+    QStringList calls;
+    DailyHooks::showDayPunches = [&calls](QWidget *, const DailyHooks::Person &p, const QDate &day) {
+        calls << QStringLiteral("day %1 %2").arg(p[0]).arg(day.day());
+    };
+    DailyHooks::editMonthSchedule = [&calls](QWidget *, const QString &, const QString &empNo) {
+        calls << QStringLiteral("schedule ") + empNo;
+        return false;
+    };
+    {
+        TfrmDailyProc w;
+        w.show();
+        w.DBGrid1->setCurrentRow(4);  // 002 12-14
+        db().exec(QStringLiteral("update attendrec%1 set reason=?, remark=?, approved=1 where emp_no='002' and fdate=?")
+                      .arg(kCode),
+                  {QStringLiteral("忘打卡"), QStringLiteral("备注一"), Dialect::dateToDb(db().kind(), day(14))});
+        w.refresh();
+        ASSERT_EQ(w.DailyRecords->value(w.DBGrid1->currentRow(), QStringLiteral("emp_no")).toString().trimmed(),
+                  QStringLiteral("002"));
+        const int row = w.DBGrid1->currentRow();
+        auto rowText = [&w, row](const char *column) {
+            return w.DailyRecords->value(row, QString::fromLatin1(column)).toString().trimmed();
+        };
+        bool shown = false;
+        whenModal<TFrmSingleAtt>([&](TFrmSingleAtt *p) {
+            shown = true;
+            EXPECT_EQ(p->lblHeading->text(), QStringLiteral("工号: 002    姓名: ") + rowText("emp_name"));
+            EXPECT_EQ(p->field(QStringLiteral("fdate"))->text(), day(14).toString(QStringLiteral("yyyy-MM-dd")));
+            for (const char *c : {"emp_no", "team_no", "go1r", "dn1r", "late_times", "over_times", "gathers",
+                                  "reason", "remark"}) {
+                EXPECT_EQ(p->field(QString::fromLatin1(c))->text(), rowText(c)) << c;
+                EXPECT_TRUE(p->field(QString::fromLatin1(c))->isReadOnly()) << c;
+            }
+            EXPECT_EQ(p->field(QStringLiteral("reason"))->text(), QStringLiteral("忘打卡"));
+            EXPECT_TRUE(p->box(QStringLiteral("approved"))->isChecked());
+            // the commands that exist and are on; the others stay off
+            QStringList on;
+            for (const QString &name : TFrmSingleAtt::commandNames())
+                if (p->button(name)->isEnabled())
+                    on << name;
+            EXPECT_EQ(on, (QStringList{QStringLiteral("月排班"), QStringLiteral("日刷卡数据")}));
+            p->button(QStringLiteral("日刷卡数据"))->click();
+            p->button(QStringLiteral("月排班"))->click();
+            // an off button runs nothing
+            p->button(QStringLiteral("月刷卡数据"))->click();
+            QTest::keyClick(p, Qt::Key_Escape);
+        });
+        w.mnuSingleAtt->trigger();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(calls, (QStringList{QStringLiteral("day 002 14"), QStringLiteral("schedule 002")}));
+
+        // with the view right only, 月排班 is off in the panel as in the menu
+        loginAsClerk(false, false, false);
+        TfrmDailyProc viewer;
+        viewer.show();
+        calls.clear();
+        whenModal<TFrmSingleAtt>([&](TFrmSingleAtt *p) {
+            EXPECT_FALSE(p->button(QStringLiteral("月排班"))->isEnabled());
+            EXPECT_TRUE(p->button(QStringLiteral("日刷卡数据"))->isEnabled());
+            p->button(QStringLiteral("月排班"))->click();
+            p->EscBTN->click();
+        });
+        viewer.mnuSingleAtt->trigger();
+        EXPECT_EQ(calls, QStringList{});
+    }
+    DailyHooks::showDayPunches = nullptr;
+    DailyHooks::editMonthSchedule = nullptr;
+}
+
 TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
 {
     MenuCommands::add(QStringLiteral("H1"), [] {});
@@ -1116,7 +1234,8 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
     EXPECT_EQ(AcceleratorClashes(*w.PopupMenu1), QStringList{});
     EXPECT_EQ(enabled, (QStringList{"考勤计算(&P)", "计算本记录(精确)(&J)", "计算本记录(模糊)(&H)", "结果修改(&O)",
                                     "考勤核准(&A)", "删除当前记录(&D)", "删除指定记录(&B)...", "删除选择记录(&Q)",
-                                    "过滤人员...(&T)", "定位人员...(&I)", "最大最小值(&X)", "快速筛选(&K)"}));
+                                    "过滤人员...(&T)", "定位人员...(&I)", "单人考勤修改(&U)", "最大最小值(&X)",
+                                    "快速筛选(&K)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
 
     // the main window's commands that exist; 报表 comes later, 登记 has no

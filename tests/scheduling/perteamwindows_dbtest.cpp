@@ -10,6 +10,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "scheduling/windows/frmperteam.h"
+#include "scheduling/windows/frmperteamdata.h"
 #include "scheduling/windows/scheduling.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
@@ -405,6 +406,96 @@ TEST_F(PerTeamWindowsTest, TheMenuOpensOneMaximisedList)
     QTest::keyClick(gone, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// 模糊班次数据, opened from the daily results for one person.
+class PerTeamDataWindowTest : public PerTeamWindowsTest {
+protected:
+    static QStringList teams(const TFrmPerTeamData &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.rowCount(); ++r)
+            out << w.valueAt(r, QStringLiteral("team_no")).toString().trimmed();
+        return out;
+    }
+    void loginAsDailyClerk(bool edit)
+    {
+        ProgramDbTest::loginAsClerk(QStringLiteral("d2"), QStringLiteral("日出勤记录"), edit);
+    }
+};
+
+// Only the person's live candidates, by shift; F4 asks, deletes the row and
+// has the person's results recomputed (fuzzy matching on).
+TEST_F(PerTeamDataWindowTest, ListsThePersonsCandidatesAndDeleteRecomputes)
+{
+    addCandidate(QStringLiteral("P1"), QStringLiteral("A01"), QStringLiteral("早班"));
+    addCandidate(QStringLiteral("P2"), QStringLiteral("C09"), QStringLiteral("旧班"));
+    db().exec(QStringLiteral("update PerTeam%1 set cz=1 where team_no='C09'").arg(AccountCode));
+    UseFuzzyShift = true;
+    TFrmPerTeamData w(QStringLiteral("P2"), QStringLiteral("李二"));
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("模糊班次数据"));
+    EXPECT_EQ(w.lblHeading->text(), QStringLiteral("工号: P2    姓名: 李二"));
+    EXPECT_EQ(titles(*w.DBGrid1), (QStringList{QStringLiteral("班别代号"), QStringLiteral("班别名称")}));
+    EXPECT_EQ(teams(w), (QStringList{QStringLiteral("A01"), QStringLiteral("B02")}));
+
+    messages.answers = {Msg::Answer::No};
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_EQ(resultDays(QStringLiteral("P2")), 0);
+
+    messages.clear();
+    w.DBGrid1->setCurrentRow(1);
+    w.F4BTN->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("确定要删除吗?")});
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("P1 A01 早班"), QStringLiteral("P2 A01 早班")}));
+    EXPECT_EQ(teams(w), QStringList{QStringLiteral("A01")});
+    EXPECT_GT(resultDays(QStringLiteral("P2")), 0);
+    EXPECT_EQ(resultDays(QStringLiteral("P1")), 0);
+}
+
+// F2 opens the editor for the one person, F3 on the current candidate.
+TEST_F(PerTeamDataWindowTest, F2AndF3OpenTheEditorForThePerson)
+{
+    TFrmPerTeamData w(QStringLiteral("P2"), QStringLiteral("李二"));
+    w.show();
+    whenModal<TFrmPerTeam_ad>([&](TFrmPerTeam_ad *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("模糊班次数据增加"));
+        EXPECT_EQ(d->mode(), TFrmPerTeam_ad::Mode::OnePerson);
+        EXPECT_EQ(d->LabelPerson->text(), QStringLiteral("工号: P2    姓名: 李二"));
+        d->BitBtn2->click();
+    });
+    QTest::keyClick(&w, Qt::Key_F2);
+    w.DBGrid1->setCurrentRow(1);
+    whenModal<TFrmPerTeam_ad>([&](TFrmPerTeam_ad *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("模糊班次数据修改"));
+        EXPECT_EQ(d->mode(), TFrmPerTeam_ad::Mode::Edit);
+        EXPECT_EQ(d->checkedCodes(), QStringList{QStringLiteral("B02")});
+        d->BitBtn2->click();
+    });
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(stored().size(), 2);
+}
+
+// Without the edit right of 日出勤记录 no write path is reached.
+TEST_F(PerTeamDataWindowTest, AClerkWithoutTheDailyEditRightReachesNoWrite)
+{
+    loginAsDailyClerk(false);
+    TFrmPerTeamData w(QStringLiteral("P2"), QStringLiteral("李二"));
+    w.show();
+    EXPECT_EQ(w.rowCount(), 2);
+    for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F4BTN})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_EQ(modalOpenedBy([&] { w.F2BTNClick(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { w.F3BTNClick(); }), QString());
+    messages.answers = {Msg::Answer::Yes};
+    w.F4BTNClick();
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(stored().size(), 2);
 }
 
 }  // namespace
