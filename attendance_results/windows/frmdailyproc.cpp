@@ -1130,8 +1130,7 @@ void TfrmDailyProc::ToggleApprovedClick()
         return;
     ApprovalScope one;
     one.kind = ApprovalScope::Kind::ListRows;
-    one.rows = {{trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
-                 Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))}};
+    one.rows = {{currentPerson()[0], currentDay()}};
     // the flag alone: no recompute
     const bool approved = DailyRecords->value(r, QStringLiteral("approved")).toInt() != 0;
     DailyApproval(DMSYS->ADOConnection1, m_accountCode).setApproved(one, !approved);
@@ -1161,14 +1160,15 @@ void TfrmDailyProc::DeleteRowClick()
     const int r = currentRowIndex();
     if (r < 0)
         return;
-    const QString empNo = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
-    const QDate day = Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")));
+    const DailyHooks::Person person = currentPerson();
+    const QString empNo = person[0];
+    const QDate day = currentDay();
     if (DailyRecords->value(r, QStringLiteral("approved")).toInt() != 0) {
         Msg::error(DailyApprovals::kApprovedKept);
         return;
     }
     if (!Msg::confirm(QStringLiteral("确定要删除 %1 %2 %3 的记录吗?")
-                          .arg(empNo, trimmedText(DailyRecords->value(r, QStringLiteral("emp_name"))),
+                          .arg(empNo, person[1],
                                day.toString(kDateFormat))))
         return;
     const DailyApproval::Deleted d =
