@@ -564,6 +564,10 @@ TableDef person()
       << Col::date(u"dormin_date"_s)
       << Col::text(u"EAT_NO"_s, 20)
       << Col::decimal(u"roomrent"_s, 18, 2, 0)
+      // the month's water and electricity charges; payroll and the month
+      // statistics read them, the month edit zero-fills them
+      << Col::decimal(u"water"_s, 18, 2)
+      << Col::decimal(u"elect"_s, 18, 2)
       << yesNo(u"liveout"_s, kNo)
       << yesNo(u"khotwater"_s, kYes)
       << yesNo(u"kcoolwater"_s, kYes)
