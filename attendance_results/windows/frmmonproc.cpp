@@ -1,6 +1,7 @@
 #include "attendance_results/windows/frmmonproc.h"
 
 #include "attendance_results/monthstore.h"
+#include "attendance_results/windows/frmmonproc_ad.h"
 #include "attendance_results/windows/frmtotalattend.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -153,15 +154,16 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     top->addWidget(cbShowAll);
     top->addStretch();
 
-    // the month edit, the month approval and the month report are not
-    // there yet: their ways in stay off
+    // the month approval and the month report are not there yet: their
+    // ways in stay off
     auto *total = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
+    auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     btnTotalLeave = m_list->addKey(0, QStringLiteral("汇总请假"), m_list->command(ListRight::Edit, [this] { TotalLeaveClick(); }));
     btnTotalTransfers =
         m_list->addKey(0, QStringLiteral("汇总调动考勤"), m_list->command(ListRight::Edit, [this] { TotalTransfersClick(); }));
     m_list->keyRow()->addStretch();
     F2BTN = m_list->addKey(Qt::Key_F2, QStringLiteral("F2汇总"), total);
-    F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3更改"), nullptr);
+    F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3更改"), edit);
     F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"), m_list->command(ListRight::None, [this] { F6BTNClick(); }));
     F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8打印"), nullptr);
     F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), m_list->command(ListRight::None, [this] { F10BTNClick(); }));
@@ -188,7 +190,8 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
 
     PopupMenu1 = new QMenu(this);
     mnuTotal = m_list->addEntry(PopupMenu1, QStringLiteral("考勤汇总(&T)"), total);
-    mnuEdit = m_list->addEntry(PopupMenu1, QStringLiteral("结果修改(&O)"), nullptr);
+    mnuEdit = m_list->addEntry(PopupMenu1, QStringLiteral("结果修改(&O)"), edit);
+    m_list->runOnDoubleClick(DBGrid1, edit);
     mnuApprove = m_list->addEntry(PopupMenu1, QStringLiteral("考勤核准(&A)"), nullptr);
     PopupMenu1->addSeparator();
     mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印(&P)"), nullptr);
@@ -466,6 +469,19 @@ void TFrmMonProc::F2BTNClick()
         return;
     const qint64 issue = currentIssue();
     ShowTotalAttend();
+    refresh();
+    if (PersonRecords->rowCount() > 0 && issue != 0)
+        m_list->locateIssue(issue);
+}
+
+// 更改: the month edit on the current person, then the rows again on the
+// person the edit ended on.
+void TFrmMonProc::F3BTNClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    CheckGridHasRecords(*DBGrid1);
+    const qint64 issue = EditMonRecord(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), this);
     refresh();
     if (PersonRecords->rowCount() > 0 && issue != 0)
         m_list->locateIssue(issue);
