@@ -31,19 +31,6 @@ namespace {
 
 class MonthEditTest : public ResultsMonthDbTest {
 protected:
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmMonProc *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
-        dmsys.BBookMode = 0;
-        ResultsMonthDbTest::TearDown();
-    }
-
     qint64 issueOf(const QString &empNo)
     {
         return db().scalar(QStringLiteral("select issue from person%1 where emp_no=? and cz=0").arg(kCode), {empNo})
