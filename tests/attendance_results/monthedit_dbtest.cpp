@@ -360,7 +360,10 @@ TEST_F(MonthEditWindowTest, F3DoubleClickAndTheMenuOpenTheEditorOnTheCurrentPers
 
 // 下笔 after a change saves it the one way (the year follows) and moves;
 // closing with a change saves it too; the window comes back on the person
-// the dialog ended on, with the new figures.
+// the dialog ended on, with the new figures. A move used to post the change
+// without the zero fill and without the year's sums (the year then lagged
+// behind the month), and closing used to drop it unsaved: both now save as
+// 保存 does, so no correction is half written or silently lost.
 TEST_F(MonthEditWindowTest, MovesAndClosingSaveAPendingChange)
 {
     TFrmMonProc w;
