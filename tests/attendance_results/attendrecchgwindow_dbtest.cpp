@@ -12,6 +12,7 @@
 #include "core/ui/frmflashfind.h"
 #include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/results_fixture.h"
 #include "tests/common/modaldialogs.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -303,6 +305,15 @@ TEST_F(AttendRecChgWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
     QTest::mouseClick(late.btnOk, Qt::LeftButton);
     EXPECT_FALSE(late.saved());
     EXPECT_EQ(rows(), QStringList{"002 李四 101 生产部 2.5 20"});
+
+    // without the export and print rights F7 and the toolbar's 导出 and 打印 are off
+    db().exec(QStringLiteral("update admission set lexport=0, lprint=0 where loginname='clerk'"));
+    TFrmAttendRecChg plain;
+    EXPECT_FALSE(plain.F7BTN->isEnabled());
+    EXPECT_FALSE(plain.ToolBar1->btnExport->isEnabled());
+    EXPECT_FALSE(plain.ToolBar1->btnPrint->isEnabled());
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&plain, Qt::Key_F7); }), QString());
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 TEST_F(AttendRecChgWindowTest, TheMenuItemOpensOneWindow)
