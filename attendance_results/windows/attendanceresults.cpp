@@ -1,5 +1,6 @@
 #include "attendance_results/windows/attendanceresults.h"
 
+#include "attendance_results/windows/frmattendrecchg.h"
 #include "attendance_results/windows/frmattrules.h"
 #include "attendance_results/windows/frmattsyssetup.h"
 #include "attendance_results/windows/frmcalattend.h"
@@ -18,4 +19,6 @@ void RegisterAttendanceResultsOpeners()
     MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
     MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
     MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
+    // 考勤报表 > 调动人员考勤明细
+    MenuCommands::add(QStringLiteral("C3"), ShowAttendRecChgList);
 }
