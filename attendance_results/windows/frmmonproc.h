@@ -63,6 +63,7 @@ public:
     void LoadMonRecords();      // the persons of the tree's node
     void applyQuickFilter();    // 工号 / 姓名 and the persons of 过滤人员
     void F2BTNClick();          // 汇总
+    void ApproveClick();        // 考勤核准
     void F6BTNClick();          // 寻找
     void FindByNumber();
     void FindByName();

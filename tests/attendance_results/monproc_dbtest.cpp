@@ -436,7 +436,7 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
               0.0);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 
-    // with the rights: the totals open, the month edit, approval and
+    // with the rights: the totals and the approval open, the month edit and
     // report stay off until they exist
     loginAsClerk(true, true, true);
     TFrmMonProc granted;
@@ -444,12 +444,13 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
     for (QPushButton *b : {granted.F2BTN, granted.btnTotalLeave, granted.btnTotalTransfers})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     EXPECT_TRUE(granted.mnuTotal->isEnabled());
+    EXPECT_TRUE(granted.mnuApprove->isEnabled());
     EXPECT_TRUE(granted.mnuExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnPrint->isEnabled());
     for (QPushButton *b : {granted.F3BTN, granted.F8BTN})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QAction *a : {granted.mnuEdit, granted.mnuApprove, granted.mnuPrint})
+    for (QAction *a : {granted.mnuEdit, granted.mnuPrint})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(modalOpenedBy([&] { granted.mnuTotal->trigger(); }), QStringLiteral("TFrmTotalAttend"));
 }
