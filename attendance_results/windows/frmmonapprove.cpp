@@ -1,6 +1,7 @@
 #include "attendance_results/windows/frmmonapprove.h"
 
 #include "attendance_results/dailyapproval.h"
+#include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmmonproc.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
@@ -11,7 +12,6 @@
 #include "core/ui/grid/datagrid.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,17 +55,7 @@ TFrmMonApprove::TFrmMonApprove(QWidget *parent, TPersonScopePanel::SelectionSour
     Scope->setSelectionSource(m_rows);
     Scope->applyPersonContext();
 
-    auto *result = new QGroupBox(QStringLiteral(" 考勤结果确认 "), this);
-    rbApprove = new QRadioButton(QStringLiteral("核准"), result);
-    rbWithdraw = new QRadioButton(QStringLiteral("取消核准"), result);
-    auto *group = new QButtonGroup(result);
-    group->addButton(rbApprove);
-    group->addButton(rbWithdraw);
-    rbApprove->setChecked(true);
-    auto *resultRow = new QHBoxLayout(result);
-    resultRow->addWidget(rbApprove);
-    resultRow->addWidget(rbWithdraw);
-    resultRow->addStretch();
+    QGroupBox *result = ApprovalChoiceBox(this, rbApprove, rbWithdraw);
 
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);

@@ -80,13 +80,7 @@ protected:
     {
         SetInputQueryHandler(nullptr);
         MenuCommands::remove(QStringLiteral("M1"));
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmMonProc *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseWindows<TFrmMonProc>();
         dmsys.BBookMode = 0;
         ResultsDbTest::TearDown();
     }
@@ -529,13 +523,7 @@ protected:
     void TearDown() override
     {
         SetInputQueryHandler(nullptr);
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmMonProc *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseWindows<TFrmMonProc>();
         dmsys.BBookMode = 0;
         ResultsMonthDbTest::TearDown();
     }

@@ -50,12 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFrmMonProc *>(w))
-                left << w;
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseWindows<TFrmMonProc>();
         dmsys.BBookMode = 0;
         ResultsDbTest::TearDown();
     }
