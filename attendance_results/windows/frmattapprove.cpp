@@ -48,14 +48,7 @@ TFrmAttApprove::TFrmAttApprove(const QString &accountCode, RowsSource rows, MayW
     Scope->setSelectionSource([] { return QStringList(); });
     Scope->applyPersonContext();
 
-    auto *result = new QGroupBox(QStringLiteral(" 考勤结果确认 "), this);
-    rbApprove = new QRadioButton(QStringLiteral("核准"), result);
-    rbWithdraw = new QRadioButton(QStringLiteral("取消核准"), result);
-    rbApprove->setChecked(true);
-    auto *resultRow = new QHBoxLayout(result);
-    resultRow->addWidget(rbApprove);
-    resultRow->addWidget(rbWithdraw);
-    resultRow->addStretch();
+    QGroupBox *result = ApprovalChoiceBox(this, rbApprove, rbWithdraw);
 
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
@@ -123,6 +116,19 @@ void TFrmAttApprove::btnOkClick()
     Scope->clearChosenPersons();
     accept();
     Msg::information(approve ? QStringLiteral("考勤核准OK!") : QStringLiteral("取消考勤核准OK!"));
+}
+
+QGroupBox *ApprovalChoiceBox(QWidget *parent, QRadioButton *&approve, QRadioButton *&withdraw)
+{
+    auto *box = new QGroupBox(QStringLiteral(" 考勤结果确认 "), parent);
+    approve = new QRadioButton(QStringLiteral("核准"), box);
+    withdraw = new QRadioButton(QStringLiteral("取消核准"), box);
+    approve->setChecked(true);
+    auto *row = new QHBoxLayout(box);
+    row->addWidget(approve);
+    row->addWidget(withdraw);
+    row->addStretch();
+    return box;
 }
 
 bool ShowAttApprove(const QString &accountCode, const TFrmAttApprove::RowsSource &rows,

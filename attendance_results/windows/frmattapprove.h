@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDateEdit;
+class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class TPersonScopePanel;
@@ -46,6 +47,9 @@ private:
     MayWrite m_mayWrite;
     int m_written = 0;
 };
+
+// The group 考勤结果确认 of the approval dialogs: 核准 (checked) or 取消核准.
+QGroupBox *ApprovalChoiceBox(QWidget *parent, QRadioButton *&approve, QRadioButton *&withdraw);
 
 // Shows 考勤核准 modally; true when rows were written (the caller requeries).
 bool ShowAttApprove(const QString &accountCode, const TFrmAttApprove::RowsSource &rows,

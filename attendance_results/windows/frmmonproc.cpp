@@ -2,6 +2,7 @@
 
 #include "attendance_results/monthstore.h"
 #include "attendance_results/windows/frmmonproc_ad.h"
+#include "attendance_results/windows/frmmonapprove.h"
 #include "attendance_results/windows/frmtotalattend.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -154,8 +155,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     top->addWidget(cbShowAll);
     top->addStretch();
 
-    // the month approval and the month report are not there yet: their
-    // ways in stay off
+    // the month report is not there yet: its ways in stay off
     auto *total = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
     auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     btnTotalLeave = m_list->addKey(0, QStringLiteral("汇总请假"), m_list->command(ListRight::Edit, [this] { TotalLeaveClick(); }));
@@ -192,7 +192,8 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     mnuTotal = m_list->addEntry(PopupMenu1, QStringLiteral("考勤汇总(&T)"), total);
     mnuEdit = m_list->addEntry(PopupMenu1, QStringLiteral("结果修改(&O)"), edit);
     m_list->runOnDoubleClick(DBGrid1, edit);
-    mnuApprove = m_list->addEntry(PopupMenu1, QStringLiteral("考勤核准(&A)"), nullptr);
+    mnuApprove = m_list->addEntry(PopupMenu1, QStringLiteral("考勤核准(&A)"),
+                                  m_list->command(ListRight::Edit, [this] { ApproveClick(); }));
     PopupMenu1->addSeparator();
     mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印(&P)"), nullptr);
     mnuExport =
@@ -485,6 +486,16 @@ void TFrmMonProc::F3BTNClick()
     refresh();
     if (PersonRecords->rowCount() > 0 && issue != 0)
         m_list->locateIssue(issue);
+}
+
+// 考勤核准: the approval dialog, then the rows again on the same person.
+void TFrmMonProc::ApproveClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    ShowMonApprove();
+    if (PersonRecords->isOpen())
+        refresh();
 }
 
 void TFrmMonProc::F6BTNClick()

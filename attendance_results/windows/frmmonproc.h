@@ -64,6 +64,7 @@ public:
     void applyQuickFilter();    // 工号 / 姓名 and the persons of 过滤人员
     void F2BTNClick();          // 汇总
     void F3BTNClick();          // 更改: the month edit
+    void ApproveClick();        // 考勤核准
     void F6BTNClick();          // 寻找
     void FindByNumber();
     void FindByName();

@@ -80,13 +80,7 @@ protected:
     {
         SetInputQueryHandler(nullptr);
         MenuCommands::remove(QStringLiteral("M1"));
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmMonProc *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseWindows<TFrmMonProc>();
         dmsys.BBookMode = 0;
         ResultsDbTest::TearDown();
     }
@@ -436,8 +430,8 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
               0.0);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 
-    // with the rights: the totals and the month edit open, approval and
-    // report stay off until they exist
+    // with the rights: the totals, the month edit and the approval open, the
+    // month report stays off until it exists
     loginAsClerk(true, true, true);
     TFrmMonProc granted;
     granted.show();
@@ -445,12 +439,13 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     EXPECT_TRUE(granted.mnuTotal->isEnabled());
     EXPECT_TRUE(granted.mnuEdit->isEnabled());
+    EXPECT_TRUE(granted.mnuApprove->isEnabled());
     EXPECT_TRUE(granted.mnuExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnPrint->isEnabled());
     for (QPushButton *b : {granted.F8BTN})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QAction *a : {granted.mnuApprove, granted.mnuPrint})
+    for (QAction *a : {granted.mnuPrint})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(modalOpenedBy([&] { granted.mnuTotal->trigger(); }), QStringLiteral("TFrmTotalAttend"));
 }
@@ -529,13 +524,7 @@ protected:
     void TearDown() override
     {
         SetInputQueryHandler(nullptr);
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TFrmMonProc *>(w))
-                left << w;
-        }
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseWindows<TFrmMonProc>();
         dmsys.BBookMode = 0;
         ResultsMonthDbTest::TearDown();
     }

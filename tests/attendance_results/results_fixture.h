@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,18 @@ int VisibleWindows()
     for (QWidget *w : QApplication::topLevelWidgets())
         n += qobject_cast<Form *>(w) && w->isVisible() ? 1 : 0;
     return n;
+}
+
+// Deletes the windows of the kind a test left open.
+template <class Form>
+void CloseWindows()
+{
+    QList<QPointer<QWidget>> left;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<Form *>(w))
+            left << w;
+    for (const QPointer<QWidget> &w : left)
+        delete w.data();
 }
 
 class ResultsDbTest : public ProgramDbTest {
