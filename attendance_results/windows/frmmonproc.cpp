@@ -1,6 +1,7 @@
 #include "attendance_results/windows/frmmonproc.h"
 
 #include "attendance_results/monthstore.h"
+#include "attendance_results/windows/frmmonreport.h"
 #include "attendance_results/windows/frmtotalattend.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -153,8 +154,8 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     top->addWidget(cbShowAll);
     top->addStretch();
 
-    // the month edit, the month approval and the month report are not
-    // there yet: their ways in stay off
+    // the month edit and the month approval are not there yet: their ways
+    // in stay off
     auto *total = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
     btnTotalLeave = m_list->addKey(0, QStringLiteral("汇总请假"), m_list->command(ListRight::Edit, [this] { TotalLeaveClick(); }));
     btnTotalTransfers =
@@ -163,7 +164,9 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     F2BTN = m_list->addKey(Qt::Key_F2, QStringLiteral("F2汇总"), total);
     F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3更改"), nullptr);
     F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"), m_list->command(ListRight::None, [this] { F6BTNClick(); }));
-    F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8打印"), nullptr);
+    // F8打印 and 打印(&P): the month report, with this window's rights
+    auto *printReport = m_list->command(ListRight::Print, [this] { ShowMonReport(this, kCaption); });
+    F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8打印"), printReport);
     F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), m_list->command(ListRight::None, [this] { F10BTNClick(); }));
     EscBTN = m_list->addEscKey();
 
@@ -191,7 +194,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     mnuEdit = m_list->addEntry(PopupMenu1, QStringLiteral("结果修改(&O)"), nullptr);
     mnuApprove = m_list->addEntry(PopupMenu1, QStringLiteral("考勤核准(&A)"), nullptr);
     PopupMenu1->addSeparator();
-    mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印(&P)"), nullptr);
+    mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印(&P)"), printReport);
     mnuExport =
         m_list->addEntry(PopupMenu1, QStringLiteral("导出(&X)"), m_list->command(ListRight::Export, [this] { ExportClick(); }));
     m_list->popupOn(DBGrid1, PopupMenu1);

@@ -436,8 +436,8 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
               0.0);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 
-    // with the rights: the totals open, the month edit, approval and
-    // report stay off until they exist
+    // with the rights: the totals and the month report open, the month
+    // edit and approval stay off until they exist
     loginAsClerk(true, true, true);
     TFrmMonProc granted;
     granted.show();
@@ -447,11 +447,14 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
     EXPECT_TRUE(granted.mnuExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnPrint->isEnabled());
-    for (QPushButton *b : {granted.F3BTN, granted.F8BTN})
+    for (QPushButton *b : {granted.F3BTN})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QAction *a : {granted.mnuEdit, granted.mnuApprove, granted.mnuPrint})
+    for (QAction *a : {granted.mnuEdit, granted.mnuApprove})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(modalOpenedBy([&] { granted.mnuTotal->trigger(); }), QStringLiteral("TFrmTotalAttend"));
+    EXPECT_TRUE(granted.F8BTN->isEnabled());
+    EXPECT_TRUE(granted.mnuPrint->isEnabled());
+    EXPECT_EQ(modalOpenedBy([&] { granted.mnuPrint->trigger(); }), QStringLiteral("TFrmMonReport"));
 }
 
 TEST_F(MonProcTest, DetailPaneShowsThePersonsDaysAndKeepsItsSetting)
