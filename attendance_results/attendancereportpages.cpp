@@ -97,6 +97,23 @@ QList<GridReportColumn> punchColumns()
             text("go3r", 9, "上班3", "时段三"), text("dn3r", 9, "下班3", "时段三")};
 }
 
+// The summed figures the day and the month reports share: overtime,
+// lateness, absences (hours a day, days a month) and night allowances.
+QList<GridReportColumn> summedFigureColumns(const char *absenceGroup)
+{
+    return {figure("over_times", 9, "平时", "加班(H)", true),
+            figure("restover_times", 9, "休息日", "加班(H)", true),
+            figure("hover_times", 9, "节日", "加班(H)", true),
+            figure("late_times", 9, "迟到M", "异常", true),
+            figure("early_times", 9, "早退M", "异常", true),
+            figure("qk_cs", 9, "签卡T", "异常", true),
+            figure("bjts", 9, "病假", absenceGroup, true),
+            figure("sjts", 9, "事假", absenceGroup, true),
+            figure("yxj_times", 9, "有薪假", absenceGroup, true),
+            figure("absent_days", 9, "旷工", absenceGroup, true),
+            figure("nightfee", 9, "夜补~次数", "", true)};
+}
+
 }  // namespace
 
 QString Month::text() const
@@ -131,18 +148,8 @@ Report::GridReport Day(const Table &rows, const QHash<QString, QString> &positio
     in.columns += punchColumns();
     in.columns += {text("gathers", 34, "刷卡记录"),
                    figure("zbhours", 10, "正班~工时", "", true),
-                   figure("att_days", 10, "出勤~工时", "", true),
-                   figure("over_times", 9, "平时", "加班(H)", true),
-                   figure("restover_times", 9, "休息日", "加班(H)", true),
-                   figure("hover_times", 9, "节日", "加班(H)", true),
-                   figure("late_times", 9, "迟到M", "异常", true),
-                   figure("early_times", 9, "早退M", "异常", true),
-                   figure("qk_cs", 9, "签卡T", "异常", true),
-                   figure("bjts", 9, "病假", "缺勤(H)", true),
-                   figure("sjts", 9, "事假", "缺勤(H)", true),
-                   figure("yxj_times", 9, "有薪假", "缺勤(H)", true),
-                   figure("absent_days", 9, "旷工", "缺勤(H)", true),
-                   figure("nightfee", 9, "夜补~次数", "", true)};
+                   figure("att_days", 10, "出勤~工时", "", true)};
+    in.columns += summedFigureColumns("缺勤(H)");
     groupBy(in, kPersonGroup, QString());
     const auto rowsOut = source(rows, {QStringLiteral("day"), QStringLiteral("week"), kPersonGroup}, [&](int r) {
         const QString no = rows.value(r, QStringLiteral("emp_no")).toString();
@@ -167,19 +174,9 @@ Report::GridReport MonthFigures(const Table &rows, const Month &month)
                   {QStringLiteral("rz_date"), 17, QStringLiteral("入职日期"), QString(), false, ColumnKind::Date},
                   text("zw_name", 12, "职务"),
                   figure("zbhours", 10, "正班~天数", "", true),
-                  figure("att_days", 10, "出勤~天数", "", true),
-                  figure("over_times", 9, "平时", "加班(H)", true),
-                  figure("restover_times", 9, "休息日", "加班(H)", true),
-                  figure("hover_times", 9, "节日", "加班(H)", true),
-                  figure("late_times", 9, "迟到M", "异常", true),
-                  figure("early_times", 9, "早退M", "异常", true),
-                  figure("qk_cs", 9, "签卡T", "异常", true),
-                  figure("bjts", 9, "病假", "缺勤(D)", true),
-                  figure("sjts", 9, "事假", "缺勤(D)", true),
-                  figure("yxj_times", 9, "有薪假", "缺勤(D)", true),
-                  figure("absent_days", 9, "旷工", "缺勤(D)", true),
-                  figure("nightfee", 9, "夜补~次数", "", true),
-                  text("sign", 18, "签名")};
+                  figure("att_days", 10, "出勤~天数", "", true)};
+    in.columns += summedFigureColumns("缺勤(D)");
+    in.columns << text("sign", 18, "签名");
     groupBy(in, kDeptGroup, QString());
     const auto rowsOut = source(rows, {QStringLiteral("seq"), QStringLiteral("sign"), kDeptGroup}, [&rows](int r) {
         const QString dept = QStringLiteral("部门编号: %1    部门: %2")

@@ -46,6 +46,8 @@ void fill(Database &db, const QString &code, const QString &suffix, const QDate 
                                  QStringLiteral("deptment"), QStringLiteral("cz"), QStringLiteral("invisible"),
                                  QStringLiteral("zw_name")};
     const QStringList &figures = MonthReportFigureFields();
+    const QStringList counts = {QStringLiteral("late_times"), QStringLiteral("early_times"), QStringLiteral("qk_cs"),
+                                QStringLiteral("nightfee")};
     personColumns += figures;
     BatchInsert people(db, QStringLiteral("person") + suffix, personColumns);
     const QStringList dailyColumns{
@@ -60,8 +62,9 @@ void fill(Database &db, const QString &code, const QString &suffix, const QDate 
         const QString emp = empNo(p);
         const QString name = QStringLiteral("员工%1").arg(p);
         QVariantList person = {emp, name, deptOf(p), QStringLiteral("车间"), 0, 0, QStringLiteral("操作工")};
+        // minutes and counts are whole numbers, the rest hundredths
         for (int f = 0; f < figures.size(); ++f)
-            person << hours((p + f) % 7 * 125);
+            person << (counts.contains(figures.at(f)) ? QVariant((p + f) % 7) : QVariant(hours((p + f) % 7 * 125)));
         people.add(person);
         for (int d = 0; d < 31; ++d) {
             const QDate day = from.addDays(d);

@@ -17,10 +17,8 @@ TFrmAbnormity::TFrmAbnormity(QWidget *parent, const QString &rightsOf)
 
 void TFrmAbnormity::btnOkClick()
 {
-    if (!datesInOrder() || !mayPrint())
-        return;
     AttendanceReports::Selection sel;
-    if (!selection(sel))
+    if (!dailyReportInput(sel))
         return;
     const AttendanceReports::ReportStore store(DMSYS->ADOConnection1, AccountCode);
     const AttendanceReports::Table rows = store.abnormalRows(sel, dtFrom->date(), dtTo->date());

@@ -18,10 +18,8 @@ Tfrmdayreport::Tfrmdayreport(QWidget *parent, const QString &rightsOf)
 
 void Tfrmdayreport::btnOkClick()
 {
-    if (!datesInOrder() || !mayPrint())
-        return;
     AttendanceReports::Selection sel;
-    if (!selection(sel))
+    if (!dailyReportInput(sel))
         return;
     const AttendanceReports::ReportStore store(DMSYS->ADOConnection1, AccountCode);
     const AttendanceReports::Table rows = store.dayRows(sel, dtFrom->date(), dtTo->date());

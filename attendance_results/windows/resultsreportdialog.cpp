@@ -198,6 +198,11 @@ bool TResultsReportDialog::selection(AttendanceReports::Selection &sel)
     return true;
 }
 
+bool TResultsReportDialog::dailyReportInput(AttendanceReports::Selection &sel)
+{
+    return datesInOrder() && mayPrint() && selection(sel);
+}
+
 bool TResultsReportDialog::datesInOrder()
 {
     if (dtTo->date() < dtFrom->date()) {

@@ -63,6 +63,9 @@ protected:
 
     // The scope as chosen; false after "请选择人员!" (多选 with nobody).
     bool selection(AttendanceReports::Selection &sel);
+    // What the daily-row reports ask before reading: the dates in order,
+    // the print right, the scope.
+    bool dailyReportInput(AttendanceReports::Selection &sel);
     // "到日期不能小於从日期!" with the focus on the to date; false then.
     bool datesInOrder();
     // The print right, read now.

@@ -17,6 +17,7 @@
 #include "core/accounts.h"
 #include "core/grid/gridmodel.h"
 #include "core/mainmenu.h"
+#include "core/messages.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/personscopepanel.h"
 #include "database/dialect.h"
@@ -402,6 +403,22 @@ TEST_F(AttendanceReportsTest, DialogsCheckTheirInputAndShowTheReport)
     month.btnOkClick();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(ReportPageTexts(shown[2], 0).contains(AttendanceReportPages::MonthTitle));
+}
+
+TEST_F(AttendanceReportsTest, ResignedPersonsSwitchTheNumberLookUp)
+{
+    Tfrmdayreport day;
+    day.show();
+    day.Scope->edtemp_no->setText(u"R01"_qs);
+    runGuarded([&day] { day.Scope->checkEmployee(); });
+    EXPECT_EQ(day.Scope->edtemp_name->text(), QString());
+    EXPECT_EQ(messages.last(), u"没有这个员工工号!"_qs);
+
+    day.rbResigned->setChecked(true);
+    const qsizetype before = messages.texts().size();
+    runGuarded([&day] { day.Scope->checkEmployee(); });
+    EXPECT_EQ(day.Scope->edtemp_name->text(), u"赵六"_qs);
+    EXPECT_EQ(messages.texts().size(), before);
 }
 
 TEST_F(AttendanceReportsTest, WithoutThePrintRightNothingPrints)
