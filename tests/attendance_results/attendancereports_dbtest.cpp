@@ -22,6 +22,7 @@
 #include "core/ui/personscopepanel.h"
 #include "database/dialect.h"
 #include "platform/report/reportexport.h"
+#include "platform/ui/reportpreview.h"
 #include "tests/attendance_results/results_fixture.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
@@ -440,6 +441,20 @@ TEST_F(AttendanceReportsTest, WithoutThePrintRightNothingPrints)
     fromWindow.Scope->rball->setChecked(true);
     fromWindow.btnOkClick();
     EXPECT_EQ(shown, 1);
+
+    // the preview prints with the print right and exports only with the
+    // export right
+    TFrmAbnormity abnormal(nullptr, u"日出勤记录"_qs);
+    abnormal.Scope->rball->setChecked(true);
+    bool printOn = false, exportOn = true;
+    whenModal<Report::PreviewDialog>([&](Report::PreviewDialog *preview) {
+        printOn = preview->actPrint->isEnabled();
+        exportOn = preview->actExport->isEnabled();
+        preview->reject();
+    });
+    abnormal.btnOkClick();
+    EXPECT_TRUE(printOn);
+    EXPECT_FALSE(exportOn);
 }
 
 // ------------------------------------------------------------- ways in ---
