@@ -94,9 +94,7 @@ TResultsReportDialog::TResultsReportDialog(const Look &look, const QString &righ
     showReport = [this, title = look.reportTitle](const Report::Document &doc) {
         Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, this);
         preview.setWindowTitle(title);
-        const WindowRights rights = LoadWindowRights(m_rightsOf);
-        preview.actPrint->setEnabled(rights.print);
-        preview.actExport->setEnabled(rights.exportRows);
+        applyRights(preview);
         preview.showMaximized();
         preview.exec();
     };
@@ -104,6 +102,13 @@ TResultsReportDialog::TResultsReportDialog(const Look &look, const QString &righ
     btnOk->setEnabled(mayPrint());
     if (Scope)
         runGuarded([this] { Scope->loadDepartments(); });
+}
+
+void TResultsReportDialog::applyRights(Report::PreviewDialog &preview) const
+{
+    const WindowRights rights = LoadWindowRights(m_rightsOf);
+    preview.actPrint->setEnabled(rights.print);
+    preview.actExport->setEnabled(rights.exportRows);
 }
 
 void TResultsReportDialog::showEvent(QShowEvent *event)

@@ -19,6 +19,9 @@ class QDateEdit;
 class QPushButton;
 class QRadioButton;
 class TPersonScopePanel;
+namespace Report {
+class PreviewDialog;
+}
 
 class TResultsReportDialog : public QDialog {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
 
     // The caption whose rights print and export the report.
     QString rightsCaption() const { return m_rightsOf; }
+    // The preview's print and export by those rights, read now.
+    void applyRights(Report::PreviewDialog &preview) const;
 
     virtual void btnOkClick() = 0;
 

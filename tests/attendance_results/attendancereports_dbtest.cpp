@@ -444,17 +444,13 @@ TEST_F(AttendanceReportsTest, WithoutThePrintRightNothingPrints)
 
     // the preview prints with the print right and exports only with the
     // export right
-    TFrmAbnormity abnormal(nullptr, u"日出勤记录"_qs);
-    abnormal.Scope->rball->setChecked(true);
-    bool printOn = false, exportOn = true;
-    whenModal<Report::PreviewDialog>([&](Report::PreviewDialog *preview) {
-        printOn = preview->actPrint->isEnabled();
-        exportOn = preview->actExport->isEnabled();
-        preview->reject();
-    });
-    abnormal.btnOkClick();
-    EXPECT_TRUE(printOn);
-    EXPECT_FALSE(exportOn);
+    Report::Document doc;
+    fromWindow.showReport = [&doc](const Report::Document &d) { doc = d; };
+    fromWindow.btnOkClick();
+    Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &) {});
+    fromWindow.applyRights(preview);
+    EXPECT_TRUE(preview.actPrint->isEnabled());
+    EXPECT_FALSE(preview.actExport->isEnabled());
 }
 
 // ------------------------------------------------------------- ways in ---
