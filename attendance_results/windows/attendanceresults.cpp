@@ -4,6 +4,9 @@
 #include "attendance_results/windows/frmattrules.h"
 #include "attendance_results/windows/frmattsyssetup.h"
 #include "attendance_results/windows/frmcalattend.h"
+#include "attendance_results/windows/frmdayreport.h"
+#include "attendance_results/windows/frmleavereport.h"
+#include "attendance_results/windows/frmmonreport.h"
 #include "attendance_results/windows/frmdailyproc.h"
 #include "attendance_results/windows/frmmonproc.h"
 #include "attendance_results/windows/frmtotalattend.h"
@@ -19,6 +22,10 @@ void RegisterAttendanceResultsOpeners()
     MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
     MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
     MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
+    // 考勤处理 > 考勤报表 > 考勤日报, 考勤月报, 缺勤报表
+    MenuCommands::add(QStringLiteral("N68"), [] { ShowDayReport(); });
+    MenuCommands::add(QStringLiteral("N88"), [] { ShowMonReport(); });
+    MenuCommands::add(QStringLiteral("L2"), [] { ShowLeaveReport(); });
     // 考勤报表 > 调动人员考勤明细
     MenuCommands::add(QStringLiteral("C3"), ShowAttendRecChgList);
 }

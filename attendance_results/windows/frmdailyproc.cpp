@@ -1,5 +1,10 @@
 #include "attendance_results/windows/frmdailyproc.h"
 
+#include "attendance_results/windows/frmabnormity.h"
+#include "attendance_results/windows/frmdayreport.h"
+#include "attendance_results/windows/frmleavereport.h"
+#include "attendance_results/windows/frmmonreport.h"
+
 #include "attendance_results/windows/dailyhooks.h"
 #include "attendance_results/windows/frmattapprove.h"
 #include "attendance_results/windows/frmcalattend.h"
@@ -441,8 +446,17 @@ QWidget *TfrmDailyProc::buildStatusBar()
         connect(b, &QPushButton::clicked, this, [this, item] { runMenuCommand(item); });
     }
     buildRegisterMenu();
-    // the report menu's windows come later
-    btnReports->setEnabled(false);
+    // 报表: the results reports, printed with this window's rights
+    ReportMenu = new QMenu(this);
+    const QList<QPair<const char *, void (*)(QWidget *, const QString &)>> reports = {
+        {"考勤日报(&D)", ShowDayReport}, {"考勤月报(&M)", ShowMonReport},
+        {"请假报表(&L)", ShowLeaveReport}, {"异常报表(&U)", ShowAbnormityReport}};
+    for (const auto &[text, open] : reports)
+        m_list->addEntry(ReportMenu, QString::fromUtf8(text),
+                         m_list->command(ListRight::Print, [this, show = open] { show(this, kCaption); }));
+    btnReports->setEnabled(rights().print);
+    connect(btnReports, &QPushButton::clicked, this,
+            [this] { ReportMenu->popup(btnReports->mapToGlobal(QPoint(0, -100))); });
     m_calc = m_list->command(ListRight::Edit, [this] { CalcAttendanceClick(); });
     m_list->bindButton(btnCalc, m_calc);
     m_list->bindButton(btnRecalcRow, m_list->command(ListRight::Edit, [this] { RecalcRowClick(); }));

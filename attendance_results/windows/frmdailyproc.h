@@ -97,6 +97,7 @@ public:
         *btnReports, *btnCalc, *btnRecalcRow, *btnExit;
     // 登记's menu: the main window's register commands, in its order.
     QMenu *RegisterMenu;
+    QMenu *ReportMenu;  // 报表: 考勤日报, 考勤月报, 请假报表, 异常报表
 
     // Stand-in for 考勤计算's dialog (tests); unset, ShowCalcAttendance runs.
     std::function<void()> showCalcAttendance;

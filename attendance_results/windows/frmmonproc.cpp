@@ -3,6 +3,7 @@
 #include "attendance_results/monthstore.h"
 #include "attendance_results/windows/frmmonproc_ad.h"
 #include "attendance_results/windows/frmmonapprove.h"
+#include "attendance_results/windows/frmmonreport.h"
 #include "attendance_results/windows/frmtotalattend.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -155,7 +156,6 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     top->addWidget(cbShowAll);
     top->addStretch();
 
-    // the month report is not there yet: its ways in stay off
     auto *total = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
     auto *edit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     btnTotalLeave = m_list->addKey(0, QStringLiteral("汇总请假"), m_list->command(ListRight::Edit, [this] { TotalLeaveClick(); }));
@@ -165,7 +165,9 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     F2BTN = m_list->addKey(Qt::Key_F2, QStringLiteral("F2汇总"), total);
     F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3更改"), edit);
     F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"), m_list->command(ListRight::None, [this] { F6BTNClick(); }));
-    F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8打印"), nullptr);
+    // F8打印 and 打印(&P): the month report, with this window's rights
+    auto *printReport = m_list->command(ListRight::Print, [this] { ShowMonReport(this, kCaption); });
+    F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8打印"), printReport);
     F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), m_list->command(ListRight::None, [this] { F10BTNClick(); }));
     EscBTN = m_list->addEscKey();
 
@@ -195,7 +197,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     mnuApprove = m_list->addEntry(PopupMenu1, QStringLiteral("考勤核准(&A)"),
                                   m_list->command(ListRight::Edit, [this] { ApproveClick(); }));
     PopupMenu1->addSeparator();
-    mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印(&P)"), nullptr);
+    mnuPrint = m_list->addEntry(PopupMenu1, QStringLiteral("打印(&P)"), printReport);
     mnuExport =
         m_list->addEntry(PopupMenu1, QStringLiteral("导出(&X)"), m_list->command(ListRight::Export, [this] { ExportClick(); }));
     m_list->popupOn(DBGrid1, PopupMenu1);

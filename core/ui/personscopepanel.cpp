@@ -151,7 +151,10 @@ void TPersonScopePanel::pickPersons()
 void TPersonScopePanel::checkEmployee()
 {
     edtemp_no->setText(edtemp_no->text().trimmed());
-    ShowEmployeeName(edtemp_no, edtemp_name);
+    if (m_nameCheck)
+        m_nameCheck(edtemp_no, edtemp_name);
+    else
+        ShowEmployeeName(edtemp_no, edtemp_name);
 }
 
 QStringList TPersonScopePanel::persons()

@@ -54,6 +54,10 @@ public:
     // live persons.
     using Picker = std::function<QStringList()>;
     void setPicker(Picker picker) { m_picker = std::move(picker); }
+    // What leaving the number edit checks; by default ShowEmployeeName (live
+    // persons). A report over resigned persons sets ShowResignedEmployeeName.
+    using NameCheck = std::function<void(QLineEdit *numberEdit, QLineEdit *nameEdit)>;
+    void setNameCheck(NameCheck check) { m_nameCheck = std::move(check); }
 
     // The list of the chosen scope, in order. 员工工号 checks the number
     // ("没有这个员工工号!"), 表格选择范围 needs a selection ("没有选择任何范围!");
@@ -72,4 +76,5 @@ private:
     QStringList m_chosen;
     SelectionSource m_selection;
     Picker m_picker;
+    NameCheck m_nameCheck;
 };

@@ -1238,13 +1238,13 @@ TEST_F(DailyProcTest, PopupMenuListsEveryCommandAndTheButtonsFollowTheMainMenu)
                                     "快速筛选(&K)"}));
     EXPECT_EQ(w.PopupMenu1->actions(), w.popupActions);
 
-    // the main window's commands that exist; 报表 comes later, 登记 has no
-    // register command here
+    // the main window's commands that exist, 报表 with the print right; 登记
+    // has no register command here
     EXPECT_TRUE(w.btnPerson->isEnabled());
     EXPECT_EQ(w.btnPerson->toolTip(), QStringLiteral("人事档案"));
     EXPECT_EQ(w.btnTeam->isEnabled(), MenuCommands::has(QStringLiteral("N47")));
     EXPECT_FALSE(w.btnRegister->isEnabled());
-    EXPECT_FALSE(w.btnReports->isEnabled());
+    EXPECT_TRUE(w.btnReports->isEnabled());
     EXPECT_TRUE(w.btnExit->isEnabled());
     int ran = 0;
     MenuCommands::add(QStringLiteral("H1"), [&] { ++ran; });

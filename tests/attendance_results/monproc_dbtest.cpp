@@ -430,8 +430,8 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
               0.0);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 
-    // with the rights: the totals, the month edit and the approval open, the
-    // month report stays off until it exists
+    // with the rights: the totals, the month edit, the approval and the month
+    // report open
     loginAsClerk(true, true, true);
     TFrmMonProc granted;
     granted.show();
@@ -443,11 +443,10 @@ TEST_F(MonProcTest, RightsOffLeaveTotalsExportAndPrintOffOnEveryPath)
     EXPECT_TRUE(granted.mnuExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnExport->isEnabled());
     EXPECT_TRUE(granted.ToolBar1->btnPrint->isEnabled());
-    for (QPushButton *b : {granted.F8BTN})
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QAction *a : {granted.mnuPrint})
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(modalOpenedBy([&] { granted.mnuTotal->trigger(); }), QStringLiteral("TFrmTotalAttend"));
+    EXPECT_TRUE(granted.F8BTN->isEnabled());
+    EXPECT_TRUE(granted.mnuPrint->isEnabled());
+    EXPECT_EQ(modalOpenedBy([&] { granted.mnuPrint->trigger(); }), QStringLiteral("TFrmMonReport"));
 }
 
 TEST_F(MonProcTest, DetailPaneShowsThePersonsDaysAndKeepsItsSetting)
