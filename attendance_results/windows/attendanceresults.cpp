@@ -1,5 +1,7 @@
 #include "attendance_results/windows/attendanceresults.h"
 
+#include "attendance_results/windows/frmatt_item.h"
+#include "attendance_results/windows/frmdeptattend.h"
 #include "attendance_results/windows/frmattrules.h"
 #include "attendance_results/windows/frmattsyssetup.h"
 #include "attendance_results/windows/frmcalattend.h"
@@ -18,4 +20,7 @@ void RegisterAttendanceResultsOpeners()
     MenuCommands::add(QStringLiteral("N43"), ShowAttRules);
     MenuCommands::add(QStringLiteral("CalAtt1"), ShowCalcAttendance);
     MenuCommands::add(QStringLiteral("TotAtt1"), ShowTotalAttend);
+    // 考勤报表 > 考勤项目统计, 部门考勤统计
+    MenuCommands::add(QStringLiteral("T2"), ShowAttItemStats);
+    MenuCommands::add(QStringLiteral("N16"), ShowDeptAttend);
 }
