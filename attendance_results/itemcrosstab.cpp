@@ -1,8 +1,11 @@
 #include "attendance_results/itemcrosstab.h"
 
 #include "attendance_results/monthfigures.h"
+#include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+
+#include <atomic>
 
 namespace Attendance {
 
@@ -190,6 +193,46 @@ CrossTabQuery BuildCrossTab(DbKind kind, const CrossTabScope &scope, const QStri
         q.sql += QStringLiteral(", ") + c;
     out.sql = q;
     return out;
+}
+
+CrossTabTable::CrossTabTable(Database &db) : m_db(db)
+{
+    static std::atomic<int> serial{0};
+    m_name = Dialect::checkedIdentifier(QStringLiteral("itemcrosstab_%1").arg(++serial));
+}
+
+CrossTabTable::~CrossTabTable()
+{
+    try {
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_name));
+    } catch (...) {
+        // the connection's end takes it anyway
+    }
+}
+
+SqlPart CrossTabTable::fill(const CrossTabQuery &query)
+{
+    const bool pg = m_db.kind() == DbKind::PostgreSQL;
+    const QString text = pg ? QStringLiteral("VARCHAR(100)") : QStringLiteral("TEXT");
+    const QString decimal = pg ? QStringLiteral("NUMERIC(18,2)") : QStringLiteral("REAL");
+    const QString whole = QStringLiteral("BIGINT");
+    QStringList columns;
+    for (const char *c : {"emp_no", "emp_name", "dept_no", "deptment"})
+        columns << QString::fromLatin1(c) + u' ' + text;
+    const bool marks = query.kind == CrossTabKind::AttDetail;
+    const QString dayType = marks ? text : query.decimalValues ? decimal : whole;
+    for (int d = 1; d <= 31; ++d)
+        columns << QStringLiteral("v%1 %2").arg(d).arg(dayType);
+    columns << QStringLiteral("vtotal ") + (marks || query.decimalValues ? decimal : whole);
+    for (const QString &c : query.extraColumns())
+        columns << c + u' ' + decimal;
+
+    // a scratch table of this connection: no transaction, which on SQLite
+    // would wait for the write lock a clerk's run holds
+    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_name));
+    m_db.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(m_name, columns.join(u',')));
+    m_db.exec(QStringLiteral("INSERT INTO %1 %2").arg(m_name, query.sql.sql), query.sql.params);
+    return SqlPart{QStringLiteral("select * from %1").arg(m_name), {}};
 }
 
 int DaysOfAccountMonth(const AcctCode &code)

@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+class Database;
+
 namespace Attendance {
 
 // An entry of the item list: the caption the clerk picks, the code it runs.
@@ -51,6 +53,26 @@ struct CrossTabScope {
 // The query of an item code (any case). Throws DbError "考勤项目错误" for a
 // code that is neither a daily figure nor one of the two detail entries.
 CrossTabQuery BuildCrossTab(DbKind kind, const CrossTabScope &scope, const QString &item);
+
+// The cross-tab's rows held in a temporary table of the connection, so that
+// a grid pages through them without summing the month again for every page.
+// Dropped with the object.
+class CrossTabTable {
+public:
+    explicit CrossTabTable(Database &db);
+    ~CrossTabTable();
+    CrossTabTable(const CrossTabTable &) = delete;
+    CrossTabTable &operator=(const CrossTabTable &) = delete;
+
+    const QString &name() const { return m_name; }
+    // The rows of the query in the table, in place of those before; returns
+    // the query of the table's rows. Throws DbError.
+    SqlPart fill(const CrossTabQuery &query);
+
+private:
+    Database &m_db;
+    QString m_name;
+};
 
 // The days of the month of the account code (28 to 31).
 int DaysOfAccountMonth(const AcctCode &code);

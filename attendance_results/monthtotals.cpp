@@ -580,16 +580,14 @@ RowSet MonthTotals::maxMin(bool largest)
         QString caption;
         int column;
     };
-    static const QList<Item> items = {
-        {QStringLiteral("上班小时"), DTeamHours},    {QStringLiteral("加班小时"), DOverTimes},
-        {QStringLiteral("迟到分钟"), DLateTimes},    {QStringLiteral("迟到次数"), DLateCs},
-        {QStringLiteral("早退分钟"), DEarlyTimes},   {QStringLiteral("早退次数"), DEarlyCs},
-        {QStringLiteral("旷工天数"), DAbsentDays},   {QStringLiteral("旷工次数"), DAbsentCs},
-        {QStringLiteral("夜补次数"), DNightFee},     {QStringLiteral("夜补金额"), DNightAmt},
-        {QStringLiteral("签卡次数"), DQkCs},         {QStringLiteral("请假时长"), DLeaveTimes},
-        {QStringLiteral("请假次数"), DLeaveCs},      {QStringLiteral("节日加班"), DHoverTimes},
-        {QStringLiteral("休息日加班"), DRestoverTimes},
-    };
+    // the figures of the item list, in its order
+    static const QList<Item> items = [] {
+        QList<Item> out;
+        for (const CrossTabItem &i : CrossTabItems())
+            if (const int c = DailyColumnOf(i.code); c >= 0)
+                out << Item{i.caption, c};
+        return out;
+    }();
     struct Best {
         bool found = false;
         qint64 value = 0;

@@ -2,9 +2,9 @@
 // result rows, on SQLite and, when a server is given
 // (ATTEND_TEST_PGHOST/PGPORT/PGUSER as for the tests), on PostgreSQL. Timed:
 // At_ItemTotal for an hours item and for the attendance marks (every row
-// read back, as the procedure's callers do), the window's grid opening on
-// the same query (counted, first page read), beside the floor: one read of
-// the daily rows and columns the cross-tab uses, as raw text.
+// read back, as the procedure's callers do) and the window's way (the rows
+// summed into its table, the grid counted and paged), beside the floor: one
+// read of the daily rows and columns the cross-tab uses, as raw text.
 //
 //   bench_itemstats [persons]
 
@@ -132,20 +132,28 @@ void run(DbKind kind, int persons)
         scope.to = to;
         const Attendance::CrossTabQuery q = Attendance::BuildCrossTab(db.kind(), scope, QString::fromLatin1(c.item));
         timer.restart();
+        Attendance::CrossTabTable table(db);
+        const SqlPart rows2 = table.fill(q);
+        const double filled = seconds(timer);
         GridModel model(db);
         model.setUniqueKey({QStringLiteral("emp_no")});
         {
             GridModel::Batch batch(model);
-            model.open(q.sql.sql, q.sql.params);
+            model.open(rows2.sql, rows2.params);
             model.setSortKeys({SortKey{QStringLiteral("emp_no"), false}});
             batch.finish();
         }
         const QVariant first = model.value(0, QStringLiteral("vtotal"));
         const double grid = seconds(timer);
+        // a page further down, as the clerk scrolls
         timer.restart();
-        const double bare = bareQuery(db, q.sql);
-        std::printf("    grid opened in %.2f s (%d rows, first total %s); the grouped query read whole %.2f s\n", grid,
-                    model.rowCount(), qPrintable(first.toString()), bare);
+        const QVariant later = model.value(model.rowCount() / 2, QStringLiteral("vtotal"));
+        const double page = seconds(timer);
+        const double bare = bareQuery(db, q.sql) / 1000;
+        std::printf("    window: summed into its table in %.2f s, grid open in %.2f s (%d rows, first total %s), "
+                    "a page further %.3f s (%s); the grouped query alone %.2f s\n",
+                    filled, grid, model.rowCount(), qPrintable(first.toString()), page, qPrintable(later.toString()),
+                    bare);
     }
 }
 

@@ -94,7 +94,11 @@ TFrmAtt_Item::TFrmAtt_Item(QWidget *parent) : QWidget(parent)
     DBGrid1->setFocus();
 }
 
-TFrmAtt_Item::~TFrmAtt_Item() = default;
+TFrmAtt_Item::~TFrmAtt_Item()
+{
+    // the rows go before their table
+    dset1->close();
+}
 
 QString TFrmAtt_Item::itemCode() const
 {
@@ -136,10 +140,15 @@ void TFrmAtt_Item::loadItem()
     scope.to = AccountTermTo;
     scope.hiddenLeftOut = PersonScope::hiddenRule(m_accountCode.book(), ShowHiddenPersons) == PersonScope::Hidden::LeftOut;
     m_query = Attendance::BuildCrossTab(db.kind(), scope, itemCode());
+    if (!m_table)
+        m_table = std::make_unique<Attendance::CrossTabTable>(db);
+    // the month summed once; the grid pages through the table
+    dset1->close();
+    const SqlPart rows = m_table->fill(m_query);
 
     using Kind = Attendance::CrossTabKind;
     GridModel::Batch batch(*dset1);
-    dset1->open(m_query.sql.sql, m_query.sql.params);
+    dset1->open(rows.sql, rows.params);
     dset1->clearFieldDecimals();
     QStringList decimals;
     if (m_query.decimalValues)

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class DataGrid;
 class GridModel;
@@ -53,6 +54,7 @@ private:
     ListWindow *m_list;
     AcctCode m_accountCode;
     Attendance::CrossTabQuery m_query;
+    std::unique_ptr<Attendance::CrossTabTable> m_table;
     QStringList m_filteredPersons;  // 过滤人员, kept over requeries
 };
 

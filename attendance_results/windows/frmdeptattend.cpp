@@ -79,6 +79,8 @@ void TFrmDeptAttend::requery()
         dset1->setFieldKind(f, FieldKind::Number);
     dset1->setColumns(ColumnsForFields(*dset1, columns()));
     DBGrid1->applyColumnWidths();
+    // the department stays in sight beside the figures
+    DBGrid1->setFrozenColumnCount(2);
     dset1->setSortKeys({SortKey{QStringLiteral("dept_no"), false}});
     batch.finish();
     if (dset1->rowCount() > 0)

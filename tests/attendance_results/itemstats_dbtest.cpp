@@ -209,6 +209,8 @@ TEST_F(ItemStatsTest, TheBBooksLeaveHiddenPersonsOutUnlessShownAndReadTheirOwnMo
               QStringLiteral("2"));
 }
 
+// As 部门考勤统计: the window brought to the front from the menu shows the
+// rows as they are now, not those it read when it was made.
 TEST_F(ItemStatsTest, ReopeningFromTheMenuReadsTheRowsAgain)
 {
     addDay(QStringLiteral("001"), 0, {{"late_times", "5"}});
@@ -272,6 +274,24 @@ TEST_F(ItemStatsTest, PrintedLayoutsTitlesOrderAndDepartmentPages)
     }
     // the grid keeps the clerk's order
     EXPECT_EQ(w.dset1->sortKeys(), (QList<SortKey>{SortKey{QStringLiteral("emp_no"), false}}));
+}
+
+// A clerk's run holding the write lock (a month total, say) does not keep
+// the cross-tab from opening on what was committed.
+TEST_F(ItemStatsTest, OpensWhileAnotherConnectionHoldsTheWriteLock)
+{
+    addDay(QStringLiteral("001"), 0, {{"late_times", "5"}});
+    Database other(QStringLiteral("itemstats_other"));
+    other.open(t.settings());
+    Transaction tx(other);
+    other.exec(QStringLiteral("update attendrec%1 set late_times=9").arg(code));
+    TFrmAtt_Item w;
+    choose(w, QStringLiteral("late_times"));
+    ASSERT_EQ(w.dset1->rowCount(), 2);
+    EXPECT_EQ(w.dset1->value(rowOf(w.dset1, QStringLiteral("001")), QStringLiteral("vtotal")).toString(),
+              QStringLiteral("5"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    tx.rollback();
 }
 
 // The heads of a printed layout: every text of the pages' header rows.
@@ -447,6 +467,9 @@ TEST_F(DeptAttendTest, TheBBooksSumTheirTwinsAndLeaveHiddenPersonsOut)
     EXPECT_EQ(figure(w, "101", "late_times"), QStringLiteral("3"));
 }
 
+// Opening the menu item again used to bring the window up with the rows it
+// had read, until 刷新: a clerk took stale sums for the month's. It reads
+// them again now.
 TEST_F(DeptAttendTest, ReopeningFromTheMenuReadsTheSumsAgain)
 {
     ShowDeptAttend();
