@@ -559,15 +559,19 @@ RowSet MonthTotals::itemTotal(const QString &item)
     RowSet out(columns);
 
     const bool marks = tab.kind == CrossTabKind::AttDetail;
-    QSqlQuery q = m_db.query(tab.sql.sql + QStringLiteral(" order by p.emp_no"), tab.sql.params);
+    const bool decimal = marks || tab.decimalValues;
+    RawRows q(m_db, tab.sql.sql + QStringLiteral(" order by p.emp_no"), tab.sql.params);
     while (q.next()) {
-        QVariantList row{q.value(0), q.value(1), q.value(2), q.value(3)};
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c = 0; c < 4; ++c)
+            row << (q.isNull(c) ? QVariant() : QVariant(q.text(c)));
         for (int c = 4; c < columns.size(); ++c) {
             const bool isDay = c < 4 + 31;
             if (marks && isDay)
-                row << q.value(c).toString();
+                row << q.text(c);
             else
-                row << shownFigure(figureOf(q.value(c), marks || tab.decimalValues), marks || tab.decimalValues);
+                row << shownFigure(figureOf(q, c, decimal), decimal);
         }
         out.addRow(row);
     }
