@@ -62,6 +62,16 @@ const QStringList &DeptAttendFigures()
     return names;
 }
 
+QStringList DeptAttendDecimalFigures()
+{
+    QStringList out;
+    for (const Figure &f : figures())
+        if (isDecimal(f.column))
+            out << f.alias;
+    out << QStringLiteral("water") << QStringLiteral("elect");
+    return out;
+}
+
 SqlPart DeptAttendQuery(DbKind kind, const AcctCode &code, bool hiddenLeftOut)
 {
     const QString person = code.sharedTableName(QStringLiteral("person"));

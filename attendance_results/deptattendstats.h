@@ -21,5 +21,8 @@ SqlPart DeptAttendQuery(DbKind kind, const AcctCode &code, bool hiddenLeftOut);
 
 // The figure columns of the query, in its order.
 const QStringList &DeptAttendFigures();
+// Those of them that are hours, days or amounts (two decimals); the others
+// are minutes and counts.
+QStringList DeptAttendDecimalFigures();
 
 }  // namespace Attendance

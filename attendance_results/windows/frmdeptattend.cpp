@@ -77,6 +77,9 @@ void TFrmDeptAttend::requery()
     dset1->open(q.sql, q.params);
     for (const QString &f : Attendance::DeptAttendFigures())
         dset1->setFieldKind(f, FieldKind::Number);
+    // hours, days and charges show two decimals on either database
+    for (const QString &f : Attendance::DeptAttendDecimalFigures())
+        dset1->setFieldDecimals(f, 2);
     dset1->setColumns(ColumnsForFields(*dset1, columns()));
     DBGrid1->applyColumnWidths();
     // the department stays in sight beside the figures

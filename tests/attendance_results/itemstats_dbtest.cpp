@@ -447,6 +447,17 @@ TEST_F(DeptAttendTest, SumsPerDepartmentWithoutExemptAndResignedPersons)
     EXPECT_EQ(titles.first(), QStringLiteral("部门编号"));
     EXPECT_EQ(titles.last(), QStringLiteral("电费"));
     EXPECT_EQ(titles.size(), 21);
+    // hours and charges with two decimals, minutes whole, an empty sum empty
+    const int row = 0;  // 101
+    const auto text = [&](const QString &field) {
+        for (int c = 0; c < w.dset1->columnCount(); ++c)
+            if (w.dset1->column(c).field == field)
+                return w.dset1->displayText(row, c);
+        return QStringLiteral("none");
+    };
+    EXPECT_EQ(text(QStringLiteral("rwork_days")), QStringLiteral("21.50"));
+    EXPECT_EQ(text(QStringLiteral("water")), QStringLiteral("12.50"));
+    EXPECT_EQ(text(QStringLiteral("late_times")), QStringLiteral("8"));
 }
 
 TEST_F(DeptAttendTest, TheBBooksSumTheirTwinsAndLeaveHiddenPersonsOut)
