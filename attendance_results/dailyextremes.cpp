@@ -1,8 +1,8 @@
 #include "attendance_results/dailyextremes.h"
 
+#include "attendance_results/itemcrosstab.h"
+#include "attendance_results/monthfigures.h"
 #include "database/procedures.h"
-
-#include <QHash>
 
 namespace DailyExtremes {
 
@@ -16,24 +16,12 @@ RowSet read(Database &db, const QString &accountCode, bool largest)
 
 QString columnOf(const QString &item)
 {
-    static const QHash<QString, QString> columns = {
-        {QStringLiteral("上班小时"), QStringLiteral("teamhours")},
-        {QStringLiteral("加班小时"), QStringLiteral("over_times")},
-        {QStringLiteral("迟到分钟"), QStringLiteral("late_times")},
-        {QStringLiteral("迟到次数"), QStringLiteral("late_cs")},
-        {QStringLiteral("早退分钟"), QStringLiteral("early_times")},
-        {QStringLiteral("早退次数"), QStringLiteral("early_cs")},
-        {QStringLiteral("旷工天数"), QStringLiteral("absent_days")},
-        {QStringLiteral("旷工次数"), QStringLiteral("absent_cs")},
-        {QStringLiteral("夜补次数"), QStringLiteral("nightfee")},
-        {QStringLiteral("夜补金额"), QStringLiteral("nightamt")},
-        {QStringLiteral("签卡次数"), QStringLiteral("qk_cs")},
-        {QStringLiteral("请假时长"), QStringLiteral("leave_times")},
-        {QStringLiteral("请假次数"), QStringLiteral("leave_cs")},
-        {QStringLiteral("节日加班"), QStringLiteral("hover_times")},
-        {QStringLiteral("休息日加班"), QStringLiteral("restover_times")},
-    };
-    return columns.value(item.trimmed());
+    // the figures of the item list, the two detail entries aside
+    const QString caption = item.trimmed();
+    for (const Attendance::CrossTabItem &i : Attendance::CrossTabItems())
+        if (i.caption == caption && Attendance::DailyColumnOf(i.code) >= 0)
+            return i.code;
+    return QString();
 }
 
 }  // namespace DailyExtremes

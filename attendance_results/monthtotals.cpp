@@ -1,5 +1,6 @@
 #include "attendance_results/monthtotals.h"
 
+#include "attendance_results/itemcrosstab.h"
 #include "attendance_results/monthfigures.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
@@ -541,123 +542,36 @@ void MonthTotals::totalLeave()
 RowSet MonthTotals::itemTotal(const QString &item)
 {
     loadSettings();
-    const QString name = item.trimmed();
-    const bool overDetail = name.compare(QStringLiteral("overdetail"), Qt::CaseInsensitive) == 0;
-    const bool attDetail = name.compare(QStringLiteral("attdetail"), Qt::CaseInsensitive) == 0;
-    const int column = DailyColumnOf(name);
-    if (!overDetail && !attDetail && column < 0)
-        throw DbError(QStringLiteral("考勤项目错误: %1").arg(name));
-    const bool decimal = overDetail || attDetail || DailyColumns()[column].decimal;
     const auto [from, to] = term();
+    CrossTabScope scope;
+    scope.code = m_code;
+    scope.from = from;
+    scope.to = to;
+    // B books leave hidden persons out unless the settings show them.
+    scope.hiddenLeftOut = m_code.isBBook() && !m_settings->dispHide;
+    const CrossTabQuery tab = BuildCrossTab(m_db.kind(), scope, item);
 
     QStringList columns{QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("dept_no"),
                         QStringLiteral("deptment")};
     for (int d = 1; d <= 31; ++d)
         columns << QStringLiteral("v%1").arg(d);
-    columns << QStringLiteral("vtotal");
-    if (overDetail)
-        columns << QStringLiteral("over_times") << QStringLiteral("restover_times") << QStringLiteral("hover_times");
-    if (attDetail)
-        columns << QStringLiteral("rwork_days") << QStringLiteral("sjts") << QStringLiteral("bjts");
+    columns << QStringLiteral("vtotal") << tab.extraColumns();
     RowSet out(columns);
 
-    // The daily rows of the term, by person.
-    struct Day {
-        int dayOfMonth;
-        DailyValues v;
-        QString leaveType;
-        bool holiday;
-        bool missingPunch;
-    };
-    QHash<QString, QList<Day>> days;
-    {
-        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, fdate, leave_type, isholiday, UnrQueka, %1 from %2 "
-                                                "where cz=0 and fdate>=? and fdate<=? order by emp_no, fdate")
-                                     .arg(dailyColumnList(), m_daily),
-                                 {Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)});
-        while (q.next()) {
-            Day d;
-            d.dayOfMonth = Dialect::dateFromDb(q.value(1)).day();
-            d.leaveType = q.value(2).toString().trimmed();
-            d.holiday = q.value(3).toInt() != 0;
-            d.missingPunch = q.value(4).toInt() != 0;
-            readDailyValues(q, 5, d.v);
-            days[q.value(0).toString()].append(d);
-        }
-    }
-
-    // B books leave hidden persons out unless the settings show them.
-    const QString hidden = m_code.isBBook() && !m_settings->dispHide ? QStringLiteral(" and invisible=0") : QString();
-    const QString extras = QStringLiteral(", %1, %2, %3")
-                               .arg(suffixed(QStringLiteral("rwork_days")), suffixed(QStringLiteral("sjts")),
-                                    suffixed(QStringLiteral("bjts")));
-    QSqlQuery q = m_db.query(QStringLiteral("select emp_no, emp_name, dept_no, deptment%1 from %2 "
-                                            "where cz=0 and coalesce(uncalatt,?)=?%3 order by emp_no")
-                                 .arg(extras, m_person, hidden),
-                             {kNo, kNo});
+    const bool marks = tab.kind == CrossTabKind::AttDetail;
+    const bool decimal = marks || tab.decimalValues;
+    RawRows q(m_db, tab.sql.sql + QStringLiteral(" order by p.emp_no"), tab.sql.params);
     while (q.next()) {
-        const QString emp = q.value(0).toString();
-        QVariantList row{emp, q.value(1), q.value(2), q.value(3)};
-        const QList<Day> list = days.value(emp);
-        if (attDetail) {
-            QString marks[32];
-            bool marked[32] = {};
-            qint64 overtime = 0;
-            for (const Day &d : list) {
-                const DailyValues &v = d.v;
-                overtime += v[DOverTimes] + v[DRestoverTimes] + v[DHoverTimes];
-                // two rows of one day of the month (a term across two
-                // months): the earlier day's mark stands
-                if (marked[d.dayOfMonth])
-                    continue;
-                marked[d.dayOfMonth] = true;
-                QString mark;
-                if (v[DAbsentDays] > 0 || v[DAbsentCs] > 0)
-                    mark = QStringLiteral("旷");
-                else if (d.missingPunch)
-                    mark = QStringLiteral("缺");
-                else if (v[DLateCs] > 0 || v[DLateTimes] > 0)
-                    mark = QStringLiteral("迟");
-                else if (v[DEarlyCs] > 0 || v[DEarlyTimes] > 0)
-                    mark = QStringLiteral("早");
-                else if (!d.leaveType.isEmpty())
-                    mark = d.leaveType.left(1);
-                else if (d.holiday)
-                    mark = QStringLiteral("节");
-                else if (v[DMworkDays] == 0 && v[DAttDays] == 0)
-                    mark = QStringLiteral("休");
-                else
-                    mark = QStringLiteral("√");
-                marks[d.dayOfMonth] = mark;
-            }
-            for (int d = 1; d <= 31; ++d)
-                row << marks[d];
-            row << shownFigure(overtime, true);
-            for (int k = 4; k < 7; ++k)
-                row << shownFigure(figureOf(q.value(k), true), true);
-        } else {
-            qint64 perDay[32] = {};
-            qint64 parts[3] = {};
-            for (const Day &d : list) {
-                const DailyValues &v = d.v;
-                if (overDetail) {
-                    parts[0] += v[DOverTimes];
-                    parts[1] += v[DRestoverTimes];
-                    parts[2] += v[DHoverTimes];
-                    perDay[d.dayOfMonth] += v[DOverTimes] + v[DRestoverTimes] + v[DHoverTimes];
-                } else {
-                    perDay[d.dayOfMonth] += v[column];
-                }
-            }
-            qint64 total = 0;
-            for (int d = 1; d <= 31; ++d) {
-                total += perDay[d];
-                row << shownFigure(perDay[d], decimal);
-            }
-            row << shownFigure(total, decimal);
-            if (overDetail)
-                for (qint64 p : parts)
-                    row << shownFigure(p, true);
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c = 0; c < 4; ++c)
+            row << (q.isNull(c) ? QVariant() : QVariant(q.text(c)));
+        for (int c = 4; c < columns.size(); ++c) {
+            const bool isDay = c < 4 + 31;
+            if (marks && isDay)
+                row << q.text(c);
+            else
+                row << shownFigure(figureOf(q, c, decimal), decimal);
         }
         out.addRow(row);
     }
@@ -670,16 +584,14 @@ RowSet MonthTotals::maxMin(bool largest)
         QString caption;
         int column;
     };
-    static const QList<Item> items = {
-        {QStringLiteral("上班小时"), DTeamHours},    {QStringLiteral("加班小时"), DOverTimes},
-        {QStringLiteral("迟到分钟"), DLateTimes},    {QStringLiteral("迟到次数"), DLateCs},
-        {QStringLiteral("早退分钟"), DEarlyTimes},   {QStringLiteral("早退次数"), DEarlyCs},
-        {QStringLiteral("旷工天数"), DAbsentDays},   {QStringLiteral("旷工次数"), DAbsentCs},
-        {QStringLiteral("夜补次数"), DNightFee},     {QStringLiteral("夜补金额"), DNightAmt},
-        {QStringLiteral("签卡次数"), DQkCs},         {QStringLiteral("请假时长"), DLeaveTimes},
-        {QStringLiteral("请假次数"), DLeaveCs},      {QStringLiteral("节日加班"), DHoverTimes},
-        {QStringLiteral("休息日加班"), DRestoverTimes},
-    };
+    // the figures of the item list, in its order
+    static const QList<Item> items = [] {
+        QList<Item> out;
+        for (const CrossTabItem &i : CrossTabItems())
+            if (const int c = DailyColumnOf(i.code); c >= 0)
+                out << Item{i.caption, c};
+        return out;
+    }();
     struct Best {
         bool found = false;
         qint64 value = 0;

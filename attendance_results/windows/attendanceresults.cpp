@@ -1,14 +1,16 @@
 #include "attendance_results/windows/attendanceresults.h"
 
+#include "attendance_results/windows/frmatt_item.h"
 #include "attendance_results/windows/frmattendrecchg.h"
 #include "attendance_results/windows/frmattrules.h"
 #include "attendance_results/windows/frmattsyssetup.h"
 #include "attendance_results/windows/frmcalattend.h"
-#include "attendance_results/windows/frmdayreport.h"
-#include "attendance_results/windows/frmleavereport.h"
-#include "attendance_results/windows/frmmonreport.h"
 #include "attendance_results/windows/frmdailyproc.h"
+#include "attendance_results/windows/frmdayreport.h"
+#include "attendance_results/windows/frmdeptattend.h"
+#include "attendance_results/windows/frmleavereport.h"
 #include "attendance_results/windows/frmmonproc.h"
+#include "attendance_results/windows/frmmonreport.h"
 #include "attendance_results/windows/frmtotalattend.h"
 #include "core/mainmenu.h"
 
@@ -28,4 +30,7 @@ void RegisterAttendanceResultsOpeners()
     MenuCommands::add(QStringLiteral("L2"), [] { ShowLeaveReport(); });
     // 考勤报表 > 调动人员考勤明细
     MenuCommands::add(QStringLiteral("C3"), ShowAttendRecChgList);
+    // 考勤报表 > 考勤项目统计, 部门考勤统计
+    MenuCommands::add(QStringLiteral("T2"), ShowAttItemStats);
+    MenuCommands::add(QStringLiteral("N16"), ShowDeptAttend);
 }

@@ -148,6 +148,7 @@ private:
         p.align = item.align;
         p.penMm = item.penMm;
         p.picture = item.picture;
+        p.color = item.color;
         switch (item.kind) {
         case ItemKind::Text:
             p.text = item.text;

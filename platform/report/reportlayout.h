@@ -17,6 +17,7 @@ struct PlacedItem {
     bool checked = false;
     double penMm = 0.265;
     QImage picture;
+    QColor color;  // invalid: black
     QString rawText;  // before macros, when the text depends on the page
     bool expandMacros = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -81,6 +82,7 @@ struct Item {
     bool blankZero = false;     // a numeric zero prints nothing
     double penMm = 0.265;
     QImage picture;
+    QColor color;  // of a text; invalid: black
 
     static Item label(const QRectF &mm, const QString &text, const FontSpec &font, Qt::Alignment align = Qt::AlignLeft);
     static Item dataText(const QRectF &mm, const QString &field, const FontSpec &font, Qt::Alignment align = Qt::AlignLeft);

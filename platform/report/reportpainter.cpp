@@ -77,6 +77,7 @@ void paintPage(QPainter &painter, const Page &page, double dpiX, double dpiY)
             Qt::Alignment a = item.align;
             if (!(a & Qt::AlignVertical_Mask))
                 a |= Qt::AlignTop;
+            painter.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
             painter.drawText(r, int(a) | Qt::TextSingleLine, item.text);
             break;
         }
