@@ -390,15 +390,9 @@ TEST_F(PunchReportLayoutTest, ExportsToPdfPageByPage)
     const QString path = dir.filePath(u"刷卡报表.pdf"_qs);
     QString error;
     ASSERT_TRUE(Report::exportPdf(doc, path, &error)) << error.toStdString();
-    const auto run = [](const QString &program, const QStringList &args) {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString info = run(u"pdfinfo"_qs, {path});
+    const QString info = ToolOutput(u"pdfinfo"_qs, {path});
     EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+3\\b"_qs))) << info.toStdString();
-    const QStringList pages = run(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs}).split(u'\f');
+    const QStringList pages = ToolOutput(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs}).split(u'\f');
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains(u"08:02 12:00 17:31"_qs) && pages[0].contains(u"1/3"_qs)) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(u"07:59"_qs) && pages[1].contains(u"101"_qs) && !pages[1].contains(u"08:02"_qs))

@@ -340,16 +340,10 @@ TEST_F(AttendanceReportsTest, ThePdfEmbedsACjkFontAndReadsBack)
     const QString path = dir.filePath(u"异常报表.pdf"_qs);
     QString error;
     ASSERT_TRUE(Report::exportPdf(doc, path, &error)) << error.toStdString();
-    const auto run = [](const QString &program, const QStringList &args) {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    const QString fonts = run(u"pdffonts"_qs, {path});
+    const QString fonts = ToolOutput(u"pdffonts"_qs, {path});
     // a composite font over Identity-H, embedded: the CJK text's
     EXPECT_TRUE(fonts.contains(QRegularExpression(u"CID.*Identity-H\\s+yes"_qs))) << fonts.toStdString();
-    const QString text = run(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs});
+    const QString text = ToolOutput(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs});
     EXPECT_TRUE(text.contains(u"员工出勤异常报表"_qs)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"张三"_qs) && text.contains(u"李四"_qs)) << text.toStdString();
 }

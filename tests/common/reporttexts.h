@@ -5,6 +5,7 @@
 
 #include "platform/report/reportlayout.h"
 
+#include <QProcess>
 #include <QStringList>
 
 inline QStringList ReportPageTexts(const Report::Document &doc, int page)
@@ -14,4 +15,14 @@ inline QStringList ReportPageTexts(const Report::Document &doc, int page)
         if (!item.text.isEmpty())
             out << item.text;
     return out;
+}
+
+// The standard output of a command-line tool (poppler's pdftotext, pdffonts,
+// pdfinfo) run on an exported file.
+inline QString ToolOutput(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -3,6 +3,7 @@
 #include "kernel/gbk.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/reportpreview.h"
+#include "tests/common/reporttexts.h"
 #include "tests/platform/support/reportfixture.h"
 
 #include <QFile>
@@ -32,14 +33,6 @@ protected:
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    static QString run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     QTemporaryDir dir;
     Document doc;
 };
@@ -48,11 +41,11 @@ TEST_F(ReportExport, PdfHasOnePagePerReportPageAndItsChineseText)
 {
     const QString file = path(QStringLiteral("报表.pdf"));
     ASSERT_TRUE(exportPdf(doc, file));
-    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {file});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
     // A4 portrait
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")))) << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     const QStringList pages = text.split(u'\f');
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("加班统计表")));
@@ -87,7 +80,7 @@ TEST_F(ReportExport, PdfTextIsTheTextPrinted)
     const QString file = path(QStringLiteral("工资表.pdf"));
     ASSERT_TRUE(exportPdf(ReportFixture::layoutOf(in), file));
 
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     for (const QString &printed : {QStringLiteral("车间工资表"), QStringLiteral("工号"), QStringLiteral("E001"),
                                    QStringLiteral("E002"), QStringLiteral("李工"), QStringLiteral("门卫室"),
                                    QStringLiteral("38000.50"), QStringLiteral("第1页 共1页")})
@@ -95,7 +88,7 @@ TEST_F(ReportExport, PdfTextIsTheTextPrinted)
     for (QChar c : text)
         EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
     // the file still reads as one page for every other reader
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
 }
 
 TEST_F(ReportExport, HtmlHoldsOneTablePerPage)
