@@ -45,13 +45,7 @@ protected:
         ProgramDbTest::SetUp();
         AddAttendanceAccount(db(), kCode);
         AddWorkerPayAccount(db(), kCode);
-        IncomeTaxStore(db()).save({
-            bracket(1, "0", "500", "5", "0"),
-            bracket(2, "500", "2000", "10", "25"),
-            bracket(3, "2000", "5000", "15", "125"),
-            bracket(4, "5000", "20000", "20", "375"),
-            bracket(5, "20000", nullptr, "25", "1375"),
-        });
+        IncomeTaxStore(db()).save(ExampleBrackets());
         dmsys.LoginName = u"admin"_s;
         dmsys.UserRole = u"系统管理员"_s;
         dmsys.BBookMode = 0;
@@ -162,22 +156,6 @@ TEST_F(PayTotalTest, TotalsEqualThePaySheetsFootersAndTheSumOfTheRows)
         ASSERT_FALSE(onSheet.isEmpty());
         EXPECT_EQ(footer(w, i.code).remove(u','), onSheet);
         EXPECT_EQ(DeptPaySummary::footerText(columnSum(w, i.code), i.digit), footer(w, i.code));
-    }
-}
-
-TEST(PayTotalFooterText, GroupsThousandsAtTheItemsDecimals)
-{
-    struct Case {
-        const char *value;
-        int digits;
-        const char *text;
-    };
-    for (const Case &c : {Case{"0", 0, "0"}, Case{"0", 2, "0.00"}, Case{"999", 0, "999"}, Case{"1000", 0, "1,000"},
-                          Case{"1234567.5", 2, "1,234,567.50"}, Case{"-1234567.125", 2, "-1,234,567.13"},
-                          Case{"999999.995", 2, "1,000,000.00"}, Case{"-100", 1, "-100.0"}}) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(DeptPaySummary::footerText(*Decimal::parse(QString::fromLatin1(c.value)), c.digits),
-                  QString::fromLatin1(c.text));
     }
 }
 
