@@ -159,8 +159,8 @@ TEST_F(PayTotalTest, TotalsEqualThePaySheetsFootersAndTheSumOfTheRows)
     }
 }
 
-// A pay account without members: no rows, the totals as the database
-// gives them (nobody, nothing).
+// A pay account without members: no rows, its own default columns, the
+// totals as the database gives them (nobody, nothing).
 TEST_F(PayTotalTest, APayAccountWithoutMembersHasNoRows)
 {
     PayItemStore(db(), kCode).addAccount(u"职员"_s);
@@ -169,6 +169,11 @@ TEST_F(PayTotalTest, APayAccountWithoutMembersHasNoRows)
     w.cbxPayAcc->setCurrentText(u"职员"_s);
     ASSERT_EQ(w.chosenPayAccount(), u"职员"_s);
     EXPECT_EQ(w.dset1->rowCount(), 0);
+    // its own default columns: no items
+    QStringList titles;
+    for (const GridColumn &c : w.dset1->columns())
+        titles << c.title;
+    EXPECT_EQ(titles, (QStringList{u"部门编号"_s, u"部门名称"_s, u"人数"_s, u"基本工资"_s}));
     EXPECT_EQ(footer(w, u"pers"_s), u"0.00"_s);
     EXPECT_EQ(footer(w, u"salary"_s), u"0.00"_s);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
