@@ -4,11 +4,13 @@
 #include "payroll/windows/frmpay.h"
 #include "payroll/windows/frmpayaccpers.h"
 #include "payroll/windows/frmpayitems.h"
+#include "payroll/windows/frmpaytotal.h"
 
 void RegisterPayrollOpeners()
 {
-    // 薪资管理 > 工资项目定义, 员工工资帐套设置, 工资核算管理
+    // 薪资管理 > 工资项目定义, 员工工资帐套设置, 工资核算管理, 部门工资汇总
     MenuCommands::add(QStringLiteral("P2"), ShowPayItems);
     MenuCommands::add(QStringLiteral("C1"), OpenPayAccPers);
     MenuCommands::add(QStringLiteral("N17"), PaySheetMenuCommand);
+    MenuCommands::add(QStringLiteral("N9"), OpenDeptPaySummary);
 }

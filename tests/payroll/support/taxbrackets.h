@@ -4,6 +4,7 @@
 
 #include "payroll/incometax.h"
 
+#include <QList>
 #include <stdexcept>
 
 inline Decimal dec(const char *text)
@@ -25,4 +26,16 @@ inline TaxBracket bracket(int no, const char *from, const char *to, const char *
     b.ratio = dec(ratio);
     b.sukou = dec(sukou);
     return b;
+}
+
+// The brackets of the tax examples (threshold 1600).
+inline QList<TaxBracket> ExampleBrackets()
+{
+    return {
+        bracket(1, "0", "500", "5", "0"),
+        bracket(2, "500", "2000", "10", "25"),
+        bracket(3, "2000", "5000", "15", "125"),
+        bracket(4, "5000", "20000", "20", "375"),
+        bracket(5, "20000", nullptr, "25", "1375"),
+    };
 }
