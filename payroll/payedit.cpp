@@ -24,10 +24,6 @@ namespace {
 const QString kNoRight = u"你没有权限访问此功能!"_s;
 const QString kNotANumber = u"请输入数值!"_s;
 
-// Above this many numbers the scope is picked from the members read rather
-// than bound as an IN list.
-constexpr int kBoundScope = 500;
-
 // A refusal found inside the transaction: it rolls back, the clerk sees the text.
 struct Refused {
     QString message;
@@ -237,14 +233,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
             columns.join(u", "_s), store.personTable(),
             PersonScope::condition(PersonScope::State::Live, m_hidden).sql, store.membershipColumn());
         QVariantList params{edit.payAccount};
-        QSet<QString> picked;
-        if (edit.empNos.size() <= kBoundScope) {
-            sql += u" and emp_no in ("_s + QStringList(edit.empNos.size(), u"?"_s).join(u',') + u')';
-            for (const QString &e : edit.empNos)
-                params << e;
-        } else {
-            picked = QSet<QString>(edit.empNos.begin(), edit.empNos.end());
-        }
+        const QSet<QString> picked = narrowToEmpNos(sql, params, edit.empNos);
         sql += u" order by emp_no"_s;
         // another clerk's typing into these rows waits for the edit (SQLite:
         // the transaction holds the write lock already)

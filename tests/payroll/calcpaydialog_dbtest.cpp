@@ -58,13 +58,7 @@ public:
     void SetUp() override
     {
         PayItemFixture::SetUp();
-        IncomeTaxStore(db()).save({
-            bracket(1, "0", "500", "5", "0"),
-            bracket(2, "500", "2000", "10", "25"),
-            bracket(3, "2000", "5000", "15", "125"),
-            bracket(4, "5000", "20000", "20", "375"),
-            bracket(5, "20000", nullptr, "25", "1375"),
-        });
+        IncomeTaxStore(db()).save(exampleBrackets());
         const QString perdet = AcctCode(kCode).sharedTableName(u"perdet"_s);
         for (const auto &[no, name] : {std::pair{u"01"_s, u"一部"_s}, {u"0101"_s, u"一部一组"_s},
                                        {u"0102"_s, u"一部二组"_s}, {u"02"_s, u"二部"_s}})

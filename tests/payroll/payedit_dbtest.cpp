@@ -32,13 +32,7 @@ public:
     void SetUp() override
     {
         PayItemFixture::SetUp();
-        IncomeTaxStore(db()).save({
-            bracket(1, "0", "500", "5", "0"),
-            bracket(2, "500", "2000", "10", "25"),
-            bracket(3, "2000", "5000", "15", "125"),
-            bracket(4, "5000", "20000", "20", "375"),
-            bracket(5, "20000", nullptr, "25", "1375"),
-        });
+        IncomeTaxStore(db()).save(exampleBrackets());
         // two more input items of other digits, both paid
         store().saveItem(Item(kAccount, u"奖金"_s, kInputMode, 0), QString());
         store().saveItem(Item(kAccount, u"补贴"_s, kInputMode, 1), QString());

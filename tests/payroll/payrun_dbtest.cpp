@@ -36,13 +36,7 @@ public:
     {
         PayItemFixture::SetUp();
         // threshold 1600 and the brackets of the tax examples
-        IncomeTaxStore(db()).save({
-            bracket(1, "0", "500", "5", "0"),
-            bracket(2, "500", "2000", "10", "25"),
-            bracket(3, "2000", "5000", "15", "125"),
-            bracket(4, "5000", "20000", "20", "375"),
-            bracket(5, "20000", nullptr, "25", "1375"),
-        });
+        IncomeTaxStore(db()).save(exampleBrackets());
     }
 
     QString code(const QString &item, const QString &account = kAccount, const QString &acc = kCode)

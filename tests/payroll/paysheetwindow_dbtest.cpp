@@ -68,13 +68,7 @@ protected:
         AddMember(db(), kCode, u"0002"_s, u"李四"_s);
         AddMember(db(), kCode, u"0003"_s, u"王五"_s, u"0"_s);
         // threshold 1600 and the brackets of the tax examples
-        IncomeTaxStore(db()).save({
-            bracket(1, "0", "500", "5", "0"),
-            bracket(2, "500", "2000", "10", "25"),
-            bracket(3, "2000", "5000", "15", "125"),
-            bracket(4, "5000", "20000", "20", "375"),
-            bracket(5, "20000", nullptr, "25", "1375"),
-        });
+        IncomeTaxStore(db()).save(exampleBrackets());
         dmsys.LoginName = u"admin"_s;
         dmsys.UserRole = u"系统管理员"_s;
         dmsys.BBookMode = 0;
