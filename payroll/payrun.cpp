@@ -106,6 +106,16 @@ bool changed(const Value &before, const Value &after)
 
 }  // namespace
 
+QSet<QString> narrowToEmpNos(QString &sql, QVariantList &params, const QStringList &empNos)
+{
+    if (empNos.size() > kBoundScope)
+        return QSet<QString>(empNos.begin(), empNos.end());
+    sql += u" and emp_no in ("_s + QStringList(empNos.size(), u"?"_s).join(u',') + u')';
+    for (const QString &e : empNos)
+        params << e;
+    return {};
+}
+
 struct PayRun::Pending {
     // The rows to write: emp_no, and the written items' finished values,
     // row after row.
@@ -169,13 +179,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     if (!scope.all) {
         if (scope.empNos.isEmpty())
             return;
-        if (scope.empNos.size() <= kBoundScope) {
-            sql += u" and emp_no in ("_s + QStringList(scope.empNos.size(), u"?"_s).join(u',') + u')';
-            for (const QString &e : scope.empNos)
-                params << e;
-        } else {
-            picked = QSet<QString>(scope.empNos.begin(), scope.empNos.end());
-        }
+        picked = narrowToEmpNos(sql, params, scope.empNos);
     }
     sql += u" order by emp_no"_s;
     // another clerk's typing into these rows waits for the run (SQLite: the

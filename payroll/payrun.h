@@ -9,6 +9,8 @@
 #include "payroll/payplan.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +29,11 @@ struct PayRunScope {
     static PayRunScope of(QStringList empNos) { return {false, std::move(empNos)}; }
     static PayRunScope one(const QString &empNo) { return {false, {empNo}}; }
 };
+
+// Narrows a select of a person table to the emp_no of the list: bound as an
+// IN list when short; otherwise the set the rows read are picked by
+// (returned; empty when the list was bound).
+QSet<QString> narrowToEmpNos(QString &sql, QVariantList &params, const QStringList &empNos);
 
 struct PayRunResult {
     bool ok = false;

@@ -128,6 +128,13 @@ QString PaySheetStore::catalogueTag(const QString &caption)
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
+bool PaySheetStore::fitsColumn(const Decimal &value, int digit)
+{
+    // the column is NUMERIC(18,digit); SQLite would take any number
+    const int integerDigits = 18 - digit;
+    return value.sign() == 0 || (value.sign() < 0 ? -value : value) < *Decimal::parse(u"1"_s + QString(integerDigits, u'0'));
+}
+
 void PaySheetStore::postInputValue(const QString &payAccount, qint64 issue, const QString &code, const QString &text)
 {
     std::optional<Item> target;
@@ -152,10 +159,9 @@ void PaySheetStore::postInputValue(const QString &payAccount, qint64 issue, cons
             throw PaySheetRefused(u"“%1”不是有效的数值!"_s.arg(typed));
         value = *parsed;
     }
-    // the column is NUMERIC(18,digit); SQLite would take any number
-    const int integerDigits = 18 - target->digit;
-    if (value.sign() != 0 && (value.sign() < 0 ? -value : value) >= *Decimal::parse(u"1"_s + QString(integerDigits, u'0')))
-        throw PaySheetRefused(u"“%1”超出了工资项目“%2”的数值范围（整数部分最多%3位）!"_s.arg(typed, target->name).arg(integerDigits));
+    if (!fitsColumn(value, target->digit))
+        throw PaySheetRefused(u"“%1”超出了工资项目“%2”的数值范围（整数部分最多%3位）!"_s.arg(typed, target->name)
+                                  .arg(18 - target->digit));
     m_db.exec(u"update %1 set %2=? where issue=?"_s.arg(m_personTable, ColumnOps::payColumnSql(m_db, target->code)),
               {value.toSqlValue(), issue});
     TableChanges::announceAfterCommit(m_db, {m_personTable});

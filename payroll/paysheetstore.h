@@ -15,6 +15,7 @@
 #include <optional>
 
 class Database;
+class Decimal;
 
 // A typed value the sheet does not take; the message is for the clerk.
 class PaySheetRefused {
@@ -71,6 +72,8 @@ public:
     // Throws PaySheetRefused when the text is no number or the column is no
     // input item of the pay account, DbError when the database refuses.
     void postInputValue(const QString &payAccount, qint64 issue, const QString &code, const QString &text);
+    // Whether the value, already at the digit, fits the item's column.
+    static bool fitsColumn(const Decimal &value, int digit);
 
 private:
     Database &m_db;

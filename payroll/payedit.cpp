@@ -1,0 +1,295 @@
+#include "payroll/payedit.h"
+
+#include "core/tablechanges.h"
+#include "database/columnops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
+#include "payroll/payrun.h"
+#include "payroll/paysheetstore.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace Payroll {
+
+const QString PayEdit::kBatchDone = u"批量修改OK!"_s;
+
+namespace {
+
+const QString kNoRight = u"你没有权限访问此功能!"_s;
+const QString kNotANumber = u"请输入数值!"_s;
+
+// A refusal found inside the transaction: it rolls back, the clerk sees the text.
+struct Refused {
+    QString message;
+};
+
+// The typed text as an exact number; nothing for an empty text or any other
+// text that is no number (never 0).
+std::optional<Decimal> typedNumber(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    try {
+        return Decimal::parse(t);
+    } catch (const DecimalOverflow &) {
+        return std::nullopt;
+    }
+}
+
+using Item = PaySheetStore::Item;
+
+const Item &inputItem(const QList<Item> &items, const QString &name, const QString &payAccount)
+{
+    for (const Item &i : items)
+        if (i.name == name) {
+            if (!i.isInput())
+                break;
+            return i;
+        }
+    throw Refused{u"“%1”不是工资帐套“%2”的录入项目!"_s.arg(name, payAccount)};
+}
+
+bool meets(const std::optional<Decimal> &stored, Comparison comparison, const Decimal &value)
+{
+    // as the database compares: a NULL meets no comparison
+    if (!stored)
+        return false;
+    const int c = Decimal::compare(*stored, value);
+    switch (comparison) {
+    case Comparison::Equal: return c == 0;
+    case Comparison::NotEqual: return c != 0;
+    case Comparison::Greater: return c > 0;
+    case Comparison::Less: return c < 0;
+    case Comparison::GreaterOrEqual: return c >= 0;
+    case Comparison::LessOrEqual: return c <= 0;
+    }
+    return false;
+}
+
+// The new value of the item, at its digit, half away from zero; an empty
+// stored value counts as 0, as the pay sheet shows it.
+Decimal applied(BatchOperation op, const std::optional<Decimal> &stored, const Decimal &operand, int digit)
+{
+    const Decimal old = stored.value_or(Decimal());
+    switch (op) {
+    case BatchOperation::Set: return operand.rounded(digit);
+    case BatchOperation::Add: return (old + operand).rounded(digit);
+    case BatchOperation::Subtract: return (old - operand).rounded(digit);
+    case BatchOperation::Multiply: return (old * operand).rounded(digit);
+    case BatchOperation::Divide: return old.dividedBy(operand, digit);
+    }
+    return old;
+}
+
+struct RowWrite {
+    QString empNo;
+    QList<std::pair<const Item *, Decimal>> values;
+};
+
+// Writes the input items of the rows (active persons only).
+void writeInputs(Database &db, const QString &personTable, const QList<RowWrite> &rows)
+{
+    for (const RowWrite &row : rows) {
+        QStringList sets;
+        QVariantList params;
+        for (const auto &[item, value] : row.values) {
+            sets << ColumnOps::payColumnSql(db, item->code) + u"=?"_s;
+            params << value.toSqlValue();
+        }
+        params << row.empNo;
+        db.exec(u"update %1 set %2 where emp_no=? and cz=0"_s.arg(personTable, sets.join(u", "_s)), params);
+    }
+    TableChanges::announceAfterCommit(db, {personTable});
+}
+
+QString outOfRange(const QString &empNo, const Item &item)
+{
+    return u"员工 %1 的工资项目“%2”超出了数值范围（整数部分最多%3位）!"_s.arg(empNo, item.name).arg(18 - item.digit);
+}
+
+}  // namespace
+
+PayEdit::PayEdit(Database &db, const QString &accountCode, bool canEdit, PersonScope::Hidden hidden)
+    : m_db(db), m_code(accountCode), m_canEdit(canEdit), m_hidden(hidden)
+{
+}
+
+PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empNo, const QList<TypedValue> &values)
+{
+    PayEditResult result;
+    if (!m_canEdit) {
+        result.message = kNoRight;
+        return result;
+    }
+    try {
+        Transaction tx(m_db);
+        PaySheetStore store(m_db, m_code);
+        const QList<Item> items = store.items(payAccount);
+        RowWrite row{empNo, {}};
+        for (const TypedValue &typed : values) {
+            const Item &item = inputItem(items, typed.item, payAccount);
+            Decimal value;
+            if (!typed.text.trimmed().isEmpty()) {
+                const std::optional<Decimal> n = typedNumber(typed.text);
+                if (!n)
+                    throw Refused{u"“%1”不是有效的数值!"_s.arg(typed.text.trimmed())};
+                value = n->rounded(item.digit);
+            }
+            if (!PaySheetStore::fitsColumn(value, item.digit))
+                throw Refused{outOfRange(empNo, item)};
+            row.values.append({&item, value});
+        }
+        const QVariant cz = m_db.scalar(u"select cz from %1 where emp_no=? and %2 and %3=?"_s.arg(
+                                            store.personTable(),
+                                            PersonScope::condition(PersonScope::State::All, m_hidden).sql,
+                                            store.membershipColumn()),
+                                        {empNo, payAccount});
+        if (!cz.isValid())
+            throw Refused{u"没有这个员工工号!"_s};
+        if (cz.toInt() != 0)
+            throw Refused{u"员工 %1 已离职，工资不能修改!"_s.arg(empNo)};
+        if (!row.values.isEmpty())
+            writeInputs(m_db, store.personTable(), {row});
+        PayRun run(m_db, m_code, m_hidden);
+        if (m_now.isValid())
+            run.setNow(m_now);
+        const PayRunResult recomputed = run.recalcPayRow(payAccount, empNo);
+        if (!recomputed.ok) {
+            result.message = recomputed.message;
+            return result;
+        }
+        tx.commit();
+        result.ok = true;
+        result.changed = 1;
+    } catch (const Refused &r) {
+        result.message = r.message;
+    } catch (const DbError &e) {
+        result.message = u"执行该操作发生错误!\n"_s + e.reason();
+    }
+    return result;
+}
+
+PayEditResult PayEdit::editBatch(const BatchEdit &edit)
+{
+    PayEditResult result;
+    // everything that can be told from the request alone, before any read
+    const auto refuse = [&](const QString &message) {
+        result.message = message;
+        return result;
+    };
+    if (!m_canEdit)
+        return refuse(kNoRight);
+    if (edit.items.isEmpty())
+        return refuse(u"请选择一个工资项目!"_s);
+    if (!edit.operation)
+        return refuse(u"请选择一个操作方式!"_s);
+    const std::optional<Decimal> operand = typedNumber(edit.value);
+    if (!operand)
+        return refuse(kNotANumber);
+    if (*edit.operation == BatchOperation::Divide && operand->isZero())
+        return refuse(u"除数不能为0!"_s);
+    std::optional<Decimal> conditionValue;
+    if (edit.condition) {
+        conditionValue = typedNumber(edit.condition->value);
+        if (!conditionValue)
+            return refuse(kNotANumber);
+    }
+    if (edit.empNos.isEmpty())
+        return refuse(u"请选择人员!"_s);
+
+    try {
+        Transaction tx(m_db);
+        PaySheetStore store(m_db, m_code);
+        const QList<Item> items = store.items(edit.payAccount);
+        QList<const Item *> targets;
+        for (const QString &name : edit.items) {
+            const Item *item = &inputItem(items, name, edit.payAccount);
+            if (!targets.contains(item))
+                targets << item;
+        }
+        const Item *conditionItem = nullptr;
+        if (edit.condition) {
+            for (const Item &i : items)
+                if (i.name == edit.condition->item)
+                    conditionItem = &i;
+            if (!conditionItem)
+                throw Refused{u"不认识的项目[%1]"_s.arg(edit.condition->item)};
+        }
+
+        QStringList columns;
+        for (const Item *t : targets)
+            columns << ColumnOps::payColumnSql(m_db, t->code);
+        if (conditionItem)
+            columns << ColumnOps::payColumnSql(m_db, conditionItem->code);
+        // resigned persons are read neither: their rows stay as they are
+        QString sql = u"select emp_no, %1 from %2 where %3 and %4=?"_s.arg(
+            columns.join(u", "_s), store.personTable(),
+            PersonScope::condition(PersonScope::State::Live, m_hidden).sql, store.membershipColumn());
+        QVariantList params{edit.payAccount};
+        const QSet<QString> picked = narrowToEmpNos(sql, params, edit.empNos);
+        sql += u" order by emp_no"_s;
+        // another clerk's typing into these rows waits for the edit (SQLite:
+        // the transaction holds the write lock already)
+        if (m_db.kind() == DbKind::PostgreSQL)
+            sql += u" for update"_s;
+
+        QList<RowWrite> rows;
+        QSqlQuery q = m_db.query(sql, params);
+        while (q.next()) {
+            const QString empNo = q.value(0).toString().trimmed();
+            if (!picked.isEmpty() && !picked.contains(empNo))
+                continue;
+            // the condition reads the row before the change
+            if (conditionItem
+                && !meets(Decimal::fromVariant(q.value(int(targets.size()) + 1)), edit.condition->comparison,
+                          *conditionValue))
+                continue;
+            RowWrite row{empNo, {}};
+            for (int c = 0; c < int(targets.size()); ++c) {
+                const Item &item = *targets[c];
+                Decimal value;
+                try {
+                    value = applied(*edit.operation, Decimal::fromVariant(q.value(c + 1)), *operand, item.digit);
+                } catch (const DecimalOverflow &) {
+                    throw Refused{outOfRange(empNo, item)};
+                }
+                if (!PaySheetStore::fitsColumn(value, item.digit))
+                    throw Refused{outOfRange(empNo, item)};
+                row.values.append({&item, value});
+            }
+            rows << row;
+        }
+        if (!rows.isEmpty()) {
+            writeInputs(m_db, store.personTable(), rows);
+            QStringList changed;
+            for (const RowWrite &row : rows)
+                changed << row.empNo;
+            PayRun run(m_db, m_code, m_hidden);
+            if (m_now.isValid())
+                run.setNow(m_now);
+            const PayRunResult recomputed = run.run(edit.payAccount, PayRunScope::of(changed));
+            if (!recomputed.ok) {
+                result.message = recomputed.message;
+                return result;
+            }
+        }
+        tx.commit();
+        result.ok = true;
+        result.changed = int(rows.size());
+        result.message = kBatchDone;
+    } catch (const Refused &r) {
+        result.message = r.message;
+    } catch (const DbError &e) {
+        result.message = u"执行该操作发生错误!\n"_s + e.reason();
+    }
+    return result;
+}
+
+}  // namespace Payroll

@@ -1,0 +1,79 @@
+#pragma once
+
+// Changing input items of the pay sheet outside the grid: the single edit of
+// one person's row and the batch edit of chosen input items over chosen
+// persons. Each runs in one transaction together with the recompute of the
+// rows it changed, through the same plan as the pay run (扣零 included);
+// any refusal or error leaves every row as it was.
+
+#include "core/personscope.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Database;
+
+namespace Payroll {
+
+// 置数, 统加, 统减, 统乘, 统除
+enum class BatchOperation { Set, Add, Subtract, Multiply, Divide };
+// 等于, 不等于, 大于, 小于, 大于或等于, 小于或等于
+enum class Comparison { Equal, NotEqual, Greater, Less, GreaterOrEqual, LessOrEqual };
+
+// Only the rows whose item compares so with the value, read before the change.
+struct BatchCondition {
+    QString item;  // gzname, any item of the pay account
+    Comparison comparison = Comparison::Equal;
+    QString value;  // as typed
+};
+
+struct BatchEdit {
+    QString payAccount;
+    QStringList items;  // gznames of input items
+    std::optional<BatchOperation> operation;
+    QString value;  // as typed
+    QStringList empNos;
+    std::optional<BatchCondition> condition;
+};
+
+// One input item of the single edit and the text typed into it.
+struct TypedValue {
+    QString item;  // gzname
+    QString text;  // empty is 0
+};
+
+struct PayEditResult {
+    bool ok = false;
+    QString message;    // the refusal or error to show; "批量修改OK!" after a batch
+    int changed = 0;    // person rows whose input items were written
+};
+
+class PayEdit {
+public:
+    // canEdit: the pay sheet's edit right, checked again before writing.
+    PayEdit(Database &db, const QString &accountCode, bool canEdit,
+            PersonScope::Hidden hidden = PersonScope::Hidden::Listed);
+
+    // GETDATE() of the recompute's formulas.
+    void setNow(const QDateTime &now) { m_now = now; }
+
+    // 工资修改 确定: writes the typed input items of one active member and
+    // recomputes the person.
+    PayEditResult editPerson(const QString &payAccount, const QString &empNo, const QList<TypedValue> &values);
+    // 工资批量修改 执行修改.
+    PayEditResult editBatch(const BatchEdit &edit);
+
+    static const QString kBatchDone;  // "批量修改OK!"
+
+private:
+    Database &m_db;
+    QString m_code;
+    bool m_canEdit;
+    PersonScope::Hidden m_hidden;
+    QDateTime m_now;
+};
+
+}  // namespace Payroll

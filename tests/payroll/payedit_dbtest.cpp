@@ -1,0 +1,305 @@
+// The single and the batch edit of input items: the batch equals the single
+// edit applied person by person, exactly; the recompute of the changed rows
+// with tax and 扣零; refusals that change nothing; the condition read before
+// the change; resigned persons left alone; another workstation's lock.
+
+#include "database/columnops.h"
+#include "database/database.h"
+#include "kernel/decimal.h"
+#include "payroll/incometaxstore.h"
+#include "payroll/payedit.h"
+#include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/taxbrackets.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace PayItemSetup;
+using Payroll::BatchCondition;
+using Payroll::BatchEdit;
+using Payroll::BatchOperation;
+using Payroll::Comparison;
+using Payroll::PayEdit;
+using Payroll::PayEditResult;
+using Payroll::TypedValue;
+
+namespace {
+
+const QString kInputMode = u"录入项"_s;
+
+class PayEditTest : public PayItemFixture {
+public:
+    void SetUp() override
+    {
+        PayItemFixture::SetUp();
+        IncomeTaxStore(db()).save(ExampleBrackets());
+        // two more input items of other digits, both paid
+        store().saveItem(Item(kAccount, u"奖金"_s, kInputMode, 0), QString());
+        store().saveItem(Item(kAccount, u"补贴"_s, kInputMode, 1), QString());
+        store().saveFormula(kAccount, u"应发工资"_s, u"[基本工资]+[岗位工资]+[加班费]+[全勤奖]+[夜补金额]+[奖金]+[补贴]"_s);
+    }
+
+    QString code(const QString &item) { return store().item(kAccount, item).value_or(PayItemRecord()).code(); }
+    // The person's value of the item at the item's digit, "" for NULL.
+    QString pay(const QString &empNo, const QString &item)
+    {
+        const PayItemRecord r = *store().item(kAccount, item);
+        const QVariant v = db().scalar(
+            u"select %1 from person200712 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code())), {empNo});
+        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
+    }
+    // Every item of the person's pay row.
+    QStringList row(const QString &empNo)
+    {
+        QStringList out;
+        for (const PayItemRecord &r : store().items(kAccount))
+            out << pay(empNo, r.gzname);
+        return out;
+    }
+    // the rows as text, one line a person, as a failure shows them
+    std::vector<std::string> rows(const QStringList &empNos)
+    {
+        std::vector<std::string> out;
+        for (const QString &e : empNos)
+            out.push_back(row(e).join(u' ').toStdString());
+        return out;
+    }
+    void setPay(const QString &empNo, const QString &item, const QString &v) { setValue(empNo, code(item), v); }
+
+    PayEditResult batch(BatchEdit edit, bool canEdit = true)
+    {
+        edit.payAccount = kAccount;
+        return PayEdit(db(), kCode, canEdit).editBatch(edit);
+    }
+    static BatchEdit multiply(const QStringList &items, const QString &value, const QStringList &empNos)
+    {
+        BatchEdit e;
+        e.items = items;
+        e.operation = BatchOperation::Multiply;
+        e.value = value;
+        e.empNos = empNos;
+        return e;
+    }
+
+    const QStringList three{u"0001"_s, u"0002"_s, u"0003"_s};
+    const QStringList targets{u"岗位工资"_s, u"奖金"_s, u"补贴"_s};
+};
+
+}  // namespace
+
+// 统乘 1.1 over three items of three digits and 100 persons gives, row by
+// row, what the single edit gives when the exact products are typed: each
+// value rounded to its item's digit half away from zero (also below zero),
+// the computed items, tax and 扣零 recomputed.
+TEST_F(PayEditTest, BatchMultiplyEqualsTheSingleEditPersonByPerson)
+{
+    QStringList batchPersons, singlePersons;
+    {
+        Transaction tx(db());
+        for (int i = 0; i < 100; ++i) {
+            const QString a = QString::number(1000 + i), b = QString::number(2000 + i);
+            for (const QString &e : {a, b}) {
+                AddMember(db(), kCode, e, u"员工"_s + e);
+                setPay(e, u"岗位工资"_s, (Decimal::fromUnits(5, 2) * Decimal(i) - Decimal::fromUnits(250, 2)).toString());
+                setPay(e, u"奖金"_s, QString::number(5 * i));
+                setPay(e, u"补贴"_s, (Decimal::fromUnits(5, 1) * Decimal(i)).toString());
+            }
+            batchPersons << a;
+            singlePersons << b;
+        }
+        tx.commit();
+    }
+
+    const PayEditResult r = batch(multiply(targets, u"1.1"_s, batchPersons));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.message, u"批量修改OK!"_s);
+    EXPECT_EQ(r.changed, 100);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    PayEdit single(db(), kCode, true);
+    const Decimal factor = *Decimal::parse(u"1.1"_s);
+    for (const QString &e : singlePersons) {
+        QList<TypedValue> typed;
+        for (const QString &item : targets)
+            typed.append({item, (*Decimal::parse(pay(e, item)) * factor).toString()});
+        const PayEditResult s = single.editPerson(kAccount, e, typed);
+        ASSERT_TRUE(s.ok) << s.message.toStdString();
+    }
+    EXPECT_EQ(rows(batchPersons), rows(singlePersons));
+
+    // -2.45 * 1.1 = -2.695, 5 * 1.1 = 5.5, 0.5 * 1.1 = 0.55; 应发工资
+    // 1500 - 2.70 + 157.50 + 100 + 6 + 0.6 = 1761.40, tax 8.07, 1753.33 扣零
+    EXPECT_EQ(row(u"1001"_s), (QStringList{u"-2.70"_s, u"157.50"_s, u"100"_s, u"1761.40"_s, u"8.07"_s, u"1750.00"_s,
+                                           u"3.33"_s, u"6"_s, u"0.6"_s}));
+    // 2.45 * 1.1 = 2.695, 495 * 1.1 = 544.5, 49.5 * 1.1 = 54.45
+    EXPECT_EQ(pay(u"1099"_s, u"岗位工资"_s), u"2.70"_s);
+    EXPECT_EQ(pay(u"1099"_s, u"奖金"_s), u"545"_s);
+    EXPECT_EQ(pay(u"1099"_s, u"补贴"_s), u"54.5"_s);
+    // the fixture's members were not in the scope
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
+}
+
+// Each operation on 岗位工资 (2 decimals) of 500.00, rounded at the digit.
+TEST_F(PayEditTest, EveryOperationRoundsToTheItemsDigit)
+{
+    const struct {
+        BatchOperation op;
+        const char *value;
+        const char *result;
+    } cases[] = {
+        {BatchOperation::Set, "12.345", "12.35"},     {BatchOperation::Set, "-12.345", "-12.35"},
+        {BatchOperation::Add, "0.005", "500.01"},     {BatchOperation::Subtract, "500.005", "-0.01"},
+        {BatchOperation::Multiply, "0.00001", "0.01"}, {BatchOperation::Divide, "3", "166.67"},
+        {BatchOperation::Divide, "-0.3", "-1666.67"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        setPay(u"0001"_s, u"岗位工资"_s, u"500"_s);
+        BatchEdit e = multiply({u"岗位工资"_s}, QString::fromLatin1(c.value), {u"0001"_s});
+        e.operation = c.op;
+        const PayEditResult r = batch(e);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), QString::fromLatin1(c.result));
+    }
+}
+
+// Refusals are given before anything is written, and nothing changes. An
+// empty value is refused for every operation: read as 0 it would wipe the
+// item out under 统乘.
+TEST_F(PayEditTest, RefusedBatchesChangeNothing)
+{
+    const std::vector<std::string> before = rows(three);
+    const struct {
+        const char *name;
+        BatchEdit edit;
+        bool canEdit;
+        QString message;
+    } cases[] = {
+        {"divide by 0", [this] { BatchEdit e = multiply(targets, u"0"_s, three); e.operation = BatchOperation::Divide; return e; }(),
+         true, u"除数不能为0!"_s},
+        {"divide by 0.00", [this] { BatchEdit e = multiply(targets, u" 0.00 "_s, three); e.operation = BatchOperation::Divide; return e; }(),
+         true, u"除数不能为0!"_s},
+        {"multiply by nothing", multiply(targets, QString(), three), true, u"请输入数值!"_s},
+        {"not a number", multiply(targets, u"1,1"_s, three), true, u"请输入数值!"_s},
+        {"set to a word", [this] { BatchEdit e = multiply(targets, u"abc"_s, three); e.operation = BatchOperation::Set; return e; }(),
+         true, u"请输入数值!"_s},
+        {"condition not a number",
+         [this] { BatchEdit e = multiply(targets, u"2"_s, three); e.condition = BatchCondition{u"岗位工资"_s, Comparison::Greater, u"x"_s}; return e; }(),
+         true, u"请输入数值!"_s},
+        {"no item", multiply({}, u"2"_s, three), true, u"请选择一个工资项目!"_s},
+        {"no operation", [this] { BatchEdit e = multiply(targets, u"2"_s, three); e.operation.reset(); return e; }(),
+         true, u"请选择一个操作方式!"_s},
+        {"no persons", multiply(targets, u"2"_s, {}), true, u"请选择人员!"_s},
+        {"no edit right", multiply(targets, u"2"_s, three), false, u"你没有权限访问此功能!"_s},
+        {"a computed item", multiply({u"岗位工资"_s, u"应发工资"_s}, u"2"_s, three), true,
+         u"“应发工资”不是工资帐套“工人”的录入项目!"_s},
+        {"unknown condition item",
+         [this] { BatchEdit e = multiply(targets, u"2"_s, three); e.condition = BatchCondition{u"无此项"_s, Comparison::Equal, u"1"_s}; return e; }(),
+         true, u"不认识的项目[无此项]"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PayEditResult r = batch(c.edit, c.canEdit);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(rows(three), before);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
+// A result beyond the column found at the third person: the first two keep
+// their values too.
+TEST_F(PayEditTest, AnOverflowAtOnePersonChangesNobody)
+{
+    setPay(u"0003"_s, u"岗位工资"_s, u"1000000000"_s);
+    const std::vector<std::string> before = rows(three);
+    const PayEditResult r = batch(multiply({u"岗位工资"_s}, u"10000000"_s, three));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, u"员工 0003 的工资项目“岗位工资”超出了数值范围（整数部分最多16位）!"_s);
+    EXPECT_EQ(rows(three), before);
+}
+
+// A condition on the target itself compares the values before the change;
+// resigned persons in the scope are not changed; an empty stored value
+// counts as 0.
+TEST_F(PayEditTest, ConditionResignedAndEmptyValues)
+{
+    setPay(u"0001"_s, u"岗位工资"_s, u"1500"_s);
+    setPay(u"0002"_s, u"岗位工资"_s, u"950"_s);
+    BatchEdit e = multiply({u"岗位工资"_s}, u"100"_s, three);
+    e.operation = BatchOperation::Add;
+    e.condition = BatchCondition{u"岗位工资"_s, Comparison::Greater, u"1000"_s};
+    PayEditResult r = batch(e);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.changed, 1);
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"1600.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"应发工资"_s), u"3357.50"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"950.00"_s);
+
+    db().exec(u"update person200712 set cz=1 where emp_no='0003'"_s);
+    const QStringList resigned = row(u"0003"_s);
+    e.condition.reset();
+    e.items = {u"奖金"_s};  // NULL in every row so far
+    r = batch(e);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.changed, 2);
+    EXPECT_EQ(pay(u"0001"_s, u"奖金"_s), u"100"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"奖金"_s), u"100"_s);
+    EXPECT_EQ(row(u"0003"_s), resigned);
+}
+
+// Another workstation holding one row of the scope: the batch waits, fails,
+// and no row of the scope is changed.
+TEST_F(PayEditTest, AnotherConnectionHoldingARowStopsTheWholeBatch)
+{
+    const std::vector<std::string> before = rows(three);
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    other.exec(u"update person200712 set emp_name=emp_name where emp_no='0003'"_s);
+    db().setLockTimeout(300);
+
+    const PayEditResult r = batch(multiply(targets, u"2"_s, three));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(u"执行该操作发生错误!"_s)) << r.message.toStdString();
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.rollback();
+    EXPECT_EQ(rows(three), before);
+    ASSERT_TRUE(batch(multiply(targets, u"2"_s, three)).ok);
+    EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s), u"1000.00"_s);
+}
+
+// The single edit: typed values rounded and recomputed; a text that is no
+// number, a computed item, a resigned person and a missing right are refused
+// with the row unchanged.
+TEST_F(PayEditTest, TheSingleEditWritesAndRecomputesOrRefuses)
+{
+    PayEdit edit(db(), kCode, true);
+    PayEditResult r = edit.editPerson(kAccount, u"0001"_s, {{u"岗位工资"_s, u"600.005"_s}, {u"奖金"_s, u""_s}});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"600.01"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"奖金"_s), u"0"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"应发工资"_s), u"2357.51"_s);
+
+    db().exec(u"update person200712 set cz=1 where emp_no='0003'"_s);
+    const std::vector<std::string> before = rows(three);
+    const struct {
+        const char *empNo;
+        QList<TypedValue> values;
+        bool canEdit;
+        QString message;
+    } cases[] = {
+        {"0001", {{u"岗位工资"_s, u"1,000"_s}}, true, u"“1,000”不是有效的数值!"_s},
+        {"0001", {{u"实发工资"_s, u"1"_s}}, true, u"“实发工资”不是工资帐套“工人”的录入项目!"_s},
+        {"0003", {{u"岗位工资"_s, u"1"_s}}, true, u"员工 0003 已离职，工资不能修改!"_s},
+        {"9999", {{u"岗位工资"_s, u"1"_s}}, true, u"没有这个员工工号!"_s},
+        {"0001", {{u"岗位工资"_s, u"1"_s}}, false, u"你没有权限访问此功能!"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        r = PayEdit(db(), kCode, c.canEdit).editPerson(kAccount, QString::fromLatin1(c.empNo), c.values);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(rows(three), before);
+    }
+}
