@@ -203,17 +203,20 @@ QString ReplaceGridReportMacros(const QString &text, const ReportMacroContext &c
 
 QList<GridReportMacro> GridReportMacros()
 {
-    return {{QStringLiteral("[页号]"), QStringLiteral("当前页的页号")},
-            {QStringLiteral("[总页数]"), QStringLiteral("报表的总页数")},
-            {QStringLiteral("[日期]"), QStringLiteral("打印当天的日期")},
-            {QStringLiteral("[时间]"), QStringLiteral("打印时的时间")},
-            {QStringLiteral("[日期时间]"), QStringLiteral("打印时的日期和时间")},
-            {QStringLiteral("[年份]"), QStringLiteral("当前年份，四位数字")},
-            {QStringLiteral("[月份]"), QStringLiteral("当前月份，两位数字")},
-            {QStringLiteral("[日数]"), QStringLiteral("当天是几号，两位数字")},
-            {QStringLiteral("[帐套年份]"), QStringLiteral("考勤帐套的年份")},
-            {QStringLiteral("[帐套月份]"), QStringLiteral("考勤帐套的月份，两位数字")},
-            {QStringLiteral("[工资帐套]"), QStringLiteral("工资帐套的名称")}};
+    return {{QStringLiteral("[页号]"),
+             QStringLiteral("报表的页号，系统自动生成，如:　报表第一页的[页号]就是1，报表第二页的[页号]就是2 ...")},
+            {QStringLiteral("[总页数]"), QStringLiteral("报表的总页数，系统自动生成，如:　报表总共有8页，则[总页数]就是8 。")},
+            {QStringLiteral("[日期]"), QStringLiteral("系统日期，如:　\"2008-01-02\" ...")},
+            {QStringLiteral("[时间]"), QStringLiteral("系统时间，如:　\"08:31\" ...")},
+            {QStringLiteral("[日期时间]"), QStringLiteral("系统日期时间，如:　\"2008-01-02 08:31\" ...")},
+            {QStringLiteral("[年份]"), QStringLiteral("系统年份，如: 2008 ...")},
+            {QStringLiteral("[月份]"), QStringLiteral("系统月份，如: 01 。")},
+            {QStringLiteral("[日数]"), QStringLiteral("系统日数，如: 02 。")},
+            {QStringLiteral("[帐套年份]"),
+             QStringLiteral("系统当前选择帐套的年份，如: 当前帐套为200712月份帐套，则[帐套年份]为2007 。")},
+            {QStringLiteral("[帐套月份]"),
+             QStringLiteral("系统当前选择帐套的月份，如: 当前帐套为200712月份帐套，则[帐套月份]为12 。")},
+            {QStringLiteral("[工资帐套]"), QStringLiteral("系统当前选择工资帐套的名称。")}};
 }
 
 QStringList GridReportMacroNames()

@@ -37,23 +37,39 @@ void renumber(Database &db, const QString &t, const QString &account, int mode)
     }
 }
 
+// Appends one field at the end of the mode unless the mode prints it already.
+bool appendField(Database &db, const QString &t, const QString &account, int mode, const QString &gzname)
+{
+    if (db.hasRows(QStringLiteral("select gzname from %1 where accname=? and tagname=? and gzname=?").arg(t),
+                   {account, mode, gzname}))
+        return false;
+    const int next = db.scalar(QStringLiteral("select coalesce(max(item_no),0)+1 from %1 where accname=? and tagname=?").arg(t),
+                               {account, mode})
+                         .toInt();
+    db.exec(QStringLiteral("insert into %1 (accname,tagname,item_no,gzname,FldWidth,TitleName) values (?,?,?,?,?,?)").arg(t),
+            {account, mode, next, gzname, QString::number(kNewFieldWidth), gzname});
+    return true;
+}
+
 }  // namespace
 
 void insertItem(Database &db, const QString &accountCode, const QString &account, const QString &gzname)
 {
     const QString t = table(accountCode);
-    for (int mode : kModes) {
-        if (db.hasRows(QStringLiteral("select gzname from %1 where accname=? and tagname=? and gzname=?").arg(t),
-                       {account, mode, gzname}))
-            continue;
-        const int next = db.scalar(QStringLiteral("select coalesce(max(item_no),0)+1 from %1 where accname=? and tagname=?")
-                                       .arg(t),
-                                   {account, mode})
-                             .toInt();
-        db.exec(QStringLiteral("insert into %1 (accname,tagname,item_no,gzname,FldWidth,TitleName) values (?,?,?,?,?,?)")
-                    .arg(t),
-                {account, mode, next, gzname, QString::number(kNewFieldWidth), gzname});
-    }
+    for (int mode : kModes)
+        appendField(db, t, account, mode, gzname);
+}
+
+int appendPicked(Database &db, const QString &accountCode, const QString &account, int mode, const QStringList &names)
+{
+    const QString t = table(accountCode);
+    Transaction tx(db);
+    int appended = 0;
+    for (const QString &name : names)
+        if (appendField(db, t, account, mode, name))
+            ++appended;
+    tx.commit();
+    return appended;
 }
 
 void renameItem(Database &db, const QString &accountCode, const QString &account, const QString &oldName,

@@ -7,6 +7,7 @@
 // caller's transaction.
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -28,5 +29,11 @@ void removeItem(Database &db, const QString &accountCode, const QString &account
 // The two items exchange their places in each mode that prints both.
 void exchangeItems(Database &db, const QString &accountCode, const QString &account, const QString &first,
                    const QString &second);
+
+// The names picked in the page setup, appended in their order after the
+// mode's last field: width kNewFieldWidth, titled with the name. A name the
+// mode already prints (another workstation may have added it meanwhile) is
+// left out. All of them or none. Returns how many were appended.
+int appendPicked(Database &db, const QString &accountCode, const QString &account, int mode, const QStringList &names);
 
 }  // namespace PrintFields

@@ -2,8 +2,10 @@
 
 #include "core/loginstate.h"
 #include "core/printreport.h"
+#include "core/ui/formhelpers.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +25,17 @@ TFrmVarSel::TFrmVarSel(const QString &text, int caret, QWidget *parent) : QDialo
     }
     lblExplain = new QLabel(this);
     lblExplain->setWordWrap(true);
+    lblExplain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblExplain->setFrameShape(QFrame::StyledPanel);
+    lblExplain->setMinimumHeight(48);
+    lblExplain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblHint = new QLabel(QStringLiteral("说明： 先将光标定位在文本框中需要插入变量的位置，然后在变量列表框中选择变量并双击。"), this);
+    lblHint->setWordWrap(true);
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnOk->setDefault(true);
+    // titles and footers are typed in Chinese
+    SetImeMode(edtText, ImeMode::Chinese);
 
     auto *textRow = new QHBoxLayout;
     textRow->addWidget(new QLabel(QStringLiteral("文本："), this));
@@ -36,9 +46,13 @@ TFrmVarSel::TFrmVarSel(const QString &text, int caret, QWidget *parent) : QDialo
     buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(textRow);
+    layout->addWidget(lblHint);
+    layout->addWidget(new QLabel(QStringLiteral("变量列表："), this));
     layout->addWidget(lstVars, 1);
+    layout->addWidget(new QLabel(QStringLiteral("变量含义："), this));
     layout->addWidget(lblExplain);
     layout->addLayout(buttons);
+    ApplyUserIme(this);
 
     connect(lstVars, &QListWidget::currentRowChanged, this, [this] { showExplanation(); });
     connect(lstVars, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { insertVariable(item->text()); });

@@ -22,7 +22,8 @@ public:
 
     QLineEdit *edtText = nullptr;     // 文本：
     QListWidget *lstVars = nullptr;
-    QLabel *lblExplain = nullptr;
+    QLabel *lblHint = nullptr;        // 说明：
+    QLabel *lblExplain = nullptr;     // 变量含义：, read-only
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 

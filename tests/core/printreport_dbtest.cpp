@@ -6,6 +6,7 @@
 #include "core/printreport.h"
 #include "core/ui/frmprintreport.h"
 #include "core/ui/frmfldsetup.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/frmreportsel.h"
 #include "core/ui/frmsetfields_ad.h"
 #include "core/ui/frmvarsel.h"
@@ -601,7 +602,8 @@ TEST_F(PrintReportDialogsTest, VariableGoesWhereTheCaretStands)
         EXPECT_EQ(VarText, QStringLiteral("第页,共页"));
         EXPECT_EQ(d->edtText->cursorPosition(), 1);  // where it was left in the footer
         doubleClick(d->lstVars, QStringLiteral("[页号]"));
-        EXPECT_EQ(d->lblExplain->text(), QStringLiteral("当前页的页号"));
+        EXPECT_EQ(d->lblExplain->text(),
+                  QStringLiteral("报表的页号，系统自动生成，如:　报表第一页的[页号]就是1，报表第二页的[页号]就是2 ..."));
         EXPECT_EQ(d->edtText->text(), QStringLiteral("第[页号]页,共页"));
         d->edtText->setCursorPosition(int(d->edtText->text().indexOf(u'共')) + 1);
         doubleClick(d->lstVars, QStringLiteral("[总页数]"));
@@ -622,6 +624,148 @@ TEST_F(PrintReportDialogsTest, VariableGoesWhereTheCaretStands)
     });
     QTest::mouseClick(w->btnHeaderMacro, Qt::LeftButton);
     EXPECT_EQ(w->edtheader->text(), QStringLiteral("名单"));
+}
+
+// ------------------------------------------------ the pickers on their own ---
+
+class PrintPickersTest : public PrintReportDialogsTest {
+protected:
+    void SetUp() override
+    {
+        PrintReportDialogsTest::SetUp();
+        dmsys.ADOConnection1.exec(QStringLiteral("insert into payitems%1 (accname, item_no, gzno, gzname) values (?, 2, ?, ?)").arg(AccountCode),
+                                  {QStringLiteral("甲帐套"), QStringLiteral("[BONUS]"), QStringLiteral("Bonus")});
+        PickedList = QStringList{QStringLiteral("旧的")};
+        VarText.clear();
+    }
+    void TearDown() override
+    {
+        PickedList.clear();
+        VarText.clear();
+        PrintReportDialogsTest::TearDown();
+    }
+};
+
+TEST_F(PrintPickersTest, PayItemsLeaveOutExactlyTheChosenNames)
+{
+    struct Case {
+        const char *why;
+        QStringList chosen;
+        QStringList offered;  // the 工资项目 group
+    };
+    const QString basic = QStringLiteral("基本工资"), bonus = QStringLiteral("Bonus");
+    const Case cases[] = {
+        {"nothing chosen yet", {}, {basic, bonus}},
+        {"one chosen", {basic}, {bonus}},
+        {"a name in other letter case is another name", {basic, QStringLiteral("bonus")}, {bonus}},
+        {"every item chosen", {bonus, basic}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        whenModal<TFrmSetFields_ad>([&](TFrmSetFields_ad *d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("可用项目"));
+            EXPECT_TRUE(d->Label1->isEnabled());
+            EXPECT_EQ(d->cbxKind->count(), 3);
+            EXPECT_EQ(d->cbxKind->currentText(), QStringLiteral("人事项目"));
+            d->cbxKind->setCurrentIndex(d->cbxKind->findText(QStringLiteral("工资项目")));
+            EXPECT_EQ(shown(d->lstItems), c.offered);
+            QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        });
+        ChoosePrintItems(c.chosen, 1, QStringLiteral("pay"), QStringLiteral("甲帐套"));
+        EXPECT_EQ(PickedList, QStringList{QStringLiteral("旧的")});  // 取消 left it as it was
+    }
+}
+
+TEST_F(PrintPickersTest, OkHandsBackTheSelectedNamesInListOrder)
+{
+    whenModal<TFrmSetFields_ad>([&](TFrmSetFields_ad *d) {
+        d->cbxKind->setCurrentIndex(2);
+        select(d->lstItems, QStringLiteral("Bonus"));
+        select(d->lstItems, QStringLiteral("基本工资"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    ChoosePrintItems({}, 1, QStringLiteral("pay"), QStringLiteral("甲帐套"));
+    EXPECT_EQ(PickedList, (QStringList{QStringLiteral("基本工资"), QStringLiteral("Bonus")}));
+
+    // with every item on the layout the list is empty, and 确定 hands back
+    // an empty list: the caller reads it as nothing picked
+    whenModal<TFrmSetFields_ad>([&](TFrmSetFields_ad *d) {
+        d->cbxKind->setCurrentIndex(2);
+        EXPECT_EQ(d->lstItems->count(), 0);
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    ChoosePrintItems({QStringLiteral("基本工资"), QStringLiteral("Bonus")}, 1, QStringLiteral("pay"), QStringLiteral("甲帐套"));
+    EXPECT_TRUE(PickedList.isEmpty());
+}
+
+TEST_F(PrintPickersTest, UngroupedShowsTheGivenNamesAsTheyAre)
+{
+    const QStringList given{QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("乙")};
+    whenModal<TFrmSetFields_ad>([&](TFrmSetFields_ad *d) {
+        EXPECT_FALSE(d->Label1->isEnabled());
+        EXPECT_FALSE(d->cbxKind->isEnabled());
+        EXPECT_EQ(shown(d->lstItems), given);
+        d->lstItems->item(1)->setSelected(true);
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    ChoosePrintItems(given, 0, QStringLiteral("pay"), QStringLiteral("甲帐套"));
+    EXPECT_EQ(PickedList, QStringList{QStringLiteral("甲")});
+}
+
+TEST_F(PrintPickersTest, VariablePickerListsTheVariablesWithTheirMeaning)
+{
+    whenModal<TFrmVarSel>([&](TFrmVarSel *d) {
+        EXPECT_EQ(shown(d->lstVars),
+                  (QStringList{QStringLiteral("[页号]"), QStringLiteral("[总页数]"), QStringLiteral("[日期]"),
+                               QStringLiteral("[时间]"), QStringLiteral("[日期时间]"), QStringLiteral("[年份]"),
+                               QStringLiteral("[月份]"), QStringLiteral("[日数]"), QStringLiteral("[帐套年份]"),
+                               QStringLiteral("[帐套月份]"), QStringLiteral("[工资帐套]")}));
+        EXPECT_EQ(d->lstVars->currentRow(), 0);
+        EXPECT_TRUE(d->lblExplain->text().startsWith(QStringLiteral("报表的页号")));
+        EXPECT_EQ(d->lblHint->text(),
+                  QStringLiteral("说明： 先将光标定位在文本框中需要插入变量的位置，然后在变量列表框中选择变量并双击。"));
+        EXPECT_EQ(ImeModeOf(d->edtText), ImeMode::Chinese);
+        const struct {
+            const char *name;
+            const char *meaning;
+        } meanings[] = {
+            {"[日期]", "系统日期，如:　\"2008-01-02\" ..."},
+            {"[日期时间]", "系统日期时间，如:　\"2008-01-02 08:31\" ..."},
+            {"[月份]", "系统月份，如: 01 。"},
+            {"[帐套月份]", "系统当前选择帐套的月份，如: 当前帐套为200712月份帐套，则[帐套月份]为12 。"},
+        };
+        for (const auto &m : meanings) {
+            const QString name = QString::fromUtf8(m.name);
+            const QList<QListWidgetItem *> found = d->lstVars->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(d->lstVars->viewport(), Qt::LeftButton, {}, d->lstVars->visualItemRect(found.first()).center());
+            EXPECT_EQ(d->lblExplain->text(), QString::fromUtf8(m.meaning)) << m.name;
+        }
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    ChooseReportVariable(QStringLiteral("工资表"));
+}
+
+TEST_F(PrintPickersTest, VariablePickerInsertsOnOkAndHandsTheTextBackOnCancel)
+{
+    whenModal<TFrmVarSel>([&](TFrmVarSel *d) {
+        EXPECT_EQ(VarText, QStringLiteral("月工资表"));  // set before the user acts
+        d->edtText->setCursorPosition(0);
+        doubleClick(d->lstVars, QStringLiteral("[帐套月份]"));
+        EXPECT_EQ(d->edtText->text(), QStringLiteral("[帐套月份]月工资表"));
+        EXPECT_EQ(d->focusWidget(), d->edtText);  // typing goes on after the variable
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    ChooseReportVariable(QStringLiteral("月工资表"));
+    EXPECT_EQ(VarText, QStringLiteral("[帐套月份]月工资表"));
+
+    whenModal<TFrmVarSel>([&](TFrmVarSel *d) {
+        doubleClick(d->lstVars, QStringLiteral("[工资帐套]"));
+        EXPECT_EQ(d->edtText->text(), QStringLiteral("月工资表[工资帐套]"));  // the caret starts at the end
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    ChooseReportVariable(QStringLiteral("月工资表"));
+    EXPECT_EQ(VarText, QStringLiteral("月工资表"));
 }
 
 }  // namespace
