@@ -72,6 +72,61 @@ TableDef printgzFlds()
     return t;
 }
 
+// The page setup of the pay sheet (tagname 1) and the payslip (tagname 0),
+// one row each, shared by every pay account of the account. Lengths in
+// millimetres, font sizes in points.
+TableDef printsetup()
+{
+    TableDef t;
+    t.base = u"printsetup"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::notNull(Col::integer(u"tagname"_s)),
+        Col::text(u"printername"_s, 100),
+        Col::text(u"papername"_s, 100),
+        Col::decimal(u"paperwidth"_s, 9, 2),
+        Col::decimal(u"paperheight"_s, 9, 2),
+        Col::text(u"binname"_s, 100),
+        Col::text(u"orientation"_s, 10),
+        Col::integer(u"copies"_s, 1),
+        Col::bit(u"collate"_s, 1),
+        Col::decimal(u"Margintop"_s, 9, 2),
+        Col::decimal(u"marginbottom"_s, 9, 2),
+        Col::decimal(u"marginleft"_s, 9, 2),
+        Col::decimal(u"marginright"_s, 9, 2),
+        Col::text(u"headercaption"_s, 200),
+        Col::text(u"h1font"_s, 50),
+        Col::integer(u"h1size"_s),
+        Col::text(u"headercaption2"_s, 200),
+        Col::text(u"h2font"_s, 50),
+        Col::integer(u"h2size"_s),
+        Col::decimal(u"H1H2_height"_s, 9, 2),
+        Col::text(u"footer"_s, 200),
+        Col::text(u"ffont"_s, 50),
+        Col::integer(u"fsize"_s),
+        Col::decimal(u"Footer_Y"_s, 9, 2),
+        Col::text(u"Lblfont"_s, 50),
+        Col::integer(u"LblSize"_s),
+        Col::text(u"FldFont"_s, 50),
+        Col::integer(u"FldSize"_s),
+        Col::decimal(u"FldShift_Y"_s, 9, 2),
+        Col::decimal(u"FldShift_X"_s, 9, 2),
+        Col::decimal(u"gzttop"_s, 9, 2),
+        Col::decimal(u"Summary_Y"_s, 9, 2),
+        Col::bit(u"blankzero"_s, 0),
+        Col::bit(u"thou"_s, 0),
+        Col::bit(u"groupby"_s, 0),
+        Col::decimal(u"H2ColName_height"_s, 9, 2),
+        Col::decimal(u"GroupShift_Y"_s, 9, 2),
+        Col::decimal(u"H2Rect_height"_s, 9, 2),
+        Col::bit(u"NeedQm"_s, 0),
+        Col::decimal(u"qmwidth"_s, 9, 2),
+    };
+    t.primaryKey = {u"tagname"_s};
+    return t;
+}
+
 // One row per bracket of the taxable amount above the threshold: `sfrom`
 // included, `sto` excluded, NULL `sto` on the open last bracket.
 TableDef incometax()
@@ -106,7 +161,7 @@ namespace SchemaTables {
 
 QList<TableDef> payroll()
 {
-    return {payacc(), payitems(), printgzFlds(), incometax()};
+    return {payacc(), payitems(), printgzFlds(), incometax(), printsetup()};
 }
 
 }  // namespace SchemaTables

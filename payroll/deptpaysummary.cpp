@@ -4,6 +4,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "payroll/amounttext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,14 +67,5 @@ SqlPart DeptPaySummary::totalsQuery(const QString &payAccount, PersonScope::Hidd
 
 QString DeptPaySummary::footerText(const Decimal &value, int digits)
 {
-    QString text = value.toString(qMax(0, digits));
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text.remove(0, 1);
-    const qsizetype point = text.indexOf(u'.');
-    QString whole = point < 0 ? text : text.left(point);
-    const QString rest = point < 0 ? QString() : text.mid(point);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u',');
-    return (negative ? u"-"_s : QString()) + whole + rest;
+    return GroupThousands(value.toString(qMax(0, digits)));
 }

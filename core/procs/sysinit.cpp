@@ -24,7 +24,7 @@ const QStringList &keptAccountTables()
         QStringLiteral("dbstru"),     QStringLiteral("PersonUdFlds"),    QStringLiteral("team"),
         QStringLiteral("holiday"),    QStringLiteral("NightFeeRule"),    QStringLiteral("payacc"),
         QStringLiteral("payitems"),   QStringLiteral("printgzFlds"),     QStringLiteral("PrintReportSetup"),
-        QStringLiteral("PrintReportFlds"),
+        QStringLiteral("PrintReportFlds"), QStringLiteral("printsetup"),
     };
     return kept;
 }

@@ -13,6 +13,11 @@ struct Scope {
     int current = -1;
 };
 
+QString textOf(const Item &item, const QVariant &value)
+{
+    return item.format ? item.format(value) : displayText(value);
+}
+
 class Paginator {
 public:
     Paginator(const Definition &r, const DataSource &rows) : m_r(r), m_rows(rows) {}
@@ -158,7 +163,7 @@ private:
         case ItemKind::Field:
             if (scope.current >= 0) {
                 p.value = m_rows.value(scope.current, item.field);
-                p.text = (item.blankZero && isZeroValue(p.value)) ? QString() : displayText(p.value);
+                p.text = (item.blankZero && isZeroValue(p.value)) ? QString() : textOf(item, p.value);
             }
             break;
         case ItemKind::CheckBox:
@@ -170,7 +175,7 @@ private:
             for (int r = scope.first; r <= scope.last; ++r)
                 sum.add(m_rows.value(r, item.field));
             p.value = sum.text();
-            p.text = (item.blankZero && sum.isZero()) ? QString() : sum.text();
+            p.text = (item.blankZero && sum.isZero()) ? QString() : textOf(item, p.value);
             break;
         }
         case ItemKind::RecordCount:

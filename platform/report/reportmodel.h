@@ -83,6 +83,9 @@ struct Item {
     double penMm = 0.265;
     QImage picture;
     QColor color;  // of a text; invalid: black
+    // The text of a field's value or a sum (a report's own number format);
+    // unset: displayText.
+    std::function<QString(const QVariant &value)> format;
 
     static Item label(const QRectF &mm, const QString &text, const FontSpec &font, Qt::Alignment align = Qt::AlignLeft);
     static Item dataText(const QRectF &mm, const QString &field, const FontSpec &font, Qt::Alignment align = Qt::AlignLeft);
