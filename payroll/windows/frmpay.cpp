@@ -18,6 +18,7 @@
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmcalpay.h"
+#include "payroll/windows/paysheetprint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,13 +222,15 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     // and the bank file are not there yet: their ways in stay off
     auto *calcAll = m_list->command(ListRight::Edit, [this] { F6BTNClick(); });
     auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
+    auto *payslips = m_list->command(ListRight::Print, [this] { ShowSheetPrintSetup(PayPrint::Mode::Payslip, *this); });
+    auto *paySheet = m_list->command(ListRight::Print, [this] { ShowSheetPrintSetup(PayPrint::Mode::PaySheet, *this); });
     F2BTN = m_list->addKey(Qt::Key_F2, u"F2单项修改"_s, nullptr);
     F3BTN = m_list->addKey(Qt::Key_F3, u"F3批量修改"_s, nullptr);
     F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, nullptr);
     F6BTN = m_list->addKey(Qt::Key_F6, u"F6计算全部"_s, calcAll);
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7工资计算"_s, calc);
-    F8BTN = m_list->addKey(Qt::Key_F8, u"F8工资条"_s, nullptr);
-    F9BTN = m_list->addKey(Qt::Key_F9, u"F9工资表"_s, nullptr);
+    F8BTN = m_list->addKey(Qt::Key_F8, u"F8工资条"_s, payslips);
+    F9BTN = m_list->addKey(Qt::Key_F9, u"F9工资表"_s, paySheet);
     F10BTN = m_list->addKey(Qt::Key_F10, u"F10银行代发"_s, nullptr);
     EscBTN = m_list->addEscKey();
     m_list->keyRow()->addStretch();
@@ -240,8 +243,8 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     mnuImport = m_list->addEntry(PopupMenu1, u"导入(&I)"_s, nullptr);
     mnuSingleEdit = m_list->addEntry(PopupMenu1, u"单项修改(&S)"_s, nullptr);
     PopupMenu1->addSeparator();
-    mnuPayslip = m_list->addEntry(PopupMenu1, u"工资条(&R)"_s, nullptr);
-    mnuPaySheet = m_list->addEntry(PopupMenu1, u"工资表(&T)"_s, nullptr);
+    mnuPayslip = m_list->addEntry(PopupMenu1, u"工资条(&R)"_s, payslips);
+    mnuPaySheet = m_list->addEntry(PopupMenu1, u"工资表(&T)"_s, paySheet);
     PopupMenu1->addSeparator();
     mnuCalcAll = m_list->addEntry(PopupMenu1, u"计算全部(&A)"_s, calcAll);
     mnuBatchEdit = m_list->addEntry(PopupMenu1, u"批量修改(&B)"_s, nullptr);
