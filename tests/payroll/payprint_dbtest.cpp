@@ -149,6 +149,22 @@ TEST_F(PayPrintTest, SettingsRowsOfTheTwoModesAreKeptApart)
     EXPECT_EQ(db().scalar(u"select count(*) from %1"_s.arg(AcctCode(kCode).tableName(u"printsetup"_s))).toInt(), 2);
 }
 
+// The next month's account starts with this month's page setup and printed
+// fields, as the account is carried over.
+TEST_F(PayPrintTest, TheNextAccountTakesThePageSetupOver)
+{
+    PayPrint::Setup sheet = PayPrint::NewSetup(Mode::PaySheet);
+    sheet.headerCaption = u"[工资帐套]工资表"_s;
+    sheet.marginTop = 15;
+    printStore().saveSetup(sheet);
+    printStore().removeField(kAccount, Mode::Payslip, 1);
+    AddAttendanceAccount(db(), u"200801"_s);
+    PayPrint::Store next(db(), u"200801"_s);
+    EXPECT_EQ(next.setup(Mode::PaySheet), sheet);
+    EXPECT_FALSE(next.setup(Mode::Payslip).has_value());
+    EXPECT_EQ(next.fields(kAccount, Mode::Payslip), printStore().fields(kAccount, Mode::Payslip));
+}
+
 TEST_F(PayPrintTest, ANewSettingsRowHasTheDefaults)
 {
     const PayPrint::Setup s = PayPrint::NewSetup(Mode::Payslip);

@@ -98,7 +98,8 @@ TEST(PayAmountText, ItemDecimalsThousandsAndTheBasicPay)
         {"12.345", 2, false, false, "12.345"},
         {"12000", -1, true, true, "12,000"},
         {"12000.00", -1, false, true, "12000"},
-        // the basic pay prints whole only when it is whole
+        // the basic pay (SALARY) was printed as a whole number, which would
+        // round away the fen of 1500.50: it prints whole only when it is whole
         {"1500.50", -1, false, true, "1500.50"},
         {"88.5", -1, false, false, "88.5"},
     };

@@ -187,8 +187,10 @@ TEST_F(PrintSetupWindowTest, AFirstOpeningListsTheSheetsColumns)
     EXPECT_EQ(printStore().fields(kAccount, Mode::Payslip).size(), 7);
 }
 
-// Settings changed and the window closed without a preview: the clerk is
-// asked; 否 leaves the stored settings as they were, 是 stores the change.
+// Settings changed and the window closed without a preview: the old window
+// dropped such a change without a word (only a preview kept it); here the
+// clerk is asked. 否 leaves the stored settings as they were, 是 stores the
+// change.
 TEST_F(PrintSetupWindowTest, ClosingAfterAChangeAsksWhetherToSave)
 {
     {
