@@ -18,6 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class PayScopeBox;
 
 // 工资计算: the pay sheet's pay account over one scope of its members. The
 // run is one transaction: a failure saves nothing and keeps the dialog open.
@@ -26,6 +27,7 @@ class TfrmCalpay : public QDialog {
 public:
     TfrmCalpay(const PaySheetContext &sheet, QWidget *parent = nullptr);
 
+    PayScopeBox *Scope;       // the controls below are its own
     QGroupBox *GroupBox1;     // 人员选择
     QRadioButton *rbemp;      // 员工工号
     QLineEdit *edtemp_no;
@@ -61,14 +63,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void updateEnabled();
-    void applyCurrentPerson();
-    // The members the chosen scope takes, in emp_no order; nothing when a
-    // check stopped the action after its message.
-    std::optional<QStringList> chosenPersons();
     void setRunning(bool running);
 
     PaySheetContext m_sheet;
