@@ -68,17 +68,6 @@ TfrmCalpay::TfrmCalpay(const PaySheetContext &sheet, QWidget *parent)
     setObjectName(u"frmCalpay"_s);
 
     Scope = new PayScopeBox(m_sheet, m_accountCode, this);
-    rbCustom = Scope->rbCustom;
-    rbGrid = Scope->rbGrid;
-    GroupBox1 = Scope->GroupBox1;
-    rbemp = Scope->rbemp;
-    edtemp_no = Scope->edtemp_no;
-    edtemp_name = Scope->edtemp_name;
-    rbdept = Scope->rbdept;
-    cbxdept = Scope->cbxdept;
-    rball = Scope->rball;
-    rbmulti = Scope->rbmulti;
-    btnSelect = Scope->btnSelect;
     Scope->checkNumber = [this] { return checkEmployee(); };
     Scope->numberChosen = [this] { return checkEmployee(); };
     Scope->selectPersons = [this] { SelectClick(); };
@@ -108,14 +97,14 @@ QString TfrmCalpay::departmentCode() const
 bool TfrmCalpay::checkEmployee()
 {
     const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
-    const std::optional<QString> name = scope.memberName(m_sheet.payAccount, edtemp_no->text());
+    const std::optional<QString> name = scope.memberName(m_sheet.payAccount, Scope->edtemp_no->text());
     if (name) {
-        edtemp_name->setText(*name);
+        Scope->edtemp_name->setText(*name);
         return true;
     }
-    edtemp_name->clear();
+    Scope->edtemp_name->clear();
     Msg::error(u"该工号不存在或不是该工资帐套的员工！"_s);
-    edtemp_no->setFocus();
+    Scope->edtemp_no->setFocus();
     return false;
 }
 

@@ -11,13 +11,10 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class PayScopeBox;
 
 // 工资计算: the pay sheet's pay account over one scope of its members. The
@@ -27,18 +24,7 @@ class TfrmCalpay : public QDialog {
 public:
     TfrmCalpay(const PaySheetContext &sheet, QWidget *parent = nullptr);
 
-    PayScopeBox *Scope;       // the controls below are its own
-    QGroupBox *GroupBox1;     // 人员选择
-    QRadioButton *rbemp;      // 员工工号
-    QLineEdit *edtemp_no;
-    QLineEdit *edtemp_name;   // read-only
-    QRadioButton *rbdept;     // 部门名称
-    QComboBox *cbxdept;       // "PadRight(dept_no,5) deptment"
-    QRadioButton *rball;      // 全公司
-    QRadioButton *rbmulti;    // 多选
-    QPushButton *btnSelect;   // 选择人员...
-    QRadioButton *rbCustom;   // 自定义范围
-    QRadioButton *rbGrid;     // 表格选择范围
+    PayScopeBox *Scope;       // 自定义范围 / 表格选择范围 and 人员选择
     QLabel *lblPerson;        // "人员: " and the person being computed
     QProgressBar *ProgressBar1;
     QPushButton *btnOk;       // 确定
