@@ -321,6 +321,8 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
             PayRun run(m_db, m_code, m_hidden);
             if (m_now.isValid())
                 run.setNow(m_now);
+            if (m_progress)
+                run.setProgress(m_progress);
             const PayRunResult recomputed = run.run(edit.payAccount, PayRunScope::of(changed));
             if (!recomputed.ok) {
                 result.message = recomputed.message;

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -68,6 +69,8 @@ public:
 
     // GETDATE() of the recompute's formulas.
     void setNow(const QDateTime &now) { m_now = now; }
+    // Called with each changed person's name as the batch computes them.
+    void setProgress(std::function<void(const QString &name)> progress) { m_progress = std::move(progress); }
 
     // 工资修改 确定: writes the typed input items of one active member and
     // recomputes the person.
@@ -90,6 +93,7 @@ private:
     bool m_canEdit;
     PersonScope::Hidden m_hidden;
     QDateTime m_now;
+    std::function<void(const QString &)> m_progress;
 };
 
 }  // namespace Payroll

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +79,11 @@ TFrmPayBatchEdt::TFrmPayBatchEdt(const PaySheetContext &sheet, QWidget *parent)
     Scope->selectPersons = [this] { SelectClick(); };
     Scope->picked = [this] { return m_picked; };
 
+    lblPerson = new QLabel(u"人员: "_s, this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+
     btnRun = new QPushButton(u"执行修改"_s, this);
     btnClose = new QPushButton(u"关闭"_s, this);
     auto *buttons = new QHBoxLayout;
@@ -91,6 +98,8 @@ TFrmPayBatchEdt::TFrmPayBatchEdt(const PaySheetContext &sheet, QWidget *parent)
     all->addWidget(change);
     all->addWidget(when);
     all->addWidget(Scope);
+    all->addWidget(lblPerson);
+    all->addWidget(ProgressBar1);
     all->addLayout(buttons);
 
     runGuarded([this] {
@@ -194,7 +203,27 @@ void TFrmPayBatchEdt::RunClick()
 
     Payroll::PayEdit payEdit(DMSYS->ADOConnection1, m_accountCode, m_sheet.canEdit, PersonScope::hiddenRule());
     payEdit.setNow(DMSYS->serverNow());
-    const Payroll::PayEditResult result = payEdit.editBatch(edit);
+    ProgressBar1->setRange(0, std::max(int(edit.empNos.size()), 1));
+    ProgressBar1->setValue(0);
+    payEdit.setProgress([this](const QString &name) {
+        lblPerson->setText(u"人员: "_s + name);
+        ProgressBar1->setValue(std::min(ProgressBar1->value() + 1, ProgressBar1->maximum()));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    Payroll::PayEditResult result;
+    {
+        m_running = true;
+        btnRun->setEnabled(false);
+        struct Done {
+            TFrmPayBatchEdt *d;
+            ~Done()
+            {
+                d->m_running = false;
+                d->btnRun->setEnabled(d->m_sheet.canEdit);
+            }
+        } done{this};
+        result = payEdit.editBatch(edit);
+    }
     if (!result.ok) {
         Msg::error(result.message);
         return;
@@ -202,6 +231,12 @@ void TFrmPayBatchEdt::RunClick()
     if (m_sheet.afterRun)
         m_sheet.afterRun();
     Msg::information(result.message);
+}
+
+void TFrmPayBatchEdt::reject()
+{
+    if (!m_running)
+        QDialog::reject();
 }
 
 void TFrmPayBatchEdt::keyPressEvent(QKeyEvent *event)

@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 class TFrmPayBatchEdt : public QDialog {
@@ -35,6 +36,8 @@ public:
     QComboBox *cbxCompare;      // 等于 不等于 大于 小于 大于或等于 小于或等于
     QLineEdit *edtCondValue;
     PayScopeBox *Scope;
+    QLabel *lblPerson;          // "人员: " and the person being computed
+    QProgressBar *ProgressBar1;
     QPushButton *btnRun;        // 执行修改
     QPushButton *btnClose;      // 关闭
 
@@ -53,6 +56,9 @@ public:
     using PersonPicker = std::function<QStringList()>;
     static void setPersonPicker(PersonPicker picker) { s_picker = std::move(picker); }
 
+    // Closing waits for a run under way.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -62,6 +68,7 @@ private:
     PaySheetContext m_sheet;
     QString m_accountCode;
     QStringList m_picked;  // 多选: the persons picked in this dialog
+    bool m_running = false;
     static inline PersonPicker s_picker;
 };
 

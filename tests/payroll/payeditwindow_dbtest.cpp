@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QRadioButton>
@@ -329,6 +331,9 @@ TEST_F(PayEditWindowTest, F3MultipliesOverTheCompanyAndTheSheetShowsIt)
         d->edtValue->setText(u"1.1"_s);
         QTest::mouseClick(d->Scope->rball, Qt::LeftButton);
         QTest::mouseClick(d->btnRun, Qt::LeftButton);
+        // each person computed again was shown
+        EXPECT_EQ(d->lblPerson->text(), u"人员: 王五"_s);
+        EXPECT_EQ(d->ProgressBar1->value(), 3);
         d->reject();
     });
     QTest::keyClick(&w, Qt::Key_F3);
