@@ -344,3 +344,17 @@ TEST_F(PayEditTest, TheSingleEditTakesTheLivePersonOfAReusedNumber)
         ColumnOps::payColumnSql(db(), code(u"岗位工资"_s))));
     EXPECT_EQ(Decimal::fromVariant(stored)->toString(2), u"500.00"_s);
 }
+
+// A computation that fails for the typed values says for whom and where,
+// and the preview writes nothing either.
+TEST_F(PayEditTest, APreviewThatCannotComputeNamesThePersonAndTheItem)
+{
+    store().saveItem(Item(kAccount, u"日工资"_s, u"计算项"_s, 2), QString());
+    store().saveFormula(kAccount, u"日工资"_s, u"[岗位工资]/[奖金]"_s);
+    const std::vector<std::string> before = rows(three);
+    const Payroll::PayPreviewResult r =
+        PayEdit(db(), kCode, true).previewPerson(kAccount, u"0002"_s, {{u"岗位工资"_s, u"600"_s}, {u"奖金"_s, u"0"_s}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, u"计算出错。\n员工 0002 李四，工资项目“日工资”：除数为零"_s);
+    EXPECT_EQ(rows(three), before);
+}
