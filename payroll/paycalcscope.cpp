@@ -78,3 +78,14 @@ std::optional<PayCalcScope::Person> PayCalcScope::person(const QString &empNo) c
         return std::nullopt;
     return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }
+
+std::optional<PayCalcScope::Member> PayCalcScope::livePerson(const QString &empNo) const
+{
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    QSqlQuery q = m_db.query(u"select emp_name, %1 from %2 where (emp_no=?) and %3"_s.arg(m_membership, m_personTable,
+                                                                                       live.sql),
+                             QVariantList{empNo.trimmed()} + live.params);
+    if (!q.next())
+        return std::nullopt;
+    return Member{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+}

@@ -43,6 +43,14 @@ public:
     };
     std::optional<Person> person(const QString &empNo) const;
 
+    // The live person of the number (hidden ones by the rule) and the pay
+    // account the book pays the person under.
+    struct Member {
+        QString name;
+        QString payAccount;
+    };
+    std::optional<Member> livePerson(const QString &empNo) const;
+
 private:
     QStringList members(const QString &payAccount, const QString &extraWhere, const QVariantList &extraParams) const;
 

@@ -114,6 +114,29 @@ QString outOfRange(const QString &empNo, const Item &item)
     return u"员工 %1 的工资项目“%2”超出了数值范围（整数部分最多%3位）!"_s.arg(empNo, item.name).arg(18 - item.digit);
 }
 
+// The typed values as numbers at their items' digits; throws Refused for a
+// text that is no number, an item that is no input item, a value the
+// column cannot hold.
+RowWrite typedRow(const QList<Item> &items, const QString &payAccount, const QString &empNo,
+                  const QList<TypedValue> &values)
+{
+    RowWrite row{empNo, {}};
+    for (const TypedValue &typed : values) {
+        const Item &item = inputItem(items, typed.item, payAccount);
+        Decimal value;
+        if (!typed.text.trimmed().isEmpty()) {
+            const std::optional<Decimal> n = typedNumber(typed.text);
+            if (!n)
+                throw Refused{u"“%1”不是有效的数值!"_s.arg(typed.text.trimmed())};
+            value = n->rounded(item.digit);
+        }
+        if (!PaySheetStore::fitsColumn(value, item.digit))
+            throw Refused{outOfRange(empNo, item)};
+        row.values.append({&item, value});
+    }
+    return row;
+}
+
 }  // namespace
 
 PayEdit::PayEdit(Database &db, const QString &accountCode, bool canEdit, PersonScope::Hidden hidden)
@@ -132,21 +155,9 @@ PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empN
         Transaction tx(m_db);
         PaySheetStore store(m_db, m_code);
         const QList<Item> items = store.items(payAccount);
-        RowWrite row{empNo, {}};
-        for (const TypedValue &typed : values) {
-            const Item &item = inputItem(items, typed.item, payAccount);
-            Decimal value;
-            if (!typed.text.trimmed().isEmpty()) {
-                const std::optional<Decimal> n = typedNumber(typed.text);
-                if (!n)
-                    throw Refused{u"“%1”不是有效的数值!"_s.arg(typed.text.trimmed())};
-                value = n->rounded(item.digit);
-            }
-            if (!PaySheetStore::fitsColumn(value, item.digit))
-                throw Refused{outOfRange(empNo, item)};
-            row.values.append({&item, value});
-        }
-        const QVariant cz = m_db.scalar(u"select cz from %1 where emp_no=? and %2 and %3=?"_s.arg(
+        const RowWrite row = typedRow(items, payAccount, empNo, values);
+        // the live row of the number before a resigned one that had it
+        const QVariant cz = m_db.scalar(u"select cz from %1 where emp_no=? and %2 and %3=? order by cz limit 1"_s.arg(
                                             store.personTable(),
                                             PersonScope::condition(PersonScope::State::All, m_hidden).sql,
                                             store.membershipColumn()),
@@ -176,6 +187,51 @@ PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empN
     return result;
 }
 
+PayPreviewResult PayEdit::previewPerson(const QString &payAccount, const QString &empNo,
+                                        const QList<TypedValue> &values)
+{
+    PayPreviewResult result;
+    try {
+        PaySheetStore store(m_db, m_code);
+        const QList<Item> items = store.items(payAccount);
+        const RowWrite row = typedRow(items, payAccount, empNo, values);
+        QHash<QString, Decimal> inputs;
+        for (const auto &[item, value] : row.values)
+            inputs.insert(item->code, value);
+        PayRun run(m_db, m_code, m_hidden);
+        if (m_now.isValid())
+            run.setNow(m_now);
+        const PayRowPreview preview = run.previewRow(payAccount, empNo, inputs);
+        result.message = preview.message;
+        if (!preview.ok)
+            return result;
+        for (const Item &item : items)
+            result.values.insert(item.name, preview.values.value(item.code));
+        result.ok = true;
+    } catch (const Refused &r) {
+        result.message = r.message;
+    } catch (const DbError &e) {
+        result.message = u"执行该操作发生错误!\n"_s + e.reason();
+    }
+    return result;
+}
+
+QString PayEdit::refusalOf(const BatchEdit &edit)
+{
+    if (edit.items.isEmpty())
+        return u"请选择一个工资项目!"_s;
+    if (!edit.operation)
+        return u"请选择一个操作方式!"_s;
+    const std::optional<Decimal> operand = typedNumber(edit.value);
+    if (!operand)
+        return kNotANumber;
+    if (*edit.operation == BatchOperation::Divide && operand->isZero())
+        return u"除数不能为0!"_s;
+    if (edit.condition && !typedNumber(edit.condition->value))
+        return kNotANumber;
+    return QString();
+}
+
 PayEditResult PayEdit::editBatch(const BatchEdit &edit)
 {
     PayEditResult result;
@@ -186,21 +242,12 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
     };
     if (!m_canEdit)
         return refuse(kNoRight);
-    if (edit.items.isEmpty())
-        return refuse(u"请选择一个工资项目!"_s);
-    if (!edit.operation)
-        return refuse(u"请选择一个操作方式!"_s);
-    const std::optional<Decimal> operand = typedNumber(edit.value);
-    if (!operand)
-        return refuse(kNotANumber);
-    if (*edit.operation == BatchOperation::Divide && operand->isZero())
-        return refuse(u"除数不能为0!"_s);
+    if (const QString refusal = refusalOf(edit); !refusal.isEmpty())
+        return refuse(refusal);
+    const Decimal operand = *typedNumber(edit.value);
     std::optional<Decimal> conditionValue;
-    if (edit.condition) {
+    if (edit.condition)
         conditionValue = typedNumber(edit.condition->value);
-        if (!conditionValue)
-            return refuse(kNotANumber);
-    }
     if (edit.empNos.isEmpty())
         return refuse(u"请选择人员!"_s);
 
@@ -256,7 +303,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
                 const Item &item = *targets[c];
                 Decimal value;
                 try {
-                    value = applied(*edit.operation, Decimal::fromVariant(q.value(c + 1)), *operand, item.digit);
+                    value = applied(*edit.operation, Decimal::fromVariant(q.value(c + 1)), operand, item.digit);
                 } catch (const DecimalOverflow &) {
                     throw Refused{outOfRange(empNo, item)};
                 }
@@ -274,6 +321,8 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
             PayRun run(m_db, m_code, m_hidden);
             if (m_now.isValid())
                 run.setNow(m_now);
+            if (m_progress)
+                run.setProgress(m_progress);
             const PayRunResult recomputed = run.run(edit.payAccount, PayRunScope::of(changed));
             if (!recomputed.ok) {
                 result.message = recomputed.message;

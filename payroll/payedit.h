@@ -7,11 +7,14 @@
 // any refusal or error leaves every row as it was.
 
 #include "core/personscope.h"
+#include "kernel/decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -51,6 +54,13 @@ struct PayEditResult {
     int changed = 0;    // person rows whose input items were written
 };
 
+// The single edit's pay as the typed values would make it.
+struct PayPreviewResult {
+    bool ok = false;
+    QString message;                // the refusal or error to show
+    QHash<QString, Decimal> values; // every item of the pay account by gzname
+};
+
 class PayEdit {
 public:
     // canEdit: the pay sheet's edit right, checked again before writing.
@@ -59,10 +69,19 @@ public:
 
     // GETDATE() of the recompute's formulas.
     void setNow(const QDateTime &now) { m_now = now; }
+    // Called with each changed person's name as the batch computes them.
+    void setProgress(std::function<void(const QString &name)> progress) { m_progress = std::move(progress); }
 
     // 工资修改 确定: writes the typed input items of one active member and
     // recomputes the person.
     PayEditResult editPerson(const QString &payAccount, const QString &empNo, const QList<TypedValue> &values);
+    // The person's pay with the typed input items, through the same plan
+    // as the save; nothing is written (no right needed).
+    PayPreviewResult previewPerson(const QString &payAccount, const QString &empNo, const QList<TypedValue> &values);
+    // What 执行修改 refuses from the request alone (item, operation, value,
+    // 统除 by 0, the condition's value), before the persons are asked for
+    // and anything is read; empty when nothing.
+    static QString refusalOf(const BatchEdit &edit);
     // 工资批量修改 执行修改.
     PayEditResult editBatch(const BatchEdit &edit);
 
@@ -74,6 +93,7 @@ private:
     bool m_canEdit;
     PersonScope::Hidden m_hidden;
     QDateTime m_now;
+    std::function<void(const QString &)> m_progress;
 };
 
 }  // namespace Payroll

@@ -187,25 +187,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     if (m_db.kind() == DbKind::PostgreSQL)
         sql += u" for update"_s;
 
-    // inherited values of the previous account, by emp_no
-    std::vector<int> sourceItems;
-    QHash<QString, QVariantList> sources;
-    if (!plan.previousPersonTable.isEmpty()) {
-        QStringList sourceColumns;
-        for (int i = 0; i < int(plan.items.size()); ++i)
-            if (plan.items[size_t(i)].kind == PlanItem::Kind::Inherited && !plan.items[size_t(i)].sourceCode.isEmpty()) {
-                sourceItems.push_back(i);
-                sourceColumns << ColumnOps::payColumnSql(m_db, plan.items[size_t(i)].sourceCode);
-            }
-        QSqlQuery q = m_db.query(u"select emp_no, %1 from %2 where cz=0"_s.arg(sourceColumns.join(u", "_s),
-                                                                             plan.previousPersonTable));
-        while (q.next()) {
-            QVariantList values;
-            for (int c = 0; c < int(sourceItems.size()); ++c)
-                values << q.value(c + 1);
-            sources.insert(q.value(0).toString().trimmed(), values);
-        }
-    }
+    const Sources sources = readSources(plan, {});
 
     QSqlQuery q = m_db.query(sql, params);
     std::vector<Value> sheet(entries.size());
@@ -235,34 +217,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
 
         const PlanItem *current = nullptr;
         try {
-            // inherited items first: they are leaves of the order
-            for (const PlanItem &item : plan.items) {
-                if (item.kind != PlanItem::Kind::Inherited)
-                    continue;
-                current = &item;
-                Value v;
-                const auto src = sources.constFind(empNo);
-                if (src != sources.constEnd()) {
-                    for (size_t k = 0; k < sourceItems.size(); ++k)
-                        if (&plan.items[size_t(sourceItems[k])] == &item) {
-                            NameEntry numeric;
-                            numeric.type = ValueType::Decimal;
-                            numeric.scale = Decimal::MaxScale;
-                            v = readValue(src->at(int(k)), numeric);
-                        }
-                }
-                sheet[size_t(item.slot)] = finishPayValue(v, item.digit, item.roundOff);
-            }
-            for (int index : plan.order) {
-                const PlanItem &item = plan.items[size_t(index)];
-                current = &item;
-                if (item.kind == PlanItem::Kind::Tax)
-                    sheet[size_t(item.slot)] =
-                        finishTaxValue(sheet[size_t(plan.taxIncomeSlot)], *plan.taxRule, item.digit, item.roundOff);
-                else
-                    sheet[size_t(item.slot)] =
-                        finishPayValue(item.formula.evaluate(plan.context, sheet), item.digit, item.roundOff);
-            }
+            computeRow(plan, sources, empNo, sheet, current);
         } catch (const FormulaRunError &e) {
             result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, current ? current->name : QString(),
                                                                        e.reason());
@@ -281,6 +236,66 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                 const Value &v = sheet[size_t(item.slot)];
                 pending.amounts.push_back({qint64(v.units()), v.scale()});
             }
+    }
+}
+
+PayRun::Sources PayRun::readSources(const PayPlan &plan, const QString &empNo)
+{
+    Sources out;
+    if (plan.previousPersonTable.isEmpty())
+        return out;
+    QStringList sourceColumns;
+    for (int i = 0; i < int(plan.items.size()); ++i)
+        if (plan.items[size_t(i)].kind == PlanItem::Kind::Inherited && !plan.items[size_t(i)].sourceCode.isEmpty()) {
+            out.items.push_back(i);
+            sourceColumns << ColumnOps::payColumnSql(m_db, plan.items[size_t(i)].sourceCode);
+        }
+    QString sql = u"select emp_no, %1 from %2 where cz=0"_s.arg(sourceColumns.join(u", "_s), plan.previousPersonTable);
+    QVariantList params;
+    if (!empNo.isEmpty()) {
+        sql += u" and emp_no=?"_s;
+        params << empNo;
+    }
+    QSqlQuery q = m_db.query(sql, params);
+    while (q.next()) {
+        QVariantList values;
+        for (int c = 0; c < int(out.items.size()); ++c)
+            values << q.value(c + 1);
+        out.values.insert(q.value(0).toString().trimmed(), values);
+    }
+    return out;
+}
+
+void PayRun::computeRow(const PayPlan &plan, const Sources &sources, const QString &empNo, std::vector<Value> &sheet,
+                        const PlanItem *&current)
+{
+    // inherited items first: they are leaves of the order
+    for (const PlanItem &item : plan.items) {
+        if (item.kind != PlanItem::Kind::Inherited)
+            continue;
+        current = &item;
+        Value v;
+        const auto src = sources.values.constFind(empNo);
+        if (src != sources.values.constEnd()) {
+            for (size_t k = 0; k < sources.items.size(); ++k)
+                if (&plan.items[size_t(sources.items[k])] == &item) {
+                    NameEntry numeric;
+                    numeric.type = ValueType::Decimal;
+                    numeric.scale = Decimal::MaxScale;
+                    v = readValue(src->at(int(k)), numeric);
+                }
+        }
+        sheet[size_t(item.slot)] = finishPayValue(v, item.digit, item.roundOff);
+    }
+    for (int index : plan.order) {
+        const PlanItem &item = plan.items[size_t(index)];
+        current = &item;
+        if (item.kind == PlanItem::Kind::Tax)
+            sheet[size_t(item.slot)] =
+                finishTaxValue(sheet[size_t(plan.taxIncomeSlot)], *plan.taxRule, item.digit, item.roundOff);
+        else
+            sheet[size_t(item.slot)] =
+                finishPayValue(item.formula.evaluate(plan.context, sheet), item.digit, item.roundOff);
     }
 }
 
@@ -341,6 +356,66 @@ PayRunResult PayRun::run(const QString &payAccount, const PayRunScope &scope)
 PayRunResult PayRun::recalcPayRow(const QString &payAccount, const QString &empNo)
 {
     return run(payAccount, PayRunScope::one(empNo));
+}
+
+PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo, const QHash<QString, Decimal> &inputs)
+{
+    PayRowPreview result;
+    try {
+        // reads only, outside any transaction: another clerk's lock on the
+        // row (or SQLite's write lock) does not stop the clerk seeing it
+        PayPlanResult prepared = preparePayPlan(m_db, m_code, payAccount, runTime());
+        if (!prepared.ok()) {
+            result.message = prepared.errors.join(u'\n');
+            return result;
+        }
+        const PayPlan &plan = *prepared.plan;
+        const std::vector<NameEntry> &entries = plan.names.entries;
+        QStringList columns;
+        for (int s : plan.readSlots)
+            columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
+        const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+        QSqlQuery q = m_db.query(u"select emp_no, emp_name%1 from %2 where %3 and %4=? and emp_no=?"_s.arg(
+                                     columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s),
+                                     plan.personTable, live.sql, plan.membershipColumn),
+                                 live.params + QVariantList{payAccount, empNo.trimmed()});
+        if (!q.next()) {
+            result.message = u"没有这个员工工号!"_s;
+            return result;
+        }
+        const QString empName = q.value(1).toString().trimmed();
+        std::vector<Value> sheet(entries.size());
+        int failedSlot = -1;
+        const PlanItem *current = nullptr;
+        try {
+            for (int c = 0; c < int(plan.readSlots.size()); ++c) {
+                failedSlot = plan.readSlots[size_t(c)];
+                sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
+            }
+            failedSlot = -1;
+            for (const PlanItem &item : plan.items) {
+                const auto typed = inputs.constFind(item.code);
+                if (item.kind == PlanItem::Kind::Input && typed != inputs.constEnd())
+                    sheet[size_t(item.slot)] = rescaled(Value::fromDecimal(*typed), entries[size_t(item.slot)].scale);
+            }
+            computeRow(plan, readSources(plan, empNo.trimmed()), empNo.trimmed(), sheet, current);
+        } catch (const FormulaRunError &e) {
+            const QString item = failedSlot >= 0 ? entries[size_t(failedSlot)].name
+                                                 : (current ? current->name : QString());
+            result.message = u"计算出错。\n员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo.trimmed(), empName, item, e.reason());
+            return result;
+        }
+        for (const PlanItem &item : plan.items) {
+            const Value &v = sheet[size_t(item.slot)];
+            result.values.insert(item.code, v.isNull() || !v.isNumber() ? Decimal() : v.toDecimal());
+        }
+        result.ok = true;
+    } catch (...) {
+        PayRunResult failed;
+        endWithFailure(failed);
+        result.message = failed.message;
+    }
+    return result;
 }
 
 PayRunResult PayRun::calculateAll()

@@ -6,9 +6,11 @@
 // writes bound numbers. Any error leaves every member's pay as it was.
 
 #include "core/personscope.h"
+#include "kernel/decimal.h"
 #include "payroll/payplan.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QVariantList>
 #include <QString>
@@ -47,6 +49,14 @@ struct PayRunResult {
     int written = 0;      // rows written (those whose values changed)
 };
 
+// The pay of one person as a run would compute it: every item's value by
+// its code.
+struct PayRowPreview {
+    bool ok = false;
+    QString message;  // why there is none
+    QHash<QString, Decimal> values;
+};
+
 class PayRun {
 public:
     // hidden: the hidden rule of the caller's book and settings
@@ -68,6 +78,9 @@ public:
     PayRunResult run(const QString &payAccount, const PayRunScope &scope = PayRunScope::everyone());
     // RecalcPayRow: the same for one person.
     PayRunResult recalcPayRow(const QString &payAccount, const QString &empNo);
+    // The person's pay through the same plan as run(), with the input items
+    // of the map (by code) in place of the stored ones; nothing is written.
+    PayRowPreview previewRow(const QString &payAccount, const QString &empNo, const QHash<QString, Decimal> &inputs);
     // 计算全部: every pay account in accno order over all its active members,
     // one transaction; an account without members is skipped. Lines start
     // with "工资帐套“{acc}”：".
@@ -82,6 +95,17 @@ private:
     void evaluate(const PayPlan &plan, const PayRunScope &scope, const QString &prefix, Pending &pending,
                   PayRunResult &result);
     void write(const PayPlan &plan, const Pending &pending);
+    // The previous account's values of the inherited items, by emp_no (one
+    // person's only when empNo is given).
+    struct Sources {
+        std::vector<int> items;  // the inherited items read (indices in plan.items)
+        QHash<QString, QVariantList> values;
+    };
+    Sources readSources(const PayPlan &plan, const QString &empNo);
+    // The inherited, computed and tax items of one row of the sheet;
+    // current names the item a FormulaRunError stopped at.
+    static void computeRow(const PayPlan &plan, const Sources &sources, const QString &empNo, std::vector<Value> &sheet,
+                           const PlanItem *&current);
     static QString failureText(const QStringList &errors);
     // Inside a catch block: the result of a run the exception stopped.
     static void endWithFailure(PayRunResult &result);

@@ -93,6 +93,28 @@ SqlPart PaySheetStore::detailQuery(const QString &empNo, bool resigned, PersonSc
     return q;
 }
 
+QVariantMap PaySheetStore::personRow(qint64 issue, const QStringList &fields)
+{
+    QHash<QString, QString> existing;  // lower case -> as the database holds it
+    for (const ColumnOps::ColumnInfo &c : ColumnOps::columnTypes(m_db, m_personTable))
+        existing.insert(c.name.toLower(), c.name);
+    QStringList asked{u"cz"_s}, columns{u"cz"_s};
+    for (const QString &f : fields) {
+        const QString plain = existing.value(f.toLower());
+        if (plain.isEmpty())
+            continue;
+        asked << f;
+        columns << Dialect::quoteIdent(Dialect::checkedIdentifier(plain));
+    }
+    QSqlQuery q = m_db.query(u"select %1 from %2 where issue=?"_s.arg(columns.join(u','), m_personTable), {issue});
+    QVariantMap row;
+    if (!q.next())
+        return row;
+    for (int c = 0; c < asked.size(); ++c)
+        row.insert(asked.at(c), q.value(c));
+    return row;
+}
+
 QList<PaySheetStore::Item> PaySheetStore::items(const QString &payAccount)
 {
     QSqlQuery q = m_db.query(

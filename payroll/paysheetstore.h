@@ -50,6 +50,10 @@ public:
     // under the plain names.
     SqlPart detailQuery(const QString &empNo, bool resigned, PersonScope::Hidden hidden, const QStringList &fields);
 
+    // The person row of the issue: cz and the fields the person table has,
+    // keyed by the field as asked; empty when there is no such row.
+    QVariantMap personRow(qint64 issue, const QStringList &fields);
+
     struct Item {
         QString code;    // the column, without brackets
         QString name;    // gzname

@@ -3,20 +3,16 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/personpick.h"
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
 #include "payroll/paycalcscope.h"
 #include "payroll/payrun.h"
+#include "payroll/windows/payscopebox.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,43 +67,10 @@ TfrmCalpay::TfrmCalpay(const PaySheetContext &sheet, QWidget *parent)
     setWindowTitle(u"工资计算"_s);
     setObjectName(u"frmCalpay"_s);
 
-    // created in tab order: Enter walks the controls in this order
-    rbCustom = new QRadioButton(u"自定义范围"_s, this);
-    rbGrid = new QRadioButton(u"表格选择范围"_s, this);
-    auto *range = new QButtonGroup(this);
-    range->addButton(rbCustom);
-    range->addButton(rbGrid);
-    rbCustom->setChecked(true);
-
-    GroupBox1 = new QGroupBox(u" 人员选择 "_s, this);
-    rbemp = new QRadioButton(u"员工工号"_s, GroupBox1);
-    edtemp_no = new QLineEdit(GroupBox1);
-    edtemp_no->setMaxLength(20);
-    edtemp_name = new QLineEdit(GroupBox1);
-    edtemp_name->setReadOnly(true);
-    edtemp_name->setFocusPolicy(Qt::NoFocus);
-    rbdept = new QRadioButton(u"部门名称"_s, GroupBox1);
-    cbxdept = new QComboBox(GroupBox1);
-    cbxdept->setEditable(false);
-    cbxdept->setMinimumContentsLength(20);
-    rball = new QRadioButton(u"全公司"_s, GroupBox1);
-    rbmulti = new QRadioButton(u"多选"_s, GroupBox1);
-    btnSelect = new QPushButton(u"选择人员..."_s, GroupBox1);
-    btnSelect->setAutoDefault(false);
-    auto *who = new QButtonGroup(this);
-    for (QRadioButton *rb : {rbemp, rbdept, rball, rbmulti})
-        who->addButton(rb);
-    rbemp->setChecked(true);
-
-    auto *grid = new QGridLayout(GroupBox1);
-    grid->addWidget(rbemp, 0, 0);
-    grid->addWidget(edtemp_no, 0, 1);
-    grid->addWidget(edtemp_name, 0, 2);
-    grid->addWidget(rbdept, 1, 0);
-    grid->addWidget(cbxdept, 1, 1, 1, 2);
-    grid->addWidget(rball, 2, 0);
-    grid->addWidget(rbmulti, 3, 0);
-    grid->addWidget(btnSelect, 3, 1);
+    Scope = new PayScopeBox(m_sheet, m_accountCode, this);
+    Scope->checkNumber = [this] { return checkEmployee(); };
+    Scope->numberChosen = [this] { return checkEmployee(); };
+    Scope->selectPersons = [this] { SelectClick(); };
 
     lblPerson = new QLabel(kPersonCaption, this);
     ProgressBar1 = new QProgressBar(this);
@@ -115,92 +78,34 @@ TfrmCalpay::TfrmCalpay(const PaySheetContext &sheet, QWidget *parent)
     ProgressBar1->setValue(0);
 
     auto *main = new QVBoxLayout(this);
-    auto *rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(rbCustom);
-    rangeRow->addWidget(rbGrid);
-    rangeRow->addStretch();
-    main->addLayout(rangeRow);
-    main->addWidget(GroupBox1);
+    main->addWidget(Scope);
     main->addWidget(lblPerson);
     main->addWidget(ProgressBar1);
     main->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
-    cbxdept->addItems(DepartmentItems(DMSYS->ADOConnection1));
-    if (cbxdept->count() > 0)
-        cbxdept->setCurrentIndex(0);
-    applyCurrentPerson();
-
-    for (QRadioButton *rb : {rbemp, rbdept, rball, rbmulti, rbCustom, rbGrid})
-        connect(rb, &QRadioButton::toggled, this, [this] { updateEnabled(); });
-    connect(edtemp_no, &QLineEdit::textEdited, edtemp_name, &QLineEdit::clear);
-    edtemp_no->installEventFilter(this);
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TfrmCalpay::SelectClick));
     btnOk->setEnabled(m_sheet.canEdit);
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TfrmCalpay::OkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    updateEnabled();
     ApplyUserIme(this);
-}
-
-void TfrmCalpay::applyCurrentPerson()
-{
-    const QString empNo = m_sheet.currentEmpNo.trimmed();
-    if (empNo.isEmpty())
-        return;
-    edtemp_no->setText(empNo);
-    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
-    const std::optional<PayCalcScope::Person> person = scope.person(empNo);
-    if (!person)
-        return;
-    edtemp_name->setText(person->name);
-    for (int i = 0; i < cbxdept->count(); ++i) {
-        if (DepartmentCodeOfText(cbxdept->itemText(i)) == person->deptNo) {
-            cbxdept->setCurrentIndex(i);
-            break;
-        }
-    }
-}
-
-void TfrmCalpay::updateEnabled()
-{
-    const bool custom = rbCustom->isChecked();
-    GroupBox1->setEnabled(custom);
-    edtemp_no->setEnabled(custom && rbemp->isChecked());
-    cbxdept->setEnabled(custom && rbdept->isChecked());
-    btnSelect->setEnabled(custom && rbmulti->isChecked());
 }
 
 QString TfrmCalpay::departmentCode() const
 {
-    return DepartmentCodeOfText(cbxdept->currentText());
+    return Scope->departmentCode();
 }
 
 bool TfrmCalpay::checkEmployee()
 {
     const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
-    const std::optional<QString> name = scope.memberName(m_sheet.payAccount, edtemp_no->text());
+    const std::optional<QString> name = scope.memberName(m_sheet.payAccount, Scope->edtemp_no->text());
     if (name) {
-        edtemp_name->setText(*name);
+        Scope->edtemp_name->setText(*name);
         return true;
     }
-    edtemp_name->clear();
+    Scope->edtemp_name->clear();
     Msg::error(u"该工号不存在或不是该工资帐套的员工！"_s);
-    edtemp_no->setFocus();
+    Scope->edtemp_no->setFocus();
     return false;
-}
-
-bool TfrmCalpay::eventFilter(QObject *watched, QEvent *event)
-{
-    // Leaving the number checks it. Not when the focus goes to a push
-    // button (确定 checks the number itself, 取消 has no use for it), nor
-    // when another window takes it (the message box of the check itself).
-    if (watched == edtemp_no && event->type() == QEvent::FocusOut && !m_running) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && !edtemp_no->text().trimmed().isEmpty() && !qobject_cast<QPushButton *>(QApplication::focusWidget()))
-            runGuarded([this] { checkEmployee(); });
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmCalpay::SelectClick()
@@ -213,37 +118,11 @@ void TfrmCalpay::SelectClick()
     SelectedEmpNos = picked.isEmpty() ? before : picked;
 }
 
-std::optional<QStringList> TfrmCalpay::chosenPersons()
-{
-    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
-    const QString payAccount = m_sheet.payAccount;
-    if (rbGrid->isChecked()) {
-        QStringList rows = m_sheet.selectedEmpNos;
-        if (rows.isEmpty() && !m_sheet.currentEmpNo.trimmed().isEmpty())
-            rows << m_sheet.currentEmpNo;
-        if (rows.isEmpty()) {
-            Msg::error(u"没有选择任何范围!"_s);
-            return std::nullopt;
-        }
-        return scope.membersAmong(payAccount, rows);
-    }
-    if (rbemp->isChecked()) {
-        if (!checkEmployee())
-            return std::nullopt;
-        return QStringList{edtemp_no->text().trimmed()};
-    }
-    if (rbdept->isChecked())
-        return cbxdept->currentIndex() < 0 ? QStringList() : scope.department(payAccount, departmentCode());
-    if (rball->isChecked())
-        return scope.company(payAccount);
-    return scope.membersAmong(payAccount, SelectedEmpNos);
-}
-
 void TfrmCalpay::OkClick()
 {
     if (m_running || !m_sheet.canEdit)
         return;
-    const std::optional<QStringList> persons = chosenPersons();
+    const std::optional<QStringList> persons = Scope->chosenPersons();
     if (!persons)
         return;
     if (persons->isEmpty()) {
@@ -287,9 +166,7 @@ void TfrmCalpay::OkClick()
 void TfrmCalpay::setRunning(bool running)
 {
     m_running = running;
-    GroupBox1->setEnabled(!running && rbCustom->isChecked());
-    rbCustom->setEnabled(!running);
-    rbGrid->setEnabled(!running);
+    Scope->setBusy(running);
     btnOk->setEnabled(!running && m_sheet.canEdit);
     btnCancel->setEnabled(!running);
 }

@@ -11,13 +11,11 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
+class PayScopeBox;
 
 // 工资计算: the pay sheet's pay account over one scope of its members. The
 // run is one transaction: a failure saves nothing and keeps the dialog open.
@@ -26,17 +24,7 @@ class TfrmCalpay : public QDialog {
 public:
     TfrmCalpay(const PaySheetContext &sheet, QWidget *parent = nullptr);
 
-    QGroupBox *GroupBox1;     // 人员选择
-    QRadioButton *rbemp;      // 员工工号
-    QLineEdit *edtemp_no;
-    QLineEdit *edtemp_name;   // read-only
-    QRadioButton *rbdept;     // 部门名称
-    QComboBox *cbxdept;       // "PadRight(dept_no,5) deptment"
-    QRadioButton *rball;      // 全公司
-    QRadioButton *rbmulti;    // 多选
-    QPushButton *btnSelect;   // 选择人员...
-    QRadioButton *rbCustom;   // 自定义范围
-    QRadioButton *rbGrid;     // 表格选择范围
+    PayScopeBox *Scope;       // 自定义范围 / 表格选择范围 and 人员选择
     QLabel *lblPerson;        // "人员: " and the person being computed
     QProgressBar *ProgressBar1;
     QPushButton *btnOk;       // 确定
@@ -61,14 +49,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void updateEnabled();
-    void applyCurrentPerson();
-    // The members the chosen scope takes, in emp_no order; nothing when a
-    // check stopped the action after its message.
-    std::optional<QStringList> chosenPersons();
     void setRunning(bool running);
 
     PaySheetContext m_sheet;

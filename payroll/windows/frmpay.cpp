@@ -18,6 +18,8 @@
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmcalpay.h"
+#include "payroll/windows/frmpay_ad.h"
+#include "payroll/windows/frmpaybatchedt.h"
 #include "payroll/windows/paysheetprint.h"
 
 #include <QAction>
@@ -222,10 +224,12 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     // and the bank file are not there yet: their ways in stay off
     auto *calcAll = m_list->command(ListRight::Edit, [this] { F6BTNClick(); });
     auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
+    auto *singleEdit = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
+    auto *batchEdit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     auto *payslips = m_list->command(ListRight::Print, [this] { ShowSheetPrintSetup(PayPrint::Mode::Payslip, *this); });
     auto *paySheet = m_list->command(ListRight::Print, [this] { ShowSheetPrintSetup(PayPrint::Mode::PaySheet, *this); });
-    F2BTN = m_list->addKey(Qt::Key_F2, u"F2单项修改"_s, nullptr);
-    F3BTN = m_list->addKey(Qt::Key_F3, u"F3批量修改"_s, nullptr);
+    F2BTN = m_list->addKey(Qt::Key_F2, u"F2单项修改"_s, singleEdit);
+    F3BTN = m_list->addKey(Qt::Key_F3, u"F3批量修改"_s, batchEdit);
     F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, nullptr);
     F6BTN = m_list->addKey(Qt::Key_F6, u"F6计算全部"_s, calcAll);
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7工资计算"_s, calc);
@@ -241,13 +245,13 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     PopupMenu1 = new QMenu(this);
     mnuCalc = m_list->addEntry(PopupMenu1, u"工资计算(&C)"_s, calc);
     mnuImport = m_list->addEntry(PopupMenu1, u"导入(&I)"_s, nullptr);
-    mnuSingleEdit = m_list->addEntry(PopupMenu1, u"单项修改(&S)"_s, nullptr);
+    mnuSingleEdit = m_list->addEntry(PopupMenu1, u"单项修改(&S)"_s, singleEdit);
     PopupMenu1->addSeparator();
     mnuPayslip = m_list->addEntry(PopupMenu1, u"工资条(&R)"_s, payslips);
     mnuPaySheet = m_list->addEntry(PopupMenu1, u"工资表(&T)"_s, paySheet);
     PopupMenu1->addSeparator();
     mnuCalcAll = m_list->addEntry(PopupMenu1, u"计算全部(&A)"_s, calcAll);
-    mnuBatchEdit = m_list->addEntry(PopupMenu1, u"批量修改(&B)"_s, nullptr);
+    mnuBatchEdit = m_list->addEntry(PopupMenu1, u"批量修改(&B)"_s, batchEdit);
     mnuBank = m_list->addEntry(PopupMenu1, u"银行代发(&G)"_s, nullptr);
     m_list->popupOn(DBGrid1, PopupMenu1);
     m_list->quickFind = [this] { QuickFindPerson(showsResigned() ? 1 : 0, *DBGrid1); };
@@ -664,6 +668,32 @@ void TFrmPay::ColumnsClick()
     ChooseGridColumns(*DBGrid1, u"person"_s, u"pay"_s, chosenPayAccount());
     markReadOnlyColumns();
     UpdatePayFooters();
+}
+
+void TFrmPay::F2BTNClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    postPendingEdit();
+    CheckGridHasRecords(*DBGrid1);
+    PayEditRows rows;
+    for (int r = 0; r < PersonRows->rowCount(); ++r)
+        rows.issues << PersonRows->value(r, u"issue"_s).toLongLong();
+    rows.index = DBGrid1->currentRow();
+    QPointer<TFrmPay> self(this);
+    rows.follow = [self](qint64 issue) {
+        if (self)
+            LocateGridRow(*self->DBGrid1, u"issue"_s, issue);
+    };
+    ShowPayEdit(sheetContext(), std::move(rows), this);
+}
+
+void TFrmPay::F3BTNClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    postPendingEdit();
+    ShowPayBatchEdit(sheetContext(), this);
 }
 
 void TFrmPay::F6BTNClick()

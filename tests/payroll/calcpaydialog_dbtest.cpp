@@ -15,6 +15,7 @@
 #include "payroll/incometaxstore.h"
 #include "payroll/paycalcscope.h"
 #include "payroll/windows/frmcalpay.h"
+#include "payroll/windows/payscopebox.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/payroll/support/payitemfixture.h"
@@ -148,9 +149,9 @@ public:
 
     static void selectDepartment(TfrmCalpay &d, const QString &code)
     {
-        for (int i = 0; i < d.cbxdept->count(); ++i)
-            if (DepartmentCodeOfText(d.cbxdept->itemText(i)) == code)
-                d.cbxdept->setCurrentIndex(i);
+        for (int i = 0; i < d.Scope->cbxdept->count(); ++i)
+            if (DepartmentCodeOfText(d.Scope->cbxdept->itemText(i)) == code)
+                d.Scope->cbxdept->setCurrentIndex(i);
         ASSERT_EQ(d.departmentCode(), code);
     }
     static void showActive(QWidget &w)
@@ -181,34 +182,34 @@ struct ScopeCase {
 const ScopeCase kScopes[] = {
     {"number", u"0001"_s, {}, {},
      [](TfrmCalpay &d) {
-         d.edtemp_no->clear();
-         QTest::keyClicks(d.edtemp_no, u" 0002"_s);
+         d.Scope->edtemp_no->clear();
+         QTest::keyClicks(d.Scope->edtemp_no, u" 0002"_s);
      },
      {u"0002"_s}, u"李四"_s},
     {"department with its sub-departments", {}, {}, {},
      [](TfrmCalpay &d) {
-         QTest::mouseClick(d.rbdept, Qt::LeftButton);
+         QTest::mouseClick(d.Scope->rbdept, Qt::LeftButton);
          CalcPayDialogTest::selectDepartment(d, u"01"_s);
      },
      {u"0001"_s, u"0002"_s, u"0004"_s}, u"周八"_s},
     {"sub-department alone", {}, {}, {},
      [](TfrmCalpay &d) {
-         QTest::mouseClick(d.rbdept, Qt::LeftButton);
+         QTest::mouseClick(d.Scope->rbdept, Qt::LeftButton);
          CalcPayDialogTest::selectDepartment(d, u"0101"_s);
      },
      {u"0002"_s}, u"李四"_s},
-    {"whole company", {}, {}, {}, [](TfrmCalpay &d) { QTest::mouseClick(d.rball, Qt::LeftButton); },
+    {"whole company", {}, {}, {}, [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rball, Qt::LeftButton); },
      {u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s}, u"周八"_s},
     {"picked persons, only the live members", {}, {}, {u"0005"_s, u"0003"_s, u"0006"_s, u"0001"_s},
      [](TfrmCalpay &d) {
-         QTest::mouseClick(d.rbmulti, Qt::LeftButton);
-         QTest::mouseClick(d.btnSelect, Qt::LeftButton);
+         QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton);
+         QTest::mouseClick(d.Scope->btnSelect, Qt::LeftButton);
      },
      {u"0001"_s, u"0003"_s}, u"王五"_s},
     {"selected rows", u"0004"_s, {u"0003"_s, u"0001"_s}, {},
-     [](TfrmCalpay &d) { QTest::mouseClick(d.rbGrid, Qt::LeftButton); }, {u"0001"_s, u"0003"_s}, u"王五"_s},
+     [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbGrid, Qt::LeftButton); }, {u"0001"_s, u"0003"_s}, u"王五"_s},
     {"no row selected: the current row", u"0002"_s, {}, {},
-     [](TfrmCalpay &d) { QTest::mouseClick(d.rbGrid, Qt::LeftButton); }, {u"0002"_s}, u"李四"_s},
+     [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbGrid, Qt::LeftButton); }, {u"0002"_s}, u"李四"_s},
 };
 
 class CalcPayScopeTest : public CalcPayDialogTest, public ::testing::WithParamInterface<ScopeCase> {};
@@ -253,29 +254,29 @@ TEST_F(CalcPayDialogTest, TheCurrentPersonIsPreselected)
 {
     TfrmCalpay d(sheet(u"0002"_s));
     QStringList items;
-    for (int i = 0; i < d.cbxdept->count(); ++i)
-        items << d.cbxdept->itemText(i);
+    for (int i = 0; i < d.Scope->cbxdept->count(); ++i)
+        items << d.Scope->cbxdept->itemText(i);
     EXPECT_EQ(items, (QStringList{u"01    一部"_s, u"0101  一部一组"_s, u"0102  一部二组"_s, u"02    二部"_s}));
-    EXPECT_EQ(d.edtemp_no->text(), u"0002"_s);
-    EXPECT_EQ(d.edtemp_name->text(), u"李四"_s);
+    EXPECT_EQ(d.Scope->edtemp_no->text(), u"0002"_s);
+    EXPECT_EQ(d.Scope->edtemp_name->text(), u"李四"_s);
     EXPECT_EQ(d.departmentCode(), u"0101"_s);
-    EXPECT_TRUE(d.rbCustom->isChecked());
-    EXPECT_TRUE(d.rbemp->isChecked());
-    EXPECT_TRUE(d.edtemp_no->isEnabled());
-    EXPECT_FALSE(d.cbxdept->isEnabled());
-    EXPECT_FALSE(d.btnSelect->isEnabled());
+    EXPECT_TRUE(d.Scope->rbCustom->isChecked());
+    EXPECT_TRUE(d.Scope->rbemp->isChecked());
+    EXPECT_TRUE(d.Scope->edtemp_no->isEnabled());
+    EXPECT_FALSE(d.Scope->cbxdept->isEnabled());
+    EXPECT_FALSE(d.Scope->btnSelect->isEnabled());
 
     // each choice enables its own control; the grid's range none of them
     d.show();
-    QTest::mouseClick(d.rbmulti, Qt::LeftButton);
-    EXPECT_TRUE(d.btnSelect->isEnabled());
-    EXPECT_FALSE(d.edtemp_no->isEnabled());
-    QTest::mouseClick(d.rbGrid, Qt::LeftButton);
-    EXPECT_FALSE(d.GroupBox1->isEnabled());
+    QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton);
+    EXPECT_TRUE(d.Scope->btnSelect->isEnabled());
+    EXPECT_FALSE(d.Scope->edtemp_no->isEnabled());
+    QTest::mouseClick(d.Scope->rbGrid, Qt::LeftButton);
+    EXPECT_FALSE(d.Scope->GroupBox1->isEnabled());
     d.reject();
 
     TfrmCalpay none(sheet());
-    EXPECT_TRUE(none.edtemp_no->text().isEmpty());
+    EXPECT_TRUE(none.Scope->edtemp_no->text().isEmpty());
     EXPECT_EQ(none.departmentCode(), u"01"_s);
 }
 
@@ -292,19 +293,19 @@ TEST_F(CalcPayDialogTest, RefusedScopesComputeNobody)
         QString message;
     };
     const Case cases[] = {
-        {"no row at all in the grid", sheet(), [](TfrmCalpay &d) { QTest::mouseClick(d.rbGrid, Qt::LeftButton); },
+        {"no row at all in the grid", sheet(), [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbGrid, Qt::LeftButton); },
          kNoRange},
         {"rows of no live member", sheet(u"0005"_s, {u"0005"_s, u"0006"_s}),
-         [](TfrmCalpay &d) { QTest::mouseClick(d.rbGrid, Qt::LeftButton); }, kNoMembers},
-        {"nobody picked", sheet(), [](TfrmCalpay &d) { QTest::mouseClick(d.rbmulti, Qt::LeftButton); }, kNoMembers},
+         [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbGrid, Qt::LeftButton); }, kNoMembers},
+        {"nobody picked", sheet(), [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton); }, kNoMembers},
         {"a department without members", sheet(),
          [](TfrmCalpay &d) {
-             QTest::mouseClick(d.rbdept, Qt::LeftButton);
+             QTest::mouseClick(d.Scope->rbdept, Qt::LeftButton);
              selectDepartment(d, u"0102"_s);
          },
          kNoMembers},
         {"a pay account without members", sheet(QString(), {}, u"空"_s),
-         [](TfrmCalpay &d) { QTest::mouseClick(d.rball, Qt::LeftButton); }, kNoMembers},
+         [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rball, Qt::LeftButton); }, kNoMembers},
         {"no number", sheet(), [](TfrmCalpay &) {}, kNotMember},
         {"the number of another pay account", sheet(u"0005"_s), [](TfrmCalpay &) {}, kNotMember},
     };
@@ -348,19 +349,19 @@ TEST_F(CalcPayDialogTest, LeavingTheNumberChecksItsMembership)
     };
     for (const Case &c : cases) {
         messages.clear();
-        d.edtemp_no->setFocus();
-        d.edtemp_no->clear();
-        QTest::keyClicks(d.edtemp_no, c.typed);
-        EXPECT_TRUE(d.edtemp_name->text().isEmpty());  // typing clears the old name
+        d.Scope->edtemp_no->setFocus();
+        d.Scope->edtemp_no->clear();
+        QTest::keyClicks(d.Scope->edtemp_no, c.typed);
+        EXPECT_TRUE(d.Scope->edtemp_name->text().isEmpty());  // typing clears the old name
         if (c.toButton)
             d.btnOk->setFocus();
         else
-            QTest::keyClick(d.edtemp_no, Qt::Key_Return);
+            QTest::keyClick(d.Scope->edtemp_no, Qt::Key_Return);
         EXPECT_EQ(messages.texts(), c.shown) << c.typed.toStdString();
-        EXPECT_EQ(d.edtemp_name->text(), c.name) << c.typed.toStdString();
+        EXPECT_EQ(d.Scope->edtemp_name->text(), c.name) << c.typed.toStdString();
         QWidget *expectedFocus = c.toButton ? static_cast<QWidget *>(d.btnOk)
-                                 : c.shown.isEmpty() ? static_cast<QWidget *>(d.rbdept)
-                                                     : static_cast<QWidget *>(d.edtemp_no);
+                                 : c.shown.isEmpty() ? static_cast<QWidget *>(d.Scope->rbdept)
+                                                     : static_cast<QWidget *>(d.Scope->edtemp_no);
         EXPECT_EQ(QApplication::focusWidget(), expectedFocus) << c.typed.toStdString();
     }
     EXPECT_TRUE(d.isVisible());
@@ -377,7 +378,7 @@ TEST_F(CalcPayDialogTest, AFailingRunSavesNothingAndStaysOpen)
     SelectedEmpNos = {u"0001"_s, u"0003"_s};
     TfrmCalpay d(sheet(u"0001"_s));
     d.show();
-    QTest::mouseClick(d.rbmulti, Qt::LeftButton);
+    QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton);
     QTest::mouseClick(d.btnOk, Qt::LeftButton);
 
     EXPECT_EQ(messages.texts(),
@@ -431,11 +432,11 @@ TEST_F(CalcPayDialogTest, CancellingLeavesTheSharedSelectionAsItWas)
         TfrmCalpay::setPersonPicker([&](const QString &, const QString &) { return answer; });
         SelectedEmpNos = {u"0009"_s};
         whenModal<TfrmCalpay>([&](TfrmCalpay *d) {
-            QTest::mouseClick(d->rbmulti, Qt::LeftButton);
-            QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+            QTest::mouseClick(d->Scope->rbmulti, Qt::LeftButton);
+            QTest::mouseClick(d->Scope->btnSelect, Qt::LeftButton);
             EXPECT_EQ(SelectedEmpNos, QStringList{u"0001"_s});
             answer.clear();
-            QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+            QTest::mouseClick(d->Scope->btnSelect, Qt::LeftButton);
             EXPECT_EQ(SelectedEmpNos, QStringList{u"0001"_s});
             close(d);
         });
@@ -468,7 +469,7 @@ TEST_F(CalcPayDialogTest, TheBBooksUseTheirOwnMembership)
     d.show();
     for (const QString &emp : {u"0003"_s, u"0002"_s, u"0004"_s}) {
         messages.clear();
-        d.edtemp_no->setText(emp);
+        d.Scope->edtemp_no->setText(emp);
         QTest::mouseClick(d.btnOk, Qt::LeftButton);
         const bool member = emp == u"0004"_s;
         EXPECT_EQ(messages.texts(), member ? QStringList() : QStringList{kNotMember}) << emp.toStdString();
@@ -482,9 +483,9 @@ TEST_F(CalcPayDialogTest, TheBBooksUseTheirOwnMembership)
         return QStringList();
     });
     whenModal<TfrmCalpay>([&](TfrmCalpay *d) {
-        QTest::mouseClick(d->rbmulti, Qt::LeftButton);
-        QTest::mouseClick(d->btnSelect, Qt::LeftButton);
-        QTest::mouseClick(d->rbdept, Qt::LeftButton);
+        QTest::mouseClick(d->Scope->rbmulti, Qt::LeftButton);
+        QTest::mouseClick(d->Scope->btnSelect, Qt::LeftButton);
+        QTest::mouseClick(d->Scope->rbdept, Qt::LeftButton);
         selectDepartment(*d, u"01"_s);
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
     });
@@ -538,7 +539,7 @@ TEST_F(CalcPayDialogTest, ARunThatMeetsALockSavesNothing)
         {"工资计算",
          [this] {
              auto *d = new TfrmCalpay(sheet());
-             QTest::mouseClick(d->rball, Qt::LeftButton);
+             QTest::mouseClick(d->Scope->rball, Qt::LeftButton);
              return static_cast<QDialog *>(d);
          },
          [](QDialog *d) { QTest::mouseClick(static_cast<TfrmCalpay *>(d)->btnOk, Qt::LeftButton); }},

@@ -303,3 +303,58 @@ TEST_F(PayEditTest, TheSingleEditWritesAndRecomputesOrRefuses)
         EXPECT_EQ(rows(three), before);
     }
 }
+
+// What the single edit shows while the clerk types is what 确定 then
+// stores, item by item (rounding, tax and 扣零 included), and showing it
+// writes nothing; a text that is no number is refused as the save refuses it.
+TEST_F(PayEditTest, ThePreviewIsWhatTheSaveStoresAndWritesNothing)
+{
+    const QList<TypedValue> typed{{u"岗位工资"_s, u"600.005"_s}, {u"奖金"_s, u""_s}, {u"补贴"_s, u"3.25"_s}};
+    const std::vector<std::string> before = rows(three);
+    PayEdit edit(db(), kCode, true);
+    const Payroll::PayPreviewResult preview = edit.previewPerson(kAccount, u"0001"_s, typed);
+    ASSERT_TRUE(preview.ok) << preview.message.toStdString();
+    EXPECT_EQ(rows(three), before);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(preview.values.value(u"应发工资"_s).toString(2), u"2360.81"_s);
+
+    ASSERT_TRUE(edit.editPerson(kAccount, u"0001"_s, typed).ok);
+    for (const PayItemRecord &r : store().items(kAccount))
+        EXPECT_EQ(preview.values.value(r.gzname).toString(r.digit), pay(u"0001"_s, r.gzname)) << r.gzname.toStdString();
+
+    const Payroll::PayPreviewResult refused = edit.previewPerson(kAccount, u"0002"_s, {{u"岗位工资"_s, u"1,000"_s}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, u"“1,000”不是有效的数值!"_s);
+}
+
+// A number given again after its person resigned: the single edit changes
+// the live person who has it now, never the resigned row (which the
+// database may well give first).
+TEST_F(PayEditTest, TheSingleEditTakesTheLivePersonOfAReusedNumber)
+{
+    db().exec(u"update person200712 set cz=1 where emp_no='0001'"_s);
+    AddMember(db(), kCode, u"0001"_s, u"新张三"_s);
+    const PayEditResult r = PayEdit(db(), kCode, true).editPerson(kAccount, u"0001"_s, {{u"岗位工资"_s, u"600"_s}});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(db().scalar(u"select count(*) from person200712 where emp_no='0001' and cz=0 and %1=600"_s.arg(
+                              ColumnOps::payColumnSql(db(), code(u"岗位工资"_s))))
+                  .toInt(),
+              1);
+    const QVariant stored = db().scalar(u"select %1 from person200712 where emp_no='0001' and cz=1"_s.arg(
+        ColumnOps::payColumnSql(db(), code(u"岗位工资"_s))));
+    EXPECT_EQ(Decimal::fromVariant(stored)->toString(2), u"500.00"_s);
+}
+
+// A computation that fails for the typed values says for whom and where,
+// and the preview writes nothing either.
+TEST_F(PayEditTest, APreviewThatCannotComputeNamesThePersonAndTheItem)
+{
+    store().saveItem(Item(kAccount, u"日工资"_s, u"计算项"_s, 2), QString());
+    store().saveFormula(kAccount, u"日工资"_s, u"[岗位工资]/[奖金]"_s);
+    const std::vector<std::string> before = rows(three);
+    const Payroll::PayPreviewResult r =
+        PayEdit(db(), kCode, true).previewPerson(kAccount, u"0002"_s, {{u"岗位工资"_s, u"600"_s}, {u"奖金"_s, u"0"_s}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, u"计算出错。\n员工 0002 李四，工资项目“日工资”：除数为零"_s);
+    EXPECT_EQ(rows(three), before);
+}

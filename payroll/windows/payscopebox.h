@@ -1,0 +1,67 @@
+#pragma once
+
+// The persons a pay dialog acts on, as 工资计算 and 工资批量修改 offer them:
+// 自定义范围 with 员工工号, 部门名称, 全公司 or 多选 (选择人员...), or
+// 表格选择范围, the rows selected in the pay sheet. The dialogs differ in
+// how the number is checked and whom 选择人员... offers: they hand those in.
+
+#include "payroll/windows/paysheetcontext.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class PayScopeBox : public QWidget {
+    Q_OBJECT
+public:
+    PayScopeBox(const PaySheetContext &sheet, const QString &accountCode, QWidget *parent = nullptr);
+
+    QRadioButton *rbCustom;   // 自定义范围
+    QRadioButton *rbGrid;     // 表格选择范围
+    QGroupBox *GroupBox1;     // 人员选择
+    QRadioButton *rbemp;      // 员工工号
+    QLineEdit *edtemp_no;
+    QLineEdit *edtemp_name;   // read-only
+    QRadioButton *rbdept;     // 部门名称
+    QComboBox *cbxdept;       // "PadRight(dept_no,5) deptment"
+    QRadioButton *rball;      // 全公司
+    QRadioButton *rbmulti;    // 多选
+    QPushButton *btnSelect;   // 选择人员...
+
+    // The dialog's check of the typed number, run on leaving the number;
+    // true when the number may be taken (its message shown otherwise).
+    std::function<bool()> checkNumber;
+    // 员工工号 chosen at 确定: true when the typed number is taken.
+    std::function<bool()> numberChosen;
+    // 选择人员...
+    std::function<void()> selectPersons;
+    // The persons 多选 takes; unset: SelectedEmpNos.
+    std::function<QStringList()> picked;
+
+    // The department code of the chosen entry (its text before the first blank).
+    QString departmentCode() const;
+    // The members of the pay account the chosen scope takes, in emp_no
+    // order (员工工号: the typed number); nullopt when a check stopped the
+    // action after its message.
+    std::optional<QStringList> chosenPersons();
+    // While a run goes on nothing can be chosen.
+    void setBusy(bool busy);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateEnabled();
+    void applyCurrentPerson();
+
+    PaySheetContext m_sheet;
+    QString m_accountCode;
+    bool m_busy = false;
+};
