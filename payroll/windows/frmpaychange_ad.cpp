@@ -11,6 +11,7 @@
 #include "database/dialect.h"
 #include "kernel/accountcode.h"
 #include "payroll/windows/frmpaychange.h"
+#include "payroll/windows/pickedpersons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,11 +41,9 @@ TFrmPayChange_ad::TFrmPayChange_ad(const QString &caption, qint64 issue, QWidget
 {
     setWindowTitle(caption);
     auto *main = new QVBoxLayout(this);
-    lblPerson = new QLabel(this);
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
-    btnSelect->setAutoDefault(false);
-    main->addWidget(lblPerson);
-    main->addWidget(btnSelect, 0, Qt::AlignLeft);
+    const PickedPersonsHeader header = AddPickedPersonsHeader(this, main, isEditing());
+    lblPerson = header.label;
+    btnSelect = header.button;
 
     auto *form = new QFormLayout;
     cbxOldPayType = payTypeBox(this);
@@ -60,9 +59,7 @@ TFrmPayChange_ad::TFrmPayChange_ad(const QString &caption, qint64 issue, QWidget
     edtReason->setMaxLength(100);
     edtApproved = new QLineEdit(this);
     edtApproved->setMaxLength(20);
-    dtpDate = new QDateEdit(QDate::currentDate(), this);
-    dtpDate->setCalendarPopup(true);
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDate = NewDayEdit(this);
     form->addRow(QStringLiteral("调前计薪方式:"), cbxOldPayType);
     form->addRow(QStringLiteral("调前基本工资:"), edtOldSalary);
     form->addRow(QStringLiteral("调后计薪方式:"), cbxNewPayType);
@@ -73,8 +70,6 @@ TFrmPayChange_ad::TFrmPayChange_ad(const QString &caption, qint64 issue, QWidget
     main->addLayout(form);
     main->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
-    btnSelect->setVisible(!isEditing());
-    lblPerson->setVisible(isEditing());
     if (isEditing())
         runGuarded([this] { loadRecord(); });
 
@@ -91,7 +86,7 @@ void TFrmPayChange_ad::loadRecord()
         {m_issue});
     if (!q.next())
         throw DbError(QStringLiteral("该记录已被删除"));
-    lblPerson->setText(QStringLiteral("工号: ") + q.value(0).toString() + QStringLiteral("    姓名: ") + q.value(1).toString());
+    lblPerson->setText(PersonLabelText(q.value(0).toString(), q.value(1).toString()));
     SelectComboItem(cbxOldPayType, q.value(2).toString().trimmed());
     SelectComboItem(cbxNewPayType, q.value(3).toString().trimmed());
     const std::optional<Decimal> oldSalary = Decimal::fromVariant(q.value(4));

@@ -14,6 +14,7 @@
 #include "kernel/accountcode.h"
 #include "payroll/prepaystore.h"
 #include "payroll/windows/frmpersonprepay.h"
+#include "payroll/windows/pickedpersons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,11 +43,9 @@ TFrmPersonPrePay_ad::TFrmPersonPrePay_ad(const QString &caption, qint64 issue, Q
 {
     setWindowTitle(caption);
     auto *main = new QVBoxLayout(this);
-    lblPerson = new QLabel(this);
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
-    btnSelect->setAutoDefault(false);
-    main->addWidget(lblPerson);
-    main->addWidget(btnSelect, 0, Qt::AlignLeft);
+    const PickedPersonsHeader header = AddPickedPersonsHeader(this, main, isEditing());
+    lblPerson = header.label;
+    btnSelect = header.button;
 
     auto *grid = new QGridLayout;
     cbxStyle = new QComboBox(this);
@@ -54,9 +53,7 @@ TFrmPersonPrePay_ad::TFrmPersonPrePay_ad(const QString &caption, qint64 issue, Q
     spnIn = amountBox(this);
     spnOut = amountBox(this);
     cbxReason = new QComboBox(this);
-    dtpDate = new QDateEdit(QDate::currentDate(), this);
-    dtpDate->setCalendarPopup(true);
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDate = NewDayEdit(this);
     grid->addWidget(new QLabel(QStringLiteral("方向:"), this), 0, 0);
     grid->addWidget(cbxStyle, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("借支:"), this), 1, 0);
@@ -77,8 +74,6 @@ TFrmPersonPrePay_ad::TFrmPersonPrePay_ad(const QString &caption, qint64 issue, Q
         cbxReason->addItems(
             Payroll::PrePayStore(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule()).reasons());
     });
-    btnSelect->setVisible(!isEditing());
-    lblPerson->setVisible(isEditing());
     if (isEditing())
         runGuarded([this] { loadRow(); });
     StyleChange();
@@ -96,7 +91,7 @@ void TFrmPersonPrePay_ad::loadRow()
         {m_issue});
     if (!q.next())
         throw DbError(QStringLiteral("该记录已被删除"));
-    lblPerson->setText(QStringLiteral("工号: ") + q.value(0).toString() + QStringLiteral("    姓名: ") + q.value(1).toString());
+    lblPerson->setText(PersonLabelText(q.value(0).toString(), q.value(1).toString()));
     SelectComboItem(cbxStyle, q.value(2).toString().trimmed());
     spnIn->setValue(q.value(3).toInt());
     spnOut->setValue(q.value(4).toInt());
