@@ -2,7 +2,7 @@
 
 // A file named by data (a photo or scan name kept in a row) inside the folder
 // the settings give. Only a plain file name is joined to the folder: a name
-// with a folder part, "." or ".." could reach any file of the machine.
+// with a folder in it, "." or ".." could reach any file of the machine.
 
 #include <QString>
 #include <QVariant>
