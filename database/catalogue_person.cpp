@@ -148,6 +148,8 @@ QList<Entry> buildList()
         e << Entry{QString::fromUtf16(m[0]), QString::fromUtf16(m[1]), A};
     // the round-off carried between pay months
     e << Entry{u"lastkl"_s, u"上月扣零"_s, S} << Entry{u"currkl"_s, u"本月扣零"_s, S};
+    // the advances still owed at the account's end
+    e << Entry{u"PrePayBalance"_s, u"借支余额"_s, S};
     return e;
 }
 

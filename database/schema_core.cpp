@@ -578,6 +578,7 @@ TableDef person()
     // 工资信息: the pay account is kept apart for the A and the B books
     c << Col::text(u"bank_no"_s, 30)
       << Col::decimal(u"salary"_s, 18, 2, 0)
+      << Col::notNull(Col::decimal(u"PrePayBalance"_s, 18, 2, 0))  // advances still owed, kept by At_TotalPrePay
       << Col::text(u"paytype"_s, 10)   // 月薪, 计时, 计件
       << yesNo(u"overflag"_s, kNo)
       << Col::text(u"Accname"_s, 30)

@@ -1,7 +1,8 @@
 // Tables of the payroll: the pay accounts of an attendance account, their pay
 // items and the fields their pay sheets print. Each pay item is also a column
 // of the person table, named by its code, and a row of the column catalogue.
-// The income tax brackets are one table for every account and book.
+// The income tax brackets, the salary changes and the advances are one table
+// each for every account and book.
 
 #include "database/schema_tables.h"
 
@@ -155,13 +156,68 @@ TableDef incometax()
     return t;
 }
 
+// Salary changes, one row per person and change, for every account. `issue`
+// orders the changes of one day: the latest change of a person is the one
+// with the latest date, then the highest issue.
+TableDef paychange()
+{
+    TableDef t;
+    t.base = u"paychange"_s;
+    t.scope = TableScope::Global;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+        Col::decimal(u"OldSalary"_s, 18, 2),
+        Col::decimal(u"NewSalary"_s, 18, 2),
+        Col::text(u"OldPayType"_s, 10),
+        Col::text(u"NewPayType"_s, 10),
+        Col::date(u"ChangeDate"_s),
+        Col::text(u"reason"_s, 100),
+        Col::text(u"approved"_s, 20),
+        Col::notNull(Col::bit(u"cz"_s, 0)),
+    };
+    t.indexes = {{{u"emp_no"_s, u"ChangeDate"_s}, false}};
+    return t;
+}
+
+// Advances (借支, `in`) and repayments (还款, `out`) in whole yuan, for every
+// account and book. `bal` is the person's running balance over the live rows
+// in date order, kept by At_CalBalofPrePay; `accname` is the account the row
+// was recorded in.
+TableDef personPrePay()
+{
+    TableDef t;
+    t.base = u"PersonPrePay"_s;
+    t.scope = TableScope::Global;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+        Col::text(u"style"_s, 10),
+        Col::notNull(Col::integer(u"in"_s, 0)),
+        Col::notNull(Col::integer(u"out"_s, 0)),
+        Col::decimal(u"bal"_s, 18, 2, 0),
+        Col::date(u"date"_s),
+        Col::text(u"reason"_s, 50),
+        Col::text(u"accname"_s, 10),
+        Col::notNull(Col::bit(u"cz"_s, 0)),
+    };
+    t.indexes = {{{u"emp_no"_s, u"date"_s}, false}};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
 
 QList<TableDef> payroll()
 {
-    return {payacc(), payitems(), printgzFlds(), incometax(), printsetup()};
+    return {payacc(), payitems(), printgzFlds(), incometax(), printsetup(), paychange(), personPrePay()};
 }
 
 }  // namespace SchemaTables

@@ -1,9 +1,11 @@
 #include "personnel/personeditor.h"
+
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/catalogue.h"
 #include "core/datahelpers.h"
 #include "core/dmsys.h"
+#include "core/folderfile.h"
 #include "core/loginstate.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
@@ -385,12 +387,7 @@ QString copyPhoto(const QString &sourceFile, const QString &photoFolder, const Q
 
 QString photoPath(const QString &photoFolder, const QVariant &photo)
 {
-    const QString name = photo.isNull() ? QString() : photo.toString().trimmed();
-    if (name.isEmpty() || photoFolder.trimmed().isEmpty() || QFileInfo(name).fileName() != name
-        || name.contains(u'\\') || name == QStringLiteral("..") || name == QStringLiteral("."))
-        return {};
-    const QString file = QDir(photoFolder).filePath(name);
-    return QFileInfo(file).isFile() ? file : QString();
+    return FolderFile::existing(photoFolder, photo);
 }
 
 QString cardPhotoFile(const QString &readerFolder)

@@ -11,5 +11,7 @@ void registerPayrollProcedures(ProcedureRegistry &r);
 void registerPayItemProcedures(ProcedureRegistry &r);
 // At_Caljc, At_CalKL: one person's inherited value and 扣零.
 void registerPayRunProcedures(ProcedureRegistry &r);
+// At_CalBalofPrePay, At_TotalPrePay: a person's advance balances.
+void registerPrePayProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

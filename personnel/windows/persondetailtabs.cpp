@@ -103,6 +103,8 @@ QStringList historyKey(int tab)
     case TPersonDetailTabs::Jfa:
     case TPersonDetailTabs::Training:
     case TPersonDetailTabs::Goods:
+    case TPersonDetailTabs::PayChange:
+    case TPersonDetailTabs::Prepay:
         return {QStringLiteral("issue")};
     default:
         return {};

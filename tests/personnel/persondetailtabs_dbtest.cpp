@@ -11,6 +11,8 @@
 #include "core/ui/grid/frmlocate.h"
 #include "core/ui/desktopfiles.h"
 #include "core/ui/grid/gridexportdialog.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
 #include "kernel/gbk.h"
 #include "personnel/contracts.h"
 #include "personnel/windows/frmpersoncon_ad.h"
@@ -466,4 +468,45 @@ TEST_F(DetailTabsTest, ScanEditorCopiesOnlyWhenSaved)
         EXPECT_TRUE(askedFilter.contains(pattern)) << pattern.toStdString();
     TFrmPersonSub_ad::chooseScanFile = nullptr;
     ScanFolder = keep;
+}
+
+// 调薪记录 shows the person's salary changes by date; 借支记录 the person's
+// live advances and repayments (a deleted one, cz 1, is left out).
+TEST_F(DetailTabsTest, SalaryChangesAndAdvancesShowTheirRows)
+{
+    addDepartments();
+    addPerson(db(), u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}});
+    addPerson(db(), u"A2"_s, u"李四"_s, {{u"dept_no"_s, u"001"_s}});
+    const QString change = u"insert into paychange (emp_no, OldSalary, NewSalary, NewPayType, ChangeDate, cz) "
+                           u"values (?, ?, ?, '月薪', ?, 0)"_s;
+    db().exec(change, {u"A1"_s, u"1500"_s, u"2500"_s, Dialect::dateToDb(db().kind(), QDate(2007, 12, 10))});
+    db().exec(change, {u"A1"_s, u"1000"_s, u"1500"_s, Dialect::dateToDb(db().kind(), QDate(2007, 6, 1))});
+    db().exec(change, {u"A2"_s, u"1000"_s, u"1800"_s, Dialect::dateToDb(db().kind(), QDate(2007, 7, 1))});
+    const QString move = u"insert into PersonPrePay (emp_no, style, \"in\", \"out\", bal, \"date\", accname, cz) "
+                         u"values (?, ?, ?, ?, ?, ?, '200712', ?)"_s;
+    db().exec(move, {u"A1"_s, u"借支"_s, 500, 0, u"500"_s, Dialect::dateToDb(db().kind(), QDate(2007, 12, 3)), 0});
+    db().exec(move, {u"A1"_s, u"还款"_s, 0, 200, u"300"_s, Dialect::dateToDb(db().kind(), QDate(2007, 12, 20)), 0});
+    db().exec(move, {u"A1"_s, u"借支"_s, 900, 0, u"0"_s, Dialect::dateToDb(db().kind(), QDate(2007, 12, 5)), 1});
+
+    const auto values = [](DataGrid *g, const QString &field) {
+        QStringList out;
+        const GridModel *m = g->gridModel();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->value(r, field).toString();
+        return out;
+    };
+    TFrmPerson w;
+    w.show();
+    Tabs *t = w.DetailTabs;
+    t->setActiveTab(Tabs::PayChange);
+    EXPECT_EQ(values(t->grid(Tabs::PayChange), u"NewSalary"_s).size(), 2);
+    EXPECT_EQ(Decimal::fromVariantOrZero(t->grid(Tabs::PayChange)->gridModel()->value(0, u"NewSalary"_s)).toString(2),
+              u"1500.00"_s)
+        << "by date";
+    t->setActiveTab(Tabs::Prepay);
+    EXPECT_EQ(values(t->grid(Tabs::Prepay), u"style"_s), (QStringList{u"借支"_s, u"还款"_s}));
+    w.DBGrid1->setCurrentRow(1);
+    EXPECT_EQ(rows(t->grid(Tabs::Prepay)), 0);
+    t->setActiveTab(Tabs::PayChange);
+    EXPECT_EQ(rows(t->grid(Tabs::PayChange)), 1);
 }

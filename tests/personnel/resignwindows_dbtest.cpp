@@ -312,7 +312,6 @@ protected:
         ResignWindowsTest::SetUp();
         db().exec(u"create table rawretn (issue integer, emp_no varchar(20), st_no varchar(20), stcode varchar(40), "
                   "barcode varchar(20), fin numeric(12,2), fout numeric(12,2), unit varchar(10))"_qs);
-        db().exec(u"create table personprepay (emp_no varchar(20), \"in\" numeric(12,2), \"out\" numeric(12,2), cz integer)"_qs);
         a = addPerson(db(), u"A1"_qs, u"甲"_qs, {{u"sqlz"_qs, u"是"_qs}, {u"raw_Approved"_qs, u"是"_qs}});
         b = addPerson(db(), u"A2"_qs, u"乙"_qs, {{u"sqlz"_qs, u"是"_qs}});
         c = addPerson(db(), u"A3"_qs, u"丙"_qs, {{u"sqlz"_qs, u"是"_qs}});
@@ -321,7 +320,6 @@ protected:
     void TearDown() override
     {
         db().exec(u"drop table rawretn"_qs);
-        db().exec(u"drop table personprepay"_qs);
         ResignWindowsTest::TearDown();
     }
     QString flags(qint64 p)
@@ -335,7 +333,7 @@ TEST_F(ResignApproveWindowTest, ListsApplicantsWithWhatEachStillHolds)
 {
     db().exec(u"insert into rawretn (emp_no, st_no, stcode, barcode, fin, fout, unit) values "
               "('A2', 'S1', '工衣', 'X', 0, 2, '件'), ('A2', 'S1', '工衣', 'X', 1, 0, '件')"_qs);
-    db().exec(u"insert into personprepay (emp_no, \"in\", \"out\", cz) values ('A2', 300, 100.5, 0)"_qs);
+    db().exec(u"insert into personprepay (emp_no, \"in\", \"out\", cz) values ('A2', 300, 101, 0)"_qs);
     TFrmResignApprove w;
     w.show();
     EXPECT_EQ(w.windowTitle(), u"离职审核"_qs);
@@ -348,7 +346,7 @@ TEST_F(ResignApproveWindowTest, ListsApplicantsWithWhatEachStillHolds)
     ASSERT_EQ(w.DBGrid2->rowCount(), 1);
     EXPECT_EQ(w.DBGrid2->item(0, 1)->text(), u"工衣"_qs);
     EXPECT_EQ(w.DBGrid2->item(0, 3)->text(), u"1"_qs);
-    EXPECT_EQ(w.dbgrid3->item(0, 0)->text(), u"199.5"_qs);
+    EXPECT_EQ(w.dbgrid3->item(0, 0)->text(), u"199"_qs);
 
     w.DBGrid1->setCurrentRow(2);
     EXPECT_EQ(w.DBGrid2->rowCount(), 0);

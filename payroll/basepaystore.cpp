@@ -1,0 +1,76 @@
+#include "payroll/basepaystore.h"
+
+#include "database/database.h"
+#include "database/dberror.h"
+#include "kernel/accountcode.h"
+#include "payroll/paychangestore.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Payroll {
+
+BasePayStore::BasePayStore(Database &db, const QString &accountCode)
+    : m_db(db), m_personTable(AcctCode(accountCode).sharedTableName(u"person"_s))
+{
+    if (m_personTable.isEmpty())
+        throw DbError(u"帐套代码不正确: %1"_s.arg(accountCode));
+}
+
+SqlPart BasePayStore::listQuery(PersonScope::Hidden hidden) const
+{
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    return SqlPart{u"select * from %1 where %2 order by emp_no, issue"_s.arg(m_personTable, live.sql), live.params};
+}
+
+bool BasePayStore::isEditable(const QString &field)
+{
+    return field.compare(u"paytype"_s, Qt::CaseInsensitive) == 0 || field.compare(u"salary"_s, Qt::CaseInsensitive) == 0;
+}
+
+QVariant BasePayStore::checkedValue(const QString &field, const QString &text)
+{
+    if (field.compare(u"salary"_s, Qt::CaseInsensitive) == 0) {
+        const std::optional<Decimal> d = basicPayOf(text);
+        if (!d)
+            throw BasePayRefused{kBadBasicPay};
+        return d->toString(2);
+    }
+    if (field.compare(u"paytype"_s, Qt::CaseInsensitive) == 0) {
+        const QString t = text.trimmed();
+        if (!kPayTypes.contains(t))
+            throw BasePayRefused{u"计薪方式只能是月薪、计时或计件"_s};
+        return t;
+    }
+    throw BasePayRefused{u"只能修改计薪方式和基本工资"_s};
+}
+
+QString BasePayStore::updateSql(const QString &field) const
+{
+    const QString column = field.compare(u"salary"_s, Qt::CaseInsensitive) == 0 ? u"salary"_s : u"paytype"_s;
+    return u"update %1 set %2=? where issue=? and cz=0"_s.arg(m_personTable, column);
+}
+
+void BasePayStore::setValue(qint64 issue, const QString &field, const QString &text)
+{
+    const QVariant value = checkedValue(field, text);
+    m_db.exec(updateSql(field), {value, issue});
+}
+
+void BasePayStore::setPay(qint64 issue, const QString &payType, const QString &salaryText)
+{
+    const QVariant salary = checkedValue(u"salary"_s, salaryText);
+    const QVariant type = checkedValue(u"paytype"_s, payType);
+    m_db.exec(u"update %1 set paytype=?, salary=? where issue=? and cz=0"_s.arg(m_personTable), {type, salary, issue});
+}
+
+void BasePayStore::setValues(const QList<qint64> &issues, const QString &field, const QString &text)
+{
+    const QVariant value = checkedValue(field, text);
+    const QString sql = updateSql(field);
+    Transaction tx(m_db);
+    for (qint64 issue : issues)
+        m_db.exec(sql, {value, issue});
+    tx.commit();
+}
+
+}  // namespace Payroll

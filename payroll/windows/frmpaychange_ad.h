@@ -1,0 +1,57 @@
+#pragma once
+
+// 调薪记录维护: records a salary change for the persons picked (a caption
+// without "修改"), or corrects one record (a caption with "修改"). The old
+// values show only for a single person; every record keeps its own
+// person's old values. Nothing is written without the list's edit right.
+
+#include "payroll/paychangestore.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TFrmPayChange_ad : public QDialog {
+    Q_OBJECT
+public:
+    // issue: the record to correct (0 when adding).
+    TFrmPayChange_ad(const QString &caption, qint64 issue, QWidget *parent = nullptr);
+
+    QLabel *lblPerson;          // 工号: ...    姓名: ...
+    QPushButton *btnSelect;     // 选择人员...
+    QComboBox *cbxOldPayType;   // 调前计薪方式 (read-only)
+    QLineEdit *edtOldSalary;    // 调前基本工资 (read-only)
+    QComboBox *cbxNewPayType;   // 调后计薪方式
+    QLineEdit *edtNewSalary;    // 调后基本工资
+    QLineEdit *edtReason;       // 调薪原因
+    QLineEdit *edtApproved;     // 批准人
+    QDateEdit *dtpDate;         // 调薪日期
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+    QStringList PickedEmpNos;   // the persons picked for a new change
+
+    bool isEditing() const { return m_issue > 0; }
+    void btnSelectClick();
+    void btnOkClick();
+    // After 选择人员...: the old values of a single person.
+    void showPicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void loadRecord();
+
+    qint64 m_issue;
+    QString m_accountCode;
+};
+
+// Shows the dialog for the mode ("APPEND" or "EDIT", any case); true when
+// it stored something.
+bool ShowPayChangeEdit(QWidget *parent, const QString &mode, const QString &caption, qint64 issue);
