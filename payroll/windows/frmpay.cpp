@@ -18,6 +18,7 @@
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmcalpay.h"
+#include "payroll/windows/frmimportpay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,9 +222,10 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     // and the bank file are not there yet: their ways in stay off
     auto *calcAll = m_list->command(ListRight::Edit, [this] { F6BTNClick(); });
     auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
+    auto *import = m_list->command(ListRight::Edit, [this] { F5BTNClick(); });
     F2BTN = m_list->addKey(Qt::Key_F2, u"F2单项修改"_s, nullptr);
     F3BTN = m_list->addKey(Qt::Key_F3, u"F3批量修改"_s, nullptr);
-    F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, nullptr);
+    F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, import);
     F6BTN = m_list->addKey(Qt::Key_F6, u"F6计算全部"_s, calcAll);
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7工资计算"_s, calc);
     F8BTN = m_list->addKey(Qt::Key_F8, u"F8工资条"_s, nullptr);
@@ -237,7 +239,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
 
     PopupMenu1 = new QMenu(this);
     mnuCalc = m_list->addEntry(PopupMenu1, u"工资计算(&C)"_s, calc);
-    mnuImport = m_list->addEntry(PopupMenu1, u"导入(&I)"_s, nullptr);
+    mnuImport = m_list->addEntry(PopupMenu1, u"导入(&I)"_s, import);
     mnuSingleEdit = m_list->addEntry(PopupMenu1, u"单项修改(&S)"_s, nullptr);
     PopupMenu1->addSeparator();
     mnuPayslip = m_list->addEntry(PopupMenu1, u"工资条(&R)"_s, nullptr);
@@ -661,6 +663,14 @@ void TFrmPay::ColumnsClick()
     ChooseGridColumns(*DBGrid1, u"person"_s, u"pay"_s, chosenPayAccount());
     markReadOnlyColumns();
     UpdatePayFooters();
+}
+
+void TFrmPay::F5BTNClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    postPendingEdit();
+    ShowImportPay(sheetContext(), showsResigned(), this);
 }
 
 void TFrmPay::F6BTNClick()

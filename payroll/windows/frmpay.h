@@ -118,6 +118,7 @@ public:
     void PayAccountChanged();  // also on 在职人员 / 离职人员
     void applyFilters();
     void requery();            // the rows again, the current person kept
+    void F5BTNClick();         // 导入
     void F6BTNClick();         // 计算全部
     void F7BTNClick();         // 工资计算
     void QuickFindClick();     // Ctrl+F, 快速查找...
