@@ -22,6 +22,26 @@ const QString PayImport::kBlank = u"<空白>"_s;
 namespace {
 
 const QString kNoRight = u"你没有权限访问此功能!"_s;
+
+// The fields a row may find its person by: the column and its caption.
+struct MatchField {
+    ImportMatch match;
+    QString column;
+    QString caption;
+};
+const MatchField kMatchFields[] = {
+    {ImportMatch::EmpNo, u"emp_no"_s, u"员工工号"_s},
+    {ImportMatch::Name, u"emp_name"_s, u"员工姓名"_s},
+    {ImportMatch::IdCard, u"sfz_no"_s, u"身份证号"_s},
+};
+
+const MatchField &matchField(ImportMatch match)
+{
+    for (const MatchField &f : kMatchFields)
+        if (f.match == match)
+            return f;
+    return kMatchFields[0];
+}
 // entries a section of the closing message lists before it only counts
 constexpr int kListed = 20;
 
@@ -32,8 +52,8 @@ struct Refused {
 
 bool isMatchColumn(const QString &code)
 {
-    for (ImportMatch m : {ImportMatch::EmpNo, ImportMatch::Name, ImportMatch::IdCard})
-        if (code.compare(PayImport::matchColumn(m), Qt::CaseInsensitive) == 0)
+    for (const MatchField &f : kMatchFields)
+        if (code.compare(f.column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -165,22 +185,12 @@ PayImport::PayImport(Database &db, const QString &accountCode, bool canEdit, Per
 
 QString PayImport::matchColumn(ImportMatch match)
 {
-    switch (match) {
-    case ImportMatch::EmpNo: return u"emp_no"_s;
-    case ImportMatch::Name: return u"emp_name"_s;
-    case ImportMatch::IdCard: return u"sfz_no"_s;
-    }
-    return u"emp_no"_s;
+    return matchField(match).column;
 }
 
 QString PayImport::matchCaption(ImportMatch match)
 {
-    switch (match) {
-    case ImportMatch::EmpNo: return u"员工工号"_s;
-    case ImportMatch::Name: return u"员工姓名"_s;
-    case ImportMatch::IdCard: return u"身份证号"_s;
-    }
-    return u"员工工号"_s;
+    return matchField(match).caption;
 }
 
 QList<ImportMapRow> PayImport::columnMap(const QString &payAccount, ImportMatch match)
@@ -204,9 +214,9 @@ void PayImport::changeMatch(QList<ImportMapRow> &map, ImportMatch match)
     for (const ImportMapRow &row : map)
         if (row.code.compare(column, Qt::CaseInsensitive) == 0)
             return;
-    for (ImportMatch old : {ImportMatch::EmpNo, ImportMatch::Name, ImportMatch::IdCard})
+    for (const MatchField &old : kMatchFields)
         for (ImportMapRow &row : map)
-            if (row.code.compare(matchColumn(old), Qt::CaseInsensitive) == 0) {
+            if (row.code.compare(old.column, Qt::CaseInsensitive) == 0) {
                 row.code = column;
                 row.caption = matchCaption(match);
                 return;
@@ -215,16 +225,23 @@ void PayImport::changeMatch(QList<ImportMapRow> &map, ImportMatch match)
 
 // ---------------------------------------------------------------- the import
 
-PayImportResult PayImport::importFile(const PayImportRequest &request, const QString &path)
+std::unique_ptr<SheetReader> PayImport::openBook(const QString &path, QString *failure)
 {
     QString error;
-    const std::unique_ptr<SheetReader> sheet = SheetReader::open(path, &error);
-    if (!sheet) {
-        PayImportResult r;
-        r.failure = u"请选择EXCEL数据表格！\n"_s + error;
-        return r;
+    std::unique_ptr<SheetReader> book = SheetReader::open(path, &error);
+    if (!book) {
+        // the reader's sentence names the file and what is wrong with it
+        const QString sentence = u"请选择EXCEL数据表格！"_s;
+        *failure = error.isEmpty() ? sentence : sentence + u'\n' + error;
     }
-    return importSheet(request, *sheet);
+    return book;
+}
+
+PayImportResult PayImport::importFile(const PayImportRequest &request, const QString &path)
+{
+    PayImportResult r;
+    const std::unique_ptr<SheetReader> sheet = openBook(path, &r.failure);
+    return sheet ? importSheet(request, *sheet) : r;
 }
 
 PayImportResult PayImport::importSheet(const PayImportRequest &request, const SheetReader &sheet)

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class Database;
 class SheetReader;
@@ -93,6 +94,9 @@ public:
 
     // The first sheet of the reader, rows 2 to the last used one.
     PayImportResult importSheet(const PayImportRequest &request, const SheetReader &sheet);
+    // The workbook, or nothing with "请选择EXCEL数据表格！" and the reader's
+    // reason in *failure.
+    static std::unique_ptr<SheetReader> openBook(const QString &path, QString *failure);
     // Opens the file first; a file that cannot be read stores nothing.
     PayImportResult importFile(const PayImportRequest &request, const QString &path);
 

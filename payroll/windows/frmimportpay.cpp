@@ -170,12 +170,10 @@ void TFrmImportPay::btnOpenClick()
     const QString path = chooseFile(this);
     if (path.isEmpty())
         return;
-    QString error;
-    std::unique_ptr<SheetReader> book = SheetReader::open(path, &error);
+    QString failure;
+    std::unique_ptr<SheetReader> book = PayImport::openBook(path, &failure);
     if (!book) {
-        // the reader's sentence names the file and what is wrong with it
-        const QString sentence = u"请选择EXCEL数据表格！"_s;
-        Msg::error(error.isEmpty() ? sentence : sentence + u'\n' + error);
+        Msg::error(failure);
         return;
     }
     QStringList headers;

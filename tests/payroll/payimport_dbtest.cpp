@@ -410,3 +410,35 @@ TEST_F(PayImportTest, ByIdCardNumber)
     EXPECT_EQ(r.stored, 1);
     EXPECT_EQ(pay(u"0002"_s, u"奖金"_s), u"88"_s);
 }
+
+// The B books: members by accname_k, hidden persons left out unless the
+// settings show them.
+TEST_F(PayImportTest, TheBBooksLeaveHiddenPersonsOut)
+{
+    AddWorkerPayAccount(db(), kCodeB);
+    store(kCodeB).saveItem(Item(kAccount, u"奖金"_s, u"录入项"_s, 0), QString());
+    db().exec(u"update person200712 set accname_k=? where emp_no in ('0001', '0002')"_s, {kAccount});
+    db().exec(u"update person200712 set invisible=1 where emp_no='0002'"_s);
+    const QString bonus = store(kCodeB).item(kAccount, u"奖金"_s)->code();
+    ASSERT_NE(bonus, code(u"奖金"_s));
+    const QString path = textFile(u"工号\t奖金\r\n0001\t5\r\n0002\t6\r\n"_s);
+
+    PayImportRequest r;
+    r.payAccount = kAccount;
+    r.map = PayImport(db(), kCodeB, true).columnMap(kAccount, ImportMatch::EmpNo);
+    PayImport::mapHeaders(r.map, {u"工号"_s, u"奖金"_s});
+    r.map[0].header = u"工号"_s;
+    PayImportResult result = PayImport(db(), kCodeB, true, PersonScope::Hidden::LeftOut).importFile(r, path);
+    ASSERT_TRUE(result.ok) << result.failure.toStdString();
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(skipped(result), std::vector<std::string>{skip(3, ImportSkip::Unknown, u"0002"_s)});
+    EXPECT_EQ(value(u"0001"_s, bonus, kCodeB), u"5"_s);
+    EXPECT_EQ(value(u"0002"_s, bonus, kCodeB), u"0"_s);
+    // the A books' item of the same name is another column
+    EXPECT_EQ(pay(u"0001"_s, u"奖金"_s), u"0"_s);
+
+    result = PayImport(db(), kCodeB, true, PersonScope::Hidden::Listed).importFile(r, path);
+    ASSERT_TRUE(result.ok) << result.failure.toStdString();
+    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(value(u"0002"_s, bonus, kCodeB), u"6"_s);
+}
