@@ -104,7 +104,6 @@ std::optional<Decimal> cellValue(const SheetReader &sheet, int row, const Mapped
         if (number)
             number = number->rounded(m.item.digit);
     } catch (const DecimalOverflow &) {
-        number.reset();
         *why = name + u"超出了数值范围: "_s + shown;
         return std::nullopt;
     }

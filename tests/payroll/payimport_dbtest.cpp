@@ -442,3 +442,22 @@ TEST_F(PayImportTest, TheBBooksLeaveHiddenPersonsOut)
     EXPECT_EQ(result.stored, 2);
     EXPECT_EQ(value(u"0002"_s, bonus, kCodeB), u"6"_s);
 }
+
+// The match header need not be the first column: a row whose match cell is
+// empty is listed by its number; a section lists 20 rows, then the count.
+TEST_F(PayImportTest, AnEmptyMatchCellAndALongListCutAfterTwentyRows)
+{
+    QString content = u"序号\t工号\t奖金\r\n1\t\t5\r\n2\t0001\t6\r\n"_s;
+    for (int i = 0; i < 22; ++i)
+        content += u"%1\t9%2\t1\r\n"_s.arg(i + 3).arg(i, 3, 10, QChar(u'0'));
+    const PayImportResult r =
+        import(request(ImportMatch::EmpNo, u"工号"_s, {u"序号"_s, u"工号"_s, u"奖金"_s}), textFile(content));
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(pay(u"0001"_s, u"奖金"_s), u"6"_s);
+    QStringList unknown;
+    for (int i = 0; i < 20; ++i)
+        unknown << u"第%1行 9%2"_s.arg(i + 4).arg(i, 3, 10, QChar(u'0'));
+    EXPECT_EQ(r.message(), u"共导入 1 行，跳过 23 行。\n导入成功，但有以下工号没有找到相应的记录：\n"_s
+                               + unknown.join(u'\n') + u"\n……共 22 行\n以下行的工号为空，没有导入：\n第2行"_s);
+}
