@@ -50,14 +50,7 @@ public:
     }
 
     QString code(const QString &item) { return store().item(kAccount, item).value_or(PayItemRecord()).code(); }
-    // The person's value of the item at the item's digit, "" for NULL.
-    QString pay(const QString &empNo, const QString &item)
-    {
-        const PayItemRecord r = *store().item(kAccount, item);
-        const QVariant v = db().scalar(
-            u"select %1 from person200712 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code())), {empNo});
-        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
-    }
+    QString pay(const QString &empNo, const QString &item) { return PayOf(db(), empNo, item); }
     // "岗位工资 奖金 补贴" of each person, one line a person.
     std::vector<std::string> inputs()
     {

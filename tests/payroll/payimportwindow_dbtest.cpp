@@ -58,13 +58,7 @@ protected:
         ShowHiddenPersons = false;
     }
 
-    QString pay(const QString &empNo, const QString &item)
-    {
-        const PayItemRecord r = *PayItemStore(db(), kCode).item(kAccount, item);
-        const QVariant v = db().scalar(
-            u"select %1 from person200712 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code())), {empNo});
-        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
-    }
+    QString pay(const QString &empNo, const QString &item) { return PayOf(db(), empNo, item); }
     PaySheetContext context(bool canEdit = true)
     {
         PaySheetContext c;
