@@ -21,6 +21,7 @@
 #include "payroll/windows/frmpay_ad.h"
 #include "payroll/windows/frmpaybatchedt.h"
 #include "payroll/windows/paysheetprint.h"
+#include "payroll/windows/frmimportpay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,17 +221,17 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
 
-    // single and batch edit, the import, the printed payslips and pay sheets
-    // and the bank file are not there yet: their ways in stay off
+    // the bank file is not there yet: its ways in stay off
     auto *calcAll = m_list->command(ListRight::Edit, [this] { F6BTNClick(); });
     auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
+    auto *import = m_list->command(ListRight::Edit, [this] { F5BTNClick(); });
     auto *singleEdit = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
     auto *batchEdit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
     auto *payslips = m_list->command(ListRight::Print, [this] { ShowSheetPrintSetup(PayPrint::Mode::Payslip, *this); });
     auto *paySheet = m_list->command(ListRight::Print, [this] { ShowSheetPrintSetup(PayPrint::Mode::PaySheet, *this); });
     F2BTN = m_list->addKey(Qt::Key_F2, u"F2单项修改"_s, singleEdit);
     F3BTN = m_list->addKey(Qt::Key_F3, u"F3批量修改"_s, batchEdit);
-    F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, nullptr);
+    F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, import);
     F6BTN = m_list->addKey(Qt::Key_F6, u"F6计算全部"_s, calcAll);
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7工资计算"_s, calc);
     F8BTN = m_list->addKey(Qt::Key_F8, u"F8工资条"_s, payslips);
@@ -244,7 +245,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
 
     PopupMenu1 = new QMenu(this);
     mnuCalc = m_list->addEntry(PopupMenu1, u"工资计算(&C)"_s, calc);
-    mnuImport = m_list->addEntry(PopupMenu1, u"导入(&I)"_s, nullptr);
+    mnuImport = m_list->addEntry(PopupMenu1, u"导入(&I)"_s, import);
     mnuSingleEdit = m_list->addEntry(PopupMenu1, u"单项修改(&S)"_s, singleEdit);
     PopupMenu1->addSeparator();
     mnuPayslip = m_list->addEntry(PopupMenu1, u"工资条(&R)"_s, payslips);
@@ -694,6 +695,14 @@ void TFrmPay::F3BTNClick()
         return;
     postPendingEdit();
     ShowPayBatchEdit(sheetContext(), this);
+}
+
+void TFrmPay::F5BTNClick()
+{
+    if (!m_list->rights().edit)
+        return;
+    postPendingEdit();
+    ShowImportPay(sheetContext(), showsResigned(), this);
 }
 
 void TFrmPay::F6BTNClick()

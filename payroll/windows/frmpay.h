@@ -120,6 +120,7 @@ public:
     void requery();            // the rows again, the current person kept
     void F2BTNClick();         // 单项修改
     void F3BTNClick();         // 批量修改
+    void F5BTNClick();         // 导入
     void F6BTNClick();         // 计算全部
     void F7BTNClick();         // 工资计算
     void QuickFindClick();     // Ctrl+F, 快速查找...

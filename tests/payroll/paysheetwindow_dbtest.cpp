@@ -561,11 +561,11 @@ TEST_F(PaySheetWindowTest, RightsGateEveryCommand)
         loginAsClerk(c.edit, c.exportRows, c.print);
         TFrmPay w;
         w.show();
-        for (QPushButton *b : {w.F5BTN, w.F10BTN})
+        for (QPushButton *b : {w.F10BTN})
             EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-        for (QAction *a : {w.mnuImport, w.mnuBank})
+        for (QAction *a : {w.mnuBank})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-        for (int key : {Qt::Key_F5, Qt::Key_F10})
+        for (int key : {Qt::Key_F10})
             QTest::keyClick(&w, Qt::Key(key));
         EXPECT_TRUE(messages.texts().isEmpty());
         EXPECT_TRUE(w.isVisible());
@@ -578,6 +578,8 @@ TEST_F(PaySheetWindowTest, RightsGateEveryCommand)
         EXPECT_EQ(w.mnuBatchEdit->isEnabled(), c.edit);
         EXPECT_EQ(w.mnuCalc->isEnabled(), c.edit);
         EXPECT_EQ(w.mnuCalcAll->isEnabled(), c.edit);
+        EXPECT_EQ(w.F5BTN->isEnabled(), c.edit);
+        EXPECT_EQ(w.mnuImport->isEnabled(), c.edit);
         EXPECT_EQ(w.ToolBar1->btnExport->isEnabled(), c.exportRows);
         EXPECT_EQ(w.ToolBar1->btnPrint->isEnabled(), c.print);
         for (QPushButton *b : {w.F8BTN, w.F9BTN})

@@ -75,6 +75,15 @@ void AddMember(Database &db, const QString &code, const QString &empNo, const QS
                 {u"500"_s, empNo});
 }
 
+QString PayOf(Database &db, const QString &empNo, const QString &item, const QString &code)
+{
+    const PayItemRecord r = *PayItemStore(db, code).item(kAccount, item);
+    const QVariant v = db.scalar(u"select %1 from %2 where emp_no=?"_s.arg(
+                                     ColumnOps::payColumnSql(db, r.code()), AcctCode(code).sharedTableName(u"person"_s)),
+                                 {empNo});
+    return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
+}
+
 }  // namespace PayItemSetup
 
 using namespace PayItemSetup;

@@ -34,6 +34,9 @@ void AddWorkerPayAccount(Database &db, const QString &code);
 // 10.5, 上班天数 22, 迟到次数 0, 岗位工资 500).
 void AddMember(Database &db, const QString &code, const QString &empNo, const QString &name,
                const QString &workDays = QStringLiteral("22"));
+// The person's value of the item of the pay account 工人 at the item's
+// decimals, "" for NULL.
+QString PayOf(Database &db, const QString &empNo, const QString &item, const QString &code = kCode);
 
 }  // namespace PayItemSetup
 

@@ -1,0 +1,380 @@
+#include "payroll/payimport.h"
+
+#include "core/tablechanges.h"
+#include "database/bulkwrite.h"
+#include "database/columnops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "kernel/decimal.h"
+#include "payroll/paysheetstore.h"
+#include "platform/spreadsheet/sheetreader.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Payroll {
+
+const QString PayImport::kBlank = u"<空白>"_s;
+
+namespace {
+
+const QString kNoRight = u"你没有权限访问此功能!"_s;
+
+// The fields a row may find its person by: the column and its caption.
+struct MatchField {
+    ImportMatch match;
+    QString column;
+    QString caption;
+};
+const MatchField kMatchFields[] = {
+    {ImportMatch::EmpNo, u"emp_no"_s, u"员工工号"_s},
+    {ImportMatch::Name, u"emp_name"_s, u"员工姓名"_s},
+    {ImportMatch::IdCard, u"sfz_no"_s, u"身份证号"_s},
+};
+
+const MatchField &matchField(ImportMatch match)
+{
+    for (const MatchField &f : kMatchFields)
+        if (f.match == match)
+            return f;
+    return kMatchFields[0];
+}
+// entries a section of the closing message lists before it only counts
+constexpr int kListed = 20;
+
+// A refusal found before anything is written.
+struct Refused {
+    QString message;
+};
+
+bool isMatchColumn(const QString &code)
+{
+    for (const MatchField &f : kMatchFields)
+        if (code.compare(f.column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString mappedHeader(const ImportMapRow &row)
+{
+    const QString h = row.header.trimmed();
+    return h == PayImport::kBlank ? QString() : h;
+}
+
+// The key persons are found by: blanks around it removed, letters without
+// case (an ID number's check letter is typed either way).
+QString matchKey(const QString &value)
+{
+    return value.trimmed().toCaseFolded();
+}
+
+// A number cell as the sheet shows it: the double's shortest text (15
+// digits), not the binary fraction behind it.
+std::optional<Decimal> numberOfDouble(double d)
+{
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return Decimal::parse(QString::number(d, 'g', 15));
+}
+
+struct MappedItem {
+    PaySheetStore::Item item;
+    int column = 0;
+};
+
+// The cell's value at the item's decimals, or why it cannot be stored.
+std::optional<Decimal> cellValue(const SheetReader &sheet, int row, const MappedItem &m, QString *why)
+{
+    const QVariant v = sheet.cell(row, m.column);
+    const QString name = u"“"_s + m.item.name + u"”"_s;
+    const QString shown = sheet.text(row, m.column).trimmed();
+    if (!v.isValid() || shown.isEmpty()) {
+        *why = name + u"为空"_s;
+        return std::nullopt;
+    }
+    std::optional<Decimal> number;
+    try {
+        if (v.typeId() == QMetaType::Double)
+            number = numberOfDouble(v.toDouble());
+        else if (v.typeId() == QMetaType::QString)
+            number = Decimal::parse(shown);
+        if (number)
+            number = number->rounded(m.item.digit);
+    } catch (const DecimalOverflow &) {
+        *why = name + u"超出了数值范围: "_s + shown;
+        return std::nullopt;
+    }
+    if (!number) {
+        *why = name + u"不是有效的数值: "_s + shown;
+        return std::nullopt;
+    }
+    if (!PaySheetStore::fitsColumn(*number, m.item.digit)) {
+        *why = name + u"超出了数值范围（整数部分最多%1位）: "_s.arg(18 - m.item.digit) + shown;
+        return std::nullopt;
+    }
+    return number;
+}
+
+bool rowIsEmpty(const SheetReader &sheet, int row)
+{
+    for (int c = 1; c <= sheet.usedColumns(); ++c)
+        if (!sheet.text(row, c).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the result
+
+int PayImportResult::skippedOf(ImportSkip why) const
+{
+    return int(std::count_if(skipped.begin(), skipped.end(), [why](const SkippedImportRow &s) { return s.why == why; }));
+}
+
+QString PayImportResult::message() const
+{
+    if (!ok)
+        return failure;
+    if (dataRows == 0)
+        return u"没有导入任何记录! 文件中没有数据行。"_s;
+    QStringList lines;
+    if (skipped.isEmpty()) {
+        lines << u"导入完毕，你可以计算一下工资了!"_s << u"共导入 %1 行。"_s.arg(stored);
+        return lines.join(u'\n');
+    }
+    lines << (stored > 0 ? u"共导入 %1 行，跳过 %2 行。"_s.arg(stored).arg(skipped.size())
+                         : u"没有导入任何记录! 跳过 %1 行。"_s.arg(skipped.size()));
+    // one section a reason, in the order of the sheet
+    const auto section = [&](ImportSkip why, const QString &heading, bool withText) {
+        QStringList entries;
+        int count = 0;
+        for (const SkippedImportRow &s : skipped) {
+            if (s.why != why)
+                continue;
+            if (++count <= kListed)
+                entries << (withText ? u"第%1行 %2"_s.arg(s.row).arg(s.text) : u"第%1行"_s.arg(s.row));
+        }
+        if (count == 0)
+            return;
+        lines << heading;
+        if (count > kListed)
+            entries << u"……共 %1 行"_s.arg(count);
+        lines << entries.join(withText ? u"\n"_s : u"、"_s);
+    };
+    const QString header = matchHeader.isEmpty() ? u"匹配项目"_s : matchHeader;
+    section(ImportSkip::Unknown,
+            (stored > 0 ? u"导入成功，但有以下"_s : u"以下"_s) + header + u"没有找到相应的记录："_s, true);
+    section(ImportSkip::Several, u"以下%1对应多个人员，没有导入："_s.arg(header), true);
+    section(ImportSkip::BadValue, u"以下行的数值不能导入："_s, true);
+    section(ImportSkip::NoMatchValue, u"以下行的%1为空，没有导入："_s.arg(header), false);
+    section(ImportSkip::BlankFirstCell, u"以下行的第一列为空，没有导入："_s, false);
+    return lines.join(u'\n');
+}
+
+// ---------------------------------------------------------------- the map
+
+PayImport::PayImport(Database &db, const QString &accountCode, bool canEdit, PersonScope::Hidden hidden)
+    : m_db(db), m_code(accountCode), m_canEdit(canEdit), m_hidden(hidden)
+{
+}
+
+QString PayImport::matchColumn(ImportMatch match)
+{
+    return matchField(match).column;
+}
+
+QString PayImport::matchCaption(ImportMatch match)
+{
+    return matchField(match).caption;
+}
+
+QList<ImportMapRow> PayImport::columnMap(const QString &payAccount, ImportMatch match)
+{
+    QList<ImportMapRow> map{{matchColumn(match), matchCaption(match), QString()}};
+    for (const PaySheetStore::Item &i : PaySheetStore(m_db, m_code).items(payAccount))
+        if (i.isInput())
+            map.append({i.code, i.name, QString()});
+    return map;
+}
+
+void PayImport::mapHeaders(QList<ImportMapRow> &map, const QStringList &headers)
+{
+    for (ImportMapRow &row : map)
+        row.header = headers.contains(row.caption) ? row.caption : QString();
+}
+
+void PayImport::changeMatch(QList<ImportMapRow> &map, ImportMatch match)
+{
+    const QString column = matchColumn(match);
+    for (const ImportMapRow &row : map)
+        if (row.code.compare(column, Qt::CaseInsensitive) == 0)
+            return;
+    for (const MatchField &old : kMatchFields)
+        for (ImportMapRow &row : map)
+            if (row.code.compare(old.column, Qt::CaseInsensitive) == 0) {
+                row.code = column;
+                row.caption = matchCaption(match);
+                return;
+            }
+}
+
+// ---------------------------------------------------------------- the import
+
+std::unique_ptr<SheetReader> PayImport::openBook(const QString &path, QString *failure)
+{
+    QString error;
+    std::unique_ptr<SheetReader> book = SheetReader::open(path, &error);
+    if (!book) {
+        // the reader's sentence names the file and what is wrong with it
+        const QString sentence = u"请选择EXCEL数据表格！"_s;
+        *failure = error.isEmpty() ? sentence : sentence + u'\n' + error;
+    }
+    return book;
+}
+
+PayImportResult PayImport::importFile(const PayImportRequest &request, const QString &path)
+{
+    PayImportResult r;
+    const std::unique_ptr<SheetReader> sheet = openBook(path, &r.failure);
+    return sheet ? importSheet(request, *sheet) : r;
+}
+
+PayImportResult PayImport::importSheet(const PayImportRequest &request, const SheetReader &sheet)
+{
+    PayImportResult result;
+    if (!m_canEdit) {
+        result.failure = kNoRight;
+        return result;
+    }
+    const QString matchCode = matchColumn(request.match);
+    int row = 0;
+    try {
+        // the match header and the mapped input items, each found in row 1
+        const ImportMapRow *matchRow = nullptr;
+        for (const ImportMapRow &m : request.map)
+            if (m.code.compare(matchCode, Qt::CaseInsensitive) == 0 && !mappedHeader(m).isEmpty())
+                matchRow = &m;
+        if (!matchRow)
+            throw Refused{u"“"_s + matchCaption(request.match) + u"”还没有相匹配的项目!"_s};
+        const auto columnOf = [&sheet](const QString &header) {
+            const int column = FindExcelColumn(header, sheet);
+            if (column == 0)
+                throw Refused{u"文件的第一行没有“%1”这个项目!"_s.arg(header)};
+            return column;
+        };
+        result.matchHeader = mappedHeader(*matchRow);
+        const int matchColumnNo = columnOf(result.matchHeader);
+
+        PaySheetStore store(m_db, m_code);
+        const QList<PaySheetStore::Item> items = store.items(request.payAccount);
+        QList<MappedItem> mapped;
+        for (const ImportMapRow &m : request.map) {
+            if (mappedHeader(m).isEmpty() || isMatchColumn(m.code))
+                continue;
+            const auto item = std::find_if(items.begin(), items.end(), [&m](const PaySheetStore::Item &i) {
+                return i.code.compare(m.code, Qt::CaseInsensitive) == 0;
+            });
+            if (item == items.end() || !item->isInput())
+                throw Refused{u"“%1”不是工资帐套“%2”的录入项目!"_s.arg(m.caption, request.payAccount)};
+            mapped.append({*item, columnOf(mappedHeader(m))});
+        }
+        if (mapped.isEmpty())
+            throw Refused{u"没有为任何工资项目选择文件项目!"_s};
+
+        const QString scope = PersonScope::condition(
+            request.resigned ? PersonScope::State::Resigned : PersonScope::State::Live, m_hidden).sql;
+        QStringList sets;
+        for (int i = 0; i < int(mapped.size()); ++i)
+            sets << ColumnOps::payColumnSql(m_db, mapped[i].item.code) + u"=:v%1"_s.arg(i);
+        // prepared before the transaction, so that it is released after it
+        PreparedStatement update(m_db, u"update %1 set %2 where emp_no=:emp_no and %3 and %4=:payacc"_s.arg(
+                                           store.personTable(), sets.join(u", "_s), scope, store.membershipColumn()));
+
+        Transaction tx(m_db);
+        // the members of the pay account by the match value
+        QHash<QString, QStringList> members;
+        {
+            QSqlQuery q = m_db.query(u"select emp_no, %1 from %2 where %3 and %4=?"_s.arg(
+                                         matchCode, store.personTable(), scope, store.membershipColumn()),
+                                     {request.payAccount});
+            while (q.next()) {
+                const QString key = matchKey(q.value(1).toString());
+                if (!key.isEmpty())
+                    members[key] << q.value(0).toString();
+            }
+        }
+        const int last = sheet.usedRows();
+        const auto skip = [&result, &row](ImportSkip why, const QString &text) {
+            result.skipped.append({row, why, text});
+        };
+        for (row = 2; row <= last; ++row) {
+            if (m_progress)
+                m_progress(row - 1, last - 1);
+            // a row with nothing in it is no data row
+            if (rowIsEmpty(sheet, row))
+                continue;
+            ++result.dataRows;
+            if (sheet.text(row, 1).trimmed().isEmpty()) {
+                skip(ImportSkip::BlankFirstCell, QString());
+                continue;
+            }
+            const QString value = sheet.text(row, matchColumnNo).trimmed();
+            if (value.isEmpty()) {
+                skip(ImportSkip::NoMatchValue, QString());
+                continue;
+            }
+            const QStringList found = members.value(matchKey(value));
+            if (found.isEmpty()) {
+                skip(ImportSkip::Unknown, value);
+                continue;
+            }
+            if (found.size() > 1) {
+                skip(ImportSkip::Several, value);
+                continue;
+            }
+            QVariantList params;
+            QStringList bad;
+            for (const MappedItem &m : mapped) {
+                QString why;
+                const std::optional<Decimal> v = cellValue(sheet, row, m, &why);
+                if (v)
+                    params << v->toSqlValue();
+                else
+                    bad << why;
+            }
+            if (!bad.isEmpty()) {
+                skip(ImportSkip::BadValue, bad.join(u"；"_s));
+                continue;
+            }
+            params << found.first() << request.payAccount;
+            // another workstation may have moved the person meanwhile
+            if (update.exec(params).numRowsAffected() == 0) {
+                skip(ImportSkip::Unknown, value);
+                continue;
+            }
+            ++result.stored;
+        }
+        row = 0;
+        if (result.stored > 0)
+            TableChanges::announceAfterCommit(m_db, {store.personTable()});
+        tx.commit();
+        result.ok = true;
+    } catch (const Refused &r) {
+        result.failure = r.message;
+    } catch (const DbError &e) {
+        result.failure = (row > 0 ? u"导入第%1行时出错，没有导入任何记录!\n"_s.arg(row)
+                                  : u"导入失败，没有导入任何记录!\n"_s)
+                         + e.reason();
+    }
+    if (!result.ok) {
+        result.stored = 0;
+        result.skipped.clear();
+    }
+    return result;
+}
+
+}  // namespace Payroll
