@@ -148,6 +148,8 @@ QList<Entry> buildList()
         e << Entry{QString::fromUtf16(m[0]), QString::fromUtf16(m[1]), A};
     // the round-off carried between pay months
     e << Entry{u"lastkl"_s, u"上月扣零"_s, S} << Entry{u"currkl"_s, u"本月扣零"_s, S};
+    // the piece wage of the month; the B books read their "K" twin
+    e << Entry{u"pieceWage"_s, u"计件金额"_s, S};
     return e;
 }
 
