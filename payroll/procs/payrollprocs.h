@@ -11,5 +11,7 @@ void registerPayrollProcedures(ProcedureRegistry &r);
 void registerPayItemProcedures(ProcedureRegistry &r);
 // At_Caljc, At_CalKL: one person's inherited value and 扣零.
 void registerPayRunProcedures(ProcedureRegistry &r);
+// At_CalPieceWage: one person's piece wage.
+void registerPieceWageProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -9,6 +9,7 @@ void registerPayrollProcedures(ProcedureRegistry &r)
     // each area of the payroll adds its procedures here as it lands
     registerPayItemProcedures(r);
     registerPayRunProcedures(r);
+    registerPieceWageProcedures(r);
 }
 
 }  // namespace Procs
