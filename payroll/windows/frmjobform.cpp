@@ -259,6 +259,9 @@ QString TFrmJobForm::currentProcess() const
 void TFrmJobForm::requery(const QString &job)
 {
     m_list->cancelRefresh();
+    // read again on the same notice, product and process where they remain
+    const QString prd = job == currentJob() ? currentProduct() : QString();
+    const QString extra = prd.isEmpty() ? QString() : currentProcess();
     {
         GridModel::Batch batch(*dset1);
         dset1->open(u"select job_no, po_no, cust_no, cust_name from JobForm order by job_no"_s);
@@ -272,10 +275,10 @@ void TFrmJobForm::requery(const QString &job)
             at = r;
     if (at >= 0)
         DBGrid1->setCurrentRow(at);
-    showProducts();
+    showProducts(prd, extra);
 }
 
-void TFrmJobForm::showProducts(const QString &prd)
+void TFrmJobForm::showProducts(const QString &prd, const QString &extra)
 {
     {
         GridModel::Batch batch(*dset2);
@@ -292,7 +295,7 @@ void TFrmJobForm::showProducts(const QString &prd)
             at = r;
     if (at >= 0)
         DBGrid2->setCurrentRow(at);
-    showProcesses();
+    showProcesses(extra);
 }
 
 void TFrmJobForm::showProcesses(const QString &extra)

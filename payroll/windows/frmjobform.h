@@ -62,7 +62,7 @@ public:
     QString currentProduct() const;
     QString currentProcess() const;
     void requery(const QString &job = QString());
-    void showProducts(const QString &prd = QString());
+    void showProducts(const QString &prd = QString(), const QString &extra = QString());
     void showProcesses(const QString &extra = QString());
     void editNotice(bool adding);
     void editProduct(bool adding);

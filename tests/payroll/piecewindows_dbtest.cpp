@@ -6,7 +6,9 @@
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
 #include "payroll/piecewage.h"
+#include "payroll/windows/frmjobform.h"
 #include "payroll/windows/frmpiececodes.h"
+#include "payroll/windows/frmpiecework.h"
 #include "payroll/windows/frmpiecewage.h"
 #include "payroll/windows/payrollwindows.h"
 #include "platform/report/reportexport.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,10 +60,12 @@ protected:
     void TearDown() override
     {
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (qobject_cast<TFrmPieceCodes *>(top) || qobject_cast<TFrmPieceWage *>(top))
+            if (qobject_cast<TFrmPieceCodes *>(top) || qobject_cast<TFrmPieceWage *>(top)
+                || qobject_cast<TFrmPieceWork *>(top) || qobject_cast<TFrmJobForm *>(top))
                 top->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TFrmPieceWageReport::showReport = nullptr;
+        TFrmPieceWork_ad::picker = nullptr;
         ProgramDbTest::TearDown();
     }
     void addPieceRows()
@@ -87,7 +93,7 @@ protected:
 // 计件工资's menu commands open one window each.
 TEST_F(PieceWindowTest, TheMenuCommandsOpenTheirWindows)
 {
-    for (const QString &name : {u"N39"_s, u"P3"_s, u"E1"_s, u"T3"_s})
+    for (const QString &name : {u"N39"_s, u"P3"_s, u"E1"_s, u"J1"_s, u"L5"_s, u"T3"_s})
         ASSERT_TRUE(MenuCommands::has(name)) << name.toStdString();
     MenuCommands::run(u"P3"_s);
     MenuCommands::run(u"P3"_s);
@@ -256,4 +262,139 @@ TEST_F(PieceWindowTest, TheReportOfAnUnknownNumberPrintsNothing)
     d.OkClick();
     EXPECT_FALSE(shown);
     EXPECT_EQ(messages.last(), u"没有符合条件的记录!"_s);
+}
+
+// 计件录入: adding for two picked persons takes the notice's copies and the
+// process's price; the amount saved is qty × price exactly, also when the
+// process was chosen after the quantity and the field still shows the old
+// figure (the amount once was the field's text as last shown).
+TEST_F(PieceWindowTest, PieceWorkEntryAddsForThePickedPersons)
+{
+    MenuCommands::run(u"L5"_s);
+    TFrmPieceWork *w = PieceWorkForm();
+    ASSERT_NE(w, nullptr);
+    TFrmPieceWork_ad::picker = [] { return QStringList{u"0001"_s, u"0002"_s}; };
+    whenModal<TFrmPieceWork_ad>([this](TFrmPieceWork_ad *d) {
+        EXPECT_EQ(d->windowTitle(), u"计件录入增加"_s);
+        d->btnOK->click();
+        EXPECT_EQ(messages.last(), u"请选择人员!"_s);
+        d->btnSelect->click();
+        d->edtDate->setDate(QDate(2007, 12, 3));
+        d->cbxJob->setCurrentIndex(d->cbxJob->findText(u"J001"_s));
+        d->cbxPrd->setCurrentIndex(d->cbxPrd->findText(u"P01"_s));
+        d->edtQty->setText(u"7"_s);
+        d->showAmount();
+        EXPECT_EQ(d->edtAmount->text(), u"0"_s);  // no price yet
+        d->cbxExtra->setCurrentIndex(d->cbxExtra->findText(u"E01"_s));
+        EXPECT_EQ(d->edtPrice->text(), u"0.1"_s);
+        EXPECT_EQ(d->edtExtraName->text(), u"裁剪"_s);
+        EXPECT_EQ(d->edtAmount->text(), u"0"_s);
+        d->btnOK->click();
+    });
+    QTest::keyClick(w, Qt::Key_F2);
+    ASSERT_EQ(w->dset1->rowCount(), 2);
+    QStringList amounts;
+    for (int r = 0; r < 2; ++r)
+        amounts << w->dset1->value(r, u"emp_name"_s).toString() + u' '
+                       + Decimal::fromVariantOrZero(w->dset1->value(r, u"amount"_s)).toString(2) + u' '
+                       + w->dset1->value(r, u"extra_name"_s).toString();
+    EXPECT_EQ(amounts, (QStringList{u"张三 0.70 裁剪"_s, u"李四 0.70 裁剪"_s}));
+
+    // F3: the quantity changed; the person stays
+    w->DBGrid1->setCurrentRow(1);
+    whenModal<TFrmPieceWork_ad>([](TFrmPieceWork_ad *d) {
+        EXPECT_EQ(d->lblPerson->text(), u"工号: 0002    姓名: 李四"_s);
+        EXPECT_EQ(d->edtQty->text(), u"7"_s);
+        d->edtQty->setText(u"3"_s);
+        d->btnOK->click();
+    });
+    QTest::keyClick(w, Qt::Key_F3);
+    EXPECT_EQ(Decimal::fromVariantOrZero(
+                  db().scalar(u"select amount from piecework200712 where emp_no='0002'"_s)).toString(2),
+              u"0.30"_s);
+
+    // the same person, day and process again: refused, the dialog stays
+    whenModal<TFrmPieceWork_ad>([this](TFrmPieceWork_ad *d) {
+        d->btnSelect->click();
+        d->edtDate->setDate(QDate(2007, 12, 3));
+        d->cbxJob->setCurrentIndex(d->cbxJob->findText(u"J001"_s));
+        d->cbxPrd->setCurrentIndex(d->cbxPrd->findText(u"P01"_s));
+        d->cbxExtra->setCurrentIndex(d->cbxExtra->findText(u"E01"_s));
+        d->btnOK->click();
+        EXPECT_EQ(messages.last(), u"同一工号,同一日期,同一工序已经存在!\n0001 张三"_s);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    QTest::keyClick(w, Qt::Key_F2);
+    EXPECT_EQ(w->dset1->rowCount(), 2);
+}
+
+// 生产通知单: a product and a process added under the current notice copy
+// their names; a second row of the process is refused with the dialog left
+// open; a deleted notice takes its rows along; without a notice a product
+// cannot be added.
+TEST_F(PieceWindowTest, NoticesProductsAndProcessesThroughTheirDialogs)
+{
+    AddCode(db(), PieceCodeKind::products(), u"P02"_s, u"长裤"_s);
+    MenuCommands::run(u"J1"_s);
+    TFrmJobForm *w = JobFormForm();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->currentJob(), u"J001"_s);
+    EXPECT_EQ(w->currentProduct(), u"P01"_s);
+    EXPECT_EQ(w->currentProcess(), u"E01"_s);
+
+    whenModal<TFrmJobEdit_ad>([](TFrmJobEdit_ad *d) {
+        d->cbxCode->setCurrentIndex(d->cbxCode->findText(u"P02"_s));
+        EXPECT_EQ(d->edit(u"prd_name"_s)->text(), u"长裤"_s);
+        d->edit(u"qty"_s)->setText(u"500"_s);
+        d->btnOK->click();
+    });
+    w->btnPrdAdd->click();
+    EXPECT_EQ(w->currentProduct(), u"P02"_s);
+    EXPECT_EQ(w->dset3->rowCount(), 0);
+    for (int i = 0; i < 2; ++i) {
+        whenModal<TFrmJobEdit_ad>([this, i](TFrmJobEdit_ad *d) {
+            d->cbxCode->setCurrentIndex(d->cbxCode->findText(u"E02"_s));
+            EXPECT_EQ(d->edit(u"extra_name"_s)->text(), u"车缝"_s);
+            d->edit(u"price"_s)->setText(u"0.2"_s);
+            d->btnOK->click();
+            if (i == 1) {
+                EXPECT_EQ(messages.last(), u"同一工程单，同一产品，同一工序已经存在!"_s);
+                EXPECT_TRUE(d->isVisible());
+                d->reject();
+            }
+        });
+        w->btnExtraAdd->click();
+    }
+    EXPECT_EQ(w->dset3->rowCount(), 1);
+
+    QTest::keyClick(w, Qt::Key_F4);
+    EXPECT_EQ(w->dset1->rowCount(), 0);
+    EXPECT_FALSE(db().hasRows(u"select 1 from jobprod"_s));
+    EXPECT_FALSE(db().hasRows(u"select 1 from jobextra"_s));
+    messages.clear();
+    EXPECT_EQ(modalOpenedBy([w] { w->btnPrdAdd->click(); }), QString());
+    EXPECT_EQ(messages.texts(), QStringList{u"没有记录可操作!"_s});
+}
+
+// Without the edit right the notices' and the entry's commands stay off.
+TEST_F(PieceWindowTest, NoticesAndEntriesNeedTheEditRight)
+{
+    loginAsClerk(u"J1"_s, u"生产通知单"_s, false);
+    OpenJobFormList();
+    for (QPushButton *b : {JobFormForm()->F2BTN, JobFormForm()->F4BTN, JobFormForm()->btnPrdAdd,
+                           JobFormForm()->btnPrdDelete, JobFormForm()->btnExtraAdd, JobFormForm()->btnExtraEdit})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    QTest::keyClick(JobFormForm(), Qt::Key_F4);
+    EXPECT_TRUE(db().hasRows(u"select 1 from JobForm"_s));
+
+    loginAsClerk(u"L5"_s, u"计件录入"_s, false);
+    OpenPieceWorkList();
+    EXPECT_FALSE(PieceWorkForm()->F2BTN->isEnabled());
+    EXPECT_EQ(modalOpenedBy([] { QTest::keyClick(PieceWorkForm(), Qt::Key_F2); }), QString());
+    TFrmPieceWork_ad d(kMonth, 0, [] { return false; }, PieceWorkForm());
+    d.picked = {u"0001"_s};
+    d.btnOKClick();
+    EXPECT_EQ(messages.last(), u"你没有权限访问此功能!"_s);
+    EXPECT_FALSE(db().hasRows(u"select 1 from piecework200712"_s));
 }
