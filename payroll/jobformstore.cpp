@@ -12,17 +12,11 @@ namespace {
 
 const QString kNoRecord = u"没有记录可操作!"_s;
 
-// A typed number with at most `scale` decimals, null when empty; refused
-// otherwise with the message.
+// A typed number, null when empty.
 QVariant typedNumber(const QString &text, int scale, const QString &message, const QString &field)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QVariant();
-    const std::optional<Decimal> d = Decimal::parse(t);
-    if (!d || d->sign() < 0 || d->normalized().scale() > scale)
-        throw PieceRefused(message, field);
-    return d->toSqlValue();
+    const std::optional<Decimal> d = TypedPieceNumber(text, scale, message, field);
+    return d ? d->toSqlValue() : QVariant();
 }
 
 }  // namespace

@@ -37,6 +37,17 @@ QString named(const QStringList &names)
 
 }  // namespace
 
+std::optional<Decimal> TypedPieceNumber(const QString &typed, int scale, const QString &message, const QString &field)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const std::optional<Decimal> d = Decimal::parse(t);
+    if (!d || d->sign() < 0 || d->normalized().scale() > scale)
+        throw PieceRefused(message, field);
+    return d;
+}
+
 const PieceCodeKind &PieceCodeKind::products()
 {
     static const PieceCodeKind k =

@@ -6,6 +6,7 @@
 // notice or a piece-work row still uses cannot be deleted.
 
 #include "database/rowset.h"
+#include "kernel/decimal.h"
 
 #include <QHash>
 #include <QString>
@@ -22,6 +23,12 @@ public:
     QString message;
     QString field;
 };
+
+// A number typed into a piece-wage field: not negative, at most `scale`
+// decimals; nothing for an empty text, PieceRefused(message, field) for
+// anything else.
+std::optional<Decimal> TypedPieceNumber(const QString &typed, int scale, const QString &message,
+                                        const QString &field);
 
 struct PieceCodeKind {
     QString table;          // Products, cust, Extra

@@ -16,15 +16,10 @@ const QString kDuplicate = u"同一工号,同一日期,同一工序已经存在!
 const QString kEntryColumns = u"fdate, job_no, po_no, cust_no, cust_name, prd_no, prd_name, unit, style, "
                               "extra_no, extra_name, qty, price, amount"_s;
 
+// A typed number at its column's scale, 0 when empty.
 Decimal typedDecimal(const QString &typed, int scale, const QString &message, const QString &field)
 {
-    const QString t = typed.trimmed();
-    if (t.isEmpty())
-        return Decimal();
-    const std::optional<Decimal> d = Decimal::parse(t);
-    if (!d || d->sign() < 0 || d->normalized().scale() > scale)
-        throw PieceRefused(message, field);
-    return d->withScale(scale);
+    return TypedPieceNumber(typed, scale, message, field).value_or(Decimal()).withScale(scale);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kernel/decimal.h"
 #include "payroll/jobformstore.h"
 #include "payroll/piececodes.h"
+#include "payroll/windows/piecewindowparts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -44,12 +45,6 @@ const PieceCodeKind &listOf(Level level)
         break;
     }
     return PieceCodeKind::processes();
-}
-
-QString shortest(const QVariant &v)
-{
-    const std::optional<Decimal> d = Decimal::fromVariant(v);
-    return d ? d->normalized().toString() : QString();
 }
 
 QString cell(GridModel *m, DataGrid *g, const QString &field)
@@ -131,7 +126,8 @@ void TFrmJobEdit_ad::btnOKClick()
     }
     JobFormStore store(DMSYS->ADOConnection1);
     const auto value = [this](const QString &c) { return m_edits.value(c) ? m_edits.value(c)->text() : QString(); };
-    try {
+    QString field;
+    const bool saved = PieceWindows::RunChange([&] {
         switch (m_level) {
         case Level::Notice:
             store.saveNotice({value(u"job_no"_s), value(u"po_no"_s), cbxCode->currentText()}, m_stored);
@@ -148,15 +144,12 @@ void TFrmJobEdit_ad::btnOKClick()
             m_saved = cbxCode->currentText();
             break;
         }
-    } catch (const PieceRefused &r) {
-        Msg::error(r.message);
-        if (QLineEdit *e = m_edits.value(r.field))
+    }, u"执行该操作发生错误,数据保存失败!"_s, &field);
+    if (!saved) {
+        if (QLineEdit *e = m_edits.value(field))
             e->setFocus();
         else
             cbxCode->setFocus();
-        return;
-    } catch (const DbError &e) {
-        Msg::error(u"执行该操作发生错误,数据保存失败!"_s + u'\n' + e.reason());
         return;
     }
     accept();
@@ -178,13 +171,7 @@ TFrmJobForm::TFrmJobForm(QWidget *parent) : QWidget(parent)
     DBGrid2 = m_list->addGrid(dset2, QAbstractItemView::SingleSelection);
     dset3 = m_list->newModel({u"extra_no"_s});
     DBGrid3 = m_list->addGrid(dset3, QAbstractItemView::SingleSelection);
-    GridToolbarOptions tools;
-    tools.tableName = u"JobForm"_s;
-    tools.canExport = m_list->holds(ListRight::Export);
-    tools.canPrint = m_list->holds(ListRight::Print);
-    tools.leftOut = {GridButton::Columns};
-    ToolBar1 = m_list->addToolbar(tools);
-    ToolBar1->onRefresh = [this] { requery(currentJob()); };
+    ToolBar1 = PieceWindows::AddToolbar(*m_list, u"JobForm"_s, [this] { requery(currentJob()); });
 
     const auto edit = [this](std::function<void()> run) { return m_list->command(ListRight::Edit, std::move(run)); };
     auto *noticeAdd = edit([this] { editNotice(true); });
@@ -269,12 +256,7 @@ void TFrmJobForm::requery(const QString &job)
                            ReadOnlyColumn("cust_no", 10, "客户编号"), ReadOnlyColumn("cust_name", 16, "客户名称")});
         batch.finish();
     }
-    int at = dset1->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < dset1->rowCount() && !job.isEmpty(); ++r)
-        if (dset1->value(r, u"job_no"_s).toString().trimmed() == job)
-            at = r;
-    if (at >= 0)
-        DBGrid1->setCurrentRow(at);
+    PieceWindows::StandOn(*dset1, DBGrid1, u"job_no"_s, job);
     showProducts(prd, extra);
 }
 
@@ -289,12 +271,7 @@ void TFrmJobForm::showProducts(const QString &prd, const QString &extra)
                            ReadOnlyColumn("unit", 8, "单位")});
         batch.finish();
     }
-    int at = dset2->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < dset2->rowCount() && !prd.isEmpty(); ++r)
-        if (dset2->value(r, u"prd_no"_s).toString().trimmed() == prd)
-            at = r;
-    if (at >= 0)
-        DBGrid2->setCurrentRow(at);
+    PieceWindows::StandOn(*dset2, DBGrid2, u"prd_no"_s, prd);
     showProcesses(extra);
 }
 
@@ -309,12 +286,7 @@ void TFrmJobForm::showProcesses(const QString &extra)
                            ReadOnlyColumn("unit", 8, "单位"), ReadOnlyColumn("price", 10, "单价")});
         batch.finish();
     }
-    int at = dset3->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < dset3->rowCount() && !extra.isEmpty(); ++r)
-        if (dset3->value(r, u"extra_no"_s).toString().trimmed() == extra)
-            at = r;
-    if (at >= 0)
-        DBGrid3->setCurrentRow(at);
+    PieceWindows::StandOn(*dset3, DBGrid3, u"extra_no"_s, extra);
 }
 
 void TFrmJobForm::editNotice(bool adding)
@@ -345,7 +317,7 @@ void TFrmJobForm::editProduct(bool adding)
     if (!adding) {
         for (const QString &c : {u"prd_no"_s, u"prd_name"_s, u"unit"_s, u"style"_s})
             values.insert(c, cell(dset2, DBGrid2, c));
-        values.insert(u"qty"_s, shortest(dset2->value(DBGrid2->currentRow(), u"qty"_s)));
+        values.insert(u"qty"_s, PieceWindows::ShortNumber(dset2->value(DBGrid2->currentRow(), u"qty"_s)));
     }
     TFrmJobEdit_ad d(Level::Product, currentJob(), QString(), adding ? QString() : currentProduct(), values,
                      [this] { return canEdit(); }, this);
@@ -364,7 +336,7 @@ void TFrmJobForm::editProcess(bool adding)
     if (!adding) {
         for (const QString &c : {u"extra_no"_s, u"extra_name"_s, u"unit"_s, u"part"_s})
             values.insert(c, cell(dset3, DBGrid3, c));
-        values.insert(u"price"_s, shortest(dset3->value(DBGrid3->currentRow(), u"price"_s)));
+        values.insert(u"price"_s, PieceWindows::ShortNumber(dset3->value(DBGrid3->currentRow(), u"price"_s)));
     }
     TFrmJobEdit_ad d(Level::Process, currentJob(), currentProduct(), adding ? QString() : currentProcess(), values,
                      [this] { return canEdit(); }, this);

@@ -8,7 +8,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
-#include "database/dberror.h"
+#include "payroll/windows/piecewindowparts.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -71,15 +71,11 @@ void TFrmPieceCode_ad::btnOKClick()
     PieceCodeRow row;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         row.insert(it.key(), it.value()->text());
-    try {
-        PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).save(row, m_storedCode);
-    } catch (const PieceRefused &r) {
-        Msg::error(r.message);
-        if (QLineEdit *e = m_edits.value(r.field))
+    QString field;
+    if (!PieceWindows::RunChange([&] { PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).save(row, m_storedCode); },
+                                 kSaveFailed, &field)) {
+        if (QLineEdit *e = m_edits.value(field))
             e->setFocus();
-        return;
-    } catch (const DbError &e) {
-        Msg::error(kSaveFailed + u'\n' + e.reason());
         return;
     }
     m_saved = row.value(m_kind.codeColumn).trimmed().toUpper();
@@ -100,22 +96,12 @@ TFrmPieceCodes::TFrmPieceCodes(const PieceCodeKind &kind, const QString &caption
     resize(800, 500);
     dset1 = m_list->newModel({kind.codeColumn});
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
-    GridToolbarOptions tools;
-    tools.tableName = kind.table;
-    tools.caption = caption;
-    tools.canExport = m_list->holds(ListRight::Export);
-    tools.canPrint = m_list->holds(ListRight::Print);
-    tools.leftOut = {GridButton::Columns};
-    ToolBar1 = m_list->addToolbar(tools);
-    ToolBar1->onRefresh = [this] { requery(currentCode()); };
-
-    auto *add = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
-    auto *change = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
-    auto *remove = m_list->command(ListRight::Edit, [this] { F4BTNClick(); });
-    F2BTN = m_list->addKey(Qt::Key_F2, u"F2增加"_s, add);
-    F3BTN = m_list->addKey(Qt::Key_F3, u"F3更改"_s, change);
-    F4BTN = m_list->addKey(Qt::Key_F4, u"F4删除"_s, remove);
-    m_list->runOnDoubleClick(DBGrid1, change);
+    ToolBar1 = PieceWindows::AddToolbar(*m_list, kind.table, [this] { requery(currentCode()); });
+    const PieceWindows::EditKeys keys = PieceWindows::AddEditKeys(
+        *m_list, DBGrid1, [this] { F2BTNClick(); }, [this] { F3BTNClick(); }, [this] { F4BTNClick(); });
+    F2BTN = keys.add;
+    F3BTN = keys.change;
+    F4BTN = keys.remove;
     m_list->keyRow()->addStretch();
     ESCBTN = m_list->addEscKey();
     m_list->layOut(DBGrid1);
@@ -142,12 +128,7 @@ void TFrmPieceCodes::requery(const QString &code)
         dset1->setColumns(columns);
         batch.finish();
     }
-    int at = dset1->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < dset1->rowCount() && !code.isEmpty(); ++r)
-        if (dset1->value(r, m_kind.codeColumn).toString().trimmed() == code)
-            at = r;
-    if (at >= 0)
-        DBGrid1->setCurrentRow(at);
+    PieceWindows::StandOn(*dset1, DBGrid1, m_kind.codeColumn, code);
     m_list->updateCount();
 }
 
@@ -192,16 +173,9 @@ void TFrmPieceCodes::F4BTNClick()
         return;
     if (!m_list->holds(ListRight::Edit))
         return;
-    try {
-        PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).remove(code);
-    } catch (const PieceRefused &r) {
-        Msg::error(r.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(u"执行该操作发生错误!"_s + u'\n' + e.reason());
-        return;
-    }
-    requery();
+    if (PieceWindows::RunChange([&] { PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).remove(code); },
+                                u"执行该操作发生错误!"_s))
+        requery();
 }
 
 TFrmPieceCodes *PieceCodeListForm(const PieceCodeKind &kind)

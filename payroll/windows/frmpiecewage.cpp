@@ -15,6 +15,7 @@
 #include "payroll/piecewage.h"
 #include "payroll/piecewagereport.h"
 #include "payroll/pieceworkstore.h"
+#include "payroll/windows/piecewindowparts.h"
 #include "platform/ui/reportpreview.h"
 
 #include <QButtonGroup>
@@ -100,6 +101,20 @@ void PieceWagePersonChoice::updateEnabled()
     btnSelect->setEnabled(rbmulti->isChecked() && rbmulti->isEnabled());
 }
 
+void PieceWagePersonChoice::start(TFrmPieceWage *summary, bool activeOnly)
+{
+    const QString code = summary ? summary->accountCode() : AccountCode;
+    runGuarded([&] { cbxdept->addItems(calc(code).departmentEntries()); });
+    connect(edtemp_no, &QLineEdit::editingFinished, this, [this, code, activeOnly] {
+        runGuarded([&] { edtemp_name->setText(calc(code).personName(edtemp_no->text(), activeOnly).value_or(QString())); });
+    });
+    if (summary) {
+        const QStringList p = summary->currentPerson();
+        if (p.size() == 3)
+            preset(p[0], p[1], p[2]);
+    }
+}
+
 void PieceWagePersonChoice::preset(const QString &empNo, const QString &empName, const QString &deptNo)
 {
     if (!empNo.trimmed().isEmpty()) {
@@ -135,18 +150,7 @@ TFrmTotalPieceWage::TFrmTotalPieceWage(TFrmPieceWage *summary, QWidget *parent)
     rbCustom->setChecked(true);
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmTotalPieceWage::OkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    const QString code = m_summary ? m_summary->accountCode() : AccountCode;
-    runGuarded([&] { persons->cbxdept->addItems(calc(code).departmentEntries()); });
-    connect(persons->edtemp_no, &QLineEdit::editingFinished, this, [this, code] {
-        runGuarded([&] {
-            persons->edtemp_name->setText(calc(code).personName(persons->edtemp_no->text(), true).value_or(QString()));
-        });
-    });
-    if (m_summary) {
-        const QStringList p = m_summary->currentPerson();
-        if (p.size() == 3)
-            persons->preset(p[0], p[1], p[2]);
-    }
+    persons->start(m_summary, true);
 }
 
 std::optional<QStringList> TFrmTotalPieceWage::chosenPersons(bool *company)
@@ -200,19 +204,17 @@ void TFrmTotalPieceWage::OkClick()
     ProgressBar1->setMaximum(company ? 1 : int(list->size()));
     lblPerson->setText(u"人员: "_s + (company ? u"全公司"_s : list->constFirst()));
     lblPerson->repaint();
-    try {
-        // one transaction over the whole scope
-        if (company)
-            calc(code).all();
-        else
-            calc(code).persons(*list);
-    } catch (const PieceRefused &r) {
-        Msg::error(r.message);
+    // one transaction over the whole scope
+    const bool done = PieceWindows::RunChange(
+        [&] {
+            if (company)
+                calc(code).all();
+            else
+                calc(code).persons(*list);
+        },
+        u"执行该操作发生错误!"_s);
+    if (!done)
         return;
-    } catch (const DbError &e) {
-        Msg::error(u"执行该操作发生错误!"_s + u'\n' + e.reason());
-        return;
-    }
     ProgressBar1->setValue(ProgressBar1->maximum());
     persons->picked.clear();
     accept();
@@ -244,18 +246,7 @@ TFrmPieceWageReport::TFrmPieceWageReport(TFrmPieceWage *summary, QWidget *parent
     });
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmPieceWageReport::OkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    const QString code = m_summary ? m_summary->accountCode() : AccountCode;
-    runGuarded([&] { persons->cbxdept->addItems(calc(code).departmentEntries()); });
-    connect(persons->edtemp_no, &QLineEdit::editingFinished, this, [this, code] {
-        runGuarded([&] {
-            persons->edtemp_name->setText(calc(code).personName(persons->edtemp_no->text(), false).value_or(QString()));
-        });
-    });
-    if (m_summary) {
-        const QStringList p = m_summary->currentPerson();
-        if (p.size() == 3)
-            persons->preset(p[0], p[1], p[2]);
-    }
+    persons->start(m_summary, false);
 }
 
 void TFrmPieceWageReport::OkClick()
@@ -315,14 +306,7 @@ TFrmPieceWage::TFrmPieceWage(QWidget *parent) : QWidget(parent)
     DBGrid1 = m_list->addGrid(dset1);
     dset2 = m_list->newModel({u"issue"_s});
     DBGrid2 = m_list->addGrid(dset2, QAbstractItemView::SingleSelection);
-    GridToolbarOptions tools;
-    tools.tableName = u"PERSON"_s;
-    tools.caption = kCaption;
-    tools.canExport = m_list->holds(ListRight::Export);
-    tools.canPrint = m_list->holds(ListRight::Print);
-    tools.leftOut = {GridButton::Columns};
-    ToolBar1 = m_list->addToolbar(tools);
-    ToolBar1->onRefresh = [this] { requery(); };
+    ToolBar1 = PieceWindows::AddToolbar(*m_list, u"PERSON"_s, [this] { requery(); });
 
     auto *top = new QHBoxLayout;
     cbDetail = new QCheckBox(u"详细资料"_s, this);
@@ -391,12 +375,7 @@ void TFrmPieceWage::requery()
                            ReadOnlyColumn("pieceWage", 12, "计件金额")});
         batch.finish();
     }
-    int row = dset1->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < dset1->rowCount() && !at.isEmpty(); ++r)
-        if (dset1->value(r, u"emp_no"_s).toString().trimmed() == at)
-            row = r;
-    if (row >= 0)
-        DBGrid1->setCurrentRow(row);
+    PieceWindows::StandOn(*dset1, DBGrid1, u"emp_no"_s, at);
     m_list->updateCount();
     showDetail();
 }
@@ -410,14 +389,7 @@ void TFrmPieceWage::showDetail()
     dset2->open(u"select fdate, job_no, po_no, prd_no, prd_name, unit, style, extra_no, extra_name, qty, price, amount, "
                 "cust_no, cust_name, issue from %1 where emp_no=? and cz=0 order by fdate, job_no, issue"_s.arg(table),
                 {currentPerson().value(0)});
-    dset2->setColumns({ReadOnlyColumn("fdate", 10, "日期"), ReadOnlyColumn("job_no", 10, "生产单号"),
-                       ReadOnlyColumn("po_no", 10, "订单编号"), ReadOnlyColumn("prd_no", 10, "产品编号"),
-                       ReadOnlyColumn("prd_name", 10, "产品名称"), ReadOnlyColumn("unit", 6, "单位"),
-                       ReadOnlyColumn("style", 8, "规格"), ReadOnlyColumn("extra_no", 8, "工序编号"),
-                       ReadOnlyColumn("extra_name", 10, "工序名称"), ReadOnlyColumn("qty", 8, "数量"),
-                       ReadOnlyColumn("price", 8, "单价"), ReadOnlyColumn("amount", 10, "金额"),
-                       ReadOnlyColumn("cust_no", 8, "客户编号"), ReadOnlyColumn("cust_name", 10, "客户名称"),
-                       ReadOnlyColumn("issue", 8, "流水号")});
+    dset2->setColumns(PieceWindows::PieceWorkColumns(false));
     batch.finish();
 }
 

@@ -42,6 +42,10 @@ public:
     QPushButton *btnSelect;  // 选择人员...
     QString departmentCode() const;  // the chosen entry's text before the first blank
     void updateEnabled();
+    // The department list of the summary's account, the name shown for a
+    // typed number (activeOnly: live persons only), and the summary's
+    // current person preset.
+    void start(TFrmPieceWage *summary, bool activeOnly);
     // The number and department of the person the window stands on.
     void preset(const QString &empNo, const QString &empName, const QString &deptNo);
     // 多选's persons, as 选择人员... left them.

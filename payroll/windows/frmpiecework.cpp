@@ -10,11 +10,11 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
 #include "core/ui/persondialogs.h"
-#include "database/dberror.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "payroll/jobformstore.h"
 #include "payroll/pieceworkstore.h"
+#include "payroll/windows/piecewindowparts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,13 +43,6 @@ QLineEdit *shown(QWidget *parent)
 QString text(const RowSet &rows, const QString &field)
 {
     return rows.isEmpty() ? QString() : rows.value(0, field).toString().trimmed();
-}
-
-// "0.0350" shows as 0.035
-QString shortest(const QVariant &v)
-{
-    const std::optional<Decimal> d = Decimal::fromVariant(v);
-    return d ? d->normalized().toString() : QString();
 }
 
 void fill(QComboBox *box, const RowSet &rows, const QString &field, const QString &keep = QString())
@@ -161,9 +154,9 @@ TFrmPieceWork_ad::TFrmPieceWork_ad(const QString &accountCode, qint64 issue, std
         const RowSet process = jobs.process(v(3), v(7), v(11));
         edtPart->setText(text(process, u"part"_s));
         edtExtraUnit->setText(text(process, u"unit"_s));
-        edtQty->setText(shortest(q.value(13)));
-        edtPrice->setText(shortest(q.value(14)));
-        edtAmount->setText(shortest(q.value(15)));
+        edtQty->setText(PieceWindows::ShortNumber(q.value(13)));
+        edtPrice->setText(PieceWindows::ShortNumber(q.value(14)));
+        edtAmount->setText(PieceWindows::ShortNumber(q.value(15)));
     });
 }
 
@@ -207,7 +200,7 @@ void TFrmPieceWork_ad::processChosen()
     edtPart->setText(text(p, u"part"_s));
     edtExtraUnit->setText(text(p, u"unit"_s));
     if (!p.isEmpty())
-        edtPrice->setText(shortest(p.value(0, u"price"_s)));
+        edtPrice->setText(PieceWindows::ShortNumber(p.value(0, u"price"_s)));
 }
 
 void TFrmPieceWork_ad::showAmount()
@@ -243,23 +236,23 @@ void TFrmPieceWork_ad::btnOKClick()
         Msg::error(u"你没有权限访问此功能!"_s);
         return;
     }
-    try {
-        PieceWorkStore store(DMSYS->ADOConnection1, m_accountCode);
-        if (m_issue == 0)
-            store.add(picked, entry());
-        else
-            store.edit(m_issue, entry());
-    } catch (const PieceRefused &r) {
-        Msg::error(r.message);
-        if (r.field == u"qty")
+    QString field;
+    const bool saved = PieceWindows::RunChange(
+        [&] {
+            PieceWorkStore store(DMSYS->ADOConnection1, m_accountCode);
+            if (m_issue == 0)
+                store.add(picked, entry());
+            else
+                store.edit(m_issue, entry());
+        },
+        u"执行该操作发生错误,数据保存失败!"_s, &field);
+    if (!saved) {
+        if (field == u"qty")
             edtQty->setFocus();
-        else if (r.field == u"price")
+        else if (field == u"price")
             edtPrice->setFocus();
-        else if (r.field == u"extra_no")
+        else if (field == u"extra_no")
             cbxExtra->setFocus();
-        return;
-    } catch (const DbError &e) {
-        Msg::error(u"执行该操作发生错误,数据保存失败!"_s + u'\n' + e.reason());
         return;
     }
     accept();
@@ -279,25 +272,18 @@ TFrmPieceWork::TFrmPieceWork(QWidget *parent) : QWidget(parent)
     resize(1000, 600);
     dset1 = m_list->newModel({u"issue"_s});
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
-    GridToolbarOptions tools;
-    tools.tableName = PieceWorkStore(DMSYS->ADOConnection1, m_accountCode).tableName();
-    tools.canExport = m_list->holds(ListRight::Export);
-    tools.canPrint = m_list->holds(ListRight::Print);
-    tools.leftOut = {GridButton::Columns};
-    ToolBar1 = m_list->addToolbar(tools);
-    ToolBar1->onRefresh = [this] { requery(currentIssue()); };
-    auto *add = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
-    auto *change = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
-    auto *remove = m_list->command(ListRight::Edit, [this] { F4BTNClick(); });
-    F2BTN = m_list->addKey(Qt::Key_F2, u"F2增加"_s, add);
-    F3BTN = m_list->addKey(Qt::Key_F3, u"F3更改"_s, change);
-    F4BTN = m_list->addKey(Qt::Key_F4, u"F4删除"_s, remove);
-    m_list->runOnDoubleClick(DBGrid1, change);
+    const QString table = PieceWorkStore(DMSYS->ADOConnection1, m_accountCode).tableName();
+    ToolBar1 = PieceWindows::AddToolbar(*m_list, table, [this] { requery(currentIssue()); });
+    const PieceWindows::EditKeys keys = PieceWindows::AddEditKeys(
+        *m_list, DBGrid1, [this] { F2BTNClick(); }, [this] { F3BTNClick(); }, [this] { F4BTNClick(); });
+    F2BTN = keys.add;
+    F3BTN = keys.change;
+    F4BTN = keys.remove;
     m_list->keyRow()->addStretch();
     ESCBTN = m_list->addEscKey();
     m_list->addCountLine();
     m_list->layOut(DBGrid1);
-    m_list->watchTables({tools.tableName}, [this] { requery(currentIssue()); });
+    m_list->watchTables({table}, [this] { requery(currentIssue()); });
     runGuarded([this] { requery(); });
     DBGrid1->setFocus();
 }
@@ -314,24 +300,10 @@ void TFrmPieceWork::requery(qint64 issue)
     {
         GridModel::Batch batch(*dset1);
         dset1->open(PieceWorkStore(DMSYS->ADOConnection1, m_accountCode).listSql());
-        dset1->setColumns({ReadOnlyColumn("fdate", 10, "日期"), ReadOnlyColumn("emp_no", 8, "员工工号"),
-                           ReadOnlyColumn("emp_name", 8, "员工姓名"), ReadOnlyColumn("dept_no", 8, "部门编号"),
-                           ReadOnlyColumn("deptment", 10, "部门名称"), ReadOnlyColumn("job_no", 10, "生产单号"),
-                           ReadOnlyColumn("po_no", 10, "订单编号"), ReadOnlyColumn("prd_no", 8, "产品编号"),
-                           ReadOnlyColumn("prd_name", 10, "产品名称"), ReadOnlyColumn("unit", 6, "单位"),
-                           ReadOnlyColumn("style", 8, "规格"), ReadOnlyColumn("extra_no", 8, "工序编号"),
-                           ReadOnlyColumn("extra_name", 10, "工序名称"), ReadOnlyColumn("qty", 8, "数量"),
-                           ReadOnlyColumn("price", 8, "单价"), ReadOnlyColumn("amount", 10, "金额"),
-                           ReadOnlyColumn("cust_no", 8, "客户编号"), ReadOnlyColumn("cust_name", 10, "客户名称"),
-                           ReadOnlyColumn("issue", 8, "流水号")});
+        dset1->setColumns(PieceWindows::PieceWorkColumns(true));
         batch.finish();
     }
-    int at = dset1->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < dset1->rowCount() && issue; ++r)
-        if (dset1->value(r, u"issue"_s).toLongLong() == issue)
-            at = r;
-    if (at >= 0)
-        DBGrid1->setCurrentRow(at);
+    PieceWindows::StandOn(*dset1, DBGrid1, u"issue"_s, issue ? QVariant(issue) : QVariant());
     m_list->updateCount();
 }
 
