@@ -32,7 +32,8 @@ QString placeholders(qsizetype n)
 
 }  // namespace
 
-PieceWageCalc::PieceWageCalc(Database &db, const QString &month) : m_db(db)
+PieceWageCalc::PieceWageCalc(Database &db, const QString &month, PersonScope::Hidden hidden)
+    : m_db(db), m_live(PersonScope::condition(PersonScope::State::Live, hidden))
 {
     const AcctCode code = checkedMonth(month);
     m_pieceTable = code.tableName(u"piecework"_s);
@@ -41,18 +42,19 @@ PieceWageCalc::PieceWageCalc(Database &db, const QString &month) : m_db(db)
     m_column = code.isBBook() ? u"pieceWageK"_s : u"pieceWage"_s;
 }
 
-QString PieceWageCalc::updateSql() const
+SqlPart PieceWageCalc::update() const
 {
     // SQLite keeps decimals as text, which its own SUM would add as doubles
     const QString sum = m_db.kind() == DbKind::SQLite ? u"exact_sum(w.amount)"_s : u"sum(w.amount)"_s;
-    return u"update %1 set %2=coalesce((select %3 from %4 w where w.emp_no=%1.emp_no and w.cz=0),0) "
-           "where cz=0"_s.arg(m_personTable, m_column, sum, m_pieceTable);
+    return {u"update %1 set %2=coalesce((select %3 from %4 w where w.emp_no=%1.emp_no and w.cz=0),0) "
+            "where %5"_s.arg(m_personTable, m_column, sum, m_pieceTable, m_live.sql),
+            m_live.params};
 }
 
 int PieceWageCalc::all()
 {
     Transaction tx(m_db);
-    const int n = m_db.exec(updateSql()).numRowsAffected();
+    const int n = m_db.exec(update()).numRowsAffected();
     TableChanges::announceAfterCommit(m_db, {m_personTable});
     tx.commit();
     return n;
@@ -68,26 +70,28 @@ int PieceWageCalc::persons(const QStringList &empNos)
     int n = 0;
     for (qsizetype i = 0; i < list.size(); i += kChunk) {
         const QStringList part = list.mid(i, kChunk);
-        QVariantList values;
+        SqlPart u = update();
+        u.sql += u" and emp_no in (%1)"_s.arg(placeholders(part.size()));
         for (const QString &e : part)
-            values << e;
-        n += m_db.exec(updateSql() + u" and emp_no in (%1)"_s.arg(placeholders(part.size())), values)
-                 .numRowsAffected();
+            u.params << e;
+        n += m_db.exec(u).numRowsAffected();
     }
     TableChanges::announceAfterCommit(m_db, {m_personTable});
     tx.commit();
     return n;
 }
 
-QString PieceWageCalc::summarySql() const
+SqlPart PieceWageCalc::summaryQuery() const
 {
-    return u"select emp_no, emp_name, dept_no, deptment, zw_name, gz_name, %1 as pieceWage "
-           "from %2 where cz=0 order by emp_no"_s.arg(m_column, m_personTable);
+    return {u"select emp_no, emp_name, dept_no, deptment, zw_name, gz_name, %1 as pieceWage "
+            "from %2 where %3 order by emp_no"_s.arg(m_column, m_personTable, m_live.sql),
+            m_live.params};
 }
 
 RowSet PieceWageCalc::summaryRows()
 {
-    QSqlQuery q = m_db.query(summarySql());
+    const SqlPart q0 = summaryQuery();
+    QSqlQuery q = m_db.query(q0.sql, q0.params);
     return RowSet::fromQuery(q);
 }
 
@@ -103,8 +107,9 @@ QStringList PieceWageCalc::departmentEntries()
 QStringList PieceWageCalc::department(const QString &deptCode)
 {
     const SqlPart prefix = Dialect::prefixTerm(m_db.kind(), u"dept_no"_s, deptCode.trimmed());
-    QSqlQuery q = m_db.query(u"select emp_no from %1 where cz=0 and %2 order by emp_no"_s.arg(m_personTable, prefix.sql),
-                             prefix.params);
+    QSqlQuery q = m_db.query(u"select emp_no from %1 where %2 and %3 order by emp_no"_s.arg(m_personTable, m_live.sql,
+                                                                                             prefix.sql),
+                             m_live.params + prefix.params);
     QStringList out;
     while (q.next())
         out << q.value(0).toString().trimmed();
@@ -121,12 +126,17 @@ std::optional<QString> PieceWageCalc::personName(const QString &empNo, bool acti
     return q.value(0).toString().trimmed();
 }
 
-RowSet PieceWageReportRows(Database &db, const QString &month, const PieceWageReportScope &scope)
+RowSet PieceWageReportRows(Database &db, const QString &month, const PieceWageReportScope &scope,
+                           PersonScope::Hidden hidden)
 {
     const AcctCode code = checkedMonth(month);
     const QString column = code.isBBook() ? u"pieceWageK"_s : u"pieceWage"_s;
-    QString where = scope.includeResigned ? u"1=1"_s : u"cz=0"_s;
-    QVariantList values;
+    const SqlPart status = PersonScope::condition(
+        scope.includeResigned && scope.kind != PieceWageReportScope::Kind::Picked ? PersonScope::State::All
+                                                                                  : PersonScope::State::Live,
+        hidden);
+    QString where = status.sql;
+    QVariantList values = status.params;
     switch (scope.kind) {
     case PieceWageReportScope::Kind::Person:
         where += u" and emp_no=?"_s;
@@ -142,7 +152,6 @@ RowSet PieceWageReportRows(Database &db, const QString &month, const PieceWageRe
         break;
     case PieceWageReportScope::Kind::Picked: {
         // resigned persons are never picked; an empty pick finds nobody
-        where = u"cz=0"_s;
         QStringList picked;
         for (const QString &e : scope.picked)
             if (!e.trimmed().isEmpty())

@@ -6,7 +6,9 @@
 // none. The pay run reads it as [计件金额]. A whole scope is one transaction:
 // set-based UPDATEs with a correlated sum, exact on both databases.
 
+#include "core/personscope.h"
 #include "database/rowset.h"
+#include "database/sqlpart.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,9 @@ class PieceWageCalc {
 public:
     // The month as typed: "YYYYMM", or "YYYYMMK" for the B books; anything
     // else ("20240A") is refused with PieceRefused before anything is read.
-    PieceWageCalc(Database &db, const QString &month);
+    // hidden: the hidden rule of the caller's book and settings; persons it
+    // leaves out are neither listed nor calculated.
+    PieceWageCalc(Database &db, const QString &month, PersonScope::Hidden hidden = PersonScope::Hidden::Listed);
 
     QString pieceTable() const { return m_pieceTable; }
     QString personTable() const { return m_personTable; }
@@ -34,7 +38,7 @@ public:
 
     // The persons the summary window lists: active ones by emp_no, with the
     // month's piece wage as "pieceWage".
-    QString summarySql() const;
+    SqlPart summaryQuery() const;
     RowSet summaryRows();
 
     // The departments of the dialogs' lists (not the root): "dept_no
@@ -46,13 +50,14 @@ public:
     std::optional<QString> personName(const QString &empNo, bool activeOnly);
 
 private:
-    QString updateSql() const;
+    SqlPart update() const;
 
     Database &m_db;
     QString m_pieceTable;
     QString m_personTable;
     QString m_perdet;
     QString m_column;
+    SqlPart m_live;  // the live persons the hidden rule leaves in
 };
 
 // The persons of 计件金额报表.
@@ -67,6 +72,7 @@ struct PieceWageReportScope {
 
 // emp_no, emp_name, dept_no, deptment, zw_name, gz_name and pieceWage of the
 // persons of the scope, by department and number.
-RowSet PieceWageReportRows(Database &db, const QString &month, const PieceWageReportScope &scope);
+RowSet PieceWageReportRows(Database &db, const QString &month, const PieceWageReportScope &scope,
+                           PersonScope::Hidden hidden = PersonScope::Hidden::Listed);
 
 }  // namespace Payroll

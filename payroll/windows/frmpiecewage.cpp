@@ -43,9 +43,10 @@ const QString kNoRight = u"你没有权限访问此功能!"_s;
 
 QPointer<TFrmPieceWage> g_form;
 
+// by the hidden rule of the login's book and settings
 Payroll::PieceWageCalc calc(const QString &accountCode)
 {
-    return Payroll::PieceWageCalc(DMSYS->ADOConnection1, accountCode);
+    return Payroll::PieceWageCalc(DMSYS->ADOConnection1, accountCode, PersonScope::hiddenRule());
 }
 
 }  // namespace
@@ -271,7 +272,7 @@ void TFrmPieceWageReport::OkClick()
         scope.picked = persons->picked;
     }
     const QString code = m_summary->accountCode();
-    const RowSet rows = Payroll::PieceWageReportRows(DMSYS->ADOConnection1, code, scope);
+    const RowSet rows = Payroll::PieceWageReportRows(DMSYS->ADOConnection1, code, scope, PersonScope::hiddenRule());
     if (rows.isEmpty()) {
         Msg::warning(u"没有符合条件的记录!"_s, u"确认"_s);
         return;
@@ -366,7 +367,8 @@ void TFrmPieceWage::requery()
     const QString at = currentPerson().value(0);
     {
         GridModel::Batch batch(*dset1);
-        dset1->open(calc(m_accountCode).summarySql());
+        const SqlPart q = calc(m_accountCode).summaryQuery();
+        dset1->open(q.sql, q.params);
         dset1->setFieldKind(u"pieceWage"_s, FieldKind::Number);
         dset1->setFieldDecimals(u"pieceWage"_s, 2);
         dset1->setColumns({ReadOnlyColumn("emp_no", 10, "员工工号"), ReadOnlyColumn("emp_name", 10, "员工姓名"),

@@ -100,6 +100,31 @@ TEST_F(PieceWageTest, TheBBooksKeepTheirOwnFigure)
     EXPECT_EQ(wage(u"0001"_s, u"pieceWageK"_s), u"5.38"_s);
 }
 
+// In the B books a hidden person is left out of the calculation, the
+// summary and the report unless the settings show hidden persons.
+TEST_F(PieceWageTest, HiddenPersonsAreLeftOutWhereTheRuleSays)
+{
+    addRows(u"200712K"_s, u"0005"_s, {kExample[0]});
+    addRows(u"200712K"_s, u"0004"_s, {kExample[1]});
+    db().exec(u"update person200712 set invisible=1 where emp_no='0005'"_s);
+    const auto left = PersonScope::Hidden::LeftOut;
+    PieceWageCalc hiddenOut(db(), u"200712K"_s, left);
+    hiddenOut.all();
+    EXPECT_EQ(wage(u"0005"_s, u"pieceWageK"_s), u"0.00"_s);
+    EXPECT_EQ(wage(u"0004"_s, u"pieceWageK"_s), u"4.20"_s);
+    EXPECT_EQ(hiddenOut.summaryRows().rowCount(), 4);
+    EXPECT_EQ(Payroll::PieceWageReportRows(db(), u"200712K"_s, {}, left).rowCount(), 4);
+    EXPECT_EQ(Payroll::PieceWageReportRows(db(), u"200712K"_s, {PieceWageReportScope::Kind::Company, {}, {}, {}, true},
+                                           left)
+                  .rowCount(),
+              5);  // 0009 resigned, 0005 still hidden
+
+    PieceWageCalc listed(db(), u"200712K"_s);
+    listed.persons({u"0005"_s});
+    EXPECT_EQ(wage(u"0005"_s, u"pieceWageK"_s), u"0.30"_s);
+    EXPECT_EQ(listed.summaryRows().rowCount(), 5);
+}
+
 // A list of persons: only those, each once, active ones only.
 TEST_F(PieceWageTest, AListOfPersonsWritesOnlyThem)
 {
