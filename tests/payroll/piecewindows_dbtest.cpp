@@ -250,6 +250,25 @@ TEST_F(PieceWindowTest, TheReportPrintsToPdf)
     EXPECT_FALSE(text.contains(u"0.30000000000000004"_s));
 }
 
+// 详细资料 shows the current person's live rows and follows the person; the
+// choice is kept for the next window.
+TEST_F(PieceWindowTest, TheDetailFollowsTheCurrentPerson)
+{
+    addPieceRows();
+    OpenPieceWageSummary();
+    TFrmPieceWage *w = PieceWageForm();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->cbDetail->isChecked());
+    w->cbDetail->setChecked(true);
+    EXPECT_EQ(column(w->dset2, u"extra_no"_s), (QStringList{u"E01"_s, u"E02"_s, u"E03"_s}));
+    w->DBGrid1->setCurrentRow(2);  // 0004
+    EXPECT_EQ(column(w->dset2, u"extra_no"_s), QStringList{u"E03"_s});
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenPieceWageSummary();
+    EXPECT_TRUE(PieceWageForm()->cbDetail->isChecked());
+}
+
 // A number that matches nobody prints nothing.
 TEST_F(PieceWindowTest, TheReportOfAnUnknownNumberPrintsNothing)
 {
