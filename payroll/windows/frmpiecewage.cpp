@@ -307,7 +307,19 @@ TFrmPieceWage::TFrmPieceWage(QWidget *parent) : QWidget(parent)
     DBGrid1 = m_list->addGrid(dset1);
     dset2 = m_list->newModel({u"issue"_s});
     DBGrid2 = m_list->addGrid(dset2, QAbstractItemView::SingleSelection);
-    ToolBar1 = PieceWindows::AddToolbar(*m_list, u"PERSON"_s, [this] { requery(); });
+    // 过滤人员 (Ctrl+T) among the account's live persons
+    GridToolbarOptions tools;
+    tools.tableName = u"PERSON"_s;
+    tools.canExport = m_list->holds(ListRight::Export);
+    tools.canPrint = m_list->holds(ListRight::Print);
+    tools.leftOut = {GridButton::Columns};
+    ToolBar1 = m_list->addToolbar(tools, calc(m_accountCode).personTable());
+    ToolBar1->onRefresh = [this] { requery(); };
+    ToolBar1->onFilterChanged = [this] { runGuarded([this] { m_list->applyRowFilters(m_filteredPersons); }); };
+    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
+        m_filteredPersons = persons;
+        runGuarded([this] { requery(); });
+    };
 
     auto *top = new QHBoxLayout;
     cbDetail = new QCheckBox(u"详细资料"_s, this);
@@ -318,9 +330,11 @@ TFrmPieceWage::TFrmPieceWage(QWidget *parent) : QWidget(parent)
     auto *total = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
     auto *print = m_list->command(ListRight::Print, [this] { F8BTNClick(); });
     auto *find = m_list->command(ListRight::None, [this] { m_list->popupFindMenu(F6BTN); });
+    auto *filter = m_list->command(ListRight::None, [this] { ToolBar1->showFilter(); });
     F2BTN = m_list->addKey(Qt::Key_F2, u"F2汇总"_s, total);
     F6BTN = m_list->addKey(Qt::Key_F6, u"F6寻找"_s, find);
     F8BTN = m_list->addKey(Qt::Key_F8, u"F8打印"_s, print);
+    F10BTN = m_list->addKey(Qt::Key_F10, u"F10筛选"_s, filter);
     m_list->addFindMenu(FindOptions{u"工号: "_s, u"姓名: "_s, Qt::CaseSensitive, true});
     m_list->keyRow()->addStretch();
     ESCBTN = m_list->addEscKey();
@@ -375,6 +389,7 @@ void TFrmPieceWage::requery()
                            ReadOnlyColumn("dept_no", 10, "部门编号"), ReadOnlyColumn("deptment", 12, "部门名称"),
                            ReadOnlyColumn("zw_name", 10, "职务"), ReadOnlyColumn("gz_name", 10, "工种"),
                            ReadOnlyColumn("pieceWage", 12, "计件金额")});
+        m_list->applyRowFilters(m_filteredPersons);
         batch.finish();
     }
     PieceWindows::StandOn(*dset1, DBGrid1, u"emp_no"_s, at);

@@ -109,6 +109,7 @@ public:
     QPushButton *F2BTN;   // F2汇总
     QPushButton *F6BTN;   // F6寻找
     QPushButton *F8BTN;   // F8打印
+    QPushButton *F10BTN;  // F10筛选
     QPushButton *ESCBTN;  // ESC退出
 
     // emp_no of the grid's selected rows in selection order (the current row
@@ -124,6 +125,7 @@ public:
 private:
     ListWindow *m_list;
     QString m_accountCode;
+    QStringList m_filteredPersons;  // 过滤人员's choice; empty: every person
 };
 
 // 计件工资 > 计件金额汇总: the open window to the front, or a new one maximised.

@@ -5,6 +5,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
 #include "payroll/piecewage.h"
 #include "payroll/windows/frmjobform.h"
 #include "payroll/windows/frmpiececodes.h"
@@ -267,6 +268,21 @@ TEST_F(PieceWindowTest, TheDetailFollowsTheCurrentPerson)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     OpenPieceWageSummary();
     EXPECT_TRUE(PieceWageForm()->cbDetail->isChecked());
+}
+
+// 过滤人员 keeps the chosen persons through a requery; cleared, all come back.
+TEST_F(PieceWindowTest, TheSummaryKeepsThePersonFilter)
+{
+    OpenPieceWageSummary();
+    TFrmPieceWage *w = PieceWageForm();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ToolBar1->onPersonsFiltered);
+    w->ToolBar1->onPersonsFiltered({u"0004"_s});
+    EXPECT_EQ(column(w->dset1, u"emp_no"_s), QStringList{u"0004"_s});
+    w->requery();
+    EXPECT_EQ(column(w->dset1, u"emp_no"_s), QStringList{u"0004"_s});
+    w->ToolBar1->onPersonsFiltered({});
+    EXPECT_EQ(column(w->dset1, u"emp_no"_s), (QStringList{u"0001"_s, u"0002"_s, u"0004"_s}));
 }
 
 // A number that matches nobody prints nothing.
