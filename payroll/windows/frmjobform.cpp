@@ -9,8 +9,6 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
-#include "database/dberror.h"
-#include "kernel/decimal.h"
 #include "payroll/jobformstore.h"
 #include "payroll/piececodes.h"
 #include "payroll/windows/piecewindowparts.h"

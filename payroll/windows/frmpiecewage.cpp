@@ -9,7 +9,6 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/persondialogs.h"
-#include "database/dberror.h"
 #include "kernel/accountcode.h"
 #include "payroll/piececodes.h"
 #include "payroll/piecewage.h"
