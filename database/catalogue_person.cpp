@@ -150,6 +150,8 @@ QList<Entry> buildList()
     e << Entry{u"lastkl"_s, u"上月扣零"_s, S} << Entry{u"currkl"_s, u"本月扣零"_s, S};
     // the advances still owed at the account's end
     e << Entry{u"PrePayBalance"_s, u"借支余额"_s, S};
+    // the piece wage of the month; the B books read their "K" twin
+    e << Entry{u"pieceWage"_s, u"计件金额"_s, S};
     return e;
 }
 

@@ -90,6 +90,7 @@ const QList<TableDef> &allTables()
         t += SchemaTables::appraisal();
         t += SchemaTables::reports();
         t += SchemaTables::payroll();
+        t += SchemaTables::pieceWork();
         t += SchemaTables::scheduling();
         t += SchemaTables::attendanceRecords();
         t += SchemaTables::attendanceResults();

@@ -585,6 +585,9 @@ TableDef person()
       << Col::text(u"Accname_K"_s, 30)
       << Col::text(u"paystyle"_s, 10)  // 发现金, 银行代发
       << Col::text(u"bank"_s, 50);
+    // 计件金额 of the A and the B books, written by the piece-wage summary
+    c << Col::notNull(Col::decimal(u"pieceWage"_s, 18, 2, 0))
+      << Col::notNull(Col::decimal(u"pieceWageK"_s, 18, 2, 0));
 
     // 保险: per kind in place, number, from, to, the person's and the unit's share
     struct Insurance { const char16_t *stem; const char16_t *no; };

@@ -10,6 +10,7 @@ QList<TableDef> personnel();
 QList<TableDef> appraisal();
 QList<TableDef> reports();
 QList<TableDef> payroll();
+QList<TableDef> pieceWork();
 QList<TableDef> scheduling();
 QList<TableDef> attendanceRecords();
 QList<TableDef> attendanceResults();

@@ -13,5 +13,7 @@ void registerPayItemProcedures(ProcedureRegistry &r);
 void registerPayRunProcedures(ProcedureRegistry &r);
 // At_CalBalofPrePay, At_TotalPrePay: a person's advance balances.
 void registerPrePayProcedures(ProcedureRegistry &r);
+// At_CalPieceWage: one person's piece wage.
+void registerPieceWageProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -10,6 +10,7 @@ void registerPayrollProcedures(ProcedureRegistry &r)
     registerPayItemProcedures(r);
     registerPayRunProcedures(r);
     registerPrePayProcedures(r);
+    registerPieceWageProcedures(r);
 }
 
 }  // namespace Procs

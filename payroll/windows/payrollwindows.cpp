@@ -8,6 +8,10 @@
 #include "payroll/windows/frmbasepay.h"
 #include "payroll/windows/frmpaychange.h"
 #include "payroll/windows/frmpersonprepay.h"
+#include "payroll/windows/frmjobform.h"
+#include "payroll/windows/frmpiececodes.h"
+#include "payroll/windows/frmpiecework.h"
+#include "payroll/windows/frmpiecewage.h"
 
 void RegisterPayrollOpeners()
 {
@@ -20,4 +24,11 @@ void RegisterPayrollOpeners()
     MenuCommands::add(QStringLiteral("Z1"), OpenPayChangeList);
     MenuCommands::add(QStringLiteral("N52"), OpenPersonPrePayList);
     MenuCommands::add(QStringLiteral("L3"), OpenBasePayList);
+    // 计件工资 > 客户档案, 产品资料, 工序资料, 生产通知单, 计件录入, 计件金额汇总
+    MenuCommands::add(QStringLiteral("N39"), OpenCustomerList);
+    MenuCommands::add(QStringLiteral("P3"), OpenProductList);
+    MenuCommands::add(QStringLiteral("E1"), OpenExtraList);
+    MenuCommands::add(QStringLiteral("J1"), OpenJobFormList);
+    MenuCommands::add(QStringLiteral("L5"), OpenPieceWorkList);
+    MenuCommands::add(QStringLiteral("T3"), OpenPieceWageSummary);
 }

@@ -1,0 +1,175 @@
+#include "payroll/piecewage.h"
+
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "kernel/accountcode.h"
+#include "payroll/piececodes.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace Payroll {
+
+namespace {
+
+// Numbers bound per statement: far below either database's limit.
+constexpr int kChunk = 500;
+
+AcctCode checkedMonth(const QString &month)
+{
+    const AcctCode code(month.trimmed());
+    if (!code.isValid())
+        throw PieceRefused(u"月份“%1”不正确：只能是6位数字的年月（如200712），B帐后加K"_s.arg(month.trimmed()));
+    return code;
+}
+
+QString placeholders(qsizetype n)
+{
+    return QStringList(n, u"?"_s).join(u',');
+}
+
+}  // namespace
+
+PieceWageCalc::PieceWageCalc(Database &db, const QString &month, PersonScope::Hidden hidden)
+    : m_db(db), m_live(PersonScope::condition(PersonScope::State::Live, hidden))
+{
+    const AcctCode code = checkedMonth(month);
+    m_pieceTable = code.tableName(u"piecework"_s);
+    m_personTable = code.sharedTableName(u"person"_s);
+    m_perdet = code.sharedTableName(u"perdet"_s);
+    m_column = code.isBBook() ? u"pieceWageK"_s : u"pieceWage"_s;
+}
+
+SqlPart PieceWageCalc::update() const
+{
+    // SQLite keeps decimals as text, which its own SUM would add as doubles
+    const QString sum = m_db.kind() == DbKind::SQLite ? u"exact_sum(w.amount)"_s : u"sum(w.amount)"_s;
+    return {u"update %1 set %2=coalesce((select %3 from %4 w where w.emp_no=%1.emp_no and w.cz=0),0) "
+            "where %5"_s.arg(m_personTable, m_column, sum, m_pieceTable, m_live.sql),
+            m_live.params};
+}
+
+int PieceWageCalc::all()
+{
+    Transaction tx(m_db);
+    const int n = m_db.exec(update()).numRowsAffected();
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
+    tx.commit();
+    return n;
+}
+
+int PieceWageCalc::persons(const QStringList &empNos)
+{
+    QStringList list;
+    for (const QString &e : empNos)
+        if (!e.trimmed().isEmpty() && !list.contains(e.trimmed()))
+            list << e.trimmed();
+    Transaction tx(m_db);
+    int n = 0;
+    for (qsizetype i = 0; i < list.size(); i += kChunk) {
+        const QStringList part = list.mid(i, kChunk);
+        SqlPart u = update();
+        u.sql += u" and emp_no in (%1)"_s.arg(placeholders(part.size()));
+        for (const QString &e : part)
+            u.params << e;
+        n += m_db.exec(u).numRowsAffected();
+    }
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
+    tx.commit();
+    return n;
+}
+
+SqlPart PieceWageCalc::summaryQuery() const
+{
+    return {u"select emp_no, emp_name, dept_no, deptment, zw_name, gz_name, %1 as pieceWage "
+            "from %2 where %3 order by emp_no"_s.arg(m_column, m_personTable, m_live.sql),
+            m_live.params};
+}
+
+RowSet PieceWageCalc::summaryRows()
+{
+    const SqlPart q0 = summaryQuery();
+    QSqlQuery q = m_db.query(q0.sql, q0.params);
+    return RowSet::fromQuery(q);
+}
+
+QStringList PieceWageCalc::departmentEntries()
+{
+    QSqlQuery q = m_db.query(u"select dept_no, deptment from %1 where parent<>0 order by dept_no"_s.arg(m_perdet));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString().trimmed().leftJustified(5, u' ') + u' ' + q.value(1).toString().trimmed();
+    return out;
+}
+
+QStringList PieceWageCalc::department(const QString &deptCode)
+{
+    const SqlPart prefix = Dialect::prefixTerm(m_db.kind(), u"dept_no"_s, deptCode.trimmed());
+    QSqlQuery q = m_db.query(u"select emp_no from %1 where %2 and %3 order by emp_no"_s.arg(m_personTable, m_live.sql,
+                                                                                             prefix.sql),
+                             m_live.params + prefix.params);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString().trimmed();
+    return out;
+}
+
+std::optional<QString> PieceWageCalc::personName(const QString &empNo, bool activeOnly)
+{
+    QSqlQuery q = m_db.query(u"select emp_name from %1 where emp_no=?%2 order by cz"_s.arg(
+                                 m_personTable, activeOnly ? u" and cz=0"_s : QString()),
+                             {empNo.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed();
+}
+
+RowSet PieceWageReportRows(Database &db, const QString &month, const PieceWageReportScope &scope,
+                           PersonScope::Hidden hidden)
+{
+    const AcctCode code = checkedMonth(month);
+    const QString column = code.isBBook() ? u"pieceWageK"_s : u"pieceWage"_s;
+    const SqlPart status = PersonScope::condition(
+        scope.includeResigned && scope.kind != PieceWageReportScope::Kind::Picked ? PersonScope::State::All
+                                                                                  : PersonScope::State::Live,
+        hidden);
+    QString where = status.sql;
+    QVariantList values = status.params;
+    switch (scope.kind) {
+    case PieceWageReportScope::Kind::Person:
+        where += u" and emp_no=?"_s;
+        values << scope.empNo.trimmed();
+        break;
+    case PieceWageReportScope::Kind::Department: {
+        const SqlPart prefix = Dialect::prefixTerm(db.kind(), u"dept_no"_s, scope.deptCode.trimmed());
+        where += u" and "_s + prefix.sql;
+        values += prefix.params;
+        break;
+    }
+    case PieceWageReportScope::Kind::Company:
+        break;
+    case PieceWageReportScope::Kind::Picked: {
+        // resigned persons are never picked; an empty pick finds nobody
+        QStringList picked;
+        for (const QString &e : scope.picked)
+            if (!e.trimmed().isEmpty())
+                picked << e.trimmed();
+        if (picked.isEmpty())
+            return RowSet(QStringList{u"emp_no"_s, u"emp_name"_s, u"dept_no"_s, u"deptment"_s, u"zw_name"_s,
+                                      u"gz_name"_s, u"pieceWage"_s});
+        where += u" and emp_no in (%1)"_s.arg(placeholders(picked.size()));
+        for (const QString &e : picked)
+            values << e;
+        break;
+    }
+    }
+    QSqlQuery q = db.query(u"select emp_no, emp_name, dept_no, deptment, zw_name, gz_name, %1 as pieceWage "
+                           "from %2 where %3 order by dept_no, emp_no"_s.arg(column, code.sharedTableName(u"person"_s),
+                                                                              where),
+                           values);
+    return RowSet::fromQuery(q);
+}
+
+}  // namespace Payroll
