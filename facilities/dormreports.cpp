@@ -70,6 +70,32 @@ Item countItem(double x, double width)
     return Item::count(QRectF(x, 0, width, 6), kBold, Qt::AlignRight);
 }
 
+// The rooms' group: a header naming the dormitory and the room.
+Report::Group roomGroup(const QString &dormLabel, const QString &roomLabel)
+{
+    Report::Group room;
+    room.field = kRoomKey;
+    room.header = Band{BandKind::GroupHeader, 7, {}};
+    room.header.items << Item::label(QRectF(0, 0, 20, 6), dormLabel, kBold)
+                      << Item::dataText(QRectF(20, 0, 30, 6), QStringLiteral("dorm_no"), kBold)
+                      << Item::label(QRectF(52, 0, 20, 6), roomLabel, kBold)
+                      << Item::dataText(QRectF(72, 0, 30, 6), QStringLiteral("room_no"), kBold);
+    return room;
+}
+
+// A line of a footer or the summary: its leading texts, then the count of
+// rows in scope at x and the unit after it.
+Band countLine(BandKind kind, QList<Item> lead, double x, const QString &unit, const FontSpec &font)
+{
+    lead << countItem(x, 14) << Item::label(QRectF(x + 15, 0, 8, 6), unit, font);
+    return Band{kind, 8, lead};
+}
+
+Item text(double x, double width, const QString &label, const FontSpec &font)
+{
+    return Item::label(QRectF(x, 0, width, 6), label, font);
+}
+
 }  // namespace
 
 namespace DormReports {
@@ -137,28 +163,19 @@ Report::Definition residentsReport()
                           {"zw_name", "职务", 20},   {"gz_name", "工种", 20},      {"roomheader", "寝室长", 14}};
     Report::Group dorm;
     dorm.field = QStringLiteral("dorm_no");
-    Report::Group room;
-    room.field = kRoomKey;
-    room.header = Band{BandKind::GroupHeader, 7, {}};
-    room.header.items << Item::label(QRectF(0, 0, 18, 6), QStringLiteral("宿舍号:"), kBold)
-                      << Item::dataText(QRectF(18, 0, 30, 6), QStringLiteral("dorm_no"), kBold)
-                      << Item::label(QRectF(50, 0, 14, 6), QStringLiteral("房号:"), kBold)
-                      << Item::dataText(QRectF(64, 0, 30, 6), QStringLiteral("room_no"), kBold);
+    Report::Group room = roomGroup(QStringLiteral("宿舍号:"), QStringLiteral("房号:"));
     Report::Definition d = frame(ResidentsTitle, QStringLiteral("页号："), cols, room.header, QSizeF(210, 297));
-    room.footer = Band{BandKind::GroupFooter, 7,
-                       {Item::label(QRectF(60, 0, 14, 6), QStringLiteral("房间:"), kFont),
-                        Item::dataText(QRectF(74, 0, 30, 6), QStringLiteral("room_no"), kFont),
-                        Item::label(QRectF(104, 0, 16, 6), QStringLiteral("共住有"), kFont), countItem(120, 14),
-                        Item::label(QRectF(135, 0, 8, 6), QStringLiteral("人"), kFont)}};
-    dorm.footer = Band{BandKind::GroupFooter, 8,
-                       {Item::label(QRectF(60, 0, 14, 6), QStringLiteral("宿舍:"), kBold),
-                        Item::dataText(QRectF(74, 0, 30, 6), QStringLiteral("dorm_no"), kBold),
-                        Item::label(QRectF(104, 0, 16, 6), QStringLiteral("共住有"), kBold), countItem(120, 14),
-                        Item::label(QRectF(135, 0, 8, 6), QStringLiteral("人"), kBold)}};
+    const QString lives = QStringLiteral("共住有"), persons = QStringLiteral("人");
+    room.footer = countLine(BandKind::GroupFooter,
+                            {text(60, 14, QStringLiteral("房间:"), kFont),
+                             Item::dataText(QRectF(74, 0, 30, 6), QStringLiteral("room_no"), kFont), text(104, 16, lives, kFont)},
+                            120, persons, kFont);
+    dorm.footer = countLine(BandKind::GroupFooter,
+                            {text(60, 14, QStringLiteral("宿舍:"), kBold),
+                             Item::dataText(QRectF(74, 0, 30, 6), QStringLiteral("dorm_no"), kBold), text(104, 16, lives, kBold)},
+                            120, persons, kBold);
     d.groups = {dorm, room};
-    d.summary = Band{BandKind::Summary, 8,
-                     {Item::label(QRectF(104, 0, 16, 6), QStringLiteral("总计:"), kBold), countItem(120, 14),
-                      Item::label(QRectF(135, 0, 8, 6), QStringLiteral("人"), kBold)}};
+    d.summary = countLine(BandKind::Summary, {text(104, 16, QStringLiteral("总计:"), kBold)}, 120, persons, kBold);
     return d;
 }
 
@@ -167,21 +184,12 @@ Report::Definition freeBedsReport()
     const QList<Col> cols{{"bed_no", "床位", 30}, {"bedstyle", "床位类型", 30}, {"remark", "备注", 60}};
     Report::Group dorm;
     dorm.field = QStringLiteral("dorm_no");
-    Report::Group room;
-    room.field = kRoomKey;
-    room.header = Band{BandKind::GroupHeader, 7, {}};
-    room.header.items << Item::label(QRectF(0, 0, 20, 6), QStringLiteral("宿舍号："), kBold)
-                      << Item::dataText(QRectF(20, 0, 30, 6), QStringLiteral("dorm_no"), kBold)
-                      << Item::label(QRectF(52, 0, 20, 6), QStringLiteral("房间号："), kBold)
-                      << Item::dataText(QRectF(72, 0, 30, 6), QStringLiteral("room_no"), kBold);
+    Report::Group room = roomGroup(QStringLiteral("宿舍号："), QStringLiteral("房间号："));
     Report::Definition d = frame(FreeBedsTitle, QStringLiteral("页号:"), cols, room.header, QSizeF(210, 297));
-    dorm.footer = Band{BandKind::GroupFooter, 8,
-                       {Item::label(QRectF(60, 0, 16, 6), QStringLiteral("共计:"), kBold), countItem(76, 14),
-                        Item::label(QRectF(91, 0, 8, 6), QStringLiteral("个"), kBold)}};
+    const QString beds = QStringLiteral("个");
+    dorm.footer = countLine(BandKind::GroupFooter, {text(60, 16, QStringLiteral("共计:"), kBold)}, 76, beds, kBold);
     d.groups = {dorm, room};
-    d.summary = Band{BandKind::Summary, 8,
-                     {Item::label(QRectF(60, 0, 16, 6), QStringLiteral("总计:"), kBold), countItem(76, 14),
-                      Item::label(QRectF(91, 0, 8, 6), QStringLiteral("个"), kBold)}};
+    d.summary = countLine(BandKind::Summary, {text(60, 16, QStringLiteral("总计:"), kBold)}, 76, beds, kBold);
     return d;
 }
 
@@ -193,9 +201,7 @@ Report::Definition unassignedReport()
     Band titles{BandKind::ColumnHeader, 0, {}};
     Report::Definition d = frame(UnassignedTitle, QStringLiteral("页号："), cols, titles, QSizeF(215.9, 279.4));
     d.columnHeader = titles;
-    d.summary = Band{BandKind::Summary, 8,
-                     {Item::label(QRectF(100, 0, 16, 6), QStringLiteral("共计:"), kBold), countItem(116, 14),
-                      Item::label(QRectF(131, 0, 8, 6), QStringLiteral("人"), kBold)}};
+    d.summary = countLine(BandKind::Summary, {text(100, 16, QStringLiteral("共计:"), kBold)}, 116, QStringLiteral("人"), kBold);
     return d;
 }
 

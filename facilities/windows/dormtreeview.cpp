@@ -5,8 +5,13 @@
 #include "core/ui/trees.h"
 #include "database/dberror.h"
 #include "facilities/dormrefused.h"
+#include "facilities/dormresidents.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -137,4 +142,27 @@ bool RunDormChange(const std::function<void()> &change)
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
     }
     return false;
+}
+
+QGroupBox *ResidentFieldsBox(const QString &title, const QList<QLineEdit **> &edits, QWidget *parent)
+{
+    auto *box = new QGroupBox(title, parent);
+    auto *grid = new QGridLayout(box);
+    const QStringList labels{QStringLiteral("员工工号:"), QStringLiteral("员工姓名:"), QStringLiteral("宿舍号:"),
+                             QStringLiteral("房间号:"),   QStringLiteral("床号:"),     QStringLiteral("床位类型:")};
+    for (int i = 0; i < edits.size() && i < labels.size(); ++i) {
+        *edits.at(i) = new QLineEdit(box);
+        (*edits.at(i))->setReadOnly(true);
+        grid->addWidget(new QLabel(labels.at(i), box), i, 0);
+        grid->addWidget(*edits.at(i), i, 1);
+    }
+    return box;
+}
+
+void ShowResidentFields(const QList<QLineEdit *> &edits, const Resident *r)
+{
+    const QStringList values = r ? QStringList{r->empNo, r->empName, r->bed.dorm, r->bed.room, r->bed.bed, r->bed.style}
+                                 : QStringList(6, QString());
+    for (int i = 0; i < edits.size() && i < values.size(); ++i)
+        edits.at(i)->setText(values.at(i));
 }

@@ -10,7 +10,11 @@
 #include <functional>
 
 class Database;
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
 class QTreeWidget;
+struct Resident;
 class QTreeWidgetItem;
 
 // The caption of the dormitory window, whose rights its dialogs check
@@ -45,3 +49,10 @@ bool DormEditAllowed();
 // database failure "执行该操作发生错误,数据保存失败!" with the reason; false
 // then, with nothing written.
 bool RunDormChange(const std::function<void()> &change);
+
+// The six read-only fields of a resident of the check-out and swap dialogs
+// (员工工号:, 员工姓名:, 宿舍号:, 房间号:, 床号:, 床位类型:) in a group box;
+// edits receives them in that order.
+QGroupBox *ResidentFieldsBox(const QString &title, const QList<QLineEdit **> &edits, QWidget *parent);
+// Shows the resident in the six fields (all empty for none).
+void ShowResidentFields(const QList<QLineEdit *> &edits, const Resident *r);

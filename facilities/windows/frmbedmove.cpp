@@ -22,17 +22,9 @@ TFrmBedMove::TFrmBedMove(qint64 issue, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmBedMove"));
     setWindowTitle(QStringLiteral("床位调动"));
-    auto *box = new QGroupBox(QStringLiteral(" 要调动的人员 "), this);
-    auto *grid = new QGridLayout(box);
-    QList<QLineEdit **> edits{&edtEmpNo, &edtEmpName, &edtDorm, &edtRoom, &edtBed, &edtBedStyle};
-    const QStringList labels{QStringLiteral("员工工号:"), QStringLiteral("员工姓名:"), QStringLiteral("宿舍号:"),
-                             QStringLiteral("房间号:"),   QStringLiteral("床号:"),     QStringLiteral("床位类型:")};
-    for (int i = 0; i < edits.size(); ++i) {
-        *edits.at(i) = new QLineEdit(box);
-        (*edits.at(i))->setReadOnly(true);
-        grid->addWidget(new QLabel(labels.at(i), box), i, 0);
-        grid->addWidget(*edits.at(i), i, 1);
-    }
+    auto *box = ResidentFieldsBox(QStringLiteral(" 要调动的人员 "),
+                                  {&edtEmpNo, &edtEmpName, &edtDorm, &edtRoom, &edtBed, &edtBedStyle}, this);
+    auto *grid = static_cast<QGridLayout *>(box->layout());
     btnSelect = new QPushButton(QStringLiteral("选择人员..."), box);
     btnSelect->setAutoDefault(false);
     grid->addWidget(btnSelect, 0, 2);
@@ -60,12 +52,7 @@ void TFrmBedMove::showResident(qint64 issue)
 {
     const auto r = issue ? DormResidents(DMSYS->ADOConnection1, AccountCode).resident(issue) : std::nullopt;
     m_issue = r ? r->issue : 0;
-    edtEmpNo->setText(r ? r->empNo : QString());
-    edtEmpName->setText(r ? r->empName : QString());
-    edtDorm->setText(r ? r->bed.dorm : QString());
-    edtRoom->setText(r ? r->bed.room : QString());
-    edtBed->setText(r ? r->bed.bed : QString());
-    edtBedStyle->setText(r ? r->bed.style : QString());
+    ShowResidentFields({edtEmpNo, edtEmpName, edtDorm, edtRoom, edtBed, edtBedStyle}, r ? &*r : nullptr);
 }
 
 void TFrmBedMove::btnSelectClick()

@@ -1,5 +1,6 @@
 #include "facilities/windows/frmdormmag.h"
 
+#include "core/accounttables.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -100,6 +101,9 @@ TFrmDormMag::TFrmDormMag(QWidget *parent) : QWidget(parent)
 
     auto toolbar = [this](DataGrid *grid, const QString &section) {
         GridToolbarOptions o;
+        // 筛选 belongs to the unassigned list only
+        if (grid == DBGrid1)
+            o.leftOut = {GridButton::Filter};
         o.tableName = QStringLiteral("person");
         o.columnGroup = QStringLiteral("dom");
         o.layoutSection = objectName() + section;
@@ -110,6 +114,8 @@ TFrmDormMag::TFrmDormMag(QWidget *parent) : QWidget(parent)
     };
     ToolBar1 = toolbar(DBGrid1, QStringLiteral("_1"));
     ToolBar2 = toolbar(DBGrid2, QStringLiteral("_2"));
+    // 过滤人员 (Ctrl+T) among the live persons, on the unassigned list
+    ToolBar2->addFilterMenu(AccountTables::sharedTable(QStringLiteral("person"), AccountTables::current()));
     ToolBar1->onRefresh = [this] { ShowNodeResidents(); };
     ToolBar2->onRefresh = [this] { requeryUnassigned(); };
 
@@ -526,19 +532,21 @@ void TFrmDormMag::dormAdd()
         reloadAt(DormNodes::absoluteIndex(TreeView1->currentItem()));
 }
 
+bool TFrmDormMag::editableNodeAt(int level) const
+{
+    const int at = currentLevel();
+    if (at == 0 || at != level) {
+        Msg::error(at == 0 ? QStringLiteral("不可修改根节点!")
+                           : level == 1 ? QStringLiteral("请先选择一个宿舍!") : QStringLiteral("请先选择一个房间!"));
+        return false;
+    }
+    return true;
+}
+
 void TFrmDormMag::dormEdit()
 {
-    if (!editRight())
+    if (!editRight() || !editableNodeAt(1))
         return;
-    const int level = currentLevel();
-    if (level == 0) {
-        Msg::error(QStringLiteral("不可修改根节点!"));
-        return;
-    }
-    if (level != 1) {
-        Msg::error(QStringLiteral("请先选择一个宿舍!"));
-        return;
-    }
     if (EditDorm(windowTitle() + QStringLiteral("修改"), DormNodes::key(TreeView1->currentItem()), this))
         reloadAt(DormNodes::absoluteIndex(TreeView1->currentItem()));
 }
@@ -560,17 +568,8 @@ void TFrmDormMag::roomAdd()
 
 void TFrmDormMag::roomEdit()
 {
-    if (!editRight())
+    if (!editRight() || !editableNodeAt(2))
         return;
-    const int level = currentLevel();
-    if (level == 0) {
-        Msg::error(QStringLiteral("不可修改根节点!"));
-        return;
-    }
-    if (level != 2) {
-        Msg::error(QStringLiteral("请先选择一个房间!"));
-        return;
-    }
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (EditDormRoom(windowTitle() + QStringLiteral("修改"), DormNodes::key(node->parent()), DormNodes::key(node), this))
         reloadAt(DormNodes::absoluteIndex(TreeView1->currentItem()));

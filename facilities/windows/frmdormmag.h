@@ -81,6 +81,9 @@ protected:
 private:
     void buildMenus();
     bool editRight() const { return m_rights.edit; }
+    // Whether the selected node is a dormitory (1) or room (2) to edit; the
+    // refusal is shown otherwise.
+    bool editableNodeAt(int level) const;
     qint64 currentIssue() const;
     // Reloads the tree and selects the node at the index (or the same node).
     void reloadAt(int index);

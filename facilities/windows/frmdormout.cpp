@@ -22,25 +22,10 @@ TFrmDormOut::TFrmDormOut(qint64 issue, QWidget *parent) : QDialog(parent), m_iss
     dtpOut = new QDateEdit(QDate::currentDate(), this);
     dtpOut->setCalendarPopup(true);
     dtpOut->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    auto *box = new QGroupBox(QStringLiteral(" 住宿信息 "), this);
-    auto *grid = new QGridLayout(box);
-    QList<QLineEdit **> edits{&edtEmpNo, &edtEmpName, &edtDorm, &edtRoom, &edtBed, &edtBedStyle};
-    const QStringList labels{QStringLiteral("员工工号:"), QStringLiteral("员工姓名:"), QStringLiteral("宿舍号:"),
-                             QStringLiteral("房间号:"),   QStringLiteral("床号:"),     QStringLiteral("床位类型:")};
-    for (int i = 0; i < edits.size(); ++i) {
-        *edits.at(i) = new QLineEdit(box);
-        (*edits.at(i))->setReadOnly(true);
-        grid->addWidget(new QLabel(labels.at(i), box), i, 0);
-        grid->addWidget(*edits.at(i), i, 1);
-    }
-    if (const auto r = DormResidents(DMSYS->ADOConnection1, AccountCode).resident(issue)) {
-        edtEmpNo->setText(r->empNo);
-        edtEmpName->setText(r->empName);
-        edtDorm->setText(r->bed.dorm);
-        edtRoom->setText(r->bed.room);
-        edtBed->setText(r->bed.bed);
-        edtBedStyle->setText(r->bed.style);
-    }
+    auto *box = ResidentFieldsBox(QStringLiteral(" 住宿信息 "),
+                                  {&edtEmpNo, &edtEmpName, &edtDorm, &edtRoom, &edtBed, &edtBedStyle}, this);
+    const auto r = DormResidents(DMSYS->ADOConnection1, AccountCode).resident(issue);
+    ShowResidentFields({edtEmpNo, edtEmpName, edtDorm, edtRoom, edtBed, edtBedStyle}, r ? &*r : nullptr);
     auto *dateRow = new QGridLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("退宿日期:"), this), 0, 0);
     dateRow->addWidget(dtpOut, 0, 1);

@@ -7,6 +7,7 @@
 
 #include "core/loginstate.h"
 #include "database/database.h"
+#include "facilities/dormrefused.h"
 #include "facilities/dormresidents.h"
 #include "facilities/dormstore.h"
 #include "tests/common/messagerecorder.h"
@@ -14,6 +15,7 @@
 
 #include <QDate>
 #include <QVariantMap>
+#include <functional>
 
 class DormDbTest : public ProgramDbTest {
 protected:
@@ -60,6 +62,17 @@ protected:
         for (auto it = extra.begin(); it != extra.end(); ++it)
             values.insert(it.key(), it.value());
         return person(no, name, values);
+    }
+
+    // The message a refused change gave, or "" when it went through.
+    static QString refusal(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const DormRefused &e) {
+            return e.message;
+        }
+        return QString();
     }
 
     QString personTable() const { return QStringLiteral("person") + TableSuffix; }

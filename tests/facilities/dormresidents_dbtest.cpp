@@ -27,15 +27,6 @@ protected:
         r.date = QDate(2026, 12, 3);
         return r;
     }
-    QString refusal(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const DormRefused &e) {
-            return e.message;
-        }
-        return QString();
-    }
     DormResidents residents() { return DormResidents(db(), AccountCode); }
 };
 

@@ -12,15 +12,6 @@ namespace {
 
 class DormStoreTest : public DormDbTest {
 protected:
-    QString refusal(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const DormRefused &e) {
-            return e.message;
-        }
-        return QString();
-    }
     int dormRows() { return db().scalar(QStringLiteral("select count(*) from %1").arg(dormTable())).toInt(); }
 };
 
