@@ -2,6 +2,7 @@
 // tree's bed picker through the program block; the chosen bed is saved with
 // the person and makes them a resident.
 
+#include "database/dialect.h"
 #include "facilities/dormstore.h"
 #include "facilities/windows/frmdormin_per.h"
 #include "personnel/windows/frmperson_ad.h"
@@ -25,9 +26,9 @@ TEST_F(BedPickerHookTest, TheChosenBedIsSavedWithThePerson)
     const qint64 room = store.addRoom(store.addDormitory(QStringLiteral("A栋")), QStringLiteral("101"));
     store.addBed(room, QStringLiteral("3"), QStringLiteral("上"));
     const qint64 issue = t.db().insertReturningKey(
-        QStringLiteral("insert into person%1 (emp_no,emp_name,dept_no,deptment) values ('E001','张三','01','生产部')")
+        QStringLiteral("insert into person%1 (emp_no,emp_name,dept_no,deptment,rz_date) values ('E001','张三','01','生产部',?)")
             .arg(TableSuffix),
-        {}, QStringLiteral("issue"));
+        {Dialect::dateToDb(t.db().kind(), QDate(2026, 1, 5))}, QStringLiteral("issue"));
 
     TFrmPerson_ad dlg(QStringLiteral("Edit"), issue);
     ASSERT_TRUE(dlg.btnBed->isEnabled());
