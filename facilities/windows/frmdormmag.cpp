@@ -25,6 +25,7 @@
 #include "platform/report/reportlayout.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -675,16 +676,48 @@ void TFrmDormMag::printUnassigned()
     ShowDormReport(Report::layout(DormReports::unassignedReport(), rows), this);
 }
 
+// The check-in date of a resident, changed in a small dialog; none when
+// cancelled.
+static std::optional<QDate> askCheckInDate(const QDate &now, QWidget *parent)
+{
+    QDialog dlg(parent);
+    dlg.setObjectName(QStringLiteral("FrmDormInDate"));
+    dlg.setWindowTitle(QStringLiteral("入住日期"));
+    auto *date = new QDateEdit(now.isValid() ? now : QDate::currentDate(), &dlg);
+    date->setObjectName(QStringLiteral("dtpIn"));
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(date);
+    layout->addLayout(OkCancelRow(&dlg, ok, cancel));
+    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return date->date();
+}
+
 void TFrmDormMag::residentCellActivated(int row, const QString &field)
 {
-    if (!kFlagFields.contains(field, Qt::CaseInsensitive) || !editRight())
+    const bool isDate = field.compare(QLatin1String("dormin_date"), Qt::CaseInsensitive) == 0;
+    if ((!kFlagFields.contains(field, Qt::CaseInsensitive) && !isDate) || !editRight())
         return;
     const qint64 issue = dataPer->value(row, QStringLiteral("issue")).toLongLong();
-    const QString now = dataPer->value(row, field).toString().trimmed();
+    QVariantMap change;
+    if (isDate) {
+        const auto date = askCheckInDate(Dialect::dateFromDb(dataPer->value(row, field)), this);
+        if (!date)
+            return;
+        change.insert(QStringLiteral("dormin_date"), *date);
+    } else {
+        const QString now = dataPer->value(row, field).toString().trimmed();
+        change.insert(field.toLower(), now == kYes ? kNo : kYes);
+    }
     if (!DormEditAllowed())
         return;
     DormResidents residents(DMSYS->ADOConnection1, AccountCode);
-    if (RunDormChange([&] { residents.updateResident(issue, {{field.toLower(), now == kYes ? kNo : kYes}}); })) {
+    if (RunDormChange([&] { residents.updateResident(issue, change); })) {
         dataPer->refresh();
         DBGrid1->setCurrentRow(row);
     }

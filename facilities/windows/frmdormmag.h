@@ -72,7 +72,8 @@ public:
     // 未安排住宿报表: the unassigned list as it is filtered and sorted now.
     void printUnassigned();
     void printClick();
-    // A double click on a resident's deduction flag turns it over.
+    // A double click on a resident's deduction flag turns it over; on the
+    // check-in date it asks for the new date.
     void residentCellActivated(int row, const QString &field);
 
 protected:

@@ -3,6 +3,7 @@
 
 #include "core/grid/gridmodel.h"
 #include "core/ui/grid/datagrid.h"
+#include "database/dialect.h"
 #include "facilities/windows/frmaddbed.h"
 #include "facilities/windows/frmbedmove.h"
 #include "facilities/windows/frmdormin.h"
@@ -13,6 +14,8 @@
 #include "tests/facilities/dorm_fixture.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +302,18 @@ TEST_F(DormWindowTest, ADoubleClickTurnsAResidentsFlagOver)
     // columns that are not the resident's own are left alone
     w.residentCellActivated(0, QStringLiteral("emp_name"));
     EXPECT_EQ(value(r, QStringLiteral("emp_name")), QStringLiteral("李四"));
+
+    whenModal<QDialog>([](QDialog *d) {
+        d->findChild<QDateEdit *>(QStringLiteral("dtpIn"))->setDate(QDate(2026, 11, 2));
+        d->accept();
+    });
+    w.residentCellActivated(0, QStringLiteral("dormin_date"));
+    EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {r})),
+              QDate(2026, 11, 2));
+    whenModal<QDialog>([](QDialog *d) { d->reject(); });
+    w.residentCellActivated(0, QStringLiteral("dormin_date"));
+    EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {r})),
+              QDate(2026, 11, 2));
 }
 
 }  // namespace
