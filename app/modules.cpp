@@ -4,6 +4,7 @@
 #include "attendance_results/procs/attendanceresultsprocs.h"
 #include "core/procs/coreprocs.h"
 #include "database/procedures.h"
+#include "facilities/procs/facilitiesprocs.h"
 #include "payroll/procs/payrollprocs.h"
 #include "personnel/procs/personnelprocs.h"
 #include "scheduling/procs/schedulingprocs.h"
@@ -18,6 +19,7 @@ void RegisterModuleProcedures()
         Procs::registerAttendanceResultsProcedures(r);
         Procs::registerAttendanceRecordsProcedures(r);
         Procs::registerPayrollProcedures(r);
+        Procs::registerFacilitiesProcedures(r);
         return true;
     }();
     (void)once;

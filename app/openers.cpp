@@ -18,9 +18,13 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/frmattmanage.h"
+#include "facilities/windows/dormhooks.h"
+#include "facilities/windows/facilitieswindows.h"
+#include "facilities/windows/frmdormin_per.h"
 #include "payroll/windows/payrollwindows.h"
 #include "personnel/windows/frmperanalyse.h"
 #include "personnel/windows/frmperdata.h"
+#include "personnel/windows/frmperson_ad.h"
 #include "personnel/windows/personhooks.h"
 #include "personnel/windows/personnel.h"
 #include "scheduling/windows/frmcalendar.h"
@@ -43,9 +47,29 @@ void RegisterModuleOpeners()
     RegisterAttendanceResultsOpeners();
     RegisterAttendanceRecordsOpeners();
     RegisterPayrollOpeners();
+    RegisterFacilitiesOpeners();
     // Modules that serve each other's windows meet here.
     PersonHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
     PersonHooks::readTerminalCards = ReadTerminalCards;
+    // the person editor's bed picker: the dormitory tree's dialog, its
+    // choice written into the editor's row (saved with it)
+    PersonHooks::pickBed = [](QWidget *parent, qint64) {
+        auto *editor = qobject_cast<TFrmPerson_ad *>(parent);
+        if (!editor)
+            return;
+        const auto picked = PickBedFor(parent, editor->fieldValue(QStringLiteral("emp_no")).toString().trimmed(),
+                                       editor->fieldValue(QStringLiteral("emp_name")).toString().trimmed());
+        if (!picked)
+            return;
+        editor->setFieldValue(QStringLiteral("dorm_no"), picked->bed.dorm);
+        editor->setFieldValue(QStringLiteral("room_no"), picked->bed.room);
+        editor->setFieldValue(QStringLiteral("bed_no"), picked->bed.bed);
+        editor->setFieldValue(QStringLiteral("bedstyle"), picked->bed.style);
+        editor->setFieldValue(QStringLiteral("dormin_date"), picked->date);
+        // the person lives there from then on, as a check-in leaves them
+        editor->setFieldValue(QStringLiteral("checkin"), QStringLiteral("是"));
+        editor->setFieldValue(QStringLiteral("dormout_date"), QVariant());
+    };
     // the person list's 统计 opens 人事统计
     PersonHooks::openPersonStatistics = [](QWidget *) { OpenPerAnalyse(); };
     SignCardHooks::pickShift = [](QWidget *parent, QString &code) { return PickShift(parent, code); };
@@ -61,6 +85,7 @@ void RegisterModuleOpeners()
         ShowPerTeamData(empNo, empName, parent);
     };
     DailyHooks::showPersonCard = ShowPersonCard;
+    DormHooks::showPersonCard = ShowPersonCard;
     DailyHooks::showTxData = ShowTxData;
     // the registers' per-person viewers
     DailyHooks::showOutData = ShowOutData;

@@ -12,14 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Rows a freshly made account holds: the root of the department tree and
-// the fixed column catalogue.
+// Rows a freshly made account holds: the root of the department tree, the
+// fixed column catalogue and the rows its tables start with.
 bool heldOnlyWhatANewAccountHas(Database &db, const AcctCode &code)
 {
     for (const TableDef &t : Schema::accountTables()) {
         if (t.base == u"dbstru"_s)
             continue;
-        const int allowed = t.base == u"perdet"_s ? 1 : 0;
+        const int allowed = t.base == u"perdet"_s ? 1 : int(t.seeds.size());
         for (const QString &name : t.namesInBothBooks(code.text())) {
             if (!db.tableExists(name))
                 continue;

@@ -129,7 +129,8 @@ QList<Entry> buildList()
       << Entry{u"EAT_NO"_s, u"餐桌号"_s, D} << Entry{u"roomrent"_s, u"房租费"_s, D} << Entry{u"liveout"_s, u"外宿"_s, D}
       << Entry{u"khotwater"_s, u"扣热水费"_s, D} << Entry{u"kcoolwater"_s, u"扣冷水费"_s, D}
       << Entry{u"kelect"_s, u"扣电费"_s, D} << Entry{u"kroom"_s, u"扣房租"_s, D}
-      << Entry{u"roomheader"_s, u"寝室长"_s, D};
+      << Entry{u"roomheader"_s, u"寝室长"_s, D} << Entry{u"checkin"_s, u"入住"_s, D}
+      << Entry{u"dormout_date"_s, u"退宿日期"_s, D};
     // month figures of the attendance results, read by pay formulas (考勤项目)
     const QString A = u"ATTEND"_s;
     const char16_t *const month[][2] = {

@@ -94,6 +94,7 @@ const QList<TableDef> &allTables()
         t += SchemaTables::scheduling();
         t += SchemaTables::attendanceRecords();
         t += SchemaTables::attendanceResults();
+        t += SchemaTables::facilities();
         return t;
     }();
     return tables;

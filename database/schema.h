@@ -91,7 +91,9 @@ struct TableDef {
     QStringList primaryKey;
     QList<IndexDef> indexes;
     CarryOver carry = CarryOver::StartEmpty;
-    QList<SeedRow> seeds;  // rows of a new installation (global tables only)
+    // Global tables: rows of a new installation. Per-account tables: the rows
+    // a new account's table starts with when it took over none.
+    QList<SeedRow> seeds;
     SeedFile seedFile;     // more of them from a data file; none when fileName is empty
     // Seed rows that are only a starting point for the clerks to edit (code
     // lists, the first login): an upgrade adds them with the table it creates,

@@ -573,7 +573,11 @@ TableDef person()
       << yesNo(u"kcoolwater"_s, kYes)
       << yesNo(u"kelect"_s, kYes)
       << yesNo(u"kroom"_s, kYes)
-      << yesNo(u"roomheader"_s, kNo);
+      << yesNo(u"roomheader"_s, kNo)
+      // "是" while the person lives in the bed the four place columns name;
+      // check-out keeps the place and sets the date
+      << yesNo(u"checkin"_s)
+      << Col::date(u"dormout_date"_s);
 
     // 工资信息: the pay account is kept apart for the A and the B books
     c << Col::text(u"bank_no"_s, 30)

@@ -14,6 +14,7 @@ QList<TableDef> pieceWork();
 QList<TableDef> scheduling();
 QList<TableDef> attendanceRecords();
 QList<TableDef> attendanceResults();
+QList<TableDef> facilities();
 
 // The month figures of the attendance results kept in the person table: the
 // month columns, their year-to-date "_00" twins and the B books' "K" twins.

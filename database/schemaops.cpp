@@ -131,4 +131,12 @@ void insertRow(Database &db, const TableDef &t, const QString &actualName, const
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sqlName(db, actualName), cols.join(u','), marks.join(u',')), params);
 }
 
+void insertStartRows(Database &db, const TableDef &t, const QString &actualName)
+{
+    if (t.seeds.isEmpty() || db.hasRows(QStringLiteral("select 1 from %1 limit 1").arg(sqlName(db, actualName))))
+        return;
+    for (const SeedRow &row : t.seeds)
+        insertRow(db, t, actualName, row.values);
+}
+
 }  // namespace SchemaOps

@@ -32,6 +32,9 @@ void resetIdentity(Database &db, const TableDef &t, const QString &actualName);
 void copyRows(Database &db, const TableDef &t, const QString &from, const QString &to);
 // Inserts one row given in the order of the entry's columns.
 void insertRow(Database &db, const TableDef &t, const QString &actualName, const QVariantList &values);
+// The seed rows a per-account table starts with, inserted only while it is
+// empty (a table that took over the previous account's rows keeps those).
+void insertStartRows(Database &db, const TableDef &t, const QString &actualName);
 // Converts a value to what the database kind stores for that column.
 QVariant toDbValue(Database &db, const ColumnDef &c, const QVariant &v);
 

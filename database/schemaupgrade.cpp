@@ -185,7 +185,8 @@ void SchemaUpgrade::run(const QString &imagePath)
     for (const QString &code : accountCodes()) {
         for (const TableDef &t : Schema::accountTables())
             for (const QString &name : t.namesInBothBooks(code))
-                upgradeTable(t, name);
+                if (upgradeTable(t, name))
+                    SchemaOps::insertStartRows(m_db, t, name);
         PersonCatalogue::insertFixedColumns(m_db, QStringLiteral("dbstru") + AcctCode(code).tableSuffix());
     }
     writeVersion(m_db);

@@ -143,6 +143,7 @@ void addNewAttAccount(ProcContext &ctx)
             if (db.tableExists(from))
                 carryRowsOver(db, t, from, name);
         }
+        SchemaOps::insertStartRows(db, t, name);
     }
     if (!bBook) {
         ensureDepartmentRoot(db, code);

@@ -15,7 +15,8 @@
 namespace {
 
 // Tables of an account that hold how the account is set up rather than what
-// happened in it; initialisation keeps them. Every other table of the account
+// happened in it (the dormitory buildings among them); initialisation keeps
+// them. Every other table of the account
 // (persons and their records, departments, punches, registrations, results,
 // schedules) is emptied.
 const QStringList &keptAccountTables()
@@ -24,7 +25,7 @@ const QStringList &keptAccountTables()
         QStringLiteral("dbstru"),     QStringLiteral("PersonUdFlds"),    QStringLiteral("team"),
         QStringLiteral("holiday"),    QStringLiteral("NightFeeRule"),    QStringLiteral("payacc"),
         QStringLiteral("payitems"),   QStringLiteral("printgzFlds"),     QStringLiteral("PrintReportSetup"),
-        QStringLiteral("PrintReportFlds"), QStringLiteral("printsetup"),
+        QStringLiteral("PrintReportFlds"), QStringLiteral("printsetup"), QStringLiteral("dorm"),
     };
     return kept;
 }

@@ -109,7 +109,7 @@ TEST_F(MenuWalkTest, AdministratorOpensAndClosesEveryWindowOfTheMenu)
     });
     // the windows of the modules at hand, list and modal, are in the walk
     for (const char *name : {"H1", "N47", "A1", "G2", "d2", "M1", "N43", "P2", "N17", "N48", "B1", "NG2", "C2", "N14",
-                             "N33", "N21"})
+                             "N33", "N21", "D1"})
         EXPECT_TRUE(walked.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(frame.childNames().isEmpty());  // the navigation window stays
     // What is left disabled waits for its module.

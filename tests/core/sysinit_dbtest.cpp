@@ -30,6 +30,7 @@ protected:
         exec("insert into gatherrec%1K (emp_no, emp_name, cz) values ('A001', '张三', 0)");
         // settings of the account
         exec("insert into team%1 (team_no) values ('A')");
+        exec("insert into dorm%1 (parent, dorm_name) select min(nkey), 'A栋' from dorm%1");
         // users
         db().exec(QStringLiteral("insert into loginuser (loginname, password, logintype) values ('clerk', 'x', '操作员')"));
         db().exec(QStringLiteral("update loginuser set password='old', logintype='操作员' where loginname='admin'"));
@@ -75,6 +76,8 @@ TEST_P(SysInitKeepTest, ClearsTheAccountAndKeepsOrEmptiesTheBaseCodes)
         EXPECT_EQ(count("select count(*) from perdet%1 where parent=0"), 1);
         // the account's settings stay
         EXPECT_EQ(count("select count(*) from team%1"), 1);
+        // and so do the dormitory buildings
+        EXPECT_EQ(count("select count(*) from dorm%1"), 2);
         // the base code lists
         EXPECT_EQ(count("select count(*) from zwcode"), keep ? positions : 0);
         EXPECT_EQ(count("select count(*) from edu") > 0, keep);

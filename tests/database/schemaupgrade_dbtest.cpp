@@ -150,3 +150,20 @@ TEST(SchemaUpgrade, MissingSeedRowsComeBackUnlessTheClerksOwnThem)
     EXPECT_EQ(db.scalar(u"select fcolorv from reccolor where rstyle='LateCell'"_s).toInt(), 255);
     EXPECT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Current);
 }
+
+// A per-account table the older database lacks comes to every account of
+// both books with the rows a new account starts with; a table an account
+// already has keeps its own rows.
+TEST(SchemaUpgrade, NewAccountTablesStartWithTheirFirstRows)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    const QString code = db.scalar(u"select substr(accname,1,6) from attaccount order by accname desc limit 1"_s).toString();
+    db.exec(u"drop table dorm%1"_s.arg(code));
+    db.exec(u"insert into dorm%1K (parent,dorm_name) values (1,'A栋')"_s.arg(code));
+    db.exec(u"delete from dbversion"_s);
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+    EXPECT_EQ(db.scalar(u"select dorm_name from dorm%1 order by nkey limit 1"_s.arg(code)).toString(), u"所有宿舍"_s);
+    EXPECT_EQ(db.scalar(u"select count(*) from dorm%1"_s.arg(code)).toInt(), 1);
+    EXPECT_EQ(db.scalar(u"select count(*) from dorm%1K"_s.arg(code)).toInt(), 2);
+}

@@ -1,0 +1,307 @@
+#include "facilities/dormresidents.h"
+
+#include "core/accounttables.h"
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "facilities/dormrefused.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+QString lockedSelect(Database &db, const QString &select)
+{
+    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
+}
+
+QString yesNo(bool on)
+{
+    return on ? kYes : kNo;
+}
+
+// The key of the bed's row in the book's tree, found by the names of its
+// dormitory (under the root), room, number and type; 0 when there is none.
+qint64 bedKey(Database &db, const QString &dormTable, const BedPlace &bed)
+{
+    return db.scalar(QStringLiteral("select b.nkey from %1 b join %1 r on b.parent=r.nkey join %1 d on r.parent=d.nkey "
+                                    "where d.parent=(select min(nkey) from %1) and d.dorm_name=? and r.dorm_name=? "
+                                    "and b.dorm_name=? and b.bedstyle=? order by b.nkey limit 1")
+                         .arg(dormTable),
+                     {bed.dorm, bed.room, bed.bed, bed.style})
+        .toLongLong();
+}
+
+const QString kResidentColumns = QStringLiteral("issue,emp_no,emp_name,dorm_no,room_no,bed_no,bedstyle,roomheader");
+
+Resident residentOf(QSqlQuery &q)
+{
+    auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
+    return Resident{q.value(0).toLongLong(), t(1), t(2), BedPlace{t(3), t(4), t(5), t(6)}, t(7) == kYes};
+}
+
+// The live residents of a bed, locked.
+QList<Resident> lockOccupants(Database &db, const QString &person, const BedPlace &bed)
+{
+    QSqlQuery q = db.query(lockedSelect(db, QStringLiteral("select %1 from %2 where dorm_no=? and room_no=? and bed_no=? "
+                                                           "and bedstyle=? and checkin=? and cz=0 order by emp_no,issue")
+                                                .arg(kResidentColumns, person)),
+                           {bed.dorm, bed.room, bed.bed, bed.style, kYes});
+    QList<Resident> out;
+    while (q.next())
+        out << residentOf(q);
+    return out;
+}
+
+}  // namespace
+
+DormResidents::DormResidents(Database &db, const QString &accountCode)
+    : m_db(db), m_code(AccountTables::checked(accountCode))
+{
+    m_person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    m_dorm = AccountTables::bookTable(QStringLiteral("dorm"), m_code);
+}
+
+bool DormResidents::lockBed(const BedPlace &bed)
+{
+    const qint64 key = bedKey(m_db, m_dorm, bed);
+    if (key == 0)
+        return false;
+    return m_db.hasRows(lockedSelect(m_db, QStringLiteral("select nkey from %1 where nkey=?").arg(m_dorm)), {key});
+}
+
+std::optional<Resident> DormResidents::lockResident(qint64 issue)
+{
+    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
+                                                    .arg(kResidentColumns, m_person)),
+                             {issue, kYes});
+    if (!q.next())
+        return std::nullopt;
+    return residentOf(q);
+}
+
+void DormResidents::checkIn(const CheckInRequest &request)
+{
+    if (request.empName.trimmed().isEmpty())
+        throw DormRefused(QStringLiteral("员工姓名不能为空!"));
+    const BedPlace &bed = request.bed;
+    if (bed.bed.trimmed().isEmpty())
+        throw DormRefused(QStringLiteral("床号不能为空!"));
+    const QString empNo = request.empNo.trimmed();
+
+    Transaction tx(m_db);
+    // the person first, then the bed: two clerks wait for each other in
+    // the same order
+    QSqlQuery p = m_db.query(lockedSelect(m_db, QStringLiteral("select issue,liveout,checkin,dorm_no,room_no,bed_no,bedstyle "
+                                                               "from %1 where emp_no=? and cz=0 order by issue")
+                                                    .arg(m_person)),
+                             {empNo});
+    if (!p.next())
+        throw DormRefused(QStringLiteral("人员不存在!"));
+    const qint64 issue = p.value(0).toLongLong();
+    if (p.value(1).toString().trimmed() == kYes)
+        throw DormRefused(QStringLiteral("该员工外宿!"));
+    if (p.value(2).toString().trimmed() == kYes) {
+        const BedPlace at{p.value(3).toString().trimmed(), p.value(4).toString().trimmed(),
+                          p.value(5).toString().trimmed(), p.value(6).toString().trimmed()};
+        throw DormRefused(QStringLiteral("该员工已经入住在: ") + at.spaced());
+    }
+    if (!lockBed(bed))
+        throw DormRefused(QStringLiteral("该床位已经不存在!"));
+    const QList<Resident> there = lockOccupants(m_db, m_person, bed);
+    if (!there.isEmpty())
+        throw DormRefused(QStringLiteral("%1 已经由 %2 %3 入住!").arg(bed.spaced(), there.first().empNo, there.first().empName));
+
+    m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?,khotwater=?,"
+                             "kcoolwater=?,kelect=?,kroom=?,checkin=?,dormout_date=null where issue=?")
+                  .arg(m_person),
+              {bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), request.date),
+               yesNo(request.hotWater), yesNo(request.coolWater), yesNo(request.electricity), yesNo(request.rent),
+               kYes, issue});
+    TableChanges::announceAfterCommit(m_db, {m_person});
+    tx.commit();
+}
+
+void DormResidents::checkOut(qint64 issue, const QDate &date)
+{
+    Transaction tx(m_db);
+    if (!lockResident(issue))
+        throw DormRefused(QStringLiteral("该员工已经退宿!"));
+    m_db.exec(QStringLiteral("update %1 set dormout_date=?,checkin=?,roomheader=? where issue=?").arg(m_person),
+              {Dialect::dateToDb(m_db.kind(), date), kNo, kNo, issue});
+    TableChanges::announceAfterCommit(m_db, {m_person});
+    tx.commit();
+}
+
+void DormResidents::exchangeBeds(qint64 issue, const BedPlace &from, const BedPlace &to)
+{
+    if (from == to)
+        throw DormRefused(QStringLiteral("本人不能与自己对调!"));
+    Transaction tx(m_db);
+    const std::optional<Resident> r = lockResident(issue);
+    if (!r || !(r->bed == from))
+        throw DormRefused(QStringLiteral("该员工已经不住在: ") + from.spaced());
+    executeProcedure(m_db,
+                     QStringLiteral("exec  At_BedMove :filename,:dorm1,:room1,:bed_no1,:bedstyle1,:dorm2,:room2,"
+                                    ":bed_no2,:bedstyle2"),
+                     {m_code.text(), from.dorm, from.room, from.bed, from.style, to.dorm, to.room, to.bed, to.style});
+    TableChanges::announceAfterCommit(m_db, {m_person});
+    tx.commit();
+}
+
+bool DormResidents::roomHasHead(const QString &dorm, const QString &room)
+{
+    // current residents only: a head who moved out or resigned no longer
+    // holds the office (and the revoke command could not reach them)
+    return m_db.hasRows(QStringLiteral("select issue from %1 where dorm_no=? and room_no=? and roomheader=? "
+                                       "and checkin=? and cz=0 limit 1")
+                            .arg(m_person),
+                        {dorm, room, kYes, kYes});
+}
+
+void DormResidents::appointRoomHead(qint64 issue)
+{
+    Transaction tx(m_db);
+    const std::optional<Resident> r = lockResident(issue);
+    if (!r)
+        throw DormRefused(QStringLiteral("该员工已经退宿!"));
+    // the room's residents, locked: a second clerk appointing another head
+    // of the room waits and then finds this one
+    m_db.exec(lockedSelect(m_db, QStringLiteral("select issue from %1 where dorm_no=? and room_no=? and checkin=? and cz=0")
+                                     .arg(m_person)),
+              {r->bed.dorm, r->bed.room, kYes});
+    if (roomHasHead(r->bed.dorm, r->bed.room))
+        throw DormRefused(QStringLiteral("%1 %2 的寝室长已经存在!").arg(r->bed.dorm, r->bed.room));
+    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kYes, issue});
+    TableChanges::announceAfterCommit(m_db, {m_person});
+    tx.commit();
+}
+
+void DormResidents::revokeRoomHead(qint64 issue)
+{
+    Transaction tx(m_db);
+    const std::optional<Resident> r = lockResident(issue);
+    if (!r || !r->roomHead)
+        throw DormRefused(QStringLiteral("该员工不是寝室长!"));
+    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kNo, issue});
+    TableChanges::announceAfterCommit(m_db, {m_person});
+    tx.commit();
+}
+
+const QStringList &DormResidents::editableColumns()
+{
+    static const QStringList columns{QStringLiteral("khotwater"), QStringLiteral("kcoolwater"), QStringLiteral("kelect"),
+                                     QStringLiteral("kroom"), QStringLiteral("dormin_date")};
+    return columns;
+}
+
+void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
+{
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString column = it.key().toLower();
+        if (!editableColumns().contains(column))
+            throw DbError(QStringLiteral("非法的表名或字段名: %1").arg(it.key()));
+        if (column == QLatin1String("dormin_date")) {
+            params << Dialect::dateToDb(m_db.kind(), it.value().toDate());
+        } else {
+            const QString flag = it.value().toString().trimmed();
+            if (flag != kYes && flag != kNo)
+                throw DormRefused(QStringLiteral("只能是\"是\"或\"否\"!"));
+            params << flag;
+        }
+        sets << column + QStringLiteral("=?");
+    }
+    if (sets.isEmpty())
+        return;
+    Transaction tx(m_db);
+    if (!lockResident(issue))
+        throw DormRefused(QStringLiteral("该员工已经退宿!"));
+    params << issue;
+    m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(m_person, sets.join(u',')), params);
+    TableChanges::announceAfterCommit(m_db, {m_person});
+    tx.commit();
+}
+
+std::optional<Resident> DormResidents::resident(qint64 issue)
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0").arg(kResidentColumns, m_person),
+                             {issue, kYes});
+    if (!q.next())
+        return std::nullopt;
+    return residentOf(q);
+}
+
+std::optional<Resident> DormResidents::occupant(const BedPlace &bed)
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where dorm_no=? and room_no=? and bed_no=? and bedstyle=? "
+                                            "and checkin=? and cz=0 order by emp_no,issue limit 1")
+                                 .arg(kResidentColumns, m_person),
+                             {bed.dorm, bed.room, bed.bed, bed.style, kYes});
+    if (!q.next())
+        return std::nullopt;
+    return residentOf(q);
+}
+
+QString DormResidents::residentsSql(int level, const BedPlace &place, QVariantList &params) const
+{
+    QString sql = QStringLiteral("select * from %1 where cz=0 and checkin=?").arg(m_person);
+    params = {kYes};
+    if (level >= 1) {
+        sql += QStringLiteral(" and dorm_no=?");
+        params << place.dorm;
+    }
+    if (level >= 2) {
+        sql += QStringLiteral(" and room_no=?");
+        params << place.room;
+    }
+    if (level >= 3) {
+        sql += QStringLiteral(" and bed_no=? and bedstyle=?");
+        params << place.bed << place.style;
+    }
+    return sql;
+}
+
+QString DormResidents::unassignedSql(QVariantList &params) const
+{
+    params = {kNo, kNo};
+    return QStringLiteral("select * from %1 where liveout=? and cz=0 and (checkin is null or checkin=?)").arg(m_person);
+}
+
+namespace DormMoves {
+
+void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPlace &b)
+{
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+    const QString dorm = AccountTables::bookTable(QStringLiteral("dorm"), code);
+    Transaction tx(db);
+    const QList<Resident> inA = lockOccupants(db, person, a);
+    const QList<Resident> inB = lockOccupants(db, person, b);
+    if (!inA.isEmpty() && bedKey(db, dorm, b) == 0)
+        throw DbError(QStringLiteral("床位不存在: ") + b.spaced());
+    if (!inB.isEmpty() && bedKey(db, dorm, a) == 0)
+        throw DbError(QStringLiteral("床位不存在: ") + a.spaced());
+    auto move = [&db, &person](const QList<Resident> &who, const BedPlace &from, const BedPlace &to) {
+        const bool otherRoom = from.dorm != to.dorm || from.room != to.room;
+        for (const Resident &r : who) {
+            if (otherRoom)
+                db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,roomheader=? where issue=?")
+                            .arg(person),
+                        {to.dorm, to.room, to.bed, to.style, kNo, r.issue});
+            else
+                db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=? where issue=?").arg(person),
+                        {to.bed, to.style, r.issue});
+        }
+    };
+    move(inA, a, b);
+    move(inB, b, a);
+    tx.commit();
+}
+
+}  // namespace DormMoves

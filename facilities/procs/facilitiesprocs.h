@@ -1,0 +1,12 @@
+#pragma once
+
+class ProcedureRegistry;
+
+// The facilities' stored procedures, registered into the procedures component.
+namespace Procs {
+
+void registerFacilitiesProcedures(ProcedureRegistry &r);
+// At_BedMove: the occupants of two beds exchanged.
+void registerDormProcedures(ProcedureRegistry &r);
+
+}  // namespace Procs

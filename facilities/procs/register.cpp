@@ -1,0 +1,13 @@
+#include "facilities/procs/facilitiesprocs.h"
+
+#include "database/procedures.h"
+
+namespace Procs {
+
+void registerFacilitiesProcedures(ProcedureRegistry &r)
+{
+    // each area of the facilities adds its procedures here as it lands
+    registerDormProcedures(r);
+}
+
+}  // namespace Procs

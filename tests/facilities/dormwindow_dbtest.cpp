@@ -1,0 +1,319 @@
+// The dormitory window and its dialogs, driven through their widgets
+// (offscreen).
+
+#include "core/grid/gridmodel.h"
+#include "core/ui/grid/datagrid.h"
+#include "database/dialect.h"
+#include "facilities/windows/frmaddbed.h"
+#include "facilities/windows/frmbedmove.h"
+#include "facilities/windows/frmdormin.h"
+#include "facilities/windows/frmdormmag.h"
+#include "facilities/windows/frmdormmag_ad.h"
+#include "facilities/windows/frmdormout.h"
+#include "tests/common/modaldialogs.h"
+#include "tests/facilities/dorm_fixture.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+class DormWindowTest : public DormDbTest {
+protected:
+    QTreeWidgetItem *node(TFrmDormMag &w, const QString &text, const QString &parentText = QString())
+    {
+        for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+            if ((*it)->text(0) == text && (parentText.isEmpty() || ((*it)->parent() && (*it)->parent()->text(0) == parentText)))
+                return *it;
+        return nullptr;
+    }
+    QStringList column(GridModel *m, const QString &field)
+    {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->value(r, field).toString().trimmed();
+        return out;
+    }
+    QStringList treeTexts(QTreeWidget *tree)
+    {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            out << (*it)->text(0);
+        return out;
+    }
+};
+
+TEST_F(DormWindowTest, ATreeOfTheRootAloneSelectsIt)
+{
+    TFrmDormMag w;
+    EXPECT_EQ(treeTexts(w.TreeView1), QStringList{QStringLiteral("所有宿舍")});
+    ASSERT_NE(w.TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(w.TreeView1->currentItem()->text(0), QStringLiteral("所有宿舍"));
+    EXPECT_EQ(w.StatusBar1->text(), QStringLiteral(" 共有宿舍: 0 个"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(DormWindowTest, TheTreeTheResidentsOfANodeAndTheUnassigned)
+{
+    buildTree();
+    resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up);
+    resident(QStringLiteral("E002"), QStringLiteral("李四"), a1Down);
+    resident(QStringLiteral("E003"), QStringLiteral("王五"), b101);
+    resident(QStringLiteral("E004"), QStringLiteral("赵六"), a102, {{QStringLiteral("checkin"), QStringLiteral("否")}});
+    person(QStringLiteral("E005"), QStringLiteral("孙七"));
+    person(QStringLiteral("E006"), QStringLiteral("外宿"), {{QStringLiteral("liveout"), QStringLiteral("是")}});
+
+    TFrmDormMag w;
+    EXPECT_EQ(treeTexts(w.TreeView1),
+              (QStringList{QStringLiteral("所有宿舍"), QStringLiteral("A栋"), QStringLiteral("101"),
+                           QStringLiteral("1[上](张三)"), QStringLiteral("1[下](李四)"), QStringLiteral("102"),
+                           QStringLiteral("1[单]"), QStringLiteral("B栋"), QStringLiteral("101"),
+                           QStringLiteral("1[单](王五)")}));
+    // the first dormitory is selected at start
+    EXPECT_EQ(w.TreeView1->currentItem()->text(0), QStringLiteral("A栋"));
+    EXPECT_EQ(column(w.dataPer, QStringLiteral("emp_no")), (QStringList{QStringLiteral("E001"), QStringLiteral("E002")}));
+    EXPECT_EQ(w.StatusBar1->text(), QStringLiteral(" 共有房间: 2 个"));
+    EXPECT_EQ(w.lblResidents->text(), QStringLiteral(" 共有记录: 2 条"));
+    EXPECT_EQ(column(w.qrynoroom, QStringLiteral("emp_no")), (QStringList{QStringLiteral("E004"), QStringLiteral("E005")}));
+
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[下](李四)")));
+    EXPECT_EQ(column(w.dataPer, QStringLiteral("emp_no")), QStringList{QStringLiteral("E002")});
+    EXPECT_EQ(w.StatusBar1->text(), QStringLiteral(" 当前床位: 1"));
+    // room 101 of B栋 lists its own resident only
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("101"), QStringLiteral("B栋")));
+    EXPECT_EQ(column(w.dataPer, QStringLiteral("emp_no")), QStringList{QStringLiteral("E003")});
+    EXPECT_EQ(w.StatusBar1->text(), QStringLiteral(" 共有床位: 1 个"));
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0));
+    EXPECT_EQ(column(w.dataPer, QStringLiteral("emp_no")).size(), 3);
+    EXPECT_EQ(w.StatusBar1->text(), QStringLiteral(" 共有宿舍: 2 个"));
+}
+
+TEST_F(DormWindowTest, TheSearchEditsFilterTheChosenListQuotesIncluded)
+{
+    person(QStringLiteral("E'1"), QStringLiteral("张'三"));
+    person(QStringLiteral("E2"), QStringLiteral("李四"));
+    TFrmDormMag w;
+    w.rbUnassigned->setChecked(true);
+    QTest::keyClicks(w.edtEmpNo, QStringLiteral("'"));
+    EXPECT_EQ(column(w.qrynoroom, QStringLiteral("emp_no")), QStringList{QStringLiteral("E'1")});
+    w.edtEmpNo->clear();
+    w.edtEmpName->setText(QStringLiteral("李"));
+    EXPECT_EQ(column(w.qrynoroom, QStringLiteral("emp_no")), QStringList{QStringLiteral("E2")});
+    EXPECT_EQ(w.lblUnassigned->text(), QStringLiteral("未安排住宿人员:  共有记录: 1 条"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(DormWindowTest, CheckInFromTheUnassignedListIntoTheSelectedBed)
+{
+    buildTree();
+    person(QStringLiteral("E001"), QStringLiteral("张三"));
+    const qint64 outside = person(QStringLiteral("E002"), QStringLiteral("外宿"));
+    TFrmDormMag w;
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[下]")));
+    QString shownBed;
+    whenModal<TFrmDormIn>([&](TFrmDormIn *d) {
+        EXPECT_EQ(d->edtEmpNo->text(), QStringLiteral("E001"));
+        shownBed = d->edtDorm->text() + d->edtRoom->text() + d->edtBed->text() + d->edtBedStyle->text();
+        d->chkElect->setChecked(true);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnCheckIn, Qt::LeftButton);
+    EXPECT_EQ(shownBed, QStringLiteral("A栋1011下"));
+    EXPECT_EQ(node(w, QStringLiteral("1[下](张三)")), w.TreeView1->currentItem());
+    EXPECT_EQ(column(w.dataPer, QStringLiteral("emp_no")), QStringList{QStringLiteral("E001")});
+    EXPECT_EQ(column(w.qrynoroom, QStringLiteral("emp_no")), QStringList{QStringLiteral("E002")});
+
+    // the person who lives out is refused and the dialog stays open
+    db().exec(QStringLiteral("update %1 set liveout='是' where issue=?").arg(personTable()), {outside});
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[上]")));
+    whenModal<TFrmDormIn>(
+        [&](TFrmDormIn *d) {
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+        },
+        LeftOpen::Closes);
+    QTest::mouseClick(w.btnCheckIn, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("该员工外宿!"));
+    EXPECT_EQ(value(outside, QStringLiteral("checkin")), QString());
+}
+
+TEST_F(DormWindowTest, CheckOutAndSwapThroughTheirDialogs)
+{
+    buildTree();
+    const qint64 p = resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up);
+    const qint64 q = resident(QStringLiteral("E002"), QStringLiteral("李四"), a1Down);
+    TFrmDormMag w;
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[上](张三)")));
+    whenModal<TFrmBedMove>([&](TFrmBedMove *d) {
+        EXPECT_EQ(d->edtEmpName->text(), QStringLiteral("张三"));
+        for (QTreeWidgetItemIterator it(d->TreeView1); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("1[下](李四)"))
+                d->TreeView1->setCurrentItem(*it);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnMove, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("A栋 101 1[上] 将要与 A栋 101 1[下] 对调，确认吗?"));
+    EXPECT_EQ(placeOf(p), QStringLiteral("A栋/101/1/下/是"));
+    EXPECT_EQ(placeOf(q), QStringLiteral("A栋/101/1/上/是"));
+    EXPECT_NE(node(w, QStringLiteral("1[下](张三)")), nullptr);
+
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[下](张三)")));
+    whenModal<TFrmDormOut>([&](TFrmDormOut *d) {
+        EXPECT_EQ(d->edtEmpNo->text(), QStringLiteral("E001"));
+        d->dtpOut->setDate(QDate(2026, 12, 20));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnCheckOut, Qt::LeftButton);
+    EXPECT_EQ(placeOf(p), QStringLiteral("A栋/101/1/下/否"));
+    EXPECT_NE(node(w, QStringLiteral("1[下]")), nullptr);
+    EXPECT_EQ(column(w.qrynoroom, QStringLiteral("emp_no")), QStringList{QStringLiteral("E001")});
+}
+
+TEST_F(DormWindowTest, TheStructureEditorsAddRenameAndRemove)
+{
+    TFrmDormMag w;
+    whenModal<TFrmDormMag_ad>([](TFrmDormMag_ad *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("住宿管理新增"));
+        QTest::keyClicks(d->DBEdit1, QStringLiteral("a"));
+        d->DBEdit1->insert(QStringLiteral("栋"));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    w.dormAdd();
+    ASSERT_NE(node(w, QStringLiteral("A栋")), nullptr);
+
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("A栋")));
+    whenModal<TFrmDormRoom_ad>([](TFrmDormRoom_ad *d) {
+        EXPECT_EQ(d->lblDorm->text(), QStringLiteral("A栋"));
+        d->DBEdit1->setText(QStringLiteral("101"));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    w.roomAdd();
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("101")));
+
+    // three beds in a row: the dialog stays open and the tree grows each time
+    QList<int> treeSizes;
+    whenModal<TFrmAddBed>(
+        [&](TFrmAddBed *d) {
+            EXPECT_EQ(d->edtDorm->text() + d->edtRoom->text(), QStringLiteral("A栋101"));
+            EXPECT_EQ(d->cmbStyle->currentText(), QStringLiteral("单"));
+            for (const char *style : {"上", "下"}) {
+                d->edtBed->setText(QStringLiteral("1"));
+                d->cmbStyle->setCurrentText(QString::fromUtf8(style));
+                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                treeSizes << treeTexts(w.TreeView1).size();
+            }
+            d->edtBed->setText(QStringLiteral("1"));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            EXPECT_EQ(messages.last(), QStringLiteral("同样的床号，床位类型已经存在!"));
+            d->cmbStyle->setCurrentText(QStringLiteral("单"));
+            d->edtBed->setText(QStringLiteral("2"));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            treeSizes << treeTexts(w.TreeView1).size();
+            EXPECT_TRUE(d->isVisible());
+            QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+        });
+    w.bedAdd();
+    EXPECT_EQ(treeSizes, (QList<int>{4, 5, 6}));
+    EXPECT_EQ(treeTexts(w.TreeView1).mid(3),
+              (QStringList{QStringLiteral("1[上]"), QStringLiteral("1[下]"), QStringLiteral("2[单]")}));
+
+    const qint64 p = resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up);
+    w.ReloadDormTree();
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("101")));
+    whenModal<TFrmDormRoom_ad>([](TFrmDormRoom_ad *d) {
+        d->DBEdit1->setText(QStringLiteral("109"));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    w.roomEdit();
+    EXPECT_EQ(placeOf(p), QStringLiteral("A栋/109/1/上/是"));
+    EXPECT_EQ(w.TreeView1->currentItem()->text(0), QStringLiteral("109"));
+
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[上](张三)")));
+    w.bedDelete();
+    EXPECT_EQ(messages.last(), QStringLiteral("该床位已经安排有人了,不能删除!"));
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("2[单]")));
+    messages.answers = {Msg::Answer::Yes};
+    w.bedDelete();
+    EXPECT_EQ(node(w, QStringLiteral("2[单]")), nullptr);
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0));
+    w.dormDelete();
+    EXPECT_EQ(messages.last(), QStringLiteral("不可删除根节点!"));
+}
+
+// A clerk without the edit right: every command and every dialog's write
+// does nothing.
+TEST_F(DormWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
+{
+    buildTree();
+    const qint64 p = person(QStringLiteral("E001"), QStringLiteral("张三"));
+    const qint64 r = resident(QStringLiteral("E002"), QStringLiteral("李四"), a1Down);
+    loginAsClerk(QStringLiteral("D1"), QStringLiteral("住宿管理"), false);
+    TFrmDormMag w;
+    for (QPushButton *b : {w.btnCheckIn, w.btnCheckOut, w.btnMove})
+        EXPECT_FALSE(b->isEnabled());
+    for (QAction *a : {w.actCheckIn, w.actCheckOut, w.actMove, w.actHeadSet, w.actHeadUnset, w.actDormAdd, w.actDormEdit,
+                       w.actDormDelete, w.actRoomAdd, w.actRoomEdit, w.actRoomDelete, w.actBedAdd, w.actBedEdit,
+                       w.actBedDelete})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[下](李四)")));
+    for (void (TFrmDormMag::*command)() :
+         {&TFrmDormMag::checkInClick, &TFrmDormMag::checkOutClick, &TFrmDormMag::bedMoveClick, &TFrmDormMag::headSetClick,
+          &TFrmDormMag::headUnsetClick, &TFrmDormMag::dormAdd, &TFrmDormMag::dormEdit, &TFrmDormMag::roomAdd,
+          &TFrmDormMag::bedAdd, &TFrmDormMag::bedEdit, &TFrmDormMag::bedDelete})
+        EXPECT_EQ(modalOpenedBy([&] { (w.*command)(); }), QString());
+    QTest::keyClick(&w, Qt::Key_F2);
+    w.residentCellActivated(0, QStringLiteral("kelect"));
+    EXPECT_EQ(value(r, QStringLiteral("kelect")), QStringLiteral("是"));
+
+    // the dialogs check the right where they write
+    TFrmDormIn in(QStringLiteral("E001"), QStringLiteral("张三"), 6);
+    QTest::mouseClick(in.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("你没有权限访问此功能!"));
+    TFrmDormOut out(r);
+    QTest::mouseClick(out.BitBtn1, Qt::LeftButton);
+    TFrmDormMag_ad dorm(QStringLiteral("x"), 0);
+    dorm.DBEdit1->setText(QStringLiteral("C栋"));
+    QTest::mouseClick(dorm.BitBtn1, Qt::LeftButton);
+    TFrmAddBed bed(1, roomA102);
+    bed.edtBed->setText(QStringLiteral("5"));
+    QTest::mouseClick(bed.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(value(p, QStringLiteral("checkin")), QString());
+    EXPECT_EQ(placeOf(r), QStringLiteral("A栋/101/1/下/是"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(dormTable())).toInt(), 10);
+}
+
+TEST_F(DormWindowTest, ADoubleClickTurnsAResidentsFlagOver)
+{
+    buildTree();
+    const qint64 r = resident(QStringLiteral("E002"), QStringLiteral("李四"), a1Down);
+    TFrmDormMag w;
+    w.residentCellActivated(0, QStringLiteral("kelect"));
+    EXPECT_EQ(value(r, QStringLiteral("kelect")), QStringLiteral("否"));
+    // columns that are not the resident's own are left alone
+    w.residentCellActivated(0, QStringLiteral("emp_name"));
+    EXPECT_EQ(value(r, QStringLiteral("emp_name")), QStringLiteral("李四"));
+
+    whenModal<QDialog>([](QDialog *d) {
+        d->findChild<QDateEdit *>(QStringLiteral("dtpIn"))->setDate(QDate(2026, 11, 2));
+        d->accept();
+    });
+    w.residentCellActivated(0, QStringLiteral("dormin_date"));
+    EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {r})),
+              QDate(2026, 11, 2));
+    whenModal<QDialog>([](QDialog *d) { d->reject(); });
+    w.residentCellActivated(0, QStringLiteral("dormin_date"));
+    EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {r})),
+              QDate(2026, 11, 2));
+}
+
+}  // namespace
