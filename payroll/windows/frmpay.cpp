@@ -17,6 +17,7 @@
 #include "kernel/decimal.h"
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
+#include "payroll/windows/frmbankagent.h"
 #include "payroll/windows/frmcalpay.h"
 
 #include <QAction>
@@ -221,6 +222,10 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     // and the bank file are not there yet: their ways in stay off
     auto *calcAll = m_list->command(ListRight::Edit, [this] { F6BTNClick(); });
     auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
+    auto *bank = m_list->command(ListRight::Export, [this] {
+        postPendingEdit();
+        ShowBankAgent({chosenPayAccount(), rights().edit, rights().exportRows}, this);
+    });
     F2BTN = m_list->addKey(Qt::Key_F2, u"F2单项修改"_s, nullptr);
     F3BTN = m_list->addKey(Qt::Key_F3, u"F3批量修改"_s, nullptr);
     F5BTN = m_list->addKey(Qt::Key_F5, u"F5导入"_s, nullptr);
@@ -228,7 +233,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7工资计算"_s, calc);
     F8BTN = m_list->addKey(Qt::Key_F8, u"F8工资条"_s, nullptr);
     F9BTN = m_list->addKey(Qt::Key_F9, u"F9工资表"_s, nullptr);
-    F10BTN = m_list->addKey(Qt::Key_F10, u"F10银行代发"_s, nullptr);
+    F10BTN = m_list->addKey(Qt::Key_F10, u"F10银行代发"_s, bank);
     EscBTN = m_list->addEscKey();
     m_list->keyRow()->addStretch();
 
@@ -245,7 +250,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     PopupMenu1->addSeparator();
     mnuCalcAll = m_list->addEntry(PopupMenu1, u"计算全部(&A)"_s, calcAll);
     mnuBatchEdit = m_list->addEntry(PopupMenu1, u"批量修改(&B)"_s, nullptr);
-    mnuBank = m_list->addEntry(PopupMenu1, u"银行代发(&G)"_s, nullptr);
+    mnuBank = m_list->addEntry(PopupMenu1, u"银行代发(&G)"_s, bank);
     m_list->popupOn(DBGrid1, PopupMenu1);
     m_list->quickFind = [this] { QuickFindPerson(showsResigned() ? 1 : 0, *DBGrid1); };
 

@@ -550,9 +550,9 @@ TEST_F(PaySheetWindowTest, TheDialogsGetTheSheetAndRefreshItAfterARun)
     EXPECT_EQ(w.DBGrid1->currentRow(), 1);
 }
 
-// Single and batch edit, import, payslips, pay sheets and the bank file are
-// not there yet: buttons, keys and pop-up entries do nothing. F6 and F7
-// go with RightEdit, 导出 with RightExport, 打印 with RightPrint.
+// Single and batch edit, import, payslips and pay sheets are not there yet:
+// buttons, keys and pop-up entries do nothing. F6 and F7 go with RightEdit,
+// F10 (the bank file) and 导出 with RightExport, 打印 with RightPrint.
 TEST_F(PaySheetWindowTest, CommandsNotThereYetAreOffAndRightsGateTheRest)
 {
     struct Case {
@@ -562,11 +562,11 @@ TEST_F(PaySheetWindowTest, CommandsNotThereYetAreOffAndRightsGateTheRest)
         loginAsClerk(c.edit, c.exportRows, c.print);
         TFrmPay w;
         w.show();
-        for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F5BTN, w.F8BTN, w.F9BTN, w.F10BTN})
+        for (QPushButton *b : {w.F2BTN, w.F3BTN, w.F5BTN, w.F8BTN, w.F9BTN})
             EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-        for (QAction *a : {w.mnuImport, w.mnuSingleEdit, w.mnuPayslip, w.mnuPaySheet, w.mnuBatchEdit, w.mnuBank})
+        for (QAction *a : {w.mnuImport, w.mnuSingleEdit, w.mnuPayslip, w.mnuPaySheet, w.mnuBatchEdit})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-        for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10})
+        for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9})
             QTest::keyClick(&w, Qt::Key(key));
         EXPECT_TRUE(messages.texts().isEmpty());
         EXPECT_TRUE(w.isVisible());
@@ -575,6 +575,8 @@ TEST_F(PaySheetWindowTest, CommandsNotThereYetAreOffAndRightsGateTheRest)
         EXPECT_EQ(w.F7BTN->isEnabled(), c.edit);
         EXPECT_EQ(w.mnuCalc->isEnabled(), c.edit);
         EXPECT_EQ(w.mnuCalcAll->isEnabled(), c.edit);
+        EXPECT_EQ(w.F10BTN->isEnabled(), c.exportRows);
+        EXPECT_EQ(w.mnuBank->isEnabled(), c.exportRows);
         EXPECT_EQ(w.ToolBar1->btnExport->isEnabled(), c.exportRows);
         EXPECT_EQ(w.ToolBar1->btnPrint->isEnabled(), c.print);
         QTest::keyClick(&w, Qt::Key_Escape);
