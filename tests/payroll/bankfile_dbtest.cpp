@@ -12,9 +12,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace Payroll;
@@ -331,15 +329,8 @@ TEST_F(BankFileTest, AWriteFailingHalfWayLeavesNoFile)
         f.write("old");
     }
     const auto writeLimited = [&](const QString &name) {
-        struct rlimit saved {};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const QString message = refusal([&] { WriteBankTextFile(content, name); });
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        QString message;
+        WithSmallFiles([&] { message = refusal([&] { WriteBankTextFile(content, name); }); });
         return message;
     };
     const QString message = writeLimited(path(u"new.txt"_s));

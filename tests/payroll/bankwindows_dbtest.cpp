@@ -287,6 +287,30 @@ TEST_F(BankWindowsTest, TheSpreadsheetWithoutTitleStartsWithTheHeaders)
     EXPECT_EQ(sheet->cell(1, 1), QVariant(u"员工工号"_s));
 }
 
+// The disk fills up half-way through the spreadsheet: no file is left.
+TEST_F(BankWindowsTest, ASpreadsheetFailingHalfWayLeavesNoFile)
+{
+    formats().save(Format({Part(BankContent::Name), Part(BankContent::IdNumber)}, BankSeparator::Comma));
+    BankFileContent content = BankFileStore(db(), kCode).build([] {
+        BankFileRequest r;
+        r.payAccount = kAccount;
+        r.bank = kBank;
+        r.amountItem = kAmount2;
+        r.kind = BankFileKind::Sheet;
+        return r;
+    }());
+    for (int i = 0; i < 20000; ++i)
+        content.cells << QStringList{u"名字%1"_s.arg(i), QString::number(110105198001010000LL + i)};
+    bool written = true;
+    QString error;
+    WithSmallFiles([&] { written = WriteBankSheet(content, dir.filePath(u"big.xlsx"_s), &error); });
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // the same content without the limit is written
+    EXPECT_TRUE(WriteBankSheet(content, dir.filePath(u"big.xlsx"_s), &error)) << error.toStdString();
+}
+
 // Refusals come before the file is asked for, and nothing is written.
 TEST_F(BankWindowsTest, RefusalsWriteNothing)
 {
