@@ -211,13 +211,52 @@ TableDef personPrePay()
     return t;
 }
 
+// The salary file of each paying bank (paybank): one row per part of its
+// record line, in item_no order.
+TableDef payBankAgent()
+{
+    TableDef t;
+    t.base = u"PayBankAgent"_s;
+    t.scope = TableScope::Global;
+    t.columns = {
+        Col::notNull(Col::text(u"bank"_s, 50)),
+        Col::notNull(Col::integer(u"item_no"_s)),
+        Col::text(u"gzno"_s, 20),        // 银行帐号, 员工工号 ... 其他
+        Col::text(u"othergzno"_s, 50),   // the text of 其他
+        Col::text(u"prefix"_s, 20),
+        Col::text(u"suffix"_s, 20),
+        Col::text(u"widthstyle"_s, 10),  // 实际宽度, 固定宽度
+        Col::integer(u"width"_s),        // GBK bytes
+        Col::text(u"presuff"_s, 10),     // 前缀: padded on the left; 后缀: on the right
+        Col::text(u"presuffval"_s, 10),  // 空格, 零
+    };
+    t.primaryKey = {u"bank"_s, u"item_no"_s};
+    return t;
+}
+
+// The bank file dialog's last settings, shared by every user: one row.
+TableDef payAgentFileFmt()
+{
+    TableDef t;
+    t.base = u"PayAgentFileFmt"_s;
+    t.scope = TableScope::Global;
+    t.columns = {
+        Col::text(u"Namt"_s, 50),    // the pay item of the amount
+        Col::text(u"Nbank"_s, 50),
+        Col::text(u"Ntitle"_s, 200),
+        Col::bit(u"Nhead"_s, 1),
+    };
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
 
 QList<TableDef> payroll()
 {
-    return {payacc(), payitems(), printgzFlds(), incometax(), printsetup(), paychange(), personPrePay()};
+    return {payacc(),    payitems(),     printgzFlds(),  incometax(),      printsetup(),
+            paychange(), personPrePay(), payBankAgent(), payAgentFileFmt()};
 }
 
 }  // namespace SchemaTables

@@ -42,6 +42,29 @@ QByteArray toGbk(const QString &text)
     return encoder.encode(text);
 }
 
+QString firstCharacterNotInGbk(const QString &text)
+{
+    if (isAscii(text))
+        return QString();
+    const auto fits = [](QStringView part) {
+        QStringEncoder encoder("GBK");
+        if (!encoder.isValid())
+            throw std::runtime_error("GBK codec is not available (Qt built without ICU?)");
+        const QByteArray bytes = encoder.encode(part);  // the conversion runs here
+        return !encoder.hasError();
+    };
+    if (fits(text))
+        return QString();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView c = QStringView(text).mid(i, n);
+        if (c.front().unicode() >= 0x80 && !fits(c))
+            return c.toString();
+        i += n;
+    }
+    return QString();
+}
+
 QString fromGbk(const QByteArray &bytes)
 {
     if (isAscii(bytes))

@@ -9,6 +9,10 @@
 // GBK bytes of a text. Characters that GBK cannot hold become '?'.
 QByteArray toGbk(const QString &text);
 
+// The first character of the text that GBK cannot hold (a surrogate pair
+// for one outside the basic plane), or "" when GBK holds them all.
+QString firstCharacterNotInGbk(const QString &text);
+
 // Text of GBK bytes. Invalid sequences become U+FFFD.
 QString fromGbk(const QByteArray &bytes);
 

@@ -17,6 +17,7 @@
 #include "kernel/decimal.h"
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
+#include "payroll/windows/frmbankagent.h"
 #include "payroll/windows/frmcalpay.h"
 #include "payroll/windows/frmpay_ad.h"
 #include "payroll/windows/frmpaybatchedt.h"
@@ -221,9 +222,12 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
 
-    // the bank file is not there yet: its ways in stay off
     auto *calcAll = m_list->command(ListRight::Edit, [this] { F6BTNClick(); });
     auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
+    auto *bank = m_list->command(ListRight::Export, [this] {
+        postPendingEdit();
+        ShowBankAgent({chosenPayAccount(), rights().edit, rights().exportRows}, this);
+    });
     auto *import = m_list->command(ListRight::Edit, [this] { F5BTNClick(); });
     auto *singleEdit = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
     auto *batchEdit = m_list->command(ListRight::Edit, [this] { F3BTNClick(); });
@@ -236,7 +240,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7工资计算"_s, calc);
     F8BTN = m_list->addKey(Qt::Key_F8, u"F8工资条"_s, payslips);
     F9BTN = m_list->addKey(Qt::Key_F9, u"F9工资表"_s, paySheet);
-    F10BTN = m_list->addKey(Qt::Key_F10, u"F10银行代发"_s, nullptr);
+    F10BTN = m_list->addKey(Qt::Key_F10, u"F10银行代发"_s, bank);
     EscBTN = m_list->addEscKey();
     m_list->keyRow()->addStretch();
 
@@ -253,7 +257,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     PopupMenu1->addSeparator();
     mnuCalcAll = m_list->addEntry(PopupMenu1, u"计算全部(&A)"_s, calcAll);
     mnuBatchEdit = m_list->addEntry(PopupMenu1, u"批量修改(&B)"_s, batchEdit);
-    mnuBank = m_list->addEntry(PopupMenu1, u"银行代发(&G)"_s, nullptr);
+    mnuBank = m_list->addEntry(PopupMenu1, u"银行代发(&G)"_s, bank);
     m_list->popupOn(DBGrid1, PopupMenu1);
     m_list->quickFind = [this] { QuickFindPerson(showsResigned() ? 1 : 0, *DBGrid1); };
 

@@ -13,6 +13,7 @@ struct XlsxBook::Impl {
     lxw_workbook *book = nullptr;
     lxw_worksheet *sheet = nullptr;
     lxw_format *bold = nullptr;
+    lxw_format *text = nullptr;  // "@", in the text font
     QHash<int, lxw_format *> numberFormats;  // by decimals
     QByteArray tmpdir;
     bool failed = false;
@@ -70,6 +71,37 @@ void XlsxBook::writeString(int row, int column, const QString &text, bool bold)
     if (worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
                                bold ? d->bold : nullptr)
         != LXW_NO_ERROR)
+        d->failed = true;
+}
+
+static lxw_format *textFormat(lxw_workbook *book, lxw_format *&format)
+{
+    if (!format) {
+        format = workbook_add_format(book);
+        format_set_num_format(format, "@");
+    }
+    return format;
+}
+
+void XlsxBook::setTextFont(const QString &name, double points)
+{
+    if (!d->book)
+        return;
+    lxw_format *f = textFormat(d->book, d->text);
+    format_set_font_name(f, name.toUtf8().constData());
+    format_set_font_size(f, points);
+}
+
+void XlsxBook::writeText(int row, int column, const QString &text)
+{
+    if (!isOpen())
+        return;
+    lxw_format *f = textFormat(d->book, d->text);
+    // an empty text still carries the format, for what the user types later
+    const lxw_error result = text.isEmpty()
+        ? worksheet_write_blank(d->sheet, lxw_row_t(row), lxw_col_t(column), f)
+        : worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), f);
+    if (result != LXW_NO_ERROR)
         d->failed = true;
 }
 

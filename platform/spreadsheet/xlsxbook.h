@@ -21,6 +21,11 @@ public:
     // Rows must come in order; cells of a row left to right.
     void writeString(int row, int column, const QString &text, bool bold = false);
     void writeNumber(int row, int column, double value);
+    // A text cell that stays text whatever it looks like ("0001", an 18-digit
+    // number, "=1+1"): written as a string, in the text number format "@".
+    void writeText(int row, int column, const QString &text);
+    // The font of the text cells written after it.
+    void setTextFont(const QString &name, double points);
     // A number shown with that many decimals ("0.00" for 2); a negative
     // count leaves the cell in the general format.
     void writeNumber(int row, int column, double value, int decimals);

@@ -561,15 +561,6 @@ TEST_F(PaySheetWindowTest, RightsGateEveryCommand)
         loginAsClerk(c.edit, c.exportRows, c.print);
         TFrmPay w;
         w.show();
-        for (QPushButton *b : {w.F10BTN})
-            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-        for (QAction *a : {w.mnuBank})
-            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-        for (int key : {Qt::Key_F10})
-            QTest::keyClick(&w, Qt::Key(key));
-        EXPECT_TRUE(messages.texts().isEmpty());
-        EXPECT_TRUE(w.isVisible());
-
         EXPECT_EQ(w.F6BTN->isEnabled(), c.edit);
         EXPECT_EQ(w.F7BTN->isEnabled(), c.edit);
         EXPECT_EQ(w.F2BTN->isEnabled(), c.edit);
@@ -580,6 +571,8 @@ TEST_F(PaySheetWindowTest, RightsGateEveryCommand)
         EXPECT_EQ(w.mnuCalcAll->isEnabled(), c.edit);
         EXPECT_EQ(w.F5BTN->isEnabled(), c.edit);
         EXPECT_EQ(w.mnuImport->isEnabled(), c.edit);
+        EXPECT_EQ(w.F10BTN->isEnabled(), c.exportRows);
+        EXPECT_EQ(w.mnuBank->isEnabled(), c.exportRows);
         EXPECT_EQ(w.ToolBar1->btnExport->isEnabled(), c.exportRows);
         EXPECT_EQ(w.ToolBar1->btnPrint->isEnabled(), c.print);
         for (QPushButton *b : {w.F8BTN, w.F9BTN})

@@ -1,0 +1,191 @@
+#include "payroll/bankfile.h"
+
+#include "database/columnops.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "kernel/accountcode.h"
+#include "kernel/gbk.h"
+
+#include <QSaveFile>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace Payroll {
+
+namespace {
+
+const QString kBankPayStyle = u"银行代发"_s;
+
+QString notInGbkMessage(const QString &empNo, const QString &name, const QString &what, const QString &c)
+{
+    return u"员工 %1 %2 的%3含有GBK不能表示的字符“%4”，不能生成代发文件"_s.arg(empNo, name, what, c);
+}
+
+}  // namespace
+
+BankFileStore::BankFileStore(Database &db, const QString &accountCode) : m_db(db), m_code(accountCode)
+{
+    const AcctCode code(accountCode);
+    m_personTable = code.sharedTableName(u"person"_s);
+    m_itemTable = code.tableName(u"payitems"_s);
+    if (m_personTable.isEmpty() || m_itemTable.isEmpty())
+        throw DbError(u"帐套代码无效: "_s + accountCode);
+    m_bBook = code.isBBook();
+}
+
+QString BankFileStore::defaultTitle(const QString &accountCode)
+{
+    return u"XX公司%1年%2月份工资表"_s.arg(accountCode.left(4), accountCode.mid(4, 2));
+}
+
+BankFileSettings BankFileStore::settings()
+{
+    BankFileSettings s;
+    QSqlQuery q = m_db.query(u"select Namt, Nbank, Ntitle, Nhead from PayAgentFileFmt"_s);
+    if (!q.next()) {
+        s.title = defaultTitle(m_code);
+        return s;
+    }
+    s.amountItem = q.value(0).toString().trimmed();
+    s.bank = q.value(1).toString().trimmed();
+    s.title = q.value(2).toString();
+    s.withTitle = q.value(3).toInt() != 0;
+    s.saved = true;
+    return s;
+}
+
+void BankFileStore::saveSettings(const BankFileSettings &s)
+{
+    const QVariantList values{s.amountItem, s.bank, s.title, s.withTitle ? 1 : 0};
+    Transaction tx(m_db);
+    if (m_db.hasRows(u"select 1 from PayAgentFileFmt"_s))
+        m_db.exec(u"update PayAgentFileFmt set Namt=?, Nbank=?, Ntitle=?, Nhead=?"_s, values);
+    else
+        m_db.exec(u"insert into PayAgentFileFmt (Namt, Nbank, Ntitle, Nhead) values (?,?,?,?)"_s, values);
+    tx.commit();
+}
+
+QStringList BankFileStore::amountItems(const QString &payAccount)
+{
+    QStringList out;
+    QSqlQuery q = m_db.query(u"select gzname from %1 where accname=? order by item_no"_s.arg(m_itemTable), {payAccount});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+BankFileStore::AmountItem BankFileStore::amountItem(const QString &payAccount, const QString &name)
+{
+    QSqlQuery q = m_db.query(u"select gzno, digit from %1 where accname=? and gzname=?"_s.arg(m_itemTable),
+                             {payAccount, name});
+    if (name.isEmpty() || !q.next())
+        throw BankFileRefused(u"请选择代发金额的工资项目!"_s);
+    QString code = q.value(0).toString().trimmed();
+    if (code.startsWith(u'[') && code.endsWith(u']'))
+        code = code.mid(1, code.size() - 2);
+    return {ColumnOps::payColumnSql(m_db, code), q.value(1).toInt()};
+}
+
+BankFileContent BankFileStore::build(const BankFileRequest &request)
+{
+    if (request.bank.isEmpty())
+        throw BankFileRefused(u"没有银行资料！"_s);
+    const std::optional<BankFormat> format = BankFormatStore(m_db).load(request.bank);
+    if (!format)
+        throw BankFileRefused(u"没有银行资料！"_s);
+    if (format->parts.isEmpty())
+        throw BankFileRefused(u"该银行还没有设置代发格式!"_s);
+    const AmountItem item = amountItem(request.payAccount, request.amountItem);
+    const bool text = request.kind == BankFileKind::Text;
+
+    BankFileContent out;
+    out.withTitle = request.withTitle;
+    out.title = request.title;
+    if (text && request.withTitle) {
+        const QString c = firstCharacterNotInGbk(request.title);
+        if (!c.isEmpty())
+            throw BankFileRefused(u"抬头含有GBK不能表示的字符“%1”，不能生成代发文件"_s.arg(c));
+    }
+    for (const BankPart &p : format->parts)
+        out.headers << p.content;
+    out.partContents = out.headers;
+
+    const SqlPart hidden = PersonScope::condition(PersonScope::State::All, request.hidden);
+    QVariantList params{kBankPayStyle, request.payAccount, request.bank};
+    params += hidden.params;
+    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, %1 from %2 where paystyle=? and %3=? "
+                             u"and bank=? and %4 order by emp_no"_s
+                                 .arg(item.column, m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s, hidden.sql),
+                             params);
+    const QString separator = format->separatorText();
+    QStringList negatives;
+    while (q.next()) {
+        BankPersonValues person;
+        person.empNo = q.value(0).toString();
+        person.name = q.value(1).toString();
+        person.bankNo = q.value(2).toString();
+        person.idNumber = q.value(3).toString();
+        person.amount = Decimal::fromVariantOrZero(q.value(4));
+        person.digits = item.digits;
+        person.sequence = int(out.lines.size()) + 1;
+        if (person.amount.sign() < 0) {
+            negatives << u"%1 %2 %3"_s.arg(person.empNo.trimmed(), person.name.trimmed(),
+                                          BankAmountText(person.amount, item.digits));
+            continue;
+        }
+        QStringList values;
+        for (const BankPart &p : format->parts) {
+            const QString v = BankPartValue(p, person, m_code);
+            if (text) {
+                const QString c = firstCharacterNotInGbk(v);
+                if (!c.isEmpty())
+                    throw BankFileRefused(notInGbkMessage(person.empNo.trimmed(), person.name.trimmed(), p.content, c));
+            }
+            values << v;
+        }
+        const QString line = BuildBankLine(format->parts, values, separator);
+        if (text) {
+            const QString c = firstCharacterNotInGbk(line);
+            if (!c.isEmpty())
+                throw BankFileRefused(u"代发格式含有GBK不能表示的字符“%1”，不能生成代发文件"_s.arg(c));
+        }
+        QStringList cells;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            cells << PadBankValue(format->parts.at(i), values.at(i));
+        out.cells << cells;
+        out.lines << line;
+    }
+    if (!negatives.isEmpty())
+        throw BankFileRefused(u"以下员工的代发金额小于0，不能生成代发文件：\n"_s + negatives.join(u'\n'));
+    return out;
+}
+
+void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
+{
+    QByteArray bytes;
+    if (content.withTitle)
+        bytes += toGbk(content.title) + "\r\n";
+    for (const QString &line : content.lines)
+        bytes += toGbk(line) + "\r\n";
+
+    QSaveFile file(fileName);
+    const auto failed = [&] {
+        return BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw failed();
+    }
+    if (!file.commit())
+        throw failed();
+}
+
+QString BankFileWrittenMessage(const QString &fileName)
+{
+    return u"银行代发文件已经生成到: %1 !"_s.arg(fileName);
+}
+
+}  // namespace Payroll

@@ -1,0 +1,100 @@
+#pragma once
+
+// The bank salary-payment file of one pay account: the members paid through
+// one bank, each with the amount of one pay item, as record lines of the
+// bank's format (a GBK text file) or as the values of a sheet; and the bank
+// file dialog's last settings (PayAgentFileFmt).
+
+#include "core/personscope.h"
+#include "payroll/bankformat.h"
+#include "payroll/bankformatstore.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+namespace Payroll {
+
+// The dialog's last settings, shared by every user and pay account.
+struct BankFileSettings {
+    QString amountItem;   // gzname of the pay item holding the amount
+    QString bank;
+    QString title;
+    bool withTitle = true;
+    bool saved = false;   // read from the table, not the defaults
+};
+
+enum class BankFileKind { Text, Sheet };
+
+struct BankFileRequest {
+    QString payAccount;
+    QString bank;
+    QString amountItem;
+    QString title;
+    bool withTitle = true;
+    BankFileKind kind = BankFileKind::Text;
+    PersonScope::Hidden hidden = PersonScope::Hidden::Listed;
+};
+
+// Everything a bank file holds, checked and ready to be written.
+struct BankFileContent {
+    bool withTitle = true;
+    QString title;
+    QStringList headers;        // the content of each part (银行帐号 ...)
+    QStringList partContents;   // the same, for the sheet's text columns
+    QList<QStringList> cells;   // per person, each part's padded value
+    QStringList lines;          // per person, the record line
+};
+
+class BankFileStore {
+public:
+    // "YYYYMM" or "YYYYMMK"; an unusable code throws DbError.
+    BankFileStore(Database &db, const QString &accountCode);
+
+    // "XX公司2007年12月份工资表" for account 200712.
+    static QString defaultTitle(const QString &accountCode);
+
+    // The saved settings, or the defaults (no item or bank, the default
+    // title, with title).
+    BankFileSettings settings();
+    // Keeps the settings in the one row of PayAgentFileFmt.
+    void saveSettings(const BankFileSettings &s);
+
+    // The pay account's items by item_no.
+    QStringList amountItems(const QString &payAccount);
+
+    // The persons paid (pay style 银行代发, member of the pay account, paid
+    // by the bank, hidden ones by the rule) by emp_no, with their values and
+    // lines. Refuses (BankFileRefused) without a bank or its format, without
+    // the amount item, when an amount is below 0 (naming every such person),
+    // and, for a text file, when a value or the title holds a character GBK
+    // cannot write.
+    BankFileContent build(const BankFileRequest &request);
+
+private:
+    struct AmountItem {
+        QString column;
+        int digits = 0;
+    };
+    AmountItem amountItem(const QString &payAccount, const QString &name);
+
+    Database &m_db;
+    QString m_code;
+    QString m_personTable;
+    QString m_itemTable;
+    bool m_bBook = false;
+};
+
+// The bank's text file: the title line when asked for, then one line per
+// person, GBK, each line ending CR LF. Written under a temporary name in the
+// file's folder and renamed over the file only when whole, so a failure
+// leaves no file (and an earlier file of that name as it was). Throws
+// BankFileRefused naming the file and the reason.
+void WriteBankTextFile(const BankFileContent &content, const QString &fileName);
+
+// The message of a finished file: "银行代发文件已经生成到: {file} !".
+QString BankFileWrittenMessage(const QString &fileName);
+
+}  // namespace Payroll

@@ -1,0 +1,68 @@
+#pragma once
+
+// 银行代发: the bank salary-payment file of the pay sheet's pay account, for
+// one bank and the pay item holding the amount, as a GBK text file in the
+// bank's format or as a spreadsheet with the same values. The dialog's
+// settings are kept for the next time on closing.
+
+#include "payroll/bankfile.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// What the pay sheet hands over.
+struct BankAgentContext {
+    QString payAccount;
+    bool canEdit = false;    // the pay sheet's edit right: the bank format
+    bool canExport = false;  // its export right: the files
+};
+
+class TFrmBankAgent : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmBankAgent(const BankAgentContext &context, QWidget *parent = nullptr);
+
+    QComboBox *cbxBank;         // 代发银行
+    QComboBox *cbxAmount;       // 代发金额
+    QLineEdit *edTitle;         // 抬头
+    QCheckBox *cbHead;          // 是否需要抬头
+    QPushButton *btnFormat;     // 代发格式设置...
+    QPushButton *btnText;       // 生成文本文件
+    QPushButton *btnExcel;      // 生成EXCEL文件
+    QPushButton *btnClose;      // 关闭
+
+    // Asks for the file to write (sheet: the spreadsheet); "" when the
+    // clerk cancels. Tests put their own in its place.
+    std::function<QString(bool sheet)> chooseFile;
+
+    void FormatClick();
+    void TextClick();
+    void ExcelClick();
+
+protected:
+    void done(int result) override;
+
+private:
+    Payroll::BankFileRequest request(Payroll::BankFileKind kind) const;
+    // The content to write, or nothing after a message.
+    std::optional<Payroll::BankFileContent> build(Payroll::BankFileKind kind);
+    QString askFile(bool sheet);
+    void saveSettings();
+
+    BankAgentContext m_context;
+    QString m_accountCode;
+};
+
+// Opens the bank file dialog modally.
+void ShowBankAgent(const BankAgentContext &context, QWidget *parent = nullptr);
+
+// The spreadsheet of the bank file: the title in the first row when asked
+// for, the parts' contents as headers, then one row per person with each
+// part's value, every cell a text cell. Written under a temporary name and
+// renamed when whole; false with the reason.
+bool WriteBankSheet(const Payroll::BankFileContent &content, const QString &fileName, QString *error);

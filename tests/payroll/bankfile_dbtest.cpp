@@ -1,0 +1,372 @@
+// The bank formats kept per bank and the bank file of the pay sheet: each
+// layout byte for byte against its committed file, the persons written, the
+// refusals that write nothing, a write that fails half-way, the dialog's
+// settings, and a format saved while another workstation holds the bank.
+
+#include "database/database.h"
+#include "database/dberror.h"
+#include "kernel/gbk.h"
+#include "payroll/bankfile.h"
+#include "payroll/bankformatstore.h"
+#include "tests/payroll/support/bankfixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace Payroll;
+using namespace BankSetup;
+using namespace PayItemSetup;
+
+namespace {
+
+class BankFileTest : public PayItemFixture {
+public:
+    void SetUp() override
+    {
+        PayItemFixture::SetUp();
+        AddPayees(db(), store());
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    BankFormatStore formats() { return BankFormatStore(db()); }
+    BankFileStore files(const QString &code = kCode) { return BankFileStore(db(), code); }
+
+    BankFileRequest request(const QString &amountItem = kAmount2, BankFileKind kind = BankFileKind::Text)
+    {
+        BankFileRequest r;
+        r.payAccount = kAccount;
+        r.bank = kBank;
+        r.amountItem = amountItem;
+        r.title = BankFileStore::defaultTitle(kCode);
+        r.withTitle = false;
+        r.kind = kind;
+        return r;
+    }
+
+    // The refusal of the call, "" when it went through.
+    template <typename Fn>
+    static QString refusal(Fn &&fn)
+    {
+        try {
+            fn();
+        } catch (const BankFileRefused &r) {
+            return r.message;
+        }
+        return QString();
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+};
+
+const QList<BankPart> kFixedLayout{Fixed(BankContent::EmpNo, 6, BankPad::Left, BankPad::Zero),
+                                   Fixed(BankContent::Name, 8, BankPad::Right, BankPad::Blank),
+                                   Part(BankContent::Amount)};
+
+}  // namespace
+
+// ------------------------------------------------------------ the formats
+
+TEST_F(BankFileTest, AFormatIsSavedWholeAndReadBackTrimmed)
+{
+    QStringList banks = formats().banks();  // in the database's order of texts
+    banks.sort();
+    EXPECT_EQ(banks, (QStringList{u"中国农业银行"_s, u"中国工商银行"_s, u"中国建设银行"_s, u"中国银行"_s}));
+    EXPECT_FALSE(formats().hasFormat(kBank));
+    EXPECT_EQ(formats().load(kBank)->parts.size(), 0);
+    EXPECT_FALSE(formats().load(u"没有这家银行"_s));
+
+    BankPart other = Part(BankContent::Other);
+    other.otherText = u" 工资 "_s;
+    other.prefix = u" [ "_s;
+    BankFormat f = Format({kFixedLayout.at(0), other, kFixedLayout.at(2)}, BankSeparator::Other, u" ## "_s);
+    formats().save(f);
+    const BankFormat back = *formats().load(kBank);
+    EXPECT_EQ(back.parts.size(), 3);
+    EXPECT_EQ(back.parts.at(0), kFixedLayout.at(0));
+    EXPECT_EQ(back.parts.at(1).otherText, u"工资"_s);
+    EXPECT_EQ(back.parts.at(1).prefix, u"["_s);
+    EXPECT_EQ(back.separatorText(), u"##"_s);
+    EXPECT_TRUE(formats().hasFormat(kBank));
+
+    // fewer parts: the rows above them go with the same save
+    f.parts.removeLast();
+    formats().save(f);
+    EXPECT_EQ(db().scalar(u"select count(*) from PayBankAgent where bank=?"_s, {kBank}).toInt(), 2);
+    EXPECT_EQ(formats().load(kBank)->parts.size(), 2);
+    // another bank's rows are its own
+    EXPECT_EQ(formats().load(kOtherBank)->parts.size(), 0);
+}
+
+TEST_F(BankFileTest, AFormatTheRulesRefuseWritesNothing)
+{
+    formats().save(Format(kFixedLayout, BankSeparator::Comma));
+    struct Case {
+        const char *what;
+        BankFormat format;
+        QString message;
+    };
+    QList<BankPart> nine;
+    for (int i = 0; i < 9; ++i)
+        nine << Part(BankContent::EmpNo);
+    const Case cases[] = {
+        {"no part", Format({}, BankSeparator::Comma), u"代发格式的部分数必须在1到8之间!"_s},
+        {"nine parts", Format(nine, BankSeparator::Comma), u"代发格式的部分数必须在1到8之间!"_s},
+        {"width 0", Format({Fixed(BankContent::EmpNo, 0, BankPad::Left, BankPad::Zero)}, BankSeparator::Comma),
+         u"第1部分的固定宽度必须在1到30之间!"_s},
+        {"width 31", Format({Part(BankContent::Name), Fixed(BankContent::EmpNo, 31, BankPad::Left, BankPad::Zero)},
+                            BankSeparator::Comma),
+         u"第2部分的固定宽度必须在1到30之间!"_s},
+        {"unknown content", Format({Part(u"工号"_s)}, BankSeparator::Comma), u"第1部分的内容“工号”不存在!"_s},
+        {"unknown separator", Format({Part(BankContent::EmpNo)}, u"分号"_s), u"分隔符“分号”不存在!"_s},
+        {"no such bank", Format({Part(BankContent::EmpNo)}, BankSeparator::Comma, QString(), u"没有这家银行"_s),
+         u"没有银行资料！"_s},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(refusal([&] { formats().save(c.format); }), c.message) << c.what;
+        EXPECT_EQ(formats().load(kBank)->parts, kFixedLayout) << c.what;
+        EXPECT_EQ(formats().load(kBank)->separator, BankSeparator::Comma) << c.what;
+    }
+}
+
+TEST_F(BankFileTest, FirstPartOfANewFormat)
+{
+    formats().createFirstPart(kBank);
+    const BankFormat f = *formats().load(kBank);
+    ASSERT_EQ(f.parts.size(), 1);
+    EXPECT_EQ(f.parts.at(0), BankPart());
+    EXPECT_EQ(db().scalar(u"select count(*) from PayBankAgent where bank=?"_s, {kBank}).toInt(), 1);
+    EXPECT_EQ(refusal([&] { formats().createFirstPart(u"没有这家银行"_s); }), u"没有银行资料！"_s);
+    EXPECT_EQ(db().scalar(u"select count(*) from PayBankAgent"_s).toInt(), 1);
+}
+
+// Another workstation holds the bank's row: the save fails with the
+// database's reason and leaves the stored format as it was, rows and header.
+TEST_F(BankFileTest, ASaveThatMeetsALockChangesNothing)
+{
+    formats().save(Format(kFixedLayout, BankSeparator::Comma));
+    Database mine(u"bank_second"_s);
+    mine.open(t.settings());
+    mine.setLockTimeout(300);
+    {
+        Transaction held(db());
+        db().exec(u"update paybank set other=other where bank=?"_s, {kBank});
+        EXPECT_THROW(BankFormatStore(mine).save(Format({Part(BankContent::Name)}, BankSeparator::Bar)), DbError);
+        EXPECT_EQ(mine.transactionDepth(), 0);
+        held.rollback();
+    }
+    EXPECT_EQ(formats().load(kBank)->parts, kFixedLayout);
+    EXPECT_EQ(formats().load(kBank)->separator, BankSeparator::Comma);
+    BankFormatStore(mine).save(Format({Part(BankContent::Name)}, BankSeparator::Bar));
+    EXPECT_EQ(formats().load(kBank)->parts.size(), 1);
+}
+
+// ------------------------------------------------------------ the text file
+
+// Each layout from the fixture's pay sheet gives its committed file byte for
+// byte: GBK names, amounts at 2, 1 and 0 decimals and times 100, fixed and
+// separated fields, the title line, CR LF.
+TEST_F(BankFileTest, EachLayoutGivesItsFileByteForByte)
+{
+    BankPart word = Part(BankContent::Other);
+    word.otherText = u"工资"_s;
+    BankPart bracketed = Part(BankContent::EmpNo);
+    bracketed.prefix = u"["_s;
+    bracketed.suffix = u"]"_s;
+    struct Case {
+        const char *file;
+        BankFormat format;
+        QString amountItem;
+        bool withTitle;
+        QString title;
+    };
+    const Case cases[] = {
+        {"bank_fixed.txt", Format(kFixedLayout, BankSeparator::Comma), kAmount2, true,
+         BankFileStore::defaultTitle(kCode)},
+        {"bank_separated.txt",
+         Format({Fixed(BankContent::Sequence, 4, BankPad::Left, BankPad::Zero), Part(BankContent::Account),
+                 Part(BankContent::IdNumber), Fixed(BankContent::AmountTimes100, 12, BankPad::Left, BankPad::Zero)},
+                BankSeparator::Bar),
+         kAmount2, false, u"没有写出的抬头"_s},
+        {"bank_onedecimal.txt",
+         Format({Part(BankContent::Year), Part(BankContent::Month), word, bracketed,
+                 Fixed(BankContent::Amount, 10, BankPad::Left, BankPad::Blank)},
+                BankSeparator::Other, u"##"_s),
+         kAmount1, true, u"二〇〇七年十二月 工资"_s},
+        {"bank_nodecimal.txt",
+         Format({Part(BankContent::Name), Part(BankContent::Amount), Part(BankContent::AmountTimes100)},
+                BankSeparator::None),
+         kAmount0, false, QString()},
+    };
+    for (const Case &c : cases) {
+        formats().save(c.format);
+        BankFileRequest r = request(c.amountItem);
+        r.withTitle = c.withTitle;
+        r.title = c.title;
+        const QString out = path(QString::fromLatin1(c.file));
+        WriteBankTextFile(files().build(r), out);
+        const QByteArray expected = FileBytes(ExpectedFile(c.file));
+        ASSERT_FALSE(expected.isEmpty()) << c.file;
+        // the texts first, to show a difference readably, then every byte
+        EXPECT_EQ(fromGbk(FileBytes(out)).toStdString(), fromGbk(expected).toStdString()) << c.file;
+        EXPECT_EQ(FileBytes(out).toHex(' '), expected.toHex(' ')) << c.file;
+    }
+    // nothing but the files themselves is left in the folder
+    EXPECT_EQ(filesInDir().size(), 4);
+}
+
+TEST_F(BankFileTest, TheSameNameTwiceReplacesTheFile)
+{
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+    const QString out = path(u"bank.txt"_s);
+    WriteBankTextFile(files().build(request()), out);
+    db().exec(u"update person200712 set paystyle='发现金' where emp_no<>'0002'"_s);
+    WriteBankTextFile(files().build(request()), out);
+    EXPECT_EQ(FileBytes(out), QByteArray("0002\r\n"));
+}
+
+// Nobody paid: the title alone, or an empty file.
+TEST_F(BankFileTest, NobodyPaidLeavesTheTitleOnly)
+{
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+    BankFileRequest r = request();
+    r.bank = u"中国建设银行"_s;
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma, QString(), r.bank));
+    r.withTitle = true;
+    r.title = u"T"_s;
+    WriteBankTextFile(files().build(r), path(u"a.txt"_s));
+    EXPECT_EQ(FileBytes(path(u"a.txt"_s)), QByteArray("T\r\n"));
+    r.withTitle = false;
+    WriteBankTextFile(files().build(r), path(u"b.txt"_s));
+    EXPECT_TRUE(QFileInfo::exists(path(u"b.txt"_s)));
+    EXPECT_EQ(FileBytes(path(u"b.txt"_s)), QByteArray());
+}
+
+// Only the bank's payees of the pay account by number; a hidden person only
+// when hidden persons are listed; the B books by their own membership.
+TEST_F(BankFileTest, ThePersonsWrittenAndTheirOrder)
+{
+    formats().save(Format({Part(BankContent::Sequence), Part(BankContent::EmpNo)}, BankSeparator::Comma));
+    const QStringList all{u"1,0001"_s, u"2,0002"_s, u"3,0003"_s, u"4,0004"_s, u"5,0010"_s};
+    EXPECT_EQ(files().build(request()).lines, all);
+
+    db().exec(u"update person200712 set invisible=1 where emp_no='0002'"_s);
+    BankFileRequest r = request();
+    r.hidden = PersonScope::Hidden::LeftOut;
+    EXPECT_EQ(files().build(r).lines, (QStringList{u"1,0001"_s, u"2,0003"_s, u"3,0004"_s, u"4,0010"_s}));
+    r.hidden = PersonScope::Hidden::Listed;
+    EXPECT_EQ(files().build(r).lines, all);
+
+    // the B books: membership in accname_k, items of the B book's own table
+    PayItemStore b = store(kCodeB);
+    b.addAccount(kAccount);
+    db().exec(u"insert into payitems200712K (accname, item_no, gzno, gzname, digit, prmode) "
+              u"select accname, item_no, gzno, gzname, digit, prmode from payitems200712"_s);
+    db().exec(u"update person200712 set accname_k=? where emp_no in ('0003', '0006', '0010')"_s, {kAccount});
+    EXPECT_EQ(files(kCodeB).build(request()).lines, (QStringList{u"1,0003"_s, u"2,0010"_s}));
+}
+
+// A negative amount stops the file before anything is written, naming every
+// such person; zero is written.
+TEST_F(BankFileTest, ANegativeAmountRefusesTheFile)
+{
+    formats().save(Format(kFixedLayout, BankSeparator::Comma));
+    db().exec(u"update person200712 set %1=? where emp_no in ('0002', '0010')"_s.arg(
+                  ColumnOps::payColumnSql(db(), store().item(kAccount, kAmount2)->code())),
+              {u"-0.01"_s});
+    for (BankFileKind kind : {BankFileKind::Text, BankFileKind::Sheet})
+        EXPECT_EQ(refusal([&] { files().build(request(kAmount2, kind)); }),
+                  u"以下员工的代发金额小于0，不能生成代发文件：\n0002 李四 -0.01\n0010 欧阳喆 -0.01"_s);
+    EXPECT_EQ(filesInDir(), QStringList());
+}
+
+TEST_F(BankFileTest, ACharacterGbkCannotWriteRefusesTheTextFile)
+{
+    formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Name)}, BankSeparator::Comma));
+    db().exec(u"update person200712 set emp_name='刘䶮', emp_no='0009' where emp_no='0003'"_s);
+    EXPECT_EQ(refusal([&] { files().build(request()); }),
+              u"员工 0009 刘䶮 的员工姓名含有GBK不能表示的字符“䶮”，不能生成代发文件"_s);
+    // the sheet holds any character
+    EXPECT_EQ(files().build(request(kAmount2, BankFileKind::Sheet)).cells.at(3).at(1), u"刘䶮"_s);
+
+    db().exec(u"update person200712 set emp_name='王五' where emp_no='0009'"_s);
+    BankFileRequest r = request();
+    r.withTitle = true;
+    r.title = u"䶮公司"_s;
+    EXPECT_EQ(refusal([&] { files().build(r); }), u"抬头含有GBK不能表示的字符“䶮”，不能生成代发文件"_s);
+    r.withTitle = false;
+    EXPECT_EQ(refusal([&] { files().build(r); }), QString());
+}
+
+TEST_F(BankFileTest, WithoutBankFormatOrItemNothingIsBuilt)
+{
+    BankFileRequest r = request();
+    EXPECT_EQ(refusal([&] { files().build(r); }), u"该银行还没有设置代发格式!"_s);
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+    r.bank.clear();
+    EXPECT_EQ(refusal([&] { files().build(r); }), u"没有银行资料！"_s);
+    r = request(u"没有这个项目"_s);
+    EXPECT_EQ(refusal([&] { files().build(r); }), u"请选择代发金额的工资项目!"_s);
+}
+
+// The file cannot grow past a few bytes (the disk filling up half-way):
+// no file is left, neither the new one nor its temporary, and a file of the
+// same name from before stays as it was.
+TEST_F(BankFileTest, AWriteFailingHalfWayLeavesNoFile)
+{
+    formats().save(Format(kFixedLayout, BankSeparator::Comma));
+    BankFileContent content = files().build(request());
+    for (int i = 0; i < 2000; ++i)
+        content.lines << content.lines.first();
+    const QString before = path(u"before.txt"_s);
+    {
+        QFile f(before);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const auto writeLimited = [&](const QString &name) {
+        QString message;
+        WithSmallFiles([&] { message = refusal([&] { WriteBankTextFile(content, name); }); });
+        return message;
+    };
+    const QString message = writeLimited(path(u"new.txt"_s));
+    EXPECT_TRUE(message.startsWith(u"无法写入文件: "_s + path(u"new.txt"_s))) << message.toStdString();
+    EXPECT_TRUE(writeLimited(before).startsWith(u"无法写入文件: "_s));
+    EXPECT_EQ(filesInDir(), QStringList{u"before.txt"_s});
+    EXPECT_EQ(FileBytes(before), QByteArray("old"));
+
+    // a folder that does not take files
+    EXPECT_TRUE(refusal([&] { WriteBankTextFile(content, path(u"nosuchfolder/x.txt"_s)); })
+                    .startsWith(u"无法写入文件: "_s));
+}
+
+// ------------------------------------------------------------ the settings
+
+TEST_F(BankFileTest, TheDialogsSettingsAreOneSharedRow)
+{
+    const BankFileSettings none = files().settings();
+    EXPECT_FALSE(none.saved);
+    EXPECT_EQ(none.title, u"XX公司2007年12月份工资表"_s);
+    EXPECT_TRUE(none.withTitle);
+    EXPECT_EQ(files().amountItems(kAccount).mid(7), (QStringList{kAmount2, kAmount1, kAmount0}));
+
+    BankFileSettings s;
+    s.amountItem = kAmount1;
+    s.bank = kBank;
+    s.title = u" 标题 "_s;
+    s.withTitle = false;
+    files().saveSettings(s);
+    s.amountItem = kAmount0;
+    files(kCodeB).saveSettings(s);
+    EXPECT_EQ(db().scalar(u"select count(*) from PayAgentFileFmt"_s).toInt(), 1);
+    const BankFileSettings back = files().settings();
+    EXPECT_TRUE(back.saved);
+    EXPECT_EQ(back.amountItem, kAmount0);
+    EXPECT_EQ(back.bank, kBank);
+    EXPECT_EQ(back.title, u" 标题 "_s);  // the title exactly as typed
+    EXPECT_FALSE(back.withTitle);
+}

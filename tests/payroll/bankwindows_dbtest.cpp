@@ -1,0 +1,422 @@
+// 代发格式设置 and 银行代发 driven through their widgets: the format edited in
+// memory, saved whole on 确定 and untouched by 取消; the bank file dialog's
+// settings, its text file and its spreadsheet (read back, texts as texts),
+// its refusals, the rights, and the pay sheet's F10.
+
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "payroll/bankfile.h"
+#include "payroll/windows/frmbankagent.h"
+#include "payroll/windows/frmbankagentformat.h"
+#include "payroll/windows/frmpay.h"
+#include "platform/spreadsheet/sheetreader.h"
+#include "tests/common/configfolder.h"
+#include "tests/common/messagerecorder.h"
+#include "tests/common/modaldialogs.h"
+#include "tests/core/support/xlsxread.h"
+#include "tests/payroll/support/bankfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace Payroll;
+using namespace BankSetup;
+using namespace PayItemSetup;
+
+namespace {
+
+const QList<BankPart> kTwoParts{Fixed(BankContent::EmpNo, 6, BankPad::Left, BankPad::Zero), Part(BankContent::Name)};
+
+class BankWindowsTest : public PayItemFixture {
+public:
+    void SetUp() override
+    {
+        PayItemFixture::SetUp();
+        AddPayees(db(), store());
+        dmsys.ADOConnection1.open(t.settings());
+        DMSYS = &dmsys;
+        dmsys.LoginName = u"admin"_s;
+        dmsys.UserRole = u"系统管理员"_s;
+        dmsys.BBookMode = 0;
+        AccountName = kCode + u"月份帐套"_s;
+        ApplyBookSuffix(kCode, false);
+        ShowHiddenPersons = false;
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { DMSYS = nullptr; }
+
+    BankFormatStore formats() { return BankFormatStore(db()); }
+    BankAgentContext context(bool edit = true, bool exportRows = true) { return {kAccount, edit, exportRows}; }
+    int partRows() { return db().scalar(u"select count(*) from PayBankAgent where bank=?"_s, {kBank}).toInt(); }
+    QString storedSeparator()
+    {
+        return db().scalar(u"select separator from paybank where bank=?"_s, {kBank}).toString();
+    }
+    static QList<bool> visibleTabs(const TFrmBankAgentFormat &w)
+    {
+        QList<bool> out;
+        for (int i = 0; i < w.tabParts->count(); ++i)
+            out << w.tabParts->isTabVisible(i);
+        return out;
+    }
+    // A bank dialog on the fixture's bank whose file questions are answered
+    // with the name given.
+    std::unique_ptr<TFrmBankAgent> bankDialog(const QString &answer, const BankAgentContext &c,
+                                              bool fixtureBank = true)
+    {
+        auto w = std::make_unique<TFrmBankAgent>(c);
+        if (fixtureBank)
+            w->cbxBank->setCurrentText(kBank);
+        w->chooseFile = [this, answer](bool sheet) {
+            asked << sheet;
+            return answer;
+        };
+        w->show();
+        return w;
+    }
+
+    TDMSYS dmsys;
+    MessageRecorder messages;
+    QTemporaryDir dir;
+    QList<bool> asked;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ 代发格式设置
+
+// Every change rebuilds the preview and stays in memory; 取消 leaves the
+// stored format (parts and bank row) as it was, 确定 writes it whole.
+TEST_F(BankWindowsTest, TheFormatIsEditedInMemoryAndSavedOnOk)
+{
+    formats().save(Format(kTwoParts, BankSeparator::Comma));
+    const auto edit = [this](TFrmBankAgentFormat &w) {
+        EXPECT_EQ(w.sePartCount->value(), 2);
+        EXPECT_EQ(visibleTabs(w), (QList<bool>{true, true, false, false, false, false, false, false}));
+        EXPECT_EQ(w.cbxContent->currentText(), BankContent::EmpNo);
+        EXPECT_EQ(w.cbxWidthStyle->currentText(), BankWidth::Fixed);
+        EXPECT_EQ(w.seWidth->value(), 6);
+        EXPECT_FALSE(w.edOther->isEnabled());
+        EXPECT_EQ(w.previewLines(), (QStringList{u"000001,张三"_s, u"000002,李四"_s, u"000003,王小明"_s}));
+
+        w.sePartCount->setValue(3);
+        EXPECT_TRUE(w.tabParts->isTabVisible(2));
+        EXPECT_EQ(partRows(), 2);  // not yet
+        w.tabParts->setCurrentIndex(2);
+        EXPECT_EQ(w.cbxContent->currentIndex(), -1);  // a new part starts empty
+        w.cbxContent->setCurrentText(BankContent::AmountTimes100);
+        w.cbxWidthStyle->setCurrentText(BankWidth::Fixed);
+        w.seWidth->setValue(10);
+        w.cbxPadSide->setCurrentText(BankPad::Left);
+        w.cbxPadChar->setCurrentText(BankPad::Blank);
+        w.cbxSeparator->setCurrentText(BankSeparator::Other);
+        EXPECT_TRUE(w.edOther->isEnabled());
+        QTest::keyClicks(w.edOther, u"##"_s);
+        EXPECT_EQ(w.mmPreview->toPlainText().split(u'\n').first(), u"000001##张三##    178028"_s);
+        w.cbxContent->setCurrentText(BankContent::Other);
+        EXPECT_TRUE(w.edOtherText->isEnabled());
+        w.edOtherText->setText(u" 工资 "_s);
+        EXPECT_EQ(w.previewLines().first(), u"000001##张三##      工资"_s);
+        w.tabParts->setCurrentIndex(0);
+        EXPECT_EQ(w.cbxContent->currentText(), BankContent::EmpNo);
+    };
+    {
+        TFrmBankAgentFormat w(kBank, true);
+        w.show();
+        edit(w);
+        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    }
+    EXPECT_EQ(formats().load(kBank)->parts, kTwoParts);
+    EXPECT_EQ(storedSeparator(), BankSeparator::Comma);
+    {
+        TFrmBankAgentFormat w(kBank, true);
+        w.show();
+        edit(w);
+        QTest::mouseClick(w.btnOk, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+    }
+    const BankFormat saved = *formats().load(kBank);
+    ASSERT_EQ(saved.parts.size(), 3);
+    EXPECT_EQ(saved.parts.at(2).content, BankContent::Other);
+    EXPECT_EQ(saved.parts.at(2).otherText, u"工资"_s);
+    EXPECT_EQ(saved.parts.at(2).width, 10);
+    EXPECT_EQ(saved.separatorText(), u"##"_s);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// Fewer parts: the rows above go on 确定, not before.
+TEST_F(BankWindowsTest, FewerPartsGoOnlyWithOk)
+{
+    formats().save(Format(QList<BankPart>(kTwoParts) << Part(BankContent::Amount), BankSeparator::Bar));
+    TFrmBankAgentFormat w(kBank, true);
+    w.show();
+    w.tabParts->setCurrentIndex(2);
+    w.sePartCount->setValue(2);
+    EXPECT_LT(w.tabParts->currentIndex(), 2);
+    EXPECT_FALSE(w.tabParts->isTabVisible(2));
+    EXPECT_EQ(partRows(), 3);
+    QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    EXPECT_EQ(partRows(), 2);
+    EXPECT_EQ(formats().load(kBank)->parts, kTwoParts);
+}
+
+TEST_F(BankWindowsTest, WithoutTheEditRightTheFormatIsNotWritten)
+{
+    formats().save(Format(kTwoParts, BankSeparator::Comma));
+    TFrmBankAgentFormat w(kBank, false);
+    w.show();
+    EXPECT_FALSE(w.btnOk->isEnabled());
+    w.sePartCount->setValue(1);
+    w.OkClick();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(partRows(), 2);
+}
+
+// A bank whose format was never set shows no part tabs.
+TEST_F(BankWindowsTest, ABankWithoutFormatShowsNoTabs)
+{
+    TFrmBankAgentFormat w(kBank, true);
+    w.show();
+    EXPECT_EQ(visibleTabs(w), QList<bool>(8, false));
+    EXPECT_EQ(w.previewLines(), (QStringList{QString(), QString(), QString()}));
+}
+
+// ------------------------------------------------------------ 银行代发
+
+TEST_F(BankWindowsTest, TheDialogStartsFromTheLastSettings)
+{
+    {
+        auto w = bankDialog(QString(), context(), false);
+        EXPECT_EQ(w->cbxBank->currentIndex(), 0);  // the first by name
+        EXPECT_EQ(w->cbxAmount->currentText(), u"岗位工资"_s);    // the first item
+        EXPECT_EQ(w->edTitle->text(), u"XX公司2007年12月份工资表"_s);
+        EXPECT_TRUE(w->cbHead->isChecked());
+        w->cbxBank->setCurrentText(kOtherBank);
+        w->cbxAmount->setCurrentText(kAmount1);
+        w->edTitle->setText(u"工资"_s);
+        w->cbHead->setChecked(false);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    }
+    auto w = bankDialog(QString(), context(), false);
+    EXPECT_EQ(w->cbxBank->currentText(), kOtherBank);
+    EXPECT_EQ(w->cbxAmount->currentText(), kAmount1);
+    EXPECT_EQ(w->edTitle->text(), u"工资"_s);
+    EXPECT_FALSE(w->cbHead->isChecked());
+}
+
+// The text file: the name gets ".txt", the file is the layout's, byte for
+// byte, and the clerk is told where it is.
+TEST_F(BankWindowsTest, TheTextFile)
+{
+    formats().save(Format({Fixed(BankContent::EmpNo, 6, BankPad::Left, BankPad::Zero),
+                           Fixed(BankContent::Name, 8, BankPad::Right, BankPad::Blank), Part(BankContent::Amount)},
+                          BankSeparator::Comma));
+    auto w = bankDialog(dir.filePath(u"工资"_s), context());
+    w->cbxAmount->setCurrentText(kAmount2);
+    QTest::mouseClick(w->btnText, Qt::LeftButton);
+    const QString file = dir.filePath(u"工资.txt"_s);
+    EXPECT_EQ(asked, QList<bool>{false});
+    EXPECT_EQ(messages.texts(), QStringList{u"银行代发文件已经生成到: %1 !"_s.arg(file)});
+    EXPECT_EQ(FileBytes(file).toHex(' '), FileBytes(ExpectedFile("bank_fixed.txt")).toHex(' '));
+}
+
+// The spreadsheet: title, the contents as headers, one row per person; every
+// value a text cell, so the padded number, the ID numbers and a name that
+// looks like a formula come back exactly as texts.
+TEST_F(BankWindowsTest, TheSpreadsheetKeepsTextsAsTexts)
+{
+    formats().save(Format({Fixed(BankContent::Sequence, 4, BankPad::Left, BankPad::Zero), Part(BankContent::IdNumber),
+                           Part(BankContent::Name), Part(BankContent::Account), Part(BankContent::Amount)},
+                          BankSeparator::Comma));
+    db().exec(u"update person200712 set emp_name='=1+1' where emp_no='0003'"_s);
+    auto w = bankDialog(dir.filePath(u"bank.xlsx"_s), context());
+    w->cbxAmount->setCurrentText(kAmount2);
+    QTest::mouseClick(w->btnExcel, Qt::LeftButton);
+    const QString file = dir.filePath(u"bank.xlsx"_s);
+    EXPECT_EQ(asked, QList<bool>{true});
+    EXPECT_EQ(messages.texts(), QStringList{u"银行代发文件已经生成到: %1 !"_s.arg(file)});
+
+    QString error;
+    const std::unique_ptr<SheetReader> sheet = SheetReader::open(file, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    EXPECT_EQ(sheet->usedRows(), 7);
+    EXPECT_EQ(sheet->cell(1, 1), QVariant(u"XX公司2007年12月份工资表"_s));
+    EXPECT_EQ(sheet->headerRow(2), (QStringList{u"序号"_s, u"身份证号"_s, u"员工姓名"_s, u"银行帐号"_s, u"代发金额"_s}));
+    const QList<QStringList> rows{
+        {u"0001"_s, u"11010519491231002X"_s, u"张三"_s, u"6222020200112233445"_s, u"1780.28"_s},
+        {u"0002"_s, u"440301199001011234"_s, u"李四"_s, u"62220202001122334455"_s, u"1780.50"_s},
+        {u"0003"_s, u"000000000000000018"_s, u"=1+1"_s, u"0000123"_s, u"0.00"_s},
+        {u"0004"_s, u"320102198001010011"_s, u"王小明"_s, u"6217000010001234567"_s, u"12.35"_s},
+        {u"0005"_s, u"110101200001010010"_s, u"欧阳喆"_s, u"6228480010000000010"_s, u"2656.36"_s},
+    };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c) {
+            const QVariant v = sheet->cell(r + 3, c + 1);
+            EXPECT_EQ(v.typeId(), QMetaType::QString) << r << "," << c;
+            EXPECT_EQ(v.toString(), rows.at(r).at(c)) << r << "," << c;
+        }
+    // as the file stores them: strings, never numbers or formulas
+    const QHash<QString, XlsxRead::Cell> cells = XlsxRead::cells(file);
+    ASSERT_FALSE(cells.isEmpty());
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        EXPECT_TRUE(it->type == u"inlineStr" || it->type == u"s") << it.key().toStdString() << " " << it->type.toStdString();
+    EXPECT_FALSE(XlsxRead::entry(file, u"xl/worksheets/sheet1.xml"_s).contains("<f>"));
+}
+
+TEST_F(BankWindowsTest, TheSpreadsheetWithoutTitleStartsWithTheHeaders)
+{
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+    db().exec(u"update person200712 set paystyle='发现金'"_s);
+    auto w = bankDialog(dir.filePath(u"empty"_s), context());
+    w->cbHead->setChecked(false);
+    QTest::mouseClick(w->btnExcel, Qt::LeftButton);
+    const std::unique_ptr<SheetReader> sheet = SheetReader::open(dir.filePath(u"empty.xlsx"_s));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->usedRows(), 1);
+    EXPECT_EQ(sheet->cell(1, 1), QVariant(u"员工工号"_s));
+}
+
+// The disk fills up half-way through the spreadsheet: no file is left.
+TEST_F(BankWindowsTest, ASpreadsheetFailingHalfWayLeavesNoFile)
+{
+    formats().save(Format({Part(BankContent::Name), Part(BankContent::IdNumber)}, BankSeparator::Comma));
+    BankFileContent content = BankFileStore(db(), kCode).build([] {
+        BankFileRequest r;
+        r.payAccount = kAccount;
+        r.bank = kBank;
+        r.amountItem = kAmount2;
+        r.kind = BankFileKind::Sheet;
+        return r;
+    }());
+    for (int i = 0; i < 20000; ++i)
+        content.cells << QStringList{u"名字%1"_s.arg(i), QString::number(110105198001010000LL + i)};
+    bool written = true;
+    QString error;
+    WithSmallFiles([&] { written = WriteBankSheet(content, dir.filePath(u"big.xlsx"_s), &error); });
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // the same content without the limit is written
+    EXPECT_TRUE(WriteBankSheet(content, dir.filePath(u"big.xlsx"_s), &error)) << error.toStdString();
+}
+
+// Refusals come before the file is asked for, and nothing is written.
+TEST_F(BankWindowsTest, RefusalsWriteNothing)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TFrmBankAgent &)> prepare;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no format", [](TFrmBankAgent &) {}, u"该银行还没有设置代发格式!"_s},
+        {"no bank", [](TFrmBankAgent &w) { w.cbxBank->setCurrentIndex(-1); }, u"没有银行资料！"_s},
+        {"negative amount",
+         [this](TFrmBankAgent &w) {
+             formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+             w.cbxAmount->setCurrentText(kAmount2);
+             db().exec(u"update person200712 set %1=-5 where emp_no='0004'"_s.arg(
+                 ColumnOps::payColumnSql(db(), store().item(kAccount, kAmount2)->code())));
+         },
+         u"以下员工的代发金额小于0，不能生成代发文件：\n0004 王小明 -5.00"_s},
+    };
+    for (const Case &c : cases)
+        for (bool sheet : {false, true}) {
+            messages.clear();
+            asked.clear();
+            auto w = bankDialog(dir.filePath(u"x"_s), context());
+            c.prepare(*w);
+            QTest::mouseClick(sheet ? w->btnExcel : w->btnText, Qt::LeftButton);
+            EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+            EXPECT_TRUE(asked.isEmpty()) << c.what;
+        }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// 代发格式设置... of a bank without a format asks first; yes gives the bank
+// a first part and opens the format window, no changes nothing.
+TEST_F(BankWindowsTest, TheFormatButtonOffersAFirstPart)
+{
+    auto w = bankDialog(QString(), context());
+    messages.answers = {Msg::Answer::No};
+    EXPECT_EQ(modalOpenedBy([&] { QTest::mouseClick(w->btnFormat, Qt::LeftButton); }), QString());
+    EXPECT_EQ(messages.texts(), QStringList{u"该银行还没有设置代发格式，现在设置吗？"_s});
+    EXPECT_FALSE(formats().hasFormat(kBank));
+
+    messages.clear();
+    whenModal<TFrmBankAgentFormat>([](TFrmBankAgentFormat *f) {
+        EXPECT_EQ(f->sePartCount->value(), 1);
+        EXPECT_TRUE(f->tabParts->isTabVisible(0));
+        EXPECT_TRUE(f->btnOk->isEnabled());
+        f->cbxContent->setCurrentText(BankContent::EmpNo);
+        QTest::mouseClick(f->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->btnFormat, Qt::LeftButton);
+    const BankFormat saved = *formats().load(kBank);
+    ASSERT_EQ(saved.parts.size(), 1);
+    EXPECT_EQ(saved.parts.at(0).content, BankContent::EmpNo);
+
+    // a bank with its format opens the window straight away
+    messages.clear();
+    EXPECT_EQ(modalOpenedBy([&] { QTest::mouseClick(w->btnFormat, Qt::LeftButton); }), u"TFrmBankAgentFormat"_s);
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    w->cbxBank->setCurrentIndex(-1);
+    QTest::mouseClick(w->btnFormat, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"没有银行资料！"_s);
+}
+
+// The files need the export right, the format the edit right; without the
+// export right nothing is asked, written or remembered.
+TEST_F(BankWindowsTest, RightsGateTheFilesAndTheFormat)
+{
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+    {
+        auto w = bankDialog(dir.filePath(u"x.txt"_s), context(true, false));
+        EXPECT_TRUE(w->btnFormat->isEnabled());
+        EXPECT_FALSE(w->btnText->isEnabled());
+        EXPECT_FALSE(w->btnExcel->isEnabled());
+        w->TextClick();
+        w->ExcelClick();
+        EXPECT_TRUE(asked.isEmpty());
+        w->edTitle->setText(u"不保存"_s);
+        w->reject();
+    }
+    EXPECT_EQ(db().scalar(u"select count(*) from PayAgentFileFmt"_s).toInt(), 0);
+    auto w = bankDialog(dir.filePath(u"x.txt"_s), context(false, true));
+    EXPECT_FALSE(w->btnFormat->isEnabled());
+    EXPECT_EQ(modalOpenedBy([&] { w->FormatClick(); }), QString());
+    EXPECT_TRUE(w->btnText->isEnabled());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// ------------------------------------------------------------ the pay sheet
+
+TEST_F(BankWindowsTest, F10OfThePaySheetOpensTheBankFile)
+{
+    TempConfigFolder config;
+    TFrmPay w;
+    w.show();
+    ASSERT_EQ(w.chosenPayAccount(), kAccount);
+    EXPECT_TRUE(w.F10BTN->isEnabled());
+    EXPECT_TRUE(w.mnuBank->isEnabled());
+    whenModal<TFrmBankAgent>([](TFrmBankAgent *d) {
+        EXPECT_EQ(d->cbxAmount->count(), 10);
+        EXPECT_TRUE(d->btnText->isEnabled());
+        EXPECT_TRUE(d->btnFormat->isEnabled());
+        d->reject();
+    });
+    QTest::keyClick(&w, Qt::Key_F10);
+    EXPECT_EQ(modalOpenedBy([&] { w.mnuBank->trigger(); }), u"TFrmBankAgent"_s);
+}
