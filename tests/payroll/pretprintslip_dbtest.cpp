@@ -8,6 +8,9 @@
 #include "payroll/pretprintlayout.h"
 #include "payroll/pretprintslip.h"
 #include "platform/report/reportexport.h"
+#include "core/kserverini.h"
+#include "payroll/windows/pretprintpreview.h"
+#include "tests/common/configfolder.h"
 #include "tests/common/reporttexts.h"
 #include "tests/payroll/support/payitemfixture.h"
 
@@ -170,6 +173,21 @@ TEST_F(PretPrintSlipTest, ALayoutRowOfAnotherFieldIsIgnored)
     ASSERT_EQ(doc.pageCount(), 1);
     for (const Report::PlacedItem &i : doc.pages.at(0).items)
         EXPECT_NE(i.text, u"备注"_s);
+}
+
+// 单位名称 prints the company of the workstation's settings.
+TEST_F(PretPrintSlipTest, TheUnitNameIsTheCompanyOfTheSettings)
+{
+    TempConfigFolder config;
+    KServerValues v = KServerIni::read();
+    v.company = u"东莞宏达电子有限公司"_s;
+    KServerIni::write(v);
+
+    const Report::Document doc = PretPrintPayslips(db(), kCode, kAccount, {u"0001"_s}, SlipStyle());
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Report::PlacedItem *unit = find(doc.pages.at(0), u"东莞宏达电子有限公司"_s);
+    ASSERT_TRUE(unit);
+    EXPECT_NEAR(unit->mm.left(), doc.page.leftMm + 43.13, 1e-9);  // the stock place
 }
 
 }  // namespace
