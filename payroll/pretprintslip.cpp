@@ -6,6 +6,7 @@
 #include "database/dialect.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
+#include "kernel/texthelpers.h"
 #include "payroll/deptpaysummary.h"
 #include "payroll/paysheetstore.h"
 #include "platform/report/reportfonts.h"
@@ -31,14 +32,6 @@ const QString kBankField = u"bank_no"_s;
 QString columnField(int i)
 {
     return u"c%1"_s.arg(i);
-}
-
-QString withoutBrackets(QString code)
-{
-    code = code.trimmed();
-    if (code.startsWith(u'[') && code.endsWith(u']'))
-        code = code.mid(1, code.size() - 2);
-    return code.trimmed();
 }
 
 bool isNumericType(const QString &type)
@@ -74,14 +67,15 @@ QList<SlipColumn> slipColumns(Database &db, const QString &accountCode, const QS
         SlipColumn &c = out[i];
         const QString &caption = captions.at(i);
         if (const std::optional<PaySheetStore::Item> item = sheet.item(payAccount, caption)) {
-            c.field = withoutBrackets(item->code);
+            c.field = StripBrackets(item->code.trimmed()).trimmed();
             c.digits = item->digit;
         } else {
-            c.field = withoutBrackets(
+            c.field = StripBrackets(
                 db.scalar(u"select tbfield from %1 where (tbname=?) and (ctitle=?) limit 1"_s.arg(
                               AccountTables::sharedTable(u"dbstru"_s, code)),
                           {u"PERSON"_s, caption})
-                    .toString());
+                    .toString()
+                    .trimmed());
         }
         // only columns the person table has are read
         const auto info = personColumns.constFind(c.field.toLower());

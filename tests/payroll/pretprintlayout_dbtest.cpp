@@ -106,6 +106,32 @@ TEST_F(PretPrintLayoutTest, AFieldWithoutRowChangesNothing)
     EXPECT_EQ(placement(store.placements(), kYear), placement(before, kYear));
 }
 
+// Another workstation holding the 年 row (PostgreSQL) or the database
+// (SQLite): the save of 年 and 月 fails whole, and works once it lets go.
+TEST_F(PretPrintLayoutTest, ASaveWhileAnotherWorkstationHoldsTheRowChangesNothing)
+{
+    LayoutStore store(db());
+    const QList<Placement> before = store.placements();
+    Placement year = placement(before, kYear);
+    year.leftMm = Decimal(150);
+    Placement month = placement(before, kMonth);
+    month.leftMm = Decimal(170);
+
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    other.exec(u"update gzttdform set pleft=pleft where caption=?"_s, {kYear});
+    db().setLockTimeout(300);
+    EXPECT_THROW(store.saveAll({month, year}), DbError);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.rollback();
+    EXPECT_EQ(store.placements(), before);
+
+    store.saveAll({month, year});
+    EXPECT_EQ(placement(store.placements(), kYear).leftMm.toString(2), u"150.00"_s);
+    EXPECT_EQ(placement(store.placements(), kMonth).leftMm.toString(2), u"170.00"_s);
+}
+
 // A row of another field is listed and left alone.
 TEST_F(PretPrintLayoutTest, ARowOfAnotherFieldIsListedAndLeftAlone)
 {
