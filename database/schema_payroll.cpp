@@ -245,6 +245,42 @@ TableDef payAgentFileFmt()
         Col::text(u"Nbank"_s, 50),
         Col::text(u"Ntitle"_s, 200),
         Col::bit(u"Nhead"_s, 1),
+    return t;
+}
+
+// The pre-printed payslip's fixed fields: where each prints on the
+// stationery, in millimetres (left, top), and the same place in pixels of
+// the stationery picture the designer shows (pleft, ptop). The six rows come
+// with the database; the program only moves them.
+TableDef gzttdform()
+{
+    TableDef t;
+    t.base = u"gzttdform"_s;
+    t.scope = TableScope::Global;
+    t.columns = {
+        Col::notNull(Col::text(u"fldname"_s, 20)),
+        Col::text(u"caption"_s, 20),
+        Col::decimal(u"left"_s, 9, 2, 0),  // millimetres
+        Col::decimal(u"top"_s, 9, 2, 0),
+        Col::integer(u"pleft"_s, 0),  // pixels of the picture
+        Col::integer(u"ptop"_s, 0),
+        Col::text(u"Titlename"_s, 50),
+        Col::decimal(u"Fldwidth"_s, 9, 2),
+        Col::text(u"gzname"_s, 50),
+    };
+    t.primaryKey = {u"fldname"_s};
+    // the places of the stock stationery, scanned at 96 pixels per inch
+    auto row = [](const char *key, const char *caption, const char *left, const char *top, int pleft, int ptop) {
+        return SeedRow{{QString::fromUtf8(key), QString::fromUtf8(caption), QString::fromLatin1(left),
+                        QString::fromLatin1(top), pleft, ptop, QString::fromUtf8(caption), QVariant(), QVariant()}};
+    };
+    t.seeds = {
+        row("bank_no", "银行帐号", "122.50", "23.02", 463, 87),
+        row("company", "单位名称", "43.13", "12.44", 163, 47),
+        row("deptment", "部门", "34.66", "23.02", 131, 87),
+        row("emp_name", "姓名", "74.88", "23.02", 283, 87),
+        row("month", "月", "209.02", "23.02", 790, 87),
+        row("year", "年", "189.18", "23.02", 715, 87),
     };
     return t;
 }
@@ -256,7 +292,7 @@ namespace SchemaTables {
 QList<TableDef> payroll()
 {
     return {payacc(),    payitems(),     printgzFlds(),  incometax(),      printsetup(),
-            paychange(), personPrePay(), payBankAgent(), payAgentFileFmt()};
+            paychange(), personPrePay(), payBankAgent(), payAgentFileFmt(), gzttdform()};
 }
 
 }  // namespace SchemaTables
