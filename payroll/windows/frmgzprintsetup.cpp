@@ -7,6 +7,8 @@
 #include "core/ui/frmsetfields_ad.h"
 #include "core/ui/frmvarsel.h"
 #include "database/dberror.h"
+#include "payroll/windows/frmgzttdform.h"
+#include "payroll/windows/pretprintpreview.h"
 #include "platform/report/printers.h"
 #include "platform/ui/reportpreview.h"
 
@@ -155,6 +157,11 @@ TFrmGzPrintSetup::TFrmGzPrintSetup(Mode mode, PayPrintSheet sheet, QWidget *pare
         dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
         dlg.exec();
     };
+    showPretPrint = [this](const QStringList &empNos, const PretPrint::SlipStyle &style, const Setup &s) {
+        ShowPretPrintPreview(m_sheet.accountCode, m_sheet.payAccount, empNos, style,
+                             Report::PrintOptions{s.printerName, 1, true}, m_sheet.canPrint, m_sheet.canExport,
+                             m_sheet.resigned, this);
+    };
 
     auto *note = new QLabel(kNote, this);
     note->setWordWrap(true);
@@ -171,10 +178,6 @@ TFrmGzPrintSetup::TFrmGzPrintSetup(Mode mode, PayPrintSheet sheet, QWidget *pare
     btnTao = new QPushButton(u"套打"_s, this);
     btnTaoSetup = new QPushButton(u"套打设置"_s, this);
     btnExit = new QPushButton(u"退出"_s, this);
-    // the pre-printed payslip and its layout designer are other windows,
-    // joined to these two buttons where they are built; off until then
-    btnTao->setEnabled(false);
-    btnTaoSetup->setEnabled(false);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(btnPreview);
     bottom->addWidget(btnTao);
@@ -191,6 +194,8 @@ TFrmGzPrintSetup::TFrmGzPrintSetup(Mode mode, PayPrintSheet sheet, QWidget *pare
         connect(font.button, &QPushButton::clicked, this, [this, shown] { chooseFont(shown); });
     }
     connect(btnPreview, &QPushButton::clicked, this, guardedSlot(this, &TFrmGzPrintSetup::previewClick));
+    connect(btnTao, &QPushButton::clicked, this, guardedSlot(this, &TFrmGzPrintSetup::taoClick));
+    connect(btnTaoSetup, &QPushButton::clicked, this, guardedSlot(this, &TFrmGzPrintSetup::taoSetupClick));
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 
     // modes: the page header, grouping, totals and signature belong to the pay sheet
@@ -640,6 +645,32 @@ void TFrmGzPrintSetup::previewClick()
     };
     const PayPrint::Built built = m_mode == Mode::PaySheet ? PayPrint::BuildPaySheet(in) : PayPrint::BuildPayslips(in);
     showPreview(PayPrint::Layout(built), m_saved);
+}
+
+// The pre-printed payslips take the payslip's paper, fonts, offsets and
+// number formats; the fixed fields keep their own places.
+void TFrmGzPrintSetup::taoClick()
+{
+    if (!m_sheet.canPrint || !saveSetup())
+        return;
+    PretPrint::SlipStyle style;
+    style.page = m_saved.page();
+    style.titleFont = Report::FontSpec{m_saved.lblFont, double(m_saved.lblSize)};
+    style.valueFont = Report::FontSpec{m_saved.fldFont, double(m_saved.fldSize)};
+    style.shiftXMm = m_saved.fldShiftX;
+    style.shiftYMm = m_saved.fldShiftY;
+    style.blankZero = m_saved.blankZero;
+    style.thousands = m_saved.thousands;
+    QStringList empNos;
+    if (const std::shared_ptr<const Report::DataSource> rows = m_sheet.rows ? m_sheet.rows() : nullptr)
+        for (int r = 0; r < rows->rowCount(); ++r)
+            empNos << rows->value(r, u"emp_no"_s).toString().trimmed();
+    showPretPrint(empNos, style, m_saved);
+}
+
+void TFrmGzPrintSetup::taoSetupClick()
+{
+    ShowPretPrintDesigner(m_sheet.canEdit, this);
 }
 
 bool TFrmGzPrintSetup::mayClose()

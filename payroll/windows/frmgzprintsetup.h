@@ -7,6 +7,7 @@
 
 #include "payroll/payprintsetup.h"
 #include "payroll/payreports.h"
+#include "payroll/pretprintslip.h"
 
 #include <QDialog>
 #include <functional>
@@ -32,6 +33,9 @@ struct PayPrintSheet {
     std::function<std::shared_ptr<const Report::DataSource>()> rows;
     std::function<bool(const QString &field)> isNumeric;
     bool canPrint = false;  // the sheet's print right
+    bool canExport = false;  // the sheet's export right
+    bool canEdit = false;    // the sheet's edit right: moving the pre-printed fields
+    bool resigned = false;   // the sheet shows resigned persons
     int accountYear = 0;
     int accountMonth = 0;
 };
@@ -54,8 +58,12 @@ public:
     std::function<QString(const QString &text, int caret)> pickVariable;       // the "..." buttons
     std::function<std::optional<std::pair<PayPrint::WidthMode, double>>(double current)> askWidth;
     std::function<void(const Report::Document &, const PayPrint::Setup &)> showPreview;
+    // 套打: the pre-printed payslips of the given persons in these settings
+    std::function<void(const QStringList &empNos, const PretPrint::SlipStyle &, const PayPrint::Setup &)> showPretPrint;
 
     void previewClick();  // 预览
+    void taoClick();      // 套打
+    void taoSetupClick(); // 套打设置
     void addClick();      // 增加
     void deleteClick();   // 删除
     void upClick();       // 上移

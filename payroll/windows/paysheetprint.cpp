@@ -12,6 +12,9 @@ PayPrintSheet PayPrintSheetOf(TFrmPay &sheet)
     s.accountCode = sheet.accountCode();
     s.payAccount = sheet.chosenPayAccount().trimmed();
     s.canPrint = sheet.rights().print;
+    s.canExport = sheet.rights().exportRows;
+    s.canEdit = sheet.rights().edit;
+    s.resigned = sheet.showsResigned();
     s.accountYear = AccountYear;
     s.accountMonth = AccountMonth;
     for (const GridColumn &c : sheet.PersonRows->columns())

@@ -12,6 +12,7 @@
 #include "payroll/windows/frmgzprintsetup.h"
 #include "payroll/windows/frmpay.h"
 #include "payroll/windows/paysheetprint.h"
+#include "payroll/windows/pretprintpreview.h"
 #include "platform/report/reportexport.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -136,19 +137,19 @@ TEST_F(PrintSetupWindowTest, F9PreviewsThePaySheetOfTheRowsShown)
 }
 
 // F8 (and the pop-up's 工资条): the payslips; 套打 and 套打设置 are shown in
-// this mode but stay off until their windows are there.
+// this mode only.
 TEST_F(PrintSetupWindowTest, F8PreviewsAPayslipPerPerson)
 {
     clearFields(Mode::Payslip);
     TFrmPay w;
     w.show();
     QString text;
-    bool headerTab = true, taoShown = false, taoEnabled = true;
+    bool headerTab = true, taoShown = false, taoEnabled = false;
     whenModal<TFrmGzPrintSetup>([&](TFrmGzPrintSetup *d) {
         EXPECT_EQ(d->mode(), Mode::Payslip);
         headerTab = d->PageControl1->isTabVisible(d->PageControl1->indexOf(d->tabHeader));
         taoShown = d->btnTao->isVisibleTo(d) && d->btnTaoSetup->isVisibleTo(d);
-        taoEnabled = d->btnTao->isEnabled() || d->btnTaoSetup->isEnabled();
+        taoEnabled = d->btnTao->isEnabled() && d->btnTaoSetup->isEnabled();
         d->showPreview = [&](const Report::Document &doc, const PayPrint::Setup &) { text = pdfText(doc); };
         d->previewClick();
         d->reject();
@@ -156,10 +157,40 @@ TEST_F(PrintSetupWindowTest, F8PreviewsAPayslipPerPerson)
     w.mnuPayslip->trigger();
     EXPECT_FALSE(headerTab);
     EXPECT_TRUE(taoShown);
-    EXPECT_FALSE(taoEnabled);
+    EXPECT_TRUE(taoEnabled);
     EXPECT_EQ(text.count(u"实发工资"_s), 3) << text.toStdString();
     for (const char *expected : {"张三", "2345.60", "李四", "1888.05", "王五", "907.10"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// 套打 prints the pre-printed payslips of the rows the sheet shows in the
+// payslip's fonts and number formats; 套打设置 opens the layout designer.
+TEST_F(PrintSetupWindowTest, TaoPrintsThePrePrintedPayslipsOfTheRowsShown)
+{
+    TFrmPay w;
+    w.show();
+    QStringList empNos;
+    PretPrint::SlipStyle style;
+    QString designer;
+    whenModal<TFrmGzPrintSetup>([&](TFrmGzPrintSetup *d) {
+        d->showPretPrint = [&](const QStringList &persons, const PretPrint::SlipStyle &s, const PayPrint::Setup &) {
+            empNos = persons;
+            style = s;
+        };
+        d->cbxThou->setChecked(true);
+        d->btnTao->click();
+        designer = modalOpenedBy([&] { d->btnTaoSetup->click(); });
+        d->reject();
+    });
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(empNos, (QStringList{u"0001"_s, u"0002"_s, u"0003"_s}));
+    EXPECT_TRUE(style.thousands);
+    EXPECT_EQ(designer, u"TFrmGztTdForm"_s);
+    // 套打 saved the settings it printed with
+    EXPECT_TRUE(printStore().setup(Mode::Payslip)->thousands);
+    const QString text = pdfText(PretPrintPayslips(db(), kCode, kAccount, empNos, style));
+    for (const char *expected : {"张三", "2,345.60", "李四", "1,888.05", "王五", "907.10"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 // A pay account's first page setup prints the columns the sheet shows, in
