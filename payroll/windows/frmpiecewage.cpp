@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/persondialogs.h"
 #include "kernel/accountcode.h"
@@ -309,9 +310,9 @@ TFrmPieceWage::TFrmPieceWage(QWidget *parent) : QWidget(parent)
     // 过滤人员 (Ctrl+T) among the account's live persons
     GridToolbarOptions tools;
     tools.tableName = u"PERSON"_s;
+    tools.columnGroup = u"att"_s;
     tools.canExport = m_list->holds(ListRight::Export);
     tools.canPrint = m_list->holds(ListRight::Print);
-    tools.leftOut = {GridButton::Columns};
     ToolBar1 = m_list->addToolbar(tools, calc(m_accountCode).personTable());
     ToolBar1->onRefresh = [this] { requery(); };
     ToolBar1->onFilterChanged = [this] { runGuarded([this] { m_list->applyRowFilters(m_filteredPersons); }); };
@@ -378,6 +379,7 @@ void TFrmPieceWage::requery()
 {
     m_list->cancelRefresh();
     const QString at = currentPerson().value(0);
+    const QList<GridColumn> shown = DBGrid1->columns();
     {
         GridModel::Batch batch(*dset1);
         const SqlPart q = calc(m_accountCode).summaryQuery();
@@ -388,6 +390,14 @@ void TFrmPieceWage::requery()
                            ReadOnlyColumn("dept_no", 10, "部门编号"), ReadOnlyColumn("deptment", 12, "部门名称"),
                            ReadOnlyColumn("zw_name", 10, "职务"), ReadOnlyColumn("gz_name", 10, "工种"),
                            ReadOnlyColumn("pieceWage", 12, "计件金额")});
+        // the layout saved by 格式 at the first list; later lists keep the
+        // columns as 显示 and the user left them
+        if (!m_layoutApplied) {
+            LoadGridLayout(*DBGrid1, ToolBar1->layoutSection());
+            m_layoutApplied = true;
+        } else if (!shown.isEmpty()) {
+            DBGrid1->setColumns(shown);
+        }
         m_list->applyRowFilters(m_filteredPersons);
         batch.finish();
     }

@@ -126,6 +126,7 @@ private:
     ListWindow *m_list;
     QString m_accountCode;
     QStringList m_filteredPersons;  // 过滤人员's choice; empty: every person
+    bool m_layoutApplied = false;  // the saved layout is applied to the first list only
 };
 
 // 计件工资 > 计件金额汇总: the open window to the front, or a new one maximised.

@@ -68,7 +68,7 @@ TFrmPieceWork_ad::TFrmPieceWork_ad(const QString &accountCode, qint64 issue, std
     main->addWidget(btnSelect);
     main->addWidget(lblPerson);
     auto *form = new QFormLayout;
-    edtDate = new QDateEdit(QDate::currentDate(), this);
+    edtDate = new QDateEdit(DMSYS->serverNow().date(), this);
     edtDate->setDisplayFormat(u"yyyy-MM-dd"_s);
     edtDate->setCalendarPopup(true);
     cbxJob = new QComboBox(this);
@@ -274,6 +274,9 @@ TFrmPieceWork::TFrmPieceWork(QWidget *parent) : QWidget(parent)
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
     const QString table = PieceWorkStore(DMSYS->ADOConnection1, m_accountCode).tableName();
     ToolBar1 = PieceWindows::AddToolbar(*m_list, table, [this] { requery(currentIssue()); });
+    // 筛选's drop-down: clear, save and load named filters
+    ToolBar1->addFilterMenu();
+    ToolBar1->onFilterChanged = [this] { m_list->updateCount(); };
     const PieceWindows::EditKeys keys = PieceWindows::AddEditKeys(
         *m_list, DBGrid1, [this] { F2BTNClick(); }, [this] { F3BTNClick(); }, [this] { F4BTNClick(); });
     F2BTN = keys.add;
@@ -301,6 +304,8 @@ void TFrmPieceWork::requery(qint64 issue)
         GridModel::Batch batch(*dset1);
         dset1->open(PieceWorkStore(DMSYS->ADOConnection1, m_accountCode).listSql());
         dset1->setColumns(PieceWindows::PieceWorkColumns(true));
+        // the filter in force outlives the requery
+        m_list->applyRowFilters({});
         batch.finish();
     }
     PieceWindows::StandOn(*dset1, DBGrid1, u"issue"_s, issue ? QVariant(issue) : QVariant());

@@ -19,7 +19,8 @@ GridToolbar *AddToolbar(ListWindow &list, const QString &table, std::function<vo
     tools.tableName = table;
     tools.canExport = list.holds(ListRight::Export);
     tools.canPrint = list.holds(ListRight::Print);
-    tools.leftOut = {GridButton::Columns};
+    // these lists keep no layout of their own: no 显示, 冻结 or 格式
+    tools.leftOut = {GridButton::Columns, GridButton::Freeze, GridButton::Format};
     GridToolbar *bar = list.addToolbar(tools);
     bar->onRefresh = std::move(refresh);
     return bar;

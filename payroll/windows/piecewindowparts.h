@@ -21,7 +21,7 @@ class QPushButton;
 namespace PieceWindows {
 
 // The toolbar over the list's main grid with the window's export and print
-// rights; 刷新 runs refresh.
+// rights and without the layout commands; 刷新 runs refresh.
 GridToolbar *AddToolbar(ListWindow &list, const QString &table, std::function<void()> refresh);
 
 struct EditKeys {

@@ -2,9 +2,13 @@
 // edit right on every path, 计件金额汇总 with its calculation, and the report
 // 计件金额报表 exported to PDF and read back with pdftotext.
 
+#include "core/dmsys.h"
+#include "core/grid/filtercondition.h"
 #include "core/grid/gridmodel.h"
+#include "core/grid/savedfilters.h"
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/frmsavedfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "payroll/piecewage.h"
 #include "payroll/windows/frmjobform.h"
@@ -23,12 +27,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -432,4 +439,110 @@ TEST_F(PieceWindowTest, NoticesAndEntriesNeedTheEditRight)
     d.btnOKClick();
     EXPECT_EQ(messages.last(), u"你没有权限访问此功能!"_s);
     EXPECT_FALSE(db().hasRows(u"select 1 from piecework200712"_s));
+}
+
+// Only 计件金额汇总 keeps a layout: 格式 saves the grid as shown, a requery
+// keeps it, and the next window opens with it. The code, notice and entry
+// lists have no 显示, 冻结 or 格式.
+TEST_F(PieceWindowTest, TheSummaryKeepsItsSavedLayout)
+{
+    MenuCommands::run(u"P3"_s);
+    MenuCommands::run(u"J1"_s);
+    MenuCommands::run(u"L5"_s);
+    for (GridToolbar *bar : {PieceCodeListForm(PieceCodeKind::products())->ToolBar1, JobFormForm()->ToolBar1,
+                             PieceWorkForm()->ToolBar1}) {
+        EXPECT_EQ(bar->btnColumns, nullptr);
+        EXPECT_EQ(bar->btnFreeze, nullptr);
+        EXPECT_EQ(bar->btnFormat, nullptr);
+    }
+
+    OpenPieceWageSummary();
+    TFrmPieceWage *w = PieceWageForm();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->ToolBar1->btnColumns, nullptr);
+    ASSERT_NE(w->ToolBar1->btnFreeze, nullptr);
+    ASSERT_NE(w->ToolBar1->btnFormat, nullptr);
+    EXPECT_EQ(w->DBGrid1->columns().size(), 7);
+    QList<GridColumn> two{w->DBGrid1->columns().at(0), w->DBGrid1->columns().at(6)};
+    two[1].width = 20;
+    w->DBGrid1->setColumns(two);
+    QTest::mouseClick(w->ToolBar1->btnFormat, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"格式保存OK!"_s);
+    auto titles = [](DataGrid *grid) {
+        QStringList out;
+        for (const GridColumn &c : grid->columns())
+            out << c.title + u' ' + QString::number(c.width);
+        return out;
+    };
+    w->requery();
+    EXPECT_EQ(titles(w->DBGrid1), (QStringList{u"员工工号 10"_s, u"计件金额 20"_s}));
+
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenPieceWageSummary();
+    ASSERT_NE(PieceWageForm(), nullptr);
+    EXPECT_EQ(titles(PieceWageForm()->DBGrid1), (QStringList{u"员工工号 10"_s, u"计件金额 20"_s}));
+    EXPECT_EQ(PieceWageForm()->dset1->rowCount(), 3);
+}
+
+// 计件录入's 筛选 drop-down: a filter saved under a name comes back by
+// 载入筛选条件, outlives a requery, and 清除筛选条件 shows every row again.
+TEST_F(PieceWindowTest, PieceWorkEntryKeepsNamedFilters)
+{
+    const SavedFilterStore shared = SavedFilters();
+    addPieceRows();
+    MenuCommands::run(u"L5"_s);
+    TFrmPieceWork *w = PieceWorkForm();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->ToolBar1->filterMenu(), nullptr);
+    EXPECT_EQ(w->ToolBar1->mnuFilterPersons, nullptr);
+    EXPECT_EQ(w->dset1->rowCount(), 4);
+
+    FilterCondition c;
+    c.field = u"emp_no"_s;
+    c.match = MatchType::StartsWith;
+    c.value = u"0004"_s;
+    w->ToolBar1->filter().conditions = {c};
+    whenModal<QInputDialog>([](QInputDialog *d) {
+        EXPECT_EQ(d->windowTitle(), u"筛选条件保存"_s);
+        EXPECT_EQ(d->labelText(), u"请输入要保存的筛选条件名称 ：      "_s);
+        d->setTextValue(u"赵六"_s);
+        d->accept();
+    });
+    w->ToolBar1->mnuSaveFilter->trigger();
+    bool found = false;
+    EXPECT_EQ(SavedFilters().ReadSet(u"赵六"_s, &found), QList<FilterCondition>{c});
+    EXPECT_TRUE(found);
+
+    w->ToolBar1->mnuClearFilter->trigger();
+    EXPECT_EQ(w->dset1->rowCount(), 4);
+    whenModal<TSelectSaveFilter>([](TSelectSaveFilter *d) {
+        d->FiltersBox->setCurrentRow(0);
+        QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+    });
+    w->ToolBar1->mnuLoadFilter->trigger();
+    EXPECT_EQ(column(w->dset1, u"emp_no"_s), QStringList{u"0004"_s});
+    w->requery();
+    EXPECT_EQ(column(w->dset1, u"emp_no"_s), QStringList{u"0004"_s});
+    w->ToolBar1->mnuClearFilter->trigger();
+    EXPECT_EQ(w->dset1->rowCount(), 4);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    SavedFilters() = shared;
+}
+
+// A new entry's date is the server's day, not the workstation's.
+TEST_F(PieceWindowTest, ANewEntryIsDatedByTheServerClock)
+{
+    dmsys.workstationClock = [] { return QDateTime(QDate(2007, 12, 20), QTime(23, 0)); };
+    dmsys.setClockOffsetMs(2 * 3600 * 1000);  // the server is two hours ahead: already the 21st
+    MenuCommands::run(u"L5"_s);
+    TFrmPieceWork *w = PieceWorkForm();
+    ASSERT_NE(w, nullptr);
+    QDate shown;
+    whenModal<TFrmPieceWork_ad>([&shown](TFrmPieceWork_ad *d) {
+        shown = d->edtDate->date();
+        d->reject();
+    });
+    QTest::keyClick(w, Qt::Key_F2);
+    EXPECT_EQ(shown, QDate(2007, 12, 21));
 }
