@@ -245,6 +245,7 @@ TableDef payAgentFileFmt()
         Col::text(u"Nbank"_s, 50),
         Col::text(u"Ntitle"_s, 200),
         Col::bit(u"Nhead"_s, 1),
+    };
     return t;
 }
 
