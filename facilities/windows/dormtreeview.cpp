@@ -2,6 +2,7 @@
 
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "core/ui/treeimages.h"
 #include "core/ui/trees.h"
 #include "database/dberror.h"
 #include "facilities/dormrefused.h"
@@ -44,6 +45,7 @@ void FillDormTree(QTreeWidget *tree, Database &db, const AcctCode &code, bool wi
     tree->addTopLevelItem(nodeItem(root, withBeds));
     tree->sortItems(0, Qt::AscendingOrder);
     tree->expandAll();
+    ShowTreeImages(tree);
 }
 
 namespace DormNodes {

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/mdichild.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +46,9 @@ const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
 const QStringList kFlagFields{QStringLiteral("khotwater"), QStringLiteral("kcoolwater"), QStringLiteral("kelect"),
                               QStringLiteral("kroom")};
+// the resident's own columns are changed on white, the others are cream
+const QColor kEditableColor(255, 255, 255);
+const QColor kReadOnlyColor(255, 251, 240);
 
 // The model's own spelling of a field (PostgreSQL gives names in lower case).
 QString fieldOf(const GridModel *m, const QString &name)
@@ -52,15 +57,12 @@ QString fieldOf(const GridModel *m, const QString &name)
     return f >= 0 ? m->fieldNames().at(f) : name;
 }
 
-QList<GridColumn> columnsOf(const GridModel *m, const QList<std::pair<const char *, const char *>> &list,
-                            const QStringList &editable = {})
+// The designed columns, read-only.
+QList<GridColumn> columnsOf(const GridModel *m, const QList<std::pair<const char *, const char *>> &list)
 {
     QList<GridColumn> out;
-    for (const auto &c : list) {
-        const QString field = fieldOf(m, QLatin1String(c.first));
-        out << GridColumn{field, 10, QString::fromUtf8(c.second),
-                          !editable.contains(QLatin1String(c.first), Qt::CaseInsensitive), QString()};
-    }
+    for (const auto &c : list)
+        out << GridColumn{fieldOf(m, QLatin1String(c.first)), 10, QString::fromUtf8(c.second), true, QString()};
     return out;
 }
 
@@ -99,6 +101,13 @@ TFrmDormMag::TFrmDormMag(QWidget *parent) : QWidget(parent)
     };
     DBGrid1 = makeGrid(dataPer);
     DBGrid2 = makeGrid(qrynoroom);
+    // the four deduction flags hold 是/否 and show as check boxes
+    dataPer->setBooleanFields(kFlagFields);
+    dataPer->setCellColorFunction([this](int, int column, GridModel::CellColors &colors) {
+        colors.foreground = Qt::black;
+        colors.background = dataPer->column(column).readOnly ? kReadOnlyColor : kEditableColor;
+        return true;
+    });
 
     auto toolbar = [this](DataGrid *grid, const QString &section) {
         GridToolbarOptions o;
@@ -118,6 +127,16 @@ TFrmDormMag::TFrmDormMag(QWidget *parent) : QWidget(parent)
     // 过滤人员 (Ctrl+T) among the live persons, on the unassigned list
     ToolBar2->addFilterMenu(AccountTables::sharedTable(QStringLiteral("person"), AccountTables::current()));
     ToolBar1->onRefresh = [this] { ShowNodeResidents(); };
+    // 显示 may bring any column in: the resident's own stay the only editable ones
+    if (ToolBar1->btnColumns) {
+        disconnect(ToolBar1->btnColumns, &QToolButton::clicked, ToolBar1, nullptr);
+        connect(ToolBar1->btnColumns, &QToolButton::clicked, this, [this] {
+            runGuarded([this] {
+                ChooseGridColumns(*DBGrid1, QStringLiteral("person"), QStringLiteral("dom"));
+                LockResidentColumns();
+            });
+        });
+    }
     ToolBar2->onRefresh = [this] { requeryUnassigned(); };
 
     lblResidents = new QLabel(this);
@@ -215,7 +234,7 @@ TFrmDormMag::TFrmDormMag(QWidget *parent) : QWidget(parent)
     for (QLineEdit *e : {edtEmpNo, edtEmpName})
         connect(e, &QLineEdit::textChanged, this, [this] { runGuarded([this] { applySearch(); }); });
     for (QRadioButton *r : {rbAssigned, rbUnassigned})
-        connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 runGuarded([this] { applySearch(); });
         });
@@ -227,6 +246,10 @@ TFrmDormMag::TFrmDormMag(QWidget *parent) : QWidget(parent)
         DormNodes::selectStart(TreeView1);
         m_treeLoading = false;
         ShowNodeResidents();
+        LoadGridLayout(*DBGrid1, ToolBar1->layoutSection());
+        LoadGridLayout(*DBGrid2, ToolBar2->layoutSection());
+        LockResidentColumns();
+        DBGrid2->applyColumnWidths();
     });
 }
 
@@ -342,8 +365,13 @@ void TFrmDormMag::ShowNodeResidents()
     DormResidents residents(DMSYS->ADOConnection1, AccountCode);
     QVariantList params;
     const QString sql = residents.residentsSql(node ? level : 0, place, params);
+    // the columns shown (a saved layout, 显示's choice) outlive the reopen
+    const QList<GridColumn> shown = dataPer->columns();
     dataPer->open(sql, params);
-    dataPer->setColumns(columnsOf(dataPer,
+    if (!shown.isEmpty())
+        dataPer->setColumns(shown);
+    else
+        dataPer->setColumns(columnsOf(dataPer,
                                   {{"EMP_NO", "员工工号"},
                                    {"EMP_NAME", "员工姓名"},
                                    {"DEPTMENT", "部门名称"},
@@ -357,10 +385,9 @@ void TFrmDormMag::ShowNodeResidents()
                                    {"khotwater", "扣热水费"},
                                    {"kcoolwater", "扣冷水费"},
                                    {"kelect", "扣电费"},
-                                   {"kroom", "扣房租"}},
-                                  DormResidents::editableColumns()));
+                                   {"kroom", "扣房租"}}));
     dataPer->setSortKeys({SortKey{fieldOf(dataPer, QStringLiteral("emp_no")), false}});
-    DBGrid1->applyColumnWidths();
+    LockResidentColumns();
     if (rbAssigned->isChecked())
         applySearch();
     if (dataPer->rowCount() > 0)
@@ -383,12 +410,26 @@ void TFrmDormMag::ShowNodeResidents()
     }
 }
 
+void TFrmDormMag::LockResidentColumns()
+{
+    QList<GridColumn> columns = dataPer->columns();
+    for (GridColumn &c : columns)
+        c.readOnly = !m_rights.edit || !DormResidents::editableColumns().contains(c.field.toLower());
+    if (columns != dataPer->columns())
+        dataPer->setColumns(columns);
+    DBGrid1->applyColumnWidths();
+}
+
 void TFrmDormMag::requeryUnassigned()
 {
     DormResidents residents(DMSYS->ADOConnection1, AccountCode);
     QVariantList params;
+    const QList<GridColumn> shown = qrynoroom->columns();
     qrynoroom->open(residents.unassignedSql(params), params);
-    qrynoroom->setColumns(columnsOf(qrynoroom, {{"EMP_NO", "员工工号"},
+    if (!shown.isEmpty())
+        qrynoroom->setColumns(shown);
+    else
+        qrynoroom->setColumns(columnsOf(qrynoroom, {{"EMP_NO", "员工工号"},
                                                 {"EMP_NAME", "员工姓名"},
                                                 {"DEPT_NO", "部门编号"},
                                                 {"DEPTMENT", "部门名称"},
@@ -401,7 +442,8 @@ void TFrmDormMag::requeryUnassigned()
                                                 {"JG", "籍贯"}}));
     qrynoroom->setSortKeys({SortKey{fieldOf(qrynoroom, QStringLiteral("emp_no")), false}});
     DBGrid2->applyColumnWidths();
-    DBGrid2->setFrozenColumnCount(1);
+    if (shown.isEmpty())
+        DBGrid2->setFrozenColumnCount(1);
     if (rbUnassigned->isChecked())
         applySearch();
     if (qrynoroom->rowCount() > 0)

@@ -50,6 +50,9 @@ public:
     BedPlace currentPlace() const;
     void ReloadDormTree();
     void ShowNodeResidents();
+    // Every resident column read-only but the four deduction flags and the
+    // check-in date, and those only with the edit right.
+    void LockResidentColumns();
     void requeryUnassigned();
     void applySearch();
 

@@ -1,8 +1,14 @@
 // The dormitory window and its dialogs, driven through their widgets
 // (offscreen).
 
+#include "core/configpaths.h"
+#include "core/grid/gridlayout.h"
 #include "core/grid/gridmodel.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/frmseldispflds.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/treeimages.h"
+#include "core/ui/trees.h"
 #include "database/dialect.h"
 #include "facilities/windows/frmaddbed.h"
 #include "facilities/windows/frmbedmove.h"
@@ -10,6 +16,8 @@
 #include "facilities/windows/frmdormmag.h"
 #include "facilities/windows/frmdormmag_ad.h"
 #include "facilities/windows/frmdormout.h"
+#include "kernel/inifile.h"
+#include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/facilities/dorm_fixture.h"
 
@@ -22,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -50,6 +59,30 @@ protected:
             out << (*it)->text(0);
         return out;
     }
+    // The fields of the grid's columns, in lower case, and those that may be
+    // changed in place.
+    static QStringList fields(const QList<GridColumn> &columns, bool editableOnly = false)
+    {
+        QStringList out;
+        for (const GridColumn &c : columns)
+            if (!editableOnly || !c.readOnly)
+                out << c.field.toLower();
+        return out;
+    }
+    static int columnOf(const GridModel *m, const QString &field)
+    {
+        for (int c = 0; c < m->columns().size(); ++c)
+            if (m->columns().at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    static QImage picture(const QIcon &icon, QIcon::Mode mode = QIcon::Normal)
+    {
+        return icon.pixmap(QSize(16, 16), mode).toImage();
+    }
+
+    // the window's saved layouts are read from here, never the user's own
+    TempConfigFolder config;
 };
 
 TEST_F(DormWindowTest, ATreeOfTheRootAloneSelectsIt)
@@ -314,6 +347,131 @@ TEST_F(DormWindowTest, ADoubleClickTurnsAResidentsFlagOver)
     w.residentCellActivated(0, QStringLiteral("dormin_date"));
     EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {r})),
               QDate(2026, 11, 2));
+}
+
+// The layouts saved with 格式 under "FrmDormMag_1" and "FrmDormMag_2" are
+// applied when the window opens, and stay as the clerk moves through the tree.
+TEST_F(DormWindowTest, TheSavedLayoutsOfBothGridsAreApplied)
+{
+    buildTree();
+    resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up);
+    resident(QStringLiteral("E003"), QStringLiteral("王五"), b101);
+    person(QStringLiteral("E005"), QStringLiteral("孙七"));
+    {
+        IniFile ini(GridLayoutFile());
+        WriteGridLayoutSection(ini, QStringLiteral("FrmDormMag_1"),
+                               {GridColumn{QStringLiteral("emp_name"), 12, QStringLiteral("姓名"), false, QString()},
+                                GridColumn{QStringLiteral("emp_no"), 9, QStringLiteral("工号"), false, QString()},
+                                GridColumn{QStringLiteral("kelect"), 6, QStringLiteral("电费"), true, QString()},
+                                GridColumn{QStringLiteral("dormin_date"), 10, QStringLiteral("入住"), true, QString()}});
+        WriteGridLayoutSection(ini, QStringLiteral("FrmDormMag_2"),
+                               {GridColumn{QStringLiteral("emp_name"), 11, QStringLiteral("姓名"), true, QString()},
+                                GridColumn{QStringLiteral("jg"), 7, QStringLiteral("籍贯"), true, QString()}});
+        ASSERT_TRUE(ini.save());
+    }
+
+    TFrmDormMag w;
+    EXPECT_EQ(fields(w.dataPer->columns()),
+              (QStringList{QStringLiteral("emp_name"), QStringLiteral("emp_no"), QStringLiteral("kelect"),
+                           QStringLiteral("dormin_date")}));
+    EXPECT_EQ(w.dataPer->columns().at(0).title, QStringLiteral("姓名"));
+    EXPECT_EQ(w.dataPer->columns().at(0).width, 12);
+    // the saved read-only marks do not decide what may be changed
+    EXPECT_EQ(fields(w.dataPer->columns(), true), (QStringList{QStringLiteral("kelect"), QStringLiteral("dormin_date")}));
+    EXPECT_EQ(fields(w.qrynoroom->columns()), (QStringList{QStringLiteral("emp_name"), QStringLiteral("jg")}));
+
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("B栋")));
+    EXPECT_EQ(column(w.dataPer, QStringLiteral("emp_no")), QStringList{QStringLiteral("E003")});
+    EXPECT_EQ(fields(w.dataPer->columns()),
+              (QStringList{QStringLiteral("emp_name"), QStringLiteral("emp_no"), QStringLiteral("kelect"),
+                           QStringLiteral("dormin_date")}));
+    w.requeryUnassigned();
+    EXPECT_EQ(fields(w.qrynoroom->columns()), (QStringList{QStringLiteral("emp_name"), QStringLiteral("jg")}));
+}
+
+// Without saved layouts the designed columns show; only the four deduction
+// flags and the check-in date may be changed, and only with the edit right.
+// The flags show as check boxes; editable cells are white, the others cream.
+TEST_F(DormWindowTest, OnlyTheResidentsOwnColumnsAreEditableAndWhite)
+{
+    const QColor white(255, 255, 255), cream(255, 251, 240);
+    buildTree();
+    resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up, {{QStringLiteral("kelect"), QStringLiteral("否")}});
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "edit right" : "no edit right");
+        loginAsClerk(QStringLiteral("D1"), QStringLiteral("住宿管理"), edit);
+        TFrmDormMag w;
+        ASSERT_EQ(w.dataPer->rowCount(), 1);
+        EXPECT_EQ(fields(w.dataPer->columns()).size(), 14);
+        EXPECT_EQ(fields(w.dataPer->columns(), true),
+                  edit ? (QStringList{QStringLiteral("dormin_date"), QStringLiteral("khotwater"),
+                                      QStringLiteral("kcoolwater"), QStringLiteral("kelect"), QStringLiteral("kroom")})
+                       : QStringList());
+        EXPECT_TRUE(fields(w.qrynoroom->columns(), true).isEmpty());
+
+        const int elect = columnOf(w.dataPer, QStringLiteral("kelect"));
+        const int hot = columnOf(w.dataPer, QStringLiteral("khotwater"));
+        const int name = columnOf(w.dataPer, QStringLiteral("emp_name"));
+        const int head = columnOf(w.dataPer, QStringLiteral("roomheader"));
+        ASSERT_GE(elect, 0);
+        ASSERT_GE(hot, 0);
+        EXPECT_EQ(w.dataPer->index(0, elect).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+        EXPECT_EQ(w.dataPer->index(0, hot).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+        // the room head mark is no deduction flag: it shows its text
+        EXPECT_FALSE(w.dataPer->index(0, head).data(Qt::CheckStateRole).isValid());
+        EXPECT_EQ(w.dataPer->index(0, elect).data(Qt::BackgroundRole).value<QColor>(), edit ? white : cream);
+        EXPECT_EQ(w.dataPer->index(0, name).data(Qt::BackgroundRole).value<QColor>(), cream);
+        EXPECT_EQ(w.dataPer->index(0, name).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    }
+}
+
+// 显示 may bring back any column as editable: the resident columns are
+// locked again afterwards.
+TEST_F(DormWindowTest, TheResidentColumnsAreLockedAgainAfterChoosingColumns)
+{
+    buildTree();
+    resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up);
+    TFrmDormMag w;
+    ASSERT_NE(w.ToolBar1->btnColumns, nullptr);
+    bool shown = false;
+    whenModal<TFrmSelDispFlds>([&](TFrmSelDispFlds *d) {
+        shown = true;
+        QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.ToolBar1->btnColumns, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(fields(w.dataPer->columns()).size(), 14);
+    EXPECT_EQ(fields(w.dataPer->columns(), true),
+              (QStringList{QStringLiteral("dormin_date"), QStringLiteral("khotwater"), QStringLiteral("kcoolwater"),
+                           QStringLiteral("kelect"), QStringLiteral("kroom")}));
+    EXPECT_EQ(w.dataPer->index(0, columnOf(w.dataPer, QStringLiteral("emp_name"))).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(255, 251, 240));
+}
+
+// The tree's pictures: the root shut or open, the other nodes, and the
+// selected node's own.
+TEST_F(DormWindowTest, TheTreeShowsItsPictures)
+{
+    buildTree();
+    TFrmDormMag w;
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->isExpanded());
+    ASSERT_NE(picture(TreeImage(0)), picture(TreeImage(2)));
+    EXPECT_EQ(picture(root->icon(0)), picture(TreeImage(2)));
+    root->setExpanded(false);
+    EXPECT_EQ(picture(root->icon(0)), picture(TreeImage(0)));
+    root->setExpanded(true);
+    EXPECT_EQ(picture(root->icon(0)), picture(TreeImage(2)));
+    for (const QString &text : {QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("1[上]")}) {
+        QTreeWidgetItem *n = node(w, text);
+        ASSERT_NE(n, nullptr) << text.toStdString();
+        EXPECT_EQ(picture(n->icon(0)), picture(TreeImage(1)));
+        EXPECT_EQ(picture(n->icon(0), QIcon::Selected), picture(TreeImage(3)));
+    }
+    // a rebuilt tree has them too
+    w.ReloadDormTree();
+    EXPECT_EQ(picture(node(w, QStringLiteral("B栋"))->icon(0)), picture(TreeImage(1)));
 }
 
 }  // namespace
