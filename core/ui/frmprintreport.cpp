@@ -7,6 +7,7 @@
 #include "core/ui/frmreportsel.h"
 #include "core/ui/frmsetfields_ad.h"
 #include "core/ui/frmvarsel.h"
+#include "core/ui/readonlycell.h"
 #include "database/dberror.h"
 #include "platform/report/reportlayout.h"
 #include "platform/ui/reportpreview.h"
@@ -428,18 +429,11 @@ void TFrmPrintReport::showColumns()
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    const QColor cream(255, 251, 240);
     DBGrid1->setRowCount(int(m_def.columns.size()));
     for (int r = 0; r < m_def.columns.size(); ++r) {
         const PrintReportColumn &c = m_def.columns.at(r);
-        auto readOnly = [&](const QString &text) {
-            auto *i = new QTableWidgetItem(text);
-            i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-            i->setBackground(cream);
-            return i;
-        };
-        DBGrid1->setItem(r, ColItemNo, readOnly(QString::number(c.itemNo)));
-        DBGrid1->setItem(r, ColFldName, readOnly(c.fldName));
+        DBGrid1->setItem(r, ColItemNo, ReadOnlyCell(QString::number(c.itemNo)));
+        DBGrid1->setItem(r, ColFldName, ReadOnlyCell(c.fldName));
         DBGrid1->setItem(r, ColWidth, new QTableWidgetItem(QString::number(c.fldWidth)));
         DBGrid1->setItem(r, ColTitle, new QTableWidgetItem(c.titleName));
         DBGrid1->setItem(r, ColGroup, new QTableWidgetItem(c.groupName));

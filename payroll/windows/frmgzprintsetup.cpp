@@ -6,6 +6,7 @@
 #include "core/ui/frmfldsetup.h"
 #include "core/ui/frmsetfields_ad.h"
 #include "core/ui/frmvarsel.h"
+#include "core/ui/readonlycell.h"
 #include "database/dberror.h"
 #include "payroll/windows/frmgzttdform.h"
 #include "payroll/windows/pretprintpreview.h"
@@ -44,7 +45,6 @@ const QString kNote =
 const QString kAskSave = u"页面设置已修改，是否保存?"_s;
 const QString kNoRecords = u"没有记录可操作!"_s;
 const QString kSaveFailed = u"执行该操作发生错误,数据保存失败!"_s;
-const QColor kReadOnly(255, 251, 240);
 
 QDoubleSpinBox *mmBox(QWidget *parent, double min = 0)
 {
@@ -493,14 +493,8 @@ void TFrmGzPrintSetup::loadFields(int currentItemNo)
     DBGrid1->setRowCount(int(m_fields.size()));
     for (int r = 0; r < m_fields.size(); ++r) {
         const PayPrint::Field &f = m_fields.at(r);
-        auto fixed = [](const QString &text) {
-            auto *i = new QTableWidgetItem(text);
-            i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-            i->setBackground(kReadOnly);
-            return i;
-        };
-        DBGrid1->setItem(r, ColItemNo, fixed(QString::number(f.itemNo)));
-        DBGrid1->setItem(r, ColName, fixed(f.gzname));
+        DBGrid1->setItem(r, ColItemNo, ReadOnlyCell(QString::number(f.itemNo)));
+        DBGrid1->setItem(r, ColName, ReadOnlyCell(f.gzname));
         DBGrid1->setItem(r, ColWidth, new QTableWidgetItem(QString::number(f.width)));
         DBGrid1->setItem(r, ColTitle, new QTableWidgetItem(f.title));
         DBGrid1->setItem(r, ColGroup, new QTableWidgetItem(f.group));

@@ -4,6 +4,7 @@
 #include "core/dmsys.h"
 #include "core/messages.h"
 #include "core/ui/frmnav.h"
+#include "core/ui/readonlycell.h"
 #include "database/dberror.h"
 
 #include <QFileDialog>
@@ -44,7 +45,6 @@ constexpr int kLabelHeight = 17;
 
 enum GridColumn { ColCaption, ColTopMm, ColTopPx, ColLeftMm, ColLeftPx, ColCount };
 
-const QColor kCream(255, 251, 240);
 
 }  // namespace
 
@@ -197,7 +197,7 @@ void TFrmGztTdForm::showRows()
             const bool pixels = c == ColTopPx || c == ColLeftPx;
             if (!pixels || !m_canEdit)
                 cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-            cell->setBackground(pixels ? QColor(Qt::white) : kCream);
+            cell->setBackground(pixels ? QColor(Qt::white) : kReadOnlyCellColor);
             if (c != ColCaption)
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             DBGrid1->setItem(r, c, cell);
