@@ -3,8 +3,8 @@
 // again with the amounts of a real run and the footers follow; resigned
 // persons are written but not computed; a failing computation and another
 // workstation's lock leave nothing half-written; footers, layouts per pay
-// account, the number filter, the menu command, the commands not there yet
-// and the rights.
+// account, the number filter, the menu command, and every command
+// under its right.
 
 #include "core/configpaths.h"
 #include "core/loginstate.h"
