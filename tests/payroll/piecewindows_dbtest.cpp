@@ -8,6 +8,7 @@
 #include "core/grid/savedfilters.h"
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/frmsavedfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "payroll/piecewage.h"
@@ -528,6 +529,32 @@ TEST_F(PieceWindowTest, PieceWorkEntryKeepsNamedFilters)
     EXPECT_EQ(w->dset1->rowCount(), 4);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     SavedFilters() = shared;
+}
+
+// 筛选记录... narrows the rows and the count line under the grid follows them.
+TEST_F(PieceWindowTest, PieceWorkEntryCountFollowsTheFilterDialog)
+{
+    addPieceRows();
+    MenuCommands::run(u"L5"_s);
+    TFrmPieceWork *w = PieceWorkForm();
+    ASSERT_NE(w, nullptr);
+    auto countLine = [w] {
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text().startsWith(u"共有记录"_s))
+                return l->text();
+        return QString();
+    };
+    EXPECT_EQ(countLine(), DataGrid::recordCountText(4));
+    whenModal<TFrmFilter>([](TFrmFilter *dlg) {
+        dlg->selectField(u"emp_no"_s);
+        dlg->ExactRb->setChecked(true);
+        dlg->ValueEdit->setText(u"0004"_s);
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    w->ToolBar1->mnuFilterRecords->trigger();
+    EXPECT_EQ(column(w->dset1, u"emp_no"_s), QStringList{u"0004"_s});
+    EXPECT_EQ(countLine(), DataGrid::recordCountText(1));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
 // A new entry's date is the server's day, not the workstation's.
