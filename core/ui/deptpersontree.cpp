@@ -1,6 +1,7 @@
 #include "core/ui/deptpersontree.h"
 
 #include "core/messages.h"
+#include "core/ui/treeimages.h"
 #include "core/ui/trees.h"
 #include "database/database.h"
 
@@ -32,6 +33,7 @@ DeptPersonTree::DeptPersonTree(QWidget *parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) {
         if (nodeKind(item) == NodeKind::All)
             item->setData(0, NodeImageRole, 0);
+        ShowTreeImage(item);
     });
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { Q_EMIT nodeChosen(); });
     // a click on the node already selected reads its rows again; a click
@@ -105,6 +107,7 @@ void DeptPersonTree::expandNode(QTreeWidgetItem *item)
 {
     if (nodeKind(item) == NodeKind::All)
         item->setData(0, NodeImageRole, 1);
+    ShowTreeImage(item);
     if (nodeKind(item) != NodeKind::Department || item->childCount() == 0
         || nodeKind(item->child(0)) != NodeKind::Placeholder || !m_db || !m_personsOf)
         return;
@@ -117,6 +120,8 @@ void DeptPersonTree::expandNode(QTreeWidgetItem *item)
         persons << personNode(rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed());
     qDeleteAll(item->takeChildren());
     item->addChildren(persons);
+    for (QTreeWidgetItem *person : persons)
+        ShowTreeImage(person);
 }
 
 QTreeWidgetItem *DeptPersonTree::departmentNode(const QString &deptNo) const

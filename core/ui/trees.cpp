@@ -1,10 +1,12 @@
 #include "core/ui/trees.h"
+
 #include "core/dmsys.h"
 #include "core/querydataset.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/texthelpers.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/treeimages.h"
 
 #include <QApplication>
 #include <QHash>
@@ -199,6 +201,7 @@ void FillTreeView(QTreeWidget *tree, const QString &sql, const QString &nameFiel
     }
     if (addPlaceholders)
         addPlaceholderChildren(root, 0);
+    ShowTreeImages(tree);
 }
 
 void FillTreeCombo(TTreeCombo *combo, const QString &sql, const QString &nameField, const QString &tableName,

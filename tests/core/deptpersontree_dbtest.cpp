@@ -4,10 +4,13 @@
 // chosen node, and locatePerson opening the way down.
 
 #include "core/ui/deptpersontree.h"
+#include "core/ui/treeimages.h"
 #include "database/database.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -173,6 +176,35 @@ TEST_F(DeptPersonTreeTest, ADepartmentOpensToItsPersonsThroughTheQueryOnce)
     quality->setExpanded(false);
     quality->setExpanded(true);
     EXPECT_EQ(asked, (QStringList{"201", "10101", "301"}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The pictures: the root shut or open, the departments, and the persons a
+// department opens to, each with its own picture while selected.
+TEST_F(DeptPersonTreeTest, EveryNodeShowsItsPicture)
+{
+    auto picture = [](const QIcon &icon, QIcon::Mode mode = QIcon::Normal) {
+        return icon.pixmap(QSize(16, 16), mode).toImage();
+    };
+    DeptPersonTree tree;
+    build(tree);
+    tree.show();
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_FALSE(root->isExpanded());
+    EXPECT_EQ(picture(root->icon(0)), picture(TreeImage(0)));
+    QTreeWidgetItem *store = findNode(tree, Kind::Department, QStringLiteral("201"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(picture(store->icon(0)), picture(TreeImage(1)));
+    EXPECT_EQ(picture(store->icon(0), QIcon::Selected), picture(TreeImage(3)));
+    store->setExpanded(true);
+    ASSERT_EQ(store->childCount(), 1);
+    EXPECT_EQ(picture(store->child(0)->icon(0)), picture(TreeImage(4)));
+    EXPECT_EQ(picture(store->child(0)->icon(0), QIcon::Selected), picture(TreeImage(5)));
+    root->setExpanded(true);
+    EXPECT_NE(picture(root->icon(0)), picture(TreeImage(0)));
+    root->setExpanded(false);
+    EXPECT_EQ(picture(root->icon(0)), picture(TreeImage(0)));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
