@@ -2,6 +2,7 @@
 
 #include "core/configpaths.h"
 #include "core/messages.h"
+#include "core/ui/readonlycell.h"
 #include "platform/spreadsheet/sheetreader.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ TFrmFingerImport::TFrmFingerImport(QWidget *parent) : QDialog(parent)
     for (int row = 0; row < grid->rowCount(); ++row) {
         auto *item = new QTableWidgetItem(kCaptions[row]);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        item->setBackground(QColor(255, 251, 240));  // cream: not editable
+        item->setBackground(kReadOnlyCellColor);
         grid->setItem(row, 0, item);
         grid->setCellWidget(row, 1, new QComboBox(grid));
     }

@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/readonlycell.h"
 #include "database/dberror.h"
 
 #include <QComboBox>
@@ -96,12 +97,11 @@ TFrmPermit_Set::TFrmPermit_Set(const QString &loginName, QWidget *parent) : QDia
 void TFrmPermit_Set::showRows()
 {
     m_filling = true;
-    const QColor cream(0xFF, 0xFB, 0xF0);
     DBGrid1->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         auto *text = new QTableWidgetItem(m_rows.at(r).menuText);
         text->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        text->setBackground(cream);
+        text->setBackground(kReadOnlyCellColor);
         text->setForeground(Qt::black);
         DBGrid1->setItem(r, 0, text);
         for (int c = 0; c < 4; ++c) {

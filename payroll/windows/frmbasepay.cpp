@@ -1,4 +1,5 @@
 #include "payroll/windows/frmbasepay.h"
+#include "core/ui/readonlycell.h"
 
 #include "core/configpaths.h"
 #include "core/dmsys.h"
@@ -33,7 +34,6 @@ namespace {
 QPointer<TFrmBasePay> g_form;
 
 const QColor kInputColor(255, 255, 255);
-const QColor kReadOnlyColor(255, 251, 240);  // cream
 
 QList<GridColumn> defaultColumns()
 {
@@ -153,7 +153,7 @@ TFrmBasePay::TFrmBasePay(QWidget *parent) : QWidget(parent)
     dset1->setPoster([this](int row, const QString &field, const QString &text) { return postValue(row, field, text); });
     dset1->setCellColorFunction([this](int, int column, GridModel::CellColors &colors) {
         colors.foreground = Qt::black;
-        colors.background = dset1->isEditableColumn(column) ? kInputColor : kReadOnlyColor;
+        colors.background = dset1->isEditableColumn(column) ? kInputColor : kReadOnlyCellColor;
         return true;
     });
     DBGrid1 = m_list->addGrid(dset1);

@@ -1,4 +1,5 @@
 #include "payroll/windows/frmimportpay.h"
+#include "core/ui/readonlycell.h"
 
 #include "core/configpaths.h"
 #include "core/dmsys.h"
@@ -119,7 +120,7 @@ void TFrmImportPay::fillGrid(const QList<ImportMapRow> &rows)
     for (int r = 0; r < int(rows.size()); ++r) {
         auto *caption = new QTableWidgetItem(rows[r].caption);
         caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        caption->setBackground(QColor(255, 251, 240));  // cream: not editable
+        caption->setBackground(kReadOnlyCellColor);
         grid->setItem(r, 0, caption);
         auto *box = qobject_cast<QComboBox *>(grid->cellWidget(r, 1));
         if (!box) {

@@ -13,6 +13,7 @@
 #include "core/ui/mdichild.h"
 #include "core/grid/savedfilters.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/readonlycell.h"
 #include "database/dberror.h"
 #include "kernel/decimal.h"
 #include "payroll/payrun.h"
@@ -58,7 +59,6 @@ const QString kShowDetailKey = u"ShowDetail_Pay"_s;
 const QString kFilterFile = u"PayFilter.txt"_s;
 // input items are typed on white, every other cell is cream
 const QColor kInputColor(255, 255, 255);
-const QColor kReadOnlyColor(255, 251, 240);
 
 QPointer<TFrmPay> g_frmPay;
 
@@ -150,7 +150,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     PersonRows->setCellColorFunction([this](int row, int column, GridModel::CellColors &colors) {
         colors.foreground = Qt::black;
         colors.background = PersonRows->flags(PersonRows->index(row, column)) & Qt::ItemIsEditable ? kInputColor
-                                                                                                     : kReadOnlyColor;
+                                                                                                     : kReadOnlyCellColor;
         return true;
     });
 

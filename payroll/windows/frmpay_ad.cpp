@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/readonlycell.h"
 #include "kernel/decimal.h"
 #include "payroll/paysheetstore.h"
 
@@ -24,12 +25,11 @@ namespace {
 constexpr int kFieldsPerRow = 3;
 // input items are typed on white, every other field is cream
 const QColor kInputColor(255, 255, 255);
-const QColor kReadOnlyColor(255, 251, 240);
 
 void paint(QLineEdit *edit, bool input)
 {
     QPalette p = edit->palette();
-    p.setColor(QPalette::Base, input ? kInputColor : kReadOnlyColor);
+    p.setColor(QPalette::Base, input ? kInputColor : kReadOnlyCellColor);
     p.setColor(QPalette::Text, Qt::black);
     edit->setPalette(p);
 }

@@ -1,4 +1,5 @@
 #include "personnel/windows/frmpa.h"
+#include "core/ui/readonlycell.h"
 #include "core/grid/gridmodel.h"
 #include "core/accounttables.h"
 #include "core/catalogue.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kIssueRole = Qt::UserRole + 2;
 constexpr int kFilledRole = Qt::UserRole + 3;
-const QColor kCream(255, 251, 240);
 
 Database &db()
 {
@@ -273,7 +273,7 @@ void TFrmPaCont::LoadSheet()
         auto *weight = new QTableWidgetItem(amountText(l.weight));
         for (QTableWidgetItem *item : {kpi, weight}) {
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            item->setBackground(kCream);
+            item->setBackground(kReadOnlyCellColor);
         }
         auto *score = new QTableWidgetItem(amountText(l.score));
         score->setData(Qt::UserRole, amountText(l.score));

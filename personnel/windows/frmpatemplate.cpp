@@ -1,4 +1,5 @@
 #include "personnel/windows/frmpatemplate.h"
+#include "core/ui/readonlycell.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "personnel/windows/palistdialog.h"
@@ -33,7 +34,6 @@ QString amountText(const std::optional<Decimal> &d)
     return d ? d->normalized().toString() : QString();
 }
 
-const QColor kCream(255, 251, 240);
 
 }  // namespace
 
@@ -157,7 +157,7 @@ void TFrmPaTemplate::LoadTemplateLines()
             DBGrid1->insertRow(r);
             auto *kpi = new QTableWidgetItem(l.kpiName);
             kpi->setFlags(kpi->flags() & ~Qt::ItemIsEditable);
-            kpi->setBackground(kCream);
+            kpi->setBackground(kReadOnlyCellColor);
             kpi->setData(kIdRole, l.id);
             kpi->setData(kIssueRole, l.kpiIssue);
             DBGrid1->setItem(r, 0, kpi);
