@@ -74,6 +74,12 @@ QString forUpdate(const Database &db)
     return db.kind() == DbKind::PostgreSQL ? QStringLiteral(" for update") : QString();
 }
 
+// A vehicle's text as stored: trimmed, a blank one as null.
+QVariant v(const QString &s)
+{
+    return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed());
+}
+
 CarRow rowOf(const QSqlQuery &q)
 {
     auto text = [&q](int i) { return q.value(i).toString().trimmed(); };
@@ -259,7 +265,6 @@ qint64 CarStore::add(const CarRow &row)
     const QString carNo = row.carNo.trimmed();
     Transaction tx(m_db);
     checkPlate(carNo, 0);
-    auto v = [](const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); };
     const qint64 issue = m_db.insertReturningKey(
         QStringLiteral("insert into car (car_no,carstyle,Licence,per1,per2,useddept,oilno,remark) "
                        "values (?,?,?,?,?,?,?,?)"),
@@ -281,7 +286,6 @@ void CarStore::edit(const CarRow &row)
     if (!old)
         throw CarRefused(kGone);
     checkPlate(carNo, row.issue);
-    auto v = [](const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); };
     m_db.exec(QStringLiteral("update car set car_no=?,carstyle=?,Licence=?,per1=?,per2=?,useddept=?,oilno=?,"
                              "remark=? where issue=?"),
               {carNo, v(row.carStyle), v(row.licence), v(row.per1), v(row.per2), v(row.usedDept), v(row.oilNo),

@@ -247,9 +247,7 @@ void TFrmCar::refresh()
     const int recordRow = recordGrids[int(currentKind())]->currentRow();
     m_list->refreshOnSameRow();
     ShowRecords();
-    GridModel *m = recordSets[int(currentKind())];
-    if (recordRow >= 0 && m->rowCount() > 0)
-        recordGrids[int(currentKind())]->setCurrentRow(qMin(recordRow, m->rowCount() - 1));
+    standOnRecordRow(recordRow);
 }
 
 void TFrmCar::reloadAll(qint64 issue)
@@ -261,9 +259,14 @@ void TFrmCar::reloadAll(qint64 issue)
     ShowNodeVehicles();
     if (issue && m_list->locateIssue(issue))
         ShowRecords();
-    GridModel *m = recordSets[int(currentKind())];
-    if (recordRow >= 0 && m->rowCount() > 0)
-        recordGrids[int(currentKind())]->setCurrentRow(qMin(recordRow, m->rowCount() - 1));
+    standOnRecordRow(recordRow);
+}
+
+void TFrmCar::standOnRecordRow(int row)
+{
+    const int k = int(currentKind());
+    if (row >= 0 && recordSets[k]->rowCount() > 0)
+        recordGrids[k]->setCurrentRow(qMin(row, recordSets[k]->rowCount() - 1));
 }
 
 void TFrmCar::F2BTNClick()
@@ -329,7 +332,7 @@ void TFrmCar::RecEditClick()
     const int row = recordGrids[int(currentKind())]->currentRow();
     if (EditCarRecord(currentKind(), QStringLiteral("Edit"), currentCarNo(), currentRecordIssue(), this)) {
         ShowRecords();
-        recordGrids[int(currentKind())]->setCurrentRow(row);
+        standOnRecordRow(row);
     }
 }
 

@@ -65,6 +65,8 @@ protected:
 
 private:
     qint64 currentRecordIssue() const;
+    // The page's grid on the row again, or its last one.
+    void standOnRecordRow(int row);
 
     ListWindow *m_list;
     bool m_loaded = false;
