@@ -1,0 +1,112 @@
+#pragma once
+
+// The editors of the vehicle register: Tfrmcar_ad for a vehicle and one
+// dialog per kind of record. OK writes through the register's store (the
+// edit right checked again there) and closes; a refused change keeps the
+// dialog open with what was typed; 取消 or closing writes nothing.
+
+#include "facilities/carstore.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+// "车辆管理": the caption whose rights govern the register and its reminders.
+extern const QString kCarCaption;
+
+// The edit right of the register, checked where a change is written:
+// "你没有权限访问此功能!" and false without it.
+bool CarEditAllowed();
+// Runs a change of the register; a refusal or a database failure is shown
+// ("执行该操作发生错误,数据保存失败!" and the reason). False when it failed.
+bool RunCarChange(const std::function<void()> &change);
+
+class Tfrmcar_ad : public QDialog {
+    Q_OBJECT
+public:
+    // mode "APPEND" adds a vehicle, "EDIT" (either case) changes the one of
+    // the issue.
+    Tfrmcar_ad(const QString &mode, const QString &caption, qint64 issue, QWidget *parent = nullptr);
+
+    QLineEdit *edtCarNo, *edtCarStyle, *edtLicence, *edtPer1, *edtPer2, *edtUsedDept, *edtOilNo, *edtRemark;
+    QPushButton *btnLicence, *btnPer1, *btnPer2;  // "..." 选择人员
+    QPushButton *BitBtn1, *BitBtn2;               // 确定, 取消
+
+    // The issue of the vehicle written (the new one after adding).
+    qint64 issue() const { return m_issue; }
+    void BitBtn1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_append;
+    qint64 m_issue;
+};
+
+// The dialog of one kind of record; the four kinds are named as the system
+// names them below.
+class CarRecordDialog : public QDialog {
+    Q_OBJECT
+public:
+    // issue 0 adds a record to the vehicle carNo, its date (both dates of an
+    // insurance) set to today; else the record of the issue is changed.
+    CarRecordDialog(CarRecordKind kind, const QString &caption, const QString &carNo, qint64 issue,
+                    QWidget *parent = nullptr);
+
+    CarRecordKind kind() const { return m_kind; }
+    // The editor of a field (QLineEdit, QDateEdit or QCheckBox).
+    QWidget *editor(const QString &field) const { return m_editors.value(field); }
+    QLineEdit *lineEdit(const QString &field) const;
+    QDateEdit *dateEdit(const QString &field) const;
+    QCheckBox *checkBox(const QString &field) const;
+    QPushButton *btnPerson = nullptr;  // violations: "..." beside 违章人
+    QPushButton *BitBtn1, *BitBtn2;
+    qint64 issue() const { return m_issue; }
+    void BitBtn1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QVariantMap values() const;
+
+    CarRecordKind m_kind;
+    QString m_carNo;
+    qint64 m_issue;
+    QHash<QString, QWidget *> m_editors;
+};
+
+class TFrmCarIns_ad : public CarRecordDialog {
+    Q_OBJECT
+public:
+    TFrmCarIns_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
+        : CarRecordDialog(CarRecordKind::Insurance, caption, carNo, issue, parent) {}
+};
+class TFrmCarNs_ad : public CarRecordDialog {
+    Q_OBJECT
+public:
+    TFrmCarNs_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
+        : CarRecordDialog(CarRecordKind::Inspection, caption, carNo, issue, parent) {}
+};
+class TFrmCarWz_ad : public CarRecordDialog {
+    Q_OBJECT
+public:
+    TFrmCarWz_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
+        : CarRecordDialog(CarRecordKind::Violation, caption, carNo, issue, parent) {}
+};
+class TFrmCarWx_ad : public CarRecordDialog {
+    Q_OBJECT
+public:
+    TFrmCarWx_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
+        : CarRecordDialog(CarRecordKind::Repair, caption, carNo, issue, parent) {}
+};
+
+// The openers: true when the dialog wrote (its issue in *issue when given).
+bool EditCar(const QString &mode, const QString &caption, qint64 issue, QWidget *parent, qint64 *written = nullptr);
+bool EditCarRecord(CarRecordKind kind, const QString &mode, const QString &carNo, qint64 issue, QWidget *parent);
