@@ -8,5 +8,8 @@ namespace Procs {
 void registerFacilitiesProcedures(ProcedureRegistry &r);
 // At_BedMove: the occupants of two beds exchanged.
 void registerDormProcedures(ProcedureRegistry &r);
+// At_UpdateWaterElecRec: the rooms' meter rows kept in step with the tree;
+// At_CalWaterElect: one resident's charges.
+void registerWaterElecProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs
