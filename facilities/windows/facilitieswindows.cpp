@@ -2,9 +2,20 @@
 
 #include "core/mainmenu.h"
 #include "facilities/windows/frmdormmag.h"
+#include "facilities/windows/frmstwarn.h"
+#include "facilities/windows/rawsummarydialogs.h"
 
 void RegisterFacilitiesOpeners()
 {
     // 宿舍管理 > 住宿管理(&D)
     MenuCommands::add(QStringLiteral("D1"), OpenDormMag);
+
+    // 宿舍管理 > 物品仓库 / 材料仓库: the stock warnings and summaries
+    MenuCommands::add(QStringLiteral("N51"), [] { OpenStockWarning(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N49"), [] { ShowIssueSummary(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N46"), [] { ShowReceiptSummary(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N50"), [] { ShowRawDeptHzQuery(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("W1"), [] { OpenStockWarning(WarehouseVariant::Materials); });
+    MenuCommands::add(QStringLiteral("R4"), [] { ShowIssueSummary(WarehouseVariant::Materials); });
+    MenuCommands::add(QStringLiteral("M5"), [] { ShowReceiptSummary(WarehouseVariant::Materials); });
 }
