@@ -63,9 +63,9 @@ SqlPart issueRows(WarehouseVariant v, const QString &table)
 {
     const QString name = Dialect::checkedIdentifier(table);
     if (goods(v))
-        return {QStringLiteral("select * from %1 order by st_no").arg(name), {}};
+        return {QStringLiteral("select * from %1 order by st_no,syear,smon").arg(name), {}};
     // the materials list only the months with issues
-    return {QStringLiteral("select * from %1 where fout<>0 order by deptment,st_no").arg(name), {}};
+    return {QStringLiteral("select * from %1 where fout<>0 order by deptment,st_no,syear,smon").arg(name), {}};
 }
 
 SqlPart receiptRows(bool postgres, WarehouseVariant v, const QDate &from, const QDate &to)

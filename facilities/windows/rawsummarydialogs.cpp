@@ -165,7 +165,9 @@ TFrmTotalMonRaw::TFrmTotalMonRaw(WarehouseVariant v, const QString &table, QWidg
     connect(btnLast, &QPushButton::clicked, this, [this] { NavLast(*DBGrid1, btnFirst, btnPrior, btnLast, btnNext); });
     connect(btnExport, &QPushButton::clicked, this, guardedSlot(this, &TFrmTotalMonRaw::ExportClick));
     const SqlPart q = RawSummaries::issueRows(v, table);
-    openRows(q, columns(v), v == WarehouseVariant::Goods ? QStringLiteral("st_no") : QStringLiteral("deptment,st_no"));
+    // the months of one item in their order
+    openRows(q, columns(v),
+             v == WarehouseVariant::Goods ? QStringLiteral("st_no,syear,smon") : QStringLiteral("deptment,st_no,syear,smon"));
     if (dset1->rowCount() > 0)
         DBGrid1->setCurrentRow(0);
 }

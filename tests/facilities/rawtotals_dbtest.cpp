@@ -63,7 +63,8 @@ TEST_F(RawTotalsTest, TheMonthReportOfAFixtureMonth)
     EXPECT_EQ(b2, (QStringList{"7", "0", "0", "0", "0", "7"}));
 
     // the shared report table stays empty: the rows are this connection's
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from rawrep")).toInt(), 0);
+    const QString shared = db().kind() == DbKind::PostgreSQL ? QStringLiteral("public.rawrep") : QStringLiteral("main.rawrep");
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ") + shared).toInt(), 0);
     Database other(QStringLiteral("rawtotals_other"));
     other.open(t.settings());
     EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from rawrep")).toInt(), 0);
