@@ -8,6 +8,9 @@ namespace Procs {
 void registerFacilitiesProcedures(ProcedureRegistry &r);
 // At_BedMove: the occupants of two beds exchanged.
 void registerDormProcedures(ProcedureRegistry &r);
+// The warehouse, goods and materials: sp_updaterawbalance, Sp_CopyLastRawRec,
+// Sp_ReleaseRaw, sp_deleteRawData, sp_updateRawData and At_Raw_CL_BAL.
+void registerRawProcedures(ProcedureRegistry &r);
 // Sp_totalraw, Sp_totalMonraw and their materials forms: the stock totals
 // the warehouse reports read.
 void registerRawTotalsProcedures(ProcedureRegistry &r);
