@@ -226,6 +226,37 @@ TEST_F(RawReportsTest, TheMovementListOfARange)
     EXPECT_TRUE(pdf.contains(QStringLiteral("6.50")));
 }
 
+TEST_F(RawReportsTest, AMovementAnotherClerkHasNotCommittedIsNotCounted)
+{
+    fixtureMonth();
+    Database other(QStringLiteral("rawreports_other"));
+    other.open(t.settings());
+    {
+        Transaction tx(other);
+        other.exec(QStringLiteral("insert into raw (prefix,fdate,st_no,stcode,fin,fout) values ('I',?,'A1','螺丝','500','0')"),
+                   {Dialect::dateToDb(other.kind(), QDate(2024, 2, 15))});
+        db().setLockTimeout(300);
+        monthReport(QStringLiteral("202402"));
+        if (db().kind() == DbKind::PostgreSQL) {
+            // the committed movements only
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(texts(shown.first()).contains(QStringLiteral("12.25")));
+            EXPECT_FALSE(texts(shown.first()).contains(QStringLiteral("512.25")));
+        } else {
+            // SQLite lets one workstation write at a time: the report waits
+            // for the lock, then says why it cannot run
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_FALSE(messages.last().isEmpty());
+        }
+        tx.rollback();
+    }
+    other.close();
+    // nothing of the report stays on the connection either way
+    EXPECT_THROW(db().query(QStringLiteral("select * from ") + RawTotals::monthReportTable(db(), G::Goods)), DbError);
+    monthReport(QStringLiteral("202402"));
+    EXPECT_FALSE(shown.isEmpty());
+}
+
 TEST_F(RawReportsTest, TheReportsFollowThePrintRightOfTheMovementWindow)
 {
     fixtureMonth();
