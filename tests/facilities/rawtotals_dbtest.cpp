@@ -3,6 +3,7 @@
 // and month, each in tables of the calling connection only.
 
 #include "database/dberror.h"
+#include "facilities/rawmovementstore.h"
 #include "facilities/rawtotals.h"
 #include "tests/facilities/rawreports_fixture.h"
 
@@ -78,6 +79,34 @@ TEST_F(RawTotalsTest, TheMonthReportOfAFixtureMonth)
     EXPECT_EQ((QStringList{d(march[0][0]), d(march[0][1]), d(march[0][2])}), (QStringList{"74", "50", "24"}));
     RawTotals::dropMonthReport(db(), G::Goods);
     EXPECT_THROW(db().query(QStringLiteral("select * from %1").arg(RawTotals::monthReportTable(db(), G::Goods))), DbError);
+}
+
+TEST_F(RawTotalsTest, TheMonthsClosingBalanceIsTheItemsBalanceAfterAPurge)
+{
+    item(QStringLiteral("A1"), QStringLiteral("螺丝"), QStringLiteral("0"));
+    RawMovementStore store(db(), G::Goods);
+    auto save = [&store](const QDate &day, const char *fin, const char *fout) {
+        RawMovement m;
+        m.st_no = QStringLiteral("A1");
+        m.stcode = QStringLiteral("螺丝");
+        m.unit = QStringLiteral("个");
+        m.fdate = day;
+        m.fin = *Decimal::parse(QString::fromLatin1(fin));
+        m.fout = *Decimal::parse(QString::fromLatin1(fout));
+        store.save(m);
+        return m.issue;
+    };
+    save(QDate(2024, 1, 3), "100", "0");
+    const qint64 second = save(QDate(2024, 1, 10), "0", "40");
+    save(QDate(2024, 2, 2), "5.5", "0");
+    save(QDate(2024, 2, 25), "0", "0.5");
+    // January's movements purged: the month still opens at their balance
+    executeProcedure(db(), QStringLiteral("execute Sp_ReleaseRaw :issue"), {second});
+    executeProcedure(db(), QStringLiteral("execute Sp_totalraw :fd,:td"), {QDate(2024, 2, 1), QDate(2024, 2, 29)});
+    const auto r = rows(QStringLiteral("select bf,fin,out3,bal from %1").arg(RawTotals::monthReportTable(db(), G::Goods)));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ((QStringList{d(r[0][0]), d(r[0][1]), d(r[0][2]), d(r[0][3])}), (QStringList{"60", "5.5", "0.5", "65"}));
+    EXPECT_EQ(d(r[0][3]), d(db().scalar(QStringLiteral("select bal from rawst where st_no='A1'"))));
 }
 
 TEST_F(RawTotalsTest, MaterialsCountTheirOwnMovements)
