@@ -1,5 +1,6 @@
 #include "facilities/rawtotals.h"
 
+#include "database/bulkwrite.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -166,11 +167,11 @@ void writeMonthReport(Database &db, WarehouseVariant v, const QDate &from, const
     const QString table = monthReportTable(db, v);
     dropMonthReport(db, v);
     createTemporary(db, table, monthReportColumns(v));
-    const QString insert = QStringLiteral("insert into %1 (style,st_no,stcode,unit,bf,fin,out1,out2,out3,bal) "
-                                          "values (?,?,?,?,?,?,?,?,?,?)")
-                               .arg(table);
+    PreparedStatement insert(db, QStringLiteral("insert into %1 (style,st_no,stcode,unit,bf,fin,out1,out2,out3,bal) "
+                                                "values (:style,:st_no,:stcode,:unit,:bf,:fin,:out1,:out2,:out3,:bal)")
+                                     .arg(table));
     for (const MonthRow &r : rows)
-        db.exec(insert, {r.style, r.st_no, r.stcode, r.unit, r.bf.toSqlValue(), r.fin.toSqlValue(), r.out1.toSqlValue(),
+        insert.exec({r.style, r.st_no, r.stcode, r.unit, r.bf.toSqlValue(), r.fin.toSqlValue(), r.out1.toSqlValue(),
                          r.out2.toSqlValue(), r.out3.toSqlValue(), r.bal.toSqlValue()});
 }
 
@@ -209,10 +210,10 @@ void writeIssueTotals(Database &db, WarehouseVariant v, const QString &table, co
         throw DbError(QStringLiteral("没有这个临时表: ") + name);
     const auto flows = dailyFlows(db, v, from, to);
     const bool materials = v == WarehouseVariant::Materials;
-    const QString insert = QStringLiteral("insert into %1%2 (%3STCODE,ST_NO,fin,fout,syear,smon,style,UNIT) "
-                                          "values (%4?,?,?,?,?,?,?,?)")
-                               .arg(temporarySchema(db), name, materials ? QStringLiteral("deptment,") : QString(),
-                                    materials ? QStringLiteral("?,") : QString());
+    PreparedStatement insert(db, QStringLiteral("insert into %1%2 (%3STCODE,ST_NO,fin,fout,syear,smon,style,UNIT) "
+                                                "values (%4:stcode,:st_no,:fin,:fout,:syear,:smon,:style,:unit)")
+                                     .arg(temporarySchema(db), name, materials ? QStringLiteral("deptment,") : QString(),
+                                          materials ? QStringLiteral(":deptment,") : QString()));
     const QList<Item> items = masterItems(db, v, QStringLiteral("st_no"));
     for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1)) {
         const QDate last = month.addDays(month.daysInMonth() - 1);
@@ -229,7 +230,7 @@ void writeIssueTotals(Database &db, WarehouseVariant v, const QString &table, co
                 values << item.deptment;
             values << item.stcode << item.st_no << total.fin.toSqlValue() << total.fout.toSqlValue() << month.year()
                    << month.month() << item.style << item.unit;
-            db.exec(insert, values);
+            insert.exec(values);
         }
     }
 }
