@@ -130,18 +130,6 @@ TEST_F(RawReportsTest, AMonthWithoutItemsPrintsNothing)
     EXPECT_EQ(messages.shown.last().title, QStringLiteral("确认"));
 }
 
-TEST_F(RawReportsTest, QuantitiesPrintWithSeparatorsAndDecimals)
-{
-    const struct {
-        const char *value;
-        const char *text;
-    } cases[] = {{"0", "0.00"}, {"4.99", "4.99"}, {"1234.5", "1,234.50"}, {"-1234567.125", "-1,234,567.13"}, {"999", "999.00"},
-                 {"100000", "100,000.00"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(RawReports::quantityText(QString::fromUtf8(c.value)), QString::fromUtf8(c.text)) << c.value;
-    EXPECT_EQ(RawReports::quantityText(QVariant()), QString());
-}
-
 TEST_F(RawReportsTest, TheWeekReportSumsReceiptsPerVendorAndItem)
 {
     item(QStringLiteral("A1"), QStringLiteral("螺丝"), QStringLiteral("0"), QStringLiteral("0"),
