@@ -9,6 +9,8 @@ void registerFacilitiesProcedures(ProcedureRegistry &r)
     // each area of the facilities adds its procedures here as it lands
     registerDormProcedures(r);
     registerWaterElecProcedures(r);
+    registerRawProcedures(r);
+    registerRawTotalsProcedures(r);
 }
 
 }  // namespace Procs

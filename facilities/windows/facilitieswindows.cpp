@@ -4,6 +4,8 @@
 #include "facilities/windows/frmdormmag.h"
 #include "facilities/windows/frmcar.h"
 #include "facilities/windows/frmwaterelec.h"
+#include "facilities/windows/frmstwarn.h"
+#include "facilities/windows/rawsummarydialogs.h"
 
 void RegisterFacilitiesOpeners()
 {
@@ -13,4 +15,13 @@ void RegisterFacilitiesOpeners()
     MenuCommands::add(QStringLiteral("R3"), OpenCarList);
     // 宿舍管理 > 宿舍水电录入(&W)
     MenuCommands::add(QStringLiteral("N18"), OpenWaterElec);
+
+    // 宿舍管理 > 物品仓库 / 材料仓库: the stock warnings and summaries
+    MenuCommands::add(QStringLiteral("N51"), [] { OpenStockWarning(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N49"), [] { ShowIssueSummary(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N46"), [] { ShowReceiptSummary(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N50"), [] { ShowRawDeptHzQuery(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("W1"), [] { OpenStockWarning(WarehouseVariant::Materials); });
+    MenuCommands::add(QStringLiteral("R4"), [] { ShowIssueSummary(WarehouseVariant::Materials); });
+    MenuCommands::add(QStringLiteral("M5"), [] { ShowReceiptSummary(WarehouseVariant::Materials); });
 }

@@ -82,7 +82,7 @@ struct Item {
     bool blankZero = false;     // a numeric zero prints nothing
     double penMm = 0.265;
     QImage picture;
-    QColor color;  // of a text; invalid: black
+    QColor color;  // of a text or a filled line; invalid: black
     // The text of a field's value or a sum (a report's own number format);
     // unset: displayText.
     std::function<QString(const QVariant &value)> format;

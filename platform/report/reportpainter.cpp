@@ -55,7 +55,7 @@ void paintPage(QPainter &painter, const Page &page, double dpiX, double dpiY)
         const QRectF r = m.rect(item.mm);
         switch (item.kind) {
         case ItemKind::Line:
-            painter.fillRect(r, Qt::black);
+            painter.fillRect(r, item.color.isValid() ? item.color : QColor(Qt::black));
             break;
         case ItemKind::Box:
             drawBoxOutline(painter, r, item.penMm * m.sx, item.penMm * m.sy);
