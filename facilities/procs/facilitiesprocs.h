@@ -8,5 +8,8 @@ namespace Procs {
 void registerFacilitiesProcedures(ProcedureRegistry &r);
 // At_BedMove: the occupants of two beds exchanged.
 void registerDormProcedures(ProcedureRegistry &r);
+// The warehouse, goods and materials: sp_updaterawbalance, Sp_CopyLastRawRec,
+// Sp_ReleaseRaw, sp_deleteRawData, sp_updateRawData and At_Raw_CL_BAL.
+void registerRawProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs
