@@ -5,9 +5,10 @@
 // rows in place the way the clerks' windows leave them.
 
 #include "database/database.h"
-#include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "facilities/rawcodes.h"
+#include "facilities/rawitemstore.h"
+#include "facilities/rawmovementstore.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 
@@ -32,14 +33,18 @@ protected:
         return RawCodeStore(db(), v, RawCodeKind::Vendor);
     }
 
-    // An item row as the item editor leaves a new one (balance 0, cabinet 1).
+    // An item as the item editor saves a new one (balance 0, cabinet 1).
     void item(const QString &no, const QString &name, const QString &category, const QString &categoryName,
               WarehouseVariant v = WarehouseVariant::Goods, const QString &vendor = QString())
     {
-        db().exec(QStringLiteral("insert into %1 (style_no,style,st_no,stcode,ststyle,unit,bal,minbal,place,vend_no)"
-                                 " values (?,?,?,?,'','个',0,0,1,?)")
-                      .arg(Warehouse::table(WarehouseTable::Items, v)),
-                  {category, categoryName, no, name, vendor});
+        RawItem it;
+        it.style_no = category;
+        it.style = categoryName;
+        it.st_no = no;
+        it.stcode = name;
+        it.unit = QStringLiteral("个");
+        it.vend_no = vendor;
+        RawItemStore(db(), v).save(it, QString());
     }
     QString itemValue(const QString &no, const QString &column, WarehouseVariant v = WarehouseVariant::Goods)
     {
@@ -49,22 +54,26 @@ protected:
             .toString()
             .trimmed();
     }
-    // A movement as the balance rules leave it: it starts from the item's
-    // last balance. Receipts have fin, issues fout.
+    // A receipt (fin) or an issue (fout) of the item, saved as the movement
+    // editor saves it.
     void movement(const QString &no, const QDate &day, const QString &fin, const QString &fout,
                   const QString &dept = QString(), WarehouseVariant v = WarehouseVariant::Goods)
     {
-        const QString raw = Warehouse::table(WarehouseTable::Movements, v);
-        const Decimal bf = Decimal::fromVariantOrZero(
-            db().scalar(QStringLiteral("select bal from %1 where st_no=? order by issue desc limit 1").arg(raw), {no}));
-        const Decimal bal = bf + *Decimal::parse(fin) - *Decimal::parse(fout);
-        db().exec(QStringLiteral("insert into %1 (prefix,fdate,style_no,style,st_no,stcode,unit,bf,fin,fout,bal,"
-                                 "deptment) select ?,?,style_no,style,st_no,stcode,unit,?,?,?,?,? from %2 where st_no=?")
-                      .arg(raw, Warehouse::table(WarehouseTable::Items, v)),
-                  {fin != QStringLiteral("0") ? QStringLiteral("I") : QStringLiteral("O"),
-                   Dialect::dateToDb(db().kind(), day), bf.toString(), fin, fout, bal.toString(), dept, no});
-        db().exec(QStringLiteral("update %1 set bal=? where st_no=?").arg(Warehouse::table(WarehouseTable::Items, v)),
-                  {bal.toString(), no});
+        RawMovement m;
+        // the item's columns, as the editor's picker copies them
+        if (const std::optional<RawItem> it = RawItemStore(db(), v).item(no)) {
+            m.style_no = it->style_no;
+            m.style = it->style;
+            m.stcode = it->stcode;
+            m.ststyle = it->ststyle;
+            m.unit = it->unit;
+        }
+        m.st_no = no;
+        m.fdate = day;
+        m.fin = *Decimal::parse(fin);
+        m.fout = *Decimal::parse(fout);
+        m.deptment = dept;
+        RawMovementStore(db(), v).save(m);
     }
     QStringList movementsOf(const QString &no, WarehouseVariant v = WarehouseVariant::Goods)
     {
