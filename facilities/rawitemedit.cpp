@@ -74,7 +74,7 @@ int RawItemEdit::limitOf(RawItemField field)
     case RawItemField::CategoryName: return 12;
     case RawItemField::Number: return 9;
     case RawItemField::Name: return 24;
-    case RawItemField::Spec: return 30;
+    case RawItemField::Format: return 30;
     case RawItemField::Unit: return 4;
     case RawItemField::Vendor: return 10;
     case RawItemField::VendorName: return 20;
@@ -100,7 +100,7 @@ std::optional<RawItemInput> RawItemEdit::load(const QString &stNo)
     in.style = it->style;
     in.number = it->st_no;
     in.name = it->stcode;
-    in.spec = it->ststyle.trimmed();
+    in.format = it->ststyle.trimmed();
     in.unit = it->unit;
     in.minStock = it->minbal.normalized().toString();
     in.balance = it->bal.normalized().toString();
@@ -125,7 +125,7 @@ RawItemCheck RawItemEdit::check(const RawItemInput &in, const QString &storedNum
     // the lengths the master keeps
     const std::pair<QString, RawItemField> sized[] = {
         {in.styleNo, RawItemField::Category}, {in.style, RawItemField::CategoryName}, {in.number, RawItemField::Number},
-        {in.name, RawItemField::Name},        {in.spec, RawItemField::Spec},          {in.unit, RawItemField::Unit},
+        {in.name, RawItemField::Name},        {in.format, RawItemField::Format},          {in.unit, RawItemField::Unit},
         {in.vendNo, RawItemField::Vendor},    {in.vender, RawItemField::VendorName},
     };
     for (const auto &f : sized)
@@ -170,7 +170,7 @@ RawItem RawItemEdit::toItem(const RawItemInput &in)
     it.style = in.style.trimmed();
     it.st_no = in.number.trimmed().toUpper();
     it.stcode = in.name.trimmed();
-    it.ststyle = in.spec.trimmed();
+    it.ststyle = in.format.trimmed();
     it.unit = in.unit.trimmed();
     it.minbal = Decimal::parse(in.minStock.trimmed()).value_or(Decimal(0));
     it.vend_no = in.vendNo.trimmed().toUpper();
@@ -185,7 +185,7 @@ RawItemField RawItemEdit::fieldOf(const QString &column)
     static const QHash<QString, RawItemField> fields{
         {u"style_no"_s, RawItemField::Category}, {u"style"_s, RawItemField::CategoryName},
         {u"st_no"_s, RawItemField::Number},      {u"stcode"_s, RawItemField::Name},
-        {u"ststyle"_s, RawItemField::Spec},      {u"unit"_s, RawItemField::Unit},
+        {u"ststyle"_s, RawItemField::Format},      {u"unit"_s, RawItemField::Unit},
         {u"minbal"_s, RawItemField::MinStock},   {u"vend_no"_s, RawItemField::Vendor},
         {u"vender"_s, RawItemField::VendorName}, {u"weight"_s, RawItemField::Weight},
     };

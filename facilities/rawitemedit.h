@@ -19,14 +19,14 @@ struct RawItem;
 struct RawItemInput {
     QString styleNo, style;   // category
     QString number, name;     // st_no, stcode
-    QString spec, unit;       // ststyle, unit
+    QString format, unit;     // ststyle (规格), unit
     QString minStock;         // minbal
     QString balance;          // bal, shown only
     QString vendNo, vender;
     QString weight;           // kilograms
 };
 
-enum class RawItemField { None, Category, CategoryName, Number, Name, Spec, Unit, MinStock, Vendor, VendorName, Weight };
+enum class RawItemField { None, Category, CategoryName, Number, Name, Format, Unit, MinStock, Vendor, VendorName, Weight };
 
 struct RawItemCheck {
     QString message;

@@ -270,18 +270,23 @@ void TFrmRawSt::present(const Report::Document &doc, const QString &title)
     preview.exec();
 }
 
+void TFrmRawSt::present(const RowSet &rows, const std::function<Report::GridReport()> &build, const QString &title)
+{
+    if (rows.isEmpty()) {
+        Msg::warning(kNoRows, u"确认"_s);
+        return;
+    }
+    const Report::GridReport report = build();
+    present(Report::layout(report.definition, *report.rows), title);
+}
+
 void TFrmRawSt::printStock()
 {
     AskTextRange(u"类别代号"_s);
     if (!frmpubvar.DialogOk || !m_list->holds(ListRight::Print))
         return;
     const RowSet rows = RawStReports::stockRows(DMSYS->ADOConnection1, m_variant, frmpubvar.FromText, frmpubvar.ToText);
-    if (rows.isEmpty()) {
-        Msg::warning(kNoRows, u"确认"_s);
-        return;
-    }
-    const Report::GridReport report = RawStReports::stockReport(rows, QDateTime::currentDateTime());
-    present(Report::layout(report.definition, *report.rows), RawStReports::StockTitle);
+    present(rows, [&] { return RawStReports::stockReport(rows, QDateTime::currentDateTime()); }, RawStReports::StockTitle);
 }
 
 void TFrmRawSt::printMovements()
@@ -291,12 +296,7 @@ void TFrmRawSt::printMovements()
         return;
     const QDate from = frmpubvar.DateFrom, to = frmpubvar.DateTo;
     const RowSet rows = RawStReports::movementRows(DMSYS->ADOConnection1, m_variant, from, to);
-    if (rows.isEmpty()) {
-        Msg::warning(kNoRows, u"确认"_s);
-        return;
-    }
-    const Report::GridReport report = RawStReports::movementReport(rows, from, to);
-    present(Report::layout(report.definition, *report.rows), RawStReports::MovementTitle);
+    present(rows, [&] { return RawStReports::movementReport(rows, from, to); }, RawStReports::MovementTitle);
 }
 
 void TFrmRawSt::printDeptIssues()
@@ -306,12 +306,7 @@ void TFrmRawSt::printDeptIssues()
         return;
     const QDate from = frmpubvar.DateFrom, to = frmpubvar.DateTo;
     const RowSet rows = RawStReports::deptIssueRows(DMSYS->ADOConnection1, m_variant, from, to);
-    if (rows.isEmpty()) {
-        Msg::warning(kNoRows, u"确认"_s);
-        return;
-    }
-    const Report::GridReport report = RawStReports::deptIssueReport(rows, from, to);
-    present(Report::layout(report.definition, *report.rows), RawStReports::DeptIssueTitle);
+    present(rows, [&] { return RawStReports::deptIssueReport(rows, from, to); }, RawStReports::DeptIssueTitle);
 }
 
 void OpenRawStList(WarehouseVariant variant)

@@ -7,6 +7,8 @@
 // the reports its print right and 导出 its export right.
 
 #include "facilities/warehousevariant.h"
+#include "database/rowset.h"
+#include "platform/report/gridreport.h"
 #include "platform/report/reportlayout.h"
 
 #include <QDialog>
@@ -91,6 +93,8 @@ public:
 private:
     void editItem(bool adding);
     void present(const Report::Document &doc, const QString &title);
+    // The report of the rows, or "没有符合条件的记录!" when there are none.
+    void present(const RowSet &rows, const std::function<Report::GridReport()> &build, const QString &title);
 
     WarehouseVariant m_variant;
     ListWindow *m_list;

@@ -67,7 +67,7 @@ TFrmRawst_ad::TFrmRawst_ad(WarehouseVariant variant, const QString &storedNumber
     edNumber = limited(RawWindows::UpperCaseEdit(GroupBox1), RawItemField::Number);
     edName = limited(new QLineEdit(GroupBox1), RawItemField::Name);
     SetImeMode(edName, ImeMode::Chinese);
-    edSpec = limited(new QLineEdit(GroupBox1), RawItemField::Spec);
+    edFormat = limited(new QLineEdit(GroupBox1), RawItemField::Format);
     cbUnit = new QComboBox(GroupBox1);
     cbUnit->setEditable(true);
     cbUnit->setInsertPolicy(QComboBox::NoInsert);
@@ -93,7 +93,7 @@ TFrmRawst_ad::TFrmRawst_ad(WarehouseVariant variant, const QString &storedNumber
     row(0, u"物料类别"_s, edStyleNo, btnStyle, edStyle);
     row(1, u"物料代号"_s, edNumber);
     row(2, u"物料名称"_s, edName);
-    row(3, u"规格"_s, edSpec);
+    row(3, u"规格"_s, edFormat);
     row(4, u"单位"_s, cbUnit);
     row(5, u"库存标准"_s, edMinStock);
     row(6, u"库存结余"_s, edBalance);
@@ -142,7 +142,7 @@ void TFrmRawst_ad::fill(const RawItemInput &in)
     edStyle->setText(in.style);
     edNumber->setText(in.number);
     edName->setText(in.name);
-    edSpec->setText(in.spec);
+    edFormat->setText(in.format);
     cbUnit->setEditText(in.unit);
     edMinStock->setText(in.minStock);
     edBalance->setText(in.balance);
@@ -158,7 +158,7 @@ RawItemInput TFrmRawst_ad::input() const
     in.style = edStyle->text();
     in.number = edNumber->text();
     in.name = edName->text();
-    in.spec = edSpec->text();
+    in.format = edFormat->text();
     in.unit = cbUnit->currentText();
     in.minStock = edMinStock->text();
     in.balance = edBalance->text();
@@ -175,7 +175,7 @@ QWidget *TFrmRawst_ad::editorOf(RawItemField field) const
     case RawItemField::CategoryName: return edStyleNo;  // the name comes with the code
     case RawItemField::Number: return edNumber;
     case RawItemField::Name: return edName;
-    case RawItemField::Spec: return edSpec;
+    case RawItemField::Format: return edFormat;
     case RawItemField::Unit: return cbUnit;
     case RawItemField::MinStock: return edMinStock;
     case RawItemField::Vendor: return edVendNo;

@@ -30,7 +30,7 @@ public:
     QLineEdit *edStyle;     // the category's name, read-only
     QLineEdit *edNumber;    // 物料代号
     QLineEdit *edName;      // 物料名称
-    QLineEdit *edSpec;      // 规格
+    QLineEdit *edFormat;      // 规格
     QComboBox *cbUnit;      // 单位
     QLineEdit *edMinStock;  // 库存标准
     QLineEdit *edBalance;   // 库存结余, disabled

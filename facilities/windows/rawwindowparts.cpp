@@ -3,6 +3,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
 #include "database/dberror.h"
 
 #include <QLineEdit>
@@ -24,16 +25,8 @@ QLineEdit *UpperCaseEdit(QWidget *parent)
 
 void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const QVariant &value)
 {
-    if (model.rowCount() == 0)
-        return;
-    int at = 0;
-    const QString wanted = value.toString().trimmed();
-    for (int r = 0; r < model.rowCount() && !wanted.isEmpty(); ++r)
-        if (model.value(r, field).toString().trimmed() == wanted) {
-            at = r;
-            break;
-        }
-    grid->setCurrentRow(at);
+    if (model.rowCount() > 0 && (value.toString().trimmed().isEmpty() || !LocateGridRow(*grid, field, value)))
+        grid->setCurrentRow(0);
 }
 
 bool RunChange(const std::function<void()> &change, const QString &failure, RawCodeField *refusedField)

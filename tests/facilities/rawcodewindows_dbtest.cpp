@@ -14,28 +14,7 @@
 
 namespace {
 
-class RawCodeWindowsTest : public RawMasterDbTest {
-protected:
-    static QStringList column(GridModel *m, const QString &field)
-    {
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->value(r, field).toString().trimmed();
-        return out;
-    }
-    // Typed key by key where the test keys reach (ASCII), else set.
-    static void type(QLineEdit *e, const QString &text)
-    {
-        e->clear();
-        bool ascii = true;
-        for (QChar c : text)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
-            QTest::keyClicks(e, text);
-        else
-            e->setText(text);
-    }
-};
+using RawCodeWindowsTest = RawMasterDbTest;
 
 TEST_F(RawCodeWindowsTest, CategoriesAreAddedChangedAndDeletedThroughTheirDialog)
 {

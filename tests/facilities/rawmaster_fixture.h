@@ -12,7 +12,11 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 
+#include "core/grid/gridmodel.h"
+
 #include <QDate>
+#include <QLineEdit>
+#include <QTest>
 #include <QSqlQuery>
 #include <functional>
 
@@ -97,6 +101,27 @@ protected:
         db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
                                  "values ('clerk', ?, ?, 1, ?, ?, ?)"),
                   {menuName, caption, int(edit), int(exportRows), int(print)});
+    }
+
+    // A field of every row of a window's grid, trimmed.
+    static QStringList column(GridModel *m, const QString &field)
+    {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->value(r, field).toString().trimmed();
+        return out;
+    }
+    // Typed key by key where the test keys reach (ASCII), else set.
+    static void type(QLineEdit *e, const QString &text)
+    {
+        e->clear();
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(e, text);
+        else
+            e->setText(text);
     }
 
     // The message a refused change gave, or "" when it went through.

@@ -41,25 +41,6 @@ protected:
         SetInputQueryHandler(nullptr);
         RawMasterDbTest::TearDown();
     }
-    static QStringList column(GridModel *m, const QString &field)
-    {
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->value(r, field).toString().trimmed();
-        return out;
-    }
-    // Typed key by key where the test keys reach (ASCII), else set.
-    static void type(QLineEdit *e, const QString &text)
-    {
-        e->clear();
-        bool ascii = true;
-        for (QChar c : text)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
-            QTest::keyClicks(e, text);
-        else
-            e->setText(text);
-    }
     TempConfigFolder config;
 };
 
