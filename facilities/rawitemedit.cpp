@@ -144,18 +144,10 @@ QString RawItemEdit::save(const RawItemInput &in, const QString &storedNumber, R
     if (!refusal->ok())
         return QString();
     RawItem it = toItem(in);
-    RawItemStore store(m_db, m_variant);
-    if (const QString stored = storedNumber.trimmed(); !stored.isEmpty()) {
-        // what the editor does not show stays as it is
-        if (const std::optional<RawItem> old = store.item(stored)) {
-            it.place = old->place;
-            it.version = old->version;
-            it.deptment = old->deptment;
-        }
-    }
     try {
-        // the store checks again in its transaction
-        store.save(it, storedNumber.trimmed());
+        // the store checks again in its transaction and keeps what the
+        // editor does not show (balance, cabinet, version)
+        RawItemStore(m_db, m_variant).save(it, storedNumber.trimmed());
     } catch (const RawRefused &r) {
         *refusal = {r.message, fieldOf(r.field)};
         return QString();

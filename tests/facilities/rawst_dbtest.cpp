@@ -113,6 +113,8 @@ TEST_F(RawStTest, ARenamedItemTakesItsMovementsAlong)
     item(QStringLiteral("A1"), QStringLiteral("螺丝"), QStringLiteral("01"), QStringLiteral("五金"));
     movement(QStringLiteral("A1"), QDate(2026, 12, 1), QStringLiteral("10"), QStringLiteral("0"));
     movement(QStringLiteral("A1"), QDate(2026, 12, 2), QStringLiteral("0"), QStringLiteral("3"));
+    // the cabinet is not the editor's: it stays
+    db().exec(QStringLiteral("update rawst set place=3 where st_no='A1'"));
     RawItemInput in = *edit().load(QStringLiteral("A1"));
     in.number = QStringLiteral("A2");
     in.name = QStringLiteral("十字螺丝");
@@ -126,6 +128,7 @@ TEST_F(RawStTest, ARenamedItemTakesItsMovementsAlong)
     EXPECT_EQ(movementsOf(QStringLiteral("A2")),
               (QStringList{QStringLiteral("十字螺丝/02/10"), QStringLiteral("十字螺丝/02/7")}));
     EXPECT_EQ(edit().load(QStringLiteral("A2"))->balance, QStringLiteral("7"));
+    EXPECT_EQ(itemValue(QStringLiteral("A2"), QStringLiteral("place")).toDouble(), 3.0);
 }
 
 // The stock report compares the category codes as text.
