@@ -6,6 +6,8 @@
 #include "facilities/windows/frmwaterelec.h"
 #include "facilities/windows/frmstwarn.h"
 #include "facilities/windows/rawsummarydialogs.h"
+#include "facilities/windows/frmrawcodes.h"
+#include "facilities/windows/frmrawst.h"
 
 void RegisterFacilitiesOpeners()
 {
@@ -24,4 +26,12 @@ void RegisterFacilitiesOpeners()
     MenuCommands::add(QStringLiteral("W1"), [] { OpenStockWarning(WarehouseVariant::Materials); });
     MenuCommands::add(QStringLiteral("R4"), [] { ShowIssueSummary(WarehouseVariant::Materials); });
     MenuCommands::add(QStringLiteral("M5"), [] { ShowReceiptSummary(WarehouseVariant::Materials); });
+
+    // 宿舍管理 > 物品仓库: 物品设定, 供应商设定, 物品类别设定; 材料仓库: 供应商设定,
+    // 物品类别设定 (the materials' lists)
+    MenuCommands::add(QStringLiteral("N42"), [] { OpenRawStList(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N45"), [] { OpenRawVenderList(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("T4"), [] { OpenRawDeptList(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("V2"), [] { OpenRawVenderList(WarehouseVariant::Materials); });
+    MenuCommands::add(QStringLiteral("T5"), [] { OpenRawDeptList(WarehouseVariant::Materials); });
 }

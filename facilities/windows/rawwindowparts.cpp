@@ -1,0 +1,48 @@
+#include "facilities/windows/rawwindowparts.h"
+
+#include "core/grid/gridmodel.h"
+#include "core/messages.h"
+#include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtools.h"
+#include "database/dberror.h"
+
+#include <QLineEdit>
+
+namespace RawWindows {
+
+QLineEdit *UpperCaseEdit(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
+        if (text == text.toUpper())
+            return;
+        const int at = e->cursorPosition();
+        e->setText(text.toUpper());
+        e->setCursorPosition(at);
+    });
+    return e;
+}
+
+void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const QVariant &value)
+{
+    if (model.rowCount() > 0 && (value.toString().trimmed().isEmpty() || !LocateGridRow(*grid, field, value)))
+        grid->setCurrentRow(0);
+}
+
+bool RunChange(const std::function<void()> &change, const QString &failure, RawCodeField *refusedField)
+{
+    try {
+        change();
+    } catch (const RawCodeRefused &r) {
+        Msg::error(r.message);
+        if (refusedField)
+            *refusedField = r.field;
+        return false;
+    } catch (const DbError &e) {
+        Msg::error(failure + u'\n' + e.reason());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace RawWindows

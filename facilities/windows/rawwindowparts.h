@@ -1,0 +1,32 @@
+#pragma once
+
+// What the warehouse's windows share: an edit that keeps its text in upper
+// case, the row to stand on after a requery, and one way to run a change
+// and show its refusal or failure.
+
+#include "facilities/rawcodes.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class DataGrid;
+class GridModel;
+class QLineEdit;
+class QWidget;
+
+namespace RawWindows {
+
+// A line edit whose typed letters become upper case.
+QLineEdit *UpperCaseEdit(QWidget *parent);
+
+// The grid stands on the row whose field holds the value (trimmed), else on
+// the first row; nothing when there are no rows.
+void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const QVariant &value);
+
+// Runs a change: a refusal shows its message and hands back its field, a
+// database failure shows `failure` and the database's reason. True when it
+// went through.
+bool RunChange(const std::function<void()> &change, const QString &failure, RawCodeField *refusedField = nullptr);
+
+}  // namespace RawWindows
