@@ -15,6 +15,7 @@
 #include "facilities/windows/frmrawview.h"
 #include "facilities/windows/rawbrowse.h"
 #include "facilities/windows/rawmovehooks.h"
+#include "tests/common/inputanswers.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/facilities/rawmove_fixture.h"
 
@@ -47,17 +48,8 @@ protected:
         RawMoveDbTest::TearDown();
     }
 
-    // Answers the input boxes in turn.
-    void answerInputs(QStringList answers)
-    {
-        auto queue = std::make_shared<QStringList>(std::move(answers));
-        SetInputQueryHandler([queue](const QString &, const QString &, QString &value) {
-            if (queue->isEmpty())
-                return false;
-            value = queue->takeFirst();
-            return true;
-        });
-    }
+    // The answers the input box gives, in turn; Cancel when they run out.
+    static void answerInputs(QStringList answers) { AnswerInputQueries(std::move(answers)); }
 
     static QStringList column(GridModel *m, const QString &field)
     {
