@@ -6,7 +6,6 @@
 
 #include "database/sqlpart.h"
 #include "facilities/warehousevariant.h"
-#include "kernel/decimal.h"
 
 #include <QString>
 
