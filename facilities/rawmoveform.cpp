@@ -67,7 +67,7 @@ RawMovement newMovement(Database &db, WarehouseVariant variant, bool listEmpty, 
     m.amount = Decimal::fromVariantOrZero(cmd.output(QStringLiteral("amount")));
     m.emp_name = trimmed(cmd.output(QStringLiteral("emp_name")));
     m.admin = trimmed(cmd.output(QStringLiteral("admin")));
-    // the name and specification are the item's, as a picked item's are
+    // the 规格 (ststyle) is the item's, as a picked item's is
     if (const std::optional<RawItemFields> it = item(db, variant, m.st_no))
         m.ststyle = it->ststyle;
     m.bf = RawMovementStore(db, variant).itemBalance(m.st_no);

@@ -43,7 +43,7 @@ std::optional<RawItemFields> item(Database &db, WarehouseVariant variant, const 
 // The vendor's name; nothing for an unknown number.
 std::optional<QString> vendorName(Database &db, WarehouseVariant variant, const QString &vendNo);
 
-// The pick lists: the items (number, name, specification, balance, unit,
+// The pick lists: the items (number, name, 规格, balance, unit,
 // category code and name) and the vendors, by number.
 SqlPart itemPickList(WarehouseVariant variant);
 SqlPart vendorPickList(WarehouseVariant variant);
