@@ -173,7 +173,8 @@ TEST_F(RawMoveWindowTest, TreeNodesListTheirMovements)
         const char *node;
         QList<qint64> rows;
     } cases[] = {
-        // category 01 leaves out 011's movements
+        // a prefix match would list 011's movements under 01 too; 011 is
+        // another category, so codes match exactly
         {"文具[01]", {a, c}},
         {"文具(新)[011]", {b}},
         {"铅笔(A01)", {a}},
