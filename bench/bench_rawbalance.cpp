@@ -5,11 +5,13 @@
 //   bench_rawbalance [movements]
 //
 // Figures: the movements saved one by one through the movement store (each
-// save recomputes its item's chain; one outer transaction, so each save is a
-// savepoint), then every item's chain recomputed again from scratch by the
-// balance procedure, then a thousand saves each committed on its own as a
-// clerk makes them; the floor writes the same movements, figures computed in
-// the program, with multi-row inserts in one transaction.
+// save recomputes its item's chain), committed twenty saves at a time (a
+// save inside an open transaction is a savepoint, and PostgreSQL slows down
+// once a transaction holds more than 64 of them), then every item's chain
+// recomputed again from scratch by the balance procedure, then a thousand
+// saves each committed on its own as a clerk makes them; the floor writes
+// the same movements, figures computed in the program, with multi-row inserts
+// in one transaction.
 
 #include "bench/benchmain.h"
 #include "database/bulkwrite.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kItems = 5000;
 constexpr int kSingleSaves = 1000;
+constexpr int kSavesPerCommit = 20;
 
 QString itemNo(int i)
 {
@@ -107,15 +110,17 @@ void run(DbKind kind, int movements)
     timer.start();
     {
         RawMovementStore store(db, WarehouseVariant::Goods);
-        Transaction tx(db);
-        for (const Planned &p : planned) {
-            RawMovement m = movementOf(p);
-            store.save(m);
+        for (int from = 0; from < planned.size(); from += kSavesPerCommit) {
+            Transaction tx(db);
+            for (int k = from; k < qMin(from + kSavesPerCommit, int(planned.size())); ++k) {
+                RawMovement m = movementOf(planned.at(k));
+                store.save(m);
+            }
+            tx.commit();
         }
-        tx.commit();
     }
     const double storeMs = ms(timer);
-    std::printf("  saves (chain recomputed each): %8.0f movements/s (%.0f ms)\n", movements * 1000.0 / storeMs, storeMs);
+    std::printf("  saves, %d a commit:           %8.0f movements/s (%.0f ms)\n", kSavesPerCommit, movements * 1000.0 / storeMs, storeMs);
     const QString stored = balanceOf(db, u"rawst"_s, kItems / 2);
 
     // every item recomputed from scratch by the procedure, after the

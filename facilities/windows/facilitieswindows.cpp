@@ -8,6 +8,10 @@
 #include "facilities/windows/rawsummarydialogs.h"
 #include "facilities/windows/frmrawcodes.h"
 #include "facilities/windows/frmrawst.h"
+#include "facilities/windows/frmraw.h"
+#include "facilities/windows/frmrawolddata.h"
+#include "facilities/windows/rawmovehooks.h"
+#include "facilities/windows/rawreportmenu.h"
 
 void RegisterFacilitiesOpeners()
 {
@@ -34,4 +38,12 @@ void RegisterFacilitiesOpeners()
     MenuCommands::add(QStringLiteral("T4"), [] { OpenRawDeptList(WarehouseVariant::Goods); });
     MenuCommands::add(QStringLiteral("V2"), [] { OpenRawVenderList(WarehouseVariant::Materials); });
     MenuCommands::add(QStringLiteral("T5"), [] { OpenRawDeptList(WarehouseVariant::Materials); });
+    // 宿舍管理 > 物品仓库 > 物品进出仓管理, 物品旧数据查询; 材料仓库 > 材料旧数据查询
+    MenuCommands::add(QStringLiteral("N30"), [] { OpenRawList(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("N41"), [] { OpenRawOldData(WarehouseVariant::Goods); });
+    MenuCommands::add(QStringLiteral("O1"), [] { OpenRawOldData(WarehouseVariant::Materials); });
+    // the movement window's F9打印 entries
+    RawMoveHooks::printMovementList = [](WarehouseVariant v, QWidget *parent) { PrintRawMovementList(v, parent); };
+    RawMoveHooks::printMonthReport = [](WarehouseVariant v, QWidget *parent) { PrintRawMonthReport(v, parent); };
+    RawMoveHooks::printWeekReport = [](WarehouseVariant v, QWidget *parent) { PrintRawWeekReport(v, parent); };
 }

@@ -18,6 +18,7 @@
 #include "payroll/windows/frmpayitems_ad.h"
 #include "payroll/windows/frmpayitemscopy.h"
 #include "payroll/windows/payrollwindows.h"
+#include "tests/common/inputanswers.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
@@ -91,16 +92,7 @@ protected:
     }
 
     // The answers the input box gives, in turn; Cancel when they run out.
-    void answerInputs(QStringList answers)
-    {
-        auto queue = std::make_shared<QStringList>(std::move(answers));
-        SetInputQueryHandler([queue](const QString &, const QString &, QString &value) {
-            if (queue->isEmpty())
-                return false;
-            value = queue->takeFirst();
-            return true;
-        });
-    }
+    static void answerInputs(QStringList answers) { AnswerInputQueries(std::move(answers)); }
 
     void loginAsClerk(bool edit)
     {

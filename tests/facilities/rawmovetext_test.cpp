@@ -1,0 +1,65 @@
+// The texts of the movement window's tree and tabs, and the kind a
+// movement takes from its typed quantities.
+
+#include "facilities/rawmoveform.h"
+#include "facilities/rawmovelists.h"
+
+#include <gtest/gtest.h>
+
+TEST(RawMoveText, TreeAndTabTextsTogetherAndApart)
+{
+    const RawCategory c{QStringLiteral("01"), QStringLiteral("文具")};
+    EXPECT_EQ(RawMoveIndex::categoryNodeText(c), QStringLiteral("文具[01]"));
+    EXPECT_EQ(RawMoveIndex::tabText(c), QStringLiteral("&01. 文具"));
+    EXPECT_EQ(RawMoveIndex::itemNodeText({QStringLiteral("A01"), QStringLiteral("铅笔")}), QStringLiteral("铅笔(A01)"));
+
+    const struct {
+        const char *tab;
+        const char *code;
+    } tabs[] = {
+        {"&01. 文具", "01"},
+        {"&011. 文具(新)", "011"},
+        {"&A.B. 劳保", "A"},  // the code ends at the first dot
+        {"没有代号", ""},
+    };
+    for (const auto &t : tabs)
+        EXPECT_EQ(RawMoveIndex::tabCode(QString::fromUtf8(t.tab)), QString::fromUtf8(t.code)) << t.tab;
+
+    const struct {
+        const char *node;
+        const char *no;
+    } nodes[] = {
+        {"铅笔(A01)", "A01"},
+        {"手套(大)(B2)", "B2"},  // a name with brackets of its own
+        {"文具[01]", ""},
+        {"铅笔(A01", ""},
+    };
+    for (const auto &n : nodes)
+        EXPECT_EQ(RawMoveIndex::itemNoOfNode(QString::fromUtf8(n.node)), QString::fromUtf8(n.no)) << n.node;
+}
+
+TEST(RawMoveText, KindFollowsTheFieldLeftLast)
+{
+    const Decimal zero;
+    const Decimal five(5);
+    const struct {
+        Decimal fin, fout;
+        const char *current;
+        const char *afterReceipt;
+        const char *afterIssue;
+    } cases[] = {
+        {five, zero, "O", "I", "I"},
+        {zero, five, "I", "O", "O"},
+        // both typed: the field left decides (the save refuses both anyway)
+        {five, five, "", "I", "O"},
+        // neither: the kind stays
+        {zero, zero, "O", "O", "O"},
+        {zero, zero, "I", "I", "I"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(RawMoveForm::prefixAfterReceipt(c.fin, c.fout, QString::fromLatin1(c.current)),
+                  QString::fromLatin1(c.afterReceipt));
+        EXPECT_EQ(RawMoveForm::prefixAfterIssue(c.fin, c.fout, QString::fromLatin1(c.current)),
+                  QString::fromLatin1(c.afterIssue));
+    }
+}
