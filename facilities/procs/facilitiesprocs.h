@@ -8,5 +8,7 @@ namespace Procs {
 void registerFacilitiesProcedures(ProcedureRegistry &r);
 // At_BedMove: the occupants of two beds exchanged.
 void registerDormProcedures(ProcedureRegistry &r);
+// SP_AutoInsertToRaw: the goods movement of a returnable-goods register row.
+void registerRawRetnProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs
