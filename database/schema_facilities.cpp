@@ -30,13 +30,213 @@ TableDef dorm()
     return t;
 }
 
+
+// The warehouse: goods (no suffix) and materials ("_CL") keep tables of the
+// same shape, global to every account and book. The warehouse code names
+// them through its variant type; these entries take the suffix only to
+// declare both sets.
+namespace warehouse {
+
+// The item columns copied into every movement.
+QList<ColumnDef> movementColumns()
+{
+    return {
+        Col::text(u"prefix"_s, 1),  // "I" receipt, "O" issue
+        Col::date(u"fdate"_s),
+        Col::text(u"fno"_s, 20),
+        Col::text(u"style_no"_s, 10),
+        Col::text(u"style"_s, 12),
+        Col::text(u"st_no"_s, 9),
+        Col::text(u"stcode"_s, 24),
+        Col::text(u"ststyle"_s, 30),
+        Col::text(u"unit"_s, 4),
+        Col::notNull(Col::decimal(u"bf"_s, 18, 2, 0)),
+        Col::notNull(Col::decimal(u"fin"_s, 18, 2, 0)),
+        Col::notNull(Col::decimal(u"fout"_s, 18, 2, 0)),
+        Col::notNull(Col::decimal(u"bal"_s, 18, 2, 0)),
+        Col::decimal(u"price"_s, 18, 4, 0),
+        Col::decimal(u"amount"_s, 18, 2, 0),
+        Col::text(u"vend_no"_s, 10),
+        Col::text(u"vender"_s, 20),
+        Col::text(u"d_no"_s, 20),
+        Col::text(u"emp_no"_s, 20),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+        Col::text(u"admin"_s, 20),
+        Col::text(u"rem"_s, 100),
+        Col::text(u"po_no"_s, 20),
+        Col::text(u"barcode"_s, 30),
+        Col::integer(u"retn_iss"_s),  // the returnable-item row that made the movement
+        Col::text(u"version"_s, 20),
+    };
+}
+
+// The movements: `issue` numbered by the database, never reused (a purge
+// keeps the numbers in the history); the balance chain of an item runs in
+// `issue` order.
+TableDef movements(const QString &suffix)
+{
+    TableDef t;
+    t.base = u"raw"_s + suffix;
+    t.columns = {Col::identity(u"issue"_s)};
+    t.columns += movementColumns();
+    t.indexes = {{{u"st_no"_s, u"issue"_s}, false}, {{u"style_no"_s}, false}, {{u"fdate"_s}, false},
+                 {{u"retn_iss"_s}, false}};
+    return t;
+}
+
+// The purged movements, with the numbers they had.
+TableDef history(const QString &suffix)
+{
+    TableDef t;
+    t.base = u"rawhist"_s + suffix;
+    t.columns = {Col::notNull(Col::integer(u"issue"_s))};
+    t.columns += movementColumns();
+    t.primaryKey = {u"issue"_s};
+    t.indexes = {{{u"st_no"_s, u"issue"_s}, false}, {{u"style_no"_s}, false}};
+    return t;
+}
+
+// The item master: `st_no` kept in upper case and unique, the name unique
+// without regard to case; `bal` is the last movement's balance.
+TableDef items(const QString &suffix, bool perDepartment)
+{
+    TableDef t;
+    t.base = u"rawst"_s + suffix;
+    t.columns = {
+        Col::text(u"style_no"_s, 10),
+        Col::text(u"style"_s, 12),
+        Col::notNull(Col::text(u"st_no"_s, 9)),
+        Col::notNull(Col::textNoCase(u"stcode"_s, 24)),
+        Col::text(u"ststyle"_s, 30),
+        Col::text(u"unit"_s, 4),
+        Col::notNull(Col::decimal(u"bal"_s, 18, 2, 0)),
+        Col::notNull(Col::decimal(u"minbal"_s, 18, 4, 0)),
+        Col::decimal(u"place"_s, 18, 4, 1),  // storage cabinet
+        Col::text(u"vend_no"_s, 10),
+        Col::text(u"vender"_s, 20),
+        Col::decimal(u"weight"_s, 18, 3),  // kilograms
+        Col::text(u"version"_s, 20),
+    };
+    if (perDepartment)
+        t.columns << Col::text(u"deptment"_s, 10);  // the department holding a material
+    t.primaryKey = {u"st_no"_s};
+    t.indexes = {{{u"stcode"_s}, true}, {{u"style_no"_s, u"st_no"_s}, false}};
+    return t;
+}
+
+TableDef categories(const QString &suffix)
+{
+    TableDef t;
+    t.base = u"rawdept"_s + suffix;
+    t.columns = {
+        Col::notNull(Col::text(u"style_no"_s, 10)),
+        Col::text(u"style"_s, 12),
+    };
+    t.primaryKey = {u"style_no"_s};
+    return t;
+}
+
+TableDef vendors(const QString &suffix)
+{
+    TableDef t;
+    t.base = u"rawvender"_s + suffix;
+    t.columns = {
+        Col::notNull(Col::text(u"vend_no"_s, 10)),
+        Col::text(u"vender"_s, 20),
+    };
+    t.primaryKey = {u"vend_no"_s};
+    return t;
+}
+
+// An item's balance at the last purge: the opening balance of its remaining
+// movements. One table per variant, so a goods item and a material of the
+// same number never share a row.
+TableDef openingBalances(const QString &suffix)
+{
+    TableDef t;
+    t.base = u"rawinitbal"_s + suffix;
+    t.columns = {
+        Col::notNull(Col::text(u"st_no"_s, 9)),
+        Col::notNull(Col::decimal(u"bal"_s, 18, 2, 0)),
+    };
+    t.primaryKey = {u"st_no"_s};
+    return t;
+}
+
+// The month report's rows.
+TableDef monthReport(const QString &suffix)
+{
+    TableDef t;
+    t.base = u"rawrep"_s + suffix;
+    t.columns = {
+        Col::text(u"style"_s, 12),
+        Col::text(u"st_no"_s, 9),
+        Col::text(u"stcode"_s, 24),
+        Col::text(u"unit"_s, 4),
+        Col::decimal(u"bf"_s, 18, 2, 0),
+        Col::decimal(u"fin"_s, 18, 2, 0),
+        Col::decimal(u"out1"_s, 18, 2, 0),  // issued on days 1 to 10
+        Col::decimal(u"out2"_s, 18, 2, 0),  // 11 to 20
+        Col::decimal(u"out3"_s, 18, 2, 0),  // 21 to the month's end
+        Col::decimal(u"bal"_s, 18, 2, 0),
+    };
+    return t;
+}
+
+// Goods lent to persons and returned, each article by its code; every row
+// makes one goods movement (`raw`.`retn_iss`).
+TableDef returnables()
+{
+    TableDef t;
+    t.base = u"rawretn"_s;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::date(u"fdate"_s),
+        Col::text(u"prefix"_s, 1),
+        Col::text(u"emp_no"_s, 20),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"dept_no"_s, 7),
+        Col::text(u"deptment"_s, 10),
+        Col::text(u"st_no"_s, 9),
+        Col::text(u"stcode"_s, 24),
+        Col::text(u"ststyle"_s, 30),
+        Col::text(u"unit"_s, 4),
+        Col::text(u"style_no"_s, 10),
+        Col::text(u"style"_s, 12),
+        Col::text(u"barcode"_s, 30),
+        Col::notNull(Col::decimal(u"fin"_s, 18, 2, 0)),
+        Col::notNull(Col::decimal(u"fout"_s, 18, 2, 0)),
+        Col::text(u"memo"_s, 100),
+    };
+    t.indexes = {{{u"emp_name"_s}, false}, {{u"barcode"_s}, false}};
+    return t;
+}
+
+QList<TableDef> tables()
+{
+    QList<TableDef> all;
+    for (const bool materials : {false, true}) {
+        const QString suffix = materials ? u"_CL"_s : QString();
+        all << movements(suffix) << history(suffix) << items(suffix, materials) << categories(suffix)
+            << vendors(suffix) << openingBalances(suffix) << monthReport(suffix);
+    }
+    all << returnables();
+    return all;
+}
+
+}  // namespace warehouse
+
 }  // namespace
 
 namespace SchemaTables {
 
 QList<TableDef> facilities()
 {
-    return {dorm()};
+    QList<TableDef> all{dorm()};
+    all += warehouse::tables();
+    return all;
 }
 
 }  // namespace SchemaTables
