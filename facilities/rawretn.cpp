@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "facilities/warehousevariant.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -12,10 +13,15 @@
 namespace {
 
 // The register always works on the goods.
-const QString kRegister = QStringLiteral("rawretn");
-const QString kMovements = QStringLiteral("raw");
-const QString kHistory = QStringLiteral("rawhist");
-const QString kItems = QStringLiteral("rawst");
+const QString kRegister = Warehouse::returnablesTable();
+const QString kMovements = Warehouse::table(WarehouseTable::Movements, WarehouseVariant::Goods);
+const QString kHistory = Warehouse::table(WarehouseTable::History, WarehouseVariant::Goods);
+const QString kItems = Warehouse::table(WarehouseTable::Items, WarehouseVariant::Goods);
+const QString kUpdateBalance = QStringLiteral("execute %1 :pSt_no")
+                                   .arg(Warehouse::procedure(WarehouseProcedure::UpdateBalance, WarehouseVariant::Goods));
+
+// the decimals the register and the movements keep of a quantity
+constexpr int kQuantityDecimals = 2;
 
 const QString kColumns = QStringLiteral(
     "issue,fdate,prefix,emp_no,emp_name,dept_no,deptment,st_no,stcode,ststyle,unit,style_no,style,barcode,fin,fout,memo");
@@ -84,9 +90,11 @@ QString refusal(const RawRetnRow &row)
         return QStringLiteral("领用和归还不能同时为零!");
     if (row.fin != zero && row.fout != zero)
         return QStringLiteral("不能同时既有领用又有归还!");
-    // a movement never carries a negative quantity
+    // a movement never carries a negative quantity, nor more decimals than it keeps
     if (row.fin < zero || row.fout < zero)
         return QStringLiteral("领用和归还不能为负数!");
+    if (row.fin.normalized().scale() > kQuantityDecimals || row.fout.normalized().scale() > kQuantityDecimals)
+        return QStringLiteral("领用和归还最多两位小数!");
     return {};
 }
 
@@ -162,7 +170,7 @@ void makeMovement(Database &db, qint64 issue)
              r.ststyle, r.unit, bf.toSqlValue(), (lent ? Decimal() : r.fin).toSqlValue(),
              (lent ? r.fout : Decimal()).toSqlValue(), (bf + r.fin - r.fout).toSqlValue(), Decimal().toSqlValue(),
              Decimal().toSqlValue(), r.empNo, r.empName, r.deptNo, r.deptment, r.memo, r.barcode, issue});
-    executeProcedure(db, QStringLiteral("execute sp_updaterawbalance :pSt_no"), {r.stNo});
+    executeProcedure(db, kUpdateBalance, {r.stNo});
     tx.commit();
 }
 
@@ -226,7 +234,7 @@ void RawRetnStore::lockItems(QStringList stNos)
 
 void RawRetnStore::recomputeBalance(const QString &stNo)
 {
-    executeProcedure(m_db, QStringLiteral("execute sp_updaterawbalance :pSt_no"), {stNo});
+    executeProcedure(m_db, kUpdateBalance, {stNo});
 }
 
 qint64 RawRetnStore::save(const RawRetnRow &typed)

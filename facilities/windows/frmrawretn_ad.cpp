@@ -8,6 +8,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
+#include "facilities/warehousevariant.h"
 #include "facilities/windows/frmrawretn.h"
 
 #include <QComboBox>
@@ -50,7 +51,7 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("归还物品领用记录维护"));
 
     edtStNo = new QLineEdit(this);
-    edtStNo->setMaxLength(20);
+    edtStNo->setMaxLength(9);
     btnPickItem = new QPushButton(QStringLiteral("..."), this);
     btnPickItem->setAutoDefault(false);
     btnPickItem->setFocusPolicy(Qt::NoFocus);
@@ -73,7 +74,7 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     edtReturned = new QLineEdit(this);
     edtPrefix = readOnlyEdit(this);
     edtMemo = new QLineEdit(this);
-    edtMemo->setMaxLength(50);
+    edtMemo->setMaxLength(100);
 
     auto *item = new QHBoxLayout;
     item->addWidget(edtStNo);
@@ -237,7 +238,10 @@ void TFrmRawRetn_ad::pickItem()
         fields.append(DataField{n, FieldKind::Text, n});
     picked.openRows(fields, {QVariantList(names.size())});
     picked.edit();
-    PickAndFill(picked, QStringLiteral("Select st_no,stcode,ststyle,unit,style_no,style from rawst order by st_no"), 6);
+    PickAndFill(picked,
+                QStringLiteral("Select st_no,stcode,ststyle,unit,style_no,style from %1 order by st_no")
+                    .arg(Warehouse::table(WarehouseTable::Items, WarehouseVariant::Goods)),
+                6);
     const QString stNo = text(picked.fieldValue(names[0]));
     if (stNo.isEmpty())
         return;

@@ -44,6 +44,7 @@ TEST_F(RawRetnStoreTest, RefusalsNameTheirReasonAndWriteNothing)
         {[](RawRetnRow &r) { r.fout = Decimal(); }, "领用和归还不能同时为零!"},
         {[](RawRetnRow &r) { r.fin = Decimal(1); }, "不能同时既有领用又有归还!"},
         {[](RawRetnRow &r) { r.fout = Decimal(-1); }, "领用和归还不能为负数!"},
+        {[](RawRetnRow &r) { r.fout = *Decimal::parse(QStringLiteral("1.005")); }, "领用和归还最多两位小数!"},
         {[](RawRetnRow &r) { r.stNo = QStringLiteral("S404"); }, "物品编号不存在!"},
         {[](RawRetnRow &r) { r.issue = 999; }, "该记录已被删除!"},
     };

@@ -7,6 +7,7 @@
 #include "core/ui/frmselperson2.h"
 #include "core/ui/frmpicklist.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridtoolbar.h"
 #include "facilities/windows/frmrawretn.h"
 #include "facilities/windows/frmrawretn_ad.h"
 #include "tests/common/configfolder.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -282,6 +284,30 @@ TEST_F(RawRetnWindowTest, OkOnAnUnchangedRowWritesNothing)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(store().movementOf(issue), movement);
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// 导出 and 打印 follow their own rights, whatever the edit right.
+TEST_F(RawRetnWindowTest, ExportAndPrintFollowTheirRights)
+{
+    threeRows();
+    dmsys.LoginName = QStringLiteral("clerk");
+    dmsys.UserRole = QStringLiteral("操作员");
+    db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                             "values ('clerk', 'G1', ?, 1, 1, 0, 0)"),
+              {kRawRetnCaption});
+    TFrmRawRetn w;
+    w.show();
+    EXPECT_TRUE(w.F2BTN->isEnabled());
+    ASSERT_NE(w.ToolBar1->btnExport, nullptr);
+    ASSERT_NE(w.ToolBar1->btnPrint, nullptr);
+    EXPECT_FALSE(w.ToolBar1->btnExport->isEnabled());
+    EXPECT_FALSE(w.ToolBar1->btnPrint->isEnabled());
+    EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->exportRows(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { w.ToolBar1->printGrid(); }), QString());
 }
 
 }  // namespace
