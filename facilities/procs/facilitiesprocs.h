@@ -8,6 +8,9 @@ namespace Procs {
 void registerFacilitiesProcedures(ProcedureRegistry &r);
 // At_BedMove: the occupants of two beds exchanged.
 void registerDormProcedures(ProcedureRegistry &r);
+// The warehouse, goods and materials: sp_updaterawbalance, Sp_CopyLastRawRec,
+// Sp_ReleaseRaw, sp_deleteRawData, sp_updateRawData and At_Raw_CL_BAL.
+void registerRawProcedures(ProcedureRegistry &r);
 // SP_AutoInsertToRaw: the goods movement of a returnable-goods register row.
 void registerRawRetnProcedures(ProcedureRegistry &r);
 
