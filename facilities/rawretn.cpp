@@ -5,6 +5,9 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "facilities/rawbalance.h"
+#include "facilities/rawmovementstore.h"
+#include "facilities/rawrefused.h"
 #include "facilities/warehousevariant.h"
 
 #include <QSqlQuery>
@@ -17,8 +20,6 @@ const QString kRegister = Warehouse::returnablesTable();
 const QString kMovements = Warehouse::table(WarehouseTable::Movements, WarehouseVariant::Goods);
 const QString kHistory = Warehouse::table(WarehouseTable::History, WarehouseVariant::Goods);
 const QString kItems = Warehouse::table(WarehouseTable::Items, WarehouseVariant::Goods);
-const QString kUpdateBalance = QStringLiteral("execute %1 :pSt_no")
-                                   .arg(Warehouse::procedure(WarehouseProcedure::UpdateBalance, WarehouseVariant::Goods));
 
 // the decimals the register and the movements keep of a quantity
 constexpr int kQuantityDecimals = 2;
@@ -155,22 +156,38 @@ void makeMovement(Database &db, qint64 issue)
     if (!q.next())
         throw DbError(QStringLiteral("归还物品领用记录不存在: %1").arg(issue));
     const RawRetnRow r = rowFrom(q);
-    QSqlQuery item = db.query(QStringLiteral("select bal from %1 where st_no=?").arg(kItems), {r.stNo});
-    if (!item.next())
+    if (!db.hasRows(QStringLiteral("select 1 from %1 where st_no=?").arg(kItems), {r.stNo}))
         throw DbError(QStringLiteral("物品编号不存在: %1").arg(r.stNo));
-    // one movement per row: a movement left from before is replaced
+    // one movement per row: one left from before is replaced, and its item
+    // (when another) follows
+    const QString before = text(db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {issue}));
     db.exec(QStringLiteral("delete from %1 where retn_iss=?").arg(kMovements), {issue});
-    const Decimal bf = Decimal::fromVariantOrZero(item.value(0));
-    const bool lent = positive(r.fout);
-    db.exec(QStringLiteral("insert into %1 (prefix,fdate,style_no,style,st_no,stcode,ststyle,unit,bf,fin,fout,bal,"
-                           "price,amount,emp_no,emp_name,dept_no,deptment,rem,barcode,retn_iss) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                .arg(kMovements),
-            {lent ? kLent : kReturned, Dialect::dateToDb(db.kind(), r.fdate), r.styleNo, r.style, r.stNo, r.stcode,
-             r.ststyle, r.unit, bf.toSqlValue(), (lent ? Decimal() : r.fin).toSqlValue(),
-             (lent ? r.fout : Decimal()).toSqlValue(), (bf + r.fin - r.fout).toSqlValue(), Decimal().toSqlValue(),
-             Decimal().toSqlValue(), r.empNo, r.empName, r.deptNo, r.deptment, r.memo, r.barcode, issue});
-    executeProcedure(db, kUpdateBalance, {r.stNo});
+    if (!before.isEmpty() && before != r.stNo)
+        RawBalance::recompute(db, WarehouseVariant::Goods, before);
+
+    RawMovement m;
+    m.fdate = r.fdate;
+    m.style_no = r.styleNo;
+    m.style = r.style;
+    m.st_no = r.stNo;
+    m.stcode = r.stcode;
+    m.ststyle = r.ststyle;
+    m.unit = r.unit;
+    // a lending issues, a return receives
+    m.fin = r.fin;
+    m.fout = r.fout;
+    m.emp_no = r.empNo;
+    m.emp_name = r.empName;
+    m.dept_no = r.deptNo;
+    m.deptment = r.deptment;
+    m.rem = r.memo;
+    m.barcode = r.barcode;
+    m.retn_iss = issue;
+    try {
+        RawMovementStore(db, WarehouseVariant::Goods).save(m);
+    } catch (const RawRefused &e) {
+        throw DbError(e.message);
+    }
     tx.commit();
 }
 
@@ -229,12 +246,12 @@ void RawRetnStore::lockItems(QStringList stNos)
     stNos.erase(std::unique(stNos.begin(), stNos.end()), stNos.end());
     // one item after the other, in the same order for every clerk
     for (const QString &stNo : stNos)
-        m_db.exec(QStringLiteral("update %1 set st_no=st_no where st_no=?").arg(kItems), {stNo});
+        RawBalance::lockItem(m_db, WarehouseVariant::Goods, stNo);
 }
 
 void RawRetnStore::recomputeBalance(const QString &stNo)
 {
-    executeProcedure(m_db, kUpdateBalance, {stNo});
+    RawBalance::recompute(m_db, WarehouseVariant::Goods, stNo);
 }
 
 qint64 RawRetnStore::save(const RawRetnRow &typed)

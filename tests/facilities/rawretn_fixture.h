@@ -7,6 +7,8 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "facilities/rawitemstore.h"
+#include "facilities/rawmovementstore.h"
 #include "facilities/rawretn.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
@@ -29,19 +31,23 @@ protected:
 
     void item(const QString &stNo, const QString &stcode, const QString &unit)
     {
-        db().exec(QStringLiteral("insert into rawst (style_no, style, st_no, stcode, ststyle, unit, bal, minbal, place) "
-                                 "values ('01', '劳保', ?, ?, '标准', ?, 0, 0, 1)"),
-                  {stNo, stcode, unit});
+        RawItem item;
+        item.style_no = QStringLiteral("01");
+        item.style = QStringLiteral("劳保");
+        item.st_no = stNo;
+        item.stcode = stcode;
+        item.ststyle = QStringLiteral("标准");
+        item.unit = unit;
+        RawItemStore(db(), WarehouseVariant::Goods).save(item, QString());
     }
-    // A receipt into stock, its balances recomputed as a movement's save does.
+    // A receipt into stock, through the movements' store.
     void receipt(const QString &stNo, const QString &qty)
     {
-        Transaction tx(db());
-        db().exec(QStringLiteral("insert into raw (prefix, fdate, st_no, stcode, bf, fin, fout, bal, price, amount) "
-                                 "values ('I', ?, ?, '', 0, ?, 0, 0, 0, 0)"),
-                  {Dialect::dateToDb(db().kind(), QDate(2026, 12, 1)), stNo, qty});
-        executeProcedure(db(), QStringLiteral("execute sp_updaterawbalance :pSt_no"), {stNo});
-        tx.commit();
+        RawMovement m;
+        m.st_no = stNo;
+        m.fdate = QDate(2026, 12, 1);
+        m.fin = *Decimal::parse(qty);
+        RawMovementStore(db(), WarehouseVariant::Goods).save(m);
     }
 
     RawRetnRow lending(const QString &empName, const QString &stNo, const QString &barcode, const QString &qty)
