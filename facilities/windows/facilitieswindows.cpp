@@ -8,6 +8,6 @@ void RegisterFacilitiesOpeners()
 {
     // 宿舍管理 > 住宿管理(&D)
     MenuCommands::add(QStringLiteral("D1"), OpenDormMag);
-    // 宿舍管理 > 归还物品领用记录(&B)
+    // 宿舍管理 > 物品仓库 > 归还物品领用记录(&B)
     MenuCommands::add(QStringLiteral("G1"), OpenRawRetnList);
 }
