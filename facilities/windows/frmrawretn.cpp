@@ -5,6 +5,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridrows.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/listwindow.h"
@@ -39,17 +40,6 @@ QList<GridColumn> listColumns()
     for (const auto &c : list)
         out << GridColumn{QString::fromLatin1(c.first), 10, QString::fromUtf8(c.second), true, QString()};
     return out;
-}
-
-// The model's own spelling of the columns (PostgreSQL names them in lower case).
-QList<GridColumn> mapped(const GridModel &m, QList<GridColumn> columns)
-{
-    for (GridColumn &c : columns) {
-        const int f = m.fieldIndex(c.field);
-        if (f >= 0)
-            c.field = m.fieldNames().at(f);
-    }
-    return columns;
 }
 
 // An item node's text: name(code).
@@ -163,7 +153,7 @@ void TFrmRawRetn::ShowNodeRows()
     {
         GridModel::Batch batch(*dset1);
         dset1->open(q.sql, q.params);
-        dset1->setColumns(mapped(*dset1, listColumns()));
+        dset1->setColumns(ColumnsForFields(*dset1, listColumns()));
         dset1->setIndexFieldNames(QStringLiteral("issue ASC"));
         if (!ToolBar1->filter().conditions.isEmpty())
             dset1->setFilterConditions(ToolBar1->filter().conditions);
