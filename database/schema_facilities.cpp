@@ -126,28 +126,27 @@ TableDef items(const QString &suffix, bool perDepartment)
     return t;
 }
 
-TableDef categories(const QString &suffix)
+// A code list: the code (unique) and its name.
+TableDef codeList(const QString &base, const QString &code, int codeSize, const QString &name, int nameSize)
 {
     TableDef t;
-    t.base = u"rawdept"_s + suffix;
+    t.base = base;
     t.columns = {
-        Col::notNull(Col::text(u"style_no"_s, 10)),
-        Col::text(u"style"_s, 12),
+        Col::notNull(Col::text(code, codeSize)),
+        Col::text(name, nameSize),
     };
-    t.primaryKey = {u"style_no"_s};
+    t.primaryKey = {code};
     return t;
+}
+
+TableDef categories(const QString &suffix)
+{
+    return codeList(u"rawdept"_s + suffix, u"style_no"_s, 10, u"style"_s, 12);
 }
 
 TableDef vendors(const QString &suffix)
 {
-    TableDef t;
-    t.base = u"rawvender"_s + suffix;
-    t.columns = {
-        Col::notNull(Col::text(u"vend_no"_s, 10)),
-        Col::text(u"vender"_s, 20),
-    };
-    t.primaryKey = {u"vend_no"_s};
-    return t;
+    return codeList(u"rawvender"_s + suffix, u"vend_no"_s, 10, u"vender"_s, 20);
 }
 
 // An item's balance at the last purge: the opening balance of its remaining

@@ -105,20 +105,25 @@ void RawItemStore::save(RawItem &item, const QString &oldStNo)
     }
     check(row, old);
 
-    QStringList cols{QStringLiteral("style_no"), QStringLiteral("style"),  QStringLiteral("st_no"),
+    // the editor's fields; the materials' editor has no minimum stock
+    QStringList cols{QStringLiteral("style_no"), QStringLiteral("style"),   QStringLiteral("st_no"),
                      QStringLiteral("stcode"),   QStringLiteral("ststyle"), QStringLiteral("unit"),
-                     QStringLiteral("minbal"),   QStringLiteral("place"),  QStringLiteral("vend_no"),
-                     QStringLiteral("vender"),   QStringLiteral("weight"), QStringLiteral("version")};
-    QVariantList values{row.style_no, row.style.trimmed(), row.st_no,   row.stcode,
-                        row.ststyle,  row.unit.trimmed(),   row.minbal.toSqlValue(), row.place.toSqlValue(),
-                        row.vend_no,  row.vender,           decimalOrNull(row.weight), row.version};
-    if (materials) {
-        cols << QStringLiteral("deptment");
-        values << row.deptment;
+                     QStringLiteral("vend_no"),  QStringLiteral("vender"),  QStringLiteral("weight")};
+    QVariantList values{row.style_no, row.style.trimmed(), row.st_no,  row.stcode,
+                        row.ststyle,  row.unit.trimmed(),  row.vend_no, row.vender, decimalOrNull(row.weight)};
+    const bool creating = old.isEmpty();
+    if (!materials || creating) {
+        cols << QStringLiteral("minbal");
+        values << row.minbal.toSqlValue();
     }
-    if (old.isEmpty()) {
-        cols << QStringLiteral("bal");
-        values << Decimal(0).toSqlValue();
+    // a material's department is set where it is known and kept otherwise
+    if (materials && (creating || !row.deptment.trimmed().isEmpty())) {
+        cols << QStringLiteral("deptment");
+        values << row.deptment.trimmed();
+    }
+    if (creating) {
+        cols << QStringLiteral("bal") << QStringLiteral("place") << QStringLiteral("version");
+        values << Decimal(0).toSqlValue() << row.place.toSqlValue() << row.version;
         m_db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tableName(), cols.join(u','), placeholders(cols.size())),
                   values);
     } else {

@@ -47,6 +47,9 @@ public:
     // specification, unit and number into its movements and (goods) its
     // returnable-item rows, a renamed number also into its purged movements
     // and opening balance, in one transaction.
+    // A change writes the editor's fields only: the balance, the cabinet and
+    // the version stay, and so do a material's minimum stock (its editor has
+    // none) and its department when none is given.
     void save(RawItem &item, const QString &oldStNo);
     // Deletes the item with its movements, purged movements and opening
     // balance, in one transaction.

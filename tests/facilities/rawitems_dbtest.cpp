@@ -125,6 +125,38 @@ TEST_F(RawItemTest, TheEditorsChecksRefuseDuplicatesAndEmptyFields)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from rawst")).toInt(), 2);
 }
 
+// The editors show only some of the item's fields: a change keeps the rest.
+TEST_F(RawItemTest, AChangeKeepsWhatTheEditorDoesNotShow)
+{
+    RawItem goodsItem = addItem(WarehouseVariant::Goods, kA1, QStringLiteral("螺丝A1"));
+    db().exec(QStringLiteral("update rawst set place=3, version='V2' where st_no='A1'"));
+    goodsItem.place = Decimal(1);
+    goodsItem.minbal = Decimal(5);
+    RawItemStore(db(), WarehouseVariant::Goods).save(goodsItem, kA1);
+    EXPECT_EQ(goodsItem.place, Decimal(3));
+    EXPECT_EQ(goodsItem.version, QStringLiteral("V2"));
+    EXPECT_EQ(goodsItem.minbal, Decimal(5));
+
+    RawItem material;
+    material.style_no = QStringLiteral("01");
+    material.style = QStringLiteral("钢材");
+    material.st_no = kA1;
+    material.stcode = QStringLiteral("钢板");
+    material.unit = QStringLiteral("块");
+    material.deptment = QStringLiteral("五金部");
+    material.minbal = Decimal(2);
+    RawItemStore store(db(), WarehouseVariant::Materials);
+    store.save(material, QString());
+    RawItem edited = material;
+    edited.deptment.clear();
+    edited.minbal = Decimal(0);
+    edited.stcode = QStringLiteral("厚钢板");
+    store.save(edited, kA1);
+    EXPECT_EQ(edited.stcode, QStringLiteral("厚钢板"));
+    EXPECT_EQ(edited.deptment, QStringLiteral("五金部"));
+    EXPECT_EQ(edited.minbal, Decimal(2));
+}
+
 TEST_F(RawItemTest, ARenamedNumberCarriesItsMovementsHistoryAndOpeningBalance)
 {
     for (const WarehouseVariant v : Warehouse::kVariants) {
