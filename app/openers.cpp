@@ -18,6 +18,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/frmattmanage.h"
+#include "facilities/rawretn.h"
 #include "facilities/windows/dormhooks.h"
 #include "facilities/windows/facilitieswindows.h"
 #include "facilities/windows/frmdormin_per.h"
@@ -69,6 +70,12 @@ void RegisterModuleOpeners()
         // the person lives there from then on, as a check-in leaves them
         editor->setFieldValue(QStringLiteral("checkin"), QStringLiteral("是"));
         editor->setFieldValue(QStringLiteral("dormout_date"), QVariant());
+    };
+    // the goods a person drew from the returnable-goods register, shown by
+    // 其他信息's 物品领用 and 离职审核's 未归还物品
+    PersonHooks::goodsRows = [](const QString &empNo) { return RawRetn::rowsOfPerson(empNo); };
+    PersonHooks::goodsNotReturned = [](const QString &empNo) {
+        return RawRetn::outstandingOfPerson(DMSYS->ADOConnection1, empNo);
     };
     // the person list's 统计 opens 人事统计
     PersonHooks::openPersonStatistics = [](QWidget *) { OpenPerAnalyse(); };

@@ -55,17 +55,19 @@ QList<GridColumn> columns()
             col("raw_Approved", 10, "物品审核OK"), col("prepay_Approved", 10, "借支审核OK")};
 }
 
-QList<Goods> goodsNotReturned(Database &db, const QString &empNo)
+QList<Goods> goodsNotReturned(Database &db, const SqlPart &query)
 {
     QList<Goods> out;
-    if (!db.tableExists(QStringLiteral("rawretn")))
+    if (query.isEmpty())
         return out;
-    QSqlQuery q = db.query(QStringLiteral("select st_no, stcode, barcode, sum(fout-fin) as qty, unit from rawretn "
-                                          "where emp_no=? group by emp_no, st_no, stcode, barcode, unit "
-                                          "order by st_no, stcode, barcode, unit"),
-                           {empNo.trimmed()});
+    QSqlQuery q = db.query(query.sql + QStringLiteral(" order by st_no, stcode, barcode, unit"), query.params);
+    const QSqlRecord r = q.record();
+    const auto field = [&](const char *name) { return r.indexOf(QLatin1String(name)); };
+    const int stNo = field("st_no"), stcode = field("stcode"), barcode = field("barcode"), qty = field("qty"),
+              unit = field("unit");
     while (q.next())
-        out.append({text(q.value(0)), text(q.value(1)), text(q.value(2)), amountText(q.value(3)), text(q.value(4))});
+        out.append({text(q.value(stNo)), text(q.value(stcode)), text(q.value(barcode)), amountText(q.value(qty)),
+                    text(q.value(unit))});
     return out;
 }
 

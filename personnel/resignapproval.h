@@ -23,7 +23,7 @@ QStringList listKey();  // emp_no, issue
 QList<GridColumn> columns();
 
 // One item of the person's goods register: issued minus returned, an item
-// fully returned included (quantity 0). None when the register is missing.
+// fully returned included (quantity 0).
 struct Goods {
     QString stNo;
     QString stCode;
@@ -31,7 +31,9 @@ struct Goods {
     QString qty;
     QString unit;
 };
-QList<Goods> goodsNotReturned(Database &db, const QString &empNo);
+// The rows of the register's own query (fields st_no, stcode, barcode, qty,
+// unit; see PersonHooks::goodsNotReturned); none for an empty query.
+QList<Goods> goodsNotReturned(Database &db, const SqlPart &query);
 QList<GridColumn> goodsColumns();
 
 // The advances minus the repayments of the person's live movements, exact;

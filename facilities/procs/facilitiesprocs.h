@@ -17,5 +17,7 @@ void registerRawProcedures(ProcedureRegistry &r);
 // Sp_totalraw, Sp_totalMonraw and their materials forms: the stock totals
 // the warehouse reports read.
 void registerRawTotalsProcedures(ProcedureRegistry &r);
+// SP_AutoInsertToRaw: the goods movement of a returnable-goods register row.
+void registerRawRetnProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

@@ -11,6 +11,7 @@ void registerFacilitiesProcedures(ProcedureRegistry &r)
     registerWaterElecProcedures(r);
     registerRawProcedures(r);
     registerRawTotalsProcedures(r);
+    registerRawRetnProcedures(r);
 }
 
 }  // namespace Procs

@@ -12,6 +12,7 @@
 #include "facilities/windows/frmrawolddata.h"
 #include "facilities/windows/rawmovehooks.h"
 #include "facilities/windows/rawreportmenu.h"
+#include "facilities/windows/frmrawretn.h"
 
 void RegisterFacilitiesOpeners()
 {
@@ -46,4 +47,6 @@ void RegisterFacilitiesOpeners()
     RawMoveHooks::printMovementList = [](WarehouseVariant v, QWidget *parent) { PrintRawMovementList(v, parent); };
     RawMoveHooks::printMonthReport = [](WarehouseVariant v, QWidget *parent) { PrintRawMonthReport(v, parent); };
     RawMoveHooks::printWeekReport = [](WarehouseVariant v, QWidget *parent) { PrintRawWeekReport(v, parent); };
+    // 宿舍管理 > 物品仓库 > 归还物品领用记录(&B)
+    MenuCommands::add(QStringLiteral("G1"), OpenRawRetnList);
 }

@@ -10,6 +10,7 @@
 #include "database/dberror.h"
 #include "personnel/personrecord.h"
 #include "personnel/resignapproval.h"
+#include "personnel/windows/personhooks.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -107,7 +108,8 @@ void TFrmResignApprove::DBGrid1RowChanged()
     QList<QStringList> goods, owed;
     if (!empNo.isEmpty()) {
         Database &db = DMSYS->ADOConnection1;
-        for (const ResignApproval::Goods &g : ResignApproval::goodsNotReturned(db, empNo))
+        const SqlPart held = PersonHooks::goodsNotReturned ? PersonHooks::goodsNotReturned(empNo) : SqlPart();
+        for (const ResignApproval::Goods &g : ResignApproval::goodsNotReturned(db, held))
             goods << QStringList{g.stNo, g.stCode, g.barcode, g.qty, g.unit};
         owed << QStringList{ResignApproval::amountOwed(db, empNo)};
     }

@@ -19,6 +19,7 @@
 #include "personnel/personeditor.h"
 #include "personnel/windows/frmpersoncon_ad.h"
 #include "personnel/windows/frmpersonsub_ad.h"
+#include "personnel/windows/personhooks.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -78,7 +79,8 @@ History history(int tab)
                  {QStringLiteral("pxbook"), QStringLiteral("培训教材")}, {QStringLiteral("pass"), QStringLiteral("考核结果")},
                  {QStringLiteral("pxcont"), QStringLiteral("培训内容")}}};
     case TPersonDetailTabs::Goods:
-        return {QStringLiteral("rawretn"), History::Global, QStringLiteral("issue"),
+        // the register is read through PersonHooks::goodsRows: no table here
+        return {QString(), History::Global, QStringLiteral("issue"),
                 {{QStringLiteral("issue"), QStringLiteral("电脑号")}, {QStringLiteral("ST_NO"), QStringLiteral("物品编号")},
                  {QStringLiteral("STCODE"), QStringLiteral("物品名称")}, {QStringLiteral("STSTYLE"), QStringLiteral("规格")},
                  {QStringLiteral("barcode"), QStringLiteral("识别码")}, {QStringLiteral("fin"), QStringLiteral("归还")},
@@ -374,7 +376,6 @@ void TPersonDetailTabs::openTab(int tab)
     QVariantList params;
     QString sort;
     QList<GridColumn> columns;
-    QString goodsTable;
     if (subRecordTab(tab)) {
         const SubRecords::KindInfo &k = SubRecords::info(Kind(tab));
         sql = QStringLiteral("select * from %1 where issue=?").arg(SubRecords::Store(db, AccountCode).tableName(Kind(tab)));
@@ -386,13 +387,21 @@ void TPersonDetailTabs::openTab(int tab)
         params = {m_issue};
         sort = QStringLiteral("xh ASC");
         columns = gridColumns(contractColumns());
+    } else if (tab == Goods && PersonHooks::goodsRows) {
+        // the register's own query, kept where the register is
+        const SqlPart q = PersonHooks::goodsRows(m_empNo);
+        sql = q.sql;
+        params = q.params;
+        sort = history(tab).sort + QStringLiteral(" ASC");
+        columns = gridColumns(history(tab).columns);
     } else {
         const History h = history(tab);
         QString table;
         try {
-            table = h.scope == History::Global ? Dialect::checkedIdentifier(h.base)
-                    : h.scope == History::Book ? AccountTables::bookTable(h.base)
-                                               : AccountTables::sharedTable(h.base);
+            if (!h.base.isEmpty())
+                table = h.scope == History::Global ? Dialect::checkedIdentifier(h.base)
+                        : h.scope == History::Book ? AccountTables::bookTable(h.base)
+                                                   : AccountTables::sharedTable(h.base);
         } catch (const DbError &) {
         }
         const bool exists = !table.isEmpty() && db.tableExists(table);
@@ -427,8 +436,6 @@ void TPersonDetailTabs::openTab(int tab)
         }
         sort = tab == Prepay ? QStringLiteral("emp_no ASC,date ASC") : h.sort + QStringLiteral(" ASC");
         columns = gridColumns(h.columns);
-        if (tab == Goods && exists)
-            goodsTable = table;
     }
     {
         GridModel::Batch batch(*m);
@@ -441,24 +448,22 @@ void TPersonDetailTabs::openTab(int tab)
     if (m->rowCount() > 0)
         g->setCurrentRow(0);
     if (tab == Goods)
-        openNotReturned(goodsTable);
+        openNotReturned();
     if (tab == Sca)
         showScan();
 }
 
-void TPersonDetailTabs::openNotReturned(const QString &table)
+void TPersonDetailTabs::openNotReturned()
 {
     if (!dsNotReturned)
         return;
-    if (table.isEmpty()) {
+    if (!PersonHooks::goodsNotReturned) {
         dsNotReturned->close();
         return;
     }
+    const SqlPart q = PersonHooks::goodsNotReturned(m_empNo);
     GridModel::Batch batch(*dsNotReturned);
-    dsNotReturned->open(QStringLiteral("select emp_no,st_no,stcode,barcode,sum(fout-fin) as qty,unit from %1 "
-                                       "where emp_no=? group by emp_no,st_no,stcode,barcode,unit")
-                            .arg(table),
-                        {m_empNo});
+    dsNotReturned->open(q.sql, q.params);
     dsNotReturned->setColumns(mapped(*dsNotReturned, gridColumns(notReturnedColumns())));
     batch.finish();
     gridNotReturned->applyColumnWidths();

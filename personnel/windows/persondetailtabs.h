@@ -79,7 +79,8 @@ private:
     bool subRecordTab(int tab) const { return tab >= Edu && tab <= Sca; }
     void updateButtons();
     void openTab(int tab);
-    void openNotReturned(const QString &table);
+    // 未归还物品 of 其他信息, through the goods register's hook.
+    void openNotReturned();
     DataGrid *activeGrid() const { return m_grids.value(activeTab()); }
     Use m_use;
     WindowRights m_rights;

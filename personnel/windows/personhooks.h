@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/sqlpart.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,5 +37,12 @@ inline std::function<void(QWidget *parent)> exportToOA;                         
 inline std::function<void(QWidget *parent)> openPersonStatistics;                   // 统计
 inline std::function<void(QWidget *parent)> openPersonUdFlds;                       // 自定义字段
 inline std::function<void(QWidget *parent, DataGrid *grid)> batchEditGrid;          // 批量
+
+// The returnable-goods register of one person (by emp_no), read where the
+// register is kept: its rows (every column), and what the person still holds
+// per item and code, lent minus returned (fields st_no, stcode, barcode, qty,
+// unit). Unset: the pages that show them stay empty.
+inline std::function<SqlPart(const QString &empNo)> goodsRows;
+inline std::function<SqlPart(const QString &empNo)> goodsNotReturned;
 
 }  // namespace PersonHooks

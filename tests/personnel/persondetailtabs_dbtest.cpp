@@ -12,6 +12,7 @@
 #include "core/ui/desktopfiles.h"
 #include "core/ui/grid/gridexportdialog.h"
 #include "database/dialect.h"
+#include "facilities/rawretn.h"
 #include "kernel/decimal.h"
 #include "kernel/gbk.h"
 #include "personnel/contracts.h"
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 using Tabs = TPersonDetailTabs;
@@ -509,4 +511,53 @@ TEST_F(DetailTabsTest, SalaryChangesAndAdvancesShowTheirRows)
     EXPECT_EQ(rows(t->grid(Tabs::Prepay)), 0);
     t->setActiveTab(Tabs::PayChange);
     EXPECT_EQ(rows(t->grid(Tabs::PayChange)), 1);
+}
+
+// 物品领用 of 其他信息: the person's rows of the goods register and what the
+// person still holds, read through the hooks the program block sets (here
+// pointed at the register as it does); the list's own tab stays hidden.
+TEST_F(DetailTabsTest, GoodsTabShowsTheRegisterRowsOfThePerson)
+{
+    addDepartments();
+    const qint64 a = addPerson(db(), u"A1"_s, u"张三"_s, {{u"dept_no"_s, u"001"_s}});
+    addPerson(db(), u"A2"_s, u"李四"_s, {{u"dept_no"_s, u"001"_s}});
+    const QString goods = u"insert into rawretn (emp_no, emp_name, st_no, stcode, barcode, fin, fout, unit, prefix) "
+                          u"values (?, ?, 'S1', '工衣', ?, ?, ?, '件', ?)"_s;
+    db().exec(goods, {u"A1"_s, u"张三"_s, u"X1"_s, u"0"_s, u"2"_s, u"O"_s});
+    db().exec(goods, {u"A1"_s, u"张三"_s, u"X1"_s, u"0.5"_s, u"0"_s, u"I"_s});
+    db().exec(goods, {u"A2"_s, u"李四"_s, u"X2"_s, u"0"_s, u"1"_s, u"O"_s});
+
+    {
+        // without the hooks the page stays empty
+        TfrmPersonOther other(a);
+        other.Tabs->setActiveTab(Tabs::Goods);
+        EXPECT_EQ(rows(other.Tabs->grid(Tabs::Goods)), 0);
+    }
+    PersonHooks::goodsRows = [](const QString &empNo) { return RawRetn::rowsOfPerson(empNo); };
+    PersonHooks::goodsNotReturned = [this](const QString &empNo) { return RawRetn::outstandingOfPerson(db(), empNo); };
+    const auto unset = qScopeGuard([] {
+        PersonHooks::goodsRows = nullptr;
+        PersonHooks::goodsNotReturned = nullptr;
+    });
+    TfrmPersonOther other(a);
+    other.Tabs->setActiveTab(Tabs::Goods);
+    DataGrid *g = other.Tabs->grid(Tabs::Goods);
+    ASSERT_EQ(rows(g), 2);
+    QStringList titles;
+    for (const GridColumn &c : g->gridModel()->columns())
+        titles << c.title;
+    EXPECT_EQ(titles, (QStringList{u"电脑号"_s, u"物品编号"_s, u"物品名称"_s, u"规格"_s, u"识别码"_s, u"归还"_s, u"领用"_s,
+                                   u"单位"_s, u"日期"_s}));
+    ASSERT_EQ(rows(other.Tabs->gridNotReturned), 1);
+    const GridModel *held = other.Tabs->gridNotReturned->gridModel();
+    EXPECT_EQ(held->value(0, u"barcode"_s).toString().trimmed(), u"X1"_s);
+    EXPECT_EQ(Decimal::fromVariantOrZero(held->value(0, u"qty"_s)).normalized().toString(), u"1.5"_s);
+    // F2, F3 and F4 stay off on the page
+    EXPECT_FALSE(other.Tabs->btnAdd->isEnabled());
+    EXPECT_FALSE(other.Tabs->btnEdit->isEnabled());
+    EXPECT_FALSE(other.Tabs->btnDelete->isEnabled());
+
+    TFrmPerson w;
+    w.show();
+    EXPECT_FALSE(w.DetailTabs->RzPageControl1->isTabVisible(Tabs::Goods));
 }

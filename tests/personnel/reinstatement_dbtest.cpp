@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "facilities/rawretn.h"
 #include "personnel/hrreminders.h"
 #include "personnel/personlist.h"
 #include "personnel/reinstatement.h"
@@ -316,21 +317,7 @@ TEST_F(ReinstatementTest, ResignByNumberAloneTakesOnlyAnUnambiguousRow)
         EXPECT_NE(personValue(db(), p, u"reason"_qs).toString(), u"y"_qs);
 }
 
-class ResignApprovalTest : public ReinstatementTest {
-protected:
-    void makeRegisters()
-    {
-        db().exec(u"create table rawretn (issue integer, emp_no varchar(20), st_no varchar(20), stcode varchar(40), "
-                  "barcode varchar(20), fin numeric(12,2), fout numeric(12,2), unit varchar(10))"_qs);
-    }
-    void TearDown() override
-    {
-        // the advances table comes with every database; the goods register not yet
-        if (db().tableExists(u"rawretn"_qs))
-            db().exec(u"drop table rawretn"_qs);
-        ReinstatementTest::TearDown();
-    }
-};
+using ResignApprovalTest = ReinstatementTest;
 
 TEST_F(ResignApprovalTest, ListHoldsLiveApplicantsByTheHiddenRule)
 {
@@ -346,11 +333,14 @@ TEST_F(ResignApprovalTest, ListHoldsLiveApplicantsByTheHiddenRule)
 
 TEST_F(ResignApprovalTest, GoodsAndAdvancesStillHeld)
 {
-    // without the registers there is nothing to show
-    EXPECT_TRUE(ResignApproval::goodsNotReturned(db(), u"A1"_qs).isEmpty());
+    // nothing drawn, nothing borrowed: nothing to show
+    const auto held = [this](const QString &empNo) {
+        return ResignApproval::goodsNotReturned(db(), RawRetn::outstandingOfPerson(db(), empNo));
+    };
+    EXPECT_TRUE(held(u"A1"_qs).isEmpty());
+    EXPECT_TRUE(ResignApproval::goodsNotReturned(db(), SqlPart()).isEmpty());
     EXPECT_EQ(ResignApproval::amountOwed(db(), u"A1"_qs), QString());
 
-    makeRegisters();
     const QString goods = u"insert into rawretn (emp_no, st_no, stcode, barcode, fin, fout, unit) values (?, ?, ?, 'X1', ?, ?, '件')"_qs;
     db().exec(goods, {u"A1"_qs, u"S1"_qs, u"工衣"_qs, 0, 1});
     db().exec(goods, {u"A1"_qs, u"S1"_qs, u"工衣"_qs, 0, 1});
@@ -358,11 +348,11 @@ TEST_F(ResignApprovalTest, GoodsAndAdvancesStillHeld)
     db().exec(goods, {u"A1"_qs, u"S2"_qs, u"钥匙"_qs, 0, 1});
     db().exec(goods, {u"A1"_qs, u"S2"_qs, u"钥匙"_qs, 1, 0});  // fully returned: still shown
     db().exec(goods, {u"B1"_qs, u"S1"_qs, u"工衣"_qs, 0, 5});
-    const QList<ResignApproval::Goods> held = ResignApproval::goodsNotReturned(db(), u"A1"_qs);
-    ASSERT_EQ(held.size(), 2);
-    EXPECT_EQ((QStringList{held[0].stNo, held[0].stCode, held[0].barcode, held[0].qty, held[0].unit}),
+    const QList<ResignApproval::Goods> a1 = held(u"A1"_qs);
+    ASSERT_EQ(a1.size(), 2);
+    EXPECT_EQ((QStringList{a1[0].stNo, a1[0].stCode, a1[0].barcode, a1[0].qty, a1[0].unit}),
               (QStringList{u"S1"_qs, u"工衣"_qs, u"X1"_qs, u"1"_qs, u"件"_qs}));
-    EXPECT_EQ((QStringList{held[1].stNo, held[1].qty}), (QStringList{u"S2"_qs, u"0"_qs}));
+    EXPECT_EQ((QStringList{a1[1].stNo, a1[1].qty}), (QStringList{u"S2"_qs, u"0"_qs}));
 
     const QString prepay = u"insert into personprepay (emp_no, \"in\", \"out\", cz) values (?, ?, ?, ?)"_qs;
     db().exec(prepay, {u"A1"_qs, 500, 0, 0});

@@ -9,6 +9,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/trees.h"
 #include "database/dialect.h"
+#include "facilities/rawretn.h"
 #include "personnel/personlist.h"
 #include "personnel/personrecord.h"
 #include "personnel/windows/frmresign.h"
@@ -310,8 +311,10 @@ protected:
     void SetUp() override
     {
         ResignWindowsTest::SetUp();
-        db().exec(u"create table rawretn (issue integer, emp_no varchar(20), st_no varchar(20), stcode varchar(40), "
-                  "barcode varchar(20), fin numeric(12,2), fout numeric(12,2), unit varchar(10))"_qs);
+        // the goods page reads the register where the program block points it
+        PersonHooks::goodsNotReturned = [this](const QString &empNo) {
+            return RawRetn::outstandingOfPerson(db(), empNo);
+        };
         a = addPerson(db(), u"A1"_qs, u"甲"_qs, {{u"sqlz"_qs, u"是"_qs}, {u"raw_Approved"_qs, u"是"_qs}});
         b = addPerson(db(), u"A2"_qs, u"乙"_qs, {{u"sqlz"_qs, u"是"_qs}});
         c = addPerson(db(), u"A3"_qs, u"丙"_qs, {{u"sqlz"_qs, u"是"_qs}});
@@ -319,7 +322,7 @@ protected:
     }
     void TearDown() override
     {
-        db().exec(u"drop table rawretn"_qs);
+        PersonHooks::goodsNotReturned = nullptr;
         ResignWindowsTest::TearDown();
     }
     QString flags(qint64 p)
@@ -332,7 +335,7 @@ protected:
 TEST_F(ResignApproveWindowTest, ListsApplicantsWithWhatEachStillHolds)
 {
     db().exec(u"insert into rawretn (emp_no, st_no, stcode, barcode, fin, fout, unit) values "
-              "('A2', 'S1', '工衣', 'X', 0, 2, '件'), ('A2', 'S1', '工衣', 'X', 1, 0, '件')"_qs);
+              "('A2', 'S1', '工衣', 'X', 0, 2.5, '件'), ('A2', 'S1', '工衣', 'X', 1.2, 0, '件')"_qs);
     db().exec(u"insert into personprepay (emp_no, \"in\", \"out\", cz) values ('A2', 300, 101, 0)"_qs);
     TFrmResignApprove w;
     w.show();
@@ -345,7 +348,8 @@ TEST_F(ResignApproveWindowTest, ListsApplicantsWithWhatEachStillHolds)
     w.DBGrid1->setCurrentRow(1);
     ASSERT_EQ(w.DBGrid2->rowCount(), 1);
     EXPECT_EQ(w.DBGrid2->item(0, 1)->text(), u"工衣"_qs);
-    EXPECT_EQ(w.DBGrid2->item(0, 3)->text(), u"1"_qs);
+    // lent minus returned, exactly
+    EXPECT_EQ(w.DBGrid2->item(0, 3)->text(), u"1.3"_qs);
     EXPECT_EQ(w.dbgrid3->item(0, 0)->text(), u"199"_qs);
 
     w.DBGrid1->setCurrentRow(2);
