@@ -8,5 +8,7 @@ namespace Procs {
 void registerFacilitiesProcedures(ProcedureRegistry &r);
 // At_BedMove: the occupants of two beds exchanged.
 void registerDormProcedures(ProcedureRegistry &r);
+// St_CalSt: a person's canteen charge over a date range.
+void registerCanteenProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

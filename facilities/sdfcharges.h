@@ -1,0 +1,112 @@
+#pragma once
+
+// The residents' water, electricity and rent charges after their
+// calculation: 水电费核准, which sets or clears the approval flag
+// (sdfapproved) that keeps a charge from being calculated again, and the
+// report 员工水电费明细表.
+//
+// The approval reaches the persons of its scope as the month approval does
+// (core/personflagupdate.h): live persons the book shows, one transaction.
+// Both books share the flag, as they share the charge columns.
+//
+// The report lists live residents who live in the dormitory (liveout "否"),
+// hidden persons by the book's rule, ordered by dormitory, room and number.
+// Its 部门名称 takes every department whose code contains the chosen code
+// anywhere (not only those under it); the code is bound, never pasted.
+// 合计 (hj) is water + elect + roomrent: water is already hot plus cold.
+
+#include "core/personflagupdate.h"
+#include "kernel/accountcode.h"
+#include "kernel/decimal.h"
+#include "platform/report/gridreport.h"
+
+#include <QDate>
+#include <functional>
+
+#include <memory>
+
+class Database;
+
+namespace SdfCharges {
+
+inline const QString ApprovedMessage = QStringLiteral("水电费核准OK!");
+inline const QString WithdrawnMessage = QStringLiteral("取消水电费核准OK!");
+inline const QString ReportTitle = QStringLiteral("员工水电费明细表");
+
+// Sets (approve) or clears sdfapproved over the scope; the rows changed.
+// PersonFlagRefused for a scope naming nobody, DbError when the database
+// refuses; nothing is written then.
+int setApproved(Database &db, const AcctCode &code, const PersonFlagScope &scope, bool approve,
+                PersonScope::Hidden hidden);
+
+// The report's rows: emp_no, emp_name, deptment, gz_name, dorm_no, room_no,
+// hotwater, coolwater, water, elect, roomrent, hj (exact decimals),
+// dormin_date, dormin_days. A Persons scope without anyone is refused with
+// "请选择人员!" (PersonFlagRefused), a Person scope without a number with
+// "请输入工号!".
+std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &code, const PersonFlagScope &scope,
+                                                PersonScope::Hidden hidden);
+
+// 员工水电费明细表 over those rows, for the account's year and month.
+Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctCode &code);
+
+}  // namespace SdfCharges
+
+namespace SdfCharges {
+
+// The residents the window lists: live persons the book shows who live in
+// the dormitory (liveout "否"), every column of the person row.
+SqlPart residentsQuery(const AcctCode &code, PersonScope::Hidden hidden);
+// The room's meter row of the account and book.
+SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room);
+
+}  // namespace SdfCharges
+
+namespace SdfCharges {
+
+// One resident's charges as the edit dialog 水电房租明细维护 shows them.
+struct ResidentCharge {
+    qint64 issue = 0;
+    QString empNo, empName, deptNo, deptment, dorm, room, bed;
+    QDate dormIn;
+    Decimal hotWater, coolWater, elect, roomRent;
+    int dormInDays = 0;
+    bool deductHotWater = false, deductCoolWater = false, deductElect = false, deductRoom = false;
+    bool approved = false;
+
+    // 水费: hot plus cold.
+    Decimal water() const { return hotWater + coolWater; }
+};
+
+inline const QString RowGoneMessage = QStringLiteral("该记录已被删除或不存在!");
+inline const QString NegativeMessage = QStringLiteral("费用不能为负数!");
+
+// The live person row of that issue; DormRefused(RowGoneMessage) when the
+// row is gone or the person resigned meanwhile.
+ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue);
+// Writes the charges, the four deduction flags and the approval in one
+// statement; water is stored as hot + cold whatever the caller shows.
+// DormRefused: RowGoneMessage, NegativeMessage (a negative charge or day
+// count); nothing is written then.
+void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &charge);
+
+}  // namespace SdfCharges
+
+namespace SdfCharges {
+
+inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
+
+// The residents a charge calculation takes, in emp_no order: live persons
+// the book shows who live in the dormitory. A person typed by number who
+// lives outside is refused with LivesOutMessage (DormRefused); the
+// department (its code a prefix, bound) and the company pass over such
+// persons; a list is taken as it is (blank and repeated numbers left out).
+QStringList residentsOf(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden);
+
+// Calculates the persons' charges one after the other in one transaction:
+// a failure at any person leaves every charge as it was. progress(index,
+// empNo) is called before each person.
+using Progress = std::function<void(int index, const QString &empNo)>;
+void calculate(Database &db, const AcctCode &code, const QStringList &empNos, const Progress &progress = {});
+
+}  // namespace SdfCharges

@@ -1,0 +1,97 @@
+#include "facilities/windows/frmtotalwaterelec.h"
+
+#include "core/dmsys.h"
+#include "core/loginstate.h"
+#include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "facilities/dormrefused.h"
+#include "facilities/sdfcharges.h"
+#include "facilities/windows/frmsdfapprove.h"
+#include "facilities/windows/frmwaterelecroom.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFrmTotalWaterElec::TFrmTotalWaterElec(QWidget *parent, TPersonScopePanel::SelectionSource rows) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmTotalWaterElec"));
+    setWindowTitle(QStringLiteral("员工水电费计算"));
+
+    Scope = new TPersonScopePanel(this);
+    Scope->loadDepartments();
+    Scope->setSelectionSource(rows ? std::move(rows) : TPersonScopePanel::SelectionSource(WaterElecRoomRows));
+    Scope->applyPersonContext();
+
+    lblPerson = new QLabel(QStringLiteral("人员:"), this);
+    pbPerson = new QProgressBar(this);
+    pbPerson->setValue(0);
+    auto *progress = new QHBoxLayout;
+    progress->addWidget(lblPerson);
+    progress->addWidget(pbPerson, 1);
+
+    auto *all = new QVBoxLayout(this);
+    all->addWidget(Scope);
+    all->addLayout(progress);
+    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    ApplyUserIme(this);
+
+    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmTotalWaterElec::btnOkClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmTotalWaterElec::btnOkClick()
+{
+    // read again here: the right may have been taken while the dialog was open
+    if (!LoadWindowRights(kWaterElecRoomCaption).edit) {
+        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        return;
+    }
+    Database &db = DMSYS->ADOConnection1;
+    const AcctCode code(AccountCode);
+    QStringList persons;
+    try {
+        persons = SdfCharges::residentsOf(db, code, ChosenFlagScope(Scope), PersonScope::hiddenRule());
+    } catch (const DormRefused &e) {
+        Msg::error(e.message);
+        return;
+    }
+    if (persons.isEmpty()) {
+        Msg::error(QStringLiteral("请选择人员!"));
+        return;
+    }
+    pbPerson->setRange(0, int(persons.size()));
+    pbPerson->setValue(0);
+    SdfCharges::calculate(db, code, persons, [this](int index, const QString &empNo) {
+        lblPerson->setText(QStringLiteral("人员: ") + empNo);
+        pbPerson->setValue(index);
+        lblPerson->repaint();
+    });
+    pbPerson->setValue(pbPerson->maximum());
+    Scope->clearChosenPersons();
+    SelectedEmpNos.clear();
+    accept();
+}
+
+void TFrmTotalWaterElec::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void ShowTotalWaterElec()
+{
+    if (!LoadWindowRights(kWaterElecRoomCaption).edit) {
+        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        return;
+    }
+    TFrmTotalWaterElec dialog(QApplication::activeWindow());
+    dialog.exec();
+}
