@@ -131,6 +131,10 @@ QList<Entry> buildList()
       << Entry{u"kelect"_s, u"扣电费"_s, D} << Entry{u"kroom"_s, u"扣房租"_s, D}
       << Entry{u"roomheader"_s, u"寝室长"_s, D} << Entry{u"checkin"_s, u"入住"_s, D}
       << Entry{u"dormout_date"_s, u"退宿日期"_s, D};
+    // the residents' monthly charges
+    e << Entry{u"hotwater"_s, u"热水费"_s, D} << Entry{u"coolwater"_s, u"冷水费"_s, D}
+      << Entry{u"water"_s, u"水费"_s, D} << Entry{u"elect"_s, u"电费"_s, D}
+      << Entry{u"dormin_days"_s, u"入住天数"_s, D} << Entry{u"sdfapproved"_s, u"核准"_s, D};
     // month figures of the attendance results, read by pay formulas (考勤项目)
     const QString A = u"ATTEND"_s;
     const char16_t *const month[][2] = {

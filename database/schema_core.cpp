@@ -577,7 +577,12 @@ TableDef person()
       // "是" while the person lives in the bed the four place columns name;
       // check-out keeps the place and sets the date
       << yesNo(u"checkin"_s)
-      << Col::date(u"dormout_date"_s);
+      << Col::date(u"dormout_date"_s)
+      // the residents' charge run: the water charge split into hot and cold
+      // (water = hotwater + coolwater) and the days lived in the room
+      << Col::decimal(u"hotwater"_s, 18, 2)
+      << Col::decimal(u"coolwater"_s, 18, 2)
+      << Col::integer(u"dormin_days"_s);
 
     // 工资信息: the pay account is kept apart for the A and the B books
     c << Col::text(u"bank_no"_s, 30)

@@ -1,5 +1,6 @@
-// Tables of the facilities: the dormitory tree of each account and book. The
-// residents' places are dormitory columns of the person table (schema_core).
+// Tables of the facilities: the dormitory tree of each account and book and
+// the rooms' meter readings. The residents' places and charges are dormitory
+// columns of the person table (schema_core).
 
 #include "database/schema_tables.h"
 
@@ -27,6 +28,46 @@ TableDef dorm()
     };
     t.indexes = {{{u"parent"_s, u"dorm_name"_s}, false}};
     t.seeds = {SeedRow{{QVariant(), 0, u"所有宿舍"_s, QVariant(), QVariant()}}};
+    return t;
+}
+
+// Water and electricity meter readings: one row per room of the account's
+// dormitory tree, named by the tree's texts (a rename there rewrites them
+// here). The rows are month-bound: a new account starts empty and the room
+// list is rebuilt by At_UpdateWaterElecRec, which also takes last month's
+// readings over into the bf columns. Readings and consumptions keep two
+// decimals; a charge is consumption x unit price (four decimals) and is kept
+// unrounded; the averages per resident are rounded to one decimal.
+TableDef waterElecRec()
+{
+    TableDef t;
+    t.base = u"WaterElecRec"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    auto reading = [](const QString &name) { return Col::decimal(name, 18, 2); };
+    auto charge = [](const QString &name) { return Col::decimal(name, 20, 6); };
+    t.columns = {
+        Col::identity(u"nkey"_s),
+        Col::notNull(Col::text(u"dorm_no"_s, 20)),
+        Col::notNull(Col::text(u"room_no"_s, 20)),
+        reading(u"Electric"_s),
+        reading(u"HotWater"_s),
+        reading(u"CoolWater"_s),
+        reading(u"bfElectric"_s),
+        reading(u"bfHotWater"_s),
+        reading(u"bfCoolWater"_s),
+        reading(u"Uelectric"_s),
+        reading(u"UhotWater"_s),
+        reading(u"UcoolWater"_s),
+        Col::integer(u"persons"_s, 0),
+        charge(u"Felectric"_s),
+        charge(u"FhotWater"_s),
+        charge(u"FcoolWater"_s),
+        Col::decimal(u"avgelectric"_s, 18, 2),
+        Col::decimal(u"avghotwater"_s, 18, 2),
+        Col::decimal(u"avgcoolwater"_s, 18, 2),
+    };
+    t.indexes = {{{u"dorm_no"_s, u"room_no"_s}, true}};
     return t;
 }
 
@@ -73,6 +114,7 @@ namespace SchemaTables {
 QList<TableDef> facilities()
 {
     return {dorm(),
+            waterElecRec(),
             // canteen
             stPrice(), stCharge()};
 }
