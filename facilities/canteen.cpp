@@ -37,7 +37,7 @@ void CanteenCharges::setDayPrice(const Decimal &price)
 {
     if (price.sign() < 0)
         throw CanteenRefused(QStringLiteral("伙食费不能为负数!"));
-    const Decimal stored = price.rounded(2);
+    const Decimal stored = price.rounded(2).withScale(2);
     Transaction tx(m_db);
     // the table holds one row; an older database may have lost it
     if (m_db.hasRows(QStringLiteral("select 1 from %1").arg(kPriceTable)))
@@ -76,7 +76,7 @@ void CanteenCharges::compute(const QString &empNo, const QDate &from, const QDat
         while (r.next())
             if (Decimal::fromVariantOrZero(r.value(0)).sign() > 0)
                 ++days;
-        const Decimal amount = (Decimal(days) * price).rounded(2);
+        const Decimal amount = (Decimal(days) * price).rounded(2).withScale(2);
         m_db.exec(QStringLiteral("insert into %1 (emp_no,EAT_NO,fd,td,days,dayprice,amount,caldate) "
                                  "values (?,?,?,?,?,?,?,(%2))")
                       .arg(m_charges, Dialect::serverNowSql(m_db.kind())),

@@ -172,6 +172,12 @@ QString yesNo(bool on)
     return on ? kYes : kNo;
 }
 
+// an amount as the columns keep it: two decimals, every digit written
+QVariant money(const Decimal &d)
+{
+    return d.rounded(2).withScale(2).toSqlValue();
+}
+
 }  // namespace
 
 ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
@@ -216,8 +222,7 @@ void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
         db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=?,"
                                "khotwater=?,kcoolwater=?,kelect=?,kroom=?,sdfapproved=? where issue=? and cz=0")
                     .arg(person),
-                {c.hotWater.rounded(2).toSqlValue(), c.coolWater.rounded(2).toSqlValue(),
-                 c.water().rounded(2).toSqlValue(), c.elect.rounded(2).toSqlValue(), c.roomRent.rounded(2).toSqlValue(),
+                {money(c.hotWater), money(c.coolWater), money(c.water()), money(c.elect), money(c.roomRent),
                  c.dormInDays, yesNo(c.deductHotWater), yesNo(c.deductCoolWater), yesNo(c.deductElect),
                  yesNo(c.deductRoom), int(c.approved), c.issue})
             .numRowsAffected();

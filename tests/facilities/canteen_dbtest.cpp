@@ -94,10 +94,10 @@ TEST_F(CanteenTest, ARunReplacesTheChargeAndATableTakenAwayClearsIt)
 {
     diner(QStringLiteral("E001"));
     charges().run({QStringLiteral("E001")}, d(1), d(31), *Decimal::parse(kPrice));
-    charges().run({QStringLiteral("E001")}, d(1), d(31), *Decimal::parse("10"));
+    charges().run({QStringLiteral("E001")}, d(1), d(31), Decimal(10));
     EXPECT_EQ(charged(QStringLiteral("E001")), QStringLiteral("2/20.00"));
     db().exec(QStringLiteral("update %1 set EAT_NO='' where emp_no='E001'").arg(personTable()));
-    charges().run({QStringLiteral("E001")}, d(1), d(31), *Decimal::parse("10"));
+    charges().run({QStringLiteral("E001")}, d(1), d(31), Decimal(10));
     EXPECT_EQ(charged(QStringLiteral("E001")), QString());
 }
 

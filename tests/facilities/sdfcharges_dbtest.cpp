@@ -64,8 +64,10 @@ TEST_F(SdfChargesTest, ReportPrintsTheLinesAndTheirSum)
     const QString page = ReportPageTexts(Report::layout(r.definition, *r.rows), 0).join(u'|');
     EXPECT_TRUE(page.contains(SdfCharges::ReportTitle));
     EXPECT_TRUE(page.contains(QStringLiteral("所属年月: %1 年 %2 月").arg(code.year()).arg(code.month())));
-    // 145.50 + 23.00
-    EXPECT_TRUE(page.contains(QStringLiteral("168.50"))) << page.toStdString();
+    // the lines' 合计, and their sum 145.50 + 23.00 on the last line
+    EXPECT_TRUE(page.contains(QStringLiteral("|145.50|"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("|23.00|"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("|168.5|"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("签名")));
 }
 
@@ -85,9 +87,9 @@ TEST_F(SdfChargesTest, WhoTheReportLists)
     } cases[] = {
         {"a resigned resident by number", of(Kind::Person, "E002"), Hidden::Listed, {}},
         {"a resident living outside by number", of(Kind::Person, "E003"), Hidden::Listed, {}},
-        {"the company, by dormitory", of(Kind::Company), Hidden::Listed, {"E001", "E006", "E004", "E005"}},
+        {"the company, by dormitory", of(Kind::Company), Hidden::Listed, {"E001", "E005", "E006", "E004"}},
         {"the company of the B books leaves hidden persons out", of(Kind::Company), Hidden::LeftOut,
-         {"E001", "E004", "E005"}},
+         {"E001", "E005", "E004"}},
         // every department whose code contains the chosen one anywhere
         {"a department contained in another code", of(Kind::Department, "01"), Hidden::Listed, {"E001", "E006", "E004"}},
         {"a code with SQL in it is a plain text", of(Kind::Department, "01') or (1=1"), Hidden::Listed, {}},

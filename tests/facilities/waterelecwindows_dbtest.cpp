@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,9 +135,9 @@ TEST_F(WaterElecWindowTest, EditDialogShowsWaterAsHotPlusColdAndSavesIt)
     whenModal<TFrmWaterElecRoom_ad>([&](TFrmWaterElecRoom_ad *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("水电房租明细修改"));
         EXPECT_EQ(d->edtEmpNo->text(), QStringLiteral("E001"));
-        d->edtHotWater->setFocus();
         d->edtHotWater->setText(QStringLiteral("12.5"));
-        d->edtElect->setFocus();  // leaving 热水费
+        QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(d->edtHotWater, &leaving);
         EXPECT_EQ(d->edtWater->text(), QStringLiteral("15.50"));
         d->cbApproved->setChecked(true);
         d->btnSave->click();
@@ -214,7 +215,7 @@ TEST_F(WaterElecWindowTest, ReportOfTheWindowsCurrentPerson)
     EXPECT_TRUE(text.contains(QStringLiteral("E002")));
     EXPECT_FALSE(text.contains(QStringLiteral("E001")));
     // 15.50 + 7.50 + 100.00
-    EXPECT_TRUE(text.contains(QStringLiteral("123.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("|123.00|"))) << text.toStdString();
 
     page.clear();
     d.Scope->edtemp_no->setText(QStringLiteral("E404"));
