@@ -8,6 +8,7 @@ void registerFacilitiesProcedures(ProcedureRegistry &r)
 {
     // each area of the facilities adds its procedures here as it lands
     registerDormProcedures(r);
+    registerWaterElecProcedures(r);
     registerCanteenProcedures(r);
 }
 

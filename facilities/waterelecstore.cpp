@@ -1,0 +1,201 @@
+#include "facilities/waterelecstore.h"
+
+#include "core/accounttables.h"
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "facilities/dormrefused.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "nkey,dorm_no,room_no,Electric,bfElectric,HotWater,bfHotWater,CoolWater,bfCoolWater,persons,"
+    "Uelectric,UhotWater,UcoolWater,Felectric,FhotWater,FcoolWater,avgelectric,avghotwater,avgcoolwater");
+
+std::optional<Decimal> number(const QSqlQuery &q, int i)
+{
+    return Decimal::fromVariant(q.value(i));
+}
+
+WaterElecRow rowOf(const QSqlQuery &q)
+{
+    WaterElecRow r;
+    r.nkey = q.value(0).toLongLong();
+    r.dorm = q.value(1).toString().trimmed();
+    r.room = q.value(2).toString().trimmed();
+    r.readings.electric = MeterReading{number(q, 3), number(q, 4)};
+    r.readings.hotWater = MeterReading{number(q, 5), number(q, 6)};
+    r.readings.coolWater = MeterReading{number(q, 7), number(q, 8)};
+    r.readings.persons = q.value(9).toInt();
+    auto zero = [&q](int i) { return Decimal::fromVariantOrZero(q.value(i)); };
+    r.charges.useElectric = zero(10);
+    r.charges.useHotWater = zero(11);
+    r.charges.useCoolWater = zero(12);
+    r.charges.feeElectric = zero(13);
+    r.charges.feeHotWater = zero(14);
+    r.charges.feeCoolWater = zero(15);
+    r.charges.avgElectric = number(q, 16);
+    r.charges.avgHotWater = number(q, 17);
+    r.charges.avgCoolWater = number(q, 18);
+    return r;
+}
+
+QVariant sqlValue(const std::optional<Decimal> &d)
+{
+    return d ? d->toSqlValue() : QVariant();
+}
+
+QString lockedSelect(Database &db, const QString &select)
+{
+    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
+}
+
+}  // namespace
+
+WaterElecStore::WaterElecStore(Database &db, const QString &accountCode)
+    : m_db(db), m_code(AccountTables::checked(accountCode))
+{
+    m_table = AccountTables::bookTable(QStringLiteral("WaterElecRec"), m_code);
+    m_dorm = AccountTables::bookTable(QStringLiteral("dorm"), m_code);
+    m_person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+}
+
+QString WaterElecStore::previousTable()
+{
+    // the newest account before this one, in the same book
+    const QString previous = m_db.scalar(QStringLiteral("select max(substr(accname,1,6)) from attaccount "
+                                                        "where substr(accname,1,6)<?"),
+                                         {m_code.tableSuffix()})
+                                 .toString();
+    const AcctCode code = AcctCode::ofAccountName(previous, m_code.book());
+    if (!code.isValid())
+        return {};
+    const QString table = AccountTables::bookTable(QStringLiteral("WaterElecRec"), code);
+    return m_db.tableExists(table) ? table : QString();
+}
+
+void WaterElecStore::updateRooms()
+{
+    Transaction tx(m_db);
+    // the rooms are the tree's level-2 rows: children of the dormitories
+    // under the root
+    QSqlQuery rooms = m_db.query(QStringLiteral("select d.dorm_name,r.dorm_name from %1 d join %1 r on r.parent=d.nkey "
+                                                "where d.parent=(select min(nkey) from %1) order by d.dorm_name,r.dorm_name")
+                                     .arg(m_dorm));
+    QList<std::pair<QString, QString>> tree;
+    while (rooms.next())
+        tree.append({rooms.value(0).toString().trimmed(), rooms.value(1).toString().trimmed()});
+
+    QSqlQuery have = m_db.query(QStringLiteral("select nkey,dorm_no,room_no from %1").arg(m_table));
+    QList<std::pair<QString, QString>> kept;
+    QList<qint64> gone;
+    while (have.next()) {
+        const std::pair<QString, QString> room{have.value(1).toString().trimmed(), have.value(2).toString().trimmed()};
+        if (tree.contains(room) && !kept.contains(room))
+            kept.append(room);
+        else
+            gone.append(have.value(0).toLongLong());
+    }
+    // a room taken out of the tree has nobody to charge its readings to
+    for (qint64 nkey : gone)
+        m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_table), {nkey});
+    for (const auto &room : tree)
+        if (!kept.contains(room))
+            m_db.exec(QStringLiteral("insert into %1 (dorm_no,room_no,persons) values (?,?,0)").arg(m_table),
+                      {room.first, room.second});
+
+    m_db.exec(QStringLiteral("update %1 set persons=(select count(*) from %2 p where p.cz=0 and p.checkin=? "
+                             "and p.dorm_no=%1.dorm_no and p.room_no=%1.room_no)")
+                  .arg(m_table, m_person),
+              {QStringLiteral("是")});
+
+    const QString before = previousTable();
+    if (!before.isEmpty()) {
+        const QString taken = QStringLiteral("(select b.%3 from %2 b where b.dorm_no=%1.dorm_no and b.room_no=%1.room_no)");
+        for (const auto &[bf, current] : {std::pair{QStringLiteral("bfElectric"), QStringLiteral("Electric")},
+                                          std::pair{QStringLiteral("bfHotWater"), QStringLiteral("HotWater")},
+                                          std::pair{QStringLiteral("bfCoolWater"), QStringLiteral("CoolWater")}})
+            m_db.exec(QStringLiteral("update %1 set %2=%3 where %2 is null").arg(m_table, bf, taken.arg(m_table, before, current)));
+    }
+    TableChanges::announceAfterCommit(m_db, {m_table});
+    tx.commit();
+}
+
+WaterElecPrices WaterElecStore::prices()
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select pelectric,photwater,pcoolwater from attsyssetup"));
+    WaterElecPrices p;
+    if (q.next()) {
+        p.electric = Decimal::fromVariantOrZero(q.value(0));
+        p.hotWater = Decimal::fromVariantOrZero(q.value(1));
+        p.coolWater = Decimal::fromVariantOrZero(q.value(2));
+    }
+    return p;
+}
+
+QList<WaterElecRow> WaterElecStore::rows()
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table));
+    QList<WaterElecRow> out;
+    while (q.next())
+        out << rowOf(q);
+    return out;
+}
+
+std::optional<WaterElecRow> WaterElecStore::row(qint64 nkey)
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where nkey=?").arg(kColumns, m_table), {nkey});
+    if (!q.next())
+        return std::nullopt;
+    return rowOf(q);
+}
+
+void WaterElecStore::write(qint64 nkey, const RoomReadings &r, const RoomCharges &c)
+{
+    m_db.exec(QStringLiteral("update %1 set Electric=?,bfElectric=?,HotWater=?,bfHotWater=?,CoolWater=?,bfCoolWater=?,"
+                             "Uelectric=?,UhotWater=?,UcoolWater=?,Felectric=?,FhotWater=?,FcoolWater=?,"
+                             "avgelectric=?,avghotwater=?,avgcoolwater=? where nkey=?")
+                  .arg(m_table),
+              {sqlValue(r.electric.current), sqlValue(r.electric.previous), sqlValue(r.hotWater.current),
+               sqlValue(r.hotWater.previous), sqlValue(r.coolWater.current), sqlValue(r.coolWater.previous),
+               c.useElectric.toSqlValue(), c.useHotWater.toSqlValue(), c.useCoolWater.toSqlValue(),
+               c.feeElectric.toSqlValue(), c.feeHotWater.toSqlValue(), c.feeCoolWater.toSqlValue(),
+               sqlValue(c.avgElectric), sqlValue(c.avgHotWater), sqlValue(c.avgCoolWater), nkey});
+}
+
+WaterElecRow WaterElecStore::save(qint64 nkey, const RoomReadings &typed)
+{
+    const QString refused = WaterElec::refusal(typed);
+    if (!refused.isEmpty())
+        throw DormRefused(refused);
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select persons from %1 where nkey=?").arg(m_table)), {nkey});
+    if (!q.next())
+        throw DormRefused(QStringLiteral("记录不存在!"));
+    RoomReadings r = typed;
+    r.persons = q.value(0).toInt();
+    write(nkey, r, WaterElec::compute(r, prices()));
+    TableChanges::announceAfterCommit(m_db, {m_table});
+    tx.commit();
+    return *row(nkey);
+}
+
+void WaterElecStore::recomputeAll()
+{
+    Transaction tx(m_db);
+    const WaterElecPrices p = prices();
+    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table)));
+    QList<WaterElecRow> all;
+    while (q.next())
+        all << rowOf(q);
+    for (const WaterElecRow &r : all) {
+        const QString refused = WaterElec::refusal(r.readings);
+        if (!refused.isEmpty())
+            throw DormRefused(QStringLiteral("宿舍 %1 房间 %2: %3").arg(r.dorm, r.room, refused));
+        write(r.nkey, r.readings, WaterElec::compute(r.readings, p));
+    }
+    TableChanges::announceAfterCommit(m_db, {m_table});
+    tx.commit();
+}
