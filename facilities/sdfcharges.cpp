@@ -4,8 +4,8 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "facilities/dormrefused.h"
+#include "facilities/waterelecrun.h"
 #include "database/dialect.h"
-#include "database/procedures.h"
 #include "kernel/decimal.h"
 
 #include <QSqlQuery>
@@ -236,49 +236,44 @@ void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
 
 namespace SdfCharges {
 
-QStringList residentsOf(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden)
+int calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden,
+              const Progress &progress)
 {
     using Kind = PersonFlagScope::Kind;
-    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
-    if (scope.kind == Kind::Persons)
-        return CleanEmpNos(scope.empNos);
-    if (scope.kind == Kind::Person) {
+    WaterElecChargeRun run(db, code.text(), hidden);
+    run.setProgress(progress);
+    WaterElecChargeRun::Outcome done;
+    switch (scope.kind) {
+    case Kind::Person: {
         const QString no = scope.empNo.trimmed();
         if (no.isEmpty())
             throw DormRefused(PersonFlagUpdate::kNoEmpNo);
+        const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
         const QVariant liveout =
             db.scalar(QStringLiteral("select liveout from %1 where emp_no=? and cz=0 order by issue").arg(person), {no});
         if (liveout.toString().trimmed() == QStringLiteral("是"))
             throw DormRefused(LivesOutMessage);
-        return {no};
+        done = run.persons({no});
+        break;
     }
-    SqlPart select = SqlPart{QStringLiteral("select emp_no from %1 where ").arg(person), {}}
-                     + PersonScope::condition(PersonScope::State::Live, hidden)
-                     + SqlPart{QStringLiteral(" and (liveout=?)"), {QStringLiteral("否")}};
-    if (scope.kind == Kind::Department) {
-        const QString dept = scope.deptCode.trimmed();
+    case Kind::Department:
         // an empty code would be the prefix of every department
-        if (dept.isEmpty())
-            return {};
-        select = select + SqlPart{QStringLiteral(" and "), {}} + Dialect::prefixTerm(db.kind(), QStringLiteral("dept_no"), dept);
+        if (scope.deptCode.trimmed().isEmpty())
+            throw DormRefused(PersonFlagUpdate::kNoPersons);
+        done = run.department(scope.deptCode);
+        break;
+    case Kind::Company:
+        done = run.company();
+        break;
+    case Kind::Persons: {
+        const QStringList nos = CleanEmpNos(scope.empNos);
+        if (nos.isEmpty())
+            throw DormRefused(PersonFlagUpdate::kNoPersons);
+        done = run.persons(nos);
+        break;
     }
-    select = select + SqlPart{QStringLiteral(" order by emp_no"), {}};
-    QSqlQuery q = db.exec(select);
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString().trimmed();
-    return out;
-}
-
-void calculate(Database &db, const AcctCode &code, const QStringList &empNos, const Progress &progress)
-{
-    Transaction tx(db);
-    for (int i = 0; i < empNos.size(); ++i) {
-        if (progress)
-            progress(i, empNos.at(i));
-        executeProcedure(db, QStringLiteral("exec At_CalWaterElect :filename,:emp_no"), {code.text(), empNos.at(i)});
     }
-    tx.commit();
+    return done.charged + done.skipped;
 }
 
 }  // namespace SdfCharges

@@ -96,17 +96,16 @@ namespace SdfCharges {
 
 inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
 
-// The residents a charge calculation takes, in emp_no order: live persons
-// the book shows who live in the dormitory. A person typed by number who
-// lives outside is refused with LivesOutMessage (DormRefused); the
-// department (its code a prefix, bound) and the company pass over such
-// persons; a list is taken as it is (blank and repeated numbers left out).
-QStringList residentsOf(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden);
-
-// Calculates the persons' charges one after the other in one transaction:
-// a failure at any person leaves every charge as it was. progress(index,
-// empNo) is called before each person.
-using Progress = std::function<void(int index, const QString &empNo)>;
-void calculate(Database &db, const AcctCode &code, const QStringList &empNos, const Progress &progress = {});
+// The charge calculation over a scope, one transaction (WaterElecChargeRun):
+// a person typed by number who lives outside is refused with
+// LivesOutMessage, a blank number with "请输入工号!", an empty list or
+// department code with "请选择人员!" (DormRefused, nothing written); the
+// department (its code a prefix) and the company pass over such persons and
+// follow the book's hidden rule. progress(empNo, done, total) is told before
+// each person. Returns how many persons the run took (charged or passed
+// over as approved or living outside).
+using Progress = std::function<void(const QString &empNo, int done, int total)>;
+int calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden,
+              const Progress &progress = {});
 
 }  // namespace SdfCharges

@@ -53,26 +53,24 @@ void TFrmTotalWaterElec::btnOkClick()
         Msg::error(QStringLiteral("你没有权限访问此功能!"));
         return;
     }
-    Database &db = DMSYS->ADOConnection1;
-    const AcctCode code(AccountCode);
-    QStringList persons;
+    int taken = 0;
     try {
-        persons = SdfCharges::residentsOf(db, code, ChosenFlagScope(Scope), PersonScope::hiddenRule());
+        taken = SdfCharges::calculate(DMSYS->ADOConnection1, AcctCode(AccountCode), ChosenFlagScope(Scope),
+                                      PersonScope::hiddenRule(), [this](const QString &empNo, int done, int total) {
+                                          pbPerson->setRange(0, total);
+                                          pbPerson->setValue(done);
+                                          lblPerson->setText(QStringLiteral("人员: ") + empNo);
+                                          lblPerson->repaint();
+                                      });
     } catch (const DormRefused &e) {
         Msg::error(e.message);
         return;
     }
-    if (persons.isEmpty()) {
+    // nobody in the scope: nothing was written
+    if (taken == 0) {
         Msg::error(QStringLiteral("请选择人员!"));
         return;
     }
-    pbPerson->setRange(0, int(persons.size()));
-    pbPerson->setValue(0);
-    SdfCharges::calculate(db, code, persons, [this](int index, const QString &empNo) {
-        lblPerson->setText(QStringLiteral("人员: ") + empNo);
-        pbPerson->setValue(index);
-        lblPerson->repaint();
-    });
     pbPerson->setValue(pbPerson->maximum());
     Scope->clearChosenPersons();
     SelectedEmpNos.clear();

@@ -2,6 +2,7 @@
 // and the report's rows and total.
 
 #include "database/dberror.h"
+#include "facilities/dormrefused.h"
 #include "facilities/sdfcharges.h"
 #include "platform/report/reportlayout.h"
 #include "tests/common/reporttexts.h"
@@ -154,6 +155,51 @@ TEST_F(SdfChargesTest, ApprovalWhileAnotherConnectionHoldsAPersonChangesNothing)
     }
     EXPECT_EQ(approved(first), 0);
     EXPECT_EQ(approved(second), 0);
+}
+
+TEST_F(SdfChargesTest, AnApprovedChargeIsNotCalculatedAgain)
+{
+    // whole-month residents of A栋 101 (checked in before the month)
+    const qint64 frozen = charged(QStringLiteral("E001"), {{"checkin", "是"}, {"room_no", "101"}});
+    const qint64 open = charged(QStringLiteral("E002"), {{"checkin", "是"}, {"room_no", "101"}});
+    db().exec(QStringLiteral("insert into WaterElecRec%1 (dorm_no,room_no,persons,avgelectric,avghotwater,avgcoolwater) "
+                             "values ('A栋','101',2,'7.50','2.50','1.20')")
+                  .arg(AccountCode));
+    const AcctCode code(AccountCode);
+    SdfCharges::setApproved(db(), code, of(Kind::Person, QStringLiteral("E001")), true, Hidden::Listed);
+    EXPECT_EQ(SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed), 2);
+    // the approved charge stays as approved ...
+    EXPECT_EQ(value(frozen, QStringLiteral("elect")), QStringLiteral("30.00"));
+    EXPECT_EQ(value(frozen, QStringLiteral("water")), QStringLiteral("15.50"));
+    // ... the other follows the room: 7.50 electricity, 2.50 + 1.20 water
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(open, QStringLiteral("elect"))).toString(2), QStringLiteral("7.50"));
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(open, QStringLiteral("water"))).toString(2), QStringLiteral("3.70"));
+    // withdrawn, the next calculation reaches it
+    SdfCharges::setApproved(db(), code, of(Kind::Person, QStringLiteral("E001")), false, Hidden::Listed);
+    SdfCharges::calculate(db(), code, of(Kind::Person, QStringLiteral("E001")), Hidden::Listed);
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(frozen, QStringLiteral("elect"))).toString(2), QStringLiteral("7.50"));
+}
+
+TEST_F(SdfChargesTest, CalculationScopesNamingNobodyAreRefused)
+{
+    charged(QStringLiteral("E001"), {{"liveout", "是"}});
+    const AcctCode code(AccountCode);
+    struct Case {
+        const char *name;
+        PersonFlagScope scope;
+        QString message;
+    } cases[] = {
+        {"a person living outside", of(Kind::Person, "E001"), SdfCharges::LivesOutMessage},
+        {"a blank number", of(Kind::Person, " "), PersonFlagUpdate::kNoEmpNo},
+        {"nobody picked", of(Kind::Persons), PersonFlagUpdate::kNoPersons},
+        {"no department", of(Kind::Department, " "), PersonFlagUpdate::kNoPersons},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal([&] { SdfCharges::calculate(db(), code, c.scope, Hidden::Listed); }), c.message);
+    }
+    // the company passes over the person living outside
+    EXPECT_EQ(SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed), 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +30,7 @@
 
 namespace {
 
-class WaterElecWindowTest : public DormDbTest {
+class ResidentChargesWindowTest : public DormDbTest {
 protected:
     void SetUp() override
     {
@@ -75,7 +76,7 @@ protected:
     TempConfigFolder config;
 };
 
-TEST_F(WaterElecWindowTest, TheMenuOpensTheListOfResidentsLivingInTheDormitory)
+TEST_F(ResidentChargesWindowTest, TheMenuOpensTheListOfResidentsLivingInTheDormitory)
 {
     ASSERT_TRUE(MenuCommands::has(QStringLiteral("R2")));
     ASSERT_TRUE(MenuCommands::has(QStringLiteral("C4")));
@@ -97,7 +98,7 @@ TEST_F(WaterElecWindowTest, TheMenuOpensTheListOfResidentsLivingInTheDormitory)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
-TEST_F(WaterElecWindowTest, EqualDormitoriesAndRoomsReadAsMergedCells)
+TEST_F(ResidentChargesWindowTest, EqualDormitoriesAndRoomsReadAsMergedCells)
 {
     charged(QStringLiteral("E001"), a1Up);
     charged(QStringLiteral("E002"), a1Down);
@@ -127,7 +128,7 @@ TEST_F(WaterElecWindowTest, EqualDormitoriesAndRoomsReadAsMergedCells)
     w->DBGrid1->grab();
 }
 
-TEST_F(WaterElecWindowTest, EditDialogShowsWaterAsHotPlusColdAndSavesIt)
+TEST_F(ResidentChargesWindowTest, EditDialogShowsWaterAsHotPlusColdAndSavesIt)
 {
     const qint64 p = charged(QStringLiteral("E001"), a1Up, {{"hotwater", "0"}, {"water", "3.00"}});
     TFrmWaterElecRoom *w = open();
@@ -151,7 +152,7 @@ TEST_F(WaterElecWindowTest, EditDialogShowsWaterAsHotPlusColdAndSavesIt)
     EXPECT_EQ(value(p, QStringLiteral("sdfapproved")), QStringLiteral("1"));
 }
 
-TEST_F(WaterElecWindowTest, SavingChecksTheEditRightWhereItWrites)
+TEST_F(ResidentChargesWindowTest, SavingChecksTheEditRightWhereItWrites)
 {
     const qint64 p = charged(QStringLiteral("E001"), a1Up);
     TFrmWaterElecRoom *w = open();
@@ -164,7 +165,7 @@ TEST_F(WaterElecWindowTest, SavingChecksTheEditRightWhereItWrites)
     EXPECT_EQ(value(p, QStringLiteral("elect")), QStringLiteral("30.00"));
 }
 
-TEST_F(WaterElecWindowTest, AClerkWithoutTheEditRightHasNoWritingCommand)
+TEST_F(ResidentChargesWindowTest, AClerkWithoutTheEditRightHasNoWritingCommand)
 {
     charged(QStringLiteral("E001"), a1Up);
     loginAsClerk(QStringLiteral("R2"), kWaterElecRoomCaption, false);
@@ -177,7 +178,7 @@ TEST_F(WaterElecWindowTest, AClerkWithoutTheEditRightHasNoWritingCommand)
     EXPECT_FALSE(ShowSdfApprove());
 }
 
-TEST_F(WaterElecWindowTest, ApprovalOfTheRowsChosenInTheWindow)
+TEST_F(ResidentChargesWindowTest, ApprovalOfTheRowsChosenInTheWindow)
 {
     const qint64 first = charged(QStringLiteral("E001"), a1Up);
     const qint64 second = charged(QStringLiteral("E002"), a1Down);
@@ -198,7 +199,7 @@ TEST_F(WaterElecWindowTest, ApprovalOfTheRowsChosenInTheWindow)
     EXPECT_EQ(value(second, QStringLiteral("sdfapproved")), QStringLiteral("0"));
 }
 
-TEST_F(WaterElecWindowTest, ReportOfTheWindowsCurrentPerson)
+TEST_F(ResidentChargesWindowTest, ReportOfTheWindowsCurrentPerson)
 {
     charged(QStringLiteral("E001"), a1Up);
     charged(QStringLiteral("E002"), a1Down, {{"elect", "7.50"}});
@@ -224,7 +225,7 @@ TEST_F(WaterElecWindowTest, ReportOfTheWindowsCurrentPerson)
     EXPECT_EQ(messages.last(), QStringLiteral("没有符合条件的记录!"));
 }
 
-TEST_F(WaterElecWindowTest, CalculationRefusesAPersonLivingOutside)
+TEST_F(ResidentChargesWindowTest, CalculationRefusesAPersonLivingOutside)
 {
     charged(QStringLiteral("E001"), a1Up, {{"liveout", "是"}});
     TFrmTotalWaterElec d;
@@ -237,6 +238,24 @@ TEST_F(WaterElecWindowTest, CalculationRefusesAPersonLivingOutside)
     none.Scope->rbGrid->setChecked(true);
     none.btnOk->click();
     EXPECT_EQ(messages.last(), QStringLiteral("没有选择任何范围!"));
+}
+
+TEST_F(ResidentChargesWindowTest, CalculationOfTheRowsChosenInTheWindow)
+{
+    const qint64 first = charged(QStringLiteral("E001"), a1Up);
+    const qint64 second = charged(QStringLiteral("E002"), a1Down);
+    db().exec(QStringLiteral("insert into WaterElecRec%1 (dorm_no,room_no,persons,avgelectric,avghotwater,avgcoolwater) "
+                             "values ('A栋','101',2,'7.50','2.50','1.20')")
+                  .arg(AccountCode));
+    TFrmWaterElecRoom *w = open();
+    w->DBGrid1->setCurrentRow(1);
+    TFrmTotalWaterElec d;
+    d.Scope->rbGrid->setChecked(true);
+    d.btnOk->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.lblPerson->text(), QStringLiteral("人员: E002"));
+    EXPECT_EQ(value(first, QStringLiteral("elect")), QStringLiteral("30.00"));
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(second, QStringLiteral("elect"))).toString(2), QStringLiteral("7.50"));
 }
 
 }  // namespace
