@@ -6,6 +6,7 @@
 #include "core/ui/formhelpers.h"
 #include "database/dberror.h"
 #include "facilities/canteen.h"
+#include "facilities/windows/chargedialogs.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -20,8 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kNoRight = QStringLiteral("你没有权限访问此功能!");
 
 QDateEdit *dateEdit(QWidget *parent, const QDate &day)
 {
@@ -64,18 +63,11 @@ TFrmCalSt::TFrmCalSt(QWidget *parent, const QDate &today) : QDialog(parent)
     price->addWidget(new QLabel(QStringLiteral("元"), this));
     price->addStretch();
 
-    lblPerson = new QLabel(QStringLiteral("人员:"), this);
-    pbPerson = new QProgressBar(this);
-    pbPerson->setValue(0);
-    auto *progress = new QHBoxLayout;
-    progress->addWidget(lblPerson);
-    progress->addWidget(pbPerson, 1);
-
     auto *all = new QVBoxLayout(this);
     all->addLayout(dates);
     all->addWidget(Scope);
     all->addLayout(price);
-    all->addLayout(progress);
+    all->addLayout(PersonProgressRow(this, lblPerson, pbPerson));
     all->addLayout(OkCancelRow(this, btnOk, btnCancel));
     ApplyUserIme(this);
 
@@ -87,7 +79,7 @@ void TFrmCalSt::btnOkClick()
 {
     // read again here: the right may have been taken while the dialog was open
     if (!LoadWindowRights(kCalStCaption).edit) {
-        Msg::error(kNoRight);
+        Msg::error(kNoRightMessage);
         return;
     }
     if (dtFrom->date() > dtTo->date()) {
@@ -106,14 +98,11 @@ void TFrmCalSt::btnOkClick()
         Msg::error(QStringLiteral("请选择人员!"));
         return;
     }
-    pbPerson->setRange(0, int(persons.size()));
-    pbPerson->setValue(0);
+    const int total = int(persons.size());
     try {
         CanteenCharges(DMSYS->ADOConnection1, AccountCode)
-            .run(persons, dtFrom->date(), dtTo->date(), *price, [this](int index, const QString &empNo) {
-                lblPerson->setText(QStringLiteral("人员: ") + empNo);
-                pbPerson->setValue(index);
-                lblPerson->repaint();
+            .run(persons, dtFrom->date(), dtTo->date(), *price, [this, total](int index, const QString &empNo) {
+                ShowPersonProgress(lblPerson, pbPerson, empNo, index, total);
             });
     } catch (const CanteenRefused &e) {
         Msg::error(e.message);
@@ -136,7 +125,7 @@ void TFrmCalSt::keyPressEvent(QKeyEvent *event)
 void OpenCalSt()
 {
     if (!LoadWindowRights(kCalStCaption).enable) {
-        Msg::error(kNoRight);
+        Msg::error(kNoRightMessage);
         return;
     }
     TFrmCalSt dialog(QApplication::activeWindow());

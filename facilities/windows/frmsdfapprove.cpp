@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "facilities/sdfcharges.h"
+#include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmwaterelecroom.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ void TFrmSdfApprove::btnOkClick()
     // the right is read again here: the dialog may have stayed open while
     // an administrator took it away
     if (!MayApprove()) {
-        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        Msg::error(kNoRightMessage);
         return;
     }
     const bool approve = rbApprove->isChecked();
@@ -120,7 +121,7 @@ void TFrmSdfApprove::keyPressEvent(QKeyEvent *event)
 bool ShowSdfApprove()
 {
     if (!MayApprove()) {
-        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        Msg::error(kNoRightMessage);
         return false;
     }
     TFrmSdfApprove dialog(QApplication::activeWindow());

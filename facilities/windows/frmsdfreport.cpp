@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "facilities/sdfcharges.h"
+#include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmsdfapprove.h"
 #include "facilities/windows/frmwaterelecroom.h"
 #include "platform/report/reportlayout.h"
@@ -56,7 +57,7 @@ void TFrmSdfReport::btnOkClick()
 {
     const WindowRights rights = LoadWindowRights(kWaterElecRoomCaption);
     if (!rights.print) {
-        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        Msg::error(kNoRightMessage);
         return;
     }
     const AcctCode code(AccountCode);
@@ -93,7 +94,7 @@ void TFrmSdfReport::keyPressEvent(QKeyEvent *event)
 void ShowSdfReport()
 {
     if (!LoadWindowRights(kWaterElecRoomCaption).print) {
-        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        Msg::error(kNoRightMessage);
         return;
     }
     TFrmSdfReport dialog(QApplication::activeWindow());

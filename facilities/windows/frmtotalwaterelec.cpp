@@ -6,6 +6,7 @@
 #include "core/ui/formhelpers.h"
 #include "facilities/dormrefused.h"
 #include "facilities/sdfcharges.h"
+#include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmsdfapprove.h"
 #include "facilities/windows/frmwaterelecroom.h"
 
@@ -29,16 +30,9 @@ TFrmTotalWaterElec::TFrmTotalWaterElec(QWidget *parent, TPersonScopePanel::Selec
     Scope->setSelectionSource(rows ? std::move(rows) : TPersonScopePanel::SelectionSource(WaterElecRoomRows));
     Scope->applyPersonContext();
 
-    lblPerson = new QLabel(QStringLiteral("人员:"), this);
-    pbPerson = new QProgressBar(this);
-    pbPerson->setValue(0);
-    auto *progress = new QHBoxLayout;
-    progress->addWidget(lblPerson);
-    progress->addWidget(pbPerson, 1);
-
     auto *all = new QVBoxLayout(this);
     all->addWidget(Scope);
-    all->addLayout(progress);
+    all->addLayout(PersonProgressRow(this, lblPerson, pbPerson));
     all->addLayout(OkCancelRow(this, btnOk, btnCancel));
     ApplyUserIme(this);
 
@@ -50,17 +44,14 @@ void TFrmTotalWaterElec::btnOkClick()
 {
     // read again here: the right may have been taken while the dialog was open
     if (!LoadWindowRights(kWaterElecRoomCaption).edit) {
-        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        Msg::error(kNoRightMessage);
         return;
     }
     int taken = 0;
     try {
         taken = SdfCharges::calculate(DMSYS->ADOConnection1, AcctCode(AccountCode), ChosenFlagScope(Scope),
                                       PersonScope::hiddenRule(), [this](const QString &empNo, int done, int total) {
-                                          pbPerson->setRange(0, total);
-                                          pbPerson->setValue(done);
-                                          lblPerson->setText(QStringLiteral("人员: ") + empNo);
-                                          lblPerson->repaint();
+                                          ShowPersonProgress(lblPerson, pbPerson, empNo, done, total);
                                       });
     } catch (const DormRefused &e) {
         Msg::error(e.message);
@@ -87,7 +78,7 @@ void TFrmTotalWaterElec::keyPressEvent(QKeyEvent *event)
 void ShowTotalWaterElec()
 {
     if (!LoadWindowRights(kWaterElecRoomCaption).edit) {
-        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        Msg::error(kNoRightMessage);
         return;
     }
     TFrmTotalWaterElec dialog(QApplication::activeWindow());

@@ -7,6 +7,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "facilities/dormrefused.h"
+#include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmwaterelecroom.h"
 
 #include <QApplication>
@@ -217,7 +218,7 @@ bool TFrmWaterElecRoom_ad::save()
         return false;
     // read again here: the right may have been taken while the dialog was open
     if (!LoadWindowRights(kWaterElecRoomCaption).edit) {
-        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        Msg::error(kNoRightMessage);
         return false;
     }
     SdfCharges::ResidentCharge c;
