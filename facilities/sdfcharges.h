@@ -1,9 +1,9 @@
 #pragma once
 
-// The residents' water, electricity and rent charges after their
-// calculation: 水电费核准, which sets or clears the approval flag
-// (sdfapproved) that keeps a charge from being calculated again, and the
-// report 员工水电费明细表.
+// The residents' water, electricity and rent charges as 水电房租明细 works
+// with them: the list, one resident's edit, the calculation over a scope,
+// 水电费核准, which sets or clears the approval flag (sdfapproved) that keeps
+// a charge from being calculated again, and the report 员工水电费明细表.
 //
 // The approval reaches the persons of its scope as the month approval does
 // (core/personflagupdate.h): live persons the book shows, one transaction.
@@ -22,7 +22,6 @@
 
 #include <QDate>
 #include <functional>
-
 #include <memory>
 
 class Database;
@@ -50,9 +49,6 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
 // 员工水电费明细表 over those rows, for the account's year and month.
 Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctCode &code);
 
-}  // namespace SdfCharges
-
-namespace SdfCharges {
 
 // The residents the window lists: live persons the book shows who live in
 // the dormitory (liveout "否"), every column of the person row.
@@ -60,9 +56,6 @@ SqlPart residentsQuery(const AcctCode &code, PersonScope::Hidden hidden);
 // The room's meter row of the account and book.
 SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room);
 
-}  // namespace SdfCharges
-
-namespace SdfCharges {
 
 // One resident's charges as the edit dialog 水电房租明细维护 shows them.
 struct ResidentCharge {
@@ -90,9 +83,6 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue);
 // count); nothing is written then.
 void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &charge);
 
-}  // namespace SdfCharges
-
-namespace SdfCharges {
 
 inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
 
