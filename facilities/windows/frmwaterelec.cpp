@@ -43,10 +43,10 @@ GridColumn column(const char *field, int width, const char *title, bool readOnly
 }
 
 // A reading is typed as text, so that no binary number stands between the
-// clerk and the stored value; Enter writes it and goes on.
-class ReadingDelegate : public QStyledItemDelegate {
+// clerk and the stored value.
+class ReadingDelegate : public EnterWritesDelegate {
 public:
-    ReadingDelegate(WaterElecModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    ReadingDelegate(WaterElecModel *model, QObject *parent) : EnterWritesDelegate(parent), m_model(model) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
@@ -65,22 +65,6 @@ public:
             model->setData(index, edit->text(), Qt::EditRole);
     }
 
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (auto *editor = qobject_cast<QWidget *>(object)) {
-                    Q_EMIT commitData(editor);
-                    Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-                    return true;
-                }
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
 private:
     WaterElecModel *m_model;
 };
@@ -89,37 +73,17 @@ private:
 
 // ------------------------------------------------------------- the model ---
 
+WaterElecModel::WaterElecModel(Database &db, QObject *parent) : TypedCellModel(db, parent)
+{
+    setTypedFields(isReadingField);
+}
+
 bool WaterElecModel::isReadingField(const QString &field)
 {
     for (const QString &f : kReadingFields)
         if (f.compare(field, Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-bool WaterElecModel::isEditableColumn(int column) const
-{
-    const int field = fieldOfColumn(column);
-    return m_editable && field >= 0 && isReadingField(fieldNames().at(field));
-}
-
-Qt::ItemFlags WaterElecModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = GridModel::flags(index) & ~Qt::ItemIsEditable;
-    if (index.isValid() && isEditableColumn(index.column()))
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool WaterElecModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_poster)
-        return false;
-    const QString text = value.toString();
-    // leaving a cell unchanged writes nothing
-    if (text.trimmed() == displayText(index.row(), index.column()).trimmed())
-        return false;
-    return m_poster(index.row(), fieldNames().at(fieldOfColumn(index.column())), text);
 }
 
 // ------------------------------------------------------------ the window ---

@@ -6,7 +6,7 @@
 // computed and painted cream. F8重计 computes every room again with today's
 // prices, F9列印 prints 宿舍水电用量表.
 
-#include "core/grid/gridmodel.h"
+#include "core/ui/grid/typedcells.h"
 #include "core/ui/listwindow.h"
 
 #include <QPointer>
@@ -21,23 +21,11 @@ class QMenu;
 class QPushButton;
 class WaterElecStore;
 
-// The rows, with the six readings editable while the window may edit.
-class WaterElecModel : public GridModel {
+// The rows, with the six readings typed in while the window may edit.
+class WaterElecModel : public TypedCellModel {
 public:
-    using GridModel::GridModel;
-    using Poster = std::function<bool(int row, const QString &field, const QString &text)>;
-
+    WaterElecModel(Database &db, QObject *parent);
     static bool isReadingField(const QString &field);
-    void setEditable(bool on) { m_editable = on; }
-    void setPoster(Poster poster) { m_poster = std::move(poster); }
-    bool isEditableColumn(int column) const;
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-
-private:
-    bool m_editable = false;
-    Poster m_poster;
 };
 
 class TFrmWaterElec : public QWidget {

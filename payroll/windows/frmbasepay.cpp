@@ -49,9 +49,9 @@ QList<GridColumn> defaultColumns()
 }
 
 // The pay type from its three choices; Enter writes a cell and goes on.
-class BasePayDelegate : public QStyledItemDelegate {
+class BasePayDelegate : public EnterWritesDelegate {
 public:
-    BasePayDelegate(BasePayModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    BasePayDelegate(BasePayModel *model, QObject *parent) : EnterWritesDelegate(parent), m_model(model) {}
 
     // the pay type from its list; the basic pay as text, so that no binary
     // number stands between the clerk and the stored amount
@@ -82,22 +82,6 @@ public:
             model->setData(index, edit->text(), Qt::EditRole);
     }
 
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (auto *editor = qobject_cast<QWidget *>(object)) {
-                    Q_EMIT commitData(editor);
-                    Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-                    return true;
-                }
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
 private:
     bool isPayType(const QModelIndex &index) const
     {
@@ -111,29 +95,9 @@ private:
 
 // ------------------------------------------------------------ the rows ---
 
-bool BasePayModel::isEditableColumn(int column) const
+BasePayModel::BasePayModel(Database &db, QObject *parent) : TypedCellModel(db, parent)
 {
-    const int field = fieldOfColumn(column);
-    return m_editable && field >= 0 && Payroll::BasePayStore::isEditable(fieldNames().at(field));
-}
-
-Qt::ItemFlags BasePayModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = GridModel::flags(index) & ~Qt::ItemIsEditable;
-    if (index.isValid() && isEditableColumn(index.column()))
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool BasePayModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_poster)
-        return false;
-    const QString text = value.toString();
-    // leaving a cell unchanged writes nothing
-    if (text.trimmed() == displayText(index.row(), index.column()).trimmed())
-        return false;
-    return m_poster(index.row(), fieldNames().at(fieldOfColumn(index.column())), text);
+    setTypedFields(Payroll::BasePayStore::isEditable);
 }
 
 // ------------------------------------------------------------ the window ---

@@ -6,7 +6,7 @@
 // every path needs the edit right, read again where it writes. The other
 // columns are read-only.
 
-#include "core/grid/gridmodel.h"
+#include "core/ui/grid/typedcells.h"
 #include "core/ui/listwindow.h"
 
 #include <QPointer>
@@ -26,22 +26,10 @@ namespace Payroll {
 class BasePayStore;
 }
 
-// The rows, with paytype and salary editable while the window may edit.
-class BasePayModel : public GridModel {
+// The rows, with paytype and salary typed in while the window may edit.
+class BasePayModel : public TypedCellModel {
 public:
-    using GridModel::GridModel;
-    using Poster = std::function<bool(int row, const QString &field, const QString &text)>;
-
-    void setEditable(bool on) { m_editable = on; }
-    void setPoster(Poster poster) { m_poster = std::move(poster); }
-    bool isEditableColumn(int column) const;
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-
-private:
-    bool m_editable = false;
-    Poster m_poster;
+    BasePayModel(Database &db, QObject *parent);
 };
 
 class TFrmBasePay : public QWidget {

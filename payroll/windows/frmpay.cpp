@@ -9,6 +9,7 @@
 #include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/grid/typedcells.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/mdichild.h"
 #include "core/grid/savedfilters.h"
@@ -87,28 +88,6 @@ QList<GridColumn> dormColumns()
             col("liveout", 6, "外宿")};
 }
 
-// Enter in a cell writes it and goes on to the next cell.
-class PaySheetDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (auto *editor = qobject_cast<QWidget *>(object)) {
-                    Q_EMIT commitData(editor);
-                    Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-                    return true;
-                }
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-};
-
 }  // namespace
 
 // ------------------------------------------------------------ the rows ---
@@ -157,7 +136,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     DBGrid1 = m_list->addGrid(PersonRows);
     // the editor opens on the cell the clerk moves to
     DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_delegate = new PaySheetDelegate(DBGrid1);
+    m_delegate = new EnterWritesDelegate(DBGrid1);
     DBGrid1->setItemDelegate(m_delegate);
 
     GridToolbarOptions tools;

@@ -64,9 +64,10 @@ TEST(WaterElecRoom, ChargesAreNotRounded)
     EXPECT_EQ(c.avgElectric, dec("20.5"));
 }
 
-// Left as they were, the averages of a room that has lost its residents
-// would be charged to whoever moves in; the room's charges still follow its
-// readings, but nobody shares them, so the averages are cleared.
+// The readings were meant to keep a room's old averages while it has no
+// residents. Left so, they would be charged to whoever moves in next: the
+// room's charges still follow its readings, but nobody shares them, so the
+// averages are cleared.
 TEST(WaterElecRoom, ARoomWithoutResidentsHasNoAverages)
 {
     RoomReadings r;
@@ -79,9 +80,11 @@ TEST(WaterElecRoom, ARoomWithoutResidentsHasNoAverages)
     EXPECT_FALSE(c.avgCoolWater.has_value());
 }
 
-// A reading lower than the previous one would be a negative consumption and
-// a negative charge taken as a credit by the residents: it is refused. A
-// meter not read yet this month uses nothing.
+// A reading lower than the previous one was meant to go through as a
+// negative consumption and charge, which the residents would receive as a
+// credit: it is refused. A meter not read yet this month (empty, which was
+// meant to count as 0 and so charge back the whole previous reading) uses
+// nothing.
 TEST(WaterElecRoom, ReadingsThatRunBackwardsAreRefused)
 {
     const struct {

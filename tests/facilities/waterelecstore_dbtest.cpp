@@ -83,8 +83,9 @@ TEST_F(WaterElecStoreTest, AReadingBelowThePreviousIsRefusedAndNothingWritten)
     EXPECT_EQ(refusal([&] { s.save(-5, readings("1", "0")); }), QStringLiteral("记录不存在!"));
 }
 
-// Kept as they were, the old averages of a room whose residents have all
-// left would be charged to whoever moves in next: they are cleared.
+// The readings were meant to keep the old averages of a room whose
+// residents have all left; they would then be charged to whoever moves in
+// next, so they are cleared.
 TEST_F(WaterElecStoreTest, ARoomLeftWithoutResidentsLosesItsAverages)
 {
     buildTree();

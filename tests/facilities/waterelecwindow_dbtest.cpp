@@ -97,6 +97,17 @@ TEST_F(WaterElecWindowTest, TheMenuOpensTheWindowOnTheRoomsOfTheTree)
         EXPECT_FALSE(c.field.startsWith(QStringLiteral("avg"), Qt::CaseInsensitive));
 }
 
+// The room list cannot be brought in step: the error is shown and the
+// window stays closed.
+TEST_F(WaterElecWindowTest, AFailedRoomUpdateKeepsTheWindowClosed)
+{
+    db().exec(QStringLiteral("drop table %1").arg(readingsTable(AccountCode)));
+    messages.clear();
+    OpenWaterElec();
+    EXPECT_EQ(WaterElecForm(), nullptr);
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
 // The readings' figures: electricity 150 after 100 at 0.6 for 4 residents.
 TEST_F(WaterElecWindowTest, TypedReadingsAreComputedAndSaved)
 {
