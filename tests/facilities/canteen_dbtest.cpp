@@ -233,6 +233,20 @@ TEST_F(CanteenTest, DialogDepartmentScopeSkipsResignedAndUncalculatedPersons)
     EXPECT_EQ(paid, (QStringList{QStringLiteral("E001"), QStringLiteral("E002")}));
 }
 
+TEST_F(CanteenTest, DialogCompanyScopeOfTheBBooksLeavesHiddenPersonsOut)
+{
+    useAccount(QStringLiteral("202612"), true);
+    diner(QStringLiteral("E001"));
+    diner(QStringLiteral("E002"), {{"invisible", 1}});
+    TFrmCalSt w(nullptr, d(20));
+    w.Scope->rball->setChecked(true);
+    w.edtPrice->setText(QStringLiteral("1"));
+    w.btnOk->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(charged(QStringLiteral("E001")).isEmpty());
+    EXPECT_TRUE(charged(QStringLiteral("E002")).isEmpty());
+}
+
 TEST_F(CanteenTest, DialogRefusals)
 {
     diner(QStringLiteral("E001"));
