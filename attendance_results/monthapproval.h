@@ -10,35 +10,16 @@
 // a person its lists leave out. Every value is bound; one call is one
 // transaction, so a failure changes nothing.
 
-#include "core/personscope.h"
-#include "database/sqlpart.h"
+#include "core/personflagupdate.h"
 #include "kernel/accountcode.h"
 
 #include <QString>
-#include <QStringList>
 
 class Database;
 
-// Whose month an approval reaches.
-struct MonthApprovalScope {
-    enum class Kind {
-        Person,      // one person by number
-        Department,  // the department and those under it (codes beginning with its code)
-        Company,     // every person
-        Persons,     // persons picked in the dialog or taken from the list's rows
-    };
-    Kind kind = Kind::Person;
-    QString empNo;
-    QString deptCode;
-    QStringList empNos;
-};
-
-// A scope that names nobody; the message is the one to show.
-class MonthApprovalRefused {
-public:
-    explicit MonthApprovalRefused(QString message) : message(std::move(message)) {}
-    QString message;
-};
+// Whose month an approval reaches, and a scope that names nobody.
+using MonthApprovalScope = PersonFlagScope;
+using MonthApprovalRefused = PersonFlagRefused;
 
 class MonthApproval {
 public:
@@ -58,13 +39,10 @@ public:
 
     // How many numbers one statement binds at most; a longer list of persons
     // runs in several statements of the same transaction.
-    static constexpr int kChunk = 500;
+    static constexpr int kChunk = PersonFlagUpdate::kChunk;
 
 private:
-    int update(const SqlPart &where, bool approved);
-
     Database &m_db;
     AcctCode m_code;
-    QString m_table;
     PersonScope::Hidden m_hidden;
 };

@@ -1,6 +1,7 @@
 // Tables of the facilities: the dormitory tree of each account and book, the
-// rooms' meter readings, the vehicle register, the warehouse. The residents'
-// places and charges are dormitory columns of the person table (schema_core).
+// rooms' meter readings, the vehicle register, the warehouse, the canteen
+// charges. The residents' places and charges are dormitory columns of the
+// person table (schema_core).
 
 #include "database/schema_tables.h"
 
@@ -324,6 +325,42 @@ QList<TableDef> tables()
 
 }  // namespace warehouse
 
+// ---------------------------------------------------------------- canteen ---
+
+// The canteen's board price of a day present (每天伙食费), one row for the
+// installation; the canteen run stores what the clerk enters.
+TableDef stPrice()
+{
+    TableDef t;
+    t.base = u"StPrice"_s;
+    t.columns = {Col::decimal(u"dayprice"_s, 18, 2, 0)};
+    t.seeds = {SeedRow{{0}}};
+    return t;
+}
+
+// The canteen charge of each person of the account and book, replaced by
+// every canteen run: the range, the dining table, the days present, the
+// price and the amount (facilities/canteen.h has the rule).
+TableDef stCharge()
+{
+    TableDef t;
+    t.base = u"StCharge"_s;
+    t.scope = TableScope::AccountCode;
+    t.columns = {
+        Col::identity(u"issue"_s),
+        Col::notNull(Col::text(u"emp_no"_s, 20)),
+        Col::text(u"EAT_NO"_s, 20),
+        Col::date(u"fd"_s),
+        Col::date(u"td"_s),
+        Col::integer(u"days"_s, 0),
+        Col::decimal(u"dayprice"_s, 18, 2, 0),
+        Col::decimal(u"amount"_s, 18, 2, 0),
+        Col::dateTime(u"caldate"_s),
+    };
+    t.indexes = {{{u"emp_no"_s}, false}};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
@@ -333,6 +370,7 @@ QList<TableDef> facilities()
     QList<TableDef> tables{dorm(), waterElecRec()};
     tables += carTables();
     tables += warehouse::tables();
+    tables << stPrice() << stCharge();
     return tables;
 }
 

@@ -19,5 +19,7 @@ void registerRawProcedures(ProcedureRegistry &r);
 void registerRawTotalsProcedures(ProcedureRegistry &r);
 // SP_AutoInsertToRaw: the goods movement of a returnable-goods register row.
 void registerRawRetnProcedures(ProcedureRegistry &r);
+// St_CalSt: a person's canteen charge over a date range.
+void registerCanteenProcedures(ProcedureRegistry &r);
 
 }  // namespace Procs

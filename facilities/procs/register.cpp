@@ -12,6 +12,7 @@ void registerFacilitiesProcedures(ProcedureRegistry &r)
     registerRawProcedures(r);
     registerRawTotalsProcedures(r);
     registerRawRetnProcedures(r);
+    registerCanteenProcedures(r);
 }
 
 }  // namespace Procs

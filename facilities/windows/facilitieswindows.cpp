@@ -1,18 +1,20 @@
 #include "facilities/windows/facilitieswindows.h"
 
 #include "core/mainmenu.h"
-#include "facilities/windows/frmdormmag.h"
+#include "facilities/windows/frmcalst.h"
 #include "facilities/windows/frmcar.h"
-#include "facilities/windows/frmwaterelec.h"
-#include "facilities/windows/frmstwarn.h"
-#include "facilities/windows/rawsummarydialogs.h"
-#include "facilities/windows/frmrawcodes.h"
-#include "facilities/windows/frmrawst.h"
+#include "facilities/windows/frmdormmag.h"
 #include "facilities/windows/frmraw.h"
+#include "facilities/windows/frmrawcodes.h"
 #include "facilities/windows/frmrawolddata.h"
+#include "facilities/windows/frmrawretn.h"
+#include "facilities/windows/frmrawst.h"
+#include "facilities/windows/frmstwarn.h"
+#include "facilities/windows/frmwaterelec.h"
+#include "facilities/windows/frmwaterelecroom.h"
 #include "facilities/windows/rawmovehooks.h"
 #include "facilities/windows/rawreportmenu.h"
-#include "facilities/windows/frmrawretn.h"
+#include "facilities/windows/rawsummarydialogs.h"
 
 void RegisterFacilitiesOpeners()
 {
@@ -49,4 +51,8 @@ void RegisterFacilitiesOpeners()
     RawMoveHooks::printWeekReport = [](WarehouseVariant v, QWidget *parent) { PrintRawWeekReport(v, parent); };
     // 宿舍管理 > 物品仓库 > 归还物品领用记录(&B)
     MenuCommands::add(QStringLiteral("G1"), OpenRawRetnList);
+    // 宿舍管理 > 食堂收费统计(&C): the canteen run, offered beside the dormitories
+    MenuCommands::add(QStringLiteral("C4"), OpenCalSt);
+    // 宿舍管理 > 水电房租明细(&R)
+    MenuCommands::add(QStringLiteral("R2"), ShowWaterElecRoom);
 }

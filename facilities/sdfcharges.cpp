@@ -1,0 +1,279 @@
+#include "facilities/sdfcharges.h"
+
+#include "core/accounttables.h"
+#include "core/tablechanges.h"
+#include "database/database.h"
+#include "facilities/dormrefused.h"
+#include "facilities/waterelecrun.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
+
+#include <QSqlQuery>
+
+namespace SdfCharges {
+
+namespace {
+
+using Report::ColumnKind;
+using Report::GridReportColumn;
+
+const QStringList kFields{QStringLiteral("emp_no"),      QStringLiteral("emp_name"),  QStringLiteral("deptment"),
+                          QStringLiteral("gz_name"),     QStringLiteral("dorm_no"),   QStringLiteral("room_no"),
+                          QStringLiteral("hotwater"),    QStringLiteral("coolwater"), QStringLiteral("water"),
+                          QStringLiteral("elect"),       QStringLiteral("roomrent"),  QStringLiteral("dormin_date"),
+                          QStringLiteral("dormin_days")};
+const int kFirstAmount = 6;   // hotwater .. roomrent
+const int kLastAmount = 10;
+
+// "contains the code": a LIKE pattern whose wildcards in the code stay plain
+SqlPart containsTerm(const QString &column, const QString &code)
+{
+    QString escaped;
+    for (const QChar c : code) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            escaped += u'!';
+        escaped += c;
+    }
+    return {QStringLiteral("(%1 like ? escape '!')").arg(column), {QStringLiteral("%") + escaped + u'%'}};
+}
+
+SqlPart scopeTerm(const PersonFlagScope &scope)
+{
+    using Kind = PersonFlagScope::Kind;
+    switch (scope.kind) {
+    case Kind::Person: {
+        const QString no = scope.empNo.trimmed();
+        if (no.isEmpty())
+            throw PersonFlagRefused(PersonFlagUpdate::kNoEmpNo);
+        return {QStringLiteral("(emp_no=?)"), {no}};
+    }
+    case Kind::Department: {
+        const QString code = scope.deptCode.trimmed();
+        // an empty code is contained in every code
+        if (code.isEmpty())
+            throw PersonFlagRefused(PersonFlagUpdate::kNoPersons);
+        return containsTerm(QStringLiteral("dept_no"), code);
+    }
+    case Kind::Company:
+        return {QStringLiteral("(1=1)"), {}};
+    case Kind::Persons:
+        break;
+    }
+    const QStringList nos = CleanEmpNos(scope.empNos);
+    if (nos.isEmpty())
+        throw PersonFlagRefused(PersonFlagUpdate::kNoPersons);
+    return EmpNosTerm(nos);
+}
+
+GridReportColumn column(const char *field, double widthMm, const char *title, ColumnKind kind = ColumnKind::Text)
+{
+    return {QString::fromUtf8(field), widthMm, QString::fromUtf8(title), QString(), kind == ColumnKind::Numeric, kind};
+}
+
+}  // namespace
+
+int setApproved(Database &db, const AcctCode &code, const PersonFlagScope &scope, bool approve,
+                PersonScope::Hidden hidden)
+{
+    return PersonFlagUpdate(db, code, QStringLiteral("sdfapproved"), hidden).set(scope, approve);
+}
+
+std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &code, const PersonFlagScope &scope,
+                                                PersonScope::Hidden hidden)
+{
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    const SqlPart where = scopeTerm(scope);
+    const SqlPart select =
+        SqlPart{QStringLiteral("select %1 from %2 where ").arg(kFields.join(u','), person), {}} + live
+        + SqlPart{QStringLiteral(" and (liveout=?) and "), {QStringLiteral("否")}} + where
+        + SqlPart{QStringLiteral(" order by dorm_no,room_no,emp_no,issue"), {}};
+
+    QStringList fields = kFields;
+    fields.insert(kLastAmount + 1, QStringLiteral("hj"));
+    fields << QStringLiteral("sign");
+    auto rows = std::make_shared<Report::TableSource>(fields, QList<QVariantList>());
+    QSqlQuery q = db.exec(select);
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < kFirstAmount; ++i)
+            values << q.value(i).toString().trimmed();
+        // the amounts exactly, with their cents; a charge not yet computed counts 0
+        Decimal total;
+        for (int i = kFirstAmount; i <= kLastAmount; ++i) {
+            const Decimal amount = Decimal::fromVariantOrZero(q.value(i)).withScale(2);
+            values << QVariant::fromValue(amount);
+            if (kFields.at(i) != QLatin1String("hotwater") && kFields.at(i) != QLatin1String("coolwater"))
+                total += amount;
+        }
+        values << QVariant::fromValue(total.withScale(2)) << Dialect::dateFromDb(q.value(kLastAmount + 1))
+               << q.value(kLastAmount + 2) << QString();
+        rows->addRow(values);
+    }
+    return rows;
+}
+
+Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctCode &code)
+{
+    Report::GridReportInput in;
+    // fits A4 upright: 184 mm
+    in.columns = {column("dorm_no", 12, "宿舍"),        column("room_no", 10, "房号"),
+                  column("emp_no", 14, "员工工号"),     column("gz_name", 12, "工种"),
+                  column("emp_name", 14, "员工姓名"),   column("deptment", 16, "部门名称"),
+                  column("hotwater", 11, "热水费", ColumnKind::Numeric),
+                  column("coolwater", 11, "冷水费", ColumnKind::Numeric),
+                  column("water", 11, "水费", ColumnKind::Numeric),
+                  column("elect", 11, "电费", ColumnKind::Numeric),
+                  column("roomrent", 11, "房租费", ColumnKind::Numeric),
+                  column("hj", 12, "合计", ColumnKind::Numeric),
+                  column("dormin_date", 16, "入住日期", ColumnKind::Date),
+                  column("dormin_days", 9, "入住天数"),
+                  column("sign", 14, "签名")};
+    in.rows = std::move(rows);
+    Report::GridReportOptions &o = in.options;
+    o.title = ReportTitle;
+    o.titleFont = {QStringLiteral("宋体"), 14, true};
+    o.subtitle = QStringLiteral("所属年月: %1 年 %2 月").arg(code.year()).arg(code.month());
+    Report::GridReport built = Report::buildGridReport(in);
+    built.definition.name = ReportTitle;
+    return built;
+}
+
+}  // namespace SdfCharges
+
+namespace SdfCharges {
+
+SqlPart residentsQuery(const AcctCode &code, PersonScope::Hidden hidden)
+{
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+    return SqlPart{QStringLiteral("select * from %1 where ").arg(person), {}}
+           + PersonScope::condition(PersonScope::State::Live, hidden)
+           + SqlPart{QStringLiteral(" and (liveout=?)"), {QStringLiteral("否")}};
+}
+
+SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room)
+{
+    return {QStringLiteral("select * from %1 where (dorm_no=?) and (room_no=?)")
+                .arg(AccountTables::bookTable(QStringLiteral("WaterElecRec"), code)),
+            {dorm.trimmed(), room.trimmed()}};
+}
+
+}  // namespace SdfCharges
+
+namespace SdfCharges {
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+QString yesNo(bool on)
+{
+    return on ? kYes : kNo;
+}
+
+// an amount as the columns keep it: two decimals, every digit written
+QVariant money(const Decimal &d)
+{
+    return d.rounded(2).withScale(2).toSqlValue();
+}
+
+}  // namespace
+
+ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
+{
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+    QSqlQuery q = db.query(QStringLiteral("select issue,emp_no,emp_name,dept_no,deptment,dorm_no,room_no,bed_no,"
+                                          "dormin_date,hotwater,coolwater,elect,roomrent,dormin_days,khotwater,"
+                                          "kcoolwater,kelect,kroom,sdfapproved from %1 where issue=? and cz=0")
+                               .arg(person),
+                           {issue});
+    if (!q.next())
+        throw DormRefused(RowGoneMessage);
+    ResidentCharge c;
+    c.issue = q.value(0).toLongLong();
+    QString *texts[] = {&c.empNo, &c.empName, &c.deptNo, &c.deptment, &c.dorm, &c.room, &c.bed};
+    for (int i = 0; i < 7; ++i)
+        *texts[i] = q.value(i + 1).toString().trimmed();
+    c.dormIn = Dialect::dateFromDb(q.value(8));
+    c.hotWater = Decimal::fromVariantOrZero(q.value(9));
+    c.coolWater = Decimal::fromVariantOrZero(q.value(10));
+    c.elect = Decimal::fromVariantOrZero(q.value(11));
+    c.roomRent = Decimal::fromVariantOrZero(q.value(12));
+    c.dormInDays = q.value(13).toInt();
+    c.deductHotWater = q.value(14).toString().trimmed() == kYes;
+    c.deductCoolWater = q.value(15).toString().trimmed() == kYes;
+    c.deductElect = q.value(16).toString().trimmed() == kYes;
+    c.deductRoom = q.value(17).toString().trimmed() == kYes;
+    c.approved = q.value(18).toInt() != 0;
+    return c;
+}
+
+void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
+{
+    for (const Decimal &d : {c.hotWater, c.coolWater, c.elect, c.roomRent})
+        if (d.sign() < 0)
+            throw DormRefused(NegativeMessage);
+    if (c.dormInDays < 0)
+        throw DormRefused(NegativeMessage);
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+    Transaction tx(db);
+    const int changed =
+        db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=?,"
+                               "khotwater=?,kcoolwater=?,kelect=?,kroom=?,sdfapproved=? where issue=? and cz=0")
+                    .arg(person),
+                {money(c.hotWater), money(c.coolWater), money(c.water()), money(c.elect), money(c.roomRent),
+                 c.dormInDays, yesNo(c.deductHotWater), yesNo(c.deductCoolWater), yesNo(c.deductElect),
+                 yesNo(c.deductRoom), int(c.approved), c.issue})
+            .numRowsAffected();
+    if (changed != 1)
+        throw DormRefused(RowGoneMessage);
+    TableChanges::announceAfterCommit(db, {person});
+    tx.commit();
+}
+
+}  // namespace SdfCharges
+
+namespace SdfCharges {
+
+int calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden,
+              const Progress &progress)
+{
+    using Kind = PersonFlagScope::Kind;
+    WaterElecChargeRun run(db, code.text(), hidden);
+    run.setProgress(progress);
+    WaterElecChargeRun::Outcome done;
+    switch (scope.kind) {
+    case Kind::Person: {
+        const QString no = scope.empNo.trimmed();
+        if (no.isEmpty())
+            throw DormRefused(PersonFlagUpdate::kNoEmpNo);
+        const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+        const QVariant liveout =
+            db.scalar(QStringLiteral("select liveout from %1 where emp_no=? and cz=0 order by issue").arg(person), {no});
+        if (liveout.toString().trimmed() == QStringLiteral("是"))
+            throw DormRefused(LivesOutMessage);
+        done = run.persons({no});
+        break;
+    }
+    case Kind::Department:
+        // an empty code would be the prefix of every department
+        if (scope.deptCode.trimmed().isEmpty())
+            throw DormRefused(PersonFlagUpdate::kNoPersons);
+        done = run.department(scope.deptCode);
+        break;
+    case Kind::Company:
+        done = run.company();
+        break;
+    case Kind::Persons: {
+        const QStringList nos = CleanEmpNos(scope.empNos);
+        if (nos.isEmpty())
+            throw DormRefused(PersonFlagUpdate::kNoPersons);
+        done = run.persons(nos);
+        break;
+    }
+    }
+    return done.charged + done.skipped;
+}
+
+}  // namespace SdfCharges

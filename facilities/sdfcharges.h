@@ -1,0 +1,101 @@
+#pragma once
+
+// The residents' water, electricity and rent charges as 水电房租明细 works
+// with them: the list, one resident's edit, the calculation over a scope,
+// 水电费核准, which sets or clears the approval flag (sdfapproved) that keeps
+// a charge from being calculated again, and the report 员工水电费明细表.
+//
+// The approval reaches the persons of its scope as the month approval does
+// (core/personflagupdate.h): live persons the book shows, one transaction.
+// Both books share the flag, as they share the charge columns.
+//
+// The report lists live residents who live in the dormitory (liveout "否"),
+// hidden persons by the book's rule, ordered by dormitory, room and number.
+// Its 部门名称 takes every department whose code contains the chosen code
+// anywhere (not only those under it); the code is bound, never pasted.
+// 合计 (hj) is water + elect + roomrent: water is already hot plus cold.
+
+#include "core/personflagupdate.h"
+#include "kernel/accountcode.h"
+#include "kernel/decimal.h"
+#include "platform/report/gridreport.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+
+class Database;
+
+namespace SdfCharges {
+
+inline const QString ApprovedMessage = QStringLiteral("水电费核准OK!");
+inline const QString WithdrawnMessage = QStringLiteral("取消水电费核准OK!");
+inline const QString ReportTitle = QStringLiteral("员工水电费明细表");
+
+// Sets (approve) or clears sdfapproved over the scope; the rows changed.
+// PersonFlagRefused for a scope naming nobody, DbError when the database
+// refuses; nothing is written then.
+int setApproved(Database &db, const AcctCode &code, const PersonFlagScope &scope, bool approve,
+                PersonScope::Hidden hidden);
+
+// The report's rows: emp_no, emp_name, deptment, gz_name, dorm_no, room_no,
+// hotwater, coolwater, water, elect, roomrent, hj (exact decimals),
+// dormin_date, dormin_days. A Persons scope without anyone is refused with
+// "请选择人员!" (PersonFlagRefused), a Person scope without a number with
+// "请输入工号!".
+std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &code, const PersonFlagScope &scope,
+                                                PersonScope::Hidden hidden);
+
+// 员工水电费明细表 over those rows, for the account's year and month.
+Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctCode &code);
+
+
+// The residents the window lists: live persons the book shows who live in
+// the dormitory (liveout "否"), every column of the person row.
+SqlPart residentsQuery(const AcctCode &code, PersonScope::Hidden hidden);
+// The room's meter row of the account and book.
+SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room);
+
+
+// One resident's charges as the edit dialog 水电房租明细维护 shows them.
+struct ResidentCharge {
+    qint64 issue = 0;
+    QString empNo, empName, deptNo, deptment, dorm, room, bed;
+    QDate dormIn;
+    Decimal hotWater, coolWater, elect, roomRent;
+    int dormInDays = 0;
+    bool deductHotWater = false, deductCoolWater = false, deductElect = false, deductRoom = false;
+    bool approved = false;
+
+    // 水费: hot plus cold.
+    Decimal water() const { return hotWater + coolWater; }
+};
+
+inline const QString RowGoneMessage = QStringLiteral("该记录已被删除或不存在!");
+inline const QString NegativeMessage = QStringLiteral("费用不能为负数!");
+
+// The live person row of that issue; DormRefused(RowGoneMessage) when the
+// row is gone or the person resigned meanwhile.
+ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue);
+// Writes the charges, the four deduction flags and the approval in one
+// statement; water is stored as hot + cold whatever the caller shows.
+// DormRefused: RowGoneMessage, NegativeMessage (a negative charge or day
+// count); nothing is written then.
+void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &charge);
+
+
+inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
+
+// The charge calculation over a scope, one transaction (WaterElecChargeRun):
+// a person typed by number who lives outside is refused with
+// LivesOutMessage, a blank number with "请输入工号!", an empty list or
+// department code with "请选择人员!" (DormRefused, nothing written); the
+// department (its code a prefix) and the company pass over such persons and
+// follow the book's hidden rule. progress(empNo, done, total) is told before
+// each person. Returns how many persons the run took (charged or passed
+// over as approved or living outside).
+using Progress = std::function<void(const QString &empNo, int done, int total)>;
+int calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden,
+              const Progress &progress = {});
+
+}  // namespace SdfCharges
