@@ -2,6 +2,7 @@
 
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "core/ui/runchange.h"
 #include "core/ui/treeimages.h"
 #include "core/ui/trees.h"
 #include "database/dberror.h"
@@ -135,15 +136,7 @@ bool DormEditAllowed()
 
 bool RunDormChange(const std::function<void()> &change)
 {
-    try {
-        change();
-        return true;
-    } catch (const DormRefused &e) {
-        Msg::error(e.message);
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-    }
-    return false;
+    return RunRefusableChange<DormRefused>(change, QStringLiteral("执行该操作发生错误,数据保存失败!"));
 }
 
 QGroupBox *ResidentFieldsBox(const QString &title, const QList<QLineEdit **> &edits, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/runchange.h"
 #include "database/dberror.h"
 
 #include <QCheckBox>
@@ -79,15 +80,7 @@ bool CarEditAllowed()
 
 bool RunCarChange(const std::function<void()> &change)
 {
-    try {
-        change();
-        return true;
-    } catch (const CarRefused &e) {
-        Msg::error(e.message);
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-    }
-    return false;
+    return RunRefusableChange<CarRefused>(change, QStringLiteral("执行该操作发生错误,数据保存失败!"));
 }
 
 // ---- the vehicle

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
+#include "core/ui/runchange.h"
 #include "database/dberror.h"
 
 #include <QLineEdit>
@@ -31,18 +32,7 @@ void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const
 
 bool RunChange(const std::function<void()> &change, const QString &failure, RawCodeField *refusedField)
 {
-    try {
-        change();
-    } catch (const RawCodeRefused &r) {
-        Msg::error(r.message);
-        if (refusedField)
-            *refusedField = r.field;
-        return false;
-    } catch (const DbError &e) {
-        Msg::error(failure + u'\n' + e.reason());
-        return false;
-    }
-    return true;
+    return RunRefusableChange<RawCodeRefused>(change, failure, refusedField);
 }
 
 }  // namespace RawWindows

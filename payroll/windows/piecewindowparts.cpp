@@ -5,6 +5,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/runchange.h"
 #include "database/dberror.h"
 #include "kernel/decimal.h"
 #include "payroll/piececodes.h"
@@ -76,18 +77,7 @@ QString ShortNumber(const QVariant &value)
 
 bool RunChange(const std::function<void()> &change, const QString &failure, QString *refusedField)
 {
-    try {
-        change();
-    } catch (const PieceRefused &r) {
-        Msg::error(r.message);
-        if (refusedField)
-            *refusedField = r.field;
-        return false;
-    } catch (const DbError &e) {
-        Msg::error(failure + u'\n' + e.reason());
-        return false;
-    }
-    return true;
+    return RunRefusableChange<PieceRefused>(change, failure, refusedField);
 }
 
 }  // namespace PieceWindows

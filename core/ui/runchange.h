@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs a change a clerk asked for and says why it did not happen: an area's
+// refusal (its own message, and the field to focus where the refusal names
+// one) or the database's error under the caller's failure text. Each area
+// passes its refusal type; nothing is written when either is thrown, as the
+// stores run every change in one transaction.
+
+#include "core/messages.h"
+#include "database/dberror.h"
+
+#include <QString>
+#include <functional>
+#include <type_traits>
+
+template <typename Refused, typename Field = void>
+bool RunRefusableChange(const std::function<void()> &change, const QString &failure, Field *refusedField = nullptr)
+{
+    try {
+        change();
+        return true;
+    } catch (const Refused &r) {
+        Msg::error(r.message);
+        if constexpr (!std::is_void_v<Field>) {
+            if (refusedField)
+                *refusedField = r.field;
+        }
+    } catch (const DbError &e) {
+        Msg::error(failure + u'\n' + e.reason());
+    }
+    return false;
+}
