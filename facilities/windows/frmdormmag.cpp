@@ -11,6 +11,7 @@
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/readonlycell.h"
 #include "database/dialect.h"
 #include "facilities/dormresidents.h"
 #include "facilities/dormstore.h"
@@ -48,7 +49,6 @@ const QStringList kFlagFields{QStringLiteral("khotwater"), QStringLiteral("kcool
                               QStringLiteral("kroom")};
 // the resident's own columns are changed on white, the others are cream
 const QColor kEditableColor(255, 255, 255);
-const QColor kReadOnlyColor(255, 251, 240);
 
 // The model's own spelling of a field (PostgreSQL gives names in lower case).
 QString fieldOf(const GridModel *m, const QString &name)
@@ -105,7 +105,7 @@ TFrmDormMag::TFrmDormMag(QWidget *parent) : QWidget(parent)
     dataPer->setBooleanFields(kFlagFields);
     dataPer->setCellColorFunction([this](int, int column, GridModel::CellColors &colors) {
         colors.foreground = Qt::black;
-        colors.background = dataPer->column(column).readOnly ? kReadOnlyColor : kEditableColor;
+        colors.background = dataPer->column(column).readOnly ? kReadOnlyCellColor : kEditableColor;
         return true;
     });
 
