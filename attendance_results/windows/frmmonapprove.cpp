@@ -78,28 +78,7 @@ TFrmMonApprove::TFrmMonApprove(QWidget *parent, TPersonScopePanel::SelectionSour
 
 MonthApprovalScope TFrmMonApprove::scope()
 {
-    using Kind = MonthApprovalScope::Kind;
-    MonthApprovalScope s;
-    if (Scope->rbGrid->isChecked()) {
-        s.kind = Kind::Persons;
-        s.empNos = Scope->persons();  // "没有选择任何范围!" without rows
-    } else if (Scope->rbemp->isChecked()) {
-        s.kind = Kind::Person;
-        s.empNo = Scope->edtemp_no->text().trimmed();
-        // a number of no live person would approve nobody and still say OK
-        if (!s.empNo.isEmpty())
-            Scope->checkEmployee();
-    } else if (Scope->rbdept->isChecked()) {
-        s.kind = Kind::Department;
-        if (Scope->cbxdept->currentIndex() >= 0)
-            s.deptCode = Scope->departmentCode();
-    } else if (Scope->rball->isChecked()) {
-        s.kind = Kind::Company;
-    } else {
-        s.kind = Kind::Persons;
-        s.empNos = Scope->chosenPersons();
-    }
-    return s;
+    return Scope->flagScope();
 }
 
 void TFrmMonApprove::btnOkClick()

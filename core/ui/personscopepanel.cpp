@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/personflagupdate.h"
 #include "core/personpick.h"
 #include "core/scopepersons.h"
 #include "core/ui/formhelpers.h"
@@ -180,4 +181,30 @@ QStringList TPersonScopePanel::persons()
     if (rball->isChecked())
         return scope.company();
     return m_chosen;
+}
+
+PersonFlagScope TPersonScopePanel::flagScope()
+{
+    using Kind = PersonFlagScope::Kind;
+    PersonFlagScope s;
+    if (rbGrid->isChecked()) {
+        s.kind = Kind::Persons;
+        s.empNos = persons();  // "没有选择任何范围!" without rows
+    } else if (rbemp->isChecked()) {
+        s.kind = Kind::Person;
+        s.empNo = edtemp_no->text().trimmed();
+        // a number of no live person would reach nobody and still say OK
+        if (!s.empNo.isEmpty())
+            checkEmployee();
+    } else if (rbdept->isChecked()) {
+        s.kind = Kind::Department;
+        if (cbxdept->currentIndex() >= 0)
+            s.deptCode = departmentCode();
+    } else if (rball->isChecked()) {
+        s.kind = Kind::Company;
+    } else {
+        s.kind = Kind::Persons;
+        s.empNos = chosenPersons();
+    }
+    return s;
 }

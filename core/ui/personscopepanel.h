@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+struct PersonFlagScope;
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -68,6 +70,11 @@ public:
     // Checks the typed number and shows the name; "没有这个员工工号!" and
     // AbortAction for a number of no live person.
     void checkEmployee();
+
+    // The chosen scope as the flag updates take it (approvals): 表格选择范围
+    // and 多选 as their numbers, a department by its code, the typed number
+    // checked first ("没有这个员工工号!" ends the action).
+    PersonFlagScope flagScope();
 
 private:
     void updateEnabled();

@@ -28,32 +28,6 @@ bool MayApprove()
 
 }  // namespace
 
-PersonFlagScope ChosenFlagScope(TPersonScopePanel *panel)
-{
-    using Kind = PersonFlagScope::Kind;
-    PersonFlagScope s;
-    if (panel->rbGrid->isChecked()) {
-        s.kind = Kind::Persons;
-        s.empNos = panel->persons();  // "没有选择任何范围!" without rows
-    } else if (panel->rbemp->isChecked()) {
-        s.kind = Kind::Person;
-        s.empNo = panel->edtemp_no->text().trimmed();
-        // a number of no live person would reach nobody and still say OK
-        if (!s.empNo.isEmpty())
-            panel->checkEmployee();
-    } else if (panel->rbdept->isChecked()) {
-        s.kind = Kind::Department;
-        if (panel->cbxdept->currentIndex() >= 0)
-            s.deptCode = panel->departmentCode();
-    } else if (panel->rball->isChecked()) {
-        s.kind = Kind::Company;
-    } else {
-        s.kind = Kind::Persons;
-        s.empNos = panel->chosenPersons();
-    }
-    return s;
-}
-
 TFrmSdfApprove::TFrmSdfApprove(QWidget *parent, TPersonScopePanel::SelectionSource rows) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSdfApprove"));
@@ -96,7 +70,7 @@ void TFrmSdfApprove::btnOkClick()
     }
     const bool approve = rbApprove->isChecked();
     try {
-        m_written = SdfCharges::setApproved(DMSYS->ADOConnection1, AcctCode(AccountCode), ChosenFlagScope(Scope),
+        m_written = SdfCharges::setApproved(DMSYS->ADOConnection1, AcctCode(AccountCode), Scope->flagScope(),
                                             approve, PersonScope::hiddenRule());
     } catch (const PersonFlagRefused &e) {
         Msg::error(e.message);

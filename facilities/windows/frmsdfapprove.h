@@ -43,7 +43,3 @@ private:
 // wrote.
 bool ShowSdfApprove();
 
-// The scope the panel names, for the charge dialogs: 表格选择范围 as the
-// numbers of the rows, the others as they are chosen. The number typed is
-// checked ("没有这个员工工号!" ends the action).
-PersonFlagScope ChosenFlagScope(TPersonScopePanel *panel);

@@ -63,7 +63,7 @@ void TFrmSdfReport::btnOkClick()
     const AcctCode code(AccountCode);
     std::shared_ptr<Report::TableSource> rows;
     try {
-        rows = SdfCharges::reportRows(DMSYS->ADOConnection1, code, ChosenFlagScope(Scope), PersonScope::hiddenRule());
+        rows = SdfCharges::reportRows(DMSYS->ADOConnection1, code, Scope->flagScope(), PersonScope::hiddenRule());
     } catch (const PersonFlagRefused &e) {
         Msg::error(e.message);
         return;

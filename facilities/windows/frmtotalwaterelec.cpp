@@ -49,7 +49,7 @@ void TFrmTotalWaterElec::btnOkClick()
     }
     int taken = 0;
     try {
-        taken = SdfCharges::calculate(DMSYS->ADOConnection1, AcctCode(AccountCode), ChosenFlagScope(Scope),
+        taken = SdfCharges::calculate(DMSYS->ADOConnection1, AcctCode(AccountCode), Scope->flagScope(),
                                       PersonScope::hiddenRule(), [this](const QString &empNo, int done, int total) {
                                           ShowPersonProgress(lblPerson, pbPerson, empNo, done, total);
                                       });
