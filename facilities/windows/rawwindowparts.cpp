@@ -1,6 +1,7 @@
 #include "facilities/windows/rawwindowparts.h"
 
 #include "core/grid/gridmodel.h"
+#include "core/menudata.h"
 #include "core/messages.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
@@ -43,6 +44,12 @@ bool RunChange(const std::function<void()> &change, const QString &failure, RawC
         return false;
     }
     return true;
+}
+
+QString MenuItemText(const QString &name)
+{
+    const MenuEntry *entry = FindMenuEntry(name);
+    return entry ? entry->menuText() : name;
 }
 
 }  // namespace RawWindows
