@@ -60,9 +60,9 @@ TEST(MenuData, NamesAreUniqueAndCaptionsEndInAnAccelerator)
         EXPECT_TRUE(accelerator.match(e.caption).hasMatch()) << e.caption.toStdString();
         EXPECT_LE(e.name.size(), 20);
     });
-    // 10 menus, 4 submenus and 103 items (23 of them for commands that had
-    // no menu item)
-    EXPECT_EQ(count, 117);
+    // 10 menus, 4 submenus and 104 items (24 of them for commands that had
+    // no menu item, 材料进出仓管理 among them)
+    EXPECT_EQ(count, 118);
 }
 
 TEST(MenuData, CommandsWithoutAnOriginalItemStandInTheirModulesMenu)
