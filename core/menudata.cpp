@@ -71,6 +71,8 @@ QList<MenuEntry> buildMenu()
             }),
             // materials: the same tables with "_CL"
             submenu("miMaterials", "材料仓库(&M)", {
+                // the goods' movement window on the materials' tables
+                item("miMaterialMoves", "材料进出仓管理(&I)"),
                 item("E3", "材料设定(&S)"),
                 item("V2", "供应商设定(&V)"),
                 item("T5", "物品类别设定(&T)"),

@@ -119,8 +119,10 @@ RawItemCheck RawItemEdit::check(const RawItemInput &in, const QString &storedNum
     } catch (const RawRefused &r) {
         return {r.message, fieldOf(r.field)};
     }
-    // the last required field; a minimum stock of 0 is a stock level like any other
-    if (in.minStock.trimmed().isEmpty())
+    // the goods' last required field; a minimum stock of 0 is a stock level
+    // like any other. The materials' editor has none: the store keeps it.
+    const bool minStockTyped = m_variant == WarehouseVariant::Goods;
+    if (minStockTyped && in.minStock.trimmed().isEmpty())
         return {kEmpty, RawItemField::MinStock};
     // the lengths the master keeps
     const std::pair<QString, RawItemField> sized[] = {
@@ -131,7 +133,7 @@ RawItemCheck RawItemEdit::check(const RawItemInput &in, const QString &storedNum
     for (const auto &f : sized)
         if (f.first.trimmed().size() > limitOf(f.second))
             return {u"输入的内容太长,最多%1个字符!"_s.arg(limitOf(f.second)), f.second};
-    if (!validAmount(in.minStock, 4))
+    if (minStockTyped && !validAmount(in.minStock, 4))
         return {u"库存标准必须是不小于0的数字，最多4位小数!"_s, RawItemField::MinStock};
     if (!in.weight.trimmed().isEmpty() && !validAmount(in.weight, 3))
         return {u"重量必须是不小于0的数字，最多3位小数!"_s, RawItemField::Weight};

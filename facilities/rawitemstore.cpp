@@ -212,10 +212,14 @@ void RawItemStore::deleteItemData(Database &db, WarehouseVariant v, const QStrin
     tx.commit();
 }
 
+QString RawItemStore::materialBalancesSql()
+{
+    return QStringLiteral("select style_no,style,st_no,stcode,ststyle,unit,bal,deptment,vender from %1 order by st_no")
+        .arg(table(WarehouseTable::Items, WarehouseVariant::Materials));
+}
+
 RowSet RawItemStore::materialBalances(Database &db)
 {
-    QSqlQuery q = db.query(QStringLiteral("select style_no,style,st_no,stcode,ststyle,unit,bal,deptment,vender from %1 "
-                                          "order by st_no")
-                               .arg(table(WarehouseTable::Items, WarehouseVariant::Materials)));
+    QSqlQuery q = db.query(materialBalancesSql());
     return RowSet::fromQuery(q);
 }

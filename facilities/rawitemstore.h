@@ -65,6 +65,7 @@ public:
     // The materials' balance list (At_Raw_CL_BAL): style_no, style, st_no,
     // stcode, ststyle, unit, bal, deptment, vender, by st_no.
     static RowSet materialBalances(Database &db);
+    static QString materialBalancesSql();
 
 private:
     Database &m_db;

@@ -32,12 +32,13 @@ const QString kParaSection = QStringLiteral("PARA");
 
 }  // namespace
 
-ListWindow::ListWindow(QWidget *form, const QString &caption, const QString &objectName)
+ListWindow::ListWindow(QWidget *form, const QString &caption, const QString &objectName,
+                       const QString &rightsCaption)
     : QObject(form), m_form(form), m_caption(caption)
 {
     form->setObjectName(objectName);
     form->setWindowTitle(caption);
-    m_rights = LoadWindowRights(caption);
+    m_rights = LoadWindowRights(rightsCaption.isEmpty() ? caption : rightsCaption);
     quickFind = [this] {
         if (m_grid)
             QuickFindPerson(0, *m_grid);

@@ -101,8 +101,10 @@ class ListWindow : public QObject {
     Q_OBJECT
 public:
     // Names the form (caption and object name) and reads the caption's
-    // rights once.
-    ListWindow(QWidget *form, const QString &caption, const QString &objectName);
+    // rights once; a window whose caption differs from the text of the menu
+    // item that opens it reads that item's rights (rightsCaption) instead.
+    ListWindow(QWidget *form, const QString &caption, const QString &objectName,
+               const QString &rightsCaption = QString());
     ~ListWindow() override;
 
     QWidget *form() const { return m_form; }

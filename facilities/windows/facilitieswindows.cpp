@@ -45,6 +45,10 @@ void RegisterFacilitiesOpeners()
     MenuCommands::add(QStringLiteral("N30"), [] { OpenRawList(WarehouseVariant::Goods); });
     MenuCommands::add(QStringLiteral("N41"), [] { OpenRawOldData(WarehouseVariant::Goods); });
     MenuCommands::add(QStringLiteral("O1"), [] { OpenRawOldData(WarehouseVariant::Materials); });
+    // 宿舍管理 > 材料仓库 > 材料进出仓管理, 材料设定, 材料库存
+    MenuCommands::add(QStringLiteral("miMaterialMoves"), [] { OpenRawList(WarehouseVariant::Materials); });
+    MenuCommands::add(QStringLiteral("E3"), [] { OpenRawStList(WarehouseVariant::Materials); });
+    MenuCommands::add(QStringLiteral("N56"), OpenRawStClBalance);
     // the movement window's F9打印 entries
     RawMoveHooks::printMovementList = [](WarehouseVariant v, QWidget *parent) { PrintRawMovementList(v, parent); };
     RawMoveHooks::printMonthReport = [](WarehouseVariant v, QWidget *parent) { PrintRawMonthReport(v, parent); };

@@ -121,10 +121,10 @@ void TFrmRawCode_ad::keyPressEvent(QKeyEvent *event)
 // ---- the list
 
 TFrmRawCodeList::TFrmRawCodeList(WarehouseVariant variant, RawCodeKind kind, const QString &caption,
-                                 const QString &objectName, QWidget *parent)
+                                 const QString &objectName, const QString &menuItem, QWidget *parent)
     : QWidget(parent), m_variant(variant), m_kind(kind)
 {
-    m_list = new ListWindow(this, caption, objectName);
+    m_list = new ListWindow(this, caption, objectName, RawWindows::MenuItemText(menuItem));
     resize(600, 450);
     const RawCodeStore s = store();
     dset1 = m_list->newModel({s.codeColumn()});
@@ -234,7 +234,8 @@ void TFrmRawCodeList::F4BTNClick()
 
 TFrmRawdept::TFrmRawdept(WarehouseVariant variant, QWidget *parent)
     : TFrmRawCodeList(variant, RawCodeKind::Category, deptCaption(variant),
-                      variant == WarehouseVariant::Materials ? u"FrmRawdept_CL"_s : u"FrmRawdept"_s, parent)
+                      variant == WarehouseVariant::Materials ? u"FrmRawdept_CL"_s : u"FrmRawdept"_s,
+                      variant == WarehouseVariant::Materials ? u"T5"_s : u"T4"_s, parent)
 {
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7导出"_s,
                            m_list->command(ListRight::Export, [this] { ExportGrid(*DBGrid1); }));
@@ -249,7 +250,8 @@ TFrmRawCode_ad *TFrmRawdept::makeDialog(const RawCodeRow &stored)
 
 TFrmRawVender::TFrmRawVender(WarehouseVariant variant, QWidget *parent)
     : TFrmRawCodeList(variant, RawCodeKind::Vendor, kVenderCaption,
-                      variant == WarehouseVariant::Materials ? u"FrmRawVender_cl"_s : u"FrmRawVender"_s, parent)
+                      variant == WarehouseVariant::Materials ? u"FrmRawVender_cl"_s : u"FrmRawVender"_s,
+                      variant == WarehouseVariant::Materials ? u"V2"_s : u"N45"_s, parent)
 {
     finishLayout();
 }

@@ -91,8 +91,11 @@ public:
     void F4BTNClick();
 
 protected:
+    // menuItem: the main menu's item that opens the list, whose rights it
+    // holds (the materials' category list is captioned 材料类别设定 but hangs
+    // on 物品类别设定).
     TFrmRawCodeList(WarehouseVariant variant, RawCodeKind kind, const QString &caption, const QString &objectName,
-                    QWidget *parent);
+                    const QString &menuItem, QWidget *parent);
     // The keys row after F2..F4: the list's own keys, then ESC退出.
     void finishLayout();
     virtual TFrmRawCode_ad *makeDialog(const RawCodeRow &stored) = 0;

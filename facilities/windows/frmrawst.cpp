@@ -34,6 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QPointer<TFrmRawSt> g_goods, g_materials;
+QPointer<TFrmRawSt_cl_bal> g_balances;
 
 const QString kNoRows = u"没有符合条件的记录!"_s;
 const QColor kIssueColor(247, 248, 224);
@@ -126,10 +127,34 @@ TFrmSt_io::TFrmSt_io(const QString &sql, const QVariantList &params, QWidget *pa
 
 // ---- the item master
 
-TFrmRawSt::TFrmRawSt(WarehouseVariant variant, QWidget *parent) : QWidget(parent), m_variant(variant)
+namespace {
+
+// What tells the item master, its materials twin and the materials' balance
+// list apart.
+struct RawStLook {
+    QString caption, objectName;
+    QString menuItem;  // the main menu's item opening it: its rights
+};
+
+RawStLook lookOf(WarehouseVariant variant, bool balances)
 {
-    m_list = new ListWindow(this, Warehouse::noun(variant) + u"设定"_s,
-                            variant == WarehouseVariant::Materials ? u"FrmRawSt_cl"_s : u"FrmRawSt"_s);
+    if (balances)
+        return {u"材料库存"_s, u"FrmRawSt_cl_bal"_s, u"N56"_s};
+    if (variant == WarehouseVariant::Materials)
+        return {u"材料设定"_s, u"FrmRawSt_cl"_s, u"E3"_s};
+    return {u"物品设定"_s, u"FrmRawSt"_s, u"N42"_s};
+}
+
+}  // namespace
+
+TFrmRawSt::TFrmRawSt(WarehouseVariant variant, QWidget *parent) : TFrmRawSt(variant, Role::Items, parent) {}
+
+TFrmRawSt::TFrmRawSt(WarehouseVariant variant, Role role, QWidget *parent)
+    : QWidget(parent), m_variant(variant), m_role(role)
+{
+    const bool balances = role == Role::Balances;
+    const RawStLook look = lookOf(variant, balances);
+    m_list = new ListWindow(this, look.caption, look.objectName, RawWindows::MenuItemText(look.menuItem));
     resize(900, 550);
     const QString items = Warehouse::table(WarehouseTable::Items, variant);
     dset1 = m_list->newModel({u"st_no"_s});
@@ -140,14 +165,20 @@ TFrmRawSt::TFrmRawSt(WarehouseVariant variant, QWidget *parent) : QWidget(parent
     tools.caption = windowTitle();
     tools.canExport = m_list->holds(ListRight::Export);
     tools.leftOut = {GridButton::Sort, GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
+    if (balances)
+        tools.leftOut << GridButton::Refresh;
     ToolBar1 = m_list->addToolbar(tools);
-    ToolBar1->onRefresh = [this] { requery(currentNumber()); };
+    if (!balances)
+        ToolBar1->onRefresh = [this] { requery(currentNumber()); };
     ToolBar1->addFilterMenu();
-    AttachSavedFilters(ToolBar1->filter(), dset1, u"Rawst"_s + Warehouse::suffix(variant) + u"Filter.txt"_s);
+    if (!balances)
+        AttachSavedFilters(ToolBar1->filter(), dset1, u"Rawst"_s + Warehouse::suffix(variant) + u"Filter.txt"_s);
 
-    F2BTN = m_list->addKey(Qt::Key_F2, u"F2新增"_s, m_list->command(ListRight::Edit, [this] { F2BTNClick(); }));
-    F3BTN = m_list->addKey(Qt::Key_F3, u"F3更改"_s, m_list->command(ListRight::Edit, [this] { F3BTNClick(); }));
-    F4BTN = m_list->addKey(Qt::Key_F4, u"F4删除"_s, m_list->command(ListRight::Edit, [this] { F4BTNClick(); }));
+    if (!balances) {
+        F2BTN = m_list->addKey(Qt::Key_F2, u"F2新增"_s, m_list->command(ListRight::Edit, [this] { F2BTNClick(); }));
+        F3BTN = m_list->addKey(Qt::Key_F3, u"F3更改"_s, m_list->command(ListRight::Edit, [this] { F3BTNClick(); }));
+        F4BTN = m_list->addKey(Qt::Key_F4, u"F4删除"_s, m_list->command(ListRight::Edit, [this] { F4BTNClick(); }));
+    }
     F6BTN = m_list->addKey(Qt::Key_F6, u"F6寻找"_s, m_list->command(ListRight::None, [this] { F6BTNClick(); }));
     F7BTN = m_list->addKey(Qt::Key_F7, u"F7进出"_s, m_list->command(ListRight::None, [this] { F7BTNClick(); }));
     auto *print = m_list->command(ListRight::Print, [this] { F8BTNClick(); });
@@ -180,11 +211,27 @@ void TFrmRawSt::requery(const QString &number)
     m_list->cancelRefresh();
     {
         GridModel::Batch batch(*dset1);
-        dset1->open(u"select * from %1"_s.arg(Warehouse::table(WarehouseTable::Items, m_variant)));
-        dset1->setColumns({ReadOnlyColumn("style_no", 8, "类别代号"), ReadOnlyColumn("style", 12, "类别名称"),
-                           ReadOnlyColumn("st_no", 10, "物料编号"), ReadOnlyColumn("stcode", 20, "物料名称"),
-                           ReadOnlyColumn("ststyle", 16, "规格"), ReadOnlyColumn("unit", 6, "单位"),
-                           ReadOnlyColumn("bal", 10, "余数"), ReadOnlyColumn("minbal", 10, "库存标准")});
+        if (m_role == Role::Balances) {
+            // the rows of At_Raw_CL_BAL
+            dset1->open(RawItemStore::materialBalancesSql());
+            dset1->setColumns({ReadOnlyColumn("style_no", 8, "类别代号"), ReadOnlyColumn("style", 12, "类别名称"),
+                               ReadOnlyColumn("st_no", 10, "材料编号"), ReadOnlyColumn("stcode", 20, "材料名称"),
+                               ReadOnlyColumn("ststyle", 16, "规格"), ReadOnlyColumn("unit", 6, "单位"),
+                               ReadOnlyColumn("bal", 10, "余数"), ReadOnlyColumn("deptment", 10, "部门"),
+                               ReadOnlyColumn("vender", 16, "供应商")});
+        } else {
+            dset1->open(u"select * from %1"_s.arg(Warehouse::table(WarehouseTable::Items, m_variant)));
+            if (m_variant == WarehouseVariant::Materials)
+                dset1->setColumns({ReadOnlyColumn("style_no", 8, "类别代号"), ReadOnlyColumn("style", 12, "类别名称"),
+                                   ReadOnlyColumn("st_no", 10, "材料编号"), ReadOnlyColumn("stcode", 20, "材料名称"),
+                                   ReadOnlyColumn("ststyle", 16, "规格"), ReadOnlyColumn("unit", 6, "单位"),
+                                   ReadOnlyColumn("vender", 16, "供应商")});
+            else
+                dset1->setColumns({ReadOnlyColumn("style_no", 8, "类别代号"), ReadOnlyColumn("style", 12, "类别名称"),
+                                   ReadOnlyColumn("st_no", 10, "物料编号"), ReadOnlyColumn("stcode", 20, "物料名称"),
+                                   ReadOnlyColumn("ststyle", 16, "规格"), ReadOnlyColumn("unit", 6, "单位"),
+                                   ReadOnlyColumn("bal", 10, "余数"), ReadOnlyColumn("minbal", 10, "库存标准")});
+        }
         dset1->setSortKeys({SortKey{u"st_no"_s, false}});
         batch.finish();
     }
@@ -195,6 +242,8 @@ void TFrmRawSt::requery(const QString &number)
 
 void TFrmRawSt::editItem(bool adding)
 {
+    if (m_role == Role::Balances)
+        return;
     QString number;
     if (!adding) {
         CheckGridHasRecords(*DBGrid1);
@@ -218,6 +267,8 @@ void TFrmRawSt::F3BTNClick()
 
 void TFrmRawSt::F4BTNClick()
 {
+    if (m_role == Role::Balances)
+        return;
     CheckGridHasRecords(*DBGrid1);
     const QString number = currentNumber();
     const QString noun = m_variant == WarehouseVariant::Materials ? u"材料"_s : u"物料"_s;
@@ -239,7 +290,21 @@ void TFrmRawSt::F4BTNClick()
 
 void TFrmRawSt::F6BTNClick()
 {
-    FindGridRowByPrefix(*DBGrid1, u"物料编号: "_s, u"st_no"_s);
+    if (m_variant == WarehouseVariant::Materials)
+        findNumber();
+    else
+        FindGridRowByPrefix(*DBGrid1, u"物料编号: "_s, u"st_no"_s);
+}
+
+// Materials are found by their whole number: A1 never lands on A10.
+void TFrmRawSt::findNumber()
+{
+    QString text;
+    if (!InputQuery(u"查找"_s, u"材料编号: "_s, text) || text.trimmed().isEmpty())
+        return;
+    // numbers are kept in upper case
+    if (!LocateGridRow(*DBGrid1, u"st_no"_s, text.trimmed().toUpper()))
+        Msg::warning(u"没有相匹配的记录!"_s, u"确认"_s);
 }
 
 void TFrmRawSt::F7BTNClick()
@@ -318,4 +383,16 @@ void OpenRawStList(WarehouseVariant variant)
 TFrmRawSt *RawStListForm(WarehouseVariant variant)
 {
     return (variant == WarehouseVariant::Materials ? g_materials : g_goods).data();
+}
+
+TFrmRawSt_cl_bal::TFrmRawSt_cl_bal(QWidget *parent) : TFrmRawSt(WarehouseVariant::Materials, Role::Balances, parent) {}
+
+void OpenRawStClBalance()
+{
+    ShowListWindow(g_balances, [] { return new TFrmRawSt_cl_bal; }, true);
+}
+
+TFrmRawSt_cl_bal *RawStClBalanceForm()
+{
+    return g_balances.data();
 }

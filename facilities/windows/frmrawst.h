@@ -1,10 +1,12 @@
 #pragma once
 
-// 物品设定: the item master of a stock, a single MDI list window, with the
-// one-item movement list (进出记录), the text range dialog (范围输入) and
-// the three item reports under F8. Adding, changing and deleting need the
-// caption's edit right on every path (keys, buttons, the editor's 确定),
-// the reports its print right and 导出 its export right.
+// 物品设定 / 材料设定: the item master of a stock, a single MDI list window,
+// with the one-item movement list (进出记录), the text range dialog
+// (范围输入) and the three item reports under F8. Adding, changing and
+// deleting need the edit right of the menu item that opens the window on
+// every path (keys, buttons, the editor's 确定), the reports its print right
+// and 导出 its export right. 材料库存 (TFrmRawSt_cl_bal) is the same window
+// read-only over the materials' balances.
 
 #include "facilities/warehousevariant.h"
 #include "database/rowset.h"
@@ -65,9 +67,9 @@ public:
     DataGrid *DBGrid1;
     GridModel *dset1;
     GridToolbar *ToolBar1;
-    QPushButton *F2BTN;   // F2新增
-    QPushButton *F3BTN;   // F3更改
-    QPushButton *F4BTN;   // F4删除
+    QPushButton *F2BTN = nullptr;  // F2新增
+    QPushButton *F3BTN = nullptr;  // F3更改
+    QPushButton *F4BTN = nullptr;  // F4删除
     QPushButton *F6BTN;   // F6寻找
     QPushButton *F7BTN;   // F7进出
     QPushButton *F8BTN;   // F8打印
@@ -90,17 +92,36 @@ public:
     void printMovements();
     void printDeptIssues();
 
+protected:
+    // The item master to edit, or the materials' read-only balance list.
+    enum class Role { Items, Balances };
+    TFrmRawSt(WarehouseVariant variant, Role role, QWidget *parent);
+
 private:
     void editItem(bool adding);
+    void findNumber();
     void present(const Report::Document &doc, const QString &title);
     // The report of the rows, or "没有符合条件的记录!" when there are none.
     void present(const RowSet &rows, const std::function<Report::GridReport()> &build, const QString &title);
 
     WarehouseVariant m_variant;
+    Role m_role;
     ListWindow *m_list;
+};
+
+// 材料库存: the materials with their balances and departments, by number;
+// no add, change, delete or refresh (F2BTN, F3BTN and F4BTN stay null).
+class TFrmRawSt_cl_bal : public TFrmRawSt {
+    Q_OBJECT
+public:
+    explicit TFrmRawSt_cl_bal(QWidget *parent = nullptr);
 };
 
 // 物品设定: the open window of the stock to the front, else a new one
 // (maximised).
 void OpenRawStList(WarehouseVariant variant);
 TFrmRawSt *RawStListForm(WarehouseVariant variant);
+
+// 材料库存: the open window to the front, else a new one (maximised).
+void OpenRawStClBalance();
+TFrmRawSt_cl_bal *RawStClBalanceForm();

@@ -52,8 +52,9 @@ TFrmRawst_ad::TFrmRawst_ad(WarehouseVariant variant, const QString &storedNumber
                            QWidget *parent)
     : QDialog(parent), m_variant(variant), m_stored(storedNumber.trimmed()), m_canEdit(std::move(canEdit))
 {
-    setObjectName(u"FrmRawst_ad"_s);
-    setWindowTitle(u"物料设定维护"_s);
+    const bool materials = variant == WarehouseVariant::Materials;
+    setObjectName(materials ? u"FrmRawst_cl_ad"_s : u"FrmRawst_ad"_s);
+    setWindowTitle(materials ? u"材料设定维护"_s : u"物料设定维护"_s);
     GroupBox1 = new QGroupBox(u" 编辑 "_s, this);
     auto limited = [](QLineEdit *e, RawItemField f) {
         e->setMaxLength(RawItemEdit::limitOf(f));
@@ -90,15 +91,24 @@ TFrmRawst_ad::TFrmRawst_ad(WarehouseVariant variant, const QString &storedNumber
         if (c)
             g->addWidget(c, r, 3);
     };
-    row(0, u"物料类别"_s, edStyleNo, btnStyle, edStyle);
-    row(1, u"物料代号"_s, edNumber);
-    row(2, u"物料名称"_s, edName);
+    const QString noun = materials ? u"材料"_s : u"物料"_s;
+    row(0, noun + u"类别"_s, edStyleNo, btnStyle, edStyle);
+    row(1, materials ? u"材料编号"_s : u"物料代号"_s, edNumber);
+    row(2, noun + u"名称"_s, edName);
     row(3, u"规格"_s, edFormat);
     row(4, u"单位"_s, cbUnit);
-    row(5, u"库存标准"_s, edMinStock);
-    row(6, u"库存结余"_s, edBalance);
-    row(7, u"供应商"_s, edVendNo, btnVendor, edVender);
-    row(8, u"重量"_s, edWeight, new QLabel(u"KG"_s, GroupBox1));
+    int next = 5;
+    if (materials) {
+        // materials keep no stock level here: a new one gets 0, a changed one
+        // keeps its own
+        edMinStock->hide();
+        edBalance->hide();
+    } else {
+        row(next++, u"库存标准"_s, edMinStock);
+        row(next++, u"库存结余"_s, edBalance);
+    }
+    row(next++, u"供应商"_s, edVendNo, btnVendor, edVender);
+    row(next, u"重量"_s, edWeight, new QLabel(u"KG"_s, GroupBox1));
     auto *main = new QVBoxLayout(this);
     main->addWidget(GroupBox1);
     main->addLayout(OkCancelRow(this, btnOK, btnCancel));

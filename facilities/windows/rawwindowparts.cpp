@@ -1,6 +1,7 @@
 #include "facilities/windows/rawwindowparts.h"
 
 #include "core/grid/gridmodel.h"
+#include "core/menudata.h"
 #include "core/messages.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
@@ -33,6 +34,12 @@ void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const
 bool RunChange(const std::function<void()> &change, const QString &failure, RawCodeField *refusedField)
 {
     return RunRefusableChange<RawCodeRefused>(change, failure, refusedField);
+}
+
+QString MenuItemText(const QString &name)
+{
+    const MenuEntry *entry = FindMenuEntry(name);
+    return entry ? entry->menuText() : name;
 }
 
 }  // namespace RawWindows

@@ -29,4 +29,10 @@ void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const
 // went through.
 bool RunChange(const std::function<void()> &change, const QString &failure, RawCodeField *refusedField = nullptr);
 
+// The text of the main menu's item of that component name, without its
+// accelerator: the caption the item's rights are kept under. A window whose
+// own caption differs loads its rights by it. An unknown name gives itself,
+// which holds no rights.
+QString MenuItemText(const QString &name);
+
 }  // namespace RawWindows

@@ -60,9 +60,9 @@ TEST(MenuData, NamesAreUniqueAndCaptionsEndInAnAccelerator)
         EXPECT_TRUE(accelerator.match(e.caption).hasMatch()) << e.caption.toStdString();
         EXPECT_LE(e.name.size(), 20);
     });
-    // 10 menus, 4 submenus and 103 items (23 of them for commands that had
-    // no menu item)
-    EXPECT_EQ(count, 117);
+    // 10 menus, 4 submenus and 104 items (24 of them for commands that had
+    // no menu item, 材料进出仓管理 among them)
+    EXPECT_EQ(count, 118);
 }
 
 TEST(MenuData, CommandsWithoutAnOriginalItemStandInTheirModulesMenu)
@@ -80,6 +80,7 @@ TEST(MenuData, CommandsWithoutAnOriginalItemStandInTheirModulesMenu)
         {"N41", "D3", "物品旧数据查询(&O)"},  {"N46", "D3", "物品入库汇总(&R)"},
         {"N49", "D3", "物品出库汇总(&U)"},    {"N50", "D3", "部门领用汇总(&D)"},
         {"N51", "D3", "物品仓存警示(&W)"},    {"G1", "D3", "归还物品领用记录(&B)"},
+        {"miMaterialMoves", "D3", "材料进出仓管理(&I)"},
         {"E3", "D3", "材料设定(&S)"},         {"V2", "D3", "供应商设定(&V)"},
         {"T5", "D3", "物品类别设定(&T)"},     {"O1", "D3", "材料旧数据查询(&O)"},
         {"M5", "D3", "材料入库汇总(&R)"},     {"R4", "D3", "材料出库汇总(&U)"},
