@@ -12,8 +12,6 @@
 #include "facilities/windows/frmstwarn.h"
 #include "facilities/windows/frmwaterelec.h"
 #include "facilities/windows/frmwaterelecroom.h"
-#include "facilities/windows/rawmovehooks.h"
-#include "facilities/windows/rawreportmenu.h"
 #include "facilities/windows/rawsummarydialogs.h"
 
 void RegisterFacilitiesOpeners()
@@ -49,10 +47,6 @@ void RegisterFacilitiesOpeners()
     MenuCommands::add(QStringLiteral("miMaterialMoves"), [] { OpenRawList(WarehouseVariant::Materials); });
     MenuCommands::add(QStringLiteral("E3"), [] { OpenRawStList(WarehouseVariant::Materials); });
     MenuCommands::add(QStringLiteral("N56"), OpenRawStClBalance);
-    // the movement window's F9打印 entries
-    RawMoveHooks::printMovementList = [](WarehouseVariant v, QWidget *parent) { PrintRawMovementList(v, parent); };
-    RawMoveHooks::printMonthReport = [](WarehouseVariant v, QWidget *parent) { PrintRawMonthReport(v, parent); };
-    RawMoveHooks::printWeekReport = [](WarehouseVariant v, QWidget *parent) { PrintRawWeekReport(v, parent); };
     // 宿舍管理 > 物品仓库 > 归还物品领用记录(&B)
     MenuCommands::add(QStringLiteral("G1"), OpenRawRetnList);
     // 宿舍管理 > 食堂收费统计(&C): the canteen run, offered beside the dormitories

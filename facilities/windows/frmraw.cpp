@@ -16,7 +16,7 @@
 #include "facilities/windows/frmraw_ad.h"
 #include "facilities/windows/frmrawview.h"
 #include "facilities/windows/rawbrowse.h"
-#include "facilities/windows/rawmovehooks.h"
+#include "facilities/windows/rawreportmenu.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -124,24 +124,8 @@ TFrmRaw::TFrmRaw(WarehouseVariant variant, QWidget *parent) : QWidget(parent), m
     m_list->layOut(body);
     m_list->runOnDoubleClick(DBGrid1, edit);
 
-    // the reports come from their own module; without it the entries stay off
-    PrintMenu = new QMenu(this);
-    const std::pair<const char *, std::function<void(WarehouseVariant, QWidget *)> *> reports[] = {
-        {"&1. 物料仓进出记录", &RawMoveHooks::printMovementList},
-        {"&2. 物料仓务月报", &RawMoveHooks::printMonthReport},
-        {"&3. 物料入库周报", &RawMoveHooks::printWeekReport},
-    };
-    for (const auto &r : reports) {
-        QAction *a = PrintMenu->addAction(QString::fromUtf8(r.first));
-        auto *hook = r.second;
-        a->setEnabled(bool(*hook));
-        connect(a, &QAction::triggered, this, [this, hook] {
-            runGuarded([this, hook] {
-                if (*hook && LoadWindowRights(RawListCaption(m_variant)).print)
-                    (*hook)(m_variant, this);
-            });
-        });
-    }
+    // the three reports check the print right again when they print
+    PrintMenu = NewRawReportsMenu(m_variant, this);
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         runGuarded([this, current] { nodeSelected(current); });

@@ -15,7 +15,6 @@
 #include "facilities/windows/frmrawcodes.h"
 #include "facilities/windows/frmrawst.h"
 #include "facilities/windows/frmrawst_ad.h"
-#include "facilities/windows/rawmovehooks.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/reporttexts.h"
@@ -292,15 +291,7 @@ TEST_F(RawMaterialsWindowTest, AMovementEnteredInTheMaterialsWindowShowsInTheBal
 
 TEST_F(RawMaterialsWindowTest, TheMenuOpensTheMaterialsWindows)
 {
-    // the openers set the movement window's print hooks too: put them back
-    // for the tests that follow in this process
-    const auto list = RawMoveHooks::printMovementList;
-    const auto month = RawMoveHooks::printMonthReport;
-    const auto week = RawMoveHooks::printWeekReport;
     RegisterFacilitiesOpeners();
-    RawMoveHooks::printMovementList = list;
-    RawMoveHooks::printMonthReport = month;
-    RawMoveHooks::printWeekReport = week;
     const MenuEntry *moves = FindMenuEntry(QStringLiteral("miMaterialMoves"));
     ASSERT_NE(moves, nullptr);
     EXPECT_EQ(moves->menuText(), QStringLiteral("材料进出仓管理"));

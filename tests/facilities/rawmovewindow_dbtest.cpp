@@ -14,7 +14,6 @@
 #include "facilities/windows/frmrawolddata.h"
 #include "facilities/windows/frmrawview.h"
 #include "facilities/windows/rawbrowse.h"
-#include "facilities/windows/rawmovehooks.h"
 #include "tests/common/inputanswers.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/facilities/rawmove_fixture.h"
@@ -27,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QInputDialog>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -456,26 +456,25 @@ TEST_F(RawMoveWindowTest, RightsOnEveryPath)
     EXPECT_EQ(itemBalance(QStringLiteral("A01")), QStringLiteral("10"));
 }
 
-TEST_F(RawMoveWindowTest, PrintEntriesWaitForTheirReports)
+// F9打印's three reports, each of the window's own stock: the month report
+// first asks for its month.
+TEST_F(RawMoveWindowTest, PrintEntriesRunTheirReports)
 {
     TFrmRaw w(WarehouseVariant::Goods);
     QStringList texts;
     for (QAction *a : w.PrintMenu->actions()) {
         texts << a->text();
-        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     }
     EXPECT_EQ(texts, (QStringList{"&1. 物料仓进出记录", "&2. 物料仓务月报", "&3. 物料入库周报"}));
-    // with a report module the entry runs it for the window's stock
-    std::optional<WarehouseVariant> printed;
-    RawMoveHooks::printMonthReport = [&printed](WarehouseVariant v, QWidget *) { printed = v; };
-    {
-        TFrmRaw hooked(WarehouseVariant::Goods);
-        QAction *month = hooked.PrintMenu->actions().at(1);
-        EXPECT_TRUE(month->isEnabled());
-        month->trigger();
-    }
-    RawMoveHooks::printMonthReport = nullptr;
-    EXPECT_EQ(printed, WarehouseVariant::Goods);
+    QString asked;
+    whenModal<QInputDialog>([&asked](QInputDialog *d) {
+        asked = d->labelText();
+        d->reject();
+    });
+    w.PrintMenu->actions().at(1)->trigger();
+    EXPECT_EQ(asked, QStringLiteral("请输入年月(YYYYMM): "));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
 TEST_F(RawMoveWindowTest, PurgeTrackAndTheHistory)
