@@ -44,7 +44,7 @@ public:
     void check(const RawItem &item, const QString &oldStNo);
 
     // Adds (empty oldStNo) or changes the item, then carries category, name,
-    // specification, unit and number into its movements and (goods) its
+    // 规格 (size), unit and number into its movements and (goods) its
     // returnable-item rows, a renamed number also into its purged movements
     // and opening balance, in one transaction.
     // A change writes the editor's fields only: the balance, the cabinet and
