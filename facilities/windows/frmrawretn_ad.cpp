@@ -8,6 +8,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
+#include "facilities/rawmoveform.h"
 #include "facilities/warehousevariant.h"
 #include "facilities/windows/frmrawretn.h"
 
@@ -106,13 +107,10 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     layout->addLayout(OkCancelRow(this, btnOk, btnCancel));
 
     // the departments of the account, code and name
-    Database &db = DMSYS->ADOConnection1;
     cbDept->addItem(QString(), QString());
     runGuarded([&] {
-        const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"));
-        QSqlQuery q = db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no").arg(perdet));
-        while (q.next())
-            cbDept->addItem(text(q.value(0)) + QStringLiteral("  ") + text(q.value(1)), text(q.value(0)));
+        for (const RawDepartment &d : RawMoveForm::departments(DMSYS->ADOConnection1, AcctCode(TableSuffix)))
+            cbDept->addItem(d.code + QStringLiteral("  ") + d.name, d.code);
     });
     connect(cbDept, &QComboBox::activated, this, [this](int index) {
         const QString label = cbDept->itemText(index);
@@ -138,7 +136,7 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     edtStNo->installEventFilter(this);
 
     if (issue != 0) {
-        const std::optional<RawRetnRow> r = RawRetnStore(db).row(issue);
+        const std::optional<RawRetnRow> r = RawRetnStore(DMSYS->ADOConnection1).row(issue);
         if (r)
             m_row = *r;
         // a row another clerk removed meanwhile is refused when saved, never added anew
