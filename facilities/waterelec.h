@@ -54,9 +54,10 @@ Decimal average(const Decimal &charge, int persons);
 QString refusal(const RoomReadings &r);
 
 // Consumption, charges and the residents' averages. A room without
-// residents has no averages: nobody shares its charges, and last month's
-// averages would be charged to whoever moves in. Call refusal() first; this
-// computes whatever it is given.
+// residents has no averages: last month's would mislead whoever reads the
+// row. The averages are a figure to read; the residents' charges divide the
+// charges themselves (split() below). Call refusal() first; this computes
+// whatever it is given.
 RoomCharges compute(const RoomReadings &r, const WaterElecPrices &prices);
 
 }  // namespace WaterElec
