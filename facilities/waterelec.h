@@ -95,7 +95,9 @@ namespace WaterElec {
 //   one day of the term: from the check-in day (the term's first day when
 //   earlier or unknown) to the check-out day for one who left (both days
 //   counted), or to the term's last day for one still there. A person who
-//   left without a check-out day on record is not counted.
+//   left without a check-out day on record is not counted; hidden persons
+//   and those whose charges are approved are (an approved charge is not
+//   written again, but its days still take their part of the room).
 // - Each resident's share is the room's charge x their days / the days of
 //   all the room's residents, cut to the cent; the cents still missing go,
 //   one each, to the residents whose cut-off parts were largest (equal
