@@ -75,6 +75,25 @@ bool DormResidents::lockBed(const BedPlace &bed)
     return m_db.hasRows(lockedSelect(m_db, QStringLiteral("select nkey from %1 where nkey=?").arg(m_dorm)), {key});
 }
 
+bool DormResidents::hasBeds(const BedPlace &place)
+{
+    // the beds of the book's tree under the dormitory and room named (all
+    // beds when neither is)
+    QString sql = QStringLiteral("select b.nkey from %1 b join %1 r on b.parent=r.nkey join %1 d on r.parent=d.nkey "
+                                 "where d.parent=(select min(nkey) from %1)")
+                      .arg(m_dorm);
+    QVariantList params;
+    if (!place.dorm.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and d.dorm_name=?");
+        params << place.dorm.trimmed();
+        if (!place.room.trimmed().isEmpty()) {
+            sql += QStringLiteral(" and r.dorm_name=?");
+            params << place.room.trimmed();
+        }
+    }
+    return m_db.hasRows(sql + QStringLiteral(" limit 1"), params);
+}
+
 std::optional<Resident> DormResidents::lockResident(qint64 issue)
 {
     QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
@@ -90,8 +109,13 @@ void DormResidents::checkIn(const CheckInRequest &request)
     if (request.empName.trimmed().isEmpty())
         throw DormRefused(QStringLiteral("员工姓名不能为空!"));
     const BedPlace &bed = request.bed;
-    if (bed.bed.trimmed().isEmpty())
+    if (bed.bed.trimmed().isEmpty()) {
+        // a bed field the clerk cannot type into: when there is no bed to
+        // pick, say where beds are made
+        if (!hasBeds(bed))
+            throw DormRefused(bed.room.trimmed().isEmpty() ? kNoBedsYet : kNoBedsInRoom);
         throw DormRefused(QStringLiteral("床号不能为空!"));
+    }
     const QString empNo = request.empNo.trimmed();
 
     Transaction tx(m_db);

@@ -37,6 +37,13 @@ struct Resident {
 
 class DormResidents {
 public:
+    // Check-in with no bed to pick: beds come first, made in the dormitory
+    // window's tree menu.
+    inline static const QString kNoBedsInRoom =
+        QStringLiteral("该房间还没有床位! 请先在住宿管理中选中该房间, 用右键菜单 床位维护 > 增加床位 建立床位, 再办理入住。");
+    inline static const QString kNoBedsYet =
+        QStringLiteral("还没有可入住的床位! 请先在住宿管理中选中房间, 用右键菜单 床位维护 > 增加床位 建立床位, 再办理入住。");
+
     DormResidents(Database &db, const QString &accountCode);
 
     QString personTable() const { return m_person; }
@@ -44,6 +51,8 @@ public:
     // Places a live person without a bed into a free bed of the book's
     // tree. Refusals (DormRefused): "员工姓名不能为空!", "床号不能为空!",
     // "人员不存在!" (no live person has the number), "该员工外宿!",
+    // kNoBedsInRoom or kNoBedsYet (no bed under the room or dormitory
+    // chosen, instead of "床号不能为空!"),
     // "该员工已经入住在: …" and "… 已经由 E001 张三 入住!".
     void checkIn(const CheckInRequest &request);
     // Ends the stay: checkin "否", the date, and the person is no longer the
@@ -78,6 +87,8 @@ private:
     // Locks the bed's row of the tree (another clerk's check-in into the
     // same bed waits for this one); false when the tree has no such bed.
     bool lockBed(const BedPlace &bed);
+    // Whether the tree has a bed under the dormitory and room of the place.
+    bool hasBeds(const BedPlace &place);
     std::optional<Resident> lockResident(qint64 issue);
 
     Database &m_db;

@@ -167,6 +167,9 @@ bool DormStore::renameDormitory(qint64 nkey, const QString &typed)
         changed << m_person;
     }
     if (hasReadings()) {
+        // rows still named after a dormitory no longer in the tree have no
+        // room to read for: the new name takes their place
+        m_db.exec(QStringLiteral("delete from %1 where dorm_no=?").arg(m_readings), {name});
         m_db.exec(QStringLiteral("update %1 set dorm_no=? where dorm_no=?").arg(m_readings), {name, r.name});
         changed << m_readings;
     }
@@ -192,6 +195,9 @@ bool DormStore::renameRoom(qint64 nkey, const QString &typed)
         changed << m_person;
     }
     if (hasReadings()) {
+        // a row still named after a room no longer in the tree has no room
+        // to read for: the renamed room takes its place
+        m_db.exec(QStringLiteral("delete from %1 where dorm_no=? and room_no=?").arg(m_readings), {dorm, name});
         m_db.exec(QStringLiteral("update %1 set room_no=? where dorm_no=? and room_no=?").arg(m_readings),
                   {name, dorm, r.name});
         changed << m_readings;
@@ -291,10 +297,22 @@ void DormStore::remove(qint64 nkey, int expectedLevel)
     Transaction tx(m_db);
     // a check-in waiting on the bed's row comes after the delete and finds no bed
     m_db.exec(lockedSelect(m_db, QStringLiteral("select nkey from %1 where nkey=?").arg(m_dorm)), {nkey});
-    const QString refusal = removeRefusal(row(nkey), expectedLevel);
+    const std::optional<DormRow> r = row(nkey);
+    const QString refusal = removeRefusal(r, expectedLevel);
     if (!refusal.isEmpty())
         throw DormRefused(refusal);
     m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_dorm), {nkey});
-    TableChanges::announceAfterCommit(m_db, {m_dorm});
+    QStringList changed{m_dorm};
+    // a removed room or dormitory takes its meter rows along: nobody lives
+    // there to be charged, and a room later given its name starts afresh
+    if (r->level < 3 && hasReadings()) {
+        if (r->level == 1)
+            m_db.exec(QStringLiteral("delete from %1 where dorm_no=?").arg(m_readings), {r->name});
+        else
+            m_db.exec(QStringLiteral("delete from %1 where dorm_no=? and room_no=?").arg(m_readings),
+                      {required(r->parent, 1).name, r->name});
+        changed << m_readings;
+    }
+    TableChanges::announceAfterCommit(m_db, changed);
     tx.commit();
 }

@@ -44,14 +44,16 @@ public:
     qint64 addBed(qint64 roomKey, const QString &number, const QString &style);
 
     // Renames; an unchanged name (number and type for a bed) writes nothing
-    // and gives false.
+    // and gives false. A meter row left under the new name by a room no
+    // longer in the tree gives way to the renamed room's.
     bool renameDormitory(qint64 nkey, const QString &name);
     bool renameRoom(qint64 nkey, const QString &name);
     bool editBed(qint64 nkey, const QString &number, const QString &style);
 
     // The message that refuses removing the node, or empty. Removing
-    // deletes the tree's row only, never a person row; remove() checks again
-    // in its transaction.
+    // deletes the tree's row and, for a room or dormitory, its meter rows of
+    // the account; never a person row. remove() checks again in its
+    // transaction.
     QString removeRefusal(qint64 nkey, int expectedLevel);
     void remove(qint64 nkey, int expectedLevel);
 

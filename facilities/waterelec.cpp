@@ -1,5 +1,7 @@
 #include "facilities/waterelec.h"
 
+#include <algorithm>
+
 namespace WaterElec {
 
 namespace {
@@ -65,29 +67,76 @@ RoomCharges compute(const RoomReadings &r, const WaterElecPrices &prices)
     return c;
 }
 
-ResidentCharges residentCharges(const ResidentStay &stay, const RoomAverages &room, const QDate &from, const QDate &to)
+int daysInTerm(const ResidentStay &stay, const QDate &from, const QDate &to)
 {
-    ResidentCharges c;
-    if (!stay.resident || !from.isValid() || !to.isValid() || to < from)
-        return c;
+    if (!from.isValid() || !to.isValid() || to < from)
+        return 0;
     const QDate start = stay.dormIn.isValid() && stay.dormIn > from ? stay.dormIn : from;
-    if (start > to)
-        return c;
-    const qint64 monthDays = from.daysTo(to) + 1;
-    c.days = int(start.daysTo(to) + 1);
-    auto share = [&](const std::optional<Decimal> &average) {
-        if (!average)
-            return Decimal();
-        if (c.days == monthDays)
-            return *average;
-        return (*average * Decimal(c.days)).dividedBy(Decimal(monthDays), 2);
-    };
-    c.electric = share(room.electric);
-    c.hotWater = share(room.hotWater);
-    c.coolWater = share(room.coolWater);
-    c.water = c.hotWater + c.coolWater;
-    c.rent = stay.monthlyRent;
-    return c;
+    QDate end = to;
+    if (!stay.checkedIn) {
+        if (!stay.dormOut.isValid())
+            return 0;
+        end = std::min(stay.dormOut, to);
+    }
+    return start > end ? 0 : int(start.daysTo(end) + 1);
+}
+
+QList<Decimal> split(const Decimal &roomCharge, const QList<int> &days)
+{
+    QList<Decimal> out(days.size(), Decimal());
+    int allDays = 0;
+    for (int d : days)
+        allDays += std::max(d, 0);
+    if (allDays == 0)
+        return out;
+    // in whole cents, without the sign: a negative charge is divided as its
+    // amount and every share turned negative
+    const Decimal charge = roomCharge.rounded(2);
+    const bool negative = charge.sign() < 0;
+    const Decimal cents = (negative ? -charge : charge) * Decimal(100);
+    const Decimal all(allDays);
+    QList<Decimal> cut(days.size()), rest(days.size());
+    Decimal given;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const Decimal exact = cents * Decimal(std::max(days.at(i), 0));
+        // the quotient's fraction has at most allDays steps: 18 decimals
+        // never round it up to the next whole cent
+        cut[i] = exact.dividedBy(all, 18).truncated(0);
+        rest[i] = exact - cut.at(i) * all;
+        given += cut.at(i);
+    }
+    QList<qsizetype> order(days.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&rest](qsizetype a, qsizetype b) { return rest.at(a) > rest.at(b); });
+    for (qsizetype k = 0; given < cents && k < order.size(); ++k) {
+        cut[order.at(k)] += Decimal(1);
+        given += Decimal(1);
+    }
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const Decimal share = cut.at(i).dividedBy(Decimal(100), 2);
+        out[i] = negative ? -share : share;
+    }
+    return out;
+}
+
+QList<ResidentCharges> roomShares(const RoomFees &fees, const QList<int> &days)
+{
+    const QList<Decimal> electric = split(fees.electric, days);
+    const QList<Decimal> hot = split(fees.hotWater, days);
+    const QList<Decimal> cool = split(fees.coolWater, days);
+    QList<ResidentCharges> out;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        ResidentCharges c;
+        c.electric = electric.at(i);
+        c.hotWater = hot.at(i);
+        c.coolWater = cool.at(i);
+        c.water = c.hotWater + c.coolWater;
+        c.days = std::max(days.at(i), 0);
+        out << c;
+    }
+    return out;
 }
 
 }  // namespace WaterElec

@@ -7,6 +7,7 @@
 #include "kernel/decimal.h"
 
 #include <QDate>
+#include <QList>
 #include <optional>
 
 // The three unit prices of the system settings (pelectric, photwater,
@@ -53,55 +54,76 @@ Decimal average(const Decimal &charge, int persons);
 QString refusal(const RoomReadings &r);
 
 // Consumption, charges and the residents' averages. A room without
-// residents has no averages: nobody shares its charges, and last month's
-// averages would be charged to whoever moves in. Call refusal() first; this
-// computes whatever it is given.
+// residents has no averages: last month's would mislead whoever reads the
+// row. The averages are a figure to read; the residents' charges divide the
+// charges themselves (split() below). Call refusal() first; this computes
+// whatever it is given.
 RoomCharges compute(const RoomReadings &r, const WaterElecPrices &prices);
 
 }  // namespace WaterElec
 
-// What the charge run knows of a person: whether they live in a room now
-// (checked in, live, not living outside), since when, and the monthly rent
-// kept on the person (roomrent, set by the clerk and carried from month to
-// month).
+// One stay of a person in a room, as the person row records it: the place
+// columns name the room (a person who checked out keeps the last one),
+// checkin tells whether they live there now, dormin_date since when and, for
+// one who left, dormout_date until when.
 struct ResidentStay {
-    bool resident = false;
-    QDate dormIn;  // empty: before the month began
-    Decimal monthlyRent;
+    bool checkedIn = false;
+    QDate dormIn;   // empty: since before any term
+    QDate dormOut;  // the check-out day; read only when not checked in
 };
 
-// The averages of the resident's room, as its meter row carries them; empty
-// when the room has no meter row or no averages.
-struct RoomAverages {
-    std::optional<Decimal> electric, hotWater, coolWater;
+// A room's three charges of the month as its meter row keeps them
+// (consumption x unit price, unrounded).
+struct RoomFees {
+    Decimal electric, hotWater, coolWater;
 };
 
 struct ResidentCharges {
-    Decimal hotWater, coolWater, water, electric, rent;
+    Decimal hotWater, coolWater, water, electric;
     int days = 0;  // 入住天数
 };
 
 namespace WaterElec {
 
-// How a room's charges fall to its residents:
-// - The room's meter row divides each charge by the residents counted when
-//   the readings were computed; a resident who lived in the room the whole
-//   month pays those averages as they stand.
-// - A resident who checked in during the month pays each average times the
-//   days lived (check-in day to the month's last day, both counted) over the
-//   month's days, rounded to cents half away from zero. The room's
-//   remaining share is not passed on to the others.
-// - The rent is the person's monthly rent, in full whatever the days: the
-//   one column holds both the rate and the month's charge, and a share of it
-//   would become next month's rate.
-// - A person who does not live in a room now (never checked in, checked
-//   out, resigned or living outside) owes nothing: charges, rent and days 0.
-// The month is the account's term (from, to).
-// Example: electricity 150 - 100 = 50 度 at 0.6 is 30.00 for a room of 4, an
-// average of 7.5; with hot water averaging 2.5 and cold 1.2, a whole-month
-// resident of a 30-day month pays 7.50 + 2.50 + 1.20 and the rent set (say
-// 100); one who came on day 21 (10 days) pays 2.50 electricity, 0.83 hot,
-// 0.40 cold, water 1.23, rent 100, days 10.
-ResidentCharges residentCharges(const ResidentStay &stay, const RoomAverages &room, const QDate &from, const QDate &to);
+// How a room's water and electricity fall to its residents:
+// - The room's charge is its meter row's charge rounded to the cent (half
+//   away from zero), the figure the readings window shows. The averages
+//   per resident on the meter row are a figure to read, not what is
+//   charged.
+// - The room's residents of the account's term are the live persons not
+//   living outside whose place is the room and who lived there on at least
+//   one day of the term: from the check-in day (the term's first day when
+//   earlier or unknown) to the check-out day for one who left (both days
+//   counted), or to the term's last day for one still there. A person who
+//   left without a check-out day on record is not counted; hidden persons
+//   and those whose charges are approved are (an approved charge is not
+//   written again, but its days still take their part of the room).
+// - Each resident's share is the room's charge x their days / the days of
+//   all the room's residents, cut to the cent; the cents still missing go,
+//   one each, to the residents whose cut-off parts were largest (equal
+//   parts: the resident first in order, by employee number). The shares add
+//   up to the room's charge to the cent.
+// - The rent is not divided: roomrent holds the person's monthly rate, and
+//   the run never writes it. A person without a day in the term owes no
+//   water or electricity for the account (days 0) and keeps the rate.
+// Worked example, a 30-day term: E1 there all month (30 days), E2 from the
+// 21st (10 days), E3 left on the 10th (10 days); 50 days in all.
+// Electricity 26.79: exact 16.074, 5.358, 5.358; cut 16.07, 5.35, 5.35
+// (26.77); the 2 missing cents go to E2 and E3 (0.8 of a cent each against
+// E1's 0.4): 16.07, 5.36, 5.36. Hot water 10.575 is charged 10.58: exact
+// 6.348, 2.116, 2.116; cut 6.34, 2.11, 2.11; the 2 cents go to E1 (0.8) and
+// E2 (0.6, equal to E3's, and first by number): 6.35, 2.12, 2.11.
+
+// The days of the stay within the term (from, to), 0 when none.
+int daysInTerm(const ResidentStay &stay, const QDate &from, const QDate &to);
+
+// A room charge divided by days as above: one share per entry of `days`,
+// in the same order (the order that decides equal parts). Entries of 0 days
+// get 0; without any day nobody gets anything.
+QList<Decimal> split(const Decimal &roomCharge, const QList<int> &days);
+
+// The three charges of the room divided among its residents (days in the
+// order of `days`), water being hot plus cold.
+QList<ResidentCharges> roomShares(const RoomFees &fees, const QList<int> &days);
 
 }  // namespace WaterElec

@@ -2,14 +2,15 @@
 
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/personflagupdate.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "facilities/waterelec.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +26,12 @@ QString roomKey(const QString &dorm, const QString &room)
     return dorm.trimmed() + u'\n' + room.trimmed();
 }
 
+// A stay counted in a room's division: the row and its days of the term.
+struct Stay {
+    qint64 issue = 0;
+    int days = 0;
+};
+
 }  // namespace
 
 struct WaterElecChargeRun::Person {
@@ -32,10 +39,6 @@ struct WaterElecChargeRun::Person {
     QString empNo;
     bool livesOut = false;
     bool approved = false;
-    bool checkedIn = false;
-    QString dorm, room;
-    QDate dormIn;
-    Decimal rent;
 };
 
 WaterElecChargeRun::WaterElecChargeRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
@@ -53,8 +56,7 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
     // the rows are locked as they are read: what the run computes from them
     // is what it writes
     QSqlQuery q = m_db.query(
-        lockedSelect(m_db, QStringLiteral("select issue,emp_no,liveout,sdfapproved,checkin,dorm_no,room_no,dormin_date,"
-                                          "roomrent from %1 where %2%3 order by emp_no,issue")
+        lockedSelect(m_db, QStringLiteral("select issue,emp_no,liveout,sdfapproved from %1 where %2%3 order by emp_no,issue")
                                .arg(m_person, live.sql, where)),
         live.params + params);
     QList<Person> out;
@@ -64,11 +66,6 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
         p.empNo = q.value(1).toString().trimmed();
         p.livesOut = q.value(2).toString().trimmed() == kYes;
         p.approved = q.value(3).toInt() != 0;
-        p.checkedIn = q.value(4).toString().trimmed() == kYes;
-        p.dorm = q.value(5).toString().trimmed();
-        p.room = q.value(6).toString().trimmed();
-        p.dormIn = Dialect::dateFromDb(q.value(7));
-        p.rent = Decimal::fromVariantOrZero(q.value(8));
         out << p;
     }
     return out;
@@ -76,15 +73,18 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
 
 WaterElecChargeRun::Outcome WaterElecChargeRun::persons(const QStringList &empNos)
 {
-    QSet<QString> wanted;
-    for (const QString &e : empNos)
-        wanted.insert(e.trimmed());
+    const QStringList wanted = CleanEmpNos(empNos);
     Transaction tx(m_db);
-    // the live persons are read once, whatever the size of the list
+    // only the persons named are read and locked: a row another workstation
+    // holds stops the run only when it is one of them
     QList<Person> chosen;
-    for (const Person &p : selected(QString(), {}, false))
-        if (wanted.contains(p.empNo))
-            chosen << p;
+    for (qsizetype i = 0; i < wanted.size(); i += PersonFlagUpdate::kChunk) {
+        const SqlPart named = EmpNosTerm(wanted.mid(i, PersonFlagUpdate::kChunk));
+        chosen << selected(QStringLiteral(" and ") + named.sql, named.params, false);
+    }
+    std::sort(chosen.begin(), chosen.end(), [](const Person &a, const Person &b) {
+        return a.empNo != b.empNo ? a.empNo < b.empNo : a.issue < b.issue;
+    });
     const Outcome done = charge(chosen);
     tx.commit();
     return done;
@@ -108,18 +108,49 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::company()
     return done;
 }
 
-WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &persons)
+QHash<qint64, ResidentCharges> WaterElecChargeRun::shares(const QDate &from, const QDate &to)
 {
-    QHash<QString, RoomAverages> rooms;
+    QHash<QString, RoomFees> fees;
     if (m_db.tableExists(m_readings)) {
         QSqlQuery q = m_db.query(
-            QStringLiteral("select dorm_no,room_no,avgelectric,avghotwater,avgcoolwater from %1").arg(m_readings));
+            QStringLiteral("select dorm_no,room_no,Felectric,FhotWater,FcoolWater from %1").arg(m_readings));
         while (q.next())
-            rooms.insert(roomKey(q.value(0).toString(), q.value(1).toString()),
-                         RoomAverages{Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(3)),
-                                      Decimal::fromVariant(q.value(4))});
+            fees.insert(roomKey(q.value(0).toString(), q.value(1).toString()),
+                        RoomFees{Decimal::fromVariantOrZero(q.value(2)), Decimal::fromVariantOrZero(q.value(3)),
+                                 Decimal::fromVariantOrZero(q.value(4))});
     }
+    // everyone who lived in a room during the term, read without a lock:
+    // only their days are wanted, and only the run's persons are written
+    QSqlQuery q = m_db.query(QStringLiteral("select issue,checkin,dorm_no,room_no,dormin_date,dormout_date from %1 "
+                                            "where cz=0 and (liveout is null or liveout<>?) and dorm_no is not null "
+                                            "and room_no is not null order by emp_no,issue")
+                                 .arg(m_person),
+                             {kYes});
+    QHash<QString, QList<Stay>> rooms;
+    while (q.next()) {
+        const ResidentStay stay{q.value(1).toString().trimmed() == kYes, Dialect::dateFromDb(q.value(4)),
+                                Dialect::dateFromDb(q.value(5))};
+        const int days = WaterElec::daysInTerm(stay, from, to);
+        const QString room = roomKey(q.value(2).toString(), q.value(3).toString());
+        if (days > 0 && room != QStringLiteral("\n"))
+            rooms[room].append(Stay{q.value(0).toLongLong(), days});
+    }
+    QHash<qint64, ResidentCharges> out;
+    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it) {
+        QList<int> days;
+        for (const Stay &s : it.value())
+            days << s.days;
+        const QList<ResidentCharges> c = WaterElec::roomShares(fees.value(it.key()), days);
+        for (qsizetype i = 0; i < c.size(); ++i)
+            out.insert(it.value().at(i).issue, c.at(i));
+    }
+    return out;
+}
+
+WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &persons)
+{
     const auto [from, to] = Accounts::termOf(m_db, m_code);
+    const QHash<qint64, ResidentCharges> owed = shares(from, to);
 
     Outcome out;
     int done = 0;
@@ -131,14 +162,13 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &pers
             ++out.skipped;
             continue;
         }
-        const ResidentStay stay{p.checkedIn, p.dormIn, p.rent};
-        const ResidentCharges c =
-            WaterElec::residentCharges(stay, rooms.value(roomKey(p.dorm, p.room)), from, to);
-        m_db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=? "
-                                 "where issue=?")
+        // not in a room during the term: nothing owed, days 0 (the rent
+        // rate is never written)
+        const ResidentCharges c = owed.value(p.issue);
+        m_db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,dormin_days=? where issue=?")
                       .arg(m_person),
                   {c.hotWater.toSqlValue(), c.coolWater.toSqlValue(), c.water.toSqlValue(), c.electric.toSqlValue(),
-                   c.rent.toSqlValue(), c.days, p.issue});
+                   c.days, p.issue});
         ++out.charged;
     }
     if (out.charged > 0)

@@ -2,20 +2,25 @@
 
 // The residents' water, electricity and rent charges of a month
 // (At_CalWaterElect): each person's charge columns of the person table
-// (hotwater, coolwater, water, elect, roomrent, dormin_days) rewritten from
-// the meter row of their room (WaterElecRec + account code) by the rule of
-// WaterElec::residentCharges.
+// (hotwater, coolwater, water, elect, dormin_days) rewritten from the meter
+// row of the room they lived in during the account's term (WaterElecRec +
+// account code), divided among the room's residents by the rule of
+// WaterElec::split. The rent (roomrent) is the person's monthly rate and
+// stays as the clerk set it.
 //
-// A run takes its persons and writes them in one transaction: a person row
-// another workstation holds ends it with the lock error and nothing of it
-// stays. Resigned persons and persons living outside are skipped, and so is
+// A run locks the rows of its own persons and writes them in one
+// transaction: one of them held by another workstation ends it with the
+// lock error and nothing of it stays; a row it does not write is never
+// locked. Resigned persons and persons living outside are skipped, and so is
 // a person whose charges are approved (sdfapproved): an approved charge
 // stays as approved. The department and company scopes follow the book's
 // hidden-person rule; persons named by number are taken as named.
 
 #include "core/personscope.h"
+#include "facilities/waterelec.h"
 #include "kernel/accountcode.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,6 +56,8 @@ private:
     struct Person;
     QList<Person> selected(const QString &where, const QVariantList &params, bool byRule);
     Outcome charge(const QList<Person> &persons);
+    // Each room resident's share of the term, by the row's issue.
+    QHash<qint64, ResidentCharges> shares(const QDate &from, const QDate &to);
 
     Database &m_db;
     AcctCode m_code;

@@ -55,6 +55,11 @@ TEST_F(DormResidentsTest, CheckInRefusalsNameTheirReasonAndWriteNothing)
     person(QStringLiteral("E002"), QStringLiteral("李四"));
     // the same number once more, resigned: never the one placed
     person(QStringLiteral("E003"), QStringLiteral("旧人"), {{QStringLiteral("cz"), 1}});
+    // a room and a dormitory without beds: the refusal says where beds are made
+    DormStore(db(), AccountCode).addRoom(dormB, QStringLiteral("102"));
+    DormStore(db(), AccountCode).addDormitory(QStringLiteral("C栋"));
+    const QByteArray noBedInRoom = DormResidents::kNoBedsInRoom.toUtf8();
+    const QByteArray noBedYet = DormResidents::kNoBedsYet.toUtf8();
     const struct {
         const char *no;
         const char *name;
@@ -63,6 +68,11 @@ TEST_F(DormResidentsTest, CheckInRefusalsNameTheirReasonAndWriteNothing)
     } cases[] = {
         {"E002", "", a102, "员工姓名不能为空!"},
         {"E002", "李四", BedPlace{QStringLiteral("A栋"), QStringLiteral("101"), QString(), QString()}, "床号不能为空!"},
+        {"E002", "李四", BedPlace{QStringLiteral("B栋"), QStringLiteral("102"), QString(), QString()},
+         noBedInRoom.constData()},
+        {"E002", "李四", BedPlace{QStringLiteral("C栋"), QString(), QString(), QString()}, noBedYet.constData()},
+        // a dormitory with beds in its rooms: one must be picked
+        {"E002", "李四", BedPlace{QStringLiteral("A栋"), QString(), QString(), QString()}, "床号不能为空!"},
         {"E010", "外宿", a102, "该员工外宿!"},
         {"E001", "张三", a102, "该员工已经入住在: A栋 101 1 [上]"},
         {"E002", "李四", a1Up, "A栋 101 1 [上] 已经由 E001 张三 入住!"},

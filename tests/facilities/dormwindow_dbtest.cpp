@@ -179,6 +179,31 @@ TEST_F(DormWindowTest, CheckInFromTheUnassignedListIntoTheSelectedBed)
     EXPECT_EQ(value(outside, QStringLiteral("checkin")), QString());
 }
 
+// A room without beds: the dialog does not ask for a bed number the clerk
+// cannot type, it says where beds are made, and stays open.
+TEST_F(DormWindowTest, CheckInIntoARoomWithoutBedsSaysBedsComeFirst)
+{
+    buildTree();
+    DormStore(db(), AccountCode).addRoom(dormB, QStringLiteral("102"));
+    const qint64 p = person(QStringLiteral("E001"), QStringLiteral("张三"));
+    TFrmDormMag w;
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("102"), QStringLiteral("B栋")));
+    bool open = false;
+    whenModal<TFrmDormIn>(
+        [&](TFrmDormIn *d) {
+            EXPECT_EQ(d->edtRoom->text(), QStringLiteral("102"));
+            EXPECT_EQ(d->edtBed->text(), QString());
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            open = d->isVisible();
+        },
+        LeftOpen::Closes);
+    QTest::mouseClick(w.btnCheckIn, Qt::LeftButton);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(messages.last(), DormResidents::kNoBedsInRoom);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("床位维护")));
+    EXPECT_EQ(value(p, QStringLiteral("checkin")), QString());
+}
+
 TEST_F(DormWindowTest, CheckOutAndSwapThroughTheirDialogs)
 {
     buildTree();

@@ -244,8 +244,9 @@ TEST_F(ResidentChargesWindowTest, CalculationOfTheRowsChosenInTheWindow)
 {
     const qint64 first = charged(QStringLiteral("E001"), a1Up);
     const qint64 second = charged(QStringLiteral("E002"), a1Down);
-    db().exec(QStringLiteral("insert into WaterElecRec%1 (dorm_no,room_no,persons,avgelectric,avghotwater,avgcoolwater) "
-                             "values ('A栋','101',2,'7.50','2.50','1.20')")
+    // the room's charges 15.00, 5.00 and 2.40 for two residents
+    db().exec(QStringLiteral("insert into WaterElecRec%1 (dorm_no,room_no,persons,Felectric,FhotWater,FcoolWater,"
+                             "avgelectric,avghotwater,avgcoolwater) values ('A栋','101',2,'15','5','2.4','7.50','2.50','1.20')")
                   .arg(AccountCode));
     TFrmWaterElecRoom *w = open();
     w->DBGrid1->setCurrentRow(1);

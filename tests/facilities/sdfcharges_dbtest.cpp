@@ -162,8 +162,9 @@ TEST_F(SdfChargesTest, AnApprovedChargeIsNotCalculatedAgain)
     // whole-month residents of A栋 101 (checked in before the month)
     const qint64 frozen = charged(QStringLiteral("E001"), {{"checkin", "是"}, {"room_no", "101"}});
     const qint64 open = charged(QStringLiteral("E002"), {{"checkin", "是"}, {"room_no", "101"}});
-    db().exec(QStringLiteral("insert into WaterElecRec%1 (dorm_no,room_no,persons,avgelectric,avghotwater,avgcoolwater) "
-                             "values ('A栋','101',2,'7.50','2.50','1.20')")
+    // the room's charges 15.00, 5.00 and 2.40 for two residents
+    db().exec(QStringLiteral("insert into WaterElecRec%1 (dorm_no,room_no,persons,Felectric,FhotWater,FcoolWater,"
+                             "avgelectric,avghotwater,avgcoolwater) values ('A栋','101',2,'15','5','2.4','7.50','2.50','1.20')")
                   .arg(AccountCode));
     const AcctCode code(AccountCode);
     SdfCharges::setApproved(db(), code, of(Kind::Person, QStringLiteral("E001")), true, Hidden::Listed);

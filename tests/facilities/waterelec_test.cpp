@@ -1,8 +1,10 @@
-// A room's consumption, charges and averages, and a resident's share of them.
+// A room's consumption, charges and averages, and the residents' shares of them.
 
 #include "facilities/waterelec.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,41 +120,93 @@ TEST(WaterElecRoom, ReadingsThatRunBackwardsAreRefused)
     EXPECT_EQ(WaterElec::compute(unread, WaterElecPrices{dec("0.6"), dec("0"), dec("0")}).feeElectric, dec("0"));
 }
 
-// The dividing rule's worked example: a 30-day month, the room's averages
-// 7.5 (electricity), 2.5 (hot water), 1.2 (cold water), rent 100.
-TEST(WaterElecShare, WholeAndPartMonthResidents)
+// The days a stay counts in a 30-day term: check-in day to check-out day,
+// both counted; the term's ends bound them.
+TEST(WaterElecShare, DaysOfAStayWithinTheTerm)
 {
-    const QDate from(2026, 11, 1), to(2026, 11, 30);
-    const RoomAverages room{dec("7.5"), dec("2.5"), dec("1.2")};
+    const QDate from(2030, 11, 1), to(2030, 11, 30);
     const struct {
-        bool resident;
-        QDate in;
-        const char *elect, *hot, *cool, *water, *rent;
+        bool checkedIn;
+        QDate in, out;
         int days;
     } cases[] = {
-        {true, QDate(), "7.5", "2.5", "1.2", "3.7", "100", 30},
-        {true, QDate(2026, 10, 15), "7.5", "2.5", "1.2", "3.7", "100", 30},
-        {true, QDate(2026, 11, 1), "7.5", "2.5", "1.2", "3.7", "100", 30},
-        {true, QDate(2026, 11, 21), "2.5", "0.83", "0.4", "1.23", "100", 10},
-        {true, QDate(2026, 11, 30), "0.25", "0.08", "0.04", "0.12", "100", 1},
-        {true, QDate(2026, 12, 2), "0", "0", "0", "0", "0", 0},    // not yet moved in
-        {false, QDate(2026, 11, 5), "0", "0", "0", "0", "0", 0},   // checked out, never in or resigned
+        {true, QDate(), QDate(), 30},                          // since before the term
+        {true, QDate(2030, 10, 15), QDate(), 30},
+        {true, QDate(2030, 11, 21), QDate(), 10},              // from the 21st
+        {true, QDate(2030, 11, 30), QDate(), 1},
+        {true, QDate(2030, 12, 3), QDate(), 0},                // came after the term
+        {false, QDate(2030, 9, 1), QDate(2030, 11, 10), 10},   // left on the 10th
+        {false, QDate(2030, 11, 5), QDate(2030, 11, 5), 1},    // in and out the same day
+        {false, QDate(2030, 11, 5), QDate(2030, 12, 5), 26},   // left after the term
+        {false, QDate(2030, 9, 1), QDate(2030, 10, 31), 0},    // left before it
+        {false, QDate(2030, 9, 1), QDate(), 0},                // left, day unknown
+        // a checked-in person's old check-out day is not read
+        {true, QDate(2030, 11, 21), QDate(2030, 11, 2), 10},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WaterElec::daysInTerm(ResidentStay{c.checkedIn, c.in, c.out}, from, to), c.days)
+            << c.checkedIn << " " << c.in.toString(Qt::ISODate).toStdString() << " "
+            << c.out.toString(Qt::ISODate).toStdString();
+}
+
+// A room's charge divided by days: cut to the cent, the missing cents one
+// each to the largest cut-off parts, equal parts to the one first in order.
+TEST(WaterElecShare, SharesAddUpToTheRoomsChargeToTheCent)
+{
+    const struct {
+        const char *charge;
+        QList<int> days;
+        QStringList shares;
+    } cases[] = {
+        // exact 16.074, 5.358, 5.358: cut 16.07, 5.35, 5.35; +1 cent to each 0.8
+        {"26.79", {30, 10, 10}, {"16.07", "5.36", "5.36"}},
+        // 10.575 is charged 10.58: exact 6.348, 2.116, 2.116; +1 to 0.8, +1 to
+        // the first of the two 0.6
+        {"10.575", {30, 10, 10}, {"6.35", "2.12", "2.11"}},
+        {"30", {30, 10, 10}, {"18.00", "6.00", "6.00"}},
+        // 10.00 among three whole-month residents: the first takes the cent
+        {"10", {30, 30, 30}, {"3.34", "3.33", "3.33"}},
+        // one resident pays the whole room, rounded to the cent
+        {"7.4049", {12}, {"7.40"}},
+        // a stay without a day takes nothing, not even a missing cent
+        {"0.05", {0, 1, 1}, {"0.00", "0.03", "0.02"}},
+        {"12", {0, 0}, {"0.00", "0.00"}},
+        // a charge below zero (an old row) is divided as its amount
+        {"-10", {30, 30, 30}, {"-3.34", "-3.33", "-3.33"}},
     };
     for (const auto &c : cases) {
-        const ResidentCharges r = WaterElec::residentCharges(ResidentStay{c.resident, c.in, dec("100")}, room, from, to);
-        const std::string label = c.in.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(r.electric, dec(c.elect)) << label;
-        EXPECT_EQ(r.hotWater, dec(c.hot)) << label;
-        EXPECT_EQ(r.coolWater, dec(c.cool)) << label;
-        EXPECT_EQ(r.water, dec(c.water)) << label;
-        EXPECT_EQ(r.rent, dec(c.rent)) << label;
-        EXPECT_EQ(r.days, c.days) << label;
+        const QList<Decimal> got = WaterElec::split(dec(c.charge), c.days);
+        QStringList texts;
+        Decimal sum;
+        for (const Decimal &d : got) {
+            texts << d.toString(2);
+            sum += d;
+        }
+        EXPECT_EQ(texts, c.shares) << c.charge;
+        const bool anyDay = std::any_of(c.days.begin(), c.days.end(), [](int d) { return d > 0; });
+        EXPECT_EQ(sum, anyDay ? dec(c.charge).rounded(2) : dec("0")) << c.charge;
     }
-    // a room without averages (no meter row, or nobody counted) charges
-    // nothing but the rent
-    const ResidentCharges none = WaterElec::residentCharges(ResidentStay{true, QDate(), dec("80")}, RoomAverages{}, from, to);
-    EXPECT_EQ(none.electric, dec("0"));
-    EXPECT_EQ(none.water, dec("0"));
-    EXPECT_EQ(none.rent, dec("80"));
-    EXPECT_EQ(none.days, 30);
+}
+
+// The three charges of a room at once; water is hot plus cold.
+TEST(WaterElecShare, ARoomsThreeChargesAndTheWater)
+{
+    const QList<ResidentCharges> c =
+        WaterElec::roomShares(RoomFees{dec("26.79"), dec("10.575"), dec("3")}, {30, 10, 10});
+    ASSERT_EQ(c.size(), 3);
+    const struct {
+        const char *electric, *hot, *cool, *water;
+        int days;
+    } expected[] = {
+        {"16.07", "6.35", "1.80", "8.15", 30},
+        {"5.36", "2.12", "0.60", "2.72", 10},
+        {"5.36", "2.11", "0.60", "2.71", 10},
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.at(i).electric, dec(expected[i].electric)) << i;
+        EXPECT_EQ(c.at(i).hotWater, dec(expected[i].hot)) << i;
+        EXPECT_EQ(c.at(i).coolWater, dec(expected[i].cool)) << i;
+        EXPECT_EQ(c.at(i).water, dec(expected[i].water)) << i;
+        EXPECT_EQ(c.at(i).days, expected[i].days) << i;
+    }
 }

@@ -4,6 +4,8 @@
 #include "core/accounts.h"
 #include "database/dberror.h"
 #include "database/dbreason.h"
+#include "database/dialect.h"
+#include "facilities/dormresidents.h"
 #include "facilities/waterelecrun.h"
 #include "tests/facilities/waterelec_fixture.h"
 
@@ -90,7 +92,8 @@ TEST_F(WaterElecRunTest, ACompanyRunSkipsWhomItMust)
     const qint64 resigned = inRoom(QStringLiteral("E3"), QStringLiteral("A栋"), QStringLiteral("101"), {{QStringLiteral("cz"), 1}});
     const qint64 outside = person(QStringLiteral("E6"), QStringLiteral("外宿"), {{QStringLiteral("liveout"), QStringLiteral("是")},
                                                                              {QStringLiteral("elect"), 5}});
-    // checked out, and never checked in: nothing owed, the rent included
+    // checked out without a day on record, and never checked in: no water
+    // or electricity, days 0, and the rent rate as it was
     const qint64 left = inRoom(QStringLiteral("E7"), QStringLiteral("A栋"), QStringLiteral("101"),
                                {{QStringLiteral("checkin"), QStringLiteral("否")}, {QStringLiteral("elect"), 5}});
     const qint64 none = person(QStringLiteral("E8"), QStringLiteral("无床"));
@@ -104,7 +107,7 @@ TEST_F(WaterElecRunTest, ACompanyRunSkipsWhomItMust)
     EXPECT_EQ(charges(approved), QStringLiteral("-/-/-/9.99/100/-"));
     EXPECT_EQ(charges(resigned), QStringLiteral("-/-/-/-/100/-"));
     EXPECT_EQ(charges(outside), QStringLiteral("-/-/-/5/0/-"));
-    EXPECT_EQ(charges(left), QStringLiteral("0/0/0/0/0/0"));
+    EXPECT_EQ(charges(left), QStringLiteral("0/0/0/0/100/0"));
     EXPECT_EQ(charges(none), QStringLiteral("0/0/0/0/0/0"));
     // the procedure leaves them alone too
     calc(QStringLiteral("E2"));
@@ -113,19 +116,84 @@ TEST_F(WaterElecRunTest, ACompanyRunSkipsWhomItMust)
     EXPECT_EQ(charges(outside), QStringLiteral("-/-/-/5/0/-"));
 }
 
-// The worked example of the dividing rule in the database: one who came in
-// the month's last 10 days pays 10 days' share of each average and the full
-// rent.
-TEST_F(WaterElecRunTest, APartMonthPaysByTheDaysLived)
+// The worked example of the dividing rule, in a 30-day term: E1 there all
+// month (30 days), E2 from the 21st (10 days), E3 left on the 10th (10
+// days); 50 days in all.
+// Electricity 147 after 100 at 0.57 is 26.79: exact 16.074, 5.358, 5.358;
+// cut 16.07, 5.35, 5.35 (26.77), the 2 missing cents to the largest cut-off
+// parts (E2 and E3, 0.8 of a cent each): 16.07 + 5.36 + 5.36 = 26.79.
+// Hot water 12.35 after 10 at 4.5 is 10.575, charged 10.58: exact 6.348,
+// 2.116, 2.116; cut 6.34, 2.11, 2.11, the 2 cents to E1 (0.8) and E2 (0.6,
+// equal to E3's and first by number): 6.35 + 2.12 + 2.11 = 10.58.
+// Cold water 4 after 3 at 3 is 3.00: 1.80 + 0.60 + 0.60.
+TEST_F(WaterElecRunTest, ARoomOfThreeIsCollectedToTheCentByTheDaysLived)
 {
-    readRooms();
-    const auto term = Accounts::termOf(db(), AcctCode(AccountCode));
-    const qint64 late = issueOf(QStringLiteral("E1"));
-    db().exec(QStringLiteral("update %1 set dormin_date=? where issue=?").arg(personTable()),
-              {term.second.addDays(-9), late});
+    useAccount(QStringLiteral("203011"), false);
+    buildTree();
+    const qint64 e1 = inRoom(QStringLiteral("E1"), QStringLiteral("A栋"), QStringLiteral("101"),
+                             {{QStringLiteral("dormin_date"), Dialect::dateToDb(db().kind(), QDate(2030, 10, 15))}});
+    const qint64 e2 = inRoom(QStringLiteral("E2"), QStringLiteral("A栋"), QStringLiteral("101"),
+                             {{QStringLiteral("dormin_date"), Dialect::dateToDb(db().kind(), QDate(2030, 11, 21))}});
+    const qint64 e3 = inRoom(QStringLiteral("E3"), QStringLiteral("A栋"), QStringLiteral("101"),
+                             {{QStringLiteral("dormin_date"), Dialect::dateToDb(db().kind(), QDate(2030, 9, 1))}});
+    // checked out as the dormitory window does it
+    DormResidents(db(), AccountCode).checkOut(e3, QDate(2030, 11, 10));
+    setPrices("0.57", "4.5", "3");
+    updateRooms(AccountCode);
+    WaterElecStore(db(), AccountCode)
+        .save(roomRow(QStringLiteral("A栋"), QStringLiteral("101")), readings("147", "100", "12.35", "10", "4", "3"));
+    EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("Felectric")), QStringLiteral("26.79"));
+    EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("FhotWater")), QStringLiteral("10.575"));
+
+    const WaterElecChargeRun::Outcome done = WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).company();
+    EXPECT_EQ(done.charged, 3);
+    const struct {
+        qint64 issue;
+        const char *charges;  // hot/cold/water/electricity/rent/days
+    } expected[] = {
+        {e1, "6.35/1.8/8.15/16.07/100/30"},
+        {e2, "2.12/0.6/2.72/5.36/100/10"},
+        {e3, "2.11/0.6/2.71/5.36/100/10"},
+    };
+    Decimal electric, hot;
+    for (const auto &c : expected) {
+        EXPECT_EQ(charges(c.issue), QString::fromLatin1(c.charges)) << c.charges;
+        electric += Decimal::fromVariantOrZero(value(c.issue, QStringLiteral("elect")));
+        hot += Decimal::fromVariantOrZero(value(c.issue, QStringLiteral("hotwater")));
+    }
+    // the room's charges, to the cent
+    EXPECT_EQ(electric, dec("26.79"));
+    EXPECT_EQ(hot, dec("10.58"));
+
+    // the one who left, run alone by number, gets the same share
+    db().exec(QStringLiteral("update %1 set hotwater=null,coolwater=null,water=null,elect=null,dormin_days=null "
+                             "where issue=?")
+                  .arg(personTable()),
+              {e3});
+    calc(QStringLiteral("E3"));
+    EXPECT_EQ(charges(e3), QStringLiteral("2.11/0.6/2.71/5.36/100/10"));
+}
+
+// A person who came after the term owes nothing for it and keeps the rent
+// rate, which the next account's run charges in full.
+TEST_F(WaterElecRunTest, APersonCheckedInAfterTheTermKeepsTheRentRate)
+{
+    useAccount(QStringLiteral("203011"), false);
+    buildTree();
+    const qint64 late = inRoom(QStringLiteral("E1"), QStringLiteral("A栋"), QStringLiteral("101"),
+                               {{QStringLiteral("dormin_date"), Dialect::dateToDb(db().kind(), QDate(2030, 12, 3))}, {QStringLiteral("roomrent"), 300}});
+    setPrices("0.6", "5", "3");
+    updateRooms(AccountCode);
+    WaterElecStore(db(), AccountCode).save(roomRow(QStringLiteral("A栋"), QStringLiteral("101")), readings("150", "100"));
+    WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).company();
+    EXPECT_EQ(charges(late), QStringLiteral("0/0/0/0/300/0"));
+
+    useAccount(QStringLiteral("203012"), false);
+    updateRooms(AccountCode);
+    WaterElecStore(db(), AccountCode).save(roomRow(QStringLiteral("A栋"), QStringLiteral("101")), readings("180", "150"));
     calc(QStringLiteral("E1"));
-    const QString elect = (dec("7.5") * Decimal(10)).dividedBy(Decimal(monthDays()), 2).normalized().toString();
-    EXPECT_EQ(charges(late), QStringLiteral("0/0/0/%1/100/10").arg(elect));
+    // 3 to 31 December: 29 days, alone in the room: electricity 30 x 0.6
+    EXPECT_EQ(charges(late), QStringLiteral("0/0/0/18/300/29"));
 }
 
 TEST_F(WaterElecRunTest, ADepartmentIsTakenByItsCodeAsText)
@@ -185,6 +253,56 @@ TEST_F(WaterElecRunTest, AHeldPersonRowStopsTheRunWithNothingWritten)
         EXPECT_EQ(charges(issueOf(QString::fromLatin1(no))), QStringLiteral("-/-/-/-/100/-")) << no;
     // once the row is free the run goes through
     EXPECT_EQ(WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).company().charged, 5);
+}
+
+// A run of one person, or of persons picked, locks those persons only. On
+// PostgreSQL another workstation holding someone else's row is no obstacle;
+// SQLite's writer holds the whole file, so there the run waits and fails.
+// A held row of the run's own person gives the lock message either way.
+TEST_F(WaterElecRunTest, ARunOfChosenPersonsLocksOnlyThem)
+{
+    readRooms();
+    db().setLockTimeout(300);
+    const bool rowLocks = db().kind() == DbKind::PostgreSQL;
+    auto run = [this](const QStringList &nos) {
+        try {
+            WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).persons(nos);
+        } catch (const DbError &e) {
+            return e.reason();
+        }
+        return QString();
+    };
+    {
+        Database other(QStringLiteral("waterelec_other"));
+        other.open(t.settings());
+        Transaction held(other);
+        if (rowLocks)
+            other.exec(QStringLiteral("select emp_no from %1 where emp_no='E4' for update").arg(personTable()));
+        else
+            other.exec(QStringLiteral("update %1 set cz=cz where emp_no='E4'").arg(personTable()));
+        const struct {
+            QStringList persons;
+            QString reason;
+        } cases[] = {
+            {{QStringLiteral("E1")}, rowLocks ? QString() : DbReason::kLockWait},
+            {{QStringLiteral("E2"), QStringLiteral("E5")}, rowLocks ? QString() : DbReason::kLockWait},
+            {{QStringLiteral("E4")}, DbReason::kLockWait},
+            {{QStringLiteral("E3"), QStringLiteral("E4")}, DbReason::kLockWait},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(run(c.persons), c.reason) << c.persons.join(u',').toStdString();
+        EXPECT_EQ(db().transactionDepth(), 0);
+        held.rollback();
+    }
+    const QString done = whole("0/0/0/7.5/100/");
+    const QString untouched = QStringLiteral("-/-/-/-/100/-");
+    EXPECT_EQ(charges(issueOf(QStringLiteral("E1"))), rowLocks ? done : untouched);
+    EXPECT_EQ(charges(issueOf(QStringLiteral("E2"))), rowLocks ? done : untouched);
+    EXPECT_EQ(charges(issueOf(QStringLiteral("E3"))), untouched);
+    EXPECT_EQ(charges(issueOf(QStringLiteral("E4"))), untouched);
+    // free again, the held person's run goes through
+    EXPECT_EQ(run({QStringLiteral("E4")}), QString());
+    EXPECT_EQ(charges(issueOf(QStringLiteral("E4"))), done);
 }
 
 }  // namespace

@@ -179,6 +179,42 @@ TEST_F(WaterElecStoreTest, RenamesInTheTreeRewriteTheRooms)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(readingsTable(AccountCode))).toInt(), 3);
 }
 
+// A room or dormitory removed from the tree takes its meter rows along, so
+// its number is free for a rename at once; a row an earlier removal left
+// behind gives way to the renamed room's too.
+TEST_F(WaterElecStoreTest, ARoomRenamedToTheNumberOfARemovedOne)
+{
+    buildTree();
+    updateRooms(AccountCode);
+    WaterElecStore s(db(), AccountCode);
+    s.save(roomRow(QStringLiteral("A栋"), QStringLiteral("101")), readings("150", "100"));
+    DormStore tree(db(), AccountCode);
+    tree.remove(bedA102, 3);
+    tree.remove(roomA102, 2);
+    EXPECT_EQ(roomRow(QStringLiteral("A栋"), QStringLiteral("102")), 0);
+    EXPECT_TRUE(tree.renameRoom(roomA101, QStringLiteral("102")));
+    EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("102"), QStringLiteral("Electric")), QStringLiteral("150"));
+
+    tree.remove(bedB1, 3);
+    tree.remove(roomB101, 2);
+    tree.remove(dormB, 1);
+    EXPECT_TRUE(tree.renameDormitory(dormA, QStringLiteral("B栋")));
+    EXPECT_EQ(reading(QStringLiteral("B栋"), QStringLiteral("102"), QStringLiteral("Electric")), QStringLiteral("150"));
+
+    // rows of a room and a dormitory gone from the tree before they were
+    // taken along
+    db().exec(QStringLiteral("insert into %1 (dorm_no,room_no,persons,Electric) values ('B栋','109',0,'77'),"
+                             "('D栋','102',0,'88')")
+                  .arg(readingsTable(AccountCode)));
+    EXPECT_TRUE(tree.renameRoom(roomA101, QStringLiteral("109")));
+    EXPECT_TRUE(tree.renameDormitory(dormA, QStringLiteral("D栋")));
+    EXPECT_EQ(reading(QStringLiteral("D栋"), QStringLiteral("109"), QStringLiteral("Electric")), QStringLiteral("150"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(readingsTable(AccountCode))).toInt(), 1);
+    // the residents' rows are not touched by a removal
+    updateRooms(AccountCode);
+    EXPECT_EQ(reading(QStringLiteral("D栋"), QStringLiteral("109"), QStringLiteral("Electric")), QStringLiteral("150"));
+}
+
 // An older database whose accounts lack the readings gets them in both books.
 TEST_F(WaterElecStoreTest, AnUpgradeGivesOlderAccountsTheirReadings)
 {
