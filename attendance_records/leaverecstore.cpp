@@ -41,7 +41,9 @@ LeaveRecStore::Added LeaveRecStore::add(const QStringList &empNos, const LeaveRe
     Transaction tx(m_db);
     QList<RegisterRows::Person> persons;
     for (const QString &number : empNos) {
-        const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, number);
+        // locked: another workstation adding for the person waits, then
+        // sees this one's span in its overlap check
+        const std::optional<RegisterRows::Person> p = RegisterRows::LockLivePerson(m_db, m_code, number);
         if (!p) {
             added.refused << number.trimmed() + QStringLiteral(" 不是在职人员");
             continue;
@@ -89,6 +91,8 @@ int LeaveRecStore::change(qint64 issue, const LeaveRecs::Entry &entry)
     if (!old)
         throw LeaveRefused(RegisterRows::kRowGone);
     const bool sameSpan = old->from == entry.from && old->to == entry.to;
+    if (!sameSpan)
+        RegisterRows::LockLivePerson(m_db, m_code, old->empNo);
     if (!sameSpan && overlaps(issue, old->empNo, entry.from, entry.to))
         throw LeaveRefused(LeaveRecs::kOverlap, QStringLiteral("todate"));
     const DbKind kind = m_db.kind();

@@ -36,7 +36,7 @@ enum class Scope {
     Person,      // 员工工号: exactly that number
     Department,  // 部门名称: exactly that dept_no, no sub-departments
     Company,     // 全公司
-    Chosen,      // 多选: the numbers picked (SelectedEmpNos)
+    Chosen,      // 多选: the numbers picked in the dialog
 };
 
 struct Request {

@@ -16,17 +16,31 @@ QString PersonRowsSql(const QString &table)
     return QStringLiteral("select * from %1 where (emp_no=:emp_no) and (cz=0)").arg(table);
 }
 
-std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo)
+namespace {
+
+std::optional<Person> readPerson(Database &db, const AcctCode &code, const QString &empNo, const QString &lock)
 {
     QString sql = QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0)")
                       .arg(AccountTables::sharedTable(QStringLiteral("person"), code));
     if (db.kind() == DbKind::PostgreSQL)
-        sql += QStringLiteral(" for share");
+        sql += lock;
     QSqlQuery q = db.query(sql, {empNo.trimmed()});
     if (!q.next())
         return std::nullopt;
     return Person{empNo.trimmed(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                   q.value(2).toString().trimmed()};
+}
+
+}  // namespace
+
+std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo)
+{
+    return readPerson(db, code, empNo, QStringLiteral(" for share"));
+}
+
+std::optional<Person> LockLivePerson(Database &db, const AcctCode &code, const QString &empNo)
+{
+    return readPerson(db, code, empNo, QStringLiteral(" for update"));
 }
 
 QString ForUpdate(Database &db, const QString &select)

@@ -32,6 +32,12 @@ struct Person {
 // row as read until the caller's transaction ends (SQLite's transaction holds
 // the write lock from its start).
 std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo);
+// The same, the row locked for the caller's transaction on PostgreSQL: a
+// register that checks the person's rows for an overlap before it writes
+// takes it, so that two workstations writing for one person take turns and
+// the second checks with the first's row in sight (a shared lock lets both
+// check before either has committed).
+std::optional<Person> LockLivePerson(Database &db, const AcctCode &code, const QString &empNo);
 
 // The live rows of one person in a register table, the person bound as
 // :emp_no (the daily results window's per-person viewers).

@@ -47,6 +47,15 @@ int DailyApproval::setApproved(const ApprovalScope &scope, bool approved)
     const QString empNo = scope.empNo.trimmed();
     if (scope.kind == Kind::Person && empNo.isEmpty())
         throw DailyRefused(kNoEmpNo);
+    // a number nobody has would write nothing and still be told OK
+    if (scope.kind == Kind::Person
+        && !m_db.hasRows(QStringLiteral("select 1 from %1 where emp_no=?")
+                             .arg(AccountTables::sharedTable(QStringLiteral("person"), m_code)),
+                         {empNo}))
+        throw DailyRefused(kUnknownEmpNo);
+    // an empty code would be the prefix of every department
+    if (scope.kind == Kind::Department && scope.deptCode.trimmed().isEmpty())
+        throw DailyRefused(kNoPersons);
     if (scope.kind == Kind::Picked)
         checkPersons(scope.empNos);
     if (scope.kind == Kind::ListRows && scope.rows.isEmpty())

@@ -18,6 +18,7 @@ class Database;
 namespace DailyApprovals {
 inline const QString kRangeRefused = QStringLiteral("到日期不能小於从日期!");
 inline const QString kNoEmpNo = QStringLiteral("请输入工号!");
+inline const QString kUnknownEmpNo = QStringLiteral("没有这个员工工号!");
 inline const QString kNoPersons = QStringLiteral("请选择人员!");
 inline const QString kNoRows = QStringLiteral("没有选择任何范围!");
 inline const QString kApprovedKept = QStringLiteral("已核准的记录不能删除!");
@@ -50,7 +51,9 @@ public:
     DailyApproval(Database &db, const QString &accountCode);
 
     // Sets (approved) or clears the flag of the scope's rows; returns how
-    // many rows it wrote. Throws DailyRefused for an incomplete scope.
+    // many rows it wrote. Throws DailyRefused for an incomplete scope: a
+    // number no person has (resigned ones count: their days stay in the
+    // month), a department scope without a department.
     int setApproved(const ApprovalScope &scope, bool approved);
 
     // What a range delete would meet: the rows of the persons from..to and

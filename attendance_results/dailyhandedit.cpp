@@ -1,5 +1,7 @@
 #include "attendance_results/dailyhandedit.h"
 
+#include "attendance_results/monthedit.h"
+
 #include "core/accounttables.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -28,6 +30,27 @@ const QStringList &FigureColumns()
         QStringLiteral("nightfee"),
     };
     return c;
+}
+
+QString CaptionOf(const QString &column)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("zbhours"), QStringLiteral("正班工时")},     {QStringLiteral("att_days"), QStringLiteral("出勤工时")},
+        {QStringLiteral("over_times"), QStringLiteral("加班小时")},  {QStringLiteral("restover_times"), QStringLiteral("休息日加班")},
+        {QStringLiteral("hover_times"), QStringLiteral("节日加班")}, {QStringLiteral("late_times"), QStringLiteral("迟到分钟")},
+        {QStringLiteral("early_times"), QStringLiteral("早退分钟")}, {QStringLiteral("absent_days"), QStringLiteral("旷工小时")},
+        {QStringLiteral("qk_cs"), QStringLiteral("签卡次数")},       {QStringLiteral("bjts"), QStringLiteral("病假小时")},
+        {QStringLiteral("sjts"), QStringLiteral("事假小时")},        {QStringLiteral("yxj_times"), QStringLiteral("有薪假小时")},
+        {QStringLiteral("nightfee"), QStringLiteral("夜补次数")},
+    };
+    return captions.value(column, column);
+}
+
+QString CheckFigure(const QString &column, const Decimal &value)
+{
+    // the daily figures share their names and kinds with the month's
+    const QString why = MonthEdit::CheckFigure(column, value);
+    return why.isEmpty() ? why : CaptionOf(column) + QStringLiteral(": ") + why;
 }
 
 }  // namespace DailyHand
@@ -87,6 +110,14 @@ void DailyHandEdit::save(const DailyHandRow &row)
     for (const QString &t : row.times)
         if (!IsValidClockText(t))
             throw DailyHandRefused(kBadTime);
+    for (const QString &f : FigureColumns()) {
+        const std::optional<Decimal> v = row.figures.value(f);
+        if (!v)
+            continue;
+        const QString why = CheckFigure(f, *v);
+        if (!why.isEmpty())
+            throw DailyHandRefused(why);
+    }
 
     QStringList sets;
     QVariantList values;
@@ -97,7 +128,8 @@ void DailyHandEdit::save(const DailyHandRow &row)
     auto figure = [&row](const QString &c) { return row.figures.value(c).value_or(Decimal()); };
     for (const QString &f : FigureColumns()) {
         sets << f + QStringLiteral("=?");
-        values << QVariant::fromValue(figure(f));
+        // "5.0" minutes is the whole number 5, which an integer column takes
+        values << QVariant::fromValue(MonthEdit::IsWholeNumber(f) ? figure(f).normalized() : figure(f));
     }
     // a count follows its minutes or hours down to nothing
     const QHash<QString, QString> countOf = {{QStringLiteral("late_cs"), QStringLiteral("late_times")},

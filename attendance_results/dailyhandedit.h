@@ -44,6 +44,12 @@ const QStringList &FigureColumns();
 inline const QString kRowGone = QStringLiteral("该记录已被删除或不存在!");
 inline const QString kApproved = QStringLiteral("已核准的记录不能修改,请先取消核准!");
 inline const QString kBadTime = QStringLiteral("时间格式错误，请输入HH:MM（次日为THH:MM）!");
+// The caption of a figure as the daily list titles its column: att_days and
+// zbhours hold hours, whatever their names say.
+QString CaptionOf(const QString &column);
+// Why a typed figure cannot be stored, as "caption: reason" (minutes and
+// counts take whole numbers, as in the month edit); empty when it can.
+QString CheckFigure(const QString &column, const Decimal &value);
 }  // namespace DailyHand
 
 class DailyHandEdit {
@@ -54,8 +60,9 @@ public:
     std::optional<DailyHandRow> read(const QString &empNo, const QDate &day);
     // Stores the corrections, approves the row and totals the person's
     // month. An approved row stays as it is until its approval is
-    // withdrawn. Throws DailyHandRefused (a bad time, the row gone or
-    // approved) or DbError; either way nothing is written.
+    // withdrawn. Throws DailyHandRefused (a bad time, a figure CheckFigure
+    // refuses, the row gone or approved) or DbError; either way nothing is
+    // written.
     void save(const DailyHandRow &row);
 
 private:

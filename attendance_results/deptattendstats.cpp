@@ -39,12 +39,12 @@ bool isDecimal(const QString &column)
     return true;  // water, elect
 }
 
-// A sum that stays empty over empty figures. SQLite keeps decimals as
-// text: exact_sum adds them exactly, REAL sorts them as numbers.
+// A sum that stays empty over empty figures; decimals (hours, water and
+// electricity charges) add up exactly on either database.
 QString sumOf(DbKind kind, const QString &column, bool decimal)
 {
-    if (kind == DbKind::SQLite && decimal)
-        return QStringLiteral("CAST(exact_sum(%1) AS REAL)").arg(column);
+    if (decimal)
+        return Dialect::exactSum(kind, column);
     return QStringLiteral("sum(%1)").arg(column);
 }
 

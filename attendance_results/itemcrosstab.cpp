@@ -15,21 +15,18 @@ const QString kOverDetail = QStringLiteral("overdetail");
 const QString kAttDetail = QStringLiteral("attdetail");
 const QString kNo = QStringLiteral("否");
 
-// The sum of a figure over the group's rows, 0 without any. SQLite keeps
-// decimals as text: exact_sum adds them exactly, and the REAL it is turned
-// into sorts and compares as a number (two decimals survive a double).
+// The sum of a figure over the group's rows, 0 without any; decimals (hours,
+// 夜补金额) add up exactly on either database.
 QString figureSum(DbKind kind, const QString &expr, bool decimal)
 {
-    if (kind == DbKind::SQLite && decimal)
-        return QStringLiteral("CAST(coalesce(exact_sum(%1),0) AS REAL)").arg(expr);
+    if (decimal)
+        return QStringLiteral("coalesce(%1,0)").arg(Dialect::exactSum(kind, expr));
     return QStringLiteral("coalesce(sum(%1),0)").arg(expr);
 }
 
-// A month column of the person row as a number, 0 when empty.
-QString monthFigure(DbKind kind, const QString &column)
+// A month column of the person row as it is stored, 0 when empty.
+QString monthFigure(const QString &column)
 {
-    if (kind == DbKind::SQLite)
-        return QStringLiteral("CAST(coalesce(p.%1,0) AS REAL)").arg(column);
     return QStringLiteral("coalesce(p.%1,0)").arg(column);
 }
 
@@ -40,8 +37,15 @@ QString asNumber(const QString &column)
     return QStringLiteral("CAST(coalesce(a.%1,0) AS NUMERIC)").arg(column);
 }
 
-const QString kOvertime =
-    QStringLiteral("(coalesce(a.over_times,0)+coalesce(a.restover_times,0)+coalesce(a.hover_times,0))");
+// The day's overtime hours of the three kinds. SQLite adds its decimal text
+// as binary doubles: the hours have two decimals, so that sum rounded to the
+// hundredth is the exact one, handed on as text for the exact sum.
+QString overtime(DbKind kind)
+{
+    const QString sum =
+        QStringLiteral("(coalesce(a.over_times,0)+coalesce(a.restover_times,0)+coalesce(a.hover_times,0))");
+    return kind == DbKind::SQLite ? QStringLiteral("printf('%.2f',%1)").arg(sum) : sum;
+}
 
 // The mark of a daily row: the first that applies.
 QString markOfRow()
@@ -134,7 +138,7 @@ CrossTabQuery BuildCrossTab(DbKind kind, const CrossTabScope &scope, const QStri
     if (out.kind == CrossTabKind::Figure)
         value = QStringLiteral("a.") + DailyColumns()[column].name;
     else
-        value = kOvertime;
+        value = overtime(kind);
 
     SqlPart q;
     q.sql = QStringLiteral("select p.emp_no, p.emp_name, p.dept_no, p.deptment");
@@ -176,7 +180,7 @@ CrossTabQuery BuildCrossTab(DbKind kind, const CrossTabScope &scope, const QStri
         // the book's own month figures
         const QString twin = scope.code.isBBook() ? QStringLiteral("K") : QString();
         for (const QString &c : out.extraColumns()) {
-            q.sql += QStringLiteral(", %1 as %2").arg(monthFigure(kind, c + twin), c);
+            q.sql += QStringLiteral(", %1 as %2").arg(monthFigure(c + twin), c);
             groupExtras << QStringLiteral("p.") + c + twin;
         }
     }
@@ -214,7 +218,8 @@ SqlPart CrossTabTable::fill(const CrossTabQuery &query)
 {
     const bool pg = m_db.kind() == DbKind::PostgreSQL;
     const QString text = pg ? QStringLiteral("VARCHAR(100)") : QStringLiteral("TEXT");
-    const QString decimal = pg ? QStringLiteral("NUMERIC(18,2)") : QStringLiteral("REAL");
+    // decimals keep every digit here too: exact text on SQLite
+    const QString decimal = Dialect::decimalType(m_db.kind(), 18, 2);
     const QString whole = QStringLiteral("BIGINT");
     QStringList columns;
     for (const char *c : {"emp_no", "emp_name", "dept_no", "deptment"})

@@ -47,8 +47,6 @@ inline TRecordColors RecordColors;
 
 // emp_no, emp_name, dept_no, deptment of the person the active window points at.
 inline std::array<QVariant, 4> CurrentPersonContext;
-// emp_no texts chosen in the person picker or filter.
-inline QStringList SelectedEmpNos;
 // Set by every successful save of the fuzzy-shift editor; a caller that needs
 // it clears it before opening the editor and reads it afterwards.
 inline bool PerTeamSaved = false;

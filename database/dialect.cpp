@@ -127,6 +127,20 @@ QString codePointCollation(DbKind kind)
     return kind == DbKind::PostgreSQL ? QStringLiteral(" COLLATE \"C\"") : QString();
 }
 
+QString exactSum(DbKind kind, const QString &expr)
+{
+    if (kind == DbKind::PostgreSQL)
+        return QStringLiteral("sum(%1)").arg(expr);
+    return QStringLiteral("(CAST(exact_sum(%1) AS TEXT) COLLATE DECIMAL)").arg(expr);
+}
+
+QString decimalType(DbKind kind, int size, int scale)
+{
+    if (kind == DbKind::PostgreSQL)
+        return QStringLiteral("NUMERIC(%1,%2)").arg(size).arg(scale);
+    return QStringLiteral("NUMERIC_TEXT(%1,%2) COLLATE DECIMAL").arg(size).arg(scale);
+}
+
 SqlPart prefixTerm(DbKind kind, const QString &column, const QString &prefix)
 {
     SqlPart term{QStringLiteral("(substr(%1,1,?)=?)").arg(column), {int(prefix.size()), prefix}};

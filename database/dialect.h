@@ -47,6 +47,16 @@ QString yearTextSql(DbKind kind, const QString &column);
 // How a column compares by code point: COLLATE "C" on PostgreSQL (whose
 // database order may follow a language), nothing on SQLite (BINARY).
 QString codePointCollation(DbKind kind);
+// The sum of a decimal expression, exact on either database: PostgreSQL's
+// NUMERIC sum; on SQLite, which keeps decimals as text, the connection's
+// exact_sum as text with the DECIMAL collation, so that it keeps every digit
+// and still compares and sorts by value as a stored decimal column does.
+// Null over no numbers, as SUM. The expression is the program's own.
+QString exactSum(DbKind kind, const QString &expr);
+// The type of a decimal column of a scratch table, as the schema declares
+// decimal columns (exact text with the DECIMAL collation on SQLite).
+QString decimalType(DbKind kind, int size, int scale);
+
 // "column begins with prefix" in a form an index on the column in code
 // point order can serve: the prefix compare itself (codes holding "_" or
 // "%" need no escaping) and the range of texts from the prefix to the next

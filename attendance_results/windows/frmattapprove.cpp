@@ -108,7 +108,7 @@ void TFrmAttApprove::btnOkClick()
         Msg::error(e.message);
         if (e.message == DailyApprovals::kRangeRefused)
             dtTo->setFocus();
-        else if (e.message == DailyApprovals::kNoEmpNo)
+        else if (e.message == DailyApprovals::kNoEmpNo || e.message == DailyApprovals::kUnknownEmpNo)
             Scope->edtemp_no->setFocus();
         return;
     }

@@ -1058,6 +1058,12 @@ void TfrmDailyProc::PunchEditClick()
     const qint64 issue = currentPunchIssue();
     if (issue == 0)
         return;
+    // the single punch editor changes typed punches only: a terminal punch
+    // would open a dialog that can never save
+    if (PunchRecords->value(PunchGrid->currentRow(), QStringLiteral("flag")).toInt() != 1) {
+        Msg::error(QStringLiteral("原始记录不可以修改!"));
+        return;
+    }
     const QDate day = currentDay();
     if (DailyHooks::editPunch(this, currentPerson(), issue, day, kCaption + QStringLiteral("修改")))
         refresh();

@@ -20,15 +20,6 @@ const QList<QPair<QString, QString>> kTimeTitles = {
     {QStringLiteral("go2r"), QStringLiteral("上班2")}, {QStringLiteral("dn2r"), QStringLiteral("下班2")},
     {QStringLiteral("go3r"), QStringLiteral("上班3")}, {QStringLiteral("dn3r"), QStringLiteral("下班3")},
 };
-const QList<QPair<QString, QString>> kFigureTitles = {
-    {QStringLiteral("zbhours"), QStringLiteral("上班小时")},     {QStringLiteral("att_days"), QStringLiteral("出勤天数")},
-    {QStringLiteral("over_times"), QStringLiteral("加班小时")},  {QStringLiteral("restover_times"), QStringLiteral("休息日加班")},
-    {QStringLiteral("hover_times"), QStringLiteral("节日加班")}, {QStringLiteral("late_times"), QStringLiteral("迟到分钟")},
-    {QStringLiteral("early_times"), QStringLiteral("早退分钟")}, {QStringLiteral("absent_days"), QStringLiteral("旷工小时")},
-    {QStringLiteral("qk_cs"), QStringLiteral("签卡次数")},       {QStringLiteral("bjts"), QStringLiteral("病假小时")},
-    {QStringLiteral("sjts"), QStringLiteral("事假小时")},        {QStringLiteral("yxj_times"), QStringLiteral("有薪假小时")},
-    {QStringLiteral("nightfee"), QStringLiteral("夜补次数")},
-};
 
 }  // namespace
 
@@ -58,8 +49,9 @@ TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &ca
         UseClockMask(addEdit(kTimeTitles.at(i + 1).first, kTimeTitles.at(i + 1).second, 1), true);
         ++line;
     }
-    for (int i = 0; i < kFigureTitles.size(); ++i) {
-        addEdit(kFigureTitles.at(i).first, kFigureTitles.at(i).second, i % 3);
+    const QStringList &figures = DailyHand::FigureColumns();
+    for (int i = 0; i < figures.size(); ++i) {
+        addEdit(figures.at(i), DailyHand::CaptionOf(figures.at(i)), i % 3);
         if (i % 3 == 2)
             ++line;
     }
@@ -156,8 +148,9 @@ std::optional<DailyHandRow> TFrmDailyProc_ad::collect()
             continue;
         }
         const std::optional<Decimal> v = Decimal::parse(t);
-        if (!v) {
-            Msg::error(QStringLiteral("请输入数字!"));
+        const QString why = v ? DailyHand::CheckFigure(f, *v) : QStringLiteral("请输入数字!");
+        if (!why.isEmpty()) {
+            Msg::error(why);
             e->setFocus();
             return std::nullopt;
         }

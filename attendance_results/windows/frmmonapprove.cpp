@@ -99,7 +99,6 @@ void TFrmMonApprove::btnOkClick()
     }
     // a hand-picked set is used up by its run
     Scope->clearChosenPersons();
-    SelectedEmpNos.clear();
     accept();
     Msg::information(approve ? QStringLiteral("月出勤核准OK!") : QStringLiteral("取消月出勤核准OK!"));
 }

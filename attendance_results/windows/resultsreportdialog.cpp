@@ -33,15 +33,10 @@ QDateEdit *dateEdit(const QDate &day, QWidget *parent)
     return e;
 }
 
-// The resigned persons picked with 选择人员..., handed back; SelectedEmpNos
-// is left empty so no other window takes them.
+// The resigned persons picked with 选择人员....
 QStringList pickResigned()
 {
-    SelectedEmpNos.clear();
-    SelectPersonsByStatus(QString(), QString(), 1);
-    QStringList picked = SelectedEmpNos;
-    SelectedEmpNos.clear();
-    return picked;
+    return PickPersonsByStatus(QString(), QString(), 1);
 }
 
 }  // namespace

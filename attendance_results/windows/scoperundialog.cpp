@@ -149,7 +149,6 @@ void TScopeRunDialog::setRunning(bool running)
 void TScopeRunDialog::useUpChosenPersons()
 {
     Scope->clearChosenPersons();
-    SelectedEmpNos.clear();
 }
 
 void TScopeRunDialog::showEvent(QShowEvent *event)

@@ -86,9 +86,7 @@ QStringList ChooseFilteredPersons(GridModel &model, GridFilter &filter, const QS
 void FilterPersons(GridModel &model, GridFilter &filter, const QString &table, bool resigned, bool wholeName,
                    const PersonChooser &chooser)
 {
-    SelectedEmpNos = ChooseFilteredPersons(model, filter, table, resigned, wholeName, chooser);
-    if (!SelectedEmpNos.isEmpty()) {
-        model.setKeyFilter(QStringLiteral("emp_no"), SelectedEmpNos);
-        SelectedEmpNos.clear();
-    }
+    const QStringList chosen = ChooseFilteredPersons(model, filter, table, resigned, wholeName, chooser);
+    if (!chosen.isEmpty())
+        model.setKeyFilter(QStringLiteral("emp_no"), chosen);
 }

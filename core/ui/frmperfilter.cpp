@@ -221,18 +221,18 @@ void TFrmPerFilter::okClick()
         }
         if (!lookUpNumber())
             return;
-        SelectedEmpNos = QStringList{edtemp_no->text()};
+        m_chosen = QStringList{edtemp_no->text()};
     } else if (rb3->isChecked()) {
-        SelectedEmpNos = m_queries.wholeCompany();
+        m_chosen = m_queries.wholeCompany();
     } else {
-        SelectedEmpNos.clear();
+        m_chosen.clear();
         if (DstList->count() == 0) {
             Msg::error(QStringLiteral("已选人员不能为空！"));
             return;
         }
-        SelectedEmpNos = EmpNosOfItems(DstList->texts());
+        m_chosen = EmpNosOfItems(DstList->texts());
     }
-    if (SelectedEmpNos.isEmpty()) {
+    if (m_chosen.isEmpty()) {
         Msg::error(QStringLiteral("请选择人员!"));
         return;
     }
@@ -243,7 +243,7 @@ void TFrmPerFilter::pickFirst()
 {
     if (SrcList->count() == 0)
         return;
-    SelectedEmpNos = QStringList{EmpNoOfItem(SrcList->item(0)->text())};
+    m_chosen = QStringList{EmpNoOfItem(SrcList->item(0)->text())};
     accept();
 }
 
@@ -279,22 +279,24 @@ void TFrmPerFilter::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void ShowPersonFilter(const QString &condition, int resigned, PersonRows &rows)
+QStringList ShowPersonFilter(const QString &condition, int resigned, PersonRows &rows)
 {
     TFrmPerFilter dialog(condition, resigned == 1, &rows, QApplication::activeWindow());
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.chosen();
 }
 
-void ShowPersonFilter(const QString &condition, int resigned, QueryDataSet &dataSet)
+QStringList ShowPersonFilter(const QString &condition, int resigned, QueryDataSet &dataSet)
 {
     DataSetPersonRows rows(dataSet);
-    ShowPersonFilter(condition, resigned, rows);
+    return ShowPersonFilter(condition, resigned, rows);
 }
 
-void ShowPersonFilter(const QString &condition, int resigned, DataGrid &grid)
+QStringList ShowPersonFilter(const QString &condition, int resigned, DataGrid &grid)
 {
     GridPersonRows rows(grid);
-    ShowPersonFilter(condition, resigned, rows);
+    return ShowPersonFilter(condition, resigned, rows);
 }
 
 QStringList ChoosePersonsByFilter(DataGrid &grid, const QStringList &candidates, bool resigned)
@@ -302,11 +304,7 @@ QStringList ChoosePersonsByFilter(DataGrid &grid, const QStringList &candidates,
     // FilterPersons keeps only the chosen persons among its own rows, so the
     // candidates need not narrow the dialog's lists
     Q_UNUSED(candidates);
-    SelectedEmpNos.clear();
-    ShowPersonFilter(QString(), resigned ? 1 : 0, grid);
-    QStringList chosen = SelectedEmpNos;
-    SelectedEmpNos.clear();
-    return chosen;
+    return ShowPersonFilter(QString(), resigned ? 1 : 0, grid);
 }
 
 std::function<QStringList(const QStringList &, bool)> PersonFilterChooser(DataGrid &grid)

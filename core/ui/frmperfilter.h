@@ -12,8 +12,8 @@ class QRadioButton;
 class TPersonList;
 
 // 过滤人员: one person by number, persons of one department or found by the
-// pinyin initials of their names, or the whole company; the chosen emp_no
-// values in SelectedEmpNos.
+// pinyin initials of their names, or the whole company; chosen() hands the
+// chosen emp_no values to the caller.
 class TFrmPerFilter : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +41,8 @@ public:
     QPushButton *BitBtn2;  // 取消
 
     QString condition() const { return m_condition; }
+    // The numbers chosen with 确定 (or the keypad's +); empty until then.
+    QStringList chosen() const { return m_chosen; }
     bool listGroupEnabled() const;
 
 protected:
@@ -63,4 +65,5 @@ private:
     PersonRows *m_rows;
     InitialsIndex m_index;
     bool m_loaded = false;
+    QStringList m_chosen;
 };

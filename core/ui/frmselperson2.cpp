@@ -432,12 +432,12 @@ void TFrmSelPerson2::runUnscheduled()
 
 void TFrmSelPerson2::okClick()
 {
-    SelectedEmpNos.clear();
+    m_picked.clear();
     if (DstList->count() == 0) {
         Msg::error(QStringLiteral("已选人员不能为空！"));
         return;
     }
-    SelectedEmpNos = EmpNosOfItems(DstList->texts());
+    m_picked = EmpNosOfItems(DstList->texts());
     accept();
 }
 
@@ -448,7 +448,7 @@ bool TFrmSelPerson2::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) {
             // the first candidate, straight away
             if (SrcList->count() > 0) {
-                SelectedEmpNos = QStringList{EmpNoOfItem(SrcList->item(0)->text())};
+                m_picked = QStringList{EmpNoOfItem(SrcList->item(0)->text())};
                 accept();
             }
             return true;
@@ -464,67 +464,41 @@ void TFrmSelPerson2::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void RunPersonPicker(const SelPersonParams &params)
+QStringList RunPersonPicker(const SelPersonParams &params)
 {
     TFrmSelPerson2 dialog(params, QApplication::activeWindow());
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.picked();
 }
-
-void SelectPersons()
-{
-    RunPersonPicker({});
-}
-
-void SelectPersonsForSchedule(int flag)
-{
-    SelPersonParams p;
-    p.unscheduledFlag = flag;
-    RunPersonPicker(p);
-}
-
-namespace {
-
-QStringList takeSelection(const std::function<void()> &picker)
-{
-    SelectedEmpNos.clear();
-    picker();
-    const QStringList picked = SelectedEmpNos;
-    SelectedEmpNos.clear();
-    return picked;
-}
-
-}  // namespace
 
 QStringList PickPersons()
 {
-    return takeSelection([] { SelectPersons(); });
+    return RunPersonPicker({});
 }
 
 QStringList PickPersonsForSchedule(int flag)
 {
-    return takeSelection([flag] { SelectPersonsForSchedule(flag); });
-}
-
-void SelectPersonsWhere(const QString &condition, const QString &department)
-{
     SelPersonParams p;
-    p.condition = condition;
-    p.department = department;
-    RunPersonPicker(p);
+    p.unscheduledFlag = flag;
+    return RunPersonPicker(p);
 }
 
 QStringList PickPersonsWhere(const QString &condition, const QString &department)
 {
-    return takeSelection([&] { SelectPersonsWhere(condition, department); });
+    SelPersonParams p;
+    p.condition = condition;
+    p.department = department;
+    return RunPersonPicker(p);
 }
 
-void SelectPersonsByStatus(const QString &condition, const QString &department, int resigned)
+QStringList PickPersonsByStatus(const QString &condition, const QString &department, int resigned)
 {
     SelPersonParams p;
     p.condition = condition;
     p.department = department;
     p.resigned = resigned == 1;
-    RunPersonPicker(p);
+    return RunPersonPicker(p);
 }
 
 QGroupBox *MakeNoteBox(const QString &text, QWidget *parent)

@@ -92,8 +92,8 @@ struct SelPersonParams {
     int unscheduledFlag = 0;
 };
 
-// 选择人员: six ways of finding candidates, two lists, the chosen emp_no
-// values in SelectedEmpNos.
+// 选择人员: six ways of finding candidates, two lists; picked() hands the
+// chosen emp_no values to the window that opened it (none other sees them).
 class TFrmSelPerson2 : public QDialog {
     Q_OBJECT
 public:
@@ -127,6 +127,8 @@ public:
     GridFilter &advancedFilter();
     // Refills the source list from the advanced filter's rows, when any.
     void applyAdvancedFilter();
+    // The numbers chosen with 确定 (or the keypad's +); empty until then.
+    QStringList picked() const { return m_picked; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -147,6 +149,7 @@ private:
     void ensureAdvancedModel();
 
     SelPersonParams m_params;
+    QStringList m_picked;
     PersonPickQueries m_queries;
     InitialsIndex m_index;
     bool m_loaded = false;
@@ -155,5 +158,6 @@ private:
     DataGrid *m_advGrid = nullptr;
 };
 
-// Runs the picker modally with the parameters (what the four openers share).
-void RunPersonPicker(const SelPersonParams &params);
+// Runs the picker modally with the parameters (what the openers share);
+// returns the numbers picked, empty when nothing was or it was cancelled.
+QStringList RunPersonPicker(const SelPersonParams &params);

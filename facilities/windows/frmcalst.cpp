@@ -111,7 +111,6 @@ void TFrmCalSt::btnOkClick()
     pbPerson->setValue(pbPerson->maximum());
     // a hand-picked set is used up by its run
     Scope->clearChosenPersons();
-    SelectedEmpNos.clear();
     accept();
 }
 

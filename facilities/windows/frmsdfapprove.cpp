@@ -80,7 +80,6 @@ void TFrmSdfApprove::btnOkClick()
     }
     // a hand-picked set is used up by its run
     Scope->clearChosenPersons();
-    SelectedEmpNos.clear();
     accept();
     Msg::information(approve ? SdfCharges::ApprovedMessage : SdfCharges::WithdrawnMessage);
 }

@@ -64,7 +64,6 @@ void TFrmTotalWaterElec::btnOkClick()
     }
     pbPerson->setValue(pbPerson->maximum());
     Scope->clearChosenPersons();
-    SelectedEmpNos.clear();
     accept();
 }
 

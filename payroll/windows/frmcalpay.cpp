@@ -62,7 +62,7 @@ private:
 // ------------------------------------------------------------------ 工资计算
 
 TfrmCalpay::TfrmCalpay(const PaySheetContext &sheet, QWidget *parent)
-    : QDialog(parent), m_sheet(sheet), m_accountCode(AccountCode), m_selectionBefore(SelectedEmpNos)
+    : QDialog(parent), m_sheet(sheet), m_accountCode(AccountCode)
 {
     setWindowTitle(u"工资计算"_s);
     setObjectName(u"frmCalpay"_s);
@@ -71,6 +71,7 @@ TfrmCalpay::TfrmCalpay(const PaySheetContext &sheet, QWidget *parent)
     Scope->checkNumber = [this] { return checkEmployee(); };
     Scope->numberChosen = [this] { return checkEmployee(); };
     Scope->selectPersons = [this] { SelectClick(); };
+    Scope->picked = [this] { return m_picked; };
 
     lblPerson = new QLabel(kPersonCaption, this);
     ProgressBar1 = new QProgressBar(this);
@@ -112,10 +113,10 @@ void TfrmCalpay::SelectClick()
 {
     const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
     const PersonPicker pick = s_picker ? s_picker : PersonPicker(PickPersonsWhere);
-    // the picker empties SelectedEmpNos; nothing picked keeps the choice before
-    const QStringList before = SelectedEmpNos;
     const QStringList picked = pick(scope.pickerCondition(m_sheet.payAccount), u"所有部门"_s);
-    SelectedEmpNos = picked.isEmpty() ? before : picked;
+    // nothing picked keeps the choice before
+    if (!picked.isEmpty())
+        m_picked = picked;
 }
 
 void TfrmCalpay::OkClick()
@@ -150,10 +151,8 @@ void TfrmCalpay::OkClick()
         return;
     }
     progress.finish();
-    // emptied before the pay sheet requeries, so that its filter no longer
-    // narrows to the persons of this run
-    SelectedEmpNos.clear();
-    m_selectionBefore.clear();
+    // a hand-picked set is used up by its run
+    m_picked.clear();
     if (m_sheet.clearSelection)
         m_sheet.clearSelection();
     if (m_sheet.afterRun)
@@ -175,7 +174,6 @@ void TfrmCalpay::reject()
 {
     if (m_running)
         return;
-    SelectedEmpNos = m_selectionBefore;
     QDialog::reject();
 }
 

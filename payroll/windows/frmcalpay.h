@@ -43,8 +43,10 @@ public:
     using PersonPicker = std::function<QStringList(const QString &condition, const QString &department)>;
     static void setPersonPicker(PersonPicker picker) { s_picker = std::move(picker); }
 
-    // Closing is refused while a run is under way; otherwise SelectedEmpNos
-    // is put back as the dialog found it.
+    // The persons 选择人员... picked in this dialog (what 多选 runs for).
+    QStringList pickedPersons() const { return m_picked; }
+
+    // Closing is refused while a run is under way.
     void reject() override;
 
 protected:
@@ -55,7 +57,7 @@ private:
 
     PaySheetContext m_sheet;
     QString m_accountCode;
-    QStringList m_selectionBefore;  // SelectedEmpNos when the dialog opened
+    QStringList m_picked;
     bool m_running = false;
     static inline PersonPicker s_picker;
 };

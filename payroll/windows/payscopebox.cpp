@@ -166,5 +166,10 @@ std::optional<QStringList> PayScopeBox::chosenPersons()
         return cbxdept->currentIndex() < 0 ? QStringList() : scope.department(payAccount, departmentCode());
     if (rball->isChecked())
         return scope.company(payAccount);
-    return scope.membersAmong(payAccount, picked ? picked() : SelectedEmpNos);
+    const QStringList chosen = picked ? picked() : QStringList();
+    if (chosen.isEmpty()) {
+        Msg::error(u"请选择人员!"_s);
+        return std::nullopt;
+    }
+    return scope.membersAmong(payAccount, chosen);
 }

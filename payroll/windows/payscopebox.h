@@ -42,7 +42,8 @@ public:
     std::function<bool()> numberChosen;
     // 选择人员...
     std::function<void()> selectPersons;
-    // The persons 多选 takes; unset: SelectedEmpNos.
+    // The persons 多选 takes: the ones picked in the dialog that owns the
+    // box; none (or unset) is refused with "请选择人员!".
     std::function<QStringList()> picked;
 
     // The department code of the chosen entry (its text before the first blank).

@@ -278,13 +278,13 @@ void TFrmPeiXun::F5Click()
     if (!m_rights.edit)
         return;
     CheckGridHasRecords(*DBGrid1);
-    SelectedEmpNos.clear();
-    SelectPersons();
-    if (SelectedEmpNos.isEmpty())
+    // the pick is this command's own: it is used here and kept nowhere
+    const QStringList picked = PickPersons();
+    if (picked.isEmpty())
         return;
     {
         BusyWindow busy;
-        store().addParticipants(currentCourse(), SelectedEmpNos);
+        store().addParticipants(currentCourse(), picked);
     }
     openParticipants();
 }

@@ -80,8 +80,6 @@ TFrmPersonChange_ad::TFrmPersonChange_ad(const QString &caption, QWidget *parent
 {
     setObjectName(QStringLiteral("FrmPersonChange_ad"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("员工调动登记维护") : caption);
-    // persons chosen for another window are not carried into a transfer
-    SelectedEmpNos.clear();
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -138,7 +136,7 @@ TFrmPersonChange_ad::TFrmPersonChange_ad(const QString &caption, QWidget *parent
 Transfers::Request TFrmPersonChange_ad::request() const
 {
     Transfers::Request r;
-    r.empNos = SelectedEmpNos;
+    r.empNos = PickedEmpNos;
     // only a node the user chose counts, never the combo's first row by default
     if (const QStandardItem *node = TreeCombo1->selectedItem())
         Transfers::splitDepartment(node->text(), r.deptNo, r.deptment);
@@ -154,9 +152,12 @@ Transfers::Request TFrmPersonChange_ad::request() const
 
 void TFrmPersonChange_ad::SelectClick()
 {
-    SelectPersons();
-    if (!SelectedEmpNos.isEmpty())
-        EdtEmp_no->setText(SelectedEmpNos.first());
+    const QStringList picked = PickPersons();
+    // nothing picked keeps the choice before
+    if (picked.isEmpty())
+        return;
+    PickedEmpNos = picked;
+    EdtEmp_no->setText(PickedEmpNos.first());
 }
 
 void TFrmPersonChange_ad::BitBtn1Click()

@@ -7,6 +7,7 @@
 #include "personnel/transfers.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +44,8 @@ public:
 
     // The run as the dialog stands.
     Transfers::Request request() const;
+    // The persons 选择人员... picked in this dialog.
+    QStringList PickedEmpNos;
     void SelectClick();
     void BitBtn1Click();
 

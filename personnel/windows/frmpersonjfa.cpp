@@ -105,10 +105,10 @@ void TFrmPersonJfa::applyQuickFilter()
 {
     // the filter is replaced as a whole: the typed texts travel as values
     dset1->setFilterConditions(PersonJfaStore::quickFilter(EdtEmp_no->text(), EdtEmp_name->text()));
-    if (SelectedEmpNos.isEmpty())
+    if (NarrowedEmpNos.isEmpty())
         dset1->clearKeyFilter();
     else
-        dset1->setKeyFilter(QStringLiteral("emp_no"), SelectedEmpNos);
+        dset1->setKeyFilter(QStringLiteral("emp_no"), NarrowedEmpNos);
     if (rowCount() > 0)
         DBGrid1->setCurrentRow(0);
 }
@@ -270,7 +270,10 @@ void TFrmPersonJfa_ad::loadRow(const QString &empNo, const QString &empName, con
 
 void TFrmPersonJfa_ad::SelPersonClick()
 {
-    SelectPersons();
+    const QStringList picked = PickPersons();
+    // nothing picked keeps the choice before
+    if (!picked.isEmpty())
+        PickedEmpNos = picked;
 }
 
 void TFrmPersonJfa_ad::EmpNoExit()
@@ -282,7 +285,7 @@ void TFrmPersonJfa_ad::EmpNoExit()
     if (!name)
         return;
     edtemp_name->setText(*name);
-    SelectedEmpNos = QStringList{no};
+    PickedEmpNos = QStringList{no};
 }
 
 void TFrmPersonJfa_ad::BitBtn1Click()
@@ -299,13 +302,13 @@ void TFrmPersonJfa_ad::BitBtn1Click()
         accept();
         return;
     }
-    if (SelectedEmpNos.isEmpty()) {
+    if (PickedEmpNos.isEmpty()) {
         Msg::error(QStringLiteral("请选择人员!"));
         return;
     }
     {
         BusyWindow busy;
-        store().add(SelectedEmpNos, entry);
+        store().add(PickedEmpNos, entry);
     }
     accept();
 }
@@ -350,6 +353,8 @@ bool EditPersonJfa(TFrmPersonJfa *list, const QString &mode, const QString &capt
     }
     const bool saved = dialog.exec() == QDialog::Accepted;
     if (saved) {
+        if (!edit)
+            list->NarrowedEmpNos = dialog.PickedEmpNos;
         list->requery();
         list->applyQuickFilter();
     }

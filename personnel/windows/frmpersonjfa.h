@@ -24,8 +24,11 @@ public:
     QLineEdit *EdtEmp_no;    // 工号:
     QLineEdit *EdtEmp_name;  // 姓名:
 
-    // The quick filter of the two boxes and the last picked persons.
+    // The quick filter of the two boxes and NarrowedEmpNos.
     void applyQuickFilter();
+    // The persons this window's last addition was for; they narrow the
+    // list until the next addition. Picks of other windows never do.
+    QStringList NarrowedEmpNos;
 
 protected:
     void f2Command() override;  // F2增加
@@ -62,6 +65,10 @@ public:
     // Loads the row's values into the boxes (editing).
     void loadRow(const QString &empNo, const QString &empName, const QString &style, const QString &kind,
                  const QString &reason, int amount, const QString &number, const QDate &date);
+
+    // The persons an addition is for: picked with 选择人员... in this
+    // dialog, or the one live number typed in the 工号 box.
+    QStringList PickedEmpNos;
 
     void SelPersonClick();
     void EmpNoExit();  // leaving the 工号 box

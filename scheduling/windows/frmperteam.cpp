@@ -279,7 +279,7 @@ TFrmPerTeam_ad::TFrmPerTeam_ad(const QString &caption, const QString &empNo, con
     if (m_mode != Mode::Picked)
         LabelPerson->setText(QStringLiteral("工号: ") + empNo.trimmed() + QStringLiteral("    姓名: ") + empName.trimmed());
     if (m_mode == Mode::OnePerson)
-        PickedEmpNos = SelectedEmpNos = QStringList{empNo.trimmed()};
+        PickedEmpNos = QStringList{empNo.trimmed()};
     if (m_mode == Mode::Edit) {
         PickedEmpNos = QStringList{empNo.trimmed()};
         checkCode(teamNo);
@@ -330,9 +330,7 @@ void TFrmPerTeam_ad::itemChanged(QListWidgetItem *item)
 
 void TFrmPerTeam_ad::SelPersonClick()
 {
-    SelectedEmpNos.clear();
-    SelectPersons();
-    PickedEmpNos = SelectedEmpNos;
+    PickedEmpNos = PickPersons();
 }
 
 void TFrmPerTeam_ad::SelAllClick()
@@ -373,7 +371,6 @@ void TFrmPerTeam_ad::BitBtn1Click()
         return;
     }
     ChangedDays::TellApprovedKept(s.approvedKept());
-    SelectedEmpNos.clear();
     PickedEmpNos.clear();
     PerTeamSaved = true;
     accept();

@@ -56,8 +56,8 @@ public:
                    const QString &teamNo, QWidget *parent = nullptr);
 
     Mode mode() const { return m_mode; }
-    // The persons the save is for: picked with 选择人员... in their order
-    // (SelectedEmpNos as the picker left it), or the one person given.
+    // The persons the save is for: picked with 选择人员... in this dialog,
+    // in their order, or the one person given.
     QStringList PickedEmpNos;
 
     QPushButton *btnSelPerson;  // 选择人员... (adding for picked persons)

@@ -124,9 +124,7 @@ TFrmRestDefault_ad::TFrmRestDefault_ad(const QString &caption, const QString &em
 
 void TFrmRestDefault_ad::SelPersonClick()
 {
-    SelectedEmpNos.clear();
-    SelectPersons();
-    PickedEmpNos = SelectedEmpNos;
+    PickedEmpNos = PickPersons();
 }
 
 void TFrmRestDefault_ad::BitBtn1Click()
@@ -154,7 +152,6 @@ void TFrmRestDefault_ad::BitBtn1Click()
         return;
     }
     ChangedDays::TellApprovedKept(store.approvedKept());
-    SelectedEmpNos.clear();
     PickedEmpNos.clear();
     accept();
 }

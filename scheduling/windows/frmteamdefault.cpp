@@ -135,9 +135,7 @@ void TFrmTeamDefault_ad::SelTeamClick()
 
 void TFrmTeamDefault_ad::SelPersonClick()
 {
-    SelectedEmpNos.clear();
-    SelectPersons();
-    PickedEmpNos = SelectedEmpNos;
+    PickedEmpNos = PickPersons();
 }
 
 void TFrmTeamDefault_ad::BitBtn1Click()
@@ -168,7 +166,6 @@ void TFrmTeamDefault_ad::BitBtn1Click()
         return;
     }
     ChangedDays::TellApprovedKept(store.approvedKept());
-    SelectedEmpNos.clear();
     PickedEmpNos.clear();
     accept();
 }

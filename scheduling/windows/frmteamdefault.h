@@ -32,9 +32,7 @@ public:
                        QWidget *parent = nullptr);
 
     bool editing() const { return m_editing; }
-    // The persons 选择人员... picked (SelectedEmpNos as the picker left it),
-    // in the order picked; a person list's own use of SelectedEmpNos never
-    // reaches the save.
+    // The persons 选择人员... picked in this dialog, in the order picked.
     QStringList PickedEmpNos;
 
     QLineEdit *Edit1;            // the shift code

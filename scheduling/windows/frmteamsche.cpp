@@ -63,7 +63,7 @@ TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
     ToolBar1->onRefresh = [this] { refresh(); };
     ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
         // kept by the window so the department box and 未排班人员 keep them;
-        // never in SelectedEmpNos, which the editor takes as its persons
+        // the editor's persons are the ones picked in it
         m_filteredPersons = persons;
         RequeryList();
     };

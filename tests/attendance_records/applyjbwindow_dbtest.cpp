@@ -43,7 +43,6 @@ protected:
     {
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         day0 = QDate::fromString(AccountCode.left(6) + QStringLiteral("03"), QStringLiteral("yyyyMMdd"));
         const int root = db().scalar(QStringLiteral("select nkey from perdet%1 where parent=0").arg(TableSuffix)).toInt();
@@ -435,9 +434,7 @@ TEST_F(ApplyJbReportTest, AChoiceHoldingAQuoteIsBoundAsItStands)
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("报表列印"));
     QTest::mouseClick(dialog->Scope->rbmulti, Qt::LeftButton);
-    // a selection another window left behind is no choice here, and an
-    // empty choice is refused rather than printing nothing or everyone
-    SelectedEmpNos = {QStringLiteral("001")};
+    // an empty choice is refused rather than printing nothing or everyone
     ok();
     EXPECT_EQ(messages.texts(), QStringList{"请选择人员!"});
     EXPECT_TRUE(shown.isEmpty());

@@ -101,10 +101,8 @@ TEST_F(CalendarGatherWindowTest, OpensWithItsDefaultsAndAsksForPersons)
     enter(form.dtpTo);
     EXPECT_EQ(form.dtpTo->date(), Dec26(16));
 
-    // no one picked in this form: a selection another window left is not used
-    SelectedEmpNos = QStringList{QStringLiteral("P001")};
+    // no one picked in this form
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
-    SelectedEmpNos.clear();
     EXPECT_EQ(messages.texts(), QStringList{"请选择人员!"});
     EXPECT_EQ(generated(), 0);
     EXPECT_TRUE(form.isVisible());

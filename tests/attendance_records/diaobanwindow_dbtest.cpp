@@ -44,7 +44,6 @@ protected:
     {
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
-        SelectedEmpNos.clear();
         UseFuzzyShift = false;
         const QDate first = QDate::fromString(AccountCode.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
         monday = first;

@@ -41,7 +41,6 @@ protected:
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
         UseFuzzyShift = false;
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         const PunchStore store(db(), AccountCode);
         termFrom = store.termFrom();
@@ -55,7 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         ProgramDbTest::TearDown();
     }

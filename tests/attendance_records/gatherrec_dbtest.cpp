@@ -59,7 +59,6 @@ protected:
         loginOnInstalledAccount();
         ShowHiddenPersons = false;
         UseFuzzyShift = false;
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         SetInputQueryHandler(nullptr);
         useAccount(AccountCode.left(6), false);
@@ -81,7 +80,6 @@ protected:
     void TearDown() override
     {
         SetInputQueryHandler(nullptr);
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         ShowHiddenPersons = false;
         RecordColors = {};
@@ -358,7 +356,6 @@ TEST_F(GatherRecListTest, PersonFilterStaysWhenBothBoxesAreUnticked)
     w.DBGrid1->setFocus();
     QTest::keyClick(w.DBGrid1, Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(w.filteredPersons(), QStringList{"001"});
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     EXPECT_EQ(shown(w), (QStringList{"001 " + iso(0) + " 08:00", "001 " + iso(0) + " 17:00"}));
     // a cancelled choice keeps them
     whenModal<TFrmPerFilter>([](TFrmPerFilter *d) { QTest::mouseClick(d->BitBtn2, Qt::LeftButton); });

@@ -49,7 +49,6 @@ protected:
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
         code = AccountTables::current();
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
 
         addDept(u"101"_qs, u"生产部"_qs);
@@ -80,7 +79,6 @@ protected:
     }
     void TearDown() override
     {
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         ProgramDbTest::TearDown();
     }
@@ -496,8 +494,7 @@ TEST_F(QryGatherDialogTest, ChoiceIsRequiredAndOutlivesTheReport)
 {
     dialog->show();
     QTest::mouseClick(dialog->Scope->rbmulti, Qt::LeftButton);
-    // a selection another window left behind is no choice of this dialog
-    SelectedEmpNos = {u"001"_qs};
+    // nobody picked in this dialog
     ok();
     EXPECT_TRUE(shown.isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);

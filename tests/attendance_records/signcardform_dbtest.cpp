@@ -47,12 +47,10 @@ protected:
         loginOnInstalledAccount();
         ASSERT_EQ(AccountCode, PunchFixture::kCode);
         fixture.install();
-        SelectedEmpNos.clear();
     }
     void TearDown() override
     {
         SignCardHooks::pickShift = nullptr;
-        SelectedEmpNos.clear();
         dmsys.BBookMode = 0;
         ProgramDbTest::TearDown();
     }
@@ -421,8 +419,19 @@ TEST_F(SignCardFormTest, CancelStoresNothing)
 
 TEST_F(SignCardFormTest, ASelectionAnotherWindowLeftIsNotTaken)
 {
-    // the person list's filter, or any picker of another window, left these
-    SelectedEmpNos = QStringList{"P001", "P002"};
+    // another form picked these and stays open
+    TFrmGatherRec_ad other(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
+    other.show();
+    whenModal<TFrmSelPerson2>([](TFrmSelPerson2 *d) {
+        for (int i = 0; i < d->SrcList->count(); ++i) {
+            const QString text = d->SrcList->item(i)->text();
+            d->SrcList->item(i)->setSelected(text.startsWith(u"P001") || text.startsWith(u"P002"));
+        }
+        QTest::mouseClick(d->IncludeBtn, Qt::LeftButton);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(other.btnSelect, Qt::LeftButton);
+    ASSERT_EQ(other.PickedEmpNos, (QStringList{"P001", "P002"}));
     TFrmGatherRec_ad form(QStringLiteral("Append"), QStringLiteral("刷卡记录增加"));
     form.show();
     form.dtpFrom->setDate(Dec(8));
@@ -470,7 +479,6 @@ TEST_F(SignCardFormTest, ExistingGridShowsTheChosenPersonsPunchesInTheRange)
     });
     QTest::mouseClick(form.btnSelect, Qt::LeftButton);
     EXPECT_EQ(form.PickedEmpNos, (QStringList{"P001", "P002"}));
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     EXPECT_EQ(shown(), (QStringList{"P001 07:58", "P001 08:11", "P001 17:31", "P002 08:03"}));
 
     // both ends of the range count

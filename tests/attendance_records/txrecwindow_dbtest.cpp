@@ -43,7 +43,6 @@ protected:
     {
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         month = QDate::fromString(AccountCode.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
         addPerson(QStringLiteral("001"), QStringLiteral("张三"));

@@ -101,12 +101,19 @@ TEST_F(DailyApprovalTest, AnIncompleteScopeIsRefusedAndChangesNothing)
     backwards.to = day(10);
     ApprovalScope noEmpNo = month(ApprovalScope::Kind::Person);
     noEmpNo.empNo = QStringLiteral("  ");
+    ApprovalScope unknown = month(ApprovalScope::Kind::Person);
+    unknown.empNo = QStringLiteral("999");
+    ApprovalScope noDept = month(ApprovalScope::Kind::Department);
     ApprovalScope nobody = month(ApprovalScope::Kind::Picked);
     ApprovalScope noRows;
     noRows.kind = ApprovalScope::Kind::ListRows;
     const QList<Case> cases = {
         {"to before from", backwards, DailyApprovals::kRangeRefused},
         {"blank emp_no", noEmpNo, DailyApprovals::kNoEmpNo},
+        // used to write nothing and still say "考勤核准OK!"
+        {"a number nobody has", unknown, DailyApprovals::kUnknownEmpNo},
+        // an empty code used to be the prefix of every department
+        {"no department", noDept, DailyApprovals::kNoPersons},
         {"nobody picked", nobody, DailyApprovals::kNoPersons},
         {"no rows selected", noRows, DailyApprovals::kNoRows},
     };

@@ -110,6 +110,45 @@ TEST_F(DailyHandEditTest, ABadTimeOrAVanishedRowWritesNothing)
     }
 }
 
+// Minutes and counts are whole numbers: 5.5 late minutes used to be stored
+// on SQLite and refused with the database's own error on PostgreSQL. Hours
+// take two decimals. A refused figure writes nothing, approval included.
+TEST_F(DailyHandEditTest, MinutesAndCountsTakeWholeNumbersOnly)
+{
+    struct Case {
+        const char *column;
+        const char *value;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"late_times", "5.5", QStringLiteral("迟到分钟: 请输入整数!")},
+        {"early_times", "0.1", QStringLiteral("早退分钟: 请输入整数!")},
+        {"qk_cs", "1.5", QStringLiteral("签卡次数: 请输入整数!")},
+        {"nightfee", "2.25", QStringLiteral("夜补次数: 请输入整数!")},
+        {"att_days", "7.125", QStringLiteral("出勤工时: 最多只能输入两位小数!")},
+    };
+    for (const Case &c : cases) {
+        DailyHandRow r = read(QStringLiteral("001"), 15);
+        r.figures[QString::fromLatin1(c.column)] = Decimal::parse(QString::fromLatin1(c.value));
+        try {
+            DailyHandEdit(db(), kCode).save(r);
+            ADD_FAILURE() << c.column << " " << c.value << ": stored";
+        } catch (const DailyHandRefused &e) {
+            EXPECT_EQ(e.message, c.message) << c.column;
+        }
+    }
+    const QHash<QString, QString> stored = row(QStringLiteral("001"), day(15));
+    EXPECT_EQ(stored.value(QStringLiteral("late_times")), QStringLiteral("10"));
+    EXPECT_EQ(stored.value(QStringLiteral("approved")), QStringLiteral("0"));
+
+    // a whole number written with a zero fraction is whole
+    DailyHandRow r = read(QStringLiteral("001"), 15);
+    r.figures[QStringLiteral("late_times")] = Decimal::parse(QStringLiteral("5.0"));
+    r.figures[QStringLiteral("att_days")] = Decimal::parse(QStringLiteral("7.5"));
+    DailyHandEdit(db(), kCode).save(r);
+    EXPECT_EQ(row(QStringLiteral("001"), day(15)).value(QStringLiteral("late_times")), QStringLiteral("5"));
+}
+
 // Another workstation holds the person's row: the month totals cannot be
 // written, so the correction is not stored either.
 TEST_F(DailyHandEditTest, NothingIsStoredWhileAnotherConnectionHoldsThePerson)

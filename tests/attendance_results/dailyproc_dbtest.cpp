@@ -720,6 +720,29 @@ TEST_F(DailyProcTest, ApprovalOfTheSelectedRowsAndItsWithdrawal)
     EXPECT_EQ(messages.texts(), (QStringList{"考勤核准OK!", "取消考勤核准OK!"}));
 }
 
+// 员工工号 with a number nobody has, or 部门名称 with no department to
+// choose: refused with the dialog left open, never "考勤核准OK!" over no
+// rows; nothing is approved.
+TEST_F(DailyProcTest, ApprovalOfAnUnknownNumberOrNoDepartmentIsRefused)
+{
+    TfrmDailyProc w;
+    w.show();
+    whenModal<TFrmAttApprove>([](TFrmAttApprove *d) {
+        d->Scope->rbemp->setChecked(true);
+        d->Scope->edtemp_no->setText(QStringLiteral("999"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        d->Scope->rbdept->setChecked(true);
+        d->Scope->cbxdept->clear();
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    w.mnuApprove->trigger();
+    EXPECT_EQ(messages.texts(), (QStringList{"没有这个员工工号!", "请选择人员!"}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where approved=1").arg(kCode)).toInt(), 0);
+}
+
 // 删除指定记录: persons picked in the dialog; nobody picked is refused,
 // the count is asked, approved days stay.
 TEST_F(DailyProcTest, RangeDeleteAsksWithTheCountAndKeepsApprovedDays)
@@ -832,6 +855,37 @@ TEST_F(DailyProcTest, HandEditSavesOnStepsAndExitWritesNothing)
     EXPECT_EQ(left.value(QStringLiteral("remark")), QString());
     EXPECT_EQ(left.value(QStringLiteral("approved")), QStringLiteral("0"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+// The dialog names each figure as the list titles its column: att_days and
+// zbhours hold hours (a clerk read "出勤天数" and typed 1 for a day, which
+// the month then counted as one hour). 5.5 late minutes is refused with
+// the month edit's message and stays in the box.
+TEST_F(DailyProcTest, HandEditCaptionsSayHoursAndMinutesTakeWholeNumbers)
+{
+    TfrmDailyProc w;
+    w.show();
+    w.DBGrid1->setCurrentRow(3);  // 001 12-15
+    whenModal<TFrmDailyProc_ad>([this](TFrmDailyProc_ad *d) {
+        QStringList captions;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            captions << l->text();
+        for (const char *c : {"正班工时", "出勤工时", "迟到分钟"})
+            EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+        for (const char *c : {"出勤天数", "上班小时"})
+            EXPECT_FALSE(captions.contains(QString::fromUtf8(c))) << c;
+        QLineEdit *late = d->edits.value(QStringLiteral("late_times"));
+        late->clear();
+        QTest::keyClicks(late, QStringLiteral("5.5"));
+        EXPECT_FALSE(d->saveClick());
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("迟到分钟: 请输入整数!")});
+        EXPECT_EQ(late->text(), QStringLiteral("5.5"));
+        QTest::mouseClick(d->btnExit, Qt::LeftButton);
+    });
+    w.mnuEditResult->trigger();
+    const QHash<QString, QString> kept = row(QStringLiteral("001"), day(15));
+    EXPECT_EQ(kept.value(QStringLiteral("late_times")), QStringLiteral("10"));
+    EXPECT_EQ(kept.value(QStringLiteral("approved")), QStringLiteral("0"));
 }
 
 // 删除当前记录 asks with the day; an approved day is refused. 删除选择记录
@@ -1033,9 +1087,9 @@ TEST_F(DailyProcTest, ThePersonViewersEntriesOpenTheRegistersViewersForTheRowsPe
     DailyHooks::showLeaveData = nullptr;
 }
 
-// The raw punches' 签卡, 修改, 删除 and double click reach the punch
-// module through the program block, for the current row and punch, under
-// the edit right.
+// The raw punches' 签卡, 删除 and double click reach the punch module
+// through the program block, for the current row and punch, under the edit
+// right; 修改 refuses a terminal punch.
 TEST_F(DailyProcTest, ThePunchPanelsCommandsReachThePunchModuleForTheCurrentPunch)
 {
     QStringList calls;
@@ -1063,15 +1117,17 @@ TEST_F(DailyProcTest, ThePunchPanelsCommandsReachThePunchModuleForTheCurrentPunc
         ASSERT_GT(w.PunchRecords->rowCount(), 0);
         w.PunchGrid->setCurrentRow(0);
         w.mnuPunchAdd->trigger();
+        // the panel lists terminal punches, which the single punch editor
+        // cannot change: 修改 says so instead of opening it
         w.mnuPunchEdit->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("原始记录不可以修改!")});
         messages.answers = {Msg::Answer::Yes};
         w.mnuPunchDelete->trigger();
         w.PunchGrid->setCurrentRow(0);
         emit w.PunchGrid->doubleClicked(w.PunchRecords->index(0, 0));
         w.mnuDayPunches->trigger();
         EXPECT_EQ(calls.join(u'|').toStdString(),
-                  QStringList({"edit 001 0 14 日出勤记录补卡", "edit 001 1 14 日出勤记录修改", "delete 1", "hide 1",
-                               "day 001 14"})
+                  QStringList({"edit 001 0 14 日出勤记录补卡", "delete 1", "hide 1", "day 001 14"})
                       .join(u'|')
                       .toStdString());
 

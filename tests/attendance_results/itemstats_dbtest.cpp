@@ -188,6 +188,32 @@ TEST_F(ItemStatsTest, TheMarksOfAPersonsMonthAndAnHoursItemByDay)
               QStringLiteral("11"));
 }
 
+// 夜补金额 and the hours add up to the last digit on SQLite too: the sums
+// used to pass through binary floating point, which keeps about 16 digits.
+// The days still sort by value.
+TEST_F(ItemStatsTest, AmountsAndHoursAddUpToTheLastDigit)
+{
+    addDay(QStringLiteral("001"), 0, {{"nightamt", "1234567890123456.78"}, {"over_times", "0.10"}});
+    addDay(QStringLiteral("001"), 1, {{"nightamt", "0.01"}, {"over_times", "0.20"}});
+    addDay(QStringLiteral("002"), 0, {{"nightamt", "9.5"}});
+    TFrmAtt_Item w;
+    w.show();
+    choose(w, QStringLiteral("nightamt"));
+    const int p = rowOf(w.dset1, QStringLiteral("001"));
+    EXPECT_EQ(shown(w.dset1->value(p, day(0))), QStringLiteral("1234567890123456.78"));
+    EXPECT_EQ(shown(w.dset1->value(p, QStringLiteral("vtotal"))), QStringLiteral("1234567890123456.79"));
+    w.dset1->setSortKeys({SortKey{QStringLiteral("vtotal"), true}});
+    EXPECT_EQ(column(w.dset1, QStringLiteral("emp_no")), (QStringList{"001", "002"}));
+    w.dset1->setSortKeys({SortKey{QStringLiteral("vtotal"), false}});
+    EXPECT_EQ(column(w.dset1, QStringLiteral("emp_no")), (QStringList{"002", "001"}));
+
+    // the three kinds of overtime of a day, added before the sum
+    choose(w, QStringLiteral("overdetail"));
+    const int r = rowOf(w.dset1, QStringLiteral("001"));
+    EXPECT_EQ(shown(w.dset1->value(r, QStringLiteral("vtotal"))), QStringLiteral("0.3"));
+    EXPECT_EQ(shown(w.dset1->value(r, QStringLiteral("over_times"))), QStringLiteral("0.3"));
+}
+
 TEST_F(ItemStatsTest, TheBBooksLeaveHiddenPersonsOutUnlessShownAndReadTheirOwnMonth)
 {
     db().exec(QStringLiteral("update person%1 set invisible=1, rwork_days=3, rwork_daysK=2 where emp_no='002'")
@@ -458,6 +484,20 @@ TEST_F(DeptAttendTest, SumsPerDepartmentWithoutExemptAndResignedPersons)
     EXPECT_EQ(text(QStringLiteral("rwork_days")), QStringLiteral("21.50"));
     EXPECT_EQ(text(QStringLiteral("water")), QStringLiteral("12.50"));
     EXPECT_EQ(text(QStringLiteral("late_times")), QStringLiteral("8"));
+}
+
+// Water and electricity charges add up to the last digit on SQLite too (the
+// sum used to be turned into a binary REAL), and still sort by value.
+TEST_F(DeptAttendTest, ChargesAddUpToTheLastDigit)
+{
+    const QString set = QStringLiteral("update person%1 set water=? where emp_no=?").arg(TableSuffix);
+    db().exec(set, {QStringLiteral("1234567890123456.78"), QStringLiteral("001")});
+    db().exec(set, {QStringLiteral("0.01"), QStringLiteral("005")});
+    TFrmDeptAttend w;
+    EXPECT_EQ(figure(w, "101", "water"), QStringLiteral("1234567890123456.79"));
+    EXPECT_EQ(figure(w, "201", "water"), QStringLiteral("0.25"));
+    w.dset1->setSortKeys({SortKey{QStringLiteral("water"), true}});
+    EXPECT_EQ(column(w.dset1, QStringLiteral("dept_no")), (QStringList{"101", "201", "10101"}));
 }
 
 TEST_F(DeptAttendTest, TheBBooksSumTheirTwinsAndLeaveHiddenPersonsOut)

@@ -11,6 +11,10 @@
 #include "database/dialect.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
+#include <QThread>
+#include <atomic>
+#include <thread>
+
 namespace {
 
 const QString P1 = QStringLiteral("P1");
@@ -188,6 +192,57 @@ TEST_F(LeaveRegister, BatchIsAllOrNothingWhenAnotherConnectionHoldsAPerson)
     }
     EXPECT_EQ(leaveRows(), 0);
     EXPECT_EQ(rowCount(P1, kCode), 0);
+}
+
+// Two workstations add overlapping leave for one person at the same time.
+// The first has checked and written but not committed; the second checks
+// meanwhile. Reading the person "for share" let the second pass its check
+// (the first's row is not visible yet) and both spans were stored on
+// PostgreSQL. The second now waits for the first to commit, sees its row
+// and is refused. On SQLite the second waits for the write lock.
+TEST_F(LeaveRegister, TwoClerksAddingOverlappingLeaveForOnePersonStoreOnlyTheFirst)
+{
+    addPerson(P1);
+    Database first;
+    first.open(t.settings());
+    Transaction held(first);
+    EXPECT_EQ(LeaveRecStore(first, kCode).add({P1}, entry(at(5, 8), at(5, 12))).stored, 1);
+
+    std::optional<LeaveRecStore::Added> second;
+    QString failure;
+    std::atomic<bool> done{false};
+    const ConnectionSettings settings = t.settings();
+    std::thread clerk([&] {
+        {
+            Database other;
+            other.open(settings);
+            // a bound on a hung test, not a figure the test relies on
+            other.setLockTimeout(120000);
+            try {
+                second = LeaveRecStore(other, kCode).add({P1}, entry(at(5, 10), at(5, 14)));
+            } catch (const DbError &e) {
+                failure = e.reason();
+            }
+        }
+        done = true;
+    });
+    // the second clerk is under way before the first commits
+    if (db().kind() == DbKind::PostgreSQL) {
+        while (!done && db().scalar(QStringLiteral("select count(*) from pg_stat_activity where "
+                                                   "wait_event_type='Lock' and datname=current_database()"))
+                                .toInt() == 0)
+            QThread::msleep(5);
+        EXPECT_FALSE(done) << "the second clerk did not wait for the first";
+    }
+    held.commit();
+    clerk.join();
+
+    EXPECT_EQ(failure, QString());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->stored, 0);
+    EXPECT_EQ(second->refused,
+              QStringList{QStringLiteral("P1 员工P1 2007-12-05 10:00:00 至 2007-12-05 14:00:00 存在有交集的记录!")});
+    EXPECT_EQ(leaveRows(P1), 1);
 }
 
 TEST_F(LeaveRegister, LeaveUnitBlocksAdditionsWhenBlank)

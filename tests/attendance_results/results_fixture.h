@@ -46,7 +46,6 @@ protected:
         loginOnInstalledAccount();
         ShowHiddenPersons = false;
         UseFuzzyShift = false;
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         AccountTermFrom = QDate(2026, 12, 1);
         AccountTermTo = QDate(2026, 12, 31);
@@ -64,7 +63,6 @@ protected:
         ProgramDbTest::TearDown();
         ShowHiddenPersons = false;
         UseFuzzyShift = false;
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
     }
     void addDept(const QString &code, const QString &name)

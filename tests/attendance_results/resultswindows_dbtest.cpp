@@ -587,7 +587,6 @@ TEST_F(ResultsWindowsTest, TotalsHandTheRunItsPersonsAndTheApprovedChoice)
     };
     for (const Case &c : cases) {
         calls.clear();
-        SelectedEmpNos = QStringList{"left over"};
         TFrmTotalAttend d;
         record(d);
         d.show();
@@ -602,7 +601,6 @@ TEST_F(ResultsWindowsTest, TotalsHandTheRunItsPersonsAndTheApprovedChoice)
         EXPECT_EQ(calls[0].to, AccountTermTo);
         EXPECT_EQ(calls[0].flag, c.approved) << c.what;
         EXPECT_EQ(d.result(), QDialog::Accepted) << c.what;
-        EXPECT_TRUE(SelectedEmpNos.isEmpty());
     }
 }
 

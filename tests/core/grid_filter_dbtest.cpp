@@ -152,7 +152,6 @@ TEST_F(GridFilterTest, FilterPersonsKeepsTheChosenPersons)
     });
     EXPECT_EQ(offered.size(), 3);
     EXPECT_EQ(ids(m), QList<int>({4, 6}));
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
 
     // choosing nobody leaves the rows as they were
     FilterPersons(m, filter, "gridcase", false, true, [](const QStringList &, bool) { return QStringList(); });

@@ -253,5 +253,4 @@ TEST_F(PersonPickDbTest, PersonFilterIsTheChooserOfFilterPersons)
     FilterPersons(model, filter, QStringLiteral("person") + TableSuffix, false, true, PersonFilterChooser(grid));
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.value(0, QStringLiteral("emp_no")).toString(), QStringLiteral("002"));
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
 }

@@ -21,7 +21,6 @@ protected:
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
         ShowHiddenPersons = false;
-        SelectedEmpNos.clear();
         FoundEmpNo.clear();
         AccountYear = 2026;
         AccountMonth = 4;
@@ -46,7 +45,6 @@ protected:
     {
         ProgramDbTest::TearDown();
         ShowHiddenPersons = false;
-        SelectedEmpNos.clear();
         FoundEmpNo.clear();
     }
     void addDept(const QString &code, const QString &name)

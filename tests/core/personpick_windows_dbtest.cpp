@@ -66,18 +66,17 @@ TEST_F(PersonPickWindowsTest, PickerPinyinAndMoveAllGiveSortedNumbers)
 
     QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(SelectedEmpNos, (QStringList{"001", "002", "003", "H01"}));
+    EXPECT_EQ(dialog.picked(), (QStringList{"001", "002", "003", "H01"}));
 }
 
 TEST_F(PersonPickWindowsTest, PickerRefusesAnEmptyChoice)
 {
-    SelectedEmpNos = QStringList{"X"};
     TFrmSelPerson2 dialog({});
     dialog.show();
     QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("已选人员不能为空！"));
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
+    EXPECT_TRUE(dialog.picked().isEmpty());
 }
 
 TEST_F(PersonPickWindowsTest, PickerSingleMovesKeysAndReselect)
@@ -132,7 +131,7 @@ TEST_F(PersonPickWindowsTest, PickerKeypadPlusTakesTheFirstCandidate)
     QTest::keyClicks(dialog.Edit1, QStringLiteral("wx"));
     QTest::keyClick(dialog.Edit1, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(SelectedEmpNos, QStringList{"XA1"});
+    EXPECT_EQ(dialog.picked(), QStringList{"XA1"});
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("wx"));
 }
 
@@ -155,22 +154,19 @@ TEST_F(PersonPickWindowsTest, OpenersSetEveryParameterForTheirRun)
         QTest::mouseClick(d.IncAllBtn, Qt::LeftButton);
         QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     });
-    SelectPersonsByStatus(QString(), QString(), 1);
-    EXPECT_EQ(SelectedEmpNos, QStringList{"R01"});
+    EXPECT_EQ(PickPersonsByStatus(QString(), QString(), 1), QStringList{"R01"});
 
-    SelectedEmpNos.clear();
     onModal<TFrmSelPerson2>([](TFrmSelPerson2 &d) {
         EXPECT_EQ(d.SrcList->count(), 8);
         EXPECT_EQ(d.TreeCombo1->currentText().trimmed(), QStringLiteral("所有部门"));
     });
-    SelectPersons();
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
+    EXPECT_TRUE(PickPersons().isEmpty());
 
     onModal<TFrmSelPerson2>([](TFrmSelPerson2 &d) {
         EXPECT_FALSE(nos(d.SrcList).contains(QStringLiteral("A100")));
         EXPECT_EQ(d.TreeCombo1->currentText(), QStringLiteral("102 品管部"));
     });
-    SelectPersonsWhere(QStringLiteral(" and (rlname is null) "), QStringLiteral("102 品管部"));
+    PickPersonsWhere(QStringLiteral(" and (rlname is null) "), QStringLiteral("102 品管部"));
 }
 
 TEST_F(PersonPickWindowsTest, FilterStartsFromTheCallersPerson)
@@ -192,7 +188,7 @@ TEST_F(PersonPickWindowsTest, FilterStartsFromTheCallersPerson)
     dialog.rb1->setChecked(true);
     EXPECT_FALSE(dialog.listGroupEnabled());
     QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(SelectedEmpNos, QStringList{"002"});
+    EXPECT_EQ(dialog.chosen(), QStringList{"002"});
 }
 
 TEST_F(PersonPickWindowsTest, FilterOptionsAndTheirMessages)
@@ -221,13 +217,13 @@ TEST_F(PersonPickWindowsTest, FilterOptionsAndTheirMessages)
     QTest::keyClicks(dialog.Edit1, QStringLiteral("zs"));
     QTest::mouseClick(dialog.IncAllBtn, Qt::LeftButton);
     QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(SelectedEmpNos, (QStringList{"001", "001", "002", "H01", "H01"}));
+    EXPECT_EQ(dialog.chosen(), (QStringList{"001", "001", "002", "H01", "H01"}));
 
     TFrmPerFilter whole(QString(), false, nullptr);
     whole.show();
     whole.rb3->setChecked(true);
     QTest::mouseClick(whole.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(SelectedEmpNos.size(), 8);
+    EXPECT_EQ(whole.chosen().size(), 8);
 }
 
 TEST_F(PersonPickWindowsTest, FilterEmptyTargetAndResignedScope)
@@ -238,7 +234,7 @@ TEST_F(PersonPickWindowsTest, FilterEmptyTargetAndResignedScope)
     QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("已选人员不能为空！"));
     QTest::keyClick(dialog.Edit1, Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_EQ(SelectedEmpNos, QStringList{"R01"});
+    EXPECT_EQ(dialog.chosen(), QStringList{"R01"});
 }
 
 TEST_F(PersonPickWindowsTest, QuickFinderLocatesTheCallersRow)

@@ -16,6 +16,7 @@
 #include "payroll/paycalcscope.h"
 #include "payroll/windows/frmcalpay.h"
 #include "payroll/windows/payscopebox.h"
+#include "core/ui/personscopepanel.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/payroll/support/payitemfixture.h"
@@ -82,12 +83,10 @@ public:
         DMSYS = &dmsys;
         login(false);
         ShowHiddenPersons = false;
-        SelectedEmpNos.clear();
     }
     void TearDown() override
     {
         TfrmCalpay::setPersonPicker(nullptr);
-        SelectedEmpNos.clear();
         ShowHiddenPersons = false;
         DMSYS = nullptr;
     }
@@ -236,7 +235,6 @@ TEST_P(CalcPayScopeTest, EachScopeComputesExactlyItsPersons)
     EXPECT_EQ(d.lblPerson->text(), u"人员: "_s + c.lastName);
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(afterRuns, 1);
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     if (!c.picked.isEmpty())
         EXPECT_EQ(pickerAsked, (QStringList{u" and (accname='工人')"_s, u"所有部门"_s}));
     EXPECT_EQ(dmsys.ADOConnection1.transactionDepth(), 0);
@@ -297,7 +295,8 @@ TEST_F(CalcPayDialogTest, RefusedScopesComputeNobody)
          kNoRange},
         {"rows of no live member", sheet(u"0005"_s, {u"0005"_s, u"0006"_s}),
          [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbGrid, Qt::LeftButton); }, kNoMembers},
-        {"nobody picked", sheet(), [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton); }, kNoMembers},
+        {"nobody picked", sheet(), [](TfrmCalpay &d) { QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton); },
+         u"请选择人员!"_s},
         {"a department without members", sheet(),
          [](TfrmCalpay &d) {
              QTest::mouseClick(d.Scope->rbdept, Qt::LeftButton);
@@ -369,16 +368,17 @@ TEST_F(CalcPayDialogTest, LeavingTheNumberChecksItsMembership)
 }
 
 // One error anywhere and nobody's pay changes; the message names the
-// person, the item and the reason; the dialog stays open and the shared
-// selection is kept, so the clerk can mend the cause and run again.
+// person, the item and the reason; the dialog stays open and keeps its
+// pick, so the clerk can mend the cause and run again.
 TEST_F(CalcPayDialogTest, AFailingRunSavesNothingAndStaysOpen)
 {
     store().saveItem(Item(kAccount, u"日工资"_s, u"计算项"_s, 2), QString());
     store().saveFormula(kAccount, u"日工资"_s, u"[岗位工资]/[上班天数]"_s);
-    SelectedEmpNos = {u"0001"_s, u"0003"_s};
+    TfrmCalpay::setPersonPicker([](const QString &, const QString &) { return QStringList{u"0001"_s, u"0003"_s}; });
     TfrmCalpay d(sheet(u"0001"_s));
     d.show();
     QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton);
+    QTest::mouseClick(d.Scope->btnSelect, Qt::LeftButton);
     QTest::mouseClick(d.btnOk, Qt::LeftButton);
 
     EXPECT_EQ(messages.texts(),
@@ -387,7 +387,7 @@ TEST_F(CalcPayDialogTest, AFailingRunSavesNothingAndStaysOpen)
     EXPECT_EQ(computed(), QStringList());
     EXPECT_EQ(pay(u"0001"_s, u"日工资"_s), u"0.00"_s);  // 0001 came first and went through
     EXPECT_EQ(cleared + afterRuns, 0);
-    EXPECT_EQ(SelectedEmpNos, (QStringList{u"0001"_s, u"0003"_s}));
+    EXPECT_EQ(d.pickedPersons(), (QStringList{u"0001"_s, u"0003"_s}));
     EXPECT_TRUE(d.btnOk->isEnabled());
     EXPECT_EQ(dmsys.ADOConnection1.transactionDepth(), 0);
 
@@ -399,7 +399,28 @@ TEST_F(CalcPayDialogTest, AFailingRunSavesNothingAndStaysOpen)
     EXPECT_EQ(computed(), (QStringList{u"0001"_s, u"0003"_s}));
     EXPECT_EQ(pay(u"0003"_s, u"日工资"_s), u"25.00"_s);
     EXPECT_EQ(afterRuns, 1);
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
+}
+
+// Persons picked in another window are that window's: 多选 with nothing
+// picked here is refused, nobody's pay is computed. (The pick used to be
+// shared, and this dialog ran pay for the persons another window had left.)
+TEST_F(CalcPayDialogTest, MultiWithoutAPickHereIsRefusedWhateverAnotherWindowPicked)
+{
+    TPersonScopePanel elsewhere;
+    elsewhere.setPicker([] { return QStringList{u"0001"_s, u"0002"_s}; });
+    elsewhere.show();
+    QTest::mouseClick(elsewhere.rbmulti, Qt::LeftButton);
+    QTest::mouseClick(elsewhere.btnSelect, Qt::LeftButton);
+    ASSERT_EQ(elsewhere.chosenPersons(), (QStringList{u"0001"_s, u"0002"_s}));
+
+    TfrmCalpay d(sheet(u"0001"_s));
+    d.show();
+    QTest::mouseClick(d.Scope->rbmulti, Qt::LeftButton);
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{u"请选择人员!"_s});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(computed(), QStringList());
+    EXPECT_EQ(afterRuns, 0);
 }
 
 // A run that went through with a warning shows it and closes.
@@ -418,10 +439,9 @@ TEST_F(CalcPayDialogTest, AWarningIsShownAfterTheRun)
     EXPECT_EQ(computed(), QStringList{u"0002"_s});
 }
 
-// 取消 and Esc close the dialog without a run; SelectedEmpNos is as the
-// dialog found it, whatever was picked meanwhile. A picker that returns
-// nobody keeps the earlier choice.
-TEST_F(CalcPayDialogTest, CancellingLeavesTheSharedSelectionAsItWas)
+// 取消 and Esc close the dialog without a run, whatever was picked
+// meanwhile. A picker that returns nobody keeps the earlier choice.
+TEST_F(CalcPayDialogTest, CancellingRunsNothingWhateverWasPicked)
 {
     const std::function<void(TfrmCalpay *)> closers[] = {
         [](TfrmCalpay *d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); },
@@ -430,18 +450,16 @@ TEST_F(CalcPayDialogTest, CancellingLeavesTheSharedSelectionAsItWas)
     for (const auto &close : closers) {
         QStringList answer{u"0001"_s};
         TfrmCalpay::setPersonPicker([&](const QString &, const QString &) { return answer; });
-        SelectedEmpNos = {u"0009"_s};
         whenModal<TfrmCalpay>([&](TfrmCalpay *d) {
             QTest::mouseClick(d->Scope->rbmulti, Qt::LeftButton);
             QTest::mouseClick(d->Scope->btnSelect, Qt::LeftButton);
-            EXPECT_EQ(SelectedEmpNos, QStringList{u"0001"_s});
+            EXPECT_EQ(d->pickedPersons(), QStringList{u"0001"_s});
             answer.clear();
             QTest::mouseClick(d->Scope->btnSelect, Qt::LeftButton);
-            EXPECT_EQ(SelectedEmpNos, QStringList{u"0001"_s});
+            EXPECT_EQ(d->pickedPersons(), QStringList{u"0001"_s});
             close(d);
         });
         ShowCalcPayDialog(sheet(u"0001"_s), nullptr);
-        EXPECT_EQ(SelectedEmpNos, QStringList{u"0009"_s});
     }
     EXPECT_EQ(messages.texts(), QStringList());
     EXPECT_EQ(computed(), QStringList());

@@ -67,7 +67,6 @@ protected:
         AccountName = kCode + u"月份帐套"_s;
         ApplyBookSuffix(kCode, false);
         ShowHiddenPersons = false;
-        SelectedEmpNos.clear();
     }
     void TearDown() override
     {
@@ -426,10 +425,9 @@ TEST_F(PayEditWindowTest, LeavingTheBatchNumberChecksPersonAndPayAccount)
 }
 
 // 多选 takes the persons picked in this dialog (members of the pay account
-// only), not a selection another window left behind.
+// only).
 TEST_F(PayEditWindowTest, TheBatchTakesThePersonsPickedInIt)
 {
-    SelectedEmpNos = {u"0001"_s, u"0002"_s, u"0003"_s};
     TFrmPayBatchEdt::setPersonPicker([] { return QStringList{u"0002"_s, u"0404"_s}; });
     TFrmPayBatchEdt d(sheetOf(QString()));
     d.checkItem(u"岗位工资"_s);

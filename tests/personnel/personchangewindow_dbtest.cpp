@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override
     {
-        SelectedEmpNos.clear();
         PersonnelDbTest::TearDown();
     }
     static void chooseDepartment(TFrmPersonChange_ad *d, const QString &code)
@@ -83,14 +82,12 @@ TEST_F(PersonChangeWindowTest, TransferThroughTheDialog)
     w.show();
     EXPECT_EQ(w.F4BTN->text(), u"F4撤销"_s);
     EXPECT_FALSE(w.F3BTN->isVisible());
-    SelectedEmpNos = {u"A02"_s};
     whenModal<TFrmPersonChange_ad>([&](TFrmPersonChange_ad *d) {
         EXPECT_EQ(d->windowTitle(), u"员工调动增加"_s);
-        EXPECT_TRUE(SelectedEmpNos.isEmpty());
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
         EXPECT_EQ(messages.last(), u"请选择人员!"_s);
 
-        SelectedEmpNos = {u"A01"_s};
+        d->PickedEmpNos = {u"A01"_s};
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
         EXPECT_EQ(messages.last(), u"你不可以选择所有部门!"_s);
 

@@ -36,7 +36,6 @@ protected:
     void SetUp() override
     {
         PersonnelDbTest::SetUp();
-        SelectedEmpNos.clear();
         ShowHiddenPersons = false;
         for (const auto &[no, name] : QList<std::pair<QString, QString>>{{QStringLiteral("A12"), QStringLiteral("张一")},
                                                                           {QStringLiteral("B12"), QStringLiteral("李二")},
@@ -49,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        SelectedEmpNos.clear();
         PersonnelDbTest::TearDown();
     }
     void addRow(const QString &no, const QString &name, const QString &style, int amount, int cz = 0)
@@ -193,13 +191,14 @@ TEST_F(PersonJfaWindowTest, TheQuickFilterFollowsTheBoxesAndThePickedPersons)
     w.EdtEmp_no->setText(QStringLiteral("%"));
     EXPECT_TRUE(listed(w).isEmpty());
 
-    SelectedEmpNos = {QStringLiteral("B12"), QStringLiteral("C3"), QStringLiteral("D123")};
+    // the persons of the window's last addition narrow it further
+    w.NarrowedEmpNos = {QStringLiteral("B12"), QStringLiteral("C3"), QStringLiteral("D123")};
     w.EdtEmp_no->setText(QStringLiteral("12"));
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("B12"), QStringLiteral("D123")}));
     w.EdtEmp_no->clear();
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("B12"), QStringLiteral("C3"), QStringLiteral("D123")}));
 
-    SelectedEmpNos.clear();
+    w.NarrowedEmpNos.clear();
     w.EdtEmp_no->setText(QStringLiteral(" "));
     EXPECT_EQ(listed(w), all);
 }
@@ -230,7 +229,7 @@ TEST_F(PersonJfaWindowTest, F2AddsForThePickedPersonsWithTheFirstKindOfTheType)
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("请选择人员!")});
         EXPECT_TRUE(d->isVisible());
 
-        SelectedEmpNos = {QStringLiteral("C3"), QStringLiteral("A12")};
+        d->PickedEmpNos = {QStringLiteral("C3"), QStringLiteral("A12")};
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F2);
@@ -257,12 +256,12 @@ TEST_F(PersonJfaWindowTest, ATypedNumberPicksOnePerson)
         EXPECT_EQ(d->edtemp_no->text(), QStringLiteral("B12"));
         d->EmpNoExit();
         EXPECT_EQ(d->edtemp_name->text(), QStringLiteral("李二"));
-        EXPECT_EQ(SelectedEmpNos, QStringList{QStringLiteral("B12")});
+        EXPECT_EQ(d->PickedEmpNos, QStringList{QStringLiteral("B12")});
 
         d->edtemp_no->setText(QStringLiteral("ZZ9"));
         d->EmpNoExit();
         EXPECT_EQ(d->edtemp_name->text(), QStringLiteral("李二"));
-        EXPECT_EQ(SelectedEmpNos, QStringList{QStringLiteral("B12")});
+        EXPECT_EQ(d->PickedEmpNos, QStringList{QStringLiteral("B12")});
 
         d->dblPunish->setCurrentIndex(3);
         d->Edit2->setValue(20);

@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         PersonListFilter.clear();
-        SelectedEmpNos.clear();
         PersonWindowTest::TearDown();
     }
     void loginAsClerk(bool edit, bool exportRight, bool print)
@@ -171,7 +170,6 @@ TEST_F(PersonListWindowTest, PickedPersonsOutliveRequeriesAndNarrowTheQuickFilte
     QTest::keyClick(w.EdtEmp_no, Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(shown(w), (QStringList{u"B1"_qs, u"B2"_qs}));
     // the list's own filter: no other window's save takes them for its persons
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
 
     // typing a number narrows the picked persons only
     QTest::keyClicks(w.EdtEmp_no, u"1"_qs);

@@ -52,7 +52,6 @@ protected:
         loginOnInstalledAccount();
         UseFuzzyShift = false;
         ShowHiddenPersons = false;
-        SelectedEmpNos.clear();
         addShift(QStringLiteral("A01"), QStringLiteral("早班"));
         addShift(QStringLiteral("B02"), QStringLiteral("中班"));
         addPerson(QStringLiteral("P1"), QStringLiteral("张一"));
@@ -62,7 +61,6 @@ protected:
     void TearDown() override
     {
         SetInputQueryHandler(nullptr);
-        SelectedEmpNos.clear();
         ShowHiddenPersons = false;
         ProgramDbTest::TearDown();
     }
@@ -390,7 +388,6 @@ TEST_F(DefaultWindowsTest, AddingADefaultShiftChecksTheCodeAndThePersons)
     EXPECT_EQ(shown(w, QStringLiteral("team_no")), (QStringList{QStringLiteral("B02"), QString(), QStringLiteral("B02")}));
     EXPECT_EQ(shown(w, QStringLiteral("team_name")),
               (QStringList{QStringLiteral("中班"), QString(), QStringLiteral("中班")}));
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     // the persons' term was computed again, the others' not
     const auto [from, to] = Accounts::termOf(db(), AccountTables::current());
     EXPECT_EQ(resultDays(QStringLiteral("P1")), from.daysTo(to) + 1);

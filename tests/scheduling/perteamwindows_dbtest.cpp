@@ -40,7 +40,6 @@ protected:
         UseFuzzyShift = false;
         ShowHiddenPersons = false;
         PerTeamSaved = false;
-        SelectedEmpNos.clear();
         addShift(QStringLiteral("A01"), QStringLiteral("早班"));
         addShift(QStringLiteral("B02"), QStringLiteral("中班"));
         addPerson(QStringLiteral("P1"), QStringLiteral("张一"));
@@ -53,7 +52,6 @@ protected:
     }
     void TearDown() override
     {
-        SelectedEmpNos.clear();
         UseFuzzyShift = false;
         PerTeamSaved = false;
         ProgramDbTest::TearDown();
@@ -220,7 +218,6 @@ TEST_F(PerTeamWindowsTest, F2AddsTheCheckedShiftsForThePickedPersons)
     QTest::keyClick(&w, Qt::Key_F2);
 
     EXPECT_TRUE(PerTeamSaved);
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("P1 A01 早班"), QStringLiteral("P1 B02 中班"), QStringLiteral("P2 A01 早班"),
                                      QStringLiteral("P2 B02 中班"), QStringLiteral("Q3 A01 早班"), QStringLiteral("Q3 B02 中班")}));
     EXPECT_EQ(upper(w), (QStringList{QStringLiteral("P1"), QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P2"),
@@ -266,7 +263,7 @@ TEST_F(PerTeamWindowsTest, SetAddsForThePersonOfTheLowerList)
         EXPECT_EQ(d->mode(), TFrmPerTeam_ad::Mode::OnePerson);
         EXPECT_FALSE(d->btnSelPerson->isVisible());
         EXPECT_EQ(d->LabelPerson->text(), QStringLiteral("工号: P4    姓名: 阿四"));
-        EXPECT_EQ(SelectedEmpNos, QStringList{QStringLiteral("P4")});
+        EXPECT_EQ(d->PickedEmpNos, QStringList{QStringLiteral("P4")});
         QTest::mouseClick(d->btnAll, Qt::LeftButton);
         EXPECT_EQ(d->checkedCodes(), (QStringList{QStringLiteral("A01"), QStringLiteral("B02")}));
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);

@@ -34,7 +34,6 @@ protected:
         loginOnInstalledAccount();
         AccountYear = 2026;
         AccountMonth = 12;
-        SelectedEmpNos.clear();
         UseFuzzyShift = false;
         for (const QString &code : {AccountCode, AccountCode + u'K'}) {
             AddDayShift(db(), code, QStringLiteral("A01"));
@@ -48,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        SelectedEmpNos.clear();
         ProgramDbTest::TearDown();
     }
     QString day(const QString &no, const QString &column)
@@ -107,12 +105,6 @@ TEST_F(ScheduleEditorTest, AppendWritesTheFilledCellsOfTheChosenPersons)
     EXPECT_EQ(messages.last(), QStringLiteral("请选择人员!"));
     EXPECT_TRUE(editor.isVisible());
 
-    // a selection the person list (or any other window) left behind is not
-    // this editor's pick
-    SelectedEmpNos = {QStringLiteral("P1"), QStringLiteral("P2")};
-    messages.clear();
-    EXPECT_FALSE(editor.SaveClick());
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("请选择人员!")});
     EXPECT_EQ(day(QStringLiteral("P1"), QStringLiteral("d3")), QString());
 
     editor.PickedEmpNos = {QStringLiteral("P1"), QStringLiteral("P2")};

@@ -56,7 +56,6 @@ protected:
         loginOnInstalledAccount();
         ShowHiddenPersons = false;
         UseFuzzyShift = false;
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         SetInputQueryHandler(nullptr);
         useAccount(AccountCode.left(6), false);
@@ -73,7 +72,6 @@ protected:
     void TearDown() override
     {
         SetInputQueryHandler(nullptr);
-        SelectedEmpNos.clear();
         CurrentPersonContext = {};
         dmsys.BBookMode = 0;
         ProgramDbTest::TearDown();
@@ -246,7 +244,6 @@ TEST_F(ScheduleWindowsTest, DepartmentBoxTakesTheSubDepartments)
     EXPECT_EQ(empNos(list), QStringList{"001"});
     list.cbDept->setSelectedItem(list.cbDept->treeModel()->item(0));
     EXPECT_EQ(empNos(list), (QStringList{"001", "003"}));
-    EXPECT_TRUE(SelectedEmpNos.isEmpty());
     list.ToolBar1->onPersonsFiltered({});
     EXPECT_EQ(empNos(list).size(), 4);
 }
@@ -548,8 +545,6 @@ TEST_F(ScheduleWindowsTest, ReplacementChecksInOrderBeforeAnythingRuns)
         {"no person picked",
          [](TFrmTeamScheReplace &d) {
              d.rbmulti->setChecked(true);
-             // a selection another window left behind is no pick of this dialog
-             SelectedEmpNos = QStringList{QStringLiteral("001")};
          },
          "请选择人员!", nullptr},
     };

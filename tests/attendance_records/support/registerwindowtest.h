@@ -21,7 +21,6 @@ protected:
     {
         ProgramDbTest::SetUp();
         loginOnInstalledAccount();
-        SelectedEmpNos.clear();
     }
 
     // Deletes the top-level windows of these types that are still up.
