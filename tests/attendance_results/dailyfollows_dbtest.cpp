@@ -9,12 +9,13 @@
 #include "attendance_records/leaverecstore.h"
 #include "attendance_records/txrecstore.h"
 #include "attendance_results/windows/frmdailyproc.h"
+#include "core/changeddays.h"
+#include "core/tablechanges.h"
 #include "core/grid/gridmodel.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/support/resultsmonth.h"
-#include "tests/common/modaldialogs.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -199,4 +200,45 @@ TEST_F(DailyFollowsTest, EachRegistersAdditionChangeAndDeleteShowInTheOpenWindow
         // the delete gives the day back as it was
         EXPECT_EQ(shown(w, r.empNo, r.day).toStdString(), first.toStdString());
     }
+}
+
+// The recompute tells the windows only what was committed, once the change
+// is: a change that rolls back tells nobody, and a change that recomputes
+// several times makes one refresh of a window.
+TEST_F(DailyFollowsTest, TheRecomputeAnnouncesAfterTheCommitAndNeverAfterARollback)
+{
+    QObject window;
+    QStringList heard;
+    int refreshes = 0;
+    DeferredRefresh deferred(&window, [&] { ++refreshes; });
+    TableChanges::subscribe(&window, {QStringLiteral("ATTENDREC") + kCode}, [&](const QStringList &tables) {
+        EXPECT_EQ(db().transactionDepth(), 0);
+        heard << tables;
+        deferred.request();
+    });
+    const AcctCode code(kCode);
+    const QList<ChangedDays::PersonDay> days{{k002, day(15)}};
+    {
+        Transaction tx(db());
+        ChangedDays::Recompute(db(), code, days, false);
+        tx.rollback();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(heard.isEmpty()) << heard.join(u' ').toStdString();
+    EXPECT_EQ(refreshes, 0);
+
+    {
+        Transaction tx(db());
+        ChangedDays::Recompute(db(), code, days, false);
+        ChangedDays::Recompute(db(), code, QList<ChangedDays::PersonDay>{{k002, day(14)}}, false);
+        EXPECT_TRUE(heard.isEmpty());
+        tx.commit();
+    }
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("attendrec") + kCode, QStringLiteral("attendrec") + kCode}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 1);
+
+    // a change of a column both books read tells both books' windows
+    EXPECT_EQ(ChangedDays::ResultTables(code, ChangedDays::Books::Both),
+              (QStringList{QStringLiteral("attendrec") + kCode, QStringLiteral("attendrec") + kCodeB}));
 }
