@@ -9,8 +9,8 @@
 //
 // Whatever recomputes also tells the open windows: the daily results of the
 // books recomputed are announced (core/tablechanges.h) once the change's
-// transaction commits, and never when it rolls back. No caller announces
-// them itself.
+// transaction commits, and never when it rolls back; a caller announces
+// only the tables it wrote itself.
 
 #include "kernel/accountcode.h"
 
