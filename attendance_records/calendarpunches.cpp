@@ -117,6 +117,24 @@ bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const 
     return at.date() >= first && at.date() <= last;
 }
 
+QList<QDateTime> AnsweredByHidden(const QList<QDateTime> &hidden, const Reach &reach)
+{
+    const qint64 reachSecs = qint64(std::max(1, reach.minutes)) * 60;
+    const QList<QDateTime> all = reach.runSlots + reach.neighbourSlots;
+    QList<QDateTime> out;
+    for (const QDateTime &at : hidden) {
+        std::optional<QDateTime> nearest;
+        for (const QDateTime &t : all) {
+            const qint64 off = std::abs(t.secsTo(at));
+            if (off <= reachSecs && (!nearest || off < std::abs(nearest->secsTo(at))))
+                nearest = t;
+        }
+        if (nearest && reach.runSlots.contains(*nearest) && !out.contains(*nearest))
+            out << *nearest;
+    }
+    return out;
+}
+
 QString LogTableName(qint64 tick)
 {
     return QStringLiteral("tmp_genlog_%1").arg(std::max<qint64>(0, tick));

@@ -88,6 +88,13 @@ struct Reach {
 };
 bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const Reach &reach);
 
+// The calendar times of the run's days that punches a clerk hid stand for:
+// a hidden punch within reach of calendar times answers the nearest of them
+// (the run's or a neighbour's; the first listed on a tie). A run generates
+// no punch for an answered time, so what the clerk hid is not put back
+// beside it.
+QList<QDateTime> AnsweredByHidden(const QList<QDateTime> &hidden, const Reach &reach);
+
 // The generation log is a temporary table of the connection named by the
 // run: "tmp_genlog_" and digits. Only such a name enters SQL text.
 QString LogTableName(qint64 tick);

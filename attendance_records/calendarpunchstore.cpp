@@ -168,8 +168,9 @@ QList<PersonDay> CalendarPunchStore::removeEarlier(const QString &empNo, const Q
     const QString table = m_punches.table();
     // a run day's punches lie between the evening before first and the day
     // after last
+    // a punch the clerk hid is the clerk's, whatever its mark
     QSqlQuery q = m_db.query(QStringLiteral("select issue,attdatetime,att_date from %1 where emp_no=? and autoqk=1 "
-                                            "and attdatetime>=? and attdatetime<?")
+                                            "and coalesce(lhide,0)=0 and attdatetime>=? and attdatetime<?")
                                  .arg(table),
                              {empNo, Dialect::dateTimeToDb(kind, QDateTime(first.addDays(-1), QTime(0, 0))),
                               Dialect::dateTimeToDb(kind, QDateTime(last.addDays(2), QTime(0, 0)))});
@@ -192,10 +193,25 @@ QList<PersonDay> CalendarPunchStore::removeEarlier(const QString &empNo, const Q
             marks << QStringLiteral("?");
         }
         // generated rows only, whatever the read above found
-        m_db.exec(QStringLiteral("delete from %1 where autoqk=1 and issue in (%2)").arg(table, marks.join(u',')),
+        m_db.exec(QStringLiteral("delete from %1 where autoqk=1 and coalesce(lhide,0)=0 and issue in (%2)")
+                      .arg(table, marks.join(u',')),
                   params);
     }
     return days;
+}
+
+QList<QDateTime> CalendarPunchStore::hiddenSignCards(const QString &empNo, const QDate &first, const QDate &last)
+{
+    const DbKind kind = m_db.kind();
+    QSqlQuery q = m_db.query(QStringLiteral("select attdatetime from %1 where emp_no=? and cz=0 and lhide=1 and flag=1 "
+                                            "and attdatetime>=? and attdatetime<?")
+                                 .arg(m_punches.table()),
+                             {empNo, Dialect::dateTimeToDb(kind, QDateTime(first.addDays(-1), QTime(0, 0))),
+                              Dialect::dateTimeToDb(kind, QDateTime(last.addDays(2), QTime(0, 0)))});
+    QList<QDateTime> out;
+    while (q.next())
+        out << Dialect::dateTimeFromDb(q.value(0));
+    return out;
 }
 
 CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quint32 seed, bool useFuzzy,
@@ -251,6 +267,17 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
             if (!p.punches.isEmpty())
                 mine << p;
         }
+        // a time whose punch the clerk hid gets none beside it
+        const QList<QDateTime> answered =
+            AnsweredByHidden(hiddenSignCards(empNo, out.first, out.last), reach);
+        if (!answered.isEmpty()) {
+            for (PersonDayPlan &p : mine)
+                p.punches.removeIf([&](const PlannedPunch &punch) {
+                    const std::optional<QDateTime> &time = p.calendar[punch.slot];
+                    return time && answered.contains(*time);
+                });
+            mine.removeIf([](const PersonDayPlan &p) { return p.punches.isEmpty(); });
+        }
         touched << removeEarlier(empNo, out.first, out.last, reach);
         for (const PersonDayPlan &p : mine) {
             for (const PlannedPunch &punch : p.punches)
@@ -298,7 +325,6 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
     }
     out.approvedKept = ChangedDays::Recompute(m_db, m_punches.code(), touched, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(
-        m_db, {m_punches.table(), AccountTables::bookTable(QStringLiteral("attendrec"), m_punches.code())});
+    TableChanges::announceAfterCommit(m_db, {m_punches.table()});
     return out;
 }

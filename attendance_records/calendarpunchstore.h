@@ -7,7 +7,9 @@
 // turned into late arrivals and early departures. One run is one
 // transaction, with the days it filled recomputed (core/changeddays.h)
 // before it commits. A run replaces the punches an earlier run generated for
-// the same person-days and never touches any other punch.
+// the same person-days and never touches any other punch. A generated punch
+// the clerk changed or hid is the clerk's (its mark is gone): a run keeps it,
+// and puts no punch beside one the clerk hid.
 
 #include "attendance_records/calendarpunches.h"
 #include "attendance_records/punchstore.h"
@@ -93,6 +95,8 @@ private:
     // returns the person-days they were on.
     QList<PersonDay> removeEarlier(const QString &empNo, const QDate &first, const QDate &last,
                                    const CalendarPunches::Reach &reach);
+    // The times of the person's hidden sign-card punches around the days.
+    QList<QDateTime> hiddenSignCards(const QString &empNo, const QDate &first, const QDate &last);
 
     Database &m_db;
     PunchStore m_punches;

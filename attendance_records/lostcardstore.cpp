@@ -69,8 +69,23 @@ void LostCardStore::checkCardFree(const QString &empNo, const QString &card)
     }
 }
 
-void LostCardStore::giveCard(const QString &empNo, const QString &card)
+QString LostCardStore::latestCard(const QString &empNo)
 {
+    // the date first, then the row number: two replacements of one day go
+    // by the order they were registered
+    const QVariant card = m_db.scalar(QStringLiteral("select newcard_no from %1 where (emp_no=?) and (cz=0) "
+                                                     "order by addup_date desc, issue desc limit 1")
+                                          .arg(m_table),
+                                      {empNo});
+    return card.isNull() ? QString() : card.toString().trimmed();
+}
+
+void LostCardStore::giveLatestCard(const QString &empNo)
+{
+    const QString card = latestCard(empNo);
+    if (card.isEmpty())
+        return;
+    checkCardFree(empNo, card);
     m_db.exec(QStringLiteral("update %1 set card_no=? where (emp_no=?) and (cz=0)").arg(m_personTable), {card, empNo});
 }
 
@@ -87,7 +102,6 @@ qint64 LostCardStore::add(const QString &empNo, const QString &newCard, const QD
     const std::optional<Person> p = lockedPerson(empNo);
     if (!p)
         throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()), QStringLiteral("emp_no"));
-    checkCardFree(p->empNo, card);
     const DbKind kind = m_db.kind();
     const qint64 issue = m_db.insertReturningKey(
         QStringLiteral("insert into %1 (emp_no,emp_name,dept_no,deptment,oldcard_no,newcard_no,addup_date,cz) "
@@ -96,7 +110,7 @@ qint64 LostCardStore::add(const QString &empNo, const QString &newCard, const QD
         {p->empNo, p->name, p->deptNo, p->deptment, p->cardNo, card,
          Dialect::dateToDb(kind, day)},
         QStringLiteral("issue"));
-    giveCard(p->empNo, card);
+    giveLatestCard(p->empNo);
     tx.commit();
     return issue;
 }
@@ -115,10 +129,9 @@ void LostCardStore::change(qint64 issue, const QString &newCard, const QDate &da
     const QString empNo = q.value(0).toString().trimmed();
     if (!lockedPerson(empNo))
         throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo), QStringLiteral("emp_no"));
-    checkCardFree(empNo, card);
     m_db.exec(QStringLiteral("update %1 set newcard_no=?,addup_date=? where issue=?").arg(m_table),
               {card, Dialect::dateToDb(m_db.kind(), day), issue});
-    giveCard(empNo, card);
+    giveLatestCard(empNo);
     tx.commit();
 }
 

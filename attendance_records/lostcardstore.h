@@ -48,13 +48,17 @@ public:
     };
     std::optional<Person> person(const QString &empNo);
 
-    // Registers the new card and gives it to the person. A card another
-    // live person holds (by the card rule) is refused with that person's
-    // number and name. Returns the register row's issue. Throws
+    // The person's card is the new card of the person's latest replacement
+    // (by date, then row number): a registration or correction of an older
+    // one leaves the person the newer card. The card given is refused when
+    // another live person holds it (by the card rule), with that person's
+    // number and name.
+
+    // Registers the new card. Returns the register row's issue. Throws
     // LostCardRefused, or DbError (nothing stored).
     qint64 add(const QString &empNo, const QString &newCard, const QDate &day);
     // Another new card or date for the row `issue`; the person's card
-    // follows.
+    // follows the latest replacement.
     void change(qint64 issue, const QString &newCard, const QDate &day);
     // Deletes register rows; the persons keep their cards.
     void remove(const QList<qint64> &issues);
@@ -63,7 +67,11 @@ private:
     std::optional<Person> lockedPerson(const QString &empNo);
     std::optional<Person> readPerson(const QString &empNo, bool locked);
     void checkCardFree(const QString &empNo, const QString &card);
-    void giveCard(const QString &empNo, const QString &card);
+    // The new card of the person's latest live replacement (by date, then
+    // row number); empty when there is none.
+    QString latestCard(const QString &empNo);
+    // Gives the person that card, checked against the other live persons.
+    void giveLatestCard(const QString &empNo);
 
     Database &m_db;
     AcctCode m_code;

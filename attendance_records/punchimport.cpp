@@ -260,8 +260,7 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
             r.approvedKept = ChangedDays::Recompute(m_db, AcctCode(m_code), run.punches->changedDays(),
                                                     ReadUseFuzzySetting(m_db));
         }
-        TableChanges::announceAfterCommit(
-            m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), AcctCode(m_code))});
+        TableChanges::announceAfterCommit(m_db, {m_table});
         tx.commit();
         r.ok = true;
     } catch (const FileFault &e) {

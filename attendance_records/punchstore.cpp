@@ -240,7 +240,7 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
     }
     m_approvedKept = ChangedDays::Recompute(m_db, m_code, punched, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    TableChanges::announceAfterCommit(m_db, {m_table});
     return stored;
 }
 
@@ -323,9 +323,11 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
             params << person->empName << person->deptNo << person->deptment << person->fingerNo << person->cardNo;
         }
         params << edit.issue;
+        // a generated punch the clerk corrects is the clerk's from now on:
+        // the generator's next run neither replaces it nor adds one beside it
         const QSqlQuery u = m_db.exec(
             QStringLiteral("update %1 set attdatetime=?,att_date=?,att_time=?,att_timem=?,qk_no=?,reason=?,item_no=?,"
-                           "calqk=?,incept_time=?,flag=1,mac_no=0%2 where issue=? and cz=0 and flag=1")
+                           "calqk=?,incept_time=?,flag=1,mac_no=0,autoqk=0%2 where issue=? and cz=0 and flag=1")
                 .arg(m_table, personSet),
             params);
         if (u.numRowsAffected() != 1)
@@ -337,7 +339,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         changed << PersonDay{empNo, *oldDay};
     m_approvedKept = ChangedDays::Recompute(m_db, m_code, changed, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    TableChanges::announceAfterCommit(m_db, {m_table});
     return issue;
 }
 
@@ -357,7 +359,7 @@ void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
         throw PunchRefused(kGone);
     m_approvedKept = ChangedDays::Recompute(m_db, m_code, QList<PersonDay>{{empNo, day}}, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    TableChanges::announceAfterCommit(m_db, {m_table});
 }
 
 bool PunchStore::toggleHidden(qint64 issue, bool useFuzzy)
@@ -370,13 +372,15 @@ bool PunchStore::toggleHidden(qint64 issue, bool useFuzzy)
     const QString empNo = q.value(0).toString().trimmed();
     const QDate day = rowDay(q.value(1), q.value(2));
     const bool hidden = q.value(3).toInt() == 0;
-    const QSqlQuery u =
-        m_db.exec(QStringLiteral("update %1 set lhide=? where issue=? and cz=0").arg(m_table), {int(hidden), issue});
+    // hidden or shown by the clerk, a generated punch is no longer the
+    // generator's to replace
+    const QSqlQuery u = m_db.exec(QStringLiteral("update %1 set lhide=?,autoqk=0 where issue=? and cz=0").arg(m_table),
+                                  {int(hidden), issue});
     if (u.numRowsAffected() != 1)
         throw PunchRefused(kGone);
     m_approvedKept = ChangedDays::Recompute(m_db, m_code, QList<PersonDay>{{empNo, day}}, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    TableChanges::announceAfterCommit(m_db, {m_table});
     return hidden;
 }
 
@@ -411,7 +415,7 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
     }
     m_approvedKept = ChangedDays::Recompute(m_db, m_code, touched, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    TableChanges::announceAfterCommit(m_db, {m_table});
     return deleted;
 }
 
@@ -434,7 +438,7 @@ int PunchStore::deleteWhere(const QString &where)
     const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
     m_approvedKept = ChangedDays::Recompute(m_db, m_code, touched, ReadUseFuzzySetting(m_db));
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    TableChanges::announceAfterCommit(m_db, {m_table});
     return deleted;
 }
 

@@ -6,8 +6,9 @@
 // the deletes. Every change runs in one transaction and has the person-days
 // it touched recomputed (core/changeddays.h) before it commits, so no result
 // is stale.
-// After the commit the punch and daily result tables are announced
-// (TableChanges), so open windows that show them requery.
+// After the commit the punch table is announced (TableChanges), and the
+// recompute announces the daily results, so open windows that show them
+// requery.
 
 #include "attendance_records/signcards.h"
 #include "core/changeddays.h"
@@ -127,6 +128,7 @@ public:
     // "刷卡时间不能为空!", a time that is no clock time, the date window, a
     // terminal row ("原始记录不可以修改!") and a row another user deleted
     // meanwhile. Has the new day, and the old one of a punch moved, recomputed.
+    // A generated punch changed loses its mark (autoqk): it is the clerk's.
     // Returns the row's issue.
     qint64 savePunch(const PunchEdit &edit, bool useFuzzy);
 
@@ -137,7 +139,8 @@ public:
     // The daily results' punch panel: hides a terminal punch from the
     // computation, or shows it again (lhide turned over), and has its day
     // recomputed. Returns whether the punch is hidden now; refuses a row
-    // another user deleted meanwhile.
+    // another user deleted meanwhile. A generated punch loses its mark
+    // (autoqk), as in an edit.
     bool toggleHidden(qint64 issue, bool useFuzzy);
 
     // ---- deletes of the list

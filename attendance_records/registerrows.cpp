@@ -43,6 +43,20 @@ std::optional<Person> LockLivePerson(Database &db, const AcctCode &code, const Q
     return readPerson(db, code, empNo, QStringLiteral(" for update"));
 }
 
+std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QString &empNo,
+                                 PersonScope::Hidden hidden)
+{
+    // the scope writes its flags as literals: the number is the one value
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    QSqlQuery q = db.query(QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and %2")
+                               .arg(AccountTables::sharedTable(QStringLiteral("person"), code), live.sql),
+                           QVariantList{empNo.trimmed()} + live.params);
+    if (!q.next())
+        return std::nullopt;
+    return Person{empNo.trimmed(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                  q.value(2).toString().trimmed()};
+}
+
 QString ForUpdate(Database &db, const QString &select)
 {
     return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;

@@ -7,6 +7,7 @@
 // days a change touched.
 
 #include "core/changeddays.h"
+#include "core/personscope.h"
 #include "kernel/accountcode.h"
 
 #include <QList>
@@ -38,6 +39,11 @@ std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const Q
 // the second checks with the first's row in sight (a shared lock lets both
 // check before either has committed).
 std::optional<Person> LockLivePerson(Database &db, const AcctCode &code, const QString &empNo);
+
+// The live person an editor's number box finds, by the hidden rule (the B
+// books leave hidden persons out unless they are shown).
+std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QString &empNo,
+                                 PersonScope::Hidden hidden);
 
 // The live rows of one person in a register table, the person bound as
 // :emp_no (the daily results window's per-person viewers).

@@ -250,6 +250,6 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
                  QStringLiteral("考勤机读卡: %1条记录没有存入考勤记录\n").arg(logLines.size()) + logLines.join(u'\n')});
     }
     r.approvedKept = ChangedDays::Recompute(db, code, stored, ReadUseFuzzySetting(db));
-    TableChanges::announceAfterCommit(db, {table, AccountTables::bookTable(QStringLiteral("attendrec"), code)});
+    TableChanges::announceAfterCommit(db, {table});
     tx.commit();
 }

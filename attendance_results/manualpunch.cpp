@@ -1,5 +1,6 @@
 #include "attendance_results/manualpunch.h"
 
+#include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/tablechanges.h"
@@ -57,6 +58,11 @@ int ManualPunchStore::add(const Punch &punch, bool useFuzzy)
         throw ManualPunchRefused(kBlankTime);
     if (!IsValidClockText(time) || time.startsWith(u'T') || !punch.day.isValid())
         throw ManualPunchRefused(kBadTime);
+    // as every punch path: the term, and the morning after its last day
+    // that the night shifts read
+    const auto [termFrom, termTo] = Accounts::termOf(m_db, m_code);
+    if (punch.day < termFrom || punch.day > termTo.addDays(1))
+        throw ManualPunchRefused(kOutOfTerm);
     const QDateTime at(punch.day, QTime::fromString(time, QStringLiteral("HH:mm")));
     Transaction tx(m_db);
     executeProcedure(m_db,
@@ -66,9 +72,11 @@ int ManualPunchStore::add(const Punch &punch, bool useFuzzy)
                       Dialect::dateTimeToDb(m_db.kind(), at), Dialect::dateTimeToDb(m_db.kind(), QDateTime::currentDateTime()),
                       QString(), punch.reason.trimmed(), punch.itemNo,
                       punch.counts ? QStringLiteral("是") : QStringLiteral("否"), false});
-    const QDate day = punch.resultDay.isValid() ? punch.resultDay : punch.day;
-    const int kept =
-        ChangedDays::Recompute(m_db, m_code, QList<ChangedDays::PersonDay>{{punch.empNo.trimmed(), day}}, useFuzzy);
+    // the punch's own day with its neighbours, and the row it was typed from
+    QList<ChangedDays::PersonDay> days{{punch.empNo.trimmed(), punch.day}};
+    if (punch.resultDay.isValid() && punch.resultDay != punch.day)
+        days << ChangedDays::PersonDay{punch.empNo.trimmed(), punch.resultDay};
+    const int kept = ChangedDays::Recompute(m_db, m_code, days, useFuzzy);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {AccountTables::bookTable(QStringLiteral("gatherrec"), m_code)});
     return kept;

@@ -3,7 +3,7 @@
 // 改签卡: a sign-card punch a clerk adds from a daily result's time cell.
 // The shift proposes the slot's time (a "T" time falls on the next day);
 // the punch is stored as the sign-card entry stores it (At_QianKa) and the
-// day is computed again, in one transaction.
+// days around its date are computed again, in one transaction.
 
 #include "kernel/accountcode.h"
 
@@ -23,6 +23,7 @@ class ManualPunchStore {
 public:
     inline static const QString kBlankTime = QStringLiteral("刷卡时间不能为空!");
     inline static const QString kBadTime = QStringLiteral("刷卡时间格式错误!");
+    inline static const QString kOutOfTerm = QStringLiteral("日期超出本月帐套范围!");
 
     // The time the shift gives the slot of a result column (go1r .. dn3r).
     struct Proposal {
@@ -45,8 +46,10 @@ public:
     Proposal propose(const QString &teamNo, const QString &resultColumn, const QDate &resultDay);
     // The reasons of qkcode, in its order.
     QStringList reasons();
-    // Stores the punch and recomputes its result day. Returns the approved
-    // days the recompute left alone. Throws ManualPunchRefused or DbError
+    // Stores the punch and recomputes around its own day (and the row it was
+    // typed from). A day outside the account term (the morning after its
+    // last day included) is refused (kOutOfTerm). Returns the approved days
+    // the recompute left alone. Throws ManualPunchRefused or DbError
     // (nothing stored).
     int add(const Punch &punch, bool useFuzzy);
 

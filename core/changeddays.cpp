@@ -1,7 +1,9 @@
 #include "core/changeddays.h"
 
 #include "core/accounts.h"
+#include "core/accounttables.h"
 #include "core/messages.h"
+#include "core/tablechanges.h"
 #include "database/procedures.h"
 
 namespace ChangedDays {
@@ -27,7 +29,11 @@ int Recompute(Database &db, const AcctCode &code, const QList<Span> &changes, bo
     command.setCommandText(kRecalc);
     command.setParameters({code.text(), entries, useFuzzy, books == Books::Both});
     command.execute();
-    return command.output(QStringLiteral("approvedkept")).toInt();
+    const int kept = command.output(QStringLiteral("approvedkept")).toInt();
+    // the open windows requery once the change is committed; a rollback
+    // takes the announcement with it
+    TableChanges::announceAfterCommit(db, ResultTables(code, books));
+    return kept;
 }
 
 int Recompute(Database &db, const AcctCode &code, const QList<PersonDay> &changes, bool useFuzzy, Books books)
@@ -47,6 +53,14 @@ QList<Span> WholeTerm(Database &db, const AcctCode &code, const QStringList &emp
     for (const QString &e : empNos)
         spans << Span{e, from, to};
     return spans;
+}
+
+QStringList ResultTables(const AcctCode &code, Books books)
+{
+    QStringList tables{AccountTables::bookTable(QStringLiteral("attendrec"), code)};
+    if (books == Books::Both)
+        tables << AccountTables::bookTable(QStringLiteral("attendrec"), code.inBook(code.isBBook() ? Book::A : Book::B));
+    return tables;
 }
 
 QString ApprovedKeptText(int days)

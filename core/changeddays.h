@@ -6,6 +6,11 @@
 // before and the day after, within the account term, in the change's own
 // transaction. Approved days are left alone; the count comes back so the
 // window can say so.
+//
+// Whatever recomputes also tells the open windows: the daily results of the
+// books recomputed are announced (core/tablechanges.h) once the change's
+// transaction commits, and never when it rolls back; a caller announces
+// only the tables it wrote itself.
 
 #include "kernel/accountcode.h"
 
@@ -34,8 +39,9 @@ enum class Books {
     Both,  // a change of person columns both books read (team_no, week0..week6)
 };
 
-// Recomputes after the change, inside the caller's transaction. Returns the
-// number of approved days left alone. Throws DbError.
+// Recomputes after the change, inside the caller's transaction, and
+// announces the daily results after its commit. Returns the number of
+// approved days left alone. Throws DbError.
 int Recompute(Database &db, const AcctCode &code, const QList<Span> &changes, bool useFuzzy,
               Books books = Books::This);
 int Recompute(Database &db, const AcctCode &code, const QList<PersonDay> &changes, bool useFuzzy,
@@ -44,6 +50,9 @@ int Recompute(Database &db, const AcctCode &code, const QList<PersonDay> &change
 // A change that holds on every day of the persons' term (a default shift,
 // a shift's times): the whole term of the account for each.
 QList<Span> WholeTerm(Database &db, const AcctCode &code, const QStringList &empNos);
+
+// The daily result tables a recompute of the books rewrites, as announced.
+QStringList ResultTables(const AcctCode &code, Books books);
 
 // What the window says after a change that left approved days alone; empty
 // when none were.

@@ -1,5 +1,8 @@
 #include "personnel/batchedit.h"
 
+#include "core/accounttables.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
@@ -136,6 +139,89 @@ void carryIntoOtherTables(Database &db, const QString &column, const QString &ke
 
 }  // namespace PersonRules
 
+// The person columns the days are computed from: the default shift and the
+// weekly rest hold on every day of the term and both books read them; a
+// schedule cell d<n> (d<n>K in the B books) holds on day n of the account
+// month in its book. A batch that changes one has the days of the persons
+// it changed computed again, as the person editor and the schedule do.
+namespace DayInputs {
+
+struct Reach {
+    bool wholeTerm = false;
+    int day = 0;  // the cell's day of the month
+    Book book = Book::A;
+};
+
+std::optional<Reach> reachOf(const QString &column)
+{
+    static const QRegularExpression kWeek(QStringLiteral("^week[0-6]$"));
+    static const QRegularExpression kCell(QStringLiteral("^d([1-9]|[12][0-9]|3[01])(k?)$"));
+    const QString c = column.trimmed().toLower();
+    if (c == QStringLiteral("team_no") || kWeek.match(c).hasMatch())
+        return Reach{true, 0, Book::A};
+    const QRegularExpressionMatch m = kCell.match(c);
+    if (m.hasMatch())
+        return Reach{false, m.captured(1).toInt(), m.captured(2).isEmpty() ? Book::A : Book::B};
+    return std::nullopt;
+}
+
+// The column's value as the comparison of old and new sees it.
+QString comparable(const Column &c, const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (c.kind == Kind::Boolean || c.kind == Kind::Integer)
+        return QString::number(v.toLongLong());
+    return v.toString().trimmed();
+}
+
+// The live persons among the rows whose column is not the value yet: read
+// before the update.
+QStringList changing(Database &db, const QString &table, const Column &c, const QVariant &value,
+                     const QString &keyField, const QVariantList &keys)
+{
+    const QString wanted = comparable(c, value);
+    QStringList out;
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        QSqlQuery q = db.query(QStringLiteral("select emp_no,%1 from %2 where %3 in (%4) and (cz=0)")
+                                   .arg(columnSql(c.name), table, columnSql(keyField), marks),
+                               chunk);
+        while (q.next()) {
+            const QString empNo = q.value(0).toString().trimmed();
+            if (!empNo.isEmpty() && comparable(c, q.value(1)) != wanted && !out.contains(empNo))
+                out << empNo;
+        }
+    });
+    return out;
+}
+
+// Recomputes the persons' days the column reaches; the approved days left
+// alone come back.
+int recompute(Database &db, const Reach &reach, const QStringList &empNos)
+{
+    if (empNos.isEmpty())
+        return 0;
+    const AcctCode current = AccountTables::current();
+    const bool useFuzzy = ReadUseFuzzySetting(db);
+    if (reach.wholeTerm)
+        return ChangedDays::Recompute(db, current, ChangedDays::WholeTerm(db, current, empNos), useFuzzy,
+                                      ChangedDays::Books::Both);
+    const AcctCode book = current.inBook(reach.book);
+    const QDate first(book.year(), book.month(), 1);
+    if (!first.isValid() || reach.day > first.daysInMonth())
+        return 0;
+    // a B books cell of an account whose B books were never made
+    if (!db.tableExists(AccountTables::bookTable(QStringLiteral("attendrec"), book)))
+        return 0;
+    const QDate day = first.addDays(reach.day - 1);
+    QList<ChangedDays::PersonDay> days;
+    for (const QString &e : empNos)
+        days << ChangedDays::PersonDay{e, day};
+    return ChangedDays::Recompute(db, book, days, useFuzzy);
+}
+
+}  // namespace DayInputs
+
 }  // namespace
 
 Column columnOfType(const QString &name, const QString &declaredType)
@@ -255,8 +341,8 @@ QVariant checkedValue(Database &db, const Column &c, const Input &in)
     throw Refused{QStringLiteral("该字段不能批量修改!")};
 }
 
-void apply(Database &db, const QString &table, const QString &keyField, const QVariantList &keys,
-           const QString &field, const Input &in)
+int apply(Database &db, const QString &table, const QString &keyField, const QVariantList &keys,
+          const QString &field, const Input &in)
 {
     if (!isOffered(field))
         throw Refused{QStringLiteral("该字段不能批量修改!")};
@@ -273,13 +359,18 @@ void apply(Database &db, const QString &table, const QString &keyField, const QV
     // card meanwhile
     if (personTable)
         PersonRules::check(db, c->name, value, keyField, keys);
+    const std::optional<DayInputs::Reach> reach = personTable ? DayInputs::reachOf(c->name) : std::nullopt;
+    const QStringList changed =
+        reach ? DayInputs::changing(db, tableSql, *c, value, keyField, keys) : QStringList();
     forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
         db.exec(sql.arg(marks), QVariantList{value} + chunk);
     });
     if (personTable)
         PersonRules::carryIntoOtherTables(db, c->name, keyField, keys);
+    const int approvedKept = reach ? DayInputs::recompute(db, *reach, changed) : 0;
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
+    return approvedKept;
 }
 
 }  // namespace BatchEdit

@@ -8,7 +8,8 @@
 // The card and attendance numbers of persons pass the editor's checks and a
 // new card reaches the person's other tables. The value is checked against
 // the column's type before anything is written, and every row is written in
-// one transaction.
+// one transaction; a change of the default shift, the weekly rest or a
+// schedule cell recomputes the days it reaches.
 
 #include <QDate>
 #include <QList>
@@ -63,11 +64,15 @@ struct Refused {
 QVariant checkedValue(Database &db, const Column &c, const Input &in);
 
 // Sets the field to the value in the rows whose keyField holds one of the
-// keys, in one transaction. Throws Refused for a column not offered, a
-// value that does not fit, or a card or attendance number another live
-// person holds or that would go to several live persons; DbError when the
-// database fails (nothing is written then).
-void apply(Database &db, const QString &table, const QString &keyField, const QVariantList &keys,
+// keys, in one transaction. On the person table a column the days are
+// computed from (team_no, week0..week6, a schedule cell d<n>/d<n>K) has the
+// days of the live persons it changed computed again in that transaction,
+// as the person editor does. Returns the approved days the recompute left
+// alone. Throws Refused for a column not offered, a value that does not
+// fit, or a card or attendance number another live person holds or that
+// would go to several live persons; DbError when the database fails
+// (nothing is written then).
+int apply(Database &db, const QString &table, const QString &keyField, const QVariantList &keys,
            const QString &field, const Input &in);
 
 }  // namespace BatchEdit

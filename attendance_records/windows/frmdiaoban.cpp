@@ -34,11 +34,10 @@ const QString kEditorCaption = QStringLiteral("调班登记维护");
 
 // The tables a stored swap changes: its own and the daily results it
 // recomputed, so that the open lists of both read their rows again.
+// (the recompute announces the daily results itself)
 QStringList ChangedTables(const QString &accountCode)
 {
-    const AcctCode code(accountCode);
-    return {AccountTables::bookTable(QStringLiteral("DiaoBanRec"), code),
-            AccountTables::bookTable(QStringLiteral("attendrec"), code)};
+    return {AccountTables::bookTable(QStringLiteral("DiaoBanRec"), AcctCode(accountCode))};
 }
 
 

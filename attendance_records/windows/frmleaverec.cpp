@@ -265,8 +265,10 @@ void TFrmLeaveRec_ad::empNoExit()
     const QString empNo = edtEmpNo->text().trimmed();
     if (empNo.isEmpty())
         return;
-    const std::optional<RegisterRows::Person> person =
-        RegisterRows::ReadLivePerson(DMSYS->ADOConnection1, AcctCode(m_accountCode), empNo);
+    // the hidden persons of the B books stay hidden here too
+    const AcctCode code(m_accountCode);
+    const std::optional<RegisterRows::Person> person = RegisterRows::FindPerson(
+        DMSYS->ADOConnection1, code, empNo, PersonScope::hiddenRule(code.book(), ShowHiddenPersons));
     if (!person) {
         Msg::error(QStringLiteral("找不到匹配的人名，请检查输入的工号是否正确!"));
         return;

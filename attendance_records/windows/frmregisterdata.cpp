@@ -255,9 +255,8 @@ void TFrmRegisterData::F4BTNClick()
         return;
     try {
         ChangedDays::TellApprovedKept(m_view.remove(m_accountCode, issue));
-        // the recompute changed the daily results as well
-        TableChanges::announce(
-            {m_view.table(m_accountCode), AccountTables::bookTable(QStringLiteral("attendrec"), AcctCode(m_accountCode))});
+        // the recompute announced the daily results itself
+        TableChanges::announce({m_view.table(m_accountCode)});
     } catch (const DbError &e) {
         Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
     }

@@ -176,8 +176,8 @@ void TFrmRegisterList::removeWith(const std::function<int()> &remove)
         return;
     try {
         ChangedDays::TellApprovedKept(remove());
-        // the recompute changed the daily results as well
-        TableChanges::announce({m_config.table, AccountTables::bookTable(QStringLiteral("attendrec"))});
+        // the recompute announced the daily results itself
+        TableChanges::announce({m_config.table});
     } catch (const DbError &e) {
         Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
     }

@@ -1,5 +1,6 @@
 #include "personnel/windows/frmbatedit.h"
 
+#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
@@ -154,14 +155,16 @@ void TFrmBatEdit::BitBtn1Click()
     const QVariantList keys = chosenKeys();
     if (keys.isEmpty())
         return;
+    int approvedKept = 0;
     try {
-        BatchEdit::apply(DMSYS->ADOConnection1, m_table, m_keyField, keys, m_offered.at(i).field, in);
+        approvedKept = BatchEdit::apply(DMSYS->ADOConnection1, m_table, m_keyField, keys, m_offered.at(i).field, in);
     } catch (const BatchEdit::Refused &r) {
         Msg::error(r.message);
         return;
     }
     m_grid->clearSelection();
     m_grid->gridModel()->refresh();
+    ChangedDays::TellApprovedKept(approvedKept);
 }
 
 void TFrmBatEdit::keyPressEvent(QKeyEvent *event)

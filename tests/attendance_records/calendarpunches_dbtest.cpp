@@ -5,6 +5,7 @@
 // the log of a run and a run that fails.
 
 #include "attendance_records/calendarpunchstore.h"
+#include "attendance_records/punchstore.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -249,6 +250,48 @@ TEST_F(CalendarPunchTest, ARepeatedRunReplacesOnlyItsOwnPunches)
     EXPECT_TRUE(fixture.exists(terminal, kCodeB));
     EXPECT_TRUE(fixture.exists(clerks, kCodeB));
     EXPECT_EQ(fixture.count(kCodeB), 3 + 2 + 18);
+}
+
+// A generated punch the clerk corrects or hides is the clerk's: a later run
+// keeps it, and puts no punch beside the one hidden. (The correction used to
+// keep the generator's mark, and the next run deleted it.)
+TEST_F(CalendarPunchTest, ARunKeepsThePunchesTheClerkCorrectedOrHid)
+{
+    plan(14, QStringLiteral("A01"));
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(14));
+    const QList<Punch> first = generated(QStringLiteral("P001"));
+    ASSERT_EQ(first.size(), 4);  // go1 dn1 go2 dn2
+    PunchStore punches(db(), kCodeB);
+    PunchStore::PunchEdit edit;
+    edit.issue = first[0].issue;
+    edit.day = Dec26(14);
+    edit.time = QStringLiteral("08:20");
+    edit.reason = QStringLiteral("迟到");
+    punches.savePunch(edit, false);
+    ASSERT_TRUE(punches.toggleHidden(first[3].issue, false));
+    auto row = [&](qint64 issue) {
+        QSqlQuery q = db().query(QStringLiteral("select att_time,autoqk,lhide from %1 where issue=?").arg(fixture.table(kCodeB)),
+                                 {issue});
+        return q.next() ? QStringLiteral("%1 autoqk=%2 lhide=%3")
+                              .arg(q.value(0).toString().trimmed())
+                              .arg(q.value(1).toInt())
+                              .arg(q.value(2).toInt())
+                        : QString();
+    };
+    const QString hiddenTime = first[3].attTime;
+    EXPECT_EQ(row(first[0].issue), QStringLiteral("08:20 autoqk=0 lhide=0"));
+    EXPECT_EQ(row(first[3].issue), hiddenTime + QStringLiteral(" autoqk=0 lhide=1"));
+
+    // again, every day drawn late and early
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(14), 100, 100, 7);
+    EXPECT_EQ(row(first[0].issue), QStringLiteral("08:20 autoqk=0 lhide=0"));
+    EXPECT_EQ(row(first[3].issue), hiddenTime + QStringLiteral(" autoqk=0 lhide=1"));
+    // the other slots generated anew, none for the hidden one's 17:00
+    const QList<Punch> second = generated(QStringLiteral("P001"));
+    ASSERT_EQ(second.size(), 3);
+    for (const Punch &p : second)
+        EXPECT_GT(std::abs(At(Dec26(14), "17:00").secsTo(p.at)), kAhead * 60) << p.attTime.toStdString();
+    EXPECT_EQ(fixture.count(kCodeB), 3 + 2 + 3);
 }
 
 TEST_F(CalendarPunchTest, ARunStaysInsideTheAccountTerm)

@@ -214,6 +214,48 @@ TEST_F(LeaveRecWindowTest, F4DeletesTheSelectedRowsAndRecomputesTheirDays)
     EXPECT_EQ(shown(w), QStringList{"002"});
 }
 
+// The 工号 box finds a hidden person only where hidden persons are shown:
+// always in the A books, in the B books only while the console shows them.
+// (It used to find H01 in the B books and store its leave.)
+TEST_F(LeaveRecWindowTest, TheNumberBoxFindsNoHiddenPersonWhileTheyAreNotShown)
+{
+    db().exec(QStringLiteral("insert into person%1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
+                             "values ('H01', '隐身', '01', '生产部', 0, 1, '否')")
+                  .arg(TableSuffix));
+    const QString month = AccountCode.left(6);
+    const struct {
+        bool bBook;
+        bool showHidden;
+        bool found;
+    } cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "B books " << c.bBook << ", shown " << c.showHidden);
+        dmsys.BBookMode = c.bBook ? 1 : 0;
+        ShowHiddenPersons = c.showHidden;
+        const QString code = c.bBook ? month + QStringLiteral("K") : month;
+        const QString leaves = QStringLiteral("LeaveRec") + code;
+        db().exec(QStringLiteral("delete from %1").arg(leaves));
+        MessageRecorder messages;
+        TFrmLeaveRec_ad d(code, QStringLiteral("缺勤登记增加"), nullptr);
+        d.edtEmpNo->setText(QStringLiteral("H01"));
+        d.empNoExit();
+        fill(&d, 8, 10, QStringLiteral("事假"));
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        const int stored =
+            db().scalar(QStringLiteral("select count(*) from %1 where emp_no='H01'").arg(leaves)).toInt();
+        if (c.found) {
+            EXPECT_EQ(d.edtEmpName->text(), QStringLiteral("隐身"));
+            EXPECT_EQ(stored, 1);
+        } else {
+            EXPECT_EQ(messages.texts(), (QStringList{"找不到匹配的人名，请检查输入的工号是否正确!", "请选择人员!"}));
+            EXPECT_TRUE(d.edtEmpName->text().isEmpty());
+            EXPECT_EQ(stored, 0);
+        }
+    }
+    dmsys.BBookMode = 0;
+    ShowHiddenPersons = false;
+}
+
 TEST_F(LeaveRecWindowTest, QuickBoxesMatchTheTypedTextLiterally)
 {
     for (const char *no : {"001", "002", "00'1"})

@@ -8,6 +8,7 @@
 #include "tests/common/testdb.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,17 +63,50 @@ TEST_F(LostCardTest, NewCardGoesToThePersonWithTheRegisterRow)
     EXPECT_EQ(register_(), (QStringList{QStringLiteral("P001 张三 C001>C900"), QStringLiteral("P001 张三 C900>C901")}));
     EXPECT_EQ(card(P001), QStringLiteral("C901"));
 
-    // changing a row's new card gives the person that card
-    store.change(first, QStringLiteral("C902"), day);
-    EXPECT_EQ(card(P001), QStringLiteral("C902"));
     // a delete leaves the card
     store.remove({first});
-    EXPECT_EQ(card(P001), QStringLiteral("C902"));
+    EXPECT_EQ(card(P001), QStringLiteral("C901"));
 
     // a person without a card keeps an empty old card
     db().exec(QStringLiteral("update person202612 set card_no=NULL where emp_no=?"), {P002});
     store.add(P002, QStringLiteral("C777"), day);
     EXPECT_EQ(register_().last(), QStringLiteral("P002 李四 >C777"));
+}
+
+// The person's card is the one of the latest replacement, by date and then
+// by registration: correcting an older row keeps the newer number, as does
+// registering a replacement dated before it. (A correction used to give the
+// person the older row's card.)
+TEST_F(LostCardTest, OnlyTheLatestReplacementGivesThePersonItsCard)
+{
+    LostCardStore store(db(), kCode);
+    const qint64 older = store.add(P001, QStringLiteral("C900"), day);
+    const qint64 newer = store.add(P001, QStringLiteral("C901"), day.addDays(3));
+    ASSERT_EQ(card(P001), QStringLiteral("C901"));
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        const char *card;
+    } cases[] = {
+        {"the older row corrected", [&] { store.change(older, QStringLiteral("C902"), day); }, "C901"},
+        {"the older row's date corrected, still older", [&] { store.change(older, QStringLiteral("C902"), day.addDays(2)); }, "C901"},
+        {"a replacement registered late, dated before", [&] { store.add(P001, QStringLiteral("C903"), day.addDays(1)); }, "C901"},
+        {"the newer row corrected", [&] { store.change(newer, QStringLiteral("C904"), day.addDays(3)); }, "C904"},
+        {"the older row moved after the newer", [&] { store.change(older, QStringLiteral("C902"), day.addDays(5)); }, "C902"},
+        {"a second one on the same day: the later registered", [&] { store.add(P001, QStringLiteral("C905"), day.addDays(5)); }, "C905"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(card(P001), QString::fromLatin1(c.card));
+    }
+    // the older row still records its own correction
+    EXPECT_EQ(db().scalar(QStringLiteral("select newcard_no from addupcard202612 where issue=?"), {older}).toString().trimmed(),
+              QStringLiteral("C902"));
+    // a card another person holds is refused only where it would be given
+    EXPECT_EQ(refusal([&] { store.change(newer, QStringLiteral("C002"), day.addDays(9)); }),
+              QStringLiteral("新卡号C002已经被 P002 李四 使用!"));
+    EXPECT_EQ(card(P001), QStringLiteral("C905"));
 }
 
 TEST_F(LostCardTest, CardHeldByAnotherPersonOrMissingValuesAreRefused)

@@ -70,4 +70,45 @@ TEST_F(ManualPunchTest, ABlankOrBadTimeStoresNothing)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from gatherrec%1").arg(kCode)).toInt(), before);
 }
 
+// A punch typed for another day than the row's: the days around its own
+// date are computed again (it used to recompute only around the row's day,
+// and 002's absent Tuesday kept its absence).
+TEST_F(ManualPunchTest, APunchForAnotherDayRecomputesThatDay)
+{
+    ASSERT_EQ(row(QStringLiteral("002"), day(15)).value(QStringLiteral("absent_days")), QStringLiteral("8.00"));
+    ManualPunchStore store(db(), kCode);
+    for (const char *t : {"07:58", "12:01", "13:29", "17:31"})
+        store.add({QStringLiteral("002"), day(10), day(15), QString::fromLatin1(t), QString(), 0, true}, false);
+    const QHash<QString, QString> r = row(QStringLiteral("002"), day(15));
+    EXPECT_EQ(r.value(QStringLiteral("go1r")), QStringLiteral("07:58"));
+    EXPECT_EQ(r.value(QStringLiteral("dn2r")), QStringLiteral("17:31"));
+    EXPECT_EQ(r.value(QStringLiteral("absent_days")), QStringLiteral("0.00"));
+}
+
+// Like every other way in, a punch's date lies in the account term or on
+// the morning after its last day.
+TEST_F(ManualPunchTest, ADateOutsideTheTermIsRefused)
+{
+    ManualPunchStore store(db(), kCode);
+    const int before = db().scalar(QStringLiteral("select count(*) from gatherrec%1").arg(kCode)).toInt();
+    const struct {
+        QDate day;
+        bool refused;
+    } cases[] = {{QDate(2026, 11, 30), true}, {QDate(2027, 1, 2), true}, {day(1), false}, {QDate(2027, 1, 1), false}};
+    int stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        try {
+            store.add({QStringLiteral("001"), day(31), c.day, QStringLiteral("08:00"), QString(), 0, true}, false);
+            EXPECT_FALSE(c.refused);
+            ++stored;
+        } catch (const ManualPunchRefused &e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(e.message, ManualPunchStore::kOutOfTerm);
+        }
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from gatherrec%1").arg(kCode)).toInt(), before + stored);
+    EXPECT_EQ(stored, 2);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // Batch edit of one column over chosen person rows, on both databases.
 
+#include "core/accounts.h"
+#include "core/changeddays.h"
 #include "core/loginstate.h"
 #include "database/columnops.h"
 #include "database/database.h"
@@ -12,6 +14,8 @@
 #include "tests/common/procedurespy.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
+
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 using BatchEdit::Kind;
@@ -291,6 +295,72 @@ TEST_F(BatchEditTest, ManyRowsInOneRun)
         issues << addPerson(db(), u"M"_s + QString::number(i).rightJustified(4, u'0'), u"某"_s);
     apply(u"memo"_s, text(u"全体"_s), issues);
     EXPECT_EQ(db().scalar(u"select count(*) from %1 where memo=?"_s.arg(table), {u"全体"_s}).toInt(), issues.size());
+}
+
+// A column the days are computed from, set for a department at once: the
+// days of the persons it changed are computed again in the same run, so
+// none is left as it was before (the result equals a full recompute), in
+// the books the column belongs to; the person left out keeps its days.
+TEST_F(BatchEditTest, ADefaultShiftRestOrScheduleCellLeavesNoStaleDay)
+{
+    const AcctCode a(AccountCode.left(6)), b(AccountCode.left(6) + u"K"_s);
+    // A1 a day of 8 hours, B1 a morning of 4
+    for (const AcctCode &code : {a, b}) {
+        db().exec(u"insert into team%1 (team_no, team_name, special, team_type, haveot, go1, dn1, Rgo1, Rdn1, "
+                  "teamhours, teamhours_1, teamhours_2, breaktimes_1, break_1) values "
+                  "('A1', '白班', 0, 0, 0, '08:00', '17:00', '06:00', '20:00', '8', '8', '0', 60, '13:00')"_s
+                      .arg(code.text()));
+        db().exec(u"insert into team%1 (team_no, team_name, special, team_type, haveot, go1, dn1, Rgo1, Rdn1, "
+                  "teamhours, teamhours_1, teamhours_2, breaktimes_1) values "
+                  "('B1', '早班', 0, 0, 0, '08:00', '12:00', '06:00', '14:00', '4', '4', '0', 0)"_s.arg(code.text()));
+    }
+    const QStringList persons = {u"E01"_s, u"E02"_s, u"E03"_s};
+    // every day of the term as the results hold it
+    auto days = [&](const AcctCode &code) {
+        QStringList out;
+        QSqlQuery q = db().query(u"select emp_no,fdate,team_no,absent_days,zbhours,reason from attendrec%1 "
+                                 "where cz=0 order by emp_no,fdate"_s.arg(code.text()));
+        while (q.next()) {
+            QStringList f;
+            for (int i = 0; i < 6; ++i)
+                f << (i == 1 ? Dialect::dateFromDb(q.value(i)).toString(Qt::ISODate) : q.value(i).toString().trimmed());
+            out << f.join(u' ');
+        }
+        return out;
+    };
+    auto recomputeAll = [&] {
+        Transaction tx(db());
+        ChangedDays::Recompute(db(), a, ChangedDays::WholeTerm(db(), a, persons), false, ChangedDays::Books::Both);
+        tx.commit();
+    };
+    recomputeAll();
+
+    struct Case {
+        const char *field;
+        QString value;
+        bool aChanges, bChanges;
+    } cases[] = {
+        {"team_no", u"A1"_s, true, true},
+        {"week3", u"是"_s, true, true},  // Wednesdays free
+        {"d15", u"B1"_s, true, false},   // the A books' Tuesday the 15th
+        {"d16K", u"B1"_s, false, true},  // the B books' Wednesday the 16th
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        const QStringList beforeA = days(a), beforeB = days(b);
+        apply(QString::fromLatin1(c.field), text(c.value), {issues[0], issues[1]});
+        const QStringList afterA = days(a), afterB = days(b);
+        EXPECT_EQ(afterA != beforeA, c.aChanges);
+        EXPECT_EQ(afterB != beforeB, c.bChanges);
+        // nothing stale: computing every day again changes nothing
+        recomputeAll();
+        EXPECT_EQ(days(a), afterA);
+        EXPECT_EQ(days(b), afterB);
+    }
+    // E03 was not chosen: its days are those of no default shift
+    for (const QString &row : days(a))
+        if (row.startsWith(u"E03"_s))
+            EXPECT_FALSE(row.contains(u" A1 "_s)) << row.toStdString();
 }
 
 }  // namespace
