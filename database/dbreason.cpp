@@ -1,4 +1,5 @@
 #include "database/dbreason.h"
+#include "kernel/decimal.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -263,6 +264,10 @@ QString fromException(const std::exception &e)
 {
     if (dynamic_cast<const std::bad_alloc *>(&e))
         return kNoMemory;
+    // an exact amount beyond 38 digits, as the database says of a number
+    // beyond its column
+    if (dynamic_cast<const DecimalOverflow *>(&e))
+        return kOutOfRange;
     // The library's own faults ("vector::_M_range_check: __n (which is 5)
     // ...", "bad optional access") and the program's logic errors mean
     // nothing to a clerk.

@@ -71,6 +71,12 @@ enum class CarryOver {
     CopyRows,    // everything that is not month-bound: departments, persons, catalogue, shifts
 };
 
+// Whose rows a seeded table holds (see TableDef::seedOwner).
+enum class SeedOwner {
+    Clerk,    // a starting point the clerks edit
+    Program,  // reference rows the program keeps as shipped
+};
+
 struct SeedRow {
     QVariantList values;  // in the order of the table's columns (identity columns included)
 };
@@ -95,10 +101,13 @@ struct TableDef {
     // a new account's table starts with when it took over none.
     QList<SeedRow> seeds;
     SeedFile seedFile;     // more of them from a data file; none when fileName is empty
-    // Seed rows that are only a starting point for the clerks to edit (code
-    // lists, the first login): an upgrade adds them with the table it creates,
-    // never into an existing table, where a missing row was deleted on purpose.
-    bool seedsOnlyWithTable = false;
+    // Who keeps a seeded global table's rows, which decides what an upgrade
+    // may add to it. The clerks' tables (tax brackets, banks, code lists,
+    // users, colours, punch formats ...) take their seeds only with the table
+    // the upgrade creates: an existing one holds the clerk's own rows, and a
+    // missing row was deleted on purpose. Only the program's own reference
+    // rows (the division codes) are completed in an existing table.
+    SeedOwner seedOwner = SeedOwner::Clerk;
 
     const ColumnDef *column(const QString &name) const;
     // The table's name in the account and book of the code (kernel's AcctCode).

@@ -56,7 +56,6 @@ TableDef loginuser()
     // marker; the password itself lives in the installation's settings.
     t.seeds = {SeedRow{{u"admin"_s, u"@ADMIN_DEFAULT_PASSWORD@"_s, u"系统管理员"_s, QVariant()}}};
     // an upgrade never brings back a deleted admin with the default password
-    t.seedsOnlyWithTable = true;
     return t;
 }
 
@@ -240,7 +239,6 @@ TableDef codeTable(const QString &base, const QString &nameColumn, int nameSize,
     t.primaryKey = {u"fcode"_s};
     t.indexes = {{{nameColumn}, false}};
     t.seeds = numberedSeeds(seedNames);
-    t.seedsOnlyWithTable = true;
     return t;
 }
 
@@ -315,6 +313,7 @@ TableDef province()
     };
     t.primaryKey = {u"pro_no"_s};
     t.seedFile = {u"gb2260_provinces.tsv"_s, {{u"pro_no"_s, u"pro_no"_s}, {u"jg"_s, u"jg"_s}}};
+    t.seedOwner = SeedOwner::Program;
     return t;
 }
 
@@ -330,6 +329,7 @@ TableDef addr()
     };
     t.primaryKey = {u"prefix"_s};
     t.seedFile = {u"gb2260_divisions.tsv"_s, {{u"prefix"_s, u"code"_s}, {u"addr"_s, u"address"_s}}};
+    t.seedOwner = SeedOwner::Program;
     return t;
 }
 
@@ -352,7 +352,6 @@ TableDef paybank()
     const QStringList banks = {u"中国工商银行"_s, u"中国农业银行"_s, u"中国银行"_s, u"中国建设银行"_s};
     for (qsizetype i = 0; i < banks.size(); ++i)
         t.seeds << SeedRow{{QString::number(i + 1).rightJustified(2, u'0'), banks.at(i), 0, QVariant(), QVariant()}};
-    t.seedsOnlyWithTable = true;
     return t;
 }
 

@@ -129,7 +129,7 @@ void SchemaUpgrade::addSeedRows(Database &image, const TableDef &t, bool created
 {
     if (t.seeds.isEmpty() && t.seedFile.fileName.isEmpty())
         return;
-    if (!created && t.seedsOnlyWithTable)
+    if (!created && t.seedOwner == SeedOwner::Clerk)
         return;
     const QString table = Dialect::quoteIdent(t.base.toLower());
     const QList<const ColumnDef *> keys = keyColumns(t);

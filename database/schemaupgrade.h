@@ -15,10 +15,10 @@ class Database;
 // What it adds: every global table; for every account of attaccount, every
 // per-account table in both books; the columns of existing tables with their
 // defaults; their indexes (found by name); the SQL functions on PostgreSQL;
-// the seed rows of seeded global tables that are missing, found by key (a
-// table without a key gets them only while empty, and a table whose seeds
-// are only a starting point only when the upgrade creates it); and the fixed
-// person columns of each account's column catalogue.
+// the seed rows of a global table it creates; the missing seed rows of an
+// existing table only where the program owns the rows (SeedOwner::Program),
+// found by key (a table without a key gets them only while empty); and the
+// fixed person columns of each account's column catalogue.
 class SchemaUpgrade {
 public:
     enum class State {

@@ -214,6 +214,13 @@ Decimal Decimal::rounded(int scale) const
     return make(divRound(m_units, pow10(m_scale - scale)), scale);
 }
 
+bool Decimal::fitsColumn(int precision, int scale) const
+{
+    const Decimal r = rounded(scale);
+    const Wide whole = (r.m_units < 0 ? -r.m_units : r.m_units) / pow10(r.m_scale);
+    return precision - scale >= 38 || whole < pow10(precision - scale);
+}
+
 Decimal Decimal::truncated(int scale) const
 {
     if (scale >= m_scale)

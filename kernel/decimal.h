@@ -58,6 +58,11 @@ public:
 
     // Half away from zero, the way amounts are rounded for pay sheets.
     Decimal rounded(int scale) const;
+    // Whether the value, rounded to the scale, fits a NUMERIC(precision,
+    // scale) column: at most precision - scale digits before the point.
+    // PostgreSQL refuses a larger one and SQLite would store it, so every
+    // amount is checked before it is written.
+    bool fitsColumn(int precision, int scale) const;
     // Cut after the scale's last digit (towards zero).
     Decimal truncated(int scale) const;
     // The same value written with at least this scale (adds zeros only).

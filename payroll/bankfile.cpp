@@ -107,8 +107,12 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
         if (!c.isEmpty())
             throw BankFileRefused(u"抬头含有GBK不能表示的字符“%1”，不能生成代发文件"_s.arg(c));
     }
-    for (const BankPart &p : format->parts)
+    for (const BankPart &p : format->parts) {
         out.headers << p.content;
+        out.numberDecimals << (p.content == BankContent::Amount           ? std::max(item.digits, 0)
+                               : p.content == BankContent::AmountTimes100 ? 0
+                                                                          : -1);
+    }
     out.partContents = out.headers;
 
     const SqlPart hidden = PersonScope::condition(PersonScope::State::All, request.hidden);

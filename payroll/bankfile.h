@@ -44,6 +44,9 @@ struct BankFileContent {
     QString title;
     QStringList headers;        // the content of each part (银行帐号 ...)
     QStringList partContents;   // the same, for the sheet's text columns
+    // per part: the decimals of a number column of the sheet (代发金额 at
+    // the item's, 代发金额乘100 whole), -1 for a text column
+    QList<int> numberDecimals;
     QList<QStringList> cells;   // per person, each part's padded value
     QStringList lines;          // per person, the record line
 };

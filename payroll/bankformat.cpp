@@ -54,9 +54,9 @@ QString BankAmountText(const Decimal &amount, int digits)
     return amount.toString(std::max(digits, 0));
 }
 
-QString BankAmountTimes100(const Decimal &amount)
+QString BankAmountTimes100(const Decimal &amount, int digits)
 {
-    return (amount * Decimal(100)).toString(0);
+    return (amount.rounded(std::max(digits, 0)) * Decimal(100)).toString(0);
 }
 
 QString BankPartValue(const BankPart &part, const BankPersonValues &person, const QString &accountCode)
@@ -73,7 +73,7 @@ QString BankPartValue(const BankPart &part, const BankPersonValues &person, cons
     if (c == BankContent::Amount)
         return BankAmountText(person.amount, person.digits);
     if (c == BankContent::AmountTimes100)
-        return BankAmountTimes100(person.amount);
+        return BankAmountTimes100(person.amount, person.digits);
     if (c == BankContent::Sequence)
         return QString::number(person.sequence);
     if (c == BankContent::Year)

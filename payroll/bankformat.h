@@ -93,9 +93,10 @@ QString BuildBankLine(const QList<BankPart> &parts, const QStringList &values, c
 // The amount as the bank is given it: exactly `digits` decimals, a point
 // only when there are decimals ("1780.50", "1780").
 QString BankAmountText(const Decimal &amount, int digits);
-// The amount times 100, rounded half away from zero to a whole number
-// ("178028").
-QString BankAmountTimes100(const Decimal &amount);
+// The amount at `digits` decimals (as BankAmountText gives it) times 100,
+// rounded half away from zero to a whole number ("178028"): 12.345 at one
+// decimal is 12.3 and 1230, so the two columns agree.
+QString BankAmountTimes100(const Decimal &amount, int digits);
 
 // What one person contributes to the line, before the content picks.
 struct BankPersonValues {

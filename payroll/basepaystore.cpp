@@ -9,6 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace Payroll {
 
+const QString BasePayStore::kNotLive = u"该员工已经离职或被删除，修改没有保存!"_s;
+
 BasePayStore::BasePayStore(Database &db, const QString &accountCode)
     : m_db(db), m_personTable(AcctCode(accountCode).sharedTableName(u"person"_s))
 {
@@ -53,14 +55,18 @@ QString BasePayStore::updateSql(const QString &field) const
 void BasePayStore::setValue(qint64 issue, const QString &field, const QString &text)
 {
     const QVariant value = checkedValue(field, text);
-    m_db.exec(updateSql(field), {value, issue});
+    if (m_db.exec(updateSql(field), {value, issue}).numRowsAffected() == 0)
+        throw BasePayRefused{kNotLive};
 }
 
 void BasePayStore::setPay(qint64 issue, const QString &payType, const QString &salaryText)
 {
     const QVariant salary = checkedValue(u"salary"_s, salaryText);
     const QVariant type = checkedValue(u"paytype"_s, payType);
-    m_db.exec(u"update %1 set paytype=?, salary=? where issue=? and cz=0"_s.arg(m_personTable), {type, salary, issue});
+    if (m_db.exec(u"update %1 set paytype=?, salary=? where issue=? and cz=0"_s.arg(m_personTable), {type, salary, issue})
+            .numRowsAffected()
+        == 0)
+        throw BasePayRefused{kNotLive};
 }
 
 void BasePayStore::setValues(const QList<qint64> &issues, const QString &field, const QString &text)

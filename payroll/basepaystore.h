@@ -31,12 +31,16 @@ public:
     // The value to store for the field, checked; throws BasePayRefused.
     static QVariant checkedValue(const QString &field, const QString &text);
 
-    // The field of the live person row. Throws BasePayRefused or DbError.
+    // The field of the live person row. Throws BasePayRefused or DbError;
+    // kNotLive when the row resigned or went meanwhile (nothing written).
     void setValue(qint64 issue, const QString &field, const QString &text);
-    // Both values of the live person row in one UPDATE (the detail dialog).
+    // Both values of the live person row in one UPDATE (the detail dialog),
+    // refused the same way.
     void setPay(qint64 issue, const QString &payType, const QString &salaryText);
     // The field of every live row given, in one transaction.
     void setValues(const QList<qint64> &issues, const QString &field, const QString &text);
+
+    static const QString kNotLive;
 
 private:
     QString updateSql(const QString &field) const;

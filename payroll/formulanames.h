@@ -32,6 +32,10 @@ struct NameEntry {
     ValueType type = ValueType::Decimal;  // Int, Decimal, Text or DateTime
     int scale = 0;     // Decimal: a pay item's digit, a column's declared scale
     bool nullable = false;  // a numeric column the schema lets be NULL
+    // columns: the catalogue's field when the entry reads its B-book "K"
+    // twin (code rwork_daysK, field rwork_days), so the field's code still
+    // names it; empty otherwise
+    QString field;
 
     // pay items only
     int itemNo = 0;
@@ -51,8 +55,8 @@ struct FormulaNames {
     QDate termTo;          // AccountTermTo
     // The slots: the pay items of the pay account in item_no order, then the
     // catalogue columns (tags PERSON, USERDEF, ATTEND, DORM, SYS_SAL). In the
-    // B books a SYS_SAL column whose "K" twin exists in the person table
-    // carries the twin's code.
+    // B books an ATTEND or SYS_SAL column whose "K" twin exists in the person
+    // table carries the twin's code: B-book pay reads B-book attendance.
     std::vector<NameEntry> entries;
     // Names of pay items of other pay accounts and books (catalogue rows
     // tagged SALARY that are not items of this pay account).

@@ -118,7 +118,9 @@ ResolvedName resolveFormulaName(const FormulaNames &names, const QString &name, 
     // code before a column's
     for (const NameEntry::Kind kind : {NameEntry::Kind::PayItem, NameEntry::Kind::Column})
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].kind == kind && !entries[i].code.isEmpty() && formulaNameKey(entries[i].code) == key)
+            if (entries[i].kind == kind && !entries[i].code.isEmpty()
+                && (formulaNameKey(entries[i].code) == key
+                    || (!entries[i].field.isEmpty() && formulaNameKey(entries[i].field) == key)))
                 return found(RefKind::Slot, int(i));
 
     out.error = bare ? QStringLiteral("不认识的文字“%1”，项目名称要放在方括号内，如[%1]").arg(name)

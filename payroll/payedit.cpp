@@ -171,6 +171,7 @@ PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empN
         PayRun run(m_db, m_code, m_hidden);
         if (m_now.isValid())
             run.setNow(m_now);
+        run.setKeepInherited(true);
         const PayRunResult recomputed = run.recalcPayRow(payAccount, empNo);
         if (!recomputed.ok) {
             result.message = recomputed.message;
@@ -201,6 +202,7 @@ PayPreviewResult PayEdit::previewPerson(const QString &payAccount, const QString
         PayRun run(m_db, m_code, m_hidden);
         if (m_now.isValid())
             run.setNow(m_now);
+        run.setKeepInherited(true);
         const PayRowPreview preview = run.previewRow(payAccount, empNo, inputs);
         result.message = preview.message;
         if (!preview.ok)
@@ -321,6 +323,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
             PayRun run(m_db, m_code, m_hidden);
             if (m_now.isValid())
                 run.setNow(m_now);
+            run.setKeepInherited(true);
             if (m_progress)
                 run.setProgress(m_progress);
             const PayRunResult recomputed = run.run(edit.payAccount, PayRunScope::of(changed));

@@ -4,7 +4,8 @@
 // one person's row and the batch edit of chosen input items over chosen
 // persons. Each runs in one transaction together with the recompute of the
 // rows it changed, through the same plan as the pay run (扣零 included);
-// any refusal or error leaves every row as it was.
+// inherited items keep their stored values. Any refusal or error leaves
+// every row as it was.
 
 #include "core/personscope.h"
 #include "kernel/decimal.h"

@@ -71,13 +71,35 @@ QString matchKey(const QString &value)
     return value.trimmed().toCaseFolded();
 }
 
-// A number cell as the sheet shows it: the double's shortest text (15
-// digits), not the binary fraction behind it.
-std::optional<Decimal> numberOfDouble(double d)
+// A number cell at `scale` decimals, half away from zero, as the sheet shows
+// it: from the double's shortest text (15 significant digits), not the binary
+// fraction behind it. A residue a formula leaves (-2.7755575615628914E-17)
+// is 0 at any scale.
+std::optional<Decimal> numberOfDouble(double d, int scale)
 {
     if (!std::isfinite(d))
         return std::nullopt;
-    return Decimal::parse(QString::number(d, 'g', 15));
+    const QString e = QString::number(std::fabs(d), 'e', 14);  // d.dddddddddddddde+XX
+    const qsizetype at = e.indexOf(u'e');
+    const QString digits = e.left(at).remove(u'.');
+    const int point = e.mid(at + 1).toInt() + 1;  // digits before the point
+    QString text;
+    if (point <= 0)
+        text = u"0."_s + QString(-point, u'0') + digits;
+    else if (point >= digits.size())
+        text = digits + QString(point - digits.size(), u'0');
+    else
+        text = digits.left(point) + u'.' + digits.mid(point);
+    // rounding half away from zero looks at the first dropped digit only
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0)
+        text.truncate(std::min(text.size(), dot + 2 + scale));
+    if (d < 0)
+        text.prepend(u'-');
+    const std::optional<Decimal> n = Decimal::parse(text);
+    if (!n)
+        return std::nullopt;
+    return n->rounded(scale);
 }
 
 struct MappedItem {
@@ -98,7 +120,7 @@ std::optional<Decimal> cellValue(const SheetReader &sheet, int row, const Mapped
     std::optional<Decimal> number;
     try {
         if (v.typeId() == QMetaType::Double)
-            number = numberOfDouble(v.toDouble());
+            number = numberOfDouble(v.toDouble(), m.item.digit);
         else if (v.typeId() == QMetaType::QString)
             number = Decimal::parse(shown);
         if (number)

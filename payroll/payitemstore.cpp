@@ -898,8 +898,10 @@ FormulaNames PayItemStore::formulaNames(const QString &account)
         }
         if (!kFormulaTags.contains(tag))
             continue;
+        // the B books read their own attendance figures and system pay
+        // columns, the "K" twins the B-book month totals write
         QString column = field;
-        if (bBook && tag == u"SYS_SAL" && columns.contains((field + u'K').toLower()))
+        if (bBook && (tag == u"SYS_SAL" || tag == u"ATTEND") && columns.contains((field + u'K').toLower()))
             column = field + u'K';
         const auto c = columns.constFind(column.toLower());
         if (c == columns.constEnd())
@@ -908,6 +910,8 @@ FormulaNames PayItemStore::formulaNames(const QString &account)
         e.kind = NameEntry::Kind::Column;
         e.name = title;
         e.code = column;
+        if (column != field)
+            e.field = field;
         e.tag = tag;
         typeOf(*c, e);
         names.entries.push_back(e);

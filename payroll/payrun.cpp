@@ -187,7 +187,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     if (m_db.kind() == DbKind::PostgreSQL)
         sql += u" for update"_s;
 
-    const Sources sources = readSources(plan, {});
+    const Sources sources = inheritedSources(plan, {});
 
     QSqlQuery q = m_db.query(sql, params);
     std::vector<Value> sheet(entries.size());
@@ -266,12 +266,18 @@ PayRun::Sources PayRun::readSources(const PayPlan &plan, const QString &empNo)
     return out;
 }
 
-void PayRun::computeRow(const PayPlan &plan, const Sources &sources, const QString &empNo, std::vector<Value> &sheet,
-                        const PlanItem *&current)
+PayRun::Sources PayRun::inheritedSources(const PayPlan &plan, const QString &empNo)
 {
-    // inherited items first: they are leaves of the order
+    return m_keepInherited ? Sources{} : readSources(plan, empNo);
+}
+
+void PayRun::computeRow(const PayPlan &plan, const Sources &sources, const QString &empNo, std::vector<Value> &sheet,
+                        const PlanItem *&current) const
+{
+    // inherited items first: they are leaves of the order (kept, they hold
+    // the stored values read with the row)
     for (const PlanItem &item : plan.items) {
-        if (item.kind != PlanItem::Kind::Inherited)
+        if (item.kind != PlanItem::Kind::Inherited || m_keepInherited)
             continue;
         current = &item;
         Value v;
@@ -398,7 +404,7 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
                 if (item.kind == PlanItem::Kind::Input && typed != inputs.constEnd())
                     sheet[size_t(item.slot)] = rescaled(Value::fromDecimal(*typed), entries[size_t(item.slot)].scale);
             }
-            computeRow(plan, readSources(plan, empNo.trimmed()), empNo.trimmed(), sheet, current);
+            computeRow(plan, inheritedSources(plan, empNo.trimmed()), empNo.trimmed(), sheet, current);
         } catch (const FormulaRunError &e) {
             const QString item = failedSlot >= 0 ? entries[size_t(failedSlot)].name
                                                  : (current ? current->name : QString());

@@ -73,6 +73,10 @@ public:
     }
     // GETDATE() of the run's formulas: the windows pass the server's clock.
     void setNow(const QDateTime &now) { m_now = now; }
+    // The recompute after an edit of input items: inherited items keep the
+    // values they hold (the last run's, or a clerk's correction) instead of
+    // being taken again from the previous account.
+    void setKeepInherited(bool keep) { m_keepInherited = keep; }
 
     // 工资计算: prepares the pay account and runs it over the scope.
     PayRunResult run(const QString &payAccount, const PayRunScope &scope = PayRunScope::everyone());
@@ -102,10 +106,12 @@ private:
         QHash<QString, QVariantList> values;
     };
     Sources readSources(const PayPlan &plan, const QString &empNo);
-    // The inherited, computed and tax items of one row of the sheet;
-    // current names the item a FormulaRunError stopped at.
-    static void computeRow(const PayPlan &plan, const Sources &sources, const QString &empNo, std::vector<Value> &sheet,
-                           const PlanItem *&current);
+    // The previous account's values, or none when inherited items are kept.
+    Sources inheritedSources(const PayPlan &plan, const QString &empNo);
+    // The inherited (unless kept), computed and tax items of one row of the
+    // sheet; current names the item a FormulaRunError stopped at.
+    void computeRow(const PayPlan &plan, const Sources &sources, const QString &empNo, std::vector<Value> &sheet,
+                    const PlanItem *&current) const;
     static QString failureText(const QStringList &errors);
     // Inside a catch block: the result of a run the exception stopped.
     static void endWithFailure(PayRunResult &result);
@@ -117,6 +123,7 @@ private:
     std::function<void(const QString &)> m_progress;
     std::function<void(const QString &, int)> m_accountProgress;
     QDateTime m_now;
+    bool m_keepInherited = false;
 };
 
 }  // namespace Payroll

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/accountcode.h"
+#include "kernel/decimal.h"
 #include "payroll/piececodes.h"
 
 #include <QSqlQuery>
@@ -42,18 +43,38 @@ PieceWageCalc::PieceWageCalc(Database &db, const QString &month, PersonScope::Hi
     m_column = code.isBBook() ? u"pieceWageK"_s : u"pieceWage"_s;
 }
 
-SqlPart PieceWageCalc::update() const
+QString PieceWageCalc::sumSql() const
 {
     // SQLite keeps decimals as text, which its own SUM would add as doubles
     const QString sum = m_db.kind() == DbKind::SQLite ? u"exact_sum(w.amount)"_s : u"sum(w.amount)"_s;
-    return {u"update %1 set %2=coalesce((select %3 from %4 w where w.emp_no=%1.emp_no and w.cz=0),0) "
-            "where %5"_s.arg(m_personTable, m_column, sum, m_pieceTable, m_live.sql),
+    return u"(select %1 from %2 w where w.emp_no=%3.emp_no and w.cz=0)"_s.arg(sum, m_pieceTable, m_personTable);
+}
+
+SqlPart PieceWageCalc::update() const
+{
+    return {u"update %1 set %2=coalesce(%3,0) where %4"_s.arg(m_personTable, m_column, sumSql(), m_live.sql),
             m_live.params};
+}
+
+void PieceWageCalc::refuseSumsBeyondColumn(const QString &narrowing, const QVariantList &params)
+{
+    // the column is NUMERIC(18,2): PostgreSQL would refuse a larger sum
+    // without naming the person, and SQLite would store it
+    QSqlQuery q = m_db.query(u"select emp_no, emp_name, %1 from %2 where %3%4 order by emp_no"_s.arg(
+                                 sumSql(), m_personTable, m_live.sql, narrowing),
+                             m_live.params + params);
+    while (q.next()) {
+        const std::optional<Decimal> sum = Decimal::fromVariant(q.value(2));
+        if (sum && !sum->fitsColumn(18, 2))
+            throw PieceRefused(u"员工 %1 %2 的计件金额%3超出了数值范围（整数部分最多16位）!"_s.arg(
+                q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), sum->toString(2)));
+    }
 }
 
 int PieceWageCalc::all()
 {
     Transaction tx(m_db);
+    refuseSumsBeyondColumn(QString(), {});
     const int n = m_db.exec(update()).numRowsAffected();
     TableChanges::announceAfterCommit(m_db, {m_personTable});
     tx.commit();
@@ -70,10 +91,14 @@ int PieceWageCalc::persons(const QStringList &empNos)
     int n = 0;
     for (qsizetype i = 0; i < list.size(); i += kChunk) {
         const QStringList part = list.mid(i, kChunk);
-        SqlPart u = update();
-        u.sql += u" and emp_no in (%1)"_s.arg(placeholders(part.size()));
+        const QString narrowing = u" and emp_no in (%1)"_s.arg(placeholders(part.size()));
+        QVariantList numbers;
         for (const QString &e : part)
-            u.params << e;
+            numbers << e;
+        refuseSumsBeyondColumn(narrowing, numbers);
+        SqlPart u = update();
+        u.sql += narrowing;
+        u.params += numbers;
         n += m_db.exec(u).numRowsAffected();
     }
     TableChanges::announceAfterCommit(m_db, {m_personTable});

@@ -3,8 +3,9 @@
 // 计件金额汇总: each person's piece wage of the month, the sum of the amounts
 // of the person's live piece-work rows, written into the person table as
 // `pieceWage` (A books) or `pieceWageK` (B books), 0.00 when the person has
-// none. The pay run reads it as [计件金额]. A whole scope is one transaction:
-// set-based UPDATEs with a correlated sum, exact on both databases.
+// none; a sum beyond the column is refused. The pay run reads it as
+// [计件金额]. A whole scope is one transaction: set-based UPDATEs with a
+// correlated sum, exact on both databases.
 
 #include "core/personscope.h"
 #include "database/rowset.h"
@@ -50,7 +51,12 @@ public:
     std::optional<QString> personName(const QString &empNo, bool activeOnly);
 
 private:
+    // the correlated sum of a person row's live piece-work amounts
+    QString sumSql() const;
     SqlPart update() const;
+    // PieceRefused naming the first live person (of the narrowing) whose
+    // sum the column cannot hold; nothing is written then.
+    void refuseSumsBeyondColumn(const QString &narrowing, const QVariantList &params);
 
     Database &m_db;
     QString m_pieceTable;

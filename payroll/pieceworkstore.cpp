@@ -16,10 +16,23 @@ const QString kDuplicate = u"同一工号,同一日期,同一工序已经存在!
 const QString kEntryColumns = u"fdate, job_no, po_no, cust_no, cust_name, prd_no, prd_name, unit, style, "
                               "extra_no, extra_name, qty, price, amount"_s;
 
-// A typed number at its column's scale, 0 when empty.
-Decimal typedDecimal(const QString &typed, int scale, const QString &message, const QString &field)
+// The columns qty, price and amount are NUMERIC(18, scale).
+constexpr int kPrecision = 18;
+
+QString tooLarge(const QString &caption, int scale)
 {
-    return TypedPieceNumber(typed, scale, message, field).value_or(Decimal()).withScale(scale);
+    return u"%1超出了数值范围（整数部分最多%2位）!"_s.arg(caption).arg(kPrecision - scale);
+}
+
+// A typed number at its column's scale, 0 when empty; refused naming the
+// field when it is no number for the column or beyond it.
+Decimal typedDecimal(const QString &typed, int scale, const QString &message, const QString &caption,
+                     const QString &field)
+{
+    const Decimal value = TypedPieceNumber(typed, scale, message, field).value_or(Decimal()).withScale(scale);
+    if (!value.fitsColumn(kPrecision, scale))
+        throw PieceRefused(tooLarge(caption, scale), field);
+    return value;
 }
 
 }  // namespace
@@ -40,12 +53,12 @@ Decimal PieceWorkStore::amountOf(const Decimal &qty, const Decimal &price)
 
 Decimal PieceWorkStore::quantityOf(const QString &typed)
 {
-    return typedDecimal(typed, 3, u"计件数量必须是不小于0的数字，最多3位小数!"_s, u"qty"_s);
+    return typedDecimal(typed, 3, u"计件数量必须是不小于0的数字，最多3位小数!"_s, u"计件数量"_s, u"qty"_s);
 }
 
 Decimal PieceWorkStore::priceOf(const QString &typed)
 {
-    return typedDecimal(typed, 4, u"单价必须是不小于0的数字，最多4位小数!"_s, u"price"_s);
+    return typedDecimal(typed, 4, u"单价必须是不小于0的数字，最多4位小数!"_s, u"单价"_s, u"price"_s);
 }
 
 QString PieceWorkStore::listSql() const
@@ -83,6 +96,14 @@ QVariantList PieceWorkStore::entryValues(const PieceWorkEntry &e) const
         throw PieceRefused(u"请输入正确的日期!"_s, u"fdate"_s);
     const Decimal qty = quantityOf(e.qty);
     const Decimal price = priceOf(e.price);
+    // the amount's column holds less than the product of the two can reach
+    std::optional<Decimal> amount;
+    try {
+        amount = amountOf(qty, price);
+    } catch (const DecimalOverflow &) {
+    }
+    if (!amount || !amount->fitsColumn(kPrecision, 2))
+        throw PieceRefused(tooLarge(u"金额（计件数量×单价）"_s, 2), u"qty"_s);
     return {Dialect::dateToDb(m_db.kind(), e.date),
             e.jobNo.trimmed(),
             e.poNo.trimmed(),
@@ -96,7 +117,7 @@ QVariantList PieceWorkStore::entryValues(const PieceWorkEntry &e) const
             e.extraName.trimmed(),
             qty.toSqlValue(),
             price.toSqlValue(),
-            amountOf(qty, price).toSqlValue()};
+            amount->toSqlValue()};
 }
 
 QList<qint64> PieceWorkStore::add(const QStringList &picked, const PieceWorkEntry &entry)

@@ -233,8 +233,17 @@ bool WriteBankSheet(const BankFileContent &content, const QString &fileName, QSt
         book.writeText(row, int(c), content.headers.at(c));
     ++row;
     for (const QStringList &cells : content.cells) {
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            book.writeText(row, int(c), cells.at(c));
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            // amounts are numbers a sum or the bank's template reads; every
+            // other value stays the text it is (account and ID numbers, a
+            // zero-padded 序号, a name starting with "=")
+            const int decimals = content.numberDecimals.value(c, -1);
+            const std::optional<Decimal> amount = decimals >= 0 ? Decimal::parse(cells.at(c)) : std::nullopt;
+            if (amount)
+                book.writeNumber(row, int(c), amount->toDouble(), decimals);
+            else
+                book.writeText(row, int(c), cells.at(c));
+        }
         ++row;
     }
     return book.close(error);

@@ -63,6 +63,7 @@ void ShowBankAgent(const BankAgentContext &context, QWidget *parent = nullptr);
 
 // The spreadsheet of the bank file: the title in the first row when asked
 // for, the parts' contents as headers, then one row per person with each
-// part's value, every cell a text cell. Written under a temporary name and
-// renamed when whole; false with the reason.
+// part's value: the amounts number cells at their decimals, every other
+// value a text cell. Written under a temporary name and renamed when whole;
+// false with the reason.
 bool WriteBankSheet(const Payroll::BankFileContent &content, const QString &fileName, QString *error);

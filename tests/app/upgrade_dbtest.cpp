@@ -169,6 +169,64 @@ TEST_P(UpgradeOldDatabase, RunsTheMainRoadAfterTheUpgrade)
               u"2000.00"_s);
 }
 
+// An older database whose clerk typed three brackets of their own: the upgrade
+// adds none of the install image's brackets (an overlapping bracket would
+// stop every pay run), a second upgrade neither, and the tax is computed
+// from the clerk's brackets.
+TEST_P(UpgradeOldDatabase, TheClerksTaxBracketsStayAsTheyWere)
+{
+    SchemaUpgrade(db()).run(TestDatabase::imagePath());
+    db().exec(u"delete from incometax"_s);
+    db().exec(u"insert into incometax (item_no,sfrom,sto,ratio,sukou) values "
+              "(1,0,1000,5,0),(2,1000,4000,10,50),(3,4000,null,20,450)"_s);
+    const QString before = u"1|0.00|1000.00|5.0000|0.00;2|1000.00|4000.00|10.0000|50.00;3|4000.00|<null>|20.0000|450.00"_s;
+    auto brackets = [this] {
+        QStringList rows;
+        QSqlQuery q = db().exec(u"select item_no,sfrom,sto,ratio,sukou from incometax order by item_no"_s);
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), Decimal::fromVariant(q.value(1))->toString(2),
+                                q.value(2).isNull() ? u"<null>"_s : Decimal::fromVariant(q.value(2))->toString(2),
+                                Decimal::fromVariant(q.value(3))->toString(4), Decimal::fromVariant(q.value(4))->toString(2)}
+                                .join(u'|');
+        return rows.join(u';');
+    };
+    ASSERT_EQ(brackets(), before);
+    for (int run = 0; run < 2; ++run) {
+        db().exec(u"delete from dbversion"_s);
+        ASSERT_EQ(SchemaUpgrade(db()).state(), SchemaUpgrade::State::Older);
+        SchemaUpgrade(db()).run(TestDatabase::imagePath());
+        EXPECT_EQ(brackets(), before) << "upgrade " << run + 1;
+    }
+
+    const QString code = accountCode();
+    const QString person = AcctCode(code).sharedTableName(u"person"_s);
+    db().exec(u"insert into %1 (emp_no,emp_name,dept_no,deptment,cz,invisible,accname,salary) "
+              "values ('001','张三','','',0,0,'工人','3000')"_s.arg(person));
+    PayItemStore store(db(), code);
+    store.addAccount(u"工人"_s);
+    auto item = [](const QString &name, const QString &mode) {
+        PayItemRecord r;
+        r.accname = u"工人"_s;
+        r.gzname = name;
+        r.prmode = mode;
+        r.digit = 2;
+        return r;
+    };
+    store.saveItem(item(u"应发工资"_s, u"计算项"_s), QString());
+    store.saveFormula(u"工人"_s, u"应发工资"_s, u"[基本工资]"_s);
+    PayItemRecord tax = item(u"个税"_s, u"所得税项"_s);
+    tax.taxGzname = u"应发工资"_s;
+    tax.taxPoint = 1000;
+    store.saveItem(tax, QString());
+
+    const Payroll::PayRunResult r = Payroll::PayRun(db(), code).run(u"工人"_s);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // 3000 - 1000 = 2000 in the second bracket: 2000 * 10% - 50
+    const QString taxColumn = ColumnOps::payColumnSql(db(), store.item(u"工人"_s, u"个税"_s)->code());
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(u"select %1 from %2 where emp_no='001'"_s.arg(taxColumn, person)))->toString(2),
+              u"150.00"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, UpgradeOldDatabase, ::testing::Values("before_punches", "before_payroll"));
 
 }  // namespace

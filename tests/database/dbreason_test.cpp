@@ -1,6 +1,7 @@
 // Driver texts become reasons in words: no driver prefix, no quoted SQL.
 
 #include "database/dbreason.h"
+#include "kernel/decimal.h"
 
 #include <QSqlError>
 #include <gtest/gtest.h>
@@ -146,6 +147,9 @@ TEST(DbReason, ForeignExceptions)
         {"function", [] { std::function<void()>()(); }, internal},
         {"std text", [] { throw std::runtime_error("std::future_error"); }, internal},
         {"empty text", [] { throw std::runtime_error(""); }, internal},
+        {"decimal overflow",
+         [] { (void)(*Decimal::parse(QStringLiteral("1e30")) * *Decimal::parse(QStringLiteral("1e30"))); },
+         QStringLiteral("数值超出范围")},
     };
     for (const auto &c : cases) {
         try {

@@ -1,7 +1,7 @@
 // The schema version and the upgrade's own rules: a new database is current;
 // a failure half-way, a newer database and another workstation's lock leave
-// the database exactly as it was; rows the clerks deleted from code lists and
-// users stay deleted while missing seed rows of other tables come back.
+// the database exactly as it was; an existing table of the clerks' gets no
+// seed rows, while missing rows of the program's own tables come back.
 // (The fixtures of earlier builds and the main road on them: tests/app.)
 
 #include "database/dberror.h"
@@ -127,10 +127,39 @@ TEST(SchemaUpgrade, AnotherWorkstationsLockFailsItWithNothingChanged)
     EXPECT_EQ(SchemaUpgrade(old.db()).state(), SchemaUpgrade::State::Current);
 }
 
-// Seed rows are added by key to an existing table, except where they are a
-// starting point the clerks edit: a deleted code or user (the installed
-// admin, with its default password) does not come back.
-TEST(SchemaUpgrade, MissingSeedRowsComeBackUnlessTheClerksOwnThem)
+// Which seeded global tables hold the program's own rows, the only ones an
+// upgrade completes when they exist already; every other seeded table is the
+// clerks' (they edit, delete and add its rows) and takes its seeds only with
+// the table the upgrade creates. A new seeded table must be placed here.
+TEST(SchemaUpgrade, EverySeededTableSaysWhoseRowsItHolds)
+{
+    const QStringList program = {u"province"_s, u"addr"_s};
+    const QStringList clerks = {u"loginuser"_s,   u"attsyssetup"_s, u"reccolor"_s,   u"reccolordef"_s, u"paybank"_s,
+                                u"incometax"_s,   u"gzttdform"_s,   u"gatherformat"_s, u"AttRules"_s,  u"StPrice"_s,
+                                u"zwcode"_s,      u"EmpStyleCode"_s, u"gzcode"_s,     u"title"_s,       u"mz"_s,
+                                u"ResignType"_s,  u"czcode"_s,      u"qkcode"_s,     u"ScanWare"_s,    u"PrePay"_s,
+                                u"Bonus"_s,       u"Punish"_s,      u"Edu"_s};
+    QStringList seeded;
+    for (const TableDef &t : Schema::globalTables()) {
+        if (t.seeds.isEmpty() && t.seedFile.fileName.isEmpty())
+            continue;
+        seeded << t.base;
+        if (program.contains(t.base))
+            EXPECT_EQ(t.seedOwner, SeedOwner::Program) << t.base.toStdString();
+        else
+            EXPECT_EQ(t.seedOwner, SeedOwner::Clerk) << t.base.toStdString();
+    }
+    seeded.sort();
+    QStringList listed = program + clerks;
+    listed.sort();
+    EXPECT_EQ(seeded, listed);
+}
+
+// An existing table keeps the clerk's rows as they are: a deleted code, user
+// (the installed admin, with its default password), bracket or colour does
+// not come back, nor does a row of a keyless table; the division codes the
+// program owns are completed by key.
+TEST(SchemaUpgrade, MissingSeedRowsComeBackOnlyWhereTheProgramOwnsThem)
 {
     TestDatabase t;
     Database &db = t.db();
@@ -139,13 +168,23 @@ TEST(SchemaUpgrade, MissingSeedRowsComeBackUnlessTheClerksOwnThem)
     db.exec(u"delete from zwcode where fcode='01'"_s);
     db.exec(u"delete from reccolor where rstyle='Hide'"_s);
     db.exec(u"update reccolor set fcolorv=255 where rstyle='LateCell'"_s);
+    db.exec(u"delete from incometax where item_no>3"_s);
+    db.exec(u"update incometax set sto=null where item_no=3"_s);
+    db.exec(u"delete from gatherformat"_s);
+    const QString division = db.scalar(u"select prefix from addr order by prefix limit 1"_s).toString();
+    const int divisions = db.scalar(u"select count(*) from addr"_s).toInt();
+    db.exec(u"delete from addr where prefix=?"_s, {division});
     db.exec(u"delete from dbversion"_s);
     ASSERT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Older);
 
     SchemaUpgrade(db).run(TestDatabase::imagePath());
     EXPECT_FALSE(db.hasRows(u"select 1 from loginuser where loginname='admin'"_s));
     EXPECT_FALSE(db.hasRows(u"select 1 from zwcode where fcode='01'"_s));
-    EXPECT_TRUE(db.hasRows(u"select 1 from reccolor where rstyle='Hide'"_s));
+    EXPECT_FALSE(db.hasRows(u"select 1 from reccolor where rstyle='Hide'"_s));
+    EXPECT_EQ(db.scalar(u"select count(*) from incometax"_s).toInt(), 3);
+    EXPECT_FALSE(db.hasRows(u"select 1 from gatherformat"_s));
+    EXPECT_TRUE(db.hasRows(u"select 1 from addr where prefix=?"_s, {division}));
+    EXPECT_EQ(db.scalar(u"select count(*) from addr"_s).toInt(), divisions);
     // a row still there keeps the clerk's values
     EXPECT_EQ(db.scalar(u"select fcolorv from reccolor where rstyle='LateCell'"_s).toInt(), 255);
     EXPECT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Current);

@@ -111,6 +111,24 @@ TEST(DecimalTest, OverflowThrowsInsteadOfLosingDigits)
     EXPECT_THROW(big * big, DecimalOverflow);
 }
 
+// NUMERIC(18,2) keeps 16 digits before the point, after rounding to cents.
+TEST(DecimalTest, FitsAColumnAfterRoundingToItsScale)
+{
+    const struct {
+        const char *value;
+        int precision, scale;
+        bool fits;
+    } cases[] = {
+        {"9999999999999999.99", 18, 2, true},   {"-9999999999999999.99", 18, 2, true},
+        {"9999999999999999.995", 18, 2, false}, {"10000000000000000", 18, 2, false},
+        {"20000000000000000.00", 18, 2, false}, {"999999999999999.9994", 18, 3, true},
+        {"0.000001", 18, 4, true},              {"99999999999999999999", 38, 0, true},
+        {"0", 18, 18, true},                    {"1", 18, 18, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(d(c.value).fitsColumn(c.precision, c.scale), c.fits) << c.value << " " << c.precision << "," << c.scale;
+}
+
 TEST(DecimalTest, DecimalTextsCompareByValue)
 {
     const struct {

@@ -284,6 +284,24 @@ TEST_F(BankFileTest, ANegativeAmountRefusesTheFile)
     EXPECT_EQ(filesInDir(), QStringList());
 }
 
+// A value stored with more decimals than its item (SQLite keeps 12.345 in a
+// column of one decimal, PostgreSQL rounds it when stored): both amount
+// columns give the value at the item's decimals, 12.3 and 1230.
+TEST_F(BankFileTest, TheTimes100AmountIsTheAmountAtTheItemsDecimals)
+{
+    formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Amount), Part(BankContent::AmountTimes100)},
+                          BankSeparator::Comma));
+    db().exec(u"update person200712 set %1=? where emp_no='0001'"_s.arg(
+                  ColumnOps::payColumnSql(db(), store().item(kAccount, kAmount1)->code())),
+              {u"12.345"_s});
+    for (BankFileKind kind : {BankFileKind::Text, BankFileKind::Sheet}) {
+        const BankFileContent content = files().build(request(kAmount1, kind));
+        ASSERT_FALSE(content.cells.isEmpty());
+        EXPECT_EQ(content.cells.at(0), (QStringList{u"0001"_s, u"12.3"_s, u"1230"_s}));
+        EXPECT_EQ(content.lines.at(0), u"0001,12.3,1230"_s);
+    }
+}
+
 TEST_F(BankFileTest, ACharacterGbkCannotWriteRefusesTheTextFile)
 {
     formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Name)}, BankSeparator::Comma));

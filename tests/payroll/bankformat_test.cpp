@@ -23,7 +23,9 @@ QByteArray Hex(const char *spaced)
 }  // namespace
 
 // Exactly the item's decimals, the point only with decimals, and the value
-// times 100 computed exactly and rounded half away from zero.
+// at those decimals times 100 computed exactly and rounded half away from
+// zero (a value stored with more decimals than its item gives the same
+// amount in both columns).
 TEST(BankAmount, TextsOfTheWorkedAmounts)
 {
     struct Case {
@@ -41,6 +43,10 @@ TEST(BankAmount, TextsOfTheWorkedAmounts)
         {1, "1780.5", "1780.5", "178050"},
         {0, "1780", "1780", "178000"},  // never "1780."
         {3, "12.345", "12.345", "1235"},
+        {1, "12.345", "12.3", "1230"},
+        {2, "12.345", "12.35", "1235"},
+        {0, "12.5", "13", "1300"},
+        {1, "-0.05", "-0.1", "-10"},
         {2, "0", "0.00", "0"},
         {2, "12345678901234.99", "12345678901234.99", "1234567890123499"},
         {3, "0.005", "0.005", "1"},
@@ -48,7 +54,7 @@ TEST(BankAmount, TextsOfTheWorkedAmounts)
     for (const Case &c : cases) {
         const Decimal v = *Decimal::parse(QString::fromLatin1(c.value));
         EXPECT_EQ(BankAmountText(v, c.digits), QString::fromLatin1(c.plain)) << c.value;
-        EXPECT_EQ(BankAmountTimes100(v), QString::fromLatin1(c.times100)) << c.value;
+        EXPECT_EQ(BankAmountTimes100(v, c.digits), QString::fromLatin1(c.times100)) << c.value;
     }
 }
 

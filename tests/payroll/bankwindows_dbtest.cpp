@@ -231,13 +231,16 @@ TEST_F(BankWindowsTest, TheTextFile)
     EXPECT_EQ(FileBytes(file).toHex(' '), FileBytes(ExpectedFile("bank_fixed.txt")).toHex(' '));
 }
 
-// The spreadsheet: title, the contents as headers, one row per person; every
-// value a text cell, so the padded number, the ID numbers and a name that
-// looks like a formula come back exactly as texts.
-TEST_F(BankWindowsTest, TheSpreadsheetKeepsTextsAsTexts)
+// The spreadsheet: title, the contents as headers, one row per person. The
+// amounts are number cells at the item's decimals (the ×100 column whole
+// numbers), so a sum adds them up; every other value is a text cell, so the
+// padded number, the ID and account numbers and a name that looks like a
+// formula come back exactly as texts.
+TEST_F(BankWindowsTest, TheSpreadsheetHasNumberAmountsAndKeepsTextsAsTexts)
 {
     formats().save(Format({Fixed(BankContent::Sequence, 4, BankPad::Left, BankPad::Zero), Part(BankContent::IdNumber),
-                           Part(BankContent::Name), Part(BankContent::Account), Part(BankContent::Amount)},
+                           Part(BankContent::Name), Part(BankContent::Account), Part(BankContent::Amount),
+                           Fixed(BankContent::AmountTimes100, 10, BankPad::Left, BankPad::Zero)},
                           BankSeparator::Comma));
     db().exec(u"update person200712 set emp_name='=1+1' where emp_no='0003'"_s);
     auto w = bankDialog(dir.filePath(u"bank.xlsx"_s), context());
@@ -252,25 +255,39 @@ TEST_F(BankWindowsTest, TheSpreadsheetKeepsTextsAsTexts)
     ASSERT_TRUE(sheet) << error.toStdString();
     EXPECT_EQ(sheet->usedRows(), 7);
     EXPECT_EQ(sheet->cell(1, 1), QVariant(u"XX公司2007年12月份工资表"_s));
-    EXPECT_EQ(sheet->headerRow(2), (QStringList{u"序号"_s, u"身份证号"_s, u"员工姓名"_s, u"银行帐号"_s, u"代发金额"_s}));
+    EXPECT_EQ(sheet->headerRow(2), (QStringList{u"序号"_s, u"身份证号"_s, u"员工姓名"_s, u"银行帐号"_s, u"代发金额"_s,
+                                                u"代发金额乘100"_s}));
     const QList<QStringList> rows{
-        {u"0001"_s, u"11010519491231002X"_s, u"张三"_s, u"6222020200112233445"_s, u"1780.28"_s},
-        {u"0002"_s, u"440301199001011234"_s, u"李四"_s, u"62220202001122334455"_s, u"1780.50"_s},
-        {u"0003"_s, u"000000000000000018"_s, u"=1+1"_s, u"0000123"_s, u"0.00"_s},
-        {u"0004"_s, u"320102198001010011"_s, u"王小明"_s, u"6217000010001234567"_s, u"12.35"_s},
-        {u"0005"_s, u"110101200001010010"_s, u"欧阳喆"_s, u"6228480010000000010"_s, u"2656.36"_s},
+        {u"0001"_s, u"11010519491231002X"_s, u"张三"_s, u"6222020200112233445"_s, u"1780.28"_s, u"178028"_s},
+        {u"0002"_s, u"440301199001011234"_s, u"李四"_s, u"62220202001122334455"_s, u"1780.5"_s, u"178050"_s},
+        {u"0003"_s, u"000000000000000018"_s, u"=1+1"_s, u"0000123"_s, u"0"_s, u"0"_s},
+        {u"0004"_s, u"320102198001010011"_s, u"王小明"_s, u"6217000010001234567"_s, u"12.35"_s, u"1235"_s},
+        {u"0005"_s, u"110101200001010010"_s, u"欧阳喆"_s, u"6228480010000000010"_s, u"2656.36"_s, u"265636"_s},
     };
+    const int amountColumn = 4;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows.at(r).size(); ++c) {
             const QVariant v = sheet->cell(r + 3, c + 1);
-            EXPECT_EQ(v.typeId(), QMetaType::QString) << r << "," << c;
-            EXPECT_EQ(v.toString(), rows.at(r).at(c)) << r << "," << c;
+            EXPECT_EQ(v.typeId(), c >= amountColumn ? QMetaType::Double : QMetaType::QString) << r << "," << c;
+            EXPECT_EQ(sheet->text(r + 3, c + 1), rows.at(r).at(c)) << r << "," << c;
         }
-    // as the file stores them: strings, never numbers or formulas
+    // as the file stores them: the amounts numbers with the item's decimals
+    // shown, everything else strings, never formulas
     const QHash<QString, XlsxRead::Cell> cells = XlsxRead::cells(file);
     ASSERT_FALSE(cells.isEmpty());
-    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
-        EXPECT_TRUE(it->type == u"inlineStr" || it->type == u"s") << it.key().toStdString() << " " << it->type.toStdString();
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        const bool amount = (it.key().startsWith(u'E') || it.key().startsWith(u'F')) && it.key().mid(1).toInt() >= 3;
+        if (amount) {
+            EXPECT_EQ(it->type, u"n"_s) << it.key().toStdString();
+            EXPECT_EQ(XlsxRead::numberFormatOf(file, *it), it.key().startsWith(u'E') ? u"0.00"_s : u"0"_s)
+                << it.key().toStdString();
+        } else {
+            EXPECT_TRUE(it->type == u"inlineStr" || it->type == u"s")
+                << it.key().toStdString() << " " << it->type.toStdString();
+        }
+    }
+    EXPECT_EQ(cells.value(u"E4"_s).value, u"1780.5"_s);
+    EXPECT_EQ(cells.value(u"F7"_s).value, u"265636"_s);
     EXPECT_FALSE(XlsxRead::entry(file, u"xl/worksheets/sheet1.xml"_s).contains("<f>"));
 }
 

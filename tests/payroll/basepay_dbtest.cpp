@@ -63,6 +63,8 @@ TEST_F(BasePayTest, OnlyTheTwoColumnsTakeCheckedValues)
         {"salary", u"-1", u"", u"请输入正确的基本工资"},
         {"salary", u"1.234", u"", u"请输入正确的基本工资"},
         {"salary", u"abc", u"", u"请输入正确的基本工资"},
+        {"salary", u"1e50", u"", u"请输入正确的基本工资"},
+        {"salary", u"10000000000000000", u"", u"请输入正确的基本工资"},
         {"paytype", u" 计时 ", u"计时", u""},
         {"paytype", u"年薪", u"", u"计薪方式只能是月薪、计时或计件"},
         {"emp_name", u"王", u"", u"只能修改计薪方式和基本工资"},
@@ -89,6 +91,30 @@ TEST_F(BasePayTest, AValueGoesToTheLiveRowOfItsIssue)
     EXPECT_EQ(pay(u"0001"_s, 1), u"999.00 计件"_s);
     EXPECT_THROW(basePay().setValue(issueOf(u"0001"_s), u"salary"_s, u"-5"_s), BasePayRefused);
     EXPECT_EQ(pay(u"0001"_s), u"2800.00 月薪"_s);
+}
+
+// The person resigned on another workstation after the list was read: the
+// edit writes no row and says so, in the grid and in the detail dialog.
+TEST_F(BasePayTest, AnEditOfAPersonWhoResignedMeanwhileSaysNothingWasSaved)
+{
+    const qint64 issue = issueOf(u"0001"_s);
+    const QString before = pay(u"0001"_s);
+    db().exec(u"update person200712 set cz=1 where issue=?"_s, {issue});
+    const std::function<void()> edits[] = {
+        [&] { basePay().setValue(issue, u"salary"_s, u"2800"_s); },
+        [&] { basePay().setValue(issue, u"paytype"_s, u"计件"_s); },
+        [&] { basePay().setPay(issue, u"计件"_s, u"2800"_s); },
+    };
+    for (const auto &edit : edits) {
+        QString message;
+        try {
+            edit();
+        } catch (const BasePayRefused &r) {
+            message = r.message;
+        }
+        EXPECT_EQ(message, u"该员工已经离职或被删除，修改没有保存!"_s);
+    }
+    EXPECT_EQ(pay(u"0001"_s, 1), before);
 }
 
 // Many rows at once: all or, when another workstation holds one, none.

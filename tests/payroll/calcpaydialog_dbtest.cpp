@@ -478,6 +478,8 @@ TEST_F(CalcPayDialogTest, TheBBooksUseTheirOwnMembership)
     db().exec(u"update person200712 set accname_k=? where emp_no in ('0001', '0002', '0004')"_s, {kAccount});
     db().exec(u"update person200712 set accname_k=? where emp_no='0003'"_s, {kCadre});
     db().exec(u"update person200712 set invisible=1 where emp_no='0002'"_s);
+    // B-book pay reads the B books' own attendance figures
+    db().exec(u"update person200712 set rover_timesK=rover_times, rwork_daysK=rwork_days, late_csK=late_cs"_s);
     const QString post = store(kCodeB).item(kAccount, u"岗位工资"_s)->code();
     for (const QString &emp : kPersons)
         setValue(emp, post, u"500"_s);

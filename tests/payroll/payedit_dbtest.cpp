@@ -8,6 +8,7 @@
 #include "kernel/decimal.h"
 #include "payroll/incometaxstore.h"
 #include "payroll/payedit.h"
+#include "payroll/payrun.h"
 #include "tests/payroll/support/payitemfixture.h"
 #include "tests/payroll/support/taxbrackets.h"
 
@@ -357,4 +358,50 @@ TEST_F(PayEditTest, APreviewThatCannotComputeNamesThePersonAndTheItem)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, u"计算出错。\n员工 0002 李四，工资项目“日工资”：除数为零"_s);
     EXPECT_EQ(rows(three), before);
+}
+
+// An inherited item keeps the value it holds through both edits' recompute
+// (the clerk corrected the previous account's 1234.56 to 2000.00): the other
+// computed items are recomputed from it, and the preview shows the same.
+TEST_F(PayEditTest, EditsLeaveACorrectedInheritedValueAsItIs)
+{
+    const QString prev = u"200711"_s;
+    AddAttendanceAccount(db(), prev);
+    AddWorkerPayAccount(db(), prev);
+    AddMember(db(), prev, u"0001"_s, u"张三"_s);
+    setValue(u"0001"_s, store(prev).item(kAccount, u"实发工资"_s)->code(), u"1234.56"_s, prev);
+    PayItemRecord last = Item(kAccount, u"上月实发"_s, u"继承项"_s, 2);
+    last.getFromLm = true;
+    last.getFromFld = u"实发工资"_s;
+    store().saveItem(last, QString());
+    store().saveItem(Item(kAccount, u"合计"_s, u"计算项"_s, 2), QString());
+    store().saveFormula(kAccount, u"合计"_s, u"[上月实发]+[岗位工资]"_s);
+    ASSERT_TRUE(Payroll::PayRun(db(), kCode).run(kAccount).ok);
+    ASSERT_EQ(pay(u"0001"_s, u"上月实发"_s), u"1234.56"_s);
+    setPay(u"0001"_s, u"上月实发"_s, u"2000"_s);
+
+    PayEdit edit(db(), kCode, true);
+    const Payroll::PayPreviewResult preview = edit.previewPerson(kAccount, u"0001"_s, {{u"岗位工资"_s, u"600"_s}});
+    ASSERT_TRUE(preview.ok) << preview.message.toStdString();
+    EXPECT_EQ(preview.values.value(u"上月实发"_s).toString(2), u"2000.00"_s);
+    EXPECT_EQ(preview.values.value(u"合计"_s).toString(2), u"2600.00"_s);
+
+    PayEditResult r = edit.editPerson(kAccount, u"0001"_s, {{u"岗位工资"_s, u"600"_s}});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"2000.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"2600.00"_s);
+
+    BatchEdit add;
+    add.items = {u"岗位工资"_s};
+    add.operation = BatchOperation::Add;
+    add.value = u"1"_s;
+    add.empNos = {u"0001"_s};
+    r = batch(add);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"2000.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"2601.00"_s);
+
+    // the pay run itself takes the previous account's value again
+    ASSERT_TRUE(Payroll::PayRun(db(), kCode).run(kAccount).ok);
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"1234.56"_s);
 }

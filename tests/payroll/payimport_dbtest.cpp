@@ -10,6 +10,7 @@
 #include "database/database.h"
 #include "kernel/decimal.h"
 #include "payroll/payimport.h"
+#include "platform/spreadsheet/xlsxbook.h"
 #include "tests/payroll/support/payitemfixture.h"
 
 #include <QFile>
@@ -269,6 +270,46 @@ TEST_F(PayImportTest, CellValuesRoundedOrListed)
             EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
         }
     }
+}
+
+// Number cells of an .xlsx as the sheet shows them: the double rounded to
+// the item's decimals, so the residue a formula leaves (shown as 0) is 0 and
+// 0.1+0.2 is 0.30; every value of such a row is stored. Only a cell that is
+// no number is refused, with its row.
+TEST_F(PayImportTest, NumberCellsAreTakenAsTheSheetShowsThem)
+{
+    const QString path = dir.filePath(u"residue.xlsx"_s);
+    {
+        XlsxBook sheet(path);
+        const QStringList headers{u"工号"_s, u"岗位工资"_s, u"奖金"_s, u"补贴"_s};
+        for (int c = 0; c < headers.size(); ++c)
+            sheet.writeString(0, c, headers.at(c));
+        sheet.writeText(1, 0, u"0001"_s);
+        sheet.writeNumber(1, 1, 0.1 + 0.2, 2);
+        sheet.writeNumber(1, 2, -2.7755575615628914E-17, 0);
+        sheet.writeNumber(1, 3, -2.7755575615628914E-17, 1);
+        sheet.writeText(2, 0, u"0002"_s);
+        sheet.writeNumber(2, 1, 2.675, 2);        // 2.67499999999999982236431605997495353221893310546875
+        sheet.writeNumber(2, 2, 1e-300, 0);
+        sheet.writeNumber(2, 3, -1234.25, 1);
+        sheet.writeText(3, 0, u"0003"_s);
+        sheet.writeNumber(3, 1, 100, 2);
+        sheet.writeString(3, 2, u"十"_s);
+        sheet.writeNumber(3, 3, 1, 1);
+        ASSERT_TRUE(sheet.close());
+    }
+    for (const QString &e : {u"0001"_s, u"0002"_s, u"0003"_s})
+        for (const QString &item : kItems)
+            setValue(e, code(item), u"7"_s);
+
+    const PayImportResult r =
+        import(request(ImportMatch::EmpNo, u"工号"_s, {u"工号"_s, u"岗位工资"_s, u"奖金"_s, u"补贴"_s}), path);
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(skipped(r), std::vector<std::string>{skip(4, ImportSkip::BadValue, u"“奖金”不是有效的数值: 十"_s)});
+    const std::vector<std::string> expected{"0001 0.30 0 0.0", "0002 2.68 0 -1234.3", "0003 7.00 7 7.0",
+                                            "0004 500.00 0 0.0", "1005 500.00 0 0.0", "0009 0.00 0 0.0"};
+    EXPECT_EQ(inputs(), expected);
 }
 
 // Refused before anything is read or written, with the clerk's message.

@@ -308,13 +308,18 @@ TEST_F(PayRunTest, ResignedPersonsAndPersonsOutOfScopeAreUntouched)
     EXPECT_EQ(sheet(u"0002"_s), untouched);
 }
 
-// the B books run their own items over accname_k and leave the A
-// books' columns alone; hidden persons are left out when the caller says so.
+// the B books run their own items over accname_k from the B books'
+// attendance figures (the "K" twins their month totals write) and leave the
+// A books' columns alone; hidden persons are left out when the caller says so.
 TEST_F(PayRunTest, TheBBooksRunTheirOwnPayAccount)
 {
     AddWorkerPayAccount(db(), kCodeB);
     addComputed(u"天数"_s, 0, u"[本月总天数]"_s, kAccount, kCodeB);
+    addComputed(u"出勤"_s, 2, u"[上班天数]*1"_s, kAccount, kCodeB);
     db().exec(u"update person200712 set accname_k=?"_s, {kAccount});
+    // the B-book figures in the twins, other A-book figures beside them
+    db().exec(u"update person200712 set rover_timesK=rover_times, rwork_daysK=rwork_days, late_csK=late_cs, "
+              "rover_times=0, rwork_days=1.5, late_cs=3"_s);
     db().exec(u"update person200712 set invisible=1 where emp_no='0003'"_s);
     setValue(u"0001"_s, code(u"岗位工资"_s, kAccount, kCodeB), u"500"_s);
     setValue(u"0002"_s, code(u"岗位工资"_s, kAccount, kCodeB), u"500"_s);
@@ -325,6 +330,7 @@ TEST_F(PayRunTest, TheBBooksRunTheirOwnPayAccount)
     EXPECT_EQ(sheet(u"0001"_s, kCodeB),
               (QStringList{u"500.00"_s, u"157.50"_s, u"100"_s, u"2257.50"_s, u"40.75"_s, u"2210.00"_s, u"6.75"_s}));
     EXPECT_EQ(pay(u"0001"_s, u"天数"_s, kAccount, kCodeB), u"31"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"出勤"_s, kAccount, kCodeB), u"22.00"_s);
     EXPECT_EQ(pay(u"0003"_s, u"天数"_s, kAccount, kCodeB), u"0"_s);
     EXPECT_EQ(sheet(u"0001"_s), untouched);
 }

@@ -137,6 +137,36 @@ TEST_F(PieceWageTest, AListOfPersonsWritesOnlyThem)
     EXPECT_EQ(wage(u"0009"_s), u"0.00"_s);
 }
 
+// Amounts that each fit their rows but whose sum is beyond the person's
+// piece-wage column: refused naming the person, nothing written, for the
+// whole company and for a list alike.
+TEST_F(PieceWageTest, ASumBeyondTheColumnIsRefusedAndNothingWritten)
+{
+    addRows(kMonth, u"0001"_s, {kExample[0]});
+    addRows(kMonth, u"0002"_s, {{3, u"E01", u"99999999999999.999", u"90", 0}, {4, u"E02", u"99999999999999.999", u"20", 0}});
+    const QString message = u"员工 0002 %1 的计件金额10999999999999999.89超出了数值范围（整数部分最多16位）!"_s.arg(
+        db().scalar(u"select emp_name from person200712 where emp_no='0002'"_s).toString().trimmed());
+    const std::function<void()> runs[] = {
+        [&] { PieceWageCalc(db(), kMonth).all(); },
+        [&] { PieceWageCalc(db(), kMonth).persons({u"0001"_s, u"0002"_s}); },
+    };
+    for (const auto &run : runs) {
+        QString refused;
+        try {
+            run();
+        } catch (const PieceRefused &r) {
+            refused = r.message;
+        }
+        EXPECT_EQ(refused, message);
+        EXPECT_EQ(wage(u"0001"_s), u"0.00"_s);
+        EXPECT_EQ(wage(u"0002"_s), u"0.00"_s);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+    // the others alone go through
+    EXPECT_EQ(PieceWageCalc(db(), kMonth).persons({u"0001"_s}), 1);
+    EXPECT_EQ(wage(u"0001"_s), u"0.30"_s);
+}
+
 // The month is six digits with an optional "K"; anything else is refused
 // with a clear message before anything is read.
 TEST_F(PieceWageTest, TheMonthAcceptsDigitsOnly)

@@ -48,12 +48,23 @@ TEST_F(PieceWorkTest, TypedNumbersAreCheckedBeforeAnythingIsWritten)
     const QList<Case> cases{
         {u"1.2345"_s, u"1"_s, qtyMessage}, {u"abc"_s, u"1"_s, qtyMessage},     {u"-1"_s, u"1"_s, qtyMessage},
         {u"1"_s, u"0.12345"_s, priceMessage}, {u"1"_s, u"１.5"_s, priceMessage}, {u"1"_s, u"-0.1"_s, priceMessage},
+        // beyond the columns NUMERIC(18,3), (18,4) and the amount's (18,2)
+        {u"1000000000000000"_s, u"1"_s, u"计件数量超出了数值范围（整数部分最多15位）!"_s},
+        {u"1"_s, u"100000000000000"_s, u"单价超出了数值范围（整数部分最多14位）!"_s},
+        {u"200000000000000"_s, u"100"_s, u"金额（计件数量×单价）超出了数值范围（整数部分最多16位）!"_s},
+        {u"999999999999999.999"_s, u"99999999999999.9999"_s,
+         u"金额（计件数量×单价）超出了数值范围（整数部分最多16位）!"_s},
+        {u"99999999999999.999"_s, u"100.0001"_s, u"金额（计件数量×单价）超出了数值范围（整数部分最多16位）!"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.qty.toStdString() + " " + c.price.toStdString());
         EXPECT_EQ(Refusal([&] { store().add({u"0001"_s}, Entry(3, u"E01"_s, c.qty, c.price)); }), c.message);
     }
     EXPECT_TRUE(rows().isEmpty());
+    // the largest amount the column holds is stored exactly
+    store().add({u"0001"_s}, Entry(3, u"E01"_s, u"99999999999999.999"_s, u"100"_s));
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows().at(0).contains(u" 9999999999999999.90 "_s)) << rows().at(0).toStdString();
 }
 
 // Adding for several persons copies each person's name and department; a
