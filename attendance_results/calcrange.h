@@ -27,10 +27,10 @@ struct RangeProgress {
 
 struct RangeOutcome {
     int personDays = 0;        // computed (listed duplicates count each time)
-    int persons = 0;           // persons with a day computed, each once
-    int days = 0;              // days of the range inside the account term
     int written = 0;           // rows inserted or rewritten
     bool cancelled = false;    // stopped by the cancel check; whole chunks stay committed
+    int persons = 0;           // persons with a day computed, each once
+    int days = 0;              // days of the range inside the account term
 };
 
 using RangeProgressFn = std::function<void(const RangeProgress &)>;
