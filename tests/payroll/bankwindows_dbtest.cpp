@@ -199,7 +199,7 @@ TEST_F(BankWindowsTest, RaisingThePartCountShowsItsTabsAtOnce)
 {
     TFrmBankAgentFormat w(kBank, true);
     w.show();
-    for (int count : {1, 3, 5, 2}) {
+    for (int count : {3, 5, 2, 1}) {
         w.sePartCount->setValue(count);
         QCoreApplication::processEvents();
         for (int i = 0; i < w.tabParts->count(); ++i) {
@@ -209,7 +209,10 @@ TEST_F(BankWindowsTest, RaisingThePartCountShowsItsTabsAtOnce)
             if (!shown)
                 continue;
             EXPECT_FALSE(r.isEmpty()) << count << " parts, tab " << i;
-            EXPECT_TRUE(w.tabParts->rect().contains(r)) << count << " parts, tab " << i;
+            EXPECT_TRUE(w.tabParts->rect().contains(r)) << count << " parts, tab " << i << " in "
+                                                         << w.tabParts->rect().width() << "x" << w.tabParts->rect().height()
+                                                         << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                                         << r.height();
             EXPECT_EQ(w.tabParts->tabAt(r.center()), i) << count << " parts, tab " << i;
         }
     }
