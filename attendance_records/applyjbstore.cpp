@@ -42,6 +42,12 @@ ApplyJbStore::ApplyJbStore(Database &db, const QString &accountCode)
     m_table = AccountTables::bookTable(QStringLiteral("ApplyJb"), m_code);
 }
 
+bool ApplyJbStore::counted() const
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select enable_jbapply from attsyssetup"));
+    return q.next() && q.value(0).toInt() != 0;
+}
+
 QString ApplyJbStore::store(const QString &empNo, const Span &span)
 {
     check(span);

@@ -16,6 +16,10 @@
 
 class Database;
 
+// Shown while the system settings leave applications out of the computation.
+inline const QString kApplyJbNotCounted =
+    QStringLiteral("未启用加班申请登记, 加班申请不参与考勤计算: 系统设置 > 考勤设置");
+
 class ApplyJbRefused {
 public:
     ApplyJbRefused(QString message, QString field = QString())
@@ -41,6 +45,10 @@ public:
     ApplyJbStore(Database &db, const QString &accountCode);
 
     QString tableName() const { return m_table; }
+
+    // Whether the computation reads the applications (启用加班申请登记 of
+    // the system settings; off in a new database).
+    bool counted() const;
 
     struct Applied {
         int stored = 0;

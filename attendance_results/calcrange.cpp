@@ -161,6 +161,7 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
     const int dayCount = int(from.daysTo(to)) + 1;
     const QDate first = qMax(from, account.termFrom);
     const QDate last = qMin(to, account.termTo);
+    outcome.days = first <= last ? int(first.daysTo(last)) + 1 : 0;
 
     const QList<Listed> persons = listedPersons(empNos);
     RangeProgress step;
@@ -182,6 +183,7 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
         const QStringList chunk = chunkAt(start);
 
         int chunkPersonDays = 0;
+        int chunkPersons = 0;
         bool cancelled = false;
         try {
             // the writer outlives the transaction: its statements are freed
@@ -206,6 +208,8 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
                     }
                 }
                 chunkPersonDays += computed * listed.entries;
+                if (computed > 0)
+                    ++chunkPersons;
                 if (progress) {
                     step.empNo = listed.empNo;
                     step.empName = days != work.days.constEnd() ? person->info.empName : QString();
@@ -229,6 +233,7 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
                 writer.flush();
                 tx.commit();
                 outcome.personDays += chunkPersonDays;
+                outcome.persons += chunkPersons;
                 outcome.written += int(writer.written());
             }
         } catch (const DbError &e) {

@@ -29,6 +29,8 @@ struct RangeOutcome {
     int personDays = 0;        // computed (listed duplicates count each time)
     int written = 0;           // rows inserted or rewritten
     bool cancelled = false;    // stopped by the cancel check; whole chunks stay committed
+    int persons = 0;           // persons with a day computed, each once
+    int days = 0;              // days of the range inside the account term
 };
 
 using RangeProgressFn = std::function<void(const RangeProgress &)>;

@@ -184,11 +184,37 @@ QList<Field> Store::fields(const QString &payAccount, Mode mode)
     return out;
 }
 
+bool Store::untouchedItemList(const QString &payAccount, Mode mode)
+{
+    const QList<Field> now = fields(payAccount, mode);
+    QSqlQuery q = m_db.query(u"select gzname from %1 where accname=? order by item_no"_s.arg(m_itemTable), {payAccount});
+    QStringList items;
+    while (q.next())
+        items << q.value(0).toString().trimmed();
+    if (now.size() != items.size())
+        return false;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const Field &f = now.at(i);
+        if (f.gzname != items.at(i) || f.title.trimmed() != f.gzname || !f.group.isEmpty()
+            || qAbs(f.width - PrintFields::kNewFieldWidth) > 0.001)
+            return false;
+    }
+    return true;
+}
+
 bool Store::seedFields(const QString &payAccount, Mode mode, const QStringList &captions)
 {
-    Transaction tx(m_db);
-    if (m_db.hasRows(u"select item_no from %1 where accname=? and tagname=?"_s.arg(m_fieldsTable), {payAccount, tag(mode)}))
+    if (captions.isEmpty())
         return false;
+    Transaction tx(m_db);
+    // The item editor lists every new pay item for both modes; a list that
+    // is still exactly that was never set up here, and the sheet's columns
+    // hold all of its items (besides 工号, 姓名 and the rest).
+    if (m_db.hasRows(u"select item_no from %1 where accname=? and tagname=?"_s.arg(m_fieldsTable), {payAccount, tag(mode)})) {
+        if (!untouchedItemList(payAccount, mode))
+            return false;
+        m_db.exec(u"delete from %1 where accname=? and tagname=?"_s.arg(m_fieldsTable), {payAccount, tag(mode)});
+    }
     int no = 0;
     for (const QString &caption : captions)
         m_db.exec(u"insert into %1 (accname,tagname,item_no,gzname,FldWidth,TitleName) values (?,?,?,?,?,?)"_s.arg(m_fieldsTable),

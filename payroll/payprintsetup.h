@@ -100,8 +100,11 @@ public:
     // The printed fields of a pay account's mode in print order.
     QList<Field> fields(const QString &payAccount, Mode mode);
     // A mode with no fields yet gets one per caption, 15 mm wide, titled
-    // with the caption; a mode with fields is left alone (another
-    // workstation may have filled it meanwhile). Returns whether it wrote.
+    // with the caption. So does a mode whose list is still only what the
+    // pay item editor put there (the account's items in item order, untitled,
+    // ungrouped, 15 mm): no clerk set it up. A mode set up otherwise is left
+    // alone (another workstation may have filled it meanwhile). Returns
+    // whether it wrote.
     bool seedFields(const QString &payAccount, Mode mode, const QStringList &captions);
     // The names appended after the last field (PrintFields::appendPicked).
     int appendFields(const QString &payAccount, Mode mode, const QStringList &names);
@@ -133,6 +136,9 @@ private:
     QString m_fieldsTable;
     QString m_itemTable;
     QString m_catalogueTable;
+
+    // The mode's list is exactly the pay items the item editor appended.
+    bool untouchedItemList(const QString &payAccount, Mode mode);
 };
 
 }  // namespace PayPrint

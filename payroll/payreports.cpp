@@ -5,6 +5,7 @@
 #include "platform/report/reportfonts.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -192,12 +193,27 @@ private:
         }
     }
 
+    // The left edge of the first numeric column's sum; far right when none.
+    double firstSumLeft() const
+    {
+        double x = m_e + kRule;
+        for (const Column &c : m_in.columns) {
+            if (c.numeric)
+                return x;
+            x += c.width + 2 * m_e + kRule;
+        }
+        return std::numeric_limits<double>::max();
+    }
+
     void groupFooter(Report::Band &band)
     {
         const QString caption = u"小计 : "_s;
-        band.items << textAt(QRectF(m_e, m_s.summaryY, Report::Fonts::widthMm(m_value, caption), m_v), caption, m_value, Qt::AlignLeft);
-        sums(band.items, m_s.summaryY);
-        band.heightMm = 2 * m_s.summaryY + m_v;
+        const double captionWidth = Report::Fonts::widthMm(m_value, caption);
+        band.items << textAt(QRectF(m_e, m_s.summaryY, captionWidth, m_v), caption, m_value, Qt::AlignLeft);
+        // as on the totals line: the sums move down rather than print over the caption
+        const double sumsTop = firstSumLeft() < m_e + captionWidth ? m_s.summaryY + m_v : m_s.summaryY;
+        sums(band.items, sumsTop);
+        band.heightMm = m_s.summaryY + sumsTop + m_v;
     }
 
     void columnTitles(QList<Report::Item> &items, double y0)
@@ -267,15 +283,20 @@ private:
         const QString caption = u"总计: 人数"_s;
         const double top = m_s.summaryY;
         const double captionWidth = Report::Fonts::widthMm(m_value, caption);
+        const double countWidth = Report::Fonts::widthMm(m_value, u"000000"_s);
         band.items << textAt(QRectF(m_e, top, captionWidth, m_v), caption, m_value, Qt::AlignLeft);
-        band.items << Report::Item::count(QRectF(m_e + captionWidth + 1, top, Report::Fonts::widthMm(m_value, u"000000"_s), m_v),
-                                          m_value, Qt::AlignLeft | Qt::AlignVCenter);
-        sums(band.items, top);
-        band.heightMm = top + m_v;
+        band.items << Report::Item::count(QRectF(m_e + captionWidth + 1, top, countWidth, m_v), m_value,
+                                          Qt::AlignLeft | Qt::AlignVCenter);
+        // the sums share the line only when the first of them starts right
+        // of the caption and the head count; otherwise they get the next line
+        const double labelRight = m_e + captionWidth + 1 + countWidth;
+        const double sumsTop = firstSumLeft() < labelRight ? top + m_v : top;
+        sums(band.items, sumsTop);
+        band.heightMm = sumsTop + m_v;
         Report::FontSpec bold = m_title;
         bold.bold = true;
         const QString approval = u"批准人："_s + QString(56, u' ') + u"审核人："_s;
-        const double approvalTop = 2 * (top + m_v);
+        const double approvalTop = 2 * (top + m_v) + (sumsTop - top);
         band.items << textAt(QRectF(m_e, approvalTop, Report::Fonts::widthMm(bold, approval), m_h), approval, bold, Qt::AlignLeft);
         band.heightMm += approvalTop + m_h;
     }

@@ -1,7 +1,9 @@
 #include "personnel/personrecord.h"
+
 #include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/termday.h"
 #include "database/dialect.h"
 #include "database/schema.h"
 
@@ -33,8 +35,8 @@ QVariantMap defaults(const QDate &today)
 
 void AppendPersonDefaults(QVariantMap &row)
 {
-    const QDate today = DMSYS ? DMSYS->serverNow().date() : QDate::currentDate();
-    const QVariantMap d = PersonRecord::defaults(today);
+    // the hire dates fall in the account's term
+    const QVariantMap d = PersonRecord::defaults(ProposedDay());
     for (auto it = d.cbegin(); it != d.cend(); ++it)
         row.insert(it.key(), it.value());
 }

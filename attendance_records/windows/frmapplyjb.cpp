@@ -8,6 +8,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/tablechanges.h"
+#include "core/termday.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
 #include "core/ui/grid/datagrid.h"
@@ -40,7 +41,7 @@ bool MayEdit()
 
 QDateEdit *dateEdit(QWidget *parent)
 {
-    auto *e = new QDateEdit(QDate::currentDate(), parent);
+    auto *e = new QDateEdit(ProposedDay(), parent);
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return e;
@@ -60,6 +61,14 @@ QString clockText(const QLineEdit *box)
 {
     const QString t = box->text().trimmed();
     return t == QStringLiteral(":") ? QString() : t;
+}
+
+// Applications stored while the computation leaves them out would look
+// counted: the clerk is told where to switch them on.
+void tellWhenNotCounted(const QString &accountCode)
+{
+    if (!ApplyJbStore(DMSYS->ADOConnection1, accountCode).counted())
+        Msg::information(kApplyJbNotCounted);
 }
 
 // The store's refusal, the focus on the box it names.
@@ -101,6 +110,7 @@ TFrmApplyJb::TFrmApplyJb(QWidget *parent) : TFrmRegisterList(Config(AccountCode)
 {
     ApplyUserIme(this);
     load();
+    runGuarded([this] { tellWhenNotCounted(m_accountCode); });
 }
 
 bool TFrmApplyJb::addRows()
@@ -236,6 +246,7 @@ void TFrmApplyJb_ad::btnOkClick()
         Msg::information(QStringLiteral("以下原有的加班申请已被替换:") + u'\n' + applied.replaced.join(u'\n'));
     ChangedDays::TellApprovedKept(applied.approvedKept);
     PickedEmpNos.clear();
+    tellWhenNotCounted(m_accountCode);
     accept();
 }
 
@@ -300,6 +311,7 @@ void TFrmApplyJbEdt_ad::btnOkClick()
         m_changed = true;
         TableChanges::announce({store.tableName()});
         ChangedDays::TellApprovedKept(kept);
+        tellWhenNotCounted(m_accountCode);
     } catch (const ApplyJbRefused &r) {
         showRefusal(r, edtGo3, edtDn3);
         return;

@@ -10,6 +10,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/listwindow.h"
 #include "core/ui/persondialogs.h"
+#include "core/termday.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 
@@ -274,8 +275,8 @@ TFrmDayFlagRec_ad::TFrmDayFlagRec_ad(const DayFlagScreen &screen, const QString 
             rbFlags.at(at)->setChecked(true);
         m_toTouched = true;
     } else {
-        dtpFrom->setDate(QDate::currentDate());
-        dtpTo->setDate(QDate::currentDate());
+        dtpFrom->setDate(ProposedDay());
+        dtpTo->setDate(ProposedDay());
     }
     // the persons are picked here only for an addition from the list
     if (isChange() || forOnePerson()) {

@@ -12,6 +12,7 @@
 #include "core/ui/frmprogress.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/persondialogs.h"
+#include "core/termday.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 
@@ -139,7 +140,7 @@ TFrmDiaoBan_ad::TFrmDiaoBan_ad(const QString &accountCode, const QString &captio
     for (QDateEdit *d : {dtpFrom, dtpTo}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
-        d->setDate(QDate::currentDate());
+        d->setDate(ProposedDay());
     }
     lblTo = new QLabel(QStringLiteral("对调日期"), this);
     lblDayType = new QLabel(QStringLiteral("调后类型"), this);

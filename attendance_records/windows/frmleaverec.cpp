@@ -11,6 +11,7 @@
 #include "core/ui/persondialogs.h"
 #include "core/tablechanges.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/termday.h"
 #include "database/dberror.h"
 
 #include <QCheckBox>
@@ -246,9 +247,9 @@ bool TFrmLeaveRec_ad::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmLeaveRec_ad::resetDates()
 {
-    // the current time cut to the full hour
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+    // the current time cut to the full hour, on a day of the account's term
+    const QDateTime now = DMSYS->serverNow();
+    const QDateTime hour(ProposedDay(), QTime(now.time().hour(), 0));
     dtpFrom->setDateTime(hour);
     dtpTo->setDateTime(hour);
     m_toTouched = false;

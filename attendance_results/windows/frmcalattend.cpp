@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/messages.h"
 #include "core/tablechanges.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ void TfrmCalAttend::okClick()
     pbPerson->setValue(pbPerson->maximum());
     pbDay->setValue(pbDay->maximum());
     useUpChosenPersons();
+    Msg::information(QStringLiteral("考勤计算完成: %1 人, %2 天。").arg(outcome.persons).arg(outcome.days));
 }
 
 void ShowCalcAttendance()

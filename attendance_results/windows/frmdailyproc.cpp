@@ -29,6 +29,7 @@
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
+#include "core/termday.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -249,7 +250,8 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
             runGuarded([this] { showDetail(); });
     });
 
-    const QDate today = DMSYS->serverNow().date();
+    // yesterday and today, or the term's last two days when today lies outside it
+    const QDate today = ProposedDay();
     dtpFrom->setDate(today.addDays(-1));
     dtpTo->setDate(today);
 

@@ -67,12 +67,18 @@ void TFrmTotalAttend::okClick()
         progressShown();
     };
     const auto cancel = [this] { return cancelRequested(); };
+    int totalled = 0;
     runLocked([&] {
-        runTotals(DMSYS->ADOConnection1, AccountCode, persons, from, to, rbApproved->isChecked(), progress, cancel);
+        totalled =
+            runTotals(DMSYS->ADOConnection1, AccountCode, persons, from, to, rbApproved->isChecked(), progress, cancel);
     });
     if (cancelRequested())
         return;
     useUpChosenPersons();
+    Msg::information(QStringLiteral("考勤汇总完成: %1 人, %2 天 (%3 至 %4)。")
+                         .arg(totalled)
+                         .arg(from.daysTo(to) + 1)
+                         .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd"))));
     accept();
 }
 

@@ -104,6 +104,8 @@ Tfrmmainmenu::Tfrmmainmenu(QWidget *parent) : QMainWindow(parent)
         m_panels << panel;
     }
     fcStatusBar1->installEventFilter(this);
+    // Ctrl+Tab inside a modal dialog must not reach the MDI area behind it
+    qApp->installEventFilter(this);
     setAccountPanelBold(true);
 
     tmrKeyPress = new QTimer(this);
@@ -445,8 +447,40 @@ void Tfrmmainmenu::tmrKeyPressTimer()
     tmrKeyPress->stop();
 }
 
+namespace {
+
+// Ctrl+Tab or Ctrl+Shift+Tab pressed in a widget of the active modal dialog.
+bool isCtrlTabInModalDialog(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *w = qobject_cast<QWidget *>(watched);
+    return modal && w && (w == modal || modal->isAncestorOf(w));
+}
+
+}  // namespace
+
 bool Tfrmmainmenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (isCtrlTabInModalDialog(watched, event)) {
+        // The dialog's own widgets still get the key (a tab widget in it
+        // turns its pages), handed up the dialog as Qt would; the MDI area,
+        // which switches its windows on it, never sees it.
+        if (event->type() == QEvent::KeyPress) {
+            for (auto *w = static_cast<QWidget *>(watched); w; w = w->parentWidget()) {
+                event->setAccepted(false);
+                static_cast<QObject *>(w)->event(event);  // past the filters
+                if (event->isAccepted() || w->isWindow())
+                    break;
+            }
+        }
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && m_loggedIn
         && (watched == fcStatusBar1 || m_panels.contains(watched))) {
         fcStatusBar1DblClick();

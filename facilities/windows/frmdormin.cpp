@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
+#include "core/termday.h"
 #include "database/database.h"
 #include "facilities/dormresidents.h"
 #include "facilities/windows/dormtreeview.h"
@@ -41,7 +42,7 @@ TFrmDormIn::TFrmDormIn(const QString &empNo, const QString &empName, int nodeInd
     edtRoom = readOnlyEdit(this);
     edtBed = readOnlyEdit(this);
     edtBedStyle = readOnlyEdit(this);
-    dtpIn = new QDateEdit(QDate::currentDate(), this);
+    dtpIn = new QDateEdit(ProposedDay(), this);
     dtpIn->setCalendarPopup(true);
     dtpIn->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     chkHotWater = new QCheckBox(QStringLiteral("扣热水费"), this);

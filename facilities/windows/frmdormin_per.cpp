@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/termday.h"
 #include "facilities/dormresidents.h"
 #include "facilities/windows/dormtreeview.h"
 
@@ -34,7 +35,7 @@ TFrmDormIn_per::TFrmDormIn_per(const QString &empNo, const QString &empName, QWi
     RzEdit2 = readOnly();
     RzEdit3 = readOnly();
     RzEdit4 = readOnly();
-    dtp1 = new QDateEdit(QDate::currentDate(), this);
+    dtp1 = new QDateEdit(ProposedDay(), this);
     dtp1->setCalendarPopup(true);
     dtp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
 

@@ -46,6 +46,9 @@ std::optional<RawCodeRow> pickCode(WarehouseVariant variant, RawCodeKind kind)
                       ds->fieldValue(store.nameColumn()).toString().trimmed()};
 }
 
+// The refusal of a required value left empty.
+const QString kRequired = u"该值不能为空!"_s;
+
 }  // namespace
 
 TFrmRawst_ad::TFrmRawst_ad(WarehouseVariant variant, const QString &storedNumber, std::function<bool()> canEdit,
@@ -196,6 +199,28 @@ QWidget *TFrmRawst_ad::editorOf(RawItemField field) const
     return nullptr;
 }
 
+// The field's caption as its row shows it: a required value left empty is
+// named, so the clerk knows which box to fill.
+QString TFrmRawst_ad::captionOf(RawItemField field) const
+{
+    const bool materials = m_variant == WarehouseVariant::Materials;
+    const QString noun = materials ? u"材料"_s : u"物料"_s;
+    switch (field) {
+    case RawItemField::Category: return noun + u"类别"_s;
+    case RawItemField::CategoryName: return noun + u"类别名称"_s;
+    case RawItemField::Number: return materials ? u"材料编号"_s : u"物料代号"_s;
+    case RawItemField::Name: return noun + u"名称"_s;
+    case RawItemField::Format: return u"规格"_s;
+    case RawItemField::Unit: return u"单位"_s;
+    case RawItemField::MinStock: return u"库存标准"_s;
+    case RawItemField::Vendor: return u"供应商"_s;
+    case RawItemField::VendorName: return u"供应商名称"_s;
+    case RawItemField::Weight: return u"重量"_s;
+    case RawItemField::None: break;
+    }
+    return u"该值"_s;
+}
+
 void TFrmRawst_ad::btnOKClick()
 {
     if (!m_canEdit || !m_canEdit()) {
@@ -212,7 +237,7 @@ void TFrmRawst_ad::btnOKClick()
         return;
     }
     if (!refusal.ok()) {
-        Msg::error(refusal.message);
+        Msg::error(refusal.message == kRequired ? captionOf(refusal.field) + u"不能为空!"_s : refusal.message);
         if (QWidget *w = editorOf(refusal.field))
             w->setFocus();
         return;
@@ -224,8 +249,8 @@ void TFrmRawst_ad::btnOKClick()
 
 void TFrmRawst_ad::btnCancelClick()
 {
-    fill(m_original);
-    edStyleNo->setFocus();
+    // 取消 closes the editor; nothing typed is stored
+    reject();
 }
 
 void TFrmRawst_ad::pickCategory()

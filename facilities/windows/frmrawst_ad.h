@@ -59,6 +59,7 @@ protected:
 private:
     void fill(const RawItemInput &in);
     QWidget *editorOf(RawItemField field) const;
+    QString captionOf(RawItemField field) const;
     RawItemEdit edit() const;
 
     WarehouseVariant m_variant;

@@ -161,7 +161,17 @@ TFrmBankAgentFormat::TFrmBankAgentFormat(const QString &bank, bool canEdit, QWid
 void TFrmBankAgentFormat::showTabs()
 {
     for (int i = 0; i < BankFormat::kMaxParts; ++i)
-        tabParts->setTabVisible(i, i < m_format.parts.size());
+        if (tabParts->isTabVisible(i) != (i < m_format.parts.size()))
+            tabParts->setTabVisible(i, i < m_format.parts.size());
+    // The tabs just shown need their place now, not when the dialog is
+    // opened again: a bar that showed no tab was laid out 0 high, and the
+    // bar does not always lay its tabs out again after several changes.
+    tabParts->updateGeometry();
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    tabParts->setElideMode(tabParts->elideMode());
 }
 
 void TFrmBankAgentFormat::loadPart(int index)

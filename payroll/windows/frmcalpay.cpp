@@ -246,6 +246,7 @@ void TFrmCalGzAll::OkClick()
         m_sheet.afterRun();
     if (!result.warning.isEmpty())
         Msg::warning(result.warning);
+    Msg::information(u"计算全部完成: %1 人。"_s.arg(result.persons));
     accept();
 }
 

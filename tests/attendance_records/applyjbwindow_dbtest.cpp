@@ -11,6 +11,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
+#include "core/termday.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/personscopepanel.h"
 #include "database/database.h"
@@ -52,6 +53,9 @@ protected:
         addPerson(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("01"));
         addPerson(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("01"));
         addPerson(QStringLiteral("00'1"), QStringLiteral("王五"), QStringLiteral("02"));
+        // the applications count (a new database leaves them out; the last
+        // test here shows what the clerk is told then)
+        db().exec(QStringLiteral("update attsyssetup set enable_jbapply=1"));
     }
     void TearDown() override
     {
@@ -179,8 +183,8 @@ TEST_F(ApplyJbWindowTest, BulkEntryForTwoPersonsOverTwoDays)
     TFrmApplyJb w;
     whenModal<TFrmApplyJb_ad>([&](TFrmApplyJb_ad *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("加班申请登记增加"));
-        EXPECT_EQ(d->dtpFrom->date(), QDate::currentDate());
-        EXPECT_EQ(d->dtpTo->date(), QDate::currentDate());
+        EXPECT_EQ(d->dtpFrom->date(), ProposedDay());
+        EXPECT_EQ(d->dtpTo->date(), ProposedDay());
         fill(d, day0, day0.addDays(1), QStringLiteral("18:00"), QStringLiteral("20:30"), false);
         // nobody picked yet: the dialog stays
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
@@ -612,4 +616,63 @@ TEST_F(ApplyJbWindowTest, TheMenuItemOpensTheOneList)
     for (QWidget *w : QApplication::topLevelWidgets())
         lists += qobject_cast<TFrmApplyJb *>(w) ? 1 : 0;
     EXPECT_EQ(lists, 1);
+}
+
+// With 启用加班申请登记 off, as a new database has it, the computation reads
+// no application: the window says so when it opens and after each save, and
+// still stores what was entered.
+TEST_F(ApplyJbWindowTest, WithTheSettingOffTheWindowSaysApplicationsDoNotCount)
+{
+    db().exec(QStringLiteral("update attsyssetup set enable_jbapply=0"));
+    const QString notCounted = QStringLiteral("未启用加班申请登记, 加班申请不参与考勤计算: 系统设置 > 考勤设置");
+    MessageRecorder messages;
+    TFrmApplyJb w;
+    EXPECT_EQ(messages.texts(), QStringList{notCounted});
+    messages.clear();
+    whenModal<TFrmApplyJb_ad>([&](TFrmApplyJb_ad *d) {
+        d->PickedEmpNos = {QStringLiteral("001")};
+        fill(d, day0, day0, QStringLiteral("18:00"), QStringLiteral("20:00"), false);
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(messages.texts(), QStringList{notCounted});
+    EXPECT_EQ(stored(), QStringList{"001 " + QString::number(day0.day()) + " 18:00-20:00"});
+    messages.clear();
+    w.DBGrid1->setCurrentRow(0);
+    whenModal<TFrmApplyJbEdt_ad>([&](TFrmApplyJbEdt_ad *d) {
+        d->edtDn3->setText(QStringLiteral("21:00"));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(messages.texts(), QStringList{notCounted});
+    EXPECT_EQ(stored(), QStringList{"001 " + QString::number(day0.day()) + " 18:00-21:00"});
+
+    // switched on, the window says nothing
+    db().exec(QStringLiteral("update attsyssetup set enable_jbapply=1"));
+    messages.clear();
+    TFrmApplyJb again;
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+}
+
+// A clerk closing last month's account in this month is proposed the term's
+// last day, not today; inside the term today stays.
+TEST_F(ApplyJbWindowTest, TheBulkEntryProposesADayOfTheAccountsTerm)
+{
+    const QDate today = DMSYS->serverNow().date();
+    const QDate keptFrom = AccountTermFrom, keptTo = AccountTermTo;
+    struct Case {
+        QDate from, to, proposed;
+    };
+    const QDate lastMonth = today.addMonths(-1);
+    const QDate lastFrom(lastMonth.year(), lastMonth.month(), 1);
+    const QDate lastTo = lastFrom.addMonths(1).addDays(-1);
+    for (const Case &c : {Case{lastFrom, lastTo, lastTo}, Case{today.addDays(-3), today.addDays(3), today}}) {
+        AccountTermFrom = c.from;
+        AccountTermTo = c.to;
+        TFrmApplyJb_ad d(AccountCode, QString(), nullptr);
+        EXPECT_EQ(d.dtpFrom->date(), c.proposed) << c.to.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(d.dtpTo->date(), c.proposed);
+    }
+    AccountTermFrom = keptFrom;
+    AccountTermTo = keptTo;
 }

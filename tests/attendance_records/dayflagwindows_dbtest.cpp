@@ -11,6 +11,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
+#include "core/termday.h"
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -155,7 +156,7 @@ TEST_P(DayFlagWindows, ARangeForTwoPersonsStoresOneRowPerDateAndRecomputesThem)
         EXPECT_EQ(d->grpFlag->title(), screen().groupTitle);
         ASSERT_EQ(d->rbFlags.size(), 3);
         EXPECT_TRUE(d->rbFlags.first()->isChecked());
-        EXPECT_EQ(d->dtpFrom->date(), QDate::currentDate());
+        EXPECT_EQ(d->dtpFrom->date(), ProposedDay());
         // the to-picker starts from the from-date the first time it is entered
         d->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));

@@ -68,6 +68,8 @@ TEST_F(CalcRange, WritesEveryPersonDay)
     const RangeOutcome o = CalcAttendanceRange(db(), kCode, {"A1", "A2", "A3"}, Dec(3), Dec(5), false);
     EXPECT_EQ(o.personDays, 9);
     EXPECT_EQ(o.written, 9);
+    EXPECT_EQ(o.persons, 3);
+    EXPECT_EQ(o.days, 3);
     EXPECT_FALSE(o.cancelled);
     EXPECT_EQ(rowCount(), 9);
     EXPECT_EQ(row(QStringLiteral("A1"), Dec(3)).value("zbhours"), QStringLiteral("8.00"));
@@ -140,6 +142,8 @@ TEST_F(CalcRange, DuplicatesComputedOnceCountedEachTime)
                                                [&](const RangeProgress &p) { seen << p; });
     EXPECT_EQ(o.personDays, 6);
     EXPECT_EQ(o.written, 4);
+    EXPECT_EQ(o.persons, 2);  // what the closing message names: each person once
+    EXPECT_EQ(o.days, 2);
     EXPECT_EQ(rowCount(), 4);
     ASSERT_EQ(seen.size(), 6);
     for (int i = 0; i < seen.size(); ++i) {
@@ -172,6 +176,8 @@ TEST_F(CalcRange, PassesOverWhatItMustNotWrite)
     EXPECT_EQ(row(QStringLiteral("A1"), Dec(2)).value("zbhours"), QStringLiteral("5.00"));
     EXPECT_EQ(o.personDays, 2);
     EXPECT_EQ(o.written, 2);
+    EXPECT_EQ(o.persons, 1);  // the passed-over persons are not counted
+    EXPECT_EQ(o.days, 3);     // the term's days of the range
 }
 
 // Cancel is asked between persons; the chunk in progress leaves nothing, the

@@ -369,7 +369,8 @@ TEST_F(MonProcTest, TotalsRunForTheSelectedRowsAndComeBackToTheSamePerson)
     });
     QApplication::setActiveWindow(&w);
     QTest::keyClick(&w, Qt::Key_F2);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    // the run says only what it did: the two selected persons over the month
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("考勤汇总完成: 2 人, 31 天 (2026-12-01 至 2026-12-31)。")});
     // the rows read again, the cursor on the same person
     EXPECT_EQ(rowOf(w, "000"), 0);
     EXPECT_EQ(w.currentIssue(), issue);
@@ -557,7 +558,7 @@ TEST_F(MonProcMonthTest, TotalsOfTheCurrentPersonComeBackToTheSameRow)
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
     });
     QTest::mouseClick(w.F2BTN, Qt::LeftButton);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("考勤汇总完成: 1 人, 31 天 (2026-12-01 至 2026-12-31)。")});
     EXPECT_EQ(w.currentIssue(), issue);
     EXPECT_EQ(w.DBGrid1->currentRow(), 1);
     // 12-14 early (7.67 of 8 hours), 12-15 absent the whole day

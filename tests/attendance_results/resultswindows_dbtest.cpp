@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -57,7 +58,13 @@ protected:
                             const QDate &to, bool fuzzy, const Attendance::RangeProgressFn &,
                             const Attendance::CancelFn &) {
             calls << RunCall{filename, nos, from, to, fuzzy};
-            return Attendance::RangeOutcome{};
+            const int days = int(from.daysTo(to)) + 1;
+            const int persons = int(QSet<QString>(nos.cbegin(), nos.cend()).size());
+            Attendance::RangeOutcome done;
+            done.personDays = int(nos.size()) * days;
+            done.persons = persons;
+            done.days = days;
+            return done;
         };
     }
     void record(TFrmTotalAttend &d)
@@ -470,8 +477,11 @@ TEST_F(ResultsWindowsTest, CalcHandsTheRunItsPersonsDaysAndShiftMatching)
         d.dtFrom->setDate(QDate(2026, 12, 3));
         d.dtTo->setDate(QDate(2026, 12, 3));
         c.set(d);
+        messages.clear();
         QTest::mouseClick(d.btnOk, Qt::LeftButton);
-        EXPECT_TRUE(messages.texts().isEmpty()) << c.what << ": " << messages.last().toStdString();
+        // the run ends saying what it did: each person once, the days of the range
+        const int persons = int(QSet<QString>(c.empNos.cbegin(), c.empNos.cend()).size());
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("考勤计算完成: %1 人, 1 天。").arg(persons)}) << c.what;
         ASSERT_EQ(calls.size(), 1) << c.what;
         EXPECT_EQ(calls[0].filename, AccountCode);
         EXPECT_EQ(calls[0].empNos, c.empNos) << c.what;
@@ -534,8 +544,10 @@ TEST_F(ResultsWindowsTest, CalcShowsProgressKeepsButtonsOffAndCancels)
     d.Scope->rbmulti->setChecked(true);
     QTest::mouseClick(d.Scope->btnSelect, Qt::LeftButton);
     record(d);
+    messages.clear();
     QTest::mouseClick(d.btnOk, Qt::LeftButton);
     EXPECT_EQ(calls.size(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{"考勤计算完成: 1 人, 3 天。"});
     EXPECT_TRUE(d.Scope->chosenPersons().isEmpty());
     EXPECT_EQ(d.pbPerson->value(), d.pbPerson->maximum());
     QTest::mouseClick(d.btnClose, Qt::LeftButton);
@@ -592,8 +604,15 @@ TEST_F(ResultsWindowsTest, TotalsHandTheRunItsPersonsAndTheApprovedChoice)
         d.show();
         EXPECT_TRUE(d.rbAll->isChecked());
         c.set(d);
+        messages.clear();
         QTest::mouseClick(d.btnOk, Qt::LeftButton);
-        EXPECT_TRUE(messages.texts().isEmpty()) << c.what << ": " << messages.last().toStdString();
+        const QString term = AccountTermFrom.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
+                             AccountTermTo.toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("考勤汇总完成: %1 人, %2 天 (%3)。")
+                                                    .arg(c.empNos.size())
+                                                    .arg(AccountTermFrom.daysTo(AccountTermTo) + 1)
+                                                    .arg(term)})
+            << c.what;
         ASSERT_EQ(calls.size(), 1) << c.what;
         EXPECT_EQ(calls[0].filename, AccountCode);
         EXPECT_EQ(calls[0].empNos, c.empNos) << c.what;

@@ -156,6 +156,7 @@ TEST_F(AccountsCoreTest, AccountCommandsWorkOnlyInTheABooks)
 
 #include "core/ui/frmattmanage.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -203,6 +204,47 @@ TEST_F(AccountsCoreTest, TheDialogProposesAndCreatesTheNextAccount)
     EXPECT_EQ(messages.last(), p.name + QStringLiteral("建立OK!"));
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_TRUE(Accounts::exists(p.name));
+}
+
+// A clerk types the dates: the whole date typed over the box's text is taken
+// as typed (the box moved on by itself after "2026" and the "-" moved it on
+// again: 2026-11-01 became 2026-01-11), and the arrow keys step the part
+// under the cursor.
+TEST_F(AccountsCoreTest, TheDialogTakesTypedDatesAndStepsThePartUnderTheCursor)
+{
+    TFrmAttManage w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.btnadd, Qt::LeftButton);
+    struct Case {
+        const char *typed;
+        QDate date;
+    };
+    for (const Case &c : {Case{"2026-11-01", QDate(2026, 11, 1)}, Case{"2027-02-15", QDate(2027, 2, 15)},
+                          Case{"2026-12-31", QDate(2026, 12, 31)}}) {
+        w.dtp1->setFocus();
+        w.dtp1->selectAll();
+        QTest::keyClicks(w.dtp1, QString::fromLatin1(c.typed));
+        QTest::keyClick(w.dtp1, Qt::Key_Tab);
+        EXPECT_EQ(w.dtp1->date(), c.date) << c.typed << " became " << w.dtp1->date().toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(w.dtp2->date(), QDate(2026, 12, 31));
+
+    // the cursor in the month (after "2026-1"): up steps the month, then in
+    // the day: down steps the day
+    w.dtp1->setDate(QDate(2026, 11, 1));
+    w.dtp1->setFocus();
+    QLineEdit *edit = w.dtp1->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    edit->setCursorPosition(6);
+    QTest::keyClick(w.dtp1, Qt::Key_Up);
+    EXPECT_EQ(w.dtp1->date(), QDate(2026, 12, 1));
+    edit->setCursorPosition(9);
+    QTest::keyClick(w.dtp1, Qt::Key_Up);
+    EXPECT_EQ(w.dtp1->date(), QDate(2026, 12, 2));
+    edit->setCursorPosition(2);
+    QTest::keyClick(w.dtp1, Qt::Key_Down);
+    EXPECT_EQ(w.dtp1->date(), QDate(2025, 12, 2));
 }
 
 TEST_F(AccountsCoreTest, AnsweringNoRestoresTheDialog)

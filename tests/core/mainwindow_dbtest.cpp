@@ -24,6 +24,10 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QDialog>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -430,6 +434,39 @@ TEST_F(MainWindowTest, BookSwitchRefusedWhileADataWindowIsOpen)
     EXPECT_TRUE(frm->B3Click());
     EXPECT_EQ(AccountCode, QStringLiteral("202403K"));
     EXPECT_EQ(frm->statusPanel(5)->text(), QString());
+}
+
+// Ctrl+Tab inside a modal dialog belongs to the dialog: the MDI window
+// behind it stays the active one (it used to switch to the next window).
+TEST_F(MainWindowTest, CtrlTabInAModalDialogStaysInTheDialog)
+{
+    auto frm = openMainWindow();
+    frm->show();
+    openChild(*frm, QStringLiteral("FrmPerson"));
+    QMdiSubWindow *team = openChild(*frm, QStringLiteral("FrmTeam"));
+    frm->mdiArea->setActiveSubWindow(team);
+    ASSERT_EQ(frm->mdiArea->activeSubWindow(), team);
+
+    QDialog dialog(team->widget());
+    auto *first = new QLineEdit(&dialog);
+    auto *second = new QLineEdit(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    first->setFocus();
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : first, Qt::Key_Tab, mods);
+        EXPECT_EQ(frm->mdiArea->activeSubWindow(), team);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    // without a dialog Ctrl+Tab still goes to the next window
+    dialog.close();
+    frm->N31Click();
+    EXPECT_NE(frm->mdiArea->activeSubWindow(), team);
 }
 
 TEST_F(MainWindowTest, WindowCommands)

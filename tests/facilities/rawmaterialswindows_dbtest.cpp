@@ -132,7 +132,7 @@ TEST_F(RawMaterialsWindowTest, TheRequiredFieldsComeBeforeTheDuplicateTests)
         const char *message;
     } cases[] = {
         // a taken number with an empty unit: the empty field is named first
-        {"A1", "扁钢", "", "该值不能为空!"},
+        {"A1", "扁钢", "", "单位不能为空!"},
         {"A1", "扁钢", "KG", "此物料代号已经存在!"},
         {"A2", "圆钢", "KG", "此物料名称已经存在!"},
     };

@@ -121,21 +121,38 @@ TEST_F(RawStWindowTest, TheEditorKeepsTheDialogOpenOnARefusal)
         EXPECT_EQ(messages.last(), QStringLiteral("此物料名称已经存在!"));
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(d->edName->hasFocus() || !d->isActiveWindow());
-        // 取消 puts the item back and keeps the dialog open
-        d->btnCancelClick();
-        EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(d->edName->text(), QStringLiteral("螺丝"));
+        type(d->edName, QStringLiteral("螺丝"));
         // a code the category list lacks leaves no name behind
         type(d->edStyleNo, QStringLiteral("09"));
         d->categoryLeft();
         EXPECT_TRUE(d->edStyle->text().isEmpty());
         d->btnOK->click();
-        EXPECT_EQ(messages.last(), QStringLiteral("该值不能为空!"));
+        // the empty value is named (the bare "该值不能为空!" left the clerk guessing)
+        EXPECT_EQ(messages.last(), QStringLiteral("物料类别名称不能为空!"));
         d->reject();
     });
     QTest::keyClick(&list, Qt::Key_F3);
     EXPECT_EQ(itemValue(QStringLiteral("A1"), QStringLiteral("stcode")), QStringLiteral("螺丝"));
     EXPECT_EQ(itemValue(QStringLiteral("A1"), QStringLiteral("style_no")), QStringLiteral("01"));
+}
+
+// 取消 closes the editor (it used to put the fields back and stay open) and
+// stores nothing of what was typed.
+TEST_F(RawStWindowTest, CancelClosesTheEditorAndStoresNothing)
+{
+    item(QStringLiteral("A1"), QStringLiteral("螺丝"), QStringLiteral("01"), QStringLiteral("五金"));
+    TFrmRawSt list(WarehouseVariant::Goods);
+    list.show();
+    bool closed = false;
+    whenModal<TFrmRawst_ad>([&](TFrmRawst_ad *d) {
+        type(d->edName, QStringLiteral("螺母"));
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        closed = !d->isVisible() && d->result() == QDialog::Rejected;
+    });
+    QTest::keyClick(&list, Qt::Key_F3);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(itemValue(QStringLiteral("A1"), QStringLiteral("stcode")), QStringLiteral("螺丝"));
 }
 
 TEST_F(RawStWindowTest, RenamingAnItemCarriesItsMovements)

@@ -17,6 +17,7 @@
 #include "tests/payroll/support/bankfixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -189,6 +190,36 @@ TEST_F(BankWindowsTest, ABankWithoutFormatShowsNoTabs)
     w.show();
     EXPECT_EQ(visibleTabs(w), QList<bool>(8, false));
     EXPECT_EQ(w.previewLines(), (QStringList{QString(), QString(), QString()}));
+}
+
+// Raising 部分数 shows the new part tabs at once, each laid out whole inside
+// the tab bar where the clerk can click it (before, they appeared only after
+// reopening the dialog).
+TEST_F(BankWindowsTest, RaisingThePartCountShowsItsTabsAtOnce)
+{
+    TFrmBankAgentFormat w(kBank, true);
+    w.show();
+    for (int count : {3, 5, 2, 1}) {
+        w.sePartCount->setValue(count);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < w.tabParts->count(); ++i) {
+            const bool shown = i < count;
+            EXPECT_EQ(w.tabParts->isTabVisible(i), shown) << count << " parts, tab " << i;
+            const QRect r = w.tabParts->tabRect(i);
+            if (!shown)
+                continue;
+            EXPECT_FALSE(r.isEmpty()) << count << " parts, tab " << i;
+            EXPECT_TRUE(w.tabParts->rect().contains(r)) << count << " parts, tab " << i << " in "
+                                                         << w.tabParts->rect().width() << "x" << w.tabParts->rect().height()
+                                                         << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                                         << r.height();
+            EXPECT_EQ(w.tabParts->tabAt(r.center()), i) << count << " parts, tab " << i;
+        }
+    }
+    // a click on the third tab shows its part
+    w.sePartCount->setValue(3);
+    QTest::mouseClick(w.tabParts, Qt::LeftButton, {}, w.tabParts->tabRect(2).center());
+    EXPECT_EQ(w.tabParts->currentIndex(), 2);
 }
 
 // ------------------------------------------------------------ 银行代发

@@ -533,7 +533,8 @@ TEST_F(CalcPayDialogTest, CalculateAllRunsEveryPayAccount)
     });
     ShowCalcAllDialog(sheet(), nullptr);
 
-    EXPECT_EQ(messages.texts(), QStringList());
+    // the run ends saying what it did: every member of both pay accounts
+    EXPECT_EQ(messages.texts(), QStringList{u"计算全部完成: 5 人。"_s});
     EXPECT_EQ(accountsShown, (QStringList{kAccount, kCadre}));
     EXPECT_EQ(bars, (QMap<QString, int>{{kAccount, 4}, {kCadre, 1}}));
     EXPECT_EQ(computed(), (QStringList{u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s}));
@@ -554,6 +555,7 @@ TEST_F(CalcPayDialogTest, ARunThatMeetsALockSavesNothing)
         const char *what;
         std::function<QDialog *()> open;
         std::function<void(QDialog *)> ok;
+        QStringList done;  // what the run says once it went through
     };
     const Case cases[] = {
         {"工资计算",
@@ -562,9 +564,11 @@ TEST_F(CalcPayDialogTest, ARunThatMeetsALockSavesNothing)
              QTest::mouseClick(d->Scope->rball, Qt::LeftButton);
              return static_cast<QDialog *>(d);
          },
-         [](QDialog *d) { QTest::mouseClick(static_cast<TfrmCalpay *>(d)->btnOk, Qt::LeftButton); }},
+         [](QDialog *d) { QTest::mouseClick(static_cast<TfrmCalpay *>(d)->btnOk, Qt::LeftButton); },
+         {}},
         {"计算全部", [this] { return static_cast<QDialog *>(new TFrmCalGzAll(sheet())); },
-         [](QDialog *d) { QTest::mouseClick(static_cast<TFrmCalGzAll *>(d)->btnOk, Qt::LeftButton); }},
+         [](QDialog *d) { QTest::mouseClick(static_cast<TFrmCalGzAll *>(d)->btnOk, Qt::LeftButton); },
+         {u"计算全部完成: 5 人。"_s}},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -589,7 +593,7 @@ TEST_F(CalcPayDialogTest, ARunThatMeetsALockSavesNothing)
 
         messages.clear();
         c.ok(d.get());
-        EXPECT_EQ(messages.texts(), QStringList()) << c.what;
+        EXPECT_EQ(messages.texts(), c.done) << c.what;
         EXPECT_FALSE(d->isVisible()) << c.what;
         EXPECT_EQ(computed(), (QStringList{u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s})) << c.what;
         afterRuns = 0;

@@ -7,6 +7,7 @@
 #include "database/rowset.h"
 #include "kernel/accountcode.h"
 #include "payroll/payprintsetup.h"
+#include "payroll/printfields.h"
 #include "payroll/payreports.h"
 #include "payroll/paysheetstore.h"
 #include "platform/report/reportexport.h"
@@ -232,6 +233,53 @@ TEST_F(PayPrintTest, AnEmptyFieldListIsFilledFromTheSheetsColumnsOnce)
     EXPECT_FALSE(s.seedFields(kAccount, Mode::PaySheet, {u"部门名称"_s}));
     EXPECT_EQ(s.fields(kAccount, Mode::PaySheet).size(), 3);
     EXPECT_EQ(s.fields(kAccount, Mode::Payslip).size(), 7);
+}
+
+// The item editor lists each new pay item for both modes, so a pay account's
+// lists are never empty once it has items. A list that is still exactly
+// that (the items in item order, untitled, ungrouped, 15 mm) was never set
+// up: the page setup starts it from the sheet's columns, 工号 and 姓名
+// included. A list a clerk changed in any of those ways is kept.
+TEST_F(PayPrintTest, AListOnlyTheItemEditorWroteStartsFromTheSheetsColumns)
+{
+    const QStringList grid = {u"员工工号"_s, u"员工姓名"_s, u"部门编号"_s, u"部门名称"_s, u"岗位工资"_s, u"加班费"_s,
+                              u"全勤奖"_s,   u"应发工资"_s, u"个税"_s,     u"实发工资"_s, u"零头"_s};
+    struct Case {
+        const char *what;
+        std::function<void(PayPrint::Store &)> touch;
+        bool seeded;
+    };
+    const Case cases[] = {
+        {"untouched", [](PayPrint::Store &) {}, true},
+        {"a width changed",
+         [](PayPrint::Store &s) { s.updateField(kAccount, Mode::Payslip, PayPrint::Field{3, u"全勤奖"_s, 20, u"全勤奖"_s, QString()}); },
+         false},
+        {"a title changed",
+         [](PayPrint::Store &s) { s.updateField(kAccount, Mode::Payslip, PayPrint::Field{1, u"岗位工资"_s, 15, u"岗位~工资"_s, QString()}); },
+         false},
+        {"a field removed", [](PayPrint::Store &s) { s.removeField(kAccount, Mode::Payslip, 7); }, false},
+        {"two fields exchanged", [](PayPrint::Store &s) { s.moveField(kAccount, Mode::Payslip, 2, -1); }, false},
+        {"a person column added", [](PayPrint::Store &s) { s.appendFields(kAccount, Mode::Payslip, {u"员工姓名"_s}); }, false},
+    };
+    for (const Case &c : cases) {
+        clearFields(Mode::Payslip);
+        for (const QString &item : {u"岗位工资"_s, u"加班费"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s, u"零头"_s})
+            PrintFields::insertItem(db(), kCode, kAccount, item);
+        PayPrint::Store s = printStore();
+        c.touch(s);
+        const QStringList before = names(Mode::Payslip);
+        EXPECT_EQ(s.seedFields(kAccount, Mode::Payslip, grid), c.seeded) << c.what;
+        const QList<PayPrint::Field> fields = s.fields(kAccount, Mode::Payslip);
+        if (c.seeded) {
+            ASSERT_EQ(fields.size(), grid.size()) << c.what;
+            for (qsizetype i = 0; i < grid.size(); ++i)
+                EXPECT_EQ(fields.at(i), (PayPrint::Field{int(i) + 1, grid.at(i), 15, grid.at(i), QString()})) << c.what;
+        } else {
+            EXPECT_EQ(names(Mode::Payslip), before) << c.what;
+        }
+        // the pay sheet's own list is another matter
+        EXPECT_EQ(s.fields(kAccount, Mode::PaySheet).size(), 7) << c.what;
+    }
 }
 
 TEST_F(PayPrintTest, DeletingTheMiddleOfFiveRenumbersTheRest)

@@ -203,6 +203,67 @@ TEST(PaySheetReport, TotalsCountsBlankZerosAndThousands)
     EXPECT_FALSE(texts.contains(u"0.00"_s));
 }
 
+// The totals line's caption, head count and sums never print over each
+// other: a sum whose column starts under "总计: 人数" and the count moves to
+// the next line; with the names first there is room on one line. The same
+// holds for a department's subtotal.
+TEST(PaySheetReport, TheTotalsLinesItemsDoNotOverlap)
+{
+    const auto overlapping = [](const Report::Band &band) {
+        QStringList out;
+        QList<const Report::Item *> placed;
+        for (const Report::Item &i : band.items)
+            if (i.kind == Report::ItemKind::Text || i.kind == Report::ItemKind::Sum || i.kind == Report::ItemKind::RecordCount)
+                placed << &i;
+        for (qsizetype a = 0; a < placed.size(); ++a)
+            for (qsizetype b = a + 1; b < placed.size(); ++b)
+                if (placed[a]->mm.intersects(placed[b]->mm))
+                    out << placed[a]->text + placed[a]->field + u" / "_s + placed[b]->text + placed[b]->field;
+        return out;
+    };
+    struct Case {
+        const char *what;
+        QList<Column> columns;
+        bool sumsBelow;  // the sums on a line of their own
+    };
+    const Case cases[] = {
+        {"pay items only", {amount(u"SALARY"_s, u"基本工资"_s, -1), amount(u"JBF"_s, u"加班费"_s), amount(u"SFGZ"_s, u"实发工资"_s)}, true},
+        {"number, name, then pay",
+         {text(u"emp_no"_s, u"员工工号"_s), text(u"emp_name"_s, u"员工姓名"_s), amount(u"SFGZ"_s, u"实发工资"_s)}, false},
+        {"a narrow name before the pay", {text(u"emp_name"_s, u"姓名"_s, 8), amount(u"SFGZ"_s, u"实发工资"_s)}, true},
+    };
+    for (const Case &c : cases) {
+        Input in = input(c.columns);
+        in.setup.groupByDept = true;
+        const Built b = BuildPaySheet(in);
+        const Report::Band &summary = b.definition.summary;
+        EXPECT_TRUE(overlapping(summary).isEmpty()) << c.what << ": " << overlapping(summary).join(u", "_s).toStdString();
+        ASSERT_FALSE(b.definition.groups.isEmpty()) << c.what;
+        const Report::Band &subtotal = b.definition.groups.first().footer;
+        EXPECT_TRUE(overlapping(subtotal).isEmpty()) << c.what << ": " << overlapping(subtotal).join(u", "_s).toStdString();
+        const Report::Item *caption = labelOf(summary, u"总计: 人数"_s);
+        ASSERT_TRUE(caption) << c.what;
+        double sumTop = -1, sumBottom = 0, approvalTop = -1;
+        for (const Report::Item &i : summary.items) {
+            if (i.kind == Report::ItemKind::Sum) {
+                sumTop = i.mm.top();
+                sumBottom = i.mm.bottom();
+            }
+            if (i.kind == Report::ItemKind::Text && i.text.startsWith(u"批准人"_s))
+                approvalTop = i.mm.top();
+        }
+        EXPECT_EQ(sumTop > caption->mm.top(), c.sumsBelow) << c.what;
+        // the approval line stays below everything
+        EXPECT_GT(approvalTop, sumBottom) << c.what;
+        EXPECT_GE(summary.heightMm, sumBottom) << c.what;
+    }
+    // the laid-out page still shows the caption, the count and the total
+    const Report::Document doc = Layout(BuildPaySheet(input(cases[0].columns)));
+    const QStringList texts = ReportPageTexts(doc, doc.pageCount() - 1);
+    for (const QString &t : {u"总计: 人数"_s, u"3"_s, u"4580.10"_s})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+}
+
 TEST(PaySheetReport, GroupedEveryDepartmentOnItsOwnPageWithItsCountAndSubtotal)
 {
     Input in = input({text(u"emp_name"_s, u"姓名"_s), amount(u"SFGZ"_s, u"实发工资"_s)});

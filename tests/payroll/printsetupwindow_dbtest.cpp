@@ -218,6 +218,38 @@ TEST_F(PrintSetupWindowTest, AFirstOpeningListsTheSheetsColumns)
     EXPECT_EQ(printStore().fields(kAccount, Mode::Payslip).size(), 7);
 }
 
+// The pay account's items were made in the item editor, which lists each for
+// both modes; nobody set the lists up. F9's and F8's first opening list the
+// sheet's columns, 工号 and 姓名 first, and the payslips print the names
+// (the old default printed pay items only).
+TEST_F(PrintSetupWindowTest, AFirstOpeningAfterTheItemEditorListsNumberAndName)
+{
+    TFrmPay w;
+    w.show();
+    QStringList titles;
+    for (const GridColumn &c : w.PersonRows->columns())
+        titles << c.title.trimmed();
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{u"员工工号"_s, u"员工姓名"_s}));
+    for (const auto &[key, mode] : {std::pair{Qt::Key_F9, Mode::PaySheet}, std::pair{Qt::Key_F8, Mode::Payslip}}) {
+        QStringList listed;
+        QString text;
+        whenModal<TFrmGzPrintSetup>([&](TFrmGzPrintSetup *d) {
+            for (const PayPrint::Field &f : d->fields())
+                listed << f.gzname;
+            d->showPreview = [&](const Report::Document &doc, const PayPrint::Setup &) { text = pdfText(doc); };
+            d->previewClick();
+            d->reject();
+        });
+        QTest::keyClick(&w, key);
+        EXPECT_EQ(listed, titles) << int(mode);
+        EXPECT_EQ(printStore().fields(kAccount, mode).size(), titles.size()) << int(mode);
+        for (const char *expected : {"0001", "张三", "0002", "李四", "0003", "王五"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << int(mode) << " " << expected << "\n"
+                                                                    << text.toStdString();
+    }
+}
+
 // Settings changed and the window closed without a preview: the old window
 // dropped such a change without a word (only a preview kept it); here the
 // clerk is asked. 否 leaves the stored settings as they were, 是 stores the
@@ -274,6 +306,9 @@ TEST_F(PrintSetupWindowTest, ClosingAfterAChangeAsksWhetherToSave)
 // 增加, 删除, 上移, 下移 and 字段宽度... write the field list at once.
 TEST_F(PrintSetupWindowTest, TheFieldButtonsEditTheStoredList)
 {
+    // a payslip list set up before (its last title changed): opened as it is
+    db().exec(u"update %1 set TitleName=? where tagname=0 and gzname=?"_s.arg(AcctCode(kCode).tableName(u"printgzFlds"_s)),
+              {u"尾数"_s, u"零头"_s});
     TFrmGzPrintSetup d(Mode::Payslip, sheet());
     QStringList offered;
     d.pickItems = [&](const QStringList &listed) {

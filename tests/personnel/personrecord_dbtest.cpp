@@ -1,6 +1,8 @@
 // The person table of an account: its columns as the database reports them,
 // and what a new person starts with.
 
+#include "core/loginstate.h"
+#include "core/termday.h"
 #include "database/schemaops.h"
 #include "personnel/personrecord.h"
 #include "tests/personnel/personnel_fixture.h"
@@ -134,7 +136,8 @@ TEST_F(PersonRecordTest, TheEditorStartsANewPersonTodayWithTheTableDefaults)
     QVariantMap row{{u"emp_no"_qs, u"N002"_qs}};
     AppendPersonDefaults(row);
     EXPECT_EQ(row.value(u"emp_no"_qs).toString(), u"N002"_qs);
-    EXPECT_EQ(row.value(u"rz_date"_qs).toDate(), dmsys.serverNow().date());
+    // the hire date is today, or the last day of the account's term when today lies outside it
+    EXPECT_EQ(row.value(u"rz_date"_qs).toDate(), DayInTerm(dmsys.serverNow().date(), AccountTermFrom, AccountTermTo));
     EXPECT_EQ(row.value(u"liveout"_qs).toString(), u"否"_qs);
 }
 
