@@ -100,7 +100,9 @@ void RegisterModuleOpeners()
     DailyHooks::showFallData = ShowFallData;
     DailyHooks::showDiaoBanData = ShowDiaoBanData;
     DailyHooks::showLeaveData = ShowLeaveData;
-    DailyHooks::editRecordColors = [](QWidget *parent) { return ShowRecColorSetup(parent); };
+    DailyHooks::editRecordColors = [](QWidget *parent) {
+        return ShowRecColorSetup(parent, QStringLiteral("日出勤记录"));
+    };
     // ... and its punches: the punch module's windows and store
     DailyHooks::showDayPunches = [](QWidget *parent, const DailyHooks::Person &person, const QDate &day) {
         ShowGatherData(person, day, parent);

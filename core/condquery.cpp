@@ -1,5 +1,6 @@
 #include "core/condquery.h"
 
+#include "core/grid/gridsql.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "kernel/texthelpers.h"
@@ -84,15 +85,20 @@ BoundCondition compare(const ConditionTerm &t, bool trimContains, QString *displ
     if (t.compareWithField) {
         const QString f2 = fieldSql(t.otherField.name);
         // "包含" against another field looks for that field's value
-        c.sql = contains ? QStringLiteral("%1 like '%' || %2 || '%'").arg(f, f2) : f + op + f2;
+        // (its % and _ are characters it holds, not wildcards)
+        c.sql = contains ? QStringLiteral("%1 like '%' || replace(replace(replace(%2,'\\','\\\\'),'%','\\%'),'_','\\_') "
+                                          "|| '%' escape '\\'")
+                               .arg(f, f2)
+                         : f + op + f2;
         if (displayCore)
             *displayCore = contains ? t.field.caption + u' ' + op + u' ' + t.otherField.caption : t.field.caption + op + t.otherField.caption;
         return c;
     }
     if (contains) {
         const QString v = trimContains ? value.trimmed() : value;
-        c.sql = f + QStringLiteral(" like ?");
-        c.params << QStringLiteral("%") + v + QStringLiteral("%");
+        // literally, as the quick boxes match: % and _ typed are no wildcards
+        c.sql = f + QStringLiteral(" like ? escape '\\'");
+        c.params << GridSql::likePattern(v, MatchType::Anywhere);
         if (displayCore)
             *displayCore = t.field.caption + u' ' + op + u' ' + v;
     } else {

@@ -48,6 +48,8 @@ struct ShortcutRow {
     QString menuName;
     QString menuText;  // indented
     QString shortcut;
+
+    bool operator==(const ShortcutRow &) const = default;
 };
 
 namespace MenuShortcutRows {

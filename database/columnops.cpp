@@ -1,6 +1,7 @@
 #include "database/columnops.h"
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/schema.h"
@@ -48,7 +49,7 @@ QList<ColumnInfo> readColumns(Database &db, const QString &table, bool withDefau
     QList<ColumnInfo> out;
     if (db.kind() == DbKind::SQLite) {
         QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(tableSql(db, table)));
-        while (q.next())
+        while (nextRow(q))
             out << ColumnInfo{q.value(1).toString(), q.value(2).toString().trimmed(), q.value(3).toInt() != 0,
                               withDefaults ? q.value(4).toString().trimmed() : QString()};
     } else {
@@ -65,7 +66,7 @@ QList<ColumnInfo> readColumns(Database &db, const QString &table, bool withDefau
                                                                      "and d.adnum = a.attnum ")
                                                     : QString()),
                               {table.toLower()});
-        while (q.next())
+        while (nextRow(q))
             out << ColumnInfo{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toBool(),
                               q.value(3).toString().trimmed()};
     }
@@ -153,7 +154,7 @@ void setDecimalScale(Database &db, const QString &table, const QString &code, in
     const QString t = tableSql(db, table);
     QSqlQuery q = db.query(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IS NOT NULL").arg(col, t));
     QList<std::pair<qint64, QString>> changes;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString stored = q.value(1).toString();
         const std::optional<Decimal> d = Decimal::parse(stored.trimmed());
         if (!d)
@@ -281,7 +282,7 @@ void changeColumnType(Database &db, const QString &table, const ColumnDef &c)
     // the values first, so nothing changes when one of them refuses
     QList<std::pair<qint64, QVariant>> values;
     QSqlQuery q = db.query(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IS NOT NULL").arg(col, t));
-    while (q.next())
+    while (nextRow(q))
         values.append({q.value(0).toLongLong(), convertedValue(q.value(1), c, table + u'.' + c.name)});
     q.finish();
     const QString tmp = Dialect::quoteIdent(QStringLiteral("retype_tmp"));
@@ -311,7 +312,7 @@ QString newPersonColumnCode(Database &db, const QString &catalogueTable, const Q
     QSet<QString> taken;
     QSqlQuery q = db.query(QStringLiteral("select tbfield from %1 where tbname=?").arg(catalogueTable),
                            {QStringLiteral("PERSON")});
-    while (q.next())
+    while (nextRow(q))
         taken.insert(StripBrackets(q.value(0).toString().trimmed()).trimmed().toUpper());
     q.finish();
     for (const ColumnInfo &c : columnInfo(db, personTable))

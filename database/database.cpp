@@ -1,4 +1,5 @@
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dbreason.h"
 #include "database/dialect.h"
@@ -246,6 +247,12 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         // go to the server as they stand.
         ok = q.exec(sql);
     } else {
+        // PostgreSQL keeps no NUL character in a text: say so, rather than
+        // let the cut value come back as a syntax error
+        if (m_kind == DbKind::PostgreSQL)
+            for (const QVariant &v : params)
+                if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+                    throw DbError(QStringLiteral("输入的文字含有空字符(NUL),数据库不能接受"), sql);
         if (!q.prepare(SqlText::positionalize(sql)))
             throw DbError(driverText(q.lastError()), sql);
         for (const QVariant &v : params)
@@ -257,6 +264,16 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     return q;
 }
 
+bool nextRow(QSqlQuery &q)
+{
+    if (q.next())
+        return true;
+    const QSqlError e = q.lastError();
+    if (e.isValid() && e.type() != QSqlError::NoError)
+        throw DbError(driverText(e), q.lastQuery());
+    return false;
+}
+
 QSqlQuery Database::query(const QString &sql, const QVariantList &params)
 {
     return exec(sql, params);
@@ -265,7 +282,7 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &params)
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = exec(sql, params);
-    if (q.next())
+    if (nextRow(q))
         return q.value(0);
     return QVariant();
 }
@@ -273,7 +290,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
 bool Database::hasRows(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = exec(sql, params);
-    return q.next();
+    return nextRow(q);
 }
 
 qint64 Database::insertReturningKey(const QString &sql, const QVariantList &params, const QString &keyColumn)
@@ -283,7 +300,7 @@ qint64 Database::insertReturningKey(const QString &sql, const QVariantList &para
     qint64 id = 0;
     if (m_kind == DbKind::PostgreSQL) {
         QSqlQuery q = exec(sql + QStringLiteral(" returning ") + key, params);
-        if (q.next())
+        if (nextRow(q))
             id = q.value(0).toLongLong(&ok);
     } else {
         // the key is the table's INTEGER PRIMARY KEY, the rowid itself
@@ -304,7 +321,7 @@ QStringList Database::tablesLike(const QString &likePattern)
 {
     QStringList out;
     QSqlQuery q = exec(Dialect::tablesLikeSql(m_kind), {Dialect::tableNameParam(m_kind, likePattern)});
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString();
     return out;
 }

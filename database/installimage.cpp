@@ -1,5 +1,6 @@
 #include "database/installimage.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
@@ -161,7 +162,7 @@ static void fillFromImage(Database &target, Database &image)
     QSqlQuery tables = image.exec(QStringLiteral(
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
     QStringList names;
-    while (tables.next())
+    while (nextRow(tables))
         names << tables.value(0).toString();
     for (const QString &name : names) {
         const TableDef *def = Schema::findByActualName(name);
@@ -182,7 +183,7 @@ static void fillFromImage(Database &target, Database &image)
         }
         const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
                                    .arg(Dialect::quoteIdent(name.toLower()), colNames.join(u','), marks.join(u','));
-        while (rows.next()) {
+        while (nextRow(rows)) {
             QVariantList values;
             for (int i = 0; i < cols.size(); ++i)
                 values << SchemaOps::toDbValue(target, *cols.at(i), rows.value(i));

@@ -1,6 +1,7 @@
 #include "database/rawrows.h"
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dbreason.h"
 #include "database/nativehandle.h"
@@ -164,7 +165,7 @@ public:
 
     bool next() override
     {
-        if (!m_query.next())
+        if (!nextRow(m_query))
             return false;
         const int n = m_query.record().count();
         m_fields.resize(n);

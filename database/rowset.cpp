@@ -1,4 +1,6 @@
 #include "database/rowset.h"
+#include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 
 #include <QSqlQuery>
@@ -11,7 +13,7 @@ RowSet RowSet::fromQuery(QSqlQuery &q)
     for (int i = 0; i < rec.count(); ++i)
         cols << rec.fieldName(i);
     RowSet rs(cols);
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList row;
         row.reserve(cols.size());
         for (int i = 0; i < cols.size(); ++i)

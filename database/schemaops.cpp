@@ -1,5 +1,6 @@
 #include "database/schemaops.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 
@@ -53,14 +54,14 @@ QStringList tableColumns(Database &db, const QString &actualName)
     QStringList out;
     if (db.kind() == DbKind::SQLite) {
         QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(db, actualName)));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(1).toString().toLower();
     } else {
         QSqlQuery q = db.exec(QStringLiteral("select column_name from information_schema.columns "
                                              "where table_schema=current_schema() and table_name=? "
                                              "order by ordinal_position"),
                               {actualName.toLower()});
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().toLower();
     }
     return out;

@@ -1,6 +1,7 @@
 #include "database/schemaupgrade.h"
 #include "database/catalogue_person.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/schemaops.h"
@@ -58,7 +59,7 @@ SchemaUpgrade::Stored SchemaUpgrade::stored()
     if (!m_db.tableExists(kVersionTable))
         return s;
     QSqlQuery q = m_db.exec(QStringLiteral("select version, schemahash from dbversion order by version desc limit 1"));
-    if (q.next()) {
+    if (nextRow(q)) {
         s.version = q.value(0).toInt();
         s.hash = q.value(1).toString();
     }
@@ -92,7 +93,7 @@ QStringList SchemaUpgrade::accountCodes()
 {
     QStringList out;
     QSqlQuery q = m_db.exec(QStringLiteral("select accname from attaccount order by accname"));
-    while (q.next()) {
+    while (nextRow(q)) {
         const AcctCode code = AcctCode::ofAccountName(q.value(0).toString().trimmed(), Book::A);
         if (code.isValid() && !out.contains(code.text()))
             out << code.text();
@@ -115,7 +116,7 @@ bool SchemaUpgrade::upgradeTable(const TableDef &t, const QString &actualName)
 
     QSet<QString> indexes;
     QSqlQuery q = m_db.exec(Dialect::indexNamesSql(m_db.kind()), {Dialect::tableNameParam(m_db.kind(), actualName)});
-    while (q.next())
+    while (nextRow(q))
         indexes.insert(q.value(0).toString().toLower());
     const QStringList names = Schema::indexNames(t, actualName);
     const QStringList statements = Schema::indexStatements(t, actualName, m_db.kind());
@@ -142,7 +143,7 @@ void SchemaUpgrade::addSeedRows(Database &image, const TableDef &t, bool created
     QSet<QString> present;
     if (!created && !keys.isEmpty()) {
         QSqlQuery q = m_db.exec(QStringLiteral("select %1 from %2").arg(columnList(keys), table));
-        while (q.next())
+        while (nextRow(q))
             present.insert(keyText(keys, keyAt, q));
     }
 
@@ -155,7 +156,7 @@ void SchemaUpgrade::addSeedRows(Database &image, const TableDef &t, bool created
     if (!image.tableExists(t.base))
         throw DbError(QStringLiteral("安装数据库中没有数据表 %1,与程序的版本不符").arg(t.base));
     QSqlQuery rows = image.exec(QStringLiteral("select %1 from %2").arg(columnList(all), table));
-    while (rows.next()) {
+    while (nextRow(rows)) {
         if (!keys.isEmpty() && present.contains(keyText(keys, keyInRow, rows)))
             continue;
         QVariantList values;

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/schema.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -21,6 +22,36 @@ QString movementColumnList(WarehouseVariant v)
     for (const ColumnDef &c : def->columns)
         names << c.name;
     return names.join(u',');
+}
+
+// Takes the lock of every item with movements up to `issue`, in number
+// order as a save takes its two items. A save of one of them waits until
+// the purge commits, and a purge waits for a save to finish its chain: the
+// opening balance is written from a chain no one is changing, and a save
+// never recomputes from a chain whose first movements are just leaving.
+// A save that moved a purged movement to another item before its lock was
+// taken shows up in the next round.
+void lockPurgedItems(Database &db, WarehouseVariant v, qint64 issue)
+{
+    if (db.kind() != DbKind::PostgreSQL)
+        return;  // SQLite's unit of work already holds the write lock
+    const QString sql =
+        QStringLiteral("select distinct st_no from %1 where issue<=? order by st_no").arg(tableOf(WarehouseTable::Movements, v));
+    QSet<QString> locked;
+    for (;;) {
+        QStringList items;
+        QSqlQuery q = db.query(sql, {issue});
+        while (q.next())
+            if (!locked.contains(q.value(0).toString()))
+                items << q.value(0).toString();
+        q.finish();
+        if (items.isEmpty())
+            return;
+        for (const QString &item : items) {
+            RawBalance::lockItem(db, v, item);
+            locked.insert(item);
+        }
+    }
 }
 
 }  // namespace
@@ -79,6 +110,7 @@ int release(Database &db, WarehouseVariant v, qint64 issue)
     const QString init = tableOf(WarehouseTable::OpeningBalances, v);
     const QString cols = movementColumnList(v);
     Transaction tx(db);
+    lockPurgedItems(db, v, issue);
     // the items' new opening balance: the balance of their last purged movement
     db.exec(QStringLiteral("delete from %1 where st_no in (select st_no from %2 where issue<=?)").arg(init, raw),
             {issue});

@@ -143,7 +143,11 @@ void RawMovementStore::save(RawMovement &m)
             sets << c + QStringLiteral("=?");
         QVariantList params = values(row, m_db.kind());
         params << row.issue;
-        m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(raw, sets.join(u',')), params);
+        // a purge that held the item may have moved the row meanwhile
+        if (m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(raw, sets.join(u',')), params)
+                .numRowsAffected()
+            == 0)
+            throw RawRefused(kGone);
     }
     for (const QString &item : items)
         RawBalance::recompute(m_db, m_variant, item);
@@ -162,7 +166,8 @@ void RawMovementStore::remove(qint64 issue)
         throw RawRefused(kGone);
     const QString item = stNo.toString().trimmed();
     RawBalance::lockItem(m_db, m_variant, item);
-    m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(raw), {issue});
+    if (m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(raw), {issue}).numRowsAffected() == 0)
+        throw RawRefused(kGone);
     RawBalance::recompute(m_db, m_variant, item);
     announce();
     tx.commit();

@@ -5,8 +5,11 @@
 #include "database/dberror.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
+#include "platform/spreadsheet/xlsxbook.h"
 
 #include <QSaveFile>
+
+#include <cerrno>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -173,9 +176,11 @@ void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
     for (const QString &line : content.lines)
         bytes += toGbk(line) + "\r\n";
 
+    if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
+        throw BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, refused));
     QSaveFile file(fileName);
     const auto failed = [&] {
-        return BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, file.errorString()));
+        return BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, WriteFailureReason(errno)));
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failed();

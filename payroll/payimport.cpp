@@ -142,10 +142,9 @@ std::optional<Decimal> cellValue(const SheetReader &sheet, int row, const Mapped
 
 bool rowIsEmpty(const SheetReader &sheet, int row)
 {
-    for (int c = 1; c <= sheet.usedColumns(); ++c)
-        if (!sheet.text(row, c).trimmed().isEmpty())
-            return false;
-    return true;
+    const QList<int> columns = sheet.filledColumns(row);
+    return std::all_of(columns.begin(), columns.end(),
+                       [&](int c) { return sheet.text(row, c).trimmed().isEmpty(); });
 }
 
 }  // namespace
@@ -191,6 +190,7 @@ QString PayImportResult::message() const
     section(ImportSkip::Unknown,
             (stored > 0 ? u"导入成功，但有以下"_s : u"以下"_s) + header + u"没有找到相应的记录："_s, true);
     section(ImportSkip::Several, u"以下%1对应多个人员，没有导入："_s.arg(header), true);
+    section(ImportSkip::Repeated, u"以下%1与前面的行重复，没有导入："_s.arg(header), true);
     section(ImportSkip::BadValue, u"以下行的数值不能导入："_s, true);
     section(ImportSkip::NoMatchValue, u"以下行的%1为空，没有导入："_s.arg(header), false);
     section(ImportSkip::BlankFirstCell, u"以下行的第一列为空，没有导入："_s, false);
@@ -329,13 +329,19 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
                     members[key] << q.value(0).toString();
             }
         }
-        const int last = sheet.usedRows();
+        // the rows the sheet stores cells in: blank rows between them are no
+        // data rows, however far out its last cell lies
+        QList<int> rows = sheet.filledRows();
+        rows.removeIf([](int r) { return r < 2; });
         const auto skip = [&result, &row](ImportSkip why, const QString &text) {
             result.skipped.append({row, why, text});
         };
-        for (row = 2; row <= last; ++row) {
+        // the row each person was first found in
+        QHash<QString, int> firstRowOf;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            row = rows.at(i);
             if (m_progress)
-                m_progress(row - 1, last - 1);
+                m_progress(i + 1, int(rows.size()));
             // a row with nothing in it is no data row
             if (rowIsEmpty(sheet, row))
                 continue;
@@ -358,6 +364,12 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
                 skip(ImportSkip::Several, value);
                 continue;
             }
+            // a second row of one person would overwrite the first unseen
+            if (const int first = firstRowOf.value(found.first()); first > 0) {
+                skip(ImportSkip::Repeated, u"%1（同第%2行）"_s.arg(value).arg(first));
+                continue;
+            }
+            firstRowOf.insert(found.first(), row);
             QVariantList params;
             QStringList bad;
             for (const MappedItem &m : mapped) {

@@ -41,7 +41,7 @@ struct ImportMapRow {
 };
 
 // Why a sheet row was not stored.
-enum class ImportSkip { BlankFirstCell, NoMatchValue, Unknown, Several, BadValue };
+enum class ImportSkip { BlankFirstCell, NoMatchValue, Unknown, Several, BadValue, Repeated };
 
 struct SkippedImportRow {
     int row = 0;  // the sheet's row number

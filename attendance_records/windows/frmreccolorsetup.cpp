@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmRecColorSetup::TFrmRecColorSetup(QWidget *parent) : QDialog(parent)
+TFrmRecColorSetup::TFrmRecColorSetup(QWidget *parent, const QString &rightsCaption)
+    : QDialog(parent), m_rightsCaption(rightsCaption)
 {
     setWindowTitle(QStringLiteral("记录颜色设定"));
     build();
@@ -123,6 +124,10 @@ RecColors::ColorSet TFrmRecColorSetup::chosenColors() const
 
 bool TFrmRecColorSetup::saveRecColors(bool asDefaults)
 {
+    if (!LoadWindowRights(m_rightsCaption).edit) {
+        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        return false;
+    }
     try {
         RecColors::Save(DMSYS->ADOConnection1, chosenColors(), asDefaults);
     } catch (const DbError &e) {
@@ -154,8 +159,8 @@ void TFrmRecColorSetup::btnSaveDefaultClick()
         Msg::information(QStringLiteral("颜色已保存为默认值!"));
 }
 
-bool ShowRecColorSetup(QWidget *parent)
+bool ShowRecColorSetup(QWidget *parent, const QString &rightsCaption)
 {
-    TFrmRecColorSetup dialog(parent);
+    TFrmRecColorSetup dialog(parent, rightsCaption);
     return dialog.exec() == QDialog::Accepted;
 }

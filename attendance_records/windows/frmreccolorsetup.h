@@ -13,10 +13,15 @@ class ColorComboBox;
 class QLabel;
 class QPushButton;
 
+// The colours are every workstation's: writing them needs the edit right of
+// the window the dialog was opened from (the punch record list 刷卡记录 unless
+// said otherwise), read again where they are written.
+inline const QString kRecColorRightsOf = QStringLiteral("刷卡记录");
+
 class TFrmRecColorSetup : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmRecColorSetup(QWidget *parent = nullptr);
+    explicit TFrmRecColorSetup(QWidget *parent = nullptr, const QString &rightsCaption = kRecColorRightsOf);
 
     // Per style, in the order of RecColors::Styles().
     std::array<QLabel *, RecColors::kStyleCount> Samples{};
@@ -46,8 +51,9 @@ private:
     bool saveRecColors(bool asDefaults);
 
     bool m_shown = false;
+    QString m_rightsCaption;
 };
 
 // Edits the eight colour styles modally; true when 确定 saved them (the
 // program-wide colours are then reloaded).
-bool ShowRecColorSetup(QWidget *parent = nullptr);
+bool ShowRecColorSetup(QWidget *parent = nullptr, const QString &rightsCaption = kRecColorRightsOf);

@@ -269,6 +269,12 @@ void TFrmAttRules::deleteStep()
 
 void TFrmAttRules::okClick()
 {
+    // the rules are every workstation's: the edit right is read again where
+    // they are written
+    if (!LoadWindowRights(windowTitle()).edit) {
+        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        return;
+    }
     try {
         m_rules = AttRulesStore(DMSYS->ADOConnection1, AccountCode).save(rules(), m_steps);
     } catch (const AttRulesRefused &refused) {

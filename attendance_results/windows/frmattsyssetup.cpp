@@ -363,6 +363,12 @@ QWidget *TFrmAttSysSetup::editorOf(const QString &field) const
 void TFrmAttSysSetup::okClick()
 {
     const SysSetup s = values();
+    // the settings are every workstation's (the residents' charges read the
+    // prices): the edit right is read again where they are written
+    if (!LoadWindowRights(windowTitle()).edit) {
+        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        return;
+    }
     try {
         SysSetupStore(DMSYS->ADOConnection1).save(s);
     } catch (const SysSetupRefused &refused) {

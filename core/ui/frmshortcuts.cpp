@@ -50,6 +50,7 @@ TFrmShortCuts::TFrmShortCuts(QWidget *parent) : QDialog(parent)
     F4BTN->setEnabled(m_rights.edit);
 
     m_rows = MenuShortcutRows::load(DMSYS->ADOConnection1);
+    m_loaded = m_rows;
     DBGrid1->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r)
         showRow(r);
@@ -106,9 +107,13 @@ void TFrmShortCuts::ESCBTNClick()
 
 void TFrmShortCuts::done(int r)
 {
-    if (!m_saved) {
+    if (!m_saved && m_rows != m_loaded) {
         m_saved = true;
         runGuarded([this] {
+            if (!LoadWindowRights(windowTitle()).edit) {
+                Msg::error(u"你没有权限访问此功能!"_s);
+                return;
+            }
             try {
                 MenuShortcutRows::save(DMSYS->ADOConnection1, m_rows);
             } catch (const DbError &e) {

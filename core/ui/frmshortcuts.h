@@ -10,9 +10,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// "快捷键设置": every menu item with its shortcut. Closing the window
-// rewrites shortcuts as a whole and gives the menu its shortcuts at once,
-// cleared ones included.
+// "快捷键设置": every menu item with its shortcut. Closing the window after
+// a change rewrites shortcuts as a whole (with the edit right, read again
+// there) and gives the menu its shortcuts at once, cleared ones included;
+// closing without a change writes nothing.
 class TFrmShortCuts : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ private:
     void showRow(int row);
 
     QList<ShortcutRow> m_rows;
+    QList<ShortcutRow> m_loaded;  // as read when the window opened
     WindowRights m_rights;
     bool m_saved = false;
 };

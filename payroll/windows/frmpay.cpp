@@ -17,6 +17,7 @@
 #include "core/ui/readonlycell.h"
 #include "database/dberror.h"
 #include "kernel/decimal.h"
+#include "payroll/paycell.h"
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmbankagent.h"
@@ -506,19 +507,22 @@ bool TFrmPay::postValue(int row, int field, const QString &text)
     const qint64 issue = PersonRows->value(row, u"issue"_s).toLongLong();
     const QString empNo = PersonRows->value(row, u"emp_no"_s).toString().trimmed();
     const QString code = PersonRows->fieldNames().value(field);
-    try {
-        m_store->postInputValue(m_payAccount, issue, code, text);
-    } catch (const PaySheetRefused &r) {
-        Msg::error(r.message);
-        return false;
-    } catch (const DbError &e) {
-        Msg::error(u"执行该操作发生错误!\n"_s + e.reason());
+    // the value and its person's computation commit together (the
+    // computation leaves resigned persons alone)
+    Payroll::PayCellPost post;
+    post.payAccount = m_payAccount;
+    post.issue = issue;
+    post.empNo = empNo;
+    post.code = code;
+    post.text = text;
+    post.compute = !m_rowsResigned;
+    const Payroll::PayCellResult posted =
+        Payroll::PostPayCell(DMSYS->ADOConnection1, accountCode(), PersonScope::hiddenRule(), DMSYS->serverNow(), post);
+    if (!posted.ok) {
+        Msg::error(posted.message);
         return false;
     }
-    // computed once the editor is closed: the rows are read again then
-    m_recalcEmpNo = empNo;
-    // the computation leaves resigned persons alone
-    m_recalcPending = !m_rowsResigned;
+    // the rows are read again once the editor is closed
     m_rowsStale = true;
     QMetaObject::invokeMethod(this, [this] { runGuarded([this] { flushRecalc(); }); }, Qt::QueuedConnection);
     return true;
@@ -529,14 +533,6 @@ void TFrmPay::flushRecalc()
     if (!m_rowsStale)
         return;
     m_rowsStale = false;
-    if (m_recalcPending) {
-        m_recalcPending = false;
-        Payroll::PayRun run(DMSYS->ADOConnection1, accountCode(), PersonScope::hiddenRule());
-        run.setNow(DMSYS->serverNow());
-        const Payroll::PayRunResult result = run.recalcPayRow(m_payAccount, m_recalcEmpNo);
-        if (!result.ok)
-            Msg::error(result.message);
-    }
     requery();
 }
 

@@ -132,8 +132,8 @@ public:
     // A value typed in the grid and not yet written is written now, and the
     // person computed again.
     void postPendingEdit();
-    // The person a typed value was written for: computed again (live
-    // persons only), the rows and the footers shown anew.
+    // After a typed value was written (with its computation): the rows and
+    // the footers shown anew.
     void flushRecalc();
 
 protected:
@@ -156,8 +156,6 @@ private:
     QString m_payAccount;                 // the one the rows were read for
     bool m_rowsResigned = false;          // and whether they are the resigned ones
     QStringList m_filteredPersons;        // 过滤人员
-    QString m_recalcEmpNo;                // written, not yet computed
-    bool m_recalcPending = false;
     bool m_rowsStale = false;             // a value was written, the rows not read again
     QStyledItemDelegate *m_delegate = nullptr;
     bool m_reading = false;

@@ -133,6 +133,7 @@ TFrmPerAnalyse::TFrmPerAnalyse(QWidget *parent) : QWidget(parent)
     layout->addWidget(PageControl1, 1);
 
     btnExport->setEnabled(m_rights.exportRows);
+    btnSave->setEnabled(m_rights.exportRows);
     btnPrint->setEnabled(m_rights.print);
 
     askChartFile = [this](const QString &proposed) {
@@ -336,6 +337,9 @@ void TFrmPerAnalyse::printChart(QPrinter &printer) const
 
 void TFrmPerAnalyse::SaveClick()
 {
+    // a picture of the figures leaves the system as an export does
+    if (!m_rights.exportRows)
+        return;
     const QString file = askChartFile(ComboBox1->currentText().trimmed() + QStringLiteral(".bmp"));
     if (file.isEmpty())
         return;

@@ -4,8 +4,11 @@
 #include "platform/report/reporttable.h"
 
 #include "kernel/gbk.h"
+#include "platform/spreadsheet/xlsxbook.h"
 
 #include <QFile>
+
+#include <cerrno>
 #include <QFileInfo>
 #include <QHash>
 #include <QPair>
@@ -29,9 +32,13 @@ void setError(QString *error, const QString &text)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
+    if (const QString refused = FileWriteRefusal(path); !refused.isEmpty()) {
+        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, refused));
+        return false;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        setError(error, f.errorString());
+        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, WriteFailureReason(errno)));
         return false;
     }
     return true;
@@ -225,6 +232,10 @@ QByteArray numberFormatOfText(const QString &printed)
 
 bool exportXlsx(const Document &doc, const QString &path, QString *error)
 {
+    if (const QString refused = FileWriteRefusal(path); !refused.isEmpty()) {
+        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, refused));
+        return false;
+    }
     const TextTable t = tabulate(doc);
     lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
     if (!wb) {
@@ -273,9 +284,12 @@ bool exportXlsx(const Document &doc, const QString &path, QString *error)
             ++r;
         }
     }
+    errno = 0;
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
-        setError(error, QString::fromUtf8(lxw_strerror(rc)));
+        // the writer library's own text ("Zip generic error ZIP_ERRNO")
+        // says nothing to a clerk
+        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, WriteFailureReason(errno)));
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 
 #include "platform/spreadsheet/sheetreader.h"
 
+#include <QFileDevice>
+
 #include <vector>
 
 namespace sheetgrid {
@@ -20,6 +22,8 @@ inline constexpr size_t kMaxCells = 10'000'000;
 // The sentence of every reader for a file it cannot read: "文件已损坏或太大: "
 // with the reason, then the file.
 QString damaged(const QString &why, const QString &fileName);
+// "无法打开文件: " with the file and why, in the system's words.
+QString cannotOpen(const QString &fileName, const QFileDevice &file);
 
 // The cells of one sheet, 1-based as SheetReader counts them. Only the cells
 // that hold something take memory, however far apart they lie.
@@ -35,6 +39,8 @@ public:
     bool finish(QString *why);
 
     QVariant get(int row, int column) const;
+    QList<int> filledRows() const;
+    QList<int> filledColumns(int row) const;
     const QList<QRect> &merges() const { return merges_; }
     int usedRows() const { return usedRows_; }
     int usedColumns() const { return usedColumns_; }
@@ -61,6 +67,8 @@ public:
     int usedRows() const override { return current().usedRows(); }
     int usedColumns() const override { return current().usedColumns(); }
     QVariant cell(int row, int column) const override { return current().get(row, column); }
+    QList<int> filledRows() const override { return current().filledRows(); }
+    QList<int> filledColumns(int row) const override { return current().filledColumns(row); }
     QList<QRect> mergedRanges() const override { return current().merges(); }
 
     // Selects the first sheet; false with the reason when it cannot be read.

@@ -18,6 +18,23 @@ QString damaged(const QString &why, const QString &fileName)
     return QStringLiteral("文件已损坏或太大: ") + why + QStringLiteral(" (") + fileName + QStringLiteral(")");
 }
 
+QString cannotOpen(const QString &fileName, const QFileDevice &file)
+{
+    QString why;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        why = QStringLiteral("没有读取权限");
+        break;
+    case QFileDevice::ReadError:
+        why = QStringLiteral("读取出错");
+        break;
+    default:
+        why = QStringLiteral("文件正被占用或不能读取");
+        break;
+    }
+    return QStringLiteral("无法打开文件: ") + fileName + QStringLiteral(" (") + why + QStringLiteral(")");
+}
+
 bool Grid::set(int row, int column, const QVariant &value)
 {
     if (row < 1 || column < 1 || !value.isValid())
@@ -38,6 +55,29 @@ QVariant Grid::get(int row, int column) const
     const auto it = std::lower_bound(cells_.begin(), cells_.end(), wanted,
                                      [](const Cell &c, qint64 k) { return c.key < k; });
     return it != cells_.end() && it->key == wanted ? it->value : QVariant();
+}
+
+QList<int> Grid::filledRows() const
+{
+    QList<int> rows;
+    for (const Cell &c : cells_) {
+        const int row = int(c.key >> 32);
+        if (rows.isEmpty() || rows.last() != row)
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<int> Grid::filledColumns(int row) const
+{
+    QList<int> columns;
+    if (row < 1)
+        return columns;
+    auto it = std::lower_bound(cells_.begin(), cells_.end(), key(row, 0),
+                               [](const Cell &c, qint64 k) { return c.key < k; });
+    for (; it != cells_.end() && int(it->key >> 32) == row; ++it)
+        columns.append(int(it->key & 0xFFFFFFFF));
+    return columns;
 }
 
 void Grid::addMerge(const QRect &range)
@@ -233,8 +273,7 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString &fileName, QString 
     }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("无法打开文件: ") + fileName + QStringLiteral(" (")
-                + file.errorString() + QStringLiteral(")");
+            *error = sheetgrid::cannotOpen(fileName, file);
         return nullptr;
     }
     const QByteArray head = file.read(4096);
@@ -256,6 +295,25 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString &fileName, QString 
         return nullptr;
     }
     return sheetgrid::openText(fileName, error);
+}
+
+// A reader that keeps no list of its cells looks at each one.
+QList<int> SheetReader::filledRows() const
+{
+    QList<int> rows;
+    for (int r = 1; r <= usedRows(); ++r)
+        if (!filledColumns(r).isEmpty())
+            rows.append(r);
+    return rows;
+}
+
+QList<int> SheetReader::filledColumns(int row) const
+{
+    QList<int> columns;
+    for (int c = 1; c <= usedColumns(); ++c)
+        if (cell(row, c).isValid())
+            columns.append(c);
+    return columns;
 }
 
 QString SheetReader::text(int row, int column) const

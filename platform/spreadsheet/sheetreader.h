@@ -41,6 +41,11 @@ public:
     // range gives its value at its top-left cell only. Every cell of a text
     // file is a QString, so "000123" keeps its zeros.
     virtual QVariant cell(int row, int column) const = 0;
+    // The rows that hold at least one cell, in order, and the columns of a
+    // row that do: what a reader walks instead of the sheet's whole range,
+    // which one stray cell far out (XFD1048576) makes a billion cells wide.
+    virtual QList<int> filledRows() const;
+    virtual QList<int> filledColumns(int row) const;
     // The merged ranges of the sheet (QRect x = column, y = row); .xls and
     // text files have none.
     virtual QList<QRect> mergedRanges() const { return {}; }

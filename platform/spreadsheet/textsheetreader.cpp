@@ -57,8 +57,7 @@ std::unique_ptr<SheetReader> openText(const QString &fileName, QString *error)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("无法打开文件: ") + fileName + QStringLiteral(" (")
-                + file.errorString() + QStringLiteral(")");
+            *error = cannotOpen(fileName, file);
         return nullptr;
     }
     if (file.size() > kMaxPartBytes) {

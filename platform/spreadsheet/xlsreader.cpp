@@ -21,8 +21,18 @@ QString freexlReason(int code)
     case FREEXL_INVALID_CHARACTER:
     case FREEXL_UNSUPPORTED_CHARSET:
         return QStringLiteral("字符集无法转换");
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR:
+        return QStringLiteral("文件不完整,读到一半就结束了");
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+        return QStringLiteral("不是有效的Excel(.xls)文件");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return QStringLiteral("文件中没有Excel工作簿");
     default:
-        return QStringLiteral("FreeXL 错误 %1").arg(code);
+        // the library's own numbers mean nothing to a clerk
+        return QStringLiteral("文件内部结构已损坏");
     }
 }
 

@@ -7,6 +7,9 @@
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstdio>
+
 struct XlsxBook::Impl {
     QString target;
     QString temp;
@@ -17,17 +20,50 @@ struct XlsxBook::Impl {
     QHash<int, lxw_format *> numberFormats;  // by decimals
     QByteArray tmpdir;
     bool failed = false;
+    QString refused;  // why the file was not even begun
 };
+
+QString FileWriteRefusal(const QString &fileName)
+{
+    // by its write bits, not by whether this login could write it anyway
+    // (root can): a file the clerk marked read-only stays as it is
+    const QFileInfo info(fileName);
+    if (info.exists() && info.isFile()
+        && !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return QStringLiteral("文件是只读的,不能覆盖");
+    return QString();
+}
+
+QString WriteFailureReason(int code)
+{
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("磁盘空间不足");
+    case EDQUOT:
+        return QStringLiteral("磁盘配额已用完");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("没有写入权限");
+    default:
+        return QStringLiteral("写入文件时出错");
+    }
+}
 
 XlsxBook::XlsxBook(const QString &fileName, const QString &sheetName) : d(std::make_unique<Impl>())
 {
     d->target = fileName;
     const QFileInfo info(fileName);
+    d->refused = FileWriteRefusal(fileName);
+    if (!d->refused.isEmpty())
+        return;
     // a free name in the target's folder for the unfinished file
     {
         QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
-        if (!reserve.open())
+        if (!reserve.open()) {
+            d->refused = WriteFailureReason(errno);
             return;
+        }
         d->temp = reserve.fileName();
     }
     d->tmpdir = QFile::encodeName(QDir::tempPath());
@@ -137,25 +173,34 @@ QByteArray XlsxNumberFormat(int decimals)
 
 bool XlsxBook::close(QString *error)
 {
-    if (!d->book) {
+    const auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("无法建立文件: ") + d->target;
+            *error = QStringLiteral("无法写入文件: ") + d->target + u'\n' + why;
         return false;
-    }
+    };
+    if (!d->book)
+        return fail(d->refused.isEmpty() ? WriteFailureReason(errno) : d->refused);
+    errno = 0;
     const lxw_error result = workbook_close(d->book);
+    const int written = errno;
     d->book = nullptr;
     if (result != LXW_NO_ERROR || d->failed) {
         QFile::remove(d->temp);
-        if (error)
-            *error = QString::fromUtf8(lxw_strerror(result));
-        return false;
+        // the library's own texts ("Zip generic error ZIP_ERRNO") mean
+        // nothing to a clerk: the system's error number says what happened
+        return fail(WriteFailureReason(written));
     }
-    QFile::remove(d->target);
-    if (!QFile::rename(d->temp, d->target)) {
+    // a file made read-only meanwhile is not replaced either
+    const QString refused = FileWriteRefusal(d->target);
+    if (!refused.isEmpty()) {
         QFile::remove(d->temp);
-        if (error)
-            *error = QStringLiteral("无法写入文件: ") + d->target;
-        return false;
+        return fail(refused);
+    }
+    // the finished file takes the target's place in one step
+    if (std::rename(QFile::encodeName(d->temp).constData(), QFile::encodeName(d->target).constData()) != 0) {
+        const int code = errno;
+        QFile::remove(d->temp);
+        return fail(WriteFailureReason(code));
     }
     return true;
 }

@@ -39,3 +39,11 @@ private:
 
 // The spreadsheet number format of a fixed count of decimals: "0", "0.00".
 QByteArray XlsxNumberFormat(int decimals);
+
+// Why an existing file may not be replaced, in the system's words; "" when
+// writing it can be tried. A read-only file is refused, as the text files
+// are, however writable its folder is.
+QString FileWriteRefusal(const QString &fileName);
+// A write that failed with the errno `code`, in the system's words: a full
+// disk, a missing right, or a plain write error.
+QString WriteFailureReason(int code);

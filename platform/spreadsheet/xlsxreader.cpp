@@ -52,10 +52,112 @@ bool withinSheet(int row, int column)
     return row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns;
 }
 
+// The zip library's error codes in the system's words.
+QString zipReason(int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("不是有效的Excel(.xlsx)文件");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return QStringLiteral("无法读取文件");
+    case ZIP_ER_EOF:
+        return QStringLiteral("文件不完整,读到一半就结束了");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("内存不足");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("不支持分卷的压缩文件");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("不支持文件中的压缩方式");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("文件已加密");
+    case ZIP_ER_CRC:
+        return QStringLiteral("压缩数据校验错误");
+    default:
+        return QStringLiteral("压缩数据已损坏");
+    }
+}
+
 QString outsideSheet(const QString &what)
 {
     return QStringLiteral("%1超出了工作表的范围(%2行, %3列)").arg(what).arg(kMaxRows).arg(kMaxColumns);
 }
+
+// Watches a part's XML as it inflates for a tag with more attributes than
+// any spreadsheet program writes on one element (a cell has a handful, a
+// sheet's root a few dozen namespaces). The XML reader compares each
+// attribute of a tag with every other, so 100,000 of them on one cell would
+// hold the reading for half a minute: such a part is refused at once.
+class CrowdedTagWatch {
+public:
+    static constexpr int kMaxAttributes = 1000;
+
+    // False from the byte that makes a tag too crowded on.
+    bool feed(const char *data, qint64 n)
+    {
+        for (qint64 i = 0; i < n; ++i) {
+            const char ch = data[i];
+            switch (state_) {
+            case Text:
+                if (ch == '<')
+                    state_ = Open;
+                break;
+            case Open:  // after "<": a tag, or a comment, CDATA, declaration or instruction
+                state_ = ch == '!' ? Bang : ch == '?' ? Instruction : Tag;
+                attributes_ = 0;
+                break;
+            case Bang:
+                state_ = ch == '-' ? Comment : ch == '[' ? CData : Declaration;
+                break;
+            case Tag:
+                if (ch == '"' || ch == '\'') {
+                    quote_ = ch;
+                    state_ = Quoted;
+                } else if (ch == '=') {
+                    if (++attributes_ > kMaxAttributes)
+                        return false;
+                } else if (ch == '>') {
+                    state_ = Text;
+                }
+                break;
+            case Quoted:
+                if (ch == quote_)
+                    state_ = Tag;
+                break;
+            case Comment:
+                if (ch == '>' && last_[0] == '-' && last_[1] == '-')
+                    state_ = Text;
+                break;
+            case CData:
+                if (ch == '>' && last_[0] == ']' && last_[1] == ']')
+                    state_ = Text;
+                break;
+            case Instruction:
+                if (ch == '>' && last_[1] == '?')
+                    state_ = Text;
+                break;
+            case Declaration:
+                if (ch == '>')
+                    state_ = Text;
+                break;
+            }
+            last_[0] = last_[1];
+            last_[1] = ch;
+        }
+        return true;
+    }
+
+private:
+    enum State { Text, Open, Bang, Tag, Quoted, Comment, CData, Instruction, Declaration };
+    State state_ = Text;
+    char quote_ = 0;
+    char last_[2] = {0, 0};
+    int attributes_ = 0;
+};
 
 // A part of the zip read as it inflates: parsing starts at once, and the
 // part is refused as soon as more came out of it than its entry claims
@@ -69,6 +171,8 @@ public:
     ~ZipPart() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     bool tooLarge() const { return total_ > kMaxPartBytes; }
+    // A tag with more attributes than CrowdedTagWatch allows.
+    bool crowded() const { return crowded_; }
     // More than the entry claimed; -1 when it claimed nothing.
     qint64 overClaim() const { return claimed_ >= 0 && total_ > claimed_ ? claimed_ : -1; }
     // The zip's own complaint (a bad checksum, damaged data), if any.
@@ -77,14 +181,18 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty())
+        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty() || crowded_)
             return -1;
         const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
         if (n < 0) {
-            zipError_ = QString::fromUtf8(zip_file_strerror(file_));
+            zipError_ = zipReason(zip_error_code_zip(zip_file_get_error(file_)));
             return -1;
         }
         total_ += n;
+        if (!watch_.feed(data, n)) {
+            crowded_ = true;
+            return -1;
+        }
         return tooLarge() || overClaim() >= 0 ? -1 : n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -94,6 +202,8 @@ private:
     const qint64 claimed_;
     qint64 total_ = 0;
     QString zipError_;
+    CrowdedTagWatch watch_;
+    bool crowded_ = false;
 };
 
 QString tooLargePart(const QString &name)
@@ -209,10 +319,7 @@ public:
         int code = 0;
         zip_ = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
         if (!zip_) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, code);
-            fail(error, QString::fromUtf8(zip_error_strerror(&ze)));
-            zip_error_fini(&ze);
+            fail(error, zipReason(code));
             return false;
         }
         QString why;
@@ -283,7 +390,7 @@ private:
         }
         zip_file_t *file = zip_fopen_index(zip_, index, 0);
         if (!file) {
-            *why = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(zip_));
+            *why = name + QStringLiteral(": ") + zipReason(zip_error_code_zip(zip_get_error(zip_)));
             return nullptr;
         }
         return std::make_unique<ZipPart>(file, claims ? qint64(st.size) : -1);
@@ -299,8 +406,10 @@ private:
             return QStringLiteral("%1解压后超过它记录的大小(%2字节)").arg(name).arg(data.overClaim());
         if (!data.zipError().isEmpty())
             return name + QStringLiteral(": ") + data.zipError();
+        if (data.crowded())
+            return name + QStringLiteral(": 一个元素带有超过%1个属性").arg(CrowdedTagWatch::kMaxAttributes);
         if (x.hasError())
-            return name + QStringLiteral(": ") + x.errorString();
+            return name + QStringLiteral(": XML格式错误(第%1行第%2列)").arg(x.lineNumber()).arg(x.columnNumber());
         return QString();
     }
 

@@ -129,6 +129,39 @@ TEST_F(RecColorSetupTest, OkSavesReloadsTheProgramColoursAndCloses)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
+// The colours are every workstation's: a clerk who may only look at the
+// window the dialog was opened from (刷卡记录, or 日出勤记录 from the daily
+// results) stores neither the colours nor the defaults.
+TEST_F(RecColorSetupTest, WithoutTheEditRightOfItsWindowNothingIsStored)
+{
+    const QStringList current = tableRows(db(), QStringLiteral("reccolor"));
+    const QStringList defaults = tableRows(db(), QStringLiteral("reccolordef"));
+    for (const QString &window : {QStringLiteral("刷卡记录"), QStringLiteral("日出勤记录")}) {
+        SCOPED_TRACE(window.toStdString());
+        messages.clear();
+        loginAsClerk(QStringLiteral("X"), window, false);
+        TFrmRecColorSetup d(nullptr, window);
+        d.show();
+        QTest::keyClick(d.FontBoxes[kQianka], Qt::Key_Up);
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.btnSaveDefault, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("你没有权限访问此功能!"), QStringLiteral("确定要把这些颜色保存为默认值吗?"),
+                                                 QStringLiteral("你没有权限访问此功能!")}));
+        EXPECT_EQ(tableRows(db(), QStringLiteral("reccolor")), current);
+        EXPECT_EQ(tableRows(db(), QStringLiteral("reccolordef")), defaults);
+    }
+    // with the edit right of the window it opened from, 确定 stores them
+    loginAsClerk(QStringLiteral("X"), QStringLiteral("日出勤记录"), true);
+    messages.clear();
+    TFrmRecColorSetup d(nullptr, QStringLiteral("日出勤记录"));
+    d.show();
+    QTest::keyClick(d.FontBoxes[kQianka], Qt::Key_Up);
+    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_NE(tableRows(db(), QStringLiteral("reccolor")), current);
+}
+
 TEST_F(RecColorSetupTest, RestoreDefaultsThenExitChangesNothingStored)
 {
     storeCurrent(QStringLiteral("Hide"), QStringLiteral("Custom..."), 0x010203, QStringLiteral("Aqua"), 0xFFFF00);

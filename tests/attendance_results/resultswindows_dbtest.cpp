@@ -423,6 +423,59 @@ TEST_F(ResultsWindowsTest, RulesCancelStoresNothingAndAnUndecidedSwitchIsRefused
     EXPECT_EQ(AttRulesStore(db(), AccountCode).loadRules().enaNightFee, std::optional<bool>(false));
 }
 
+// A clerk who may only look (the view right of 考勤规则 and of 系统设置, not
+// the edit right): 确定 says so and writes nothing, neither a deleted night
+// step nor a changed electricity price; with the edit right the same 确定
+// stores both.
+TEST_F(ResultsWindowsTest, WithoutTheEditRightRulesAndSettingsWriteNothing)
+{
+    AttRulesStore(db(), AccountCode).save(
+        [&] {
+            AttRulesRow r = AttRulesStore(db(), AccountCode).loadRules();
+            r.enaNightFee = false;
+            return r;
+        }(),
+        {step("22:00", "5")});
+    const QString price = SysSetupStore(db()).load().pElectric.toString(2);
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit right" : "view right only");
+        messages.clear();
+        loginAsClerk(QStringLiteral("N43"), QStringLiteral("考勤规则"), edit);
+        db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                                 "values ('clerk', 'N87', '    系统设置', 1, ?, 0, 0)"),
+                  {int(edit)});
+        {
+            TFrmAttRules d;
+            d.show();
+            ASSERT_EQ(d.DBGrid1->rowCount(), 1);
+            d.DBGrid1->selectRow(0);
+            QTest::mouseClick(d.btnDelete, Qt::LeftButton);
+            d.edtMinSpace->setValue(9);
+            QTest::mouseClick(d.btnOk, Qt::LeftButton);
+            EXPECT_EQ(d.isVisible(), !edit);
+        }
+        {
+            TFrmAttSysSetup d;
+            d.show();
+            d.edtElectric->setText(QStringLiteral("9.99"));
+            QTest::mouseClick(d.btnOk, Qt::LeftButton);
+            EXPECT_EQ(d.isVisible(), !edit);
+        }
+        AttRulesStore store(db(), AccountCode);
+        if (!edit) {
+            EXPECT_EQ(messages.texts(), QStringList({"确定要删除吗?", "你没有权限访问此功能!", "你没有权限访问此功能!"}));
+            EXPECT_EQ(store.loadRules().minSpace, 3);
+            EXPECT_EQ(store.loadSteps().size(), 1);
+            EXPECT_EQ(SysSetupStore(db()).load().pElectric.toString(2), price);
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{"确定要删除吗?"});
+            EXPECT_EQ(store.loadRules().minSpace, 9);
+            EXPECT_TRUE(store.loadSteps().isEmpty());
+            EXPECT_EQ(SysSetupStore(db()).load().pElectric.toString(2), QStringLiteral("9.99"));
+        }
+    }
+}
+
 // ---- 考勤计算
 
 TEST_F(ResultsWindowsTest, CalcChecksInOrderBeforeAnyRun)

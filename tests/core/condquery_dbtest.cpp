@@ -140,7 +140,9 @@ TEST_F(CondQueryTest, SimpleTabContainsAndQuotes)
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
         EXPECT_EQ(dataset.names(), c.names) << c.op.toStdString() << " " << c.value.toStdString();
         EXPECT_TRUE(dataset.sql.startsWith(QStringLiteral("select * from %1 where ").arg(table)));
-        EXPECT_FALSE(dataset.sql.contains(u'\'')) << dataset.sql.toStdString();  // values are bound, never pasted
+        // values are bound, never pasted (the one quoted text is the LIKE escape)
+        EXPECT_FALSE(QString(dataset.sql).remove(QStringLiteral("escape '\\'")).contains(u'\''))
+            << dataset.sql.toStdString();
     }
     // "包含" sends the pattern %张%
     Tfrmcommqry dlg(fields(), dataset, table);
@@ -148,8 +150,70 @@ TEST_F(CondQueryTest, SimpleTabContainsAndQuotes)
     dlg.cbxOp1->setCurrentText(QStringLiteral("包含"));
     dlg.edtValue1->setText(QStringLiteral("张"));
     QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
-    EXPECT_EQ(dataset.sql, QStringLiteral("select * from %1 where emp_name like ?").arg(table));
+    EXPECT_EQ(dataset.sql, QStringLiteral("select * from %1 where emp_name like ? escape '\\'").arg(table));
     EXPECT_EQ(dataset.params, QVariantList{QStringLiteral("%张%")});
+}
+
+// "包含" matches what was typed, character for character: % and _ are no
+// wildcards there, against a typed value or another field's value alike.
+TEST_F(CondQueryTest, ContainsMatchesPercentAndUnderscoreLiterally)
+{
+    const QList<QVariantList> more = {
+        {QStringLiteral("A005"), QStringLiteral("满意100%"), QStringLiteral("%")},
+        {QStringLiteral("A006"), QStringLiteral("a_b"), QStringLiteral("_")},
+        {QStringLiteral("A007"), QStringLiteral("a\\b"), QStringLiteral("\\")},
+    };
+    for (const QVariantList &p : more)
+        t.db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, cz, invisible, reason) values (?, ?, 0, 0, ?)").arg(table), p);
+    struct Case {
+        QString value;
+        QStringList names;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("%"), {QStringLiteral("满意100%")}},
+        {QStringLiteral("_"), {QStringLiteral("a_b")}},
+        {QStringLiteral("\\"), {QStringLiteral("a\\b")}},
+        {QStringLiteral("0%"), {QStringLiteral("满意100%")}},
+        {QStringLiteral("张"), {QStringLiteral("张三"), QStringLiteral("王张")}},
+    };
+    for (const Case &c : cases) {
+        Tfrmcommqry dlg(fields(), dataset, table);
+        dlg.cbxField1->setCurrentIndex(1);
+        dlg.cbxOp1->setCurrentText(QStringLiteral("包含"));
+        dlg.edtValue1->setText(c.value);
+        QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+        EXPECT_EQ(dataset.names(), c.names) << c.value.toStdString();
+    }
+    // a NUL typed into the value: PostgreSQL keeps no NUL in a text, and the
+    // message says so (not a syntax error); SQLite takes the value as it is
+    {
+        messages.clear();
+        Tfrmcommqry dlg(fields(), dataset, table);
+        dlg.cbxField1->setCurrentIndex(1);
+        dlg.cbxOp1->setCurrentText(QStringLiteral("包含"));
+        dlg.edtValue1->setText(QStringLiteral("张") + QChar(0) + QStringLiteral("三"));
+        QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
+        if (t.kind() == DbKind::PostgreSQL) {
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.last().contains(QStringLiteral("空字符"))) << messages.last().toStdString();
+            EXPECT_FALSE(messages.last().contains(QStringLiteral("语法错误"))) << messages.last().toStdString();
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+        }
+        messages.clear();
+    }
+    // 姓名 包含 原因: a reason of "%" or "_" is looked for as such
+    Tfrmcommqry dlg(fields(), dataset, table);
+    dlg.rbField->setChecked(true);
+    dlg.cbxField2->setCurrentIndex(1);
+    dlg.cbxOp2->setCurrentText(QStringLiteral("包含"));
+    dlg.cbxField3->setCurrentIndex(3);
+    QTest::mouseClick(dlg.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(dataset.names(), QStringList({QStringLiteral("a\\b"), QStringLiteral("a_b"), QStringLiteral("张三"),
+                                            QStringLiteral("李四"), QStringLiteral("满意100%"), QStringLiteral("王张")}));
 }
 
 TEST_F(CondQueryTest, AdvancedTermsJoinAndDropTheLastConnective)
@@ -176,7 +240,7 @@ TEST_F(CondQueryTest, AdvancedTermsJoinAndDropTheLastConnective)
     EXPECT_EQ(dlg.lstTerms->item(0)->text(), QStringLiteral("(姓名 包含 张 並且"));
 
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(dataset.sql, QStringLiteral("select * from %1 where (emp_name like ? AND cz=?)").arg(table));
+    EXPECT_EQ(dataset.sql, QStringLiteral("select * from %1 where (emp_name like ? escape '\\' AND cz=?)").arg(table));
     EXPECT_EQ(dataset.params, (QVariantList{QStringLiteral("%张%"), QStringLiteral("1")}));
     EXPECT_EQ(dataset.names(), QStringList{QStringLiteral("王张")});
 }

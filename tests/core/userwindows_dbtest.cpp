@@ -572,6 +572,21 @@ TEST_F(UserWindowsTest, ShortcutsAreSetClearedAndAppliedToTheMenuOnClose)
     frmmainmenu = nullptr;
 }
 
+// Closing the editor without a change writes nothing: a shortcut another
+// workstation stored meanwhile stays.
+TEST_F(UserWindowsTest, ClosingTheShortcutEditorUnchangedKeepsAnotherWorkstationsShortcut)
+{
+    {
+        TFrmShortCuts w;
+        w.show();
+        db().exec(QStringLiteral("insert into shortcuts (menuname, menutext, shortcut) values ('N47', '    班次设定', 'Ctrl+F5')"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("select shortcut from shortcuts where menuname='N47'")).toString(),
+              QStringLiteral("Ctrl+F5"));
+}
+
 TEST_F(UserWindowsTest, WithoutTheChangeRightTheShortcutEditorChangesNothing)
 {
     login(QStringLiteral("clerk"), kOper);

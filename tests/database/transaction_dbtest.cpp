@@ -2,10 +2,15 @@
 // another connection holds, a reader beside a writer.
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
+#include "database/rowset.h"
 #include "tests/common/testdb.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +112,73 @@ TEST_F(TransactionTest, ANestedFailureUndoesOnlyItsOwnWork)
     EXPECT_EQ(db().transactionDepth(), 1);
     outer.commit();
     EXPECT_EQ(storedValue(other), u"outer");
+}
+
+// A statement whose error shows only while its rows are read (the third
+// row fails) throws where the rows are read, with the database's own reason,
+// sent unprepared or with bound values alike; the unit of work then rolls
+// back and the connection goes on.
+TEST_F(TransactionTest, AnErrorWhileReadingRowsThrowsWithItsOwnReason)
+{
+    // an integer overflow on SQLite, a division by zero on PostgreSQL
+    const QString failing = t.kind() == DbKind::SQLite
+                                ? QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<%1) "
+                                                 "select abs(-9223372036854775807 - (x=3)) from c")
+                                : QStringLiteral("select 10/(x-3) from generate_series(1,%1) x");
+    // (the server speaks its own language)
+    const QStringList reasonWords = t.kind() == DbKind::SQLite
+                                        ? QStringList{QStringLiteral("overflow")}
+                                        : QStringList{QStringLiteral("division by zero"), QStringLiteral("除数为零")};
+    struct Case {
+        const char *what;
+        QString sql;
+        QVariantList params;
+    };
+    const QList<Case> cases = {
+        {"unprepared", failing.arg(5), {}},
+        {"bound", failing.arg(QStringLiteral("?")), {5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Transaction tx(db());
+            try {
+                QSqlQuery q = db().query(c.sql, c.params);
+                RowSet::fromQuery(q);
+                ADD_FAILURE() << "the rows were read to their end";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(std::any_of(reasonWords.begin(), reasonWords.end(),
+                                        [&](const QString &w) { return e.reason().contains(w, Qt::CaseInsensitive); }))
+                    << e.reason().toStdString();
+            }
+        }
+        EXPECT_EQ(storedValue(db()), QStringLiteral("stored"));
+    }
+}
+
+// The case the clerk met: a lock another workstation holds, asked for by a
+// statement sent without values, whose lock wait fails only as its rows are
+// read. The reader gets the lock message, not a later "current transaction
+// is aborted".
+TEST_F(TransactionTest, ALockWaitWhileReadingRowsIsReportedAsSuch)
+{
+    if (t.kind() != DbKind::PostgreSQL)
+        GTEST_SKIP() << "SQLite's readers take no row locks";
+    Transaction held(other);
+    other.exec(QStringLiteral("UPDATE tx_parent SET v = 'held' WHERE id = 1"));
+    db().setLockTimeout(200);
+    Transaction tx(db());
+    try {
+        QSqlQuery q = db().query(QStringLiteral("SELECT v FROM tx_parent WHERE id = 1 FOR UPDATE"));
+        while (nextRow(q)) {
+        }
+        ADD_FAILURE() << "the locked row was read";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.reason(), DbReason::kLockWait);
+    }
+    tx.rollback();
+    held.rollback();
+    EXPECT_EQ(storedValue(db()), QStringLiteral("stored"));
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include "facilities/rawbalance.h"
 #include "tests/facilities/raw_fixture.h"
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 class RawItemTest : public RawDbTest {};
@@ -42,6 +46,90 @@ TEST_F(RawItemTest, PurgingUpToTheSecondLeavesTheThirdOnItsOpeningBalance)
         const RawMovement fourth = move(v, kA1, 2);
         EXPECT_GT(fourth.issue, third.issue);
     }
+}
+
+// Two workstations at once, each on its own connection: one saves receipts
+// and issues of an item while the other purges all but its last movement,
+// again and again. In whatever order they meet, the opening balance plus the
+// remaining chain is every movement ever made, the opening balance is what
+// the history holds, and the master balance is the chain's end.
+TEST_F(RawItemTest, APurgeBesideSavesOfTheSameItemLosesNoStock)
+{
+    const WarehouseVariant v = WarehouseVariant::Goods;
+    addItem(v, kA1, QStringLiteral("螺丝A1"));
+    constexpr int kSaves = 150;
+    constexpr int kPurges = 2000;
+    std::atomic<int> saved{0};
+    std::atomic<bool> savesDone{false};
+    std::mutex failuresLock;
+    QStringList failures;
+    const auto fail = [&](const QString &what) {
+        std::lock_guard<std::mutex> hold(failuresLock);
+        failures << what;
+    };
+    const ConnectionSettings settings = t.settings();
+    const auto quantityOf = [](int i) { return i % 3 == 2 ? -2 : 3; };
+
+    std::thread saver([&] {
+        Database own;
+        try {
+            own.open(settings);
+            for (int i = 0; i < kSaves; ++i) {
+                RawMovement m;
+                m.st_no = kA1;
+                m.fdate = QDate(2026, 3, 2);
+                m.fin = Decimal(std::max(quantityOf(i), 0));
+                m.fout = Decimal(std::max(-quantityOf(i), 0));
+                RawMovementStore(own, v).save(m);
+                ++saved;
+            }
+        } catch (const DbError &e) {
+            fail(e.message());
+        } catch (const RawRefused &e) {
+            fail(e.message);
+        }
+        savesDone = true;
+    });
+    std::thread purger([&] {
+        Database own;
+        try {
+            own.open(settings);
+            // as often as it can while the saves go on (no figure depends on
+            // how they meet)
+            for (int p = 0; p < kPurges && !savesDone; ++p) {
+                const QVariant last = own.scalar(
+                    QStringLiteral("select max(issue) from %1 where st_no=?").arg(goods(WarehouseTable::Movements)), {kA1});
+                if (!last.isNull() && last.isValid())
+                    RawBalance::release(own, v, last.toLongLong() - 1);
+            }
+        } catch (const DbError &e) {
+            fail(e.message());
+        }
+    });
+    saver.join();
+    purger.join();
+    ASSERT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    ASSERT_EQ(saved, kSaves);
+
+    int made = 0;
+    for (int i = 0; i < kSaves; ++i)
+        made += quantityOf(i);
+    const auto sumOf = [&](WarehouseTable table) {
+        return Decimal::fromVariantOrZero(
+            db().scalar(QStringLiteral("select sum(fin)-sum(fout) from %1 where st_no=?").arg(goods(table)), {kA1}));
+    };
+    const Decimal opening = Decimal::fromVariantOrZero(
+        db().scalar(QStringLiteral("select bal from %1 where st_no=?").arg(goods(WarehouseTable::OpeningBalances)), {kA1}));
+    EXPECT_EQ(rows(goods(WarehouseTable::Movements), kA1) + rows(goods(WarehouseTable::History), kA1), kSaves);
+    EXPECT_EQ(opening.normalized().toString(), sumOf(WarehouseTable::History).normalized().toString());
+    EXPECT_EQ((opening + sumOf(WarehouseTable::Movements)).normalized().toString(), QString::number(made));
+    EXPECT_EQ(itemBalance(v, kA1), QString::number(made));
+    const QStringList links = chain(v, kA1);
+    ASSERT_FALSE(links.isEmpty());
+    EXPECT_TRUE(links.first().startsWith(opening.normalized().toString() + u'>')) << links.first().toStdString();
+    EXPECT_TRUE(links.last().endsWith(u'>' + QString::number(made))) << links.last().toStdString();
+    for (int i = 1; i < links.size(); ++i)
+        EXPECT_EQ(links.at(i).section(u'>', 0, 0), links.at(i - 1).section(u'>', 1, 1)) << i;
 }
 
 TEST_F(RawItemTest, APurgeRecordsOpeningBalancesOfItsVariantOnly)

@@ -10,6 +10,7 @@
 #include "payroll/windows/frmbankagentformat.h"
 #include "payroll/windows/frmpay.h"
 #include "platform/spreadsheet/sheetreader.h"
+#include "platform/spreadsheet/xlsxbook.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace Payroll;
@@ -357,6 +360,61 @@ TEST_F(BankWindowsTest, ASpreadsheetFailingHalfWayLeavesNoFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     // the same content without the limit is written
     EXPECT_TRUE(WriteBankSheet(content, dir.filePath(u"big.xlsx"_s), &error)) << error.toStdString();
+}
+
+// A file of that name the clerk made read-only is replaced by neither
+// layout: both refuse with the same words and the file keeps its bytes.
+TEST_F(BankWindowsTest, BothLayoutsRefuseAReadOnlyFileAlike)
+{
+    formats().save(Format({Part(BankContent::Name), Part(BankContent::Amount)}, BankSeparator::Comma));
+    BankFileRequest r;
+    r.payAccount = kAccount;
+    r.bank = kBank;
+    r.amountItem = kAmount2;
+    for (const BankFileKind kind : {BankFileKind::Text, BankFileKind::Sheet}) {
+        const bool sheet = kind == BankFileKind::Sheet;
+        SCOPED_TRACE(sheet ? "spreadsheet" : "text");
+        r.kind = kind;
+        const BankFileContent content = BankFileStore(db(), kCode).build(r);
+        const QString file = dir.filePath(sheet ? u"只读.xlsx"_s : u"只读.txt"_s);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QString error;
+        if (sheet) {
+            EXPECT_FALSE(WriteBankSheet(content, file, &error));
+        } else {
+            try {
+                WriteBankTextFile(content, file);
+            } catch (const BankFileRefused &e) {
+                error = e.message;
+            }
+        }
+        EXPECT_EQ(error, u"无法写入文件: %1\n文件是只读的,不能覆盖"_s.arg(file));
+        EXPECT_EQ(FileBytes(file), QByteArray("old"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"只读.txt"_s, u"只读.xlsx"_s}));
+}
+
+// A write that fails names its cause in the system's words, a full disk
+// first among them, never the writer library's own text.
+TEST(BankFileWriteReasons, InTheSystemsWords)
+{
+    const struct {
+        int code;
+        const char *reason;
+    } cases[] = {
+        {ENOSPC, "磁盘空间不足"},
+        {EACCES, "没有写入权限"},
+        {EROFS, "没有写入权限"},
+        {EIO, "写入文件时出错"},
+        {0, "写入文件时出错"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WriteFailureReason(c.code), QString::fromUtf8(c.reason)) << c.code;
 }
 
 // Refusals come before the file is asked for, and nothing is written.

@@ -14,6 +14,7 @@
 #include "tests/payroll/support/payitemfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -494,4 +495,36 @@ TEST_F(PayImportTest, AnEmptyMatchCellAndALongListCutAfterTwentyRows)
         unknown << u"第%1行 9%2"_s.arg(i + 4).arg(i, 3, 10, QChar(u'0'));
     EXPECT_EQ(r.message(), u"共导入 1 行，跳过 23 行。\n导入成功，但有以下工号没有找到相应的记录：\n"_s
                                + unknown.join(u'\n') + u"\n……共 22 行\n以下行的工号为空，没有导入：\n第2行"_s);
+}
+
+// A small workbook with one stray cell at XFD1048576: the rows to import are
+// found from the cells the sheet stores, not by looking at every cell up to
+// the far one (bench_payimport measures it), so its one value is stored and
+// the far cell's row is listed. A second row of the same number is listed
+// with the row it repeats and never written over the first.
+TEST_F(PayImportTest, AFarStrayCellAndARepeatedNumber)
+{
+    const QString path = dir.filePath(u"far.xlsx"_s);
+    {
+        XlsxBook book(path);
+        book.writeString(0, 0, u"工号"_s);
+        book.writeString(0, 1, u"奖金"_s);
+        book.writeString(1, 0, u"0001"_s);
+        book.writeNumber(1, 1, 120);
+        book.writeString(2, 0, u"0001"_s);
+        book.writeNumber(2, 1, 999);
+        book.writeString(1048575, 16383, u"x"_s);
+        ASSERT_TRUE(book.close());
+    }
+    EXPECT_LT(QFileInfo(path).size(), 16 * 1024);
+    const PayImportResult r = import(request(ImportMatch::EmpNo, u"工号"_s, {u"工号"_s, u"奖金"_s}), path);
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(skipped(r), (std::vector<std::string>{
+                              skip(3, ImportSkip::Repeated, u"0001（同第2行）"_s),
+                              skip(1048576, ImportSkip::BlankFirstCell),
+                          }));
+    EXPECT_TRUE(r.message().contains(u"以下工号与前面的行重复，没有导入：\n第3行 0001（同第2行）"_s))
+        << r.message().toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"奖金"_s), u"120"_s);
 }

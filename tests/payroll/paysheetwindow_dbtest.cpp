@@ -276,13 +276,18 @@ TEST_F(PaySheetWindowTest, ATypedValueBeyondTheColumnIsRefused)
         EXPECT_EQ(messages.last(), u"“%1”超出了工资项目“岗位工资”的数值范围（整数部分最多16位）!"_s.arg(text));
         EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
     }
-    // the largest value the column holds is taken (the person's sums then
-    // overflow 应发工资, which the computation reports, keeping the value)
+    // the largest value the column holds passes the column's check, but the
+    // person's sums then overflow 应发工资: the computation's refusal takes
+    // the typed value with it, and nothing of the row changes
     messages.clear();
+    const QStringList before = computed(u"0001"_s);
     type(w, u"0001"_s, post, u"9999999999999999.994"_s);
-    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"9999999999999999.99"_s);
-    for (const QString &m : messages.texts())
-        EXPECT_FALSE(m.contains(u"超出了工资项目“岗位工资”"_s)) << m.toStdString();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_FALSE(messages.last().contains(u"超出了工资项目“岗位工资”"_s)) << messages.last().toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
+    EXPECT_EQ(computed(u"0001"_s), before);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(Decimal::parse(cell(w, u"0001"_s, post))->toString(2), u"500.00"_s);
 }
 
 // 离职人员: the typed value is written, nothing is computed.
@@ -324,8 +329,8 @@ TEST_F(PaySheetWindowTest, AnEditLeftOpenIsWrittenAndComputedBeforeTheListChange
 }
 
 // A computation that fails for the person shows the run's message; the
-// typed value stays written and nothing else changes.
-TEST_F(PaySheetWindowTest, AFailingComputationShowsItsMessageAndKeepsTheTypedValue)
+// typed value goes with it: the value and its computation are one change.
+TEST_F(PaySheetWindowTest, AFailingComputationShowsItsMessageAndStoresNothing)
 {
     store().saveItem(Item(kAccount, u"日工资"_s, u"计算项"_s, 2), QString());
     store().saveFormula(kAccount, u"日工资"_s, u"[岗位工资]/[上班天数]"_s);
@@ -334,11 +339,11 @@ TEST_F(PaySheetWindowTest, AFailingComputationShowsItsMessageAndKeepsTheTypedVal
     type(w, u"0003"_s, code(u"岗位工资"_s), u"600"_s);
     EXPECT_EQ(messages.texts(),
               QStringList{kFailed + u"\n员工 0003 王五，工资项目“日工资”：除数为零\n共1处错误"_s});
-    EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s), u"600.00"_s);
+    EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s), u"500.00"_s);
     EXPECT_EQ(computed(u"0003"_s), kUntouched);
     EXPECT_EQ(pay(u"0003"_s, u"日工资"_s), u"0.00"_s);
     EXPECT_EQ(db().transactionDepth(), 0);
-    EXPECT_EQ(Decimal::parse(cell(w, u"0003"_s, code(u"岗位工资"_s)))->toString(2), u"600.00"_s);
+    EXPECT_EQ(Decimal::parse(cell(w, u"0003"_s, code(u"岗位工资"_s)))->toString(2), u"500.00"_s);
 }
 
 // Another workstation holds 李四's row: the typed value cannot be written,

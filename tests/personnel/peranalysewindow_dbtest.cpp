@@ -154,6 +154,27 @@ TEST_F(PerAnalyseWindowTest, SavePictureDrawsTheChartShown)
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("chart.pdf"))).size(), 0);
 }
 
+// A picture of the chart leaves the system as an export does: without the
+// export right 保存图片 is off and asks for no file.
+TEST_F(PerAnalyseWindowTest, SavePictureNeedsTheExportRight)
+{
+    dmsys.LoginName = QStringLiteral("clerk");
+    dmsys.UserRole = QStringLiteral("操作员");
+    db().exec(QStringLiteral("insert into admission (loginname, menuname, menutext, lenable, ledit, lexport, lprint) "
+                             "values ('clerk', 'N13', '    人事统计', 1, 1, 0, 1)"));
+    TFrmPerAnalyse w;
+    w.show();
+    EXPECT_FALSE(w.btnSave->isEnabled());
+    EXPECT_TRUE(w.btnPrint->isEnabled());
+    bool asked = false;
+    w.askChartFile = [&](const QString &) {
+        asked = true;
+        return QString();
+    };
+    w.SaveClick();
+    EXPECT_FALSE(asked);
+}
+
 TEST_F(PerAnalyseWindowTest, BarAndPieSwitchThePage)
 {
     TFrmPerAnalyse w;

@@ -254,6 +254,27 @@ TEST_F(ReportExport, UnwritableFileIsReported)
     QString error;
     EXPECT_FALSE(exportHtml(doc, path(QStringLiteral("missing/r.html")), &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // a file the clerk made read-only is replaced by no format, and the
+    // reason is the system's own sentence
+    for (const char *name : {"r.html", "r.xlsx", "r.txt"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromLatin1(name));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        const ExportFormat format = QByteArray(name).endsWith("xlsx") ? ExportFormat::Xlsx
+                                    : QByteArray(name).endsWith("txt") ? ExportFormat::Text
+                                                                        : ExportFormat::Html;
+        EXPECT_FALSE(exportDocument(doc, format, file, &error));
+        EXPECT_EQ(error, QStringLiteral("无法写入文件: %1\n文件是只读的,不能覆盖").arg(file));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("old"));
+    }
 }
 
 }  // namespace

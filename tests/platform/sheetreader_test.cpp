@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/xlsxbook.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -464,6 +465,17 @@ TEST(SheetReader, FilesThatCannotBeReadSayWhy)
         EXPECT_EQ(SheetReader::open(c.path, &error), nullptr);
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.reason))) << error.toStdString();
         EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
+        // the reason in the system's own words: no text of the zip, XML or
+        // .xls libraries ("Not a zip archive", "Premature end of document",
+        // "FreeXL 错误 -8")
+        QString words = error;
+        words.remove(c.path);
+        static const QRegularExpression foreign(QStringLiteral("[A-Za-z]{3,}|错误 -?\\d"));
+        for (QRegularExpressionMatchIterator it = foreign.globalMatch(words); it.hasNext();) {
+            const QString word = it.next().captured();
+            EXPECT_TRUE(QStringList({"Excel", "XML", "xlsx", "xls", "sheet", "worksheets", "sheet1", "xml"}).contains(word))
+                << error.toStdString();
+        }
     }
     // Without a place for the reason it still just fails.
     EXPECT_EQ(SheetReader::open(dir.filePath("缺少.xlsx")), nullptr);
@@ -534,6 +546,15 @@ TEST(SheetReader, HostileWorkbooksAreRefusedWithTheirReason)
         {sheetFile("overlap.xlsx", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
                    "<mergeCells><mergeCell ref=\"A1:C3\"/><mergeCell ref=\"B3:D4\"/></mergeCells>"),
          "文件已损坏或太大: 合并单元格A1:C3与B3:D4重叠"},
+        // the XML reader weighs each attribute of a tag against every other:
+        // a cell with 100,000 of them is refused as it inflates
+        {sheetFile("crowded.xlsx", [] {
+             QByteArray attributes;
+             for (int i = 0; i < 100000; ++i)
+                 attributes += " a" + QByteArray::number(i) + "=\"1\"";
+             return "<row r=\"1\"><c r=\"A1\"" + attributes + "><v>1</v></c></row>";
+         }()),
+         sheet + ": 一个元素带有超过1000个属性"},
         // the entry says how large it is: refused before inflating
         {fixture("bomb.xlsx"), sheet + "解压后超过256MB"},
         // the entry lies about its size: refused while inflating, once past what it claimed
@@ -566,6 +587,10 @@ TEST(SheetReader, FarCellsAndManyMergedRanges)
     EXPECT_EQ(reader->text(1048576, 16384), "3");  // the later value of a cell written twice
     EXPECT_FALSE(reader->cell(1048576, 16383).isValid());
     EXPECT_FALSE(reader->cell(2, 1).isValid());
+    // what a reader walks: the stored cells, not the sheet's whole range
+    EXPECT_EQ(reader->filledRows(), (QList<int>{1, 1048576}));
+    EXPECT_EQ(reader->filledColumns(1048576), QList<int>{16384});
+    EXPECT_TRUE(reader->filledColumns(2).isEmpty());
 
     reader = openOk(fixture("merges5000.xlsx"));
     ASSERT_TRUE(reader);

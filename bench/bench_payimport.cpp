@@ -1,0 +1,107 @@
+// The pay import of a workbook whose one stray cell lies at XFD1048576 (the
+// far corner of the sheet), against the same rows without it: the rows to
+// import are found from the cells the sheet stores, so the far cell costs
+// next to nothing. On SQLite and, when a server is given (ATTEND_TEST_PGHOST/
+// PGPORT/PGUSER as for the tests), on PostgreSQL.
+//
+//   bench_payimport [rows]
+//
+// Figures: the file's size, and the whole import (open, read, match, write,
+// commit) in milliseconds for each of the two workbooks.
+
+#include "bench/benchmain.h"
+#include "database/bulkwrite.h"
+#include "database/procedures.h"
+#include "payroll/payimport.h"
+#include "payroll/payitemstore.h"
+#include "platform/spreadsheet/xlsxbook.h"
+#include "tests/common/testdb.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kAccount = u"工人"_s;
+const QString kCode = u"200712"_s;
+
+void setUp(Database &db, int members)
+{
+    const QDate first(2007, 12, 1);
+    {
+        Transaction tx(db);
+        for (const QString &code : {kCode, QString(kCode + u'K')})
+            executeProcedure(db, u"execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec"_s,
+                             {code, kCode + u"月份帐套"_s, first, first.addMonths(1).addDays(-1), 1});
+        tx.commit();
+    }
+    PayItemStore store(db, kCode);
+    store.addAccount(kAccount);
+    PayItemRecord bonus;
+    bonus.accname = kAccount;
+    bonus.gzname = u"奖金"_s;
+    bonus.prmode = u"录入项"_s;
+    bonus.digit = 2;
+    store.saveItem(bonus, QString());
+    Transaction tx(db);
+    BatchInsert insert(db, u"person"_s + kCode, {u"emp_no"_s, u"emp_name"_s, u"accname"_s});
+    for (int m = 1; m <= members; ++m)
+        insert.add({u"%1"_s.arg(m, 6, 10, QChar(u'0')), u"员工%1"_s.arg(m), kAccount});
+    insert.finish();
+    tx.commit();
+}
+
+QString writeBook(const QString &path, int rows, bool farCell)
+{
+    XlsxBook book(path);
+    book.writeString(0, 0, u"工号"_s);
+    book.writeString(0, 1, u"奖金"_s);
+    for (int r = 1; r <= rows; ++r) {
+        book.writeString(r, 0, u"%1"_s.arg(r, 6, 10, QChar(u'0')));
+        book.writeNumber(r, 1, 100 + r % 50);
+    }
+    if (farCell)
+        book.writeString(1048575, 16383, u"x"_s);
+    QString error;
+    if (!book.close(&error))
+        std::printf("  cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+    return path;
+}
+
+void run(DbKind kind, int rows)
+{
+    std::printf("\n%s, %d rows\n", kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", rows);
+    qputenv("ATTEND_TEST_DB", kind == DbKind::SQLite ? "sqlite" : "postgres");
+    TestDatabase t;
+    Database &db = t.db();
+    setUp(db, rows);
+    QTemporaryDir dir;
+    for (const bool far : {false, true}) {
+        const QString path = writeBook(dir.filePath(far ? u"far.xlsx"_s : u"plain.xlsx"_s), rows, far);
+        Payroll::PayImport import(db, kCode, true);
+        Payroll::PayImportRequest request;
+        request.payAccount = kAccount;
+        request.match = Payroll::ImportMatch::EmpNo;
+        request.map = import.columnMap(kAccount, request.match);
+        Payroll::PayImport::mapHeaders(request.map, {u"工号"_s, u"奖金"_s});
+        request.map[0].header = u"工号"_s;
+        QElapsedTimer timer;
+        timer.start();
+        const Payroll::PayImportResult r = import.importFile(request, path);
+        const double took = ms(timer);
+        std::printf("  %-32s %7lld bytes: import %8.1f ms (%d stored%s)\n",
+                    far ? "with a stray cell at XFD1048576" : "without it", qlonglong(QFileInfo(path).size()), took,
+                    r.stored, r.ok ? "" : qPrintable(u", failed: "_s + r.failure));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmark(argc, argv, 1000, run);
+}

@@ -1,0 +1,39 @@
+#include "payroll/paycell.h"
+
+#include "database/database.h"
+#include "database/dberror.h"
+#include "payroll/payrun.h"
+#include "payroll/paysheetstore.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Payroll {
+
+PayCellResult PostPayCell(Database &db, const QString &accountCode, PersonScope::Hidden hidden, const QDateTime &now,
+                          const PayCellPost &post)
+{
+    PayCellResult result;
+    try {
+        Transaction tx(db);
+        PaySheetStore(db, accountCode).postInputValue(post.payAccount, post.issue, post.code, post.text);
+        if (post.compute) {
+            PayRun run(db, accountCode, hidden);
+            if (now.isValid())
+                run.setNow(now);
+            const PayRunResult computed = run.recalcPayRow(post.payAccount, post.empNo);
+            if (!computed.ok) {
+                result.message = computed.message;
+                return result;  // the typed value goes with the failed computation
+            }
+        }
+        tx.commit();
+        result.ok = true;
+    } catch (const PaySheetRefused &r) {
+        result.message = r.message;
+    } catch (const DbError &e) {
+        result.message = u"执行该操作发生错误!\n"_s + e.reason();
+    }
+    return result;
+}
+
+}  // namespace Payroll
