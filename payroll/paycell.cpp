@@ -20,6 +20,8 @@ PayCellResult PostPayCell(Database &db, const QString &accountCode, PersonScope:
             PayRun run(db, accountCode, hidden);
             if (now.isValid())
                 run.setNow(now);
+            // as the edit dialogs: the row's recompute leaves inherited items as stored
+            run.setKeepInherited(true);
             const PayRunResult computed = run.recalcPayRow(post.payAccount, post.empNo);
             if (!computed.ok) {
                 result.message = computed.message;

@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "kernel/decimal.h"
 #include "payroll/incometaxstore.h"
+#include "payroll/paycell.h"
 #include "payroll/payedit.h"
 #include "payroll/payrun.h"
 #include "tests/payroll/support/payitemfixture.h"
@@ -400,6 +401,19 @@ TEST_F(PayEditTest, EditsLeaveACorrectedInheritedValueAsItIs)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"2000.00"_s);
     EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"2601.00"_s);
+
+    // a value typed into the pay sheet's grid recomputes its row the same way
+    Payroll::PayCellPost cell;
+    cell.payAccount = kAccount;
+    cell.issue = db().scalar(u"select issue from person200712 where emp_no=?"_s, {u"0001"_s}).toLongLong();
+    cell.empNo = u"0001"_s;
+    cell.code = code(u"岗位工资"_s);
+    cell.text = u"700"_s;
+    const Payroll::PayCellResult posted =
+        Payroll::PostPayCell(db(), kCode, PersonScope::Hidden::Listed, QDateTime(), cell);
+    ASSERT_TRUE(posted.ok) << posted.message.toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"2000.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"2700.00"_s);
 
     // the pay run itself takes the previous account's value again
     ASSERT_TRUE(Payroll::PayRun(db(), kCode).run(kAccount).ok);
