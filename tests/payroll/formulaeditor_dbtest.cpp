@@ -163,6 +163,15 @@ TEST_F(FormulaEditorTest, ItemListsByKindAndDoubleClickInsertsTheBracketedName)
     doubleClick(e->lbItems, u"岗位工资"_s);
     EXPECT_EQ(e->mmFormula->toPlainText(), u"[岗位工资]+ 1"_s);
     EXPECT_TRUE(e->mmFormula->hasFocus());
+    // the pay items, then the system's pay columns, which explain why an
+    // item cannot be named like them
+    const QStringList payNames = texts(e->lbItems);
+    ASSERT_FALSE(payNames.isEmpty());
+    EXPECT_EQ(payNames.first(), u"岗位工资"_s);
+    for (const QString &system : {u"基本工资"_s, u"计件金额"_s, u"借支余额"_s})
+        EXPECT_TRUE(payNames.contains(system)) << system.toStdString();
+    EXPECT_EQ(payNames.mid(payNames.size() - Payroll::editorColumnTitles(db(), AccountCode, Payroll::kPayItemKind).size()),
+              Payroll::editorColumnTitles(db(), AccountCode, Payroll::kPayItemKind));
 
     for (const QString &kind : {Payroll::kAttendKind, Payroll::kPersonKind, Payroll::kDormKind}) {
         e->cbxItemKind->setCurrentText(kind);
