@@ -114,7 +114,9 @@ TEST_F(FormulaEditorTest, OpensOnTheItemWithItsFormulaAndTheFirstKinds)
     EXPECT_EQ(e->Label1->text(), u"工资项目:  应发工资"_s);
     EXPECT_EQ(e->mmFormula->toPlainText(), u"[岗位工资]*2"_s);
     EXPECT_EQ(e->cbxItemKind->currentText(), u"工资项目"_s);
-    EXPECT_EQ(texts(e->lbItems), (QStringList{u"岗位工资"_s, u"加班天数"_s, u"应发工资"_s}));
+    // the pay account's items, then the system's pay columns
+    EXPECT_EQ(texts(e->lbItems), (QStringList{u"岗位工资"_s, u"加班天数"_s, u"应发工资"_s, u"基本工资"_s, u"上月扣零"_s,
+                                              u"本月扣零"_s, u"借支余额"_s, u"计件金额"_s}));
     EXPECT_EQ(e->cbxFuncKind->currentText(), u"全部函数和变量"_s);
     EXPECT_EQ(e->lbFuncs->count(), 21 + 5);
     EXPECT_EQ(e->gbOperators->title(), u" 运算符 "_s);
