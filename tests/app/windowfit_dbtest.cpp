@@ -1,11 +1,12 @@
 // Every window of the menu fits the 1280x800 screen the program is made for:
-// 系统管理员 opens each menu item's window in a frame of that screen, and
-// the add and change editors (F2, F3) of each list window; every window's
-// frame lies on the screen (an MDI window inside the frame's client area, a
-// dialog within the screen less its title bar) and no label, box, button or
-// column title of it is cut.
+// 系统管理员 opens each menu item's window in a frame of that screen, the
+// add and change editors (F2, F3) of each list window and the person
+// pickers; every window's frame lies on the screen (an MDI window inside the
+// frame's client area, a dialog within the screen less its title bar) and no
+// label, box, button, column title or footer of it is cut.
 
 #include "core/mainmenu.h"
+#include "core/ui/persondialogs.h"
 #include "core/ui/frmmainmenu.h"
 #include "tests/app/appframe_fixture.h"
 #include "tests/common/screenfit.h"
@@ -160,6 +161,17 @@ TEST_F(WindowFitTest, EveryWindowOfTheMenuFitsTheScreen)
         }
         closeAll();
     });
+    // the person pickers the windows share
+    {
+        ModalChecker modals(log, QStringLiteral("选择人员"));
+        PickPersons();
+        QCoreApplication::processEvents();
+    }
+    {
+        ModalChecker modals(log, QStringLiteral("排班选择人员"));
+        PickPersonsForSchedule(1);
+        QCoreApplication::processEvents();
+    }
     EXPECT_GT(log.checked.size(), 100);
     EXPECT_TRUE(log.failures.isEmpty()) << log.failures.size() << " windows do not fit:\n"
                                         << log.failures.join(u'\n').toStdString();
