@@ -82,10 +82,11 @@ inline int textLines(const QString &text)
 }
 
 // Why a widget is cut at the size it got, or "" when it shows whole: a
-// label, check box or tool button narrower or lower than its size hint, a
-// push button or box too small for its text (their hints add a style's
-// minimum width), a clock or number box narrower than its widest value, a
-// column title wider than its column.
+// label, check box or tool button smaller than its size hint, a push button,
+// line edit or combo box too small for its text (their hints add a style's
+// minimum width; a clock field's blanks count as the widest letter), a date
+// or number box narrower than its widest value, a column title wider than
+// its column, a grid footer shown elided.
 inline QString cutReason(QWidget *w)
 {
     const QSize got = w->size();
