@@ -4,6 +4,7 @@
 #include "app/openers.h"
 #include "core/ui/attendapplication.h"
 #include "core/ui/chineselocale.h"
+#include "core/ui/programicon.h"
 #include "core/ui/startup.h"
 #include "kernel/localzone.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     PinLocalTimeZone();
     AttendApplication app(argc, argv);
     UseChineseLocale(&app);
+    UseProgramIcon();
     RegisterModuleProcedures();
     RegisterModuleOpeners();
     return RunAttend(app);

@@ -97,7 +97,9 @@ QStringList editorItemKinds()
 QStringList editorColumnTitles(Database &db, const QString &accountCode, const QString &kind)
 {
     QStringList tags;
-    if (kind == kAttendKind)
+    if (kind == kPayItemKind)
+        tags = {u"SYS_SAL"_s};
+    else if (kind == kAttendKind)
         tags = {u"ATTEND"_s};
     else if (kind == kPersonKind)
         tags = {u"PERSON"_s, u"USERDEF"_s};

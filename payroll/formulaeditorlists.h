@@ -20,9 +20,10 @@ inline const QString kPersonKind = QStringLiteral("人事项目");
 inline const QString kDormKind = QStringLiteral("宿舍项目");
 
 // The captions of the displayable person columns of a catalogue group
-// (考勤项目: ATTEND; 人事项目: PERSON and USERDEF; 宿舍项目: DORM) from
-// dbstru + the account's table suffix, by display order, trimmed. Another
-// kind gives nothing. Throws DbError.
+// (工资项目: SYS_SAL, the system's pay columns such as 基本工资, 计件金额 and
+// 借支余额, which no pay item may be named; 考勤项目: ATTEND; 人事项目: PERSON
+// and USERDEF; 宿舍项目: DORM) from dbstru + the account's table suffix, by
+// display order, trimmed. Another kind gives nothing. Throws DbError.
 QStringList editorColumnTitles(Database &db, const QString &accountCode, const QString &kind);
 
 // The drop-down 类别: "全部函数和变量", "数学函数", "日期与时间函数",

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace {
@@ -120,7 +121,12 @@ TFrmSumLeave::TFrmSumLeave(QWidget *parent) : QWidget(parent)
         if (!hist[c].group.isEmpty())
             lines.prepend(hist[c].group);
         HistGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(lines.join(u'\n')));
-        HistGrid->setColumnWidth(c, (hist[c].width + 2) * charWidth);
+        // never narrower than its title (a group's name over a short one)
+        int title = 0;
+        for (const QString &line : lines)
+            title = qMax(title, HistGrid->horizontalHeader()->fontMetrics().horizontalAdvance(line));
+        const int margin = 2 * HistGrid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, HistGrid) + 2;
+        HistGrid->setColumnWidth(c, qMax((hist[c].width + 2) * charWidth, title + margin));
     }
 
     m_list->keyRow()->addStretch();

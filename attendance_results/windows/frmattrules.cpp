@@ -135,6 +135,7 @@ TFrmAttRules::TFrmAttRules(QWidget *parent) : QDialog(parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setSectionsClickable(false);
     DBGrid1->verticalHeader()->setVisible(false);
+    FitTableToColumns(DBGrid1);
     btnAdd = new QPushButton(QStringLiteral("增加"), this);
     btnEdit = new QPushButton(QStringLiteral("修改"), this);
     btnDelete = new QPushButton(QStringLiteral("删除"), this);

@@ -421,6 +421,8 @@ QWidget *TfrmDailyProc::buildStatusBar()
         auto *b = new QPushButton(QString::fromUtf8(text), bar);
         b->setToolTip(QString::fromUtf8(hint));
         b->setFocusPolicy(Qt::NoFocus);
+        // as wide as the two characters need: the twelve fit beside the status line
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
         row->addWidget(b);
         return b;
     };

@@ -43,8 +43,8 @@ GridColumn col(const char *field, int width, const char *title, const char *grou
     return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString::fromUtf8(group)};
 }
 
-// The main grid: the person, then the figures a clerk checks, grouped; "~"
-// breaks a long title into its two lines.
+// The main grid: the person, then the figures a clerk checks, grouped, and
+// whether the month is approved; "~" breaks a long title into its two lines.
 QList<GridColumn> mainColumns()
 {
     return {
@@ -57,7 +57,7 @@ QList<GridColumn> mainColumns()
         col("early_times", 6, "早退M", "异常"), col("qk_cs", 6, "签卡T", "异常"),
         col("bjts", 6, "病假", "缺勤D"),        col("sjts", 6, "事假", "缺勤D"),
         col("yxj_times", 6, "有薪假", "缺勤D"), col("absent_days", 6, "旷工", "缺勤D"),
-        col("nightfee", 6, "夜补~次数"),
+        col("nightfee", 6, "夜补~次数"),       col("approved", 4, "核准"),
     };
 }
 

@@ -29,6 +29,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -437,4 +440,11 @@ WaitCursor::~WaitCursor()
 {
     if (m_on)
         QApplication::restoreOverrideCursor();
+}
+
+void FitTableToColumns(QTableView *table)
+{
+    table->setMinimumWidth(table->horizontalHeader()->length() + 2 * table->frameWidth()
+                           + (table->verticalHeader()->isHidden() ? 0 : table->verticalHeader()->sizeHint().width())
+                           + table->verticalScrollBar()->sizeHint().width());
 }

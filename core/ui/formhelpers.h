@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QTableView;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -73,6 +74,11 @@ void FillDBComboBox(QComboBox *combo, const QString &sql, const QString &firstFi
 // Selects the first item equal to the text whatever its case; no match
 // keeps the selection.
 void SelectComboItem(QComboBox *combo, const QString &text);
+
+// Makes the table at least as wide as its columns and a vertical scroll bar,
+// so that no column of a small table hides behind the dialog's edge. Call
+// after the widths are set (and again when the contents change them).
+void FitTableToColumns(QTableView *table);
 
 // Called from a form's key handler: Enter moves the focus to the next
 // control in tab order (a focused button is pressed). True when handled.

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -47,6 +48,60 @@ void TBackgroundArea::setPicture(const QPixmap &picture)
     viewport()->update();
 }
 
+void TBackgroundArea::keepInFront(QMdiSubWindow *work)
+{
+    QPointer<QMdiSubWindow> target(work);
+    const int commands = m_commands;
+    QTimer::singleShot(0, this, [this, target, commands] {
+        QMdiSubWindow *active = activeSubWindow();
+        if (commands != m_commands || !active || !isNavigationWindow(active))
+            return;
+        QMdiSubWindow *front = target;
+        if (!front) {
+            // the window in front closed: the one worked in most recently
+            const QList<QMdiSubWindow *> recent = subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = recent.crbegin(); it != recent.crend() && !front; ++it)
+                if (!isNavigationWindow(*it) && (*it)->isVisible())
+                    front = *it;
+        }
+        if (front && front->isVisible() && !isNavigationWindow(front))
+            setActiveSubWindow(front);
+    });
+}
+
+bool TBackgroundArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        auto *closing = qobject_cast<QMdiSubWindow *>(watched);
+        if (closing && !isNavigationWindow(closing))
+            keepInFront(nullptr);
+    }
+    // the area watches its windows already; a new one is placed by the time it shows
+    if (event->type() == QEvent::Show) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
+            QPointer<QMdiSubWindow> window(sub);
+            QTimer::singleShot(0, this, [this, window] {
+                if (window && window->isVisible() && !window->isMaximized() && !window->isMinimized())
+                    KeepInsideArea(window, viewport()->rect());
+            });
+        }
+    }
+    return QMdiArea::eventFilter(watched, event);
+}
+
+void KeepInsideArea(QMdiSubWindow *window, const QRect &area)
+{
+    if (area.isEmpty())
+        return;
+    QRect r = window->geometry();
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    r.setSize(r.size().boundedTo(area.size()).expandedTo(least));
+    r.moveLeft(qMax(area.left(), qMin(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(qMax(area.top(), qMin(r.top(), area.bottom() + 1 - r.height())));
+    if (r != window->geometry())
+        window->setGeometry(r);
+}
+
 void TBackgroundArea::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
@@ -72,6 +127,10 @@ Tfrmmainmenu::Tfrmmainmenu(QWidget *parent) : QMainWindow(parent)
     mdiArea = new TBackgroundArea(this);
     mdiArea->setObjectName(QStringLiteral("Image1"));
     setCentralWidget(mdiArea);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (sub)
+            m_lastActive = sub;
+    });
 
     menuBar()->setObjectName(QStringLiteral("MainMenu2"));
     for (const MenuEntry &top : MainMenuEntries()) {
@@ -293,8 +352,18 @@ void Tfrmmainmenu::loadBackgroundPicture()
 void Tfrmmainmenu::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loggedIn)
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_activeAtLeave = m_lastActive;
+        return;
+    }
+    if (m_loggedIn)
         FormActivate();
+    // the focus restored to a picture of the navigation window must not
+    // bring it over the work
+    if (m_activeAtLeave && !isNavigationWindow(m_activeAtLeave))
+        mdiArea->keepInFront(m_activeAtLeave);
 }
 
 void Tfrmmainmenu::FormActivate()
@@ -376,6 +445,7 @@ void Tfrmmainmenu::runMenuCommand(const QString &name)
         Msg::error(kNeedAccountMessage);
         return;
     }
+    mdiArea->commandRan();
     runGuarded([&name] { MenuCommands::run(name); });
 }
 

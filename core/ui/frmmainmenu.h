@@ -7,9 +7,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
+class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 class QTimer;
@@ -23,12 +25,30 @@ public:
     void setPicture(const QPixmap &picture);
     bool hasPicture() const { return !m_picture.isNull(); }
 
+    // Once the frame has the focus back after a dialog or another program,
+    // the window that was in front is in front again, never the navigation
+    // window in its place (the focus Qt restores may lie on one of its
+    // pictures). Nothing changes when a command ran in between.
+    void keepInFront(QMdiSubWindow *work);
+    // A command ran (系统导航 among them): pending checks are dropped.
+    void commandRan() { ++m_commands; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A window that comes up is kept inside the area: no bigger than the
+    // area allows and not hanging over its edges. A window closing hands
+    // the front to the window worked in before it, not to the navigation
+    // window, which comes forward only when asked.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPixmap m_picture;
+    int m_commands = 0;
 };
+
+// Moves and shrinks the window (down to its minimum size) so that it lies
+// inside the area's visible part.
+void KeepInsideArea(QMdiSubWindow *window, const QRect &area);
 
 // The MDI main window: the menu bar of the menu data, the status bar, the
 // login on the first show and the settings of the run, rights, shortcuts,
@@ -130,6 +150,11 @@ private:
     bool m_showQueued = false;
     bool m_loggedIn = false;
     bool m_navAtStart = false;  // the start's navigation window is still to show
+    // The window in front when the frame last lost the focus (to a dialog,
+    // a picker, another program): it is in front again when the focus
+    // comes back, never the navigation window in its place.
+    QPointer<QMdiSubWindow> m_lastActive;
+    QPointer<QMdiSubWindow> m_activeAtLeave;
 };
 
 // The main window of the run.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -127,12 +128,23 @@ void TFrmSelect::fitColumns()
 {
     if (!m_dataSet)
         return;
+    // the width the texts take in the fonts they show in, never less than
+    // seven points a byte: a title or a value is never cut
+    const QFontMetrics cells(DBGrid1->font());
+    const QFontMetrics titles(DBGrid1->horizontalHeader()->font());
+    const int cellMargin = 2 * (DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGrid1) + 1) + 2;
+    const int titleMargin = 2 * DBGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, DBGrid1) + 2;
     for (int c = 0; c < m_columns.size(); ++c) {
         const int field = m_columns.at(c);
-        qsizetype bytes = gbkLength(m_dataSet->fields().at(field).displayLabel);
-        for (int r = 0; r < m_dataSet->recordCount(); ++r)
-            bytes = qMax(bytes, gbkLength(m_dataSet->displayText(r, field)));
-        DBGrid1->setColumnWidth(c, int(7 * bytes + 5));
+        const QString title = m_dataSet->fields().at(field).displayLabel;
+        qsizetype bytes = gbkLength(title);
+        int pixels = titles.horizontalAdvance(title) + titleMargin;
+        for (int r = 0; r < m_dataSet->recordCount(); ++r) {
+            const QString text = m_dataSet->displayText(r, field);
+            bytes = qMax(bytes, gbkLength(text));
+            pixels = qMax(pixels, cells.horizontalAdvance(text) + cellMargin);
+        }
+        DBGrid1->setColumnWidth(c, qMax(int(7 * bytes + 5), pixels));
     }
 }
 

@@ -36,6 +36,7 @@ TFrmShortCuts::TFrmShortCuts(QWidget *parent) : QDialog(parent)
     const int charWidth = QFontMetrics(DBGrid1->font()).horizontalAdvance(u'0');
     DBGrid1->setColumnWidth(0, 40 * charWidth);
     DBGrid1->setColumnWidth(1, 30 * charWidth);
+    FitTableToColumns(DBGrid1);
 
     auto *commands = new QHBoxLayout;
     F3BTN = KeyButton(u"F3设置快捷键"_s, this, commands);

@@ -14,6 +14,7 @@
 #include "facilities/rawmoveform.h"
 #include "facilities/rawrefused.h"
 #include "facilities/windows/frmraw.h"
+#include "facilities/windows/rawwindowparts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -127,7 +128,7 @@ void TFrmRaw_ad::build()
     edtAdmin = field(5, 1, QStringLiteral("核准"), false);
     edtRem = field(6, 0, QStringLiteral("备注"), false);
     SetImeMode(edtRem, ImeMode::Chinese);
-    edtPrefix = field(6, 1, QStringLiteral("I/O"), true);
+    edtPrefix = field(6, 1, QStringLiteral("进出"), true);
 
     // 供应商: number with its picker and the name
     edtVendNo = new QLineEdit(GroupBox1);
@@ -318,7 +319,7 @@ void TFrmRaw_ad::pickItem()
         return;
     const SqlPart rows = RawMoveForm::itemPickList(m_variant);
     const auto ds = OpenQueryDataSet(rows.sql, rows.params);
-    ApplyFieldCaptions(*ds, Warehouse::table(WarehouseTable::Items, m_variant));
+    RawWindows::CaptionPickColumns(*ds, m_variant);
     ShowPickGrid(*ds, 0, 7);
     if (!frmpubvar.DialogOk || ds->isEmpty())
         return;
@@ -331,7 +332,7 @@ void TFrmRaw_ad::pickVendor()
 {
     const SqlPart rows = RawMoveForm::vendorPickList(m_variant);
     const auto ds = OpenQueryDataSet(rows.sql, rows.params);
-    ApplyFieldCaptions(*ds, Warehouse::table(WarehouseTable::Vendors, m_variant));
+    RawWindows::CaptionPickColumns(*ds, m_variant);
     ShowPickGrid(*ds, 0, 2);
     if (!frmpubvar.DialogOk || ds->isEmpty())
         return;

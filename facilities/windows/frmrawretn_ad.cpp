@@ -1,16 +1,19 @@
 #include "facilities/windows/frmrawretn_ad.h"
 
 #include "core/accounttables.h"
+#include "core/datahelpers.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/querydataset.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/frmpicklist.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
 #include "facilities/rawmoveform.h"
 #include "facilities/warehousevariant.h"
 #include "facilities/windows/frmrawretn.h"
+#include "facilities/windows/rawwindowparts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -100,7 +103,7 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("识别码"), edtBarcode);
     form->addRow(QStringLiteral("领用"), edtLent);
     form->addRow(QStringLiteral("归还"), edtReturned);
-    form->addRow(QStringLiteral("I/O"), edtPrefix);
+    form->addRow(QStringLiteral("进出"), edtPrefix);
     form->addRow(QStringLiteral("备注"), edtMemo);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
@@ -228,23 +231,20 @@ bool TFrmRawRetn_ad::quantity(QLineEdit *edit, Decimal &value) const
 
 void TFrmRawRetn_ad::pickItem()
 {
-    QueryDataSet picked(DMSYS->ADOConnection1);
-    const QStringList names{QStringLiteral("st_no"), QStringLiteral("stcode"), QStringLiteral("ststyle"),
-                            QStringLiteral("unit"),  QStringLiteral("style_no"), QStringLiteral("style")};
-    QList<DataField> fields;
-    for (const QString &n : names)
-        fields.append(DataField{n, FieldKind::Text, n});
-    picked.openRows(fields, {QVariantList(names.size())});
-    picked.edit();
-    PickAndFill(picked,
-                QStringLiteral("Select st_no,stcode,ststyle,unit,style_no,style from %1 order by st_no")
-                    .arg(Warehouse::table(WarehouseTable::Items, WarehouseVariant::Goods)),
-                6);
-    const QString stNo = text(picked.fieldValue(names[0]));
+    const auto ds = OpenQueryDataSet(
+        QStringLiteral("Select st_no,stcode,ststyle,unit,style_no,style from %1 order by st_no")
+            .arg(Warehouse::table(WarehouseTable::Items, WarehouseVariant::Goods)),
+        {});
+    RawWindows::CaptionPickColumns(*ds, WarehouseVariant::Goods);
+    ShowPickGrid(*ds, 0, 6);
+    if (!frmpubvar.DialogOk || ds->isEmpty())
+        return;
+    const QString stNo = text(ds->fieldValue(QStringLiteral("st_no")));
     if (stNo.isEmpty())
         return;
-    fillItem(stNo, text(picked.fieldValue(names[1])), text(picked.fieldValue(names[2])), text(picked.fieldValue(names[3])),
-             text(picked.fieldValue(names[4])), text(picked.fieldValue(names[5])));
+    fillItem(stNo, text(ds->fieldValue(QStringLiteral("stcode"))), text(ds->fieldValue(QStringLiteral("ststyle"))),
+             text(ds->fieldValue(QStringLiteral("unit"))), text(ds->fieldValue(QStringLiteral("style_no"))),
+             text(ds->fieldValue(QStringLiteral("style"))));
 }
 
 void TFrmRawRetn_ad::selectPerson()

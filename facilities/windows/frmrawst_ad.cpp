@@ -39,6 +39,7 @@ std::optional<RawCodeRow> pickCode(WarehouseVariant variant, RawCodeKind kind)
 {
     const RawCodeStore store(DMSYS->ADOConnection1, variant, kind);
     const auto ds = OpenQueryDataSet(store.pickSql(), {});
+    RawWindows::CaptionPickColumns(*ds, variant);
     ShowPickGrid(*ds, 0, 2);
     if (!frmpubvar.DialogOk || ds->isEmpty())
         return std::nullopt;

@@ -3,10 +3,12 @@
 #include "core/grid/gridmodel.h"
 #include "core/menudata.h"
 #include "core/messages.h"
+#include "core/querydataset.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/runchange.h"
 #include "database/dberror.h"
+#include "facilities/rawcaptions.h"
 
 #include <QLineEdit>
 
@@ -23,6 +25,12 @@ QLineEdit *UpperCaseEdit(QWidget *parent)
         e->setCursorPosition(at);
     });
     return e;
+}
+
+void CaptionPickColumns(QueryDataSet &dataSet, WarehouseVariant variant)
+{
+    for (int f = 0; f < dataSet.fieldCount(); ++f)
+        dataSet.setDisplayLabel(f, Warehouse::columnCaption(variant, dataSet.fields().at(f).name));
 }
 
 void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const QVariant &value)

@@ -5,6 +5,7 @@
 // and show its refusal or failure.
 
 #include "facilities/rawcodes.h"
+#include "facilities/warehousevariant.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,6 +13,7 @@
 
 class DataGrid;
 class GridModel;
+class QueryDataSet;
 class QLineEdit;
 class QWidget;
 
@@ -28,6 +30,10 @@ void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const
 // database failure shows `failure` and the database's reason. True when it
 // went through.
 bool RunChange(const std::function<void()> &change, const QString &failure, RawCodeField *refusedField = nullptr);
+
+// Titles every field of a pick list's dataset with the warehouse's caption
+// of its column, so the picker never shows a column name.
+void CaptionPickColumns(QueryDataSet &dataSet, WarehouseVariant variant);
 
 // The text of the main menu's item of that component name, without its
 // accelerator: the caption the item's rights are kept under. A window whose

@@ -166,10 +166,10 @@ void TFrmFormula_ad::ItemKindChange()
     lbValues->clear();
     m_valuesNumeric = false;
     const QString kind = cbxItemKind->currentText();
+    // the pay account's items, then the system's pay columns formulas read
     if (kind == Payroll::kPayItemKind)
         lbItems->addItems(m_store->itemNames(m_payAccount));
-    else
-        lbItems->addItems(Payroll::editorColumnTitles(m_db, m_accountCode, kind));
+    lbItems->addItems(Payroll::editorColumnTitles(m_db, m_accountCode, kind));
 }
 
 void TFrmFormula_ad::FuncKindChange()

@@ -80,6 +80,8 @@ TFrmIncomeTax::TFrmIncomeTax(PayItemRecord *item, const QStringList &itemNames, 
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->verticalHeader()->hide();
+    // every column whole: titles and amounts decide the widths
+    Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     main->addWidget(Grid1, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -148,6 +150,8 @@ void TFrmIncomeTax::showBrackets(int current)
     }
     if (!m_brackets.isEmpty())
         Grid1->selectRow(qBound(0, current, int(m_brackets.size()) - 1));
+    // the dialog as wide as the columns, so that none hides behind the edge
+    FitTableToColumns(Grid1);
 }
 
 void TFrmIncomeTax::AppendClick()

@@ -139,7 +139,8 @@ QList<GridColumn> TFrmTeamSche::BuildScheduleColumns(int year, int month, bool b
     };
     const QDate first(year, month, 1);
     for (int day = 1; first.isValid() && day <= first.daysInMonth(); ++day)
-        columns << GridColumn{Schedule::DayColumn(day, bBook), 3, Schedule::DayColumnTitle(QDate(year, month, day)),
+        // four characters: the weekday under the day, "(周一)", shows whole
+        columns << GridColumn{Schedule::DayColumn(day, bBook), 4, Schedule::DayColumnTitle(QDate(year, month, day)),
                               true, QString()};
     return columns;
 }

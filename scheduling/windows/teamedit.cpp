@@ -32,7 +32,9 @@ QLineEdit *clockEdit(QWidget *parent, bool nextDayAllowed)
 {
     auto *e = new QLineEdit(parent);
     UseClockMask(e, nextDayAllowed);
-    e->setMaximumWidth(70);
+    // room for the widest time, "T00:00", whatever the font
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("T00:00")) + 16);
+    e->setMaximumWidth(qMax(70, e->minimumWidth()));
     return e;
 }
 
@@ -41,7 +43,9 @@ QLineEdit *hoursEdit(QWidget *parent, bool readOnly = false)
     auto *e = new QLineEdit(parent);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}(\\.[0-9]{0,2})?")), e));
     e->setReadOnly(readOnly);
-    e->setMaximumWidth(70);
+    // room for hours such as "12.50" whatever the font
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.00")) + 16);
+    e->setMaximumWidth(qMax(70, e->minimumWidth()));
     return e;
 }
 
@@ -189,7 +193,12 @@ void TFrmTeam_ad::build()
     p0->addWidget(regular);
 
     auto *overtime = new QGroupBox(QStringLiteral("加班定义"), page0);
-    auto *o = new QHBoxLayout(overtime);
+    // two rows: the third period's times, then how its overtime counts
+    auto *o = new QHBoxLayout;
+    auto *o2 = new QHBoxLayout;
+    auto *rows = new QVBoxLayout(overtime);
+    rows->addLayout(o);
+    rows->addLayout(o2);
     cbxhaveot = new QCheckBox(QStringLiteral("有加班"), overtime);
     o->addWidget(cbxhaveot);
     edtgo3 = clockEdit(overtime, true);
@@ -207,9 +216,10 @@ void TFrmTeam_ad::build()
                                  new QLabel(QStringLiteral("固定加班"), overtime), edtfixovertimes,
                                  new QLabel(QStringLiteral("小时 (0表示不固定)"), overtime)};
     for (QWidget *w : ot)
-        o->addWidget(w);
+        (w == cbxcal_late || o2->count() > 0 ? o2 : o)->addWidget(w);
     m_overtime = ot;
     o->addStretch();
+    o2->addStretch();
     p0->addWidget(overtime);
     PageControl1->addWidget(page0);
 

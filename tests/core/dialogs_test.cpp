@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,12 +171,35 @@ TEST_F(PickListTest, EscapeCancels)
     EXPECT_FALSE(form.isVisible());
 }
 
+// The design sizes a column at 7 pixels per GBK byte of the widest of its
+// title and values, plus 5. In a CJK font some texts need more (a balance
+// "0.00" showed as "0...."), so a column takes what its widest text needs in
+// the grid's font when that is more, and never less than the design width.
 TEST_F(PickListTest, ColumnWidthsFollowTheWidestText)
 {
-    // 7 pixels per GBK byte of the widest of title and values, plus 5
-    EXPECT_EQ(form.DBGrid1->columnWidth(0), 7 * 6 + 5);  // "Banana", "cherry"
-    EXPECT_EQ(form.DBGrid1->columnWidth(1), 7 * 6 + 5);  // "班卓琴"
-    EXPECT_EQ(form.DBGrid1->columnWidth(2), 7 * 4 + 5);  // "数量"
+    const struct {
+        int column;
+        int bytes;  // of the widest text
+        QStringList texts;
+    } cases[] = {
+        {0, 6, {QStringLiteral("代码"), QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("cherry")}},
+        {1, 6, {QStringLiteral("名称"), QStringLiteral("苹果"), QStringLiteral("班卓琴")}},
+        {2, 4, {QStringLiteral("数量"), QStringLiteral("10"), QStringLiteral("40")}},
+    };
+    const QFontMetrics cells(form.DBGrid1->font());
+    const QFontMetrics titles(form.DBGrid1->horizontalHeader()->font());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        const int width = form.DBGrid1->columnWidth(c.column);
+        EXPECT_GE(width, 7 * c.bytes + 5);
+        int widest = 0;
+        for (const QString &text : c.texts) {
+            widest = std::max({widest, cells.horizontalAdvance(text), titles.horizontalAdvance(text)});
+            EXPECT_GE(width, qMax(cells.horizontalAdvance(text), titles.horizontalAdvance(text)) + 4) << text.toStdString();
+        }
+        // and no wider than the text and its margins need
+        EXPECT_LE(width, qMax(7 * c.bytes + 5, widest + 24));
+    }
 }
 
 TEST_F(DialogTest, ImeChoiceIsSavedInKotherIni)

@@ -1,7 +1,8 @@
-// The texts of the movement window's tree and tabs, and the kind a
-// movement takes from its typed quantities.
+// The texts of the movement window's tree and tabs, the kind a
+// movement takes from its typed quantities, and the captions of its columns.
 
 #include "facilities/rawmoveform.h"
+#include "facilities/rawcaptions.h"
 #include "facilities/rawmovelists.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +63,24 @@ TEST(RawMoveText, KindFollowsTheFieldLeftLast)
         EXPECT_EQ(RawMoveForm::prefixAfterIssue(c.fin, c.fout, QString::fromLatin1(c.current)),
                   QString::fromLatin1(c.afterIssue));
     }
+}
+
+// The captions pick lists show for the warehouse's columns: goods say 物料,
+// materials 材料; a column without one shows as it is.
+TEST(RawCaptions, ColumnsByVariant)
+{
+    const struct {
+        WarehouseVariant variant;
+        const char *column;
+        const char *caption;
+    } cases[] = {
+        {WarehouseVariant::Goods, "st_no", "物料编号"},      {WarehouseVariant::Materials, "ST_NO", "材料编号"},
+        {WarehouseVariant::Goods, "stcode", "物料名称"},     {WarehouseVariant::Materials, "stcode", "材料名称"},
+        {WarehouseVariant::Goods, "bal", "余数"},            {WarehouseVariant::Materials, "ststyle", "规格"},
+        {WarehouseVariant::Goods, "style_no", "类别代号"},   {WarehouseVariant::Goods, "vender", "供应商名称"},
+        {WarehouseVariant::Goods, "memo_x", "memo_x"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Warehouse::columnCaption(c.variant, QString::fromLatin1(c.column)), QString::fromUtf8(c.caption))
+            << c.column;
 }

@@ -16,11 +16,15 @@
 #include "facilities/windows/rawbrowse.h"
 #include "tests/common/inputanswers.h"
 #include "tests/common/modaldialogs.h"
+#include "tests/common/screenfit.h"
 #include "tests/facilities/rawmove_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -294,6 +298,48 @@ TEST_F(RawMoveWindowTest, TheFirstMovementEverAndTheAmounts)
     EXPECT_EQ(column(w.dset1, QStringLiteral("bal")), QStringList{QStringLiteral("5")});
     EXPECT_EQ(column(w.dset1, QStringLiteral("amount")), QStringList{QStringLiteral("10")});
     EXPECT_EQ(itemBalance(QStringLiteral("A01")), QStringLiteral("5"));
+}
+
+// The editor's pickers title their columns as the lists do, never by the
+// columns' names, and show every title and value whole; the kind of a
+// movement is labelled 进出.
+TEST_F(RawMoveWindowTest, PickersShowCaptionsAndTheKindIsLabelled)
+{
+    buildWarehouse();
+    move(QStringLiteral("A01"), 10, 0);
+    db().exec(QStringLiteral("insert into %1 (vend_no, vender) values ('V1', '文具店')").arg(table(WarehouseTable::Vendors)));
+    const auto titles = [](TFrmSelect *picker) {
+        QStringList out;
+        for (int c = 0; c < picker->DBGrid1->model()->columnCount(); ++c)
+            out << picker->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    TFrmRaw w(WarehouseVariant::Goods);
+    w.show();
+    QStringList items, vendors, cut;
+    QStringList labels;
+    whenModal<TFrmRaw_ad>([&](TFrmRaw_ad *d) {
+        for (QLabel *l : d->findChildren<QLabel *>())
+            labels << l->text();
+        whenModal<TFrmSelect>([&](TFrmSelect *picker) {
+            items = titles(picker);
+            cut = ScreenFit::cutWidgets(picker);
+            picker->reject();
+        });
+        QTest::mouseClick(d->btnPickItem, Qt::LeftButton);
+        whenModal<TFrmSelect>([&](TFrmSelect *picker) {
+            vendors = titles(picker);
+            picker->reject();
+        });
+        QTest::mouseClick(d->btnPickVendor, Qt::LeftButton);
+        d->reject();
+    });
+    QTest::mouseClick(w.F2BTN, Qt::LeftButton);
+    EXPECT_EQ(items, (QStringList{"物料编号", "物料名称", "规格", "余数", "单位", "类别代号", "类别名称"}));
+    EXPECT_EQ(vendors, (QStringList{"供应商代号", "供应商名称"}));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u';').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("进出")));
+    EXPECT_FALSE(labels.contains(QStringLiteral("I/O")));
 }
 
 TEST_F(RawMoveWindowTest, TheBalancesShownAfterAnEdit)

@@ -114,7 +114,9 @@ TEST_F(FormulaEditorTest, OpensOnTheItemWithItsFormulaAndTheFirstKinds)
     EXPECT_EQ(e->Label1->text(), u"工资项目:  应发工资"_s);
     EXPECT_EQ(e->mmFormula->toPlainText(), u"[岗位工资]*2"_s);
     EXPECT_EQ(e->cbxItemKind->currentText(), u"工资项目"_s);
-    EXPECT_EQ(texts(e->lbItems), (QStringList{u"岗位工资"_s, u"加班天数"_s, u"应发工资"_s}));
+    // the pay account's items, then the system's pay columns
+    EXPECT_EQ(texts(e->lbItems), (QStringList{u"岗位工资"_s, u"加班天数"_s, u"应发工资"_s, u"基本工资"_s, u"上月扣零"_s,
+                                              u"本月扣零"_s, u"借支余额"_s, u"计件金额"_s}));
     EXPECT_EQ(e->cbxFuncKind->currentText(), u"全部函数和变量"_s);
     EXPECT_EQ(e->lbFuncs->count(), 21 + 5);
     EXPECT_EQ(e->gbOperators->title(), u" 运算符 "_s);
@@ -163,6 +165,15 @@ TEST_F(FormulaEditorTest, ItemListsByKindAndDoubleClickInsertsTheBracketedName)
     doubleClick(e->lbItems, u"岗位工资"_s);
     EXPECT_EQ(e->mmFormula->toPlainText(), u"[岗位工资]+ 1"_s);
     EXPECT_TRUE(e->mmFormula->hasFocus());
+    // the pay items, then the system's pay columns, which explain why an
+    // item cannot be named like them
+    const QStringList payNames = texts(e->lbItems);
+    ASSERT_FALSE(payNames.isEmpty());
+    EXPECT_EQ(payNames.first(), u"岗位工资"_s);
+    for (const QString &system : {u"基本工资"_s, u"计件金额"_s, u"借支余额"_s})
+        EXPECT_TRUE(payNames.contains(system)) << system.toStdString();
+    EXPECT_EQ(payNames.mid(payNames.size() - Payroll::editorColumnTitles(db(), AccountCode, Payroll::kPayItemKind).size()),
+              Payroll::editorColumnTitles(db(), AccountCode, Payroll::kPayItemKind));
 
     for (const QString &kind : {Payroll::kAttendKind, Payroll::kPersonKind, Payroll::kDormKind}) {
         e->cbxItemKind->setCurrentText(kind);

@@ -171,7 +171,9 @@ TEST_F(ScheduleWindowsTest, FebruaryShowsItsDaysOnlyTitledByWeekday)
         EXPECT_EQ(columns[i].title, titles[i]);
     EXPECT_EQ(columns[4].field.toLower(), QStringLiteral("d1"));
     EXPECT_EQ(columns[4].title, QStringLiteral("1号~(周日)"));
-    EXPECT_EQ(columns[4].width, 3);
+    // The design width of a day is 3 characters; "(周日)" needs more in any
+    // CJK font, so a day takes 4 and its weekday shows whole.
+    EXPECT_EQ(columns[4].width, 4);
     EXPECT_EQ(columns[10].title, QStringLiteral("7号~(周六)"));
     EXPECT_EQ(columns.last().field.toLower(), QStringLiteral("d28"));
     EXPECT_EQ(columns.last().title, QStringLiteral("28号~(周六)"));

@@ -427,7 +427,9 @@ void DataGrid::fitValueWidths()
         if (m_sizedByClerk.contains(m_model->column(c).field.toLower()) || m_model->isBooleanColumn(c))
             continue;
         const bool figures = holdsFigures(c);
-        int need = figures && m_model->isNumericColumn(c) ? footerTextWidth(c) : 0;
+        // the row count shows whole under whichever column holds it
+        const bool counts = !m_countField.isEmpty() && m_model->column(c).field == m_countField;
+        int need = (figures && m_model->isNumericColumn(c)) || counts ? footerTextWidth(c) : 0;
         for (int r = first; r < last; ++r) {
             const QString text = m_model->displayText(r, c);
             // in a text column only clock texts must show whole
