@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <future>
+#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -70,6 +71,52 @@ int yearOf(int month, int day)
     return d > today ? today.year() - 1 : today.year();
 }
 
+// Plays the terminal on a thread of its own: each request gets the next
+// answer. It goes in step with the library rather than with the clock: it
+// waits for each request as long as 读卡 runs, and the test stops it once 读卡
+// has returned. The library confirms a good answer with one byte; the
+// confirm is the link's own tests' business, and a pseudo-terminal can lose
+// it to the purge before the next request, so confirms met where a request
+// should start are passed over, and the last one is not waited for.
+class Terminal {
+public:
+    Terminal(tarnix::testing::PtyPair &pty, std::vector<Bytes> answers)
+    {
+        m_served = std::async(std::launch::async, [&pty, answers = std::move(answers), this] {
+            const Bytes expected = tarnix::testing::bytes({0x01, 0x3A, 0xFA, 0x01, 0x90, 0x90, 0x90});
+            int served = 0;
+            for (const Bytes &answer : answers) {
+                Bytes request = pty.readMaster(1, m_stop);
+                while (request.size() == 1 && request.front() == tarnix::kConfirm)
+                    request = pty.readMaster(1, m_stop);
+                const Bytes rest = pty.readMaster(expected.size() - 1, m_stop);
+                request.insert(request.end(), rest.begin(), rest.end());
+                if (request != expected)
+                    break;
+                pty.writeMaster(answer);
+                ++served;
+            }
+            return served;
+        });
+    }
+    ~Terminal()
+    {
+        m_stop.raise();
+        if (m_served.valid())
+            m_served.wait();
+    }
+    // The requests answered; called once 读卡 has returned.
+    int served()
+    {
+        m_stop.raise();
+        return m_served.get();
+    }
+
+private:
+    tarnix::testing::StopSignal m_stop;
+    std::future<int> m_served;
+};
+
 class TerminalCardsTest : public ProgramDbTest {
 protected:
     void SetUp() override
@@ -105,37 +152,9 @@ protected:
                    QString::fromUtf8(card), QStringLiteral("否")});
     }
 
-    // Plays the terminal: each request gets the next answer; a good answer
-    // is confirmed by the library with one byte. Gives the number of requests
-    // answered. The confirm itself is the link's own tests' business: here a
-    // pseudo-terminal under load can lose it to the purge before the next
-    // request or to the port's close, so the next request may stand in its
-    // place.
-    std::future<int> serve(std::vector<std::pair<Bytes, bool>> answers)
+    std::unique_ptr<Terminal> serve(std::vector<Bytes> answers)
     {
-        return std::async(std::launch::async, [this, answers] {
-            const Bytes expected = tarnix::testing::bytes({0x01, 0x3A, 0xFA, 0x01, 0x90, 0x90, 0x90});
-            int served = 0;
-            Bytes carried; // the next request's first byte, read where the confirm was due
-            for (const auto &[answer, confirmed] : answers) {
-                Bytes request = carried;
-                const Bytes rest = pty.readMaster(expected.size() - carried.size(), 5000);
-                request.insert(request.end(), rest.begin(), rest.end());
-                carried.clear();
-                if (request != expected)
-                    break;
-                pty.writeMaster(answer);
-                ++served;
-                if (confirmed) {
-                    const Bytes next = pty.readMaster(1, 5000);
-                    if (next.size() != 1)
-                        break;
-                    if (next.front() != tarnix::kConfirm)
-                        carried = next;
-                }
-            }
-            return served;
-        });
+        return std::make_unique<Terminal>(pty, std::move(answers));
     }
 
     // 读卡 in the find-by-card dialog; the edit's text after it.
@@ -187,10 +206,10 @@ protected:
 TEST_F(TerminalCardsTest, CardsReadFillTheEditAndAreStoredOnce)
 {
     const std::vector<Punch> held{{4321, 3, 5, 7, 50, 0}, {5678, 3, 5, 7, 58, 9}, {123, 3, 5, 8, 1, 0}};
-    auto terminal = serve({{answerWith(held), true}, {answerWith({}), true}});
+    auto terminal = serve({answerWith(held), answerWith({})});
     // the card swiped last; 确定 finds its person by the card rule
     EXPECT_EQ(readCard(), QStringLiteral("000000123"));
-    EXPECT_EQ(terminal.get(), 2);
+    EXPECT_EQ(terminal->served(), 2);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
 
     const QString day = QDate(yearOf(3, 5), 3, 5).toString(Qt::ISODate);
@@ -204,9 +223,9 @@ TEST_F(TerminalCardsTest, CardsReadFillTheEditAndAreStoredOnce)
     EXPECT_FALSE(log.first().contains(u"000005678"_qs));
 
     // the same records again (a terminal that sends them twice): nothing new
-    terminal = serve({{answerWith(held), true}, {answerWith({}), true}});
+    terminal = serve({answerWith(held), answerWith({})});
     EXPECT_EQ(readCard(), QStringLiteral("000000123"));
-    EXPECT_EQ(terminal.get(), 2);
+    EXPECT_EQ(terminal->served(), 2);
     EXPECT_EQ(punches(), stored);
     EXPECT_EQ(logEntries().size(), 2);
 }
@@ -216,17 +235,17 @@ TEST_F(TerminalCardsTest, WithoutTheImportRightTheTerminalIsNotRead)
     // what the terminal sends is gone from it: a clerk who may not store
     // punches does not read it at all
     loginAsClerk(false);
-    auto terminal = serve({{answerWith({{5678, 3, 5, 7, 58, 9}}), true}});
+    auto terminal = serve({answerWith({{5678, 3, 5, 7, 58, 9}})});
     EXPECT_EQ(readCard(), u"keep"_qs);
     EXPECT_EQ(messages.texts(), QStringList{TerminalCards::kNoImportRight});
-    EXPECT_EQ(terminal.get(), 0);
+    EXPECT_EQ(terminal->served(), 0);
     EXPECT_TRUE(punches().isEmpty());
 
     messages.clear();
     loginAsClerk(true);
-    terminal = serve({{answerWith({{5678, 3, 5, 7, 58, 9}}), true}, {answerWith({}), true}});
+    terminal = serve({answerWith({{5678, 3, 5, 7, 58, 9}}), answerWith({})});
     EXPECT_EQ(readCard(), u"000005678"_qs);
-    EXPECT_EQ(terminal.get(), 2);
+    EXPECT_EQ(terminal->served(), 2);
     EXPECT_EQ(punches().size(), 1);
 }
 
@@ -236,9 +255,9 @@ TEST_F(TerminalCardsTest, RecordsOutsideTheAccountsDaysGoToTheLogAndStoredDaysAr
     const QDate inside(yearOf(3, 5), 3, 5);
     db().exec(QStringLiteral("update attaccount set termfrom=?, termto=? where accname=?"),
               {Dialect::dateToDb(db().kind(), inside), Dialect::dateToDb(db().kind(), inside), AccountName});
-    auto terminal = serve({{answerWith({{5678, 3, 5, 7, 58, 9}, {123, 3, 20, 8, 0, 0}}), true}, {answerWith({}), true}});
+    auto terminal = serve({answerWith({{5678, 3, 5, 7, 58, 9}, {123, 3, 20, 8, 0, 0}}), answerWith({})});
     readCard();
-    EXPECT_EQ(terminal.get(), 2);
+    EXPECT_EQ(terminal->served(), 2);
     EXPECT_EQ(punches(), QStringList{u"001|1|"_qs + inside.toString(Qt::ISODate) + u"|07:58|5678|0|否"_qs});
     const QStringList log = logEntries();
     ASSERT_EQ(log.size(), 1);
@@ -253,9 +272,9 @@ TEST_F(TerminalCardsTest, RecordsOutsideTheAccountsDaysGoToTheLogAndStoredDaysAr
 
 TEST_F(TerminalCardsTest, NoRecordHeldKeepsTheEdit)
 {
-    auto terminal = serve({{answerWith({}), true}});
+    auto terminal = serve({answerWith({})});
     EXPECT_EQ(readCard(u"1234"_qs), u"1234"_qs);
-    EXPECT_EQ(terminal.get(), 1);
+    EXPECT_EQ(terminal->served(), 1);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_TRUE(punches().isEmpty());
     EXPECT_TRUE(logEntries().isEmpty());
@@ -265,13 +284,9 @@ TEST_F(TerminalCardsTest, AFailedReadEndsTheLoopAndKeepsWhatWasRead)
 {
     Bytes broken = answerWith({{123, 3, 6, 9, 0, 0}});
     broken.back() ^= 0xFF;  // the block's check fails: -1, nothing confirmed
-    auto terminal = serve({{answerWith({{5678, 3, 6, 8, 0, 0}}), true}, {broken, false}});
+    auto terminal = serve({answerWith({{5678, 3, 6, 8, 0, 0}}), broken});
     EXPECT_EQ(readCard(), QStringLiteral("000005678"));
-    // on a loaded machine the second request can time out before the
-    // simulator takes it: the read fails either way
-    const int served = terminal.get();
-    EXPECT_GE(served, 1);
-    EXPECT_LE(served, 2);
+    EXPECT_EQ(terminal->served(), 2);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().kind, Msg::Kind::Error);
     EXPECT_EQ(messages.shown.first().text, u"提取数据失败!"_qs);
@@ -293,9 +308,9 @@ TEST_F(TerminalCardsTest, PortThatCannotBeOpened)
     EXPECT_EQ(messages.shown.first().title, u"错误"_qs);
 
     // the port is free again: the next read works
-    auto terminal = serve({{answerWith({}), true}});
+    auto terminal = serve({answerWith({})});
     EXPECT_EQ(readCard(), u"keep"_qs);
-    EXPECT_EQ(terminal.get(), 1);
+    EXPECT_EQ(terminal->served(), 1);
     EXPECT_EQ(messages.shown.size(), 1);
 }
 

@@ -11,7 +11,6 @@
 #include "kernel/decimal.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -244,8 +243,6 @@ TEST_F(CalcRange, AnotherConnectionsLockGivesAnError)
                    {QStringLiteral("A2")});
     db().setLockTimeout(300);
 
-    QElapsedTimer waited;
-    waited.start();
     EXPECT_THROW(CalcAttendanceRange(db(), kCode, {"A1", "A2"}, Dec(3), Dec(5), false), DbError);
     EXPECT_EQ(db().transactionDepth(), 0);
     held.rollback();

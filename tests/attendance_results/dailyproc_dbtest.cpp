@@ -343,7 +343,9 @@ TEST_F(DailyProcTest, TypingReopensTheListOnceAfterThePause)
     EXPECT_EQ(reopened.count(), 0);
     EXPECT_EQ(shown(w), kEveryRow);
     EXPECT_TRUE(w.tmrTyping->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reopened.count() > 0; }, 5000));
+    // the wait ends when the pause is over; its bound only keeps a broken
+    // timer from hanging the run, however slow the machine
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reopened.count() > 0; }, 120 * 1000));
     EXPECT_EQ(shown(w), (QStringList{"002 14", "002 15"}));
     expectFootersFollowTheRows(w, "typed 002");
     QTest::qWait(2 * w.tmrTyping->interval());

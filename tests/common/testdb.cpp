@@ -8,7 +8,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #ifndef ATTEND_INSTALL_IMAGE
 #error "ATTEND_INSTALL_IMAGE must name the built install image"
@@ -106,7 +112,145 @@ void createFromTemplate(Database &server, const ConnectionSettings &serverSettin
                          fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
 }
 
+// Set by the test programs' main: whether another test is still to come.
+// Unset (in the benchmarks) every database is made and dropped in place.
+std::function<bool()> &moreToCome()
+{
+    static std::function<bool()> more;
+    return more;
+}
+
+// PostgreSQL: CREATE and DROP DATABASE each wait for a checkpoint, which
+// made up much of a short test's time. A thread of the test program with a
+// server connection of its own therefore copies the template for the next
+// test while the current one runs, and drops the databases tests are done
+// with; a test waits only when the thread is behind.
+class DatabaseSupply {
+public:
+    explicit DatabaseSupply(const ConnectionSettings &server) : m_server(server), m_thread([this] { run(); }) {}
+    ~DatabaseSupply()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // A fresh copy of the template, made ahead or now; throws the DbError
+    // of a copy that failed.
+    QString take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wanted = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_ready.isEmpty() || m_failure; });
+        if (m_failure) {
+            const DbError failure = *m_failure;
+            m_failure.reset();
+            m_wanted = false;
+            throw failure;
+        }
+        const QString name = m_ready;
+        m_ready.clear();
+        m_wanted = moreToCome()();
+        m_changed.notify_all();
+        return name;
+    }
+
+    void drop(const QString &name)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_drops.push_back(name);
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    bool copyDue() const { return m_wanted && m_ready.isEmpty() && !m_failure; }
+
+    void run()
+    {
+        Database server;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stopping || copyDue() || !m_drops.empty(); });
+            if (copyDue() && !m_stopping) {
+                lock.unlock();
+                QString name = TestDatabase::uniqueName(QStringLiteral("attendtest"));
+                std::optional<DbError> failure;
+                try {
+                    if (!server.isOpen())
+                        server.open(m_server, false);
+                    createFromTemplate(server, m_server, name);
+                } catch (const DbError &e) {
+                    failure = e;
+                    name.clear();
+                }
+                lock.lock();
+                m_ready = name;
+                m_failure = failure;
+                m_changed.notify_all();
+            } else if (!m_drops.empty() || (m_stopping && !m_ready.isEmpty())) {
+                QString name;
+                if (!m_drops.empty()) {
+                    name = m_drops.front();
+                    m_drops.pop_front();
+                } else {
+                    name.swap(m_ready);  // made for a test that did not come
+                }
+                lock.unlock();
+                try {
+                    if (!server.isOpen())
+                        server.open(m_server, false);
+                    server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Dialect::quoteIdent(name)));
+                } catch (const DbError &) {
+                }
+                lock.lock();
+            } else if (m_stopping) {
+                break;
+            }
+        }
+    }
+
+    const ConnectionSettings m_server;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_wanted = false;
+    bool m_stopping = false;
+    QString m_ready;
+    std::optional<DbError> m_failure;
+    std::deque<QString> m_drops;
+    std::thread m_thread;  // last: starts once the members above exist
+};
+
+std::unique_ptr<DatabaseSupply> &supplySlot()
+{
+    static std::unique_ptr<DatabaseSupply> supply;
+    return supply;
+}
+
+DatabaseSupply &supply(const ConnectionSettings &server)
+{
+    std::unique_ptr<DatabaseSupply> &slot = supplySlot();
+    if (!slot)
+        slot = std::make_unique<DatabaseSupply>(server);
+    return *slot;
+}
+
 }  // namespace
+
+void TestDatabase::prepareAhead(std::function<bool()> moreTestsFollow)
+{
+    moreToCome() = std::move(moreTestsFollow);
+}
+
+void TestDatabase::endOfRun()
+{
+    supplySlot().reset();
+}
 
 TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
 {
@@ -114,17 +258,19 @@ TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
     // there, and the default photo and scan folders are made there.
     qputenv("ATTEND_DATA_DIR", m_dataDir.path().toLocal8Bit());
     m_settings = serverSettings(m_kind);
-    m_settings.database = uniqueName(QStringLiteral("attendtest"));
-    if (m_kind == DbKind::PostgreSQL) {
-        // one connection to the server makes and drops the test's database:
-        // each new connection starts a server process
+    if (m_kind == DbKind::PostgreSQL && moreToCome()) {
+        m_settings.database = supply(serverSettings(m_kind)).take();
+    } else if (m_kind == DbKind::PostgreSQL) {
+        m_settings.database = uniqueName(QStringLiteral("attendtest"));
         ConnectionSettings server = m_settings;
         server.database.clear();
-        m_server = std::make_unique<Database>();
-        m_server->open(server, false);
-        createFromTemplate(*m_server, server, m_settings.database);
-    } else
+        Database maintenance;
+        maintenance.open(server, false);
+        createFromTemplate(maintenance, server, m_settings.database);
+    } else {
+        m_settings.database = uniqueName(QStringLiteral("attendtest"));
         InstallImage::createDatabase(m_settings, imagePath());  // a file copy
+    }
     m_db = std::make_unique<Database>();
     m_db->open(m_settings, true);
 }
@@ -132,12 +278,12 @@ TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
 TestDatabase::~TestDatabase()
 {
     m_db.reset();
+    if (m_kind == DbKind::PostgreSQL && moreToCome()) {
+        supply(serverSettings(m_kind)).drop(m_settings.database);
+        return;
+    }
     try {
-        if (m_server)
-            m_server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                               .arg(Dialect::quoteIdent(m_settings.database)));
-        else
-            dropDatabase(m_settings);
+        dropDatabase(m_settings);
     } catch (const DbError &) {
     }
 }

@@ -5,11 +5,13 @@
 #include "database/dbkind.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // A fresh database made from the install image for one test, on the kind
 // the test program was started for (ATTEND_TEST_DB = sqlite or postgres), and
-// removed again afterwards. PostgreSQL is reached through ATTEND_TEST_PGHOST,
+// removed again afterwards (on PostgreSQL made ahead and dropped by a thread
+// of the program, see testdb.cpp). PostgreSQL is reached through ATTEND_TEST_PGHOST,
 // ATTEND_TEST_PGPORT and ATTEND_TEST_PGUSER, which ./test.sh sets.
 class TestDatabase {
 public:
@@ -28,11 +30,17 @@ public:
     static QString uniqueName(const QString &prefix);
     // Removes a database made by a test (ignores one that does not exist).
     static void dropDatabase(const ConnectionSettings &settings);
+    // From the test programs' main, before any test: PostgreSQL databases
+    // are then made ahead while the test before runs, as long as
+    // moreTestsFollow says another test is to come, and dropped behind.
+    static void prepareAhead(std::function<bool()> moreTestsFollow);
+    // After the last test: drops what the program's tests left to drop, and
+    // a database made ahead for a test that did not come.
+    static void endOfRun();
 
 private:
     DbKind m_kind;
     QTemporaryDir m_dataDir;
     ConnectionSettings m_settings;
-    std::unique_ptr<Database> m_server;  // PostgreSQL: the server, to make and drop the database
     std::unique_ptr<Database> m_db;
 };

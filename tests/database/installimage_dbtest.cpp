@@ -53,6 +53,8 @@ TEST_F(InstallImageTest, CreatesTheInstalledDatabaseOnce)
     const QString stored = db.scalar(QStringLiteral("select password from loginuser where loginname='ADMIN'")).toString();
     EXPECT_TRUE(PasswordHash::isHash(stored));
     EXPECT_TRUE(PasswordHash::verify(stored, QStringLiteral("RUSTO")));
+    // made by the build at the program's own cost, not the tests' cheap one
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << stored.toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("select logintype from loginuser where loginname='admin'")).toString(),
               QStringLiteral("系统管理员"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from attaccount")).toInt(), 1);

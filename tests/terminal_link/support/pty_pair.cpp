@@ -1,5 +1,6 @@
 #include "tests/terminal_link/support/pty_pair.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -35,15 +36,40 @@ PtyPair::~PtyPair()
 
 std::vector<std::uint8_t> PtyPair::readMaster(std::size_t n, int timeoutMs)
 {
+    return read(n, std::max(timeoutMs, 0), -1);
+}
+
+std::vector<std::uint8_t> PtyPair::readMaster(std::size_t n, const StopSignal& stop)
+{
+    return read(n, -1, stop.fd());
+}
+
+std::vector<std::uint8_t> PtyPair::read(std::size_t n, int timeoutMs, int stopFd)
+{
     std::vector<std::uint8_t> out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out.size() < n) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                break;
+            wait = static_cast<int>(left);
+        }
+        pollfd p[2] = {{master_, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = ::poll(p, stopFd >= 0 ? 2 : 1, wait);
+        if (ready < 0 && errno != EINTR)
             break;
-        pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+        if (ready <= 0)
             continue;
+        if (!(p[0].revents & POLLIN)) {
+            if (stopFd >= 0 && p[1].revents)
+                break; // stopped, and nothing more on the line
+            if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+                break;
+            continue;
+        }
         std::uint8_t buffer[256];
         const std::size_t want = std::min(n - out.size(), sizeof buffer);
         const ssize_t got = ::read(master_, buffer, want);
@@ -68,6 +94,32 @@ ComPortEnv::ComPortEnv(int port, const std::string& path) : name_("TARNIX_COM" +
 ComPortEnv::~ComPortEnv()
 {
     ::unsetenv(name_.c_str());
+}
+
+StopSignal::StopSignal()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) == 0) {
+        read_ = fds[0];
+        write_ = fds[1];
+    }
+}
+
+StopSignal::~StopSignal()
+{
+    if (read_ >= 0)
+        ::close(read_);
+    if (write_ >= 0)
+        ::close(write_);
+}
+
+void StopSignal::raise()
+{
+    // the byte stays unread: every later wait sees it too
+    const std::uint8_t b = 1;
+    if (write_ >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(write_, &b, 1);
+    }
 }
 
 bool waitReadable(int fd, int timeoutMs)
