@@ -212,17 +212,15 @@ void TFrmApplyJb_ad::btnOkClick()
         return;
     ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
     ApplyJbStore::Applied applied;
-    try {
-        BusyWindow busy;
-        applied = store.apply(PickedEmpNos, dtpFrom->date(), dtpTo->date(), clockText(edtGo3), clockText(edtDn3),
-                              cbxNextDay->isChecked());
-    } catch (const ApplyJbRefused &r) {
-        showRefusal(r, edtGo3, edtDn3);
+    const bool stored = storeOrShow<ApplyJbRefused>(
+        [&] {
+            BusyWindow busy;
+            applied = store.apply(PickedEmpNos, dtpFrom->date(), dtpTo->date(), clockText(edtGo3), clockText(edtDn3),
+                                  cbxNextDay->isChecked());
+        },
+        [this](const ApplyJbRefused &r) { showRefusal(r, edtGo3, edtDn3); });
+    if (!stored)
         return;
-    } catch (const DbError &err) {
-        showSaveFailed(err);
-        return;
-    }
     m_changed = true;
     TableChanges::announce({store.tableName()});
     if (!applied.replaced.isEmpty())
@@ -273,19 +271,16 @@ void TFrmApplyJbEdt_ad::btnOkClick()
     if (!MayEdit())
         return;
     const ApplyJbStore::Span span{dtpGoDate->date(), clockText(edtGo3), dtpDnDate->date(), clockText(edtDn3)};
-    try {
-        ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
-        const int kept = store.change(m_row.issue, span);
-        m_changed = true;
-        TableChanges::announce({store.tableName()});
-        ChangedDays::TellApprovedKept(kept);
-        tellWhenNotCounted(m_accountCode);
-    } catch (const ApplyJbRefused &r) {
-        showRefusal(r, edtGo3, edtDn3);
-        return;
-    } catch (const DbError &err) {
-        showSaveFailed(err);
-        return;
-    }
-    accept();
+    const bool stored = storeOrShow<ApplyJbRefused>(
+        [&] {
+            ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
+            const int kept = store.change(m_row.issue, span);
+            m_changed = true;
+            TableChanges::announce({store.tableName()});
+            ChangedDays::TellApprovedKept(kept);
+            tellWhenNotCounted(m_accountCode);
+        },
+        [this](const ApplyJbRefused &r) { showRefusal(r, edtGo3, edtDn3); });
+    if (stored)
+        accept();
 }

@@ -290,9 +290,7 @@ void TFrmDayFlagRec_ad::btnOkClick()
     // the right is read again where the rows are written
     if (!LoadWindowRights(m_rightCaption).edit)
         return;
-    try {
-        store();
-    } catch (const DayFlagRefused &r) {
+    storeOrShow<DayFlagRefused>([this] { store(); }, [this](const DayFlagRefused &r) {
         Msg::error(r.message);
         if (r.message == DayFlags::kRangeRefused)
             dtpTo->setFocus();
@@ -302,9 +300,7 @@ void TFrmDayFlagRec_ad::btnOkClick()
             m_changed = true;
             reject();
         }
-    } catch (const DbError &err) {
-        showSaveFailed(err);
-    }
+    });
 }
 
 void TFrmDayFlagRec_ad::store()

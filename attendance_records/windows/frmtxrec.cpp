@@ -204,15 +204,12 @@ void TFrmTxRec_ad::btnOkClick()
     // the right is read again where the rows are written
     if (!MayEditTxRecs())
         return;
-    try {
-        store();
-    } catch (const TxRefused &r) {
-        Msg::error(r.message);
-        if (r.message == TxRecs::kSameDays)
-            dtpRestDay->setFocus();
-    } catch (const DbError &err) {
-        showSaveFailed(err);
-    }
+    storeOrShow<TxRefused>([this] { store(); },
+                           [this](const TxRefused &r) {
+                               Msg::error(r.message);
+                               if (r.message == TxRecs::kSameDays)
+                                   dtpRestDay->setFocus();
+                           });
 }
 
 void TFrmTxRec_ad::store()

@@ -34,6 +34,7 @@
 // from it.
 
 #include "attendance_records/windows/frmregisterlist.h"
+#include "database/dberror.h"
 
 #include <QDialog>
 #include <QString>
@@ -42,7 +43,6 @@
 #include <functional>
 #include <utility>
 
-class DbError;
 class GridModel;
 class QDateTimeEdit;
 class QEvent;
@@ -107,6 +107,22 @@ protected:
     bool personsPicked() const;
     // "保存失败!" and the database's reason.
     static void showSaveFailed(const DbError &error);
+    // Runs the write: the register's refusal goes to refused (its message,
+    // the box it names), a database error shows "保存失败!"; true when the
+    // write ran through.
+    template <class Refused, class Write, class OnRefused>
+    static bool storeOrShow(Write write, OnRefused refused)
+    {
+        try {
+            write();
+            return true;
+        } catch (const Refused &r) {
+            refused(r);
+        } catch (const DbError &e) {
+            showSaveFailed(e);
+        }
+        return false;
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
