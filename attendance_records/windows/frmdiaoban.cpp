@@ -225,7 +225,8 @@ void TFrmDiaoBan_ad::btnOkClick()
 
 bool TFrmDiaoBan_ad::store(DiaoBanStore &swaps, const DiaoBanStore::Swap &s)
 {
-    try {
+    bool stored = false;
+    const auto write = [&] {
         switch (m_mode) {
         case Mode::FromList: {
             DiaoBanStore::Added added;
@@ -235,27 +236,27 @@ bool TFrmDiaoBan_ad::store(DiaoBanStore &swaps, const DiaoBanStore::Swap &s)
             }
             // Cancel stores nothing and leaves the editor open
             if (added.cancelled)
-                return false;
+                return;
             ChangedDays::TellApprovedKept(added.approvedKept);
-            return true;
+            break;
         }
         case Mode::ForPerson:
             ChangedDays::TellApprovedKept(swaps.addForPerson(m_row.empNo, s).approvedKept);
-            return true;
+            break;
         case Mode::Change:
             ChangedDays::TellApprovedKept(swaps.change(m_row.issue, s));
-            return true;
+            break;
         }
-    } catch (const ShiftSwapRefused &r) {
+        stored = true;
+    };
+    const auto refused = [this](const ShiftSwapRefused &r) {
         Msg::error(r.message);
         if (r.field == QStringLiteral("todate"))
             dtpTo->setFocus();
         else if (r.field == QStringLiteral("dbweek"))
             cbxDayType->setFocus();
-    } catch (const DbError &e) {
-        showSaveFailed(e);
-    }
-    return false;
+    };
+    return storeOrShow<ShiftSwapRefused>(write, refused) && stored;
 }
 
 bool AddShiftSwapForPerson(const QString &empNo, const QString &empName, const QString &caption,

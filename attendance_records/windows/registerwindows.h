@@ -22,7 +22,13 @@
 //         all->addLayout(okCancelRow());
 //         followFrom(dtpTo, dtpFrom, TouchedBy::Editing);
 //     }
-//     void TFrmXxx_ad::btnOkClick() { ... the checks, the right, the store ... m_changed = true; accept(); }
+//     void TFrmXxx_ad::btnOkClick()
+//     {
+//         ... the editor's checks; personsPicked() for an addition from the list
+//         ... the edit right read again
+//         if (storeOrShow<XxxRefused>([&] { ... the store's write ... }, [this](const XxxRefused &r) { ... }))
+//             ... m_changed = true, the table announced, accept()
+//     }
 //
 // The list and the register's editing:
 //
