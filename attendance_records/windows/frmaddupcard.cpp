@@ -59,38 +59,44 @@ RegisterListConfig TFrmAddupCard::Config(const QString &accountCode)
     return c;
 }
 
-TFrmAddupCard::TFrmAddupCard(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
-{
-    load();
-}
+namespace {
 
-bool TFrmAddupCard::addRows()
+// The row r of a grid over the register's table.
+AddupCardRow AddupCardRowAt(const GridModel &rows, int r)
 {
-    TFrmAddupcard_ad editor(m_accountCode, windowTitle() + QStringLiteral("增加"), nullptr, this);
-    editor.exec();
-    return editor.changed();
-}
-
-bool TFrmAddupCard::editRow(qint64 issue)
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return false;
-    const auto text = [this, r](const char *field) {
-        return dset1->value(r, QString::fromLatin1(field)).toString().trimmed();
+    const auto text = [&rows, r](const char *field) {
+        return rows.value(r, QString::fromLatin1(field)).toString().trimmed();
     };
     AddupCardRow row;
-    row.issue = issue;
+    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
     row.empNo = text("emp_no");
     row.empName = text("emp_name");
     row.deptNo = text("dept_no");
     row.deptment = text("deptment");
     row.oldCard = text("oldcard_no");
     row.newCard = text("newcard_no");
-    row.day = dset1->value(r, QStringLiteral("addup_date")).toDate();
-    TFrmAddupcard_ad editor(m_accountCode, windowTitle() + QStringLiteral("修改"), &row, this);
-    editor.exec();
-    return editor.changed();
+    row.day = rows.value(r, QStringLiteral("addup_date")).toDate();
+    return row;
+}
+
+RegisterEditing AddupCardEditing()
+{
+    RegisterEditing e;
+    e.addFromList = [](QWidget *parent, const QString &code, const QString &caption) {
+        return RunEditor<TFrmAddupcard_ad>(code, caption, nullptr, parent);
+    };
+    e.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
+        const AddupCardRow row = AddupCardRowAt(rows, r);
+        return RunEditor<TFrmAddupcard_ad>(code, caption, &row, parent);
+    };
+    return e;
+}
+
+}  // namespace
+
+TFrmAddupCard::TFrmAddupCard(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), AddupCardEditing(), parent)
+{
+    load();
 }
 
 void TFrmAddupCard::removeRows(const QList<qint64> &issues)
@@ -120,12 +126,10 @@ void ShowAddupCardList()
 
 TFrmAddupcard_ad::TFrmAddupcard_ad(const QString &accountCode, const QString &caption, const AddupCardRow *row,
                                    QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode)
+    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmAddupcard_ad"), parent)
 {
     if (row)
         m_row = *row;
-    setWindowTitle(caption.isEmpty() ? kEditorCaption : caption);
-    setObjectName(QStringLiteral("FrmAddupcard_ad"));
 
     const auto box = [this](bool readOnly) {
         auto *edit = new QLineEdit(this);
@@ -134,7 +138,7 @@ TFrmAddupcard_ad::TFrmAddupcard_ad(const QString &accountCode, const QString &ca
     };
     edtEmpNo = box(true);
     edtEmpNo->setMaxLength(10);
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
+    addSelectButton();
     edtEmpName = box(true);
     edtDeptNo = box(true);
     edtDeptment = box(true);
@@ -165,7 +169,7 @@ TFrmAddupcard_ad::TFrmAddupcard_ad(const QString &accountCode, const QString &ca
     group->setLayout(form);
     auto *all = new QVBoxLayout(this);
     all->addWidget(group);
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    all->addLayout(okCancelRow());
 
     if (isEdit()) {
         edtEmpNo->setText(m_row.empNo);
@@ -182,10 +186,6 @@ TFrmAddupcard_ad::TFrmAddupcard_ad(const QString &accountCode, const QString &ca
         dtpDate->setDate(QDate::currentDate());
     }
     ApplyUserIme(this);
-
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmAddupcard_ad::btnSelectClick));
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmAddupcard_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmAddupcard_ad::keyPressEvent(QKeyEvent *event)
@@ -195,9 +195,7 @@ void TFrmAddupcard_ad::keyPressEvent(QKeyEvent *event)
         btnOk->click();
         return;
     }
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    RegisterEditor::keyPressEvent(event);
 }
 
 void TFrmAddupcard_ad::btnSelectClick()

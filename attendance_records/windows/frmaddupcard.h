@@ -4,36 +4,28 @@
 // editor 丢卡补卡登记维护 for a new card of one person picked in the editor
 // and a change of a stored row's new card or date.
 
-#include "attendance_records/windows/frmregisterlist.h"
+#include "attendance_records/windows/registerwindows.h"
 
 #include <QDate>
-#include <QDialog>
 
 class QDateEdit;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-class TFrmAddupCard : public TFrmRegisterList {
+class TFrmAddupCard : public TFrmRegisterWindow {
     Q_OBJECT
 public:
     explicit TFrmAddupCard(QWidget *parent = nullptr);
     static RegisterListConfig Config(const QString &accountCode);
 
 protected:
-    bool addRows() override;
-    bool editRow(qint64 issue) override;
+    // The persons keep the cards the rows gave them; no day is recomputed.
     void removeRows(const QList<qint64> &issues) override;
-
-private:
-    QString m_accountCode;  // the account the window was opened with
 };
 
 // One stored row as the editor shows it.
-struct AddupCardRow {
-    qint64 issue = 0;
-    QString empNo;
-    QString empName;
+struct AddupCardRow : RegisterPerson {
     QString deptNo;
     QString deptment;
     QString oldCard;
@@ -44,30 +36,26 @@ struct AddupCardRow {
 // 丢卡补卡登记维护: with a row, a change of its new card and date (the person
 // stays: the card was given to that person); without, a new card for the
 // person picked with 选择人员....
-class TFrmAddupcard_ad : public QDialog {
+class TFrmAddupcard_ad : public RegisterEditor {
     Q_OBJECT
 public:
     TFrmAddupcard_ad(const QString &accountCode, const QString &caption, const AddupCardRow *row,
                      QWidget *parent = nullptr);
 
     QLineEdit *edtEmpNo;      // 员工工号 (read-only)
-    QPushButton *btnSelect;   // 选择人员...
     QLineEdit *edtEmpName;    // 员工姓名
     QLineEdit *edtDeptNo;     // 部门编号
     QLineEdit *edtDeptment;   // 部门名称
     QLineEdit *edtOldCard;    // 旧卡号
     QLineEdit *edtNewCard;    // 新卡号
     QDateEdit *dtpDate;       // 补卡日期
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    bool changed() const { return m_changed; }
-
-    void btnSelectClick();
+    // 选择人员...: the one person found with the quick person finder.
+    void btnSelectClick() override;
     // Fills the person's part of the row from the live person row; false
     // when there is none.
     bool showPerson(const QString &empNo);
-    void btnOkClick();
+    void btnOkClick() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -75,9 +63,7 @@ protected:
 private:
     bool isEdit() const { return m_row.issue > 0; }
 
-    QString m_accountCode;
     AddupCardRow m_row;
-    bool m_changed = false;
 };
 
 // Brings the open list to the front, or opens it.

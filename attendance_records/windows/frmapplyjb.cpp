@@ -106,42 +106,46 @@ RegisterListConfig TFrmApplyJb::Config(const QString &accountCode)
     return c;
 }
 
-TFrmApplyJb::TFrmApplyJb(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
+namespace {
+
+// The row r of a grid over the applications.
+ApplyJbRow ApplyJbRowAt(const GridModel &rows, int r)
+{
+    const auto text = [&rows, r](const char *field) { return rows.value(r, QLatin1String(field)).toString().trimmed(); };
+    ApplyJbRow row;
+    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
+    row.empNo = text("emp_no");
+    row.empName = text("emp_name");
+    row.goDate = Dialect::dateFromDb(rows.value(r, QStringLiteral("date_go3")));
+    row.go = text("go3");
+    row.dnDate = Dialect::dateFromDb(rows.value(r, QStringLiteral("date_dn3")));
+    row.dn = text("dn3");
+    return row;
+}
+
+RegisterEditing ApplyJbEditing()
+{
+    RegisterEditing e;
+    e.addFromList = [](QWidget *parent, const QString &code, const QString &caption) {
+        return RunEditor<TFrmApplyJb_ad>(code, caption, parent);
+    };
+    // the editor of one row has its own caption
+    e.change = [](QWidget *parent, const QString &code, const QString &, const GridModel &rows, int r) {
+        return RunEditor<TFrmApplyJbEdt_ad>(code, ApplyJbRowAt(rows, r), parent);
+    };
+    e.remove = [](const QString &code, const QList<qint64> &issues) {
+        return ApplyJbStore(DMSYS->ADOConnection1, code).remove(issues);
+    };
+    return e;
+}
+
+}  // namespace
+
+TFrmApplyJb::TFrmApplyJb(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), ApplyJbEditing(), parent)
 {
     ApplyUserIme(this);
     load();
     runGuarded([this] { tellWhenNotCounted(m_accountCode); });
-}
-
-bool TFrmApplyJb::addRows()
-{
-    TFrmApplyJb_ad batch(m_accountCode, windowTitle() + QStringLiteral("增加"), this);
-    batch.exec();
-    return batch.changed();
-}
-
-bool TFrmApplyJb::editRow(qint64 issue)
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return false;
-    const auto text = [this, r](const char *field) { return dset1->value(r, QLatin1String(field)).toString().trimmed(); };
-    ApplyJbRow row;
-    row.issue = issue;
-    row.empNo = text("emp_no");
-    row.empName = text("emp_name");
-    row.goDate = Dialect::dateFromDb(dset1->value(r, QStringLiteral("date_go3")));
-    row.go = text("go3");
-    row.dnDate = Dialect::dateFromDb(dset1->value(r, QStringLiteral("date_dn3")));
-    row.dn = text("dn3");
-    TFrmApplyJbEdt_ad editor(m_accountCode, row, this);
-    editor.exec();
-    return editor.changed();
-}
-
-void TFrmApplyJb::removeRows(const QList<qint64> &issues)
-{
-    removeWith([&] { return ApplyJbStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
 }
 
 void TFrmApplyJb::printReport()
@@ -171,12 +175,9 @@ void ShowApplyJbList()
 // ---- the bulk entry
 
 TFrmApplyJb_ad::TFrmApplyJb_ad(const QString &accountCode, const QString &caption, QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode)
+    : RegisterEditor(accountCode, caption, kBatchCaption, QStringLiteral("FrmApplyJb_ad"), parent)
 {
-    setWindowTitle(caption.isEmpty() ? kBatchCaption : caption);
-    setObjectName(QStringLiteral("FrmApplyJb_ad"));
-
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
+    addSelectButton();
     dtpFrom = dateEdit(this);
     dtpTo = dateEdit(this);
     edtGo3 = timeBox(this);
@@ -198,48 +199,28 @@ TFrmApplyJb_ad::TFrmApplyJb_ad(const QString &accountCode, const QString &captio
 
     auto *all = new QVBoxLayout(this);
     all->addLayout(form);
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    all->addLayout(okCancelRow());
     ApplyUserIme(this);
-
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmApplyJb_ad::btnSelectClick));
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmApplyJb_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFrmApplyJb_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void TFrmApplyJb_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
 }
 
 void TFrmApplyJb_ad::btnOkClick()
 {
-    if (PickedEmpNos.isEmpty()) {
-        Msg::error(QStringLiteral("请选择人员!"));
+    if (!personsPicked())
         return;
-    }
     // the right is read again where the rows are written
     if (!MayEdit())
         return;
     ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
     ApplyJbStore::Applied applied;
-    try {
-        BusyWindow busy;
-        applied = store.apply(PickedEmpNos, dtpFrom->date(), dtpTo->date(), clockText(edtGo3), clockText(edtDn3),
-                              cbxNextDay->isChecked());
-    } catch (const ApplyJbRefused &r) {
-        showRefusal(r, edtGo3, edtDn3);
+    const bool stored = storeOrShow<ApplyJbRefused>(
+        [&] {
+            BusyWindow busy;
+            applied = store.apply(PickedEmpNos, dtpFrom->date(), dtpTo->date(), clockText(edtGo3), clockText(edtDn3),
+                                  cbxNextDay->isChecked());
+        },
+        [this](const ApplyJbRefused &r) { showRefusal(r, edtGo3, edtDn3); });
+    if (!stored)
         return;
-    } catch (const DbError &err) {
-        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
-        return;
-    }
     m_changed = true;
     TableChanges::announce({store.tableName()});
     if (!applied.replaced.isEmpty())
@@ -253,16 +234,11 @@ void TFrmApplyJb_ad::btnOkClick()
 // ---- the editor of one row
 
 TFrmApplyJbEdt_ad::TFrmApplyJbEdt_ad(const QString &accountCode, const ApplyJbRow &row, QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode), m_row(row)
+    : RegisterEditor(accountCode, QString(), kEditorCaption, QStringLiteral("FrmApplyJbEdt_ad"), parent), m_row(row)
 {
-    setWindowTitle(kEditorCaption);
-    setObjectName(QStringLiteral("FrmApplyJbEdt_ad"));
-
     auto *group = new QGroupBox(QStringLiteral(" 编辑 "), this);
-    lblPerson = new QLabel(QStringLiteral("工号: ") + m_row.empNo + QStringLiteral("    姓名: ") + m_row.empName, group);
-    QFont bold = lblPerson->font();
-    bold.setBold(true);
-    lblPerson->setFont(bold);
+    addPersonLine();
+    showPerson(m_row);
     dtpGoDate = dateEdit(group);
     dtpGoDate->setDate(m_row.goDate);
     edtGo3 = timeBox(group);
@@ -285,18 +261,8 @@ TFrmApplyJbEdt_ad::TFrmApplyJbEdt_ad(const QString &accountCode, const ApplyJbRo
 
     auto *all = new QVBoxLayout(this);
     all->addWidget(group);
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    all->addLayout(okCancelRow());
     ApplyUserIme(this);
-
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmApplyJbEdt_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFrmApplyJbEdt_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrmApplyJbEdt_ad::btnOkClick()
@@ -305,19 +271,16 @@ void TFrmApplyJbEdt_ad::btnOkClick()
     if (!MayEdit())
         return;
     const ApplyJbStore::Span span{dtpGoDate->date(), clockText(edtGo3), dtpDnDate->date(), clockText(edtDn3)};
-    try {
-        ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
-        const int kept = store.change(m_row.issue, span);
-        m_changed = true;
-        TableChanges::announce({store.tableName()});
-        ChangedDays::TellApprovedKept(kept);
-        tellWhenNotCounted(m_accountCode);
-    } catch (const ApplyJbRefused &r) {
-        showRefusal(r, edtGo3, edtDn3);
-        return;
-    } catch (const DbError &err) {
-        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
-        return;
-    }
-    accept();
+    const bool stored = storeOrShow<ApplyJbRefused>(
+        [&] {
+            ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
+            const int kept = store.change(m_row.issue, span);
+            m_changed = true;
+            TableChanges::announce({store.tableName()});
+            ChangedDays::TellApprovedKept(kept);
+            tellWhenNotCounted(m_accountCode);
+        },
+        [this](const ApplyJbRefused &r) { showRefusal(r, edtGo3, edtDn3); });
+    if (stored)
+        accept();
 }

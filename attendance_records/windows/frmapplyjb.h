@@ -6,10 +6,9 @@
 // the store's (attendance_records/applyjbstore.h): checks, one transaction,
 // the recompute of the days.
 
-#include "attendance_records/windows/frmregisterlist.h"
+#include "attendance_records/windows/registerwindows.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QStringList>
 
 #include <functional>
@@ -20,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFrmApplyJb : public TFrmRegisterList {
+class TFrmApplyJb : public TFrmRegisterWindow {
     Q_OBJECT
 public:
     explicit TFrmApplyJb(QWidget *parent = nullptr);
@@ -30,51 +29,27 @@ public:
     std::function<void()> showReport;
 
 protected:
-    bool addRows() override;
-    bool editRow(qint64 issue) override;
-    void removeRows(const QList<qint64> &issues) override;
     void printReport() override;
-
-private:
-    QString m_accountCode;  // the account the window was opened with
 };
 
 // 加班申请登记维护: the same third span for every person picked here and
 // every date from 刷卡日期 to 至 (the first date always).
-class TFrmApplyJb_ad : public QDialog {
+class TFrmApplyJb_ad : public RegisterEditor {
     Q_OBJECT
 public:
     TFrmApplyJb_ad(const QString &accountCode, const QString &caption, QWidget *parent = nullptr);
 
-    QPushButton *btnSelect;  // 选择人员...
     QDateEdit *dtpFrom;      // 刷卡日期
     QDateEdit *dtpTo;        // 至
     QLineEdit *edtGo3;       // 第三时段: 上班 "HH:MM"
     QLineEdit *edtDn3;       // 第三时段: 下班 "HH:MM"
     QCheckBox *cbxNextDay;   // 跨天
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    // The persons picked in this dialog.
-    QStringList PickedEmpNos;
-    bool changed() const { return m_changed; }
-
-    void btnSelectClick();
-    void btnOkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    QString m_accountCode;
-    bool m_changed = false;
+    void btnOkClick() override;
 };
 
 // One stored application as the editor shows it.
-struct ApplyJbRow {
-    qint64 issue = 0;
-    QString empNo;
-    QString empName;
+struct ApplyJbRow : RegisterPerson {
     QDate goDate;
     QString go;
     QDate dnDate;
@@ -82,29 +57,20 @@ struct ApplyJbRow {
 };
 
 // 加班申请记录维护: the days and times of one row.
-class TFrmApplyJbEdt_ad : public QDialog {
+class TFrmApplyJbEdt_ad : public RegisterEditor {
     Q_OBJECT
 public:
     TFrmApplyJbEdt_ad(const QString &accountCode, const ApplyJbRow &row, QWidget *parent = nullptr);
 
-    QLabel *lblPerson;      // "工号: ...    姓名: ..."
     QDateEdit *dtpGoDate;   // 上班日期
     QLineEdit *edtGo3;      // 上班时间
     QDateEdit *dtpDnDate;   // 下班日期
     QLineEdit *edtDn3;      // 下班时间
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    bool changed() const { return m_changed; }
-    void btnOkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void btnOkClick() override;
 
 private:
-    QString m_accountCode;
     ApplyJbRow m_row;
-    bool m_changed = false;
 };
 
 // Brings the open list to the front, or opens it.

@@ -129,43 +129,29 @@ RegisterListConfig TFrmDayFlagRec::Config(const DayFlagScreen &screen, const QSt
 }
 
 TFrmDayFlagRec::TFrmDayFlagRec(const DayFlagScreen &screen, QWidget *parent)
-    : TFrmRegisterList(Config(screen, AccountCode), parent), m_screen(screen), m_accountCode(AccountCode)
+    : TFrmRegisterWindow(Config(screen, AccountCode), DayFlagEditing(screen), parent), m_screen(screen)
 {
     load();
 }
 
-bool TFrmDayFlagRec::addRows()
+RegisterEditing DayFlagEditing(const DayFlagScreen &screen)
 {
-    TFrmDayFlagRec_ad editor(m_screen, m_accountCode, windowTitle() + QStringLiteral("增加"), DayFlagTarget(),
-                             m_screen.caption, this);
-    editor.exec();
-    return editor.changed();
-}
-
-bool TFrmDayFlagRec::editRow(qint64 issue)
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return false;
-    DayFlagTarget row = DayFlagTargetAt(*m_screen.kind, *dset1, r);
-    row.issue = issue;
-    TFrmDayFlagRec_ad editor(m_screen, m_accountCode, windowTitle() + QStringLiteral("修改"), row, m_screen.caption,
-                             this);
-    editor.exec();
-    return editor.changed();
-}
-
-void TFrmDayFlagRec::removeRows(const QList<qint64> &issues)
-{
-    if (!LoadWindowRights(m_screen.caption).edit)
-        return;
-    try {
-        DayFlagStore store(DMSYS->ADOConnection1, m_accountCode, *m_screen.kind);
-        ChangedDays::TellApprovedKept(store.remove(issues));
-        TableChanges::announce({config().table});
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("删除失败!") + u'\n' + e.reason());
-    }
+    RegisterEditing e;
+    e.addFromList = [&screen](QWidget *parent, const QString &code, const QString &caption) {
+        return RunEditor<TFrmDayFlagRec_ad>(screen, code, caption, DayFlagTarget(), screen.caption, parent);
+    };
+    e.addForPerson = [&screen](QWidget *parent, const QString &, const QString &, const QString &empNo,
+                               const QString &empName) {
+        return AddDayFlagsForPerson(*screen.kind, empNo, empName, screen.caption, parent);
+    };
+    e.change = [&screen](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
+        return RunEditor<TFrmDayFlagRec_ad>(screen, code, caption, DayFlagTargetAt(*screen.kind, rows, r),
+                                            screen.caption, parent);
+    };
+    e.remove = [&screen](const QString &code, const QList<qint64> &issues) {
+        return DayFlagStore(DMSYS->ADOConnection1, code, *screen.kind).remove(issues);
+    };
+    return e;
 }
 
 namespace {
@@ -202,10 +188,8 @@ bool AddDayFlagsForPerson(const DayFlagKind &kind, const QString &empNo, const Q
     person.empName = empName.trimmed();
     if (person.empNo.isEmpty())
         return false;
-    TFrmDayFlagRec_ad editor(screen, AccountCode, screen.dailyCaption + QStringLiteral("增加"), person, rightCaption,
-                             parent);
-    editor.exec();
-    return editor.changed();
+    return RunEditor<TFrmDayFlagRec_ad>(screen, AccountCode, screen.dailyCaption + QStringLiteral("增加"), person,
+                                        rightCaption, parent);
 }
 
 DayFlagTarget DayFlagTargetAt(const DayFlagKind &kind, const GridModel &rows, int r)
@@ -223,18 +207,12 @@ DayFlagTarget DayFlagTargetAt(const DayFlagKind &kind, const GridModel &rows, in
 
 TFrmDayFlagRec_ad::TFrmDayFlagRec_ad(const DayFlagScreen &screen, const QString &accountCode, const QString &caption,
                                      const DayFlagTarget &target, const QString &rightCaption, QWidget *parent)
-    : QDialog(parent), m_screen(screen), m_accountCode(accountCode), m_target(target), m_rightCaption(rightCaption)
+    : RegisterEditor(accountCode, caption, screen.editorCaption, screen.objectName + QStringLiteral("_ad"), parent),
+      m_screen(screen), m_target(target), m_rightCaption(rightCaption)
 {
-    setWindowTitle(caption.isEmpty() ? screen.editorCaption : caption);
-    setObjectName(screen.objectName + QStringLiteral("_ad"));
-
     auto *form = new QGridLayout;
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
-    btnSelect->setAutoDefault(false);
-    lblPerson = new QLabel(this);
-    QFont bold = lblPerson->font();
-    bold.setBold(true);
-    lblPerson->setFont(bold);
+    addSelectButton()->setAutoDefault(false);
+    addPersonLine();
     form->addWidget(btnSelect, 0, 0, 1, 2);
     form->addWidget(lblPerson, 1, 0, 1, 4);
 
@@ -262,7 +240,7 @@ TFrmDayFlagRec_ad::TFrmDayFlagRec_ad(const DayFlagScreen &screen, const QString 
 
     auto *all = new QVBoxLayout(this);
     all->addLayout(form);
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    all->addLayout(okCancelRow());
 
     if (isChange()) {
         dtpFrom->setDate(m_target.date);
@@ -281,34 +259,14 @@ TFrmDayFlagRec_ad::TFrmDayFlagRec_ad(const DayFlagScreen &screen, const QString 
     // the persons are picked here only for an addition from the list
     if (isChange() || forOnePerson()) {
         btnSelect->hide();
-        lblPerson->setText(QStringLiteral("工号: ") + m_target.empNo + QStringLiteral("    姓名: ") + m_target.empName);
+        showPerson(m_target);
     } else {
         lblPerson->hide();
     }
     ApplyUserIme(this);
 
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmDayFlagRec_ad::btnSelectClick));
-    connect(dtpTo, &QDateEdit::editingFinished, this, [this] { m_toTouched = true; });
-    dtpTo->installEventFilter(this);
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmDayFlagRec_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-bool TFrmDayFlagRec_ad::eventFilter(QObject *watched, QEvent *event)
-{
     // the to-picker starts from the from-date, the first time only
-    if (watched == dtpTo && event->type() == QEvent::FocusIn && !m_toTouched) {
-        m_toTouched = true;
-        dtpTo->setDate(dtpFrom->date());
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmDayFlagRec_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    followFrom(dtpTo, dtpFrom, TouchedBy::Editing);
 }
 
 QString TFrmDayFlagRec_ad::chosenFlag() const
@@ -320,11 +278,6 @@ QString TFrmDayFlagRec_ad::chosenFlag() const
     return QString();
 }
 
-void TFrmDayFlagRec_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
-}
-
 void TFrmDayFlagRec_ad::btnOkClick()
 {
     if (dtpFrom->date() > dtpTo->date()) {
@@ -332,16 +285,12 @@ void TFrmDayFlagRec_ad::btnOkClick()
         dtpTo->setFocus();
         return;
     }
-    if (!isChange() && !forOnePerson() && PickedEmpNos.isEmpty()) {
-        Msg::error(QStringLiteral("请选择人员!"));
+    if (!isChange() && !forOnePerson() && !personsPicked())
         return;
-    }
     // the right is read again where the rows are written
     if (!LoadWindowRights(m_rightCaption).edit)
         return;
-    try {
-        store();
-    } catch (const DayFlagRefused &r) {
+    storeOrShow<DayFlagRefused>([this] { store(); }, [this](const DayFlagRefused &r) {
         Msg::error(r.message);
         if (r.message == DayFlags::kRangeRefused)
             dtpTo->setFocus();
@@ -351,9 +300,7 @@ void TFrmDayFlagRec_ad::btnOkClick()
             m_changed = true;
             reject();
         }
-    } catch (const DbError &err) {
-        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
-    }
+    });
 }
 
 void TFrmDayFlagRec_ad::store()

@@ -7,10 +7,9 @@
 // a new flag for one row. One list and one editor, set up by the register.
 
 #include "attendance_records/dayflagstore.h"
-#include "attendance_records/windows/frmregisterlist.h"
+#include "attendance_records/windows/registerwindows.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,7 +49,7 @@ const DayFlagScreen &Rest();
 const DayFlagScreen &Of(const DayFlagKind &kind);
 }  // namespace DayFlagScreens
 
-class TFrmDayFlagRec : public TFrmRegisterList {
+class TFrmDayFlagRec : public TFrmRegisterWindow {
     Q_OBJECT
 public:
     explicit TFrmDayFlagRec(const DayFlagScreen &screen, QWidget *parent = nullptr);
@@ -58,23 +57,18 @@ public:
 
     const DayFlagScreen &screen() const { return m_screen; }
 
-protected:
-    bool addRows() override;
-    bool editRow(qint64 issue) override;
-    void removeRows(const QList<qint64> &issues) override;
-
 private:
     const DayFlagScreen &m_screen;
-    QString m_accountCode;  // the account the window was opened with
 };
+
+// The register's additions, changes and deletes, under its list's edit
+// right: the list's and the daily results window's viewer's (外勤数据 ...).
+RegisterEditing DayFlagEditing(const DayFlagScreen &screen);
 
 // Whom the editor works on: nobody (an addition for the persons picked in
 // the editor), one person (an addition for that person), or one row (a new
 // flag for it).
-struct DayFlagTarget {
-    qint64 issue = 0;  // the row a change works on
-    QString empNo;
-    QString empName;
+struct DayFlagTarget : RegisterPerson {
     QDate date;        // the row's date
     QString flag;      // the row's flag
 };
@@ -83,34 +77,21 @@ class GridModel;
 // The row r of a grid over the register's table.
 DayFlagTarget DayFlagTargetAt(const DayFlagKind &kind, const GridModel &rows, int r);
 
-class TFrmDayFlagRec_ad : public QDialog {
+class TFrmDayFlagRec_ad : public RegisterEditor {
     Q_OBJECT
 public:
     // rightCaption: the window whose edit right every write needs.
     TFrmDayFlagRec_ad(const DayFlagScreen &screen, const QString &accountCode, const QString &caption,
                       const DayFlagTarget &target, const QString &rightCaption, QWidget *parent = nullptr);
 
-    QPushButton *btnSelect;  // 选择人员... (an addition from the list)
-    QLabel *lblPerson;       // "工号: ...    姓名: ..." (one person or one row)
     QLabel *lblDate;         // 外勤日期:
     QDateEdit *dtpFrom;
     QDateEdit *dtpTo;
     QGroupBox *grpFlag;
     QList<QRadioButton *> rbFlags;  // in the order of the register's flags
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    // The persons picked in this editor.
-    QStringList PickedEmpNos;
-    bool changed() const { return m_changed; }
     QString chosenFlag() const;
-
-    void btnSelectClick();
-    void btnOkClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void btnOkClick() override;
 
 private:
     bool isChange() const { return m_target.issue > 0; }
@@ -118,11 +99,8 @@ private:
     void store();
 
     const DayFlagScreen &m_screen;
-    QString m_accountCode;
     DayFlagTarget m_target;
     QString m_rightCaption;
-    bool m_toTouched = false;
-    bool m_changed = false;
 };
 
 // Brings the register's open list to the front, or opens it.

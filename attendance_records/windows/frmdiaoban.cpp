@@ -6,7 +6,6 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/messages.h"
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
@@ -66,30 +65,33 @@ RegisterListConfig TFrmDiaoBan::Config(const QString &accountCode)
     return c;
 }
 
-TFrmDiaoBan::TFrmDiaoBan(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
+TFrmDiaoBan::TFrmDiaoBan(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), ShiftSwapEditing(), parent)
 {
     load();
 }
 
-bool TFrmDiaoBan::addRows()
+const RegisterEditing &ShiftSwapEditing()
 {
-    TFrmDiaoBan_ad editor(m_accountCode, windowTitle() + QStringLiteral("增加"), TFrmDiaoBan_ad::Mode::FromList,
-                          ShiftSwapRow{}, kCaption, this);
-    editor.exec();
-    return editor.changed();
-}
-
-bool TFrmDiaoBan::editRow(qint64 issue)
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return false;
-    ShiftSwapRow row = ShiftSwapRowAt(*dset1, r);
-    row.issue = issue;
-    TFrmDiaoBan_ad editor(m_accountCode, windowTitle() + QStringLiteral("修改"), TFrmDiaoBan_ad::Mode::Change, row,
-                          kCaption, this);
-    editor.exec();
-    return editor.changed();
+    static const RegisterEditing editing = [] {
+        RegisterEditing e;
+        e.addFromList = [](QWidget *parent, const QString &code, const QString &caption) {
+            return RunEditor<TFrmDiaoBan_ad>(code, caption, TFrmDiaoBan_ad::Mode::FromList, ShiftSwapRow{}, kCaption,
+                                             parent);
+        };
+        e.addForPerson = [](QWidget *parent, const QString &, const QString &caption, const QString &empNo,
+                            const QString &empName) {
+            return AddShiftSwapForPerson(empNo, empName, caption, kCaption, parent);
+        };
+        e.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
+            return RunEditor<TFrmDiaoBan_ad>(code, caption, TFrmDiaoBan_ad::Mode::Change, ShiftSwapRowAt(rows, r),
+                                             kCaption, parent);
+        };
+        e.remove = [](const QString &code, const QList<qint64> &issues) {
+            return DiaoBanStore(DMSYS->ADOConnection1, code).remove(issues);
+        };
+        return e;
+    }();
+    return editing;
 }
 
 ShiftSwapRow ShiftSwapRowAt(const GridModel &rows, int r)
@@ -105,11 +107,6 @@ ShiftSwapRow ShiftSwapRowAt(const GridModel &rows, int r)
     return row;
 }
 
-void TFrmDiaoBan::removeRows(const QList<qint64> &issues)
-{
-    removeWith([&] { return DiaoBanStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
-}
-
 namespace {
 QPointer<TFrmDiaoBan> g_diaoBanList;
 }  // namespace
@@ -123,16 +120,11 @@ void ShowDiaoBanList()
 
 TFrmDiaoBan_ad::TFrmDiaoBan_ad(const QString &accountCode, const QString &caption, Mode mode,
                                const ShiftSwapRow &row, const QString &rightsOf, QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode), m_mode(mode), m_row(row), m_rightsOf(rightsOf)
+    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmDiaoBan_ad"), parent), m_mode(mode),
+      m_row(row), m_rightsOf(rightsOf)
 {
-    setWindowTitle(caption.isEmpty() ? kEditorCaption : caption);
-    setObjectName(QStringLiteral("FrmDiaoBan_ad"));
-
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
-    lblPerson = new QLabel(this);
-    QFont bold = lblPerson->font();
-    bold.setBold(true);
-    lblPerson->setFont(bold);
+    addSelectButton();
+    addPersonLine();
     rbTwoDays = new QRadioButton(ShiftSwaps::kTwoDays, this);
     rbOneDay = new QRadioButton(ShiftSwaps::kOneDay, this);
     dtpFrom = new QDateEdit(this);
@@ -165,13 +157,13 @@ TFrmDiaoBan_ad::TFrmDiaoBan_ad(const QString &accountCode, const QString &captio
     form->addWidget(cbxDayType, line++, 1);
     auto *all = new QVBoxLayout(this);
     all->addLayout(form);
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    all->addLayout(okCancelRow());
 
     if (m_mode == Mode::FromList) {
         lblPerson->hide();
     } else {
         btnSelect->hide();
-        lblPerson->setText(QStringLiteral("工号: ") + m_row.empNo + QStringLiteral("    姓名: ") + m_row.empName);
+        showPerson(m_row);
     }
     if (m_mode == Mode::Change) {
         (m_row.swap.way.trimmed() == ShiftSwaps::kTwoDays ? rbTwoDays : rbOneDay)->setChecked(true);
@@ -189,36 +181,11 @@ TFrmDiaoBan_ad::TFrmDiaoBan_ad(const QString &accountCode, const QString &captio
     wayClick();
     ApplyUserIme(this);
 
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmDiaoBan_ad::btnSelectClick));
     connect(rbTwoDays, &QRadioButton::clicked, this, [this] { wayClick(); });
     connect(rbOneDay, &QRadioButton::clicked, this, [this] { wayClick(); });
-    // a date set before the picker is entered stays
-    connect(dtpTo, &QDateEdit::dateChanged, this, [this] { m_toTouched = true; });
-    dtpTo->installEventFilter(this);
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmDiaoBan_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFrmDiaoBan_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-bool TFrmDiaoBan_ad::eventFilter(QObject *watched, QEvent *event)
-{
-    // an addition's 对调日期 starts from the 调班日期, the first time only
-    if (watched == dtpTo && event->type() == QEvent::FocusIn && !m_toTouched) {
-        m_toTouched = true;
-        dtpTo->setDate(dtpFrom->date());
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmDiaoBan_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
+    // an addition's 对调日期 starts from the 调班日期, the first time only; a
+    // date set before the picker is entered stays
+    followFrom(dtpTo, dtpFrom, TouchedBy::Change);
 }
 
 void TFrmDiaoBan_ad::wayClick()
@@ -258,7 +225,8 @@ void TFrmDiaoBan_ad::btnOkClick()
 
 bool TFrmDiaoBan_ad::store(DiaoBanStore &swaps, const DiaoBanStore::Swap &s)
 {
-    try {
+    bool stored = false;
+    const auto write = [&] {
         switch (m_mode) {
         case Mode::FromList: {
             DiaoBanStore::Added added;
@@ -268,27 +236,27 @@ bool TFrmDiaoBan_ad::store(DiaoBanStore &swaps, const DiaoBanStore::Swap &s)
             }
             // Cancel stores nothing and leaves the editor open
             if (added.cancelled)
-                return false;
+                return;
             ChangedDays::TellApprovedKept(added.approvedKept);
-            return true;
+            break;
         }
         case Mode::ForPerson:
             ChangedDays::TellApprovedKept(swaps.addForPerson(m_row.empNo, s).approvedKept);
-            return true;
+            break;
         case Mode::Change:
             ChangedDays::TellApprovedKept(swaps.change(m_row.issue, s));
-            return true;
+            break;
         }
-    } catch (const ShiftSwapRefused &r) {
+        stored = true;
+    };
+    const auto refused = [this](const ShiftSwapRefused &r) {
         Msg::error(r.message);
         if (r.field == QStringLiteral("todate"))
             dtpTo->setFocus();
         else if (r.field == QStringLiteral("dbweek"))
             cbxDayType->setFocus();
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("保存失败!") + u'\n' + e.reason());
-    }
-    return false;
+    };
+    return storeOrShow<ShiftSwapRefused>(write, refused) && stored;
 }
 
 bool AddShiftSwapForPerson(const QString &empNo, const QString &empName, const QString &caption,
@@ -297,14 +265,10 @@ bool AddShiftSwapForPerson(const QString &empNo, const QString &empName, const Q
     ShiftSwapRow row;
     row.empNo = empNo.trimmed();
     row.empName = empName.trimmed();
-    TFrmDiaoBan_ad editor(AccountCode, caption, TFrmDiaoBan_ad::Mode::ForPerson, row, rightsOf, parent);
-    editor.exec();
-    return editor.changed();
+    return RunEditor<TFrmDiaoBan_ad>(AccountCode, caption, TFrmDiaoBan_ad::Mode::ForPerson, row, rightsOf, parent);
 }
 
 bool ChangeShiftSwap(const ShiftSwapRow &row, const QString &caption, const QString &rightsOf, QWidget *parent)
 {
-    TFrmDiaoBan_ad editor(AccountCode, caption, TFrmDiaoBan_ad::Mode::Change, row, rightsOf, parent);
-    editor.exec();
-    return editor.changed();
+    return RunEditor<TFrmDiaoBan_ad>(AccountCode, caption, TFrmDiaoBan_ad::Mode::Change, row, rightsOf, parent);
 }

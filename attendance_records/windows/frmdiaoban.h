@@ -5,9 +5,8 @@
 // for the one person of the daily results window, and a change of one row.
 
 #include "attendance_records/diaobanstore.h"
-#include "attendance_records/windows/frmregisterlist.h"
+#include "attendance_records/windows/registerwindows.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QComboBox;
@@ -16,27 +15,20 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class TFrmDiaoBan : public TFrmRegisterList {
+class TFrmDiaoBan : public TFrmRegisterWindow {
     Q_OBJECT
 public:
     explicit TFrmDiaoBan(QWidget *parent = nullptr);
     static RegisterListConfig Config(const QString &accountCode);
-
-protected:
-    bool addRows() override;
-    bool editRow(qint64 issue) override;
-    void removeRows(const QList<qint64> &issues) override;
-
-private:
-    QString m_accountCode;  // the account the window was opened with
 };
+
+// The swaps' additions, changes and deletes, under the list's edit right:
+// the list's and 调班数据's.
+const RegisterEditing &ShiftSwapEditing();
 
 // A stored swap as the editor shows it; an addition for one person names
 // only the person.
-struct ShiftSwapRow {
-    qint64 issue = 0;
-    QString empNo;
-    QString empName;
+struct ShiftSwapRow : RegisterPerson {
     DiaoBanStore::Swap swap;
 };
 
@@ -44,7 +36,7 @@ class GridModel;
 // The row r of a grid over the swaps' table.
 ShiftSwapRow ShiftSwapRowAt(const GridModel &rows, int r);
 
-class TFrmDiaoBan_ad : public QDialog {
+class TFrmDiaoBan_ad : public RegisterEditor {
     Q_OBJECT
 public:
     enum class Mode {
@@ -56,8 +48,6 @@ public:
     TFrmDiaoBan_ad(const QString &accountCode, const QString &caption, Mode mode, const ShiftSwapRow &row,
                    const QString &rightsOf, QWidget *parent = nullptr);
 
-    QPushButton *btnSelect;      // 选择人员...
-    QLabel *lblPerson;           // "工号: ...    姓名: ..."
     QRadioButton *rbTwoDays;     // 两班对调
     QRadioButton *rbOneDay;      // 单日调班
     QDateEdit *dtpFrom;          // 调班日期
@@ -65,32 +55,18 @@ public:
     QDateEdit *dtpTo;            // 对调日期 (两班对调)
     QLabel *lblDayType;
     QComboBox *cbxDayType;       // 调后类型 (单日调班)
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    // The persons picked in this editor.
-    QStringList PickedEmpNos;
-    bool changed() const { return m_changed; }
-
-    void btnSelectClick();
     void wayClick();
-    void btnOkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void btnOkClick() override;
 
 private:
     DiaoBanStore::Swap swap() const;
     // Stores the swap; false (the editor stays open) after a refusal.
     bool store(DiaoBanStore &store, const DiaoBanStore::Swap &s);
 
-    QString m_accountCode;
     Mode m_mode;
     ShiftSwapRow m_row;
     QString m_rightsOf;
-    bool m_toTouched = false;
-    bool m_changed = false;
 };
 
 // Brings the open list to the front, or opens it.

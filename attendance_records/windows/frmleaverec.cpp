@@ -67,33 +67,44 @@ RegisterListConfig TFrmLeaveRec::Config(const QString &accountCode)
     return c;
 }
 
-TFrmLeaveRec::TFrmLeaveRec(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
+TFrmLeaveRec::TFrmLeaveRec(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), LeaveEditing(), parent)
 {
     load();
 }
 
-bool TFrmLeaveRec::addRows()
+const RegisterEditing &LeaveEditing()
 {
-    LeaveRecStore store(DMSYS->ADOConnection1, m_accountCode);
-    if (store.leaveUnit().trimmed().isEmpty()) {
-        Msg::error(LeaveRecs::kNoLeaveUnit);
-        return false;
-    }
-    TFrmLeaveRec_ad editor(m_accountCode, windowTitle() + QStringLiteral("增加"), nullptr, this);
-    editor.exec();
-    return editor.changed();
-}
-
-bool TFrmLeaveRec::editRow(qint64 issue)
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return false;
-    LeaveRow row = LeaveRowAt(*dset1, r);
-    row.issue = issue;
-    TFrmLeaveRec_ad editor(m_accountCode, windowTitle() + QStringLiteral("修改"), &row, this);
-    editor.exec();
-    return editor.changed();
+    static const RegisterEditing editing = [] {
+        RegisterEditing e;
+        e.mayAdd = [](const QString &code) {
+            if (LeaveRecStore(DMSYS->ADOConnection1, code).leaveUnit().trimmed().isEmpty()) {
+                Msg::error(LeaveRecs::kNoLeaveUnit);
+                return false;
+            }
+            return true;
+        };
+        e.addFromList = [](QWidget *parent, const QString &code, const QString &caption) {
+            return RunEditor<TFrmLeaveRec_ad>(code, caption, nullptr, parent);
+        };
+        e.addForPerson = [](QWidget *parent, const QString &code, const QString &caption, const QString &empNo,
+                            const QString &) {
+            TFrmLeaveRec_ad editor(code, caption, nullptr, parent);
+            // the editor starts on the person (its 工号 box)
+            editor.edtEmpNo->setText(empNo);
+            editor.empNoExit();
+            editor.exec();
+            return editor.changed();
+        };
+        e.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
+            const LeaveRow row = LeaveRowAt(rows, r);
+            return RunEditor<TFrmLeaveRec_ad>(code, caption, &row, parent);
+        };
+        e.remove = [](const QString &code, const QList<qint64> &issues) {
+            return LeaveRecStore(DMSYS->ADOConnection1, code).remove(issues);
+        };
+        return e;
+    }();
+    return editing;
 }
 
 LeaveRow LeaveRowAt(const GridModel &rows, int r)
@@ -111,11 +122,6 @@ LeaveRow LeaveRowAt(const GridModel &rows, int r)
     return row;
 }
 
-void TFrmLeaveRec::removeRows(const QList<qint64> &issues)
-{
-    removeWith([&] { return LeaveRecStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
-}
-
 namespace {
 QPointer<TFrmLeaveRec> g_leaveList;
 }  // namespace
@@ -129,12 +135,12 @@ void ShowLeaveRecList()
 
 TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &caption, const LeaveRow *row,
                                  QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode)
+    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmLeaveRec_ad"), parent)
 {
     if (row)
         m_row = *row;
-    setWindowTitle(caption.isEmpty() ? kEditorCaption : caption);
-    setObjectName(QStringLiteral("FrmLeaveRec_ad"));
+    // Enter is the dialog's own here: it presses 确定
+    setEnterMovesOn(false);
 
     auto *form = new QGridLayout;
     int line = 0;
@@ -143,16 +149,13 @@ TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &capt
     form->addWidget(edtNumber, line++, 1, 1, 3);
 
     rbSelect = new QRadioButton(QStringLiteral("选择"), this);
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
+    addSelectButton();
     rbEmpNo = new QRadioButton(QStringLiteral("工号"), this);
     edtEmpNo = new QLineEdit(this);
     edtEmpNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^a-z]*")), edtEmpNo));
     edtEmpName = new QLineEdit(this);
     edtEmpName->setReadOnly(true);
-    lblPerson = new QLabel(this);
-    QFont bold = lblPerson->font();
-    bold.setBold(true);
-    lblPerson->setFont(bold);
+    addPersonLine();
     form->addWidget(rbSelect, line, 0);
     form->addWidget(btnSelect, line++, 1);
     form->addWidget(rbEmpNo, line, 0);
@@ -187,12 +190,10 @@ TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &capt
     form->addWidget(new QLabel(QStringLiteral("缺勤原因"), this), line, 0);
     form->addWidget(edtReason, line++, 1, 1, 3);
 
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    auto *keys = new QHBoxLayout;
-    keys->addStretch();
-    keys->addWidget(btnOk);
-    keys->addWidget(btnCancel);
+    QHBoxLayout *keys = okCancelRow();
+    // both are auto defaults here: Enter presses 确定
+    btnOk->setAutoDefault(true);
+    btnCancel->setAutoDefault(true);
     auto *all = new QVBoxLayout(this);
     all->addLayout(form);
     all->addLayout(keys);
@@ -200,7 +201,7 @@ TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &capt
     if (isEdit()) {
         for (QWidget *w : std::initializer_list<QWidget *>{rbSelect, btnSelect, rbEmpNo, edtEmpNo, edtEmpName})
             w->hide();
-        lblPerson->setText(QStringLiteral("工号: ") + m_row.empNo + QStringLiteral("    姓名: ") + m_row.empName);
+        showPerson(m_row);
         edtNumber->setText(m_row.entry.number);
         dtpFrom->setDateTime(m_row.entry.from);
         dtpTo->setDateTime(m_row.entry.to);
@@ -221,7 +222,6 @@ TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &capt
     }
     ApplyUserIme(this);
 
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmLeaveRec_ad::btnSelectClick));
     connect(rbEmpNo, &QRadioButton::clicked, edtEmpNo, [this] { edtEmpNo->setFocus(); });
     connect(edtEmpNo, &QLineEdit::editingFinished, this, guardedSlot(this, &TFrmLeaveRec_ad::empNoExit));
     connect(edtEmpNo, &QLineEdit::textEdited, this, [this] {
@@ -229,20 +229,9 @@ TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &capt
         rbEmpNo->setChecked(true);
     });
     connect(cbxKind, &QComboBox::currentIndexChanged, this, [this] { kindChange(); });
-    connect(dtpTo, &QDateTimeEdit::editingFinished, this, [this] { m_toTouched = true; });
-    dtpTo->installEventFilter(this);
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmLeaveRec_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-bool TFrmLeaveRec_ad::eventFilter(QObject *watched, QEvent *event)
-{
-    // an addition's to-picker starts from the from value, the first time only
-    if (watched == dtpTo && event->type() == QEvent::FocusIn && !isEdit() && !m_toTouched) {
-        m_toTouched = true;
-        dtpTo->setDateTime(dtpFrom->dateTime());
-    }
-    return QDialog::eventFilter(watched, event);
+    // an addition's to-picker starts from the from value, the first time
+    // only (a change starts touched)
+    followFrom(dtpTo, dtpFrom, TouchedBy::Editing);
 }
 
 void TFrmLeaveRec_ad::resetDates()
@@ -303,10 +292,8 @@ void TFrmLeaveRec_ad::btnOkClick()
         (refusal->field == QStringLiteral("todate") ? static_cast<QWidget *>(dtpTo) : cbxKind)->setFocus();
         return;
     }
-    if (!isEdit() && PickedEmpNos.isEmpty()) {
-        Msg::error(QStringLiteral("请选择人员!"));
+    if (!isEdit() && !personsPicked())
         return;
-    }
     // the right is read again where the rows are written
     if (!MayEdit())
         return;
@@ -333,7 +320,7 @@ void TFrmLeaveRec_ad::btnOkClick()
             dtpTo->setFocus();
         return;
     } catch (const DbError &err) {
-        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
+        showSaveFailed(err);
         return;
     }
     if (Msg::confirm(QStringLiteral("保存OK！还要继续添加吗?"))) {

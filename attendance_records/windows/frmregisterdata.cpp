@@ -43,18 +43,7 @@ RegisterDataView DayFlagView(const DayFlagScreen &screen, const QString &objectN
     };
     v.orderColumn = stem + QStringLiteral("_date");
     v.table = [&kind](const QString &code) { return DayFlagStore(DMSYS->ADOConnection1, code, kind).tableName(); };
-    v.add = [&kind, &screen](QWidget *parent, const QString &, const QString &, const QString &empNo,
-                             const QString &empName) {
-        return AddDayFlagsForPerson(kind, empNo, empName, screen.caption, parent);
-    };
-    v.change = [&screen](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
-        TFrmDayFlagRec_ad editor(screen, code, caption, DayFlagTargetAt(*screen.kind, rows, r), screen.caption, parent);
-        editor.exec();
-        return editor.changed();
-    };
-    v.remove = [&kind](const QString &code, qint64 issue) {
-        return DayFlagStore(DMSYS->ADOConnection1, code, kind).remove({issue});
-    };
+    v.editing = DayFlagEditing(screen);
     return v;
 }
 
@@ -98,16 +87,7 @@ const RegisterDataView &ShiftSwaps()
         };
         s.orderColumn = QStringLiteral("fromdate");
         s.table = [](const QString &code) { return DiaoBanStore(DMSYS->ADOConnection1, code).tableName(); };
-        s.add = [](QWidget *parent, const QString &, const QString &caption, const QString &empNo,
-                   const QString &empName) {
-            return AddShiftSwapForPerson(empNo, empName, caption, kShiftSwapList, parent);
-        };
-        s.change = [](QWidget *parent, const QString &, const QString &caption, const GridModel &rows, int r) {
-            return ChangeShiftSwap(ShiftSwapRowAt(rows, r), caption, kShiftSwapList, parent);
-        };
-        s.remove = [](const QString &code, qint64 issue) {
-            return DiaoBanStore(DMSYS->ADOConnection1, code).remove({issue});
-        };
+        s.editing = ShiftSwapEditing();
         return s;
     }();
     return v;
@@ -129,31 +109,7 @@ const RegisterDataView &Leave()
         s.orderColumn = QStringLiteral("fromdate");
         s.editOnDoubleClick = true;
         s.table = [](const QString &code) { return LeaveRecStore(DMSYS->ADOConnection1, code).tableName(); };
-        s.mayAdd = [](const QString &code) {
-            if (LeaveRecStore(DMSYS->ADOConnection1, code).leaveUnit().trimmed().isEmpty()) {
-                Msg::error(LeaveRecs::kNoLeaveUnit);
-                return false;
-            }
-            return true;
-        };
-        s.add = [](QWidget *parent, const QString &code, const QString &caption, const QString &empNo,
-                   const QString &) {
-            TFrmLeaveRec_ad editor(code, caption, nullptr, parent);
-            // the editor starts on the viewer's person (its 工号 box)
-            editor.edtEmpNo->setText(empNo);
-            editor.empNoExit();
-            editor.exec();
-            return editor.changed();
-        };
-        s.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
-            const LeaveRow row = LeaveRowAt(rows, r);
-            TFrmLeaveRec_ad editor(code, caption, &row, parent);
-            editor.exec();
-            return editor.changed();
-        };
-        s.remove = [](const QString &code, qint64 issue) {
-            return LeaveRecStore(DMSYS->ADOConnection1, code).remove({issue});
-        };
+        s.editing = LeaveEditing();
         return s;
     }();
     return v;
@@ -221,9 +177,9 @@ void TFrmRegisterData::F2BTNClick()
 {
     if (!mayWrite())
         return;
-    if (m_view.mayAdd && !m_view.mayAdd(m_accountCode))
+    if (m_view.editing.mayAdd && !m_view.editing.mayAdd(m_accountCode))
         return;
-    if (m_view.add(this, m_accountCode, windowTitle() + QStringLiteral("增加"), m_empNo, m_empName))
+    if (m_view.editing.addForPerson(this, m_accountCode, windowTitle() + QStringLiteral("增加"), m_empNo, m_empName))
         m_list->refreshOnSameRow();
 }
 
@@ -236,7 +192,7 @@ void TFrmRegisterData::F3BTNClick()
     if (r < 0)
         return;
     const qint64 issue = m_list->currentIssue();
-    if (m_view.change(this, m_accountCode, windowTitle() + QStringLiteral("修改"), *dset1, r)) {
+    if (m_view.editing.change(this, m_accountCode, windowTitle() + QStringLiteral("修改"), *dset1, r)) {
         m_list->refreshOnSameRow();
         m_list->locateIssue(issue);
     }
@@ -254,7 +210,7 @@ void TFrmRegisterData::F4BTNClick()
     if (!mayWrite())
         return;
     try {
-        ChangedDays::TellApprovedKept(m_view.remove(m_accountCode, issue));
+        ChangedDays::TellApprovedKept(m_view.editing.remove(m_accountCode, {issue}));
         // the recompute announced the daily results itself
         TableChanges::announce({m_view.table(m_accountCode)});
     } catch (const DbError &e) {

@@ -6,6 +6,7 @@
 // own editor, and deletes through the register's store (which recomputes the
 // days). Every write needs the edit right of the register's list window.
 
+#include "attendance_records/windows/registerwindows.h"
 #include "core/grid/gridcolumn.h"
 
 #include <QDialog>
@@ -30,19 +31,8 @@ struct RegisterDataView {
     bool editOnDoubleClick = false;
     // The register's table in the account.
     std::function<QString(const QString &accountCode)> table;
-    // A check before the addition; false refuses it (the check says why).
-    std::function<bool(const QString &accountCode)> mayAdd;
-    // The addition for the person and the change of the row r: true when
-    // something was stored.
-    std::function<bool(QWidget *parent, const QString &accountCode, const QString &caption, const QString &empNo,
-                       const QString &empName)>
-        add;
-    std::function<bool(QWidget *parent, const QString &accountCode, const QString &caption, const GridModel &rows,
-                       int r)>
-        change;
-    // Deletes the row and recomputes its days; returns the approved days
-    // left alone. Throws DbError.
-    std::function<int(const QString &accountCode, qint64 issue)> remove;
+    // The register's own additions (for the person), changes and deletes.
+    RegisterEditing editing;
 };
 
 namespace RegisterDataViews {

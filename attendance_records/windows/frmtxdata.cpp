@@ -22,25 +22,13 @@ const RegisterDataView &TxSwaps()
         };
         s.orderColumn = QStringLiteral("cq_date");
         s.table = [](const QString &code) { return TxRecStore(DMSYS->ADOConnection1, code).tableName(); };
-        s.add = [](QWidget *parent, const QString &code, const QString &caption, const QString &empNo,
-                   const QString &empName) {
-            TxRow row;
-            row.empNo = empNo;
-            row.empName = empName;
-            TFrmTxRec_ad editor(code, TFrmTxRec_ad::Mode::PersonAdd, caption, row, parent);
-            editor.exec();
-            return editor.changed();
-        };
-        s.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
+        s.editing = TxRecEditing();
+        // the person's name is the viewer's, not the row's
+        s.editing.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows,
+                              int r) {
             TxRow row = TxRowAt(rows, r);
             row.empName = ViewedPersonName(row.empNo);
-            TFrmTxRec_ad editor(code, TFrmTxRec_ad::Mode::Edit, caption, row, parent);
-            editor.exec();
-            return editor.changed();
-        };
-        // both days of the swap change back
-        s.remove = [](const QString &code, qint64 issue) {
-            return TxRecStore(DMSYS->ADOConnection1, code).remove({issue});
+            return RunEditor<TFrmTxRec_ad>(code, TFrmTxRec_ad::Mode::Edit, caption, row, parent);
         };
         return s;
     }();

@@ -55,35 +55,34 @@ RegisterListConfig TFrmTxRec::Config(const QString &accountCode)
     return c;
 }
 
-TFrmTxRec::TFrmTxRec(QWidget *parent) : TFrmRegisterList(Config(AccountCode), parent), m_accountCode(AccountCode)
+TFrmTxRec::TFrmTxRec(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), TxRecEditing(), parent)
 {
     load();
 }
 
-bool TFrmTxRec::addRows()
+const RegisterEditing &TxRecEditing()
 {
-    TFrmTxRec_ad editor(m_accountCode, TFrmTxRec_ad::Mode::ListAdd, windowTitle() + QStringLiteral("增加"), TxRow(),
-                        this);
-    editor.exec();
-    return editor.changed();
-}
-
-bool TFrmTxRec::editRow(qint64 issue)
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return false;
-    TxRow row = TxRowAt(*dset1, r);
-    row.issue = issue;
-    TFrmTxRec_ad editor(m_accountCode, TFrmTxRec_ad::Mode::Edit, windowTitle() + QStringLiteral("修改"), row, this);
-    editor.exec();
-    return editor.changed();
-}
-
-void TFrmTxRec::removeRows(const QList<qint64> &issues)
-{
-    // both days of each swap change back
-    removeWith([&] { return TxRecStore(DMSYS->ADOConnection1, m_accountCode).remove(issues); });
+    static const RegisterEditing editing = [] {
+        RegisterEditing e;
+        e.addFromList = [](QWidget *parent, const QString &code, const QString &caption) {
+            return RunEditor<TFrmTxRec_ad>(code, TFrmTxRec_ad::Mode::ListAdd, caption, TxRow(), parent);
+        };
+        e.addForPerson = [](QWidget *parent, const QString &code, const QString &caption, const QString &empNo,
+                            const QString &empName) {
+            TxRow row;
+            row.empNo = empNo;
+            row.empName = empName;
+            return RunEditor<TFrmTxRec_ad>(code, TFrmTxRec_ad::Mode::PersonAdd, caption, row, parent);
+        };
+        e.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
+            return RunEditor<TFrmTxRec_ad>(code, TFrmTxRec_ad::Mode::Edit, caption, TxRowAt(rows, r), parent);
+        };
+        e.remove = [](const QString &code, const QList<qint64> &issues) {
+            return TxRecStore(DMSYS->ADOConnection1, code).remove(issues);
+        };
+        return e;
+    }();
+    return editing;
 }
 
 namespace {
@@ -111,17 +110,11 @@ TxRow TxRowAt(const GridModel &model, int row)
 
 TFrmTxRec_ad::TFrmTxRec_ad(const QString &accountCode, Mode mode, const QString &caption, const TxRow &row,
                            QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode), m_mode(mode), m_row(row)
+    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmTxRec_ad"), parent), m_mode(mode),
+      m_row(row)
 {
-    setWindowTitle(caption.isEmpty() ? kEditorCaption : caption);
-    setObjectName(QStringLiteral("FrmTxRec_ad"));
-
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), this);
-    btnSelect->setAutoDefault(false);
-    lblPerson = new QLabel(this);
-    QFont bold = lblPerson->font();
-    bold.setBold(true);
-    lblPerson->setFont(bold);
+    addSelectButton()->setAutoDefault(false);
+    addPersonLine();
 
     auto *days = new QGridLayout;
     const auto picker = [this](bool enabled) {
@@ -157,7 +150,7 @@ TFrmTxRec_ad::TFrmTxRec_ad(const QString &accountCode, Mode mode, const QString 
     all->addWidget(lblPerson);
     all->addLayout(days);
     all->addWidget(gbRestTime);
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    all->addLayout(okCancelRow());
 
     // the mirrors follow on every change
     connect(dtpRestDay, &QDateEdit::dateChanged, dtpAfterWork, &QDateEdit::setDate);
@@ -167,7 +160,7 @@ TFrmTxRec_ad::TFrmTxRec_ad(const QString &accountCode, Mode mode, const QString 
         lblPerson->hide();
     } else {
         btnSelect->hide();
-        lblPerson->setText(QStringLiteral("工号: ") + m_row.empNo + QStringLiteral("    姓名: ") + m_row.empName);
+        showPerson(m_row);
     }
     if (m_mode == Mode::Edit) {
         dtpWorkDay->setDate(m_row.swap.workDay);
@@ -182,34 +175,9 @@ TFrmTxRec_ad::TFrmTxRec_ad(const QString &accountCode, Mode mode, const QString 
     }
     dtpAfterWork->setDate(dtpRestDay->date());
     dtpAfterRest->setDate(dtpWorkDay->date());
-    dtpRestDay->installEventFilter(this);
-
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmTxRec_ad::btnSelectClick));
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmTxRec_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-bool TFrmTxRec_ad::eventFilter(QObject *watched, QEvent *event)
-{
     // the rest day starts from the work day, the first time it is entered
     // (in a change too)
-    if (watched == dtpRestDay && event->type() == QEvent::FocusIn && !m_restDayEntered) {
-        m_restDayEntered = true;
-        dtpRestDay->setDate(dtpWorkDay->date());
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmTxRec_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void TFrmTxRec_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
+    followFrom(dtpRestDay, dtpWorkDay, TouchedBy::Entry);
 }
 
 TxRecStore::Swap TFrmTxRec_ad::swap() const
@@ -231,22 +199,17 @@ void TFrmTxRec_ad::btnOkClick()
         dtpRestDay->setFocus();
         return;
     }
-    if (m_mode == Mode::ListAdd && PickedEmpNos.isEmpty()) {
-        Msg::error(QStringLiteral("请选择人员!"));
+    if (m_mode == Mode::ListAdd && !personsPicked())
         return;
-    }
     // the right is read again where the rows are written
     if (!MayEditTxRecs())
         return;
-    try {
-        store();
-    } catch (const TxRefused &r) {
-        Msg::error(r.message);
-        if (r.message == TxRecs::kSameDays)
-            dtpRestDay->setFocus();
-    } catch (const DbError &err) {
-        Msg::error(QStringLiteral("保存失败!") + u'\n' + err.reason());
-    }
+    storeOrShow<TxRefused>([this] { store(); },
+                           [this](const TxRefused &r) {
+                               Msg::error(r.message);
+                               if (r.message == TxRecs::kSameDays)
+                                   dtpRestDay->setFocus();
+                           });
 }
 
 void TFrmTxRec_ad::store()

@@ -5,9 +5,8 @@
 // person of 调休数据) and a change of one row.
 
 #include "attendance_records/txrecstore.h"
-#include "attendance_records/windows/frmregisterlist.h"
+#include "attendance_records/windows/registerwindows.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class GridModel;
@@ -23,27 +22,20 @@ inline const QString kTxRecCaption = QStringLiteral("调休登记");
 // The edit right, read again where a write happens.
 bool MayEditTxRecs();
 
-class TFrmTxRec : public TFrmRegisterList {
+class TFrmTxRec : public TFrmRegisterWindow {
     Q_OBJECT
 public:
     explicit TFrmTxRec(QWidget *parent = nullptr);
     static RegisterListConfig Config(const QString &accountCode);
-
-protected:
-    bool addRows() override;
-    bool editRow(qint64 issue) override;
-    void removeRows(const QList<qint64> &issues) override;
-
-private:
-    QString m_accountCode;  // the account the window was opened with
 };
+
+// The swaps' additions, changes and deletes (both days of each swap change
+// back): the list's and 调休数据's.
+const RegisterEditing &TxRecEditing();
 
 // One stored swap as the editor shows it; for an addition for one person
 // only the person is set.
-struct TxRow {
-    qint64 issue = 0;
-    QString empNo;
-    QString empName;
+struct TxRow : RegisterPerson {
     TxRecStore::Swap swap;
 };
 
@@ -52,7 +44,7 @@ struct TxRow {
 TxRow TxRowAt(const GridModel &model, int row);
 
 // 调休登记维护.
-class TFrmTxRec_ad : public QDialog {
+class TFrmTxRec_ad : public RegisterEditor {
     Q_OBJECT
 public:
     enum class Mode {
@@ -63,8 +55,6 @@ public:
     TFrmTxRec_ad(const QString &accountCode, Mode mode, const QString &caption, const TxRow &row,
                  QWidget *parent = nullptr);
 
-    QPushButton *btnSelect;     // 选择人员...
-    QLabel *lblPerson;          // "工号: ...    姓名: ..." of one person
     QDateEdit *dtpWorkDay;      // 调前出勤日期
     QDateEdit *dtpRestDay;      // 调前休息日期
     QDateEdit *dtpAfterWork;    // 调后出勤日期: follows 调前休息日期
@@ -73,29 +63,15 @@ public:
     QRadioButton *rbWhole;      // 全天
     QRadioButton *rbMorning;    // 上午
     QRadioButton *rbAfternoon;  // 下午
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    // The persons picked in this editor.
-    QStringList PickedEmpNos;
-    bool changed() const { return m_changed; }
     TxRecStore::Swap swap() const;
-
-    void btnSelectClick();
-    void btnOkClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void btnOkClick() override;
 
 private:
     void store();
 
-    QString m_accountCode;
     Mode m_mode;
     TxRow m_row;
-    bool m_restDayEntered = false;
-    bool m_changed = false;
 };
 
 // Brings the open list to the front, or opens it.
