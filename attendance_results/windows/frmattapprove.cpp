@@ -1,5 +1,6 @@
 #include "attendance_results/windows/frmattapprove.h"
 
+#include "attendance_results/windows/scoperundialog.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -13,33 +14,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
-
-QDateEdit *dateEdit(QWidget *parent, const QDate &date)
-{
-    auto *e = new QDateEdit(parent);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setDate(date.isValid() ? date : QDate::currentDate());
-    return e;
-}
-
-}  // namespace
-
 TFrmAttApprove::TFrmAttApprove(const QString &accountCode, RowsSource rows, MayWrite mayWrite, QWidget *parent)
     : TApprovalDialog(parent, QStringLiteral("考勤核准")),
       m_accountCode(accountCode),
       m_rows(std::move(rows)),
       m_mayWrite(std::move(mayWrite))
 {
-    dtFrom = dateEdit(this, AccountTermFrom);
-    dtTo = dateEdit(this, AccountTermTo);
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("考勤日期:"), this));
-    dates->addWidget(dtFrom);
-    dates->addWidget(new QLabel(QStringLiteral("至"), this));
-    dates->addWidget(dtTo);
-    dates->addStretch();
+    QHBoxLayout *dates = TermDatesRow(this, QStringLiteral("考勤日期:"), dtFrom, dtTo);
 
     // 表格选择范围 reads its rows itself (person-days, not persons); Enter
     // presses 确定
