@@ -5,17 +5,13 @@
 // selected in the daily results window, over a range of days.
 
 #include "attendance_results/dailyapproval.h"
+#include "core/ui/approvaldialog.h"
 
-#include <QDialog>
 #include <functional>
 
 class QDateEdit;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class TPersonScopePanel;
 
-class TFrmAttApprove : public QDialog {
+class TFrmAttApprove : public TApprovalDialog {
     Q_OBJECT
 public:
     // The person-days 表格选择范围 takes (the selection cleared); may
@@ -28,28 +24,21 @@ public:
 
     QDateEdit *dtFrom;
     QDateEdit *dtTo;
-    TPersonScopePanel *Scope;
-    QRadioButton *rbApprove;   // 核准
-    QRadioButton *rbWithdraw;  // 取消核准
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    // Rows written by the last 确定.
-    int written() const { return m_written; }
-
-    void btnOkClick();
+protected:
+    bool mayWrite() override;
+    std::optional<int> write(bool approve) override;
+    QString doneMessage(bool approve) const override;
 
 private:
+    // The days and persons of the panel's choice; 表格选择范围 takes the
+    // person-days of the daily results window.
     ApprovalScope scope();
 
     QString m_accountCode;
     RowsSource m_rows;
     MayWrite m_mayWrite;
-    int m_written = 0;
 };
-
-// The group 考勤结果确认 of the approval dialogs: 核准 (checked) or 取消核准.
-QGroupBox *ApprovalChoiceBox(QWidget *parent, QRadioButton *&approve, QRadioButton *&withdraw);
 
 // Shows 考勤核准 modally; true when rows were written (the caller requeries).
 bool ShowAttApprove(const QString &accountCode, const TFrmAttApprove::RowsSource &rows,

@@ -1,7 +1,7 @@
 #include "attendance_results/windows/frmmonapprove.h"
 
 #include "attendance_results/dailyapproval.h"
-#include "attendance_results/windows/frmattapprove.h"
+#include "attendance_results/monthapproval.h"
 #include "attendance_results/windows/frmmonproc.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
@@ -12,13 +12,7 @@
 #include "core/ui/grid/datagrid.h"
 
 #include <QApplication>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -46,68 +40,32 @@ QStringList MonthWindowRows()
 }
 
 TFrmMonApprove::TFrmMonApprove(QWidget *parent, TPersonScopePanel::SelectionSource rows)
-    : QDialog(parent), m_rows(rows ? std::move(rows) : TPersonScopePanel::SelectionSource(MonthWindowRows))
+    : TApprovalDialog(parent, QStringLiteral("月出勤核准"))
 {
-    setWindowTitle(QStringLiteral("月出勤核准"));
-
-    Scope = new TPersonScopePanel(this);
-    Scope->loadDepartments();
-    Scope->setSelectionSource(m_rows);
-    Scope->applyPersonContext();
-
-    QGroupBox *result = ApprovalChoiceBox(this, rbApprove, rbWithdraw);
-
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    for (QPushButton *b : {btnOk, btnCancel})
-        b->setAutoDefault(false);
-    auto *keys = new QHBoxLayout;
-    keys->addStretch();
-    keys->addWidget(btnOk);
-    keys->addWidget(btnCancel);
-
-    auto *all = new QVBoxLayout(this);
-    all->addWidget(Scope);
-    all->addWidget(result);
-    all->addLayout(keys);
-    ApplyUserIme(this);
-
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmMonApprove::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    build(QStringLiteral(" 考勤结果确认 "), rows ? std::move(rows) : TPersonScopePanel::SelectionSource(MonthWindowRows));
 }
 
-MonthApprovalScope TFrmMonApprove::scope()
+bool TFrmMonApprove::mayWrite()
 {
-    return Scope->flagScope();
+    return MayApprove();
 }
 
-void TFrmMonApprove::btnOkClick()
+std::optional<int> TFrmMonApprove::write(bool approve)
 {
-    // the right is read again here: the dialog may have stayed open while
-    // an administrator took it away
-    if (!MayApprove())
-        return;
-    const bool approve = rbApprove->isChecked();
     try {
         MonthApproval store(DMSYS->ADOConnection1, AccountCode, PersonScope::hiddenRule());
-        m_written = store.setApproved(scope(), approve);
+        return store.setApproved(Scope->flagScope(), approve);
     } catch (const MonthApprovalRefused &e) {
         Msg::error(e.message);
         if (e.message == DailyApprovals::kNoEmpNo)
             Scope->edtemp_no->setFocus();
-        return;
+        return std::nullopt;
     }
-    // a hand-picked set is used up by its run
-    Scope->clearChosenPersons();
-    accept();
-    Msg::information(approve ? QStringLiteral("月出勤核准OK!") : QStringLiteral("取消月出勤核准OK!"));
 }
 
-void TFrmMonApprove::keyPressEvent(QKeyEvent *event)
+QString TFrmMonApprove::doneMessage(bool approve) const
 {
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    return approve ? QStringLiteral("月出勤核准OK!") : QStringLiteral("取消月出勤核准OK!");
 }
 
 bool ShowMonApprove()

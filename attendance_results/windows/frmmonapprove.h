@@ -5,40 +5,19 @@
 // in the month results window. Writing needs the edit right of 月出勤记录,
 // read again at 确定.
 
-#include "attendance_results/monthapproval.h"
-#include "core/ui/personscopepanel.h"
+#include "core/ui/approvaldialog.h"
 
-#include <QDialog>
-
-class QPushButton;
-class QRadioButton;
-
-class TFrmMonApprove : public QDialog {
+class TFrmMonApprove : public TApprovalDialog {
     Q_OBJECT
 public:
     // rows: what 表格选择范围 takes (the selection used up); by default the
     // selected rows of the open month results window, else its current row.
     explicit TFrmMonApprove(QWidget *parent = nullptr, TPersonScopePanel::SelectionSource rows = {});
 
-    TPersonScopePanel *Scope;
-    QRadioButton *rbApprove;   // 核准
-    QRadioButton *rbWithdraw;  // 取消核准
-    QPushButton *btnOk;        // 确定
-    QPushButton *btnCancel;    // 取消
-
-    // Rows changed by the last 确定.
-    int written() const { return m_written; }
-
-    void btnOkClick();
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    MonthApprovalScope scope();
-
-    TPersonScopePanel::SelectionSource m_rows;
-    int m_written = 0;
+    bool mayWrite() override;
+    std::optional<int> write(bool approve) override;
+    QString doneMessage(bool approve) const override;
 };
 
 // The rows 表格选择范围 takes from the open month results window: the

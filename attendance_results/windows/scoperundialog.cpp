@@ -28,19 +28,25 @@ QDateEdit *dateEdit(QWidget *parent, const QDate &date)
 
 }  // namespace
 
+QHBoxLayout *TermDatesRow(QWidget *parent, const QString &caption, QDateEdit *&from, QDateEdit *&to)
+{
+    from = dateEdit(parent, AccountTermFrom);
+    to = dateEdit(parent, AccountTermTo);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(caption, parent));
+    dates->addWidget(from);
+    dates->addWidget(new QLabel(QStringLiteral("至"), parent));
+    dates->addWidget(to);
+    dates->addStretch();
+    return dates;
+}
+
 TScopeRunDialog::TScopeRunDialog(QWidget *parent, const QString &title, const QString &datesCaption,
                                  const TPersonScopePanel::SelectionSource &selection)
     : QDialog(parent)
 {
     setWindowTitle(title);
-    dtFrom = dateEdit(this, AccountTermFrom);
-    dtTo = dateEdit(this, AccountTermTo);
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(datesCaption, this));
-    dates->addWidget(dtFrom);
-    dates->addWidget(new QLabel(QStringLiteral("至"), this));
-    dates->addWidget(dtTo);
-    dates->addStretch();
+    QHBoxLayout *dates = TermDatesRow(this, datesCaption, dtFrom, dtTo);
 
     Scope = new TPersonScopePanel(this);
     Scope->loadDepartments();

@@ -20,6 +20,10 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
+// The dates row of the dialogs over a range of days: "caption" [from] 至
+// [to], both starting at the account's term (today without one).
+QHBoxLayout *TermDatesRow(QWidget *parent, const QString &caption, QDateEdit *&from, QDateEdit *&to);
+
 class TScopeRunDialog : public QDialog {
     Q_OBJECT
 public:

@@ -43,15 +43,32 @@ private:
 
 }  // namespace
 
-TPersonScopePanel::TPersonScopePanel(QWidget *parent) : QWidget(parent), m_picker(PickPersons)
+TPersonScopeBox::TPersonScopeBox(QWidget *parent, RangeRow range) : QWidget(parent)
 {
+    const bool first = range == RangeRow::First;
+    const bool walks = range != RangeRow::Below;
+    // created in tab order: Enter walks the controls in this order
+    auto makeRange = [this] {
+        rbCustom = new QRadioButton(QStringLiteral("自定义范围"), this);
+        rbGrid = new QRadioButton(QStringLiteral("表格选择范围"), this);
+        auto *group = new QButtonGroup(this);
+        group->addButton(rbCustom);
+        group->addButton(rbGrid);
+        rbCustom->setChecked(true);
+    };
+    if (first)
+        makeRange();
+
     GroupBox1 = new QGroupBox(QStringLiteral(" 人员选择 "), this);
     rbemp = new QRadioButton(QStringLiteral("员工工号"), GroupBox1);
     edtemp_no = new QLineEdit(GroupBox1);
     edtemp_no->setMaxLength(20);
     edtemp_name = new QLineEdit(GroupBox1);
     edtemp_name->setReadOnly(true);
-    edtemp_name->setEnabled(false);
+    if (walks)
+        edtemp_name->setFocusPolicy(Qt::NoFocus);
+    else
+        edtemp_name->setEnabled(false);
     rbdept = new QRadioButton(QStringLiteral("部门名称"), GroupBox1);
     cbxdept = new QComboBox(GroupBox1);
     cbxdept->setEditable(false);
@@ -59,6 +76,8 @@ TPersonScopePanel::TPersonScopePanel(QWidget *parent) : QWidget(parent), m_picke
     rball = new QRadioButton(QStringLiteral("全公司"), GroupBox1);
     rbmulti = new QRadioButton(QStringLiteral("多选"), GroupBox1);
     btnSelect = new QPushButton(QStringLiteral("选择人员..."), GroupBox1);
+    if (walks)
+        btnSelect->setAutoDefault(false);
     auto *who = new QButtonGroup(this);
     for (QRadioButton *rb : {rbemp, rbdept, rball, rbmulti})
         who->addButton(rb);
@@ -74,45 +93,80 @@ TPersonScopePanel::TPersonScopePanel(QWidget *parent) : QWidget(parent), m_picke
     grid->addWidget(rbmulti, 3, 0);
     grid->addWidget(btnSelect, 3, 1);
 
-    rbCustom = new QRadioButton(QStringLiteral("自定义范围"), this);
-    rbGrid = new QRadioButton(QStringLiteral("表格选择范围"), this);
-    auto *range = new QButtonGroup(this);
-    range->addButton(rbCustom);
-    range->addButton(rbGrid);
-    rbCustom->setChecked(true);
-
+    if (range == RangeRow::Below)
+        makeRange();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *rangeRow = nullptr;
+    if (rbCustom) {
+        rangeRow = new QHBoxLayout;
+        rangeRow->addWidget(rbCustom);
+        rangeRow->addWidget(rbGrid);
+        rangeRow->addStretch();
+    }
+    if (first)
+        layout->addLayout(rangeRow);
     layout->addWidget(GroupBox1);
-    auto *rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(rbCustom);
-    rangeRow->addWidget(rbGrid);
-    rangeRow->addStretch();
-    layout->addLayout(rangeRow);
+    if (range == RangeRow::Below)
+        layout->addLayout(rangeRow);
 
-    for (QRadioButton *rb : {rbemp, rbdept, rball, rbmulti, rbCustom, rbGrid})
-        connect(rb, &QRadioButton::toggled, this, [this] { updateEnabled(); });
-    connect(btnSelect, &QPushButton::clicked, this, [this] { runGuarded([this] { pickPersons(); }); });
-    edtemp_no->installEventFilter(new LeaveFilter(this));
+    for (QRadioButton *rb : {rbemp, rbdept, rball, rbmulti, rbCustom, rbGrid}) {
+        if (rb)
+            connect(rb, &QRadioButton::toggled, this, [this] { updateEnabled(); });
+    }
     connect(edtemp_no, &QLineEdit::textEdited, edtemp_name, &QLineEdit::clear);
     updateEnabled();
 }
 
-void TPersonScopePanel::updateEnabled()
+void TPersonScopeBox::updateEnabled()
 {
-    const bool custom = rbCustom->isChecked();
-    GroupBox1->setEnabled(custom);
+    const bool custom = !rbCustom || rbCustom->isChecked();
+    GroupBox1->setEnabled(custom && !m_busy);
     edtemp_no->setEnabled(custom && rbemp->isChecked());
     cbxdept->setEnabled(custom && rbdept->isChecked());
     btnSelect->setEnabled(custom && rbmulti->isChecked());
 }
 
-void TPersonScopePanel::loadDepartments()
+void TPersonScopeBox::setBusy(bool busy)
+{
+    m_busy = busy;
+    for (QRadioButton *rb : {rbCustom, rbGrid}) {
+        if (rb)
+            rb->setEnabled(!busy);
+    }
+    updateEnabled();
+}
+
+void TPersonScopeBox::loadDepartments()
 {
     cbxdept->clear();
-    cbxdept->addItems(DepartmentItems(DMSYS->ADOConnection1));
+    for (const QString &item : DepartmentItems(DMSYS->ADOConnection1))
+        cbxdept->addItem(item, DepartmentCodeOfText(item));
     if (cbxdept->count() > 0)
         cbxdept->setCurrentIndex(0);
+}
+
+QString TPersonScopeBox::departmentCode() const
+{
+    return DepartmentCodeOfText(cbxdept->currentText());
+}
+
+void TPersonScopeBox::selectDepartment(const QString &code)
+{
+    const QString wanted = code.trimmed();
+    for (int i = 0; i < cbxdept->count(); ++i) {
+        if (DepartmentCodeOfText(cbxdept->itemText(i)) == wanted) {
+            cbxdept->setCurrentIndex(i);
+            return;
+        }
+    }
+    cbxdept->setCurrentIndex(-1);
+}
+
+TPersonScopePanel::TPersonScopePanel(QWidget *parent) : TPersonScopeBox(parent), m_picker(PickPersons)
+{
+    connect(btnSelect, &QPushButton::clicked, this, [this] { runGuarded([this] { pickPersons(); }); });
+    edtemp_no->installEventFilter(new LeaveFilter(this));
 }
 
 void TPersonScopePanel::applyPersonContext()
@@ -125,23 +179,6 @@ void TPersonScopePanel::applyPersonContext()
     const QString dept = CurrentPersonContext[2].toString().trimmed();
     if (!dept.isEmpty())
         selectDepartment(dept);
-}
-
-QString TPersonScopePanel::departmentCode() const
-{
-    return DepartmentCodeOfText(cbxdept->currentText());
-}
-
-void TPersonScopePanel::selectDepartment(const QString &code)
-{
-    const QString wanted = code.trimmed();
-    for (int i = 0; i < cbxdept->count(); ++i) {
-        if (DepartmentCodeOfText(cbxdept->itemText(i)) == wanted) {
-            cbxdept->setCurrentIndex(i);
-            return;
-        }
-    }
-    cbxdept->setCurrentIndex(-1);
 }
 
 void TPersonScopePanel::pickPersons()

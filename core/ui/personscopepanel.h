@@ -4,6 +4,14 @@
 // totals, approvals, reports, charges): one person by number, a department
 // with its sub-departments, the whole company or a hand-picked set, or the
 // rows selected in the calling list window.
+//
+// TPersonScopeBox is what every scope box shows: 自定义范围 with the group
+// 人员选择 (员工工号, 部门名称, 全公司, 多选 with 选择人员...) and 表格选择范围,
+// the controls enabled as the choice says, the departments. A box adds what
+// the chosen scope means: TPersonScopePanel below for the attendance and
+// charge dialogs, PayScopeBox over the members of a pay account, and
+// 班次替换 takes the bare box. payroll/windows/payscopebox.cpp is a whole box
+// built this way: start a new scope box from it.
 
 #include <QStringList>
 #include <QWidget>
@@ -17,10 +25,15 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TPersonScopePanel : public QWidget {
+class TPersonScopeBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TPersonScopePanel(QWidget *parent = nullptr);
+    // Where the range row stands: below the group; first (above it and
+    // first in the Enter order); or nowhere (the dialog acts on the group's
+    // choice alone). First and None are the dialogs where Enter walks the
+    // fields: the name box takes no focus and 选择人员... is no default button.
+    enum class RangeRow { Below, First, None };
+    explicit TPersonScopeBox(QWidget *parent = nullptr, RangeRow range = RangeRow::Below);
 
     QGroupBox *GroupBox1;     // 人员选择
     QRadioButton *rbemp;      // 员工工号
@@ -31,17 +44,33 @@ public:
     QRadioButton *rball;      // 全公司
     QRadioButton *rbmulti;    // 多选
     QPushButton *btnSelect;   // 选择人员...
-    QRadioButton *rbCustom;   // 自定义范围
-    QRadioButton *rbGrid;     // 表格选择范围
+    QRadioButton *rbCustom = nullptr;  // 自定义范围 (none without the range row)
+    QRadioButton *rbGrid = nullptr;    // 表格选择范围
 
-    // The departments from the database, the first one selected.
+    // The departments from the database ("PadRight(dept_no,5) deptment",
+    // the code as item data), the first one selected.
     void loadDepartments();
-    // Takes the person and department of CurrentPersonContext, when it has them.
-    void applyPersonContext();
     // The code of the chosen department item (its text up to the first blank).
     QString departmentCode() const;
     // Selects the department item of that code; none when no item has it.
     void selectDepartment(const QString &code);
+    // While a run goes on nothing can be chosen.
+    void setBusy(bool busy);
+    bool busy() const { return m_busy; }
+
+private:
+    void updateEnabled();
+
+    bool m_busy = false;
+};
+
+class TPersonScopePanel : public TPersonScopeBox {
+    Q_OBJECT
+public:
+    explicit TPersonScopePanel(QWidget *parent = nullptr);
+
+    // Takes the person and department of CurrentPersonContext, when it has them.
+    void applyPersonContext();
 
     // The persons picked with 选择人员... (empty until a choice).
     QStringList chosenPersons() const { return m_chosen; }
@@ -77,7 +106,6 @@ public:
     PersonFlagScope flagScope();
 
 private:
-    void updateEnabled();
     void pickPersons();
 
     QStringList m_chosen;

@@ -8,13 +8,13 @@ namespace {
 
 QPointer<TFrmPayChange> g_form;
 
-PayRecordListConfig payChangeConfig()
+RecordListConfig payChangeConfig()
 {
-    PayRecordListConfig c;
+    RecordListConfig c;
     c.caption = kPayChangeCaption;
     c.objectName = QStringLiteral("FrmPayChange");
     c.table = Payroll::PayChangeStore::tableName();
-    c.reportName = QStringLiteral("PAYCHANGE");
+    c.tools.tableName = QStringLiteral("PAYCHANGE");
     c.sortTable = QStringLiteral("PayChange");
     c.columns = {ReadOnlyColumn("emp_no", 8, "员工工号"),        ReadOnlyColumn("emp_name", 8, "员工姓名"),
                  ReadOnlyColumn("dept_no", 8, "部门编号"),       ReadOnlyColumn("deptment", 10, "部门名称"),
@@ -23,7 +23,7 @@ PayRecordListConfig payChangeConfig()
                  ReadOnlyColumn("reason", 16, "调薪原因"),       ReadOnlyColumn("ChangeDate", 10, "调薪日期"),
                  ReadOnlyColumn("approved", 8, "批准人")};
     c.orderBy = QStringLiteral("emp_no, issue");
-    c.orderFields = {QStringLiteral("emp_no"), QStringLiteral("issue")};
+    c.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("issue")};
     c.addText = QStringLiteral("F2调薪");
     c.editText = QStringLiteral("F3更改");
     c.exportKey = true;
@@ -42,12 +42,12 @@ TFrmPayChange::TFrmPayChange(QWidget *parent) : TFrmPayRecordList(payChangeConfi
     load();
 }
 
-bool TFrmPayChange::addRecords()
+bool TFrmPayChange::addRows()
 {
     return ShowPayChangeEdit(this, QStringLiteral("APPEND"), kPayChangeCaption + QStringLiteral("增加"), 0);
 }
 
-bool TFrmPayChange::editRecord(qint64 issue)
+bool TFrmPayChange::editRow(qint64 issue)
 {
     return ShowPayChangeEdit(this, QStringLiteral("EDIT"), kPayChangeCaption + QStringLiteral("修改"), issue);
 }

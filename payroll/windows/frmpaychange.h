@@ -14,8 +14,8 @@ public:
     explicit TFrmPayChange(QWidget *parent = nullptr);
 
 protected:
-    bool addRecords() override;
-    bool editRecord(qint64 issue) override;
+    bool addRows() override;
+    bool editRow(qint64 issue) override;
 };
 
 inline const QString kPayChangeCaption = QStringLiteral("调薪记录");

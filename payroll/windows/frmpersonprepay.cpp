@@ -21,13 +21,13 @@ QPointer<TFrmPersonPrePay> g_form;
 
 const QColor kRepaymentColor(247, 248, 224);
 
-PayRecordListConfig prePayConfig()
+RecordListConfig prePayConfig()
 {
-    PayRecordListConfig c;
+    RecordListConfig c;
     c.caption = kPrePayCaption;
     c.objectName = QStringLiteral("FrmPersonPrePay");
     c.table = Payroll::PrePayStore::tableName();
-    c.reportName = QStringLiteral("PersonPrePay");
+    c.tools.tableName = QStringLiteral("PersonPrePay");
     c.columns = {ReadOnlyColumn("emp_no", 8, "员工工号"), ReadOnlyColumn("emp_name", 8, "员工姓名"),
                  ReadOnlyColumn("Dept_no", 8, "部门编号"), ReadOnlyColumn("Deptment", 10, "部门名称"),
                  ReadOnlyColumn("style", 6, "方向"),      ReadOnlyColumn("in", 8, "借支"),
@@ -35,7 +35,7 @@ PayRecordListConfig prePayConfig()
                  ReadOnlyColumn("date", 10, "日期"),      ReadOnlyColumn("reason", 12, "借支原因"),
                  ReadOnlyColumn("accname", 8, "所属月份")};
     c.orderBy = QStringLiteral("emp_no, \"date\", issue");
-    c.orderFields = {QStringLiteral("emp_no"), QStringLiteral("date"), QStringLiteral("issue")};
+    c.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("date"), QStringLiteral("issue")};
     c.addText = QStringLiteral("F2增加");
     c.editText = QStringLiteral("F3修改");
     c.deleteKey = true;
@@ -64,12 +64,12 @@ TFrmPersonPrePay::TFrmPersonPrePay(QWidget *parent) : TFrmPayRecordList(prePayCo
     load();
 }
 
-bool TFrmPersonPrePay::addRecords()
+bool TFrmPersonPrePay::addRows()
 {
     return ShowPrePayEdit(this, QStringLiteral("APPEND"), kPrePayCaption + QStringLiteral("增加"), 0);
 }
 
-bool TFrmPersonPrePay::editRecord(qint64 issue)
+bool TFrmPersonPrePay::editRow(qint64 issue)
 {
     return ShowPrePayEdit(this, QStringLiteral("EDIT"), kPrePayCaption + QStringLiteral("修改"), issue);
 }

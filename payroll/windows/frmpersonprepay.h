@@ -15,8 +15,8 @@ public:
     explicit TFrmPersonPrePay(QWidget *parent = nullptr);
 
 protected:
-    bool addRecords() override;
-    bool editRecord(qint64 issue) override;
+    bool addRows() override;
+    bool editRow(qint64 issue) override;
     bool removeRecord(qint64 issue) override;
 };
 

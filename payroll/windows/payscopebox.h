@@ -5,35 +5,17 @@
 // 表格选择范围, the rows selected in the pay sheet. The dialogs differ in
 // how the number is checked and whom 选择人员... offers: they hand those in.
 
+#include "core/ui/personscopepanel.h"
 #include "payroll/windows/paysheetcontext.h"
 
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-class PayScopeBox : public QWidget {
+class PayScopeBox : public TPersonScopeBox {
     Q_OBJECT
 public:
     PayScopeBox(const PaySheetContext &sheet, const QString &accountCode, QWidget *parent = nullptr);
-
-    QRadioButton *rbCustom;   // 自定义范围
-    QRadioButton *rbGrid;     // 表格选择范围
-    QGroupBox *GroupBox1;     // 人员选择
-    QRadioButton *rbemp;      // 员工工号
-    QLineEdit *edtemp_no;
-    QLineEdit *edtemp_name;   // read-only
-    QRadioButton *rbdept;     // 部门名称
-    QComboBox *cbxdept;       // "PadRight(dept_no,5) deptment"
-    QRadioButton *rball;      // 全公司
-    QRadioButton *rbmulti;    // 多选
-    QPushButton *btnSelect;   // 选择人员...
 
     // The dialog's check of the typed number, run on leaving the number;
     // true when the number may be taken (its message shown otherwise).
@@ -46,23 +28,17 @@ public:
     // box; none (or unset) is refused with "请选择人员!".
     std::function<QStringList()> picked;
 
-    // The department code of the chosen entry (its text before the first blank).
-    QString departmentCode() const;
     // The members of the pay account the chosen scope takes, in emp_no
     // order (员工工号: the typed number); nullopt when a check stopped the
     // action after its message.
     std::optional<QStringList> chosenPersons();
-    // While a run goes on nothing can be chosen.
-    void setBusy(bool busy);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void updateEnabled();
     void applyCurrentPerson();
 
     PaySheetContext m_sheet;
     QString m_accountCode;
-    bool m_busy = false;
 };

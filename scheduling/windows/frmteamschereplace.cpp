@@ -34,8 +34,6 @@ namespace {
 const QString kReplaceCall =
     QStringLiteral("execute At_TeamScheReplace :filename,:fd,:td,:oldteam_no,:newteam_no,:scope,:persons,"
                    ":approvedkept output");
-// a line of the department list: PadRight(dept_no, 5) + " " + deptment
-constexpr int kDeptCodeWidth = 5;
 
 QDateEdit *dateEdit(QWidget *parent)
 {
@@ -52,7 +50,7 @@ public:
     explicit NumberLeaveFilter(TFrmTeamScheReplace *dialog) : QObject(dialog), m_dialog(dialog) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut && !m_dialog->edtemp_no->text().trimmed().isEmpty()
+        if (event->type() == QEvent::FocusOut && !m_dialog->Scope->edtemp_no->text().trimmed().isEmpty()
             && !qobject_cast<QPushButton *>(QApplication::focusWidget()))
             runGuarded([this] { m_dialog->EmpNoExit(); });
         return QObject::eventFilter(watched, event);
@@ -94,90 +92,31 @@ TFrmTeamScheReplace::TFrmTeamScheReplace(QWidget *parent) : QDialog(parent)
     dates->addWidget(dtTo);
     codes->addLayout(dates, 2, 1, 1, 2);
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" 人员选择 "), this);
-    rbemp = new QRadioButton(QStringLiteral("员工工号"), GroupBox1);
-    edtemp_no = new QLineEdit(GroupBox1);
-    edtemp_no->setMaxLength(20);
-    edtemp_name = new QLineEdit(GroupBox1);
-    edtemp_name->setReadOnly(true);
-    edtemp_name->setFocusPolicy(Qt::NoFocus);
-    rbdept = new QRadioButton(QStringLiteral("部门名称"), GroupBox1);
-    cbxdept = new QComboBox(GroupBox1);
-    cbxdept->setEditable(false);
-    cbxdept->setMinimumContentsLength(20);
-    rball = new QRadioButton(QStringLiteral("全公司"), GroupBox1);
-    rbmulti = new QRadioButton(QStringLiteral("多选"), GroupBox1);
-    btnSelPerson = new QPushButton(QStringLiteral("选择人员..."), GroupBox1);
-    btnSelPerson->setAutoDefault(false);
-    auto *who = new QButtonGroup(this);
-    for (QRadioButton *rb : {rbemp, rbdept, rball, rbmulti})
-        who->addButton(rb);
-    rbemp->setChecked(true);
-    auto *grid = new QGridLayout(GroupBox1);
-    grid->addWidget(rbemp, 0, 0);
-    grid->addWidget(edtemp_no, 0, 1);
-    grid->addWidget(edtemp_name, 0, 2);
-    grid->addWidget(rbdept, 1, 0);
-    grid->addWidget(cbxdept, 1, 1, 1, 2);
-    grid->addWidget(rball, 2, 0);
-    grid->addWidget(rbmulti, 3, 0);
-    grid->addWidget(btnSelPerson, 3, 1);
+    Scope = new TPersonScopeBox(this, TPersonScopeBox::RangeRow::None);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    QHBoxLayout *buttons = OkCancelRow(this, BitBtn1, BitBtn2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(codes);
-    layout->addWidget(GroupBox1);
+    layout->addWidget(Scope);
     layout->addLayout(buttons);
 
-    for (QRadioButton *rb : {rbemp, rbdept, rball, rbmulti})
-        connect(rb, &QRadioButton::toggled, this, [this] { updateEnabled(); });
     connect(btnPickTeam, &QPushButton::clicked, this, guardedSlot(this, &TFrmTeamScheReplace::PickTeamClick));
-    connect(btnSelPerson, &QPushButton::clicked, this, guardedSlot(this, &TFrmTeamScheReplace::SelectPersonsClick));
+    connect(Scope->btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmTeamScheReplace::SelectPersonsClick));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    edtemp_no->installEventFilter(new NumberLeaveFilter(this));
-    connect(edtemp_no, &QLineEdit::textEdited, edtemp_name, &QLineEdit::clear);
+    Scope->edtemp_no->installEventFilter(new NumberLeaveFilter(this));
 
     dtFrom->setDate(AccountTermFrom);
     dtTo->setDate(AccountTermTo);
-    runGuarded([this] { loadDepartments(); });
-    updateEnabled();
+    runGuarded([this] { Scope->loadDepartments(); });
 }
 
 TFrmTeamScheReplace::~TFrmTeamScheReplace() = default;
 
-void TFrmTeamScheReplace::loadDepartments()
-{
-    cbxdept->clear();
-    const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"));
-    QSqlQuery q = DMSYS->ADOConnection1.query(
-        QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no").arg(perdet));
-    while (q.next()) {
-        const QString code = q.value(0).toString().trimmed();
-        cbxdept->addItem(PadRight(code, kDeptCodeWidth) + u' ' + q.value(1).toString().trimmed(), code);
-    }
-    if (cbxdept->count() > 0)
-        cbxdept->setCurrentIndex(0);
-}
-
-void TFrmTeamScheReplace::updateEnabled()
-{
-    edtemp_no->setEnabled(rbemp->isChecked());
-    cbxdept->setEnabled(rbdept->isChecked());
-    btnSelPerson->setEnabled(rbmulti->isChecked());
-}
-
 QString TFrmTeamScheReplace::departmentCode() const
 {
-    return cbxdept->currentIndex() < 0 ? QString() : cbxdept->currentData().toString();
+    return Scope->cbxdept->currentIndex() < 0 ? QString() : Scope->cbxdept->currentData().toString();
 }
 
 void TFrmTeamScheReplace::showEvent(QShowEvent *event)
@@ -189,14 +128,14 @@ void TFrmTeamScheReplace::showEvent(QShowEvent *event)
     // the person or department the calling window stands on
     const QString empNo = CurrentPersonContext[0].toString().trimmed();
     if (!empNo.isEmpty()) {
-        edtemp_no->setText(empNo);
-        edtemp_name->setText(CurrentPersonContext[1].toString().trimmed());
+        Scope->edtemp_no->setText(empNo);
+        Scope->edtemp_name->setText(CurrentPersonContext[1].toString().trimmed());
     }
     const QString dept = CurrentPersonContext[2].toString().trimmed();
     if (!dept.isEmpty()) {
-        const int i = cbxdept->findData(dept);
+        const int i = Scope->cbxdept->findData(dept);
         if (i >= 0)
-            cbxdept->setCurrentIndex(i);
+            Scope->cbxdept->setCurrentIndex(i);
     }
 }
 
@@ -214,8 +153,8 @@ void TFrmTeamScheReplace::SelectPersonsClick()
 
 void TFrmTeamScheReplace::EmpNoExit()
 {
-    edtemp_no->setText(edtemp_no->text().trimmed());
-    ShowEmployeeName(edtemp_no, edtemp_name);
+    Scope->edtemp_no->setText(Scope->edtemp_no->text().trimmed());
+    ShowEmployeeName(Scope->edtemp_no, Scope->edtemp_name);
 }
 
 QWidget *TFrmTeamScheReplace::fieldOf(Schedule::ReplaceFailure::Field field) const
@@ -233,14 +172,14 @@ Schedule::ReplaceScope TFrmTeamScheReplace::chosenScope()
 {
     using Kind = Schedule::ReplaceScope::Kind;
     Schedule::ReplaceScope scope;
-    if (rbemp->isChecked()) {
+    if (Scope->rbemp->isChecked()) {
         EmpNoExit();
         scope.kind = Kind::Person;
-        scope.values = {edtemp_no->text()};
-    } else if (rbdept->isChecked()) {
+        scope.values = {Scope->edtemp_no->text()};
+    } else if (Scope->rbdept->isChecked()) {
         scope.kind = Kind::Department;
         scope.values = {departmentCode()};
-    } else if (rbmulti->isChecked()) {
+    } else if (Scope->rbmulti->isChecked()) {
         QStringList persons;
         for (const QString &p : PickedEmpNos)
             if (!p.trimmed().isEmpty())

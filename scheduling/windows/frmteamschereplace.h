@@ -4,16 +4,14 @@
 // range, for one person, one department, the whole company or picked
 // persons.
 
+#include "core/ui/personscopepanel.h"
 #include "scheduling/schedulereplace.h"
 
 #include <QDialog>
 
-class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 class TFrmTeamScheReplace : public QDialog {
     Q_OBJECT
@@ -26,15 +24,7 @@ public:
     QPushButton *btnPickTeam;   // ... (选择班次)
     QDateEdit *dtFrom;          // 考勤日期 from
     QDateEdit *dtTo;            // 至
-    QGroupBox *GroupBox1;       // 人员选择
-    QRadioButton *rbemp;        // 员工工号
-    QLineEdit *edtemp_no;
-    QLineEdit *edtemp_name;     // read-only
-    QRadioButton *rbdept;       // 部门名称
-    QComboBox *cbxdept;         // "PadRight(dept_no,5) deptment", the code as item data
-    QRadioButton *rball;        // 全公司
-    QRadioButton *rbmulti;      // 多选
-    QPushButton *btnSelPerson;  // 选择人员...
+    TPersonScopeBox *Scope;     // 人员选择, no range row
     QPushButton *BitBtn1;       // 确定
     QPushButton *BitBtn2;       // 取消
 
@@ -53,8 +43,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void loadDepartments();
-    void updateEnabled();
     QWidget *fieldOf(Schedule::ReplaceFailure::Field field) const;
     // The persons of the chosen option; stops the action (AbortAction) after
     // its message when they are not given.

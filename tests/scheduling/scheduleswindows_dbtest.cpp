@@ -482,26 +482,26 @@ TEST_F(ScheduleWindowsTest, ReplacementStartsFromTheTermAndTheCallingPerson)
         EXPECT_EQ(d.windowTitle(), QStringLiteral("班次替换"));
         EXPECT_EQ(d.dtFrom->date(), AccountTermFrom);
         EXPECT_EQ(d.dtTo->date(), AccountTermTo);
-        EXPECT_TRUE(d.rbemp->isChecked());
-        EXPECT_TRUE(d.edtemp_no->isEnabled());
-        EXPECT_FALSE(d.cbxdept->isEnabled());
-        EXPECT_FALSE(d.btnSelPerson->isEnabled());
-        ASSERT_EQ(d.cbxdept->count(), 3);
-        EXPECT_EQ(d.cbxdept->itemText(0), QStringLiteral("101   生产部"));
-        EXPECT_EQ(d.cbxdept->itemText(1), QStringLiteral("10101 一车间"));
+        EXPECT_TRUE(d.Scope->rbemp->isChecked());
+        EXPECT_TRUE(d.Scope->edtemp_no->isEnabled());
+        EXPECT_FALSE(d.Scope->cbxdept->isEnabled());
+        EXPECT_FALSE(d.Scope->btnSelect->isEnabled());
+        ASSERT_EQ(d.Scope->cbxdept->count(), 3);
+        EXPECT_EQ(d.Scope->cbxdept->itemText(0), QStringLiteral("101   生产部"));
+        EXPECT_EQ(d.Scope->cbxdept->itemText(1), QStringLiteral("10101 一车间"));
         EXPECT_EQ(d.departmentCode(), QStringLiteral("101"));
-        d.rbmulti->setChecked(true);
-        EXPECT_FALSE(d.edtemp_no->isEnabled());
-        EXPECT_TRUE(d.btnSelPerson->isEnabled());
-        d.rbdept->setChecked(true);
-        EXPECT_TRUE(d.cbxdept->isEnabled());
-        EXPECT_FALSE(d.btnSelPerson->isEnabled());
+        d.Scope->rbmulti->setChecked(true);
+        EXPECT_FALSE(d.Scope->edtemp_no->isEnabled());
+        EXPECT_TRUE(d.Scope->btnSelect->isEnabled());
+        d.Scope->rbdept->setChecked(true);
+        EXPECT_TRUE(d.Scope->cbxdept->isEnabled());
+        EXPECT_FALSE(d.Scope->btnSelect->isEnabled());
     }
     CurrentPersonContext = {QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("10101"), QStringLiteral("一车间")};
     TFrmTeamScheReplace d;
     d.show();
-    EXPECT_EQ(d.edtemp_no->text(), QStringLiteral("002"));
-    EXPECT_EQ(d.edtemp_name->text(), QStringLiteral("李四"));
+    EXPECT_EQ(d.Scope->edtemp_no->text(), QStringLiteral("002"));
+    EXPECT_EQ(d.Scope->edtemp_name->text(), QStringLiteral("李四"));
     EXPECT_EQ(d.departmentCode(), QStringLiteral("10101"));
 }
 
@@ -541,12 +541,12 @@ TEST_F(ScheduleWindowsTest, ReplacementChecksInOrderBeforeAnythingRuns)
         {"an unknown person",
          [](TFrmTeamScheReplace &d) {
              d.edtNewTeam->setText(QStringLiteral("B2"));
-             d.edtemp_no->setText(QStringLiteral("999"));
+             d.Scope->edtemp_no->setText(QStringLiteral("999"));
          },
          "没有这个员工工号!", nullptr},
         {"no person picked",
          [](TFrmTeamScheReplace &d) {
-             d.rbmulti->setChecked(true);
+             d.Scope->rbmulti->setChecked(true);
          },
          "请选择人员!", nullptr},
     };
@@ -584,8 +584,8 @@ TEST_F(ScheduleWindowsTest, ReplacementTouchesItsPersonsAndDatesOnly)
         d.edtNewTeam->setText(QStringLiteral("B2"));
         d.dtFrom->setDate(from);
         d.dtTo->setDate(to);
-        d.rbdept->setChecked(true);
-        d.cbxdept->setCurrentIndex(d.cbxdept->findData(QStringLiteral("101")));
+        d.Scope->rbdept->setChecked(true);
+        d.Scope->cbxdept->setCurrentIndex(d.Scope->cbxdept->findData(QStringLiteral("101")));
         d.PickedEmpNos = QStringList{QStringLiteral("003")};  // not taken by this option
         QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
@@ -619,10 +619,10 @@ TEST_F(ScheduleWindowsTest, ReplacementTouchesItsPersonsAndDatesOnly)
         const char *changed;
     } cases[] = {
         {"picked", [](TFrmTeamScheReplace &d) {
-             d.rbmulti->setChecked(true);
+             d.Scope->rbmulti->setChecked(true);
              d.PickedEmpNos = QStringList{QStringLiteral("002")};
          }, "list", {"002"}, "002"},
-        {"by number", [](TFrmTeamScheReplace &d) { d.edtemp_no->setText(QStringLiteral(" 003")); }, "emp", {"003"},
+        {"by number", [](TFrmTeamScheReplace &d) { d.Scope->edtemp_no->setText(QStringLiteral(" 003")); }, "emp", {"003"},
          "003"},
     };
     for (const auto &c : cases) {
@@ -663,10 +663,10 @@ TEST_F(ScheduleWindowsTest, ReplacementTakesTwoPickedCodes)
     EXPECT_EQ(d.btnPickTeam->toolTip(), QStringLiteral("选择班次"));
 
     // the number's name shows when the field is left
-    d.edtemp_no->setText(QStringLiteral("001"));
+    d.Scope->edtemp_no->setText(QStringLiteral("001"));
     QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(d.edtemp_no, &out);
-    EXPECT_EQ(d.edtemp_name->text(), QStringLiteral("张三"));
+    QApplication::sendEvent(d.Scope->edtemp_no, &out);
+    EXPECT_EQ(d.Scope->edtemp_name->text(), QStringLiteral("张三"));
 
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
@@ -682,7 +682,7 @@ TEST_F(ScheduleWindowsTest, ReplacementFailureKeepsTheDialogOpen)
     d.show();
     d.edtOldTeam->setText(QStringLiteral("A1"));
     d.edtNewTeam->setText(QStringLiteral("B2"));
-    d.rball->setChecked(true);
+    d.Scope->rball->setChecked(true);
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     ASSERT_EQ(replace.calls.size(), 1);
     EXPECT_EQ(replace.calls[0][5].toString(), QStringLiteral("all"));
