@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <optional>
 
+class CodeList;
 class DataGrid;
 class GridModel;
 class GridToolbar;
@@ -47,7 +48,7 @@ protected:
 
 private:
     bool hasRows() const;
-    WindowRights m_rights;  // read once when the window was created
+    CodeList *m_codes;  // the grid, its rights (read once), the keys
 };
 
 class TFrmCalendar_ad : public QDialog {
