@@ -38,7 +38,7 @@ Database &db()
 
 }  // namespace
 
-TFrmKpi::TFrmKpi(QWidget *parent) : PaListDialog(u"FrmKpi"_s, u"关键考核指标KPI"_s, kpiTools(), parent)
+TFrmKpi::TFrmKpi(QWidget *parent) : PaCodeList(u"FrmKpi"_s, u"关键考核指标KPI"_s, kpiTools(), parent)
 {
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
@@ -54,10 +54,8 @@ TFrmKpi::TFrmKpi(QWidget *parent) : PaListDialog(u"FrmKpi"_s, u"关键考核指�
     splitter->addWidget(DBGrid1);
     splitter->setStretchFactor(1, 1);
 
-    F2BTN = addCommand(Qt::Key_F2, u"F2新增"_s, true, [this] { F2BTNClick(); });
-    F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
-    // no key of its own
-    F4BTN = addCommand(0, u"F4删除"_s, true, [this] { F4BTNClick(); });
+    // F4删除 has no key of its own
+    addCodeCommands(u"F2新增"_s, 0);
     F6BTN = addCommand(Qt::Key_F6, u"F6标度"_s, false, [this] { F6BTNClick(); });
     model()->setUniqueKey({u"issue"_s});
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunPaCommand([this] { LoadKpiList(); }); });
@@ -108,22 +106,8 @@ void TFrmKpi::edit(bool adding)
         reopenAt(u"issue"_s, dialog.savedIssue());
 }
 
-void TFrmKpi::F2BTNClick()
+void TFrmKpi::removeCurrent()
 {
-    edit(true);
-}
-
-void TFrmKpi::F3BTNClick()
-{
-    checkHasRecords();
-    edit(false);
-}
-
-void TFrmKpi::F4BTNClick()
-{
-    checkHasRecords();
-    if (!Msg::confirm(u"确定要删除吗?"_s))
-        return;
     KpiCatalogue(db()).removeKpi(currentIssue());
     reopenAt(u"issue"_s, QVariant());
 }
@@ -153,11 +137,7 @@ TFrmKpi_ad::TFrmKpi_ad(const KpiRow &row, QWidget *parent) : QDialog(parent), m_
     auto *form = new QFormLayout;
     form->addRow(u"指标类型："_s, cbxpatype);
     form->addRow(u"指标名称："_s, edtName);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOutPaEditor(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
     ApplyUserIme(this);
 }
 
@@ -295,13 +275,8 @@ void TFrmKpi_BiaoDu::done(int result)
 
 void TFrmKpi_BiaoDu::keyPressEvent(QKeyEvent *event)
 {
-    if (PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F4, F4BTN}}))
-        return;
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!PressPaGridKeys(this, event, F2BTN, F4BTN))
+        QDialog::keyPressEvent(event);
 }
 
 void OpenKpiList()

@@ -219,11 +219,12 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto *tools = new QHBoxLayout;
-    btnFirst = KeyButton(u"头笔"_s, this, tools);
-    btnPrior = KeyButton(u"上笔"_s, this, tools);
-    btnNext = KeyButton(u"下笔"_s, this, tools);
-    btnLast = KeyButton(u"末笔"_s, this, tools);
-    btnRefresh = KeyButton(u"刷新"_s, this, tools);
+    const TableSteps steps = AddTableSteps(DBGrid1, 2, this, tools);
+    btnFirst = steps.first;
+    btnPrior = steps.prior;
+    btnNext = steps.next;
+    btnLast = steps.last;
+    btnRefresh = steps.refresh;
     tools->addStretch();
     Tools = new PaTableTools(DBGrid1, windowTitle(), rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;
@@ -241,7 +242,6 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     main->addLayout(keys);
     resize(640, 520);
 
-    ConnectTableNavigation(DBGrid1, 2, btnFirst, btnPrior, btnNext, btnLast);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RunPaCommand([this] { post(); LoadSheet(); }); });
     connect(F2BTN, &QPushButton::clicked, this, [this] {
         if (m_canEdit)
@@ -293,16 +293,7 @@ void TFrmPaCont::LoadSheet()
 
 void TFrmPaCont::loadScales()
 {
-    DBGrid2->setRowCount(0);
-    const int r = DBGrid1->currentRow();
-    const QTableWidgetItem *item = r >= 0 ? DBGrid1->item(r, 0) : nullptr;
-    if (!item)
-        return;
-    for (const KpiScaleRow &s : KpiCatalogue(db()).scales(item->data(kIssueRole).toLongLong())) {
-        const int row = DBGrid2->rowCount();
-        DBGrid2->insertRow(row);
-        DBGrid2->setItem(row, 0, new QTableWidgetItem(s.biaodu));
-    }
+    LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
 }
 
 void TFrmPaCont::scoreEdited(int row, int column)

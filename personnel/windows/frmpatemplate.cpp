@@ -67,11 +67,12 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     btnEdit->setToolTip(u"修改模板"_s);
     btnDelete = KeyButton(u"删除"_s, this, tools);
     btnDelete->setToolTip(u"删除模板"_s);
-    btnFirst = KeyButton(u"头笔"_s, this, tools);
-    btnPrior = KeyButton(u"上笔"_s, this, tools);
-    btnNext = KeyButton(u"下笔"_s, this, tools);
-    btnLast = KeyButton(u"末笔"_s, this, tools);
-    btnRefresh = KeyButton(u"刷新"_s, this, tools);
+    const TableSteps steps = AddTableSteps(DBGrid1, 1, this, tools);
+    btnFirst = steps.first;
+    btnPrior = steps.prior;
+    btnNext = steps.next;
+    btnLast = steps.last;
+    btnRefresh = steps.refresh;
     tools->addStretch();
     Tools = new PaTableTools(DBGrid1, windowTitle(), m_rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;
@@ -110,7 +111,6 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     command(F2BTN, &TFrmPaTemplate::F2BTNClick, true);
     command(F4BTN, &TFrmPaTemplate::F4BTNClick, true);
     connect(ESCBTN, &QPushButton::clicked, this, &QDialog::reject);
-    ConnectTableNavigation(DBGrid1, 1, btnFirst, btnPrior, btnNext, btnLast);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RunPaCommand([this] { post(); LoadTemplateLines(); }); });
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
@@ -177,16 +177,7 @@ void TFrmPaTemplate::LoadTemplateLines()
 
 void TFrmPaTemplate::loadScales()
 {
-    DBGrid2->setRowCount(0);
-    const int r = DBGrid1->currentRow();
-    const QTableWidgetItem *item = r >= 0 ? DBGrid1->item(r, 0) : nullptr;
-    if (!item)
-        return;
-    for (const KpiScaleRow &s : KpiCatalogue(db()).scales(item->data(kIssueRole).toLongLong())) {
-        const int row = DBGrid2->rowCount();
-        DBGrid2->insertRow(row);
-        DBGrid2->setItem(row, 0, new QTableWidgetItem(s.biaodu));
-    }
+    LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
 }
 
 void TFrmPaTemplate::showSum()
@@ -302,13 +293,8 @@ void TFrmPaTemplate::done(int result)
 
 void TFrmPaTemplate::keyPressEvent(QKeyEvent *event)
 {
-    if (PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F4, F4BTN}}))
-        return;
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!PressPaGridKeys(this, event, F2BTN, F4BTN))
+        QDialog::keyPressEvent(event);
 }
 
 // ---- picker
