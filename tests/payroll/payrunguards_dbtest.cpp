@@ -33,23 +33,6 @@ const QString kInherited = u"继承项"_s;
 
 class PayRunGuardsTest : public PayItemFixture {
 public:
-    QString person(const QString &acc = kCode) { return AcctCode(acc).sharedTableName(u"person"_s); }
-    QString code(const QString &item, const QString &account = kAccount, const QString &acc = kCode)
-    {
-        return store(acc).item(account, item).value_or(PayItemRecord()).code();
-    }
-    QString pay(const QString &empNo, const QString &item, const QString &account = kAccount,
-                const QString &acc = kCode)
-    {
-        const PayItemRecord r = *store(acc).item(account, item);
-        const QVariant v = db().scalar(u"select %1 from %2 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code()), person(acc)), {empNo});
-        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
-    }
-    void addComputed(const QString &name, int digit, const QString &formula, const QString &account = kAccount)
-    {
-        store().saveItem(Item(account, name, kComputed, digit), QString());
-        store().saveFormula(account, name, formula);
-    }
     // Puts a formula into the item's row as an older program could have
     // left it, past every check of 保存.
     void storeRaw(const QString &item, const QString &formula)
