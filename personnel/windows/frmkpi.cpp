@@ -166,7 +166,7 @@ constexpr int kSavedRole = Qt::UserRole + 2;
 }  // namespace
 
 TFrmKpi_BiaoDu::TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent)
-    : QDialog(parent), m_kpi(kpi), m_canEdit(canEdit)
+    : PaGridEditDialog(parent), m_kpi(kpi), m_canEdit(canEdit)
 {
     setObjectName(u"FrmKpi_BiaoDu"_s);
     setWindowTitle(u"考核指标达标标度"_s);
@@ -264,19 +264,6 @@ void TFrmKpi_BiaoDu::F4BTNClick()
     if (const qint64 id = DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->data(kIdRole).toLongLong() : 0)
         KpiCatalogue(db()).removeScale(id);
     load();
-}
-
-void TFrmKpi_BiaoDu::done(int result)
-{
-    // a scale typed and not yet posted is kept
-    RunPaCommand([this] { post(); });
-    QDialog::done(result);
-}
-
-void TFrmKpi_BiaoDu::keyPressEvent(QKeyEvent *event)
-{
-    if (!PressPaGridKeys(this, event, F2BTN, F4BTN))
-        QDialog::keyPressEvent(event);
 }
 
 void OpenKpiList()

@@ -52,22 +52,17 @@ private:
 // "考核指标达标标度": the scales of one indicator typed straight into the
 // grid; a changed cell is saved when it is left, and on closing. Empty
 // texts are not kept. Read-only without edit right.
-class TFrmKpi_BiaoDu : public QDialog {
+class TFrmKpi_BiaoDu : public PaGridEditDialog {
     Q_OBJECT
 public:
     TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent = nullptr);
     QLabel *lblName;
     QTableWidget *DBGrid1;
-    QPushButton *F2BTN, *F4BTN, *ESCBTN;
 
     void F2BTNClick();
     void F4BTNClick();
     // Saves the cell being edited and every changed row.
-    void post();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
+    void post() override;
 
 private:
     void load();

@@ -219,12 +219,7 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto *tools = new QHBoxLayout;
-    const TableSteps steps = AddTableSteps(DBGrid1, 2, this, tools);
-    btnFirst = steps.first;
-    btnPrior = steps.prior;
-    btnNext = steps.next;
-    btnLast = steps.last;
-    btnRefresh = steps.refresh;
+    AddTableSteps(DBGrid1, 2, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);
     tools->addStretch();
     Tools = new PaTableTools(DBGrid1, windowTitle(), rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;

@@ -37,7 +37,7 @@ QString amountText(const std::optional<Decimal> &d)
 
 }  // namespace
 
-TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
+TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
 {
     setObjectName(u"FrmPaTemplate"_s);
     setWindowTitle(u"考核表模板"_s);
@@ -67,12 +67,7 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     btnEdit->setToolTip(u"修改模板"_s);
     btnDelete = KeyButton(u"删除"_s, this, tools);
     btnDelete->setToolTip(u"删除模板"_s);
-    const TableSteps steps = AddTableSteps(DBGrid1, 1, this, tools);
-    btnFirst = steps.first;
-    btnPrior = steps.prior;
-    btnNext = steps.next;
-    btnLast = steps.last;
-    btnRefresh = steps.refresh;
+    AddTableSteps(DBGrid1, 1, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);
     tools->addStretch();
     Tools = new PaTableTools(DBGrid1, windowTitle(), m_rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;
@@ -282,19 +277,6 @@ void TFrmPaTemplate::F4BTNClick()
     LoadTemplateLines();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(qMin(row, DBGrid1->rowCount() - 1), 1);
-}
-
-void TFrmPaTemplate::done(int result)
-{
-    // a weight typed last is kept
-    RunPaCommand([this] { post(); });
-    QDialog::done(result);
-}
-
-void TFrmPaTemplate::keyPressEvent(QKeyEvent *event)
-{
-    if (!PressPaGridKeys(this, event, F2BTN, F4BTN))
-        QDialog::keyPressEvent(event);
 }
 
 // ---- picker

@@ -25,22 +25,24 @@ void RunPaCommand(const std::function<void()> &fn)
     });
 }
 
-TableSteps AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout *row)
+void AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout *row, QPushButton *&first,
+                   QPushButton *&prior, QPushButton *&next, QPushButton *&last, QPushButton *&refresh)
 {
-    const TableSteps steps{KeyButton(u"头笔"_s, parent, row), KeyButton(u"上笔"_s, parent, row),
-                           KeyButton(u"下笔"_s, parent, row), KeyButton(u"末笔"_s, parent, row),
-                           KeyButton(u"刷新"_s, parent, row)};
+    first = KeyButton(u"头笔"_s, parent, row);
+    prior = KeyButton(u"上笔"_s, parent, row);
+    next = KeyButton(u"下笔"_s, parent, row);
+    last = KeyButton(u"末笔"_s, parent, row);
+    refresh = KeyButton(u"刷新"_s, parent, row);
     const auto move = [table, column](QPushButton *b, std::function<int()> target) {
         QObject::connect(b, &QPushButton::clicked, table, [table, column, target] {
             if (table->rowCount() > 0)
                 table->setCurrentCell(qBound(0, target(), table->rowCount() - 1), column);
         });
     };
-    move(steps.first, [] { return 0; });
-    move(steps.prior, [table] { return table->currentRow() - 1; });
-    move(steps.next, [table] { return table->currentRow() + 1; });
-    move(steps.last, [table] { return table->rowCount() - 1; });
-    return steps;
+    move(first, [] { return 0; });
+    move(prior, [table] { return table->currentRow() - 1; });
+    move(next, [table] { return table->currentRow() + 1; });
+    move(last, [table] { return table->rowCount() - 1; });
 }
 
 namespace {
@@ -85,15 +87,22 @@ void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRol
     }
 }
 
-bool PressPaGridKeys(QDialog *dialog, QKeyEvent *event, QPushButton *f2, QPushButton *f4)
+void PaGridEditDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (PressKeyButton(event, {{Qt::Key_F2, f2}, {Qt::Key_F4, f4}}))
-        return true;
+    if (PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F4, F4BTN}}))
+        return;
     if (event->key() == Qt::Key_Escape) {
-        dialog->reject();
-        return true;
+        reject();
+        return;
     }
-    return false;
+    QDialog::keyPressEvent(event);
+}
+
+void PaGridEditDialog::done(int result)
+{
+    // what was typed and not yet posted is kept
+    RunPaCommand([this] { post(); });
+    QDialog::done(result);
 }
 
 PaListDialog::PaListDialog(const QString &objectName, const QString &caption, const GridToolbarOptions &tools,

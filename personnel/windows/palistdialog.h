@@ -24,10 +24,8 @@ void RunPaCommand(const std::function<void()> &fn);
 // 头笔, 上笔, 下笔, 末笔 and 刷新 at the end of the row (key buttons); the
 // first four move the current cell of the plain table to that row in the
 // given column; the window connects 刷新.
-struct TableSteps {
-    QPushButton *first, *prior, *next, *last, *refresh;
-};
-TableSteps AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout *row);
+void AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout *row, QPushButton *&first,
+                   QPushButton *&prior, QPushButton *&next, QPushButton *&last, QPushButton *&refresh);
 
 // The layout of an appraisal editor: its fields, then 确定/取消; 确定 runs
 // save as a command of the appraisal, 取消 closes the dialog.
@@ -40,9 +38,25 @@ void LayOutPaEditor(QDialog *dialog, QWidget *fields, QPushButton *&ok, QPushBut
 // under issueRole in column 0) into the one-column table; none without a row.
 void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRole);
 
-// The keys of an appraisal dialog that edits in its grid: F2 and F4 press
-// their buttons (when enabled), ESC closes it. True when handled.
-bool PressPaGridKeys(QDialog *dialog, QKeyEvent *event, QPushButton *f2, QPushButton *f4);
+// An appraisal dialog that edits in its grid (标度, 考核表模板): F2 and F4
+// press their buttons (when enabled), ESC closes it, and what was typed and
+// not yet posted is saved when it closes.
+class PaGridEditDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    QPushButton *F2BTN = nullptr;
+    QPushButton *F4BTN = nullptr;
+    QPushButton *ESCBTN = nullptr;
+
+    // Saves what was typed and not yet saved.
+    virtual void post() = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+};
 
 // The modal list windows of the appraisal: a read-only grid with the grid
 // toolbar, a row of key buttons and ESC退出. The rights are read once for the
