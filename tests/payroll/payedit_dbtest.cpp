@@ -27,7 +27,6 @@ using Payroll::TypedValue;
 
 namespace {
 
-const QString kInputMode = u"录入项"_s;
 
 class PayEditTest : public PayItemFixture {
 public:

@@ -26,8 +26,6 @@ using Payroll::PayRunScope;
 
 namespace {
 
-const QString kInputMode = u"录入项"_s;
-const QString kComputedMode = u"计算项"_s;
 const QString kFailed = u"计算出错，没有保存任何计算结果。"_s;
 
 class PayRunTest : public PayItemFixture {

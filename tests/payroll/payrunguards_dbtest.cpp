@@ -27,9 +27,6 @@ using Payroll::PayRunResult;
 
 namespace {
 
-const QString kComputed = u"计算项"_s;
-const QString kInput = u"录入项"_s;
-const QString kInherited = u"继承项"_s;
 
 class PayRunGuardsTest : public PayItemFixture {
 public:
@@ -117,7 +114,7 @@ TEST_F(PayRunGuardsTest, AnInheritedItemIsCarriedOverAsStored)
     db().exec(u"update %1 set %2=? where emp_no='0001'"_s.arg(person(prev), ColumnOps::payColumnSql(db(), code(u"实发工资"_s, kAccount, prev))),
               {u"1312.45"_s});
 
-    PayItemRecord carried = Item(kAccount, u"继承实发"_s, kInherited, 2);
+    PayItemRecord carried = Item(kAccount, u"继承实发"_s, kInheritedMode, 2);
     carried.getFromLm = true;
     carried.getFromFld = u"实发工资"_s;
     carried.kl = true;
@@ -140,7 +137,7 @@ TEST_F(PayRunGuardsTest, AnInheritedItemIsCarriedOverAsStored)
 TEST_F(PayRunGuardsTest, RoundOffWithoutItsUnitIsRefusedOnSave)
 {
     for (const QString &unit : {QString(), u"5元"_s}) {
-        PayItemRecord r = Item(kAccount, u"补贴"_s, kComputed, 2);
+        PayItemRecord r = Item(kAccount, u"补贴"_s, kComputedMode, 2);
         r.kl = true;
         r.kldigit = unit;
         EXPECT_EQ(refusal([&] { store().saveItem(r, QString()); }), u"扣零系数必须是“10元”或“100元”"_s);
@@ -208,7 +205,7 @@ TEST_F(PayRunGuardsTest, ANewTaxItemComputesOnTheSeededBrackets)
 {
     const QString acc = u"职员"_s;
     store().addAccount(acc);
-    store().saveItem(Item(acc, u"应发"_s, kInput, 2), QString());
+    store().saveItem(Item(acc, u"应发"_s, kInputMode, 2), QString());
     PayItemRecord tax = Item(acc, u"个税"_s, u"所得税项"_s, 2);
     tax.taxGzname = u"应发"_s;
     store().saveItem(tax, QString());

@@ -105,7 +105,7 @@ void AddComputedItem(Database &db, const QString &name, int digit, const QString
                      const QString &code)
 {
     PayItemStore store(db, code);
-    store.saveItem(Item(account, name, u"计算项"_s, digit), QString());
+    store.saveItem(Item(account, name, kComputedMode, digit), QString());
     store.saveFormula(account, name, formula);
 }
 

@@ -22,6 +22,10 @@ namespace PayItemSetup {
 inline const QString kCode = QStringLiteral("200712");
 inline const QString kCodeB = QStringLiteral("200712K");
 inline const QString kAccount = QStringLiteral("工人");
+// The kinds of item (prmode) as the item editor names them.
+inline const QString kInputMode = QStringLiteral("录入项");
+inline const QString kComputedMode = QStringLiteral("计算项");
+inline const QString kInheritedMode = QStringLiteral("继承项");
 
 // An attendance account of the month "YYYYMM" in both books, its term the
 // whole month; it takes over the tables of the account before it.
