@@ -171,10 +171,7 @@ TFrmKpi_BiaoDu::TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent)
     setObjectName(u"FrmKpi_BiaoDu"_s);
     setWindowTitle(u"考核指标达标标度"_s);
     lblName = new QLabel(u"指标名称："_s + kpi.kpiName, this);
-    DBGrid1 = new QTableWidget(0, 1, this);
-    DBGrid1->setHorizontalHeaderLabels({u"标度"_s});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setEditTriggers(canEdit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    DBGrid1 = NewScalesTable(this, canEdit);
     auto *buttons = new QHBoxLayout;
     F2BTN = KeyButton(u"F2新增"_s, this, buttons);
     F4BTN = KeyButton(u"F4删除"_s, this, buttons);

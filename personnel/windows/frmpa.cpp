@@ -206,17 +206,10 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     setObjectName(u"FrmPaCont"_s);
     setWindowTitle(u"考核评分"_s);
     Panel1 = new QLabel(u"  被考核者："_s + empNo + u' ' + empName, this);
-    DBGrid1 = new QTableWidget(0, 3, this);
-    DBGrid1->setHorizontalHeaderLabels({u"考核指标名称"_s, u"权重"_s, u"考核分数"_s});
-    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(canEdit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    DBGrid1 = NewLinesTable(this, {u"考核指标名称"_s, u"权重"_s, u"考核分数"_s}, canEdit);
     lblSum = new QLabel(u"0"_s, this);
     lblSum->setAlignment(Qt::AlignRight);
-    DBGrid2 = new QTableWidget(0, 1, this);
-    DBGrid2->setHorizontalHeaderLabels({u"标度"_s});
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2 = NewScalesTable(this, false);
 
     auto *tools = new QHBoxLayout;
     AddTableSteps(DBGrid1, 2, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);

@@ -48,17 +48,10 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
     for (const QString &name : PaTemplates(db()).names())
         TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
 
-    DBGrid1 = new QTableWidget(0, 2, this);
-    DBGrid1->setHorizontalHeaderLabels({u"考核指标名称"_s, u"权重"_s});
-    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(m_rights.edit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    DBGrid1 = NewLinesTable(this, {u"考核指标名称"_s, u"权重"_s}, m_rights.edit);
     lblSum = new QLabel(u"0"_s, this);
     lblSum->setAlignment(Qt::AlignRight);
-    DBGrid2 = new QTableWidget(0, 1, this);
-    DBGrid2->setHorizontalHeaderLabels({u"标度"_s});
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2 = NewScalesTable(this, false);
 
     auto *tools = new QHBoxLayout;
     btnAdd = KeyButton(u"添加"_s, this, tools);

@@ -7,6 +7,7 @@
 #include "personnel/appraisal.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -71,6 +72,25 @@ void LayOutPaEditor(QDialog *dialog, QWidget *fields, QPushButton *&ok, QPushBut
     main->addWidget(fields);
     main->addLayout(OkCancelRow(dialog, ok, cancel));
     connectPaEditor(dialog, ok, cancel, std::move(save));
+}
+
+QTableWidget *NewLinesTable(QWidget *parent, const QStringList &headers, bool editable)
+{
+    auto *table = new QTableWidget(0, int(headers.size()), parent);
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    return table;
+}
+
+QTableWidget *NewScalesTable(QWidget *parent, bool editable)
+{
+    auto *table = new QTableWidget(0, 1, parent);
+    table->setHorizontalHeaderLabels({u"标度"_s});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    return table;
 }
 
 void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRole)

@@ -34,6 +34,12 @@ void LayOutPaEditor(QDialog *dialog, QLayout *fields, QPushButton *&ok, QPushBut
 void LayOutPaEditor(QDialog *dialog, QWidget *fields, QPushButton *&ok, QPushButton *&cancel,
                     std::function<void()> save);
 
+// The tables of the appraisal sheets: the lines (the indicator's name
+// stretched, whole rows selected) with the headers given, and the one
+// column of 标度; typed into only when editable.
+QTableWidget *NewLinesTable(QWidget *parent, const QStringList &headers, bool editable);
+QTableWidget *NewScalesTable(QWidget *parent, bool editable);
+
 // The scales (标度) of the indicator on the lines' current row (its issue
 // under issueRole in column 0) into the one-column table; none without a row.
 void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRole);
