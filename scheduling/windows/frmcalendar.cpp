@@ -129,11 +129,7 @@ void TFrmCalendar::F2BTNClick()
 {
     if (!m_codes->rights().edit)
         return;
-    CalendarKey saved;
-    if (ShowCalendarEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), std::nullopt, this, &saved)) {
-        refresh();
-        locate(saved);
-    }
+    runEditor(QStringLiteral("Append"), QStringLiteral("增加"), std::nullopt);
 }
 
 void TFrmCalendar::F3BTNClick()
@@ -145,8 +141,13 @@ void TFrmCalendar::F3BTNClick()
         Msg::error(CalendarText::NoRows);
         return;
     }
+    runEditor(QStringLiteral("Edit"), QStringLiteral("修改"), key);
+}
+
+void TFrmCalendar::runEditor(const QString &mode, const QString &what, const std::optional<CalendarKey> &key)
+{
     CalendarKey saved;
-    if (ShowCalendarEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), key, this, &saved)) {
+    if (ShowCalendarEditor(mode, windowTitle() + what, key, this, &saved)) {
         refresh();
         locate(saved);
     }

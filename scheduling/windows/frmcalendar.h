@@ -48,6 +48,9 @@ protected:
 
 private:
     bool hasRows() const;
+    // The header editor in the mode, titled after the list and what it does;
+    // a save reads the rows again on the saved calendar.
+    void runEditor(const QString &mode, const QString &what, const std::optional<CalendarKey> &key);
     CodeList *m_codes;  // the grid, its rights (read once), the keys
 };
 
