@@ -46,7 +46,9 @@ void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRol
 
 // An appraisal dialog that edits in its grid (标度, 考核表模板): F2 and F4
 // press their buttons (when enabled), ESC closes it, and what was typed and
-// not yet posted is saved when it closes.
+// not yet posted is saved when it closes. TFrmKpi_BiaoDu in
+// personnel/windows/frmkpi.cpp (考核指标达标标度) is the smallest one: start
+// a new one from it.
 class PaGridEditDialog : public QDialog {
     Q_OBJECT
 public:
