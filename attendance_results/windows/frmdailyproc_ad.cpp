@@ -25,10 +25,9 @@ const QList<QPair<QString, QString>> kTimeTitles = {
 
 TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &caption, QList<Key> keys, int index,
                                    MayWrite mayWrite, QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode), m_keys(std::move(keys)), m_index(index),
-      m_mayWrite(std::move(mayWrite))
+    : StepEditDialog(caption, QStringLiteral("日出勤记录维护"), int(keys.size()), index, std::move(mayWrite), parent),
+      m_accountCode(accountCode), m_keys(std::move(keys))
 {
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("日出勤记录维护") : caption);
     lblPerson = new QLabel(this);
     lblDay = new QLabel(this);
     lblApproved = new QLabel(DailyHand::kApproved, this);
@@ -63,20 +62,10 @@ TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &ca
     grid->addWidget(cbUnr, line, 0, 1, 2);
     connect(cbUnr, &QCheckBox::toggled, this, [this] { m_dirty = m_dirty || !m_filling; });
 
-    btnFirst = new QPushButton(QStringLiteral("头笔"), this);
-    btnPrior = new QPushButton(QStringLiteral("上笔"), this);
-    btnNext = new QPushButton(QStringLiteral("下笔"), this);
-    btnLast = new QPushButton(QStringLiteral("末笔"), this);
-    btnSave = new QPushButton(QStringLiteral("保存"), this);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    auto *nav = new QHBoxLayout;
-    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast}) {
-        b->setAutoDefault(false);
-        nav->addWidget(b);
-    }
-    nav->addStretch();
-    nav->addWidget(btnSave);
-    nav->addWidget(btnExit);
+    QHBoxLayout *nav = makeStepRow();
+    // Enter in a field presses 保存 here (the dialog's first default button)
+    btnSave->setAutoDefault(true);
+    btnExit->setAutoDefault(true);
 
     auto *all = new QVBoxLayout(this);
     all->addLayout(nav);
@@ -86,21 +75,15 @@ TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &ca
     all->addLayout(grid);
     ApplyUserIme(this);
 
-    connect(btnSave, &QPushButton::clicked, this, [this] { runGuarded([this] { saveClick(); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnFirst, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(0); }); });
-    connect(btnPrior, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_index - 1); }); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_index + 1); }); });
-    connect(btnLast, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(int(m_keys.size()) - 1); }); });
     runGuarded([this] { load(); });
 }
 
 void TFrmDailyProc_ad::load()
 {
     m_row.reset();
-    if (m_index >= 0 && m_index < m_keys.size()) {
+    if (index() >= 0 && index() < m_keys.size()) {
         DailyHandEdit store(DMSYS->ADOConnection1, m_accountCode);
-        m_row = store.read(m_keys.at(m_index).first, m_keys.at(m_index).second);
+        m_row = store.read(m_keys.at(index()).first, m_keys.at(index()).second);
     }
     showRow();
 }
@@ -127,10 +110,7 @@ void TFrmDailyProc_ad::showRow()
         e->setEnabled(editable);
     cbUnr->setEnabled(editable);
     lblApproved->setVisible(m_row.has_value() && m_row->approved);
-    btnFirst->setEnabled(m_index > 0);
-    btnPrior->setEnabled(m_index > 0);
-    btnNext->setEnabled(m_index + 1 < m_keys.size());
-    btnLast->setEnabled(m_index + 1 < m_keys.size());
+    showPosition();
     m_dirty = false;
     m_filling = false;
 }
@@ -167,7 +147,7 @@ bool TFrmDailyProc_ad::saveClick()
     // an unchanged day is neither approved nor totalled
     if (!m_row || !m_dirty)
         return true;
-    if (m_mayWrite && !m_mayWrite())
+    if (mayWrite() && !mayWrite()())
         return false;
     const std::optional<DailyHandRow> r = collect();
     if (!r)
@@ -178,17 +158,5 @@ bool TFrmDailyProc_ad::saveClick()
         Msg::error(e.message);
         return false;
     }
-    m_saved = true;
-    load();
-    return true;
-}
-
-void TFrmDailyProc_ad::moveTo(int index)
-{
-    if (index < 0 || index >= m_keys.size() || index == m_index)
-        return;
-    if (!saveClick())
-        return;
-    m_index = index;
-    load();
+    return finishSave();
 }

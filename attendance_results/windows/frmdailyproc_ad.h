@@ -6,24 +6,22 @@
 // changes unwritten.
 
 #include "attendance_results/dailyhandedit.h"
+#include "attendance_results/windows/stepeditdialog.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFrmDailyProc_ad : public QDialog {
+class TFrmDailyProc_ad : public StepEditDialog {
     Q_OBJECT
 public:
     using Key = QPair<QString, QDate>;  // emp_no, fdate
-    using MayWrite = std::function<bool()>;
 
     // keys: the days of the list in its order; index: the one to show.
     TFrmDailyProc_ad(const QString &accountCode, const QString &caption, QList<Key> keys, int index,
@@ -34,29 +32,22 @@ public:
     QLabel *lblApproved; // shown for an approved day
     QHash<QString, QLineEdit *> edits;  // by column: the six times, the figures, reason, remark
     QCheckBox *cbUnr;    // 异常记录
-    QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast;  // 头笔 上笔 下笔 末笔
-    QPushButton *btnSave;  // 保存
-    QPushButton *btnExit;  // 退出
 
-    int index() const { return m_index; }
-    bool saved() const { return m_saved; }
     bool dirty() const { return m_dirty; }
 
     // Saves the shown day when it was changed; false when refused.
-    bool saveClick();
-    void moveTo(int index);
+    bool saveClick() override;
+
+protected:
+    void load() override;
 
 private:
-    void load();
     void showRow();
     std::optional<DailyHandRow> collect();
 
     QString m_accountCode;
     QList<Key> m_keys;
-    int m_index;
-    MayWrite m_mayWrite;
     std::optional<DailyHandRow> m_row;
     bool m_dirty = false;
-    bool m_saved = false;
     bool m_filling = false;
 };

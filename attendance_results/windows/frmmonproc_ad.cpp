@@ -41,24 +41,10 @@ QString shown(const std::optional<Decimal> &v)
 
 TFrmMonProc_ad::TFrmMonProc_ad(const QString &accountCode, const QString &caption, QList<qint64> issues, int index,
                                MayWrite mayWrite, QWidget *parent)
-    : QDialog(parent), m_accountCode(accountCode), m_issues(std::move(issues)), m_index(index),
-      m_mayWrite(std::move(mayWrite))
+    : StepEditDialog(caption, QStringLiteral("月出勤记录维护"), int(issues.size()), index, std::move(mayWrite), parent),
+      m_accountCode(accountCode), m_issues(std::move(issues))
 {
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("月出勤记录维护") : caption);
-
-    btnFirst = new QPushButton(QStringLiteral("头笔"), this);
-    btnPrior = new QPushButton(QStringLiteral("上笔"), this);
-    btnNext = new QPushButton(QStringLiteral("下笔"), this);
-    btnLast = new QPushButton(QStringLiteral("末笔"), this);
-    btnSave = new QPushButton(QStringLiteral("保存"), this);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    auto *nav = new QHBoxLayout;
-    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnSave, btnExit}) {
-        b->setAutoDefault(false);
-        nav->addWidget(b);
-        if (b == btnLast)
-            nav->addStretch();
-    }
+    QHBoxLayout *nav = makeStepRow();
 
     auto *person = new QGridLayout;
     auto readOnly = [&](const QString &title, int row, int col) {
@@ -110,18 +96,12 @@ TFrmMonProc_ad::TFrmMonProc_ad(const QString &accountCode, const QString &captio
         if (!m_filling)
             followApproval();
     });
-    connect(btnSave, &QPushButton::clicked, this, [this] { runGuarded([this] { saveClick(); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnFirst, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(0); }); });
-    connect(btnPrior, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_index - 1); }); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_index + 1); }); });
-    connect(btnLast, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(int(m_issues.size()) - 1); }); });
     runGuarded([this] { load(); });
 }
 
 qint64 TFrmMonProc_ad::currentIssue() const
 {
-    return m_index >= 0 && m_index < m_issues.size() ? m_issues.at(m_index) : 0;
+    return index() >= 0 && index() < m_issues.size() ? m_issues.at(index()) : 0;
 }
 
 void TFrmMonProc_ad::load()
@@ -146,10 +126,7 @@ void TFrmMonProc_ad::showRow()
     cbApproved->setChecked(r.approved);
     cbApproved->setEnabled(m_row.has_value());
     btnSave->setEnabled(m_row.has_value());
-    btnFirst->setEnabled(m_index > 0);
-    btnPrior->setEnabled(m_index > 0);
-    btnNext->setEnabled(m_index + 1 < m_issues.size());
-    btnLast->setEnabled(m_index + 1 < m_issues.size());
+    showPosition();
     m_filling = false;
     followApproval();
 }
@@ -214,7 +191,7 @@ bool TFrmMonProc_ad::saveClick()
         return false;
     try {
         BusyWindow busy;
-        MonthEditStore(DMSYS->ADOConnection1, m_accountCode).save(*m_row, *r, m_mayWrite && m_mayWrite());
+        MonthEditStore(DMSYS->ADOConnection1, m_accountCode).save(*m_row, *r, mayWrite() && mayWrite()());
     } catch (const MonthEditRefused &e) {
         Msg::error(e.message);
         if (rowMovedOn(e.message))
@@ -224,19 +201,12 @@ bool TFrmMonProc_ad::saveClick()
         Msg::error(e.reason());
         return false;
     }
-    m_saved = true;
-    load();
-    return true;
+    return finishSave();
 }
 
-void TFrmMonProc_ad::moveTo(int index)
+bool TFrmMonProc_ad::leave()
 {
-    if (index < 0 || index >= m_issues.size() || index == m_index)
-        return;
-    if (pending() && !saveClick())
-        return;
-    m_index = index;
-    load();
+    return !pending() || saveClick();
 }
 
 void TFrmMonProc_ad::reject()

@@ -7,8 +7,8 @@
 // A save that fails keeps the dialog on the person with the error shown.
 
 #include "attendance_results/monthedit.h"
+#include "attendance_results/windows/stepeditdialog.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -21,11 +21,9 @@ class QPushButton;
 class QTabWidget;
 class TFrmMonProc;
 
-class TFrmMonProc_ad : public QDialog {
+class TFrmMonProc_ad : public StepEditDialog {
     Q_OBJECT
 public:
-    using MayWrite = std::function<bool()>;
-
     // issues: the person rows of the list in its order; index: the one to show.
     TFrmMonProc_ad(const QString &accountCode, const QString &caption, QList<qint64> issues, int index,
                    MayWrite mayWrite, QWidget *parent = nullptr);
@@ -35,29 +33,24 @@ public:
     QHash<QString, QLineEdit *> edits;      // 当月 by figure column
     QHash<QString, QLineEdit *> yearEdits;  // 累计 by "_00" column, read-only
     QCheckBox *cbApproved;                  // 核准
-    QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast;  // 头笔 上笔 下笔 末笔
-    QPushButton *btnSave;  // 保存
-    QPushButton *btnExit;  // 退出
 
-    int index() const { return m_index; }
     // The person row shown; 0 without one.
     qint64 currentIssue() const;
-    bool saved() const { return m_saved; }
     // The shown figures or approval differ from the row as read.
     bool pending() const;
 
     // Saves the shown person; false when the save failed (the error shown).
-    bool saveClick();
-    // Saves a pending change, then shows the person of the index.
-    void moveTo(int index);
+    bool saveClick() override;
 
     void reject() override;
 
 protected:
+    void load() override;
+    // A move saves a pending change only.
+    bool leave() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void load();
     void showRow();
     void showFigures(const MonthEditRow &r);
     void followApproval();
@@ -67,10 +60,7 @@ private:
 
     QString m_accountCode;
     QList<qint64> m_issues;
-    int m_index;
-    MayWrite m_mayWrite;
     std::optional<MonthEditRow> m_row;
-    bool m_saved = false;
     bool m_filling = false;
 };
 

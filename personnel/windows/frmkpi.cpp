@@ -38,7 +38,7 @@ Database &db()
 
 }  // namespace
 
-TFrmKpi::TFrmKpi(QWidget *parent) : PaListDialog(u"FrmKpi"_s, u"关键考核指标KPI"_s, kpiTools(), parent)
+TFrmKpi::TFrmKpi(QWidget *parent) : PaCodeList(u"FrmKpi"_s, u"关键考核指标KPI"_s, kpiTools(), parent)
 {
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
@@ -54,10 +54,8 @@ TFrmKpi::TFrmKpi(QWidget *parent) : PaListDialog(u"FrmKpi"_s, u"关键考核指�
     splitter->addWidget(DBGrid1);
     splitter->setStretchFactor(1, 1);
 
-    F2BTN = addCommand(Qt::Key_F2, u"F2新增"_s, true, [this] { F2BTNClick(); });
-    F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
-    // no key of its own
-    F4BTN = addCommand(0, u"F4删除"_s, true, [this] { F4BTNClick(); });
+    // F4删除 has no key of its own
+    addCodeCommands(u"F2新增"_s, 0);
     F6BTN = addCommand(Qt::Key_F6, u"F6标度"_s, false, [this] { F6BTNClick(); });
     model()->setUniqueKey({u"issue"_s});
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunPaCommand([this] { LoadKpiList(); }); });
@@ -108,22 +106,8 @@ void TFrmKpi::edit(bool adding)
         reopenAt(u"issue"_s, dialog.savedIssue());
 }
 
-void TFrmKpi::F2BTNClick()
+void TFrmKpi::removeCurrent()
 {
-    edit(true);
-}
-
-void TFrmKpi::F3BTNClick()
-{
-    checkHasRecords();
-    edit(false);
-}
-
-void TFrmKpi::F4BTNClick()
-{
-    checkHasRecords();
-    if (!Msg::confirm(u"确定要删除吗?"_s))
-        return;
     KpiCatalogue(db()).removeKpi(currentIssue());
     reopenAt(u"issue"_s, QVariant());
 }
@@ -153,11 +137,7 @@ TFrmKpi_ad::TFrmKpi_ad(const KpiRow &row, QWidget *parent) : QDialog(parent), m_
     auto *form = new QFormLayout;
     form->addRow(u"指标类型："_s, cbxpatype);
     form->addRow(u"指标名称："_s, edtName);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOutPaEditor(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
     ApplyUserIme(this);
 }
 
@@ -186,15 +166,12 @@ constexpr int kSavedRole = Qt::UserRole + 2;
 }  // namespace
 
 TFrmKpi_BiaoDu::TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent)
-    : QDialog(parent), m_kpi(kpi), m_canEdit(canEdit)
+    : PaGridEditDialog(parent), m_kpi(kpi), m_canEdit(canEdit)
 {
     setObjectName(u"FrmKpi_BiaoDu"_s);
     setWindowTitle(u"考核指标达标标度"_s);
     lblName = new QLabel(u"指标名称："_s + kpi.kpiName, this);
-    DBGrid1 = new QTableWidget(0, 1, this);
-    DBGrid1->setHorizontalHeaderLabels({u"标度"_s});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setEditTriggers(canEdit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    DBGrid1 = NewScalesTable(this, canEdit);
     auto *buttons = new QHBoxLayout;
     F2BTN = KeyButton(u"F2新增"_s, this, buttons);
     F4BTN = KeyButton(u"F4删除"_s, this, buttons);
@@ -284,24 +261,6 @@ void TFrmKpi_BiaoDu::F4BTNClick()
     if (const qint64 id = DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->data(kIdRole).toLongLong() : 0)
         KpiCatalogue(db()).removeScale(id);
     load();
-}
-
-void TFrmKpi_BiaoDu::done(int result)
-{
-    // a scale typed and not yet posted is kept
-    RunPaCommand([this] { post(); });
-    QDialog::done(result);
-}
-
-void TFrmKpi_BiaoDu::keyPressEvent(QKeyEvent *event)
-{
-    if (PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F4, F4BTN}}))
-        return;
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void OpenKpiList()

@@ -12,24 +12,22 @@ class QTreeWidget;
 // "关键考核指标KPI": the types in a tree (root 考核指标分类), the indicators
 // of the selected type in the grid; F2新增 F3更改 F4删除 with RightEdit, F6标度
 // for every login (the scales are then read-only without RightEdit).
-class TFrmKpi : public PaListDialog {
+class TFrmKpi : public PaCodeList {
     Q_OBJECT
 public:
     explicit TFrmKpi(QWidget *parent = nullptr);
     QTreeWidget *TreeView1;
-    QPushButton *F2BTN, *F3BTN, *F4BTN, *F6BTN;
+    QPushButton *F6BTN;
 
     // The selected type, empty for the root.
     QString selectedType() const;
     qint64 currentIssue() const;
     void LoadKpiList();
-    void F2BTNClick();
-    void F3BTNClick();
-    void F4BTNClick();
     void F6BTNClick();
 
-private:
-    void edit(bool adding);
+protected:
+    void edit(bool adding) override;
+    void removeCurrent() override;
 };
 
 // "关键考核指标维护": 指标类型 (drop-down of the types) and 指标名称.
@@ -54,22 +52,17 @@ private:
 // "考核指标达标标度": the scales of one indicator typed straight into the
 // grid; a changed cell is saved when it is left, and on closing. Empty
 // texts are not kept. Read-only without edit right.
-class TFrmKpi_BiaoDu : public QDialog {
+class TFrmKpi_BiaoDu : public PaGridEditDialog {
     Q_OBJECT
 public:
     TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent = nullptr);
     QLabel *lblName;
     QTableWidget *DBGrid1;
-    QPushButton *F2BTN, *F4BTN, *ESCBTN;
 
     void F2BTNClick();
     void F4BTNClick();
     // Saves the cell being edited and every changed row.
-    void post();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
+    void post() override;
 
 private:
     void load();

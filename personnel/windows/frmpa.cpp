@@ -206,24 +206,13 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     setObjectName(u"FrmPaCont"_s);
     setWindowTitle(u"考核评分"_s);
     Panel1 = new QLabel(u"  被考核者："_s + empNo + u' ' + empName, this);
-    DBGrid1 = new QTableWidget(0, 3, this);
-    DBGrid1->setHorizontalHeaderLabels({u"考核指标名称"_s, u"权重"_s, u"考核分数"_s});
-    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(canEdit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    DBGrid1 = NewLinesTable(this, {u"考核指标名称"_s, u"权重"_s, u"考核分数"_s}, canEdit);
     lblSum = new QLabel(u"0"_s, this);
     lblSum->setAlignment(Qt::AlignRight);
-    DBGrid2 = new QTableWidget(0, 1, this);
-    DBGrid2->setHorizontalHeaderLabels({u"标度"_s});
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2 = NewScalesTable(this, false);
 
     auto *tools = new QHBoxLayout;
-    btnFirst = KeyButton(u"头笔"_s, this, tools);
-    btnPrior = KeyButton(u"上笔"_s, this, tools);
-    btnNext = KeyButton(u"下笔"_s, this, tools);
-    btnLast = KeyButton(u"末笔"_s, this, tools);
-    btnRefresh = KeyButton(u"刷新"_s, this, tools);
+    AddTableSteps(DBGrid1, 2, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);
     tools->addStretch();
     Tools = new PaTableTools(DBGrid1, windowTitle(), rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;
@@ -241,7 +230,6 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     main->addLayout(keys);
     resize(640, 520);
 
-    ConnectTableNavigation(DBGrid1, 2, btnFirst, btnPrior, btnNext, btnLast);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RunPaCommand([this] { post(); LoadSheet(); }); });
     connect(F2BTN, &QPushButton::clicked, this, [this] {
         if (m_canEdit)
@@ -293,16 +281,7 @@ void TFrmPaCont::LoadSheet()
 
 void TFrmPaCont::loadScales()
 {
-    DBGrid2->setRowCount(0);
-    const int r = DBGrid1->currentRow();
-    const QTableWidgetItem *item = r >= 0 ? DBGrid1->item(r, 0) : nullptr;
-    if (!item)
-        return;
-    for (const KpiScaleRow &s : KpiCatalogue(db()).scales(item->data(kIssueRole).toLongLong())) {
-        const int row = DBGrid2->rowCount();
-        DBGrid2->insertRow(row);
-        DBGrid2->setItem(row, 0, new QTableWidgetItem(s.biaodu));
-    }
+    LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
 }
 
 void TFrmPaCont::scoreEdited(int row, int column)

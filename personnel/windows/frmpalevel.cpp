@@ -55,21 +55,13 @@ void enterMoves(QDialog *dialog, QKeyEvent *event, const std::function<void(QKey
 
 // ---- grade levels
 
-TFrmPaLevel::TFrmPaLevel(QWidget *parent) : PaListDialog(u"FrmPaLevel"_s, u"分级标准"_s, tools(u"PaLevel"_s), parent)
+TFrmPaLevel::TFrmPaLevel(QWidget *parent) : PaCodeList(u"FrmPaLevel"_s, u"分级标准"_s, tools(u"PaLevel"_s), parent)
 {
-    F2BTN = addCommand(Qt::Key_F2, u"F2增加"_s, true, [this] { F2BTNClick(); });
-    F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
-    F4BTN = addCommand(Qt::Key_F4, u"F4删除"_s, true, [this] { F4BTNClick(); });
-    model()->setUniqueKey({u"id"_s});
-    model()->open(u"select id,level_name,low,high,memo from PaLevel"_s);
-    model()->setColumns({GridColumn{u"level_name"_s, 12, u"考核级别"_s, true, {}},
-                         GridColumn{u"low"_s, 10, u"最低分数"_s, true, {}},
-                         GridColumn{u"high"_s, 10, u"最高分数"_s, true, {}},
-                         GridColumn{u"memo"_s, 30, u"达标说明"_s, true, {}}});
-    model()->setSortKeys({SortKey{u"level_name"_s, false}});
-    DBGrid1->applyColumnWidths();
-    if (model()->rowCount() > 0)
-        DBGrid1->setCurrentRow(model()->rowCount() - 1);
+    addCodeCommands(u"F2增加"_s);
+    openCodes(u"id"_s, u"select id,level_name,low,high,memo from PaLevel"_s,
+              {GridColumn{u"level_name"_s, 12, u"考核级别"_s, true, {}}, GridColumn{u"low"_s, 10, u"最低分数"_s, true, {}},
+               GridColumn{u"high"_s, 10, u"最高分数"_s, true, {}}, GridColumn{u"memo"_s, 30, u"达标说明"_s, true, {}}},
+              u"level_name"_s);
 }
 
 void TFrmPaLevel::edit(bool adding)
@@ -83,27 +75,12 @@ void TFrmPaLevel::edit(bool adding)
         row.memo = currentValue(u"memo"_s).toString();
     }
     TFrmPaLevel_ad dialog(row, adding, this);
-    dialog.setWindowTitle(windowTitle() + (adding ? u"增加"_s : u"修改"_s));
-    if (dialog.exec() == QDialog::Accepted)
+    if (runEditor(dialog, adding))
         reopenAt(u"id"_s, dialog.savedId());
 }
 
-void TFrmPaLevel::F2BTNClick()
+void TFrmPaLevel::removeCurrent()
 {
-    edit(true);
-}
-
-void TFrmPaLevel::F3BTNClick()
-{
-    checkHasRecords();
-    edit(false);
-}
-
-void TFrmPaLevel::F4BTNClick()
-{
-    checkHasRecords();
-    if (!Msg::confirm(u"确定要删除吗?"_s))
-        return;
     PaLevels(DMSYS->ADOConnection1).remove(currentValue(u"id"_s).toLongLong());
     reopenAt(u"id"_s, QVariant());
 }
@@ -123,11 +100,7 @@ TFrmPaLevel_ad::TFrmPaLevel_ad(const PaLevelRow &row, bool adding, QWidget *pare
     form->addRow(u"最低分数:"_s, edtLow);
     form->addRow(u"最高分数:"_s, edtHigh);
     form->addRow(u"达标说明:"_s, edtMemo);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOutPaEditor(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
 }
 
 void TFrmPaLevel_ad::btnOkClick()
@@ -153,21 +126,13 @@ void TFrmPaLevel_ad::keyPressEvent(QKeyEvent *event)
 
 // ---- projects
 
-TFrmPaProj::TFrmPaProj(QWidget *parent) : PaListDialog(u"FrmPaProj"_s, u"考核项目"_s, tools(u"PaProj"_s), parent)
+TFrmPaProj::TFrmPaProj(QWidget *parent) : PaCodeList(u"FrmPaProj"_s, u"考核项目"_s, tools(u"PaProj"_s), parent)
 {
-    F2BTN = addCommand(Qt::Key_F2, u"F2增加"_s, true, [this] { F2BTNClick(); });
-    F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
-    F4BTN = addCommand(Qt::Key_F4, u"F4删除"_s, true, [this] { F4BTNClick(); });
-    model()->setUniqueKey({u"id"_s});
-    model()->open(u"select id,Proj_name,ProjType,fromdate,todate from PaProj"_s);
-    model()->setColumns({GridColumn{u"Proj_name"_s, 20, u"考核项目"_s, true, {}},
-                         GridColumn{u"ProjType"_s, 10, u"项目类型"_s, true, {}},
-                         GridColumn{u"fromdate"_s, 10, u"开始日期"_s, true, {}},
-                         GridColumn{u"todate"_s, 10, u"结束日期"_s, true, {}}});
-    model()->setSortKeys({SortKey{u"Proj_name"_s, false}});
-    DBGrid1->applyColumnWidths();
-    if (model()->rowCount() > 0)
-        DBGrid1->setCurrentRow(model()->rowCount() - 1);
+    addCodeCommands(u"F2增加"_s);
+    openCodes(u"id"_s, u"select id,Proj_name,ProjType,fromdate,todate from PaProj"_s,
+              {GridColumn{u"Proj_name"_s, 20, u"考核项目"_s, true, {}}, GridColumn{u"ProjType"_s, 10, u"项目类型"_s, true, {}},
+               GridColumn{u"fromdate"_s, 10, u"开始日期"_s, true, {}}, GridColumn{u"todate"_s, 10, u"结束日期"_s, true, {}}},
+              u"Proj_name"_s);
 }
 
 void TFrmPaProj::edit(bool adding)
@@ -181,27 +146,12 @@ void TFrmPaProj::edit(bool adding)
         row.toDate = Dialect::dateFromDb(currentValue(u"todate"_s));
     }
     TFrmPaProj_ad dialog(row, adding, this);
-    dialog.setWindowTitle(windowTitle() + (adding ? u"增加"_s : u"修改"_s));
-    if (dialog.exec() == QDialog::Accepted)
+    if (runEditor(dialog, adding))
         reopenAt(u"id"_s, dialog.savedId());
 }
 
-void TFrmPaProj::F2BTNClick()
+void TFrmPaProj::removeCurrent()
 {
-    edit(true);
-}
-
-void TFrmPaProj::F3BTNClick()
-{
-    checkHasRecords();
-    edit(false);
-}
-
-void TFrmPaProj::F4BTNClick()
-{
-    checkHasRecords();
-    if (!Msg::confirm(u"确定要删除吗?"_s))
-        return;
     PaProjects(DMSYS->ADOConnection1).remove(currentValue(u"id"_s).toLongLong());
     reopenAt(u"id"_s, QVariant());
 }
@@ -228,11 +178,7 @@ TFrmPaProj_ad::TFrmPaProj_ad(const PaProjRow &row, bool adding, QWidget *parent)
     form->addRow(u"项目类型:"_s, cbxType);
     form->addRow(u"开始日期:"_s, dtpFrom);
     form->addRow(u"结束日期:"_s, dtpTo);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOutPaEditor(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
     ApplyUserIme(this);
 }
 

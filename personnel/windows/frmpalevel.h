@@ -8,17 +8,14 @@ class QDateEdit;
 class QLineEdit;
 
 // "分级标准": the grade levels, F2增加 F3更改 F4删除 with RightEdit.
-class TFrmPaLevel : public PaListDialog {
+class TFrmPaLevel : public PaCodeList {
     Q_OBJECT
 public:
     explicit TFrmPaLevel(QWidget *parent = nullptr);
-    QPushButton *F2BTN, *F3BTN, *F4BTN;
-    void F2BTNClick();
-    void F3BTNClick();
-    void F4BTNClick();
 
-private:
-    void edit(bool adding);
+protected:
+    void edit(bool adding) override;
+    void removeCurrent() override;
 };
 
 // "分级标准维护": 考核级别, 最低分数, 最高分数, 达标说明; saved as typed.
@@ -40,17 +37,14 @@ private:
 };
 
 // "考核项目": the appraisal projects, F2增加 F3更改 F4删除 with RightEdit.
-class TFrmPaProj : public PaListDialog {
+class TFrmPaProj : public PaCodeList {
     Q_OBJECT
 public:
     explicit TFrmPaProj(QWidget *parent = nullptr);
-    QPushButton *F2BTN, *F3BTN, *F4BTN;
-    void F2BTNClick();
-    void F3BTNClick();
-    void F4BTNClick();
 
-private:
-    void edit(bool adding);
+protected:
+    void edit(bool adding) override;
+    void removeCurrent() override;
 };
 
 // "考核项目维护": 考核项目, 项目类型, 开始日期, 结束日期.

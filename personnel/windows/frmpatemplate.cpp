@@ -37,7 +37,7 @@ QString amountText(const std::optional<Decimal> &d)
 
 }  // namespace
 
-TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
+TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
 {
     setObjectName(u"FrmPaTemplate"_s);
     setWindowTitle(u"考核表模板"_s);
@@ -48,17 +48,10 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     for (const QString &name : PaTemplates(db()).names())
         TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
 
-    DBGrid1 = new QTableWidget(0, 2, this);
-    DBGrid1->setHorizontalHeaderLabels({u"考核指标名称"_s, u"权重"_s});
-    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(m_rights.edit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    DBGrid1 = NewLinesTable(this, {u"考核指标名称"_s, u"权重"_s}, m_rights.edit);
     lblSum = new QLabel(u"0"_s, this);
     lblSum->setAlignment(Qt::AlignRight);
-    DBGrid2 = new QTableWidget(0, 1, this);
-    DBGrid2->setHorizontalHeaderLabels({u"标度"_s});
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2 = NewScalesTable(this, false);
 
     auto *tools = new QHBoxLayout;
     btnAdd = KeyButton(u"添加"_s, this, tools);
@@ -67,11 +60,7 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     btnEdit->setToolTip(u"修改模板"_s);
     btnDelete = KeyButton(u"删除"_s, this, tools);
     btnDelete->setToolTip(u"删除模板"_s);
-    btnFirst = KeyButton(u"头笔"_s, this, tools);
-    btnPrior = KeyButton(u"上笔"_s, this, tools);
-    btnNext = KeyButton(u"下笔"_s, this, tools);
-    btnLast = KeyButton(u"末笔"_s, this, tools);
-    btnRefresh = KeyButton(u"刷新"_s, this, tools);
+    AddTableSteps(DBGrid1, 1, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);
     tools->addStretch();
     Tools = new PaTableTools(DBGrid1, windowTitle(), m_rights.exportRows, tools, this);
     auto *keys = new QHBoxLayout;
@@ -110,7 +99,6 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : QDialog(parent)
     command(F2BTN, &TFrmPaTemplate::F2BTNClick, true);
     command(F4BTN, &TFrmPaTemplate::F4BTNClick, true);
     connect(ESCBTN, &QPushButton::clicked, this, &QDialog::reject);
-    ConnectTableNavigation(DBGrid1, 1, btnFirst, btnPrior, btnNext, btnLast);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RunPaCommand([this] { post(); LoadTemplateLines(); }); });
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
@@ -177,16 +165,7 @@ void TFrmPaTemplate::LoadTemplateLines()
 
 void TFrmPaTemplate::loadScales()
 {
-    DBGrid2->setRowCount(0);
-    const int r = DBGrid1->currentRow();
-    const QTableWidgetItem *item = r >= 0 ? DBGrid1->item(r, 0) : nullptr;
-    if (!item)
-        return;
-    for (const KpiScaleRow &s : KpiCatalogue(db()).scales(item->data(kIssueRole).toLongLong())) {
-        const int row = DBGrid2->rowCount();
-        DBGrid2->insertRow(row);
-        DBGrid2->setItem(row, 0, new QTableWidgetItem(s.biaodu));
-    }
+    LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
 }
 
 void TFrmPaTemplate::showSum()
@@ -291,24 +270,6 @@ void TFrmPaTemplate::F4BTNClick()
     LoadTemplateLines();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(qMin(row, DBGrid1->rowCount() - 1), 1);
-}
-
-void TFrmPaTemplate::done(int result)
-{
-    // a weight typed last is kept
-    RunPaCommand([this] { post(); });
-    QDialog::done(result);
-}
-
-void TFrmPaTemplate::keyPressEvent(QKeyEvent *event)
-{
-    if (PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F4, F4BTN}}))
-        return;
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // ---- picker

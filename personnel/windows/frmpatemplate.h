@@ -2,6 +2,7 @@
 
 #include "core/dmsys.h"
 #include "personnel/appraisal.h"
+#include "personnel/windows/palistdialog.h"
 
 #include <QDialog>
 
@@ -16,7 +17,7 @@ class QTreeWidget;
 // their weights (typed in the grid) and the weights' sum below, the scales
 // of the current line's indicator. Every change needs RightEdit; without it
 // the weights are read-only and the commands do nothing.
-class TFrmPaTemplate : public QDialog {
+class TFrmPaTemplate : public PaGridEditDialog {
     Q_OBJECT
 public:
     explicit TFrmPaTemplate(QWidget *parent = nullptr);
@@ -26,7 +27,7 @@ public:
     QLabel *lblSum;          // the weights' sum
     QTableWidget *DBGrid2;   // 标度
     QPushButton *btnAdd, *btnEdit, *btnDelete;   // 添加 修改 删除 (templates)
-    QPushButton *F2BTN, *F4BTN, *ESCBTN;         // lines
+    // F2BTN, F4BTN, ESCBTN: the lines
     QPushButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnRefresh;
     PaTableTools *Tools;  // 查找 筛选 导出 over the lines
 
@@ -41,11 +42,9 @@ public:
     void F2BTNClick();
     void F4BTNClick();
     // Saves a weight typed and not yet saved.
-    void post();
+    void post() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -26,19 +26,12 @@ GridToolbarOptions typeTools()
 }
 }  // namespace
 
-TFrmPatype::TFrmPatype(QWidget *parent) : PaListDialog(u"FrmPatype"_s, u"考核指标类型"_s, typeTools(), parent)
+TFrmPatype::TFrmPatype(QWidget *parent) : PaCodeList(u"FrmPatype"_s, u"考核指标类型"_s, typeTools(), parent)
 {
-    F2BTN = addCommand(Qt::Key_F2, u"F2新增"_s, true, [this] { F2BTNClick(); });
-    F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
-    F4BTN = addCommand(Qt::Key_F4, u"F4删除"_s, true, [this] { F4BTNClick(); });
-    model()->setUniqueKey({u"patype"_s});
-    model()->open(u"select patype,memo from patype"_s);
-    model()->setColumns({GridColumn{u"patype"_s, 12, u"指标类型"_s, true, {}},
-                         GridColumn{u"memo"_s, 40, u"描述"_s, true, {}}});
-    model()->setSortKeys({SortKey{u"patype"_s, false}});
-    DBGrid1->applyColumnWidths();
-    if (model()->rowCount() > 0)
-        DBGrid1->setCurrentRow(model()->rowCount() - 1);
+    addCodeCommands(u"F2新增"_s);
+    openCodes(u"patype"_s, u"select patype,memo from patype"_s,
+              {GridColumn{u"patype"_s, 12, u"指标类型"_s, true, {}}, GridColumn{u"memo"_s, 40, u"描述"_s, true, {}}},
+              u"patype"_s);
 }
 
 QString TFrmPatype::currentType() const
@@ -46,31 +39,16 @@ QString TFrmPatype::currentType() const
     return currentValue(u"patype"_s).toString().trimmed();
 }
 
-void TFrmPatype::editType(bool adding)
+void TFrmPatype::edit(bool adding)
 {
     TFrmPatype_ad dialog(adding ? QString() : currentType(),
                          adding ? QString() : currentValue(u"memo"_s).toString(), this);
-    dialog.setWindowTitle(windowTitle() + (adding ? u"增加"_s : u"修改"_s));
-    if (dialog.exec() == QDialog::Accepted)
+    if (runEditor(dialog, adding))
         reopenAt(u"patype"_s, dialog.edtPatype->text().trimmed().toUpper());
 }
 
-void TFrmPatype::F2BTNClick()
+void TFrmPatype::removeCurrent()
 {
-    editType(true);
-}
-
-void TFrmPatype::F3BTNClick()
-{
-    checkHasRecords();
-    editType(false);
-}
-
-void TFrmPatype::F4BTNClick()
-{
-    checkHasRecords();
-    if (!Msg::confirm(u"确定要删除吗?"_s))
-        return;
     KpiCatalogue(DMSYS->ADOConnection1).removeType(currentType());
     reopenAt(u"patype"_s, QString());
 }
@@ -93,11 +71,7 @@ TFrmPatype_ad::TFrmPatype_ad(const QString &storedName, const QString &memo, QWi
     auto *form = new QFormLayout(box);
     form->addRow(u"指标类型："_s, edtPatype);
     form->addRow(u"描述："_s, edtMemo);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(box);
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOutPaEditor(this, box, btnOk, btnCancel, [this] { btnOkClick(); });
     ApplyUserIme(this);
 }
 

@@ -5,19 +5,15 @@
 class QLineEdit;
 
 // "考核指标类型": the indicator types, F2新增 F3更改 F4删除 with RightEdit.
-class TFrmPatype : public PaListDialog {
+class TFrmPatype : public PaCodeList {
     Q_OBJECT
 public:
     explicit TFrmPatype(QWidget *parent = nullptr);
-    QPushButton *F2BTN, *F3BTN, *F4BTN;
     QString currentType() const;
 
-    void F2BTNClick();
-    void F3BTNClick();
-    void F4BTNClick();
-
-private:
-    void editType(bool adding);
+protected:
+    void edit(bool adding) override;
+    void removeCurrent() override;
 };
 
 // "指标类型维护": 指标类型 (upper case) and 描述.

@@ -7,6 +7,7 @@
 #include "personnel/appraisal.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -25,9 +26,14 @@ void RunPaCommand(const std::function<void()> &fn)
     });
 }
 
-void ConnectTableNavigation(QTableWidget *table, int column, QPushButton *first, QPushButton *prior,
-                            QPushButton *next, QPushButton *last)
+void AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout *row, QPushButton *&first,
+                   QPushButton *&prior, QPushButton *&next, QPushButton *&last, QPushButton *&refresh)
 {
+    first = KeyButton(u"头笔"_s, parent, row);
+    prior = KeyButton(u"上笔"_s, parent, row);
+    next = KeyButton(u"下笔"_s, parent, row);
+    last = KeyButton(u"末笔"_s, parent, row);
+    refresh = KeyButton(u"刷新"_s, parent, row);
     const auto move = [table, column](QPushButton *b, std::function<int()> target) {
         QObject::connect(b, &QPushButton::clicked, table, [table, column, target] {
             if (table->rowCount() > 0)
@@ -38,6 +44,85 @@ void ConnectTableNavigation(QTableWidget *table, int column, QPushButton *first,
     move(prior, [table] { return table->currentRow() - 1; });
     move(next, [table] { return table->currentRow() + 1; });
     move(last, [table] { return table->rowCount() - 1; });
+}
+
+namespace {
+
+void connectPaEditor(QDialog *dialog, QPushButton *ok, QPushButton *cancel, std::function<void()> save)
+{
+    QObject::connect(ok, &QPushButton::clicked, dialog, [save = std::move(save)] { RunPaCommand(save); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+}  // namespace
+
+void LayOutPaEditor(QDialog *dialog, QLayout *fields, QPushButton *&ok, QPushButton *&cancel,
+                    std::function<void()> save)
+{
+    auto *main = new QVBoxLayout(dialog);
+    main->addLayout(fields);
+    main->addLayout(OkCancelRow(dialog, ok, cancel));
+    connectPaEditor(dialog, ok, cancel, std::move(save));
+}
+
+void LayOutPaEditor(QDialog *dialog, QWidget *fields, QPushButton *&ok, QPushButton *&cancel,
+                    std::function<void()> save)
+{
+    auto *main = new QVBoxLayout(dialog);
+    main->addWidget(fields);
+    main->addLayout(OkCancelRow(dialog, ok, cancel));
+    connectPaEditor(dialog, ok, cancel, std::move(save));
+}
+
+QTableWidget *NewLinesTable(QWidget *parent, const QStringList &headers, bool editable)
+{
+    auto *table = new QTableWidget(0, int(headers.size()), parent);
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    return table;
+}
+
+QTableWidget *NewScalesTable(QWidget *parent, bool editable)
+{
+    auto *table = new QTableWidget(0, 1, parent);
+    table->setHorizontalHeaderLabels({u"标度"_s});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    return table;
+}
+
+void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRole)
+{
+    scales->setRowCount(0);
+    const int r = lines->currentRow();
+    const QTableWidgetItem *item = r >= 0 ? lines->item(r, 0) : nullptr;
+    if (!item)
+        return;
+    for (const KpiScaleRow &s : KpiCatalogue(DMSYS->ADOConnection1).scales(item->data(issueRole).toLongLong())) {
+        const int row = scales->rowCount();
+        scales->insertRow(row);
+        scales->setItem(row, 0, new QTableWidgetItem(s.biaodu));
+    }
+}
+
+void PaGridEditDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F4, F4BTN}}))
+        return;
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PaGridEditDialog::done(int result)
+{
+    // what was typed and not yet posted is kept
+    RunPaCommand([this] { post(); });
+    QDialog::done(result);
 }
 
 PaListDialog::PaListDialog(const QString &objectName, const QString &caption, const GridToolbarOptions &tools,
@@ -142,4 +227,48 @@ void PaListDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void PaCodeList::addCodeCommands(const QString &addText, int removeKey)
+{
+    F2BTN = addCommand(Qt::Key_F2, addText, true, [this] { F2BTNClick(); });
+    F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
+    F4BTN = addCommand(removeKey, u"F4删除"_s, true, [this] { F4BTNClick(); });
+}
+
+void PaCodeList::openCodes(const QString &keyField, const QString &sql, const QList<GridColumn> &columns,
+                           const QString &sortField)
+{
+    model()->setUniqueKey({keyField});
+    model()->open(sql);
+    model()->setColumns(columns);
+    model()->setSortKeys({SortKey{sortField, false}});
+    DBGrid1->applyColumnWidths();
+    if (model()->rowCount() > 0)
+        DBGrid1->setCurrentRow(model()->rowCount() - 1);
+}
+
+bool PaCodeList::runEditor(QDialog &dialog, bool adding)
+{
+    dialog.setWindowTitle(windowTitle() + (adding ? u"增加"_s : u"修改"_s));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PaCodeList::F2BTNClick()
+{
+    edit(true);
+}
+
+void PaCodeList::F3BTNClick()
+{
+    checkHasRecords();
+    edit(false);
+}
+
+void PaCodeList::F4BTNClick()
+{
+    checkHasRecords();
+    if (!Msg::confirm(u"确定要删除吗?"_s))
+        return;
+    removeCurrent();
 }

@@ -8,6 +8,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
 #include "scheduling/shifts.h"
+#include "scheduling/windows/codelist.h"
 #include "scheduling/windows/frmcalendarmain.h"
 
 #include <QDate>
@@ -24,16 +25,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("工作日历");
 
-QPushButton *button(QWidget *parent, QHBoxLayout *row, const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------- the list ---
@@ -45,36 +36,26 @@ TFrmCalendar::TFrmCalendar(const QString &sql, QWidget *parent) : QDialog(parent
     resize(420, 460);
     auto *layout = new QVBoxLayout(this);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    m_codes = new CodeList(this, kCaption);
+    DBGrid1 = m_codes->grid();
+    dset1 = m_codes->model();
     dset1->setUniqueKey({QStringLiteral("RlName"), QStringLiteral("RlYear")});
-    DBGrid1->setGridModel(dset1);
-
-    m_rights = LoadWindowRights(kCaption);
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("Calendar");
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
     tools.leftOut = {GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
-    ToolBar1->onRefresh = [this] { refresh(); };
+    ToolBar1 = m_codes->addToolbar(tools, [this] { refresh(); });
     layout->addWidget(ToolBar1);
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
-    F2BTN = button(this, bottom, QStringLiteral("F2新增"), QStringLiteral("F2BTN"));
-    F3BTN = button(this, bottom, QStringLiteral("F3更改"), QStringLiteral("F3BTN"));
-    F4BTN = button(this, bottom, QStringLiteral("F4删除"), QStringLiteral("F4BTN"));
-    f5btn = button(this, bottom, QStringLiteral("F5日历"), QStringLiteral("f5btn"));
-    ESCBTN = button(this, bottom, QStringLiteral("ESC退出"), QStringLiteral("ESCBTN"));
+    F2BTN = m_codes->addKey(bottom, QStringLiteral("F2新增"), true, QStringLiteral("F2BTN"));
+    F3BTN = m_codes->addKey(bottom, QStringLiteral("F3更改"), true, QStringLiteral("F3BTN"));
+    F4BTN = m_codes->addKey(bottom, QStringLiteral("F4删除"), true, QStringLiteral("F4BTN"));
+    f5btn = m_codes->addKey(bottom, QStringLiteral("F5日历"), true, QStringLiteral("f5btn"));
+    ESCBTN = m_codes->addKey(bottom, QStringLiteral("ESC退出"), false, QStringLiteral("ESCBTN"));
     bottom->addStretch();
     layout->addLayout(bottom);
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, f5btn})
-        b->setEnabled(m_rights.edit);
 
     auto guarded = [this](void (TFrmCalendar::*fn)()) { return guardedSlot(this, fn); };
     connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmCalendar::F2BTNClick));
@@ -146,26 +127,27 @@ void TFrmCalendar::refresh()
 
 void TFrmCalendar::F2BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->rights().edit)
         return;
-    CalendarKey saved;
-    if (ShowCalendarEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), std::nullopt, this, &saved)) {
-        refresh();
-        locate(saved);
-    }
+    runEditor(QStringLiteral("Append"), QStringLiteral("增加"), std::nullopt);
 }
 
 void TFrmCalendar::F3BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->rights().edit)
         return;
     const auto key = currentKey();
     if (!key) {
         Msg::error(CalendarText::NoRows);
         return;
     }
+    runEditor(QStringLiteral("Edit"), QStringLiteral("修改"), key);
+}
+
+void TFrmCalendar::runEditor(const QString &mode, const QString &what, const std::optional<CalendarKey> &key)
+{
     CalendarKey saved;
-    if (ShowCalendarEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), key, this, &saved)) {
+    if (ShowCalendarEditor(mode, windowTitle() + what, key, this, &saved)) {
         refresh();
         locate(saved);
     }
@@ -173,7 +155,7 @@ void TFrmCalendar::F3BTNClick()
 
 void TFrmCalendar::F4BTNClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->rights().edit)
         return;
     const auto key = currentKey();
     if (!key)
@@ -196,7 +178,7 @@ void TFrmCalendar::F4BTNClick()
 
 void TFrmCalendar::f5btnClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->rights().edit)
         return;
     const auto key = currentKey();
     if (!key) {
@@ -232,15 +214,7 @@ TFrmCalendar_ad::TFrmCalendar_ad(const QString &mode, const QString &caption, co
     form->addRow(QStringLiteral("日历年份"), DBSpinEdit1);
     form->addRow(QStringLiteral("日历名称"), DBEdit1);
     layout->addWidget(group);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmCalendar_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <optional>
 
+class CodeList;
 class DataGrid;
 class GridModel;
 class GridToolbar;
@@ -47,7 +48,10 @@ protected:
 
 private:
     bool hasRows() const;
-    WindowRights m_rights;  // read once when the window was created
+    // The header editor in the mode, titled after the list and what it does;
+    // a save reads the rows again on the saved calendar.
+    void runEditor(const QString &mode, const QString &what, const std::optional<CalendarKey> &key);
+    CodeList *m_codes;  // the grid, its rights (read once), the keys
 };
 
 class TFrmCalendar_ad : public QDialog {

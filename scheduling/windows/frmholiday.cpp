@@ -10,6 +10,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
 #include "database/dialect.h"
+#include "scheduling/windows/codelist.h"
 #include "scheduling/windows/frmholiday_ad.h"
 
 #include <QHBoxLayout>
@@ -22,15 +23,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("节日定义");
 
-QPushButton *button(QWidget *parent, QHBoxLayout *row, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    return b;
-}
-
 }  // namespace
 
 TFrmHoliday::TFrmHoliday(QWidget *parent) : QWidget(parent)
@@ -39,35 +31,24 @@ TFrmHoliday::TFrmHoliday(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmHoliday"));
     auto *layout = new QVBoxLayout(this);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    DBGrid1->setGridModel(dset1);
-
-    m_rights = LoadWindowRights(kCaption);
+    m_codes = new CodeList(this, kCaption);
+    DBGrid1 = m_codes->grid();
+    dset1 = m_codes->model();
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("holiday");
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
     tools.leftOut = {GridButton::Filter, GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
-    ToolBar1->onRefresh = [this] { refresh(); };
+    ToolBar1 = m_codes->addToolbar(tools, [this] { refresh(); });
     layout->addWidget(ToolBar1);
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
-    btnAppend = button(this, bottom, QStringLiteral("F2增加"));
-    btnEdit = button(this, bottom, QStringLiteral("F3更改"));
-    btnDelete = button(this, bottom, QStringLiteral("F4删除"));
-    btnClose = button(this, bottom, QStringLiteral("ESC退出"));
+    btnAppend = m_codes->addKey(bottom, QStringLiteral("F2增加"), true);
+    btnEdit = m_codes->addKey(bottom, QStringLiteral("F3更改"), true);
+    btnDelete = m_codes->addKey(bottom, QStringLiteral("F4删除"), true);
+    btnClose = m_codes->addKey(bottom, QStringLiteral("ESC退出"), false);
     bottom->addStretch();
     layout->addLayout(bottom);
-
-    for (QPushButton *b : {btnAppend, btnEdit, btnDelete})
-        b->setEnabled(m_rights.edit);
 
     auto guarded = [this](void (TFrmHoliday::*fn)()) { return guardedSlot(this, fn); };
     connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmHoliday::AppendClick));
@@ -95,7 +76,7 @@ void TFrmHoliday::openRows()
     });
     dset1->setSortKeys({SortKey{field(QStringLiteral("holiday_date")), false}});
     DBGrid1->applyColumnWidths();
-    moveTo(0);
+    m_codes->moveTo(0);
 }
 
 void TFrmHoliday::refresh()
@@ -103,25 +84,13 @@ void TFrmHoliday::refresh()
     const QDate day = current().date;
     dset1->refresh();
     if (!locate(day))
-        moveTo(0);
-}
-
-bool TFrmHoliday::hasRows() const
-{
-    return dset1->rowCount() > 0;
-}
-
-void TFrmHoliday::moveTo(int row)
-{
-    if (!hasRows())
-        return;
-    DBGrid1->setCurrentRow(qBound(0, row, dset1->rowCount() - 1));
+        m_codes->moveTo(0);
 }
 
 Holiday TFrmHoliday::current() const
 {
     const int row = DBGrid1->currentRow();
-    if (!hasRows() || row < 0)
+    if (!m_codes->hasRows() || row < 0)
         return Holiday();
     return Holiday{Dialect::dateFromDb(dset1->value(row, QStringLiteral("holiday_date"))),
                    dset1->value(row, QStringLiteral("holiday_name")).toString().trimmed()};
@@ -134,7 +103,7 @@ bool TFrmHoliday::locate(const QDate &day)
     const int field = dset1->fieldIndex(QStringLiteral("holiday_date"), Qt::CaseInsensitive);
     for (int r = 0; r < dset1->rowCount(); ++r) {
         if (Dialect::dateFromDb(dset1->value(r, field)) == day) {
-            moveTo(r);
+            m_codes->moveTo(r);
             return true;
         }
     }
@@ -143,7 +112,7 @@ bool TFrmHoliday::locate(const QDate &day)
 
 void TFrmHoliday::AppendClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->rights().edit)
         return;
     QDate saved;
     if (ShowHolidayEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), Holiday(), this, &saved)) {
@@ -154,12 +123,8 @@ void TFrmHoliday::AppendClick()
 
 void TFrmHoliday::EditClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->mayChange())
         return;
-    if (!hasRows()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     QDate saved;
     if (ShowHolidayEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), current(), this, &saved)) {
         refresh();
@@ -169,20 +134,14 @@ void TFrmHoliday::EditClick()
 
 void TFrmHoliday::DeleteClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->mayChange())
         return;
-    if (!hasRows()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
-    if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
-        return;
-    const int row = DBGrid1->currentRow();
-    HolidayStore store(DMSYS->ADOConnection1, AccountCode);
-    store.remove(current().date, UseFuzzyShift);
-    ChangedDays::TellApprovedKept(store.approvedKept());
-    dset1->refresh();
-    moveTo(row);
+    m_codes->removeCurrent([this] {
+        HolidayStore store(DMSYS->ADOConnection1, AccountCode);
+        store.remove(current().date, UseFuzzyShift);
+        ChangedDays::TellApprovedKept(store.approvedKept());
+        return true;
+    });
 }
 
 void TFrmHoliday::keyPressEvent(QKeyEvent *event)

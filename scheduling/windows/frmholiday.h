@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class CodeList;
 class DataGrid;
 class GridModel;
 class GridToolbar;
@@ -41,10 +42,8 @@ protected:
 
 private:
     void openRows();
-    void moveTo(int row);
-    bool hasRows() const;
 
-    WindowRights m_rights;  // read once when the window was created
+    CodeList *m_codes;  // the grid, its rights (read once), the keys
 };
 
 // Brings the open holiday list to the front, or opens it as an MDI child of

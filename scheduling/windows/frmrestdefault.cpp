@@ -6,20 +6,15 @@
 #include "core/messages.h"
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
-#include "core/ui/frmprogress.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/mdichild.h"
-#include "core/ui/persondialogs.h"
-#include "database/dberror.h"
 #include "scheduling/defaultsstore.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -80,105 +75,41 @@ void TFrmRestDefault::f4Command()
 
 TFrmRestDefault_ad::TFrmRestDefault_ad(const QString &caption, const QString &empNo, const QString &empName,
                                        const QStringList &week, QWidget *parent)
-    : QDialog(parent), m_editing(caption.contains(QStringLiteral("修改"))), m_empNo(empNo.trimmed())
+    : DefaultEditor(caption, QStringLiteral("FrmRestDefault_ad"), QStringLiteral("默认休息维护"), empNo, parent)
 {
-    setObjectName(QStringLiteral("FrmRestDefault_ad"));
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("默认休息维护") : caption);
-
-    auto *layout = new QVBoxLayout(this);
     auto *days = new QHBoxLayout;
     for (int d = 0; d < 7; ++d) {
         cbWeek[d] = new QCheckBox(QString::fromUtf8(kDayNames[d]), this);
         cbWeek[d]->setObjectName(weekColumn(d));
         // adding starts from working days; editing shows the person's rest days
-        cbWeek[d]->setChecked(m_editing && DefaultsStore::isRestText(week.value(d)));
+        cbWeek[d]->setChecked(editing() && DefaultsStore::isRestText(week.value(d)));
         days->addWidget(cbWeek[d]);
     }
-    layout->addLayout(days);
-
-    btnSelPerson = new QPushButton(QStringLiteral("选择人员..."), this);
-    LabelPerson = new QLabel(this);
-    layout->addWidget(btnSelPerson);
-    layout->addWidget(LabelPerson);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-
-    btnSelPerson->setVisible(!m_editing);
-    LabelPerson->setVisible(m_editing);
-    if (m_editing)
-        LabelPerson->setText(QStringLiteral("工号: ") + empNo.trimmed() + QStringLiteral("    姓名: ") + empName.trimmed());
-
-    auto guarded = [this](void (TFrmRestDefault_ad::*fn)()) { return guardedSlot(this, fn); };
-    connect(btnSelPerson, &QPushButton::clicked, this, guarded(&TFrmRestDefault_ad::SelPersonClick));
-    connect(BitBtn1, &QPushButton::clicked, this, guarded(&TFrmRestDefault_ad::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    finishLayout(days, empNo, empName);
 }
 
-void TFrmRestDefault_ad::SelPersonClick()
+bool TFrmRestDefault_ad::readInput(DefaultsStore &)
 {
-    PickedEmpNos = PickPersons();
-}
-
-void TFrmRestDefault_ad::BitBtn1Click()
-{
-    DefaultsStore::WeekRest rest{};
     for (int d = 0; d < 7; ++d)
-        rest[d] = cbWeek[d]->isChecked();
-    DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
-    try {
-        if (m_editing) {
-            store.setRest({m_empNo}, rest, UseFuzzyShift);
-        } else {
-            if (PickedEmpNos.isEmpty()) {
-                Msg::error(QStringLiteral("请选择人员!"));
-                return;
-            }
-            BusyWindow busy;
-            store.setRest(PickedEmpNos, rest, UseFuzzyShift);
-        }
-    } catch (const DefaultRefused &refused) {
-        Msg::error(refused.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
-    ChangedDays::TellApprovedKept(store.approvedKept());
-    PickedEmpNos.clear();
-    accept();
+        m_rest[d] = cbWeek[d]->isChecked();
+    return true;
 }
 
-void TFrmRestDefault_ad::keyPressEvent(QKeyEvent *event)
+void TFrmRestDefault_ad::save(DefaultsStore &store, const QStringList &persons)
 {
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    store.setRest(persons, m_rest, UseFuzzyShift);
 }
 
 bool ShowRestDefaultEditor(const QString &mode, const QString &caption, TFrmRestDefault *list)
 {
-    const bool edit = mode.compare(QStringLiteral("EDIT"), Qt::CaseInsensitive) == 0;
-    QString empNo, empName;
+    const auto person = DefaultEditorTarget(mode, list);
     QStringList week;
-    if (edit) {
-        empNo = list->currentValue(QStringLiteral("emp_no")).toString();
-        empName = list->currentValue(QStringLiteral("emp_name")).toString();
+    if (person.edit) {
         for (int d = 0; d < 7; ++d)
             week << list->currentValue(weekColumn(d)).toString();
     }
-    TFrmRestDefault_ad editor(caption, empNo, empName, week, list);
-    const bool saved = editor.exec() == QDialog::Accepted;
-    if (saved)
-        list->requery();
-    return saved;
+    TFrmRestDefault_ad editor(caption, person.empNo, person.empName, week, list);
+    return RunDefaultEditor(editor, list);
 }
 
 namespace {

@@ -5,8 +5,9 @@
 // or changes them for one.
 
 #include "core/ui/personlistframe.h"
+#include "scheduling/defaultsstore.h"
+#include "scheduling/windows/defaulteditor.h"
 
-#include <QDialog>
 #include <array>
 
 class QCheckBox;
@@ -27,31 +28,20 @@ protected:
 // 默认休息维护. A caption with "修改" changes the rest days of the person
 // given (week texts week0..week6, "是" checked); any other sets them for
 // the persons picked with 选择人员....
-class TFrmRestDefault_ad : public QDialog {
+class TFrmRestDefault_ad : public DefaultEditor {
     Q_OBJECT
 public:
     TFrmRestDefault_ad(const QString &caption, const QString &empNo, const QString &empName,
                        const QStringList &week, QWidget *parent = nullptr);
 
-    bool editing() const { return m_editing; }
-    // The persons 选择人员... picked, in the order picked.
-    QStringList PickedEmpNos;
-
     std::array<QCheckBox *, 7> cbWeek;  // 周日 (week0) .. 周六 (week6)
-    QPushButton *btnSelPerson;  // 选择人员... (adding)
-    QLabel *LabelPerson;        // 工号: ... 姓名: ... (editing)
-    QPushButton *BitBtn1;       // 确定
-    QPushButton *BitBtn2;       // 取消
-
-    void SelPersonClick();
-    void BitBtn1Click();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool readInput(DefaultsStore &store) override;
+    void save(DefaultsStore &store, const QStringList &persons) override;
 
 private:
-    bool m_editing;
-    QString m_empNo;
+    DefaultsStore::WeekRest m_rest{};
 };
 
 // Opens the editor modally over the list: mode "Append" (any case) for

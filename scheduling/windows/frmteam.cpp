@@ -16,6 +16,7 @@
 #include "platform/ui/reportpreview.h"
 #include "scheduling/shiftreport.h"
 #include "scheduling/shiftstore.h"
+#include "scheduling/windows/codelist.h"
 #include "scheduling/windows/teamcopy.h"
 #include "scheduling/windows/teamedit.h"
 
@@ -68,44 +69,34 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmTeam"));
     auto *layout = new QVBoxLayout(this);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
+    m_codes = new CodeList(this, kCaption);
+    DBGrid1 = m_codes->grid();
+    dset1 = m_codes->model();
     dset1->setUniqueKey({QStringLiteral("team_no")});  // the team table's key
-    DBGrid1->setGridModel(dset1);
-
-    m_rights = LoadWindowRights(kCaption);
 
     GridToolbarOptions tools;
     tools.tableName = kCatalogueTable;
     tools.columnGroup = QStringLiteral("per");
     tools.layoutSection = layoutSection();
-    tools.caption = kCaption;
-    tools.canExport = m_rights.exportRows;
-    tools.canPrint = m_rights.print;
-    ToolBar1 = new GridToolbar(DBGrid1, tools, this);
-    ToolBar1->onRefresh = [this] { refresh(); };
+    tools.canPrint = m_codes->rights().print;
+    ToolBar1 = m_codes->addToolbar(tools, [this] { refresh(); });
     layout->addWidget(ToolBar1);
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
-    btnAppend = KeyButton(QStringLiteral("F2新增"), this, bottom);
-    btnEdit = KeyButton(QStringLiteral("F3更改"), this, bottom);
-    btnDelete = KeyButton(QStringLiteral("F4删除"), this, bottom);
-    btnCopy = KeyButton(QStringLiteral("F5复制"), this, bottom);
-    btnPrint = KeyButton(QStringLiteral("F7列印"), this, bottom);
-    btnExport = KeyButton(QStringLiteral("F8导出"), this, bottom);
-    btnFilter = KeyButton(QStringLiteral("F10筛选"), this, bottom);
-    btnClose = KeyButton(QStringLiteral("ESC退出"), this, bottom);
+    btnAppend = m_codes->addKey(bottom, QStringLiteral("F2新增"), true);
+    btnEdit = m_codes->addKey(bottom, QStringLiteral("F3更改"), true);
+    btnDelete = m_codes->addKey(bottom, QStringLiteral("F4删除"), true);
+    btnCopy = m_codes->addKey(bottom, QStringLiteral("F5复制"), true);
+    btnPrint = m_codes->addKey(bottom, QStringLiteral("F7列印"), false);
+    btnExport = m_codes->addKey(bottom, QStringLiteral("F8导出"), false);
+    btnFilter = m_codes->addKey(bottom, QStringLiteral("F10筛选"), false);
+    btnClose = m_codes->addKey(bottom, QStringLiteral("ESC退出"), false);
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    for (QPushButton *b : {btnAppend, btnEdit, btnDelete, btnCopy})
-        b->setEnabled(m_rights.edit);
-    btnPrint->setEnabled(m_rights.print);
-    btnExport->setEnabled(m_rights.exportRows);
+    btnPrint->setEnabled(m_codes->rights().print);
+    btnExport->setEnabled(m_codes->rights().exportRows);
 
     auto guarded = [this](void (TFrmTeam::*fn)()) { return guardedSlot(this, fn); };
     connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmTeam::AppendClick));
@@ -149,7 +140,7 @@ void TFrmTeam::openRows()
     LoadGridLayout(*DBGrid1, layoutSection());
     DBGrid1->applyColumnWidths();
     DBGrid1->setRecordCountFooter(columns.first().field);
-    moveTo(0);
+    m_codes->moveTo(0);
 }
 
 void TFrmTeam::refresh()
@@ -157,25 +148,13 @@ void TFrmTeam::refresh()
     const QString code = currentCode();
     dset1->refresh();
     if (!locate(code))
-        moveTo(0);
-}
-
-bool TFrmTeam::hasRows() const
-{
-    return dset1->rowCount() > 0;
-}
-
-void TFrmTeam::moveTo(int row)
-{
-    if (!hasRows())
-        return;
-    DBGrid1->setCurrentRow(qBound(0, row, dset1->rowCount() - 1));
+        m_codes->moveTo(0);
 }
 
 QString TFrmTeam::currentCode() const
 {
     const int row = DBGrid1->currentRow();
-    if (!hasRows() || row < 0)
+    if (!m_codes->hasRows() || row < 0)
         return QString();
     return dset1->value(row, dset1->fieldIndex(QStringLiteral("team_no"), Qt::CaseInsensitive)).toString().trimmed();
 }
@@ -185,7 +164,7 @@ bool TFrmTeam::locate(const QString &code)
     const int field = dset1->fieldIndex(QStringLiteral("team_no"), Qt::CaseInsensitive);
     for (int r = 0; r < dset1->rowCount(); ++r) {
         if (dset1->value(r, field).toString().trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
-            moveTo(r);
+            m_codes->moveTo(r);
             return true;
         }
     }
@@ -194,7 +173,7 @@ bool TFrmTeam::locate(const QString &code)
 
 void TFrmTeam::AppendClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->rights().edit)
         return;
     QString saved;
     if (ShowTeamEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), ShiftRecord(), this, &saved)) {
@@ -205,12 +184,8 @@ void TFrmTeam::AppendClick()
 
 void TFrmTeam::EditClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->mayChange())
         return;
-    if (!hasRows()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     ShiftStore store(DMSYS->ADOConnection1, AccountCode);
     const auto row = store.find(currentCode());
     if (!row)
@@ -224,34 +199,24 @@ void TFrmTeam::EditClick()
 
 void TFrmTeam::DeleteClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->mayChange())
         return;
-    if (!hasRows()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
-    if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
-        return;
-    ShiftStore store(DMSYS->ADOConnection1, AccountCode);
-    try {
-        store.remove(currentCode());
-    } catch (const ShiftRefused &refused) {
-        Msg::error(refused.failure.message);
-        return;
-    }
-    const int row = DBGrid1->currentRow();
-    dset1->refresh();
-    moveTo(row);
+    m_codes->removeCurrent([this] {
+        ShiftStore store(DMSYS->ADOConnection1, AccountCode);
+        try {
+            store.remove(currentCode());
+        } catch (const ShiftRefused &refused) {
+            Msg::error(refused.failure.message);
+            return false;
+        }
+        return true;
+    });
 }
 
 void TFrmTeam::CopyClick()
 {
-    if (!m_rights.edit)
+    if (!m_codes->mayChange())
         return;
-    if (!hasRows()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     const int row = DBGrid1->currentRow();
     const QString name = dset1->value(row, dset1->fieldIndex(QStringLiteral("team_name"), Qt::CaseInsensitive)).toString();
     TFrmTeamCopy copy(currentCode(), name, this);
@@ -261,7 +226,7 @@ void TFrmTeam::CopyClick()
 
 void TFrmTeam::PrintClick()
 {
-    if (!m_rights.print)
+    if (!m_codes->rights().print)
         return;
     ShiftStore store(DMSYS->ADOConnection1, AccountCode);
     const RowSet rows = store.reportRows();

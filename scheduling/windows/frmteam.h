@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class CodeList;
 class DataGrid;
 class GridModel;
 class GridToolbar;
@@ -60,11 +61,8 @@ protected:
 
 private:
     void openRows();
-    void moveTo(int row);
-    bool hasRows() const;
 
-    // the rights of this window, read when it was created
-    WindowRights m_rights;  // read once when the window was created
+    CodeList *m_codes;  // the grid, its rights (read once), the keys
 };
 
 // Brings the open shift list to the front, or opens it as an MDI child of

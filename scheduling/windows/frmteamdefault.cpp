@@ -6,22 +6,16 @@
 #include "core/messages.h"
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
-#include "core/ui/frmprogress.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/mdichild.h"
-#include "core/ui/persondialogs.h"
-#include "database/dberror.h"
 #include "scheduling/defaultsstore.h"
 #include "scheduling/windows/teamsele.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -74,12 +68,8 @@ void TFrmTeamDefault::f4Command()
 
 TFrmTeamDefault_ad::TFrmTeamDefault_ad(const QString &caption, const QString &empNo, const QString &empName,
                                        const QString &teamNo, QWidget *parent)
-    : QDialog(parent), m_editing(caption.contains(QStringLiteral("修改"))), m_empNo(empNo.trimmed())
+    : DefaultEditor(caption, QStringLiteral("FrmTeamDefault_ad"), QStringLiteral("默认班次维护"), empNo, parent)
 {
-    setObjectName(QStringLiteral("FrmTeamDefault_ad"));
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("默认班次维护") : caption);
-
-    auto *layout = new QVBoxLayout(this);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(new QLabel(QStringLiteral("默认班次:"), this));
     Edit1 = new QLineEdit(this);
@@ -93,35 +83,11 @@ TFrmTeamDefault_ad::TFrmTeamDefault_ad(const QString &caption, const QString &em
     codeRow->addWidget(Edit1);
     btnSelTeam = new QPushButton(QStringLiteral("选择班次..."), this);
     codeRow->addWidget(btnSelTeam);
-    layout->addLayout(codeRow);
-
-    btnSelPerson = new QPushButton(QStringLiteral("选择人员..."), this);
-    LabelPerson = new QLabel(this);
-    layout->addWidget(btnSelPerson);
-    layout->addWidget(LabelPerson);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-
-    btnSelPerson->setVisible(!m_editing);
-    LabelPerson->setVisible(m_editing);
-    if (m_editing) {
-        LabelPerson->setText(QStringLiteral("工号: ") + empNo.trimmed() + QStringLiteral("    姓名: ") + empName.trimmed());
+    finishLayout(codeRow, empNo, empName);
+    if (editing())
         Edit1->setText(teamNo.trimmed());
-    }
 
-    auto guarded = [this](void (TFrmTeamDefault_ad::*fn)()) { return guardedSlot(this, fn); };
-    connect(btnSelTeam, &QPushButton::clicked, this, guarded(&TFrmTeamDefault_ad::SelTeamClick));
-    connect(btnSelPerson, &QPushButton::clicked, this, guarded(&TFrmTeamDefault_ad::SelPersonClick));
-    connect(BitBtn1, &QPushButton::clicked, this, guarded(&TFrmTeamDefault_ad::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSelTeam, &QPushButton::clicked, this, guardedSlot(this, &TFrmTeamDefault_ad::SelTeamClick));
 }
 
 void TFrmTeamDefault_ad::SelTeamClick()
@@ -133,64 +99,28 @@ void TFrmTeamDefault_ad::SelTeamClick()
     Edit1->setText(code.left(3));
 }
 
-void TFrmTeamDefault_ad::SelPersonClick()
+bool TFrmTeamDefault_ad::readInput(DefaultsStore &store)
 {
-    PickedEmpNos = PickPersons();
-}
-
-void TFrmTeamDefault_ad::BitBtn1Click()
-{
-    DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
-    const QString code = Edit1->text().trimmed();
-    if (!store.findShift(code)) {
+    m_code = Edit1->text().trimmed();
+    if (!store.findShift(m_code)) {
         Msg::error(QStringLiteral("没有这样的班次"));
         Edit1->setFocus();
-        return;
+        return false;
     }
-    try {
-        if (m_editing) {
-            store.setShift({m_empNo}, code, UseFuzzyShift);
-        } else {
-            if (PickedEmpNos.isEmpty()) {
-                Msg::error(QStringLiteral("请选择人员!"));
-                return;
-            }
-            BusyWindow busy;
-            store.setShift(PickedEmpNos, code, UseFuzzyShift);
-        }
-    } catch (const DefaultRefused &refused) {
-        Msg::error(refused.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
-    ChangedDays::TellApprovedKept(store.approvedKept());
-    PickedEmpNos.clear();
-    accept();
+    return true;
 }
 
-void TFrmTeamDefault_ad::keyPressEvent(QKeyEvent *event)
+void TFrmTeamDefault_ad::save(DefaultsStore &store, const QStringList &persons)
 {
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    store.setShift(persons, m_code, UseFuzzyShift);
 }
 
 bool ShowTeamDefaultEditor(const QString &mode, const QString &caption, TFrmTeamDefault *list)
 {
-    const bool edit = mode.compare(QStringLiteral("EDIT"), Qt::CaseInsensitive) == 0;
-    QString empNo, empName, teamNo;
-    if (edit) {
-        empNo = list->currentValue(QStringLiteral("emp_no")).toString();
-        empName = list->currentValue(QStringLiteral("emp_name")).toString();
-        teamNo = list->currentValue(QStringLiteral("team_no")).toString();
-    }
-    TFrmTeamDefault_ad editor(caption, empNo, empName, teamNo, list);
-    const bool saved = editor.exec() == QDialog::Accepted;
-    if (saved)
-        list->requery();
-    return saved;
+    const auto person = DefaultEditorTarget(mode, list);
+    const QString teamNo = person.edit ? list->currentValue(QStringLiteral("team_no")).toString() : QString();
+    TFrmTeamDefault_ad editor(caption, person.empNo, person.empName, teamNo, list);
+    return RunDefaultEditor(editor, list);
 }
 
 namespace {

@@ -5,10 +5,8 @@
 // one.
 
 #include "core/ui/personlistframe.h"
+#include "scheduling/windows/defaulteditor.h"
 
-#include <QDialog>
-
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -25,33 +23,23 @@ protected:
 
 // 默认班次维护. A caption with "修改" changes the default shift of the person
 // given; any other sets it for the persons picked with 选择人员....
-class TFrmTeamDefault_ad : public QDialog {
+class TFrmTeamDefault_ad : public DefaultEditor {
     Q_OBJECT
 public:
     TFrmTeamDefault_ad(const QString &caption, const QString &empNo, const QString &empName, const QString &teamNo,
                        QWidget *parent = nullptr);
 
-    bool editing() const { return m_editing; }
-    // The persons 选择人员... picked in this dialog, in the order picked.
-    QStringList PickedEmpNos;
-
-    QLineEdit *Edit1;            // the shift code
-    QPushButton *btnSelTeam;     // 选择班次...
-    QPushButton *btnSelPerson;   // 选择人员... (adding)
-    QLabel *LabelPerson;         // 工号: ... 姓名: ... (editing)
-    QPushButton *BitBtn1;        // 确定
-    QPushButton *BitBtn2;        // 取消
+    QLineEdit *Edit1;         // the shift code
+    QPushButton *btnSelTeam;  // 选择班次...
 
     void SelTeamClick();
-    void SelPersonClick();
-    void BitBtn1Click();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool readInput(DefaultsStore &store) override;
+    void save(DefaultsStore &store, const QStringList &persons) override;
 
 private:
-    bool m_editing;
-    QString m_empNo;
+    QString m_code;
 };
 
 // Opens the editor modally over the list: mode "Append" (any case) for

@@ -6,21 +6,20 @@
 
 #include "app/modules.h"
 #include "app/openers.h"
-#include "core/accounts.h"
 #include "core/dmsys.h"
-#include "core/kserverini.h"
 #include "core/loginstate.h"
 #include "core/ui/frmmainmenu.h"
 #include "core/ui/frmnav.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
-#include "tests/common/testdb.h"
+#include "tests/common/programdbtest.h"
+#include "tests/common/startsettings.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
-class AppFrameTest : public ::testing::Test {
+class AppFrameTest : public ProgramDbTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -30,20 +29,10 @@ protected:
     void SetUp() override
     {
         // the settings the program was started with (服务器设置 shows them)
-        const ConnectionSettings s = t.settings();
-        KServerValues v;
-        v.server = s.server;
-        v.database = s.database;
-        v.login = s.login;
-        v.password = s.password;
-        v.integrated = s.integrated;
-        KServerIni::write(v);
-        dmsys.ADOConnection1.open(s);
-        DMSYS = &dmsys;
+        WriteStartSettings(t.settings());
+        ProgramDbTest::SetUp();
         LoginFailed = false;
-        loginAs(QStringLiteral("admin"), QStringLiteral("系统管理员"));
-        AccountName = Accounts::newestName();
-        ApplyBookSuffix(AccountName.left(6), false);
+        loginOnInstalledAccount();
         t.db().exec(QStringLiteral("insert into perdet%1 (parent, dept_no, deptment) values (1, '01', '生产部')")
                         .arg(TableSuffix));
         t.db().exec(QStringLiteral("insert into payacc%1 (accno, accname) values (1, '计时工资')").arg(AccountCode));
@@ -56,7 +45,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frm.reset();
         frmmainmenu = nullptr;
-        DMSYS = nullptr;
+        ProgramDbTest::TearDown();
         ClearAccountState();
         LoginFailed = false;
     }
@@ -88,9 +77,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TestDatabase t;
     TempConfigFolder config;
-    TDMSYS dmsys;
     MessageRecorder messages;
     std::unique_ptr<Tfrmmainmenu> frm;
     int ended = 0;

@@ -32,6 +32,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// An item of the pay account 工人 at two decimals, as the item editor hands it over.
+PayItemRecord workerItem(const QString &name, const QString &mode)
+{
+    PayItemRecord r;
+    r.accname = u"工人"_s;
+    r.gzname = name;
+    r.prmode = mode;
+    r.digit = 2;
+    return r;
+}
+
 class UpgradeOldDatabase : public ::testing::TestWithParam<const char *> {
 protected:
     UpgradeOldDatabase() : old(QString::fromLatin1(GetParam())) {}
@@ -147,16 +158,8 @@ TEST_P(UpgradeOldDatabase, RunsTheMainRoadAfterTheUpgrade)
 
     PayItemStore store(db(), code);
     store.addAccount(u"工人"_s);
-    auto item = [](const QString &name, const QString &mode) {
-        PayItemRecord r;
-        r.accname = u"工人"_s;
-        r.gzname = name;
-        r.prmode = mode;
-        r.digit = 2;
-        return r;
-    };
-    store.saveItem(item(u"岗位工资"_s, u"录入项"_s), QString());
-    store.saveItem(item(u"应发工资"_s, u"计算项"_s), QString());
+    store.saveItem(workerItem(u"岗位工资"_s, u"录入项"_s), QString());
+    store.saveItem(workerItem(u"应发工资"_s, u"计算项"_s), QString());
     store.saveFormula(u"工人"_s, u"应发工资"_s, u"[基本工资]+[岗位工资]"_s);
     const QString post = ColumnOps::payColumnSql(db(), store.item(u"工人"_s, u"岗位工资"_s)->code());
     db().exec(u"update %1 set %2='500' where emp_no='001'"_s.arg(person, post));
@@ -204,17 +207,9 @@ TEST_P(UpgradeOldDatabase, TheClerksTaxBracketsStayAsTheyWere)
               "values ('001','张三','','',0,0,'工人','3000')"_s.arg(person));
     PayItemStore store(db(), code);
     store.addAccount(u"工人"_s);
-    auto item = [](const QString &name, const QString &mode) {
-        PayItemRecord r;
-        r.accname = u"工人"_s;
-        r.gzname = name;
-        r.prmode = mode;
-        r.digit = 2;
-        return r;
-    };
-    store.saveItem(item(u"应发工资"_s, u"计算项"_s), QString());
+    store.saveItem(workerItem(u"应发工资"_s, u"计算项"_s), QString());
     store.saveFormula(u"工人"_s, u"应发工资"_s, u"[基本工资]"_s);
-    PayItemRecord tax = item(u"个税"_s, u"所得税项"_s);
+    PayItemRecord tax = workerItem(u"个税"_s, u"所得税项"_s);
     tax.taxGzname = u"应发工资"_s;
     tax.taxPoint = 1000;
     store.saveItem(tax, QString());

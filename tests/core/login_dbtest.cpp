@@ -14,6 +14,7 @@
 #include "kernel/passwordscramble.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
+#include "tests/common/startsettings.h"
 #include "tests/common/testdb.h"
 
 #include <QLabel>
@@ -42,16 +43,7 @@ protected:
         AccountYear = AccountMonth = 0;
         LoginFailed = false;
     }
-    static void writeKServer(const ConnectionSettings &s)
-    {
-        KServerValues v;
-        v.server = s.server;
-        v.database = s.database;
-        v.login = s.login;
-        v.password = s.password;
-        v.integrated = s.integrated;
-        KServerIni::write(v);
-    }
+    static void writeKServer(const ConnectionSettings &s) { WriteStartSettings(s); }
     QString storedPassword(const QString &login)
     {
         return t.db().scalar(QStringLiteral("select password from loginuser where loginname=?"), {login}).toString();

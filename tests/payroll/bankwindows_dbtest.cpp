@@ -16,6 +16,7 @@
 #include "tests/common/modaldialogs.h"
 #include "tests/core/support/xlsxread.h"
 #include "tests/payroll/support/bankfixture.h"
+#include "tests/payroll/support/paylogin.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -49,11 +50,7 @@ public:
         AddPayees(db(), store());
         dmsys.ADOConnection1.open(t.settings());
         DMSYS = &dmsys;
-        dmsys.LoginName = u"admin"_s;
-        dmsys.UserRole = u"系统管理员"_s;
-        dmsys.BBookMode = 0;
-        AccountName = kCode + u"月份帐套"_s;
-        ApplyBookSuffix(kCode, false);
+        LoginOnPayAccount(dmsys);
         ShowHiddenPersons = false;
         ASSERT_TRUE(dir.isValid());
     }

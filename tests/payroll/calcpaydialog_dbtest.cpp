@@ -114,16 +114,6 @@ public:
         return c;
     }
 
-    // The person's value of the item at the item's digit, "" for NULL.
-    QString pay(const QString &empNo, const QString &item, const QString &account = kAccount,
-                const QString &acc = kCode)
-    {
-        const PayItemRecord r = *store(acc).item(account, item);
-        const QVariant v = db().scalar(u"select %1 from person200712 where emp_no=?"_s.arg(
-                                           ColumnOps::payColumnSql(db(), r.code())),
-                                       {empNo});
-        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
-    }
     QStringList sheetOf(const QString &empNo, const QString &acc = kCode)
     {
         QStringList out;

@@ -27,7 +27,6 @@ using Payroll::TypedValue;
 
 namespace {
 
-const QString kInputMode = u"录入项"_s;
 
 class PayEditTest : public PayItemFixture {
 public:
@@ -41,15 +40,6 @@ public:
         store().saveFormula(kAccount, u"应发工资"_s, u"[基本工资]+[岗位工资]+[加班费]+[全勤奖]+[夜补金额]+[奖金]+[补贴]"_s);
     }
 
-    QString code(const QString &item) { return store().item(kAccount, item).value_or(PayItemRecord()).code(); }
-    // The person's value of the item at the item's digit, "" for NULL.
-    QString pay(const QString &empNo, const QString &item)
-    {
-        const PayItemRecord r = *store().item(kAccount, item);
-        const QVariant v = db().scalar(
-            u"select %1 from person200712 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code())), {empNo});
-        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
-    }
     // Every item of the person's pay row.
     QStringList row(const QString &empNo)
     {

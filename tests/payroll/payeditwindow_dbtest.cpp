@@ -23,6 +23,7 @@
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/paylogin.h"
 #include "tests/payroll/support/taxbrackets.h"
 
 #include <QAction>
@@ -55,17 +56,10 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
-        AddAttendanceAccount(db(), kCode);
-        AddWorkerPayAccount(db(), kCode);
-        AddMember(db(), kCode, u"0001"_s, u"张三"_s);
-        AddMember(db(), kCode, u"0002"_s, u"李四"_s);
+        AddWorkedExample(db());
         AddMember(db(), kCode, u"0003"_s, u"王五"_s);
         IncomeTaxStore(db()).save(ExampleBrackets());
-        dmsys.LoginName = u"admin"_s;
-        dmsys.UserRole = u"系统管理员"_s;
-        dmsys.BBookMode = 0;
-        AccountName = kCode + u"月份帐套"_s;
-        ApplyBookSuffix(kCode, false);
+        LoginOnPayAccount(dmsys);
         ShowHiddenPersons = false;
     }
     void TearDown() override
@@ -75,8 +69,8 @@ protected:
     }
 
     PayItemStore store() { return PayItemStore(db(), kCode); }
-    QString person() { return AcctCode(kCode).sharedTableName(u"person"_s); }
-    QString code(const QString &item) { return store().item(kAccount, item).value_or(PayItemRecord()).code(); }
+    QString person() { return PersonTable(); }
+    QString code(const QString &item) { return ItemCode(db(), item); }
     // The stored value of the item at its decimals.
     QString pay(const QString &empNo, const QString &item, int cz = 0)
     {

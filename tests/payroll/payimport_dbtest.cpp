@@ -51,8 +51,6 @@ public:
         db().exec(u"insert into person200712 (emp_no, emp_name, accname) values ('0009', '无名', '职员')"_s);
     }
 
-    QString code(const QString &item) { return store().item(kAccount, item).value_or(PayItemRecord()).code(); }
-    QString pay(const QString &empNo, const QString &item) { return PayOf(db(), empNo, item); }
     // "岗位工资 奖金 补贴" of each person, one line a person.
     std::vector<std::string> inputs()
     {

@@ -16,6 +16,7 @@
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/paylogin.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,11 +51,7 @@ protected:
         AddMember(db(), kCode, u"0003"_s, u"王五"_s);
         AddMember(db(), kCode, u"0004"_s, u"张三"_s);
         AddMember(db(), kCode, u"1005"_s, u"赵六"_s);
-        dmsys.LoginName = u"admin"_s;
-        dmsys.UserRole = u"系统管理员"_s;
-        dmsys.BBookMode = 0;
-        AccountName = kCode + u"月份帐套"_s;
-        ApplyBookSuffix(kCode, false);
+        LoginOnPayAccount(dmsys);
         ShowHiddenPersons = false;
     }
 

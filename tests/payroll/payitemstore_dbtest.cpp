@@ -22,9 +22,6 @@ using namespace PayItemSetup;
 
 namespace {
 
-const QString kInput = u"录入项"_s;
-const QString kComputed = u"计算项"_s;
-
 class PayItemStoreTest : public PayItemFixture {
 protected:
     int personColumnCount() { return int(ColumnOps::columnInfo(db(), u"person200712"_s).size()); }
@@ -78,17 +75,17 @@ TEST_F(PayItemStoreTest, TheItemEditorRefusesNamesAndASecondTaxItem)
         QString refusal;
     };
     const Case cases[] = {
-        {u"  "_s, kInput, {}, u"工资项目不能为空!"_s},
-        {u"奖金~1"_s, kInput, {}, u"工资项目不能包含符号“~”!"_s},
-        {u"[奖金]"_s, kInput, {}, u"工资项目不能包含符号“[”!"_s},
-        {u"帐套年份"_s, kInput, {}, u"不能使用系统变量名"_s},
-        {u"本月总天数"_s, kInput, {}, u"不能使用系统变量名"_s},
-        {u"按所得税设置自动计算"_s, kInput, u"零头"_s, u"不能使用系统变量名"_s},
-        {u"加班费"_s, kInput, {}, u"\"加班费\"在\"工人\"中已经存在!"_s},
-        {u"加班费"_s, kInput, u"零头"_s, u"\"加班费\"在\"工人\"中已经存在!"_s},
-        {u"性别"_s, kInput, {}, u"\"性别\"在\"人事项目\"中已经存在!"_s},
-        {u"上班天数"_s, kInput, {}, u"\"上班天数\"在\"考勤项目\"中已经存在!"_s},
-        {u"基本工资"_s, kInput, {}, u"\"基本工资\"在\"工资项目\"中已经存在!"_s},
+        {u"  "_s, kInputMode, {}, u"工资项目不能为空!"_s},
+        {u"奖金~1"_s, kInputMode, {}, u"工资项目不能包含符号“~”!"_s},
+        {u"[奖金]"_s, kInputMode, {}, u"工资项目不能包含符号“[”!"_s},
+        {u"帐套年份"_s, kInputMode, {}, u"不能使用系统变量名"_s},
+        {u"本月总天数"_s, kInputMode, {}, u"不能使用系统变量名"_s},
+        {u"按所得税设置自动计算"_s, kInputMode, u"零头"_s, u"不能使用系统变量名"_s},
+        {u"加班费"_s, kInputMode, {}, u"\"加班费\"在\"工人\"中已经存在!"_s},
+        {u"加班费"_s, kInputMode, u"零头"_s, u"\"加班费\"在\"工人\"中已经存在!"_s},
+        {u"性别"_s, kInputMode, {}, u"\"性别\"在\"人事项目\"中已经存在!"_s},
+        {u"上班天数"_s, kInputMode, {}, u"\"上班天数\"在\"考勤项目\"中已经存在!"_s},
+        {u"基本工资"_s, kInputMode, {}, u"\"基本工资\"在\"工资项目\"中已经存在!"_s},
         {u"代扣税"_s, u"所得税项"_s, {}, u"每个工资帐套只能有一个所得税项目!"_s},
         {u"零头"_s, u"所得税项"_s, u"零头"_s, u"每个工资帐套只能有一个所得税项目!"_s},
     };
@@ -103,7 +100,7 @@ TEST_F(PayItemStoreTest, TheItemEditorRefusesNamesAndASecondTaxItem)
 
     // items of another pay account may share a name; the tax item may be edited
     store().addAccount(u"干部"_s);
-    EXPECT_EQ(refusal([&] { store().saveItem(Item(u"干部"_s, u"加班费"_s, kInput, 2), QString()); }), QString());
+    EXPECT_EQ(refusal([&] { store().saveItem(Item(u"干部"_s, u"加班费"_s, kInputMode, 2), QString()); }), QString());
     PayItemRecord tax = *store().item(kAccount, u"个税"_s);
     tax.digit = 1;
     EXPECT_EQ(refusal([&] { store().saveItem(tax, u"个税"_s); }), QString());
@@ -115,7 +112,7 @@ TEST_F(PayItemStoreTest, CodesOfTheSameInitialsCountUpAndWorkAsColumns)
     const QString names[] = {u"过账"_s, u"工资"_s, u"规章"_s};
     const QString codes[] = {u"[GZ]"_s, u"[GZ~1]"_s, u"[GZ~2]"_s};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(store().saveItem(Item(kAccount, names[i], kInput, 2), QString()).gzno, codes[i]);
+        EXPECT_EQ(store().saveItem(Item(kAccount, names[i], kInputMode, 2), QString()).gzno, codes[i]);
     setValue(u"0001"_s, u"GZ~1"_s, u"12.34"_s);
     EXPECT_EQ(value(u"0001"_s, u"GZ~1"_s), u"12.34"_s);
 
@@ -134,9 +131,9 @@ TEST_F(PayItemStoreTest, CodesOfTheSameInitialsCountUpAndWorkAsColumns)
 
 TEST_F(PayItemStoreTest, RenameKeepsDataRewritesFormulasAndFollowsEverywhere)
 {
-    store().saveItem(Item(kAccount, u"岗位工资奖金"_s, kComputed, 2), QString());
+    store().saveItem(Item(kAccount, u"岗位工资奖金"_s, kComputedMode, 2), QString());
     store().saveFormula(kAccount, u"岗位工资奖金"_s, u"[岗位工资]*2"_s);
-    store().saveItem(Item(kAccount, u"奖金合计"_s, kComputed, 2), QString());
+    store().saveItem(Item(kAccount, u"奖金合计"_s, kComputedMode, 2), QString());
     store().saveFormula(kAccount, u"奖金合计"_s, u"[岗位工资奖金]+[GWGZ]+ [ 岗位工资 ]"_s);
     // the next month's same pay account inherits this item by name
     AddAttendanceAccount(db(), u"200801"_s);
@@ -175,14 +172,14 @@ TEST_F(PayItemStoreTest, RenameKeepsDataRewritesFormulasAndFollowsEverywhere)
 
 TEST_F(PayItemStoreTest, ADigitChangeRoundsTheValuesExactlyAndKeepsTheFormula)
 {
-    store().saveItem(Item(kAccount, u"补贴"_s, kInput, 3), QString());
+    store().saveItem(Item(kAccount, u"补贴"_s, kInputMode, 3), QString());
     const QString code = store().item(kAccount, u"补贴"_s)->code();
     setValue(u"0001"_s, code, u"12.345"_s);
     setValue(u"0002"_s, code, u"-2.345"_s);
     setValue(u"0003"_s, code, u"0.004"_s);
     setValue(u"0001"_s, u"JBF"_s, u"157.50"_s);
     // beyond what a binary double holds exactly
-    store().saveItem(Item(kAccount, u"大额"_s, kInput, 3), QString());
+    store().saveItem(Item(kAccount, u"大额"_s, kInputMode, 3), QString());
     const QString big = store().item(kAccount, u"大额"_s)->code();
     setValue(u"0001"_s, big, u"9999999999999.995"_s);
     setValue(u"0002"_s, big, u"1234567890123.455"_s);
@@ -221,7 +218,7 @@ TEST_F(PayItemStoreTest, ADigitChangeRoundsTheValuesExactlyAndKeepsTheFormula)
 TEST_F(PayItemStoreTest, ChangingTheTypeToInputClearsTheFormula)
 {
     PayItemRecord r = *store().item(kAccount, u"加班费"_s);
-    r.prmode = kInput;
+    r.prmode = kInputMode;
     store().saveItem(r, u"加班费"_s);
     EXPECT_TRUE(store().item(kAccount, u"加班费"_s)->formula.isEmpty());
     EXPECT_TRUE(store().item(kAccount, u"加班费"_s)->eformula.isEmpty());
@@ -291,7 +288,7 @@ TEST_F(PayItemStoreTest, CopyingNumbersAfterTheTargetAndKeepsEveryAttribute)
 {
     store().addAccount(u"干部"_s);
     for (const QString &n : {u"职务津贴"_s, u"车补"_s, u"话补"_s})
-        store().saveItem(Item(u"干部"_s, n, kInput, 2), QString());
+        store().saveItem(Item(u"干部"_s, n, kInputMode, 2), QString());
     const int columns = personColumnCount();
 
     store().copyItems(kAccount, u"干部"_s);
@@ -324,7 +321,7 @@ TEST_F(PayItemStoreTest, CopyingNumbersAfterTheTargetAndKeepsEveryAttribute)
 TEST_F(PayItemStoreTest, ACopyIsAllOrNone)
 {
     store().addAccount(u"干部"_s);
-    store().saveItem(Item(u"干部"_s, u"零头"_s, kInput, 2), QString());
+    store().saveItem(Item(u"干部"_s, u"零头"_s, kInputMode, 2), QString());
     const int columns = personColumnCount();
     EXPECT_EQ(refusal([&] { store().copyItems(kAccount, u"干部"_s); }), u"\"零头\"在\"干部\"中已经存在!"_s);
     EXPECT_EQ(itemTexts(u"干部"_s), QStringList{u"1 零头 [LT~1] 录入项 2"_s});
@@ -375,7 +372,7 @@ TEST_F(PayItemStoreTest, TheBBooksRenameTheirOwnMembership)
     EXPECT_EQ(b.itemTable(), u"payitems200712K"_s);
     EXPECT_EQ(b.membershipColumn(), u"accname_k"_s);
     b.addAccount(kAccount);
-    b.saveItem(Item(kAccount, u"岗位工资"_s, kInput, 2), QString());
+    b.saveItem(Item(kAccount, u"岗位工资"_s, kInputMode, 2), QString());
     EXPECT_EQ(b.item(kAccount, u"岗位工资"_s)->gzno, u"[GWGZ~1]"_s);  // the books share the person table
     db().exec(u"update person200712 set accname_k=? where emp_no in ('0001','0002')"_s, {kAccount});
 
@@ -395,13 +392,13 @@ TEST_F(PayItemStoreTest, TheStructureCarriesIntoTheNextMonth)
     EXPECT_EQ(refusal([&] { store().updateNextAccount(QString()); }), u"没有找到下月帐套，不能更新!"_s);
 
     // changes after the new month was made
-    store().saveItem(Item(kAccount, u"夜班费"_s, kInput, 2), QString());
+    store().saveItem(Item(kAccount, u"夜班费"_s, kInputMode, 2), QString());
     PayItemRecord ot = *store().item(kAccount, u"加班费"_s);
     ot.digit = 1;
     store().saveItem(ot, u"加班费"_s);
     store().saveFormula(kAccount, u"零头"_s, u"[应发工资]-[个税]-[实发工资]+[夜班费]"_s);
     setValue(u"0001"_s, u"JBF"_s, u"157.55"_s, u"200801"_s);
-    store(u"200801"_s).saveItem(Item(kAccount, u"下月补贴"_s, kInput, 2), QString());
+    store(u"200801"_s).saveItem(Item(kAccount, u"下月补贴"_s, kInputMode, 2), QString());
     store(u"200801"_s).addAccount(u"只在下月"_s);
     db().exec(u"insert into person200801 (emp_no, emp_name) values ('0009','新人')"_s);
     db().exec(u"insert into person200712 (emp_no, emp_name, accname) values ('0009','新人','工人')"_s);
@@ -437,8 +434,8 @@ TEST_F(PayItemStoreTest, TheStructureCarriesIntoTheNextMonth)
 
 TEST_F(PayItemStoreTest, SavingAFormulaRefusesWhatCannotBeComputed)
 {
-    store().saveItem(Item(kAccount, u"A"_s, kComputed, 0), QString());
-    store().saveItem(Item(kAccount, u"B"_s, kComputed, 0), QString());
+    store().saveItem(Item(kAccount, u"A"_s, kComputedMode, 0), QString());
+    store().saveItem(Item(kAccount, u"B"_s, kComputedMode, 0), QString());
     store().saveFormula(kAccount, u"A"_s, u"[B]+1"_s);
     struct Case {
         QString item;
@@ -504,7 +501,7 @@ TEST_F(PayItemStoreTest, TheFormulaNamesComeFromItemsCatalogueAndTypes)
     EXPECT_TRUE(bNames.otherPayItemNames.contains(u"岗位工资"_s));  // an item of the A books
 
     store().addAccount(u"干部"_s);
-    store().saveItem(Item(u"干部"_s, u"职务津贴"_s, kInput, 2), QString());
+    store().saveItem(Item(u"干部"_s, u"职务津贴"_s, kInputMode, 2), QString());
     EXPECT_TRUE(store().formulaNames(kAccount).otherPayItemNames.contains(u"职务津贴"_s));
     EXPECT_FALSE(store().formulaNames(u"干部"_s).otherPayItemNames.contains(u"职务津贴"_s));
 }
@@ -534,10 +531,10 @@ TEST_F(PayItemStoreTest, TheValueListOfAColumn)
 TEST_F(PayItemStoreTest, ComputedItemsWithoutAFormulaAreNamedOncePerAccount)
 {
     EXPECT_TRUE(store().computedItemsWithoutFormula().isEmpty());
-    store().saveItem(Item(kAccount, u"X"_s, kComputed, 2), QString());
-    store().saveItem(Item(kAccount, u"Y"_s, kComputed, 2), QString());
+    store().saveItem(Item(kAccount, u"X"_s, kComputedMode, 2), QString());
+    store().saveItem(Item(kAccount, u"Y"_s, kComputedMode, 2), QString());
     store().addAccount(u"干部"_s);
-    store().saveItem(Item(u"干部"_s, u"Z"_s, kComputed, 2), QString());
+    store().saveItem(Item(u"干部"_s, u"Z"_s, kComputedMode, 2), QString());
     const auto list = store().computedItemsWithoutFormula();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0], std::pair(kAccount, u"X"_s));
@@ -562,7 +559,7 @@ TEST_F(PayItemStoreTest, AChangeMeetingAnotherWorkstationsLockLeavesNothing)
         r.gzname = u"岗位津贴"_s;
         const QString why = refusal([&] { store().saveItem(r, u"岗位工资"_s); });
         EXPECT_TRUE(why.startsWith(u"执行该操作发生错误!"_s)) << why.toStdString();
-        EXPECT_EQ(refusal([&] { store().saveItem(Item(kAccount, u"夜班费"_s, kInput, 2), QString()); }).left(10),
+        EXPECT_EQ(refusal([&] { store().saveItem(Item(kAccount, u"夜班费"_s, kInputMode, 2), QString()); }).left(10),
                   u"执行该操作发生错误!"_s);
         EXPECT_EQ(db().transactionDepth(), 0);
         held.rollback();

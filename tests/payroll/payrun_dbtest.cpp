@@ -26,8 +26,6 @@ using Payroll::PayRunScope;
 
 namespace {
 
-const QString kInputMode = u"录入项"_s;
-const QString kComputedMode = u"计算项"_s;
 const QString kFailed = u"计算出错，没有保存任何计算结果。"_s;
 
 class PayRunTest : public PayItemFixture {
@@ -39,22 +37,6 @@ public:
         IncomeTaxStore(db()).save(ExampleBrackets());
     }
 
-    QString code(const QString &item, const QString &account = kAccount, const QString &acc = kCode)
-    {
-        return store(acc).item(account, item).value_or(PayItemRecord()).code();
-    }
-    // The person's value of the item at the item's digit, "" for NULL.
-    QString pay(const QString &empNo, const QString &item, const QString &account = kAccount,
-                const QString &acc = kCode)
-    {
-        const PayItemRecord r = *store(acc).item(account, item);
-        const QString person = AcctCode(acc).sharedTableName(u"person"_s);
-        const QVariant v = db().scalar(
-            u"select %1 from %2 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code()), person), {empNo});
-        if (v.isNull())
-            return QString();
-        return Decimal::fromVariant(v)->toString(r.digit);
-    }
     // The computed values of the worked example for one person.
     QStringList sheet(const QString &empNo, const QString &acc = kCode)
     {
@@ -62,12 +44,6 @@ public:
         for (const char16_t *item : {u"岗位工资", u"加班费", u"全勤奖", u"应发工资", u"个税", u"实发工资", u"零头"})
             out << pay(empNo, QString::fromUtf16(item), kAccount, acc);
         return out;
-    }
-    void addComputed(const QString &name, int digit, const QString &formula, const QString &account = kAccount,
-                     const QString &acc = kCode)
-    {
-        store(acc).saveItem(Item(account, name, kComputedMode, digit), QString());
-        store(acc).saveFormula(account, name, formula);
     }
     PayRunResult run(const PayRunScope &scope = PayRunScope::everyone(), const QString &acc = kCode,
                      PersonScope::Hidden hidden = PersonScope::Hidden::Listed)

@@ -27,29 +27,9 @@ using Payroll::PayRunResult;
 
 namespace {
 
-const QString kComputed = u"计算项"_s;
-const QString kInput = u"录入项"_s;
-const QString kInherited = u"继承项"_s;
 
 class PayRunGuardsTest : public PayItemFixture {
 public:
-    QString person(const QString &acc = kCode) { return AcctCode(acc).sharedTableName(u"person"_s); }
-    QString code(const QString &item, const QString &account = kAccount, const QString &acc = kCode)
-    {
-        return store(acc).item(account, item).value_or(PayItemRecord()).code();
-    }
-    QString pay(const QString &empNo, const QString &item, const QString &account = kAccount,
-                const QString &acc = kCode)
-    {
-        const PayItemRecord r = *store(acc).item(account, item);
-        const QVariant v = db().scalar(u"select %1 from %2 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code()), person(acc)), {empNo});
-        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
-    }
-    void addComputed(const QString &name, int digit, const QString &formula, const QString &account = kAccount)
-    {
-        store().saveItem(Item(account, name, kComputed, digit), QString());
-        store().saveFormula(account, name, formula);
-    }
     // Puts a formula into the item's row as an older program could have
     // left it, past every check of 保存.
     void storeRaw(const QString &item, const QString &formula)
@@ -134,7 +114,7 @@ TEST_F(PayRunGuardsTest, AnInheritedItemIsCarriedOverAsStored)
     db().exec(u"update %1 set %2=? where emp_no='0001'"_s.arg(person(prev), ColumnOps::payColumnSql(db(), code(u"实发工资"_s, kAccount, prev))),
               {u"1312.45"_s});
 
-    PayItemRecord carried = Item(kAccount, u"继承实发"_s, kInherited, 2);
+    PayItemRecord carried = Item(kAccount, u"继承实发"_s, kInheritedMode, 2);
     carried.getFromLm = true;
     carried.getFromFld = u"实发工资"_s;
     carried.kl = true;
@@ -157,7 +137,7 @@ TEST_F(PayRunGuardsTest, AnInheritedItemIsCarriedOverAsStored)
 TEST_F(PayRunGuardsTest, RoundOffWithoutItsUnitIsRefusedOnSave)
 {
     for (const QString &unit : {QString(), u"5元"_s}) {
-        PayItemRecord r = Item(kAccount, u"补贴"_s, kComputed, 2);
+        PayItemRecord r = Item(kAccount, u"补贴"_s, kComputedMode, 2);
         r.kl = true;
         r.kldigit = unit;
         EXPECT_EQ(refusal([&] { store().saveItem(r, QString()); }), u"扣零系数必须是“10元”或“100元”"_s);
@@ -225,7 +205,7 @@ TEST_F(PayRunGuardsTest, ANewTaxItemComputesOnTheSeededBrackets)
 {
     const QString acc = u"职员"_s;
     store().addAccount(acc);
-    store().saveItem(Item(acc, u"应发"_s, kInput, 2), QString());
+    store().saveItem(Item(acc, u"应发"_s, kInputMode, 2), QString());
     PayItemRecord tax = Item(acc, u"个税"_s, u"所得税项"_s, 2);
     tax.taxGzname = u"应发"_s;
     store().saveItem(tax, QString());

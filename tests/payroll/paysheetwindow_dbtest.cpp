@@ -30,6 +30,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/paylogin.h"
 #include "tests/payroll/support/taxbrackets.h"
 #include "tests/core/support/xlsxread.h"
 
@@ -62,34 +63,21 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
-        AddAttendanceAccount(db(), kCode);
-        AddWorkerPayAccount(db(), kCode);
-        AddMember(db(), kCode, u"0001"_s, u"张三"_s);
-        AddMember(db(), kCode, u"0002"_s, u"李四"_s);
+        AddWorkedExample(db());
         AddMember(db(), kCode, u"0003"_s, u"王五"_s, u"0"_s);
         // threshold 1600 and the brackets of the tax examples
         IncomeTaxStore(db()).save(ExampleBrackets());
-        dmsys.LoginName = u"admin"_s;
-        dmsys.UserRole = u"系统管理员"_s;
-        dmsys.BBookMode = 0;
-        AccountName = kCode + u"月份帐套"_s;
-        ApplyBookSuffix(kCode, false);
+        LoginOnPayAccount(dmsys);
         ShowHiddenPersons = false;
     }
 
     PayItemStore store() { return PayItemStore(db(), kCode); }
-    QString person() { return AcctCode(kCode).sharedTableName(u"person"_s); }
-    QString code(const QString &item, const QString &account = kAccount)
-    {
-        return store().item(account, item).value_or(PayItemRecord()).code();
-    }
+    QString person() { return PersonTable(); }
+    QString code(const QString &item, const QString &account = kAccount) { return ItemCode(db(), item, account); }
     // The stored value of the item at its decimals, "" for NULL.
     QString pay(const QString &empNo, const QString &item, const QString &account = kAccount)
     {
-        const PayItemRecord r = *store().item(account, item);
-        const QVariant v = db().scalar(
-            u"select %1 from %2 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db(), r.code()), person()), {empNo});
-        return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
+        return PayOf(db(), empNo, item, kCode, account);
     }
     QStringList computed(const QString &empNo)
     {

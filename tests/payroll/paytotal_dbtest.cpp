@@ -24,6 +24,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/paylogin.h"
 #include "tests/payroll/support/taxbrackets.h"
 
 #include <QApplication>
@@ -46,11 +47,7 @@ protected:
         AddAttendanceAccount(db(), kCode);
         AddWorkerPayAccount(db(), kCode);
         IncomeTaxStore(db()).save(ExampleBrackets());
-        dmsys.LoginName = u"admin"_s;
-        dmsys.UserRole = u"系统管理员"_s;
-        dmsys.BBookMode = 0;
-        AccountName = kCode + u"月份帐套"_s;
-        ApplyBookSuffix(kCode, false);
+        LoginOnPayAccount(dmsys);
         ShowHiddenPersons = false;
 
         for (const auto &[no, name] : {std::pair{"001", "生产部"}, std::pair{"00101", "一车间"},

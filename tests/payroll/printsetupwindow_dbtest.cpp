@@ -19,6 +19,7 @@
 #include "tests/common/programdbtest.h"
 #include "tests/common/reporttexts.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/paylogin.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,21 +45,14 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
-        AddAttendanceAccount(db(), kCode);
-        AddWorkerPayAccount(db(), kCode);
-        AddMember(db(), kCode, u"0001"_s, u"张三"_s);
-        AddMember(db(), kCode, u"0002"_s, u"李四"_s);
+        AddWorkedExample(db());
         AddMember(db(), kCode, u"0003"_s, u"王五"_s, u"0"_s);
         const QString person = AcctCode(kCode).sharedTableName(u"person"_s);
         const QString net = ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, u"实发工资"_s)->code());
         const QList<std::pair<QString, QString>> paid = {{u"0001"_s, u"2345.60"_s}, {u"0002"_s, u"1888.05"_s}, {u"0003"_s, u"907.10"_s}};
         for (const auto &[empNo, amount] : paid)
             db().exec(u"update %1 set %2=?, deptment=? where emp_no=?"_s.arg(person, net), {amount, u"生产部"_s, empNo});
-        dmsys.LoginName = u"admin"_s;
-        dmsys.UserRole = u"系统管理员"_s;
-        dmsys.BBookMode = 0;
-        AccountName = kCode + u"月份帐套"_s;
-        ApplyBookSuffix(kCode, false);
+        LoginOnPayAccount(dmsys);
         ShowHiddenPersons = false;
     }
 

@@ -26,6 +26,7 @@
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/paylogin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,16 +52,9 @@ protected:
     void SetUp() override
     {
         ProgramDbTest::SetUp();
-        AddAttendanceAccount(db(), kCode);
-        AddWorkerPayAccount(db(), kCode);
-        AddMember(db(), kCode, u"0001"_s, u"张三"_s);
-        AddMember(db(), kCode, u"0002"_s, u"李四"_s);
+        AddWorkedExample(db());
         AddMember(db(), kCode, u"0103"_s, u"王五"_s);
-        dmsys.LoginName = u"admin"_s;
-        dmsys.UserRole = u"系统管理员"_s;
-        dmsys.BBookMode = 0;
-        AccountName = kCode + u"月份帐套"_s;
-        ApplyBookSuffix(kCode, false);
+        LoginOnPayAccount(dmsys);
         ShowHiddenPersons = false;
     }
     void clerk(const char *menu, const QString &caption, bool edit)

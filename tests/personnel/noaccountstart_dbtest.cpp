@@ -17,6 +17,7 @@
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
+#include "tests/common/startsettings.h"
 #include "tests/common/testdb.h"
 
 #include <QLabel>
@@ -34,16 +35,8 @@ class NoAccountStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const ConnectionSettings s = t.settings();
-        KServerValues v;
-        v.server = s.server;
-        v.database = s.database;
-        v.login = s.login;
-        v.password = s.password;
-        v.integrated = s.integrated;
-        KServerIni::write(v);
-
-        dmsys.ADOConnection1.open(s);
+        WriteStartSettings(t.settings());
+        dmsys.ADOConnection1.open(t.settings());
         DMSYS = &dmsys;
         // Both books of every account go, as 帐套管理 would remove them.
         for (const QString &name : Accounts::listNames())

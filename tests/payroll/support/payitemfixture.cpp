@@ -75,13 +75,38 @@ void AddMember(Database &db, const QString &code, const QString &empNo, const QS
                 {u"500"_s, empNo});
 }
 
-QString PayOf(Database &db, const QString &empNo, const QString &item, const QString &code)
+QString PayOf(Database &db, const QString &empNo, const QString &item, const QString &code, const QString &account)
 {
-    const PayItemRecord r = *PayItemStore(db, code).item(kAccount, item);
-    const QVariant v = db.scalar(u"select %1 from %2 where emp_no=?"_s.arg(
-                                     ColumnOps::payColumnSql(db, r.code()), AcctCode(code).sharedTableName(u"person"_s)),
-                                 {empNo});
+    const PayItemRecord r = *PayItemStore(db, code).item(account, item);
+    const QVariant v = db.scalar(
+        u"select %1 from %2 where emp_no=?"_s.arg(ColumnOps::payColumnSql(db, r.code()), PersonTable(code)), {empNo});
     return v.isNull() ? QString() : Decimal::fromVariant(v)->toString(r.digit);
+}
+
+void AddWorkedExample(Database &db, const QString &code)
+{
+    AddAttendanceAccount(db, code);
+    AddWorkerPayAccount(db, code);
+    AddMember(db, code, u"0001"_s, u"张三"_s);
+    AddMember(db, code, u"0002"_s, u"李四"_s);
+}
+
+QString PersonTable(const QString &code)
+{
+    return AcctCode(code).sharedTableName(u"person"_s);
+}
+
+QString ItemCode(Database &db, const QString &item, const QString &account, const QString &code)
+{
+    return PayItemStore(db, code).item(account, item).value_or(PayItemRecord()).code();
+}
+
+void AddComputedItem(Database &db, const QString &name, int digit, const QString &formula, const QString &account,
+                     const QString &code)
+{
+    PayItemStore store(db, code);
+    store.saveItem(Item(account, name, kComputedMode, digit), QString());
+    store.saveFormula(account, name, formula);
 }
 
 }  // namespace PayItemSetup
@@ -90,10 +115,7 @@ using namespace PayItemSetup;
 
 void PayItemFixture::SetUp()
 {
-    AddAttendanceAccount(db(), kCode);
-    AddWorkerPayAccount(db(), kCode);
-    AddMember(db(), kCode, u"0001"_s, u"张三"_s);
-    AddMember(db(), kCode, u"0002"_s, u"李四"_s);
+    AddWorkedExample(db());
     AddMember(db(), kCode, u"0003"_s, u"王五"_s, u"0"_s);
 }
 

@@ -22,6 +22,10 @@ namespace PayItemSetup {
 inline const QString kCode = QStringLiteral("200712");
 inline const QString kCodeB = QStringLiteral("200712K");
 inline const QString kAccount = QStringLiteral("工人");
+// The kinds of item (prmode) as the item editor names them.
+inline const QString kInputMode = QStringLiteral("录入项");
+inline const QString kComputedMode = QStringLiteral("计算项");
+inline const QString kInheritedMode = QStringLiteral("继承项");
 
 // An attendance account of the month "YYYYMM" in both books, its term the
 // whole month; it takes over the tables of the account before it.
@@ -34,9 +38,21 @@ void AddWorkerPayAccount(Database &db, const QString &code);
 // 10.5, 上班天数 22, 迟到次数 0, 岗位工资 500).
 void AddMember(Database &db, const QString &code, const QString &empNo, const QString &name,
                const QString &workDays = QStringLiteral("22"));
-// The person's value of the item of the pay account 工人 at the item's
-// decimals, "" for NULL.
-QString PayOf(Database &db, const QString &empNo, const QString &item, const QString &code = kCode);
+// What the worked examples start from: the account of the month code in
+// both books, the pay account 工人 and its members 0001 张三 and 0002 李四.
+void AddWorkedExample(Database &db, const QString &code = kCode);
+// The person's value of the item of the pay account (工人 unless given) at
+// the item's decimals, "" for NULL.
+QString PayOf(Database &db, const QString &empNo, const QString &item, const QString &code = kCode,
+              const QString &account = kAccount);
+// The table of the persons and their pay, which both books share.
+QString PersonTable(const QString &code = kCode);
+// The column code of the item of the pay account; "" when there is no item.
+QString ItemCode(Database &db, const QString &item, const QString &account = kAccount, const QString &code = kCode);
+// A computed item with its formula, saved as the item and formula editors
+// save them.
+void AddComputedItem(Database &db, const QString &name, int digit, const QString &formula,
+                     const QString &account = kAccount, const QString &code = kCode);
 
 }  // namespace PayItemSetup
 
@@ -59,6 +75,26 @@ public:
     // "ctitle [code]" of the SALARY rows of the catalogue in dispord order.
     QStringList salaryCatalogue(const QString &code = PayItemSetup::kCode);
     bool hasColumn(const QString &column, const QString &code = PayItemSetup::kCode);
+    // The helpers above on this fixture's database.
+    static QString person(const QString &accountCode = PayItemSetup::kCode)
+    {
+        return PayItemSetup::PersonTable(accountCode);
+    }
+    QString code(const QString &item, const QString &account = PayItemSetup::kAccount,
+                 const QString &accountCode = PayItemSetup::kCode)
+    {
+        return PayItemSetup::ItemCode(db(), item, account, accountCode);
+    }
+    QString pay(const QString &empNo, const QString &item, const QString &account = PayItemSetup::kAccount,
+                const QString &accountCode = PayItemSetup::kCode)
+    {
+        return PayItemSetup::PayOf(db(), empNo, item, accountCode, account);
+    }
+    void addComputed(const QString &name, int digit, const QString &formula,
+                     const QString &account = PayItemSetup::kAccount, const QString &accountCode = PayItemSetup::kCode)
+    {
+        PayItemSetup::AddComputedItem(db(), name, digit, formula, account, accountCode);
+    }
     // The refusal a call gave, or "" when it went through.
     template <typename Fn>
     static QString refusal(Fn &&fn)

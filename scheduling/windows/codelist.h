@@ -1,0 +1,68 @@
+#pragma once
+
+// What the code lists of the shift plan share (节日定义, 班次设定, 工作日历):
+// a read-only grid of whole rows with one current row over its model, the
+// list toolbar with the caption and its export right, the key buttons that
+// take no focus, the caption's rights read once (a key that writes is
+// enabled and run only with RightEdit), F3's and F4's "没有记录可操作!" on
+// an empty list, F4's question and the rows read again on the same row. A
+// window keeps its query, its key and its editors:
+//
+//     m_codes = new CodeList(this, kCaption);
+//     DBGrid1 = m_codes->grid();
+//     dset1 = m_codes->model();
+//     ToolBar1 = m_codes->addToolbar(tools, [this] { refresh(); });
+//     btnAppend = m_codes->addKey(bottom, "F2增加", true);
+//     void TFrmXxx::DeleteClick() { if (m_codes->mayChange()) m_codes->removeCurrent([&] { ...; return true; }); }
+//
+// scheduling/windows/frmholiday.cpp (节日定义) is a whole list built this
+// way: start a new code list from it.
+
+#include "core/dmsys.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class DataGrid;
+class GridModel;
+class GridToolbar;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+struct GridToolbarOptions;
+
+class CodeList : public QObject {
+    Q_OBJECT
+public:
+    CodeList(QWidget *form, const QString &caption);
+
+    DataGrid *grid() const { return m_grid; }
+    GridModel *model() const { return m_model; }
+    const WindowRights &rights() const { return m_rights; }
+
+    // The toolbar over the grid with the caption and the export right;
+    // refresh runs for its 刷新.
+    GridToolbar *addToolbar(GridToolbarOptions tools, std::function<void()> refresh);
+    // A key button at the end of the row, taking no focus; one that writes
+    // is enabled only with RightEdit.
+    QPushButton *addKey(QHBoxLayout *row, const QString &text, bool writes, const QString &objectName = QString());
+
+    bool hasRows() const;
+    // The row (bounded by the rows) becomes current; nothing without rows.
+    void moveTo(int row);
+    // F3's and F4's condition: RightEdit and a row ("没有记录可操作!" when the
+    // list is empty).
+    bool mayChange() const;
+    // F4 after "确定要删除吗?": remove deletes the current row (false when it
+    // was refused, its message shown), then the rows are read again on the
+    // same row number.
+    void removeCurrent(const std::function<bool()> &remove);
+
+private:
+    QWidget *m_form;
+    QString m_caption;
+    WindowRights m_rights;
+    DataGrid *m_grid;
+    GridModel *m_model;
+};
