@@ -24,6 +24,7 @@
 #include "platform/report/reportexport.h"
 #include "platform/ui/reportpreview.h"
 #include "tests/attendance_results/results_fixture.h"
+#include "tests/attendance_results/support/closewindows.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/reporttexts.h"
@@ -78,12 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmDailyProc *>(w) || qobject_cast<TFrmMonProc *>(w))
-                left << w;
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseTopLevelWindows<TfrmDailyProc, TFrmMonProc>();
         dmsys.BBookMode = 0;
         ApplyBookSuffix(code, false);
         ResultsDbTest::TearDown();

@@ -15,6 +15,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
+#include "tests/attendance_results/support/closewindows.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
 #include <QApplication>
@@ -53,12 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmDailyProc *>(w))
-                left << w;
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseTopLevelWindows<TfrmDailyProc>();
         ResultsMonthDbTest::TearDown();
         qunsetenv("ATTEND_CONFIG_DIR");
     }

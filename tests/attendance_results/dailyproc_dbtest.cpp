@@ -31,6 +31,7 @@
 #include "core/ui/personscopepanel.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
+#include "tests/attendance_results/support/closewindows.h"
 #include "kernel/inifile.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 #include "tests/common/menuaccelerators.h"
@@ -77,13 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        // a window takes its pop-up menus (top-level widgets too) with it
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmDailyProc *>(w))
-                left << w;
-        for (const QPointer<QWidget> &w : left)
-            delete w.data();
+        CloseTopLevelWindows<TfrmDailyProc>();
         MenuCommands::remove(QStringLiteral("d2"));
         RecordColors = {};
         FoundEmpNo.clear();
