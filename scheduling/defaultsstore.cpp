@@ -114,5 +114,6 @@ void DefaultsStore::update(const QStringList &empNos, const QString &sets, const
     // the default shift and rest are columns both books read
     m_approvedKept = Schedule::RecomputePersonsTerm(m_db, m_code, changed, useFuzzy, ChangedDays::Books::Both);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_personTable, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    // the daily results are announced by the recompute that rewrote them
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
 }

@@ -205,7 +205,8 @@ int PerTeamStore::add(const QList<Person> &persons, const QList<Shift> &shifts, 
     }
     recomputeTerm(touched, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    // the daily results are announced by the recompute that rewrote them
+    TableChanges::announceAfterCommit(m_db, {m_table});
     return written;
 }
 
@@ -228,7 +229,8 @@ void PerTeamStore::change(qint64 issue, const Shift &shift, bool useFuzzy)
     m_db.exec(QStringLiteral("update %1 set team_no=?, team_name=? where issue=?").arg(m_table), {s.code, s.name, issue});
     recomputeTerm({empNo}, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    // the daily results are announced by the recompute that rewrote them
+    TableChanges::announceAfterCommit(m_db, {m_table});
 }
 
 void PerTeamStore::remove(const QList<qint64> &issues, bool useFuzzy)
@@ -246,7 +248,8 @@ void PerTeamStore::remove(const QList<qint64> &issues, bool useFuzzy)
     }
     recomputeTerm(touched, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    // the daily results are announced by the recompute that rewrote them
+    TableChanges::announceAfterCommit(m_db, {m_table});
 }
 
 void PerTeamStore::recomputeTerm(const QStringList &empNos, bool useFuzzy)

@@ -162,7 +162,8 @@ void ScheduleStore::append(const QStringList &empNos, const QStringList &days, s
     }
     m_approvedKept = Schedule::RecomputeScheduleChanges(m_db, m_code, changes, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_personTable, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    // the daily results are announced by the recompute that rewrote them
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
 }
 
 void ScheduleStore::edit(const QString &empNo, const QStringList &days, const QStringList &shown,
@@ -199,5 +200,6 @@ void ScheduleStore::edit(const QString &empNo, const QStringList &days, const QS
         changes.insert(before->empNo, changed);
     m_approvedKept = Schedule::RecomputeScheduleChanges(m_db, m_code, changes, useFuzzy);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_personTable, AccountTables::bookTable(QStringLiteral("attendrec"), m_code)});
+    // the daily results are announced by the recompute that rewrote them
+    TableChanges::announceAfterCommit(m_db, {m_personTable});
 }
