@@ -6,20 +6,13 @@
 // buttons, double click, the dialog's 确定); the vendor list, which the
 // menu opens without rights of its own, takes those of its menu item.
 
+#include "core/ui/windowparts.h"
 #include "facilities/rawcodes.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class ListWindow;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // The edit dialog of one code: " 编辑 " with the code and the name. 确定
 // checks and saves through the store and closes; 取消 puts the fields back
@@ -70,15 +63,13 @@ public:
 };
 
 // The list window of one code list, sorted by code; a title click sorts.
-class TFrmRawCodeList : public QWidget {
+class TFrmRawCodeList : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     ListWindow *list() const { return m_list; }
     WarehouseVariant variant() const { return m_variant; }
     RawCodeKind kind() const { return m_kind; }
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *F2BTN;   // F2新增
     QPushButton *F3BTN;   // F3更改
     QPushButton *F4BTN;   // F4删除

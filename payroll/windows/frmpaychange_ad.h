@@ -5,16 +5,11 @@
 // values show only for a single person; every record keeps its own
 // person's old values. Nothing is written without the list's edit right.
 
+#include "core/ui/windowparts.h"
 #include "payroll/paychangestore.h"
 
 #include <QDialog>
 #include <QStringList>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmPayChange_ad : public QDialog {
     Q_OBJECT

@@ -4,19 +4,13 @@
 // piece wage, edited through its dialog. Adding, changing and deleting need
 // RightEdit on every path, the dialog's 确定 included.
 
+#include "core/ui/windowparts.h"
 #include "payroll/piececodes.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QLineEdit;
-class QPushButton;
 
 // The dialog of a list: one edit per column, "<title>:" before it.
 class TFrmPieceCode_ad : public QDialog {
@@ -45,7 +39,7 @@ private:
     QHash<QString, QLineEdit *> m_edits;
 };
 
-class TFrmPieceCodes : public QWidget {
+class TFrmPieceCodes : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     TFrmPieceCodes(const PieceCodeKind &kind, const QString &caption, const QString &objectName,
@@ -53,9 +47,6 @@ public:
 
     const PieceCodeKind &kind() const { return m_kind; }
     ListWindow *list() const { return m_list; }
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN;   // F2增加
     QPushButton *F3BTN;   // F3更改
     QPushButton *F4BTN;   // F4删除

@@ -4,13 +4,11 @@
 // correct one row: the button "选择人员..." while adding, the label
 // "工号: …    姓名: …" while correcting.
 
+#include "core/ui/windowparts.h"
+
 #include <QString>
 
 class QBoxLayout;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QWidget;
 
 struct PickedPersonsHeader {
     QLabel *label = nullptr;

@@ -1,13 +1,8 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/palistdialog.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QTableWidget;
-class QTreeWidget;
 
 // "关键考核指标KPI": the types in a tree (root 考核指标分类), the indicators
 // of the selected type in the grid; F2新增 F3更改 F4删除 with RightEdit, F6标度

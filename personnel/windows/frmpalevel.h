@@ -1,11 +1,8 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/palistdialog.h"
-
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
 
 // "分级标准": the grade levels, F2增加 F3更改 F4删除 with RightEdit.
 class TFrmPaLevel : public PaCodeList {

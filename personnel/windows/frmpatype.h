@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/windows/palistdialog.h"
-
-class QLineEdit;
 
 // "考核指标类型": the indicator types, F2新增 F3更改 F4删除 with RightEdit.
 class TFrmPatype : public PaCodeList {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/personeditor.h"
 #include "personnel/windows/personfields.h"
 
@@ -9,15 +10,6 @@
 #include <functional>
 
 class NullableDateEdit;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-class QWidget;
 
 // The moves of the editor's toolbar (头笔, 上笔, 下笔, 末笔) over the caller's list.
 enum class PersonNavStep { First, Prior, Next, Last };

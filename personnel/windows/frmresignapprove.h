@@ -6,13 +6,9 @@
 // written with the small dialog 审核.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QTabWidget;
-class QTableWidget;
 
 class TFrmResignApprove_ad : public QDialog {
     Q_OBJECT

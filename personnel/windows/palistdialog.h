@@ -1,20 +1,13 @@
 #pragma once
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <functional>
 
-class DataGrid;
 struct GridColumn;
-class GridModel;
-class GridToolbar;
-class QHBoxLayout;
-class QKeyEvent;
 class QLayout;
-class QPushButton;
-class QTableWidget;
-class QVBoxLayout;
 struct GridToolbarOptions;
 
 // Runs a command of an appraisal window: a refusal of the appraisal rules
