@@ -26,19 +26,15 @@ protected:
 };
 
 // "关键考核指标维护": 指标类型 (drop-down of the types) and 指标名称.
-class TFrmKpi_ad : public QDialog {
+class TFrmKpi_ad : public PaCodeEditor {
     Q_OBJECT
 public:
     // issue 0: a new indicator of the proposed type.
     TFrmKpi_ad(const KpiRow &row, QWidget *parent = nullptr);
     QComboBox *cbxpatype;
     QLineEdit *edtName;
-    QPushButton *btnOk, *btnCancel;
-    void btnOkClick();
+    void btnOkClick() override;
     qint64 savedIssue() const { return m_row.issue; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     KpiRow m_row;

@@ -74,7 +74,6 @@ protected:
     void done(int result) override;
 
 private:
-    void loadScales();
     void scoreEdited(int row, int column);
     PaScoring &m_scoring;
     QString m_empNo;

@@ -44,7 +44,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void loadScales();
     void showSum();
     void weightEdited(int row, int column);
     WindowRights m_rights;

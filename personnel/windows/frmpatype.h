@@ -16,18 +16,14 @@ protected:
 };
 
 // "指标类型维护": 指标类型 (upper case) and 描述.
-class TFrmPatype_ad : public QDialog {
+class TFrmPatype_ad : public PaCodeEditor {
     Q_OBJECT
 public:
     // storedName empty: a new type.
     TFrmPatype_ad(const QString &storedName, const QString &memo, QWidget *parent = nullptr);
     QLineEdit *edtPatype;
     QLineEdit *edtMemo;
-    QPushButton *btnOk, *btnCancel;
-    void btnOkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void btnOkClick() override;
 
 private:
     QString m_storedName;

@@ -114,6 +114,9 @@ private:
     void buildTree();
     void buildMenus(ListCommand *add, ListCommand *edit, ListCommand *remove, ListCommand *resign, ListCommand *filter);
     void updateFooter();
+    // Rows just read: the columns at their widths, the first person current
+    // and none selected, the footer counted again.
+    void showFreshRows();
     bool locateIssue(qint64 issue);
     // "没有记录可操作!" and the action ends when the list is empty.
     void checkHasRecords() const;

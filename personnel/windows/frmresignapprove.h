@@ -13,7 +13,9 @@
 class TFrmResignApprove_ad : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmResignApprove_ad(QWidget *parent = nullptr);
+    // The boxes ticked as given; person: the line naming the one person
+    // approved (审核), empty when the rows are many (批量审核).
+    TFrmResignApprove_ad(const QString &person, bool goods, bool advances, QWidget *parent = nullptr);
 
     QLabel *lblemp_no;
     QCheckBox *CheckBox1;  // 物品审核OK
