@@ -25,13 +25,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("请假汇总");
 
-// A column under a heading it shares with its neighbour.
-GridColumn underHeading(const char *heading, GridColumn column)
-{
-    column.group = QString::fromUtf8(heading);
-    return column;
-}
-
 // A history value as the grid shows it: times of a span to the minute.
 QString cellText(const QVariant &value)
 {
@@ -44,36 +37,36 @@ QString cellText(const QVariant &value)
 
 QList<GridColumn> TFrmSumLeave::personColumns()
 {
-    return {
-        ReadOnlyColumn("EMP_NO", 13, "员工工号"),         ReadOnlyColumn("EMP_NAME", 13, "员工姓名"),
-        ReadOnlyColumn("DEPT_NO", 11, "部门编号"),        ReadOnlyColumn("DEPTMENT", 13, "部门名称"),
-        ReadOnlyColumn("sjts_00", 12, "累计事假天数"),    ReadOnlyColumn("bjts_00", 12, "累计病假天数"),
-        ReadOnlyColumn("gsjts_00", 14, "累计工伤假天数"), ReadOnlyColumn("cjts_00", 12, "累计产假天数"),
-        ReadOnlyColumn("hjts_00", 12, "累计婚假天数"),    ReadOnlyColumn("njts_00", 12, "累计年假天数"),
-        ReadOnlyColumn("qtjts_00", 14, "累计其它假天数"), ReadOnlyColumn("SumQjts_00", 12, "累计请假天数"),
-    };
+    return ReadOnlyColumns({
+        {"EMP_NO", 13, "员工工号"},         {"EMP_NAME", 13, "员工姓名"},
+        {"DEPT_NO", 11, "部门编号"},        {"DEPTMENT", 13, "部门名称"},
+        {"sjts_00", 12, "累计事假天数"},    {"bjts_00", 12, "累计病假天数"},
+        {"gsjts_00", 14, "累计工伤假天数"}, {"cjts_00", 12, "累计产假天数"},
+        {"hjts_00", 12, "累计婚假天数"},    {"njts_00", 12, "累计年假天数"},
+        {"qtjts_00", 14, "累计其它假天数"}, {"SumQjts_00", 12, "累计请假天数"},
+    });
 }
 
 QList<GridColumn> TFrmSumLeave::historyColumns()
 {
-    return {
-        ReadOnlyColumn("accname", 6, "所属帐套"),
-        ReadOnlyColumn("emp_no", 12, "员工工号"),
-        ReadOnlyColumn("emp_name", 10, "员工姓名"),
-        ReadOnlyColumn("dept_no", 9, "部门编号"),
-        ReadOnlyColumn("deptment", 10, "部门名称"),
-        ReadOnlyColumn("fromdate", 12, "开始日期"),
-        ReadOnlyColumn("todate", 11, "结束日期"),
-        ReadOnlyColumn("leave_type", 7, "请假~类型"),
-        ReadOnlyColumn("leave_flag", 7, "全天~请假"),
-        underHeading("请假时间一", ReadOnlyColumn("go1", 5, "开始1")),
-        underHeading("请假时间一", ReadOnlyColumn("dn1", 6, "结束1")),
-        underHeading("请假时间二", ReadOnlyColumn("go2", 5, "开始2")),
-        underHeading("请假时间二", ReadOnlyColumn("dn2", 6, "结束2")),
-        ReadOnlyColumn("leave_long", 7, "请假~时长"),
-        ReadOnlyColumn("ThisMonTot", 8, "本月~总时长"),
-        ReadOnlyColumn("leave_reason", 21, "请假原因"),
-    };
+    return ReadOnlyColumns({
+        {"accname", 6, "所属帐套"},
+        {"emp_no", 12, "员工工号"},
+        {"emp_name", 10, "员工姓名"},
+        {"dept_no", 9, "部门编号"},
+        {"deptment", 10, "部门名称"},
+        {"fromdate", 12, "开始日期"},
+        {"todate", 11, "结束日期"},
+        {"leave_type", 7, "请假~类型"},
+        {"leave_flag", 7, "全天~请假"},
+        {"go1", 5, "开始1", "请假时间一"},
+        {"dn1", 6, "结束1", "请假时间一"},
+        {"go2", 5, "开始2", "请假时间二"},
+        {"dn2", 6, "结束2", "请假时间二"},
+        {"leave_long", 7, "请假~时长"},
+        {"ThisMonTot", 8, "本月~总时长"},
+        {"leave_reason", 21, "请假原因"},
+    });
 }
 
 TFrmSumLeave::TFrmSumLeave(QWidget *parent) : QWidget(parent)

@@ -23,19 +23,19 @@ QPointer<TFrmDeptAttend> g_form;
 
 QList<GridColumn> TFrmDeptAttend::columns()
 {
-    return {
-        ReadOnlyColumn("dept_no", 10, "部门编号"),      ReadOnlyColumn("deptment", 12, "部门名称"),
-        ReadOnlyColumn("rwork_days", 8, "上班天数"),    ReadOnlyColumn("rteamhours", 8, "上班小时"),
-        ReadOnlyColumn("rover_times", 8, "加班小时"),   ReadOnlyColumn("late_times", 8, "迟到分钟"),
-        ReadOnlyColumn("late_cs", 8, "迟到次数"),       ReadOnlyColumn("early_times", 8, "早退分钟"),
-        ReadOnlyColumn("early_cs", 8, "早退次数"),      ReadOnlyColumn("absent_days", 8, "旷工天数"),
-        ReadOnlyColumn("absent_cs", 8, "旷工次数"),     ReadOnlyColumn("nightfee", 8, "夜补次数"),
-        ReadOnlyColumn("qk_cs", 8, "签卡次数"),         ReadOnlyColumn("leave_times", 8, "请假时长"),
-        ReadOnlyColumn("leave_cs", 8, "请假次数"),      ReadOnlyColumn("sjts", 8, "事假天数"),
-        ReadOnlyColumn("bjts", 8, "病假天数"),          ReadOnlyColumn("hover_times", 8, "节日加班"),
-        ReadOnlyColumn("restover_times", 10, "休息日加班"), ReadOnlyColumn("water", 8, "水费"),
-        ReadOnlyColumn("elect", 8, "电费"),
-    };
+    return ReadOnlyColumns({
+        {"dept_no", 10, "部门编号"},          {"deptment", 12, "部门名称"},
+        {"rwork_days", 8, "上班天数"},        {"rteamhours", 8, "上班小时"},
+        {"rover_times", 8, "加班小时"},       {"late_times", 8, "迟到分钟"},
+        {"late_cs", 8, "迟到次数"},           {"early_times", 8, "早退分钟"},
+        {"early_cs", 8, "早退次数"},          {"absent_days", 8, "旷工天数"},
+        {"absent_cs", 8, "旷工次数"},         {"nightfee", 8, "夜补次数"},
+        {"qk_cs", 8, "签卡次数"},             {"leave_times", 8, "请假时长"},
+        {"leave_cs", 8, "请假次数"},          {"sjts", 8, "事假天数"},
+        {"bjts", 8, "病假天数"},              {"hover_times", 8, "节日加班"},
+        {"restover_times", 10, "休息日加班"}, {"water", 8, "水费"},
+        {"elect", 8, "电费"},
+    });
 }
 
 TFrmDeptAttend::TFrmDeptAttend(QWidget *parent) : QWidget(parent)

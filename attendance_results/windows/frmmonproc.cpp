@@ -2,6 +2,7 @@
 
 #include "attendance_results/monthstore.h"
 #include "attendance_results/windows/frmmonproc_ad.h"
+#include "attendance_results/windows/resultcolumns.h"
 #include "attendance_results/windows/frmmonapprove.h"
 #include "attendance_results/windows/frmmonreport.h"
 #include "attendance_results/windows/frmtotalattend.h"
@@ -38,69 +39,55 @@ const QString kShowDetailKey = QStringLiteral("ShowDetail_Mon");
 // the one month results window the dialogs read
 QPointer<TFrmMonProc> g_monProcForm;
 
-GridColumn col(const char *field, int width, const char *title, const char *group = "")
-{
-    return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString::fromUtf8(group)};
-}
-
 // The main grid: the person, then the figures a clerk checks, grouped, and
 // whether the month is approved; "~" breaks a long title into its two lines.
 QList<GridColumn> mainColumns()
 {
-    return {
-        col("emp_no", 9, "员工~工号"),         col("emp_name", 8, "员工~姓名"),
-        col("dept_no", 8, "部门~编号"),        col("deptment", 10, "部门~名称"),
-        col("rz_date", 10, "入职~日期"),       col("zw_name", 8, "职务"),
-        col("zbhours", 6, "正班~天数"),        col("att_days", 6, "出勤~天数"),
-        col("rover_times", 6, "平时", "加班H"), col("restover_times", 6, "休息日", "加班H"),
-        col("hover_times", 6, "节日", "加班H"), col("late_times", 6, "迟到M", "异常"),
-        col("early_times", 6, "早退M", "异常"), col("qk_cs", 6, "签卡T", "异常"),
-        col("bjts", 6, "病假", "缺勤D"),        col("sjts", 6, "事假", "缺勤D"),
-        col("yxj_times", 6, "有薪假", "缺勤D"), col("absent_days", 6, "旷工", "缺勤D"),
-        col("nightfee", 6, "夜补~次数"),       col("approved", 4, "核准"),
-    };
+    return ReadOnlyColumns({
+        {"emp_no", 9, "员工~工号"},          {"emp_name", 8, "员工~姓名"},
+        {"dept_no", 8, "部门~编号"},         {"deptment", 10, "部门~名称"},
+        {"rz_date", 10, "入职~日期"},        {"zw_name", 8, "职务"},
+        {"zbhours", 6, "正班~天数"},         {"att_days", 6, "出勤~天数"},
+        {"rover_times", 6, "平时", "加班H"}, {"restover_times", 6, "休息日", "加班H"},
+        {"hover_times", 6, "节日", "加班H"}, {"late_times", 6, "迟到M", "异常"},
+        {"early_times", 6, "早退M", "异常"}, {"qk_cs", 6, "签卡T", "异常"},
+        {"bjts", 6, "病假", "缺勤D"},        {"sjts", 6, "事假", "缺勤D"},
+        {"yxj_times", 6, "有薪假", "缺勤D"}, {"absent_days", 6, "旷工", "缺勤D"},
+        {"nightfee", 6, "夜补~次数"},        {"approved", 4, "核准"},
+    });
 }
 
 // Every month figure of the person table.
 QList<GridColumn> allColumns()
 {
-    return {
-        col("emp_no", 9, "员工~工号"),          col("emp_name", 8, "员工~姓名"),
-        col("rwork_days", 6, "上班~天数"),      col("rteamhours", 6, "上班~小时"),
-        col("rover_times", 6, "加班~小时"),     col("restover_times", 8, "休息日~加班"),
-        col("hover_times", 6, "节日~加班"),     col("late_times", 6, "迟到~分钟"),
-        col("late_cs", 6, "迟到~次数"),         col("early_times", 6, "早退~分钟"),
-        col("early_cs", 6, "早退~次数"),        col("absent_days", 6, "旷工~天数"),
-        col("absent_cs", 6, "旷工~次数"),       col("nightfee", 6, "夜补~次数"),
-        col("nightamt", 8, "夜补~金额"),        col("qk_cs", 6, "签卡~次数"),
-        col("yxj_times", 8, "有薪假~天数"),     col("wxj_times", 8, "无薪假~天数"),
-        col("leave_times", 6, "请假~时长"),     col("leave_cs", 6, "请假~次数"),
-        col("sjts", 6, "事假~天数"),            col("bjts", 6, "病假~天数"),
-        col("gsjts", 8, "工伤假~天数"),         col("cjts", 6, "产假~天数"),
-        col("hjts", 6, "婚假~天数"),            col("njts", 6, "年假~天数"),
-        col("qtjts", 8, "其它假~天数"),         col("h8_cs", 8, "满8H~次数"),
-        col("zbhours", 6, "正班~天数"),         col("att_days", 6, "出勤~天数"),
-        col("approved", 4, "核准"),
-    };
+    return ReadOnlyColumns({
+        {"emp_no", 9, "员工~工号"},      {"emp_name", 8, "员工~姓名"},
+        {"rwork_days", 6, "上班~天数"},  {"rteamhours", 6, "上班~小时"},
+        {"rover_times", 6, "加班~小时"}, {"restover_times", 8, "休息日~加班"},
+        {"hover_times", 6, "节日~加班"}, {"late_times", 6, "迟到~分钟"},
+        {"late_cs", 6, "迟到~次数"},     {"early_times", 6, "早退~分钟"},
+        {"early_cs", 6, "早退~次数"},    {"absent_days", 6, "旷工~天数"},
+        {"absent_cs", 6, "旷工~次数"},   {"nightfee", 6, "夜补~次数"},
+        {"nightamt", 8, "夜补~金额"},    {"qk_cs", 6, "签卡~次数"},
+        {"yxj_times", 8, "有薪假~天数"}, {"wxj_times", 8, "无薪假~天数"},
+        {"leave_times", 6, "请假~时长"}, {"leave_cs", 6, "请假~次数"},
+        {"sjts", 6, "事假~天数"},        {"bjts", 6, "病假~天数"},
+        {"gsjts", 8, "工伤假~天数"},     {"cjts", 6, "产假~天数"},
+        {"hjts", 6, "婚假~天数"},        {"njts", 6, "年假~天数"},
+        {"qtjts", 8, "其它假~天数"},     {"h8_cs", 8, "满8H~次数"},
+        {"zbhours", 6, "正班~天数"},     {"att_days", 6, "出勤~天数"},
+        {"approved", 4, "核准"},
+    });
 }
 
 // The person's daily rows.
 QList<GridColumn> detailColumns()
 {
-    return {
-        col("fdate", 10, "日期"),               col("fweek", 4, "星期"),
-        col("team_no", 6, "班别~代号"),         col("team_name", 10, "班别~名称"),
-        col("go1r", 5, "上班1", "时段一"),      col("dn1r", 5, "下班1", "时段一"),
-        col("go2r", 5, "上班2", "时段二"),      col("dn2r", 5, "下班2", "时段二"),
-        col("go3r", 5, "上班3", "时段三(加班)"), col("dn3r", 5, "下班3", "时段三(加班)"),
-        col("zbhours", 6, "正班~工时"),         col("att_days", 6, "出勤~工时"),
-        col("over_times", 6, "平时", "加班H"),  col("restover_times", 6, "休息日", "加班H"),
-        col("hover_times", 6, "节日", "加班H"), col("late_times", 6, "迟到M", "异常"),
-        col("early_times", 6, "早退M", "异常"), col("qk_cs", 6, "签卡T", "异常"),
-        col("bjts", 6, "病假", "缺勤H"),        col("sjts", 6, "事假", "缺勤H"),
-        col("yxj_times", 6, "有薪假", "缺勤H"), col("absent_days", 6, "旷工", "缺勤H"),
-        col("nightfee", 6, "夜补~次数"),
-    };
+    return ReadOnlyColumns({{"fdate", 10, "日期"},
+                            {"fweek", 4, "星期"},
+                            {"team_no", 6, "班别~代号"},
+                            {"team_name", 10, "班别~名称"}})
+           + DailyResultColumns(6);
 }
 
 }  // namespace

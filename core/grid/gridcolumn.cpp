@@ -95,3 +95,13 @@ GridColumn ReadOnlyColumn(const char *field, int width, const char *title)
 {
     return GridColumn{QString::fromUtf8(field), width, QString::fromUtf8(title), true, QString()};
 }
+
+QList<GridColumn> ReadOnlyColumns(std::initializer_list<ColumnEntry> entries)
+{
+    QList<GridColumn> columns;
+    columns.reserve(qsizetype(entries.size()));
+    for (const ColumnEntry &e : entries)
+        columns.append(GridColumn{QString::fromUtf8(e.field), e.width, QString::fromUtf8(e.title), true,
+                                  QString::fromUtf8(e.group)});
+    return columns;
+}

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 // One visible column of a grid: the field it shows, its display width in
 // characters, its title, whether it may be edited, and the group heading it
@@ -25,6 +26,18 @@ struct GridColumn {
 // A read-only column without a group, for the fixed column lists of the
 // windows: ReadOnlyColumn("emp_no", 10, "员工工号").
 GridColumn ReadOnlyColumn(const char *field, int width, const char *title);
+
+// One line of a window's fixed column list: the field, its width, its title
+// and, for a column under a heading it shares with its neighbours, the group.
+struct ColumnEntry {
+    const char *field;
+    int width;
+    const char *title;
+    const char *group = "";
+};
+// A window's fixed column list, read-only, written as a table:
+// ReadOnlyColumns({{"emp_no", 8, "员工~工号"}, {"go1r", 5, "上班1", "时段一"}}).
+QList<GridColumn> ReadOnlyColumns(std::initializer_list<ColumnEntry> entries);
 
 // Titles and group headings on screen, in print and in exports. A "~" in a
 // title breaks it in two lines ("员工~工号"); adjacent columns with the same

@@ -33,18 +33,18 @@ const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据�
 
 QList<GridColumn> movementColumns()
 {
-    return {
-        ReadOnlyColumn("style", 10, "类别"),        ReadOnlyColumn("ST_NO", 10, "物料编号"),
-        ReadOnlyColumn("STCODE", 16, "物料名称"),   ReadOnlyColumn("STSTYLE", 10, "规格"),
-        ReadOnlyColumn("UNIT", 6, "单位"),          ReadOnlyColumn("BF", 10, "承上结余"),
-        ReadOnlyColumn("fin", 10, "入仓数"),        ReadOnlyColumn("PRICE", 10, "单价"),
-        ReadOnlyColumn("AMOUNT", 12, "金额"),       ReadOnlyColumn("fout", 10, "出仓数"),
-        ReadOnlyColumn("BAL", 10, "结余"),          ReadOnlyColumn("fDATE", 10, "结存日期"),
-        ReadOnlyColumn("deptment", 12, "部门"),     ReadOnlyColumn("EMP_NAME", 8, "员工姓名"),
-        ReadOnlyColumn("issue", 8, "电脑号"),       ReadOnlyColumn("prefix", 4, "I/O"),
-        ReadOnlyColumn("VEND_NO", 10, "供应商编号"), ReadOnlyColumn("REM", 20, "备注"),
-        ReadOnlyColumn("barcode", 12, "识别码"),
-    };
+    return ReadOnlyColumns({
+        {"style", 10, "类别"},         {"ST_NO", 10, "物料编号"},
+        {"STCODE", 16, "物料名称"},    {"STSTYLE", 10, "规格"},
+        {"UNIT", 6, "单位"},           {"BF", 10, "承上结余"},
+        {"fin", 10, "入仓数"},         {"PRICE", 10, "单价"},
+        {"AMOUNT", 12, "金额"},        {"fout", 10, "出仓数"},
+        {"BAL", 10, "结余"},           {"fDATE", 10, "结存日期"},
+        {"deptment", 12, "部门"},      {"EMP_NAME", 8, "员工姓名"},
+        {"issue", 8, "电脑号"},        {"prefix", 4, "I/O"},
+        {"VEND_NO", 10, "供应商编号"}, {"REM", 20, "备注"},
+        {"barcode", 12, "识别码"},
+    });
 }
 
 QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &text, int kind, const QString &value = QString())

@@ -71,4 +71,14 @@ TEST(GridTitles, BandsOfAdjacentColumnsOfOneGroup)
     }
 }
 
+// A fixed column list written as a table: read-only columns in its order,
+// a group only where the line names one.
+TEST(GridTitles, ReadOnlyColumnsFromATable)
+{
+    const QList<GridColumn> columns = ReadOnlyColumns({{"emp_no", 8, "员工~工号"}, {"go1r", 5, "上班1", "时段一"}});
+    EXPECT_EQ(columns, (QList<GridColumn>{GridColumn{"emp_no", 8, "员工~工号", true, ""},
+                                          GridColumn{"go1r", 5, "上班1", true, "时段一"}}));
+    EXPECT_EQ(columns.first(), ReadOnlyColumn("emp_no", 8, "员工~工号"));
+}
+
 }  // namespace
