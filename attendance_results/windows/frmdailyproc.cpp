@@ -13,6 +13,7 @@
 #include "attendance_results/windows/frmdgather.h"
 #include "attendance_results/windows/frmexlongot.h"
 #include "attendance_results/windows/frmmaxmin.h"
+#include "attendance_results/windows/resultcolumns.h"
 #include "attendance_results/windows/frmsingleatt.h"
 #include "attendance_results/windows/frmubproc.h"
 #include "attendance_results/dailyextremes.h"
@@ -63,61 +64,30 @@ constexpr int kFrozenColumns = 3;
 // the pause in typing after which the list follows 工号 / 姓名
 constexpr int kTypingPauseMs = 300;
 
-GridColumn col(const char *field, int width, const char *title, const char *group = "")
-{
-    return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString::fromUtf8(group)};
-}
-
 QList<GridColumn> listColumns()
 {
-    return {
-        col("approved", 4, "核准"),
-        col("emp_no", 8, "员工~工号"),
-        col("emp_name", 8, "员工~姓名"),
-        col("dept_no", 8, "部门~编号"),
-        col("deptment", 10, "部门~名称"),
-        col("fdate", 10, "日期"),
-        col("fweek", 4, "星期"),
-        col("team_no", 4, "班别~代号"),
-        col("team_name", 8, "班别~名称"),
-        col("go1r", 5, "上班1", "时段一"),
-        col("dn1r", 5, "下班1", "时段一"),
-        col("go2r", 5, "上班2", "时段二"),
-        col("dn2r", 5, "下班2", "时段二"),
-        col("go3r", 5, "上班3", "时段三(加班)"),
-        col("dn3r", 5, "下班3", "时段三(加班)"),
-        col("zbhours", 5, "正班~工时"),
-        col("att_days", 5, "出勤~工时"),
-        col("over_times", 5, "平时", "加班H"),
-        col("restover_times", 5, "休息日", "加班H"),
-        col("hover_times", 5, "节日", "加班H"),
-        col("late_times", 5, "迟到M", "异常"),
-        col("early_times", 5, "早退M", "异常"),
-        col("qk_cs", 5, "签卡T", "异常"),
-        col("bjts", 5, "病假", "缺勤H"),
-        col("sjts", 5, "事假", "缺勤H"),
-        col("yxj_times", 5, "有薪假", "缺勤H"),
-        col("absent_days", 5, "旷工", "缺勤H"),
-        col("nightfee", 5, "夜补~次数"),
-        col("IsUnr", 4, "异常~记录"),
-        col("reason", 16, "异常~原因"),
-        col("remark", 16, "备注"),
-    };
+    return ReadOnlyColumns({
+               {"approved", 4, "核准"},     {"emp_no", 8, "员工~工号"},    {"emp_name", 8, "员工~姓名"},
+               {"dept_no", 8, "部门~编号"}, {"deptment", 10, "部门~名称"}, {"fdate", 10, "日期"},
+               {"fweek", 4, "星期"},        {"team_no", 4, "班别~代号"},   {"team_name", 8, "班别~名称"},
+           })
+           + DailyResultColumns(5)
+           + ReadOnlyColumns({{"IsUnr", 4, "异常~记录"}, {"reason", 16, "异常~原因"}, {"remark", 16, "备注"}});
 }
 
 QList<GridColumn> punchColumns()
 {
-    return {col("attdatetime", 19, "刷卡日期时间")};
+    return ReadOnlyColumns({{"attdatetime", 19, "刷卡日期时间"}});
 }
 
 QList<GridColumn> leaveColumns()
 {
-    return {
-        col("fromdate", 16, "开始日期"), col("todate", 16, "结束日期"),  col("leave_type", 8, "请假类型"),
-        col("leave_flag", 4, "全天请假"), col("go1", 5, "开始1"),      col("dn1", 5, "结束1"),
-        col("go2", 5, "开始2"),           col("dn2", 5, "结束2"),       col("leave_yx", 4, "是否有薪"),
-        col("leave_reason", 16, "请假原因"),
-    };
+    return ReadOnlyColumns({
+        {"fromdate", 16, "开始日期"},     {"todate", 16, "结束日期"}, {"leave_type", 8, "请假类型"},
+        {"leave_flag", 4, "全天请假"},    {"go1", 5, "开始1"},        {"dn1", 5, "结束1"},
+        {"go2", 5, "开始2"},              {"dn2", 5, "结束2"},        {"leave_yx", 4, "是否有薪"},
+        {"leave_reason", 16, "请假原因"},
+    });
 }
 
 // The footer sums: hours and amounts with two decimals, minutes and counts whole.
@@ -141,6 +111,16 @@ QLineEdit *readOnlyEdit(QWidget *parent)
 QString trimmedText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// A grid of rows to look at beside the list: whole rows, nothing edited.
+DataGrid *viewingGrid(QWidget *parent, GridModel *model)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setGridModel(model);
+    return grid;
 }
 
 QPointer<TfrmDailyProc> g_dailyProc;
@@ -200,12 +180,9 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
     auto *punchLayout = new QVBoxLayout(PunchPanel);
     punchLayout->setContentsMargins(0, 0, 0, 0);
     punchLayout->addWidget(new QLabel(QStringLiteral("打卡原始数据"), PunchPanel));
-    PunchGrid = new DataGrid(PunchPanel);
-    PunchGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    PunchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PunchRecords = new GridModel(DMSYS->ADOConnection1, this);
     PunchRecords->setUniqueKey({QStringLiteral("attdatetime"), QStringLiteral("issue")});
-    PunchGrid->setGridModel(PunchRecords);
+    PunchGrid = viewingGrid(PunchPanel, PunchRecords);
     punchLayout->addWidget(PunchGrid, 1);
 
     auto *left = new QSplitter(Qt::Vertical, this);
@@ -357,12 +334,16 @@ void TfrmDailyProc::buildDetailPane()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new QLabel(QStringLiteral("详细资料:"), DetailPane));
     auto *grid = new QGridLayout;
+    // titled fields from a line on, two to a line
+    auto addFields = [this, grid](int firstLine, const QList<QPair<const char *, QLineEdit *>> &fields) {
+        for (int i = 0; i < fields.size(); ++i) {
+            grid->addWidget(new QLabel(QString::fromUtf8(fields[i].first), DetailPane), firstLine + i / 2, (i % 2) * 2);
+            grid->addWidget(fields[i].second, firstLine + i / 2, (i % 2) * 2 + 1);
+        }
+    };
     edDefaultTeam = readOnlyEdit(DetailPane);
     edScheduledTeam = readOnlyEdit(DetailPane);
-    grid->addWidget(new QLabel(QStringLiteral("默认班次"), DetailPane), 0, 0);
-    grid->addWidget(edDefaultTeam, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("人工排班"), DetailPane), 0, 2);
-    grid->addWidget(edScheduledTeam, 0, 3);
+    addFields(0, {{"默认班次", edDefaultTeam}, {"人工排班", edScheduledTeam}});
     auto *week = new QHBoxLayout;
     week->addWidget(new QLabel(QStringLiteral("默认休息"), DetailPane));
     static const char *const days[] = {"日", "一", "二", "三", "四", "五", "六"};
@@ -382,21 +363,14 @@ void TfrmDailyProc::buildDetailPane()
     edFallFlag = readOnlyEdit(DetailPane);
     edApplyJb = readOnlyEdit(DetailPane);
     edTxRec = readOnlyEdit(DetailPane);
-    const QList<QPair<const char *, QLineEdit *>> fields = {
-        {"登记休息", edRestFlag}, {"外勤", edOutFlag}, {"直落", edFallFlag}, {"申请加班", edApplyJb}, {"调休", edTxRec}};
-    for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(QString::fromUtf8(fields[i].first), DetailPane), 2 + i / 2, (i % 2) * 2);
-        grid->addWidget(fields[i].second, 2 + i / 2, (i % 2) * 2 + 1);
-    }
+    addFields(2, {{"登记休息", edRestFlag}, {"外勤", edOutFlag}, {"直落", edFallFlag}, {"申请加班", edApplyJb},
+                  {"调休", edTxRec}});
     outer->addLayout(grid);
     outer->addWidget(new QLabel(QStringLiteral("请假记录:"), DetailPane));
-    LeaveGrid = new DataGrid(DetailPane);
-    LeaveGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LeaveGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LeaveRecords = new GridModel(DMSYS->ADOConnection1, this);
     LeaveRecords->setUniqueKey({QStringLiteral("fromdate"), QStringLiteral("issue")});
     LeaveRecords->setBooleanFields({QStringLiteral("leave_flag"), QStringLiteral("leave_yx")});
-    LeaveGrid->setGridModel(LeaveRecords);
+    LeaveGrid = viewingGrid(DetailPane, LeaveRecords);
     outer->addWidget(LeaveGrid, 1);
 }
 
@@ -843,31 +817,33 @@ void TfrmDailyProc::refresh()
     rowChanged();
 }
 
-QStringList TfrmDailyProc::takeSelectedPersons()
+QList<int> TfrmDailyProc::takeSelectedRows()
 {
-    QStringList out;
     if (!DailyRecords->isOpen())
-        return out;
+        return {};
     QList<int> rows = DBGrid1->selectedRowNumbers();
     if (rows.isEmpty() && currentRowIndex() >= 0)
         rows << currentRowIndex();
-    for (int r : rows) {
+    DBGrid1->clearSelection();
+    return rows;
+}
+
+QStringList TfrmDailyProc::takeSelectedPersons()
+{
+    QStringList out;
+    for (int r : takeSelectedRows()) {
         const QString no = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
         if (!no.isEmpty() && !out.contains(no))
             out << no;
     }
-    DBGrid1->clearSelection();
     return out;
 }
 
 void TfrmDailyProc::RecalcCurrentRow(bool fuzzy)
 {
-    if (!m_list->rights().edit)
-        return;
-    CheckGridHasRecords(*DBGrid1);
     QString empNo;
     QDate day;
-    if (!currentKey(&empNo, &day))
+    if (rowToChange() < 0 || !currentKey(&empNo, &day))
         return;
     try {
         m_store->recalcRow(empNo, day, fuzzy);
@@ -881,12 +857,9 @@ void TfrmDailyProc::RecalcCurrentRow(bool fuzzy)
 
 void TfrmDailyProc::RecalcRowClick()
 {
-    if (!m_list->rights().edit)
-        return;
-    CheckGridHasRecords(*DBGrid1);
     QString empNo;
     QDate day;
-    if (!currentKey(&empNo, &day))
+    if (rowToChange() < 0 || !currentKey(&empNo, &day))
         return;
     RecalcCurrentRow(false);
     // the row recomputed is the one selected
@@ -897,18 +870,12 @@ void TfrmDailyProc::RecalcRowClick()
 QList<ApprovalScope::PersonDay> TfrmDailyProc::takeSelectedDays()
 {
     QList<ApprovalScope::PersonDay> out;
-    if (!DailyRecords->isOpen())
-        return out;
-    QList<int> rows = DBGrid1->selectedRowNumbers();
-    if (rows.isEmpty() && currentRowIndex() >= 0)
-        rows << currentRowIndex();
-    for (int r : rows) {
+    for (int r : takeSelectedRows()) {
         const QString no = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
         const QDate day = Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")));
         if (!no.isEmpty() && day.isValid())
             out.append(ApprovalScope::PersonDay{no, day});
     }
-    DBGrid1->clearSelection();
     return out;
 }
 
@@ -1003,26 +970,29 @@ bool TfrmDailyProc::pointContextAtRow(DailyHooks::Person *person)
     return true;
 }
 
+void TfrmDailyProc::showForRowPerson(const std::function<void(const DailyHooks::Person &)> &show)
+{
+    DailyHooks::Person person;
+    if (!pointContextAtRow(&person))
+        return;
+    show(person);
+    refresh();
+}
+
 void TfrmDailyProc::MonthPunchesClick()
 {
     if (!DailyHooks::showMonthPunches)
         return;
-    DailyHooks::Person person;
-    if (!pointContextAtRow(&person))
-        return;
-    DailyHooks::showMonthPunches(this, person, currentDay());
-    refresh();
+    showForRowPerson(
+        [this](const DailyHooks::Person &person) { DailyHooks::showMonthPunches(this, person, currentDay()); });
 }
 
 void TfrmDailyProc::FuzzyShiftsClick()
 {
     if (!DailyHooks::showFuzzyShifts)
         return;
-    DailyHooks::Person person;
-    if (!pointContextAtRow(&person))
-        return;
-    DailyHooks::showFuzzyShifts(this, person[0], person[1]);
-    refresh();
+    showForRowPerson(
+        [this](const DailyHooks::Person &person) { DailyHooks::showFuzzyShifts(this, person[0], person[1]); });
 }
 
 void TfrmDailyProc::SingleAttClick()
@@ -1054,12 +1024,17 @@ void TfrmDailyProc::PunchAddClick()
         refresh();
 }
 
+qint64 TfrmDailyProc::punchToChange(bool hooked)
+{
+    if (!m_list->rights().edit || !hooked)
+        return 0;
+    CheckGridHasRecords(*PunchGrid);
+    return currentPunchIssue();
+}
+
 void TfrmDailyProc::PunchEditClick()
 {
-    if (!m_list->rights().edit || !DailyHooks::editPunch)
-        return;
-    CheckGridHasRecords(*PunchGrid);
-    const qint64 issue = currentPunchIssue();
+    const qint64 issue = punchToChange(bool(DailyHooks::editPunch));
     if (issue == 0)
         return;
     // the single punch editor changes typed punches only: a terminal punch
@@ -1075,10 +1050,7 @@ void TfrmDailyProc::PunchEditClick()
 
 void TfrmDailyProc::PunchDeleteClick()
 {
-    if (!m_list->rights().edit || !DailyHooks::deletePunch)
-        return;
-    CheckGridHasRecords(*PunchGrid);
-    const qint64 issue = currentPunchIssue();
+    const qint64 issue = punchToChange(bool(DailyHooks::deletePunch));
     if (issue == 0 || !Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
     if (DailyHooks::deletePunch(issue, UseFuzzyShift))
@@ -1100,11 +1072,7 @@ void TfrmDailyProc::PersonViewerClick(const std::function<void(const QString &)>
 {
     if (!show)
         return;
-    DailyHooks::Person person;
-    if (!pointContextAtRow(&person))
-        return;
-    show(person[0]);
-    refresh();
+    showForRowPerson([&show](const DailyHooks::Person &person) { show(person[0]); });
 }
 
 void TfrmDailyProc::PersonCardClick()
@@ -1129,27 +1097,35 @@ void TfrmDailyProc::MonthScheduleClick()
         refresh();
 }
 
-void TfrmDailyProc::ShowManualPunch(const QString &column)
+int TfrmDailyProc::rowToChange()
 {
     if (!m_list->rights().edit)
-        return;
+        return -1;
     CheckGridHasRecords(*DBGrid1);
-    const int r = currentRowIndex();
+    return currentRowIndex();
+}
+
+std::function<bool()> TfrmDailyProc::mayStillEdit() const
+{
+    return [this] { return m_list->rights().edit; };
+}
+
+void TfrmDailyProc::ShowManualPunch(const QString &column)
+{
+    const int r = rowToChange();
     if (r < 0)
         return;
     const DailyHooks::Person p = currentPerson();
     const TFrmDGather::Slot slot{p[0], p[1], trimmedText(DailyRecords->value(r, QStringLiteral("team_no"))), column,
                                  currentDay()};
-    TFrmDGather dialog(m_accountCode, slot, [this] { return m_list->rights().edit; }, this);
+    TFrmDGather dialog(m_accountCode, slot, mayStillEdit(), this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
 
 void TfrmDailyProc::ToggleApprovedClick()
 {
-    if (!m_list->rights().edit)
-        return;
-    const int r = currentRowIndex();
+    const int r = rowToChange();
     if (r < 0)
         return;
     ApprovalScope one;
@@ -1163,25 +1139,18 @@ void TfrmDailyProc::ToggleApprovedClick()
 
 void TfrmDailyProc::EditExtraLongOvertime()
 {
-    if (!m_list->rights().edit)
-        return;
-    CheckGridHasRecords(*DBGrid1);
-    const int r = currentRowIndex();
-    if (r < 0)
+    if (rowToChange() < 0)
         return;
     const DailyHooks::Person p = currentPerson();
     const ExtraLongOtStore::PersonDay person{p[0], p[1], p[2], p[3], currentDay()};
-    TFrmExLongOt dialog(m_accountCode, person, [this] { return m_list->rights().edit; }, this);
+    TFrmExLongOt dialog(m_accountCode, person, mayStillEdit(), this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
 
 void TfrmDailyProc::DeleteRowClick()
 {
-    if (!m_list->rights().edit)
-        return;
-    CheckGridHasRecords(*DBGrid1);
-    const int r = currentRowIndex();
+    const int r = rowToChange();
     if (r < 0)
         return;
     const DailyHooks::Person person = currentPerson();
@@ -1225,7 +1194,7 @@ void TfrmDailyProc::ApproveClick()
     if (!m_list->rights().edit)
         return;
     const bool written = ShowAttApprove(
-        m_accountCode, [this] { return takeSelectedDays(); }, [this] { return m_list->rights().edit; });
+        m_accountCode, [this] { return takeSelectedDays(); }, mayStillEdit());
     if (written && DailyRecords->isOpen())
         refresh();
 }
@@ -1234,7 +1203,7 @@ void TfrmDailyProc::DeleteRangeClick()
 {
     if (!m_list->rights().edit)
         return;
-    if (ShowDelAttPrd(m_accountCode, [this] { return m_list->rights().edit; }) && DailyRecords->isOpen())
+    if (ShowDelAttPrd(m_accountCode, mayStillEdit()) && DailyRecords->isOpen())
         refresh();
 }
 
@@ -1248,7 +1217,7 @@ void TfrmDailyProc::EditResultClick()
         keys.append({trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
                      Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))});
     TFrmDailyProc_ad dialog(m_accountCode, kCaption + QStringLiteral("修改"), keys, currentRowIndex(),
-                            [this] { return m_list->rights().edit; }, this);
+                            mayStillEdit(), this);
     dialog.exec();
     if (dialog.saved())
         refresh();

@@ -165,12 +165,27 @@ private:
     void showDetail();
     void clearDetail();
     int currentRowIndex() const;
+    // The row a change of the current row acts on: -1 without the edit
+    // right or a row; "没有记录可操作!" ends the change on an empty list.
+    int rowToChange();
+    // The punch a change of the punch panel acts on (its hook set): 0
+    // without the edit right, the hook or a punch; "没有记录可操作!" ends the
+    // change on an empty panel.
+    qint64 punchToChange(bool hooked);
+    // The edit right read again when a dialog opened from here writes.
+    std::function<bool()> mayStillEdit() const;
+    // The selected rows (the current row when none is selected); the
+    // selection is cleared. None while the list is closed.
+    QList<int> takeSelectedRows();
     // The current row's person-day columns by name; empty without a row.
     QVariantMap currentRowValues() const;
     DailyHooks::Person currentPerson() const;
     // The current row's person, made the person context of the windows it
     // opens; "没有记录可操作!" without rows, false without a number.
     bool pointContextAtRow(DailyHooks::Person *person);
+    // Shows a window of the other modules for the row's person (the person
+    // context pointed at it first), then reads the rows again.
+    void showForRowPerson(const std::function<void(const DailyHooks::Person &)> &show);
     QDate currentDay() const;  // the current row's fdate; invalid without a row
     qint64 currentPunchIssue() const;  // 0 without a punch
     // emp_no and fdate of the current row; false without one.
