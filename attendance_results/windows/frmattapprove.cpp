@@ -4,6 +4,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/personflagupdate.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/personscopepanel.h"
 
@@ -13,6 +14,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+namespace {
+
+// The days a scope of persons reaches; the persons of 表格选择范围 never come
+// here (its rows are person-days).
+ApprovalScope::Kind daysKindOf(PersonFlagScope::Kind persons)
+{
+    switch (persons) {
+    case PersonFlagScope::Kind::Person:
+        return ApprovalScope::Kind::Person;
+    case PersonFlagScope::Kind::Department:
+        return ApprovalScope::Kind::Department;
+    case PersonFlagScope::Kind::Company:
+        return ApprovalScope::Kind::Company;
+    case PersonFlagScope::Kind::Persons:
+        break;
+    }
+    return ApprovalScope::Kind::Picked;
+}
+
+}  // namespace
 
 TFrmAttApprove::TFrmAttApprove(const QString &accountCode, RowsSource rows, MayWrite mayWrite, QWidget *parent)
     : TApprovalDialog(parent, QStringLiteral("考勤核准")),
@@ -41,18 +63,14 @@ ApprovalScope TFrmAttApprove::scope()
     if (Scope->rbGrid->isChecked()) {
         s.kind = ApprovalScope::Kind::ListRows;
         s.rows = m_rows ? m_rows() : QList<ApprovalScope::PersonDay>();
-    } else if (Scope->rbemp->isChecked()) {
-        s.kind = ApprovalScope::Kind::Person;
-        s.empNo = Scope->edtemp_no->text();
-    } else if (Scope->rbdept->isChecked()) {
-        s.kind = ApprovalScope::Kind::Department;
-        s.deptCode = Scope->departmentCode();
-    } else if (Scope->rball->isChecked()) {
-        s.kind = ApprovalScope::Kind::Company;
-    } else {
-        s.kind = ApprovalScope::Kind::Picked;
-        s.empNos = Scope->chosenPersons();
+        return s;
     }
+    // the store checks a typed number itself, among resigned persons too
+    const PersonFlagScope persons = Scope->flagScope(TPersonScopePanel::NumberCheck::ByCaller);
+    s.kind = daysKindOf(persons.kind);
+    s.empNo = persons.empNo;
+    s.deptCode = persons.deptCode;
+    s.empNos = persons.empNos;
     return s;
 }
 

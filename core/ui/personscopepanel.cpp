@@ -226,7 +226,7 @@ QStringList TPersonScopePanel::persons()
     return m_chosen;
 }
 
-PersonFlagScope TPersonScopePanel::flagScope()
+PersonFlagScope TPersonScopePanel::flagScope(NumberCheck check)
 {
     using Kind = PersonFlagScope::Kind;
     PersonFlagScope s;
@@ -237,7 +237,7 @@ PersonFlagScope TPersonScopePanel::flagScope()
         s.kind = Kind::Person;
         s.empNo = edtemp_no->text().trimmed();
         // a number of no live person would reach nobody and still say OK
-        if (!s.empNo.isEmpty())
+        if (!s.empNo.isEmpty() && check == NumberCheck::LivePersons)
             checkEmployee();
     } else if (rbdept->isChecked()) {
         s.kind = Kind::Department;

@@ -103,10 +103,14 @@ public:
     // AbortAction for a number of no live person.
     void checkEmployee();
 
+    // Whether flagScope checks a typed number among the live persons first.
+    // The daily approval leaves it to its store: the days of a resigned
+    // person still count there.
+    enum class NumberCheck { LivePersons, ByCaller };
     // The chosen scope as the flag updates take it (approvals): 表格选择范围
     // and 多选 as their numbers, a department by its code, the typed number
     // checked first ("没有这个员工工号!" ends the action).
-    PersonFlagScope flagScope();
+    PersonFlagScope flagScope(NumberCheck check = NumberCheck::LivePersons);
 
 private:
     void pickPersons();
