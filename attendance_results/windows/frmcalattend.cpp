@@ -18,7 +18,7 @@
 #include <algorithm>
 
 TfrmCalAttend::TfrmCalAttend(QWidget *parent)
-    : TScopeRunDialog(parent, QStringLiteral("考勤计算"), QStringLiteral("考勤日期:"), s_selection),
+    : TListScopeRunDialog(parent, QStringLiteral("考勤计算"), QStringLiteral("考勤日期:")),
       runRange(Attendance::CalcAttendanceRange)
 {
     auto *shifts = new QGroupBox(QStringLiteral(" 使用班次 "), this);

@@ -9,7 +9,10 @@
 
 #include <functional>
 
-class TfrmCalAttend : public TScopeRunDialog {
+// 表格选择范围 takes the rows the daily results window hands in while it is
+// open (the selected rows' emp_no, its current row when none is selected,
+// the selection cleared); without it nothing is selected.
+class TfrmCalAttend : public TListScopeRunDialog<TfrmCalAttend> {
     Q_OBJECT
 public:
     explicit TfrmCalAttend(QWidget *parent = nullptr);
@@ -27,14 +30,7 @@ public:
     // The run behind 确定 (tests hand in their own).
     RunFn runRange;
 
-    // Where 表格选择范围 finds its rows: the daily results window sets it
-    // while it is open (the selected rows' emp_no, its current row when none
-    // is selected, the selection cleared); without it nothing is selected.
-    static void setSelectionSource(TPersonScopePanel::SelectionSource source) { s_selection = std::move(source); }
-
 private:
-    inline static TPersonScopePanel::SelectionSource s_selection;
-
     void okClick() override;
     void showRunning(bool running) override;
     void showProgress(const Attendance::RangeProgress &p);

@@ -19,7 +19,7 @@
 #include <algorithm>
 
 TFrmTotalAttend::TFrmTotalAttend(QWidget *parent)
-    : TScopeRunDialog(parent, QStringLiteral("考勤汇总"), QStringLiteral("考勤日期: 从"), s_selection),
+    : TListScopeRunDialog(parent, QStringLiteral("考勤汇总"), QStringLiteral("考勤日期: 从")),
       runTotals(Attendance::TotalAttendRange)
 {
     auto *range = new QGroupBox(QStringLiteral(" 汇总范围 "), this);

@@ -9,7 +9,9 @@
 
 #include <functional>
 
-class TFrmTotalAttend : public TScopeRunDialog {
+// 表格选择范围 takes the rows the month results window hands in while it is
+// open (as for the calculate-attendance dialog).
+class TFrmTotalAttend : public TListScopeRunDialog<TFrmTotalAttend> {
     Q_OBJECT
 public:
     explicit TFrmTotalAttend(QWidget *parent = nullptr);
@@ -24,13 +26,7 @@ public:
     // The run behind 确定 (tests hand in their own).
     RunFn runTotals;
 
-    // Where 表格选择范围 finds its rows: the month results window sets it
-    // while it is open (as for the calculate-attendance dialog).
-    static void setSelectionSource(TPersonScopePanel::SelectionSource source) { s_selection = std::move(source); }
-
 private:
-    inline static TPersonScopePanel::SelectionSource s_selection;
-
     void okClick() override;
     void showRunning(bool running) override;
 };

@@ -84,3 +84,21 @@ private:
     bool m_cancel = false;
     bool m_shown = false;
 };
+
+// A run dialog whose 表格选择范围 takes the rows of one list window: that
+// window hands its source in while it is open (setSelectionSource, null when
+// it closes), and every dialog of the kind reads it.
+template <class Dialog>
+class TListScopeRunDialog : public TScopeRunDialog {
+public:
+    static void setSelectionSource(TPersonScopePanel::SelectionSource source) { s_selection = std::move(source); }
+
+protected:
+    TListScopeRunDialog(QWidget *parent, const QString &title, const QString &datesCaption)
+        : TScopeRunDialog(parent, title, datesCaption, s_selection)
+    {
+    }
+
+private:
+    inline static TPersonScopePanel::SelectionSource s_selection;
+};
