@@ -216,14 +216,7 @@ TFrmAttSysSetup::TFrmAttSysSetup(QWidget *parent) : QDialog(parent)
     al->addStretch();
     PageControl1->addTab(att, QStringLiteral("考勤设置"));
 
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = OkCancelRow(this, btnOk, btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
