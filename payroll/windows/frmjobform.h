@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <functional>
 
 class DataGrid;
@@ -73,6 +74,11 @@ public:
 
 private:
     bool canEdit() const;
+    // A level's dialog over the values; the key it saved, nullopt when
+    // cancelled.
+    std::optional<QString> runEditor(TFrmJobEdit_ad::Level level, const QString &jobNo, const QString &prdNo,
+                                     const QString &stored, const QHash<QString, QString> &values,
+                                     const QString &title);
     ListWindow *m_list;
 };
 
