@@ -5,8 +5,7 @@
 // The direction enables its own amount (and the reason of an advance); the
 // amounts are whole yuan. Nothing is written without the list's edit right.
 
-#include <QDialog>
-#include <QStringList>
+#include "payroll/windows/payrecordedit.h"
 
 class QComboBox;
 class QDateEdit;
@@ -14,37 +13,23 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-class TFrmPersonPrePay_ad : public QDialog {
+class TFrmPersonPrePay_ad : public TPayRecordEdit {
     Q_OBJECT
 public:
     // issue: the row to correct (0 when adding).
     TFrmPersonPrePay_ad(const QString &caption, qint64 issue, QWidget *parent = nullptr);
 
-    QLabel *lblPerson;        // 工号: ...    姓名: ...
-    QPushButton *btnSelect;   // 选择人员...
     QComboBox *cbxStyle;      // 方向: 借支 / 还款
     QSpinBox *spnIn;          // 借支:
     QComboBox *cbxReason;     // 借款原因:
     QSpinBox *spnOut;         // 还款:
     QDateEdit *dtpDate;       // 发生日期:
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    QStringList PickedEmpNos;
-
-    bool isEditing() const { return m_issue > 0; }
     void StyleChange();
-    void btnSelectClick();
-    void btnOkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void btnOkClick() override;
 
 private:
     void loadRow();
-
-    qint64 m_issue;
-    QString m_accountCode;
 };
 
 // Shows the dialog for the mode ("APPEND" or "EDIT", any case); true when
