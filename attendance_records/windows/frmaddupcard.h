@@ -5,13 +5,9 @@
 // and a change of a stored row's new card or date.
 
 #include "attendance_records/windows/registerwindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QDate>
-
-class QDateEdit;
-class QKeyEvent;
-class QLineEdit;
-class QPushButton;
 
 class TFrmAddupCard : public TFrmRegisterWindow {
     Q_OBJECT

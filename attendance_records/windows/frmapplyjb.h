@@ -7,17 +7,12 @@
 // the recompute of the days.
 
 #include "attendance_records/windows/registerwindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QDate>
 #include <QStringList>
 
 #include <functional>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmApplyJb : public TFrmRegisterWindow {
     Q_OBJECT

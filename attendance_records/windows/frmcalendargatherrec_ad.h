@@ -1,20 +1,12 @@
 #pragma once
 
 #include "attendance_records/calendarpunchstore.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class QDateEdit;
-class QGroupBox;
-class QListWidget;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
 
 // The B books' punch generator "刷卡记录维护" (签卡): with mode "Append" the
 // form takes the caption given ("刷卡记录增加"). Shown modally; true when a

@@ -4,11 +4,10 @@
 // calendar assignment and the punch records, and switches whether persons
 // marked invisible are listed.
 
+#include "core/ui/windowparts.h"
+
 #include <QWidget>
 #include <functional>
-
-class QCheckBox;
-class QPushButton;
 
 // The windows of other modules the console opens; app/ wires them. A hook
 // left unset leaves its button disabled.

@@ -8,6 +8,7 @@
 
 #include "attendance_records/dayflagstore.h"
 #include "attendance_records/windows/registerwindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QDate>
 #include <QList>
@@ -15,13 +16,6 @@
 #include <QStringList>
 
 #include <array>
-
-class QDateEdit;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 
 // What the windows of one register show.
 struct DayFlagScreen {
@@ -73,7 +67,6 @@ struct DayFlagTarget : RegisterPerson {
     QString flag;      // the row's flag
 };
 
-class GridModel;
 // The row r of a grid over the register's table.
 DayFlagTarget DayFlagTargetAt(const DayFlagKind &kind, const GridModel &rows, int r);
 

@@ -6,14 +6,9 @@
 
 #include "attendance_records/diaobanstore.h"
 #include "attendance_records/windows/registerwindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QStringList>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 
 class TFrmDiaoBan : public TFrmRegisterWindow {
     Q_OBJECT
@@ -32,7 +27,6 @@ struct ShiftSwapRow : RegisterPerson {
     DiaoBanStore::Swap swap;
 };
 
-class GridModel;
 // The row r of a grid over the swaps' table.
 ShiftSwapRow ShiftSwapRowAt(const GridModel &rows, int r);
 

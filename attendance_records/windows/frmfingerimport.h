@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
-
-class QPushButton;
-class QTableWidget;
 
 // 考勤项目与EXCEL表中项目的对应关系: takes the header names of the
 // fingerprint layout from a sample workbook's first row. The three rows

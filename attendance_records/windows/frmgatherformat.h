@@ -1,17 +1,11 @@
 #pragma once
 
 #include "attendance_records/gatherformat.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QStackedWidget;
 class TFrmFingerImport;
 
 // 格式设置: the layout of the 自配考勤机 files in the gatherformat row.

@@ -10,6 +10,7 @@
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "core/dmsys.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QDate>
 #include <QStringList>
@@ -17,19 +18,9 @@
 #include <functional>
 #include <memory>
 
-class DataGrid;
-class DeptPersonTree;
-class GridModel;
-class GridToolbar;
 class PunchStore;
-class QAction;
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QMenu;
-class QPushButton;
 
-class TFrmGatherRec : public QWidget {
+class TFrmGatherRec : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmGatherRec(QWidget *parent = nullptr);
@@ -37,9 +28,6 @@ public:
 
     // departments and, once a department opens, its persons
     DeptPersonTree *TreeView1;
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;   // the list toolbar; 筛选 carries the filter menu
     QCheckBox *cbDateRange;  // 指定日期：
     QDateEdit *dtpFrom;
     QDateEdit *dtpTo;        // after 到

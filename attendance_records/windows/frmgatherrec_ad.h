@@ -1,22 +1,13 @@
 #pragma once
 
 #include "attendance_records/signcards.h"
+#include "core/ui/windowparts.h"
 #include "database/sqlpart.h"
 
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 
 // The manual sign-card batch "刷卡记录维护" (人工签卡): with mode "Append"
 // the form takes the caption given ("刷卡记录增加"). Shown modally; true when

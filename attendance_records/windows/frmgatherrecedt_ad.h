@@ -1,18 +1,11 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
 #include <array>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 
 // The person a punch editor works for: emp_no, emp_name, dept_no, deptment.
 using PunchPerson = std::array<QString, 4>;

@@ -2,17 +2,12 @@
 
 #include "attendance_records/punchimport.h"
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <functional>
-
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
 
 // 导入采集文件: reads the chosen punch files in the layout of gatherformat
 // and lists the import's progress lines. 开始导入 and 文件格式... write, so

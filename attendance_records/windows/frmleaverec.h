@@ -6,17 +6,12 @@
 
 #include "attendance_records/leaverecs.h"
 #include "attendance_records/windows/registerwindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QDateTime>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
 class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 class TFrmLeaveRec : public TFrmRegisterWindow {
     Q_OBJECT
@@ -35,7 +30,6 @@ struct LeaveRow : RegisterPerson {
     bool paid = false;
 };
 
-class GridModel;
 // The row r of a grid over the leave table.
 LeaveRow LeaveRowAt(const GridModel &rows, int r);
 

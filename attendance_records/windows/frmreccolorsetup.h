@@ -5,13 +5,12 @@
 // background colour.
 
 #include "attendance_records/reccolors.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <array>
 
 class ColorComboBox;
-class QLabel;
-class QPushButton;
 
 // The colours are every workstation's: writing them needs the edit right of
 // the window the dialog was opened from (the punch record list 刷卡记录 unless

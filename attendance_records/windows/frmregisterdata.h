@@ -8,18 +8,13 @@
 
 #include "attendance_records/windows/registerwindows.h"
 #include "core/grid/gridcolumn.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class ListWindow;
-class QLabel;
-class QPushButton;
 
 // What one viewer shows and how it writes.
 struct RegisterDataView {
@@ -43,15 +38,13 @@ const RegisterDataView &ShiftSwaps();      // 调班数据
 const RegisterDataView &Leave();           // 缺勤数据
 }  // namespace RegisterDataViews
 
-class TFrmRegisterData : public QDialog {
+class TFrmRegisterData : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     TFrmRegisterData(const RegisterDataView &view, const QString &accountCode, const QString &empNo,
                      const QString &empName, QWidget *parent = nullptr);
 
     QLabel *lblPerson;  // "工号: ...    姓名: ..."
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *F2BTN;  // F2增加
     QPushButton *F3BTN;  // F3更改
     QPushButton *F4BTN;  // F4删除

@@ -9,28 +9,21 @@
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
 class LeaveSummaryStore;
-class QPushButton;
-class QTableWidget;
 
-class TFrmSumLeave : public QWidget {
+class TFrmSumLeave : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmSumLeave(QWidget *parent = nullptr);
     ~TFrmSumLeave() override;
 
-    DataGrid *DBGrid1;          // the persons
-    GridModel *dset1;
     QTableWidget *HistGrid;     // the current person's leave history
-    GridToolbar *ToolBar1;
     QPushButton *btnQuickFind;  // 快速查找...
     QPushButton *EscBTN;
 

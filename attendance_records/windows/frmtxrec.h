@@ -6,15 +6,9 @@
 
 #include "attendance_records/txrecstore.h"
 #include "attendance_records/windows/registerwindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QStringList>
-
-class GridModel;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 
 // The list's caption: its rights guard every write of the swaps, from the
 // list, the editor and 调休数据 alike.

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class DataGrid;
-class GridModel;
-class QPlainTextEdit;
-class QPushButton;
 
 // 查看日志: the collection log, the full text of the current entry, and
 // 删除日志 (with the edit right of 查看采集日志).

@@ -3,6 +3,7 @@
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
+#include "core/ui/windowparts.h"
 #include "database/sqlpart.h"
 
 #include <QDate>
@@ -10,26 +11,17 @@
 #include <QList>
 #include <QVariant>
 
-class DataGrid;
-class GridModel;
 class PunchStore;
-class QAction;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QVBoxLayout;
 
 // The frame of the windows that list one person's live punches (日刷卡数据,
 // 月刷卡数据): the heading, the list, F2补卡 with its menu, F3更改, F4删除 and
 // ESC退出. The writing commands follow the rights of the daily results
 // window (日出勤记录) that opens them, checked again when they run; typed
 // punches (flag 1) may be changed and deleted, terminal punches not.
-class PersonPunchesDialog : public QDialog {
+class PersonPunchesDialog : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     QLabel *lblHeading;
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *F2BTN;      // F2补卡 with its menu
     QMenu *PopupMenu1;
     QAction *miSingle;       // 单个签卡(&S)

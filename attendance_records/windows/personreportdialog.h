@@ -6,14 +6,12 @@
 // 每个人列印一页, 确定 and 取消, Enter to the next control, the scope preset
 // from CurrentPersonContext when shown, and the preview the report goes to.
 
+#include "core/ui/windowparts.h"
 #include "platform/report/reportlayout.h"
 
 #include <QDialog>
 #include <functional>
 
-class QCheckBox;
-class QDateEdit;
-class QPushButton;
 class TPersonScopePanel;
 
 class TPersonReportDialog : public QDialog {

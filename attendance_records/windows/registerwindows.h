@@ -40,6 +40,7 @@
 // from it.
 
 #include "attendance_records/windows/frmregisterlist.h"
+#include "core/ui/windowparts.h"
 #include "database/dberror.h"
 
 #include <QDialog>
@@ -49,13 +50,8 @@
 #include <functional>
 #include <utility>
 
-class GridModel;
 class QDateTimeEdit;
 class QEvent;
-class QHBoxLayout;
-class QKeyEvent;
-class QLabel;
-class QPushButton;
 
 // The person columns every register row has: the editor's view of a stored
 // row, or of the one person an addition is for (issue 0).

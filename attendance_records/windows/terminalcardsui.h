@@ -5,10 +5,10 @@
 // Msg and returns the cards read, in order. The library and the port handle
 // stay loaded between calls.
 
+#include "core/ui/windowparts.h"
+
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 QStringList ReadTerminalCards(QWidget *parent);
 

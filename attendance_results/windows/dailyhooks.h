@@ -3,13 +3,13 @@
 // The windows of other modules the daily results window opens for its
 // current row; the program block sets them. Unset, the command stays off.
 
+#include "core/ui/windowparts.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
 #include <array>
 #include <functional>
-
-class QWidget;
 
 namespace DailyHooks {
 // 改班次: another shift for the daily row (its columns by name); true when

@@ -9,6 +9,7 @@
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 #include "platform/report/reportlayout.h"
 
 #include <QStringList>
@@ -16,22 +17,13 @@
 #include <functional>
 #include <memory>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QComboBox;
-class QPushButton;
-
-class TFrmAtt_Item : public QWidget {
+class TFrmAtt_Item : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmAtt_Item(QWidget *parent = nullptr);
     ~TFrmAtt_Item() override;
 
     QComboBox *cbItem;          // 考勤项目：
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *btnQuickFind;  // 快速查找...
     QPushButton *F9BTN, *F10BTN, *EscBTN;
 

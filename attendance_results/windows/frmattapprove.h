@@ -6,10 +6,9 @@
 
 #include "attendance_results/dailyapproval.h"
 #include "core/ui/approvaldialog.h"
+#include "core/ui/windowparts.h"
 
 #include <functional>
-
-class QDateEdit;
 
 class TFrmAttApprove : public TApprovalDialog {
     Q_OBJECT

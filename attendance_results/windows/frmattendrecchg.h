@@ -6,31 +6,19 @@
 // window, and every totals run); saving here does not total anything.
 
 #include "attendance_results/transferstore.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QString>
 #include <QWidget>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QComboBox;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TFrmAttendRecChg : public QWidget {
+class TFrmAttendRecChg : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmAttendRecChg(QWidget *parent = nullptr);
     ~TFrmAttendRecChg() override;
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN;   // F2新增
     QPushButton *F3BTN;   // F3更改
     QPushButton *F4BTN;   // F4删除

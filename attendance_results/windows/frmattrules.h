@@ -5,14 +5,9 @@
 // 夜勤补贴规则: one step.
 
 #include "attendance_results/attrulesstore.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
 
 class TFrmNightFeeRule_ad : public QDialog {
     Q_OBJECT

@@ -3,19 +3,12 @@
 // 系统设置: the one row of attsyssetup, on four pages.
 
 #include "attendance_results/syssetupstore.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <functional>
 
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTabWidget;
 
 class TFrmAttSysSetup : public QDialog {
     Q_OBJECT

@@ -5,13 +5,9 @@
 
 #include "attendance_results/calcrange.h"
 #include "attendance_results/windows/scoperundialog.h"
+#include "core/ui/windowparts.h"
 
 #include <functional>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
 
 class TfrmCalAttend : public TScopeRunDialog {
     Q_OBJECT

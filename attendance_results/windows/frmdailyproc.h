@@ -14,6 +14,7 @@
 #include "attendance_results/windows/dailyhooks.h"
 #include "core/dmsys.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QDate>
 #include <QHash>
@@ -25,22 +26,10 @@
 #include <functional>
 #include <memory>
 
-class DataGrid;
-class DeptPersonTree;
-class GridModel;
-class GridToolbar;
-class QAction;
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QModelIndex;
-class QPushButton;
 class QSplitter;
 class QTableView;
 class QTimer;
-class QToolButton;
 
 class TfrmDailyProc : public QWidget {
     Q_OBJECT

@@ -7,16 +7,12 @@
 
 #include "attendance_results/dailyhandedit.h"
 #include "attendance_results/windows/stepeditdialog.h"
+#include "core/ui/windowparts.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmDailyProc_ad : public StepEditDialog {
     Q_OBJECT

@@ -3,12 +3,11 @@
 // 删除指定范围的考勤记录: deletes the daily results of the persons picked in
 // this dialog over a range of days; approved days stay.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
-
-class QDateEdit;
-class QPushButton;
 
 class TFrmDelAttPrd : public QDialog {
     Q_OBJECT

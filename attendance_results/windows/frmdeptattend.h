@@ -7,23 +7,16 @@
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QWidget>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QPushButton;
-
-class TFrmDeptAttend : public QWidget {
+class TFrmDeptAttend : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmDeptAttend(QWidget *parent = nullptr);
     ~TFrmDeptAttend() override;
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F9BTN, *EscBTN;
 
     const WindowRights &rights() const { return m_list->rights(); }

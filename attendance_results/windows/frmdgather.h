@@ -4,17 +4,10 @@
 // time proposed; a blank time keeps the dialog open.
 
 #include "attendance_results/manualpunch.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 
 class TFrmDGather : public QDialog {
     Q_OBJECT

@@ -3,13 +3,10 @@
 // 超长加班: the extra-long overtime hours of one person-day.
 
 #include "attendance_results/extralongot.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmExLongOt : public QDialog {
     Q_OBJECT

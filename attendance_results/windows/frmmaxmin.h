@@ -3,13 +3,11 @@
 // 最大最小值: the largest or smallest value of each daily figure and who
 // holds it; 定位到 hands the chosen row back to the daily results window.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QString>
 #include <optional>
-
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
 
 class TFrmMaxMin : public QDialog {
     Q_OBJECT

@@ -8,22 +8,14 @@
 
 #include "core/dmsys.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 #include "database/sqlpart.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 
-class DataGrid;
-class DeptPersonTree;
-class GridModel;
-class GridToolbar;
 class MonthStore;
-class QAction;
-class QCheckBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 
 class TFrmMonProc : public QWidget {
     Q_OBJECT

@@ -8,17 +8,13 @@
 
 #include "attendance_results/monthedit.h"
 #include "attendance_results/windows/stepeditdialog.h"
+#include "core/ui/windowparts.h"
 
 #include <QHash>
 #include <QList>
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QKeyEvent;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class TFrmMonProc;
 
 class TFrmMonProc_ad : public StepEditDialog {

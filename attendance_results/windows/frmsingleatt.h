@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -7,12 +9,6 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
-
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // 单人考勤处理: every figure of the daily results window's current row, read
 // only, with one button per command of that window that concerns the person.

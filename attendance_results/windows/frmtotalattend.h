@@ -5,11 +5,9 @@
 
 #include "attendance_results/monthtotals.h"
 #include "attendance_results/windows/scoperundialog.h"
+#include "core/ui/windowparts.h"
 
 #include <functional>
-
-class QPushButton;
-class QRadioButton;
 
 class TFrmTotalAttend : public TScopeRunDialog {
     Q_OBJECT

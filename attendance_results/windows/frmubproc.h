@@ -5,17 +5,10 @@
 // reloads its list.
 
 #include "attendance_results/quickfilter.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <optional>
-
-class QDateEdit;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class TTreeCombo;
 
 class TFrmUbProc : public QDialog {
     Q_OBJECT

@@ -9,15 +9,12 @@
 // when 确定 runs); the preview's export needs its export right.
 
 #include "attendance_results/attendancereports.h"
+#include "core/ui/windowparts.h"
 #include "platform/report/reportlayout.h"
 
 #include <QDialog>
 #include <functional>
 
-class QCheckBox;
-class QDateEdit;
-class QPushButton;
-class QRadioButton;
 class TPersonScopePanel;
 namespace Report {
 class PreviewDialog;

@@ -7,18 +7,11 @@
 
 #include "attendance_results/windows/runthrottle.h"
 #include "core/ui/personscopepanel.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QList>
 #include <functional>
-
-class QDateEdit;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QVBoxLayout;
 
 // The dates row of the dialogs over a range of days: "caption" [from] 至
 // [to], both starting at the account's term (today without one).

@@ -15,11 +15,10 @@
 // attendance_results/windows/frmmonproc_ad.cpp (月出勤记录维护) is a whole
 // dialog built this way: start a new stepping edit from it.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <functional>
-
-class QHBoxLayout;
-class QPushButton;
 
 class StepEditDialog : public QDialog {
     Q_OBJECT

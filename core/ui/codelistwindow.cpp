@@ -14,13 +14,13 @@ TCodeListWindow::TCodeListWindow(CodeListConfig config, QWidget *parent)
 {
     m_list = new ListWindow(this, m_config.caption, m_config.objectName, m_config.rightsCaption);
     resize(m_config.size);
-    GridModel *model = m_list->newModel({m_config.codeColumn});
-    DataGrid *grid = m_list->addGrid(model, QAbstractItemView::SingleSelection);
+    dset1 = m_list->newModel({m_config.codeColumn});
+    DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
     const ListEditKeys keys = m_list->addEditKeys(m_config.addText, [this] { F2BTNClick(); },
                                                   [this] { F3BTNClick(); }, [this] { F4BTNClick(); },
                                                   m_config.functionKeys);
     if (m_config.changeOnDoubleClick)
-        m_list->runOnDoubleClick(grid, keys.changeCommand);
+        m_list->runOnDoubleClick(DBGrid1, keys.changeCommand);
     F2BTN = keys.add;
     F3BTN = keys.change;
     F4BTN = keys.remove;
@@ -31,9 +31,9 @@ void TCodeListWindow::finishLayout()
 {
     m_list->keyRow()->addStretch();
     ESCBTN = m_list->addEscKey();
-    m_list->layOut(m_list->grid());
+    m_list->layOut(DBGrid1);
     runGuarded([this] { requery(); });
-    m_list->grid()->setFocus();
+    DBGrid1->setFocus();
 }
 
 bool TCodeListWindow::canEdit() const
@@ -43,31 +43,29 @@ bool TCodeListWindow::canEdit() const
 
 QString TCodeListWindow::currentCode() const
 {
-    const int row = m_list->grid()->currentRow();
-    return row < 0 ? QString() : m_list->model()->value(row, m_config.codeColumn).toString().trimmed();
+    const int row = DBGrid1->currentRow();
+    return row < 0 ? QString() : dset1->value(row, m_config.codeColumn).toString().trimmed();
 }
 
 void TCodeListWindow::requery(const QString &code)
 {
     m_list->cancelRefresh();
-    GridModel *model = m_list->model();
     {
-        GridModel::Batch batch(*model);
-        model->open(listSql());
-        model->setColumns(listColumns());
+        GridModel::Batch batch(*dset1);
+        dset1->open(listSql());
+        dset1->setColumns(listColumns());
         batch.finish();
     }
     // on the code, else on the first row
-    DataGrid *grid = m_list->grid();
-    if (model->rowCount() > 0 && (code.trimmed().isEmpty() || !LocateGridRow(*grid, m_config.codeColumn, code)))
-        grid->setCurrentRow(0);
+    if (dset1->rowCount() > 0 && (code.trimmed().isEmpty() || !LocateGridRow(*DBGrid1, m_config.codeColumn, code)))
+        DBGrid1->setCurrentRow(0);
     m_list->updateCount();
     m_list->updateCommands();
 }
 
 void TCodeListWindow::editRow(bool adding)
 {
-    const int row = adding ? -1 : m_list->grid()->currentRow();
+    const int row = adding ? -1 : DBGrid1->currentRow();
     if (!adding && row < 0) {
         Msg::error(QStringLiteral("没有记录可操作!"));
         return;
@@ -95,17 +93,16 @@ bool TCodeListWindow::confirmRemove(const QString &)
 void TCodeListWindow::F4BTNClick()
 {
     const QString code = currentCode();
-    if (m_list->grid()->currentRow() < 0) {
+    if (DBGrid1->currentRow() < 0) {
         Msg::error(QStringLiteral("没有记录可操作!"));
         return;
     }
     if (!confirmRemove(code) || !canEdit())
         return;
-    const int row = m_list->grid()->currentRow();
+    const int row = DBGrid1->currentRow();
     if (!removeCode(code))
         return;
     requery();
-    const int rows = m_list->model()->rowCount();
-    if (m_config.keepPlaceAfterDelete && rows > 0)
-        m_list->grid()->setCurrentRow(qMin(row, rows - 1));
+    if (m_config.keepPlaceAfterDelete && dset1->rowCount() > 0)
+        DBGrid1->setCurrentRow(qMin(row, dset1->rowCount() - 1));
 }

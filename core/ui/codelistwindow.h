@@ -11,15 +11,13 @@
 // code list built this way: start a new one from it.
 
 #include "core/grid/gridcolumn.h"
+#include "core/ui/windowparts.h"
 
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 #include <optional>
-
-class ListWindow;
-class QPushButton;
 
 struct CodeListConfig {
     QString caption;        // "产品资料"
@@ -34,7 +32,7 @@ struct CodeListConfig {
     bool keepPlaceAfterDelete = false;   // after F4: the row at the deleted one's place, else the first
 };
 
-class TCodeListWindow : public QWidget {
+class TCodeListWindow : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     ListWindow *list() const { return m_list; }
@@ -52,8 +50,8 @@ public:
     void F4BTNClick();
 
 protected:
-    // The grid, its model and F2..F4; the derived window adds its own (a
-    // toolbar, further keys), then calls finishLayout().
+    // The grid (DBGrid1), its model (dset1) and F2..F4; the derived window
+    // adds its own (a toolbar, further keys), then calls finishLayout().
     TCodeListWindow(CodeListConfig config, QWidget *parent);
     // ESC退出 at the end of the key row, the layout and the first rows.
     void finishLayout();

@@ -44,3 +44,20 @@ Form *ShowSingleMdiChild(QPointer<Form> &slot, Make make)
     }
     return form;
 }
+
+// ShowSingleMdiChild for a window that opens maximised: made now, it is
+// maximised with its MDI sub-window, or alone when it has none; an open one
+// only comes to the front.
+template <class Form, class Make>
+Form *ShowSingleMdiChildMaximized(QPointer<Form> &slot, Make make)
+{
+    const bool opened = !slot.isNull();
+    Form *form = ShowSingleMdiChild(slot, make);
+    if (opened)
+        return form;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        sub->showMaximized();
+    else
+        form->showMaximized();
+    return form;
+}

@@ -14,6 +14,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+PersonListSetup::PersonListSetup(const QString &caption, const QString &formName, const QString &tableName,
+                                 const QString &filterTable, const SqlPart &query, const QStringList &uniqueKey,
+                                 const QList<GridColumn> &columns)
+    : caption(caption), formName(formName), tableName(tableName), filterTable(filterTable), query(query),
+      uniqueKey(uniqueKey), columns(columns)
+{
+}
+
 PersonListFrame::PersonListFrame(const PersonListSetup &setup, QWidget *parent) : QWidget(parent), m_setup(setup)
 {
     m_list = new ListWindow(this, m_setup.caption, m_setup.formName);

@@ -38,6 +38,13 @@ class QVBoxLayout;
 QList<GridColumn> PersonListColumns(const QString &deptNoTitle = QStringLiteral("部门编号"));
 
 struct PersonListSetup {
+    PersonListSetup() = default;
+    // What every list names: the first seven members below, in their order;
+    // the rest keep their defaults.
+    PersonListSetup(const QString &caption, const QString &formName, const QString &tableName,
+                    const QString &filterTable, const SqlPart &query, const QStringList &uniqueKey,
+                    const QList<GridColumn> &columns);
+
     QString caption;      // window caption, title panel, rights and the print-a-grid definitions
     QString formName;     // the object name: the grid layout is saved under it
     QString tableName;    // the catalogue name of 排序, 显示 and 打印: "person", "PerTeam"

@@ -3,12 +3,9 @@
 // What the charge dialogs (食堂收费统计, 员工水电费计算) share: the progress row
 // "人员:" with its bar, and the refusal of a command without its right.
 
-#include <QString>
+#include "core/ui/windowparts.h"
 
-class QHBoxLayout;
-class QLabel;
-class QProgressBar;
-class QWidget;
+#include <QString>
 
 inline const QString kNoRightMessage = QStringLiteral("你没有权限访问此功能!");
 

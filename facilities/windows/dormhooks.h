@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
+
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 // Windows of other modules that the dormitory window opens; the program
 // block sets them. While unset, the command that needs one is disabled.

@@ -4,18 +4,14 @@
 // and swap dialogs and the person editor's bed picker fill theirs here and
 // take the selected node apart the same way.
 
+#include "core/ui/windowparts.h"
 #include "facilities/dormtree.h"
 
 #include <QString>
 #include <functional>
 
 class Database;
-class QGridLayout;
-class QGroupBox;
-class QLineEdit;
-class QTreeWidget;
 struct Resident;
-class QTreeWidgetItem;
 
 // The caption of the dormitory window, whose rights its dialogs check
 // before they write.

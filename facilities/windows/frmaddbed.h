@@ -4,12 +4,10 @@
 // for the next), or one bed's number and type changed (carried into its
 // resident's place).
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <functional>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 class TFrmAddBed : public QDialog {
     Q_OBJECT

@@ -4,11 +4,9 @@
 // empty bed receives the resident; an occupied one sends its resident to
 // the resident's old bed).
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
+#include <QDialog>
 
 class TFrmBedMove : public QDialog {
     Q_OBJECT

@@ -6,14 +6,9 @@
 // item 食堂收费统计, read again at 确定; the whole run is one transaction.
 
 #include "core/ui/personscopepanel.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 
 inline const QString kCalStCaption = QStringLiteral("食堂收费统计");
 

@@ -7,17 +7,10 @@
 // written; export and print need theirs.
 
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 #include "facilities/carstore.h"
 
 #include <QWidget>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class TFrmCar : public QWidget {
     Q_OBJECT

@@ -5,16 +5,12 @@
 // edit right checked again there) and closes; a refused change keeps the
 // dialog open with what was typed; 取消 or closing writes nothing.
 
+#include "core/ui/windowparts.h"
 #include "facilities/carstore.h"
 
 #include <QDialog>
 #include <QHash>
 #include <functional>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
 
 // "车辆管理": the caption whose rights govern the register and its reminders.
 extern const QString kCarCaption;

@@ -9,19 +9,12 @@
 // rights a clerk could be given.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "facilities/carreminders.h"
 
 #include <QDialog>
 #include <QWidget>
 #include <array>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
 
 class TFrmCarWarn : public QWidget {
     Q_OBJECT

@@ -3,13 +3,9 @@
 // "员工入住": a live person without a bed placed into a free bed chosen in
 // the dialog's own dormitory tree.
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
+#include <QDialog>
 
 class TFrmDormIn : public QDialog {
     Q_OBJECT

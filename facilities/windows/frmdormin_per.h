@@ -4,16 +4,12 @@
 // for the person being edited; the editor takes the bed and the date into
 // its row (the program block hands them over, see app/openers.cpp).
 
+#include "core/ui/windowparts.h"
 #include "facilities/dormtree.h"
 
 #include <QDate>
 #include <QDialog>
 #include <optional>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 class TFrmDormIn_per : public QDialog {
     Q_OBJECT

@@ -7,20 +7,10 @@
 // again where the change is written.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "facilities/dormtree.h"
 
 #include <QWidget>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QAction;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
 
 class TFrmDormMag : public QWidget {
     Q_OBJECT

@@ -3,11 +3,9 @@
 // "宿舍维护" and "房间维护": the name of one dormitory or room, added or
 // renamed (a rename carries into the residents' places).
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 class TFrmDormMag_ad : public QDialog {
     Q_OBJECT

@@ -2,11 +2,9 @@
 
 // "退宿": the end of one resident's stay, on the date chosen.
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 class TFrmDormOut : public QDialog {
     Q_OBJECT

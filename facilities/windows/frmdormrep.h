@@ -3,11 +3,11 @@
 // "宿舍报表": the residents (kind 1) or the free beds (kind 0) of the whole
 // tree, one dormitory or one room, chosen in a tree of dormitories and rooms.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <functional>
 
-class QPushButton;
-class QTreeWidget;
 namespace Report {
 struct Document;
 }

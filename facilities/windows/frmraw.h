@@ -6,21 +6,14 @@
 // changed and deleted through the movement store, which keeps the balances;
 // F7清理 purges the movements up to a number into the history.
 
+#include "core/ui/windowparts.h"
 #include "facilities/warehousevariant.h"
 
 #include <QWidget>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QMenu;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 class RawBrowse;
 
-class TFrmRaw : public QWidget {
+class TFrmRaw : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmRaw(WarehouseVariant variant, QWidget *parent = nullptr);
@@ -31,9 +24,6 @@ public:
     ListWindow *list() const { return m_list; }
 
     QTreeWidget *TreeView1;
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN, *F3BTN, *F4BTN, *F5BTN, *F6BTN, *F7BTN, *F9BTN, *F10BTN, *EscBTN;
     QMenu *PrintMenu;  // F9打印's three reports
 

@@ -6,17 +6,11 @@
 // goes through the movement store, which checks the quantities and keeps the
 // balances in the same transaction.
 
+#include "core/ui/windowparts.h"
 #include "facilities/rawmovementstore.h"
 #include "facilities/warehousevariant.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 class TFrmRaw_ad : public QDialog {
     Q_OBJECT

@@ -146,8 +146,6 @@ TFrmRawCodeList::TFrmRawCodeList(WarehouseVariant variant, RawCodeKind kind, con
     : TCodeListWindow(codeListOf(variant, kind, caption, objectName, menuItem), parent), m_variant(variant),
       m_kind(kind)
 {
-    DBGrid1 = m_list->grid();
-    dset1 = m_list->model();
 }
 
 RawCodeStore TFrmRawCodeList::store() const

@@ -7,20 +7,13 @@
 // menu opens without rights of its own, takes those of its menu item.
 
 #include "core/ui/codelistwindow.h"
+#include "core/ui/windowparts.h"
 #include "facilities/rawcodes.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class ListWindow;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // The edit dialog of one code: " 编辑 " with the code and the name. 确定
 // checks and saves through the store and closes; 取消 puts the fields back
@@ -78,9 +71,6 @@ class TFrmRawCodeList : public TCodeListWindow {
 public:
     WarehouseVariant variant() const { return m_variant; }
     RawCodeKind kind() const { return m_kind; }
-
-    DataGrid *DBGrid1;
-    GridModel *dset1;
 
 protected:
     // menuItem: the main menu's item that opens the list, whose rights it

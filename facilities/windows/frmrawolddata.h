@@ -4,18 +4,14 @@
 // into the history, read-only, searched and paged by category as the
 // movement window's are; F5显示 shows one in the movement editor.
 
+#include "core/ui/windowparts.h"
 #include "facilities/warehousevariant.h"
 
 #include <QWidget>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QPushButton;
 class RawBrowse;
 
-class TFrmRawOldData : public QWidget {
+class TFrmRawOldData : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmRawOldData(WarehouseVariant variant, QWidget *parent = nullptr);
@@ -24,9 +20,6 @@ public:
     RawBrowse *browse() const { return m_browse; }
     ListWindow *list() const { return m_list; }
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F5BTN, *F6BTN, *F10BTN, *EscBTN;
 
     void F5BTNClick();  // 显示

@@ -5,32 +5,22 @@
 // removing need the window's edit right, checked again where the change is
 // written; 导出 and 打印 their own rights.
 
+#include "core/ui/windowparts.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
 class ListCommand;
-class ListWindow;
-class QMenu;
-class QAction;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 inline const QString kRawRetnCaption = QStringLiteral("归还物品领用记录");
 
-class TFrmRawRetn : public QWidget {
+class TFrmRawRetn : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmRawRetn(QWidget *parent = nullptr);
     ~TFrmRawRetn() override;
 
     QTreeWidget *TreeView1;
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN, *F3BTN, *F4BTN, *F6BTN, *EscBTN;
     QMenu *FindMenu;
     QAction *mnuFindBarcode, *mnuFindIssue;

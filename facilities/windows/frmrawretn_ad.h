@@ -6,15 +6,10 @@
 // with its stock movement in one transaction; a refusal or a failure keeps
 // the dialog open with nothing written.
 
+#include "core/ui/windowparts.h"
 #include "facilities/rawretn.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmRawRetn_ad : public QDialog {
     Q_OBJECT

@@ -8,8 +8,9 @@
 // and 导出 its export right. 材料库存 (TFrmRawSt_cl_bal) is the same window
 // read-only over the materials' balances.
 
-#include "facilities/warehousevariant.h"
+#include "core/ui/windowparts.h"
 #include "database/rowset.h"
+#include "facilities/warehousevariant.h"
 #include "platform/report/gridreport.h"
 #include "platform/report/reportlayout.h"
 
@@ -17,16 +18,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QGroupBox;
-class QLineEdit;
-class QMenu;
-class QAction;
-class QPushButton;
 
 // 范围输入: two texts "由:" and "至:" under " " + label + " ". 确定 keeps
 // both, trimmed, as frmpubvar's FromText and ToText and sets DialogOk; 取消
@@ -48,25 +39,20 @@ void AskTextRange(const QString &label);
 
 // 进出记录: the rows of a query, read-only; issues painted RGB(247,248,224),
 // receipts white. Esc or "ESC 退出" closes it.
-class TFrmSt_io : public QDialog {
+class TFrmSt_io : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     TFrmSt_io(const QString &sql, const QVariantList &params, QWidget *parent = nullptr);
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *btnEsc;
 };
 
-class TFrmRawSt : public QWidget {
+class TFrmRawSt : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmRawSt(WarehouseVariant variant, QWidget *parent = nullptr);
 
     WarehouseVariant variant() const { return m_variant; }
     ListWindow *list() const { return m_list; }
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN = nullptr;  // F2新增
     QPushButton *F3BTN = nullptr;  // F3更改
     QPushButton *F4BTN = nullptr;  // F4删除

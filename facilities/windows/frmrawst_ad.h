@@ -5,16 +5,11 @@
 // carried into the item's movements; 取消 puts the fields back as they were
 // when the dialog opened and leaves it open; closing discards what is typed.
 
+#include "core/ui/windowparts.h"
 #include "facilities/rawitemedit.h"
 
 #include <QDialog>
 #include <functional>
-
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 class TFrmRawst_ad : public QDialog {
     Q_OBJECT

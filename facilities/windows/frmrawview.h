@@ -3,14 +3,10 @@
 // "物料跟踪": one item through its purged and its current movements, with
 // its opening balance after the last purge and its balance now.
 
+#include "core/ui/windowparts.h"
 #include "facilities/warehousevariant.h"
 
 #include <QDialog>
-
-class DataGrid;
-class GridModel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmRawView : public QDialog {
     Q_OBJECT

@@ -5,11 +5,10 @@
 // the print right of 水电房租明细, read again at 确定.
 
 #include "core/ui/personscopepanel.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <functional>
-
-class QPushButton;
 
 namespace Report {
 struct Document;

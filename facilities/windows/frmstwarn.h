@@ -6,25 +6,18 @@
 // again.
 
 #include "core/grid/gridcolumn.h"
+#include "core/ui/windowparts.h"
 #include "facilities/warehousevariant.h"
 
 #include <QWidget>
 
-class DataGrid;
-class GridModel;
-class ListWindow;
-class QLabel;
-class QPushButton;
-
-class TFrmStWarn : public QWidget {
+class TFrmStWarn : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmStWarn(WarehouseVariant variant, QWidget *parent = nullptr);
     ~TFrmStWarn() override;
 
     QLabel *Label1;  // the heading
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *F6BTN, *EscBTN;
 
     WarehouseVariant variant() const { return m_variant; }

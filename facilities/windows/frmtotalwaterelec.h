@@ -6,12 +6,9 @@
 // transaction. Needs the edit right of 水电房租明细, read again at 确定.
 
 #include "core/ui/personscopepanel.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 class TFrmTotalWaterElec : public QDialog {
     Q_OBJECT

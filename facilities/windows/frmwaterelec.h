@@ -8,17 +8,13 @@
 
 #include "core/ui/grid/typedcells.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class DataGrid;
-class GridToolbar;
-class QAction;
-class QMenu;
-class QPushButton;
 class WaterElecStore;
 
 // The rows, with the six readings typed in while the window may edit.

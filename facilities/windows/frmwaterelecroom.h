@@ -9,17 +9,11 @@
 // each dormitory.
 
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QCheckBox;
-class QMenu;
-class QPushButton;
 
 inline const QString kWaterElecRoomCaption = QStringLiteral("水电房租明细");
 

@@ -6,13 +6,11 @@
 // open; 头笔 .. 末笔 save a changed row and move the window's row; 退出
 // discards what was not saved.
 
+#include "core/ui/windowparts.h"
 #include "facilities/sdfcharges.h"
 
 #include <QDialog>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
 class TFrmWaterElecRoom;
 
 class TFrmWaterElecRoom_ad : public QDialog {

@@ -5,6 +5,7 @@
 // tabs under the grid, the 筛选 entries of F10 and the 寻找 entries of F6.
 
 #include "core/grid/gridcolumn.h"
+#include "core/ui/windowparts.h"
 #include "facilities/rawmovelists.h"
 
 #include <QColor>
@@ -12,10 +13,6 @@
 #include <QObject>
 #include <functional>
 
-class DataGrid;
-class GridModel;
-class ListWindow;
-class QMenu;
 class QTabBar;
 
 // The colour of an issue's row; receipts are white.

@@ -5,16 +5,12 @@
 // YYYYMM) and "&3. 物料入库周报" (a week chosen in 物料入库周报). Each needs the
 // print right of the movement window of its variant, read when it prints.
 
+#include "core/ui/windowparts.h"
 #include "facilities/warehousevariant.h"
 
 #include <QDialog>
 #include <functional>
 
-class QComboBox;
-class QSpinBox;
-class QMenu;
-class QPushButton;
-class QWidget;
 namespace Report {
 struct Document;
 }

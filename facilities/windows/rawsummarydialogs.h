@@ -7,26 +7,17 @@
 // item it hangs on; export needs its export right, read again on export.
 
 #include "core/grid/gridcolumn.h"
+#include "core/ui/windowparts.h"
 #include "facilities/rawsummaries.h"
 
 #include <QDialog>
 #include <functional>
 
-class DataGrid;
-class GridModel;
-class QComboBox;
-class QDateEdit;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-
 // What the three summaries share: the heading, the grid and the button row.
-class RawGridDialog : public QDialog {
+class RawGridDialog : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     QLabel *Label1;  // the heading
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *btnExport, *btnClose;
 
 protected:

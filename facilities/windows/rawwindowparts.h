@@ -4,6 +4,7 @@
 // case, the row to stand on after a requery, and one way to run a change
 // and show its refusal or failure.
 
+#include "core/ui/windowparts.h"
 #include "facilities/rawcodes.h"
 #include "facilities/warehousevariant.h"
 
@@ -11,11 +12,7 @@
 #include <QVariant>
 #include <functional>
 
-class DataGrid;
-class GridModel;
 class QueryDataSet;
-class QLineEdit;
-class QWidget;
 
 namespace RawWindows {
 

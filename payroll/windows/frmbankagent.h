@@ -5,15 +5,11 @@
 // bank's format or as a spreadsheet with the same values. The dialog's
 // settings are kept for the next time on closing.
 
+#include "core/ui/windowparts.h"
 #include "payroll/bankfile.h"
 
 #include <QDialog>
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 // What the pay sheet hands over.
 struct BankAgentContext {

@@ -5,15 +5,11 @@
 // and the bank's row in one transaction); 取消 leaves the stored format as
 // it was.
 
+#include "core/ui/windowparts.h"
 #include "payroll/bankformat.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
 class QTabBar;
 
 class TFrmBankAgentFormat : public QDialog {

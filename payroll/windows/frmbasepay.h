@@ -8,19 +8,13 @@
 
 #include "core/ui/grid/typedcells.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
-
-class DataGrid;
-class GridToolbar;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace Payroll {
 class BasePayStore;

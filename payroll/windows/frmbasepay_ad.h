@@ -4,12 +4,9 @@
 // pay type and basic pay to change. 确定 writes them (with the edit right of
 // 基本工资管理, read again), 取消 and closing discard them.
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace Payroll {
 class BasePayStore;

@@ -4,12 +4,10 @@
 // selected or all rows of the list, in one transaction, with the edit right
 // read again where it writes. Only these two columns are offered.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TFrmBasePay;
 
 class TFrmBasePayBatch : public QDialog {

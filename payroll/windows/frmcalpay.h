@@ -4,6 +4,7 @@
 // pay sheet that run the pay computation over a scope of a pay account's
 // members, or over every pay account, with a progress bar.
 
+#include "core/ui/windowparts.h"
 #include "payroll/windows/paysheetcontext.h"
 
 #include <QDialog>
@@ -11,10 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class PayScopeBox;
 
 // 工资计算: the pay sheet's pay account over one scope of its members. The

@@ -5,6 +5,8 @@
 // store (check, self reference, cycles, then formula and eformula in one
 // transaction).
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -12,14 +14,6 @@
 
 class Database;
 class PayItemStore;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
 
 class TFrmFormula_ad : public QDialog {
     Q_OBJECT

@@ -5,6 +5,7 @@
 // and shows the report. Settings left unsaved are asked about on closing;
 // the field list is written as it is edited.
 
+#include "core/ui/windowparts.h"
 #include "payroll/payprintsetup.h"
 #include "payroll/payreports.h"
 #include "payroll/pretprintslip.h"
@@ -13,16 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTabWidget;
-class QTableWidget;
 
 // What the page setup reads of the open pay sheet.
 struct PayPrintSheet {

@@ -7,6 +7,7 @@
 // picture's own resolution, so the layout prints the same whatever screen,
 // or size of this window, it was made on.
 
+#include "core/ui/windowparts.h"
 #include "payroll/pretprintlayout.h"
 
 #include <QDialog>
@@ -16,8 +17,6 @@
 #include <functional>
 
 class Database;
-class QPushButton;
-class QTableWidget;
 
 namespace PretPrint {
 

@@ -6,6 +6,7 @@
 // imports; the logic is Payroll::PayImport. The map lives in the grid
 // itself: no temporary table is needed.
 
+#include "core/ui/windowparts.h"
 #include "payroll/payimport.h"
 #include "payroll/windows/paysheetcontext.h"
 
@@ -15,12 +16,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
-class QTableWidget;
 class SheetReader;
 
 class TFrmImportPay : public QDialog {

@@ -5,15 +5,11 @@
 // the item) and the shared bracket table, edited as a working copy and
 // saved as a whole when the window is left with ESC退出.
 
+#include "core/ui/windowparts.h"
 #include "payroll/incometax.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
 struct PayItemRecord;
 
 class TFrmIncomeTax : public QDialog {

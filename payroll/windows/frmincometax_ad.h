@@ -3,12 +3,10 @@
 // 所得税设置维护: the editor of one income tax bracket, over the tax
 // window's working copy of the brackets.
 
+#include "core/ui/windowparts.h"
 #include "payroll/incometax.h"
 
 #include <QDialog>
-
-class QLineEdit;
-class QPushButton;
 
 class TFrmIncomeTax_ad : public QDialog {
     Q_OBJECT

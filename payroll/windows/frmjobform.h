@@ -5,19 +5,13 @@
 // through its dialog. Every add, change and delete needs RightEdit, asked
 // again where a dialog writes.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 // One dialog for the three lists: 生产通知单维护, 工程单产品维护, 产品工序维护.
 class TFrmJobEdit_ad : public QDialog {

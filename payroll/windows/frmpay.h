@@ -9,6 +9,7 @@
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 #include "payroll/windows/paysheetcontext.h"
 
 #include <QHash>
@@ -19,21 +20,9 @@
 #include <functional>
 #include <memory>
 
-class DataGrid;
-class GridToolbar;
 class PaySheetStore;
 class QStyledItemDelegate;
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 class QSplitter;
-class QStatusBar;
 
 // The sheet's rows: only the fields of input items take typed values, each
 // handed to the poster, which writes it.

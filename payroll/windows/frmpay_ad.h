@@ -8,6 +8,7 @@
 // 头笔 上笔 下笔 末笔 walk the pay sheet's rows; what was typed and not
 // confirmed is dropped. A resigned person is shown read-only.
 
+#include "core/ui/windowparts.h"
 #include "payroll/payedit.h"
 #include "payroll/windows/paysheetcontext.h"
 
@@ -17,8 +18,6 @@
 #include <QStringList>
 #include <functional>
 
-class QLineEdit;
-class QPushButton;
 class QScrollArea;
 
 // The pay sheet's rows the dialog walks through, and how the sheet follows.

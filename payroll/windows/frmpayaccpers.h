@@ -9,23 +9,15 @@
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
 #include "core/ui/membershipkeys.h"
+#include "core/ui/windowparts.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
 class PayAccPersStore;
-class QAction;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QStatusBar;
 
-class TFrmPayAccPers : public QWidget {
+class TFrmPayAccPers : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmPayAccPers(QWidget *parent = nullptr);
@@ -33,9 +25,6 @@ public:
 
     QComboBox *cbxPayAcc;       // 工资帐套：
     QPushButton *btnQuickFind;  // 快速查找...
-    DataGrid *DBGrid1;          // members
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     MembershipKeys keys;        // F2设置 ESC退出 F4移去 F5移去全部
     DataGrid *DBGrid2;          // without pay account
     GridModel *dset2;

@@ -7,6 +7,7 @@
 // nothing. What the request alone refuses (no item, no operation, a value
 // that is no number, 统除 by 0) is refused before the persons are asked for.
 
+#include "core/ui/windowparts.h"
 #include "payroll/windows/paysheetcontext.h"
 
 #include <QDialog>
@@ -14,13 +15,6 @@
 #include <functional>
 
 class PayScopeBox;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
 
 class TFrmPayBatchEdt : public QDialog {
     Q_OBJECT

@@ -5,14 +5,9 @@
 // values show only for a single person; every record keeps its own
 // person's old values. Nothing is written without the list's edit right.
 
+#include "core/ui/windowparts.h"
 #include "payroll/paychangestore.h"
 #include "payroll/windows/payrecordedit.h"
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmPayChange_ad : public TPayRecordEdit {
     Q_OBJECT

@@ -8,18 +8,12 @@
 // (keys, buttons, menus).
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 
 #include <QWidget>
 #include <memory>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
 class PayItemStore;
-class QAction;
-class QMenu;
-class QPushButton;
-class QToolButton;
 
 class TFrmPayItems : public QWidget {
     Q_OBJECT

@@ -5,16 +5,11 @@
 // store, which checks the name, adds or changes the item's column and
 // rewrites the formulas in one transaction.
 
+#include "core/ui/windowparts.h"
 #include "payroll/payitemstore.h"
 
 #include <QDialog>
 #include <QHash>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 
 class TFrmPayItems_ad : public QDialog {
     Q_OBJECT

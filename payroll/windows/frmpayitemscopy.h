@@ -3,11 +3,9 @@
 // 工资帐套复制: copies every item of one pay account into another, all or
 // none.
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 class TFrmPayItemsCopy : public QDialog {
     Q_OBJECT

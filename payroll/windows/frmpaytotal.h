@@ -6,28 +6,21 @@
 
 #include "core/dmsys.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class DataGrid;
 class DeptPaySummary;
-class GridModel;
-class GridToolbar;
-class QComboBox;
-class QPushButton;
 
-class TFrmPayTotal : public QWidget {
+class TFrmPayTotal : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmPayTotal(QWidget *parent = nullptr);
     ~TFrmPayTotal() override;
 
     QComboBox *cbxPayAcc;  // 工资帐套：
-    GridToolbar *ToolBar1;
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *EscBTN;
 
     const WindowRights &rights() const { return m_list->rights(); }

@@ -5,13 +5,8 @@
 // The direction enables its own amount (and the reason of an advance); the
 // amounts are whole yuan. Nothing is written without the list's edit right.
 
+#include "core/ui/windowparts.h"
 #include "payroll/windows/payrecordedit.h"
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QSpinBox;
 
 class TFrmPersonPrePay_ad : public TPayRecordEdit {
     Q_OBJECT

@@ -108,8 +108,6 @@ TFrmPieceCodes::TFrmPieceCodes(const PieceCodeKind &kind, const QString &caption
                                QWidget *parent)
     : TCodeListWindow(codeListOf(kind, caption, objectName), parent), m_kind(kind)
 {
-    DBGrid1 = m_list->grid();
-    dset1 = m_list->model();
     ToolBar1 = PieceWindows::AddToolbar(*m_list, kind.table, [this] { requery(currentCode()); });
     finishLayout();
 }

@@ -5,19 +5,13 @@
 // RightEdit on every path, the dialog's 确定 included.
 
 #include "core/ui/codelistwindow.h"
+#include "core/ui/windowparts.h"
 #include "payroll/piececodes.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QLineEdit;
-class QPushButton;
 
 // The dialog of a list: one edit per column, "<title>:" before it.
 class TFrmPieceCode_ad : public QDialog {
@@ -53,9 +47,6 @@ public:
                    QWidget *parent = nullptr);
 
     const PieceCodeKind &kind() const { return m_kind; }
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
 
 protected:
     QString listSql() const override;

@@ -6,6 +6,7 @@
 // the report dialog (RightPrint).
 
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -13,16 +14,6 @@
 #include <functional>
 #include <optional>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
 class TFrmPieceWage;
 
 namespace Report {
@@ -93,19 +84,16 @@ private:
     TFrmPieceWage *m_summary;
 };
 
-class TFrmPieceWage : public QWidget {
+class TFrmPieceWage : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmPieceWage(QWidget *parent = nullptr);
 
     ListWindow *list() const { return m_list; }
     QString accountCode() const { return m_accountCode; }
-    DataGrid *DBGrid1;   // persons
-    GridModel *dset1;
     DataGrid *DBGrid2;   // the current person's piece-work rows
     GridModel *dset2;
     QCheckBox *cbDetail;  // 详细资料
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN;   // F2汇总
     QPushButton *F6BTN;   // F6寻找
     QPushButton *F8BTN;   // F8打印

@@ -4,21 +4,14 @@
 // persons at once), changed and deleted through 计件录入维护. Every write
 // needs RightEdit, asked again where the dialog writes.
 
+#include "core/ui/windowparts.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 struct PieceWorkEntry;
 
 class TFrmPieceWork_ad : public QDialog {
@@ -62,15 +55,12 @@ private:
     std::function<bool()> m_canEdit;
 };
 
-class TFrmPieceWork : public QWidget {
+class TFrmPieceWork : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmPieceWork(QWidget *parent = nullptr);
 
     ListWindow *list() const { return m_list; }
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN, *F3BTN, *F4BTN, *ESCBTN;
 
     qint64 currentIssue() const;

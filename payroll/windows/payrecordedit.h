@@ -14,18 +14,15 @@
 
 #include "core/dmsys.h"
 #include "core/ui/runchange.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <functional>
 
-class QDateEdit;
-class QLabel;
 class QLayout;
-class QPushButton;
 class QSqlQuery;
-class QVBoxLayout;
 
 class TPayRecordEdit : public QDialog {
     Q_OBJECT

@@ -6,17 +6,12 @@
 // a change and show its refusal or failure.
 
 #include "core/grid/gridcolumn.h"
+#include "core/ui/windowparts.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <functional>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class ListWindow;
-class QPushButton;
 
 namespace PieceWindows {
 

@@ -3,6 +3,7 @@
 // 套打 of the page setup in payslip mode: the pre-printed payslips of the pay
 // sheet's rows, shown in the report preview.
 
+#include "core/ui/windowparts.h"
 #include "payroll/pretprintslip.h"
 #include "platform/ui/reportprint.h"
 
@@ -10,7 +11,6 @@
 #include <QStringList>
 
 class Database;
-class QWidget;
 
 // The unit name the fixed field 单位名称 prints: the company of the
 // workstation's settings (KServer.ini), trimmed.

@@ -5,17 +5,11 @@
 // are offered; the value is checked for its column before any row is
 // written, and all rows are written in one transaction.
 
+#include "core/ui/windowparts.h"
 #include "personnel/batchedit.h"
 
 #include <QDialog>
 #include <QList>
-
-class DataGrid;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 class TFrmBatEdit : public QDialog {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "kernel/inifile.h"
 #include "personnel/devicesettings.h"
 #include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/valuelabel.h"
 #include "platform/devices/idcardreader.h"
 
 #include <QApplication>
@@ -66,12 +67,7 @@ TFrmCvr::TFrmCvr(IdCardReader &reader, QWidget *parent) : QDialog(parent), m_rea
     card->setFrameShape(QFrame::Box);
     auto *face = new QGridLayout(card);
     auto fixed = [card](const QString &text) { return new QLabel(text, card); };
-    auto value = [card](const QString &name) {
-        auto *l = new QLabel(card);
-        l->setObjectName(name);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return l;
-    };
+    auto value = [card](const QString &name) { return NewValueLabel(name, card); };
     LblName = value(u"LblName"_s);
     LblSex = value(u"LblSex"_s);
     LblMz = value(u"LblMz"_s);

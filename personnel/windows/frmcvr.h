@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/idcardtext.h"
 
 #include <QDialog>
 #include <functional>
 
 class IdCardReader;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStatusBar;
 class QTimer;
 class TFrmPerson_ad;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/fingertemplates.h"
 
 #include <QDialog>
@@ -7,13 +8,6 @@
 #include <functional>
 
 class FingerprintSensor;
-class QAction;
-class QCheckBox;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
 
 // "指纹管理": enrols a fingerprint template for each finger of one person
 // with the desktop sensor, three acceptable presses per finger, and deletes

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QPointer>
 
-class QLineEdit;
-class QPushButton;
 class TFrmPerson;
 
 // "按卡号寻找": finds the person of the typed card in the person list that

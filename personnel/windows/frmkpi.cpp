@@ -7,10 +7,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QAbstractItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,15 +36,10 @@ Database &db()
 
 }  // namespace
 
-TFrmKpi::TFrmKpi(QWidget *parent) : PaCodeList(u"FrmKpi"_s, u"关键考核指标KPI"_s, kpiTools(), parent)
+// F4删除 has no key of its own here (removeKey 0)
+TFrmKpi::TFrmKpi(QWidget *parent) : PaCodeList(u"FrmKpi"_s, u"关键考核指标KPI"_s, kpiTools(), u"F2新增"_s, parent, 0)
 {
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setHeaderHidden(true);
-    auto *root = new QTreeWidgetItem(QStringList{u"考核指标分类"_s});
-    TreeView1->addTopLevelItem(root);
-    for (const PaTypeRow &t : KpiCatalogue(db()).types())
-        root->addChild(new QTreeWidgetItem(QStringList{t.patype}));
-    TreeView1->expandAll();
+    TreeView1 = NewKpiTypeTree(this);
     // the tree beside the grid
     auto *splitter = new QSplitter(this);
     delete mainLayout()->replaceWidget(DBGrid1, splitter);
@@ -54,19 +47,16 @@ TFrmKpi::TFrmKpi(QWidget *parent) : PaCodeList(u"FrmKpi"_s, u"关键考核指标
     splitter->addWidget(DBGrid1);
     splitter->setStretchFactor(1, 1);
 
-    // F4删除 has no key of its own
-    addCodeCommands(u"F2新增"_s, 0);
     F6BTN = addCommand(Qt::Key_F6, u"F6标度"_s, false, [this] { F6BTNClick(); });
     model()->setUniqueKey({u"issue"_s});
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunPaCommand([this] { LoadKpiList(); }); });
-    TreeView1->setCurrentItem(root);
+    TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     setWindowState(Qt::WindowMaximized);
 }
 
 QString TFrmKpi::selectedType() const
 {
-    const QTreeWidgetItem *item = TreeView1->currentItem();
-    return item && item->parent() ? item->text(0).trimmed() : QString();
+    return SelectedKpiType(TreeView1);
 }
 
 qint64 TFrmKpi::currentIssue() const
@@ -124,10 +114,9 @@ void TFrmKpi::F6BTNClick()
 
 // ---- editor
 
-TFrmKpi_ad::TFrmKpi_ad(const KpiRow &row, QWidget *parent) : QDialog(parent), m_row(row)
+TFrmKpi_ad::TFrmKpi_ad(const KpiRow &row, QWidget *parent)
+    : PaCodeEditor(u"FrmKpi_ad"_s, u"关键考核指标维护"_s, parent), m_row(row)
 {
-    setObjectName(u"FrmKpi_ad"_s);
-    setWindowTitle(u"关键考核指标维护"_s);
     cbxpatype = new QComboBox(this);
     for (const PaTypeRow &t : KpiCatalogue(db()).types())
         cbxpatype->addItem(t.patype);
@@ -137,7 +126,7 @@ TFrmKpi_ad::TFrmKpi_ad(const KpiRow &row, QWidget *parent) : QDialog(parent), m_
     auto *form = new QFormLayout;
     form->addRow(u"指标类型："_s, cbxpatype);
     form->addRow(u"指标名称："_s, edtName);
-    LayOutPaEditor(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
+    layOut(form);
     ApplyUserIme(this);
 }
 
@@ -149,13 +138,6 @@ void TFrmKpi_ad::btnOkClick()
     else
         c.updateKpi(m_row.issue, cbxpatype->currentText(), edtName->text());
     accept();
-}
-
-void TFrmKpi_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 // ---- scales
@@ -213,10 +195,7 @@ void TFrmKpi_BiaoDu::post()
 {
     if (!m_canEdit)
         return;
-    // the cell being typed in
-    const QModelIndex index = DBGrid1->currentIndex();
-    if (QWidget *editor = DBGrid1->indexWidget(index))
-        DBGrid1->itemDelegate()->setModelData(editor, DBGrid1->model(), index);
+    CommitTypedCell(DBGrid1);
     KpiCatalogue c(db());
     for (int r = 0; r < DBGrid1->rowCount(); ++r) {
         QTableWidgetItem *item = DBGrid1->item(r, 0);
@@ -265,8 +244,5 @@ void TFrmKpi_BiaoDu::F4BTNClick()
 
 void OpenKpiList()
 {
-    runGuarded([] {
-        TFrmKpi list;
-        list.exec();
-    });
+    ExecPaWindow<TFrmKpi>();
 }

@@ -1,13 +1,8 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/palistdialog.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QTableWidget;
-class QTreeWidget;
 
 // "关键考核指标KPI": the types in a tree (root 考核指标分类), the indicators
 // of the selected type in the grid; F2新增 F3更改 F4删除 with RightEdit, F6标度
@@ -31,19 +26,15 @@ protected:
 };
 
 // "关键考核指标维护": 指标类型 (drop-down of the types) and 指标名称.
-class TFrmKpi_ad : public QDialog {
+class TFrmKpi_ad : public PaCodeEditor {
     Q_OBJECT
 public:
     // issue 0: a new indicator of the proposed type.
     TFrmKpi_ad(const KpiRow &row, QWidget *parent = nullptr);
     QComboBox *cbxpatype;
     QLineEdit *edtName;
-    QPushButton *btnOk, *btnCancel;
-    void btnOkClick();
+    void btnOkClick() override;
     qint64 savedIssue() const { return m_row.issue; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     KpiRow m_row;

@@ -15,7 +15,6 @@
 #include "personnel/windows/palistdialog.h"
 #include "personnel/windows/patabletools.h"
 
-#include <QAbstractItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -48,11 +47,6 @@ GridToolbarOptions personTools()
     o.columnGroup = u"per"_s;
     o.leftOut = {GridButton::Print};
     return o;
-}
-
-QString amountText(const std::optional<Decimal> &d)
-{
-    return d ? d->normalized().toString() : QString();
 }
 
 }  // namespace
@@ -212,9 +206,7 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     DBGrid2 = NewScalesTable(this, false);
 
     auto *tools = new QHBoxLayout;
-    AddTableSteps(DBGrid1, 2, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);
-    tools->addStretch();
-    Tools = new PaTableTools(DBGrid1, windowTitle(), rights.exportRows, tools, this);
+    Tools = AddSheetTools(DBGrid1, 2, rights.exportRows, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);
     auto *keys = new QHBoxLayout;
     F2BTN = KeyButton(u"F2选用模板..."_s, this, keys);
     ESCBTN = KeyButton(u"ESC退出"_s, this, keys);
@@ -236,14 +228,8 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
             RunPaCommand([this] { F2BTNClick(); });
     });
     connect(ESCBTN, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-        if (row != previous && !m_loading)
-            RunPaCommand([this] { loadScales(); });
-    });
-    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (!m_loading)
-            RunPaCommand([this, row, column] { scoreEdited(row, column); });
-    });
+    ConnectSheetLines(this, DBGrid1, DBGrid2, kIssueRole, m_loading,
+                      [this](int row, int column) { scoreEdited(row, column); });
     LoadSheet();
 }
 
@@ -258,13 +244,13 @@ void TFrmPaCont::LoadSheet()
         auto *kpi = new QTableWidgetItem(l.kpiName);
         kpi->setData(kIdRole, l.id);
         kpi->setData(kIssueRole, l.kpiIssue);
-        auto *weight = new QTableWidgetItem(amountText(l.weight));
+        auto *weight = new QTableWidgetItem(PaAmountText(l.weight));
         for (QTableWidgetItem *item : {kpi, weight}) {
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             item->setBackground(kReadOnlyCellColor);
         }
-        auto *score = new QTableWidgetItem(amountText(l.score));
-        score->setData(Qt::UserRole, amountText(l.score));
+        auto *score = new QTableWidgetItem(PaAmountText(l.score));
+        score->setData(Qt::UserRole, PaAmountText(l.score));
         weight->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         score->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DBGrid1->setItem(r, 0, kpi);
@@ -275,13 +261,8 @@ void TFrmPaCont::LoadSheet()
     Tools->reapply();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(qMin(keep, DBGrid1->rowCount() - 1), 2);
-    loadScales();
-    lblSum->setText(m_scoring.scoreSum(m_empNo).normalized().toString());
-}
-
-void TFrmPaCont::loadScales()
-{
     LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
+    lblSum->setText(m_scoring.scoreSum(m_empNo).normalized().toString());
 }
 
 void TFrmPaCont::scoreEdited(int row, int column)
@@ -289,36 +270,16 @@ void TFrmPaCont::scoreEdited(int row, int column)
     QTableWidgetItem *item = DBGrid1->item(row, column);
     if (column != 2 || !item || !m_canEdit)
         return;
-    const QString text = item->text().trimmed();
-    if (text == item->data(Qt::UserRole).toString())
-        return;
-    auto restore = [this, item] {
-        const QSignalBlocker block(DBGrid1);
-        item->setText(item->data(Qt::UserRole).toString());
-    };
-    std::optional<Decimal> score;
-    if (!text.isEmpty()) {
-        score = Decimal::parse(text);
-        if (!score) {
-            restore();
-            throw PaRefused{u"请输入正确的数值!"_s};
-        }
-    }
-    try {
+    const auto save = [this, row](const std::optional<Decimal> &score) {
         m_scoring.setScore(DBGrid1->item(row, 0)->data(kIdRole).toLongLong(), score);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    item->setData(Qt::UserRole, amountText(score));
-    lblSum->setText(m_scoring.scoreSum(m_empNo).normalized().toString());
+    };
+    if (SaveTypedAmount(item, save))
+        lblSum->setText(m_scoring.scoreSum(m_empNo).normalized().toString());
 }
 
 void TFrmPaCont::post()
 {
-    const QModelIndex index = DBGrid1->currentIndex();
-    if (QWidget *editor = DBGrid1->indexWidget(index))
-        DBGrid1->itemDelegate()->setModelData(editor, DBGrid1->model(), index);
+    CommitTypedCell(DBGrid1);
 }
 
 void TFrmPaCont::F2BTNClick()
@@ -361,8 +322,5 @@ bool ShowPaCont(QWidget *parent, PaScoring &scoring, const QString &empNo, const
 
 void OpenPaScoring()
 {
-    runGuarded([] {
-        TFrmPa list;
-        list.exec();
-    });
+    ExecPaWindow<TFrmPa>();
 }

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/palistdialog.h"
 
 class PaTableTools;
-class QLabel;
-class QListWidget;
-class QTableWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // "考核评分": the persons marked for appraisal with their score and grade.
 // F2添加人员 and F4除去人员 need RightEdit; F5考核评分 opens the sheet for every
@@ -78,7 +74,6 @@ protected:
     void done(int result) override;
 
 private:
-    void loadScales();
     void scoreEdited(int row, int column);
     PaScoring &m_scoring;
     QString m_empNo;

@@ -5,7 +5,6 @@
 #include "personnel/windows/palistdialog.h"
 #include "personnel/windows/patabletools.h"
 
-#include <QAbstractItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,12 +27,6 @@ Database &db()
 {
     return DMSYS->ADOConnection1;
 }
-
-QString amountText(const std::optional<Decimal> &d)
-{
-    return d ? d->normalized().toString() : QString();
-}
-
 
 }  // namespace
 
@@ -60,9 +53,8 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
     btnEdit->setToolTip(u"修改模板"_s);
     btnDelete = KeyButton(u"删除"_s, this, tools);
     btnDelete->setToolTip(u"删除模板"_s);
-    AddTableSteps(DBGrid1, 1, this, tools, btnFirst, btnPrior, btnNext, btnLast, btnRefresh);
-    tools->addStretch();
-    Tools = new PaTableTools(DBGrid1, windowTitle(), m_rights.exportRows, tools, this);
+    Tools = AddSheetTools(DBGrid1, 1, m_rights.exportRows, this, tools, btnFirst, btnPrior, btnNext, btnLast,
+                          btnRefresh);
     auto *keys = new QHBoxLayout;
     F2BTN = KeyButton(u"F2新增"_s, this, keys);
     F4BTN = KeyButton(u"F4删除"_s, this, keys);
@@ -104,14 +96,8 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
         RunPaCommand([this] { post(); LoadTemplateLines(); });
     });
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-        if (row != previous && !m_loading)
-            RunPaCommand([this] { loadScales(); });
-    });
-    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (!m_loading)
-            RunPaCommand([this, row, column] { weightEdited(row, column); });
-    });
+    ConnectSheetLines(this, DBGrid1, DBGrid2, kIssueRole, m_loading,
+                      [this](int row, int column) { weightEdited(row, column); });
 }
 
 void TFrmPaTemplate::showEvent(QShowEvent *event)
@@ -149,8 +135,8 @@ void TFrmPaTemplate::LoadTemplateLines()
             kpi->setData(kIdRole, l.id);
             kpi->setData(kIssueRole, l.kpiIssue);
             DBGrid1->setItem(r, 0, kpi);
-            auto *weight = new QTableWidgetItem(amountText(l.weight));
-            weight->setData(Qt::UserRole, amountText(l.weight));
+            auto *weight = new QTableWidgetItem(PaAmountText(l.weight));
+            weight->setData(Qt::UserRole, PaAmountText(l.weight));
             weight->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             DBGrid1->setItem(r, 1, weight);
         }
@@ -159,13 +145,8 @@ void TFrmPaTemplate::LoadTemplateLines()
     Tools->reapply();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 1);
-    loadScales();
-    showSum();
-}
-
-void TFrmPaTemplate::loadScales()
-{
     LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
+    showSum();
 }
 
 void TFrmPaTemplate::showSum()
@@ -179,34 +160,16 @@ void TFrmPaTemplate::weightEdited(int row, int column)
     QTableWidgetItem *item = DBGrid1->item(row, column);
     if (column != 1 || !item || !m_rights.edit)
         return;
-    const QString text = item->text().trimmed();
-    if (text == item->data(Qt::UserRole).toString())
-        return;
-    std::optional<Decimal> weight;
-    if (!text.isEmpty()) {
-        weight = Decimal::parse(text);
-        if (!weight) {
-            const QSignalBlocker block(DBGrid1);
-            item->setText(item->data(Qt::UserRole).toString());
-            throw PaRefused{u"请输入正确的数值!"_s};
-        }
-    }
-    try {
+    const auto save = [this, row](const std::optional<Decimal> &weight) {
         PaTemplates(db()).setWeight(DBGrid1->item(row, 0)->data(kIdRole).toLongLong(), weight);
-    } catch (...) {
-        const QSignalBlocker block(DBGrid1);
-        item->setText(item->data(Qt::UserRole).toString());
-        throw;
-    }
-    item->setData(Qt::UserRole, amountText(weight));
-    showSum();
+    };
+    if (SaveTypedAmount(item, save))
+        showSum();
 }
 
 void TFrmPaTemplate::post()
 {
-    const QModelIndex index = DBGrid1->currentIndex();
-    if (QWidget *editor = DBGrid1->indexWidget(index))
-        DBGrid1->itemDelegate()->setModelData(editor, DBGrid1->model(), index);
+    CommitTypedCell(DBGrid1);
 }
 
 void TFrmPaTemplate::btnAddClick()
@@ -278,13 +241,7 @@ TFrmKpiSel::TFrmKpiSel(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FrmKpiSel"_s);
     setWindowTitle(u"指标选择"_s);
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setHeaderHidden(true);
-    auto *root = new QTreeWidgetItem(QStringList{u"考核指标分类"_s});
-    TreeView1->addTopLevelItem(root);
-    for (const PaTypeRow &t : KpiCatalogue(db()).types())
-        root->addChild(new QTreeWidgetItem(QStringList{t.patype}));
-    TreeView1->expandAll();
+    TreeView1 = NewKpiTypeTree(this);
     CheckListBox1 = new QListWidget(this);
 
     auto *tools = new QHBoxLayout;
@@ -313,14 +270,12 @@ TFrmKpiSel::TFrmKpiSel(QWidget *parent) : QDialog(parent)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { RunPaCommand([this] { LoadKpiChoices(); }); });
-    TreeView1->setCurrentItem(root);
+    TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
 }
 
 void TFrmKpiSel::LoadKpiChoices()
 {
-    const QTreeWidgetItem *item = TreeView1->currentItem();
-    const QString type = item && item->parent() ? item->text(0).trimmed() : QString();
-    m_rows = KpiCatalogue(db()).kpis(type);
+    m_rows = KpiCatalogue(db()).kpis(SelectedKpiType(TreeView1));
     CheckListBox1->clear();
     for (const KpiRow &k : m_rows) {
         auto *line = new QListWidgetItem(k.kpiName.trimmed(), CheckListBox1);
@@ -340,8 +295,5 @@ QList<KpiRow> TFrmKpiSel::checked() const
 
 void OpenPaTemplate()
 {
-    runGuarded([] {
-        TFrmPaTemplate window;
-        window.exec();
-    });
+    ExecPaWindow<TFrmPaTemplate>();
 }

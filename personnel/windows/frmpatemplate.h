@@ -1,17 +1,13 @@
 #pragma once
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/palistdialog.h"
 
 #include <QDialog>
 
 class PaTableTools;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QTableWidget;
-class QTreeWidget;
 
 // "考核表模板": templates in the tree, the selected template's lines with
 // their weights (typed in the grid) and the weights' sum below, the scales
@@ -48,7 +44,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void loadScales();
     void showSum();
     void weightEdited(int row, int column);
     WindowRights m_rights;

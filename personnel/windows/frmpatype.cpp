@@ -9,26 +9,15 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-GridToolbarOptions typeTools()
+TFrmPatype::TFrmPatype(QWidget *parent)
+    : PaCodeList(u"FrmPatype"_s, u"考核指标类型"_s, PaCodeListTools(u"patype"_s), u"F2新增"_s, parent)
 {
-    GridToolbarOptions o;
-    o.tableName = u"patype"_s;
-    o.leftOut = {GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
-    return o;
-}
-}  // namespace
-
-TFrmPatype::TFrmPatype(QWidget *parent) : PaCodeList(u"FrmPatype"_s, u"考核指标类型"_s, typeTools(), parent)
-{
-    addCodeCommands(u"F2新增"_s);
     openCodes(u"patype"_s, u"select patype,memo from patype"_s,
               {GridColumn{u"patype"_s, 12, u"指标类型"_s, true, {}}, GridColumn{u"memo"_s, 40, u"描述"_s, true, {}}},
               u"patype"_s);
@@ -54,10 +43,8 @@ void TFrmPatype::removeCurrent()
 }
 
 TFrmPatype_ad::TFrmPatype_ad(const QString &storedName, const QString &memo, QWidget *parent)
-    : QDialog(parent), m_storedName(storedName)
+    : PaCodeEditor(u"FrmPatype_ad"_s, u"指标类型维护"_s, parent), m_storedName(storedName)
 {
-    setObjectName(u"FrmPatype_ad"_s);
-    setWindowTitle(u"指标类型维护"_s);
     edtPatype = new QLineEdit(storedName, this);
     edtPatype->setMaxLength(20);
     // typed in upper case
@@ -71,7 +58,7 @@ TFrmPatype_ad::TFrmPatype_ad(const QString &storedName, const QString &memo, QWi
     auto *form = new QFormLayout(box);
     form->addRow(u"指标类型："_s, edtPatype);
     form->addRow(u"描述："_s, edtMemo);
-    LayOutPaEditor(this, box, btnOk, btnCancel, [this] { btnOkClick(); });
+    layOut(box);
     ApplyUserIme(this);
 }
 
@@ -90,17 +77,7 @@ void TFrmPatype_ad::btnOkClick()
     accept();
 }
 
-void TFrmPatype_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 void OpenPatypeList()
 {
-    runGuarded([] {
-        TFrmPatype list;
-        list.exec();
-    });
+    ExecPaWindow<TFrmPatype>();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/windows/palistdialog.h"
-
-class QLineEdit;
 
 // "考核指标类型": the indicator types, F2新增 F3更改 F4删除 with RightEdit.
 class TFrmPatype : public PaCodeList {
@@ -17,18 +16,14 @@ protected:
 };
 
 // "指标类型维护": 指标类型 (upper case) and 描述.
-class TFrmPatype_ad : public QDialog {
+class TFrmPatype_ad : public PaCodeEditor {
     Q_OBJECT
 public:
     // storedName empty: a new type.
     TFrmPatype_ad(const QString &storedName, const QString &memo, QWidget *parent = nullptr);
     QLineEdit *edtPatype;
     QLineEdit *edtMemo;
-    QPushButton *btnOk, *btnCancel;
-    void btnOkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void btnOkClick() override;
 
 private:
     QString m_storedName;

@@ -71,6 +71,21 @@ QList<GridColumn> mapped(const GridModel &model, QList<GridColumn> columns)
     return columns;
 }
 
+// The toolbar of one of the two grids: no column choice; export and print
+// by the window's rights; the print caption the window's with the grid's part.
+GridToolbarOptions gridTools(const QString &table, const QString &layoutSection, const QString &captionPart,
+                             const WindowRights &rights)
+{
+    GridToolbarOptions o;
+    o.tableName = table;
+    o.layoutSection = layoutSection;
+    o.caption = kCaption + captionPart;
+    o.canExport = rights.exportRows;
+    o.canPrint = rights.print;
+    o.leftOut << GridButton::Columns;
+    return o;
+}
+
 DataGrid *makeGrid(QWidget *parent, QAbstractItemView::SelectionMode mode)
 {
     auto *grid = new DataGrid(parent);
@@ -99,24 +114,14 @@ TFrmPeiXun::TFrmPeiXun(QWidget *parent) : QWidget(parent)
     dsPersons->setUniqueKey(TrainingStore::participantsKey());
     DBGrid2->setGridModel(dsPersons);
 
-    GridToolbarOptions courseTools;
-    courseTools.tableName = QStringLiteral("PEIXUN");
-    courseTools.layoutSection = QStringLiteral("FrmPeiXun_DBGrid1");
-    courseTools.caption = kCaption + QStringLiteral("_培训内容");
-    courseTools.canExport = m_rights.exportRows;
-    courseTools.canPrint = m_rights.print;
-    courseTools.leftOut << GridButton::Columns;
+    const GridToolbarOptions courseTools = gridTools(QStringLiteral("PEIXUN"), QStringLiteral("FrmPeiXun_DBGrid1"),
+                                                     QStringLiteral("_培训内容"), m_rights);
     ToolBar1 = new GridToolbar(DBGrid1, courseTools, this);
     ToolBar1->onRefresh = [this] { refreshCourses(); };
 
-    GridToolbarOptions personTools;
-    personTools.tableName = QStringLiteral("PERSON_PXN");
+    GridToolbarOptions personTools = gridTools(QStringLiteral("PERSON_PXN"), QStringLiteral("FrmPeiXun_DBGrid2"),
+                                               QStringLiteral("_参加人员"), m_rights);
     personTools.columnGroup = QStringLiteral("per");
-    personTools.layoutSection = QStringLiteral("FrmPeiXun_DBGrid2");
-    personTools.caption = kCaption + QStringLiteral("_参加人员");
-    personTools.canExport = m_rights.exportRows;
-    personTools.canPrint = m_rights.print;
-    personTools.leftOut << GridButton::Columns;
     ToolBar2 = new GridToolbar(DBGrid2, personTools, this);
     ToolBar2->onRefresh = [this] { openParticipants(); };
     ToolBar2->filter().defaultMatch = MatchType::Anywhere;
@@ -524,14 +529,5 @@ QPointer<TFrmPeiXun> g_peiXunList;
 
 void OpenPeiXunList()
 {
-    runGuarded([] {
-        const bool opened = !g_peiXunList.isNull();
-        TFrmPeiXun *form = ShowSingleMdiChild(g_peiXunList, [] { return new TFrmPeiXun; });
-        if (opened)
-            return;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-            sub->showMaximized();
-        else
-            form->showMaximized();
-    });
+    runGuarded([] { ShowSingleMdiChildMaximized(g_peiXunList, [] { return new TFrmPeiXun; }); });
 }

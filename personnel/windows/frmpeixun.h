@@ -5,19 +5,10 @@
 // course dialog 员工培训维护.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QWidget>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTextEdit;
 
 class TFrmPeiXun : public QWidget {
     Q_OBJECT

@@ -6,6 +6,7 @@
 // as long as the window lives, and the chart stays flat.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "database/rowset.h"
 
 #include <QDialog>
@@ -13,20 +14,12 @@
 #include <QWidget>
 #include <functional>
 
-class QCheckBox;
 class QChartView;
-class QComboBox;
 class QImage;
-class QLabel;
-class QLineEdit;
 class QPrinter;
-class QPushButton;
 class QScrollBar;
 class QSortFilterProxyModel;
-class QSpinBox;
-class QStackedWidget;
 class QStandardItemModel;
-class QTabWidget;
 class QTableView;
 
 // The 3D settings of one chart.

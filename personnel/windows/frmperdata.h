@@ -3,13 +3,10 @@
 // 人事信息: one person's card, read-only, with the photo when the person
 // has one.
 
+#include "core/ui/windowparts.h"
 #include "personnel/personcard.h"
 
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmPerData : public QDialog {
     Q_OBJECT

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "personnel/departments.h"
 
 #include <QWidget>
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 namespace Report {
 struct Document;
 }

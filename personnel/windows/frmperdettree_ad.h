@@ -1,12 +1,9 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/departments.h"
 
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // "部门设定维护": the code and name of one department. 确定 checks the code
 // rules and saves; an edited department's new code and name reach its

@@ -416,12 +416,7 @@ void TFrmPerson::CondQueryClick()
     if (!reopened)  // 退出, or a query that failed: the list is as it was
         return;
     m_list->cancelRefresh();
-    DBGrid1->applyColumnWidths();
-    DBGrid1->clearSelection();
-    if (dset1->rowCount() > 0)
-        DBGrid1->setCurrentRow(0);
-    DBGrid1->clearSelection();
-    updateFooter();
+    showFreshRows();
     RefreshPhotoPanel();
 }
 
@@ -440,6 +435,14 @@ void TFrmPerson::RequeryPersonList()
     // a layout saved with 格式 replaces the default columns
     dset1->setColumns(PersonList::defaultColumns());
     LoadGridLayout(*DBGrid1, layoutSection());
+    showFreshRows();
+    updateCommands();
+    RefreshPhotoPanel();
+    showDetails();
+}
+
+void TFrmPerson::showFreshRows()
+{
     DBGrid1->applyColumnWidths();
     DBGrid1->clearSelection();
     // a freshly opened list stands on its first person
@@ -447,9 +450,6 @@ void TFrmPerson::RequeryPersonList()
         DBGrid1->setCurrentRow(0);
     DBGrid1->clearSelection();
     updateFooter();
-    updateCommands();
-    RefreshPhotoPanel();
-    showDetails();
 }
 
 void TFrmPerson::showDetails()

@@ -2,6 +2,7 @@
 
 #include "core/dmsys.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 #include "personnel/personlist.h"
 #include "personnel/windows/frmperson_ad.h"
 
@@ -9,33 +10,18 @@
 #include <QWidget>
 #include <functional>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QAction;
-class QCheckBox;
-class QMenu;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TPersonDetailTabs;
 
 // "人事档案": the persons of the account, narrowed by the category tree and
 // the quick filter, with the commands that add, change, delete, resign,
 // regularise, hide and find persons. Writing commands need RightEdit on
 // every path (keys, buttons, double click).
-class TFrmPerson : public QWidget {
+class TFrmPerson : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmPerson(QWidget *parent = nullptr);
 
     QTreeWidget *TreeView1;
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;   // the list toolbar; 筛选 carries the filter menu
     QPushButton *btnQuickFind;  // 快速查找...
     QPushButton *btnExportOA;   // 导出为OA数据
     QLineEdit *EdtEmp_no;    // 工号:
@@ -128,6 +114,9 @@ private:
     void buildTree();
     void buildMenus(ListCommand *add, ListCommand *edit, ListCommand *remove, ListCommand *resign, ListCommand *filter);
     void updateFooter();
+    // Rows just read: the columns at their widths, the first person current
+    // and none selected, the footer counted again.
+    void showFreshRows();
     bool locateIssue(qint64 issue);
     // "没有记录可操作!" and the action ends when the list is empty.
     void checkHasRecords() const;
@@ -143,12 +132,10 @@ private:
 };
 
 // "恢复隐藏": the hidden persons, one restored at a time.
-class TFrmRinv : public QDialog {
+class TFrmRinv : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmRinv(QWidget *parent = nullptr);
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QLabel *StatusBar1;
     QPushButton *btnRestore;  // 恢复
     QPushButton *btnClose;    // 退出

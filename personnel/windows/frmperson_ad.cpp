@@ -80,6 +80,18 @@ Database &db()
 
 }  // namespace
 
+void ConnectPersonSteps(QWidget *window, const std::array<QPushButton *, 4> &buttons, bool canMove,
+                        const std::function<void(PersonNavStep step)> &move)
+{
+    const PersonNavStep steps[] = {PersonNavStep::First, PersonNavStep::Prior, PersonNavStep::Next,
+                                   PersonNavStep::Last};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const PersonNavStep step = steps[i];
+        buttons[i]->setEnabled(canMove);
+        QObject::connect(buttons[i], &QPushButton::clicked, window, [move, step] { runGuarded([&] { move(step); }); });
+    }
+}
+
 TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent, PersonNavigator navigator)
     : QDialog(parent), m_navigator(std::move(navigator)), m_issue(issue)
 {
@@ -102,20 +114,20 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
         tools->addWidget(b);
     }
     tools->addStretch();
-    for (QPushButton *b : {btnFirst, btnPrior, btnNext, btnLast})
-        b->setEnabled(bool(m_navigator));
+    ConnectPersonSteps(this, {btnFirst, btnPrior, btnNext, btnLast}, bool(m_navigator),
+                       [this](PersonNavStep step) { navigate(step); });
 
     PageControl1 = new QTabWidget(this);
     addPage(u"入职信息"_s, buildEntryPage());
     addPage(u"个人信息"_s, buildPersonalPage());
-    addPage(u"语言及技能"_s, buildSkillsPage());
-    addPage(u"宿舍后勤"_s, buildDormPage());
+    addPage(u"语言及技能"_s, columnPage(&TFrmPerson_ad::fillSkillsPage));
+    addPage(u"宿舍后勤"_s, columnPage(&TFrmPerson_ad::fillDormPage));
     addPage(u"工资信息"_s, buildPayPage());
     PayItemsPanel = new QWidget;
     addPage(u"录入项目工资"_s, PayItemsPanel);
     UdfPanel = new QWidget;
     addPage(u"自定义字段"_s, UdfPanel);
-    addPage(u"保险"_s, buildInsurancePage());
+    addPage(u"保险"_s, columnPage(&TFrmPerson_ad::fillInsurancePage));
 
     // the parts of other modules show while the login may use those modules
     PageControl1->setTabVisible(TabDorm, MainMenuItemEnabled(u"D1"_s));
@@ -147,14 +159,6 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     connect(btnok, &QPushButton::clicked, this, [this] { runGuarded([this] { btnokClick(); }); });
     connect(btnAppend, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAppendClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    const QList<QPair<QPushButton *, PersonNavStep>> moves = {{btnFirst, PersonNavStep::First},
-                                                              {btnPrior, PersonNavStep::Prior},
-                                                              {btnNext, PersonNavStep::Next},
-                                                              {btnLast, PersonNavStep::Last}};
-    for (const auto &mv : moves) {
-        const PersonNavStep step = mv.second;
-        connect(mv.first, &QPushButton::clicked, this, [this, step] { runGuarded([this, step] { navigate(step); }); });
-    }
     connect(&m_fields, &PersonFieldBinder::edited, this, [this](const QString &column) {
         if (m_showing)
             return;
@@ -427,16 +431,23 @@ QWidget *TFrmPerson_ad::buildPersonalPage()
     return page;
 }
 
-QWidget *TFrmPerson_ad::buildSkillsPage()
+QWidget *TFrmPerson_ad::columnPage(ColumnFill fill)
 {
     auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
+    auto *column = new QVBoxLayout(page);
     auto *grid = new QGridLayout;
+    column->addLayout(grid);
+    (this->*fill)(column, grid);
+    column->addStretch();
+    return page;
+}
+
+void TFrmPerson_ad::fillSkillsPage(QVBoxLayout *column, QGridLayout *grid)
+{
     int pos = 0;
     place(grid, pos, u"电脑技能"_s, makeEdit(u"skillscomputer"_s));
     place(grid, pos, u"其他技能1"_s, makeEdit(u"skills1"_s));
     place(grid, pos, u"其他技能2"_s, makeEdit(u"skills2"_s));
-    layout->addLayout(grid);
     const QStringList levels{u"优良"_s, u"良好"_s, u"一般"_s, u"有限"_s};
     const struct {
         const char16_t *title;
@@ -449,17 +460,12 @@ QWidget *TFrmPerson_ad::buildSkillsPage()
         place(boxGrid, p, u"英文"_s, makeList(u"english"_s + QLatin1String(g.suffix), levels));
         place(boxGrid, p, u"广东话"_s, makeList(u"cantonese"_s + QLatin1String(g.suffix), levels));
         place(boxGrid, p, u"普通话"_s, makeList(u"putohua"_s + QLatin1String(g.suffix), levels));
-        layout->addWidget(box);
+        column->addWidget(box);
     }
-    layout->addStretch();
-    return page;
 }
 
-QWidget *TFrmPerson_ad::buildDormPage()
+void TFrmPerson_ad::fillDormPage(QVBoxLayout *column, QGridLayout *grid)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    auto *grid = new QGridLayout;
     int pos = 0;
     place(grid, pos, u"宿舍"_s, makeEdit(u"dorm_no"_s, Kind::Text, true));
     place(grid, pos, u"房号"_s, makeEdit(u"room_no"_s, Kind::Text, true));
@@ -478,7 +484,6 @@ QWidget *TFrmPerson_ad::buildDormPage()
     place(grid, pos, u"入住日期"_s, makeDate(u"dormin_date"_s));
     place(grid, pos, u"餐桌号"_s, makeEdit(u"eat_no"_s));
     place(grid, pos, u"房租费"_s, makeEdit(u"roomrent"_s, Kind::Number));
-    layout->addLayout(grid);
     auto *flags = new QHBoxLayout;
     flags->addWidget(makeCheck(u"liveout"_s, u"外宿"_s));
     flags->addWidget(makeCheck(u"khotwater"_s, u"扣热水费"_s));
@@ -487,10 +492,8 @@ QWidget *TFrmPerson_ad::buildDormPage()
     flags->addWidget(makeCheck(u"kroom"_s, u"扣房租"_s));
     flags->addWidget(makeCheck(u"roomheader"_s, u"寝室长"_s));
     flags->addStretch();
-    layout->addLayout(flags);
-    layout->addStretch();
+    column->addLayout(flags);
     connect(btnBed, &QPushButton::clicked, this, [this] { runGuarded([this] { bedClick(); }); });
-    return page;
 }
 
 QWidget *TFrmPerson_ad::buildPayPage()
@@ -510,11 +513,8 @@ QWidget *TFrmPerson_ad::buildPayPage()
     return page;
 }
 
-QWidget *TFrmPerson_ad::buildInsurancePage()
+void TFrmPerson_ad::fillInsurancePage(QVBoxLayout *column, QGridLayout *grid)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    auto *grid = new QGridLayout;
     const QStringList heads{u"保险编号"_s, u"开始日期"_s, u"终止日期"_s, u"个人支付"_s, u"单位支付"_s};
     for (int i = 0; i < heads.size(); ++i)
         grid->addWidget(new QLabel(heads.at(i)), 0, i + 1);
@@ -538,10 +538,7 @@ QWidget *TFrmPerson_ad::buildInsurancePage()
         grid->addWidget(makeEdit(stem + u"Unit"_s, Kind::Number), row, 5);
         ++row;
     }
-    layout->addLayout(grid);
-    layout->addWidget(new QLabel(u"注： 在保险类别前打钩表示该项保险已办理"_s));
-    layout->addStretch();
-    return page;
+    column->addWidget(new QLabel(u"注： 在保险类别前打钩表示该项保险已办理"_s));
 }
 
 // ------------------------------------------------------- run-time controls ---

@@ -1,29 +1,26 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/personeditor.h"
 #include "personnel/windows/personfields.h"
 
 #include <QDialog>
 #include <QList>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 
 class NullableDateEdit;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-class QWidget;
 
 // The moves of the editor's toolbar (头笔, 上笔, 下笔, 末笔) over the caller's list.
 enum class PersonNavStep { First, Prior, Next, Last };
 // Moves the caller's list and returns the issue of the row it stands on
 // afterwards (its current row when it cannot move); 0 when it has no row.
 using PersonNavigator = std::function<qint64(PersonNavStep step)>;
+// Ties 头笔, 上笔, 下笔, 末笔 (in that order) to their steps: enabled only when
+// there is a list to move (canMove), a click runs move with its step.
+void ConnectPersonSteps(QWidget *window, const std::array<QPushButton *, 4> &buttons, bool canMove,
+                        const std::function<void(PersonNavStep step)> &move);
 
 // "人事管理维护": adds, edits or shows one person. The row is read from and
 // saved to the person file by issue; mode "Append", "Edit" or anything else
@@ -109,10 +106,14 @@ private:
     QComboBox *makeList(const QString &column, const QStringList &items);
     QWidget *buildEntryPage();
     QWidget *buildPersonalPage();
-    QWidget *buildSkillsPage();
-    QWidget *buildDormPage();
     QWidget *buildPayPage();
-    QWidget *buildInsurancePage();
+    // A page of one column: the grid of fields on top, then what fill adds
+    // to the column below it, then the free space.
+    using ColumnFill = void (TFrmPerson_ad::*)(QVBoxLayout *column, QGridLayout *grid);
+    QWidget *columnPage(ColumnFill fill);
+    void fillSkillsPage(QVBoxLayout *column, QGridLayout *grid);
+    void fillDormPage(QVBoxLayout *column, QGridLayout *grid);
+    void fillInsurancePage(QVBoxLayout *column, QGridLayout *grid);
     // Where a panel's run-time controls stand (pixels).
     struct RunTimeGrid {
         int left;  // the first caption

@@ -35,14 +35,9 @@ Transfers::Store store()
 
 PersonListSetup listSetup()
 {
-    PersonListSetup setup;
-    setup.caption = kCaption;
-    setup.formName = QStringLiteral("FrmPersonChange");
-    setup.tableName = QStringLiteral("personchange");
-    setup.filterTable = Transfers::Store::table();
-    setup.query = store().listQuery();
-    setup.uniqueKey = {QStringLiteral("issue")};
-    setup.columns = Transfers::listColumns();
+    PersonListSetup setup(kCaption, QStringLiteral("FrmPersonChange"), QStringLiteral("personchange"),
+                          Transfers::Store::table(), store().listQuery(), {QStringLiteral("issue")},
+                          Transfers::listColumns());
     setup.f2Caption = QStringLiteral("F2调动");
     setup.doubleClickRunsF3 = false;
     setup.columnsButton = false;

@@ -4,16 +4,11 @@
 // 员工调动登记维护) and F4撤销.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 #include "personnel/transfers.h"
 
 #include <QDialog>
 #include <QStringList>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class TTreeCombo;
 
 class TFrmPersonChange : public PersonListFrame {
     Q_OBJECT

@@ -2,14 +2,12 @@
 
 // 合同维护: a new contract, a renewal, or a correction of a contract.
 
+#include "core/ui/windowparts.h"
 #include "personnel/contracts.h"
 
 #include <QDialog>
 
 class NullableDateEdit;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 // mode "Append" with renewal 0 (新签) or 1 to 3 (续签n) for the person row
 // issue; "Edit" with renewal -1 for the contract contractId. True when the

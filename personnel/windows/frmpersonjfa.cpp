@@ -36,17 +36,10 @@ PersonJfaStore store()
     return PersonJfaStore(DMSYS->ADOConnection1, AccountCode);
 }
 
-PersonListSetup listSetup()
+// The list over the store's table of the account.
+PersonListSetup listSetup(const PersonJfaStore &s)
 {
-    const PersonJfaStore s = store();
-    PersonListSetup setup;
-    setup.caption = kCaption;
-    setup.formName = QStringLiteral("FrmPersonJfa");
-    setup.tableName = QStringLiteral("personjfa");
-    setup.filterTable = s.table();
-    setup.query = s.listQuery();
-    setup.uniqueKey = PersonJfaStore::listKey();
-    setup.columns = PersonListColumns() + QList<GridColumn>{
+    const QList<GridColumn> columns = PersonListColumns() + QList<GridColumn>{
         {QStringLiteral("Number"), 10, QStringLiteral("编号"), true, QString()},
         {QStringLiteral("jfastyle"), 8, QStringLiteral("奖惩类型"), true, QString()},
         {QStringLiteral("amount"), 10, QStringLiteral("金额(元)"), true, QString()},
@@ -54,6 +47,8 @@ PersonListSetup listSetup()
         {QStringLiteral("JfaType"), 12, QStringLiteral("奖罚类别"), true, QString()},
         {QStringLiteral("JfaDate"), 12, QStringLiteral("记录日期"), true, QString()},
     };
+    PersonListSetup setup(kCaption, QStringLiteral("FrmPersonJfa"), QStringLiteral("personjfa"), s.table(),
+                          s.listQuery(), PersonJfaStore::listKey(), columns);
     setup.f2Caption = QStringLiteral("F2增加");
     setup.f3Caption = QStringLiteral("F3修改");
     setup.findNumberPrompt = QStringLiteral("工号: ");
@@ -81,7 +76,7 @@ void fillKinds(QComboBox *box, const QList<PersonJfaStore::Kind> &kinds)
 
 // ---- the list
 
-TFrmPersonJfa::TFrmPersonJfa(QWidget *parent) : PersonListFrame(listSetup(), parent)
+TFrmPersonJfa::TFrmPersonJfa(QWidget *parent) : PersonListFrame(listSetup(store()), parent)
 {
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);

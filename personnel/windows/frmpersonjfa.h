@@ -6,15 +6,9 @@
 // the current one.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QSpinBox;
 
 class TFrmPersonJfa : public PersonListFrame {
     Q_OBJECT

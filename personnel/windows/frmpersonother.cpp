@@ -48,15 +48,8 @@ TfrmPersonOther::TfrmPersonOther(qint64 issue, PersonNavigator navigator, QWidge
     layout->addWidget(Tabs, 1);
     resize(820, 480);
 
-    const QList<QPair<QPushButton *, PersonNavStep>> moves = {{btnFirst, PersonNavStep::First},
-                                                              {btnPrior, PersonNavStep::Prior},
-                                                              {btnNext, PersonNavStep::Next},
-                                                              {btnLast, PersonNavStep::Last}};
-    for (const auto &mv : moves) {
-        const PersonNavStep step = mv.second;
-        mv.first->setEnabled(bool(m_navigator));
-        connect(mv.first, &QPushButton::clicked, this, [this, step] { runGuarded([this, step] { navigate(step); }); });
-    }
+    ConnectPersonSteps(this, {btnFirst, btnPrior, btnNext, btnLast}, bool(m_navigator),
+                       [this](PersonNavStep step) { navigate(step); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     showPerson(issue);
 }

@@ -4,12 +4,11 @@
 // add, edit and delete on the six sub-record tabs; 头笔..末笔 move the list
 // it was opened from.
 
+#include "core/ui/windowparts.h"
 #include "personnel/windows/frmperson_ad.h"
 
 #include <QDialog>
 
-class QLabel;
-class QPushButton;
 class TPersonDetailTabs;
 
 class TfrmPersonOther : public QDialog {

@@ -4,15 +4,12 @@
 // 工作经验维护, 家庭成员维护, 谘询人维护 and 扫描件维护. One form serves
 // the six kinds; each is named as its own (FrmPersonEdu_ad ...).
 
+#include "core/ui/windowparts.h"
 #include "personnel/subrecords.h"
 
 #include <QDialog>
 #include <QHash>
 #include <functional>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 // mode "Append" (a new row of the person row issue) or "Edit" (row); true
 // when the row was saved. EditPersonEdu ... EditPersonSca are this with

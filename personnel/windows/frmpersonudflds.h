@@ -3,18 +3,12 @@
 // 人事资料自定义字段: the list of the user's own person columns, its editor
 // 人事资料自定义字段维护 and the list items dialog 修改列表项目.
 
+#include "core/ui/windowparts.h"
 #include "personnel/personudflds.h"
 
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
 class QFormLayout;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
 
 // Shows the list modally; the caller reopens what shows person columns.
 void OpenPersonUdFlds(QWidget *parent);

@@ -9,17 +9,11 @@
 
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
+#include "core/ui/windowparts.h"
 #include "personnel/hrreminders.h"
 
 #include <QWidget>
 #include <array>
-
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
 
 class TFrmPerWarning : public QWidget {
     Q_OBJECT

@@ -38,14 +38,8 @@ const QString kCaption = QStringLiteral("离职资料");
 
 PersonListSetup listSetup()
 {
-    PersonListSetup setup;
-    setup.caption = kCaption;
-    setup.formName = QStringLiteral("FrmResign");
-    setup.tableName = QStringLiteral("person");
-    setup.filterTable = PersonRecord::tableName();
-    setup.query = ResignedPersons::listQuery();
-    setup.uniqueKey = ResignedPersons::listKey();
-    setup.columns = ResignedPersons::columns();
+    PersonListSetup setup(kCaption, QStringLiteral("FrmResign"), QStringLiteral("person"), PersonRecord::tableName(),
+                          ResignedPersons::listQuery(), ResignedPersons::listKey(), ResignedPersons::columns());
     setup.f3Caption = QStringLiteral("F3复职");
     setup.doubleClickRunsF3 = false;
     setup.resignedPersons = true;

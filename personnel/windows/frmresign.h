@@ -5,15 +5,10 @@
 // of them back as a live person.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 
 #include <QDate>
 #include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QMenu;
-class TTreeCombo;
 
 class TFrmResign : public PersonListFrame {
     Q_OBJECT

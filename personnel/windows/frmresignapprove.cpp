@@ -27,14 +27,9 @@ const QString kYes = QStringLiteral("是");
 
 PersonListSetup listSetup()
 {
-    PersonListSetup setup;
-    setup.caption = kCaption;
-    setup.formName = QStringLiteral("FrmResignApprove");
-    setup.tableName = QStringLiteral("person");
-    setup.filterTable = PersonRecord::tableName();
-    setup.query = ResignApproval::listQuery();
-    setup.uniqueKey = ResignApproval::listKey();
-    setup.columns = ResignApproval::columns();
+    PersonListSetup setup(kCaption, QStringLiteral("FrmResignApprove"), QStringLiteral("person"),
+                          PersonRecord::tableName(), ResignApproval::listQuery(), ResignApproval::listKey(),
+                          ResignApproval::columns());
     setup.f2Caption = QStringLiteral("批量审核");
     setup.f3Caption = QStringLiteral("审核");
     return setup;
@@ -63,13 +58,16 @@ void fillRows(QTableWidget *g, const QList<QStringList> &rows)
 
 // ---- the dialog
 
-TFrmResignApprove_ad::TFrmResignApprove_ad(QWidget *parent) : QDialog(parent)
+TFrmResignApprove_ad::TFrmResignApprove_ad(const QString &person, bool goods, bool advances, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmResignApprove_ad"));
     setWindowTitle(QStringLiteral("审核"));
-    lblemp_no = new QLabel(QStringLiteral("员工工号："), this);
+    lblemp_no = new QLabel(person.isEmpty() ? QStringLiteral("员工工号：") : person, this);
     CheckBox1 = new QCheckBox(QStringLiteral("物品审核OK"), this);
+    CheckBox1->setChecked(goods);
     CheckBox2 = new QCheckBox(QStringLiteral("借支审核OK"), this);
+    CheckBox2->setChecked(advances);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblemp_no);
     layout->addWidget(CheckBox1);
@@ -121,12 +119,11 @@ void TFrmResignApprove::f3Command()
 {
     checkHasRecords();
     const qint64 issue = currentValue(QStringLiteral("issue")).toLongLong();
-    TFrmResignApprove_ad dlg(this);
-    dlg.lblemp_no->setText(QStringLiteral("员工工号：%1  员工姓名：%2")
+    const QString person = QStringLiteral("员工工号：%1  员工姓名：%2")
                                .arg(currentValue(QStringLiteral("emp_no")).toString().trimmed(),
-                                    currentValue(QStringLiteral("emp_name")).toString().trimmed()));
-    dlg.CheckBox1->setChecked(currentValue(QStringLiteral("raw_Approved")).toString().trimmed() == kYes);
-    dlg.CheckBox2->setChecked(currentValue(QStringLiteral("prepay_Approved")).toString().trimmed() == kYes);
+                                    currentValue(QStringLiteral("emp_name")).toString().trimmed());
+    TFrmResignApprove_ad dlg(person, currentValue(QStringLiteral("raw_Approved")).toString().trimmed() == kYes,
+                             currentValue(QStringLiteral("prepay_Approved")).toString().trimmed() == kYes, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     ResignApproval::approve(DMSYS->ADOConnection1, {issue}, dlg.CheckBox1->isChecked(), dlg.CheckBox2->isChecked());
@@ -135,7 +132,7 @@ void TFrmResignApprove::f3Command()
 
 void TFrmResignApprove::f2Command()
 {
-    TFrmResignApprove_ad dlg(this);
+    TFrmResignApprove_ad dlg(QString(), false, false, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     QList<int> rows = DBGrid1->selectedRowNumbers();

@@ -6,18 +6,16 @@
 // written with the small dialog 审核.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QTabWidget;
-class QTableWidget;
 
 class TFrmResignApprove_ad : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmResignApprove_ad(QWidget *parent = nullptr);
+    // The boxes ticked as given; person: the line naming the one person
+    // approved (审核), empty when the rows are many (批量审核).
+    TFrmResignApprove_ad(const QString &person, bool goods, bool advances, QWidget *parent = nullptr);
 
     QLabel *lblemp_no;
     QCheckBox *CheckBox1;  // 物品审核OK

@@ -5,6 +5,7 @@
 #include "core/ui/formhelpers.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "personnel/windows/valuelabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,23 +103,6 @@ TFrmResignDlg::TFrmResignDlg(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"员工离职"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    auto valueLabel = [this](const QString &name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(name);
-        l->setMinimumWidth(100);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return l;
-    };
-    LblEmp_no = valueLabel(u"LblEmp_no"_s);
-    Lblemp_name = valueLabel(u"Lblemp_name"_s);
-    LblSex = valueLabel(u"LblSex"_s);
-    Lblrz_date = valueLabel(u"Lblrz_date"_s);
-    Lbldept_no = valueLabel(u"Lbldept_no"_s);
-    LblDeptment = valueLabel(u"LblDeptment"_s);
-    LblZw_name = valueLabel(u"LblZw_name"_s);
-    LblCard_no = valueLabel(u"LblCard_no"_s);
-    LblFinger_no = valueLabel(u"LblFinger_no"_s);
-
     wwDBDateTimePicker1 = new NullableDateEdit(this);
     wwDBDateTimePicker1->setObjectName(u"wwDBDateTimePicker1"_s);
     wwDBDateTimePicker1->setValue(today());
@@ -137,16 +121,25 @@ TFrmResignDlg::TFrmResignDlg(QWidget *parent) : QDialog(parent)
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
 
+    // the person's values, two to a row, each label named after its member
     auto *person = new QGridLayout;
-    const QList<QPair<QString, QLabel *>> shown = {
-        {u"工号:"_s, LblEmp_no},      {u"姓名:"_s, Lblemp_name},    {u"性别:"_s, LblSex},
-        {u"入职日期:"_s, Lblrz_date}, {u"部门编号:"_s, Lbldept_no}, {u"部门名称:"_s, LblDeptment},
-        {u"职务:"_s, LblZw_name},     {u"卡号:"_s, LblCard_no},     {u"指纹登记号:"_s, LblFinger_no},
+    struct {
+        QString caption;
+        QLabel *&label;
+        QString name;
+    } shown[] = {
+        {u"工号:"_s, LblEmp_no, u"LblEmp_no"_s},           {u"姓名:"_s, Lblemp_name, u"Lblemp_name"_s},
+        {u"性别:"_s, LblSex, u"LblSex"_s},                 {u"入职日期:"_s, Lblrz_date, u"Lblrz_date"_s},
+        {u"部门编号:"_s, Lbldept_no, u"Lbldept_no"_s},     {u"部门名称:"_s, LblDeptment, u"LblDeptment"_s},
+        {u"职务:"_s, LblZw_name, u"LblZw_name"_s},         {u"卡号:"_s, LblCard_no, u"LblCard_no"_s},
+        {u"指纹登记号:"_s, LblFinger_no, u"LblFinger_no"_s},
     };
-    for (int i = 0; i < shown.size(); ++i) {
+    for (int i = 0; i < int(std::size(shown)); ++i) {
         const int row = i / 2, col = (i % 2) * 2;
-        person->addWidget(new QLabel(shown.at(i).first, this), row, col);
-        person->addWidget(shown.at(i).second, row, col + 1);
+        shown[i].label = NewValueLabel(shown[i].name, this);
+        shown[i].label->setMinimumWidth(100);
+        person->addWidget(new QLabel(shown[i].caption, this), row, col);
+        person->addWidget(shown[i].label, row, col + 1);
     }
     auto *asked = new QGridLayout;
     asked->addWidget(new QLabel(u"离职日期:"_s, this), 0, 0);

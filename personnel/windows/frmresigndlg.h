@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "personnel/personlist.h"
 #include "personnel/windows/nullabledateedit.h"
 
@@ -10,8 +11,6 @@
 #include <QVariantMap>
 
 class Database;
-class QLabel;
-class QPushButton;
 
 // The code lists the resignation dialog offers: reasons (czcode.reason) and
 // kinds (ResignType.ResignType), each row a code and its name, in code order.

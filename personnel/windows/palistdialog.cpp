@@ -5,12 +5,15 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "personnel/appraisal.h"
+#include "personnel/windows/patabletools.h"
 
+#include <QAbstractItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -26,8 +29,9 @@ void RunPaCommand(const std::function<void()> &fn)
     });
 }
 
-void AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout *row, QPushButton *&first,
-                   QPushButton *&prior, QPushButton *&next, QPushButton *&last, QPushButton *&refresh)
+PaTableTools *AddSheetTools(QTableWidget *table, int column, bool canExport, QWidget *parent, QHBoxLayout *row,
+                            QPushButton *&first, QPushButton *&prior, QPushButton *&next, QPushButton *&last,
+                            QPushButton *&refresh)
 {
     first = KeyButton(u"头笔"_s, parent, row);
     prior = KeyButton(u"上笔"_s, parent, row);
@@ -44,34 +48,8 @@ void AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout
     move(prior, [table] { return table->currentRow() - 1; });
     move(next, [table] { return table->currentRow() + 1; });
     move(last, [table] { return table->rowCount() - 1; });
-}
-
-namespace {
-
-void connectPaEditor(QDialog *dialog, QPushButton *ok, QPushButton *cancel, std::function<void()> save)
-{
-    QObject::connect(ok, &QPushButton::clicked, dialog, [save = std::move(save)] { RunPaCommand(save); });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-}
-
-}  // namespace
-
-void LayOutPaEditor(QDialog *dialog, QLayout *fields, QPushButton *&ok, QPushButton *&cancel,
-                    std::function<void()> save)
-{
-    auto *main = new QVBoxLayout(dialog);
-    main->addLayout(fields);
-    main->addLayout(OkCancelRow(dialog, ok, cancel));
-    connectPaEditor(dialog, ok, cancel, std::move(save));
-}
-
-void LayOutPaEditor(QDialog *dialog, QWidget *fields, QPushButton *&ok, QPushButton *&cancel,
-                    std::function<void()> save)
-{
-    auto *main = new QVBoxLayout(dialog);
-    main->addWidget(fields);
-    main->addLayout(OkCancelRow(dialog, ok, cancel));
-    connectPaEditor(dialog, ok, cancel, std::move(save));
+    row->addStretch();
+    return new PaTableTools(table, parent->windowTitle(), canExport, row, parent);
 }
 
 QTableWidget *NewLinesTable(QWidget *parent, const QStringList &headers, bool editable)
@@ -105,6 +83,86 @@ void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRol
         scales->insertRow(row);
         scales->setItem(row, 0, new QTableWidgetItem(s.biaodu));
     }
+}
+
+GridToolbarOptions PaCodeListTools(const QString &table)
+{
+    GridToolbarOptions o;
+    o.tableName = table;
+    o.leftOut = {GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
+    return o;
+}
+
+QTreeWidget *NewKpiTypeTree(QWidget *parent)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setHeaderHidden(true);
+    auto *root = new QTreeWidgetItem(QStringList{u"考核指标分类"_s});
+    tree->addTopLevelItem(root);
+    for (const PaTypeRow &t : KpiCatalogue(DMSYS->ADOConnection1).types())
+        root->addChild(new QTreeWidgetItem(QStringList{t.patype}));
+    tree->expandAll();
+    return tree;
+}
+
+QString SelectedKpiType(const QTreeWidget *tree)
+{
+    const QTreeWidgetItem *item = tree->currentItem();
+    return item && item->parent() ? item->text(0).trimmed() : QString();
+}
+
+QString PaAmountText(const std::optional<Decimal> &amount)
+{
+    return amount ? amount->normalized().toString() : QString();
+}
+
+void CommitTypedCell(QTableWidget *table)
+{
+    const QModelIndex index = table->currentIndex();
+    if (QWidget *editor = table->indexWidget(index))
+        table->itemDelegate()->setModelData(editor, table->model(), index);
+}
+
+void ConnectSheetLines(QDialog *dialog, QTableWidget *lines, QTableWidget *scales, int issueRole, const bool &filling,
+                       std::function<void(int row, int column)> typed)
+{
+    QObject::connect(lines, &QTableWidget::currentCellChanged, dialog,
+                     [lines, scales, issueRole, &filling](int row, int, int previous) {
+                         if (row != previous && !filling)
+                             RunPaCommand([=] { LoadKpiScales(scales, lines, issueRole); });
+                     });
+    QObject::connect(lines, &QTableWidget::cellChanged, dialog,
+                     [&filling, typed = std::move(typed)](int row, int column) {
+                         if (!filling)
+                             RunPaCommand([&typed, row, column] { typed(row, column); });
+                     });
+}
+
+bool SaveTypedAmount(QTableWidgetItem *item, const std::function<void(const std::optional<Decimal> &)> &save)
+{
+    const QString text = item->text().trimmed();
+    if (text == item->data(Qt::UserRole).toString())
+        return false;
+    auto restore = [item] {
+        const QSignalBlocker block(item->tableWidget());
+        item->setText(item->data(Qt::UserRole).toString());
+    };
+    std::optional<Decimal> amount;
+    if (!text.isEmpty()) {
+        amount = Decimal::parse(text);
+        if (!amount) {
+            restore();
+            throw PaRefused{u"请输入正确的数值!"_s};
+        }
+    }
+    try {
+        save(amount);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    item->setData(Qt::UserRole, PaAmountText(amount));
+    return true;
 }
 
 void PaGridEditDialog::keyPressEvent(QKeyEvent *event)
@@ -229,7 +287,9 @@ void PaListDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void PaCodeList::addCodeCommands(const QString &addText, int removeKey)
+PaCodeList::PaCodeList(const QString &objectName, const QString &caption, const GridToolbarOptions &tools,
+                       const QString &addText, QWidget *parent, int removeKey)
+    : PaListDialog(objectName, caption, tools, parent)
 {
     F2BTN = addCommand(Qt::Key_F2, addText, true, [this] { F2BTNClick(); });
     F3BTN = addCommand(Qt::Key_F3, u"F3更改"_s, true, [this] { F3BTNClick(); });
@@ -271,4 +331,38 @@ void PaCodeList::F4BTNClick()
     if (!Msg::confirm(u"确定要删除吗?"_s))
         return;
     removeCurrent();
+}
+
+PaCodeEditor::PaCodeEditor(const QString &objectName, const QString &caption, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+}
+
+void PaCodeEditor::layOut(QLayout *fields)
+{
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(fields);
+    addOkCancel(main);
+}
+
+void PaCodeEditor::layOut(QWidget *fields)
+{
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(fields);
+    addOkCancel(main);
+}
+
+void PaCodeEditor::addOkCancel(QVBoxLayout *main)
+{
+    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PaCodeEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterToNextControl(this, event))
+        return;
+    QDialog::keyPressEvent(event);
 }

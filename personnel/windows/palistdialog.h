@@ -1,38 +1,42 @@
 #pragma once
 
 #include "core/dmsys.h"
+#include "core/grid/gridcolumn.h"
+#include "core/messages.h"
+#include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
-class DataGrid;
-struct GridColumn;
-class GridModel;
-class GridToolbar;
-class QHBoxLayout;
-class QKeyEvent;
 class QLayout;
-class QPushButton;
-class QTableWidget;
-class QVBoxLayout;
-struct GridToolbarOptions;
+class Decimal;
+class QTableWidgetItem;
+class PaTableTools;
 
 // Runs a command of an appraisal window: a refusal of the appraisal rules
 // shows its message, other failures as any event handler's.
 void RunPaCommand(const std::function<void()> &fn);
 
-// 头笔, 上笔, 下笔, 末笔 and 刷新 at the end of the row (key buttons); the
-// first four move the current cell of the plain table to that row in the
-// given column; the window connects 刷新.
-void AddTableSteps(QTableWidget *table, int column, QWidget *parent, QHBoxLayout *row, QPushButton *&first,
-                   QPushButton *&prior, QPushButton *&next, QPushButton *&last, QPushButton *&refresh);
+// Opens an appraisal window: each is a modal dialog, shown until it closes.
+template <class Window>
+void ExecPaWindow()
+{
+    runGuarded([] {
+        Window window;
+        window.exec();
+    });
+}
 
-// The layout of an appraisal editor: its fields, then 确定/取消; 确定 runs
-// save as a command of the appraisal, 取消 closes the dialog.
-void LayOutPaEditor(QDialog *dialog, QLayout *fields, QPushButton *&ok, QPushButton *&cancel,
-                    std::function<void()> save);
-void LayOutPaEditor(QDialog *dialog, QWidget *fields, QPushButton *&ok, QPushButton *&cancel,
-                    std::function<void()> save);
+// The tools over the lines of a sheet, added to the row: 头笔, 上笔, 下笔,
+// 末笔 and 刷新 (key buttons), the first four moving the current cell of the
+// plain table to that row in the given column (the window connects 刷新);
+// then at the row's end 查找 筛选 导出 over the table, titled after the
+// window.
+PaTableTools *AddSheetTools(QTableWidget *table, int column, bool canExport, QWidget *parent, QHBoxLayout *row,
+                            QPushButton *&first, QPushButton *&prior, QPushButton *&next, QPushButton *&last,
+                            QPushButton *&refresh);
 
 // The tables of the appraisal sheets: the lines (the indicator's name
 // stretched, whole rows selected) with the headers given, and the one
@@ -43,6 +47,29 @@ QTableWidget *NewScalesTable(QWidget *parent, bool editable);
 // The scales (标度) of the indicator on the lines' current row (its issue
 // under issueRole in column 0) into the one-column table; none without a row.
 void LoadKpiScales(QTableWidget *scales, const QTableWidget *lines, int issueRole);
+
+// The indicator types under the root 考核指标分类, expanded; the type
+// selected in it, empty for the root or none.
+QTreeWidget *NewKpiTypeTree(QWidget *parent);
+QString SelectedKpiType(const QTreeWidget *tree);
+
+// An amount (分数, 权重) as the appraisal windows show it; empty for none.
+QString PaAmountText(const std::optional<Decimal> &amount);
+
+// Hands what is being typed in the table's current cell to its item.
+void CommitTypedCell(QTableWidget *table);
+
+// The lines of a sheet (考核表模板, 考核评分) with the scales below them:
+// moving to another line shows its indicator's scales, a changed cell goes
+// to typed; neither while the window fills the lines (filling set).
+void ConnectSheetLines(QDialog *dialog, QTableWidget *lines, QTableWidget *scales, int issueRole, const bool &filling,
+                       std::function<void(int row, int column)> typed);
+
+// An amount typed into a line: the item keeps the text last saved under
+// Qt::UserRole. A changed text must be a number ("请输入正确的数值!") and
+// goes to save; a refused number or a failed save puts the saved text back
+// and throws on. False when the text is the saved one.
+bool SaveTypedAmount(QTableWidgetItem *item, const std::function<void(const std::optional<Decimal> &)> &save);
 
 // An appraisal dialog that edits in its grid (标度, 考核表模板): F2 and F4
 // press their buttons (when enabled), ESC closes it, and what was typed and
@@ -107,32 +134,32 @@ private:
 
 // A code list of the appraisal (指标类型, KPI, 分级标准, 考核项目): F2 adds, F3
 // changes the current row, F4 deletes it after "确定要删除吗?"; all three
-// with RightEdit, and F3 and F4 answer "没有记录可操作!" on an empty list. A
-// window gives its rows, its editor and its delete:
+// with RightEdit, and F3 and F4 answer "没有记录可操作!" on an empty list.
+// The list makes the three buttons (F2's text given; removeKey 0: F4 has no
+// key); a window gives its rows, its editor and its delete:
 //
-//     addCodeCommands(u"F2增加"_s);
-//     openCodes(u"id"_s, u"select ... from PaLevel"_s, columns, u"level_name"_s);
+//     openCodes(u"patype"_s, u"select patype,memo from patype"_s, columns, u"patype"_s);
 //     void edit(bool adding) override;   // runEditor(dialog, adding), reopenAt(...)
 //     void removeCurrent() override;     // the store's delete, reopenAt(...)
 //
-// personnel/windows/frmpalevel.cpp (分级标准) is a whole code list built this
-// way: start a new one from it.
+// personnel/windows/frmpatype.cpp (考核指标类型) is a whole code list built
+// this way: start a new one from it. A list over a store of whole rows with
+// an id is a PaRowList (below).
 class PaCodeList : public PaListDialog {
     Q_OBJECT
 public:
-    using PaListDialog::PaListDialog;
+    PaCodeList(const QString &objectName, const QString &caption, const GridToolbarOptions &tools,
+               const QString &addText, QWidget *parent, int removeKey = Qt::Key_F4);
 
-    QPushButton *F2BTN = nullptr;
-    QPushButton *F3BTN = nullptr;
-    QPushButton *F4BTN = nullptr;
+    QPushButton *F2BTN;
+    QPushButton *F3BTN;
+    QPushButton *F4BTN;
 
     void F2BTNClick();
     void F3BTNClick();
     void F4BTNClick();
 
 protected:
-    // F2 (its text given), F3更改 and F4删除; removeKey 0: F4 has no key.
-    void addCodeCommands(const QString &addText, int removeKey = Qt::Key_F4);
     // The rows of the SQL in their key's order, sorted on sortField, the
     // last one current.
     void openCodes(const QString &keyField, const QString &sql, const QList<GridColumn> &columns,
@@ -144,4 +171,117 @@ protected:
     virtual void edit(bool adding) = 0;
     // Deletes the current row and reads the rows again.
     virtual void removeCurrent() = 0;
+};
+
+// The editor of an appraisal code (指标类型, KPI, 分级标准, 考核项目): its
+// fields above 确定/取消, Enter moves to the next field; 确定 runs
+// btnOkClick as a command of the appraisal, 取消 closes the editor.
+// TFrmPatype_ad in personnel/windows/frmpatype.cpp is one: start a new one
+// from it. An editor of a store's whole rows is a PaRowEditor (below).
+class PaCodeEditor : public QDialog {
+    Q_OBJECT
+public:
+    PaCodeEditor(const QString &objectName, const QString &caption, QWidget *parent);
+
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    // Saves what was typed and closes the editor.
+    virtual void btnOkClick() = 0;
+
+protected:
+    // Lays out the fields (a layout, or a widget holding them) above 确定/取消.
+    void layOut(QLayout *fields);
+    void layOut(QWidget *fields);
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void addOkCancel(QVBoxLayout *main);
+};
+
+// The grid toolbar of a code list over the table: no column choice, frozen
+// columns, saved layout or grid print.
+GridToolbarOptions PaCodeListTools(const QString &table);
+
+// The editor of a row of a store that adds whole rows (giving the new id)
+// and updates them (分级标准, 考核项目): 确定 saves the row as typed.
+// TFrmPaLevel_ad in personnel/windows/frmpalevel.cpp is one: start a new one
+// from it.
+template <class RowType, class StoreType>
+class PaRowEditor : public PaCodeEditor {
+public:
+    using Row = RowType;
+    using Store = StoreType;
+
+    PaRowEditor(const QString &objectName, const QString &caption, const Row &row, bool adding, QWidget *parent)
+        : PaCodeEditor(objectName, caption, parent), m_row(row), m_adding(adding)
+    {
+    }
+
+    qint64 savedId() const { return m_row.id; }
+
+    void btnOkClick() override
+    {
+        Row typed = typedRow();
+        Store store(DMSYS->ADOConnection1);
+        if (m_adding)
+            typed.id = store.add(typed);
+        else
+            store.update(typed);
+        m_row = typed;
+        accept();
+    }
+
+protected:
+    // The row being edited with the typed fields; PaRefused for a field
+    // that cannot be taken.
+    virtual Row typedRow() const = 0;
+    const Row &row() const { return m_row; }
+
+private:
+    Row m_row;
+    bool m_adding;
+};
+
+// A code list over the rows of such a store's table, keyed by "id": the
+// columns given, sorted on the first; F2增加 and F3 run Editor (a
+// PaRowEditor) on a new row or on the current one as the grid shows it, F4
+// deletes the current row through the store.
+// personnel/windows/frmpalevel.cpp (分级标准) is one: start a new one from it.
+template <class Editor>
+class PaRowList : public PaCodeList {
+public:
+    PaRowList(const QString &objectName, const QString &caption, const QString &table,
+              const QList<GridColumn> &columns, QWidget *parent)
+        : PaCodeList(objectName, caption, PaCodeListTools(table), QStringLiteral("F2增加"), parent)
+    {
+        QStringList fields{QStringLiteral("id")};
+        for (const GridColumn &c : columns)
+            fields << c.field;
+        openCodes(QStringLiteral("id"), QStringLiteral("select %1 from %2").arg(fields.join(u','), table), columns,
+                  columns.first().field);
+    }
+
+protected:
+    using Row = typename Editor::Row;
+    // The current row's fields as the grid shows them; the list gives the id.
+    virtual Row shownRow() const = 0;
+
+    void edit(bool adding) override
+    {
+        Row row;
+        if (!adding) {
+            row = shownRow();
+            row.id = currentValue(QStringLiteral("id")).toLongLong();
+        }
+        Editor dialog(row, adding, this);
+        if (runEditor(dialog, adding))
+            reopenAt(QStringLiteral("id"), dialog.savedId());
+    }
+
+    void removeCurrent() override
+    {
+        typename Editor::Store(DMSYS->ADOConnection1).remove(currentValue(QStringLiteral("id")).toLongLong());
+        reopenAt(QStringLiteral("id"), QVariant());
+    }
 };

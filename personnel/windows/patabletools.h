@@ -1,13 +1,10 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
-
-class QHBoxLayout;
-class QPushButton;
-class QTableWidget;
-class QWidget;
 
 // 查找, 筛选 and 导出 over a plain table of the appraisal windows (template
 // lines, score sheets), whose cells are typed in and so are no query grid:

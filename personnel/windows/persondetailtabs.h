@@ -10,16 +10,11 @@
 
 #include "core/dmsys.h"
 #include "core/grid/gridfilter.h"
+#include "core/ui/windowparts.h"
 #include "personnel/subrecords.h"
 
 #include <QHash>
 #include <QWidget>
-
-class DataGrid;
-class GridModel;
-class QLabel;
-class QPushButton;
-class QTabWidget;
 
 class TPersonDetailTabs : public QWidget {
     Q_OBJECT

@@ -3,12 +3,11 @@
 // Person list commands that work on the person file as a whole or on one
 // person: 导出为OA数据 and 档案表格 (职工登记表).
 
+#include "core/ui/windowparts.h"
 #include "platform/report/reportlayout.h"
 
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 namespace PersonExtras {
 

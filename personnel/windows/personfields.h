@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
+
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
-
-class QWidget;
 
 // The person editor's controls, each bound to one person column (lower-case
 // name): shows the column's value and gives back what the user made of it.

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/ui/windowparts.h"
 #include "database/sqlpart.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class DataGrid;
-class QWidget;
 
 // Windows of other modules that the person list and the person editor open.
 // The program block sets each entry when the program starts, since it is the

@@ -19,17 +19,12 @@
 // way: start a new code list from it.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QHBoxLayout;
-class QPushButton;
-class QWidget;
 struct GridToolbarOptions;
 
 class CodeList : public QObject {

@@ -18,15 +18,14 @@
 // list built this way: start a new default editor from it.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
 class DefaultsStore;
-class QLabel;
 class QLayout;
-class QPushButton;
 
 class DefaultEditor : public QDialog {
     Q_OBJECT

@@ -4,29 +4,21 @@
 // B-book console) and its header editor 日历表维护.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "scheduling/calendarstore.h"
 
 #include <QDialog>
 #include <optional>
 
 class CodeList;
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 
-class TFrmCalendar : public QDialog {
+class TFrmCalendar : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     // The rows of the SQL text (the console passes "select * from calendar
     // order by rlname").
     explicit TFrmCalendar(const QString &sql, QWidget *parent = nullptr);
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *F2BTN;   // F2新增
     QPushButton *F3BTN;   // F3更改
     QPushButton *F4BTN;   // F4删除

@@ -4,6 +4,7 @@
 // written as they are left, and the three span dialogs 复制班次, 班次替换 and
 // 班次清空 that act on the open calendar.
 
+#include "core/ui/windowparts.h"
 #include "scheduling/calendarstore.h"
 
 #include <QDialog>
@@ -12,12 +13,7 @@
 #include <array>
 #include <functional>
 
-class QDateEdit;
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 class TFrmCalendarMain : public QDialog {
     Q_OBJECT

@@ -5,21 +5,13 @@
 // lower one the live persons without a calendar.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "scheduling/calendarstore.h"
 
 #include <QWidget>
 #include <functional>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QStatusBar;
-
-class TFrmCalendarPers : public QWidget {
+class TFrmCalendarPers : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmCalendarPers(QWidget *parent = nullptr);
@@ -27,9 +19,6 @@ public:
     QComboBox *cbxYear;
     QComboBox *cbxRlName;
     QPushButton *btnQuickFind;  // 快速查找...
-    DataGrid *DBGrid1;          // assigned
-    GridModel *dset1;
-    GridToolbar *ToolBar1;
     QPushButton *btnSet;        // F2设置
     QPushButton *btnClose;      // ESC退出
     QPushButton *btnRemove;     // F4移去

@@ -3,14 +3,10 @@
 // 复制班次: one ShiftCodeList for a range of days of the schedule editor's
 // sheet. The dialog only gathers the input; the editor fills its cells.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QStringList>
-
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSpinBox;
 
 class Tfrmcopyteam : public QDialog {
     Q_OBJECT

@@ -4,16 +4,12 @@
 // shows the chosen shift's times and writes nothing; ChangeDayShift opens it
 // and makes the change.
 
+#include "core/ui/windowparts.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
 #include <QVariantMap>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmDteam : public QDialog {
     Q_OBJECT

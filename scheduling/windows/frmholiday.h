@@ -4,25 +4,19 @@
 // renamed and deleted.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 #include "scheduling/holidays.h"
 
 #include <QWidget>
 
 class CodeList;
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QPushButton;
 
-class TFrmHoliday : public QWidget {
+class TFrmHoliday : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmHoliday(QWidget *parent = nullptr);
     ~TFrmHoliday() override;
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;   // 头笔 .. 查找, 排序, 导出
     QPushButton *btnAppend;  // F2增加
     QPushButton *btnEdit;    // F3更改
     QPushButton *btnDelete;  // F4删除

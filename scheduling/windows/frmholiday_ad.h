@@ -3,13 +3,10 @@
 // 节日定义维护: adds a range of days under one holiday name, or renames one
 // holiday; opened from the holiday list.
 
+#include "core/ui/windowparts.h"
 #include "scheduling/holidays.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
 
 class TFrmHoliday_ad : public QDialog {
     Q_OBJECT

@@ -435,14 +435,5 @@ QPointer<TFrmPerTeam> g_perTeamList;
 
 void ShowPerTeamList()
 {
-    runGuarded([] {
-        const bool opened = !g_perTeamList.isNull();
-        TFrmPerTeam *form = ShowSingleMdiChild(g_perTeamList, [] { return new TFrmPerTeam; });
-        if (opened)
-            return;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-            sub->showMaximized();
-        else
-            form->showMaximized();
-    });
+    runGuarded([] { ShowSingleMdiChildMaximized(g_perTeamList, [] { return new TFrmPerTeam; }); });
 }

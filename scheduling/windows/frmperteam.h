@@ -6,15 +6,9 @@
 // changes one candidate.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 
 #include <QDialog>
-
-class DataGrid;
-class GridModel;
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 
 class TFrmPerTeam : public PersonListFrame {
     Q_OBJECT

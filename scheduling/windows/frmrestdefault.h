@@ -5,14 +5,11 @@
 // or changes them for one.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 #include "scheduling/defaultsstore.h"
 #include "scheduling/windows/defaulteditor.h"
 
 #include <array>
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
 
 class TFrmRestDefault : public PersonListFrame {
     Q_OBJECT

@@ -4,28 +4,23 @@
 // changed, deleted, copied and printed.
 
 #include "core/dmsys.h"
+#include "core/ui/windowparts.h"
 
 #include <QWidget>
 #include <functional>
 
 class CodeList;
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QPushButton;
 struct ShiftRecord;
 namespace Report {
 struct Document;
 }
 
-class TFrmTeam : public QWidget {
+class TFrmTeam : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmTeam(QWidget *parent = nullptr);
     ~TFrmTeam() override;
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
     QPushButton *btnAppend;   // F2新增
     QPushButton *btnEdit;     // F3更改
     QPushButton *btnDelete;   // F4删除
@@ -34,7 +29,6 @@ public:
     QPushButton *btnExport;   // F8导出
     QPushButton *btnFilter;   // F10筛选
     QPushButton *btnClose;    // ESC退出
-    GridToolbar *ToolBar1;    // the list toolbar
 
     // The grid's section in KGridFormat.ini.
     static QString layoutSection();

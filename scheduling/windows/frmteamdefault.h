@@ -5,10 +5,8 @@
 // one.
 
 #include "core/ui/personlistframe.h"
+#include "core/ui/windowparts.h"
 #include "scheduling/windows/defaulteditor.h"
-
-class QLineEdit;
-class QPushButton;
 
 class TFrmTeamDefault : public PersonListFrame {
     Q_OBJECT

@@ -4,12 +4,9 @@
 // the schedule editor's sheet. The dialog only gathers the input; the editor
 // replaces in its cells, and its save checks the new texts.
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
+#include <QDialog>
 
 class TfrmTeamReplace : public QDialog {
     Q_OBJECT

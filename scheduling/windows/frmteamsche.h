@@ -7,28 +7,17 @@
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/windowparts.h"
 
 #include <QStringList>
 #include <QWidget>
 
-class DataGrid;
-class GridModel;
-class GridToolbar;
-class QAction;
-class QCheckBox;
-class QMenu;
-class QPushButton;
-class TTreeCombo;
-
-class TFrmTeamSche : public QWidget {
+class TFrmTeamSche : public QWidget, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TFrmTeamSche(QWidget *parent = nullptr);
     ~TFrmTeamSche() override;
 
-    DataGrid *DBGrid1;
-    GridModel *dset1;
-    GridToolbar *ToolBar1;     // the list toolbar; 筛选 carries the filter menu
     TTreeCombo *cbDept;        // 部门: 所有部门 and the department tree
     QCheckBox *cbUnscheduled;  // 未排班人员
     QPushButton *btnQuickFind; // 快速查找...

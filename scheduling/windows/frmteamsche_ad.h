@@ -3,16 +3,14 @@
 // 员工排班维护: one account month as a sheet of 6 x 7 day cells, where the
 // shift codes of many persons (APPEND) or of one person (EDIT) are set.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <array>
 
-class QCheckBox;
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class TFrmTeamSche_ad : public QDialog {
     Q_OBJECT

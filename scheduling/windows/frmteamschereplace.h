@@ -5,13 +5,10 @@
 // persons.
 
 #include "core/ui/personscopepanel.h"
+#include "core/ui/windowparts.h"
 #include "scheduling/schedulereplace.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
 
 class TFrmTeamScheReplace : public QDialog {
     Q_OBJECT

@@ -3,12 +3,10 @@
 // 班次表选择: the stored schedule templates, to load one into the schedule
 // editor or to delete one.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QString>
-
-class QLabel;
-class QListWidget;
-class QPushButton;
 
 class Tfrmteamtbsele : public QDialog {
     Q_OBJECT

@@ -2,11 +2,9 @@
 
 // 班次复制: a new shift made from the list's current one.
 
-#include <QDialog>
+#include "core/ui/windowparts.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 class TFrmTeamCopy : public QDialog {
     Q_OBJECT

@@ -2,19 +2,11 @@
 
 // 班次设定维护: the editor of one shift, opened from the shift list.
 
+#include "core/ui/windowparts.h"
 #include "scheduling/shifts.h"
 
 #include <QDialog>
 #include <QHash>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QStackedWidget;
 
 class TFrmTeam_ad : public QDialog {
     Q_OBJECT

@@ -2,13 +2,10 @@
 
 // The two shift pickers and the calls other modules make of them.
 
+#include "core/ui/windowparts.h"
+
 #include <QDialog>
 #include <QStringList>
-
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 
 // 班次选择: a check list of the account's shifts; the caller reads the ticked
 // lines after 确定.

@@ -11,6 +11,7 @@
 #include "core/ui/frmmainmenu.h"
 #include "core/ui/frmnav.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/loggedinframe.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 #include "tests/common/startsettings.h"
@@ -57,12 +58,7 @@ protected:
     }
     Tfrmmainmenu &openFrame()
     {
-        frm = std::make_unique<Tfrmmainmenu>();
-        frmmainmenu = frm.get();
-        frm->loginRunner = [] { return true; };
-        frm->endProgram = [this] { ++ended; };
-        frm->today = [] { return QDate(2026, 12, 15); };
-        frm->FormShow();
+        frm = OpenLoggedInFrame(QDate(2026, 12, 15), [this] { ++ended; }, true);
         return *frm;
     }
     QStringList dataWindows() const

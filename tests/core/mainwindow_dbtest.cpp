@@ -12,6 +12,7 @@
 #include "core/ui/frmstart.h"
 #include "kernel/inifile.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/loggedinframe.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/testdb.h"
 
@@ -58,12 +59,7 @@ protected:
     // A logged-in main window on a fixed day.
     std::unique_ptr<Tfrmmainmenu> openMainWindow()
     {
-        auto frm = std::make_unique<Tfrmmainmenu>();
-        frm->loginRunner = [] { return true; };
-        frm->endProgram = [this] { ended = true; };
-        frm->today = [] { return QDate(2024, 3, 10); };
-        frm->FormShow();
-        return frm;
+        return OpenLoggedInFrame(QDate(2024, 3, 10), [this] { ended = true; }, false);
     }
     void addCommand(const QString &name, std::function<void()> command = [] {})
     {

@@ -10,6 +10,7 @@
 #include "core/ui/frmnav.h"
 #include "core/ui/frmrelogin.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/loggedinframe.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/testdb.h"
@@ -74,12 +75,7 @@ protected:
     // The logged-in frame with the navigation window open.
     TFrmNav *openFrameWithNav()
     {
-        frm = std::make_unique<Tfrmmainmenu>();
-        frmmainmenu = frm.get();
-        frm->loginRunner = [] { return true; };
-        frm->endProgram = [this] { ++ended; };
-        frm->today = [] { return QDate(2024, 3, 10); };
-        frm->FormShow();
+        frm = OpenLoggedInFrame(QDate(2024, 3, 10), [this] { ++ended; }, true);
         addCommand(QStringLiteral("N33"), ShowNav);
         frm->refreshMenuItems();
         MenuCommands::run(QStringLiteral("N33"));

@@ -18,6 +18,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/dialect.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/loggedinframe.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/testdb.h"
@@ -98,11 +99,7 @@ protected:
     }
     std::unique_ptr<Tfrmmainmenu> openMainWindow()
     {
-        auto frm = std::make_unique<Tfrmmainmenu>();
-        frm->loginRunner = [] { return true; };
-        frm->endProgram = [this] { ended = true; };
-        frm->today = [] { return QDate(2024, 3, 10); };
-        frm->FormShow();
+        auto frm = OpenLoggedInFrame(QDate(2024, 3, 10), [this] { ended = true; }, false);
         frmmainmenu = frm.get();
         return frm;
     }
