@@ -29,34 +29,27 @@ const QString kEditorCaption = QStringLiteral("丢卡补卡登记维护");
 const QString kRequired = QStringLiteral("该值不能为空!");
 const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
 
-bool MayEdit()
-{
-    return LoadWindowRights(kCaption).edit;
-}
-
 }  // namespace
 
 // ---- the list
 
 RegisterListConfig TFrmAddupCard::Config(const QString &accountCode)
 {
-    RegisterListConfig c;
-    c.caption = kCaption;
-    c.objectName = QStringLiteral("FrmAddupCard");
-    c.table = QStringLiteral("addupcard") + accountCode;
-    c.reportName = QStringLiteral("ADDUPCARD") + accountCode;
-    c.filterName = QStringLiteral("addupcard");
-    c.columns = {
-        ReadOnlyColumn("emp_no", 15, "员工工号"),   ReadOnlyColumn("emp_name", 13, "员工姓名"),
-        ReadOnlyColumn("dept_no", 16, "部门编号"),  ReadOnlyColumn("deptment", 19, "部门名称"),
-        ReadOnlyColumn("oldcard_no", 14, "旧卡号"), ReadOnlyColumn("newcard_no", 15, "新卡号"),
-        ReadOnlyColumn("addup_date", 18, "补卡日期"),
+    return {
+        .caption = kCaption,
+        .objectName = QStringLiteral("FrmAddupCard"),
+        .table = QStringLiteral("addupcard") + accountCode,
+        .reportName = QStringLiteral("ADDUPCARD") + accountCode,
+        .filterName = QStringLiteral("addupcard"),
+        .columns = RegisterListColumns({15, 13, 16, 19}, {
+            ReadOnlyColumn("oldcard_no", 14, "旧卡号"), ReadOnlyColumn("newcard_no", 15, "新卡号"),
+            ReadOnlyColumn("addup_date", 18, "补卡日期"),
+        }),
+        .addText = QStringLiteral("F2新增"),
+        .editText = QStringLiteral("F3更改"),
+        .orderBy = QStringLiteral("emp_no"),
+        .deletesSelection = false,
     };
-    c.addText = QStringLiteral("F2新增");
-    c.editText = QStringLiteral("F3更改");
-    c.orderBy = QStringLiteral("emp_no");
-    c.deletesSelection = false;
-    return c;
 }
 
 namespace {
@@ -67,10 +60,7 @@ AddupCardRow AddupCardRowAt(const GridModel &rows, int r)
     const auto text = [&rows, r](const char *field) {
         return rows.value(r, QString::fromLatin1(field)).toString().trimmed();
     };
-    AddupCardRow row;
-    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
-    row.empNo = text("emp_no");
-    row.empName = text("emp_name");
+    AddupCardRow row{RegisterPersonAt(rows, r)};
     row.deptNo = text("dept_no");
     row.deptment = text("deptment");
     row.oldCard = text("oldcard_no");
@@ -101,7 +91,7 @@ TFrmAddupCard::TFrmAddupCard(QWidget *parent) : TFrmRegisterWindow(Config(Accoun
 
 void TFrmAddupCard::removeRows(const QList<qint64> &issues)
 {
-    if (!MayEdit())
+    if (!mayEdit())
         return;
     try {
         // the persons keep the cards the rows gave them
@@ -237,7 +227,7 @@ void TFrmAddupcard_ad::btnOkClick()
         return;
     }
     // the right is read again where the row and the card are written
-    if (!MayEdit())
+    if (!LoadWindowRights(kCaption).edit)
         return;
     try {
         LostCardStore store(DMSYS->ADOConnection1, m_accountCode);

@@ -87,23 +87,21 @@ void showRefusal(const ApplyJbRefused &r, QLineEdit *go, QLineEdit *dn)
 
 RegisterListConfig TFrmApplyJb::Config(const QString &accountCode)
 {
-    RegisterListConfig c;
-    c.caption = kCaption;
-    c.objectName = QStringLiteral("FrmApplyJb");
-    c.table = QStringLiteral("ApplyJb") + accountCode;
-    c.reportName = QStringLiteral("APPLYJB");
-    c.filterName = QStringLiteral("ApplyJb");
-    c.columns = {
-        ReadOnlyColumn("emp_no", 13, "员工工号"),   ReadOnlyColumn("emp_name", 15, "员工姓名"),
-        ReadOnlyColumn("dept_no", 14, "部门编号"),  ReadOnlyColumn("deptment", 15, "部门名称"),
-        ReadOnlyColumn("date_go3", 18, "上班日期"), ReadOnlyColumn("go3", 15, "上班时间"),
-        ReadOnlyColumn("date_dn3", 17, "下班日期"), ReadOnlyColumn("dn3", 18, "下班时间"),
-        ReadOnlyColumn("issue", 17, "电脑号"),
+    return {
+        .caption = kCaption,
+        .objectName = QStringLiteral("FrmApplyJb"),
+        .table = QStringLiteral("ApplyJb") + accountCode,
+        .reportName = QStringLiteral("APPLYJB"),
+        .filterName = QStringLiteral("ApplyJb"),
+        .columns = RegisterListColumns({13, 15, 14, 15}, {
+            ReadOnlyColumn("date_go3", 18, "上班日期"), ReadOnlyColumn("go3", 15, "上班时间"),
+            ReadOnlyColumn("date_dn3", 17, "下班日期"), ReadOnlyColumn("dn3", 18, "下班时间"),
+            ReadOnlyColumn("issue", 17, "电脑号"),
+        }),
+        .addText = QStringLiteral("F2申请"),
+        .editText = QStringLiteral("F3更改"),
+        .printText = QStringLiteral("F8列印"),
     };
-    c.addText = QStringLiteral("F2申请");
-    c.editText = QStringLiteral("F3更改");
-    c.printText = QStringLiteral("F8列印");
-    return c;
 }
 
 namespace {
@@ -112,10 +110,7 @@ namespace {
 ApplyJbRow ApplyJbRowAt(const GridModel &rows, int r)
 {
     const auto text = [&rows, r](const char *field) { return rows.value(r, QLatin1String(field)).toString().trimmed(); };
-    ApplyJbRow row;
-    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
-    row.empNo = text("emp_no");
-    row.empName = text("emp_name");
+    ApplyJbRow row{RegisterPersonAt(rows, r)};
     row.goDate = Dialect::dateFromDb(rows.value(r, QStringLiteral("date_go3")));
     row.go = text("go3");
     row.dnDate = Dialect::dateFromDb(rows.value(r, QStringLiteral("date_dn3")));

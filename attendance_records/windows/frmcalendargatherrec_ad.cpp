@@ -1,25 +1,18 @@
 #include "attendance_records/windows/frmcalendargatherrec_ad.h"
 
-#include "attendance_records/windows/frmgatherrec_ad.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
-#include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
-#include "core/ui/grid/datagrid.h"
-#include "core/ui/persondialogs.h"
-#include "database/dberror.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,7 +22,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("刷卡记录维护");
 // the punch list whose edit right a run needs
 const QString kListCaption = QStringLiteral("刷卡记录");
 
@@ -55,15 +47,9 @@ QString yes(bool b)
 }  // namespace
 
 TFrmCalendarGatherrec_ad::TFrmCalendarGatherrec_ad(const QString &mode, const QString &caption, QWidget *parent)
-    : QDialog(parent), runSeed(&CalendarPunches::Draws::RunSeed)
+    : PunchBatchEditor(mode, caption, parent), runSeed(&CalendarPunches::Draws::RunSeed)
 {
     build();
-    setWindowTitle(mode.toUpper() == QLatin1String("APPEND") ? caption : kCaption);
-    const QDate today = QDate::currentDate();
-    dtpFrom->setDate(today);
-    dtpTo->setDate(today);
-    connect(dtpFrom, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { refreshExisting(); }); });
-    connect(dtpTo, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { refreshExisting(); }); });
     ApplyUserIme(this);
 }
 
@@ -73,23 +59,8 @@ void TFrmCalendarGatherrec_ad::build()
     GroupBox1 = new QGroupBox(QStringLiteral(" 签卡 "), this);
     auto *g = new QGridLayout(GroupBox1);
 
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), GroupBox1);
-    btnSelect->setAutoDefault(false);
-    g->addWidget(btnSelect, 0, 0);
-
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("刷卡日期:"), GroupBox1));
-    dtpFrom = new QDateEdit(GroupBox1);
-    dtpTo = new QDateEdit(GroupBox1);
-    for (QDateEdit *d : {dtpFrom, dtpTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    dates->addWidget(dtpFrom);
-    dates->addWidget(new QLabel(QStringLiteral("至"), GroupBox1));
-    dates->addWidget(dtpTo);
-    dates->addStretch();
-    g->addLayout(dates, 1, 0);
+    g->addWidget(addSelectButton(GroupBox1), 0, 0);
+    g->addLayout(addDayRange(GroupBox1), 1, 0);
 
     auto *shares = new QHBoxLayout;
     shares->addWidget(new QLabel(QStringLiteral("迟到：%"), GroupBox1));
@@ -102,9 +73,7 @@ void TFrmCalendarGatherrec_ad::build()
     g->addLayout(shares, 2, 0);
     main->addWidget(GroupBox1);
 
-    main->addWidget(new QLabel(QStringLiteral("相同日期段已有刷卡记录:"), this));
-    DBGrid1 = ExistingPunchesGrid(this, dsExisting);
-    main->addWidget(DBGrid1, 1);
+    DBGrid1 = addExistingPunches(main, dsExisting);
 
     // what the last run generated and drew
     auto *results = new QHBoxLayout;
@@ -126,33 +95,11 @@ void TFrmCalendarGatherrec_ad::build()
     results->addLayout(drawn, 1);
     main->addLayout(results, 1);
 
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    main->addLayout(okCancelRow());
 
-    const QList<QWidget *> order = {btnSelect, dtpFrom, dtpTo, edtLate, edtEarly, btnOk, btnCancel};
-    for (int i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    chainTabOrder({btnSelect, dtpFrom, dtpTo, edtLate, edtEarly, btnOk, btnCancel});
     dtpTo->installEventFilter(this);
-
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmCalendarGatherrec_ad::btnSelectClick));
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmCalendarGatherrec_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(760, 620);
-}
-
-void TFrmCalendarGatherrec_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
-    refreshExisting();
-}
-
-void TFrmCalendarGatherrec_ad::refreshExisting()
-{
-    if (PickedEmpNos.isEmpty()) {
-        dsExisting->close();
-        return;
-    }
-    const PunchStore store(DMSYS->ADOConnection1, AccountCode);
-    ShowExistingPunches(dsExisting, DBGrid1, store.rangeQuery(PickedEmpNos, dtpFrom->date(), dtpTo->date()));
 }
 
 void TFrmCalendarGatherrec_ad::btnOkClick()
@@ -175,20 +122,13 @@ void TFrmCalendarGatherrec_ad::btnOkClick()
     r.latePercent = edtLate->value();
     r.earlyPercent = edtEarly->value();
     CalendarPunchStore::Outcome outcome;
-    try {
-        CalendarPunchStore store(DMSYS->ADOConnection1, AccountCode);
-        BusyWindow busy;
-        // keep the busy window painted; no input gets in while the run's
-        // transaction is open
-        outcome = store.run(r, runSeed ? runSeed() : CalendarPunches::Draws::RunSeed(), UseFuzzyShift,
-                            [](int, int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    } catch (const PunchRefused &refused) {
-        Msg::error(refused.message);
+    if (!storePunches([&] {
+            CalendarPunchStore store(DMSYS->ADOConnection1, AccountCode);
+            BusyWindow busy;
+            outcome = store.run(r, runSeed ? runSeed() : CalendarPunches::Draws::RunSeed(), UseFuzzyShift,
+                                keepPainted);
+        }))
         return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
     m_generated = m_generated || outcome.stored > 0;
     showOutcome(outcome);
     refreshExisting();
@@ -214,13 +154,6 @@ void TFrmCalendarGatherrec_ad::showOutcome(const CalendarPunchStore::Outcome &ou
     lstEarly->clear();
     for (int n : outcome.earlyRows)
         lstEarly->addItem(QString::number(n));
-}
-
-void TFrmCalendarGatherrec_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 bool TFrmCalendarGatherrec_ad::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance_records/calendarpunchstore.h"
+#include "attendance_records/windows/puncheditor.h"
 #include "core/ui/windowparts.h"
 
 #include <QDialog>
@@ -16,15 +17,12 @@ bool ShowCalendarGatherGen(const QString &mode, const QString &caption, QWidget 
 // Punches from the persons' work calendars over a range of days, a share of
 // them turned late or early. The form stays open after a run and shows the
 // run's log and the rows drawn.
-class TFrmCalendarGatherrec_ad : public QDialog {
+class TFrmCalendarGatherrec_ad : public PunchBatchEditor {
     Q_OBJECT
 public:
     explicit TFrmCalendarGatherrec_ad(const QString &mode, const QString &caption, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1;    // " 签卡 "
-    QPushButton *btnSelect;  // 选择人员...
-    QDateEdit *dtpFrom;      // 刷卡日期:
-    QDateEdit *dtpTo;        // 至
     QSpinBox *edtLate;       // 迟到：%
     QSpinBox *edtEarly;      // 早退：%
     DataGrid *DBGrid1;       // 相同日期段已有刷卡记录:
@@ -32,24 +30,16 @@ public:
     QTableWidget *gridLog;   // the last run's person-days
     QListWidget *lstLate;    // the row numbers drawn late
     QListWidget *lstEarly;   // and early
-    QPushButton *btnOk;      // 确定
-    QPushButton *btnCancel;  // 取消
-
-    // The persons 选择人员... picked in this form; a run uses them up.
-    QStringList PickedEmpNos;
 
     // The seed of each run's draws; by default a new one per run.
     std::function<quint32()> runSeed;
 
     bool generated() const { return m_generated; }
 
-    void btnSelectClick();
-    void btnOkClick();
-    // Reopens the existing-punch grid on the picked persons and the range.
-    void refreshExisting();
+    // A run uses up the persons picked.
+    void btnOkClick() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -33,19 +33,12 @@
 QList<GridColumn> DayFlagScreen::columns() const
 {
     const QString stem = kind->stem.toLower();
-    const QString thing = kind->thing;
-    const QStringList fields = {QStringLiteral("emp_no"),       QStringLiteral("emp_name"),
-                                QStringLiteral("dept_no"),      QStringLiteral("deptment"),
-                                stem + QStringLiteral("_date"), stem + QStringLiteral("_flag"),
-                                QStringLiteral("issue")};
-    const QStringList titles = {QStringLiteral("员工工号"),       QStringLiteral("员工姓名"),
-                                QStringLiteral("部门编号"),       QStringLiteral("部门名称"),
-                                thing + QStringLiteral("日期"), thing + QStringLiteral("时间"),
-                                QStringLiteral("电脑号")};
-    QList<GridColumn> out;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        out << GridColumn{fields.at(i), widths.at(size_t(i)), titles.at(i), true, QString()};
-    return out;
+    return RegisterListColumns({widths[0], widths[1], widths[2], widths[3]},
+                               {GridColumn{stem + QStringLiteral("_date"), widths[4], kind->thing + QStringLiteral("日期"),
+                                           true, QString()},
+                                GridColumn{stem + QStringLiteral("_flag"), widths[5], kind->thing + QStringLiteral("时间"),
+                                           true, QString()},
+                                ReadOnlyColumn("issue", widths[6], "电脑号")});
 }
 
 namespace DayFlagScreens {
@@ -117,15 +110,15 @@ const DayFlagScreen &Of(const DayFlagKind &kind)
 
 RegisterListConfig TFrmDayFlagRec::Config(const DayFlagScreen &screen, const QString &accountCode)
 {
-    RegisterListConfig c;
-    c.caption = screen.caption;
-    c.objectName = screen.objectName;
-    c.table = screen.kind->base + accountCode;
-    c.reportName = screen.reportName;
-    c.filterName = screen.filterName;
-    c.columns = screen.columns();
-    c.addText = screen.addText;
-    return c;
+    return {
+        .caption = screen.caption,
+        .objectName = screen.objectName,
+        .table = screen.kind->base + accountCode,
+        .reportName = screen.reportName,
+        .filterName = screen.filterName,
+        .columns = screen.columns(),
+        .addText = screen.addText,
+    };
 }
 
 TFrmDayFlagRec::TFrmDayFlagRec(const DayFlagScreen &screen, QWidget *parent)

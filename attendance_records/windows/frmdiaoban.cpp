@@ -47,22 +47,20 @@ QStringList ChangedTables(const QString &accountCode)
 
 RegisterListConfig TFrmDiaoBan::Config(const QString &accountCode)
 {
-    RegisterListConfig c;
-    c.caption = kCaption;
-    c.objectName = QStringLiteral("FrmDiaoBan");
-    c.table = QStringLiteral("DiaoBanRec") + accountCode;
-    c.reportName = QStringLiteral("DiaoBanRec");
-    c.filterName = QStringLiteral("DiaoBanRec");
-    c.columns = {
-        ReadOnlyColumn("emp_no", 15, "员工工号"),  ReadOnlyColumn("emp_name", 12, "员工姓名"),
-        ReadOnlyColumn("dept_no", 12, "部门编号"), ReadOnlyColumn("deptment", 19, "部门名称"),
-        ReadOnlyColumn("dbType", 12, "调班方式"),  ReadOnlyColumn("fromdate", 18, "调班日期"),
-        ReadOnlyColumn("todate", 18, "对调日期"),  ReadOnlyColumn("dbweek", 12, "调后类型"),
-        ReadOnlyColumn("issue", 15, "电脑号"),
+    return {
+        .caption = kCaption,
+        .objectName = QStringLiteral("FrmDiaoBan"),
+        .table = QStringLiteral("DiaoBanRec") + accountCode,
+        .reportName = QStringLiteral("DiaoBanRec"),
+        .filterName = QStringLiteral("DiaoBanRec"),
+        .columns = RegisterListColumns({15, 12, 12, 19}, {
+            ReadOnlyColumn("dbType", 12, "调班方式"), ReadOnlyColumn("fromdate", 18, "调班日期"),
+            ReadOnlyColumn("todate", 18, "对调日期"), ReadOnlyColumn("dbweek", 12, "调后类型"),
+            ReadOnlyColumn("issue", 15, "电脑号"),
+        }),
+        .addText = QStringLiteral("F2设定调班"),
+        .editOnDoubleClick = true,
     };
-    c.addText = QStringLiteral("F2设定调班");
-    c.editOnDoubleClick = true;
-    return c;
 }
 
 TFrmDiaoBan::TFrmDiaoBan(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), ShiftSwapEditing(), parent)
@@ -96,10 +94,7 @@ const RegisterEditing &ShiftSwapEditing()
 
 ShiftSwapRow ShiftSwapRowAt(const GridModel &rows, int r)
 {
-    ShiftSwapRow row;
-    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
-    row.empNo = rows.value(r, QStringLiteral("emp_no")).toString().trimmed();
-    row.empName = rows.value(r, QStringLiteral("emp_name")).toString().trimmed();
+    ShiftSwapRow row{RegisterPersonAt(rows, r)};
     row.swap.way = rows.value(r, QStringLiteral("dbtype")).toString().trimmed();
     row.swap.day = Dialect::dateFromDb(rows.value(r, QStringLiteral("fromdate")));
     row.swap.other = Dialect::dateFromDb(rows.value(r, QStringLiteral("todate")));

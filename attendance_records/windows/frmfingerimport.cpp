@@ -17,12 +17,10 @@ namespace {
 
 // the 人事项目 rows: the fields of gatherformat they fill
 const QString kCaptions[] = {QStringLiteral("考勤登记号"), QStringLiteral("打卡时间"), QStringLiteral("打卡机号")};
+// the choice of a row mapped to no header
+const QString kBlank = QStringLiteral("<空白>");
 
 }  // namespace
-
-const QString TFrmFingerImport::kBlank = QStringLiteral("<空白>");
-const QString TFrmFingerImport::kFilter =
-    QStringLiteral("Excel文件(*.xls *.xlsx);;文本文件(tab分隔符)(*.txt);;所有文件(*.*)");
 
 TFrmFingerImport::TFrmFingerImport(QWidget *parent) : QDialog(parent)
 {
@@ -60,7 +58,9 @@ TFrmFingerImport::TFrmFingerImport(QWidget *parent) : QDialog(parent)
     resize(420, 220);
 
     chooseFile = [](QWidget *owner) {
-        return QFileDialog::getOpenFileName(owner, QString(), ConfigPaths::programFolder(), kFilter);
+        return QFileDialog::getOpenFileName(
+            owner, QString(), ConfigPaths::programFolder(),
+            QStringLiteral("Excel文件(*.xls *.xlsx);;文本文件(tab分隔符)(*.txt);;所有文件(*.*)"));
     };
     fillChoices({});
 

@@ -14,9 +14,6 @@ class TFrmFingerImport : public QDialog {
 public:
     explicit TFrmFingerImport(QWidget *parent = nullptr);
 
-    static const QString kBlank;  // "<空白>"
-    static const QString kFilter;
-
     QPushButton *btnOpen;   // 打开EXCEL文件......
     QTableWidget *grid;     // 人事项目 / 文件项目
     QPushButton *btnOk;

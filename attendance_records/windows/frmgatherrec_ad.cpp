@@ -1,20 +1,14 @@
 #include "attendance_records/windows/frmgatherrec_ad.h"
 
-#include "attendance_records/punchstore.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
-#include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
-#include "core/ui/grid/datagrid.h"
-#include "core/ui/persondialogs.h"
-#include "database/dberror.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -28,13 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kCaption = QStringLiteral("刷卡记录维护");
-
-PunchStore store()
-{
-    return PunchStore(DMSYS->ADOConnection1, AccountCode);
-}
 
 QLineEdit *clockEdit(QWidget *parent)
 {
@@ -52,25 +39,12 @@ QString slotText(const QLineEdit *edit)
     return t == QLatin1String(":") ? QString() : t;
 }
 
-QDateEdit *dateEdit(QWidget *parent)
-{
-    auto *d = new QDateEdit(parent);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 }  // namespace
 
 TFrmGatherRec_ad::TFrmGatherRec_ad(const QString &mode, const QString &caption, QWidget *parent)
-    : QDialog(parent), m_random(SignCards::RunRandom())
+    : PunchBatchEditor(mode, caption, parent), m_random(SignCards::RunRandom())
 {
     build();
-    setWindowTitle(mode.toUpper() == QLatin1String("APPEND") ? caption : kCaption);
-
-    const QDate today = QDate::currentDate();
-    dtpFrom->setDate(today);
-    dtpTo->setDate(today);
     // sign-cards of the B books do not count by default
     btnCountAllClick(DMSYS->BBookMode == 0);
     runGuarded([this] {
@@ -78,11 +52,6 @@ TFrmGatherRec_ad::TFrmGatherRec_ad(const QString &mode, const QString &caption, 
         cbxReason->setCurrentIndex(-1);
     });
     btnLoadShift->setEnabled(static_cast<bool>(SignCardHooks::pickShift));
-
-    connect(dtpFrom, &QDateEdit::dateChanged, this, guardedSlot(this, &TFrmGatherRec_ad::dateChange));
-    connect(dtpTo, &QDateEdit::dateChanged, this, guardedSlot(this, &TFrmGatherRec_ad::dateChange));
-    // persons chosen before the form opened show their punches at once
-    runGuarded([this] { refreshExisting(); });
     ApplyUserIme(this);
 }
 
@@ -92,19 +61,8 @@ void TFrmGatherRec_ad::build()
     GroupBox1 = new QGroupBox(QStringLiteral(" 人工签卡 "), this);
     auto *g = new QGridLayout(GroupBox1);
 
-    btnSelect = new QPushButton(QStringLiteral("选择人员..."), GroupBox1);
-    btnSelect->setAutoDefault(false);
-    g->addWidget(btnSelect, 0, 0, 1, 2);
-
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("刷卡日期:"), GroupBox1));
-    dtpFrom = dateEdit(GroupBox1);
-    dates->addWidget(dtpFrom);
-    dates->addWidget(new QLabel(QStringLiteral("至"), GroupBox1));
-    dtpTo = dateEdit(GroupBox1);
-    dates->addWidget(dtpTo);
-    dates->addStretch();
-    g->addLayout(dates, 1, 0, 1, 8);
+    g->addWidget(addSelectButton(GroupBox1), 0, 0, 1, 2);
+    g->addLayout(addDayRange(GroupBox1), 1, 0, 1, 8);
 
     const QString periods[3] = {QStringLiteral("第一时段"), QStringLiteral("第二时段"), QStringLiteral("第三时段")};
     for (int slot = 0; slot < SignCards::kSlotCount; ++slot) {
@@ -170,26 +128,19 @@ void TFrmGatherRec_ad::build()
     g->addLayout(optionRow, 7, 0, 1, 8);
     main->addWidget(GroupBox1);
 
-    main->addWidget(new QLabel(QStringLiteral("相同日期段已有刷卡记录:"), this));
-    DBGrid1 = ExistingPunchesGrid(this, dsExisting);
-    main->addWidget(DBGrid1, 1);
-
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    DBGrid1 = addExistingPunches(main, dsExisting);
+    main->addLayout(okCancelRow());
 
     // Enter walks the times in their order, then the reason and number
     QList<QWidget *> order = {btnSelect, dtpFrom, dtpTo};
     for (QLineEdit *e : edtTimes)
         order << e;
     order << cbxReason << edtItemNo << cbxSaturday << cbxSunday << cbxRandom << btnOk << btnCancel;
-    for (int i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    chainTabOrder(order);
 
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmGatherRec_ad::btnSelectClick));
     connect(btnCountAll, &QPushButton::clicked, this, [this] { btnCountAllClick(true); });
     connect(btnCountNone, &QPushButton::clicked, this, [this] { btnCountAllClick(false); });
     connect(btnLoadShift, &QPushButton::clicked, this, guardedSlot(this, &TFrmGatherRec_ad::btnLoadShiftClick));
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmGatherRec_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(720, 560);
 }
@@ -213,27 +164,6 @@ SignCards::Request TFrmGatherRec_ad::request() const
     return r;
 }
 
-void TFrmGatherRec_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
-    refreshExisting();
-}
-
-void TFrmGatherRec_ad::dateChange()
-{
-    refreshExisting();
-}
-
-void TFrmGatherRec_ad::refreshExisting()
-{
-    if (PickedEmpNos.isEmpty()) {
-        // no one chosen: nobody's punches to show
-        dsExisting->close();
-        return;
-    }
-    ShowExistingPunches(dsExisting, DBGrid1, store().rangeQuery(PickedEmpNos, dtpFrom->date(), dtpTo->date()));
-}
-
 void TFrmGatherRec_ad::slotExit(int slot)
 {
     // go1 is the day's own start: the others fall on the next day when they
@@ -254,7 +184,7 @@ void TFrmGatherRec_ad::btnLoadShiftClick()
     if (!SignCardHooks::pickShift(this, teamNo))
         return;
     teamNo = teamNo.trimmed().section(u' ', 0, 0);
-    const auto stored = store().shiftTimes(teamNo);
+    const auto stored = AccountPunchStore().shiftTimes(teamNo);
     if (!stored)
         return;
     const SignCards::SlotTimes times = SignCards::SlotTimesOfShift(*stored);
@@ -274,30 +204,14 @@ void TFrmGatherRec_ad::btnCountAllClick(bool counts)
 void TFrmGatherRec_ad::btnOkClick()
 {
     const SignCards::Request r = request();
-    PunchStore s = store();
-    try {
-        BusyWindow busy;
-        // keep the busy window painted between persons; no user input gets
-        // in while the batch's transaction is open
-        s.storeSignCards(r, UseFuzzyShift, m_random, [](int, int) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const PunchRefused &refused) {
-        Msg::error(refused.message);
+    PunchStore s = AccountPunchStore();
+    if (!storePunches([&] {
+            BusyWindow busy;
+            s.storeSignCards(r, UseFuzzyShift, m_random, keepPainted);
+        }))
         return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
     ChangedDays::TellApprovedKept(s.approvedKept());
     accept();
-}
-
-void TFrmGatherRec_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 bool TFrmGatherRec_ad::eventFilter(QObject *watched, QEvent *event)
@@ -309,44 +223,6 @@ bool TFrmGatherRec_ad::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-DataGrid *ExistingPunchesGrid(QWidget *parent, GridModel *&model)
-{
-    auto *grid = new DataGrid(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setAlternatingRowColors(true);
-    model = new GridModel(DMSYS->ADOConnection1, parent);
-    model->setUniqueKey({QStringLiteral("emp_no"), QStringLiteral("issue")});
-    grid->setGridModel(model);
-    return grid;
-}
-
-void ShowExistingPunches(GridModel *model, DataGrid *grid, const SqlPart &query)
-{
-    model->open(query.sql, query.params);
-    const QList<GridColumn> wanted = {
-        {QStringLiteral("emp_no"), 9, QStringLiteral("员工\n工号"), true, QString()},
-        {QStringLiteral("emp_name"), 9, QStringLiteral("员工\n姓名"), true, QString()},
-        {QStringLiteral("deptment"), 10, QStringLiteral("部门\n名称"), true, QString()},
-        {QStringLiteral("attdatetime"), 18, QStringLiteral("刷卡日期时间"), true, QString()},
-        {QStringLiteral("flag"), 5, QStringLiteral("手工\n签卡"), true, QString()},
-        {QStringLiteral("incept_time"), 18, QStringLiteral("采集/签卡时间"), true, QString()},
-        {QStringLiteral("reason"), 14, QStringLiteral("签卡原因"), true, QString()},
-    };
-    // PostgreSQL names the fields in lower case
-    QList<GridColumn> columns;
-    for (GridColumn c : wanted) {
-        const int f = model->fieldIndex(c.field);
-        if (f < 0)
-            continue;
-        c.field = model->fieldNames().at(f);
-        columns << c;
-    }
-    model->setColumns(columns);
-    grid->applyColumnWidths();
 }
 
 bool ShowSignCardBatch(const QString &mode, const QString &caption, QWidget *parent)

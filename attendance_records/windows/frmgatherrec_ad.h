@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance_records/signcards.h"
+#include "attendance_records/windows/puncheditor.h"
 #include "core/ui/windowparts.h"
 #include "database/sqlpart.h"
 
@@ -14,12 +15,6 @@
 // 确定 stored punches. The caller requeries its own list afterwards.
 bool ShowSignCardBatch(const QString &mode, const QString &caption, QWidget *parent = nullptr);
 
-// The grid 相同日期段已有刷卡记录: of the sign-card forms (read-only, one row
-// at a time, alternating colours) with its model; Show.. opens it on the
-// punches of a range query (PunchStore::rangeQuery).
-DataGrid *ExistingPunchesGrid(QWidget *parent, GridModel *&model);
-void ShowExistingPunches(GridModel *model, DataGrid *grid, const SqlPart &query);
-
 // Wired by the program block: the shift picker 班次选择 of the shifts module;
 // true with the chosen shift code. Unset, 加载班次时间... is disabled.
 struct SignCardHooks {
@@ -28,15 +23,12 @@ struct SignCardHooks {
 
 // The form of the batch: punches for the persons picked in it over a range
 // of days, up to six clock times a day. It only adds punches.
-class TFrmGatherRec_ad : public QDialog {
+class TFrmGatherRec_ad : public PunchBatchEditor {
     Q_OBJECT
 public:
     explicit TFrmGatherRec_ad(const QString &mode, const QString &caption, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1;      // " 人工签卡 "
-    QPushButton *btnSelect;    // 选择人员...
-    QDateEdit *dtpFrom;        // 刷卡日期:
-    QDateEdit *dtpTo;          // 至
     // go1, dn1, go2, dn2, go3, dn3
     std::array<QLineEdit *, SignCards::kSlotCount> edtTimes{};
     // 跨天 of each slot; go1 has none (nullptr)
@@ -53,12 +45,6 @@ public:
     QPushButton *btnLoadShift;  // 加载班次时间...
     DataGrid *DBGrid1;          // 相同日期段已有刷卡记录:
     GridModel *dsExisting;
-    QPushButton *btnOk;      // 确定
-    QPushButton *btnCancel;  // 取消
-
-    // The persons 选择人员... picked in this form; a selection another window
-    // left behind never reaches the batch.
-    QStringList PickedEmpNos;
 
     // The random minutes of the batch; by default the run's one generator.
     void setRandom(SignCards::RandomBelow random) { m_random = std::move(random); }
@@ -67,17 +53,12 @@ public:
     SignCards::Request request() const;
 
     // handlers
-    void btnSelectClick();
-    void dateChange();
     void slotExit(int slot);
     void btnLoadShiftClick();
     void btnCountAllClick(bool counts);
-    void btnOkClick();
-    // Reopens the existing-punch grid on the chosen persons and the range.
-    void refreshExisting();
+    void btnOkClick() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,14 +1,10 @@
 #include "attendance_records/windows/frmgatherrecedt_ad.h"
 
-#include "attendance_records/punchstore.h"
 #include "core/basecodes.h"
-#include "core/datahelpers.h"
 #include "core/changeddays.h"
-#include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
-#include "database/dberror.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,30 +12,19 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-PunchStore store()
-{
-    return PunchStore(DMSYS->ADOConnection1, AccountCode);
-}
-
-}  // namespace
-
 TFrmGatherRecEdt_ad::TFrmGatherRecEdt_ad(const PunchPerson &person, qint64 issue, const QDate &day,
                                          const QString &caption, const QString &mode, QWidget *parent)
-    : QDialog(parent), m_person(person)
+    : PunchEditor(caption.isEmpty() ? kDefaultTitle : caption, parent), m_person(person)
 {
     setObjectName(QStringLiteral("FrmGatherRecEdt_ad"));
     m_issue = mode.compare(QStringLiteral("APPEND"), Qt::CaseInsensitive) == 0 ? 0 : issue;
     build();
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("刷卡记录维护") : caption);
     lblPerson->setText(QStringLiteral("工号: ") + m_person[0].trimmed() + QStringLiteral("    姓名: ")
                        + m_person[1].trimmed());
     edtatt_date->setDate(day.isValid() ? day : QDate::currentDate());
@@ -77,15 +62,10 @@ void TFrmGatherRecEdt_ad::build()
     form->addRow(QString(), cbxcalqk);
     main->addWidget(GroupBox1);
 
-    main->addLayout(OkCancelRow(this, btnOK, btnCancel));
+    main->addLayout(okCancelRow());
 
     // the time is the first control
-    setTabOrder(edtatt_time, edtatt_date);
-    setTabOrder(edtatt_date, cbxreason);
-    setTabOrder(cbxreason, edtitem_no);
-    setTabOrder(edtitem_no, cbxcalqk);
-    setTabOrder(cbxcalqk, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    chainTabOrder({edtatt_time, edtatt_date, cbxreason, edtitem_no, cbxcalqk, btnOk, btnCancel});
 
     runGuarded([this] {
         if (const BaseCodeTable *reasons = BaseCodes::find(QStringLiteral("qkcode"))) {
@@ -94,14 +74,11 @@ void TFrmGatherRecEdt_ad::build()
         }
         cbxreason->setCurrentIndex(-1);
     });
-
-    connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmGatherRecEdt_ad::btnOKClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmGatherRecEdt_ad::loadRow()
 {
-    const std::optional<PunchStore::StoredPunch> row = store().read(m_issue);
+    const std::optional<PunchStore::StoredPunch> row = AccountPunchStore().read(m_issue);
     m_found = row.has_value();
     if (!m_found)
         return;
@@ -120,7 +97,7 @@ QString TFrmGatherRecEdt_ad::timeText() const
     return digits.remove(u':').trimmed().isEmpty() ? QString() : typed;
 }
 
-void TFrmGatherRecEdt_ad::btnOKClick()
+void TFrmGatherRecEdt_ad::btnOkClick()
 {
     PunchStore::PunchEdit edit;
     edit.issue = m_issue;
@@ -130,20 +107,15 @@ void TFrmGatherRecEdt_ad::btnOKClick()
     edit.reason = cbxreason->currentText().trimmed();
     edit.itemNo = edtitem_no->value();
     edit.counts = cbxcalqk->isChecked();
-    PunchStore s = store();
-    try {
-        m_saved = s.savePunch(edit, UseFuzzyShift);
-    } catch (const PunchRefused &refused) {
-        Msg::error(refused.message);
-        // the date window is the date's fault, everything else the time's
+    PunchStore s = AccountPunchStore();
+    // the date window is the date's fault, everything else the time's
+    const auto focusRefused = [this](const PunchRefused &refused) {
         (refused.message.contains(QStringLiteral("日期")) ? static_cast<QWidget *>(edtatt_date)
                                                           : static_cast<QWidget *>(edtatt_time))
             ->setFocus();
+    };
+    if (!storePunches([&] { m_saved = s.savePunch(edit, UseFuzzyShift); }, focusRefused))
         return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
     ChangedDays::TellApprovedKept(s.approvedKept());
     accept();
 }
@@ -153,13 +125,6 @@ void TFrmGatherRecEdt_ad::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     edtatt_time->setFocus();
     edtatt_time->setCursorPosition(0);
-}
-
-void TFrmGatherRecEdt_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 bool ShowGatherRecEditor(const PunchPerson &person, qint64 issue, const QDate &day, const QString &caption,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attendance_records/windows/puncheditor.h"
 #include "core/ui/windowparts.h"
 
 #include <QDate>
@@ -13,7 +14,7 @@ using PunchPerson = std::array<QString, 4>;
 // 刷卡记录维护: adds or changes one typed punch. Every check and the save
 // with its recompute is PunchStore::savePunch; a refused 确定 keeps the
 // dialog open with the input as typed.
-class TFrmGatherRecEdt_ad : public QDialog {
+class TFrmGatherRecEdt_ad : public PunchEditor {
     Q_OBJECT
 public:
     // mode "Append" (any case): a new punch for the person on `day`; else the
@@ -34,17 +35,14 @@ public:
     QComboBox *cbxreason;      // 签卡原因: the reasons of qkcode
     QSpinBox *edtitem_no;      // 流水号: 0..10000
     QCheckBox *cbxcalqk;       // 计签卡次数
-    QPushButton *btnOK;        // 确定
-    QPushButton *btnCancel;    // 取消
 
     // The time as typed: "" when no digit was typed in the mask.
     QString timeText() const;
 
-    void btnOKClick();
+    void btnOkClick() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build();

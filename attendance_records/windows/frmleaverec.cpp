@@ -46,25 +46,23 @@ bool MayEdit()
 
 RegisterListConfig TFrmLeaveRec::Config(const QString &accountCode)
 {
-    RegisterListConfig c;
-    c.caption = kCaption;
-    c.objectName = QStringLiteral("FrmLeaveRec");
-    c.table = QStringLiteral("LeaveRec") + accountCode;
-    c.reportName = QStringLiteral("LEAVEREC");
-    c.filterName = QStringLiteral("leaverec");
-    c.columns = {
-        ReadOnlyColumn("emp_no", 12, "员工工号"),   ReadOnlyColumn("emp_name", 10, "员工姓名"),
-        ReadOnlyColumn("dept_no", 9, "部门编号"),   ReadOnlyColumn("deptment", 10, "部门名称"),
-        ReadOnlyColumn("Number", 10, "编号"),       ReadOnlyColumn("fromdate", 21, "开始日期"),
-        ReadOnlyColumn("todate", 21, "结束日期"),   ReadOnlyColumn("leave_type", 13, "缺勤类型"),
-        ReadOnlyColumn("leave_reason", 18, "缺勤原因"), ReadOnlyColumn("leave_yx", 11, "是否有薪"),
-        ReadOnlyColumn("issue", 10, "电脑号"),
+    return {
+        .caption = kCaption,
+        .objectName = QStringLiteral("FrmLeaveRec"),
+        .table = QStringLiteral("LeaveRec") + accountCode,
+        .reportName = QStringLiteral("LEAVEREC"),
+        .filterName = QStringLiteral("leaverec"),
+        .columns = RegisterListColumns({12, 10, 9, 10}, {
+            ReadOnlyColumn("Number", 10, "编号"), ReadOnlyColumn("fromdate", 21, "开始日期"),
+            ReadOnlyColumn("todate", 21, "结束日期"), ReadOnlyColumn("leave_type", 13, "缺勤类型"),
+            ReadOnlyColumn("leave_reason", 18, "缺勤原因"), ReadOnlyColumn("leave_yx", 11, "是否有薪"),
+            ReadOnlyColumn("issue", 10, "电脑号"),
+        }),
+        .addText = QStringLiteral("F2缺勤增加"),
+        .exportKey = true,
+        .quickBoxes = true,
+        .editOnDoubleClick = true,
     };
-    c.addText = QStringLiteral("F2缺勤增加");
-    c.exportKey = true;
-    c.quickBoxes = true;
-    c.editOnDoubleClick = true;
-    return c;
 }
 
 TFrmLeaveRec::TFrmLeaveRec(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), LeaveEditing(), parent)
@@ -109,10 +107,7 @@ const RegisterEditing &LeaveEditing()
 
 LeaveRow LeaveRowAt(const GridModel &rows, int r)
 {
-    LeaveRow row;
-    row.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
-    row.empNo = rows.value(r, QStringLiteral("emp_no")).toString().trimmed();
-    row.empName = rows.value(r, QStringLiteral("emp_name")).toString().trimmed();
+    LeaveRow row{RegisterPersonAt(rows, r)};
     row.entry.number = rows.value(r, QStringLiteral("Number")).toString().trimmed();
     row.entry.from = rows.value(r, QStringLiteral("fromdate")).toDateTime();
     row.entry.to = rows.value(r, QStringLiteral("todate")).toDateTime();

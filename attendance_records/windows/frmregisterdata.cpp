@@ -33,18 +33,16 @@ RegisterDataView DayFlagView(const DayFlagScreen &screen, const QString &objectN
 {
     const DayFlagKind &kind = *screen.kind;
     const QString stem = kind.stem.toLower();
-    RegisterDataView v;
-    v.caption = screen.dailyCaption;
-    v.objectName = objectName;
-    v.rightsOf = screen.caption;
-    v.columns = {
-        GridColumn{stem + QStringLiteral("_date"), 16, kind.thing + QStringLiteral("日期"), true, QString()},
-        GridColumn{stem + QStringLiteral("_flag"), 16, kind.thing + QStringLiteral("时间"), true, QString()},
+    return {
+        .caption = screen.dailyCaption,
+        .objectName = objectName,
+        .rightsOf = screen.caption,
+        .columns = {GridColumn{stem + QStringLiteral("_date"), 16, kind.thing + QStringLiteral("日期"), true, QString()},
+                    GridColumn{stem + QStringLiteral("_flag"), 16, kind.thing + QStringLiteral("时间"), true, QString()}},
+        .orderColumn = stem + QStringLiteral("_date"),
+        .table = [&kind](const QString &code) { return DayFlagStore(DMSYS->ADOConnection1, code, kind).tableName(); },
+        .editing = DayFlagEditing(screen),
     };
-    v.orderColumn = stem + QStringLiteral("_date");
-    v.table = [&kind](const QString &code) { return DayFlagStore(DMSYS->ADOConnection1, code, kind).tableName(); };
-    v.editing = DayFlagEditing(screen);
-    return v;
 }
 
 const QString kShiftSwapList = QStringLiteral("调班登记");
@@ -74,44 +72,34 @@ const RegisterDataView &ContinuousWork()
 
 const RegisterDataView &ShiftSwaps()
 {
-    static const RegisterDataView v = [] {
-        RegisterDataView s;
-        s.caption = QStringLiteral("调班数据");
-        s.objectName = QStringLiteral("FrmDiaoBanData");
-        s.rightsOf = kShiftSwapList;
-        s.columns = {
-            ReadOnlyColumn("dbtype", 12, "调班方式"),
-            ReadOnlyColumn("fromdate", 16, "调班日期"),
-            ReadOnlyColumn("todate", 16, "对调日期"),
-            ReadOnlyColumn("dbweek", 12, "调后类型"),
-        };
-        s.orderColumn = QStringLiteral("fromdate");
-        s.table = [](const QString &code) { return DiaoBanStore(DMSYS->ADOConnection1, code).tableName(); };
-        s.editing = ShiftSwapEditing();
-        return s;
-    }();
+    static const RegisterDataView v{
+        .caption = QStringLiteral("调班数据"),
+        .objectName = QStringLiteral("FrmDiaoBanData"),
+        .rightsOf = kShiftSwapList,
+        .columns = {ReadOnlyColumn("dbtype", 12, "调班方式"), ReadOnlyColumn("fromdate", 16, "调班日期"),
+                    ReadOnlyColumn("todate", 16, "对调日期"), ReadOnlyColumn("dbweek", 12, "调后类型")},
+        .orderColumn = QStringLiteral("fromdate"),
+        .table = &StoreTable<DiaoBanStore>,
+        .editing = ShiftSwapEditing(),
+    };
     return v;
 }
 
 const RegisterDataView &Leave()
 {
-    static const RegisterDataView v = [] {
-        RegisterDataView s;
-        s.caption = QStringLiteral("缺勤数据");
-        s.objectName = QStringLiteral("FrmLeaveData");
-        s.rightsOf = kLeaveList;
-        s.columns = {
-            ReadOnlyColumn("Number", 10, "编号"),        ReadOnlyColumn("fromdate", 18, "开始日期"),
-            ReadOnlyColumn("todate", 18, "结束日期"),    ReadOnlyColumn("leave_type", 10, "缺勤类型"),
-            ReadOnlyColumn("leave_reason", 16, "缺勤原因"), ReadOnlyColumn("leave_yx", 8, "是否有薪"),
-            ReadOnlyColumn("issue", 10, "电脑号"),
-        };
-        s.orderColumn = QStringLiteral("fromdate");
-        s.editOnDoubleClick = true;
-        s.table = [](const QString &code) { return LeaveRecStore(DMSYS->ADOConnection1, code).tableName(); };
-        s.editing = LeaveEditing();
-        return s;
-    }();
+    static const RegisterDataView v{
+        .caption = QStringLiteral("缺勤数据"),
+        .objectName = QStringLiteral("FrmLeaveData"),
+        .rightsOf = kLeaveList,
+        .columns = {ReadOnlyColumn("Number", 10, "编号"), ReadOnlyColumn("fromdate", 18, "开始日期"),
+                    ReadOnlyColumn("todate", 18, "结束日期"), ReadOnlyColumn("leave_type", 10, "缺勤类型"),
+                    ReadOnlyColumn("leave_reason", 16, "缺勤原因"), ReadOnlyColumn("leave_yx", 8, "是否有薪"),
+                    ReadOnlyColumn("issue", 10, "电脑号")},
+        .orderColumn = QStringLiteral("fromdate"),
+        .editOnDoubleClick = true,
+        .table = &StoreTable<LeaveRecStore>,
+        .editing = LeaveEditing(),
+    };
     return v;
 }
 

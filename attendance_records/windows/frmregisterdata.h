@@ -7,6 +7,7 @@
 // days). Every write needs the edit right of the register's list window.
 
 #include "attendance_records/windows/registerwindows.h"
+#include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
 #include "core/ui/windowparts.h"
 
@@ -29,6 +30,13 @@ struct RegisterDataView {
     // The register's own additions (for the person), changes and deletes.
     RegisterEditing editing;
 };
+
+// The table of the register whose store is Store, in the account.
+template <class Store>
+QString StoreTable(const QString &accountCode)
+{
+    return Store(DMSYS->ADOConnection1, accountCode).tableName();
+}
 
 namespace RegisterDataViews {
 const RegisterDataView &FieldWork();       // 外勤数据

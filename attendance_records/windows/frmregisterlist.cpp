@@ -39,6 +39,17 @@ RecordListConfig RecordList(const RegisterListConfig &c)
 
 }  // namespace
 
+QList<GridColumn> RegisterListColumns(const std::array<int, 4> &personWidths, const QList<GridColumn> &own)
+{
+    QList<GridColumn> columns = {
+        ReadOnlyColumn("emp_no", personWidths[0], "员工工号"),
+        ReadOnlyColumn("emp_name", personWidths[1], "员工姓名"),
+        ReadOnlyColumn("dept_no", personWidths[2], "部门编号"),
+        ReadOnlyColumn("deptment", personWidths[3], "部门名称"),
+    };
+    return columns + own;
+}
+
 TFrmRegisterList::TFrmRegisterList(const RegisterListConfig &config, QWidget *parent)
     : TRecordListWindow(RecordList(config), parent), m_deletesSelection(config.deletesSelection)
 {
@@ -72,9 +83,14 @@ void TFrmRegisterList::F4BTNClick()
     refresh();
 }
 
+bool TFrmRegisterList::mayEdit() const
+{
+    return LoadWindowRights(config().caption).edit;
+}
+
 void TFrmRegisterList::removeWith(const std::function<int()> &remove)
 {
-    if (!LoadWindowRights(config().caption).edit)
+    if (!mayEdit())
         return;
     try {
         ChangedDays::TellApprovedKept(remove());

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 struct RegisterListConfig {
@@ -32,6 +33,11 @@ struct RegisterListConfig {
     bool editOnDoubleClick = false;
 };
 
+// A register list's columns: the person columns every register row has
+// (员工工号, 员工姓名, 部门编号, 部门名称) at the widths given, then the
+// register's own.
+QList<GridColumn> RegisterListColumns(const std::array<int, 4> &personWidths, const QList<GridColumn> &own);
+
 class TFrmRegisterList : public TRecordListWindow {
     Q_OBJECT
 public:
@@ -44,6 +50,9 @@ public:
 protected:
     // Deletes the rows (with their recompute); errors shown by the register.
     virtual void removeRows(const QList<qint64> &issues) = 0;
+    // The edit right of the list, read again where a write happens: it may
+    // have changed since the window opened.
+    bool mayEdit() const;
     // A register's delete where the rows go: the edit right read again, the
     // approved days the recompute left alone told (remove returns them), the
     // register's table and the daily results announced, a failure shown.

@@ -39,20 +39,18 @@ bool MayEditTxRecs()
 
 RegisterListConfig TFrmTxRec::Config(const QString &accountCode)
 {
-    RegisterListConfig c;
-    c.caption = kTxRecCaption;
-    c.objectName = QStringLiteral("FrmTxRec");
-    c.table = QStringLiteral("TxRec") + accountCode;
-    c.reportName = QStringLiteral("TxRec");
-    c.filterName = QStringLiteral("TxRec");
-    c.columns = {
-        ReadOnlyColumn("emp_no", 15, "员工工号"),      ReadOnlyColumn("emp_name", 16, "员工姓名"),
-        ReadOnlyColumn("dept_no", 17, "部门编号"),     ReadOnlyColumn("deptment", 21, "部门名称"),
-        ReadOnlyColumn("cq_date", 18, "调前出勤日期"), ReadOnlyColumn("xx_date", 16, "调前休息日期"),
-        ReadOnlyColumn("tx_flag", 14, "调休时间"),     ReadOnlyColumn("issue", 15, "电脑号"),
+    return {
+        .caption = kTxRecCaption,
+        .objectName = QStringLiteral("FrmTxRec"),
+        .table = QStringLiteral("TxRec") + accountCode,
+        .reportName = QStringLiteral("TxRec"),
+        .filterName = QStringLiteral("TxRec"),
+        .columns = RegisterListColumns({15, 16, 17, 21}, {
+            ReadOnlyColumn("cq_date", 18, "调前出勤日期"), ReadOnlyColumn("xx_date", 16, "调前休息日期"),
+            ReadOnlyColumn("tx_flag", 14, "调休时间"), ReadOnlyColumn("issue", 15, "电脑号"),
+        }),
+        .addText = QStringLiteral("F2设定调休"),
     };
-    c.addText = QStringLiteral("F2设定调休");
-    return c;
 }
 
 TFrmTxRec::TFrmTxRec(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), TxRecEditing(), parent)
@@ -96,10 +94,7 @@ void ShowTxRecList()
 
 TxRow TxRowAt(const GridModel &model, int row)
 {
-    TxRow r;
-    r.issue = model.value(row, QStringLiteral("issue")).toLongLong();
-    r.empNo = model.value(row, QStringLiteral("emp_no")).toString().trimmed();
-    r.empName = model.value(row, QStringLiteral("emp_name")).toString().trimmed();
+    TxRow r{RegisterPersonAt(model, row)};
     r.swap.workDay = Dialect::dateFromDb(model.value(row, QStringLiteral("cq_date")));
     r.swap.restDay = Dialect::dateFromDb(model.value(row, QStringLiteral("xx_date")));
     r.swap.flag = model.value(row, QStringLiteral("Tx_flag")).toString().trimmed();

@@ -11,16 +11,12 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/grid/gridrows.h"
-#include "database/dberror.h"
+#include "core/ui/runchange.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,11 +24,6 @@ namespace {
 const QString kRightsCaption = QStringLiteral("日出勤记录");
 
 }  // namespace
-
-PunchStore AccountPunchStore()
-{
-    return PunchStore(DMSYS->ADOConnection1, AccountCode);
-}
 
 QList<GridColumn> PunchListColumns()
 {
@@ -47,55 +38,24 @@ QList<GridColumn> PunchListColumns()
 
 PersonPunchesDialog::PersonPunchesDialog(const PunchPerson &person, const QDate &day, const QString &caption,
                                          const QList<GridColumn> &columns, QWidget *parent)
-    : QDialog(parent), m_person(person), m_openedFor(day), m_caption(caption), m_columns(columns)
+    : PersonRowsDialog(caption, kRightsCaption, person[0], person[1], parent), m_person(person), m_openedFor(day),
+      m_caption(caption), m_columns(columns)
 {
-    setWindowTitle(m_caption);
-    m_rights = LoadWindowRights(kRightsCaption);
-
-    m_main = new QVBoxLayout(this);
-    lblHeading = new QLabel(this);
-    lblHeading->setText(QStringLiteral("工号: ") + m_person[0].trimmed() + QStringLiteral("    姓名: ")
-                        + m_person[1].trimmed());
-    m_main->addWidget(lblHeading);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    dset1->setUniqueKey({QStringLiteral("att_time"), QStringLiteral("issue")});
+    DBGrid1 = addRowList(dset1, {QStringLiteral("att_time"), QStringLiteral("issue")});
     // calqk holds 是/否 and shows as a check box like the bit columns
     dset1->setBooleanFields({QStringLiteral("calqk")});
-    DBGrid1->setGridModel(dset1);
-    m_main->addWidget(DBGrid1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    F2BTN = new QPushButton(QStringLiteral("F2补卡"), this);
+    addKeyRow(QStringLiteral("F2补卡"));
     PopupMenu1 = new QMenu(F2BTN);
     miSingle = PopupMenu1->addAction(QStringLiteral("单个签卡(&S)"));
     miBatch = PopupMenu1->addAction(QStringLiteral("批量签卡(&B)"));
     F2BTN->setMenu(PopupMenu1);
-    F3BTN = new QPushButton(QStringLiteral("F3更改"), this);
-    F4BTN = new QPushButton(QStringLiteral("F4删除"), this);
-    EscBTN = new QPushButton(QStringLiteral("ESC退出"), this);
-    buttons->addStretch();
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, EscBTN}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    m_main->addLayout(buttons);
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN})
-        b->setEnabled(m_rights.edit);
-    miSingle->setEnabled(m_rights.edit);
-    miBatch->setEnabled(m_rights.edit);
+    miSingle->setEnabled(rights().edit);
+    miBatch->setEnabled(rights().edit);
     resize(640, 360);
 
     connect(miSingle, &QAction::triggered, this, guardedSlot(this, &PersonPunchesDialog::miSingleClick));
     connect(miBatch, &QAction::triggered, this, guardedSlot(this, &PersonPunchesDialog::miBatchClick));
-    connect(F3BTN, &QPushButton::clicked, this, guardedSlot(this, &PersonPunchesDialog::F3BTNClick));
-    connect(F4BTN, &QPushButton::clicked, this, guardedSlot(this, &PersonPunchesDialog::F4BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guardedSlot(this, &PersonPunchesDialog::F3BTNClick));
 }
 
@@ -115,23 +75,6 @@ void PersonPunchesDialog::start()
         });
         reload();
     });
-}
-
-int PersonPunchesDialog::rowCount() const
-{
-    return dset1->rowCount();
-}
-
-QVariant PersonPunchesDialog::valueAt(int row, const QString &field) const
-{
-    if (row < 0 || row >= rowCount())
-        return QVariant();
-    return dset1->value(row, dset1->fieldIndex(field, Qt::CaseInsensitive));
-}
-
-int PersonPunchesDialog::currentRow() const
-{
-    return DBGrid1->currentRow();
 }
 
 void PersonPunchesDialog::reload()
@@ -172,7 +115,7 @@ bool PersonPunchesDialog::currentIsSignCard() const
 
 void PersonPunchesDialog::miSingleClick()
 {
-    if (!m_rights.edit)
+    if (!rights().edit)
         return;
     // a typed punch defaults to the day the list was opened for
     ShowGatherRecEditor(m_person, 0, m_openedFor, m_caption + QStringLiteral("补卡"), QStringLiteral("Append"), this);
@@ -181,7 +124,7 @@ void PersonPunchesDialog::miSingleClick()
 
 void PersonPunchesDialog::miBatchClick()
 {
-    if (!m_rights.edit)
+    if (!rights().edit)
         return;
     ShowSignCardBatch(QStringLiteral("Append"), m_caption + QStringLiteral("增加"), this);
     requery();
@@ -189,7 +132,7 @@ void PersonPunchesDialog::miBatchClick()
 
 void PersonPunchesDialog::F3BTNClick()
 {
-    if (!m_rights.edit)
+    if (!rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     if (!currentIsSignCard()) {
@@ -204,7 +147,7 @@ void PersonPunchesDialog::F3BTNClick()
 
 void PersonPunchesDialog::F4BTNClick()
 {
-    if (!m_rights.edit)
+    if (!rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     if (!currentIsSignCard()) {
@@ -213,22 +156,12 @@ void PersonPunchesDialog::F4BTNClick()
     }
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    try {
-        PunchStore s = AccountPunchStore();
-        s.deleteSignCard(currentIssue(), UseFuzzyShift);
-        ChangedDays::TellApprovedKept(s.approvedKept());
-    } catch (const PunchRefused &refused) {
-        Msg::error(refused.message);
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-    }
+    RunRefusableChange<PunchRefused>(
+        [this] {
+            PunchStore s = AccountPunchStore();
+            s.deleteSignCard(currentIssue(), UseFuzzyShift);
+            ChangedDays::TellApprovedKept(s.approvedKept());
+        },
+        QStringLiteral("执行该操作发生错误,数据保存失败!"));
     requery();
-}
-
-void PersonPunchesDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() != Qt::NoModifier
-        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F4, F4BTN},
-                                   {Qt::Key_Escape, EscBTN}}))
-        QDialog::keyPressEvent(event);
 }

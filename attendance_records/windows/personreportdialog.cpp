@@ -11,9 +11,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,16 +31,10 @@ TPersonReportDialog::TPersonReportDialog(const Look &look, QWidget *parent) : QD
     setWindowTitle(look.caption);
     dtFrom = dateEdit(this);
     dtTo = dateEdit(this);
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(look.dateLabel, this));
-    dates->addWidget(dtFrom);
-    dates->addWidget(new QLabel(QStringLiteral("至"), this));
-    dates->addWidget(dtTo);
-    dates->addStretch();
+    QHBoxLayout *dates = DateRangeRow(look.dateLabel, dtFrom, dtTo, this);
 
     Scope = new TPersonScopePanel(this);
-    Scope->rbCustom->hide();
-    Scope->rbGrid->hide();
+    Scope->hideRangeChoice();
 
     cbxPerPage = new QCheckBox(QStringLiteral("每个人列印一页"), this);
     QHBoxLayout *buttons = OkCancelRow(this, btnOk, btnCancel);

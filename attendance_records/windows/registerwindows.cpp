@@ -15,6 +15,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+RegisterPerson RegisterPersonAt(const GridModel &rows, int r)
+{
+    RegisterPerson person;
+    person.issue = rows.value(r, QStringLiteral("issue")).toLongLong();
+    person.empNo = rows.value(r, QStringLiteral("emp_no")).toString().trimmed();
+    person.empName = rows.value(r, QStringLiteral("emp_name")).toString().trimmed();
+    return person;
+}
+
 RegisterEditor::RegisterEditor(const QString &accountCode, const QString &caption, const QString &editorCaption,
                                const QString &objectName, QWidget *parent)
     : QDialog(parent), m_accountCode(accountCode)

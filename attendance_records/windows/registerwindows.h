@@ -32,6 +32,11 @@
 //
 // The list and the register's editing:
 //
+//     RegisterListConfig TFrmXxx::Config(const QString &accountCode)
+//     {
+//         return {.caption = kCaption, ..., .columns = RegisterListColumns({...}, {... its own ...}), ...};
+//     }
+//     XxxRow XxxRowAt(const GridModel &rows, int r) { XxxRow row{RegisterPersonAt(rows, r)}; ... }
 //     const RegisterEditing &XxxEditing() { ... addFromList, addForPerson, change, remove ... }
 //     TFrmXxx::TFrmXxx(QWidget *parent) : TFrmRegisterWindow(Config(AccountCode), XxxEditing(), parent) { load(); }
 //
@@ -60,6 +65,10 @@ struct RegisterPerson {
     QString empNo;
     QString empName;
 };
+
+// The person columns of row r of a grid over a register's table: issue,
+// emp_no and emp_name (trimmed).
+RegisterPerson RegisterPersonAt(const GridModel &rows, int r);
 
 class RegisterEditor : public QDialog {
     Q_OBJECT

@@ -26,6 +26,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -396,6 +398,17 @@ bool PressListWindowKey(QKeyEvent *event, const std::function<void()> &quickFind
         return true;
     }
     return event->modifiers() == Qt::NoModifier && PressKeyButton(event, buttons);
+}
+
+QHBoxLayout *DateRangeRow(const QString &label, QDateEdit *from, QDateEdit *to, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, parent));
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至"), parent));
+    row->addWidget(to);
+    row->addStretch();
+    return row;
 }
 
 QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row)

@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QDateEdit;
 class QTableView;
 class QHBoxLayout;
 class QKeyEvent;
@@ -89,6 +90,9 @@ QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row);
 // The right-aligned 确定 / 取消 row of an editing dialog. Neither button is
 // an auto default: Enter moves between the fields instead.
 QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel);
+// The row "label [from] 至 [to]" of a dialog's date range, left-aligned; the
+// labels belong to parent.
+QHBoxLayout *DateRangeRow(const QString &label, QDateEdit *from, QDateEdit *to, QWidget *parent);
 // The function keys of a window press their buttons: the key's button is
 // clicked when it is enabled and not hidden, so a key acts only when its
 // button does. False when the key has no button here, for the caller to

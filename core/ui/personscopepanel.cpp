@@ -118,6 +118,12 @@ TPersonScopeBox::TPersonScopeBox(QWidget *parent, RangeRow range) : QWidget(pare
     updateEnabled();
 }
 
+void TPersonScopeBox::hideRangeChoice()
+{
+    rbCustom->hide();
+    rbGrid->hide();
+}
+
 void TPersonScopeBox::updateEnabled()
 {
     const bool custom = !rbCustom || rbCustom->isChecked();

@@ -47,6 +47,9 @@ public:
     QRadioButton *rbCustom = nullptr;  // 自定义范围 (none without the range row)
     QRadioButton *rbGrid = nullptr;    // 表格选择范围
 
+    // A dialog without a calling list offers the group's choice alone: the
+    // range row (自定义范围 chosen) is hidden.
+    void hideRangeChoice();
     // The departments from the database ("PadRight(dept_no,5) deptment",
     // the code as item data), the first one selected.
     void loadDepartments();

@@ -42,17 +42,11 @@ TFrmCalSt::TFrmCalSt(QWidget *parent, const QDate &today) : QDialog(parent)
 
     dtFrom = dateEdit(this, from);
     dtTo = dateEdit(this, to);
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("统计日期:"), this));
-    dates->addWidget(dtFrom);
-    dates->addWidget(new QLabel(QStringLiteral("至"), this));
-    dates->addWidget(dtTo);
-    dates->addStretch();
+    QHBoxLayout *dates = DateRangeRow(QStringLiteral("统计日期:"), dtFrom, dtTo, this);
 
     Scope = new TPersonScopePanel(this);
     // the canteen has no list of its own: the scope is always typed here
-    Scope->rbCustom->hide();
-    Scope->rbGrid->hide();
+    Scope->hideRangeChoice();
     Scope->loadDepartments();
     Scope->applyPersonContext();
 

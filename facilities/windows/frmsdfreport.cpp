@@ -29,8 +29,7 @@ TFrmSdfReport::TFrmSdfReport(QWidget *parent) : QDialog(parent)
 
     Scope = new TPersonScopePanel(this);
     // no grid scope here
-    Scope->rbCustom->hide();
-    Scope->rbGrid->hide();
+    Scope->hideRangeChoice();
     Scope->loadDepartments();
     // the name of a typed number, empty when there is none: the report then
     // finds nobody and says so

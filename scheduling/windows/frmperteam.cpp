@@ -12,6 +12,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/runchange.h"
 #include "database/dberror.h"
 #include "scheduling/perteamstore.h"
 #include "scheduling/shiftpicks.h"
@@ -350,26 +351,24 @@ void TFrmPerTeam_ad::BitBtn1Click()
             shifts << PerTeamStore::Shift{item->data(kCodeRole).toString(), item->data(kNameRole).toString()};
     }
     PerTeamStore s = store();
-    try {
-        if (m_mode == Mode::Edit) {
-            // one candidate: the first checked line (全选 may have checked more)
-            if (!shifts.isEmpty())
-                s.change(m_issue, shifts.first(), UseFuzzyShift);
-        } else {
-            if (PickedEmpNos.isEmpty()) {
-                Msg::error(QStringLiteral("请选择人员!"));
-                return;
-            }
-            BusyWindow busy;
-            s.add(PickedEmpNos, shifts, PersonScope::hiddenRule(), UseFuzzyShift);
-        }
-    } catch (const PerTeamRefused &refused) {
-        Msg::error(refused.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
+    if (m_mode != Mode::Edit && PickedEmpNos.isEmpty()) {
+        Msg::error(QStringLiteral("请选择人员!"));
         return;
     }
+    const bool stored = RunRefusableChange<PerTeamRefused>(
+        [&] {
+            if (m_mode == Mode::Edit) {
+                // one candidate: the first checked line (全选 may have checked more)
+                if (!shifts.isEmpty())
+                    s.change(m_issue, shifts.first(), UseFuzzyShift);
+            } else {
+                BusyWindow busy;
+                s.add(PickedEmpNos, shifts, PersonScope::hiddenRule(), UseFuzzyShift);
+            }
+        },
+        QStringLiteral("执行该操作发生错误,数据保存失败!"));
+    if (!stored)
+        return;
     ChangedDays::TellApprovedKept(s.approvedKept());
     PickedEmpNos.clear();
     PerTeamSaved = true;

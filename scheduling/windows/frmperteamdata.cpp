@@ -12,11 +12,7 @@
 #include "scheduling/perteamstore.h"
 #include "scheduling/windows/frmperteam.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,62 +28,16 @@ PerTeamStore store()
 }  // namespace
 
 TFrmPerTeamData::TFrmPerTeamData(const QString &empNo, const QString &empName, QWidget *parent)
-    : QDialog(parent), m_empNo(empNo.trimmed()), m_empName(empName.trimmed())
+    : PersonRowsDialog(kCaption, kRightsCaption, empNo, empName, parent), m_empNo(empNo.trimmed()),
+      m_empName(empName.trimmed())
 {
     setObjectName(QStringLiteral("FrmPerTeamData"));
-    setWindowTitle(kCaption);
-    m_rights = LoadWindowRights(kRightsCaption);
-
-    auto *main = new QVBoxLayout(this);
-    lblHeading = new QLabel(QStringLiteral("工号: ") + m_empNo + QStringLiteral("    姓名: ") + m_empName, this);
-    main->addWidget(lblHeading);
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dset1 = new GridModel(DMSYS->ADOConnection1, this);
-    dset1->setUniqueKey({QStringLiteral("team_no"), QStringLiteral("issue")});
-    DBGrid1->setGridModel(dset1);
-    main->addWidget(DBGrid1, 1);
-
-    auto *buttons = new QHBoxLayout;
-    F2BTN = new QPushButton(QStringLiteral("F2增加"), this);
-    F3BTN = new QPushButton(QStringLiteral("F3更改"), this);
-    F4BTN = new QPushButton(QStringLiteral("F4删除"), this);
-    EscBTN = new QPushButton(QStringLiteral("ESC退出"), this);
-    buttons->addStretch();
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN, EscBTN}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    main->addLayout(buttons);
-    for (QPushButton *b : {F2BTN, F3BTN, F4BTN})
-        b->setEnabled(m_rights.edit);
+    DBGrid1 = addRowList(dset1, {QStringLiteral("team_no"), QStringLiteral("issue")});
+    addKeyRow(QStringLiteral("F2增加"));
     resize(420, 300);
 
     connect(F2BTN, &QPushButton::clicked, this, guardedSlot(this, &TFrmPerTeamData::F2BTNClick));
-    connect(F3BTN, &QPushButton::clicked, this, guardedSlot(this, &TFrmPerTeamData::F3BTNClick));
-    connect(F4BTN, &QPushButton::clicked, this, guardedSlot(this, &TFrmPerTeamData::F4BTNClick));
-    connect(EscBTN, &QPushButton::clicked, this, &QDialog::reject);
     runGuarded([this] { requery(); });
-}
-
-int TFrmPerTeamData::rowCount() const
-{
-    return dset1->rowCount();
-}
-
-QVariant TFrmPerTeamData::valueAt(int row, const QString &field) const
-{
-    if (row < 0 || row >= rowCount())
-        return QVariant();
-    return dset1->value(row, dset1->fieldIndex(field, Qt::CaseInsensitive));
-}
-
-int TFrmPerTeamData::currentRow() const
-{
-    return DBGrid1->currentRow();
 }
 
 void TFrmPerTeamData::requery()
@@ -105,7 +55,7 @@ void TFrmPerTeamData::requery()
 
 void TFrmPerTeamData::F2BTNClick()
 {
-    if (!m_rights.edit)
+    if (!rights().edit)
         return;
     // the editor's caption names its mode: shifts for this one person
     TFrmPerTeam_ad editor(kCaption + QStringLiteral("增加"), m_empNo, m_empName, 0, QString(), this);
@@ -115,7 +65,7 @@ void TFrmPerTeamData::F2BTNClick()
 
 void TFrmPerTeamData::F3BTNClick()
 {
-    if (!m_rights.edit)
+    if (!rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     const int r = currentRow();
@@ -128,7 +78,7 @@ void TFrmPerTeamData::F3BTNClick()
 
 void TFrmPerTeamData::F4BTNClick()
 {
-    if (!m_rights.edit)
+    if (!rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
@@ -141,14 +91,6 @@ void TFrmPerTeamData::F4BTNClick()
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
     }
     requery();
-}
-
-void TFrmPerTeamData::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() != Qt::NoModifier
-        || !PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F4, F4BTN},
-                                   {Qt::Key_Escape, EscBTN}}))
-        QDialog::keyPressEvent(event);
 }
 
 void ShowPerTeamData(const QString &empNo, const QString &empName, QWidget *parent)

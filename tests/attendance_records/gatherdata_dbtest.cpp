@@ -197,7 +197,7 @@ TEST_F(GatherDataWindowsTest, AnAppendDefaultsToTheOpenedForDayEvenAfterStepping
         // the reasons of qkcode
         EXPECT_GE(e->cbxreason->findText(QStringLiteral("01 忘记打卡")), 0);
         e->edtatt_time->setText(QStringLiteral("12:05"));
-        e->btnOK->click();
+        e->btnOk->click();
     });
     w.miSingle->trigger();
     EXPECT_EQ(stored(), (QStringList{line(day.addDays(-1), QStringLiteral("07:55 0 3 C001 否")),
@@ -322,7 +322,7 @@ TEST_F(GatherDataWindowsTest, TheEditorsRefusalsKeepItOpen)
             messages.clear();
             e->edtatt_time->setText(c.time);
             e->edtatt_date->setDate(c.date);
-            e->btnOK->click();
+            e->btnOk->click();
             EXPECT_EQ(messages.texts(), QStringList{c.message});
             EXPECT_TRUE(e->isVisible());
             EXPECT_EQ(e->edtatt_date->date(), c.date);
@@ -331,7 +331,7 @@ TEST_F(GatherDataWindowsTest, TheEditorsRefusalsKeepItOpen)
         messages.clear();
         e->edtatt_time->setText(QStringLiteral("25:70"));
         e->edtatt_date->setDate(day);
-        e->btnOK->click();
+        e->btnOk->click();
         EXPECT_EQ(messages.texts().size(), 1);
         EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(stored().size(), 4);
@@ -340,7 +340,7 @@ TEST_F(GatherDataWindowsTest, TheEditorsRefusalsKeepItOpen)
         messages.clear();
         e->edtatt_time->setText(QStringLiteral("06:10"));
         e->edtatt_date->setDate(termTo.addDays(1));
-        e->btnOK->click();
+        e->btnOk->click();
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
         EXPECT_FALSE(e->isVisible());
     });
@@ -387,7 +387,7 @@ TEST_F(GatherDataWindowsTest, F3ChangesTheSignCard)
         EXPECT_TRUE(e->cbxcalqk->isChecked());
         e->edtatt_time->setText(QStringLiteral("17:45"));
         e->cbxcalqk->setChecked(false);
-        e->btnOK->click();
+        e->btnOk->click();
     });
     w.F3BTN->click();
     EXPECT_TRUE(stored().contains(line(day, QStringLiteral("17:45 1 0 C001 否"))));
@@ -449,7 +449,7 @@ TEST_F(GatherDataWindowsTest, TheEditorSaysHowManyApprovedDaysItLeftAlone)
     TFrmGatherRecEdt_ad e(person(), 0, day, QStringLiteral("日刷卡数据补卡"), QStringLiteral("APPEND"));
     e.show();
     e.edtatt_time->setText(QStringLiteral("12:05"));
-    e.btnOK->click();
+    e.btnOk->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("已核准的记录不重新计算: 1 天")});
     EXPECT_EQ(messages.shown.first().kind, Msg::Kind::Information);
     EXPECT_TRUE(stored().contains(line(day, QStringLiteral("12:05 1 0 C001 是"))));
