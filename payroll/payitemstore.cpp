@@ -149,6 +149,12 @@ void inFailingTransaction(Database &db, Fn &&work)
 
 }  // namespace
 
+QStringList PayItemTypes()
+{
+    return {QString::fromUtf16(kInputItem), QString::fromUtf16(kComputedItem), QString::fromUtf16(kTaxItem),
+            QString::fromUtf16(kInheritedItem)};
+}
+
 QString PayItemRecord::code() const
 {
     return stripBrackets(gzno);
@@ -402,9 +408,7 @@ PayItemRecord PayItemStore::normalized(const PayItemRecord &edited)
     if (r.getFromLm)
         r.prmode = QString::fromUtf16(kInheritedItem);
     r.getFromLm = r.prmode == QStringView(kInheritedItem);
-    if (!QStringList{QString::fromUtf16(kInputItem), QString::fromUtf16(kComputedItem), QString::fromUtf16(kTaxItem),
-                     QString::fromUtf16(kInheritedItem)}
-             .contains(r.prmode))
+    if (!PayItemTypes().contains(r.prmode))
         throw PayItemRefused(u"项目类型必须是录入项、计算项、所得税项或继承项"_s, u"prmode"_s);
     if (r.digit < 0 || r.digit > 6)
         throw PayItemRefused(u"小数位数必须在0到6之间"_s, u"digit"_s);

@@ -40,6 +40,9 @@ struct PayItemRecord {
     bool operator==(const PayItemRecord &) const = default;
 };
 
+// The four item types (prmode), in the order the item editor offers them.
+QStringList PayItemTypes();
+
 // A change the user's input does not allow, or one that failed and changed
 // nothing ("执行该操作发生错误!" followed by the database's reason): the message to show and the
 // field (payitems column) to focus, empty when none.

@@ -153,6 +153,15 @@ DeptPersonTree *ListWindow::addTree()
     return m_tree;
 }
 
+void ListWindow::filterPersonsInto(QStringList &persons, std::function<void()> requery)
+{
+    m_toolbar->onFilterChanged = [this, &persons] { runGuarded([this, &persons] { applyRowFilters(persons); }); };
+    m_toolbar->onPersonsFiltered = [&persons, requery = std::move(requery)](const QStringList &chosen) {
+        persons = chosen;
+        runGuarded(requery);
+    };
+}
+
 bool ListWindow::editFilter()
 {
     GridFilter &filter = m_toolbar->filter();
@@ -254,6 +263,18 @@ void ListWindow::bindButton(QPushButton *button, ListCommand *command, int key)
     } else {
         button->setEnabled(false);
     }
+}
+
+ListEditKeys ListWindow::addEditKeys(const QString &addText, std::function<void()> add, std::function<void()> change,
+                                     std::function<void()> remove, bool functionKeys)
+{
+    ListEditKeys keys;
+    keys.changeCommand = command(ListRight::Edit, std::move(change));
+    keys.add = addKey(functionKeys ? Qt::Key_F2 : 0, addText, command(ListRight::Edit, std::move(add)));
+    keys.change = addKey(functionKeys ? Qt::Key_F3 : 0, QStringLiteral("F3更改"), keys.changeCommand);
+    keys.remove =
+        addKey(functionKeys ? Qt::Key_F4 : 0, QStringLiteral("F4删除"), command(ListRight::Edit, std::move(remove)));
+    return keys;
 }
 
 QPushButton *ListWindow::addEscKey()

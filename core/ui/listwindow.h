@@ -74,6 +74,15 @@ public:
     QList<QPointer<QAction>> entries;
 };
 
+// The F2 (add), F3 (change) and F4 (delete) buttons of a list that edits
+// its rows, and the change's command (for a double click).
+struct ListEditKeys {
+    QPushButton *add = nullptr;
+    QPushButton *change = nullptr;
+    QPushButton *remove = nullptr;
+    ListCommand *changeCommand = nullptr;
+};
+
 // A quick box: the rows whose field holds the typed text anywhere, taken
 // literally and bound as a value.
 struct QuickBox {
@@ -153,6 +162,11 @@ public:
     // boxes', and the persons (emp_no) of 过滤人员 when there are any; only
     // what changed is set, the rows read once. Throws DbError.
     void applyRowFilters(const QStringList &persons);
+    // 过滤人员 of the toolbar over rows the window reads itself: the persons
+    // chosen are put in persons (the window's own, which its reads use) and
+    // requery runs; a changed toolbar filter applies the row filters with
+    // them. Errors of either are shown.
+    void filterPersonsInto(QStringList &persons, std::function<void()> requery);
     // A bound condition: the field holds the text anywhere, wildcards literal.
     static FilterCondition containsCondition(const QString &field, const QString &label, const QString &text);
 
@@ -164,6 +178,10 @@ public:
     QPushButton *addKey(int key, const QString &text, ListCommand *command);
     // A button the window placed itself, run and enabled as addKey's.
     void bindButton(QPushButton *button, ListCommand *command, int key = 0);
+    // F2 (addText), F3更改 and F4删除, each needing RightEdit; with
+    // functionKeys false only the buttons run them.
+    ListEditKeys addEditKeys(const QString &addText, std::function<void()> add, std::function<void()> change,
+                             std::function<void()> remove, bool functionKeys = true);
     // ESC退出: closes the window.
     QPushButton *addEscKey();
     // The count line "共有记录: n 条" at the left of the key row, following the

@@ -13,6 +13,9 @@
 #include <functional>
 #include <type_traits>
 
+// The failure text of a change that wrote nothing.
+inline const QString kSaveFailedText = QStringLiteral("执行该操作发生错误,数据保存失败!");
+
 template <typename Refused>
 bool RunRefusableChange(const std::function<void()> &change, const QString &failure,
                         const std::function<void(const Refused &)> &afterRefusal)

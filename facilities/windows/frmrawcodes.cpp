@@ -120,29 +120,32 @@ void TFrmRawCode_ad::keyPressEvent(QKeyEvent *event)
 
 // ---- the list
 
-TFrmRawCodeList::TFrmRawCodeList(WarehouseVariant variant, RawCodeKind kind, const QString &caption,
-                                 const QString &objectName, const QString &menuItem, QWidget *parent)
-    : QWidget(parent), m_variant(variant), m_kind(kind)
+namespace {
+
+CodeListConfig codeListOf(WarehouseVariant variant, RawCodeKind kind, const QString &caption,
+                          const QString &objectName, const QString &menuItem)
 {
-    m_list = new ListWindow(this, caption, objectName, RawWindows::MenuItemText(menuItem));
-    resize(600, 450);
-    const RawCodeStore s = store();
-    dset1 = m_list->newModel({s.codeColumn()});
-    DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
-    const bool keys = kind == RawCodeKind::Category;  // the vendor list answers Esc only
-    F2BTN = m_list->addKey(keys ? Qt::Key_F2 : 0, u"F2新增"_s, m_list->command(ListRight::Edit, [this] { F2BTNClick(); }));
-    F3BTN = m_list->addKey(keys ? Qt::Key_F3 : 0, u"F3更改"_s, m_list->command(ListRight::Edit, [this] { F3BTNClick(); }));
-    F4BTN = m_list->addKey(keys ? Qt::Key_F4 : 0, u"F4删除"_s, m_list->command(ListRight::Edit, [this] { F4BTNClick(); }));
-    m_list->watchTables({s.table()}, [this] { requery(currentCode()); });
+    const RawCodeStore s(DMSYS->ADOConnection1, variant, kind);
+    CodeListConfig c;
+    c.caption = caption;
+    c.objectName = objectName;
+    c.rightsCaption = RawWindows::MenuItemText(menuItem);
+    c.table = s.table();
+    c.codeColumn = s.codeColumn();
+    c.size = QSize(600, 450);
+    c.addText = u"F2新增"_s;
+    c.functionKeys = kind == RawCodeKind::Category;  // the vendor list answers Esc only
+    c.keepPlaceAfterDelete = true;
+    return c;
 }
 
-void TFrmRawCodeList::finishLayout()
+}  // namespace
+
+TFrmRawCodeList::TFrmRawCodeList(WarehouseVariant variant, RawCodeKind kind, const QString &caption,
+                                 const QString &objectName, const QString &menuItem, QWidget *parent)
+    : TCodeListWindow(codeListOf(variant, kind, caption, objectName, menuItem), parent), m_variant(variant),
+      m_kind(kind)
 {
-    m_list->keyRow()->addStretch();
-    ESCBTN = m_list->addEscKey();
-    m_list->layOut(DBGrid1);
-    runGuarded([this] { requery(); });
-    DBGrid1->setFocus();
 }
 
 RawCodeStore TFrmRawCodeList::store() const
@@ -150,84 +153,49 @@ RawCodeStore TFrmRawCodeList::store() const
     return RawCodeStore(DMSYS->ADOConnection1, m_variant, m_kind);
 }
 
-QString TFrmRawCodeList::currentCode() const
+QString TFrmRawCodeList::listSql() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 ? QString() : dset1->value(row, store().codeColumn()).toString().trimmed();
+    return store().listSql();
 }
 
-void TFrmRawCodeList::requery(const QString &code)
+QList<GridColumn> TFrmRawCodeList::listColumns() const
 {
-    m_list->cancelRefresh();
     const RawCodeStore s = store();
     const bool category = m_kind == RawCodeKind::Category;
-    {
-        GridModel::Batch batch(*dset1);
-        dset1->open(s.listSql());
-        dset1->setColumns({GridColumn{s.codeColumn(), 12, category ? u"类别代号"_s : u"供应商代号"_s, true, QString()},
-                           GridColumn{s.nameColumn(), 24, category ? u"类别名称"_s : u"供应商名称"_s, true, QString()}});
-        batch.finish();
-    }
-    RawWindows::StandOn(*dset1, DBGrid1, s.codeColumn(), code);
-    m_list->updateCommands();
+    return {GridColumn{s.codeColumn(), 12, category ? u"类别代号"_s : u"供应商代号"_s, true, QString()},
+            GridColumn{s.nameColumn(), 24, category ? u"类别名称"_s : u"供应商名称"_s, true, QString()}};
 }
 
-bool TFrmRawCodeList::confirmUses(const QString &code, const QString &change, const QString &question)
+bool TFrmRawCodeList::confirmRemove(const QString &code)
 {
-    const QString warning = RawCodeUsesWarning(m_kind, code, store().usesOf(code), change);
+    // the question ends with the delete's own
+    const QString warning = RawCodeUsesWarning(m_kind, code, store().usesOf(code), u"删除"_s);
+    const QString question = u"确定要删除吗?"_s;
     return Msg::confirm(warning.isEmpty() ? question : warning + u'\n' + question);
 }
 
-void TFrmRawCodeList::editRow(bool adding)
+std::optional<QString> TFrmRawCodeList::editCode(int row, const QString &title)
 {
     RawCodeRow stored;
-    if (!adding) {
-        const int row = DBGrid1->currentRow();
-        if (row < 0) {
-            Msg::error(u"没有记录可操作!"_s);
-            return;
-        }
+    if (row >= 0) {
         const RawCodeStore s = store();
         stored = {dset1->value(row, s.codeColumn()).toString().trimmed(),
                   dset1->value(row, s.nameColumn()).toString().trimmed()};
     }
     TFrmRawCode_ad *dialog = makeDialog(stored);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowTitle(windowTitle() + (adding ? u"增加"_s : u"修改"_s));
+    dialog->setWindowTitle(title);
     const bool saved = dialog->exec() == QDialog::Accepted;
     const QString code = dialog->savedCode();
     delete dialog;
-    if (saved)
-        requery(code);
+    if (!saved)
+        return std::nullopt;
+    return code;
 }
 
-void TFrmRawCodeList::F2BTNClick()
+bool TFrmRawCodeList::removeCode(const QString &code)
 {
-    editRow(true);
-}
-
-void TFrmRawCodeList::F3BTNClick()
-{
-    editRow(false);
-}
-
-void TFrmRawCodeList::F4BTNClick()
-{
-    const QString code = currentCode();
-    if (DBGrid1->currentRow() < 0) {
-        Msg::error(u"没有记录可操作!"_s);
-        return;
-    }
-    if (!confirmUses(code, u"删除"_s, u"确定要删除吗?"_s))
-        return;
-    if (!m_list->holds(ListRight::Edit))
-        return;
-    const int row = DBGrid1->currentRow();
-    if (!RawWindows::RunChange([&] { store().remove(code); }, u"执行该操作发生错误!"_s))
-        return;
-    requery();
-    if (dset1->rowCount() > 0)
-        DBGrid1->setCurrentRow(qMin(row, dset1->rowCount() - 1));
+    return RawWindows::RunChange([&] { store().remove(code); }, u"执行该操作发生错误!"_s);
 }
 
 // ---- the two lists
@@ -244,8 +212,7 @@ TFrmRawdept::TFrmRawdept(WarehouseVariant variant, QWidget *parent)
 
 TFrmRawCode_ad *TFrmRawdept::makeDialog(const RawCodeRow &stored)
 {
-    return new TFrmRawDept_ad(variant(), RawCodeKind::Category, stored,
-                              [this] { return m_list->holds(ListRight::Edit); }, this);
+    return new TFrmRawDept_ad(variant(), RawCodeKind::Category, stored, [this] { return canEdit(); }, this);
 }
 
 TFrmRawVender::TFrmRawVender(WarehouseVariant variant, QWidget *parent)
@@ -258,8 +225,7 @@ TFrmRawVender::TFrmRawVender(WarehouseVariant variant, QWidget *parent)
 
 TFrmRawCode_ad *TFrmRawVender::makeDialog(const RawCodeRow &stored)
 {
-    return new TFrmRawVender_ad(variant(), RawCodeKind::Vendor, stored,
-                                [this] { return m_list->holds(ListRight::Edit); }, this);
+    return new TFrmRawVender_ad(variant(), RawCodeKind::Vendor, stored, [this] { return canEdit(); }, this);
 }
 
 // ---- openers

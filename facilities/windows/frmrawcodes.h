@@ -6,6 +6,7 @@
 // buttons, double click, the dialog's 确定); the vendor list, which the
 // menu opens without rights of its own, takes those of its menu item.
 
+#include "core/ui/codelistwindow.h"
 #include "core/ui/windowparts.h"
 #include "facilities/rawcodes.h"
 
@@ -63,41 +64,32 @@ public:
 };
 
 // The list window of one code list, sorted by code; a title click sorts.
-class TFrmRawCodeList : public QWidget, public ListWindowParts {
+// F2新增, F3更改 and F4删除 (on the vendor list only as buttons); after a
+// delete the list stays at the deleted row's place.
+class TFrmRawCodeList : public TCodeListWindow {
     Q_OBJECT
 public:
-    ListWindow *list() const { return m_list; }
     WarehouseVariant variant() const { return m_variant; }
     RawCodeKind kind() const { return m_kind; }
-
-    QPushButton *F2BTN;   // F2新增
-    QPushButton *F3BTN;   // F3更改
-    QPushButton *F4BTN;   // F4删除
-    QPushButton *ESCBTN;  // ESC退出
-
-    QString currentCode() const;
-    void requery(const QString &code = QString());
-    void F2BTNClick();
-    void F3BTNClick();
-    void F4BTNClick();
 
 protected:
     // menuItem: the main menu's item that opens the list, whose rights it
     // holds (the materials' category list is captioned 材料类别设定 but hangs
-    // on 物品类别设定).
+    // on 物品类别设定). The derived list adds its own keys, then calls
+    // finishLayout().
     TFrmRawCodeList(WarehouseVariant variant, RawCodeKind kind, const QString &caption, const QString &objectName,
                     const QString &menuItem, QWidget *parent);
-    // The keys row after F2..F4: the list's own keys, then ESC退出.
-    void finishLayout();
     virtual TFrmRawCode_ad *makeDialog(const RawCodeRow &stored) = 0;
-    ListWindow *m_list;
+
+    QString listSql() const override;
+    QList<GridColumn> listColumns() const override;
+    std::optional<QString> editCode(int row, const QString &title) override;
+    // Asks before a code that rows still name loses its row.
+    bool confirmRemove(const QString &code) override;
+    bool removeCode(const QString &code) override;
 
 private:
-    void editRow(bool adding);
     RawCodeStore store() const;
-    // Asks before a code that rows still name loses its row; the question
-    // ends with the action's own ("确定要删除吗?").
-    bool confirmUses(const QString &code, const QString &change, const QString &question);
 
     WarehouseVariant m_variant;
     RawCodeKind m_kind;

@@ -162,17 +162,10 @@ TFrmWaterElecRoom::TFrmWaterElecRoom(QWidget *parent) : QWidget(parent)
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("person");
     tools.columnGroup = QStringLiteral("att");
-    tools.caption = kWaterElecRoomCaption;
-    tools.canExport = m_list->holds(ListRight::Export);
-    tools.canPrint = m_list->holds(ListRight::Print);
     // 过滤人员 (Ctrl+T) among the live persons
     ToolBar1 = m_list->addToolbar(tools, person);
     ToolBar1->onRefresh = [this] { requery(); };
-    ToolBar1->onFilterChanged = [this] { runGuarded([this] { m_list->applyRowFilters(m_filteredPersons); }); };
-    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
-        m_filteredPersons = persons;
-        runGuarded([this] { requery(); });
-    };
+    m_list->filterPersonsInto(m_filteredPersons, [this] { requery(); });
 
     auto *top = new QHBoxLayout;
     btnQuickFind = new QPushButton(QStringLiteral("快速查找..."), this);

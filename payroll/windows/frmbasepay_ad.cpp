@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/runchange.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -136,15 +137,9 @@ void TFrmBasePay_ad::btnOkClick()
     // the right is read again where the values are written
     if (!LoadWindowRights(kBasePayCaption).edit)
         return;
-    try {
-        m_store.setPay(m_issue, cbxPayType->currentText(), edtSalary->text());
-    } catch (const Payroll::BasePayRefused &r) {
-        Msg::error(r.message);
+    if (!RunRefusableChange<Payroll::BasePayRefused>(
+            [&] { m_store.setPay(m_issue, cbxPayType->currentText(), edtSalary->text()); }, kSaveFailedText))
         return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
     TableChanges::announce({m_store.personTable()});
     accept();
 }

@@ -6,7 +6,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
-#include "database/dberror.h"
+#include "core/ui/runchange.h"
 #include "payroll/basepaystore.h"
 #include "payroll/paychangestore.h"
 #include "payroll/windows/frmbasepay.h"
@@ -76,18 +76,16 @@ void TFrmBasePayBatch::btnRunClick()
     const QList<qint64> issues = m_list->issues(rbSelected->isChecked());
     if (issues.isEmpty())
         return;
-    try {
-        Payroll::BasePayStore &store = m_list->store();
-        store.setValues(issues, payType ? QStringLiteral("paytype") : QStringLiteral("salary"),
-                        payType ? cbxPayType->currentText() : edtSalary->text());
-        TableChanges::announce({store.personTable()});
-    } catch (const Payroll::BasePayRefused &r) {
-        Msg::error(r.message);
+    const bool written = RunRefusableChange<Payroll::BasePayRefused>(
+        [&] {
+            Payroll::BasePayStore &store = m_list->store();
+            store.setValues(issues, payType ? QStringLiteral("paytype") : QStringLiteral("salary"),
+                            payType ? cbxPayType->currentText() : edtSalary->text());
+            TableChanges::announce({store.personTable()});
+        },
+        kSaveFailedText);
+    if (!written)
         return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
     m_list->DBGrid1->clearSelection();
     m_list->refresh();
 }

@@ -172,15 +172,23 @@ void TFrmIncomeTax::AppendClick()
     showBrackets(int(m_brackets.size()) - 1);
 }
 
-void TFrmIncomeTax::EditClick()
+int TFrmIncomeTax::rowToChange() const
 {
     if (!m_canEdit)
-        return;
+        return -1;
     const int row = currentRow();
     if (row < 0 || row >= m_brackets.size()) {
         Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
+        return -1;
     }
+    return row;
+}
+
+void TFrmIncomeTax::EditClick()
+{
+    const int row = rowToChange();
+    if (row < 0)
+        return;
     TaxBracket b = m_brackets[row];
     if (!ShowIncomeTaxEdit(QStringLiteral("EDIT"), windowTitle() + QStringLiteral("修改"), &b, this))
         return;
@@ -190,13 +198,9 @@ void TFrmIncomeTax::EditClick()
 
 void TFrmIncomeTax::DeleteClick()
 {
-    if (!m_canEdit)
+    const int row = rowToChange();
+    if (row < 0)
         return;
-    const int row = currentRow();
-    if (row < 0 || row >= m_brackets.size()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
     m_brackets.removeAt(row);

@@ -50,6 +50,9 @@ private:
     void showBrackets(int currentRow);
     void takeSettings();
     int currentRow() const;
+    // The bracket F3 or F4 acts on: -1 without the edit right, or without
+    // one ("没有记录可操作!").
+    int rowToChange() const;
 
     PayItemRecord *m_item;
     bool m_canEdit;

@@ -45,10 +45,71 @@ const PieceCodeKind &listOf(Level level)
     return PieceCodeKind::processes();
 }
 
+// A row of a level's dialog: typed (input) or copied from the code's list.
+struct EditField {
+    QString column;
+    QString label;
+    bool input;
+};
+
+// The rows of the level's dialog; the code's row is the box of its list.
+QList<EditField> fieldsOf(Level level)
+{
+    switch (level) {
+    case Level::Notice:
+        return {{u"job_no"_s, u"生产单号:"_s, true}, {u"po_no"_s, u"订单编号:"_s, true},
+                {u"cust_no"_s, u"客户编号:"_s, true}, {u"cust_name"_s, u"客户名称:"_s, false}};
+    case Level::Product:
+        return {{u"prd_no"_s, u"产品编号:"_s, true}, {u"prd_name"_s, u"产品名称:"_s, false},
+                {u"unit"_s, u"单位:"_s, false},      {u"style"_s, u"规格:"_s, false},
+                {u"qty"_s, u"生产数量:"_s, true}};
+    case Level::Process:
+        break;
+    }
+    return {{u"extra_no"_s, u"工序编号:"_s, true}, {u"extra_name"_s, u"工序名称:"_s, false},
+            {u"unit"_s, u"单位:"_s, true},         {u"part"_s, u"部位:"_s, true},
+            {u"price"_s, u"单价:"_s, true}};
+}
+
 QString cell(GridModel *m, DataGrid *g, const QString &field)
 {
     const int row = g->currentRow();
     return row < 0 ? QString() : m->value(row, field).toString().trimmed();
+}
+
+// One level's rows in its grid, standing on the key (else on the first row).
+void openLevel(GridModel *m, DataGrid *g, const QString &sql, const QVariantList &params,
+               const QList<GridColumn> &columns, const QString &keyField, const QString &key)
+{
+    {
+        GridModel::Batch batch(*m);
+        m->open(sql, params);
+        m->setColumns(columns);
+        batch.finish();
+    }
+    PieceWindows::StandOn(*m, g, keyField, key);
+}
+
+// The current row for its dialog: the text columns, and the number column
+// without trailing zeros.
+QHash<QString, QString> currentValues(GridModel *m, DataGrid *g, const QStringList &columns, const QString &number)
+{
+    QHash<QString, QString> values;
+    for (const QString &c : columns)
+        values.insert(c, cell(m, g, c));
+    if (!number.isEmpty())
+        values.insert(number, PieceWindows::ShortNumber(m->value(g->currentRow(), number)));
+    return values;
+}
+
+// A delete's checks: a current row, the question, then the edit right.
+bool confirmDelete(const QString &key, bool canEdit)
+{
+    if (key.isEmpty()) {
+        Msg::error(kNoRecord);
+        return false;
+    }
+    return Msg::confirm(u"确定要删除吗?"_s) && canEdit;
 }
 
 }  // namespace
@@ -73,27 +134,11 @@ TFrmJobEdit_ad::TFrmJobEdit_ad(Level level, const QString &jobNo, const QString 
     for (int r = 0; r < codes.rowCount(); ++r)
         cbxCode->addItem(codes.value(r, kind.codeColumn).toString().trimmed());
     cbxCode->setCurrentIndex(qMax(0, cbxCode->findText(values.value(kind.codeColumn))));
-    switch (level) {
-    case Level::Notice:
-        add(u"job_no"_s, u"生产单号:"_s, true);
-        add(u"po_no"_s, u"订单编号:"_s, true);
-        form->addRow(u"客户编号:"_s, cbxCode);
-        add(u"cust_name"_s, u"客户名称:"_s, false);
-        break;
-    case Level::Product:
-        form->addRow(u"产品编号:"_s, cbxCode);
-        add(u"prd_name"_s, u"产品名称:"_s, false);
-        add(u"unit"_s, u"单位:"_s, false);
-        add(u"style"_s, u"规格:"_s, false);
-        add(u"qty"_s, u"生产数量:"_s, true);
-        break;
-    case Level::Process:
-        form->addRow(u"工序编号:"_s, cbxCode);
-        add(u"extra_name"_s, u"工序名称:"_s, false);
-        add(u"unit"_s, u"单位:"_s, true);
-        add(u"part"_s, u"部位:"_s, true);
-        add(u"price"_s, u"单价:"_s, true);
-        break;
+    for (const EditField &f : fieldsOf(level)) {
+        if (f.column == kind.codeColumn)
+            form->addRow(f.label, cbxCode);
+        else
+            add(f.column, f.label, f.input);
     }
     main->addLayout(form);
     main->addLayout(OkCancelRow(this, btnOK, btnCancel));
@@ -247,62 +292,58 @@ void TFrmJobForm::requery(const QString &job)
     // read again on the same notice, product and process where they remain
     const QString prd = job == currentJob() ? currentProduct() : QString();
     const QString extra = prd.isEmpty() ? QString() : currentProcess();
-    {
-        GridModel::Batch batch(*dset1);
-        dset1->open(u"select job_no, po_no, cust_no, cust_name from JobForm order by job_no"_s);
-        dset1->setColumns({ReadOnlyColumn("job_no", 12, "生产单号"), ReadOnlyColumn("po_no", 12, "订单编号"),
-                           ReadOnlyColumn("cust_no", 10, "客户编号"), ReadOnlyColumn("cust_name", 16, "客户名称")});
-        batch.finish();
-    }
-    PieceWindows::StandOn(*dset1, DBGrid1, u"job_no"_s, job);
+    openLevel(dset1, DBGrid1, u"select job_no, po_no, cust_no, cust_name from JobForm order by job_no"_s, {},
+              {ReadOnlyColumn("job_no", 12, "生产单号"), ReadOnlyColumn("po_no", 12, "订单编号"),
+               ReadOnlyColumn("cust_no", 10, "客户编号"), ReadOnlyColumn("cust_name", 16, "客户名称")},
+              u"job_no"_s, job);
     showProducts(prd, extra);
 }
 
 void TFrmJobForm::showProducts(const QString &prd, const QString &extra)
 {
-    {
-        GridModel::Batch batch(*dset2);
-        dset2->open(u"select job_no, prd_no, prd_name, style, qty, unit from jobprod where job_no=? order by prd_no"_s,
-                    {currentJob()});
-        dset2->setColumns({ReadOnlyColumn("prd_no", 10, "产品编号"), ReadOnlyColumn("prd_name", 14, "产品名称"),
-                           ReadOnlyColumn("style", 10, "规格"), ReadOnlyColumn("qty", 10, "数量"),
-                           ReadOnlyColumn("unit", 8, "单位")});
-        batch.finish();
-    }
-    PieceWindows::StandOn(*dset2, DBGrid2, u"prd_no"_s, prd);
+    openLevel(dset2, DBGrid2,
+              u"select job_no, prd_no, prd_name, style, qty, unit from jobprod where job_no=? order by prd_no"_s,
+              {currentJob()},
+              {ReadOnlyColumn("prd_no", 10, "产品编号"), ReadOnlyColumn("prd_name", 14, "产品名称"),
+               ReadOnlyColumn("style", 10, "规格"), ReadOnlyColumn("qty", 10, "数量"), ReadOnlyColumn("unit", 8, "单位")},
+              u"prd_no"_s, prd);
     showProcesses(extra);
 }
 
 void TFrmJobForm::showProcesses(const QString &extra)
 {
-    {
-        GridModel::Batch batch(*dset3);
-        dset3->open(u"select job_no, prd_no, extra_no, extra_name, unit, part, price from jobextra "
-                    "where job_no=? and prd_no=? order by extra_no"_s,
-                    {currentJob(), currentProduct()});
-        dset3->setColumns({ReadOnlyColumn("extra_no", 10, "工序编号"), ReadOnlyColumn("extra_name", 14, "工序名称"),
-                           ReadOnlyColumn("unit", 8, "单位"), ReadOnlyColumn("price", 10, "单价")});
-        batch.finish();
-    }
-    PieceWindows::StandOn(*dset3, DBGrid3, u"extra_no"_s, extra);
+    openLevel(dset3, DBGrid3,
+              u"select job_no, prd_no, extra_no, extra_name, unit, part, price from jobextra "
+              "where job_no=? and prd_no=? order by extra_no"_s,
+              {currentJob(), currentProduct()},
+              {ReadOnlyColumn("extra_no", 10, "工序编号"), ReadOnlyColumn("extra_name", 14, "工序名称"),
+               ReadOnlyColumn("unit", 8, "单位"), ReadOnlyColumn("price", 10, "单价")},
+              u"extra_no"_s, extra);
+}
+
+std::optional<QString> TFrmJobForm::runEditor(Level level, const QString &jobNo, const QString &prdNo,
+                                              const QString &stored, const QHash<QString, QString> &values,
+                                              const QString &title)
+{
+    TFrmJobEdit_ad d(level, jobNo, prdNo, stored, values, [this] { return canEdit(); }, this);
+    d.setWindowTitle(title);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return d.savedKey();
 }
 
 void TFrmJobForm::editNotice(bool adding)
 {
-    QHash<QString, QString> values;
-    if (!adding) {
-        if (currentJob().isEmpty()) {
-            Msg::error(kNoRecord);
-            return;
-        }
-        for (const QString &c : {u"job_no"_s, u"po_no"_s, u"cust_no"_s, u"cust_name"_s})
-            values.insert(c, cell(dset1, DBGrid1, c));
+    if (!adding && currentJob().isEmpty()) {
+        Msg::error(kNoRecord);
+        return;
     }
-    TFrmJobEdit_ad d(Level::Notice, QString(), QString(), adding ? QString() : currentJob(), values,
-                     [this] { return canEdit(); }, this);
-    d.setWindowTitle(kCaption + (adding ? u"增加"_s : u"修改"_s));
-    if (d.exec() == QDialog::Accepted)
-        requery(d.savedKey());
+    const QHash<QString, QString> values =
+        adding ? QHash<QString, QString>()
+               : currentValues(dset1, DBGrid1, {u"job_no"_s, u"po_no"_s, u"cust_no"_s, u"cust_name"_s}, QString());
+    if (const auto saved = runEditor(Level::Notice, QString(), QString(), adding ? QString() : currentJob(), values,
+                                     kCaption + (adding ? u"增加"_s : u"修改"_s)))
+        requery(*saved);
 }
 
 void TFrmJobForm::editProduct(bool adding)
@@ -311,17 +352,12 @@ void TFrmJobForm::editProduct(bool adding)
         Msg::error(kNoRecord);
         return;
     }
-    QHash<QString, QString> values;
-    if (!adding) {
-        for (const QString &c : {u"prd_no"_s, u"prd_name"_s, u"unit"_s, u"style"_s})
-            values.insert(c, cell(dset2, DBGrid2, c));
-        values.insert(u"qty"_s, PieceWindows::ShortNumber(dset2->value(DBGrid2->currentRow(), u"qty"_s)));
-    }
-    TFrmJobEdit_ad d(Level::Product, currentJob(), QString(), adding ? QString() : currentProduct(), values,
-                     [this] { return canEdit(); }, this);
-    d.setWindowTitle(u"工程单产品维护"_s);
-    if (d.exec() == QDialog::Accepted)
-        showProducts(d.savedKey());
+    const QHash<QString, QString> values =
+        adding ? QHash<QString, QString>()
+               : currentValues(dset2, DBGrid2, {u"prd_no"_s, u"prd_name"_s, u"unit"_s, u"style"_s}, u"qty"_s);
+    if (const auto saved = runEditor(Level::Product, currentJob(), QString(), adding ? QString() : currentProduct(),
+                                     values, u"工程单产品维护"_s))
+        showProducts(*saved);
 }
 
 void TFrmJobForm::editProcess(bool adding)
@@ -330,26 +366,17 @@ void TFrmJobForm::editProcess(bool adding)
         Msg::error(kNoRecord);
         return;
     }
-    QHash<QString, QString> values;
-    if (!adding) {
-        for (const QString &c : {u"extra_no"_s, u"extra_name"_s, u"unit"_s, u"part"_s})
-            values.insert(c, cell(dset3, DBGrid3, c));
-        values.insert(u"price"_s, PieceWindows::ShortNumber(dset3->value(DBGrid3->currentRow(), u"price"_s)));
-    }
-    TFrmJobEdit_ad d(Level::Process, currentJob(), currentProduct(), adding ? QString() : currentProcess(), values,
-                     [this] { return canEdit(); }, this);
-    d.setWindowTitle(u"产品工序维护"_s);
-    if (d.exec() == QDialog::Accepted)
-        showProcesses(d.savedKey());
+    const QHash<QString, QString> values =
+        adding ? QHash<QString, QString>()
+               : currentValues(dset3, DBGrid3, {u"extra_no"_s, u"extra_name"_s, u"unit"_s, u"part"_s}, u"price"_s);
+    if (const auto saved = runEditor(Level::Process, currentJob(), currentProduct(),
+                                     adding ? QString() : currentProcess(), values, u"产品工序维护"_s))
+        showProcesses(*saved);
 }
 
 void TFrmJobForm::deleteNotice()
 {
-    if (currentJob().isEmpty()) {
-        Msg::error(kNoRecord);
-        return;
-    }
-    if (!Msg::confirm(u"确定要删除吗?"_s) || !canEdit())
+    if (!confirmDelete(currentJob(), canEdit()))
         return;
     JobFormStore(DMSYS->ADOConnection1).removeNotice(currentJob());
     requery();
@@ -357,11 +384,7 @@ void TFrmJobForm::deleteNotice()
 
 void TFrmJobForm::deleteProduct()
 {
-    if (currentProduct().isEmpty()) {
-        Msg::error(kNoRecord);
-        return;
-    }
-    if (!Msg::confirm(u"确定要删除吗?"_s) || !canEdit())
+    if (!confirmDelete(currentProduct(), canEdit()))
         return;
     JobFormStore(DMSYS->ADOConnection1).removeProduct(currentJob(), currentProduct());
     showProducts();
@@ -369,11 +392,7 @@ void TFrmJobForm::deleteProduct()
 
 void TFrmJobForm::deleteProcess()
 {
-    if (currentProcess().isEmpty()) {
-        Msg::error(kNoRecord);
-        return;
-    }
-    if (!Msg::confirm(u"确定要删除吗?"_s) || !canEdit())
+    if (!confirmDelete(currentProcess(), canEdit()))
         return;
     JobFormStore(DMSYS->ADOConnection1).removeProcess(currentJob(), currentProduct(), currentProcess());
     showProcesses();

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <functional>
 
 // One dialog for the three lists: 生产通知单维护, 工程单产品维护, 产品工序维护.
@@ -67,6 +68,11 @@ public:
 
 private:
     bool canEdit() const;
+    // A level's dialog over the values; the key it saved, nullopt when
+    // cancelled.
+    std::optional<QString> runEditor(TFrmJobEdit_ad::Level level, const QString &jobNo, const QString &prdNo,
+                                     const QString &stored, const QHash<QString, QString> &values,
+                                     const QString &title);
     ListWindow *m_list;
 };
 

@@ -26,6 +26,7 @@
 #include "payroll/windows/frmpaybatchedt.h"
 #include "payroll/windows/paysheetprint.h"
 #include "payroll/windows/frmimportpay.h"
+#include "payroll/windows/payaccountbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,23 +157,14 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     // persons stay, the footers follow
     ToolBar1->onFilterChanged = [this] { applyFilters(); };
     hookSavedFilters();
-    // 格式 saves under the pay account shown
-    if (ToolBar1->btnFormat) {
-        disconnect(ToolBar1->btnFormat, &QToolButton::clicked, ToolBar1, nullptr);
-        connect(ToolBar1->btnFormat, &QToolButton::clicked, this,
-                [this] { runGuarded([this] { SaveGridLayout(*DBGrid1, layoutKey(), 1); }); });
-    }
+    SaveFormatPerPayAccount(this, ToolBar1, DBGrid1, [this] { return layoutKey(); });
     if (ToolBar1->btnColumns) {
         disconnect(ToolBar1->btnColumns, &QToolButton::clicked, ToolBar1, nullptr);
         connect(ToolBar1->btnColumns, &QToolButton::clicked, this, guardedSlot(this, &TFrmPay::ColumnsClick));
     }
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(u"工资帐套："_s, this));
-    cbxPayAcc = new QComboBox(this);
-    cbxPayAcc->setObjectName(u"cbxPayAcc"_s);
-    cbxPayAcc->setMinimumWidth(160);
-    top->addWidget(cbxPayAcc);
+    cbxPayAcc = AddPayAccountBox(top, this, 160);
     rbActive = new QRadioButton(u"在职人员"_s, this);
     rbResigned = new QRadioButton(u"离职人员"_s, this);
     auto *states = new QButtonGroup(this);
@@ -260,11 +252,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     DetailPanel->setVisible(cbShowDetail->isChecked());
 
     runGuarded([this] {
-        {
-            const QSignalBlocker quiet(cbxPayAcc);
-            cbxPayAcc->addItems(m_store->payAccounts());
-            cbxPayAcc->setCurrentIndex(cbxPayAcc->count() > 0 ? 0 : -1);
-        }
+        FillPayAccounts(cbxPayAcc, m_store->payAccounts());
         PayAccountChanged();
         showColumnDetails();
     });
@@ -339,7 +327,7 @@ QString TFrmPay::accountCode() const
 
 QString TFrmPay::chosenPayAccount() const
 {
-    return cbxPayAcc->currentIndex() < 0 ? QString() : cbxPayAcc->currentText();
+    return ChosenPayAccount(cbxPayAcc);
 }
 
 bool TFrmPay::showsResigned() const

@@ -14,6 +14,7 @@
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
 #include "payroll/payaccpersstore.h"
+#include "payroll/windows/payaccountbox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,9 +34,12 @@ namespace {
 
 const QString kCaption = u"员工工资帐套设置"_s;
 const QString kLowerPrintName = u"未设置工资帐套之员工"_s;
-const QString kNoRows = u"没有记录可操作!"_s;
-const QString kSection1 = u"FrmPayAccPers_1"_s;
-const QString kSection2 = u"FrmPayAccPers_2"_s;
+
+// The saved layout of the members' list or of the list below.
+QString layoutSection(bool members)
+{
+    return members ? u"FrmPayAccPers_1"_s : u"FrmPayAccPers_2"_s;
+}
 
 QList<GridColumn> memberColumns()
 {
@@ -92,8 +96,8 @@ TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
         bar->addFilterMenu(m_store->personTable());
         return bar;
     };
-    ToolBar1 = toolbar(upper, DBGrid1, kSection1, kCaption);
-    ToolBar2 = toolbar(lower, DBGrid2, kSection2, kLowerPrintName);
+    ToolBar1 = toolbar(upper, DBGrid1, layoutSection(true), kCaption);
+    ToolBar2 = toolbar(lower, DBGrid2, layoutSection(false), kLowerPrintName);
     ToolBar1->onRefresh = [this] { reloadLists(); };
     ToolBar2->onRefresh = [this] { reloadLists(); };
     hookSavedFilters(ToolBar1, u"PayAcc1Filter.txt"_s);
@@ -103,11 +107,7 @@ TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->addWidget(ToolBar1);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(u"工资帐套："_s, upper));
-    cbxPayAcc = new QComboBox(upper);
-    cbxPayAcc->setObjectName(u"cbxPayAcc"_s);
-    cbxPayAcc->setMinimumWidth(180);
-    bar->addWidget(cbxPayAcc);
+    cbxPayAcc = AddPayAccountBox(bar, upper, 180);
     btnQuickFind = new QPushButton(u"快速查找..."_s, upper);
     btnQuickFind->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(btnQuickFind);
@@ -116,13 +116,7 @@ TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
     upperLayout->addWidget(DBGrid1);
     layout->addWidget(upper, 3);
 
-    auto *buttons = new QHBoxLayout;
-    btnSet = KeyButton(u"F2设置"_s, this, buttons);
-    btnClose = KeyButton(u"ESC退出"_s, this, buttons);
-    btnRemove = KeyButton(u"F4移去"_s, this, buttons);
-    btnRemoveAll = KeyButton(u"F5移去全部"_s, this, buttons);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    keys = MembershipKeys::add(this, layout, m_rights.edit);
 
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -140,17 +134,15 @@ TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
     mnuRemoveAll = PopupMenu1->addAction(u"移去全部(&A)"_s);
     PopupMenu2 = new QMenu(this);
     mnuSet2 = PopupMenu2->addAction(u"设置员工帐套(&S)"_s);
-    for (QPushButton *b : {btnSet, btnRemove, btnRemoveAll})
-        b->setEnabled(m_rights.edit);
     for (QAction *a : {mnuSet1, mnuRemove, mnuRemoveAll, mnuSet2})
         a->setEnabled(m_rights.edit);
     MoveToMenu->setEnabled(m_rights.edit);
 
     auto guarded = [this](void (TFrmPayAccPers::*fn)()) { return guardedSlot(this, fn); };
-    connect(btnSet, &QPushButton::clicked, this, guarded(&TFrmPayAccPers::btnSetClick));
-    connect(btnRemove, &QPushButton::clicked, this, guarded(&TFrmPayAccPers::btnRemoveClick));
-    connect(btnRemoveAll, &QPushButton::clicked, this, guarded(&TFrmPayAccPers::btnRemoveAllClick));
-    connect(btnClose, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
+    connect(keys.set, &QPushButton::clicked, this, guarded(&TFrmPayAccPers::btnSetClick));
+    connect(keys.remove, &QPushButton::clicked, this, guarded(&TFrmPayAccPers::btnRemoveClick));
+    connect(keys.removeAll, &QPushButton::clicked, this, guarded(&TFrmPayAccPers::btnRemoveAllClick));
+    connect(keys.close, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
     connect(mnuSet1, &QAction::triggered, this, guarded(&TFrmPayAccPers::btnSetClick));
     connect(mnuRemove, &QAction::triggered, this, guarded(&TFrmPayAccPers::btnRemoveClick));
     connect(mnuRemoveAll, &QAction::triggered, this, guarded(&TFrmPayAccPers::btnRemoveAllClick));
@@ -197,7 +189,7 @@ QString TFrmPayAccPers::accountCode() const
 
 QString TFrmPayAccPers::chosenPayAccount() const
 {
-    return cbxPayAcc->currentIndex() < 0 ? QString() : cbxPayAcc->currentText();
+    return ChosenPayAccount(cbxPayAcc);
 }
 
 void TFrmPayAccPers::hookSavedFilters(GridToolbar *bar, const QString &fileName)
@@ -221,14 +213,7 @@ void TFrmPayAccPers::hookSavedFilters(GridToolbar *bar, const QString &fileName)
 
 void TFrmPayAccPers::fillPayAccounts()
 {
-    {
-        const QSignalBlocker block(cbxPayAcc);
-        const QString was = chosenPayAccount();
-        cbxPayAcc->clear();
-        cbxPayAcc->addItems(m_store->payAccounts());
-        const int at = cbxPayAcc->findText(was);
-        cbxPayAcc->setCurrentIndex(at >= 0 ? at : (cbxPayAcc->count() > 0 ? 0 : -1));
-    }
+    FillPayAccounts(cbxPayAcc, m_store->payAccounts());
     DBGrid1->clearSelection();
     LoadMembers();
 }
@@ -256,7 +241,7 @@ void TFrmPayAccPers::setColumns(GridModel *model, DataGrid *grid, bool members)
         shown << c;
     }
     model->setColumns(shown);
-    LoadGridLayout(*grid, members ? kSection1 : kSection2);
+    LoadGridLayout(*grid, layoutSection(members));
     grid->applyColumnWidths();
     if (!shown.isEmpty())
         grid->setRecordCountFooter(shown.first().field);
@@ -344,7 +329,7 @@ bool TFrmPayAccPers::requireRows(GridModel *model) const
 {
     if (model->isOpen() && model->rowCount() > 0)
         return true;
-    Msg::error(kNoRows);
+    Msg::error(u"没有记录可操作!"_s);
     return false;
 }
 
@@ -465,9 +450,7 @@ bool TFrmPayAccPers::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPayAccPers::keyPressEvent(QKeyEvent *event)
 {
-    if (!PressListWindowKey(event, [this] { QuickFindClick(); },
-                            {{Qt::Key_F2, btnSet}, {Qt::Key_F4, btnRemove}, {Qt::Key_F5, btnRemoveAll},
-                             {Qt::Key_Escape, btnClose}}))
+    if (!keys.press(event, [this] { QuickFindClick(); }))
         QWidget::keyPressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
+#include "core/ui/membershipkeys.h"
 #include "core/ui/windowparts.h"
 
 #include <QWidget>
@@ -24,10 +25,7 @@ public:
 
     QComboBox *cbxPayAcc;       // 工资帐套：
     QPushButton *btnQuickFind;  // 快速查找...
-    QPushButton *btnSet;        // F2设置
-    QPushButton *btnClose;      // ESC退出
-    QPushButton *btnRemove;     // F4移去
-    QPushButton *btnRemoveAll;  // F5移去全部
+    MembershipKeys keys;        // F2设置 ESC退出 F4移去 F5移去全部
     DataGrid *DBGrid2;          // without pay account
     GridModel *dset2;
     GridToolbar *ToolBar2;

@@ -12,10 +12,6 @@ class TFrmPayChange : public TFrmPayRecordList {
     Q_OBJECT
 public:
     explicit TFrmPayChange(QWidget *parent = nullptr);
-
-protected:
-    bool addRows() override;
-    bool editRow(qint64 issue) override;
 };
 
 inline const QString kPayChangeCaption = QStringLiteral("调薪记录");

@@ -1,31 +1,18 @@
 #include "payroll/windows/frmpaychange_ad.h"
 
 #include "core/dmsys.h"
-#include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
-#include "core/ui/persondialogs.h"
-#include "database/database.h"
-#include "database/dberror.h"
 #include "database/dialect.h"
-#include "kernel/accountcode.h"
 #include "payroll/windows/frmpaychange.h"
-#include "payroll/windows/pickedpersons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace {
-
-const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
 
 QComboBox *payTypeBox(QWidget *parent)
 {
@@ -37,14 +24,8 @@ QComboBox *payTypeBox(QWidget *parent)
 }  // namespace
 
 TFrmPayChange_ad::TFrmPayChange_ad(const QString &caption, qint64 issue, QWidget *parent)
-    : QDialog(parent), m_issue(caption.contains(QStringLiteral("修改")) ? issue : 0), m_accountCode(AccountCode)
+    : TPayRecordEdit(caption, issue, parent)
 {
-    setWindowTitle(caption);
-    auto *main = new QVBoxLayout(this);
-    const PickedPersonsHeader header = AddPickedPersonsHeader(this, main, isEditing());
-    lblPerson = header.label;
-    btnSelect = header.button;
-
     auto *form = new QFormLayout;
     cbxOldPayType = payTypeBox(this);
     cbxOldPayType->setCurrentIndex(-1);
@@ -67,26 +48,17 @@ TFrmPayChange_ad::TFrmPayChange_ad(const QString &caption, qint64 issue, QWidget
     form->addRow(QStringLiteral("调薪原因:"), edtReason);
     form->addRow(QStringLiteral("批准人:"), edtApproved);
     form->addRow(QStringLiteral("调薪日期:"), dtpDate);
-    main->addLayout(form);
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    finishLayout(form);
 
     if (isEditing())
         runGuarded([this] { loadRecord(); });
-
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmPayChange_ad::btnSelectClick));
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmPayChange_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmPayChange_ad::loadRecord()
 {
-    QSqlQuery q = DMSYS->ADOConnection1.query(
-        QStringLiteral("select emp_no, emp_name, OldPayType, NewPayType, OldSalary, NewSalary, reason, approved, "
-                       "ChangeDate from paychange where issue=?"),
-        {m_issue});
-    if (!q.next())
-        throw DbError(QStringLiteral("该记录已被删除"));
-    lblPerson->setText(PersonLabelText(q.value(0).toString(), q.value(1).toString()));
+    const QSqlQuery q =
+        readRecord(QStringLiteral("select emp_no, emp_name, OldPayType, NewPayType, OldSalary, NewSalary, reason, "
+                                  "approved, ChangeDate from paychange where issue=?"));
     SelectComboItem(cbxOldPayType, q.value(2).toString().trimmed());
     SelectComboItem(cbxNewPayType, q.value(3).toString().trimmed());
     const std::optional<Decimal> oldSalary = Decimal::fromVariant(q.value(4));
@@ -99,25 +71,12 @@ void TFrmPayChange_ad::loadRecord()
         dtpDate->setDate(day);
 }
 
-void TFrmPayChange_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void TFrmPayChange_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
-    showPicked();
-}
-
 void TFrmPayChange_ad::showPicked()
 {
     cbxOldPayType->setCurrentIndex(-1);
     edtOldSalary->clear();
     if (PickedEmpNos.size() == 1) {
-        Payroll::PayChangeStore store(DMSYS->ADOConnection1, m_accountCode);
+        Payroll::PayChangeStore store(DMSYS->ADOConnection1, accountCode());
         if (const std::optional<Payroll::CurrentPay> p = store.current(PickedEmpNos.first())) {
             SelectComboItem(cbxOldPayType, p->payType);
             if (!p->payType.isEmpty())
@@ -138,36 +97,20 @@ void TFrmPayChange_ad::btnOkClick()
         edtNewSalary->setFocus();
         return;
     }
-    if (!isEditing() && PickedEmpNos.isEmpty()) {
-        Msg::error(QStringLiteral("请选择人员!"));
-        return;
-    }
-    // the right is read again where the rows are written
-    if (!LoadWindowRights(kPayChangeCaption).edit)
+    if (!hasPersons())
         return;
     const Payroll::SalaryChange change{cbxNewPayType->currentText(), *salary, dtpDate->date(), edtReason->text().trimmed(),
                                        edtApproved->text().trimmed()};
-    try {
-        Payroll::PayChangeStore store(DMSYS->ADOConnection1, m_accountCode);
+    write<Payroll::PayChangeRefused>(kPayChangeCaption, Payroll::PayChangeStore::tableName(), [&] {
+        Payroll::PayChangeStore store(DMSYS->ADOConnection1, accountCode());
         if (isEditing())
-            store.edit(m_issue, change);
+            store.edit(issue(), change);
         else
             store.add(PickedEmpNos, change);
-    } catch (const Payroll::PayChangeRefused &r) {
-        Msg::error(r.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(kSaveFailed + u'\n' + e.reason());
-        return;
-    }
-    TableChanges::announce({Payroll::PayChangeStore::tableName(),
-                            AcctCode(m_accountCode).sharedTableName(QStringLiteral("person"))});
-    accept();
+    });
 }
 
 bool ShowPayChangeEdit(QWidget *parent, const QString &mode, const QString &caption, qint64 issue)
 {
-    const bool edit = mode.compare(QStringLiteral("EDIT"), Qt::CaseInsensitive) == 0;
-    TFrmPayChange_ad dialog(caption, edit ? issue : 0, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return ShowPayRecordEdit<TFrmPayChange_ad>(parent, mode, caption, issue);
 }

@@ -7,18 +7,14 @@
 
 #include "core/ui/windowparts.h"
 #include "payroll/paychangestore.h"
+#include "payroll/windows/payrecordedit.h"
 
-#include <QDialog>
-#include <QStringList>
-
-class TFrmPayChange_ad : public QDialog {
+class TFrmPayChange_ad : public TPayRecordEdit {
     Q_OBJECT
 public:
     // issue: the record to correct (0 when adding).
     TFrmPayChange_ad(const QString &caption, qint64 issue, QWidget *parent = nullptr);
 
-    QLabel *lblPerson;          // 工号: ...    姓名: ...
-    QPushButton *btnSelect;     // 选择人员...
     QComboBox *cbxOldPayType;   // 调前计薪方式 (read-only)
     QLineEdit *edtOldSalary;    // 调前基本工资 (read-only)
     QComboBox *cbxNewPayType;   // 调后计薪方式
@@ -26,25 +22,16 @@ public:
     QLineEdit *edtReason;       // 调薪原因
     QLineEdit *edtApproved;     // 批准人
     QDateEdit *dtpDate;         // 调薪日期
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    QStringList PickedEmpNos;   // the persons picked for a new change
-
-    bool isEditing() const { return m_issue > 0; }
-    void btnSelectClick();
-    void btnOkClick();
+    void btnOkClick() override;
     // After 选择人员...: the old values of a single person.
     void showPicked();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void personsPicked() override { showPicked(); }
 
 private:
     void loadRecord();
-
-    qint64 m_issue;
-    QString m_accountCode;
 };
 
 // Shows the dialog for the mode ("APPEND" or "EDIT", any case); true when

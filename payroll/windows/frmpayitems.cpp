@@ -8,7 +8,7 @@
 #include "core/ui/grid/frmfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
-#include "database/dberror.h"
+#include "core/ui/runchange.h"
 #include "payroll/payitemstore.h"
 #include "payroll/windows/frmformula_ad.h"
 #include "payroll/windows/frmpayitems_ad.h"
@@ -30,8 +30,8 @@
 namespace {
 
 const QString kCaption = kPayItemsWindowCaption;
-const QString kComputedItem = QStringLiteral("计算项");
 const QString kNoPayAccount = QStringLiteral("请先建立工资帐套!");
+const QString kNoRecord = QStringLiteral("没有记录可操作!");
 
 GridColumn col(const char *field, int width, const char *title)
 {
@@ -57,6 +57,40 @@ QString fieldText(const GridModel *model, int row, const QString &field)
     return model->value(row, model->fieldIndex(field, Qt::CaseInsensitive)).toString().trimmed();
 }
 
+// Both lists: whole rows, one at a time, read-only; each keyed by its field.
+DataGrid *rowGrid(QWidget *parent, GridModel *model, const QString &key)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model->setUniqueKey({key});
+    grid->setGridModel(model);
+    return grid;
+}
+
+// Runs a change of the store: its refusal is shown and nothing changed. A
+// database error goes on to the command's guard.
+bool applied(const std::function<void()> &change)
+{
+    try {
+        change();
+        return true;
+    } catch (const PayItemRefused &refused) {
+        Msg::error(refused.message);
+        return false;
+    }
+}
+
+// The pay account's name asked for, trimmed; false when cancelled or empty.
+bool askAccountName(const QString &title, const QString &prompt, QString &name)
+{
+    if (!InputQuery(title, prompt, name))
+        return false;
+    name = name.trimmed();
+    return !name.isEmpty();
+}
+
 }  // namespace
 
 TFrmPayItems::TFrmPayItems(QWidget *parent) : QWidget(parent)
@@ -69,21 +103,10 @@ TFrmPayItems::TFrmPayItems(QWidget *parent) : QWidget(parent)
     m_rights = LoadWindowRights(kCaption);
     auto *layout = new QVBoxLayout(this);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AccRows = new GridModel(DMSYS->ADOConnection1, this);
-    AccRows->setUniqueKey({QStringLiteral("accname")});
-    DBGrid1->setGridModel(AccRows);
-
-    DBGrid2 = new DataGrid(this);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1 = rowGrid(this, AccRows, QStringLiteral("accname"));
     ItemRows = new GridModel(DMSYS->ADOConnection1, this);
-    ItemRows->setUniqueKey({QStringLiteral("item_no")});
-    DBGrid2->setGridModel(ItemRows);
+    DBGrid2 = rowGrid(this, ItemRows, QStringLiteral("item_no"));
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("PAYITEMS");
@@ -276,62 +299,56 @@ void TFrmPayItems::refreshItems()
 
 // ---- pay accounts
 
+bool TFrmPayItems::mayChange(bool hasRow, const QString &none) const
+{
+    if (!m_rights.edit)
+        return false;
+    if (!hasRow) {
+        Msg::error(none);
+        return false;
+    }
+    return true;
+}
+
+void TFrmPayItems::showAccount(const QString &name)
+{
+    refreshAccounts();
+    locateAccount(name);
+}
+
+void TFrmPayItems::showItem(const QString &gzname)
+{
+    refreshItems();
+    locateItem(gzname);
+}
+
 void TFrmPayItems::AddAccountClick()
 {
     if (!m_rights.edit)
         return;
     QString name;
-    if (!InputQuery(QStringLiteral("工资帐套添加"), QStringLiteral(" 请输入帐套名称:"), name))
+    if (!askAccountName(QStringLiteral("工资帐套添加"), QStringLiteral(" 请输入帐套名称:"), name))
         return;
-    name = name.trimmed();
-    if (name.isEmpty())
-        return;
-    try {
-        m_store->addAccount(name);
-    } catch (const PayItemRefused &refused) {
-        Msg::error(refused.message);
-        return;
-    }
-    refreshAccounts();
-    locateAccount(name);
+    if (applied([&] { m_store->addAccount(name); }))
+        showAccount(name);
 }
 
 void TFrmPayItems::EditAccountClick()
 {
-    if (!m_rights.edit)
+    if (!mayChange(hasAccount(), kNoRecord))
         return;
-    if (!hasAccount()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     const QString old = currentAccount();
     QString name = old;
-    if (!InputQuery(QStringLiteral("工资帐套修改"), QStringLiteral(" 工资帐套名称:"), name))
+    if (!askAccountName(QStringLiteral("工资帐套修改"), QStringLiteral(" 工资帐套名称:"), name) || name == old)
         return;
-    name = name.trimmed();
-    if (name.isEmpty() || name == old)
-        return;
-    try {
-        m_store->renameAccount(old, name);
-    } catch (const PayItemRefused &refused) {
-        Msg::error(refused.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
-    refreshAccounts();
-    locateAccount(name);
+    if (RunRefusableChange<PayItemRefused>([&] { m_store->renameAccount(old, name); }, kSaveFailedText))
+        showAccount(name);
 }
 
 void TFrmPayItems::DeleteAccountClick()
 {
-    if (!m_rights.edit)
+    if (!mayChange(hasAccount(), kNoRecord))
         return;
-    if (!hasAccount()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     if (ItemRows->rowCount() > 0) {
         Msg::error(QStringLiteral("必须先把工资项目都删除后才能删除工资帐套!"));
         return;
@@ -339,12 +356,8 @@ void TFrmPayItems::DeleteAccountClick()
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
     const int row = DBGrid1->currentRow();
-    try {
-        m_store->removeAccount(currentAccount());
-    } catch (const PayItemRefused &refused) {
-        Msg::error(refused.message);
+    if (!applied([&] { m_store->removeAccount(currentAccount()); }))
         return;
-    }
     refreshAccounts();
     if (AccRows->rowCount() > 0) {
         DBGrid1->setCurrentRow(qBound(0, row, AccRows->rowCount() - 1));
@@ -356,56 +369,35 @@ void TFrmPayItems::DeleteAccountClick()
 
 void TFrmPayItems::AppendClick()
 {
-    if (!m_rights.edit)
+    if (!mayChange(hasAccount(), kNoPayAccount))
         return;
-    if (!hasAccount()) {
-        Msg::error(kNoPayAccount);
-        return;
-    }
     PayItemRecord saved;
-    if (!ShowPayItemEdit(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), m_accountCode,
-                         currentAccount(), PayItemRecord(), m_rights.edit, this, &saved))
-        return;
-    refreshItems();
-    locateItem(saved.gzname);
+    if (ShowPayItemEdit(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), m_accountCode,
+                        currentAccount(), PayItemRecord(), m_rights.edit, this, &saved))
+        showItem(saved.gzname);
 }
 
 void TFrmPayItems::EditClick()
 {
-    if (!m_rights.edit)
+    if (!mayChange(hasItem(), kNoRecord))
         return;
-    if (!hasItem()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     const auto row = m_store->item(currentAccount(), currentItem());
     if (!row)
         return;
     PayItemRecord saved;
-    if (!ShowPayItemEdit(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), m_accountCode,
-                         currentAccount(), *row, m_rights.edit, this, &saved))
-        return;
-    refreshItems();
-    locateItem(saved.gzname);
+    if (ShowPayItemEdit(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), m_accountCode,
+                        currentAccount(), *row, m_rights.edit, this, &saved))
+        showItem(saved.gzname);
 }
 
 void TFrmPayItems::DeleteClick()
 {
-    if (!m_rights.edit)
+    if (!mayChange(hasItem(), kNoRecord))
         return;
-    if (!hasItem()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    try {
-        m_store->removeItem(currentAccount(), currentItem());
-    } catch (const PayItemRefused &refused) {
-        Msg::error(refused.message);
-        return;
-    }
-    refreshItems();
+    if (applied([&] { m_store->removeItem(currentAccount(), currentItem()); }))
+        refreshItems();
 }
 
 void TFrmPayItems::moveItem(int direction)
@@ -413,10 +405,8 @@ void TFrmPayItems::moveItem(int direction)
     if (!m_rights.edit || !hasItem())
         return;
     const QString item = currentItem();
-    if (!m_store->moveItem(currentAccount(), item, direction))
-        return;
-    refreshItems();
-    locateItem(item);
+    if (m_store->moveItem(currentAccount(), item, direction))
+        showItem(item);
 }
 
 void TFrmPayItems::MoveUpClick()
@@ -431,31 +421,21 @@ void TFrmPayItems::MoveDownClick()
 
 void TFrmPayItems::FormulaClick()
 {
-    if (!m_rights.edit)
+    if (!mayChange(hasItem(), kNoRecord))
         return;
-    if (!hasItem()) {
-        Msg::error(QStringLiteral("没有记录可操作!"));
-        return;
-    }
-    if (fieldText(ItemRows, DBGrid2->currentRow(), QStringLiteral("prmode")) != kComputedItem) {
+    if (fieldText(ItemRows, DBGrid2->currentRow(), QStringLiteral("prmode")) != QStringView(Payroll::kComputedItem)) {
         Msg::error(QStringLiteral("只有计算项才能编辑公式！"));
         return;
     }
     const QString item = currentItem();
-    if (ShowFormulaEditor(this, m_accountCode, currentAccount(), item, windowTitle() + QStringLiteral("修改"))) {
-        refreshItems();
-        locateItem(item);
-    }
+    if (ShowFormulaEditor(this, m_accountCode, currentAccount(), item, windowTitle() + QStringLiteral("修改")))
+        showItem(item);
 }
 
 void TFrmPayItems::CopyClick()
 {
-    if (!m_rights.edit)
+    if (!mayChange(hasAccount(), kNoPayAccount))
         return;
-    if (!hasAccount()) {
-        Msg::error(kNoPayAccount);
-        return;
-    }
     if (ShowPayItemsCopy(m_accountCode, currentAccount(), this))
         refreshItems();
 }
@@ -472,15 +452,8 @@ void TFrmPayItems::NextMonthClick()
         return;
     }
     QStringList kept;
-    try {
-        kept = m_store->updateNextAccount(next);
-    } catch (const PayItemRefused &refused) {
-        Msg::error(refused.message);
+    if (!RunRefusableChange<PayItemRefused>([&] { kept = m_store->updateNextAccount(next); }, kSaveFailedText))
         return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
     QString text = QStringLiteral("更新完毕");
     if (!kept.isEmpty())
         text += QStringLiteral("\n下月帐套中保留了本月没有的项目：") + kept.join(QStringLiteral("、"));

@@ -71,6 +71,12 @@ private:
     void moveItem(int direction);
     bool hasAccount() const;
     bool hasItem() const;
+    // A changing command's first checks: the edit right, then the row it
+    // acts on (none: the message).
+    bool mayChange(bool hasRow, const QString &none) const;
+    // The lists read again, on the pay account or the item named.
+    void showAccount(const QString &name);
+    void showItem(const QString &gzname);
 
     std::unique_ptr<PayItemStore> m_store;
     WindowRights m_rights;

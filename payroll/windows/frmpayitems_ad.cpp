@@ -17,15 +17,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kInputItem = QStringLiteral("录入项");
-const QString kComputedItem = QStringLiteral("计算项");
-const QString kTaxItem = QStringLiteral("所得税项");
-const QString kInheritedItem = QStringLiteral("继承项");
-
-}  // namespace
-
 TFrmPayItems_ad::TFrmPayItems_ad(const QString &mode, const QString &caption, const QString &accountCode,
                                  const QString &payAccount, const PayItemRecord &row, bool canEdit, QWidget *parent)
     : QDialog(parent), m_accountCode(accountCode), m_payAccount(payAccount), m_canEdit(canEdit)
@@ -54,7 +45,7 @@ TFrmPayItems_ad::TFrmPayItems_ad(const QString &mode, const QString &caption, co
     g->addWidget(edtDigit, r++, 1, 1, 3);
 
     cbPrmode = new QComboBox(this);
-    cbPrmode->addItems({kInputItem, kComputedItem, kTaxItem, kInheritedItem});
+    cbPrmode->addItems(PayItemTypes());
     label(QStringLiteral("项目类型"), r, 0);
     g->addWidget(cbPrmode, r, 1);
     btnTax = new QPushButton(QStringLiteral("所得税设置"), this);
@@ -142,18 +133,18 @@ void TFrmPayItems_ad::gather()
 
 void TFrmPayItems_ad::PrmodeChange()
 {
-    btnTax->setEnabled(cbPrmode->currentText() == kTaxItem);
+    btnTax->setEnabled(cbPrmode->currentText() == QStringView(Payroll::kTaxItem));
 }
 
 void TFrmPayItems_ad::GetFromLmClick()
 {
     if (cbxGetFromLm->isChecked())
-        cbPrmode->setCurrentIndex(cbPrmode->findText(kInheritedItem));
+        cbPrmode->setCurrentIndex(cbPrmode->findText(QString::fromUtf16(Payroll::kInheritedItem)));
 }
 
 void TFrmPayItems_ad::TaxClick()
 {
-    if (cbPrmode->currentText() != kTaxItem)
+    if (cbPrmode->currentText() != QStringView(Payroll::kTaxItem))
         return;
     gather();
     ShowIncomeTax(this, m_accountCode, m_payAccount, &m_row, m_canEdit);

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
-#include "database/dberror.h"
+#include "core/ui/runchange.h"
 #include "payroll/payitemstore.h"
 #include "payroll/windows/payrollwindows.h"
 
@@ -53,17 +53,14 @@ void TFrmPayItemsCopy::OkClick()
     if (!Msg::confirm(QStringLiteral("你确定要将“") + m_source + QStringLiteral("”的项目复制到“") + target
                       + QStringLiteral("”吗?")))
         return;
-    try {
-        BusyWindow busy;
-        PayItemStore(DMSYS->ADOConnection1, m_accountCode).copyItems(m_source, target);
-    } catch (const PayItemRefused &refused) {
-        Msg::error(refused.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
-    accept();
+    const bool copied = RunRefusableChange<PayItemRefused>(
+        [&] {
+            BusyWindow busy;
+            PayItemStore(DMSYS->ADOConnection1, m_accountCode).copyItems(m_source, target);
+        },
+        kSaveFailedText);
+    if (copied)
+        accept();
 }
 
 bool ShowPayItemsCopy(const QString &accountCode, const QString &source, QWidget *parent)

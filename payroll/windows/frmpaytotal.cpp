@@ -11,14 +11,12 @@
 #include "database/database.h"
 #include "kernel/decimal.h"
 #include "payroll/deptpaysummary.h"
+#include "payroll/windows/payaccountbox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSqlQuery>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -48,19 +46,10 @@ TFrmPayTotal::TFrmPayTotal(QWidget *parent) : QWidget(parent)
     tools.leftOut = {GridButton::Filter, GridButton::Columns};
     ToolBar1 = m_list->addToolbar(tools);
     ToolBar1->onRefresh = [this] { requery(); };
-    // 格式 saves under the pay account shown
-    if (ToolBar1->btnFormat) {
-        disconnect(ToolBar1->btnFormat, &QToolButton::clicked, ToolBar1, nullptr);
-        connect(ToolBar1->btnFormat, &QToolButton::clicked, this,
-                [this] { runGuarded([this] { SaveGridLayout(*DBGrid1, layoutKey(), 1); }); });
-    }
+    SaveFormatPerPayAccount(this, ToolBar1, DBGrid1, [this] { return layoutKey(); });
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(u"工资帐套："_s, this));
-    cbxPayAcc = new QComboBox(this);
-    cbxPayAcc->setObjectName(u"cbxPayAcc"_s);
-    cbxPayAcc->setMinimumWidth(160);
-    top->addWidget(cbxPayAcc);
+    cbxPayAcc = AddPayAccountBox(top, this, 160);
     top->addStretch();
 
     m_list->keyRow()->addStretch();
@@ -69,11 +58,7 @@ TFrmPayTotal::TFrmPayTotal(QWidget *parent) : QWidget(parent)
 
     connect(cbxPayAcc, &QComboBox::currentIndexChanged, this, guardedSlot(this, &TFrmPayTotal::PayAccountChanged));
     runGuarded([this] {
-        {
-            const QSignalBlocker quiet(cbxPayAcc);
-            cbxPayAcc->addItems(m_summary->payAccounts());
-            cbxPayAcc->setCurrentIndex(cbxPayAcc->count() > 0 ? 0 : -1);
-        }
+        FillPayAccounts(cbxPayAcc, m_summary->payAccounts());
         PayAccountChanged();
     });
     DBGrid1->setFocus();
@@ -83,7 +68,7 @@ TFrmPayTotal::~TFrmPayTotal() = default;
 
 QString TFrmPayTotal::chosenPayAccount() const
 {
-    return cbxPayAcc->currentIndex() < 0 ? QString() : cbxPayAcc->currentText();
+    return ChosenPayAccount(cbxPayAcc);
 }
 
 QString TFrmPayTotal::layoutKey() const

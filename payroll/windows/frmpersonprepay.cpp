@@ -23,17 +23,12 @@ const QColor kRepaymentColor(247, 248, 224);
 
 RecordListConfig prePayConfig()
 {
-    RecordListConfig c;
-    c.caption = kPrePayCaption;
-    c.objectName = QStringLiteral("FrmPersonPrePay");
-    c.table = Payroll::PrePayStore::tableName();
-    c.tools.tableName = QStringLiteral("PersonPrePay");
-    c.columns = {ReadOnlyColumn("emp_no", 8, "员工工号"), ReadOnlyColumn("emp_name", 8, "员工姓名"),
-                 ReadOnlyColumn("Dept_no", 8, "部门编号"), ReadOnlyColumn("Deptment", 10, "部门名称"),
-                 ReadOnlyColumn("style", 6, "方向"),      ReadOnlyColumn("in", 8, "借支"),
-                 ReadOnlyColumn("out", 8, "还款"),        ReadOnlyColumn("bal", 10, "余数"),
-                 ReadOnlyColumn("date", 10, "日期"),      ReadOnlyColumn("reason", 12, "借支原因"),
-                 ReadOnlyColumn("accname", 8, "所属月份")};
+    RecordListConfig c = PayRecordListConfig(
+        kPrePayCaption, QStringLiteral("FrmPersonPrePay"), Payroll::PrePayStore::tableName(),
+        QStringLiteral("PersonPrePay"),
+        {ReadOnlyColumn("style", 6, "方向"), ReadOnlyColumn("in", 8, "借支"), ReadOnlyColumn("out", 8, "还款"),
+         ReadOnlyColumn("bal", 10, "余数"), ReadOnlyColumn("date", 10, "日期"), ReadOnlyColumn("reason", 12, "借支原因"),
+         ReadOnlyColumn("accname", 8, "所属月份")});
     c.orderBy = QStringLiteral("emp_no, \"date\", issue");
     c.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("date"), QStringLiteral("issue")};
     c.addText = QStringLiteral("F2增加");
@@ -43,13 +38,12 @@ RecordListConfig prePayConfig()
     c.editOnDoubleClick = true;
     c.find.numberPrompt = QStringLiteral("工号:      ");
     c.find.namePrompt = QStringLiteral("姓名:       ");
-    c.find.checkRecords = true;
     return c;
 }
 
 }  // namespace
 
-TFrmPersonPrePay::TFrmPersonPrePay(QWidget *parent) : TFrmPayRecordList(prePayConfig(), parent)
+TFrmPersonPrePay::TFrmPersonPrePay(QWidget *parent) : TFrmPayRecordList(prePayConfig(), &ShowPrePayEdit, parent)
 {
     if (!g_form)
         g_form = this;
@@ -62,16 +56,6 @@ TFrmPersonPrePay::TFrmPersonPrePay(QWidget *parent) : TFrmPayRecordList(prePayCo
         return true;
     });
     load();
-}
-
-bool TFrmPersonPrePay::addRows()
-{
-    return ShowPrePayEdit(this, QStringLiteral("APPEND"), kPrePayCaption + QStringLiteral("增加"), 0);
-}
-
-bool TFrmPersonPrePay::editRow(qint64 issue)
-{
-    return ShowPrePayEdit(this, QStringLiteral("EDIT"), kPrePayCaption + QStringLiteral("修改"), issue);
 }
 
 bool TFrmPersonPrePay::removeRecord(qint64 issue)

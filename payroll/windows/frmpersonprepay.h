@@ -15,8 +15,6 @@ public:
     explicit TFrmPersonPrePay(QWidget *parent = nullptr);
 
 protected:
-    bool addRows() override;
-    bool editRow(qint64 issue) override;
     bool removeRecord(qint64 issue) override;
 };
 

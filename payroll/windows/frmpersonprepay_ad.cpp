@@ -1,30 +1,20 @@
 #include "payroll/windows/frmpersonprepay_ad.h"
 
 #include "core/dmsys.h"
-#include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/personscope.h"
-#include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
-#include "core/ui/persondialogs.h"
-#include "database/database.h"
-#include "database/dberror.h"
 #include "database/dialect.h"
-#include "kernel/accountcode.h"
 #include "payroll/prepaystore.h"
 #include "payroll/windows/frmpersonprepay.h"
-#include "payroll/windows/pickedpersons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -39,14 +29,8 @@ QSpinBox *amountBox(QWidget *parent)
 }  // namespace
 
 TFrmPersonPrePay_ad::TFrmPersonPrePay_ad(const QString &caption, qint64 issue, QWidget *parent)
-    : QDialog(parent), m_issue(caption.contains(QStringLiteral("修改")) ? issue : 0), m_accountCode(AccountCode)
+    : TPayRecordEdit(caption, issue, parent)
 {
-    setWindowTitle(caption);
-    auto *main = new QVBoxLayout(this);
-    const PickedPersonsHeader header = AddPickedPersonsHeader(this, main, isEditing());
-    lblPerson = header.label;
-    btnSelect = header.button;
-
     auto *grid = new QGridLayout;
     cbxStyle = new QComboBox(this);
     cbxStyle->addItems({Payroll::kAdvance, Payroll::kRepayment});
@@ -66,32 +50,24 @@ TFrmPersonPrePay_ad::TFrmPersonPrePay_ad(const QString &caption, qint64 issue, Q
     grid->addWidget(new QLabel(QStringLiteral("元"), this), 3, 2);
     grid->addWidget(new QLabel(QStringLiteral("发生日期:"), this), 4, 0);
     grid->addWidget(dtpDate, 4, 1);
-    main->addLayout(grid);
-    main->addLayout(OkCancelRow(this, btnOk, btnCancel));
+    finishLayout(grid);
 
     runGuarded([this] {
         dtpDate->setDate(DMSYS->serverNow().date());
         cbxReason->addItems(
-            Payroll::PrePayStore(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule()).reasons());
+            Payroll::PrePayStore(DMSYS->ADOConnection1, accountCode(), PersonScope::hiddenRule()).reasons());
     });
     if (isEditing())
         runGuarded([this] { loadRow(); });
     StyleChange();
 
     connect(cbxStyle, &QComboBox::currentIndexChanged, this, &TFrmPersonPrePay_ad::StyleChange);
-    connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonPrePay_ad::btnSelectClick));
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonPrePay_ad::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmPersonPrePay_ad::loadRow()
 {
-    QSqlQuery q = DMSYS->ADOConnection1.query(
-        QStringLiteral("select emp_no, emp_name, style, \"in\", \"out\", reason, \"date\" from PersonPrePay where issue=?"),
-        {m_issue});
-    if (!q.next())
-        throw DbError(QStringLiteral("该记录已被删除"));
-    lblPerson->setText(PersonLabelText(q.value(0).toString(), q.value(1).toString()));
+    const QSqlQuery q = readRecord(
+        QStringLiteral("select emp_no, emp_name, style, \"in\", \"out\", reason, \"date\" from PersonPrePay where issue=?"));
     SelectComboItem(cbxStyle, q.value(2).toString().trimmed());
     spnIn->setValue(q.value(3).toInt());
     spnOut->setValue(q.value(4).toInt());
@@ -111,24 +87,10 @@ void TFrmPersonPrePay_ad::StyleChange()
     spnOut->setEnabled(!advance);
 }
 
-void TFrmPersonPrePay_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void TFrmPersonPrePay_ad::btnSelectClick()
-{
-    PickedEmpNos = PickPersons();
-}
-
 void TFrmPersonPrePay_ad::btnOkClick()
 {
-    if (!isEditing() && PickedEmpNos.isEmpty()) {
-        Msg::error(QStringLiteral("请选择人员!"));
+    if (!hasPersons())
         return;
-    }
     Payroll::PrePayEntry entry;
     try {
         entry = Payroll::PrePayEntry::checked(cbxStyle->currentText(), spnIn->text(), spnOut->text(), dtpDate->date(),
@@ -137,31 +99,17 @@ void TFrmPersonPrePay_ad::btnOkClick()
         Msg::error(r.message);
         return;
     }
-    // the right is read again where the rows are written
-    if (!LoadWindowRights(kPrePayCaption).edit)
-        return;
-    try {
-        Payroll::PrePayStore store(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
+    write<Payroll::PrePayRefused>(kPrePayCaption, Payroll::PrePayStore::tableName(), [&] {
+        Payroll::PrePayStore store(DMSYS->ADOConnection1, accountCode(), PersonScope::hiddenRule());
         BusyWindow busy;
         if (isEditing())
-            store.edit(m_issue, entry);
+            store.edit(issue(), entry);
         else
             store.add(PickedEmpNos, entry);
-    } catch (const Payroll::PrePayRefused &r) {
-        Msg::error(r.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
-        return;
-    }
-    TableChanges::announce({Payroll::PrePayStore::tableName(),
-                            AcctCode(m_accountCode).sharedTableName(QStringLiteral("person"))});
-    accept();
+    });
 }
 
 bool ShowPrePayEdit(QWidget *parent, const QString &mode, const QString &caption, qint64 issue)
 {
-    const bool edit = mode.compare(QStringLiteral("EDIT"), Qt::CaseInsensitive) == 0;
-    TFrmPersonPrePay_ad dialog(caption, edit ? issue : 0, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return ShowPayRecordEdit<TFrmPersonPrePay_ad>(parent, mode, caption, issue);
 }

@@ -6,41 +6,25 @@
 // amounts are whole yuan. Nothing is written without the list's edit right.
 
 #include "core/ui/windowparts.h"
+#include "payroll/windows/payrecordedit.h"
 
-#include <QDialog>
-#include <QStringList>
-
-class TFrmPersonPrePay_ad : public QDialog {
+class TFrmPersonPrePay_ad : public TPayRecordEdit {
     Q_OBJECT
 public:
     // issue: the row to correct (0 when adding).
     TFrmPersonPrePay_ad(const QString &caption, qint64 issue, QWidget *parent = nullptr);
 
-    QLabel *lblPerson;        // 工号: ...    姓名: ...
-    QPushButton *btnSelect;   // 选择人员...
     QComboBox *cbxStyle;      // 方向: 借支 / 还款
     QSpinBox *spnIn;          // 借支:
     QComboBox *cbxReason;     // 借款原因:
     QSpinBox *spnOut;         // 还款:
     QDateEdit *dtpDate;       // 发生日期:
-    QPushButton *btnOk;
-    QPushButton *btnCancel;
 
-    QStringList PickedEmpNos;
-
-    bool isEditing() const { return m_issue > 0; }
     void StyleChange();
-    void btnSelectClick();
-    void btnOkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void btnOkClick() override;
 
 private:
     void loadRow();
-
-    qint64 m_issue;
-    QString m_accountCode;
 };
 
 // Shows the dialog for the mode ("APPEND" or "EDIT", any case); true when

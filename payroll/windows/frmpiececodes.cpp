@@ -88,94 +88,61 @@ void TFrmPieceCode_ad::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
 }
 
+namespace {
+
+CodeListConfig codeListOf(const PieceCodeKind &kind, const QString &caption, const QString &objectName)
+{
+    CodeListConfig c;
+    c.caption = caption;
+    c.objectName = objectName;
+    c.table = kind.table;
+    c.codeColumn = kind.codeColumn;
+    c.size = QSize(800, 500);
+    c.changeOnDoubleClick = true;
+    return c;
+}
+
+}  // namespace
+
 TFrmPieceCodes::TFrmPieceCodes(const PieceCodeKind &kind, const QString &caption, const QString &objectName,
                                QWidget *parent)
-    : QWidget(parent), m_kind(kind)
+    : TCodeListWindow(codeListOf(kind, caption, objectName), parent), m_kind(kind)
 {
-    m_list = new ListWindow(this, caption, objectName);
-    resize(800, 500);
-    dset1 = m_list->newModel({kind.codeColumn});
-    DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
     ToolBar1 = PieceWindows::AddToolbar(*m_list, kind.table, [this] { requery(currentCode()); });
-    const PieceWindows::EditKeys keys = PieceWindows::AddEditKeys(
-        *m_list, DBGrid1, [this] { F2BTNClick(); }, [this] { F3BTNClick(); }, [this] { F4BTNClick(); });
-    F2BTN = keys.add;
-    F3BTN = keys.change;
-    F4BTN = keys.remove;
-    m_list->keyRow()->addStretch();
-    ESCBTN = m_list->addEscKey();
-    m_list->layOut(DBGrid1);
-    m_list->watchTables({kind.table}, [this] { requery(currentCode()); });
-    runGuarded([this] { requery(); });
-    DBGrid1->setFocus();
+    finishLayout();
 }
 
-QString TFrmPieceCodes::currentCode() const
+QString TFrmPieceCodes::listSql() const
 {
-    const int row = DBGrid1->currentRow();
-    return row < 0 ? QString() : dset1->value(row, m_kind.codeColumn).toString().trimmed();
+    return PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).listSql();
 }
 
-void TFrmPieceCodes::requery(const QString &code)
+QList<GridColumn> TFrmPieceCodes::listColumns() const
 {
-    m_list->cancelRefresh();
-    {
-        GridModel::Batch batch(*dset1);
-        dset1->open(PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).listSql());
-        QList<GridColumn> columns;
-        for (int i = 0; i < m_kind.columns.size(); ++i)
-            columns << GridColumn{m_kind.columns.at(i), i < 2 ? 12 : 10, m_kind.titles.at(i), true, QString()};
-        dset1->setColumns(columns);
-        batch.finish();
-    }
-    PieceWindows::StandOn(*dset1, DBGrid1, m_kind.codeColumn, code);
-    m_list->updateCount();
+    QList<GridColumn> columns;
+    for (int i = 0; i < m_kind.columns.size(); ++i)
+        columns << GridColumn{m_kind.columns.at(i), i < 2 ? 12 : 10, m_kind.titles.at(i), true, QString()};
+    return columns;
 }
 
-void TFrmPieceCodes::editRow(bool adding)
+std::optional<QString> TFrmPieceCodes::editCode(int row, const QString &title)
 {
     PieceCodeRow values;
-    QString stored;
-    if (!adding) {
-        const int row = DBGrid1->currentRow();
-        if (row < 0) {
-            Msg::error(u"没有记录可操作!"_s);
-            return;
-        }
+    if (row >= 0) {
         for (const QString &c : m_kind.columns)
             values.insert(c, dset1->value(row, c).toString().trimmed());
-        stored = values.value(m_kind.codeColumn);
     }
-    TFrmPieceCode_ad dialog(m_kind, stored, values, [this] { return m_list->holds(ListRight::Edit); }, this);
-    dialog.setWindowTitle(windowTitle() + (adding ? u"增加"_s : u"修改"_s));
-    if (dialog.exec() == QDialog::Accepted)
-        requery(dialog.savedCode());
+    TFrmPieceCode_ad dialog(m_kind, values.value(m_kind.codeColumn), values, [this] { return canEdit(); }, this);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.savedCode();
 }
 
-void TFrmPieceCodes::F2BTNClick()
+bool TFrmPieceCodes::removeCode(const QString &code)
 {
-    editRow(true);
-}
-
-void TFrmPieceCodes::F3BTNClick()
-{
-    editRow(false);
-}
-
-void TFrmPieceCodes::F4BTNClick()
-{
-    const QString code = currentCode();
-    if (DBGrid1->currentRow() < 0) {
-        Msg::error(u"没有记录可操作!"_s);
-        return;
-    }
-    if (!Msg::confirm(u"确定要删除吗?"_s))
-        return;
-    if (!m_list->holds(ListRight::Edit))
-        return;
-    if (PieceWindows::RunChange([&] { PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).remove(code); },
-                                u"执行该操作发生错误!"_s))
-        requery();
+    return PieceWindows::RunChange([&] { PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).remove(code); },
+                                   u"执行该操作发生错误!"_s);
 }
 
 TFrmPieceCodes *PieceCodeListForm(const PieceCodeKind &kind)

@@ -4,6 +4,7 @@
 // piece wage, edited through its dialog. Adding, changing and deleting need
 // RightEdit on every path, the dialog's 确定 included.
 
+#include "core/ui/codelistwindow.h"
 #include "core/ui/windowparts.h"
 #include "payroll/piececodes.h"
 
@@ -39,30 +40,22 @@ private:
     QHash<QString, QLineEdit *> m_edits;
 };
 
-class TFrmPieceCodes : public QWidget, public ListWindowParts {
+class TFrmPieceCodes : public TCodeListWindow {
     Q_OBJECT
 public:
     TFrmPieceCodes(const PieceCodeKind &kind, const QString &caption, const QString &objectName,
                    QWidget *parent = nullptr);
 
     const PieceCodeKind &kind() const { return m_kind; }
-    ListWindow *list() const { return m_list; }
-    QPushButton *F2BTN;   // F2增加
-    QPushButton *F3BTN;   // F3更改
-    QPushButton *F4BTN;   // F4删除
-    QPushButton *ESCBTN;  // ESC退出
 
-    QString currentCode() const;
-    void requery(const QString &code = QString());
-    void F2BTNClick();
-    void F3BTNClick();
-    void F4BTNClick();
+protected:
+    QString listSql() const override;
+    QList<GridColumn> listColumns() const override;
+    std::optional<QString> editCode(int row, const QString &title) override;
+    bool removeCode(const QString &code) override;
 
 private:
-    void editRow(bool adding);
-
     const PieceCodeKind &m_kind;
-    ListWindow *m_list;
 };
 
 // 计件工资 > 客户档案, 产品资料, 工序资料: the open window to the front, or a

@@ -311,15 +311,9 @@ TFrmPieceWage::TFrmPieceWage(QWidget *parent) : QWidget(parent)
     GridToolbarOptions tools;
     tools.tableName = u"PERSON"_s;
     tools.columnGroup = u"att"_s;
-    tools.canExport = m_list->holds(ListRight::Export);
-    tools.canPrint = m_list->holds(ListRight::Print);
     ToolBar1 = m_list->addToolbar(tools, calc(m_accountCode).personTable());
     ToolBar1->onRefresh = [this] { requery(); };
-    ToolBar1->onFilterChanged = [this] { runGuarded([this] { m_list->applyRowFilters(m_filteredPersons); }); };
-    ToolBar1->onPersonsFiltered = [this](const QStringList &persons) {
-        m_filteredPersons = persons;
-        runGuarded([this] { requery(); });
-    };
+    m_list->filterPersonsInto(m_filteredPersons, [this] { requery(); });
 
     auto *top = new QHBoxLayout;
     cbDetail = new QCheckBox(u"详细资料"_s, this);

@@ -277,8 +277,9 @@ TFrmPieceWork::TFrmPieceWork(QWidget *parent) : QWidget(parent)
     // 筛选's drop-down: clear, save and load named filters
     ToolBar1->addFilterMenu();
     ToolBar1->onFilterChanged = [this] { m_list->updateCount(); };
-    const PieceWindows::EditKeys keys = PieceWindows::AddEditKeys(
-        *m_list, DBGrid1, [this] { F2BTNClick(); }, [this] { F3BTNClick(); }, [this] { F4BTNClick(); });
+    const ListEditKeys keys =
+        m_list->addEditKeys(u"F2增加"_s, [this] { F2BTNClick(); }, [this] { F3BTNClick(); }, [this] { F4BTNClick(); });
+    m_list->runOnDoubleClick(DBGrid1, keys.changeCommand);
     F2BTN = keys.add;
     F3BTN = keys.change;
     F4BTN = keys.remove;

@@ -10,7 +10,6 @@
 #include "kernel/decimal.h"
 #include "payroll/piececodes.h"
 
-#include <QPushButton>
 
 namespace PieceWindows {
 
@@ -25,18 +24,6 @@ GridToolbar *AddToolbar(ListWindow &list, const QString &table, std::function<vo
     GridToolbar *bar = list.addToolbar(tools);
     bar->onRefresh = std::move(refresh);
     return bar;
-}
-
-EditKeys AddEditKeys(ListWindow &list, DataGrid *grid, std::function<void()> add, std::function<void()> change,
-                     std::function<void()> remove)
-{
-    auto *changeCommand = list.command(ListRight::Edit, std::move(change));
-    EditKeys keys;
-    keys.add = list.addKey(Qt::Key_F2, QStringLiteral("F2增加"), list.command(ListRight::Edit, std::move(add)));
-    keys.change = list.addKey(Qt::Key_F3, QStringLiteral("F3更改"), changeCommand);
-    keys.remove = list.addKey(Qt::Key_F4, QStringLiteral("F4删除"), list.command(ListRight::Edit, std::move(remove)));
-    list.runOnDoubleClick(grid, changeCommand);
-    return keys;
 }
 
 void StandOn(const GridModel &model, DataGrid *grid, const QString &field, const QVariant &value)

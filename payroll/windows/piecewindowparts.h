@@ -1,7 +1,7 @@
 #pragma once
 
-// What the piece-wage windows share: their toolbar and F2/F3/F4 keys on the
-// list-window scaffold, the row to stand on after a requery, the columns of
+// What the piece-wage windows share: their toolbar on the list-window
+// scaffold, the row to stand on after a requery, the columns of
 // piece-work rows, numbers shown without trailing zeros, and one way to run
 // a change and show its refusal or failure.
 
@@ -18,15 +18,6 @@ namespace PieceWindows {
 // The toolbar over the list's main grid with the window's export and print
 // rights and without the layout commands; 刷新 runs refresh.
 GridToolbar *AddToolbar(ListWindow &list, const QString &table, std::function<void()> refresh);
-
-struct EditKeys {
-    QPushButton *add = nullptr;     // F2增加
-    QPushButton *change = nullptr;  // F3更改, also a double click in the grid
-    QPushButton *remove = nullptr;  // F4删除
-};
-// The three keys, each needing RightEdit.
-EditKeys AddEditKeys(ListWindow &list, DataGrid *grid, std::function<void()> add, std::function<void()> change,
-                     std::function<void()> remove);
 
 // The grid stands on the row whose field holds the value, else on the
 // first row; nothing when there are no rows.

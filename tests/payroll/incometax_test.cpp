@@ -10,18 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Threshold 1600 and five brackets, the last one open.
-QList<TaxBracket> standardBrackets()
-{
-    return {
-        bracket(1, "0", "500", "5", "0"),
-        bracket(2, "500", "2000", "10", "25"),
-        bracket(3, "2000", "5000", "15", "125"),
-        bracket(4, "5000", "20000", "20", "375"),
-        bracket(5, "20000", nullptr, "25", "1375"),
-    };
-}
-
 struct TaxCase {
     const char *income;
     const char *diff;
@@ -48,7 +36,7 @@ const TaxCase kTaxCases[] = {
 
 TEST(IncomeTax, TaxOfIncomeAtAndAroundBoundaries)
 {
-    const IncomeTaxRule rule(1600, standardBrackets());
+    const IncomeTaxRule rule(1600, ExampleBrackets());
     for (const TaxCase &c : kTaxCases) {
         SCOPED_TRACE(c.income);
         const IncomeTaxResult r = rule.compute(dec(c.income));
@@ -66,7 +54,7 @@ TEST(IncomeTax, TaxOfIncomeAtAndAroundBoundaries)
 
 TEST(IncomeTax, ClosedLastBracketTaxesInsideIt)
 {
-    QList<TaxBracket> brackets = standardBrackets();
+    QList<TaxBracket> brackets = ExampleBrackets();
     brackets.last().to = dec("50000");
     const IncomeTaxRule rule(1600, brackets);
     const IncomeTaxResult r = rule.compute(dec("30000.00"));
@@ -82,7 +70,7 @@ TEST(IncomeTax, ClosedLastBracketTaxesInsideIt)
 
 TEST(IncomeTax, AmountInNoBracketIsAnErrorNotZero)
 {
-    QList<TaxBracket> brackets = standardBrackets();
+    QList<TaxBracket> brackets = ExampleBrackets();
     brackets.removeLast();
     const IncomeTaxRule rule(1600, brackets);
     const IncomeTaxResult r = rule.compute(dec("30000.00"));
@@ -134,17 +122,17 @@ struct ValidationCase {
 TEST(IncomeTax, BracketChecksNameTheRowAtFault)
 {
     auto without = [](int index) {
-        QList<TaxBracket> b = standardBrackets();
+        QList<TaxBracket> b = ExampleBrackets();
         b.removeAt(index);
         return b;
     };
     auto changed = [](const std::function<void(QList<TaxBracket> &)> &f) {
-        QList<TaxBracket> b = standardBrackets();
+        QList<TaxBracket> b = ExampleBrackets();
         f(b);
         return b;
     };
     const ValidationCase cases[] = {
-        {"standard set", standardBrackets(), nullptr},
+        {"standard set", ExampleBrackets(), nullptr},
         {"closed last bracket", changed([](auto &b) { b[4].to = dec("50000"); }), nullptr},
         {"one open bracket", {bracket(1, "0", nullptr, "10", "0")}, nullptr},
         {"rate 0 and 100 are allowed", {bracket(1, "0", "100", "0", "0"), bracket(2, "100", nullptr, "100", "90")},
@@ -203,9 +191,9 @@ TEST(IncomeTax, EveryFaultIsListedInRowOrder)
 
 TEST(IncomeTax, JumpAtABracketStartIsOnlyAWarning)
 {
-    EXPECT_TRUE(TaxBracketJumpWarnings(standardBrackets()).isEmpty());
+    EXPECT_TRUE(TaxBracketJumpWarnings(ExampleBrackets()).isEmpty());
 
-    QList<TaxBracket> rows = standardBrackets();
+    QList<TaxBracket> rows = ExampleBrackets();
     // bracket 3 now starts at 180 against 175 and ends at 630 against 625
     rows[2].sukou = dec("120");
     EXPECT_FALSE(TaxBracketError(rows).has_value());

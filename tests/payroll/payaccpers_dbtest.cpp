@@ -347,7 +347,7 @@ TEST_F(PayAccPersTest, WithoutEditRightNoPathChangesAnything)
     });
     TFrmPayAccPers w;
     w.show();
-    for (QPushButton *b : {w.btnSet, w.btnRemove, w.btnRemoveAll})
+    for (QPushButton *b : {w.keys.set, w.keys.remove, w.keys.removeAll})
         EXPECT_FALSE(b->isEnabled());
     for (QAction *a : {w.mnuSet1, w.mnuRemove, w.mnuRemoveAll, w.mnuSet2})
         EXPECT_FALSE(a->isEnabled());

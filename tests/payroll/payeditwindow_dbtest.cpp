@@ -45,10 +45,7 @@ using namespace PayItemSetup;
 
 namespace {
 
-// 加班费 全勤奖 应发工资 个税 实发工资 零头
-const QStringList kComputed{u"加班费"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s, u"零头"_s};
-const QStringList kUntouched{u"0.00"_s, u"0"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
-// 岗位工资 600: 应发 1500 + 600 + 157.50 + 100, tax 50.75, 实发 扣零 to 2300
+// kWorkerComputed with 岗位工资 600: 应发 1500 + 600 + 157.50 + 100, tax 50.75, 实发 扣零 to 2300
 const QStringList kWith600{u"157.50"_s, u"100"_s, u"2357.50"_s, u"50.75"_s, u"2300.00"_s, u"6.75"_s};
 
 class PayEditWindowTest : public ProgramDbTest {
@@ -82,10 +79,7 @@ protected:
     }
     QStringList computed(const QString &empNo)
     {
-        QStringList out;
-        for (const QString &item : kComputed)
-            out << pay(empNo, item);
-        return out;
+        return WorkerComputedPays([&](const QString &item) { return pay(empNo, item); });
     }
     // The sheet's cell of the person under the item, at the item's decimals.
     QString cell(const TFrmPay &w, const QString &empNo, const QString &item)
@@ -178,9 +172,9 @@ TEST_F(PayEditWindowTest, F2EditsTheCurrentPersonAndTheSheetShowsTheSave)
 
         typeInto(post, u"600"_s);
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
-        EXPECT_EQ(shownItems(*d, kComputed), kWith600);
+        EXPECT_EQ(shownItems(*d, kWorkerComputed), kWith600);
         EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"500.00"_s);
-        EXPECT_EQ(computed(u"0002"_s), kUntouched);
+        EXPECT_EQ(computed(u"0002"_s), kWorkerUntouched);
 
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
     });
@@ -188,7 +182,7 @@ TEST_F(PayEditWindowTest, F2EditsTheCurrentPersonAndTheSheetShowsTheSave)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"600.00"_s);
     EXPECT_EQ(computed(u"0002"_s), kWith600);
-    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+    EXPECT_EQ(computed(u"0001"_s), kWorkerUntouched);
     EXPECT_EQ(cell(w, u"0002"_s, u"实发工资"_s), u"2300.00"_s);
     EXPECT_EQ(footer(w, u"岗位工资"_s), u"1600.00"_s);
     EXPECT_EQ(footer(w, u"应发工资"_s), u"2357.50"_s);
@@ -227,7 +221,7 @@ TEST_F(PayEditWindowTest, MovingThroughTheRowsDropsWhatWasNotConfirmed)
     });
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
-    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+    EXPECT_EQ(computed(u"0001"_s), kWorkerUntouched);
     EXPECT_EQ(w.DBGrid1->currentRow(), 2);
 }
 
@@ -237,17 +231,17 @@ TEST_F(PayEditWindowTest, ATextThatIsNoNumberIsRefusedInTheSingleEdit)
 {
     TFrmPay_ad d(sheetOf(u"0001"_s), PayEditRows{issues(), 0, {}});
     d.show();
-    const QStringList shownBefore = shownItems(d, kComputed);
+    const QStringList shownBefore = shownItems(d, kWorkerComputed);
     typeInto(d.itemEdits.value(u"岗位工资"_s), u"abc"_s);
     EXPECT_EQ(messages.texts(), QStringList{u"“abc”不是有效的数值!"_s});
-    EXPECT_EQ(shownItems(d, kComputed), shownBefore);
+    EXPECT_EQ(shownItems(d, kWorkerComputed), shownBefore);
     messages.clear();
     EXPECT_FALSE(d.OkClick());
     EXPECT_EQ(messages.texts(), QStringList{u"“abc”不是有效的数值!"_s});
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(afterRuns, 0);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
-    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+    EXPECT_EQ(computed(u"0001"_s), kWorkerUntouched);
 }
 
 // Another workstation holds the person's row: the preview still shows (it
@@ -265,7 +259,7 @@ TEST_F(PayEditWindowTest, AnotherWorkstationsLockKeepsTheSingleEditOpenWithNothi
 
     typeInto(d.itemEdits.value(u"岗位工资"_s), u"600"_s);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
-    EXPECT_EQ(shownItems(d, kComputed), kWith600);
+    EXPECT_EQ(shownItems(d, kWorkerComputed), kWith600);
     EXPECT_FALSE(d.OkClick());
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.last().startsWith(u"执行该操作发生错误!\n"_s)) << messages.last().toStdString();
@@ -273,7 +267,7 @@ TEST_F(PayEditWindowTest, AnotherWorkstationsLockKeepsTheSingleEditOpenWithNothi
     EXPECT_EQ(afterRuns, 0);
     held.rollback();
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
-    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+    EXPECT_EQ(computed(u"0001"_s), kWorkerUntouched);
 
     EXPECT_TRUE(d.OkClick());
     EXPECT_EQ(computed(u"0001"_s), kWith600);

@@ -55,8 +55,6 @@ using namespace PayItemSetup;
 namespace {
 
 const QString kFailed = u"计算出错，没有保存任何计算结果。"_s;
-const QStringList kComputed{u"加班费"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s, u"零头"_s};
-const QStringList kUntouched{u"0.00"_s, u"0"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s};
 
 class PaySheetWindowTest : public ProgramDbTest {
 protected:
@@ -81,10 +79,7 @@ protected:
     }
     QStringList computed(const QString &empNo)
     {
-        QStringList out;
-        for (const QString &item : kComputed)
-            out << pay(empNo, item);
-        return out;
+        return WorkerComputedPays([&](const QString &item) { return pay(empNo, item); });
     }
     void addMember(const QString &empNo, const QString &name, const QString &account, int cz = 0)
     {
@@ -193,8 +188,8 @@ TEST_F(PaySheetWindowTest, ATypedInputItemComputesThatPersonAndTheFooters)
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"600.00"_s);
     EXPECT_EQ(computed(u"0001"_s),
               (QStringList{u"157.50"_s, u"100"_s, u"2357.50"_s, u"50.75"_s, u"2300.00"_s, u"6.75"_s}));
-    EXPECT_EQ(computed(u"0002"_s), kUntouched);
-    EXPECT_EQ(computed(u"0003"_s), kUntouched);
+    EXPECT_EQ(computed(u"0002"_s), kWorkerUntouched);
+    EXPECT_EQ(computed(u"0003"_s), kWorkerUntouched);
 
     // the grid and its footers show the new values
     EXPECT_EQ(Decimal::parse(cell(w, u"0001"_s, code(u"实发工资"_s)))->toString(2), u"2300.00"_s);
@@ -228,7 +223,7 @@ TEST_F(PaySheetWindowTest, OnlyInputItemsAreEditable)
     type(w, u"0001"_s, code(u"岗位工资"_s), u"abc"_s);
     EXPECT_EQ(messages.last(), u"“abc”不是有效的数值!"_s);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
-    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+    EXPECT_EQ(computed(u"0001"_s), kWorkerUntouched);
 }
 
 // A clerk with the view right alone gets no editor, and a write that
@@ -248,7 +243,7 @@ TEST_F(PaySheetWindowTest, AViewOnlyClerkCannotChangePay)
     EXPECT_FALSE(w.postValue(row, w.PersonRows->fieldIndex(code(u"岗位工资"_s)), u"9999"_s));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
-    EXPECT_EQ(computed(u"0001"_s), kUntouched);
+    EXPECT_EQ(computed(u"0001"_s), kWorkerUntouched);
 }
 
 // A typed value must fit the item's column, NUMERIC(18,digit): SQLite would
@@ -292,7 +287,7 @@ TEST_F(PaySheetWindowTest, AResignedPersonsValueIsWrittenButNotComputed)
     type(w, u"0004"_s, code(u"岗位工资"_s), u"700"_s);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_EQ(pay(u"0004"_s, u"岗位工资"_s), u"700.00"_s);
-    EXPECT_EQ(computed(u"0004"_s), kUntouched);
+    EXPECT_EQ(computed(u"0004"_s), kWorkerUntouched);
     EXPECT_EQ(w.DBGrid1->footerText(w.PersonRows->column(columnOf(w, code(u"岗位工资"_s))).field), u"700.00"_s);
 }
 
@@ -328,7 +323,7 @@ TEST_F(PaySheetWindowTest, AFailingComputationShowsItsMessageAndStoresNothing)
     EXPECT_EQ(messages.texts(),
               QStringList{kFailed + u"\n员工 0003 王五，工资项目“日工资”：除数为零\n共1处错误"_s});
     EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s), u"500.00"_s);
-    EXPECT_EQ(computed(u"0003"_s), kUntouched);
+    EXPECT_EQ(computed(u"0003"_s), kWorkerUntouched);
     EXPECT_EQ(pay(u"0003"_s, u"日工资"_s), u"0.00"_s);
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(Decimal::parse(cell(w, u"0003"_s, code(u"岗位工资"_s)))->toString(2), u"500.00"_s);
@@ -353,7 +348,7 @@ TEST_F(PaySheetWindowTest, AnotherWorkstationsLockLeavesNothingHalfWritten)
     EXPECT_EQ(db().transactionDepth(), 0);
     held.rollback();
     EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"500.00"_s);
-    EXPECT_EQ(computed(u"0002"_s), kUntouched);
+    EXPECT_EQ(computed(u"0002"_s), kWorkerUntouched);
     EXPECT_EQ(Decimal::parse(cell(w, u"0002"_s, code(u"岗位工资"_s)))->toString(2), u"500.00"_s);
 
     messages.clear();

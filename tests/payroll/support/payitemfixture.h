@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace PayItemSetup {
 
 inline const QString kCode = QStringLiteral("200712");
@@ -26,6 +28,21 @@ inline const QString kAccount = QStringLiteral("工人");
 inline const QString kInputMode = QStringLiteral("录入项");
 inline const QString kComputedMode = QStringLiteral("计算项");
 inline const QString kInheritedMode = QStringLiteral("继承项");
+
+// The computed items of 工人 as the sheet shows them, and their values before
+// any run.
+inline const QStringList kWorkerComputed{QStringLiteral("加班费"), QStringLiteral("全勤奖"), QStringLiteral("应发工资"),
+                                         QStringLiteral("个税"), QStringLiteral("实发工资"), QStringLiteral("零头")};
+inline const QStringList kWorkerUntouched{QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("0.00"),
+                                          QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00")};
+// A person's values of those items, each as pay reads it.
+inline QStringList WorkerComputedPays(const std::function<QString(const QString &item)> &pay)
+{
+    QStringList out;
+    for (const QString &item : kWorkerComputed)
+        out << pay(item);
+    return out;
+}
 
 // An attendance account of the month "YYYYMM" in both books, its term the
 // whole month; it takes over the tables of the account before it.
