@@ -6,15 +6,13 @@
 // under the pay account shown. payroll/windows/frmpaytotal.cpp is the
 // smallest window built with it: start a new one from there.
 
+#include "core/ui/windowparts.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class DataGrid;
-class GridToolbar;
 class QBoxLayout;
-class QComboBox;
-class QWidget;
 
 // The label and the box (object name cbxPayAcc), added to the row.
 QComboBox *AddPayAccountBox(QBoxLayout *row, QWidget *parent, int minimumWidth);
