@@ -31,9 +31,6 @@ public:
     void EditClick();
     void DeleteClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void openRows();
 

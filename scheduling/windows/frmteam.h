@@ -50,9 +50,6 @@ public:
     // How a laid-out report is shown; the preview dialog by default.
     std::function<void(const Report::Document &)> showReport;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void openRows();
 
