@@ -30,6 +30,17 @@
 
 struct GridToolbarOptions;
 
+// The keys of a code list that adds, changes and deletes its rows in an MDI
+// child (节日定义, 班次设定), under the names the windows' code and their
+// tests use. The window derives from it next to ListWindowParts and makes
+// them with addKey; its own keys stand between 删除 and 退出.
+struct CodeListKeys {
+    QPushButton *btnAppend = nullptr;  // F2新增 / F2增加
+    QPushButton *btnEdit = nullptr;    // F3更改
+    QPushButton *btnDelete = nullptr;  // F4删除
+    QPushButton *btnClose = nullptr;   // ESC退出
+};
+
 class CodeList : public QObject {
     Q_OBJECT
 public:
