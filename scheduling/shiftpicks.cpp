@@ -44,6 +44,12 @@ QStringList TeamSeleHeader()
             QStringLiteral("上班2"), QStringLiteral("下班2"), QStringLiteral("上班3"), QStringLiteral("下班3")};
 }
 
+QString TeamSeleHeaderLine()
+{
+    const QStringList h = TeamSeleHeader();
+    return TeamSeleLine(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]);
+}
+
 QString CopyTeamLine(const QString &code, const QString &name, const QString &go1, const QString &dn1,
                      const QString &go2, const QString &dn2, const QString &go3, const QString &dn3)
 {

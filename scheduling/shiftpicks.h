@@ -12,8 +12,10 @@ class RowSet;
 QString TeamSeleLine(const QString &code, const QString &name, const QString &go1, const QString &dn1,
                      const QString &go2, const QString &dn2, const QString &go3, const QString &dn3);
 QStringList TeamSeleLines(const RowSet &rows);
-// Its header labels, left to right.
+// Its header labels, left to right, and the line they make over the lines
+// (code 5+3, name 19, times 5+3).
 QStringList TeamSeleHeader();
+QString TeamSeleHeaderLine();
 
 // Check list of the fill dialog (复制班次, Tfrmcopyteam): code and name as in
 // the picker, the six times as stored with three blanks between them (not

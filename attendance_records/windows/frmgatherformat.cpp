@@ -29,10 +29,12 @@ QSpinBox *numberBox(QWidget *parent)
     return box;
 }
 
-// 位置 and 宽度 of one field in a row of the grid.
-void addField(QGridLayout *grid, int row, const QString &caption, QSpinBox *col, QSpinBox *width)
+// 位置 and 宽度 of one field in a row of the grid, made here.
+void addField(QGridLayout *grid, int row, const QString &caption, QSpinBox *&col, QSpinBox *&width)
 {
     QWidget *parent = grid->parentWidget();
+    col = numberBox(parent);
+    width = numberBox(parent);
     grid->addWidget(new QLabel(caption, parent), row, 0);
     grid->addWidget(new QLabel(QStringLiteral("位置"), parent), row, 1);
     grid->addWidget(col, row, 2);
@@ -96,13 +98,9 @@ TFrmGatherFormat::TFrmGatherFormat(QWidget *parent) : QDialog(parent)
     cbMainId->addItems({GatherFormat::kByCard, GatherFormat::kByEmpNo, GatherFormat::kByDoorId});
     cardGrid->addWidget(new QLabel(QStringLiteral("主标志属于："), cardPage), 0, 0);
     cardGrid->addWidget(cbMainId, 0, 1, 1, 2);
-    edMainCol = numberBox(cardPage);
-    edMainW = numberBox(cardPage);
     addField(cardGrid, 1, QStringLiteral("位于："), edMainCol, edMainW);
     chkWithMacNo = new QCheckBox(QStringLiteral("带有机号"), cardPage);
     cardGrid->addWidget(chkWithMacNo, 2, 0, 1, 2);
-    edMacCol = numberBox(cardPage);
-    edMacW = numberBox(cardPage);
     addField(cardGrid, 3, QStringLiteral("机号位于："), edMacCol, edMacW);
     cbDateTimeStyle = new QComboBox(cardPage);
     cbDateTimeStyle->addItems({GatherFormat::kSeparateFields, GatherFormat::kOneField});
@@ -112,18 +110,6 @@ TFrmGatherFormat::TFrmGatherFormat(QWidget *parent) : QDialog(parent)
     dateTimePages = new QStackedWidget(cardPage);
     auto *separatePage = new QWidget(dateTimePages);
     auto *separateGrid = new QGridLayout(separatePage);
-    edYearCol = numberBox(separatePage);
-    edYearW = numberBox(separatePage);
-    edMonCol = numberBox(separatePage);
-    edMonW = numberBox(separatePage);
-    edDayCol = numberBox(separatePage);
-    edDayW = numberBox(separatePage);
-    edHourCol = numberBox(separatePage);
-    edHourW = numberBox(separatePage);
-    edMinCol = numberBox(separatePage);
-    edMinW = numberBox(separatePage);
-    edSecCol = numberBox(separatePage);
-    edSecW = numberBox(separatePage);
     addField(separateGrid, 0, QStringLiteral("年"), edYearCol, edYearW);
     addField(separateGrid, 1, QStringLiteral("月"), edMonCol, edMonW);
     addField(separateGrid, 2, QStringLiteral("日"), edDayCol, edDayW);
@@ -133,8 +119,6 @@ TFrmGatherFormat::TFrmGatherFormat(QWidget *parent) : QDialog(parent)
     dateTimePages->addWidget(separatePage);
     auto *onePage = new QWidget(dateTimePages);
     auto *oneGrid = new QGridLayout(onePage);
-    edDateCol = numberBox(onePage);
-    edDateW = numberBox(onePage);
     addField(oneGrid, 0, QStringLiteral("日期时间位于："), edDateCol, edDateW);
     cbDateTimeFmt = new QComboBox(onePage);
     cbDateTimeFmt->addItems({GatherFormat::kDashed, GatherFormat::kDigits});

@@ -23,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -297,6 +298,31 @@ bool EnterToNextControl(QWidget *form, QKeyEvent *event)
     return false;
 }
 
+namespace {
+
+// The form's key events that its children left: Enter moves on.
+class EnterWalker : public QObject {
+public:
+    explicit EnterWalker(QWidget *form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == m_form && event->type() == QEvent::KeyPress
+            && EnterToNextControl(m_form, static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    QWidget *m_form;
+};
+
+}  // namespace
+
+void WalkFieldsOnEnter(QWidget *form)
+{
+    new EnterWalker(form);
+}
+
 bool IsMdiChildOpen(const QWidget *form)
 {
     if (!form)
@@ -378,6 +404,11 @@ void ApplyUserIme(QWidget *container)
 
 bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbstractButton *>> buttons)
 {
+    return PressKeyButton(event, QList<std::pair<int, QAbstractButton *>>(buttons));
+}
+
+bool PressKeyButton(QKeyEvent *event, const QList<std::pair<int, QAbstractButton *>> &buttons)
+{
     for (const auto &[key, button] : buttons) {
         if (event->key() != key || !button)
             continue;
@@ -439,6 +470,19 @@ QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel
     cancel->setAutoDefault(false);
     row->addWidget(ok);
     row->addWidget(cancel);
+    return row;
+}
+
+QHBoxLayout *DefaultOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = new QPushButton(QStringLiteral("确定"), dialog);
+    cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    ok->setDefault(true);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
 }
 

@@ -7,6 +7,7 @@
 // editor, the employee-number check of a pair of edits, prompts, pickers,
 // combo fillers, keys, MDI and folder helpers, input methods.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,6 +17,7 @@
 class QAbstractButton;
 class QComboBox;
 class QDateEdit;
+class QDialog;
 class QTableView;
 class QHBoxLayout;
 class QKeyEvent;
@@ -84,12 +86,18 @@ void FitTableToColumns(QTableView *table);
 // Called from a form's key handler: Enter moves the focus to the next
 // control in tab order (a focused button is pressed). True when handled.
 bool EnterToNextControl(QWidget *form, QKeyEvent *event);
+// For a form whose keys do nothing else: Enter does what EnterToNextControl
+// says for the life of the form, without a key handler of its own.
+void WalkFieldsOnEnter(QWidget *form);
 // A key button of a list window's bottom row ("F2签卡"): it takes no focus,
 // so the grid keeps it while the clerk clicks.
 QPushButton *KeyButton(const QString &text, QWidget *parent, QHBoxLayout *row);
 // The right-aligned 确定 / 取消 row of an editing dialog. Neither button is
 // an auto default: Enter moves between the fields instead.
 QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel);
+// The same row for a dialog where Enter means 确定: 确定 is its default
+// button. 取消 rejects; the caller connects 确定.
+QHBoxLayout *DefaultOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
 // The row "label [from] 至 [to]" of a dialog's date range, left-aligned; the
 // labels belong to parent.
 QHBoxLayout *DateRangeRow(const QString &label, QDateEdit *from, QDateEdit *to, QWidget *parent);
@@ -98,6 +106,7 @@ QHBoxLayout *DateRangeRow(const QString &label, QDateEdit *from, QDateEdit *to, 
 // button does. False when the key has no button here, for the caller to
 // pass it on.
 bool PressKeyButton(QKeyEvent *event, std::initializer_list<std::pair<int, QAbstractButton *>> buttons);
+bool PressKeyButton(QKeyEvent *event, const QList<std::pair<int, QAbstractButton *>> &buttons);
 // The keys of a list window: Ctrl+F runs its quick find (errors shown), a key
 // without modifiers presses its button as PressKeyButton does. False when the
 // key is none of these, for the caller to pass it on.

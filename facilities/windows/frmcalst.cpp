@@ -8,17 +8,13 @@
 #include "facilities/canteen.h"
 #include "facilities/windows/chargedialogs.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,10 +28,9 @@ QDateEdit *dateEdit(QWidget *parent, const QDate &day)
 
 }  // namespace
 
-TFrmCalSt::TFrmCalSt(QWidget *parent, const QDate &today) : QDialog(parent)
+TFrmCalSt::TFrmCalSt(QWidget *parent, const QDate &today)
+    : ChargeScopeDialog(QStringLiteral("FrmCalSt"), kCalStCaption, kCalStCaption, Need::Edit, parent)
 {
-    setObjectName(QStringLiteral("FrmCalSt"));
-    setWindowTitle(kCalStCaption);
     Database &db = DMSYS->ADOConnection1;
     const QDate day = today.isValid() ? today : DMSYS->serverNow().date();
     const auto [from, to] = CanteenCharges::defaultRange(AcctCode(AccountCode), AccountTermFrom, AccountTermTo, day);
@@ -57,25 +52,11 @@ TFrmCalSt::TFrmCalSt(QWidget *parent, const QDate &today) : QDialog(parent)
     price->addWidget(new QLabel(QStringLiteral("元"), this));
     price->addStretch();
 
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(dates);
-    all->addWidget(Scope);
-    all->addLayout(price);
-    all->addLayout(PersonProgressRow(this, lblPerson, pbPerson));
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    ApplyUserIme(this);
-
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmCalSt::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOut(dates, price, true);
 }
 
-void TFrmCalSt::btnOkClick()
+void TFrmCalSt::run(const WindowRights &)
 {
-    // read again here: the right may have been taken while the dialog was open
-    if (!LoadWindowRights(kCalStCaption).edit) {
-        Msg::error(kNoRightMessage);
-        return;
-    }
     if (dtFrom->date() > dtTo->date()) {
         Msg::error(QStringLiteral("到日期不能小於从日期!"));
         dtTo->setFocus();
@@ -102,25 +83,10 @@ void TFrmCalSt::btnOkClick()
         Msg::error(e.message);
         return;
     }
-    pbPerson->setValue(pbPerson->maximum());
-    // a hand-picked set is used up by its run
-    Scope->clearChosenPersons();
-    accept();
-}
-
-void TFrmCalSt::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    finishRun();
 }
 
 void OpenCalSt()
 {
-    if (!LoadWindowRights(kCalStCaption).enable) {
-        Msg::error(kNoRightMessage);
-        return;
-    }
-    TFrmCalSt dialog(QApplication::activeWindow());
-    dialog.exec();
+    OpenChargeScopeDialog<TFrmCalSt>(LoadWindowRights(kCalStCaption).enable);
 }

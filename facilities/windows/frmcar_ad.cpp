@@ -13,13 +13,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-#include <memory>
 
 const QString kCarCaption = QStringLiteral("车辆管理");
 
@@ -90,6 +88,7 @@ Tfrmcar_ad::Tfrmcar_ad(const QString &mode, const QString &caption, qint64 issue
 {
     setObjectName(QStringLiteral("frmcar_ad"));
     setWindowTitle(caption);
+    WalkFieldsOnEnter(this);
     auto *box = new QGroupBox(QStringLiteral(" 编辑 "), this);
     auto *grid = new QGridLayout(box);
     int row = 0;
@@ -165,12 +164,6 @@ void Tfrmcar_ad::BitBtn1Click()
     accept();
 }
 
-void Tfrmcar_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterToNextControl(this, event))
-        QDialog::keyPressEvent(event);
-}
-
 // ---- the records
 
 CarRecordDialog::CarRecordDialog(CarRecordKind kind, const QString &caption, const QString &carNo, qint64 issue,
@@ -180,6 +173,7 @@ CarRecordDialog::CarRecordDialog(CarRecordKind kind, const QString &caption, con
     const CarRecordInfo &info = CarRecords::info(kind);
     setObjectName(QStringLiteral("FrmCarRecord_ad_") + info.table);
     setWindowTitle(caption);
+    WalkFieldsOnEnter(this);
     auto *box = new QGroupBox(QStringLiteral(" 编辑 "), this);
     auto *grid = new QGridLayout(box);
     int row = 0;
@@ -299,12 +293,6 @@ void CarRecordDialog::BitBtn1Click()
         accept();
 }
 
-void CarRecordDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterToNextControl(this, event))
-        QDialog::keyPressEvent(event);
-}
-
 // ---- the openers
 
 bool EditCar(const QString &mode, const QString &caption, qint64 issue, QWidget *parent, qint64 *written)
@@ -322,21 +310,6 @@ bool EditCarRecord(CarRecordKind kind, const QString &mode, const QString &carNo
     const CarRecordInfo &info = CarRecords::info(kind);
     const bool edit = mode.toUpper() == QLatin1String("EDIT");
     const QString caption = edit ? info.editCaption : info.addCaption;
-    const qint64 which = edit ? issue : 0;
-    std::unique_ptr<CarRecordDialog> dlg;
-    switch (kind) {
-    case CarRecordKind::Insurance:
-        dlg = std::make_unique<TFrmCarIns_ad>(caption, carNo, which, parent);
-        break;
-    case CarRecordKind::Inspection:
-        dlg = std::make_unique<TFrmCarNs_ad>(caption, carNo, which, parent);
-        break;
-    case CarRecordKind::Violation:
-        dlg = std::make_unique<TFrmCarWz_ad>(caption, carNo, which, parent);
-        break;
-    case CarRecordKind::Repair:
-        dlg = std::make_unique<TFrmCarWx_ad>(caption, carNo, which, parent);
-        break;
-    }
-    return dlg->exec() == QDialog::Accepted;
+    CarRecordDialog dlg(kind, caption, carNo, edit ? issue : 0, parent);
+    return dlg.exec() == QDialog::Accepted;
 }

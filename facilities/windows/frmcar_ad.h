@@ -1,9 +1,9 @@
 #pragma once
 
-// The editors of the vehicle register: Tfrmcar_ad for a vehicle and one
-// dialog per kind of record. OK writes through the register's store (the
-// edit right checked again there) and closes; a refused change keeps the
-// dialog open with what was typed; 取消 or closing writes nothing.
+// The editors of the vehicle register: Tfrmcar_ad for a vehicle and
+// CarRecordDialog for a record of any kind. OK writes through the register's
+// store (the edit right checked again there) and closes; a refused change
+// keeps the dialog open with what was typed; 取消 or closing writes nothing.
 
 #include "core/ui/windowparts.h"
 #include "facilities/carstore.h"
@@ -37,16 +37,13 @@ public:
     qint64 issue() const { return m_issue; }
     void BitBtn1Click();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     bool m_append;
     qint64 m_issue;
 };
 
-// The dialog of one kind of record; the four kinds are named as the system
-// names them below.
+// The dialog of one kind of record (保险, 年审, 违章, 维修), titled and named
+// after its kind.
 class CarRecordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -66,9 +63,6 @@ public:
     qint64 issue() const { return m_issue; }
     void BitBtn1Click();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     QVariantMap values() const;
 
@@ -76,31 +70,6 @@ private:
     QString m_carNo;
     qint64 m_issue;
     QHash<QString, QWidget *> m_editors;
-};
-
-class TFrmCarIns_ad : public CarRecordDialog {
-    Q_OBJECT
-public:
-    TFrmCarIns_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
-        : CarRecordDialog(CarRecordKind::Insurance, caption, carNo, issue, parent) {}
-};
-class TFrmCarNs_ad : public CarRecordDialog {
-    Q_OBJECT
-public:
-    TFrmCarNs_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
-        : CarRecordDialog(CarRecordKind::Inspection, caption, carNo, issue, parent) {}
-};
-class TFrmCarWz_ad : public CarRecordDialog {
-    Q_OBJECT
-public:
-    TFrmCarWz_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
-        : CarRecordDialog(CarRecordKind::Violation, caption, carNo, issue, parent) {}
-};
-class TFrmCarWx_ad : public CarRecordDialog {
-    Q_OBJECT
-public:
-    TFrmCarWx_ad(const QString &caption, const QString &carNo, qint64 issue, QWidget *parent = nullptr)
-        : CarRecordDialog(CarRecordKind::Repair, caption, carNo, issue, parent) {}
 };
 
 // The openers: true when the dialog wrote (its issue in *issue when given).

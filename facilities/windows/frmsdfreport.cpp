@@ -8,25 +8,20 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "facilities/sdfcharges.h"
-#include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmsdfapprove.h"
 #include "facilities/windows/frmwaterelecroom.h"
 #include "platform/report/reportlayout.h"
 #include "platform/ui/reportpreview.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-TFrmSdfReport::TFrmSdfReport(QWidget *parent) : QDialog(parent)
+TFrmSdfReport::TFrmSdfReport(QWidget *parent)
+    : ChargeScopeDialog(QStringLiteral("FrmSdfReport"), QStringLiteral("水电费报表"), kWaterElecRoomCaption, Need::Print,
+                     parent)
 {
-    setObjectName(QStringLiteral("FrmSdfReport"));
-    setWindowTitle(QStringLiteral("水电费报表"));
-
     Scope = new TPersonScopePanel(this);
     // no grid scope here
     Scope->hideRangeChoice();
@@ -43,22 +38,11 @@ TFrmSdfReport::TFrmSdfReport(QWidget *parent) : QDialog(parent)
         w->takePersonContext();
     Scope->applyPersonContext();
 
-    auto *all = new QVBoxLayout(this);
-    all->addWidget(Scope);
-    all->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    ApplyUserIme(this);
-
-    connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmSdfReport::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOut(nullptr, nullptr, false);
 }
 
-void TFrmSdfReport::btnOkClick()
+void TFrmSdfReport::run(const WindowRights &rights)
 {
-    const WindowRights rights = LoadWindowRights(kWaterElecRoomCaption);
-    if (!rights.print) {
-        Msg::error(kNoRightMessage);
-        return;
-    }
     const AcctCode code(AccountCode);
     std::shared_ptr<Report::TableSource> rows;
     try {
@@ -83,19 +67,7 @@ void TFrmSdfReport::btnOkClick()
     preview.exec();
 }
 
-void TFrmSdfReport::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 void ShowSdfReport()
 {
-    if (!LoadWindowRights(kWaterElecRoomCaption).print) {
-        Msg::error(kNoRightMessage);
-        return;
-    }
-    TFrmSdfReport dialog(QApplication::activeWindow());
-    dialog.exec();
+    OpenChargeScopeDialog<TFrmSdfReport>(LoadWindowRights(kWaterElecRoomCaption).print);
 }

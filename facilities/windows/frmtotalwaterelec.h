@@ -5,27 +5,17 @@
 // rows chosen in 水电房租明细, calculated from the rooms' meter rows in one
 // transaction. Needs the edit right of 水电房租明细, read again at 确定.
 
-#include "core/ui/personscopepanel.h"
 #include "core/ui/windowparts.h"
+#include "facilities/windows/chargescopedialog.h"
 
-#include <QDialog>
-
-class TFrmTotalWaterElec : public QDialog {
+class TFrmTotalWaterElec : public ChargeScopeDialog {
     Q_OBJECT
 public:
     // rows: what 表格选择范围 takes; by default the residents' window's.
     explicit TFrmTotalWaterElec(QWidget *parent = nullptr, TPersonScopePanel::SelectionSource rows = {});
 
-    TPersonScopePanel *Scope;
-    QLabel *lblPerson;       // 人员:
-    QProgressBar *pbPerson;
-    QPushButton *btnOk;      // 确定
-    QPushButton *btnCancel;  // 取消
-
-    void btnOkClick();
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void run(const WindowRights &rights) override;
 };
 
 // Shows 员工水电费计算 modally (nothing without the edit right).

@@ -3,10 +3,12 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 CodeList::CodeList(QWidget *form, const QString &caption) : QObject(form), m_form(form), m_caption(caption)
@@ -18,6 +20,7 @@ CodeList::CodeList(QWidget *form, const QString &caption) : QObject(form), m_for
     m_model = new GridModel(DMSYS->ADOConnection1, form);
     m_grid->setGridModel(m_model);
     m_rights = LoadWindowRights(caption);
+    form->installEventFilter(this);
 }
 
 GridToolbar *CodeList::addToolbar(GridToolbarOptions tools, std::function<void()> refresh)
@@ -29,7 +32,8 @@ GridToolbar *CodeList::addToolbar(GridToolbarOptions tools, std::function<void()
     return bar;
 }
 
-QPushButton *CodeList::addKey(QHBoxLayout *row, const QString &text, bool writes, const QString &objectName)
+QPushButton *CodeList::addKey(QHBoxLayout *row, int key, const QString &text, bool writes, std::function<void()> run,
+                              const QString &objectName)
 {
     auto *b = new QPushButton(text, m_form);
     if (!objectName.isEmpty())
@@ -39,7 +43,23 @@ QPushButton *CodeList::addKey(QHBoxLayout *row, const QString &text, bool writes
     row->addWidget(b);
     if (writes)
         b->setEnabled(m_rights.edit);
+    connect(b, &QPushButton::clicked, m_form, [run = std::move(run)] { runGuarded(run); });
+    m_keys.append({key, b});
     return b;
+}
+
+void CodeList::clickOnDoubleClick(QPushButton *button)
+{
+    connect(m_grid, &QAbstractItemView::doubleClicked, m_form, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+}
+
+bool CodeList::eventFilter(QObject *watched, QEvent *event)
+{
+    return watched == m_form && event->type() == QEvent::KeyPress
+        && PressKeyButton(static_cast<QKeyEvent *>(event), m_keys);
 }
 
 bool CodeList::hasRows() const

@@ -4,13 +4,13 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/personscope.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
 #include "scheduling/defaultsstore.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -22,6 +22,7 @@ DefaultEditor::DefaultEditor(const QString &caption, const QString &objectName, 
 {
     setObjectName(objectName);
     setWindowTitle(caption.isEmpty() ? untitled : caption);
+    WalkFieldsOnEnter(this);
 }
 
 void DefaultEditor::finishLayout(QLayout *fields, const QString &empNo, const QString &empName)
@@ -78,13 +79,6 @@ void DefaultEditor::BitBtn1Click()
     accept();
 }
 
-void DefaultEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 DefaultEditorPerson DefaultEditorTarget(const QString &mode, const PersonListFrame *list)
 {
     DefaultEditorPerson person;
@@ -102,4 +96,50 @@ bool RunDefaultEditor(DefaultEditor &editor, PersonListFrame *list)
     if (saved)
         list->requery();
     return saved;
+}
+
+namespace {
+
+PersonListSetup listSetup(const DefaultListKind &kind)
+{
+    DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
+    PersonListSetup s;
+    s.caption = kind.caption;
+    s.formName = kind.formName;
+    s.tableName = QStringLiteral("person");
+    s.filterTable = store.personTable();
+    s.query = store.listQuery(PersonScope::hiddenRule());
+    s.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("issue")};
+    s.columns = kind.columns;
+    s.f2Caption = QStringLiteral("F2设定默认");
+    s.f3Caption = QStringLiteral("F3单人更改");
+    s.doubleClickRunsF3 = kind.doubleClickRunsF3;
+    return s;
+}
+
+}  // namespace
+
+DefaultList::DefaultList(const DefaultListKind &kind, QWidget *parent)
+    : PersonListFrame(listSetup(kind), parent), m_kind(kind)
+{
+}
+
+void DefaultList::f2Command()
+{
+    m_kind.edit(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), this);
+}
+
+void DefaultList::f3Command()
+{
+    checkHasRecords();
+    m_kind.edit(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), this);
+}
+
+void DefaultList::f4Command()
+{
+    deleteSelectedPersons(m_kind.clearedWhat, [this](const QStringList &persons) {
+        DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
+        m_kind.clear(store, persons);
+        ChangedDays::TellApprovedKept(store.approvedKept());
+    });
 }

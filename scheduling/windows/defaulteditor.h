@@ -1,11 +1,13 @@
 #pragma once
 
-// What the editors of a person's defaults (默认班次维护, 默认休息维护) share:
-// the fields the window gives on top, then 选择人员... when adding or the
-// person's 工号/姓名 when changing, and 确定/取消. 确定 saves through the
-// defaults store for the one person or for the persons picked in this
-// dialog, with the same messages and the same note on approved days kept.
-// An editor gives its fields, reads them and says what to save:
+// What the lists of a person's defaults (默认班次, 默认休息) and their editors
+// (默认班次维护, 默认休息维护) share.
+//
+// The editors: the fields the window gives on top, then 选择人员... when
+// adding or the person's 工号/姓名 when changing, and 确定/取消. 确定 saves
+// through the defaults store for the one person or for the persons picked in
+// this dialog, with the same messages and the same note on approved days
+// kept. An editor gives its fields, reads them and says what to save:
 //
 //     class TFrmXxxDefault_ad : public DefaultEditor {
 //         TFrmXxxDefault_ad(...) : DefaultEditor(caption, "FrmXxxDefault_ad", "Xxx维护", empNo, parent)
@@ -14,8 +16,16 @@
 //         void save(DefaultsStore &store, const QStringList &persons) override;
 //     };
 //
+// The lists: the live persons of the account with their default, F2设定默认
+// opening the editor for picked persons, F3单人更改 for the current person
+// and F4删除 clearing the default of the selected persons. A list says what
+// it shows, what F4 clears and which editor it opens:
+//
+//     DefaultListKind listKind() { ...; k.clear = ...; k.edit = ShowXxxDefaultEditor; return k; }
+//     TFrmXxxDefault::TFrmXxxDefault(QWidget *parent) : DefaultList(listKind(), parent) {}
+//
 // scheduling/windows/frmrestdefault.cpp (默认休息) is a whole editor and its
-// list built this way: start a new default editor from it.
+// list built this way: start a new default list from it.
 
 #include "core/ui/personlistframe.h"
 #include "core/ui/windowparts.h"
@@ -23,6 +33,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class DefaultsStore;
 class QLayout;
@@ -56,8 +67,6 @@ protected:
     // Stores what was read for the persons (one transaction in the store).
     virtual void save(DefaultsStore &store, const QStringList &persons) = 0;
 
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     bool m_editing;
     QString m_empNo;
@@ -75,3 +84,30 @@ DefaultEditorPerson DefaultEditorTarget(const QString &mode, const PersonListFra
 // Runs the editor modally; the list is read again when it saved. True when
 // it saved.
 bool RunDefaultEditor(DefaultEditor &editor, PersonListFrame *list);
+
+// What a list of defaults is made of.
+struct DefaultListKind {
+    QString caption;   // 默认班次
+    QString formName;  // FrmTeamDefault: the grid layout is saved under it
+    QList<GridColumn> columns;
+    bool doubleClickRunsF3 = true;
+    QString clearedWhat;  // F4删除's question: "的默认班次"
+    // F4删除 for the persons, in one transaction of the store
+    std::function<void(DefaultsStore &store, const QStringList &persons)> clear;
+    // The editor in mode "Append" (any case) for picked persons or "Edit" on
+    // the list's current person, titled caption; true when it saved.
+    std::function<bool(const QString &mode, const QString &caption, PersonListFrame *list)> edit;
+};
+
+class DefaultList : public PersonListFrame {
+    Q_OBJECT
+protected:
+    DefaultList(const DefaultListKind &kind, QWidget *parent);
+
+    void f2Command() override;  // F2设定默认
+    void f3Command() override;  // F3单人更改
+    void f4Command() override;  // F4删除
+
+private:
+    DefaultListKind m_kind;
+};

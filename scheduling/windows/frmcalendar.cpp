@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -49,24 +48,19 @@ TFrmCalendar::TFrmCalendar(const QString &sql, QWidget *parent) : QDialog(parent
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
-    F2BTN = m_codes->addKey(bottom, QStringLiteral("F2新增"), true, QStringLiteral("F2BTN"));
-    F3BTN = m_codes->addKey(bottom, QStringLiteral("F3更改"), true, QStringLiteral("F3BTN"));
-    F4BTN = m_codes->addKey(bottom, QStringLiteral("F4删除"), true, QStringLiteral("F4BTN"));
-    f5btn = m_codes->addKey(bottom, QStringLiteral("F5日历"), true, QStringLiteral("f5btn"));
-    ESCBTN = m_codes->addKey(bottom, QStringLiteral("ESC退出"), false, QStringLiteral("ESCBTN"));
+    F2BTN = m_codes->addKey(bottom, Qt::Key_F2, QStringLiteral("F2新增"), true, [this] { F2BTNClick(); },
+                            QStringLiteral("F2BTN"));
+    F3BTN = m_codes->addKey(bottom, Qt::Key_F3, QStringLiteral("F3更改"), true, [this] { F3BTNClick(); },
+                            QStringLiteral("F3BTN"));
+    F4BTN = m_codes->addKey(bottom, Qt::Key_F4, QStringLiteral("F4删除"), true, [this] { F4BTNClick(); },
+                            QStringLiteral("F4BTN"));
+    f5btn = m_codes->addKey(bottom, Qt::Key_F5, QStringLiteral("F5日历"), true, [this] { f5btnClick(); },
+                            QStringLiteral("f5btn"));
+    ESCBTN = m_codes->addKey(bottom, Qt::Key_Escape, QStringLiteral("ESC退出"), false, [this] { reject(); },
+                             QStringLiteral("ESCBTN"));
     bottom->addStretch();
     layout->addLayout(bottom);
-
-    auto guarded = [this](void (TFrmCalendar::*fn)()) { return guardedSlot(this, fn); };
-    connect(F2BTN, &QPushButton::clicked, this, guarded(&TFrmCalendar::F2BTNClick));
-    connect(F3BTN, &QPushButton::clicked, this, guarded(&TFrmCalendar::F3BTNClick));
-    connect(F4BTN, &QPushButton::clicked, this, guarded(&TFrmCalendar::F4BTNClick));
-    connect(f5btn, &QPushButton::clicked, this, guarded(&TFrmCalendar::f5btnClick));
-    connect(ESCBTN, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
-        if (f5btn->isEnabled())
-            f5btn->click();
-    });
+    m_codes->clickOnDoubleClick(f5btn);
 
     runGuarded([this, sql] {
         dset1->open(sql);
@@ -132,16 +126,20 @@ void TFrmCalendar::F2BTNClick()
     runEditor(QStringLiteral("Append"), QStringLiteral("增加"), std::nullopt);
 }
 
-void TFrmCalendar::F3BTNClick()
+std::optional<CalendarKey> TFrmCalendar::keyToChange() const
 {
     if (!m_codes->rights().edit)
-        return;
+        return std::nullopt;
     const auto key = currentKey();
-    if (!key) {
+    if (!key)
         Msg::error(CalendarText::NoRows);
-        return;
-    }
-    runEditor(QStringLiteral("Edit"), QStringLiteral("修改"), key);
+    return key;
+}
+
+void TFrmCalendar::F3BTNClick()
+{
+    if (const auto key = keyToChange())
+        runEditor(QStringLiteral("Edit"), QStringLiteral("修改"), key);
 }
 
 void TFrmCalendar::runEditor(const QString &mode, const QString &what, const std::optional<CalendarKey> &key)
@@ -178,21 +176,8 @@ void TFrmCalendar::F4BTNClick()
 
 void TFrmCalendar::f5btnClick()
 {
-    if (!m_codes->rights().edit)
-        return;
-    const auto key = currentKey();
-    if (!key) {
-        Msg::error(CalendarText::NoRows);
-        return;
-    }
-    ShowCalendarDays(*key, this);
-}
-
-void TFrmCalendar::keyPressEvent(QKeyEvent *event)
-{
-    if (!PressKeyButton(event, {{Qt::Key_F2, F2BTN}, {Qt::Key_F3, F3BTN}, {Qt::Key_F4, F4BTN}, {Qt::Key_F5, f5btn},
-                                {Qt::Key_Escape, ESCBTN}}))
-        QDialog::keyPressEvent(event);
+    if (const auto key = keyToChange())
+        ShowCalendarDays(*key, this);
 }
 
 // ------------------------------------------------------- header editor ---
@@ -203,6 +188,7 @@ TFrmCalendar_ad::TFrmCalendar_ad(const QString &mode, const QString &caption, co
 {
     setWindowTitle(caption.isEmpty() ? QStringLiteral("日历表维护") : caption);
     setObjectName(QStringLiteral("FrmCalendar_ad"));
+    WalkFieldsOnEnter(this);
     auto *layout = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral(" 编辑 "), this);
     auto *form = new QFormLayout(group);
@@ -245,13 +231,6 @@ void TFrmCalendar_ad::BitBtn1Click()
     }
     m_saved = edited;
     accept();
-}
-
-void TFrmCalendar_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 // ------------------------------------------------------------- openers ---

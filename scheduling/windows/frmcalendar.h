@@ -35,11 +35,11 @@ public:
     void F4BTNClick();
     void f5btnClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     bool hasRows() const;
+    // F3's and F5's calendar: the current one, with RightEdit; none, with
+    // "没有记录可操作!" when the list is empty.
+    std::optional<CalendarKey> keyToChange() const;
     // The header editor in the mode, titled after the list and what it does;
     // a save reads the rows again on the saved calendar.
     void runEditor(const QString &mode, const QString &what, const std::optional<CalendarKey> &key);
@@ -62,9 +62,6 @@ public:
     // The pair saved by 确定.
     CalendarKey saved() const { return m_saved; }
     void BitBtn1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::optional<CalendarKey> m_stored;

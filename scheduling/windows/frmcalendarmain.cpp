@@ -8,6 +8,7 @@
 #include "scheduling/schedulemonth.h"
 #include "scheduling/shiftpicks.h"
 #include "scheduling/shiftstore.h"
+#include "scheduling/windows/dialogparts.h"
 #include "scheduling/windows/teamsele.h"
 
 #include <QDateEdit>
@@ -448,18 +449,13 @@ TfrmCopyTeam_Calendar::TfrmCopyTeam_Calendar(TFrmCalendarMain &editor, QWidget *
 {
     setSizeGripEnabled(true);
     auto *layout = new QVBoxLayout(this);
-    const QStringList h = TeamSeleHeader();
-    auto *header = new QLabel(TeamSeleLine(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]), this);
+    auto *header = new QLabel(TeamSeleHeaderLine(), this);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     header->setFont(fixed);
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setFont(fixed);
     runGuarded([this] {
-        for (const QString &line : TeamSeleLines(ShiftStore(DMSYS->ADOConnection1, AccountCode).pickerRows())) {
-            auto *item = new QListWidgetItem(line, CheckListBox1);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
+        AddTickableLines(CheckListBox1, TeamSeleLines(ShiftStore(DMSYS->ADOConnection1, AccountCode).pickerRows()));
     });
     edtTeam = new QLineEdit(this);
     edtTeam->setObjectName(QStringLiteral("edtTeam"));
@@ -472,14 +468,8 @@ TfrmCopyTeam_Calendar::TfrmCopyTeam_Calendar(TFrmCalendarMain &editor, QWidget *
     layout->addLayout(field);
     layout->addWidget(datesBox(QString()));
     layout->addLayout(buttonRow(BitBtn1, BitBtn2));
-    connect(CheckListBox1, &QListWidget::itemChanged, this, [this] {
-        QStringList ticked;
-        for (int i = 0; i < CheckListBox1->count(); ++i) {
-            if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-                ticked << CheckListBox1->item(i)->text();
-        }
-        edtTeam->setText(BuildShiftCodeList(ticked));
-    });
+    connect(CheckListBox1, &QListWidget::itemChanged, this,
+            [this] { edtTeam->setText(BuildShiftCodeList(TickedLines(CheckListBox1))); });
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TfrmCopyTeam_Calendar::BitBtn1Click));
 }
 

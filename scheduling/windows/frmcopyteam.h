@@ -4,30 +4,26 @@
 // sheet. The dialog only gathers the input; the editor fills its cells.
 
 #include "core/ui/windowparts.h"
+#include "scheduling/windows/dialogparts.h"
 
-#include <QDialog>
 #include <QStringList>
 
-class Tfrmcopyteam : public QDialog {
+class Tfrmcopyteam : public LineListDialog {
     Q_OBJECT
 public:
     explicit Tfrmcopyteam(QWidget *parent = nullptr);
 
-    void fill();  // every show: the account's shifts by code
     QStringList checkedLines() const;
 
-    QLabel *Header1;
-    QListWidget *CheckListBox1;
-    QLineEdit *Edit1;      // 选中班次
-    QSpinBox *SpinEdit1;   // 从 … 号
-    QSpinBox *SpinEdit2;   // 至 … 号
-    QPushButton *BitBtn1;  // 确定
-    QPushButton *BitBtn2;  // 取消
+    QListWidget *CheckListBox1;  // the account's shifts by code
+    QLineEdit *Edit1;            // 选中班次
+    QSpinBox *SpinEdit1;         // 从 … 号
+    QSpinBox *SpinEdit2;         // 至 … 号
 
     void BitBtn1Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void fill() override;
 };
 
 struct ScheduleFill {

@@ -4,9 +4,11 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/formhelpers.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "scheduling/dayshift.h"
+#include "scheduling/windows/dialogparts.h"
 #include "scheduling/windows/teamsele.h"
 
 #include <QCheckBox>
@@ -44,29 +46,49 @@ QLabel *caption(const QString &text, QWidget *parent)
     return new QLabel(text, parent);
 }
 
-// A period's row: 上班 go 下班 dn  有效 from - until.
-void addPeriodRow(QGridLayout *grid, int row, QWidget *parent, QLineEdit *go, QLineEdit *dn, QLineEdit *from,
-                  QLineEdit *until)
+// A period's box: 上班 go 下班 dn  打卡有效时间 from -- until on its first row.
+QGridLayout *periodGrid(QGroupBox *box, QLineEdit *&go, QLineEdit *&dn, QLineEdit *&from, QLineEdit *&until)
 {
-    grid->addWidget(caption(QStringLiteral("上班"), parent), row, 0);
-    grid->addWidget(go, row, 1);
-    grid->addWidget(caption(QStringLiteral("下班"), parent), row, 2);
-    grid->addWidget(dn, row, 3);
-    grid->addWidget(caption(QStringLiteral("打卡有效时间"), parent), row, 4);
-    grid->addWidget(from, row, 5);
-    grid->addWidget(caption(QStringLiteral("--"), parent), row, 6);
-    grid->addWidget(until, row, 7);
+    go = shownValue(box), dn = shownValue(box), from = shownValue(box), until = shownValue(box);
+    auto *grid = new QGridLayout(box);
+    grid->addWidget(caption(QStringLiteral("上班"), box), 0, 0);
+    grid->addWidget(go, 0, 1);
+    grid->addWidget(caption(QStringLiteral("下班"), box), 0, 2);
+    grid->addWidget(dn, 0, 3);
+    grid->addWidget(caption(QStringLiteral("打卡有效时间"), box), 0, 4);
+    grid->addWidget(from, 0, 5);
+    grid->addWidget(caption(QStringLiteral("--"), box), 0, 6);
+    grid->addWidget(until, 0, 7);
+    return grid;
 }
 
-void addBreakRow(QGridLayout *grid, int row, QWidget *parent, QLineEdit *minutes, QLineEdit *until)
+// Its second row: 休息 minutes 分钟 截止 until.
+void addBreakRow(QGridLayout *grid, QLineEdit *&minutes, QLineEdit *&until)
 {
-    grid->addWidget(caption(QStringLiteral("休息"), parent), row, 0);
-    grid->addWidget(minutes, row, 1);
-    grid->addWidget(caption(QStringLiteral("分钟 截止"), parent), row, 2);
-    grid->addWidget(until, row, 3);
+    QWidget *box = grid->parentWidget();
+    minutes = shownValue(box, 4), until = shownValue(box);
+    grid->addWidget(caption(QStringLiteral("休息"), box), 1, 0);
+    grid->addWidget(minutes, 1, 1);
+    grid->addWidget(caption(QStringLiteral("分钟 截止"), box), 1, 2);
+    grid->addWidget(until, 1, 3);
 }
 
-QString numberText(const std::optional<ShiftRecord> &s, int value)
+// The times of period i of the shift; none, empty fields.
+void showPeriod(const ShiftRecord *s, int i, QLineEdit *go, QLineEdit *dn, QLineEdit *from, QLineEdit *until)
+{
+    go->setText(s ? s->starts[i] : QString());
+    dn->setText(s ? s->ends[i] : QString());
+    from->setText(s ? s->punchFrom[i] : QString());
+    until->setText(s ? s->punchUntil[i] : QString());
+}
+
+void showBreak(const ShiftRecord *s, int i, QLineEdit *minutes, QLineEdit *until)
+{
+    minutes->setText(s ? QString::number(s->breakMinutes[i]) : QString());
+    until->setText(s ? s->breakEnds[i] : QString());
+}
+
+QString numberText(const ShiftRecord *s, int value)
 {
     return s ? QString::number(value) : QString();
 }
@@ -113,19 +135,11 @@ TFrmDteam::TFrmDteam(QWidget *parent) : QDialog(parent)
     layout->addLayout(shiftRow);
 
     GroupBox1 = new QGroupBox(QStringLiteral("第一时段"), this);
-    go1 = shownValue(GroupBox1), dn1 = shownValue(GroupBox1), Rgo1 = shownValue(GroupBox1), Rdn1 = shownValue(GroupBox1);
-    breaktimes_1 = shownValue(GroupBox1, 4), break_1 = shownValue(GroupBox1);
-    auto *g1 = new QGridLayout(GroupBox1);
-    addPeriodRow(g1, 0, GroupBox1, go1, dn1, Rgo1, Rdn1);
-    addBreakRow(g1, 1, GroupBox1, breaktimes_1, break_1);
+    addBreakRow(periodGrid(GroupBox1, go1, dn1, Rgo1, Rdn1), breaktimes_1, break_1);
     layout->addWidget(GroupBox1);
 
     GroupBox2 = new QGroupBox(QStringLiteral("第二时段"), this);
-    go2 = shownValue(GroupBox2), dn2 = shownValue(GroupBox2), Rgo2 = shownValue(GroupBox2), Rdn2 = shownValue(GroupBox2);
-    breaktimes_2 = shownValue(GroupBox2, 4), break_2 = shownValue(GroupBox2);
-    auto *g2 = new QGridLayout(GroupBox2);
-    addPeriodRow(g2, 0, GroupBox2, go2, dn2, Rgo2, Rdn2);
-    addBreakRow(g2, 1, GroupBox2, breaktimes_2, break_2);
+    addBreakRow(periodGrid(GroupBox2, go2, dn2, Rgo2, Rdn2), breaktimes_2, break_2);
     layout->addWidget(GroupBox2);
 
     auto *deductions = new QGroupBox(QStringLiteral("直落扣休息吃饭"), this);
@@ -145,28 +159,18 @@ TFrmDteam::TFrmDteam(QWidget *parent) : QDialog(parent)
     layout->addWidget(deductions);
 
     GroupBox3 = new QGroupBox(QStringLiteral("第三时段"), this);
-    go3 = shownValue(GroupBox3), dn3 = shownValue(GroupBox3), Rgo3 = shownValue(GroupBox3), Rdn3 = shownValue(GroupBox3);
+    QGridLayout *g3 = periodGrid(GroupBox3, go3, dn3, Rgo3, Rdn3);
     cal_late = shownFlag(QStringLiteral("计迟到"), GroupBox3);
     cal_early = shownFlag(QStringLiteral("计早退"), GroupBox3);
-    auto *g3 = new QGridLayout(GroupBox3);
-    addPeriodRow(g3, 0, GroupBox3, go3, dn3, Rgo3, Rdn3);
     g3->addWidget(cal_late, 1, 0, 1, 2);
     g3->addWidget(cal_early, 1, 2, 1, 2);
     layout->addWidget(GroupBox3);
 
-    auto *buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
+    layout->addLayout(DefaultOkCancelRow(this, BitBtn1, BitBtn2));
     layout->addStretch();
 
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { runGuarded([this] { SpeedButton3Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TFrmDteam::code() const
@@ -188,48 +192,30 @@ void TFrmDteam::FormShow()
 
 void TFrmDteam::ShowShiftDetails(const QString &code)
 {
-    const std::optional<ShiftRecord> s = DayShiftStore(DMSYS->ADOConnection1, AccountCode).shift(code);
+    const std::optional<ShiftRecord> shift = DayShiftStore(DMSYS->ADOConnection1, AccountCode).shift(code);
     // without a shift every value reads empty
-    GroupBox1->setTitle(FirstPeriodTitle(s));
-    go1->setText(s ? s->starts[0] : QString());
-    dn1->setText(s ? s->ends[0] : QString());
-    Rgo1->setText(s ? s->punchFrom[0] : QString());
-    Rdn1->setText(s ? s->punchUntil[0] : QString());
-    breaktimes_1->setText(numberText(s, s ? s->breakMinutes[0] : 0));
-    break_1->setText(s ? s->breakEnds[0] : QString());
+    const ShiftRecord *s = shift ? &*shift : nullptr;
+    GroupBox1->setTitle(FirstPeriodTitle(shift));
+    showPeriod(s, 0, go1, dn1, Rgo1, Rdn1);
+    showBreak(s, 0, breaktimes_1, break_1);
     noon->setText(numberText(s, s ? s->noonDeduction : 0));
     afternoon->setText(numberText(s, s ? s->afternoonDeduction : 0));
     noonfloat->setChecked(s && s->noonFloat);
     haveot->setChecked(s && s->haveOvertime);
 
     const bool second = s && s->twoPeriods;
-    for (QLineEdit *e : {go2, dn2, Rgo2, Rdn2, breaktimes_2, break_2})
-        e->clear();
-    if (second) {
-        GroupBox2->setTitle(SecondPeriodTitle(s));
-        go2->setText(s->starts[1]);
-        dn2->setText(s->ends[1]);
-        Rgo2->setText(s->punchFrom[1]);
-        Rdn2->setText(s->punchUntil[1]);
-        breaktimes_2->setText(QString::number(s->breakMinutes[1]));
-        break_2->setText(s->breakEnds[1]);
-    }
+    if (second)
+        GroupBox2->setTitle(SecondPeriodTitle(shift));
+    showPeriod(second ? s : nullptr, 1, go2, dn2, Rgo2, Rdn2);
+    showBreak(second ? s : nullptr, 1, breaktimes_2, break_2);
     GroupBox2->setVisible(second);
 
     const bool overtime = s && s->haveOvertime;
-    for (QLineEdit *e : {go3, dn3, Rgo3, Rdn3})
-        e->clear();
-    cal_late->setChecked(false);
-    cal_early->setChecked(false);
-    if (overtime) {
-        GroupBox3->setTitle(OvertimeTitle(s));
-        go3->setText(s->starts[2]);
-        dn3->setText(s->ends[2]);
-        Rgo3->setText(s->punchFrom[2]);
-        Rdn3->setText(s->punchUntil[2]);
-        cal_late->setChecked(s->overtimeLate);
-        cal_early->setChecked(s->overtimeEarly);
-    }
+    if (overtime)
+        GroupBox3->setTitle(OvertimeTitle(shift));
+    showPeriod(overtime ? s : nullptr, 2, go3, dn3, Rgo3, Rdn3);
+    cal_late->setChecked(overtime && s->overtimeLate);
+    cal_early->setChecked(overtime && s->overtimeEarly);
     GroupBox3->setVisible(overtime);
 }
 

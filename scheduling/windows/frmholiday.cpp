@@ -14,7 +14,6 @@
 #include "scheduling/windows/frmholiday_ad.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,18 +42,12 @@ TFrmHoliday::TFrmHoliday(QWidget *parent) : QWidget(parent)
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
-    btnAppend = m_codes->addKey(bottom, QStringLiteral("F2增加"), true);
-    btnEdit = m_codes->addKey(bottom, QStringLiteral("F3更改"), true);
-    btnDelete = m_codes->addKey(bottom, QStringLiteral("F4删除"), true);
-    btnClose = m_codes->addKey(bottom, QStringLiteral("ESC退出"), false);
+    btnAppend = m_codes->addKey(bottom, Qt::Key_F2, QStringLiteral("F2增加"), true, [this] { AppendClick(); });
+    btnEdit = m_codes->addKey(bottom, Qt::Key_F3, QStringLiteral("F3更改"), true, [this] { EditClick(); });
+    btnDelete = m_codes->addKey(bottom, Qt::Key_F4, QStringLiteral("F4删除"), true, [this] { DeleteClick(); });
+    btnClose = m_codes->addKey(bottom, Qt::Key_Escape, QStringLiteral("ESC退出"), false, [this] { CloseMdiChild(this); });
     bottom->addStretch();
     layout->addLayout(bottom);
-
-    auto guarded = [this](void (TFrmHoliday::*fn)()) { return guardedSlot(this, fn); };
-    connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmHoliday::AppendClick));
-    connect(btnEdit, &QPushButton::clicked, this, guarded(&TFrmHoliday::EditClick));
-    connect(btnDelete, &QPushButton::clicked, this, guarded(&TFrmHoliday::DeleteClick));
-    connect(btnClose, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
 
     runGuarded([this] { openRows(); });
 }
@@ -142,13 +135,6 @@ void TFrmHoliday::DeleteClick()
         ChangedDays::TellApprovedKept(store.approvedKept());
         return true;
     });
-}
-
-void TFrmHoliday::keyPressEvent(QKeyEvent *event)
-{
-    if (!PressKeyButton(event, {{Qt::Key_F2, btnAppend}, {Qt::Key_F3, btnEdit}, {Qt::Key_F4, btnDelete},
-                                {Qt::Key_Escape, btnClose}}))
-        QWidget::keyPressEvent(event);
 }
 
 namespace {

@@ -6,21 +6,17 @@
 #include "core/dmsys.h"
 #include "core/ui/windowparts.h"
 #include "scheduling/holidays.h"
+#include "scheduling/windows/codelist.h"
 
 #include <QWidget>
 
 class CodeList;
 
-class TFrmHoliday : public QWidget, public ListWindowParts {
+class TFrmHoliday : public QWidget, public ListWindowParts, public CodeListKeys {
     Q_OBJECT
 public:
     explicit TFrmHoliday(QWidget *parent = nullptr);
     ~TFrmHoliday() override;
-
-    QPushButton *btnAppend;  // F2增加
-    QPushButton *btnEdit;    // F3更改
-    QPushButton *btnDelete;  // F4删除
-    QPushButton *btnClose;   // ESC退出
 
     // The current row; an invalid date without rows.
     Holiday current() const;
@@ -30,9 +26,6 @@ public:
     void AppendClick();
     void EditClick();
     void DeleteClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void openRows();

@@ -4,10 +4,10 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/formhelpers.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,17 +46,8 @@ TFrmHoliday_ad::TFrmHoliday_ad(const QString &mode, const QString &caption, cons
     layout->addWidget(new QLabel(QStringLiteral("节日名称"), this), 1, 0);
     layout->addWidget(Edit1, 1, 1, 1, 3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons, 2, 0, 1, 4);
-
+    layout->addLayout(DefaultOkCancelRow(this, BitBtn1, BitBtn2), 2, 0, 1, 4);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFrmHoliday_ad::renaming() const

@@ -16,6 +16,7 @@
 #include "database/dberror.h"
 #include "scheduling/perteamstore.h"
 #include "scheduling/shiftpicks.h"
+#include "scheduling/windows/dialogparts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,15 +61,6 @@ PersonListSetup listSetup()
     setup.f3Caption = QStringLiteral("F3单人更改");
     setup.columnsButton = false;
     return setup;
-}
-
-// The lines are columns of GBK bytes: a font whose Chinese characters are
-// two columns wide keeps them aligned.
-QFont columnFont()
-{
-    QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
-    f.setStyleHint(QFont::Monospace);
-    return f;
 }
 
 QString trimmedText(const QVariant &v)
@@ -243,14 +235,7 @@ TFrmPerTeam_ad::TFrmPerTeam_ad(const QString &caption, const QString &empNo, con
     personRow->addStretch();
     layout->addLayout(personRow);
 
-    const QStringList h = TeamSeleHeader();
-    // the labels over the columns of the lines (code 5+3, name 19, times 5+3)
-    Header1 = new QLabel(TeamSeleLine(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]), this);
-    Header1->setFont(columnFont());
-    CheckListBox1 = new QListWidget(this);
-    CheckListBox1->setFont(columnFont());
-    layout->addWidget(Header1);
-    layout->addWidget(CheckListBox1, 1);
+    CheckListBox1 = AddColumnList(this, layout, TeamSeleHeaderLine(), Header1, 1);
 
     auto *buttons = new QHBoxLayout;
     btnAll = new QPushButton(QStringLiteral("全选"), this);
@@ -267,11 +252,9 @@ TFrmPerTeam_ad::TFrmPerTeam_ad(const QString &caption, const QString &empNo, con
 
     runGuarded([this] {
         for (const PerTeamStore::ShiftLine &line : store().shiftLines()) {
-            auto *item = new QListWidgetItem(line.text, CheckListBox1);
+            QListWidgetItem *item = AddTickableLine(CheckListBox1, line.text);
             item->setData(kCodeRole, line.code);
             item->setData(kNameRole, line.name);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
         }
     });
 
@@ -296,10 +279,8 @@ TFrmPerTeam_ad::TFrmPerTeam_ad(const QString &caption, const QString &empNo, con
 QStringList TFrmPerTeam_ad::checkedCodes() const
 {
     QStringList out;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-            out << CheckListBox1->item(i)->data(kCodeRole).toString();
-    }
+    for (const QListWidgetItem *item : TickedItems(CheckListBox1))
+        out << item->data(kCodeRole).toString();
     return out;
 }
 
@@ -345,11 +326,8 @@ void TFrmPerTeam_ad::SelAllClick()
 void TFrmPerTeam_ad::BitBtn1Click()
 {
     QList<PerTeamStore::Shift> shifts;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        const QListWidgetItem *item = CheckListBox1->item(i);
-        if (item->checkState() == Qt::Checked)
-            shifts << PerTeamStore::Shift{item->data(kCodeRole).toString(), item->data(kNameRole).toString()};
-    }
+    for (const QListWidgetItem *item : TickedItems(CheckListBox1))
+        shifts << PerTeamStore::Shift{item->data(kCodeRole).toString(), item->data(kNameRole).toString()};
     PerTeamStore s = store();
     if (m_mode != Mode::Edit && PickedEmpNos.isEmpty()) {
         Msg::error(QStringLiteral("请选择人员!"));

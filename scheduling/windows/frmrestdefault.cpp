@@ -1,10 +1,8 @@
 #include "scheduling/windows/frmrestdefault.h"
 
-#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/personscope.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/mdichild.h"
@@ -26,51 +24,27 @@ QString weekColumn(int day)
     return QStringLiteral("week%1").arg(day);
 }
 
-PersonListSetup listSetup()
+DefaultListKind listKind()
 {
-    DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
-    PersonListSetup s;
-    s.caption = kCaption;
-    s.formName = QStringLiteral("FrmRestDefault");
-    s.tableName = QStringLiteral("person");
-    s.filterTable = store.personTable();
-    s.query = store.listQuery(PersonScope::hiddenRule());
-    s.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("issue")};
-    s.columns = PersonListColumns();
+    DefaultListKind k;
+    k.caption = kCaption;
+    k.formName = QStringLiteral("FrmRestDefault");
+    k.columns = PersonListColumns();
     for (int d = 0; d < 7; ++d)
-        s.columns << GridColumn{weekColumn(d), 12, QStringLiteral("默认休息") + QString::fromUtf8(kDayNames[d]), true,
+        k.columns << GridColumn{weekColumn(d), 12, QStringLiteral("默认休息") + QString::fromUtf8(kDayNames[d]), true,
                                 QString()};
-    s.f2Caption = QStringLiteral("F2设定默认");
-    s.f3Caption = QStringLiteral("F3单人更改");
     // a double click opens nothing here
-    s.doubleClickRunsF3 = false;
-    return s;
+    k.doubleClickRunsF3 = false;
+    k.clearedWhat = QStringLiteral("的默认休息");
+    k.clear = [](DefaultsStore &store, const QStringList &persons) { store.clearRest(persons, UseFuzzyShift); };
+    k.edit = ShowRestDefaultEditor;
+    return k;
 }
 
 }  // namespace
 
-TFrmRestDefault::TFrmRestDefault(QWidget *parent) : PersonListFrame(listSetup(), parent)
+TFrmRestDefault::TFrmRestDefault(QWidget *parent) : DefaultList(listKind(), parent)
 {
-}
-
-void TFrmRestDefault::f2Command()
-{
-    ShowRestDefaultEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), this);
-}
-
-void TFrmRestDefault::f3Command()
-{
-    checkHasRecords();
-    ShowRestDefaultEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), this);
-}
-
-void TFrmRestDefault::f4Command()
-{
-    deleteSelectedPersons(QStringLiteral("的默认休息"), [](const QStringList &persons) {
-        DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
-        store.clearRest(persons, UseFuzzyShift);
-        ChangedDays::TellApprovedKept(store.approvedKept());
-    });
 }
 
 TFrmRestDefault_ad::TFrmRestDefault_ad(const QString &caption, const QString &empNo, const QString &empName,
@@ -100,7 +74,7 @@ void TFrmRestDefault_ad::save(DefaultsStore &store, const QStringList &persons)
     store.setRest(persons, m_rest, UseFuzzyShift);
 }
 
-bool ShowRestDefaultEditor(const QString &mode, const QString &caption, TFrmRestDefault *list)
+bool ShowRestDefaultEditor(const QString &mode, const QString &caption, PersonListFrame *list)
 {
     const auto person = DefaultEditorTarget(mode, list);
     QStringList week;

@@ -11,15 +11,11 @@
 
 #include <array>
 
-class TFrmRestDefault : public PersonListFrame {
+// F4删除 makes every day of the selected persons a working day.
+class TFrmRestDefault : public DefaultList {
     Q_OBJECT
 public:
     explicit TFrmRestDefault(QWidget *parent = nullptr);
-
-protected:
-    void f2Command() override;  // F2设定默认
-    void f3Command() override;  // F3单人更改
-    void f4Command() override;  // F4删除: every day of the selected persons a working day
 };
 
 // 默认休息维护. A caption with "修改" changes the rest days of the person
@@ -43,7 +39,7 @@ private:
 
 // Opens the editor modally over the list: mode "Append" (any case) for
 // picked persons, "Edit" on the list's current person. True when it saved.
-bool ShowRestDefaultEditor(const QString &mode, const QString &caption, TFrmRestDefault *list);
+bool ShowRestDefaultEditor(const QString &mode, const QString &caption, PersonListFrame *list);
 
 // Brings the open list to the front, or opens it as an MDI child.
 void ShowRestDefaultList();

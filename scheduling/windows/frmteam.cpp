@@ -22,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -84,33 +83,20 @@ TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
     layout->addWidget(DBGrid1);
 
     auto *bottom = new QHBoxLayout;
-    btnAppend = m_codes->addKey(bottom, QStringLiteral("F2新增"), true);
-    btnEdit = m_codes->addKey(bottom, QStringLiteral("F3更改"), true);
-    btnDelete = m_codes->addKey(bottom, QStringLiteral("F4删除"), true);
-    btnCopy = m_codes->addKey(bottom, QStringLiteral("F5复制"), true);
-    btnPrint = m_codes->addKey(bottom, QStringLiteral("F7列印"), false);
-    btnExport = m_codes->addKey(bottom, QStringLiteral("F8导出"), false);
-    btnFilter = m_codes->addKey(bottom, QStringLiteral("F10筛选"), false);
-    btnClose = m_codes->addKey(bottom, QStringLiteral("ESC退出"), false);
+    btnAppend = m_codes->addKey(bottom, Qt::Key_F2, QStringLiteral("F2新增"), true, [this] { AppendClick(); });
+    btnEdit = m_codes->addKey(bottom, Qt::Key_F3, QStringLiteral("F3更改"), true, [this] { EditClick(); });
+    btnDelete = m_codes->addKey(bottom, Qt::Key_F4, QStringLiteral("F4删除"), true, [this] { DeleteClick(); });
+    btnCopy = m_codes->addKey(bottom, Qt::Key_F5, QStringLiteral("F5复制"), true, [this] { CopyClick(); });
+    btnPrint = m_codes->addKey(bottom, Qt::Key_F7, QStringLiteral("F7列印"), false, [this] { PrintClick(); });
+    btnExport = m_codes->addKey(bottom, Qt::Key_F8, QStringLiteral("F8导出"), false, [this] { ExportClick(); });
+    btnFilter = m_codes->addKey(bottom, Qt::Key_F10, QStringLiteral("F10筛选"), false, [this] { FilterClick(); });
+    btnClose = m_codes->addKey(bottom, Qt::Key_Escape, QStringLiteral("ESC退出"), false, [this] { CloseMdiChild(this); });
     bottom->addStretch();
     layout->addLayout(bottom);
 
     btnPrint->setEnabled(m_codes->rights().print);
     btnExport->setEnabled(m_codes->rights().exportRows);
-
-    auto guarded = [this](void (TFrmTeam::*fn)()) { return guardedSlot(this, fn); };
-    connect(btnAppend, &QPushButton::clicked, this, guarded(&TFrmTeam::AppendClick));
-    connect(btnEdit, &QPushButton::clicked, this, guarded(&TFrmTeam::EditClick));
-    connect(btnDelete, &QPushButton::clicked, this, guarded(&TFrmTeam::DeleteClick));
-    connect(btnCopy, &QPushButton::clicked, this, guarded(&TFrmTeam::CopyClick));
-    connect(btnPrint, &QPushButton::clicked, this, guarded(&TFrmTeam::PrintClick));
-    connect(btnExport, &QPushButton::clicked, this, guarded(&TFrmTeam::ExportClick));
-    connect(btnFilter, &QPushButton::clicked, this, guarded(&TFrmTeam::FilterClick));
-    connect(btnClose, &QPushButton::clicked, this, [this] { CloseMdiChild(this); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
-        if (btnEdit->isEnabled())
-            btnEdit->click();
-    });
+    m_codes->clickOnDoubleClick(btnEdit);
 
     showReport = [this](const Report::Document &doc) { previewReport(this, doc); };
     runGuarded([this] { openRows(); });
@@ -251,14 +237,6 @@ void TFrmTeam::FilterClick()
 void TFrmTeam::PrintGridClick()
 {
     ToolBar1->printGrid();
-}
-
-void TFrmTeam::keyPressEvent(QKeyEvent *event)
-{
-    if (!PressKeyButton(event, {{Qt::Key_F2, btnAppend}, {Qt::Key_F3, btnEdit}, {Qt::Key_F4, btnDelete},
-                                {Qt::Key_F5, btnCopy}, {Qt::Key_F7, btnPrint}, {Qt::Key_F8, btnExport},
-                                {Qt::Key_F10, btnFilter}, {Qt::Key_Escape, btnClose}}))
-        QWidget::keyPressEvent(event);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/dmsys.h"
 #include "core/ui/windowparts.h"
+#include "scheduling/windows/codelist.h"
 
 #include <QWidget>
 #include <functional>
@@ -15,20 +16,16 @@ namespace Report {
 struct Document;
 }
 
-class TFrmTeam : public QWidget, public ListWindowParts {
+class TFrmTeam : public QWidget, public ListWindowParts, public CodeListKeys {
     Q_OBJECT
 public:
     explicit TFrmTeam(QWidget *parent = nullptr);
     ~TFrmTeam() override;
 
-    QPushButton *btnAppend;   // F2新增
-    QPushButton *btnEdit;     // F3更改
-    QPushButton *btnDelete;   // F4删除
-    QPushButton *btnCopy;     // F5复制
-    QPushButton *btnPrint;    // F7列印
-    QPushButton *btnExport;   // F8导出
-    QPushButton *btnFilter;   // F10筛选
-    QPushButton *btnClose;    // ESC退出
+    QPushButton *btnCopy;    // F5复制
+    QPushButton *btnPrint;   // F7列印
+    QPushButton *btnExport;  // F8导出
+    QPushButton *btnFilter;  // F10筛选
 
     // The grid's section in KGridFormat.ini.
     static QString layoutSection();
@@ -49,9 +46,6 @@ public:
 
     // How a laid-out report is shown; the preview dialog by default.
     std::function<void(const Report::Document &)> showReport;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void openRows();

@@ -1,10 +1,8 @@
 #include "scheduling/windows/frmteamdefault.h"
 
-#include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
-#include "core/personscope.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/mdichild.h"
@@ -21,49 +19,25 @@ namespace {
 
 const QString kCaption = QStringLiteral("默认班次");
 
-PersonListSetup listSetup()
+DefaultListKind listKind()
 {
-    DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
-    PersonListSetup s;
-    s.caption = kCaption;
-    s.formName = QStringLiteral("FrmTeamDefault");
-    s.tableName = QStringLiteral("person");
-    s.filterTable = store.personTable();
-    s.query = store.listQuery(PersonScope::hiddenRule());
-    s.uniqueKey = {QStringLiteral("emp_no"), QStringLiteral("issue")};
-    s.columns = PersonListColumns(QStringLiteral("部门代号")) + QList<GridColumn>{
+    DefaultListKind k;
+    k.caption = kCaption;
+    k.formName = QStringLiteral("FrmTeamDefault");
+    k.columns = PersonListColumns(QStringLiteral("部门代号")) + QList<GridColumn>{
         {QStringLiteral("team_no"), 12, QStringLiteral("默认班别代号"), true, QString()},
         {QStringLiteral("team_name"), 16, QStringLiteral("默认班别名称"), true, QString()},
     };
-    s.f2Caption = QStringLiteral("F2设定默认");
-    s.f3Caption = QStringLiteral("F3单人更改");
-    return s;
+    k.clearedWhat = QStringLiteral("的默认班次");
+    k.clear = [](DefaultsStore &store, const QStringList &persons) { store.clearShift(persons, UseFuzzyShift); };
+    k.edit = ShowTeamDefaultEditor;
+    return k;
 }
 
 }  // namespace
 
-TFrmTeamDefault::TFrmTeamDefault(QWidget *parent) : PersonListFrame(listSetup(), parent)
+TFrmTeamDefault::TFrmTeamDefault(QWidget *parent) : DefaultList(listKind(), parent)
 {
-}
-
-void TFrmTeamDefault::f2Command()
-{
-    ShowTeamDefaultEditor(QStringLiteral("Append"), windowTitle() + QStringLiteral("增加"), this);
-}
-
-void TFrmTeamDefault::f3Command()
-{
-    checkHasRecords();
-    ShowTeamDefaultEditor(QStringLiteral("Edit"), windowTitle() + QStringLiteral("修改"), this);
-}
-
-void TFrmTeamDefault::f4Command()
-{
-    deleteSelectedPersons(QStringLiteral("的默认班次"), [](const QStringList &persons) {
-        DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
-        store.clearShift(persons, UseFuzzyShift);
-        ChangedDays::TellApprovedKept(store.approvedKept());
-    });
 }
 
 TFrmTeamDefault_ad::TFrmTeamDefault_ad(const QString &caption, const QString &empNo, const QString &empName,
@@ -115,7 +89,7 @@ void TFrmTeamDefault_ad::save(DefaultsStore &store, const QStringList &persons)
     store.setShift(persons, m_code, UseFuzzyShift);
 }
 
-bool ShowTeamDefaultEditor(const QString &mode, const QString &caption, TFrmTeamDefault *list)
+bool ShowTeamDefaultEditor(const QString &mode, const QString &caption, PersonListFrame *list)
 {
     const auto person = DefaultEditorTarget(mode, list);
     const QString teamNo = person.edit ? list->currentValue(QStringLiteral("team_no")).toString() : QString();

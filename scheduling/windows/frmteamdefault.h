@@ -8,15 +8,11 @@
 #include "core/ui/windowparts.h"
 #include "scheduling/windows/defaulteditor.h"
 
-class TFrmTeamDefault : public PersonListFrame {
+// F4删除: the selected persons lose their default shift.
+class TFrmTeamDefault : public DefaultList {
     Q_OBJECT
 public:
     explicit TFrmTeamDefault(QWidget *parent = nullptr);
-
-protected:
-    void f2Command() override;  // F2设定默认
-    void f3Command() override;  // F3单人更改
-    void f4Command() override;  // F4删除: the selected persons lose their default shift
 };
 
 // 默认班次维护. A caption with "修改" changes the default shift of the person
@@ -42,7 +38,7 @@ private:
 
 // Opens the editor modally over the list: mode "Append" (any case) for
 // picked persons, "Edit" on the list's current person. True when it saved.
-bool ShowTeamDefaultEditor(const QString &mode, const QString &caption, TFrmTeamDefault *list);
+bool ShowTeamDefaultEditor(const QString &mode, const QString &caption, PersonListFrame *list);
 
 // Brings the open list to the front, or opens it as an MDI child.
 void ShowTeamDefaultList();

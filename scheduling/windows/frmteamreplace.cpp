@@ -1,6 +1,8 @@
 #include "scheduling/windows/frmteamreplace.h"
 
 #include "core/messages.h"
+#include "core/ui/formhelpers.h"
+#include "scheduling/windows/dialogparts.h"
 #include "scheduling/windows/teamsele.h"
 
 #include <QGridLayout>
@@ -13,14 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QSpinBox *daySpin(QWidget *parent, int value)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setRange(1, 31);
-    spin->setValue(value);
-    return spin;
-}
 
 // "..." beside a field: the check-list picker's codes go into the field.
 QPushButton *pickButton(QWidget *parent, QLineEdit *field)
@@ -58,27 +52,13 @@ TfrmTeamReplace::TfrmTeamReplace(QWidget *parent) : QDialog(parent)
     layout->addLayout(fields);
 
     GroupBox1 = new QGroupBox(QStringLiteral("替换范围"), this);
-    auto *range = new QHBoxLayout(GroupBox1);
-    SpinEdit1 = daySpin(GroupBox1, 1);
-    SpinEdit2 = daySpin(GroupBox1, 31);
-    range->addWidget(new QLabel(QStringLiteral("从"), GroupBox1));
-    range->addWidget(SpinEdit1);
-    range->addWidget(new QLabel(QStringLiteral("号 至"), GroupBox1));
-    range->addWidget(SpinEdit2);
-    range->addWidget(new QLabel(QStringLiteral("号"), GroupBox1));
+    QHBoxLayout *range = DayRangeRow(GroupBox1, SpinEdit1, SpinEdit2);
     range->addStretch();
+    GroupBox1->setLayout(range);
     layout->addWidget(GroupBox1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setDefault(true);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(BitBtn1);
-    row->addWidget(BitBtn2);
-    layout->addLayout(row);
+    layout->addLayout(DefaultOkCancelRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool AskSheetReplace(QWidget *parent, SheetReplace &r)

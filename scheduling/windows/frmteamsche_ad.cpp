@@ -21,7 +21,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +50,7 @@ TFrmTeamSche_ad::TFrmTeamSche_ad(const QString &mode, const QString &empNo, QWid
     : QDialog(parent), m_mode(mode.toUpper()), m_empNo(empNo.trimmed())
 {
     setWindowTitle(QStringLiteral("员工排班维护"));
+    WalkFieldsOnEnter(this);
     auto *main = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
@@ -228,13 +228,6 @@ void TFrmTeamSche_ad::editCell(int cell)
     QString codes;
     if (PickShiftCodeList(this, codes))
         s[cell]->setText(codes);
-}
-
-void TFrmTeamSche_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrmTeamSche_ad::SelectPersonsClick()

@@ -6,21 +6,10 @@
 #include "scheduling/scheduletemplates.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-
-// The lines are columns of GBK bytes: a font whose Chinese characters are
-// two columns wide keeps them aligned.
-QFont columnFont()
-{
-    QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
-    f.setStyleHint(QFont::Monospace);
-    return f;
-}
 
 // A name may hold blanks, so the line's text cannot give it back: the item
 // keeps it.
@@ -28,31 +17,17 @@ constexpr int kNameRole = Qt::UserRole;
 
 }  // namespace
 
-Tfrmteamtbsele::Tfrmteamtbsele(QWidget *parent) : QDialog(parent)
+Tfrmteamtbsele::Tfrmteamtbsele(QWidget *parent)
+    : LineListDialog(QStringLiteral("班次表选择"),
+                     PadRight(QStringLiteral("班次表名称"), 10) + QStringLiteral("     ") + QStringLiteral("修改日期"),
+                     parent)
 {
-    setWindowTitle(QStringLiteral("班次表选择"));
-    auto *layout = new QVBoxLayout(this);
-    Header1 = new QLabel(PadRight(QStringLiteral("班次表名称"), 10) + QStringLiteral("     ") + QStringLiteral("修改日期"),
-                         this);
-    Header1->setFont(columnFont());
-    ListBox1 = new QListWidget(this);
-    ListBox1->setFont(columnFont());
+    ListBox1 = lines();
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(Header1);
-    layout->addWidget(ListBox1);
-
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    QHBoxLayout *row = addButtons();
     BitBtn3 = new QPushButton(QStringLiteral("删除"), this);
-    BitBtn1->setDefault(true);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(BitBtn1);
-    row->addWidget(BitBtn2);
     row->addWidget(BitBtn3);
-    layout->addLayout(row);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, guardedSlot(this, &Tfrmteamtbsele::DeleteClick));
     resize(360, 320);
 }
@@ -88,12 +63,6 @@ void Tfrmteamtbsele::DeleteClick()
         return;
     ScheduleTemplates(DMSYS->ADOConnection1).remove(selected.first()->data(kNameRole).toString());
     fill();
-}
-
-void Tfrmteamtbsele::showEvent(QShowEvent *event)
-{
-    fill();
-    QDialog::showEvent(event);
 }
 
 bool ChooseScheduleTemplate(QWidget *parent, QString &name)

@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +65,7 @@ Hundredths hoursOf(const QLineEdit *e)
 TFrmTeam_ad::TFrmTeam_ad(const QString &mode, const QString &caption, const ShiftRecord &row, QWidget *parent)
     : QDialog(parent)
 {
+    WalkFieldsOnEnter(this);
     build();
     setWindowTitle(caption);
     if (mode.toUpper() == QLatin1String("APPEND")) {
@@ -445,13 +445,6 @@ void TFrmTeam_ad::fcShapeBtn1Click()
     ChangedDays::TellApprovedKept(store.approvedKept());
     m_row = m_saved;
     accept();
-}
-
-void TFrmTeam_ad::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterToNextControl(this, event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 bool TFrmTeam_ad::eventFilter(QObject *watched, QEvent *event)

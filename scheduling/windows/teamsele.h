@@ -3,45 +3,35 @@
 // The two shift pickers and the calls other modules make of them.
 
 #include "core/ui/windowparts.h"
+#include "scheduling/windows/dialogparts.h"
 
-#include <QDialog>
 #include <QStringList>
 
-// 班次选择: a check list of the account's shifts; the caller reads the ticked
-// lines after 确定.
-class Tfrmteamsele : public QDialog {
+// 班次选择: a check list of the account's shifts in team_no order; the
+// caller reads the ticked lines after 确定.
+class Tfrmteamsele : public LineListDialog {
     Q_OBJECT
 public:
     explicit Tfrmteamsele(QWidget *parent = nullptr);
 
     QStringList checkedLines() const;
-    void fill();  // every show: the shifts in team_no order
-
-    QLabel *Header1;
     QListWidget *CheckListBox1;
-    QPushButton *BitBtn1;  // 确定
-    QPushButton *BitBtn2;  // 取消
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void fill() override;
 };
 
 // 班次选择: one line per shift; a double click acts as 确定.
-class TfrmteamseleList : public QDialog {
+class TfrmteamseleList : public LineListDialog {
     Q_OBJECT
 public:
     explicit TfrmteamseleList(QWidget *parent = nullptr);
 
     QString selectedLine() const;
-    void fill();
-
-    QLabel *Header1;
     QListWidget *ListBox1;
-    QPushButton *BitBtn1;  // 确定
-    QPushButton *BitBtn2;  // 取消
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void fill() override;
 };
 
 // What callers take from the pickers. Each shows its picker modally and

@@ -206,7 +206,8 @@ TEST_F(CarWindowTest, RecordsAreAddedChangedAndDeletedOnTheirPage)
     vehicle(QStringLiteral("粤A1"));
     TFrmCar w;
     // a new insurance starts both dates today; the clerk moves the expiry
-    whenModal<TFrmCarIns_ad>([this](TFrmCarIns_ad *d) {
+    whenModal<CarRecordDialog>([this](CarRecordDialog *d) {
+        ASSERT_EQ(d->kind(), CarRecordKind::Insurance);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("保险记录增加"));
         EXPECT_EQ(d->dateEdit(QStringLiteral("fromdate"))->date(), today());
         EXPECT_EQ(d->dateEdit(QStringLiteral("todate"))->date(), today());
@@ -221,7 +222,8 @@ TEST_F(CarWindowTest, RecordsAreAddedChangedAndDeletedOnTheirPage)
     EXPECT_EQ(Dialect::dateFromDb(ins->value(0, QStringLiteral("todate"))), today().addYears(1));
     EXPECT_EQ(ins->value(0, QStringLiteral("bxitem")).toString().trimmed(), QStringLiteral("JQX"));
 
-    whenModal<TFrmCarIns_ad>([](TFrmCarIns_ad *d) {
+    whenModal<CarRecordDialog>([](CarRecordDialog *d) {
+        ASSERT_EQ(d->kind(), CarRecordKind::Insurance);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("保险记录修改"));
         EXPECT_EQ(d->lineEdit(QStringLiteral("bxitem"))->text(), QStringLiteral("JQX"));
         d->checkBox(QStringLiteral("ok"))->setChecked(true);
@@ -236,7 +238,8 @@ TEST_F(CarWindowTest, RecordsAreAddedChangedAndDeletedOnTheirPage)
     const QString person = QStringLiteral("person") + TableSuffix;
     db().exec(QStringLiteral("insert into %1 (emp_no,emp_name) values ('E01','王五')").arg(person));
     w.PageControl1->setCurrentIndex(int(CarRecordKind::Violation));
-    whenModal<TFrmCarWz_ad>([](TFrmCarWz_ad *d) {
+    whenModal<CarRecordDialog>([](CarRecordDialog *d) {
+        ASSERT_EQ(d->kind(), CarRecordKind::Violation);
         whenModal<TFrmFlashFind>([](TFrmFlashFind *f) {
             for (int i = 0; i < f->SrcList->count(); ++i)
                 if (f->SrcList->item(i)->text().startsWith(QStringLiteral("E01")))

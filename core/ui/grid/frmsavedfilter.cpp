@@ -1,6 +1,7 @@
 #include "core/ui/grid/frmsavedfilter.h"
 
-#include <QHBoxLayout>
+#include "core/ui/formhelpers.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -15,19 +16,11 @@ TSelectSaveFilter::TSelectSaveFilter(const QStringList &names, QWidget *parent) 
     if (FiltersBox->count() > 0)
         FiltersBox->setCurrentRow(0);
     FiltersBox->installEventFilter(this);
-    OKBtn = new QPushButton(QStringLiteral("确定"), this);
-    CancelBtn = new QPushButton(QStringLiteral("取消"), this);
-    OKBtn->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto *all = new QVBoxLayout(this);
     all->addWidget(FiltersBox);
     all->addWidget(new QLabel(QStringLiteral("说明：按Delete键可以删除不用的条件。"), this));
-    all->addLayout(buttons);
+    all->addLayout(DefaultOkCancelRow(this, OKBtn, CancelBtn));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(FiltersBox, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 
