@@ -29,6 +29,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
+#include "core/ui/windowparts.h"
 
 #include <QAbstractItemView>
 #include <QObject>
@@ -39,20 +40,7 @@
 #include <memory>
 #include <vector>
 
-class DataGrid;
-class DeptPersonTree;
-class GridModel;
-class QAction;
 class QBoxLayout;
-class QCheckBox;
-class QDateEdit;
-class QHBoxLayout;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QVBoxLayout;
 
 // The right of the window's caption a command needs.
 enum class ListRight {
