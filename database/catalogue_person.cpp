@@ -126,7 +126,7 @@ QList<Entry> buildList()
     // 宿舍后勤
     e << Entry{u"dorm_no"_s, u"宿舍"_s, D} << Entry{u"room_no"_s, u"房号"_s, D} << Entry{u"bed_no"_s, u"床号"_s, D}
       << Entry{u"bedstyle"_s, u"床位类型"_s, D} << Entry{u"dormin_date"_s, u"入住日期"_s, D}
-      << Entry{u"EAT_NO"_s, u"餐桌号"_s, D} << Entry{u"roomrent"_s, u"房租费"_s, D} << Entry{u"liveout"_s, u"外宿"_s, D}
+      << Entry{u"EAT_NO"_s, u"餐桌号"_s, D} << Entry{u"roomrent"_s, u"房租费"_s, D} << Entry{u"roomrate"_s, u"月房租"_s, D} << Entry{u"liveout"_s, u"外宿"_s, D}
       << Entry{u"khotwater"_s, u"扣热水费"_s, D} << Entry{u"kcoolwater"_s, u"扣冷水费"_s, D}
       << Entry{u"kelect"_s, u"扣电费"_s, D} << Entry{u"kroom"_s, u"扣房租"_s, D}
       << Entry{u"roomheader"_s, u"寝室长"_s, D} << Entry{u"checkin"_s, u"入住"_s, D}

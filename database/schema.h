@@ -16,7 +16,7 @@
 // (table dbversion). Raise it by one when a release changes the entries: an
 // older program then refuses a database this one has upgraded. Between two
 // raises the upgrade still finds what changed, through Schema::fingerprint().
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 enum class ColType {
     Int,       // INTEGER
@@ -40,6 +40,10 @@ struct ColumnDef {
     bool notNull = false;
     QVariant defaultValue;   // null: no default
     bool noCase = false;     // compared without regard to case in both databases
+    // A value moved to a column of its own: the column of the same row whose
+    // values an upgrade copies into this one when it adds it to an existing
+    // table; empty: the default.
+    QString takenFrom;
 };
 
 struct IndexDef {
@@ -108,6 +112,14 @@ struct TableDef {
     // missing row was deleted on purpose. Only the program's own reference
     // rows (the division codes) are completed in an existing table.
     SeedOwner seedOwner = SeedOwner::Clerk;
+    // A per-account table whose rows follow from the account's other tables
+    // until it keeps its own: the SELECT that gives them, the columns of
+    // deriveColumns in order (%1 this table's name, %2 the account's table
+    // suffix; its last condition is open for an "and ..." more). The
+    // upgrade fills the table with it when it adds the table to an existing
+    // account.
+    QStringList deriveColumns;
+    QString deriveSelect;
 
     const ColumnDef *column(const QString &name) const;
     // The table's name in the account and book of the code (kernel's AcctCode).

@@ -18,6 +18,15 @@ ColumnDef yesNo(const QString &name, const QVariant &def = {})
     return Col::text(name, 4, def);
 }
 
+// The monthly rent rate of a resident (月房租). Before it had a column of its
+// own, roomrent kept it: an upgrade takes it over from there.
+ColumnDef roomRate()
+{
+    ColumnDef c = Col::decimal(u"roomrate"_s, 18, 2, 0);
+    c.takenFrom = u"roomrent"_s;
+    return c;
+}
+
 // A new installation's row made of the columns' own defaults, so that the
 // defaults are written down once.
 SeedRow defaultsRow(const TableDef &t)
@@ -562,7 +571,10 @@ TableDef person()
       << Col::text(u"bedstyle"_s, 20)
       << Col::date(u"dormin_date"_s)
       << Col::text(u"EAT_NO"_s, 20)
+      // the month's rent, written by the residents' charge run from the
+      // monthly rate the clerk types (roomrate) and the days lived
       << Col::decimal(u"roomrent"_s, 18, 2, 0)
+      << roomRate()
       // the month's water and electricity charges; payroll and the month
       // statistics read them, the month edit zero-fills them
       << Col::decimal(u"water"_s, 18, 2)

@@ -128,6 +128,43 @@ TableDef waterElecRec()
     return t;
 }
 
+// Where each person lived and when: one row per stay in a bed, from its
+// first day to its last (both lived there; todate null while the person
+// still lives there, fromdate null for a stay since before any term).
+// Check-in, check-out, the bed swap and the person editor write them; the
+// residents' charges divide each room's charge by the days lived there.
+// Shared by both books, as the person rows are, and carried into every new
+// account. A person without a row here is taken as their person row tells
+// (deriveSelect); an upgrade writes that down for every person.
+TableDef dormStay()
+{
+    TableDef t;
+    t.base = u"dormstay"_s;
+    t.scope = TableScope::TableSuffix;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::identity(u"nkey"_s),
+        Col::notNull(Col::integer(u"per_issue"_s)),  // the person row's issue
+        Col::text(u"emp_no"_s, 20),
+        Col::text(u"dorm_no"_s, 20),
+        Col::text(u"room_no"_s, 20),
+        Col::text(u"bed_no"_s, 20),
+        Col::text(u"bedstyle"_s, 20),
+        Col::date(u"fromdate"_s),
+        Col::date(u"todate"_s),
+    };
+    t.indexes = {{{u"per_issue"_s}, false}, {{u"dorm_no"_s, u"room_no"_s}, false}};
+    t.deriveColumns = {u"per_issue"_s, u"emp_no"_s, u"dorm_no"_s, u"room_no"_s,
+                       u"bed_no"_s,    u"bedstyle"_s, u"fromdate"_s, u"todate"_s};
+    // a resident from the check-in day on; one who checked out until the
+    // check-out day (one who left without that day on record had no day)
+    t.deriveSelect = u"select p.issue,p.emp_no,p.dorm_no,p.room_no,p.bed_no,p.bedstyle,p.dormin_date,"
+                     u"case when p.checkin='是' then null else p.dormout_date end from person%2 p "
+                     u"where p.dorm_no is not null and p.room_no is not null and trim(p.dorm_no)<>'' "
+                     u"and (p.checkin='是' or p.dormout_date is not null) "
+                     u"and not exists (select 1 from %1 s where s.per_issue=p.issue)"_s;
+    return t;
+}
 
 // The warehouse: goods (no suffix) and materials ("_CL") keep tables of the
 // same shape, global to every account and book. The warehouse code names
@@ -367,7 +404,7 @@ namespace SchemaTables {
 
 QList<TableDef> facilities()
 {
-    QList<TableDef> tables{dorm(), waterElecRec()};
+    QList<TableDef> tables{dorm(), waterElecRec(), dormStay()};
     tables += carTables();
     tables += warehouse::tables();
     tables << stPrice() << stCharge();

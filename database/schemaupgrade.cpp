@@ -110,9 +110,15 @@ bool SchemaUpgrade::upgradeTable(const TableDef &t, const QString &actualName)
         return true;
     }
     const QStringList have = SchemaOps::tableColumns(m_db, actualName);
-    for (const ColumnDef &c : t.columns)
-        if (!have.contains(c.name.toLower()))
-            SchemaOps::addColumn(m_db, actualName, c);
+    for (const ColumnDef &c : t.columns) {
+        if (have.contains(c.name.toLower()))
+            continue;
+        SchemaOps::addColumn(m_db, actualName, c);
+        if (!c.takenFrom.isEmpty() && have.contains(c.takenFrom.toLower()))
+            m_db.exec(QStringLiteral("update %1 set %2=%3 where %3 is not null")
+                          .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()),
+                               Dialect::quoteIdent(c.takenFrom.toLower())));
+    }
 
     QSet<QString> indexes;
     QSqlQuery q = m_db.exec(Dialect::indexNamesSql(m_db.kind()), {Dialect::tableNameParam(m_db.kind(), actualName)});
@@ -167,6 +173,17 @@ void SchemaUpgrade::addSeedRows(Database &image, const TableDef &t, bool created
     SchemaOps::resetIdentity(m_db, t, t.base);
 }
 
+void SchemaUpgrade::fillDerived(const TableDef &t, const QString &actualName, const AcctCode &code)
+{
+    if (t.deriveSelect.isEmpty())
+        return;
+    QStringList columns;
+    for (const QString &c : t.deriveColumns)
+        columns << Dialect::quoteIdent(c.toLower());
+    m_db.exec(QStringLiteral("insert into %1 (%2) ").arg(Dialect::checkedIdentifier(actualName), columns.join(u','))
+              + t.deriveSelect.arg(Dialect::checkedIdentifier(actualName), code.tableSuffix()));
+}
+
 void SchemaUpgrade::run(const QString &imagePath)
 {
     const Stored s = stored();
@@ -186,8 +203,10 @@ void SchemaUpgrade::run(const QString &imagePath)
     for (const QString &code : accountCodes()) {
         for (const TableDef &t : Schema::accountTables())
             for (const QString &name : t.namesInBothBooks(code))
-                if (upgradeTable(t, name))
+                if (upgradeTable(t, name)) {
                     SchemaOps::insertStartRows(m_db, t, name);
+                    fillDerived(t, name, AcctCode(code));
+                }
         PersonCatalogue::insertFixedColumns(m_db, QStringLiteral("dbstru") + AcctCode(code).tableSuffix());
     }
     writeVersion(m_db);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class AcctCode;
 class Database;
 
 // Brings a database made by an earlier program up to the schema this one
@@ -15,7 +16,10 @@ class Database;
 // What it adds: every global table; for every account of attaccount, every
 // per-account table in both books; the columns of existing tables with their
 // defaults; their indexes (found by name); the SQL functions on PostgreSQL;
-// the seed rows of a global table it creates; the missing seed rows of an
+// the seed rows of a global table it creates; the rows a per-account table
+// it creates derives from the account's other tables (the residents' stays
+// from the person rows); a column taking over another's values (the rent
+// rate) filled from it; the missing seed rows of an
 // existing table only where the program owns the rows (SeedOwner::Program),
 // found by key (a table without a key gets them only while empty); and the
 // fixed person columns of each account's column catalogue.
@@ -57,6 +61,9 @@ private:
     // it was created.
     bool upgradeTable(const TableDef &t, const QString &actualName);
     void addSeedRows(Database &image, const TableDef &t, bool created);
+    // The rows a table it created in an existing account derives from the
+    // account's other tables (TableDef::deriveSelect).
+    void fillDerived(const TableDef &t, const QString &actualName, const AcctCode &code);
 
     Database &m_db;
 };

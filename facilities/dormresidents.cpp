@@ -1,8 +1,10 @@
 #include "facilities/dormresidents.h"
 
 #include "core/accounttables.h"
+#include "core/dormstays.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
@@ -53,7 +55,7 @@ QList<Resident> lockOccupants(Database &db, const QString &person, const BedPlac
                                                 .arg(kResidentColumns, person)),
                            {bed.dorm, bed.room, bed.bed, bed.style, kYes});
     QList<Resident> out;
-    while (q.next())
+    while (nextRow(q))
         out << residentOf(q);
     return out;
 }
@@ -99,7 +101,7 @@ std::optional<Resident> DormResidents::lockResident(qint64 issue)
     QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
                                                     .arg(kResidentColumns, m_person)),
                              {issue, kYes});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
 }
@@ -125,7 +127,7 @@ void DormResidents::checkIn(const CheckInRequest &request)
                                                                "from %1 where emp_no=? and cz=0 order by issue")
                                                     .arg(m_person)),
                              {empNo});
-    if (!p.next())
+    if (!nextRow(p))
         throw DormRefused(QStringLiteral("人员不存在!"));
     const qint64 issue = p.value(0).toLongLong();
     if (p.value(1).toString().trimmed() == kYes)
@@ -147,6 +149,7 @@ void DormResidents::checkIn(const CheckInRequest &request)
               {bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), request.date),
                yesNo(request.hotWater), yesNo(request.coolWater), yesNo(request.electricity), yesNo(request.rent),
                kYes, issue});
+    DormStays(m_db, m_code).checkIn(issue, bed, request.date);
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -156,8 +159,14 @@ void DormResidents::checkOut(qint64 issue, const QDate &date)
     Transaction tx(m_db);
     if (!lockResident(issue))
         throw DormRefused(QStringLiteral("该员工已经退宿!"));
+    DormStays stays(m_db, m_code);
+    // a stay cannot end before it began
+    const std::optional<DormStay> open = stays.openStay(issue);
+    if (open && open->from.isValid() && date < open->from)
+        throw DormRefused(QStringLiteral("退宿日期不能早于入住该床位的日期 %1!").arg(open->from.toString(Qt::ISODate)));
     m_db.exec(QStringLiteral("update %1 set dormout_date=?,checkin=?,roomheader=? where issue=?").arg(m_person),
               {Dialect::dateToDb(m_db.kind(), date), kNo, kNo, issue});
+    stays.checkOut(issue, date);
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -249,6 +258,9 @@ void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
         throw DormRefused(QStringLiteral("该员工已经退宿!"));
     params << issue;
     m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(m_person, sets.join(u',')), params);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (it.key().toLower() == QLatin1String("dormin_date"))
+            DormStays(m_db, m_code).setCheckInDate(issue, it.value().toDate());
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -257,7 +269,7 @@ std::optional<Resident> DormResidents::resident(qint64 issue)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0").arg(kResidentColumns, m_person),
                              {issue, kYes});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
 }
@@ -268,7 +280,7 @@ std::optional<Resident> DormResidents::occupant(const BedPlace &bed)
                                             "and checkin=? and cz=0 order by emp_no,issue limit 1")
                                  .arg(kResidentColumns, m_person),
                              {bed.dorm, bed.room, bed.bed, bed.style, kYes});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
 }
@@ -300,7 +312,7 @@ QString DormResidents::unassignedSql(QVariantList &params) const
 
 namespace DormMoves {
 
-void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPlace &b)
+void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPlace &b, const QDate &on)
 {
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
     const QString dorm = AccountTables::bookTable(QStringLiteral("dorm"), code);
@@ -311,9 +323,11 @@ void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPl
         throw DbError(QStringLiteral("床位不存在: ") + b.spaced());
     if (!inB.isEmpty() && bedKey(db, dorm, a) == 0)
         throw DbError(QStringLiteral("床位不存在: ") + a.spaced());
-    auto move = [&db, &person](const QList<Resident> &who, const BedPlace &from, const BedPlace &to) {
+    DormStays stays(db, code);
+    auto move = [&](const QList<Resident> &who, const BedPlace &from, const BedPlace &to) {
         const bool otherRoom = from.dorm != to.dorm || from.room != to.room;
         for (const Resident &r : who) {
+            stays.move(r.issue, to, on);
             if (otherRoom)
                 db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,roomheader=? where issue=?")
                             .arg(person),

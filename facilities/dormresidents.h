@@ -56,11 +56,13 @@ public:
     // "该员工已经入住在: …" and "… 已经由 E001 张三 入住!".
     void checkIn(const CheckInRequest &request);
     // Ends the stay: checkin "否", the date, and the person is no longer the
-    // room's head; the place columns keep the last bed.
+    // room's head; the place columns keep the last bed. A date before the
+    // day the person came to the bed is refused.
     void checkOut(qint64 issue, const QDate &date);
-    // Exchanges the person's bed with the target bed (At_BedMove): the
-    // target's resident, if any, takes the person's bed. The person must
-    // still live in `from` as the window showed it.
+    // Exchanges the person's bed with the target bed (At_BedMove), on the
+    // database server's day: the target's resident, if any, takes the
+    // person's bed. The person must still live in `from` as the window
+    // showed it.
     void exchangeBeds(qint64 issue, const BedPlace &from, const BedPlace &to);
 
     // Whether a resident of the room is its head.
@@ -98,9 +100,10 @@ private:
 };
 
 namespace DormMoves {
-// The occupants of two beds of the code's book exchanged (At_BedMove): an
-// empty bed receives the other's resident. A move into another room ends
-// the mover's office as room head. Throws DbError when a bed that receives
-// a person is not in the tree.
-void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPlace &b);
+// The occupants of two beds of the code's book exchanged (At_BedMove) on
+// the day given: an empty bed receives the other's resident, and each
+// mover's stay in the old bed ends the day before (core/dormstays.h). A
+// move into another room ends the mover's office as room head. Throws
+// DbError when a bed that receives a person is not in the tree.
+void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPlace &b, const QDate &on);
 }  // namespace DormMoves

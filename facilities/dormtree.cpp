@@ -7,16 +7,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-QString BedPlace::spaced() const
-{
-    return QStringLiteral("%1 %2 %3 [%4]").arg(dorm, room, bed, style);
-}
-
-QString BedPlace::compact() const
-{
-    return QStringLiteral("%1 %2 %3[%4]").arg(dorm, room, bed, style);
-}
-
 QString DormNode::text() const
 {
     if (level != 3)

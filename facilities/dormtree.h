@@ -6,27 +6,13 @@
 // node's text is its number and type, "1[上]", followed by the resident's
 // name, "1[上](张三)", while a live person checked in to it.
 
+#include "core/bedplace.h"
 #include "kernel/accountcode.h"
 
 #include <QList>
 #include <QString>
 
 class Database;
-
-// A bed: where a resident lives. Dormitory and room are the texts of the
-// tree's level-1 and level-2 nodes; number and type those of the bed node.
-struct BedPlace {
-    QString dorm;
-    QString room;
-    QString bed;
-    QString style;
-
-    bool operator==(const BedPlace &) const = default;
-    // "A栋 101 1 [上]", as the check-in refusals name a bed.
-    QString spaced() const;
-    // "A栋 101 1[上]", as the bed swap asks about it.
-    QString compact() const;
-};
 
 struct DormNode {
     qint64 nkey = 0;

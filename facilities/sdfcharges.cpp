@@ -3,8 +3,10 @@
 #include "core/accounttables.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "facilities/dormrefused.h"
 #include "facilities/waterelecrun.h"
+#include "facilities/waterelecstore.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 
@@ -94,7 +96,7 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
     fields << QStringLiteral("sign");
     auto rows = std::make_shared<Report::TableSource>(fields, QList<QVariantList>());
     QSqlQuery q = db.exec(select);
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList values;
         for (int i = 0; i < kFirstAmount; ++i)
             values << q.value(i).toString().trimmed();
@@ -188,7 +190,7 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
                                           "kcoolwater,kelect,kroom,sdfapproved from %1 where issue=? and cz=0")
                                .arg(person),
                            {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DormRefused(RowGoneMessage);
     ResidentCharge c;
     c.issue = q.value(0).toLongLong();
@@ -211,9 +213,19 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
 
 void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
 {
-    for (const Decimal &d : {c.hotWater, c.coolWater, c.elect, c.roomRent})
-        if (d.sign() < 0)
+    if (code.isBBook())
+        throw DormRefused(BBooksEditRefused);
+    const std::pair<const Decimal *, const char *> typed[] = {
+        {&c.hotWater, "热水费"}, {&c.coolWater, "冷水费"}, {&c.elect, "电费"}, {&c.roomRent, "房租费"}};
+    for (const auto &[d, field] : typed) {
+        if (d->sign() < 0)
             throw DormRefused(NegativeMessage);
+        // the amount as typed, or refused: the columns keep cents
+        if (d->normalized().scale() > 2)
+            throw DormRefused(QString::fromUtf8(field) + QStringLiteral("最多只能有两位小数!"));
+        if (!d->fitsColumn(18, 2) || !c.water().fitsColumn(18, 2))
+            throw DormRefused(QString::fromUtf8(field) + QStringLiteral("超出范围!"));
+    }
     if (c.dormInDays < 0)
         throw DormRefused(NegativeMessage);
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
@@ -236,10 +248,12 @@ void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
 
 namespace SdfCharges {
 
-int calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden,
-              const Progress &progress)
+WaterElecChargeRun::Outcome calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope,
+                                      PersonScope::Hidden hidden, const Progress &progress)
 {
     using Kind = PersonFlagScope::Kind;
+    if (code.isBBook())
+        throw DormRefused(WaterElecChargeRun::kBBooksRefused);
     WaterElecChargeRun run(db, code.text(), hidden);
     run.setProgress(progress);
     WaterElecChargeRun::Outcome done;
@@ -273,7 +287,24 @@ int calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope, 
         break;
     }
     }
-    return done.charged + done.skipped;
+    return done;
+}
+
+QString doneMessage(Database &db, const AcctCode &code, const WaterElecChargeRun::Outcome &done)
+{
+    QString text = QStringLiteral("水电费计算完成: %1 人").arg(done.charged);
+    if (done.skipped > 0)
+        text += QStringLiteral(", 未计算 %1 人 (外宿或已核准)").arg(done.skipped);
+    text += QStringLiteral("。");
+    const WaterElecPrices p = WaterElecStore(db, code.text()).prices();
+    QStringList zero;
+    for (const auto &[price, name] : {std::pair{p.electric, QStringLiteral("电费")}, std::pair{p.hotWater, QStringLiteral("热水费")},
+                                      std::pair{p.coolWater, QStringLiteral("冷水费")}})
+        if (price.isZero())
+            zero << name;
+    if (!zero.isEmpty())
+        text += QStringLiteral("\n%1的单价为0: 单价在 系统管理 > 系统设置 > 宿舍管理 中设定。").arg(zero.join(u'、'));
+    return text;
 }
 
 }  // namespace SdfCharges

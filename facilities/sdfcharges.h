@@ -16,6 +16,7 @@
 // 合计 (hj) is water + elect + roomrent: water is already hot plus cold.
 
 #include "core/personflagupdate.h"
+#include "facilities/waterelecrun.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "platform/report/gridreport.h"
@@ -73,20 +74,27 @@ struct ResidentCharge {
 
 inline const QString RowGoneMessage = QStringLiteral("该记录已被删除或不存在!");
 inline const QString NegativeMessage = QStringLiteral("费用不能为负数!");
+inline const QString BBooksEditRefused =
+    QStringLiteral("B账与A账共用员工的水电房租费: 请在A账中修改!");
 
 // The live person row of that issue; DormRefused(RowGoneMessage) when the
 // row is gone or the person resigned meanwhile.
 ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue);
 // Writes the charges, the four deduction flags and the approval in one
-// statement; water is stored as hot + cold whatever the caller shows.
-// DormRefused: RowGoneMessage, NegativeMessage (a negative charge or day
-// count); nothing is written then.
+// statement; water is stored as hot + cold whatever the caller shows. A
+// hand correction stays until the next run. DormRefused: BBooksEditRefused
+// (both books share the charges, kept in the A books), RowGoneMessage,
+// NegativeMessage (a negative charge or day count), an amount with more
+// than two decimals or too large for its column, naming it; nothing is
+// written then.
 void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &charge);
 
 
 inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
 
-// The charge calculation over a scope, one transaction (WaterElecChargeRun):
+// The charge calculation over a scope, one transaction (WaterElecChargeRun);
+// refused in the B books (WaterElecChargeRun::kBBooksRefused) before
+// anything else:
 // a person typed by number who lives outside is refused with
 // LivesOutMessage, a blank number with "请输入工号!", an empty list or
 // department code with "请选择人员!" (DormRefused, nothing written); the
@@ -95,7 +103,10 @@ inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
 // each person. Returns how many persons the run took (charged or passed
 // over as approved or living outside).
 using Progress = std::function<void(const QString &empNo, int done, int total)>;
-int calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope, PersonScope::Hidden hidden,
-              const Progress &progress = {});
+WaterElecChargeRun::Outcome calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope,
+                                      PersonScope::Hidden hidden, const Progress &progress = {});
+// What a run did, to tell the clerk: "水电费计算完成: N 人。", those passed
+// over, and where the prices are set when one of them is 0.
+QString doneMessage(Database &db, const AcctCode &code, const WaterElecChargeRun::Outcome &done);
 
 }  // namespace SdfCharges

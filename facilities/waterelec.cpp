@@ -39,14 +39,55 @@ Decimal average(const Decimal &charge, int persons)
     return nudged.rounded(1);
 }
 
+// The columns of the meter rows: readings and consumptions NUMERIC(18,2),
+// charges NUMERIC(20,6), averages NUMERIC(18,2).
+QString fitRefusal(const std::optional<Decimal> &value, const QString &field, int precision, int scale)
+{
+    if (!value)
+        return {};
+    if (value->normalized().scale() > scale)
+        return QStringLiteral("%1最多只能有%2位小数!").arg(field, scale == 2 ? QStringLiteral("两") : QString::number(scale));
+    if (!value->fitsColumn(precision, scale))
+        return QStringLiteral("%1超出范围!").arg(field);
+    return {};
+}
+
 QString refusal(const RoomReadings &r)
 {
+    const std::pair<const MeterReading *, QString> meters[] = {
+        {&r.electric, QStringLiteral("电表")}, {&r.hotWater, QStringLiteral("热水")}, {&r.coolWater, QStringLiteral("冷水")}};
+    for (const auto &[m, name] : meters) {
+        QString refused = fitRefusal(m->current, QStringLiteral("本月") + name, 18, 2);
+        if (refused.isEmpty())
+            refused = fitRefusal(m->previous, QStringLiteral("上月") + name, 18, 2);
+        if (!refused.isEmpty())
+            return refused;
+    }
     if (runsBackwards(r.electric))
         return QStringLiteral("本月电表读数不能小于上月读数!");
     if (runsBackwards(r.hotWater))
         return QStringLiteral("本月热水读数不能小于上月读数!");
     if (runsBackwards(r.coolWater))
         return QStringLiteral("本月冷水读数不能小于上月读数!");
+    return {};
+}
+
+QString chargesRefusal(const RoomCharges &c)
+{
+    const struct {
+        std::optional<Decimal> value;
+        const char *field;
+        int precision, scale;
+    } figures[] = {
+        {c.useElectric, "电(度)", 18, 2},   {c.useHotWater, "热水(方)", 18, 2}, {c.useCoolWater, "冷水(方)", 18, 2},
+        {c.feeElectric, "电费", 20, 6},     {c.feeHotWater, "热水费", 20, 6},   {c.feeCoolWater, "冷水费", 20, 6},
+        {c.avgElectric, "人均电费", 18, 2}, {c.avgHotWater, "人均热水费", 18, 2}, {c.avgCoolWater, "人均冷水费", 18, 2},
+    };
+    for (const auto &f : figures) {
+        // a computed figure is rounded to its column; only its size can fail
+        if (f.value && !f.value->fitsColumn(f.precision, f.scale))
+            return QStringLiteral("%1超出范围!").arg(QString::fromUtf8(f.field));
+    }
     return {};
 }
 
@@ -67,18 +108,31 @@ RoomCharges compute(const RoomReadings &r, const WaterElecPrices &prices)
     return c;
 }
 
-int daysInTerm(const ResidentStay &stay, const QDate &from, const QDate &to)
+QList<int> daysOfStays(const QList<StaySpan> &stays, const QDate &from, const QDate &to, const QDate &lastDay)
 {
+    QList<int> out(stays.size(), 0);
     if (!from.isValid() || !to.isValid() || to < from)
-        return 0;
-    const QDate start = stay.dormIn.isValid() && stay.dormIn > from ? stay.dormIn : from;
-    QDate end = to;
-    if (!stay.checkedIn) {
-        if (!stay.dormOut.isValid())
-            return 0;
-        end = std::min(stay.dormOut, to);
+        return out;
+    const QDate end = lastDay.isValid() && lastDay < to ? lastDay : to;
+    for (QDate day = from; day <= end; day = day.addDays(1)) {
+        for (qsizetype i = stays.size() - 1; i >= 0; --i) {
+            const StaySpan &s = stays.at(i);
+            if ((!s.from.isValid() || s.from <= day) && (!s.to.isValid() || day <= s.to)) {
+                ++out[i];
+                break;
+            }
+        }
     }
-    return start > end ? 0 : int(start.daysTo(end) + 1);
+    return out;
+}
+
+Decimal rent(const Decimal &rate, int days, int termDays)
+{
+    if (days <= 0 || termDays <= 0)
+        return Decimal().withScale(2);
+    if (days >= termDays)
+        return rate.rounded(2).withScale(2);
+    return (rate * Decimal(days)).dividedBy(Decimal(termDays), 2);
 }
 
 QList<Decimal> split(const Decimal &roomCharge, const QList<int> &days)

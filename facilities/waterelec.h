@@ -51,7 +51,13 @@ Decimal average(const Decimal &charge, int persons);
 // meter is never read backwards; a replaced meter is entered with its new
 // previous reading). A meter whose current reading is not yet entered uses
 // nothing yet, whatever its previous reading.
+// A reading must fit its column as typed, on both databases alike: two
+// decimals at most ("本月电表最多只能有两位小数!") and 16 digits before the
+// point ("本月电表超出范围!"); such a refusal comes first.
 QString refusal(const RoomReadings &r);
+// The message that refuses computed figures too large for their columns
+// (a huge reading times a price), naming the figure, or empty.
+QString chargesRefusal(const RoomCharges &c);
 
 // Consumption, charges and the residents' averages. A room without
 // residents has no averages: last month's would mislead whoever reads the
@@ -62,14 +68,10 @@ RoomCharges compute(const RoomReadings &r, const WaterElecPrices &prices);
 
 }  // namespace WaterElec
 
-// One stay of a person in a room, as the person row records it: the place
-// columns name the room (a person who checked out keeps the last one),
-// checkin tells whether they live there now, dormin_date since when and, for
-// one who left, dormout_date until when.
-struct ResidentStay {
-    bool checkedIn = false;
-    QDate dormIn;   // empty: since before any term
-    QDate dormOut;  // the check-out day; read only when not checked in
+// One stay of a person in a bed, as the division reads it.
+struct StaySpan {
+    QDate from;  // empty: since before any term
+    QDate to;    // empty: still there
 };
 
 // A room's three charges of the month as its meter row keeps them
@@ -90,22 +92,26 @@ namespace WaterElec {
 //   away from zero), the figure the readings window shows. The averages
 //   per resident on the meter row are a figure to read, not what is
 //   charged.
-// - The room's residents of the account's term are the live persons not
-//   living outside whose place is the room and who lived there on at least
-//   one day of the term: from the check-in day (the term's first day when
-//   earlier or unknown) to the check-out day for one who left (both days
-//   counted), or to the term's last day for one still there. A person who
-//   left without a check-out day on record is not counted; hidden persons
-//   and those whose charges are approved are (an approved charge is not
+// - The room's residents of the account's term are the persons not living
+//   outside who lived in the room on at least one day of the term, as their
+//   stays record it (core/dormstays.h): a move on the 16th gives the old
+//   room the days to the 15th and the new room the rest; a check-out and a
+//   check-in elsewhere within the term give each room its days. A resident
+//   who resigned is one whatever their state now, up to the day they
+//   resigned (cz_date, counted; without that day, none). Hidden persons and
+//   those whose charges are approved count too (an approved charge is not
 //   written again, but its days still take their part of the room).
-// - Each resident's share is the room's charge x their days / the days of
-//   all the room's residents, cut to the cent; the cents still missing go,
-//   one each, to the residents whose cut-off parts were largest (equal
-//   parts: the resident first in order, by employee number). The shares add
-//   up to the room's charge to the cent.
-// - The rent is not divided: roomrent holds the person's monthly rate, and
-//   the run never writes it. A person without a day in the term owes no
-//   water or electricity for the account (days 0) and keeps the rate.
+// - Each resident's share is the room's charge x their days there / the
+//   days of all the room's residents, cut to the cent; the cents still
+//   missing go, one each, to the residents whose cut-off parts were
+//   largest (equal parts: the resident first in order, by employee
+//   number). The shares add up to the room's charge to the cent. A person
+//   who lived in two rooms pays a share of each; their days add up.
+// - The rent is the person's monthly rate (roomrate, 月房租) for the days
+//   lived in the term, written as the month's rent (roomrent, 房租费): the
+//   whole rate for the whole term, rate x days / days of the term to the
+//   cent (half away from zero) for part of it, 0 without a day. The rate
+//   itself is never written.
 // Worked example, a 30-day term: E1 there all month (30 days), E2 from the
 // 21st (10 days), E3 left on the 10th (10 days); 50 days in all.
 // Electricity 26.79: exact 16.074, 5.358, 5.358; cut 16.07, 5.35, 5.35
@@ -114,8 +120,14 @@ namespace WaterElec {
 // 6.348, 2.116, 2.116; cut 6.34, 2.11, 2.11; the 2 cents go to E1 (0.8) and
 // E2 (0.6, equal to E3's, and first by number): 6.35, 2.12, 2.11.
 
-// The days of the stay within the term (from, to), 0 when none.
-int daysInTerm(const ResidentStay &stay, const QDate &from, const QDate &to);
+// The days of the term (from, to) each of a person's stays takes, in the
+// order given (by first day): a day belongs to the stay covering it that
+// comes last, and no day after lastDay (a resignation; empty: none) counts.
+QList<int> daysOfStays(const QList<StaySpan> &stays, const QDate &from, const QDate &to, const QDate &lastDay = {});
+
+// The month's rent of a monthly rate for the days lived in a term of
+// termDays days, as above.
+Decimal rent(const Decimal &rate, int days, int termDays);
 
 // A room charge divided by days as above: one share per entry of `days`,
 // in the same order (the order that decides equal parts). Entries of 0 days

@@ -2,10 +2,13 @@
 
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/dormstays.h"
 #include "core/personflagupdate.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
+#include "facilities/dormrefused.h"
 #include "facilities/waterelec.h"
 
 #include <QHash>
@@ -21,15 +24,25 @@ QString lockedSelect(Database &db, const QString &select)
     return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
 }
 
-QString roomKey(const QString &dorm, const QString &room)
+QString roomKey(const BedPlace &bed)
 {
-    return dorm.trimmed() + u'\n' + room.trimmed();
+    return bed.dorm.trimmed() + u'\n' + bed.room.trimmed();
 }
 
-// A stay counted in a room's division: the row and its days of the term.
-struct Stay {
+// A resident's part of one room's division: the row, its number (the order
+// that decides equal parts) and its days there.
+struct RoomPart {
     qint64 issue = 0;
+    QString empNo;
     int days = 0;
+};
+
+// What the division reads of a person row.
+struct Dweller {
+    QString empNo;
+    bool livesOut = false;
+    bool resigned = false;
+    QDate resignedOn;
 };
 
 }  // namespace
@@ -39,6 +52,13 @@ struct WaterElecChargeRun::Person {
     QString empNo;
     bool livesOut = false;
     bool approved = false;
+    Decimal rate;  // roomrate
+};
+
+struct WaterElecChargeRun::Term {
+    QDate from, to;
+    QHash<qint64, ResidentCharges> owed;
+    int days() const { return int(from.daysTo(to) + 1); }
 };
 
 WaterElecChargeRun::WaterElecChargeRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
@@ -48,26 +68,46 @@ WaterElecChargeRun::WaterElecChargeRun(Database &db, const QString &accountCode,
     m_readings = AccountTables::bookTable(QStringLiteral("WaterElecRec"), m_code);
 }
 
-QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &where, const QVariantList &params,
-                                                                bool byRule)
+WaterElecChargeRun::Term WaterElecChargeRun::term()
 {
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live,
-                                                byRule ? m_hidden : PersonScope::Hidden::Listed);
-    // the rows are locked as they are read: what the run computes from them
-    // is what it writes
-    QSqlQuery q = m_db.query(
-        lockedSelect(m_db, QStringLiteral("select issue,emp_no,liveout,sdfapproved from %1 where %2%3 order by emp_no,issue")
-                               .arg(m_person, live.sql, where)),
-        live.params + params);
+    if (m_code.isBBook())
+        throw DormRefused(kBBooksRefused);
+    Term t;
+    std::tie(t.from, t.to) = Accounts::termOf(m_db, m_code);
+    t.owed = shares(t.from, t.to);
+    return t;
+}
+
+QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &where, const QVariantList &params,
+                                                                bool byRule, const Term &term)
+{
+    const PersonScope::Hidden hidden = byRule ? m_hidden : PersonScope::Hidden::Listed;
     QList<Person> out;
-    while (q.next()) {
-        Person p;
-        p.issue = q.value(0).toLongLong();
-        p.empNo = q.value(1).toString().trimmed();
-        p.livesOut = q.value(2).toString().trimmed() == kYes;
-        p.approved = q.value(3).toInt() != 0;
-        out << p;
+    for (const PersonScope::State state : {PersonScope::State::Live, PersonScope::State::Resigned}) {
+        const SqlPart scope = PersonScope::condition(state, hidden);
+        // the rows are locked as they are read: what the run computes from
+        // them is what it writes
+        QSqlQuery q = m_db.query(
+            lockedSelect(m_db, QStringLiteral("select issue,emp_no,liveout,sdfapproved,roomrate from %1 where %2%3 "
+                                              "order by emp_no,issue")
+                                   .arg(m_person, scope.sql, where)),
+            scope.params + params);
+        while (nextRow(q)) {
+            Person p;
+            p.issue = q.value(0).toLongLong();
+            // a resigned person only for the days they lived here in the term
+            if (state == PersonScope::State::Resigned && term.owed.value(p.issue).days <= 0)
+                continue;
+            p.empNo = q.value(1).toString().trimmed();
+            p.livesOut = q.value(2).toString().trimmed() == kYes;
+            p.approved = q.value(3).toInt() != 0;
+            p.rate = Decimal::fromVariantOrZero(q.value(4));
+            out << p;
+        }
     }
+    std::sort(out.begin(), out.end(), [](const Person &a, const Person &b) {
+        return a.empNo != b.empNo ? a.empNo < b.empNo : a.issue < b.issue;
+    });
     return out;
 }
 
@@ -75,17 +115,18 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::persons(const QStringList &empNo
 {
     const QStringList wanted = CleanEmpNos(empNos);
     Transaction tx(m_db);
+    const Term t = term();
     // only the persons named are read and locked: a row another workstation
     // holds stops the run only when it is one of them
     QList<Person> chosen;
     for (qsizetype i = 0; i < wanted.size(); i += PersonFlagUpdate::kChunk) {
         const SqlPart named = EmpNosTerm(wanted.mid(i, PersonFlagUpdate::kChunk));
-        chosen << selected(QStringLiteral(" and ") + named.sql, named.params, false);
+        chosen << selected(QStringLiteral(" and ") + named.sql, named.params, false, t);
     }
     std::sort(chosen.begin(), chosen.end(), [](const Person &a, const Person &b) {
         return a.empNo != b.empNo ? a.empNo < b.empNo : a.issue < b.issue;
     });
-    const Outcome done = charge(chosen);
+    const Outcome done = charge(chosen, t);
     tx.commit();
     return done;
 }
@@ -94,8 +135,10 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::department(const QString &deptCo
 {
     const QString code = deptCode.trimmed();
     Transaction tx(m_db);
+    const Term t = term();
     const Outcome done = charge(selected(QStringLiteral(" and (liveout is null or liveout<>?) and (substr(dept_no,1,?)=?)"),
-                                         {kYes, int(code.size()), code}, true));
+                                         {kYes, int(code.size()), code}, true, t),
+                                t);
     tx.commit();
     return done;
 }
@@ -103,7 +146,8 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::department(const QString &deptCo
 WaterElecChargeRun::Outcome WaterElecChargeRun::company()
 {
     Transaction tx(m_db);
-    const Outcome done = charge(selected(QStringLiteral(" and (liveout is null or liveout<>?)"), {kYes}, true));
+    const Term t = term();
+    const Outcome done = charge(selected(QStringLiteral(" and (liveout is null or liveout<>?)"), {kYes}, true, t), t);
     tx.commit();
     return done;
 }
@@ -114,44 +158,69 @@ QHash<qint64, ResidentCharges> WaterElecChargeRun::shares(const QDate &from, con
     if (m_db.tableExists(m_readings)) {
         QSqlQuery q = m_db.query(
             QStringLiteral("select dorm_no,room_no,Felectric,FhotWater,FcoolWater from %1").arg(m_readings));
-        while (q.next())
-            fees.insert(roomKey(q.value(0).toString(), q.value(1).toString()),
+        while (nextRow(q))
+            fees.insert(roomKey(BedPlace{q.value(0).toString(), q.value(1).toString(), {}, {}}),
                         RoomFees{Decimal::fromVariantOrZero(q.value(2)), Decimal::fromVariantOrZero(q.value(3)),
                                  Decimal::fromVariantOrZero(q.value(4))});
     }
     // everyone who lived in a room during the term, read without a lock:
     // only their days are wanted, and only the run's persons are written
-    QSqlQuery q = m_db.query(QStringLiteral("select issue,checkin,dorm_no,room_no,dormin_date,dormout_date from %1 "
-                                            "where cz=0 and (liveout is null or liveout<>?) and dorm_no is not null "
-                                            "and room_no is not null order by emp_no,issue")
-                                 .arg(m_person),
-                             {kYes});
-    QHash<QString, QList<Stay>> rooms;
-    while (q.next()) {
-        const ResidentStay stay{q.value(1).toString().trimmed() == kYes, Dialect::dateFromDb(q.value(4)),
-                                Dialect::dateFromDb(q.value(5))};
-        const int days = WaterElec::daysInTerm(stay, from, to);
-        const QString room = roomKey(q.value(2).toString(), q.value(3).toString());
-        if (days > 0 && room != QStringLiteral("\n"))
-            rooms[room].append(Stay{q.value(0).toLongLong(), days});
+    QHash<qint64, Dweller> dwellers;
+    QSqlQuery q = m_db.query(QStringLiteral("select issue,emp_no,liveout,cz,cz_date from %1").arg(m_person));
+    while (nextRow(q))
+        dwellers.insert(q.value(0).toLongLong(),
+                        Dweller{q.value(1).toString().trimmed(), q.value(2).toString().trimmed() == kYes,
+                                q.value(3).toInt() != 0, Dialect::dateFromDb(q.value(4))});
+
+    // the stays come by person and first day
+    const QList<DormStay> stays = DormStays(m_db, m_code).during(from, to);
+    QHash<QString, QList<RoomPart>> rooms;
+    for (qsizetype i = 0; i < stays.size();) {
+        const qint64 issue = stays.at(i).personIssue;
+        qsizetype end = i;
+        QList<StaySpan> spans;
+        while (end < stays.size() && stays.at(end).personIssue == issue) {
+            spans << StaySpan{stays.at(end).from, stays.at(end).to};
+            ++end;
+        }
+        const auto who = dwellers.constFind(issue);
+        if (who != dwellers.cend() && !who->livesOut && !(who->resigned && !who->resignedOn.isValid())) {
+            const QList<int> days = WaterElec::daysOfStays(spans, from, to, who->resigned ? who->resignedOn : QDate());
+            QHash<QString, int> byRoom;
+            for (qsizetype k = 0; k < days.size(); ++k)
+                if (days.at(k) > 0)
+                    byRoom[roomKey(stays.at(i + k).bed)] += days.at(k);
+            for (auto it = byRoom.cbegin(); it != byRoom.cend(); ++it)
+                if (it.key() != QStringLiteral("\n"))
+                    rooms[it.key()].append(RoomPart{issue, who->empNo, it.value()});
+        }
+        i = end;
     }
+
     QHash<qint64, ResidentCharges> out;
-    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it) {
+    for (auto it = rooms.begin(); it != rooms.end(); ++it) {
+        QList<RoomPart> &parts = it.value();
+        std::sort(parts.begin(), parts.end(), [](const RoomPart &a, const RoomPart &b) {
+            return a.empNo != b.empNo ? a.empNo < b.empNo : a.issue < b.issue;
+        });
         QList<int> days;
-        for (const Stay &s : it.value())
-            days << s.days;
+        for (const RoomPart &p : parts)
+            days << p.days;
         const QList<ResidentCharges> c = WaterElec::roomShares(fees.value(it.key()), days);
-        for (qsizetype i = 0; i < c.size(); ++i)
-            out.insert(it.value().at(i).issue, c.at(i));
+        for (qsizetype k = 0; k < c.size(); ++k) {
+            ResidentCharges &sum = out[parts.at(k).issue];
+            sum.hotWater += c.at(k).hotWater;
+            sum.coolWater += c.at(k).coolWater;
+            sum.water += c.at(k).water;
+            sum.electric += c.at(k).electric;
+            sum.days += c.at(k).days;
+        }
     }
     return out;
 }
 
-WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &persons)
+WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &persons, const Term &term)
 {
-    const auto [from, to] = Accounts::termOf(m_db, m_code);
-    const QHash<qint64, ResidentCharges> owed = shares(from, to);
-
     Outcome out;
     int done = 0;
     for (const Person &p : persons) {
@@ -162,13 +231,15 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &pers
             ++out.skipped;
             continue;
         }
-        // not in a room during the term: nothing owed, days 0 (the rent
-        // rate is never written)
-        const ResidentCharges c = owed.value(p.issue);
-        m_db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,dormin_days=? where issue=?")
+        // not in a room during the term: nothing owed, no rent, days 0 (the
+        // rate stays as the clerk set it)
+        const ResidentCharges c = term.owed.value(p.issue);
+        const Decimal rent = WaterElec::rent(p.rate, c.days, term.days());
+        m_db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=? "
+                                 "where issue=?")
                       .arg(m_person),
                   {c.hotWater.toSqlValue(), c.coolWater.toSqlValue(), c.water.toSqlValue(), c.electric.toSqlValue(),
-                   c.days, p.issue});
+                   rent.toSqlValue(), c.days, p.issue});
         ++out.charged;
     }
     if (out.charged > 0)

@@ -2,19 +2,27 @@
 
 // The residents' water, electricity and rent charges of a month
 // (At_CalWaterElect): each person's charge columns of the person table
-// (hotwater, coolwater, water, elect, dormin_days) rewritten from the meter
-// row of the room they lived in during the account's term (WaterElecRec +
-// account code), divided among the room's residents by the rule of
-// WaterElec::split. The rent (roomrent) is the person's monthly rate and
-// stays as the clerk set it.
+// (hotwater, coolwater, water, elect, roomrent, dormin_days) rewritten from
+// the meter rows of the rooms they lived in during the account's term
+// (WaterElecRec + account code) and their stays (core/dormstays.h), by the
+// rules of waterelec.h: each room's charge divided by the days each
+// resident lived there, the rent from the monthly rate (roomrate) and the
+// days lived.
+//
+// The charges are kept once for both books, in the person rows they share,
+// and computed from the A books' meter rows: a run in the B books is
+// refused (kBBooksRefused) and changes nothing; the B books show the A
+// books' charges.
 //
 // A run locks the rows of its own persons and writes them in one
 // transaction: one of them held by another workstation ends it with the
 // lock error and nothing of it stays; a row it does not write is never
-// locked. Resigned persons and persons living outside are skipped, and so is
-// a person whose charges are approved (sdfapproved): an approved charge
-// stays as approved. The department and company scopes follow the book's
-// hidden-person rule; persons named by number are taken as named.
+// locked. Persons living outside are skipped, and so is a person whose
+// charges are approved (sdfapproved): an approved charge stays as approved.
+// A resigned person is charged when they lived in a room during the term
+// (their last pay reads it); other resigned persons are left alone. The
+// department and company scopes follow the book's hidden-person rule;
+// persons named by number are taken as named.
 
 #include "core/personscope.h"
 #include "facilities/waterelec.h"
@@ -29,6 +37,9 @@ class Database;
 
 class WaterElecChargeRun {
 public:
+    inline static const QString kBBooksRefused =
+        QStringLiteral("B账与A账共用员工的水电房租费, 由A账的水电读数计算: 请在A账中计算!");
+
     // Told before each person is written: the emp_no, how many are done and
     // how many the run has.
     using Progress = std::function<void(const QString &empNo, int done, int total)>;
@@ -38,26 +49,29 @@ public:
         int skipped = 0;  // living outside or approved
     };
 
-    // "YYYYMM" or "YYYYMMK" (the book's meter rows); an unusable code throws
-    // DbError.
+    // "YYYYMM" or "YYYYMMK"; an unusable code throws DbError.
     WaterElecChargeRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden);
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
-    // The live persons of the numbers, each once in emp_no order; a number
-    // without a live person is passed over.
+    // Each throws DormRefused(kBBooksRefused) in the B books.
+    // The persons of the numbers, each once in emp_no order: the live ones,
+    // and resigned ones who lived in a room during the term; a number
+    // without such a person is passed over.
     Outcome persons(const QStringList &empNos);
-    // The live persons who do not live outside whose dept_no begins with the
+    // The persons who do not live outside whose dept_no begins with the
     // code (the department and its sub-departments).
     Outcome department(const QString &deptCode);
     Outcome company();
 
 private:
     struct Person;
-    QList<Person> selected(const QString &where, const QVariantList &params, bool byRule);
-    Outcome charge(const QList<Person> &persons);
-    // Each room resident's share of the term, by the row's issue.
+    struct Term;
+    QList<Person> selected(const QString &where, const QVariantList &params, bool byRule, const Term &term);
+    Outcome charge(const QList<Person> &persons, const Term &term);
+    // Each room resident's charges of the term, by the row's issue.
     QHash<qint64, ResidentCharges> shares(const QDate &from, const QDate &to);
+    Term term();
 
     Database &m_db;
     AcctCode m_code;

@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/datahelpers.h"
 #include "core/dmsys.h"
+#include "core/dormstays.h"
 #include "core/folderfile.h"
 #include "core/loginstate.h"
 #include "core/personscope.h"
@@ -292,7 +293,12 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         throw DbError(QStringLiteral("没有要保存的数据!"));
 
     Transaction tx(db);
+    DormStays stays(db, AccountTables::current());
     qint64 issue = 0;
+    // the place as it was: a bed picked in the editor is a check-in or a move
+    std::optional<DormPlaceRow> placeBefore;
+    if (!inserting)
+        placeBefore = stays.placeRow(row.value(QStringLiteral("issue")).toLongLong());
     if (inserting) {
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
@@ -328,6 +334,7 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         if (approvedKept)
             *approvedKept = kept;
     }
+    stays.follow(issue, placeBefore);
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
     return issue;

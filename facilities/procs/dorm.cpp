@@ -1,6 +1,8 @@
 // The dormitories' procedures.
 
 #include "core/accounttables.h"
+#include "database/database.h"
+#include "database/dialect.h"
 #include "database/procedures.h"
 #include "facilities/dormresidents.h"
 #include "facilities/procs/facilitiesprocs.h"
@@ -14,9 +16,12 @@ BedPlace bedAt(const ProcContext &ctx, int first)
 }
 
 // exec  At_BedMove :filename,:dorm1,:room1,:bed_no1,:bedstyle1,:dorm2,:room2,:bed_no2,:bedstyle2
+// The move takes place on the day it is recorded (the server's day).
 void bedMove(ProcContext &ctx)
 {
-    DormMoves::exchange(ctx.db(), AccountTables::checked(ctx.text(0)), bedAt(ctx, 1), bedAt(ctx, 5));
+    Database &db = ctx.db();
+    const QDate today = Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))).date();
+    DormMoves::exchange(db, AccountTables::checked(ctx.text(0)), bedAt(ctx, 1), bedAt(ctx, 5), today);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The rooms' meter readings and the residents' charges.
 
 #include "core/accounttables.h"
+#include "database/dberror.h"
 #include "database/procedures.h"
+#include "facilities/dormrefused.h"
 #include "facilities/procs/facilitiesprocs.h"
 #include "facilities/waterelecrun.h"
 #include "facilities/waterelecstore.h"
@@ -15,11 +17,16 @@ void updateWaterElecRec(ProcContext &ctx)
 }
 
 // exec At_CalWaterElect :filename,:emp_no
-// The person is named by number: a hidden one is charged too.
+// The person is named by number: a hidden one is charged too. A code of the
+// B books is refused with the run's message.
 void calWaterElect(ProcContext &ctx)
 {
     WaterElecChargeRun run(ctx.db(), AccountTables::checked(ctx.text(0)).text(), PersonScope::Hidden::Listed);
-    run.persons({ctx.text(1).trimmed()});
+    try {
+        run.persons({ctx.text(1).trimmed()});
+    } catch (const DormRefused &e) {
+        throw DbError(e.message);
+    }
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ TFrmTotalWaterElec::TFrmTotalWaterElec(QWidget *parent, TPersonScopePanel::Selec
 
 void TFrmTotalWaterElec::run(const WindowRights &)
 {
-    int taken = 0;
+    WaterElecChargeRun::Outcome done;
     try {
-        taken = SdfCharges::calculate(DMSYS->ADOConnection1, AcctCode(AccountCode), Scope->flagScope(),
+        done = SdfCharges::calculate(DMSYS->ADOConnection1, AcctCode(AccountCode), Scope->flagScope(),
                                       PersonScope::hiddenRule(), [this](const QString &empNo, int done, int total) {
                                           ShowPersonProgress(lblPerson, pbPerson, empNo, done, total);
                                       });
@@ -41,11 +41,12 @@ void TFrmTotalWaterElec::run(const WindowRights &)
         return;
     }
     // nobody in the scope: nothing was written
-    if (taken == 0) {
+    if (done.charged + done.skipped == 0) {
         Msg::error(QStringLiteral("请选择人员!"));
         return;
     }
     finishRun();
+    Msg::information(SdfCharges::doneMessage(DMSYS->ADOConnection1, AcctCode(AccountCode), done));
 }
 
 void ShowTotalWaterElec()

@@ -70,7 +70,7 @@ private:
 inline const QString kWaterElecCaption = QStringLiteral("宿舍水电录入");
 // The confirmation of F8重计.
 inline const QString kWaterElecRecalcQuestion =
-    QStringLiteral("重计是根据\"[考勤系统设置]-宿舍管理\"中水电费单价的当前设定值重新计算\n\r各房间的水电费,现在要重计吗?");
+    QStringLiteral("重计是根据\"系统管理 > 系统设置 > 宿舍管理\"中水电费单价的当前设定值重新计算\n\r各房间的水电费,现在要重计吗?");
 
 // The open window, or null.
 TFrmWaterElec *WaterElecForm();

@@ -483,7 +483,9 @@ void TFrmPerson_ad::fillDormPage(QVBoxLayout *column, QGridLayout *grid)
     place(grid, pos, u"床位类型"_s, makeEdit(u"bedstyle"_s, Kind::Text, true));
     place(grid, pos, u"入住日期"_s, makeDate(u"dormin_date"_s));
     place(grid, pos, u"餐桌号"_s, makeEdit(u"eat_no"_s));
-    place(grid, pos, u"房租费"_s, makeEdit(u"roomrent"_s, Kind::Number));
+    // the monthly rate; the month's rent (房租费) is the charge run's, from
+    // the days lived
+    place(grid, pos, u"月房租"_s, makeEdit(u"roomrate"_s, Kind::Number));
     auto *flags = new QHBoxLayout;
     flags->addWidget(makeCheck(u"liveout"_s, u"外宿"_s));
     flags->addWidget(makeCheck(u"khotwater"_s, u"扣热水费"_s));
@@ -882,7 +884,7 @@ void TFrmPerson_ad::leaveField(const QString &column)
         else if (column == u"trialpriod"_s || column == u"rz_date"_s)
             trialExit();
         else if (column == u"card_no"_s || column == u"team_no"_s || column == u"team_name"_s
-                 || column == u"roomrent"_s)
+                 || column == u"roomrate"_s)
             cardExit();
     });
     m_inExit = false;

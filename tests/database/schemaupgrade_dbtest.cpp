@@ -9,6 +9,7 @@
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
+#include "kernel/decimal.h"
 #include "tests/common/olddatabase.h"
 #include "tests/common/testdb.h"
 
@@ -205,4 +206,46 @@ TEST(SchemaUpgrade, NewAccountTablesStartWithTheirFirstRows)
     EXPECT_EQ(db.scalar(u"select dorm_name from dorm%1 order by nkey limit 1"_s.arg(code)).toString(), u"所有宿舍"_s);
     EXPECT_EQ(db.scalar(u"select count(*) from dorm%1"_s.arg(code)).toInt(), 1);
     EXPECT_EQ(db.scalar(u"select count(*) from dorm%1K"_s.arg(code)).toInt(), 2);
+}
+
+// An older database kept the rent rate in roomrent and no stays: the
+// upgrade gives the rate its own column, keeping every rate, and writes
+// down each person's stay as the row tells it: open for a resident, up to
+// the check-out day for one who left, none for one never placed.
+TEST(SchemaUpgrade, TheRentRateAndTheStaysComeFromThePersonRows)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    const QString code = db.scalar(u"select substr(accname,1,6) from attaccount order by accname desc limit 1"_s).toString();
+    const QString person = u"person"_s + code;
+    db.exec(u"drop table dormstay%1"_s.arg(code));
+    db.exec(u"alter table %1 drop column roomrate"_s.arg(person));
+    const QString in = u"insert into %1 (emp_no,emp_name,roomrent,dorm_no,room_no,bed_no,bedstyle,checkin,dormin_date,"
+                       "dormout_date) values (?,?,?,?,?,?,?,?,?,?)"_s.arg(person);
+    auto day = [&db](int m, int d) { return Dialect::dateToDb(db.kind(), QDate(2030, m, d)); };
+    db.exec(in, {u"R1"_s, u"住着"_s, u"250.00"_s, u"A栋"_s, u"101"_s, u"1"_s, u"上"_s, u"是"_s, day(10, 5), QVariant()});
+    db.exec(in, {u"R2"_s, u"搬走"_s, u"180.50"_s, u"A栋"_s, u"102"_s, u"1"_s, u"单"_s, u"否"_s, day(9, 1), day(10, 20)});
+    db.exec(in, {u"R3"_s, u"无床"_s, u"0"_s, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    db.exec(u"delete from dbversion"_s);
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+
+    QStringList rates;
+    QSqlQuery r = db.exec(u"select emp_no,roomrate,roomrent from %1 where emp_no like 'R%' order by emp_no"_s.arg(person));
+    auto amount = [](const QVariant &v) { return Decimal::fromVariantOrZero(v).normalized().toString(); };
+    while (r.next())
+        rates << r.value(0).toString() + u'=' + amount(r.value(1)) + u'/' + amount(r.value(2));
+    EXPECT_EQ(rates, (QStringList{u"R1=250/250"_s, u"R2=180.5/180.5"_s, u"R3=0/0"_s}));
+
+    QStringList stays;
+    QSqlQuery s = db.exec(u"select emp_no,dorm_no,room_no,bed_no,bedstyle,fromdate,todate from dormstay%1 "
+                          "order by emp_no"_s.arg(code));
+    while (s.next()) {
+        QStringList v;
+        for (int i = 0; i < 5; ++i)
+            v << s.value(i).toString();
+        for (int i = 5; i < 7; ++i)
+            v << Dialect::dateFromDb(s.value(i)).toString(Qt::ISODate);
+        stays << v.join(u'/');
+    }
+    EXPECT_EQ(stays, (QStringList{u"R1/A栋/101/1/上/2030-10-05/"_s, u"R2/A栋/102/1/单/2030-09-01/2030-10-20"_s}));
 }

@@ -168,7 +168,12 @@ TEST_F(SdfChargesTest, AnApprovedChargeIsNotCalculatedAgain)
                   .arg(AccountCode));
     const AcctCode code(AccountCode);
     SdfCharges::setApproved(db(), code, of(Kind::Person, QStringLiteral("E001")), true, Hidden::Listed);
-    EXPECT_EQ(SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed), 2);
+    const WaterElecChargeRun::Outcome done = SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed);
+    EXPECT_EQ(done.charged, 1);
+    EXPECT_EQ(done.skipped, 1);
+    EXPECT_EQ(SdfCharges::doneMessage(db(), code, done),
+              QStringLiteral("水电费计算完成: 1 人, 未计算 1 人 (外宿或已核准)。\n"
+                             "电费、热水费、冷水费的单价为0: 单价在 系统管理 > 系统设置 > 宿舍管理 中设定。"));
     // the approved charge stays as approved ...
     EXPECT_EQ(value(frozen, QStringLiteral("elect")), QStringLiteral("30.00"));
     EXPECT_EQ(value(frozen, QStringLiteral("water")), QStringLiteral("15.50"));
@@ -200,7 +205,8 @@ TEST_F(SdfChargesTest, CalculationScopesNamingNobodyAreRefused)
         EXPECT_EQ(refusal([&] { SdfCharges::calculate(db(), code, c.scope, Hidden::Listed); }), c.message);
     }
     // the company passes over the person living outside
-    EXPECT_EQ(SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed), 0);
+    const WaterElecChargeRun::Outcome none = SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed);
+    EXPECT_EQ(none.charged + none.skipped, 0);
 }
 
 }  // namespace

@@ -35,8 +35,11 @@ protected:
         extra.insert(QStringLiteral("room_no"), room);
         if (!extra.contains(QStringLiteral("checkin")))
             extra.insert(QStringLiteral("checkin"), QStringLiteral("是"));
+        // a monthly rate of 100, and last month's rent until a run writes this one's
+        if (!extra.contains(QStringLiteral("roomrate")))
+            extra.insert(QStringLiteral("roomrate"), 100);
         if (!extra.contains(QStringLiteral("roomrent")))
-            extra.insert(QStringLiteral("roomrent"), 100);
+            extra.insert(QStringLiteral("roomrent"), extra.value(QStringLiteral("roomrate")));
         return person(no, QStringLiteral("某") + no, extra);
     }
     // "hotwater/coolwater/water/elect/roomrent/dormin_days" of a row, numbers
@@ -93,7 +96,7 @@ TEST_F(WaterElecRunTest, ACompanyRunSkipsWhomItMust)
     const qint64 outside = person(QStringLiteral("E6"), QStringLiteral("外宿"), {{QStringLiteral("liveout"), QStringLiteral("是")},
                                                                              {QStringLiteral("elect"), 5}});
     // checked out without a day on record, and never checked in: no water
-    // or electricity, days 0, and the rent rate as it was
+    // or electricity, no rent, days 0
     const qint64 left = inRoom(QStringLiteral("E7"), QStringLiteral("A栋"), QStringLiteral("101"),
                                {{QStringLiteral("checkin"), QStringLiteral("否")}, {QStringLiteral("elect"), 5}});
     const qint64 none = person(QStringLiteral("E8"), QStringLiteral("无床"));
@@ -107,7 +110,8 @@ TEST_F(WaterElecRunTest, ACompanyRunSkipsWhomItMust)
     EXPECT_EQ(charges(approved), QStringLiteral("-/-/-/9.99/100/-"));
     EXPECT_EQ(charges(resigned), QStringLiteral("-/-/-/-/100/-"));
     EXPECT_EQ(charges(outside), QStringLiteral("-/-/-/5/0/-"));
-    EXPECT_EQ(charges(left), QStringLiteral("0/0/0/0/100/0"));
+    EXPECT_EQ(charges(left), QStringLiteral("0/0/0/0/0/0"));
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(left, QStringLiteral("roomrate"))).normalized().toString(), QStringLiteral("100"));
     EXPECT_EQ(charges(none), QStringLiteral("0/0/0/0/0/0"));
     // the procedure leaves them alone too
     calc(QStringLiteral("E2"));
@@ -151,9 +155,10 @@ TEST_F(WaterElecRunTest, ARoomOfThreeIsCollectedToTheCentByTheDaysLived)
         qint64 issue;
         const char *charges;  // hot/cold/water/electricity/rent/days
     } expected[] = {
+        // rent 100 a month: 10 of 30 days are 33.33
         {e1, "6.35/1.8/8.15/16.07/100/30"},
-        {e2, "2.12/0.6/2.72/5.36/100/10"},
-        {e3, "2.11/0.6/2.71/5.36/100/10"},
+        {e2, "2.12/0.6/2.72/5.36/33.33/10"},
+        {e3, "2.11/0.6/2.71/5.36/33.33/10"},
     };
     Decimal electric, hot;
     for (const auto &c : expected) {
@@ -171,29 +176,32 @@ TEST_F(WaterElecRunTest, ARoomOfThreeIsCollectedToTheCentByTheDaysLived)
                   .arg(personTable()),
               {e3});
     calc(QStringLiteral("E3"));
-    EXPECT_EQ(charges(e3), QStringLiteral("2.11/0.6/2.71/5.36/100/10"));
+    EXPECT_EQ(charges(e3), QStringLiteral("2.11/0.6/2.71/5.36/33.33/10"));
 }
 
-// A person who came after the term owes nothing for it and keeps the rent
-// rate, which the next account's run charges in full.
+// A person who came after the term owes nothing for it, rent included, and
+// keeps the rate; the next account's run charges the days lived there.
 TEST_F(WaterElecRunTest, APersonCheckedInAfterTheTermKeepsTheRentRate)
 {
     useAccount(QStringLiteral("203011"), false);
     buildTree();
     const qint64 late = inRoom(QStringLiteral("E1"), QStringLiteral("A栋"), QStringLiteral("101"),
-                               {{QStringLiteral("dormin_date"), Dialect::dateToDb(db().kind(), QDate(2030, 12, 3))}, {QStringLiteral("roomrent"), 300}});
+                               {{QStringLiteral("dormin_date"), Dialect::dateToDb(db().kind(), QDate(2030, 12, 3))},
+                                {QStringLiteral("roomrate"), 300}});
     setPrices("0.6", "5", "3");
     updateRooms(AccountCode);
     WaterElecStore(db(), AccountCode).save(roomRow(QStringLiteral("A栋"), QStringLiteral("101")), readings("150", "100"));
     WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).company();
-    EXPECT_EQ(charges(late), QStringLiteral("0/0/0/0/300/0"));
+    EXPECT_EQ(charges(late), QStringLiteral("0/0/0/0/0/0"));
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(late, QStringLiteral("roomrate"))).normalized().toString(), QStringLiteral("300"));
 
     useAccount(QStringLiteral("203012"), false);
     updateRooms(AccountCode);
     WaterElecStore(db(), AccountCode).save(roomRow(QStringLiteral("A栋"), QStringLiteral("101")), readings("180", "150"));
     calc(QStringLiteral("E1"));
-    // 3 to 31 December: 29 days, alone in the room: electricity 30 x 0.6
-    EXPECT_EQ(charges(late), QStringLiteral("0/0/0/18/300/29"));
+    // 3 to 31 December: 29 days, alone in the room: electricity 30 x 0.6;
+    // rent 300 x 29 / 31 = 280.645..., 280.65
+    EXPECT_EQ(charges(late), QStringLiteral("0/0/0/18/280.65/29"));
 }
 
 TEST_F(WaterElecRunTest, ADepartmentIsTakenByItsCodeAsText)
@@ -210,23 +218,45 @@ TEST_F(WaterElecRunTest, ADepartmentIsTakenByItsCodeAsText)
     EXPECT_EQ(charges(issueOf(QStringLiteral("E3"))), QStringLiteral("-/-/-/-/100/-"));
 }
 
-// The B books leave hidden persons out of their scopes unless the settings
-// show them; a person named by number is charged even when hidden.
-TEST_F(WaterElecRunTest, TheBBooksScopesLeaveHiddenPersonsOut)
+// Both books share the residents' charges, computed from the A books'
+// readings: a run in the B books is refused and changes nothing, whatever
+// the B books' own readings say, and an A run after it gives what it gives
+// without one. The B books show the A books' figures.
+TEST_F(WaterElecRunTest, TheBBooksShowTheABooksChargesAndTheirRunIsRefused)
 {
     readRooms();
-    const qint64 hidden = issueOf(QStringLiteral("E4"));
-    db().exec(QStringLiteral("update %1 set invisible=1 where issue=?").arg(personTable()), {hidden});
     const QString bCode = AccountCode + u'K';
-    updateRooms(bCode);
-    const WaterElecChargeRun::Outcome done =
-        WaterElecChargeRun(db(), bCode, PersonScope::hiddenRule(Book::B, false)).company();
-    EXPECT_EQ(done.charged, 4);
-    EXPECT_EQ(charges(hidden), QStringLiteral("-/-/-/-/100/-"));
-    // the B books have no readings yet: only the rent and the days
-    EXPECT_EQ(charges(issueOf(QStringLiteral("E1"))), whole("0/0/0/0/100/"));
-    executeProcedure(db(), QStringLiteral("exec At_CalWaterElect :filename,:emp_no"), {bCode, QStringLiteral("E4")});
-    EXPECT_EQ(charges(hidden), whole("0/0/0/0/100/"));
+    // the B books' own meter row of A栋 101: 1000 度 at 0.6
+    db().exec(QStringLiteral("insert into %1 (dorm_no,room_no,persons,Electric,bfElectric,Uelectric,Felectric) "
+                             "values (?,?,4,'1100','100','1000','600')")
+                  .arg(readingsTable(bCode)),
+              {QStringLiteral("A栋"), QStringLiteral("101")});
+    const qint64 e1 = issueOf(QStringLiteral("E1"));
+
+    // A first, then B: the A figures stay
+    EXPECT_EQ(WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).company().charged, 5);
+    EXPECT_EQ(charges(e1), whole("0/0/0/7.5/100/"));
+    for (const auto &bRun : std::initializer_list<std::function<void()>>{
+             [&] { WaterElecChargeRun(db(), bCode, PersonScope::hiddenRule(Book::B, false)).company(); },
+             [&] { WaterElecChargeRun(db(), bCode, PersonScope::Hidden::Listed).persons({QStringLiteral("E1")}); }})
+        EXPECT_EQ(refusal(bRun), WaterElecChargeRun::kBBooksRefused);
+    try {
+        calc(QStringLiteral("E1"));
+        executeProcedure(db(), QStringLiteral("exec At_CalWaterElect :filename,:emp_no"), {bCode, QStringLiteral("E1")});
+        ADD_FAILURE() << "the B books' procedure went through";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(WaterElecChargeRun::kBBooksRefused)) << e.message().toStdString();
+    }
+    EXPECT_EQ(charges(e1), whole("0/0/0/7.5/100/"));
+
+    // B first (refused), then A: the A run as if B had never tried
+    db().exec(QStringLiteral("update %1 set hotwater=null,coolwater=null,water=null,elect=null,dormin_days=null")
+                  .arg(personTable()));
+    EXPECT_EQ(refusal([&] { WaterElecChargeRun(db(), bCode, PersonScope::Hidden::Listed).company(); }),
+              WaterElecChargeRun::kBBooksRefused);
+    EXPECT_EQ(charges(e1), QStringLiteral("-/-/-/-/100/-"));
+    WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).company();
+    EXPECT_EQ(charges(e1), whole("0/0/0/7.5/100/"));
 }
 
 // Another workstation holds a resident's row: the run ends with the lock

@@ -49,7 +49,7 @@ TEST_F(PersonRecordTest, EveryColumnOfThePersonFileExists)
         u"spousename"_qs, u"spousezy"_qs, u"kids"_qs, u"marital"_qs, u"shortno"_qs, u"qq"_qs, u"msn"_qs,
         u"intraducer"_qs, u"skillscomputer"_qs, u"skills1"_qs, u"skills2"_qs, u"english_s"_qs, u"cantonese_s"_qs,
         u"putohua_s"_qs, u"english_w"_qs, u"cantonese_w"_qs, u"putohua_w"_qs, u"dorm_no"_qs, u"room_no"_qs,
-        u"bed_no"_qs, u"bedstyle"_qs, u"dormin_date"_qs, u"eat_no"_qs, u"roomrent"_qs, u"liveout"_qs,
+        u"bed_no"_qs, u"bedstyle"_qs, u"dormin_date"_qs, u"eat_no"_qs, u"roomrent"_qs, u"roomrate"_qs, u"liveout"_qs,
         u"khotwater"_qs, u"kcoolwater"_qs, u"kelect"_qs, u"kroom"_qs, u"roomheader"_qs, u"bank_no"_qs,
         u"salary"_qs, u"paytype"_qs, u"overflag"_qs, u"accname"_qs, u"accname_k"_qs, u"paystyle"_qs, u"bank"_qs,
         u"teamschelock"_qs,
@@ -69,7 +69,7 @@ TEST_F(PersonRecordTest, EveryColumnOfThePersonFileExists)
     // Dates are days, amounts exact.
     for (const QString c : {u"in_date"_qs, u"rz_date"_qs, u"birth"_qs, u"bx_bornfrom"_qs, u"dormin_date"_qs})
         EXPECT_EQ(types.value(c), u"date"_qs) << c.toStdString();
-    for (const QString c : {u"salary"_qs, u"roomrent"_qs, u"bx_yiwaiper"_qs, u"workage"_qs})
+    for (const QString c : {u"salary"_qs, u"roomrent"_qs, u"roomrate"_qs, u"bx_yiwaiper"_qs, u"workage"_qs})
         EXPECT_TRUE(types.value(c).startsWith(u"numeric"_qs)) << c.toStdString();
 }
 
@@ -105,7 +105,7 @@ TEST_F(PersonRecordTest, AFreshRowHasTheDefaultsOfANewPerson)
     EXPECT_TRUE(!value(u"card_no"_qs).isNull() && text(u"card_no"_qs).isEmpty());
 
     QStringList zeros = {u"cz"_qs, u"invisible"_qs, u"approved"_qs, u"sdfapproved"_qs, u"lastkl"_qs, u"currkl"_qs,
-                         u"salary"_qs, u"roomrent"_qs};
+                         u"salary"_qs, u"roomrent"_qs, u"roomrate"_qs};
     for (const QString stem : {u"BX_YangLao"_qs, u"BX_GongShang"_qs, u"BX_Born"_qs, u"BX_YiLiao"_qs, u"BX_YiWai"_qs,
                                u"BX_ShiYe"_qs, u"BX_GongJi"_qs})
         zeros << stem + u"Per"_qs << stem + u"Unit"_qs;
