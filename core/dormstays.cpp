@@ -96,11 +96,12 @@ QList<DormStay> DormStays::during(const QDate &from, const QDate &to)
 
 void DormStays::insert(qint64 issue, const BedPlace &bed, const QDate &from, const QDate &to)
 {
+    const QVariant empNo = m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_person), {issue});
     m_db.exec(QStringLiteral("insert into %1 (per_issue,emp_no,dorm_no,room_no,bed_no,bedstyle,fromdate,todate) "
-                             "select issue,emp_no,?,?,?,?,?,? from %2 where issue=?")
-                  .arg(m_table, m_person),
-              {bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), from),
-               Dialect::dateToDb(m_db.kind(), to), issue});
+                             "values (?,?,?,?,?,?,?,?)")
+                  .arg(m_table),
+              {issue, empNo, bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), from),
+               Dialect::dateToDb(m_db.kind(), to)});
 }
 
 void DormStays::writeDown(qint64 issue)

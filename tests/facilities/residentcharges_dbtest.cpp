@@ -255,6 +255,9 @@ TEST_F(ResidentChargesWindowTest, CalculationOfTheRowsChosenInTheWindow)
     d.btnOk->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.lblPerson->text(), QStringLiteral("人员: E002"));
+    // how many, and where the prices (all 0 here) are set
+    EXPECT_EQ(messages.last(), QStringLiteral("水电费计算完成: 1 人。\n电费、热水费、冷水费的单价为0: "
+                                              "单价在 系统管理 > 系统设置 > 宿舍管理 中设定。"));
     EXPECT_EQ(value(first, QStringLiteral("elect")), QStringLiteral("30.00"));
     EXPECT_EQ(Decimal::fromVariantOrZero(value(second, QStringLiteral("elect"))).toString(2), QStringLiteral("7.50"));
 }

@@ -43,6 +43,7 @@ protected:
         return s;
     }
     int approved(qint64 issue) { return value(issue, QStringLiteral("sdfapproved")).toInt(); }
+    static Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)); }
 };
 
 TEST_F(SdfChargesTest, ReportTotalIsWaterPlusElectricityPlusRent)
@@ -184,6 +185,36 @@ TEST_F(SdfChargesTest, AnApprovedChargeIsNotCalculatedAgain)
     SdfCharges::setApproved(db(), code, of(Kind::Person, QStringLiteral("E001")), false, Hidden::Listed);
     SdfCharges::calculate(db(), code, of(Kind::Person, QStringLiteral("E001")), Hidden::Listed);
     EXPECT_EQ(Decimal::fromVariantOrZero(value(frozen, QStringLiteral("elect"))).toString(2), QStringLiteral("7.50"));
+}
+
+// A hand correction is written as typed or refused, naming the amount; in
+// the B books, which share the A books' charges, it is refused outright.
+// Nothing is written by a refusal.
+TEST_F(SdfChargesTest, AHandCorrectionFitsItsColumnsAndStaysInTheABooks)
+{
+    const qint64 issue = charged(QStringLiteral("E001"));
+    const AcctCode code(AccountCode);
+    SdfCharges::ResidentCharge c = SdfCharges::loadCharge(db(), code, issue);
+    const struct {
+        Decimal SdfCharges::ResidentCharge::*field;
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {&SdfCharges::ResidentCharge::roomRent, "80.005", "房租费最多只能有两位小数!"},
+        {&SdfCharges::ResidentCharge::hotWater, "12345678901234567", "热水费超出范围!"},
+    };
+    for (const auto &k : cases) {
+        SdfCharges::ResidentCharge typed = c;
+        typed.*k.field = dec(k.typed);
+        EXPECT_EQ(refusal([&] { SdfCharges::saveCharge(db(), code, typed); }), QString::fromUtf8(k.message));
+    }
+    c.roomRent = dec("80.50");
+    EXPECT_EQ(refusal([&] { SdfCharges::saveCharge(db(), AcctCode(AccountCode + u'K'), c); }),
+              SdfCharges::BBooksEditRefused);
+    EXPECT_EQ(value(issue, QStringLiteral("roomrent")), QStringLiteral("100.00"));
+    EXPECT_EQ(value(issue, QStringLiteral("hotwater")), QStringLiteral("12.50"));
+    SdfCharges::saveCharge(db(), code, c);
+    EXPECT_EQ(value(issue, QStringLiteral("roomrent")), QStringLiteral("80.50"));
 }
 
 TEST_F(SdfChargesTest, CalculationScopesNamingNobodyAreRefused)

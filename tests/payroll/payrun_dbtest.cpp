@@ -150,6 +150,24 @@ TEST_F(PayRunTest, StoredAmountsOfEveryShapeReadExactly)
     }
 }
 
+// [房租费] reads the month's rent the residents' charge run writes, not the
+// monthly rate (月房租): a resident who came after the term has the rate 300
+// and owes 0 for it; a whole month's rent is 300.
+TEST_F(PayRunTest, TheRentItemReadsTheMonthsRentNotTheRate)
+{
+    addComputed(u"宿舍房租"_s, 2, u"[房租费]"_s);
+    addComputed(u"房租标准"_s, 2, u"[月房租]"_s);
+    for (const auto &[rent, expected] : {std::pair{"0", "0.00"}, std::pair{"300", "300.00"}}) {
+        SCOPED_TRACE(rent);
+        db().exec(u"update %1 set roomrate=300,roomrent=? where emp_no='0001'"_s.arg(PersonTable()),
+                  {QString::fromLatin1(rent)});
+        const PayRunResult r = run(PayRunScope::one(u"0001"_s));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(pay(u"0001"_s, u"宿舍房租"_s), QString::fromLatin1(expected));
+        EXPECT_EQ(pay(u"0001"_s, u"房租标准"_s), u"300.00"_s);
+    }
+}
+
 // The checks before a run: every fault is listed, nothing is
 // evaluated or written.
 TEST_F(PayRunTest, PreparationErrorsAreAllListedAndNothingIsWritten)
