@@ -153,32 +153,24 @@ void DormStays::move(qint64 issue, const BedPlace &to, const QDate &on)
 void DormStays::setCheckInDate(qint64 issue, const QDate &from)
 {
     writeDown(issue);
-    const QList<DormStay> all = ofPerson(issue);
-    // the present residence: the open stay and those it follows day after day
-    qsizetype first = -1;
-    for (qsizetype i = all.size() - 1; i >= 0; --i) {
-        if (first < 0) {
-            if (!all.at(i).to.isValid())
-                first = i;
-            continue;
-        }
-        if (all.at(i).to.isValid() && all.at(first).from.isValid() && all.at(i).to.addDays(1) == all.at(first).from)
-            first = i;
-        else
-            break;
-    }
-    if (first < 0)
+    const std::optional<DormStay> open = openStay(issue);
+    if (!open)
         return;
-    for (qsizetype i = first; i < all.size(); ++i) {
-        const DormStay &s = all.at(i);
-        if (from.isValid() && s.to.isValid() && s.to < from) {
-            m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_table), {s.key});
-            continue;
-        }
-        m_db.exec(QStringLiteral("update %1 set fromdate=? where nkey=?").arg(m_table),
-                  {Dialect::dateToDb(m_db.kind(), from), s.key});
-        break;
-    }
+    // the stay the present one follows without a day between (a move)
+    std::optional<DormStay> before;
+    if (open->from.isValid())
+        for (const DormStay &s : ofPerson(issue))
+            if (s.key != open->key && s.to.isValid() && s.to.addDays(1) == open->from)
+                before = s;
+    m_db.exec(QStringLiteral("update %1 set fromdate=? where nkey=?").arg(m_table),
+              {Dialect::dateToDb(m_db.kind(), from), open->key});
+    if (!before)
+        return;
+    if (!from.isValid() || (before->from.isValid() && from <= before->from))
+        m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_table), {before->key});
+    else
+        m_db.exec(QStringLiteral("update %1 set todate=? where nkey=?").arg(m_table),
+                  {Dialect::dateToDb(m_db.kind(), from.addDays(-1)), before->key});
 }
 
 std::optional<DormPlaceRow> DormStays::placeRow(qint64 issue)

@@ -58,9 +58,9 @@ public:
     // Into another bed on the day: the open stay ends the day before, unless
     // it began that day or later, when it takes the new bed itself.
     void move(qint64 issue, const BedPlace &to, const QDate &on);
-    // The first day of the person's present residence (the open stay and
-    // the stays it follows without a day between): stays ending before the
-    // day are dropped, the first one left starts on it.
+    // The first day of the person's present stay (入住日期: the day they came
+    // to the bed). A stay it follows without a day between (a move) ends
+    // the day before, or is dropped when it would have no day left.
     void setCheckInDate(qint64 issue, const QDate &from);
     // Brings the stays in step with the person row after a write of its
     // place columns (the person editor), given what they were before.

@@ -328,13 +328,16 @@ void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPl
         const bool otherRoom = from.dorm != to.dorm || from.room != to.room;
         for (const Resident &r : who) {
             stays.move(r.issue, to, on);
+            // 入住日期 is the day the person came to the present bed
+            const QVariant day = Dialect::dateToDb(db.kind(), on);
             if (otherRoom)
-                db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,roomheader=? where issue=?")
+                db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,roomheader=?,dormin_date=? "
+                                       "where issue=?")
                             .arg(person),
-                        {to.dorm, to.room, to.bed, to.style, kNo, r.issue});
+                        {to.dorm, to.room, to.bed, to.style, kNo, day, r.issue});
             else
-                db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=? where issue=?").arg(person),
-                        {to.bed, to.style, r.issue});
+                db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=?,dormin_date=? where issue=?").arg(person),
+                        {to.bed, to.style, day, r.issue});
         }
     };
     move(inA, a, b);

@@ -102,7 +102,8 @@ private:
 namespace DormMoves {
 // The occupants of two beds of the code's book exchanged (At_BedMove) on
 // the day given: an empty bed receives the other's resident, and each
-// mover's stay in the old bed ends the day before (core/dormstays.h). A
+// mover's stay in the old bed ends the day before (core/dormstays.h); the
+// day becomes the mover's 入住日期, the day they came to the bed. A
 // move into another room ends the mover's office as room head. Throws
 // DbError when a bed that receives a person is not in the tree.
 void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPlace &b, const QDate &on);

@@ -97,7 +97,7 @@ TEST_F(AccountsTest, FirstAccountCatalogueNamesTheFixedPersonColumns)
                             {QStringLiteral("person"), QStringLiteral("EMP_NO")}).toString(),
               QStringLiteral("员工工号"));
     EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from %1 where tag=?").arg(dbstru), {QStringLiteral("dorm")}).toInt(),
-              21);
+              22);
     EXPECT_EQ(t.db().scalar(QStringLiteral("select dispord from %1 where tbfield='emp_name'").arg(dbstru)).toInt(), 2);
 }
 

@@ -80,6 +80,7 @@ TEST_F(ResidentStaysTest, ABedMoveOnThe16thGivesEachRoomItsDays)
     EXPECT_EQ(stays.at(1).bed, a102);
     EXPECT_EQ(stays.at(1).from, nov(16));
     EXPECT_FALSE(stays.at(1).to.isValid());
+    EXPECT_EQ(Dialect::dateFromDb(value(m, QStringLiteral("dormin_date"))), nov(16));
 }
 
 // A bed swap between two rooms on the 16th: each room is shared by its

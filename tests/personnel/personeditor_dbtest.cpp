@@ -1,6 +1,8 @@
 // The person editor's logic: ID numbers, trial period, the checks of 保存 in
 // their order, the save, and the photo file.
 
+#include "core/accounttables.h"
+#include "core/dormstays.h"
 #include "database/dberror.h"
 #include "personnel/personeditor.h"
 #include "tests/personnel/person_testdata.h"
@@ -341,6 +343,48 @@ TEST_F(PersonEditorTest, ANewDefaultShiftOrRestComputesThePersonsDaysInBothBooks
         EXPECT_EQ(rows(a), termDays);
         EXPECT_EQ(rows(b), termDays);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A bed picked in the editor is a check-in from its date for a new person,
+// and a move on the date picked for one who lives elsewhere; a changed
+// 入住日期 moves the first day of the present stay (and the end of the one
+// before). The stays follow the saved row.
+TEST_F(PersonEditorTest, ABedPickedInTheEditorBecomesTheStays)
+{
+    auto placed = [](QVariantMap row, const QString &room, const QDate &day) {
+        row.insert(u"dorm_no"_qs, u"A栋"_qs);
+        row.insert(u"room_no"_qs, room);
+        row.insert(u"bed_no"_qs, u"1"_qs);
+        row.insert(u"bedstyle"_qs, u"单"_qs);
+        row.insert(u"dormin_date"_qs, day);
+        row.insert(u"checkin"_qs, u"是"_qs);
+        return row;
+    };
+    QVariantMap row = placed(newPerson(u"300"_qs, u"住宿"_qs), u"101"_qs, QDate(2025, 5, 3));
+    const qint64 issue = save(db(), row, {}, true, kToday);
+    row.insert(u"issue"_qs, issue);
+    DormStays stays(db(), AccountTables::current());
+    auto text = [&] {
+        QStringList out;
+        for (const DormStay &s : stays.ofPerson(issue))
+            out << s.bed.room + u':' + s.from.toString(Qt::ISODate) + u'-' + s.to.toString(Qt::ISODate);
+        return out.join(u' ');
+    };
+    EXPECT_EQ(text(), u"101:2025-05-03-"_qs);
+
+    QVariantMap moved = placed(row, u"102"_qs, QDate(2025, 5, 20));
+    save(db(), moved, row, false, kToday);
+    EXPECT_EQ(text(), u"101:2025-05-03-2025-05-19 102:2025-05-20-"_qs);
+
+    // the move's day corrected: the stay before ends the day before it
+    QVariantMap redated = moved;
+    redated.insert(u"dormin_date"_qs, QDate(2025, 5, 25));
+    save(db(), redated, moved, false, kToday);
+    EXPECT_EQ(text(), u"101:2025-05-03-2025-05-24 102:2025-05-25-"_qs);
 }
 
 }  // namespace
