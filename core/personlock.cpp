@@ -18,15 +18,6 @@ constexpr qsizetype kPersonsPerStatement = 500;
 // the class of the card locks among the database's advisory locks
 constexpr int kCardLockClass = 41201;
 
-QVariantList values(const QStringList &texts)
-{
-    QVariantList out;
-    out.reserve(texts.size());
-    for (const QString &t : texts)
-        out << t;
-    return out;
-}
-
 void requireTransaction(Database &db)
 {
     if (db.transactionDepth() == 0)
@@ -48,8 +39,8 @@ void Take(Database &db, const AcctCode &code, const QStringList &empNos)
     if (numbers.isEmpty())
         return;
     requireTransaction(db);
-    // the order of the code units is the byte order of "C": the statements
-    // take their rows in the order the list is cut in
+    // one order for every caller: the list sorted as "C" sorts it, cut in
+    // chunks, each chunk's rows locked in that order too
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
@@ -58,7 +49,7 @@ void Take(Database &db, const AcctCode &code, const QStringList &empNos)
         QSqlQuery q = db.query(QStringLiteral("select emp_no from %1 where (cz=0) and emp_no in (%2) "
                                               "order by emp_no collate \"C\" for update")
                                    .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u',')),
-                               values(part));
+                               QVariant(part).toList());
         // every row read is every row locked
         while (nextRow(q)) {
         }
