@@ -1,0 +1,200 @@
+// Two clerks on one warehouse, each on their own connection and at once:
+// the first holds its change open while the second starts; on PostgreSQL
+// the second is seen waiting for a lock before the first commits, on SQLite
+// it waits for the write lock. Whatever the order they meet in, every unit
+// moved ends where the last change put it: the master balances are the
+// chains' ends and the chains, history and opening balances hold every unit.
+
+#include "database/dberror.h"
+#include "facilities/rawbalance.h"
+#include "tests/facilities/raw_fixture.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class RawClerksTest : public RawDbTest {
+protected:
+    // The second clerk: `work` on a connection of its own, in a thread.
+    // Faults it meets are kept for the test to show.
+    void startOther(const std::function<void(Database &)> &work)
+    {
+        const ConnectionSettings settings = t.settings();
+        other = std::thread([this, settings, work] {
+            {
+                Database own;
+                try {
+                    own.open(settings);
+                    // a bound on a hung test, not a figure the test relies on
+                    own.setLockTimeout(120000);
+                    work(own);
+                } catch (const DbError &e) {
+                    failure = e.reason();
+                } catch (const RawRefused &e) {
+                    failure = e.message;
+                }
+            }
+            otherDone = true;
+        });
+    }
+
+    // On PostgreSQL: true once a connection of the database waits for a
+    // lock (the second clerk, as the first holds its change), false when the
+    // second finished without waiting. On SQLite true: its wait for the
+    // write lock shows nowhere.
+    bool otherWaits()
+    {
+        if (db().kind() != DbKind::PostgreSQL)
+            return true;
+        while (!otherDone) {
+            if (db().scalar(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' "
+                                           "and datname=current_database()"))
+                    .toInt()
+                > 0)
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    void joinOther()
+    {
+        other.join();
+        EXPECT_EQ(failure, QString());
+    }
+
+    RawMovement stored(qint64 issue)
+    {
+        std::optional<RawMovement> m = RawMovementStore(db(), WarehouseVariant::Goods).movement(issue);
+        EXPECT_TRUE(m.has_value());
+        return m.value_or(RawMovement());
+    }
+
+    // fin - fout over the item's rows of the table.
+    QString units(WarehouseTable table, const QString &stNo)
+    {
+        return Decimal::fromVariantOrZero(
+                   db().scalar(QStringLiteral("select sum(fin)-sum(fout) from %1 where st_no=?").arg(goods(table)), {stNo}))
+            .normalized()
+            .toString();
+    }
+
+    std::thread other;
+    std::atomic<bool> otherDone{false};
+    QString failure;
+};
+
+const WarehouseVariant kGoods = WarehouseVariant::Goods;
+
+// The first clerk moves a movement from A1 to B1 and has not committed; the
+// second, who read it on A1, moves it to C1. The second must leave from
+// where the movement is once it holds the locks (B1), or B1's master keeps
+// a unit its chain no longer has.
+TEST_F(RawClerksTest, TwoClerksMovingOneMovementToDifferentItemsLeaveEveryUnitWhereTheLastPutIt)
+{
+    for (const char *no : {"A1", "B1", "C1"})
+        addItem(kGoods, QString::fromLatin1(no), QStringLiteral("螺丝") + QString::fromLatin1(no));
+    move(kGoods, QStringLiteral("A1"), 5);
+    const RawMovement moving = move(kGoods, QStringLiteral("A1"), 1);
+
+    Database first;
+    first.open(t.settings());
+    Transaction held(first);
+    RawMovement toB = moving;
+    toB.st_no = QStringLiteral("B1");
+    RawMovementStore(first, kGoods).save(toB);
+
+    startOther([moving](Database &own) {
+        RawMovement toC = moving;
+        toC.st_no = QStringLiteral("C1");
+        RawMovementStore(own, kGoods).save(toC);
+    });
+    EXPECT_TRUE(otherWaits()) << "the second clerk did not wait for the first";
+    held.commit();
+    joinOther();
+
+    EXPECT_EQ(stored(moving.issue).st_no, QStringLiteral("C1"));
+    const struct {
+        const char *item;
+        QStringList chain;
+        const char *balance;
+    } expected[] = {{"A1", {"0>5"}, "5"}, {"B1", {}, "0"}, {"C1", {"0>1"}, "1"}};
+    for (const auto &e : expected) {
+        const QString item = QString::fromLatin1(e.item);
+        SCOPED_TRACE(e.item);
+        EXPECT_EQ(chain(kGoods, item), e.chain);
+        EXPECT_EQ(itemBalance(kGoods, item), QString::fromLatin1(e.balance));
+    }
+}
+
+// A purge up to X9's second movement while the first clerk changes X9's
+// first movement, X9 typed on movements without a master row: the purge
+// must wait for the item as it does for one with a master row, or the
+// history keeps the movement as it was and the change is lost from the
+// opening balance.
+TEST_F(RawClerksTest, APurgeBesideAChangeOfAnItemWithoutAMasterRowLosesNoUnit)
+{
+    const QString x9 = QStringLiteral("X9");
+    addItem(kGoods, QStringLiteral("A1"), QStringLiteral("螺丝A1"));
+    const RawMovement changed = move(kGoods, x9, 5);
+    move(kGoods, QStringLiteral("A1"), 2);
+    const RawMovement purgedTo = move(kGoods, x9, 3);
+    move(kGoods, x9, -1);
+    ASSERT_EQ(rows(goods(WarehouseTable::Items), x9), 0);
+
+    Database first;
+    first.open(t.settings());
+    Transaction held(first);
+    RawMovement more = changed;
+    more.fin = Decimal(7);
+    RawMovementStore(first, kGoods).save(more);
+
+    startOther([purgedTo](Database &own) { RawBalance::release(own, kGoods, purgedTo.issue); });
+    EXPECT_TRUE(otherWaits()) << "the purge did not wait for the change";
+    held.commit();
+    joinOther();
+
+    // 7 + 3 moved to the history, their balance the opening one, the issue
+    // of 1 left on it
+    EXPECT_EQ(rows(goods(WarehouseTable::History), x9), 2);
+    EXPECT_EQ(units(WarehouseTable::History, x9), QStringLiteral("10"));
+    EXPECT_EQ(openingBalance(kGoods, x9), QStringLiteral("10"));
+    EXPECT_EQ(chain(kGoods, x9), QStringList({"10>9"}));
+    EXPECT_EQ(chain(kGoods, QStringLiteral("A1"), WarehouseTable::History), QStringList({"0>2"}));
+    EXPECT_EQ(itemBalance(kGoods, QStringLiteral("A1")), QStringLiteral("2"));
+}
+
+// A new movement of X9, an item without a master row, not yet committed
+// when a purge past its number starts: the purge reads X9's earlier
+// movement, waits for the item as the save holds it, and then moves both,
+// with the opening balance they make.
+TEST_F(RawClerksTest, APurgeWaitsForANewMovementOfAnItemWithoutAMasterRowAndTakesIt)
+{
+    const QString x9 = QStringLiteral("X9");
+    addItem(kGoods, QStringLiteral("A1"), QStringLiteral("螺丝A1"));
+    move(kGoods, x9, 4);
+
+    Database first;
+    first.open(t.settings());
+    Transaction held(first);
+    RawMovement late;
+    late.st_no = x9;
+    late.fdate = QDate(2026, 3, 3);
+    late.fin = Decimal(6);
+    RawMovementStore(first, kGoods).save(late);
+
+    startOther([&late](Database &own) { RawBalance::release(own, kGoods, late.issue + 100); });
+    EXPECT_TRUE(otherWaits()) << "the purge did not wait for the save";
+    held.commit();
+    joinOther();
+
+    EXPECT_EQ(rows(goods(WarehouseTable::History), x9) + rows(goods(WarehouseTable::Movements), x9), 2);
+    EXPECT_EQ(units(WarehouseTable::History, x9), QStringLiteral("10"));
+    EXPECT_EQ(openingBalance(kGoods, x9), QStringLiteral("10"));
+    EXPECT_EQ(chain(kGoods, x9), QStringList());
+}
+
+}  // namespace
