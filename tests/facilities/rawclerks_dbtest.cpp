@@ -7,6 +7,7 @@
 
 #include "database/dberror.h"
 #include "facilities/rawbalance.h"
+#include "facilities/rawretn.h"
 #include "tests/facilities/raw_fixture.h"
 
 #include <QThread>
@@ -34,6 +35,8 @@ protected:
                 } catch (const DbError &e) {
                     failure = e.reason();
                 } catch (const RawRefused &e) {
+                    failure = e.message;
+                } catch (const RawRetnRefused &e) {
                     failure = e.message;
                 }
             }
@@ -195,6 +198,46 @@ TEST_F(RawClerksTest, APurgeWaitsForANewMovementOfAnItemWithoutAMasterRowAndTake
     EXPECT_EQ(units(WarehouseTable::History, x9), QStringLiteral("10"));
     EXPECT_EQ(openingBalance(kGoods, x9), QStringLiteral("10"));
     EXPECT_EQ(chain(kGoods, x9), QStringList());
+}
+
+// A returnable-item row lent S1; the movement made for it is moved to S2 in
+// the movement window by the first clerk, not yet committed, while the
+// second deletes the row. The second must take the movement off the item it
+// is on once the locks are held (S2), or S2's master keeps the lent unit.
+TEST_F(RawClerksTest, DeletingAReturnableRowWhoseMovementAnotherClerkMovesLeavesBothItemsWhole)
+{
+    for (const char *no : {"S1", "S2"})
+        addItem(kGoods, QString::fromLatin1(no), QStringLiteral("工衣") + QString::fromLatin1(no));
+    move(kGoods, QStringLiteral("S1"), 10);
+    move(kGoods, QStringLiteral("S2"), 5);
+    RawRetnRow lent;
+    lent.fdate = QDate(2026, 3, 5);
+    lent.empNo = QStringLiteral("E001");
+    lent.empName = QStringLiteral("张三");
+    lent.stNo = QStringLiteral("S1");
+    lent.barcode = QStringLiteral("B-1");
+    lent.fout = Decimal(2);
+    const qint64 row = RawRetnStore(db()).save(lent);
+    const qint64 madeFor = RawRetnStore(db()).movementOf(row);
+    ASSERT_NE(madeFor, 0);
+
+    Database first;
+    first.open(t.settings());
+    Transaction held(first);
+    RawMovement toS2 = stored(madeFor);
+    toS2.st_no = QStringLiteral("S2");
+    RawMovementStore(first, kGoods).save(toS2);
+
+    startOther([row](Database &own) { RawRetnStore(own).remove(row); });
+    EXPECT_TRUE(otherWaits()) << "the second clerk did not wait for the first";
+    held.commit();
+    joinOther();
+
+    EXPECT_EQ(rows(goods(WarehouseTable::Movements), QStringLiteral("S1")), 1);
+    EXPECT_EQ(rows(goods(WarehouseTable::Movements), QStringLiteral("S2")), 1);
+    EXPECT_EQ(itemBalance(kGoods, QStringLiteral("S1")), QStringLiteral("10"));
+    EXPECT_EQ(itemBalance(kGoods, QStringLiteral("S2")), QStringLiteral("5"));
+    EXPECT_EQ(chain(kGoods, QStringLiteral("S2")), QStringList({"0>5"}));
 }
 
 }  // namespace
