@@ -1,6 +1,7 @@
 #include "facilities/rawbalance.h"
 
 #include "core/tablechanges.h"
+#include "database/bulkwrite.h"
 #include "database/database.h"
 #include "database/namedlock.h"
 #include "database/rowread.h"
@@ -153,11 +154,14 @@ int release(Database &db, WarehouseVariant v, qint64 issue)
     // the items' new opening balance: the balance of their last purged movement
     QHash<QString, qint64> last;
     for (const PurgedMovement &m : purged)
-        last.insert(m.stNo, m.issue);
+        if (!m.stNo.isEmpty())
+            last.insert(m.stNo, m.issue);
+    PreparedStatement forget(db, QStringLiteral("delete from %1 where st_no=:st_no").arg(init));
+    PreparedStatement keep(db,
+                           QStringLiteral("insert into %1 (st_no,bal) select st_no,bal from %2 where issue=:issue").arg(init, raw));
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
-        db.exec(QStringLiteral("delete from %1 where st_no=?").arg(init), {it.key()});
-        db.exec(QStringLiteral("insert into %1 (st_no,bal) select st_no,bal from %2 where issue=?").arg(init, raw),
-                {it.value()});
+        forget.exec({it.key()});
+        keep.exec({it.value()});
     }
     // copied and deleted by number, so both take the same rows
     constexpr qsizetype kChunk = 500;
