@@ -5,68 +5,41 @@
 // moved ends where the last change put it: the master balances are the
 // chains' ends and the chains, history and opening balances hold every unit.
 
-#include "database/dberror.h"
 #include "facilities/rawbalance.h"
 #include "facilities/rawretn.h"
+#include "tests/common/secondclerk.h"
 #include "tests/facilities/raw_fixture.h"
 
-#include <QThread>
-
-#include <atomic>
-#include <thread>
+#include <memory>
 
 namespace {
 
 class RawClerksTest : public RawDbTest {
 protected:
     // The second clerk: `work` on a connection of its own, in a thread.
-    // Faults it meets are kept for the test to show.
+    // Refusals it meets are kept for the test to show.
     void startOther(const std::function<void(Database &)> &work)
     {
-        const ConnectionSettings settings = t.settings();
-        other = std::thread([this, settings, work] {
-            {
-                Database own;
-                try {
-                    own.open(settings);
-                    // a bound on a hung test, not a figure the test relies on
-                    own.setLockTimeout(120000);
-                    work(own);
-                } catch (const DbError &e) {
-                    failure = e.reason();
-                } catch (const RawRefused &e) {
-                    failure = e.message;
-                } catch (const RawRetnRefused &e) {
-                    failure = e.message;
-                }
+        other = std::make_unique<SecondClerk>(t.settings(), [this, work](Database &own) {
+            try {
+                work(own);
+            } catch (const RawRefused &e) {
+                refused = e.message;
+            } catch (const RawRetnRefused &e) {
+                refused = e.message;
             }
-            otherDone = true;
         });
     }
 
-    // On PostgreSQL: true once a connection of the database waits for a
-    // lock (the second clerk, as the first holds its change), false when the
-    // second finished without waiting. On SQLite true: its wait for the
-    // write lock shows nowhere.
-    bool otherWaits()
-    {
-        if (db().kind() != DbKind::PostgreSQL)
-            return true;
-        while (!otherDone) {
-            if (db().scalar(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' "
-                                           "and datname=current_database()"))
-                    .toInt()
-                > 0)
-                return true;
-            QThread::msleep(5);
-        }
-        return false;
-    }
+    // On PostgreSQL: whether the second clerk is seen waiting for a lock
+    // (the first holds its change) before it is done.
+    bool otherWaits() { return other->waitsForLock(db()); }
 
     void joinOther()
     {
-        other.join();
-        EXPECT_EQ(failure, QString());
+        other->finish();
+        EXPECT_EQ(other->failure(), QString());
+        EXPECT_EQ(refused, QString());
     }
 
     RawMovement stored(qint64 issue)
@@ -85,9 +58,8 @@ protected:
             .toString();
     }
 
-    std::thread other;
-    std::atomic<bool> otherDone{false};
-    QString failure;
+    std::unique_ptr<SecondClerk> other;
+    QString refused;
 };
 
 const WarehouseVariant kGoods = WarehouseVariant::Goods;
