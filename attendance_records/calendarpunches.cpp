@@ -117,22 +117,84 @@ bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const 
     return at.date() >= first && at.date() <= last;
 }
 
-QList<QDateTime> AnsweredByHidden(const QList<QDateTime> &hidden, const Reach &reach)
+QList<CalendarTime> TimesOf(const DaySlots &calendar)
 {
-    const qint64 reachSecs = qint64(std::max(1, reach.minutes)) * 60;
-    const QList<QDateTime> all = reach.runSlots + reach.neighbourSlots;
-    QList<QDateTime> out;
-    for (const QDateTime &at : hidden) {
-        std::optional<QDateTime> nearest;
-        for (const QDateTime &t : all) {
-            const qint64 off = std::abs(t.secsTo(at));
-            if (off <= reachSecs && (!nearest || off < std::abs(nearest->secsTo(at))))
-                nearest = t;
-        }
-        if (nearest && reach.runSlots.contains(*nearest) && !out.contains(*nearest))
-            out << *nearest;
+    QList<CalendarTime> out;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (calendar[slot])
+            out << CalendarTime{*calendar[slot], IsOnDutySlot(slot)};
     }
     return out;
+}
+
+namespace {
+
+struct TimeOf {
+    CalendarTime time;
+    bool ofRun = false;
+};
+
+// Whether a punch off the calendar time at index i (its nearest) lies within
+// the time's reach: inwards up to the halfway point, which being the
+// nearest already says; outwards, or with no time beyond, up to the limit.
+bool inReach(const QList<TimeOf> &times, qsizetype i, const QDateTime &punch)
+{
+    const CalendarTime &t = times.at(i).time;
+    const qint64 off = t.at.secsTo(punch);
+    if (off < 0) {
+        const bool limited = t.onDuty || i == 0;
+        return !limited || -off <= qint64(kReachBeforeMinutes) * 60;
+    }
+    const bool limited = !t.onDuty || i == times.size() - 1;
+    return !limited || off <= qint64(kReachAfterMinutes) * 60;
+}
+
+}  // namespace
+
+QList<QDateTime> AnsweredTimes(const QList<QDateTime> &standing, const QList<CalendarTime> &runTimes,
+                               const QList<CalendarTime> &neighbourTimes)
+{
+    QList<TimeOf> times;
+    for (const CalendarTime &t : runTimes)
+        times << TimeOf{t, true};
+    for (const CalendarTime &t : neighbourTimes)
+        times << TimeOf{t, false};
+    std::stable_sort(times.begin(), times.end(),
+                     [](const TimeOf &a, const TimeOf &b) { return a.time.at < b.time.at; });
+
+    QList<QDateTime> out;
+    for (const QDateTime &punch : standing) {
+        // the nearest time; in time order, the earlier one on a tie
+        qsizetype nearest = -1;
+        for (qsizetype i = 0; i < times.size(); ++i) {
+            if (nearest < 0 || std::abs(times.at(i).time.at.secsTo(punch))
+                                   < std::abs(times.at(nearest).time.at.secsTo(punch)))
+                nearest = i;
+        }
+        if (nearest < 0)
+            continue;
+        // two calendar times of one moment (the day before ending as the run
+        // day starts) share their punch
+        const QDateTime moment = times.at(nearest).time.at;
+        for (qsizetype i = 0; i < times.size(); ++i) {
+            const TimeOf &t = times.at(i);
+            if (t.time.at == moment && t.ofRun && inReach(times, i, punch) && !out.contains(moment))
+                out << moment;
+        }
+    }
+    return out;
+}
+
+QString RunSummary(int stored, int replaced)
+{
+    if (stored <= 0 && replaced <= 0)
+        return QStringLiteral("没有生成刷卡记录: 所选日期的工作日历没有刷卡时间, 或这些时间已有刷卡记录。");
+    if (stored <= 0)
+        return QStringLiteral("没有生成刷卡记录, 删除了原来生成的刷卡记录 %1 条。").arg(replaced);
+    QString text = QStringLiteral("已生成刷卡记录 %1 条").arg(stored);
+    if (replaced > 0)
+        text += QStringLiteral(", 替换了原来生成的 %1 条").arg(replaced);
+    return text + QStringLiteral("。");
 }
 
 QString LogTableName(qint64 tick)

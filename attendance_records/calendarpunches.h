@@ -88,12 +88,39 @@ struct Reach {
 };
 bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const Reach &reach);
 
-// The calendar times of the run's days that punches a clerk hid stand for:
-// a hidden punch within reach of calendar times answers the nearest of them
-// (the run's or a neighbour's; the first listed on a tie). A run generates
-// no punch for an answered time, so what the clerk hid is not put back
-// beside it.
-QList<QDateTime> AnsweredByHidden(const QList<QDateTime> &hidden, const Reach &reach);
+// A calendar time: the start of a period (on duty) or its end.
+struct CalendarTime {
+    QDateTime at;
+    bool onDuty = true;
+};
+// The times of a day's calendar, in slot order.
+QList<CalendarTime> TimesOf(const DaySlots &calendar);
+
+// The stretch in which a calendar time's punch is looked for, as the daily
+// computation looks for a slot's punch, drawn from the calendar's times
+// alone: a time reaches halfway to the calendar time next to it on either
+// side (the middle of a period, the middle of a break, the middle of the
+// night between two days), but no further than 120 minutes before a start
+// or 240 after an end, the valid punch windows of a shift that sets none. A
+// time with no calendar time beyond it on one side reaches 120 minutes
+// earlier or 240 later. A punch halfway between two times belongs to the
+// earlier one.
+constexpr int kReachBeforeMinutes = 120;
+constexpr int kReachAfterMinutes = 240;
+
+// The run's calendar times that a standing punch lies within reach of. A
+// run generates no punch for them: a punch of the person there, terminal or
+// typed, visible or hidden, or generated and then changed, is the one the
+// day counts or the one the clerk put out of it, and a fresh punch beside it
+// would count instead (the earliest start and the latest end win). The
+// neighbours' times (the day before the run and the day after) bound the
+// run's windows; what stands in theirs answers none of the run's.
+QList<QDateTime> AnsweredTimes(const QList<QDateTime> &standing, const QList<CalendarTime> &runTimes,
+                               const QList<CalendarTime> &neighbourTimes);
+
+// What a run tells the clerk: how many punches it wrote and how many of an
+// earlier run's it replaced, or that it wrote none.
+QString RunSummary(int stored, int replaced);
 
 // The generation log is a temporary table of the connection named by the
 // run: "tmp_genlog_" and digits. Only such a name enters SQL text.
