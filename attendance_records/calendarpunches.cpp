@@ -130,23 +130,19 @@ QList<CalendarTime> TimesOf(const DaySlots &calendar)
 namespace {
 
 struct TimeOf {
+    qint64 secs = 0;
     CalendarTime time;
     bool ofRun = false;
 };
 
-// Whether a punch off the calendar time at index i (its nearest) lies within
-// the time's reach: inwards up to the halfway point, which being the
+// Whether a punch secs off a calendar time lies within its reach, the time
+// being the nearest: inwards up to the halfway point, which being the
 // nearest already says; outwards, or with no time beyond, up to the limit.
-bool inReach(const QList<TimeOf> &times, qsizetype i, const QDateTime &punch)
+bool inReach(const CalendarTime &t, qint64 off, bool timeBefore, bool timeAfter)
 {
-    const CalendarTime &t = times.at(i).time;
-    const qint64 off = t.at.secsTo(punch);
-    if (off < 0) {
-        const bool limited = t.onDuty || i == 0;
-        return !limited || -off <= qint64(kReachBeforeMinutes) * 60;
-    }
-    const bool limited = !t.onDuty || i == times.size() - 1;
-    return !limited || off <= qint64(kReachAfterMinutes) * 60;
+    if (off < 0)
+        return (!t.onDuty && timeBefore) || -off <= qint64(kReachBeforeMinutes) * 60;
+    return (t.onDuty && timeAfter) || off <= qint64(kReachAfterMinutes) * 60;
 }
 
 }  // namespace
@@ -156,30 +152,32 @@ QList<QDateTime> AnsweredTimes(const QList<QDateTime> &standing, const QList<Cal
 {
     QList<TimeOf> times;
     for (const CalendarTime &t : runTimes)
-        times << TimeOf{t, true};
+        times << TimeOf{t.at.toSecsSinceEpoch(), t, true};
     for (const CalendarTime &t : neighbourTimes)
-        times << TimeOf{t, false};
-    std::stable_sort(times.begin(), times.end(),
-                     [](const TimeOf &a, const TimeOf &b) { return a.time.at < b.time.at; });
+        times << TimeOf{t.at.toSecsSinceEpoch(), t, false};
+    std::stable_sort(times.begin(), times.end(), [](const TimeOf &a, const TimeOf &b) { return a.secs < b.secs; });
+    const auto bySecs = [](const TimeOf &t, qint64 secs) { return t.secs < secs; };
 
     QList<QDateTime> out;
+    if (times.isEmpty())
+        return out;
     for (const QDateTime &punch : standing) {
-        // the nearest time; in time order, the earlier one on a tie
-        qsizetype nearest = -1;
-        for (qsizetype i = 0; i < times.size(); ++i) {
-            if (nearest < 0 || std::abs(times.at(i).time.at.secsTo(punch))
-                                   < std::abs(times.at(nearest).time.at.secsTo(punch)))
-                nearest = i;
-        }
-        if (nearest < 0)
-            continue;
-        // two calendar times of one moment (the day before ending as the run
-        // day starts) share their punch
-        const QDateTime moment = times.at(nearest).time.at;
-        for (qsizetype i = 0; i < times.size(); ++i) {
-            const TimeOf &t = times.at(i);
-            if (t.time.at == moment && t.ofRun && inReach(times, i, punch) && !out.contains(moment))
-                out << moment;
+        const qint64 at = punch.toSecsSinceEpoch();
+        // the nearest time; the earlier one when the punch lies halfway
+        auto nearest = std::lower_bound(times.cbegin(), times.cend(), at, bySecs);
+        if (nearest == times.cend() || (nearest != times.cbegin() && at - (nearest - 1)->secs <= nearest->secs - at))
+            --nearest;
+        // the times of that moment (the day before may end as a run day
+        // starts) share the punch
+        const qint64 moment = nearest->secs;
+        auto first = std::lower_bound(times.cbegin(), times.cend(), moment, bySecs);
+        auto last = first;
+        while (last != times.cend() && last->secs == moment)
+            ++last;
+        const bool timeBefore = first != times.cbegin(), timeAfter = last != times.cend();
+        for (auto t = first; t != last; ++t) {
+            if (t->ofRun && inReach(t->time, at - moment, timeBefore, timeAfter) && !out.contains(t->time.at))
+                out << t->time.at;
         }
     }
     return out;
