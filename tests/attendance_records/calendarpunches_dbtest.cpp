@@ -17,7 +17,11 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -402,6 +406,69 @@ TEST_F(CalendarPunchTest, NoVisiblePunchStandsBesideAHiddenOne)
     EXPECT_EQ(spy.calls(), 0);
     EXPECT_EQ(CalendarPunches::RunSummary(none.stored, none.replaced),
               QStringLiteral("没有生成刷卡记录: 所选日期的工作日历没有刷卡时间, 或这些时间已有刷卡记录。"));
+}
+
+// Another workstation corrects the start while this one's run for the same
+// person is under way. The run waits for the person the other change holds,
+// then reads the correction and puts nothing beside it. On SQLite the run
+// waits for the write lock.
+TEST_F(CalendarPunchTest, ARunWaitsForAnotherWorkstationsCorrectionAndLeavesItAlone)
+{
+    plan(14, QStringLiteral("A01"));
+    work(QStringLiteral("P001"), 14, QStringLiteral("A01"));
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(14));
+    const QList<Punch> first = generated(QStringLiteral("P001"));
+    ASSERT_EQ(first.size(), 4);
+
+    Database clerk;
+    clerk.open(t.settings());
+    Transaction held(clerk);
+    if (clerk.kind() == DbKind::PostgreSQL)
+        clerk.exec(QStringLiteral("select issue from person202612 where emp_no='P001' for update"));
+    PunchStore::PunchEdit edit;
+    edit.issue = first[0].issue;
+    edit.day = Dec26(14);
+    edit.time = QStringLiteral("08:20");
+    edit.reason = QStringLiteral("迟到");
+    PunchStore(clerk, kCodeB).savePunch(edit, false);
+
+    std::optional<CalendarPunchStore::Outcome> outcome;
+    QString failure;
+    std::atomic<bool> done{false};
+    const ConnectionSettings settings = t.settings();
+    std::thread generator([&] {
+        {
+            Database other;
+            other.open(settings);
+            // a bound on a hung test, not a figure the test relies on
+            other.setLockTimeout(120000);
+            CalendarPunchStore::Request r;
+            r.empNos = QStringList{QStringLiteral("P001")};
+            r.from = r.to = Dec26(14);
+            try {
+                outcome = CalendarPunchStore(other, kCodeB).run(r, 7, false);
+            } catch (const DbError &e) {
+                failure = e.reason();
+            }
+        }
+        done = true;
+    });
+    // the run is under way before the correction commits
+    if (db().kind() == DbKind::PostgreSQL) {
+        while (!done && db().scalar(QStringLiteral("select count(*) from pg_stat_activity where "
+                                                   "wait_event_type='Lock' and datname=current_database()"))
+                                .toInt() == 0)
+            QThread::msleep(5);
+        EXPECT_FALSE(done) << "the run did not wait for the other workstation";
+    }
+    held.commit();
+    generator.join();
+
+    EXPECT_EQ(failure, QString());
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->stored, 3);
+    EXPECT_EQ(around(Dec26(14), "08:00"), QStringList{"08:20 clerk"});
+    EXPECT_EQ(minutes(QStringLiteral("P001"), 14), QStringLiteral("late 20 early 0"));
 }
 
 // Hiding a generated punch, running, and showing it again leaves one punch
