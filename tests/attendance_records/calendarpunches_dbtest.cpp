@@ -1,8 +1,10 @@
 // The B books' punch generator on both databases: punches near the work
 // calendar's times (two-code days, overtime, next-day times), the share of
 // late and early person-days, repeated runs that replace only what an
-// earlier run generated, the account term, the recompute of the filled days,
-// the log of a run and a run that fails.
+// earlier run generated and put nothing beside a punch that stands for a
+// calendar time (a clerk's correction, a hidden punch, another
+// workstation's change), the account term, the recompute of the filled
+// days, the log of a run and a run that fails.
 
 #include "attendance_records/calendarpunchstore.h"
 #include "attendance_records/punchstore.h"
