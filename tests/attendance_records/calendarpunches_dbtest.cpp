@@ -107,15 +107,16 @@ protected:
     {
         db().exec(QStringLiteral("update person202612 set d%1K=? where emp_no=?").arg(day), {shift, empNo});
     }
-    // The clerk moves a punch in the single punch editor.
-    void correct(qint64 issue, const QDate &day, const QString &time)
+    // The clerk moves a punch in the single punch editor, on this
+    // workstation or another.
+    void correct(qint64 issue, const QDate &day, const QString &time, Database *on = nullptr)
     {
         PunchStore::PunchEdit edit;
         edit.issue = issue;
         edit.day = day;
         edit.time = time;
         edit.reason = QStringLiteral("忘记打卡");
-        PunchStore(db(), kCodeB).savePunch(edit, false);
+        PunchStore(on ? *on : db(), kCodeB).savePunch(edit, false);
     }
     // P001's punches in the reach of a time of the day shift A01, as "HH:mm"
     // and whose they are: up to the middle of the period or of the break,
@@ -427,12 +428,7 @@ TEST_F(CalendarPunchTest, ARunWaitsForAnotherWorkstationsCorrectionAndLeavesItAl
     Transaction held(clerk);
     if (clerk.kind() == DbKind::PostgreSQL)
         clerk.exec(QStringLiteral("select issue from person202612 where emp_no='P001' for update"));
-    PunchStore::PunchEdit edit;
-    edit.issue = first[0].issue;
-    edit.day = Dec26(14);
-    edit.time = QStringLiteral("08:20");
-    edit.reason = QStringLiteral("迟到");
-    PunchStore(clerk, kCodeB).savePunch(edit, false);
+    correct(first[0].issue, Dec26(14), QStringLiteral("08:20"), &clerk);
 
     std::optional<CalendarPunchStore::Outcome> outcome;
     QString failure;
