@@ -1,9 +1,9 @@
 #include "attendance_records/calendarpunchstore.h"
 
-#include "attendance_records/registerrows.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -234,6 +234,10 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
     QList<PersonDay> touched;
 
     Transaction tx(m_db);
+    // a change on another workstation for one of the persons (another run,
+    // a clerk's correction) waits for this run, or this run for it, and the
+    // later one reads what the earlier committed
+    PersonLock::Take(m_db, m_punches.code(), persons);
     GenerationLog::Create(m_db, log);
     struct DropLog {
         Database &db;
@@ -243,11 +247,6 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
 
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);
-        // a run on another workstation for the same person waits for this
-        // one and then replaces what it generated, rather than adding to it
-        m_db.query(RegisterRows::ForUpdate(m_db, QStringLiteral("select issue from %1 where emp_no=?")
-                                                     .arg(m_punches.personTable())),
-                   {empNo});
         QList<CalendarTime> runTimes, neighbourTimes;
         neighbourTimes << TimesOf(calendarSlots(empNo, out.first.addDays(-1)))
                        << TimesOf(calendarSlots(empNo, out.last.addDays(1)));

@@ -5,8 +5,8 @@
 // work calendar, stored as a sign-card (flag 1, through At_QianKa) marked as
 // generated (autoqk 1); then the asked share of the generated person-days
 // turned into late arrivals and early departures. One run is one
-// transaction, with the days it filled recomputed (core/changeddays.h)
-// before it commits. A run replaces the punches an earlier run generated for
+// transaction, holding its persons from the start (core/personlock.h), with
+// the days it filled recomputed (core/changeddays.h) before it commits. A run replaces the punches an earlier run generated for
 // the same person-days and never touches any other punch. A generated punch
 // the clerk changed or hid is the clerk's (its mark is gone): a run keeps it.
 // A calendar time with any punch of the person within its reach (terminal

@@ -16,14 +16,12 @@
 #include "tests/attendance_records/support/workcalendar.h"
 #include "tests/common/procedurespy.h"
 #include "tests/common/programdbtest.h"
+#include "tests/common/secondclerk.h"
 
 #include <QSet>
 #include <QSqlQuery>
-#include <QThread>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -413,8 +411,9 @@ TEST_F(CalendarPunchTest, NoVisiblePunchStandsBesideAHiddenOne)
 
 // Another workstation corrects the start while this one's run for the same
 // person is under way. The run waits for the person the other change holds,
-// then reads the correction and puts nothing beside it. On SQLite the run
-// waits for the write lock.
+// then reads the correction and puts nothing beside it (read before the
+// correction committed, the start would have got a punch of its own beside
+// it). On SQLite the run waits for the write lock.
 TEST_F(CalendarPunchTest, ARunWaitsForAnotherWorkstationsCorrectionAndLeavesItAlone)
 {
     plan(14, QStringLiteral("A01"));
@@ -423,46 +422,24 @@ TEST_F(CalendarPunchTest, ARunWaitsForAnotherWorkstationsCorrectionAndLeavesItAl
     const QList<Punch> first = generated(QStringLiteral("P001"));
     ASSERT_EQ(first.size(), 4);
 
+    // the correction is written and its day recomputed, not yet committed
     Database clerk;
     clerk.open(t.settings());
     Transaction held(clerk);
-    if (clerk.kind() == DbKind::PostgreSQL)
-        clerk.exec(QStringLiteral("select issue from person202612 where emp_no='P001' for update"));
     correct(first[0].issue, Dec26(14), QStringLiteral("08:20"), &clerk);
 
     std::optional<CalendarPunchStore::Outcome> outcome;
-    QString failure;
-    std::atomic<bool> done{false};
-    const ConnectionSettings settings = t.settings();
-    std::thread generator([&] {
-        {
-            Database other;
-            other.open(settings);
-            // a bound on a hung test, not a figure the test relies on
-            other.setLockTimeout(120000);
-            CalendarPunchStore::Request r;
-            r.empNos = QStringList{QStringLiteral("P001")};
-            r.from = r.to = Dec26(14);
-            try {
-                outcome = CalendarPunchStore(other, kCodeB).run(r, 7, false);
-            } catch (const DbError &e) {
-                failure = e.reason();
-            }
-        }
-        done = true;
+    SecondClerk generator(t.settings(), [&](Database &other) {
+        CalendarPunchStore::Request r;
+        r.empNos = QStringList{QStringLiteral("P001")};
+        r.from = r.to = Dec26(14);
+        outcome = CalendarPunchStore(other, kCodeB).run(r, 7, false);
     });
-    // the run is under way before the correction commits
-    if (db().kind() == DbKind::PostgreSQL) {
-        while (!done && db().scalar(QStringLiteral("select count(*) from pg_stat_activity where "
-                                                   "wait_event_type='Lock' and datname=current_database()"))
-                                .toInt() == 0)
-            QThread::msleep(5);
-        EXPECT_FALSE(done) << "the run did not wait for the other workstation";
-    }
+    EXPECT_TRUE(generator.waitsForLock(db())) << "the run did not wait for the other workstation";
     held.commit();
-    generator.join();
+    generator.finish();
 
-    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(generator.failure(), QString());
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->stored, 3);
     EXPECT_EQ(around(Dec26(14), "08:00"), QStringList{"08:20 clerk"});
