@@ -14,6 +14,27 @@
 
 namespace RawWindows {
 
+QString IoWord(const QString &prefix)
+{
+    const QString code = prefix.trimmed();
+    if (code == QStringLiteral("I"))
+        return QStringLiteral("进");
+    if (code == QStringLiteral("O"))
+        return QStringLiteral("出");
+    return code;
+}
+
+QVariant MovementRows::data(const QModelIndex &index, int role) const
+{
+    const QVariant shown = GridModel::data(index, role);
+    if (role != Qt::DisplayRole || !index.isValid())
+        return shown;
+    const int field = fieldOfColumn(index.column());
+    if (field < 0 || field != fieldIndex(QStringLiteral("prefix")))
+        return shown;
+    return IoWord(shown.toString());
+}
+
 QLineEdit *UpperCaseEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
