@@ -24,6 +24,16 @@ QString IoWord(const QString &prefix)
     return code;
 }
 
+QString IoCode(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t == QStringLiteral("进"))
+        return QStringLiteral("I");
+    if (t == QStringLiteral("出"))
+        return QStringLiteral("O");
+    return t;
+}
+
 QVariant MovementRows::data(const QModelIndex &index, int role) const
 {
     const QVariant shown = GridModel::data(index, role);

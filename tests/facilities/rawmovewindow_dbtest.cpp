@@ -235,9 +235,12 @@ TEST_F(RawMoveWindowTest, TabsSearchesAndFinds)
     answerInputs({QStringLiteral("99")});
     entry(search, QStringLiteral("&5.  按类别代号"))->trigger();
     EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), QStringList{QString::number(d)});
-    answerInputs({QStringLiteral("O")});
-    entry(search, QStringLiteral("&1.  按I/O"))->trigger();
-    EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), QStringList{QString::number(c)});
+    // the kind by its code or as the list shows it
+    for (const QString &kind : {QStringLiteral("O"), QStringLiteral("出")}) {
+        answerInputs({kind});
+        entry(search, QStringLiteral("&1.  按I/O"))->trigger();
+        EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), QStringList{QString::number(c)});
+    }
     answerInputs({QStringLiteral("橡")});
     entry(search, QStringLiteral("&6.  按物料名称模糊查询"))->trigger();
     EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), (QStringList{QString::number(a), QString::number(c)}));
