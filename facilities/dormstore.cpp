@@ -77,7 +77,10 @@ DormRow DormStore::required(qint64 nkey, int level)
 void DormStore::checkNameFree(const DormRow *self, int level, qint64 parent, const QString &name)
 {
     if (name.isEmpty())
-        throw DormRefused(level == 3 ? QStringLiteral("床号不能为空!") : QStringLiteral("该值不能为空!"));
+        // named by the caption of the box it was left empty in
+        throw DormRefused(level == 3   ? QStringLiteral("床号不能为空!")
+                          : level == 2 ? QStringLiteral("房间编号不能为空!")
+                                       : QStringLiteral("宿舍名称不能为空!"));
     bool taken = false;
     if (level == 1) {
         // a dormitory's name is unique in the whole tree, rooms and beds included

@@ -36,7 +36,7 @@ public:
     std::optional<DormRow> row(qint64 nkey);
 
     // Adding: the new row's key. Refusals (DormRefused): an empty name
-    // "该值不能为空!", a name already taken "记录已经存在!" (a dormitory's
+    // "宿舍名称不能为空!", "房间编号不能为空!", "床号不能为空!", a name already taken "记录已经存在!" (a dormitory's
     // name by any row of the tree, a room's by a room of its dormitory), a
     // bed's number and type already in the room "同样的床号，床位类型已经存在!".
     qint64 addDormitory(const QString &name);

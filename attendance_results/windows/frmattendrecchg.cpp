@@ -13,6 +13,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/refusaltext.h"
 #include "database/dberror.h"
 
 #include <QComboBox>
@@ -353,7 +354,7 @@ void TFrmAttendRecChg_ad::btnOkClick()
     row.deptNo = cbDept->currentData().toString();
     row.deptment = edtDeptment->text();
     if (row.empNo.isEmpty()) {
-        Msg::error(Transfers::kRequired);
+        Msg::error(NamedRefusal(Transfers::kRequired, QStringLiteral("员工工号")));
         btnSelect->setFocus();
         return;
     }
@@ -380,7 +381,7 @@ void TFrmAttendRecChg_ad::btnOkClick()
             m_issue = store().add(row);
     } catch (const TransferRefused &r) {
         // the clerk may put it right: the editor stays
-        Msg::error(r.message);
+        Msg::error(NamedRefusal(r.message, r.field == QStringLiteral("emp_no") ? QStringLiteral("员工工号") : QString()));
         if (QLineEdit *e = edits.value(r.field))
             e->setFocus();
         else if (r.field == QStringLiteral("dept_no"))

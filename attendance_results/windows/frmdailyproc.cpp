@@ -1107,7 +1107,14 @@ int TfrmDailyProc::rowToChange()
 
 std::function<bool()> TfrmDailyProc::mayStillEdit() const
 {
-    return [this] { return m_list->rights().edit; };
+    // read again at each write: the right may be taken while the window
+    // (and a dialog it opened) is open
+    return [] {
+        if (LoadWindowRights(kCaption).edit)
+            return true;
+        Msg::error(QStringLiteral("你没有权限访问此功能!"));
+        return false;
+    };
 }
 
 void TfrmDailyProc::ShowManualPunch(const QString &column)
@@ -1164,6 +1171,8 @@ void TfrmDailyProc::DeleteRowClick()
                           .arg(empNo, person[1],
                                day.toString(kDateFormat))))
         return;
+    if (!mayStillEdit()())
+        return;
     const DailyApproval::Deleted d =
         DailyApproval(DMSYS->ADOConnection1, m_accountCode).deleteDays({ApprovalScope::PersonDay{empNo, day}});
     if (d.approvedKept > 0)
@@ -1176,7 +1185,7 @@ void TfrmDailyProc::DeleteSelectedClick()
     if (!m_list->rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
-    if (!Msg::confirm(QStringLiteral("确定要删除表格选择范围的记录吗?")))
+    if (!Msg::confirm(QStringLiteral("确定要删除表格选择范围的记录吗?")) || !mayStillEdit()())
         return;
     const QList<ApprovalScope::PersonDay> days = takeSelectedDays();
     if (days.isEmpty()) {

@@ -172,7 +172,8 @@ private:
     // without the edit right, the hook or a punch; "没有记录可操作!" ends the
     // change on an empty panel.
     qint64 punchToChange(bool hooked);
-    // The edit right read again when a dialog opened from here writes.
+    // The edit right read again when a dialog opened from here, or a delete
+    // asked here, writes; without it "你没有权限访问此功能!".
     std::function<bool()> mayStillEdit() const;
     // The selected rows (the current row when none is selected); the
     // selection is cleared. None while the list is closed.

@@ -2,6 +2,7 @@
 
 #include "core/failurelog.h"
 #include "core/messages.h"
+#include "core/ui/typeddate.h"
 #include "database/dberror.h"
 #include "database/dbreason.h"
 
@@ -32,7 +33,10 @@ QString CaughtExceptionText()
     return reason.isEmpty() ? kSentence : kSentence + u'\n' + reason;
 }
 
-AttendApplication::AttendApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+AttendApplication::AttendApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    TakeTypedDatesEverywhere(this);
+}
 
 bool AttendApplication::notify(QObject *receiver, QEvent *event)
 {

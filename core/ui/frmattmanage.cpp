@@ -6,7 +6,6 @@
 #include "core/mainmenu.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
-#include "core/ui/typeddate.h"
 #include "core/ui/frmabout.h"
 #include "core/ui/frmbackground.h"
 #include "core/ui/frmbackrestore.h"
@@ -47,7 +46,6 @@ TFrmAttManage::TFrmAttManage(QWidget *parent) : QDialog(parent)
         d->setDisplayFormat(u"yyyy-MM-dd"_s);
         d->setCalendarPopup(true);
         d->setEnabled(false);
-        TakeTypedDates(d);
         return d;
     };
     dtp1 = makeDate();

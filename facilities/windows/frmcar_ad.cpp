@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/refusaltext.h"
 #include "core/ui/runchange.h"
 #include "database/dberror.h"
 
@@ -152,10 +153,15 @@ void Tfrmcar_ad::BitBtn1Click()
     r.remark = edtRemark->text();
     CarStore store(DMSYS->ADOConnection1);
     const bool done = RunCarChange([&] {
-        if (m_append)
-            m_issue = store.add(r);
-        else
-            store.edit(r);
+        try {
+            if (m_append)
+                m_issue = store.add(r);
+            else
+                store.edit(r);
+        } catch (const CarRefused &refused) {
+            // the one required box here is the plate
+            throw CarRefused(NamedRefusal(refused.message, QStringLiteral("车牌号")));
+        }
     });
     if (!done) {
         edtCarNo->setFocus();

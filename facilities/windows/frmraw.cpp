@@ -17,6 +17,7 @@
 #include "facilities/windows/frmrawview.h"
 #include "facilities/windows/rawbrowse.h"
 #include "facilities/windows/rawreportmenu.h"
+#include "facilities/windows/rawwindowparts.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -41,7 +42,7 @@ QList<GridColumn> movementColumns()
         {"AMOUNT", 12, "金额"},        {"fout", 10, "出仓数"},
         {"BAL", 10, "结余"},           {"fDATE", 10, "结存日期"},
         {"deptment", 12, "部门"},      {"EMP_NAME", 8, "员工姓名"},
-        {"issue", 8, "电脑号"},        {"prefix", 4, "I/O"},
+        {"issue", 8, "电脑号"},        {"prefix", 4, "进出"},
         {"VEND_NO", 10, "供应商编号"}, {"REM", 20, "备注"},
         {"barcode", 12, "识别码"},
     });
@@ -66,7 +67,8 @@ TFrmRaw::TFrmRaw(WarehouseVariant variant, QWidget *parent) : QWidget(parent), m
 {
     const QString caption = RawListCaption(variant);
     m_list = new ListWindow(this, caption, QStringLiteral("FrmRaw"));
-    dset1 = m_list->newModel({QStringLiteral("issue")});
+    dset1 = new RawWindows::MovementRows(DMSYS->ADOConnection1, this);
+    dset1->setUniqueKey({QStringLiteral("issue")});
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
 
     GridToolbarOptions tools;

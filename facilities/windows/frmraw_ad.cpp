@@ -10,6 +10,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmpicklist.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/refusaltext.h"
 #include "database/dberror.h"
 #include "facilities/rawmoveform.h"
 #include "facilities/rawrefused.h"
@@ -57,6 +58,12 @@ TFrmRaw_ad::TFrmRaw_ad(WarehouseVariant variant, Mode mode, const QString &capti
     switch (mode) {
     case Mode::Append:
         m_row = RawMoveForm::newMovement(db, variant, listEmpty, DMSYS->serverNow().date());
+        // the latest movement's quantities and amount stay behind: an issue
+        // after a receipt of 100 opened with 100, one 确定 from a movement
+        // nobody meant
+        m_row.fin = Decimal();
+        m_row.fout = Decimal();
+        m_row.amount = Decimal();
         break;
     case Mode::Edit:
         m_row = RawMoveForm::load(db, variant, RawList::Current, issue);
@@ -68,6 +75,8 @@ TFrmRaw_ad::TFrmRaw_ad(WarehouseVariant variant, Mode mode, const QString &capti
     show(m_row);
 
     if (mode == Mode::Append) {
+        for (QLineEdit *e : {edtFin, edtFout, edtAmount})
+            e->clear();
         edtStNo->setReadOnly(false);
         edtStNo->setStyleSheet(QStringLiteral("background: white"));
         edtStNo->setFocus();
@@ -215,7 +224,7 @@ void TFrmRaw_ad::show(const RawMovement &m)
     edtAmount->setText(text(m.amount));
     edtAdmin->setText(m.admin);
     edtRem->setText(m.rem);
-    edtPrefix->setText(m.prefix);
+    edtPrefix->setText(RawWindows::IoWord(m.prefix));
     edtVendNo->setText(m.vend_no);
     edtVender->setText(m.vender);
     edtDNo->setText(m.d_no);
@@ -248,7 +257,6 @@ RawMovement TFrmRaw_ad::gathered() const
     m.price = number(edtPrice);
     m.admin = edtAdmin->text();
     m.rem = edtRem->text();
-    m.prefix = edtPrefix->text();
     m.vend_no = edtVendNo->text().trimmed();
     m.vender = edtVender->text();
     m.d_no = edtDNo->text();
@@ -287,13 +295,15 @@ void TFrmRaw_ad::itemLeft()
 
 void TFrmRaw_ad::receiptLeft()
 {
-    edtPrefix->setText(RawMoveForm::prefixAfterReceipt(number(edtFin), number(edtFout), edtPrefix->text()));
+    m_row.prefix = RawMoveForm::prefixAfterReceipt(number(edtFin), number(edtFout), m_row.prefix);
+    edtPrefix->setText(RawWindows::IoWord(m_row.prefix));
     edtAmount->setText(text(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
 }
 
 void TFrmRaw_ad::issueLeft()
 {
-    edtPrefix->setText(RawMoveForm::prefixAfterIssue(number(edtFin), number(edtFout), edtPrefix->text()));
+    m_row.prefix = RawMoveForm::prefixAfterIssue(number(edtFin), number(edtFout), m_row.prefix);
+    edtPrefix->setText(RawWindows::IoWord(m_row.prefix));
     edtAmount->setText(text(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
 }
 
@@ -389,6 +399,15 @@ QWidget *TFrmRaw_ad::editorOf(const QString &field) const
     return nullptr;
 }
 
+QString TFrmRaw_ad::captionOf(const QString &field) const
+{
+    if (field == QStringLiteral("st_no"))
+        return QStringLiteral("物料编号");
+    if (field == QStringLiteral("fdate"))
+        return QStringLiteral("结存日期");
+    return QString();
+}
+
 void TFrmRaw_ad::okClick()
 {
     if (m_mode == Mode::View) {
@@ -404,7 +423,7 @@ void TFrmRaw_ad::okClick()
             return;
         RawMovementStore(DMSYS->ADOConnection1, m_variant).save(m);
     } catch (const RawRefused &r) {
-        Msg::error(r.message);
+        Msg::error(NamedRefusal(r.message, captionOf(r.field)));
         if (QWidget *w = editorOf(r.field))
             w->setFocus();
         return;

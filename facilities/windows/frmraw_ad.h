@@ -2,7 +2,8 @@
 
 // "物品进出仓管理维护": one movement added, changed, or shown read-only (a
 // purged one from the history window). A new movement starts as a copy of
-// the latest one, with the item's balance now in 承上结余 as a guide; saving
+// the latest one but for its quantities and amount, which start empty, with
+// the item's balance now in 承上结余 as a guide; 进出 shows 进 or 出; saving
 // goes through the movement store, which checks the quantities and keeps the
 // balances in the same transaction.
 
@@ -62,14 +63,15 @@ private:
     void showItemBalance();
     void fillItem(const QString &itemNo);
     QLineEdit *field(int row, int column, const QString &label, bool readOnly);
-    // The editor of a column a refusal names.
+    // The editor of a column a refusal names, and its caption.
     QWidget *editorOf(const QString &field) const;
+    QString captionOf(const QString &field) const;
 
     WarehouseVariant m_variant;
     Mode m_mode;
     qint64 m_issue;
     qint64 m_savedIssue = 0;
-    RawMovement m_row;  // the movement as loaded or prefilled (fields without an editor)
+    RawMovement m_row;  // the movement as loaded or prefilled (fields without an editor, the kind's code)
 };
 
 // Runs the editor; mode "Append", "Edit" or "View" (any case). The issue of

@@ -7,6 +7,7 @@
 #include "core/querydataset.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmpicklist.h"
+#include "core/ui/refusaltext.h"
 #include "database/dberror.h"
 #include "facilities/rawcodes.h"
 #include "facilities/windows/rawwindowparts.h"
@@ -46,9 +47,6 @@ std::optional<RawCodeRow> pickCode(WarehouseVariant variant, RawCodeKind kind)
     return RawCodeRow{ds->fieldValue(store.codeColumn()).toString().trimmed(),
                       ds->fieldValue(store.nameColumn()).toString().trimmed()};
 }
-
-// The refusal of a required value left empty.
-const QString kRequired = u"该值不能为空!"_s;
 
 }  // namespace
 
@@ -238,7 +236,7 @@ void TFrmRawst_ad::btnOKClick()
         return;
     }
     if (!refusal.ok()) {
-        Msg::error(refusal.message == kRequired ? captionOf(refusal.field) + u"不能为空!"_s : refusal.message);
+        Msg::error(NamedRefusal(refusal.message, captionOf(refusal.field)));
         if (QWidget *w = editorOf(refusal.field))
             w->setFocus();
         return;

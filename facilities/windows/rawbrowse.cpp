@@ -10,6 +10,7 @@
 #include "core/ui/grid/gridrows.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/listwindow.h"
+#include "facilities/windows/rawwindowparts.h"
 
 #include <QMenu>
 #include <QTabBar>
@@ -145,6 +146,9 @@ void RawBrowse::searchEquals(RawSearchField field)
         answer.trimmed().isEmpty())
         return;
     clearTabChoice();
+    // the kind may be asked for in the list's words
+    if (field == RawSearchField::Prefix)
+        answer = RawWindows::IoCode(answer);
     show(m_lists.equalTo(field, answer), QStringLiteral("issue ASC"));
 }
 

@@ -226,13 +226,21 @@ QPushButton *PaListDialog::addCommand(int key, const QString &text, bool writes,
     m_commands->insertWidget(m_commands->count() - 2, b);
     const bool allowed = !writes || m_rights.edit;
     b->setEnabled(allowed);
-    connect(b, &QPushButton::clicked, this, [fn = std::move(fn), allowed] {
-        if (allowed)
+    connect(b, &QPushButton::clicked, this, [this, fn = std::move(fn), allowed, writes] {
+        if (allowed && (!writes || mayEditNow()))
             RunPaCommand(fn);
     });
     if (key)
         m_keys << std::pair{key, b};
     return b;
+}
+
+bool PaListDialog::mayEditNow() const
+{
+    if (LoadWindowRights(windowTitle()).edit)
+        return true;
+    Msg::error(u"你没有权限访问此功能!"_s);
+    return false;
 }
 
 int PaListDialog::currentRow() const
@@ -356,7 +364,12 @@ void PaCodeEditor::layOut(QWidget *fields)
 void PaCodeEditor::addOkCancel(QVBoxLayout *main)
 {
     main->addLayout(OkCancelRow(this, btnOk, btnCancel));
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunPaCommand([this] { btnOkClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        // the list's right is read again where the editor writes
+        const auto *list = qobject_cast<const PaListDialog *>(parentWidget());
+        if (!list || list->mayEditNow())
+            RunPaCommand([this] { btnOkClick(); });
+    });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

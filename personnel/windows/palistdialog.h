@@ -94,9 +94,11 @@ protected:
 };
 
 // The modal list windows of the appraisal: a read-only grid with the grid
-// toolbar, a row of key buttons and ESC退出. The rights are read once for the
-// window's caption; a command that writes gets neither its button nor its
-// key without RightEdit.
+// toolbar, a row of key buttons and ESC退出. The rights are read for the
+// window's caption when it opens; a command that writes gets neither its
+// button nor its key without RightEdit, and reads the right again when it
+// runs, as does 确定 of an editor the list opened (PaCodeEditor): the right
+// may have been taken while the window was open.
 class PaListDialog : public QDialog {
     Q_OBJECT
 public:
@@ -109,6 +111,9 @@ public:
 
     GridModel *model() const { return m_model; }
     const WindowRights &rights() const { return m_rights; }
+    // The edit right read again where a write starts; without it
+    // "你没有权限访问此功能!" is shown and false returned.
+    bool mayEditNow() const;
     int currentRow() const;
     // The field's value in the current row; invalid without rows.
     QVariant currentValue(const QString &field) const;
@@ -175,7 +180,8 @@ protected:
 
 // The editor of an appraisal code (指标类型, KPI, 分级标准, 考核项目): its
 // fields above 确定/取消, Enter moves to the next field; 确定 runs
-// btnOkClick as a command of the appraisal, 取消 closes the editor.
+// btnOkClick as a command of the appraisal, when opened over a list only
+// while the list's edit right holds; 取消 closes the editor.
 // TFrmPatype_ad in personnel/windows/frmpatype.cpp is one: start a new one
 // from it. An editor of a store's whole rows is a PaRowEditor (below).
 class PaCodeEditor : public QDialog {

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/ui/clockfield.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/refusaltext.h"
 #include "database/dberror.h"
 #include "scheduling/shiftstore.h"
 
@@ -438,8 +439,13 @@ void TFrmTeam_ad::fcShapeBtn1Click()
     try {
         m_saved = store.save(m_row, m_storedCode);
     } catch (const ShiftRefused &refused) {
-        Msg::error(refused.failure.message);
-        controlOf(refused.failure.field)->setFocus();
+        // the two required boxes are named by their captions
+        const QString field = refused.failure.field;
+        const QString caption = field == QStringLiteral("team_no")     ? QStringLiteral("班别代号")
+                                : field == QStringLiteral("team_name") ? QStringLiteral("班别名称")
+                                                                       : QString();
+        Msg::error(NamedRefusal(refused.failure.message, caption));
+        controlOf(field)->setFocus();
         return;
     }
     ChangedDays::TellApprovedKept(store.approvedKept());

@@ -127,9 +127,9 @@ TEST_F(AttendRecChgWindowTest, F2StoresARowForThePickedPersonWithHoursFromTheDay
         EXPECT_EQ(d->windowTitle(), QStringLiteral("调动人员考勤明细增加"));
         EXPECT_FALSE(d->btnSelect->isHidden());
         EXPECT_TRUE(d->lblPerson->isHidden());
-        // no person yet
+        // no person yet: the box is named
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
-        EXPECT_EQ(messages.texts(), QStringList{"该值不能为空!"});
+        EXPECT_EQ(messages.texts(), QStringList{"员工工号不能为空!"});
         // live persons only; the A books list the hidden one
         EXPECT_EQ(pick(d, QStringLiteral("002")), (QStringList{"001", "002", "003", "H01"}));
         EXPECT_EQ(d->edtEmpNo->text(), QStringLiteral("002"));

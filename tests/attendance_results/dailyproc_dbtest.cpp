@@ -762,6 +762,43 @@ TEST_F(DailyProcTest, RangeDeleteAsksWithTheCountAndKeepsApprovedDays)
     EXPECT_EQ(shown(w), (QStringList{"001 14", "002 14", "002 15", "0_4 14", "5%5 15", "9'9 14", "H01 14"}));
 }
 
+// The edit right taken while a dialog of the window is open: the dialog
+// reads it again where it writes (it used the right loaded with the
+// window), so 删除指定记录 deletes nothing; the same for 删除当前记录
+// answered after the right was taken.
+TEST_F(DailyProcTest, ARightWithdrawnWhileOpenStopsTheWrite)
+{
+    loginAsClerk(true, false, false);
+    TfrmDailyProc w;
+    w.show();
+    const QStringList before = shown(w);
+    auto withdraw = [this] { db().exec(QStringLiteral("update admission set ledit=0 where loginname='clerk'")); };
+    whenModal<TFrmDelAttPrd>([&](TFrmDelAttPrd *d) {
+        d->dtFrom->setDate(QDate(2026, 12, 1));
+        d->dtTo->setDate(QDate(2026, 12, 31));
+        d->picker = [] { return QStringList{QStringLiteral("001")}; };
+        QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+        withdraw();
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        d->reject();
+    });
+    w.mnuDeleteRange->trigger();
+    w.refresh();
+    EXPECT_EQ(shown(w), before);
+    EXPECT_EQ(messages.texts(), QStringList{"你没有权限访问此功能!"});
+
+    loginAsClerk(true, false, false);
+    TfrmDailyProc again;
+    again.show();
+    again.DBGrid1->setCurrentRow(0);
+    withdraw();
+    messages.answers = {Msg::Answer::Yes};
+    again.mnuDeleteRow->trigger();
+    again.refresh();
+    EXPECT_EQ(shown(again), before);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("你没有权限访问此功能!"));
+}
+
 // 最大最小值 lists the account's extremes; 定位到 goes to the first day of
 // the holder with that value.
 TEST_F(DailyProcTest, ExtremesGoToTheHoldersDay)

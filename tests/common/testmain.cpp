@@ -1,4 +1,5 @@
 #include "app/modules.h"
+#include "core/ui/typeddate.h"
 #include "kernel/localzone.h"
 #include "kernel/passwordhash.h"
 #include "platform/ui/reportprint.h"
@@ -39,10 +40,10 @@ public:
 }  // namespace
 
 // Every test program runs with a QApplication on the offscreen platform, so
-// that window tests drive real widgets without a display. Passwords are
-// hashed at the cheapest cost: the real cost has its own test
-// (passwordhash_test.cpp), and the users the tests make would otherwise
-// spend most of their time in the hash.
+// that window tests drive real widgets without a display, and with the
+// program's date boxes. Passwords are hashed at the cheapest cost: the real
+// cost has its own test (passwordhash_test.cpp), and the users the tests
+// make would otherwise spend most of their time in the hash.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
     PinLocalTimeZone();
     PasswordHash::useMinimumCostForTests();
     QApplication app(argc, argv);
+    // the date boxes as the program has them
+    TakeTypedDatesEverywhere(&app);
     RegisterModuleProcedures();
     Report::UseInstalledPrinters();
     ::testing::InitGoogleTest(&argc, argv);

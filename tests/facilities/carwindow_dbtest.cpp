@@ -129,7 +129,8 @@ TEST_F(CarWindowTest, AddingAndRenamingAVehicleThroughItsDialog)
         d->edtCarStyle->setText(QStringLiteral("货车"));
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(messages.last(), QStringLiteral("该值不能为空!"));
+        // the empty box is named
+        EXPECT_EQ(messages.last(), QStringLiteral("车牌号不能为空!"));
         d->edtCarNo->setText(QStringLiteral("粤A1"));
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
         EXPECT_EQ(messages.last(), QStringLiteral("记录已经存在!"));

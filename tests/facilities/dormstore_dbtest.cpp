@@ -71,7 +71,10 @@ TEST_F(DormStoreTest, NamesAreCheckedWhereTheyMustBeUnique)
         std::function<void()> action;
         const char *message;
     } cases[] = {
-        {[&] { s.addDormitory(QStringLiteral("  ")); }, "该值不能为空!"},
+        // an empty name is named (the bare "该值不能为空!" left the clerk guessing)
+        {[&] { s.addDormitory(QStringLiteral("  ")); }, "宿舍名称不能为空!"},
+        {[&] { s.addRoom(dormA, QString()); }, "房间编号不能为空!"},
+        {[&] { s.renameRoom(roomA101, QStringLiteral(" ")); }, "房间编号不能为空!"},
         {[&] { s.addDormitory(QStringLiteral("a栋")); }, "记录已经存在!"},
         // a dormitory may not take a room's or a bed's name either
         {[&] { s.addDormitory(QStringLiteral("101")); }, "记录已经存在!"},

@@ -140,7 +140,7 @@ TEST_F(RawMoveWindowTest, TheListTheTreeAndTheTabs)
     for (const GridColumn &col : w.dset1->columns())
         titles << col.title;
     EXPECT_EQ(titles, (QStringList{"类别", "物料编号", "物料名称", "规格", "单位", "承上结余", "入仓数", "单价", "金额",
-                                   "出仓数", "结余", "结存日期", "部门", "员工姓名", "电脑号", "I/O", "供应商编号",
+                                   "出仓数", "结余", "结存日期", "部门", "员工姓名", "电脑号", "进出", "供应商编号",
                                    "备注", "识别码"}));
     // issues are painted apart from receipts
     const int balColumn = 10;
@@ -235,9 +235,12 @@ TEST_F(RawMoveWindowTest, TabsSearchesAndFinds)
     answerInputs({QStringLiteral("99")});
     entry(search, QStringLiteral("&5.  按类别代号"))->trigger();
     EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), QStringList{QString::number(d)});
-    answerInputs({QStringLiteral("O")});
-    entry(search, QStringLiteral("&1.  按I/O"))->trigger();
-    EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), QStringList{QString::number(c)});
+    // the kind by its code or as the list shows it
+    for (const QString &kind : {QStringLiteral("O"), QStringLiteral("出")}) {
+        answerInputs({kind});
+        entry(search, QStringLiteral("&1.  按I/O"))->trigger();
+        EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), QStringList{QString::number(c)});
+    }
     answerInputs({QStringLiteral("橡")});
     entry(search, QStringLiteral("&6.  按物料名称模糊查询"))->trigger();
     EXPECT_EQ(column(w.dset1, QStringLiteral("issue")), (QStringList{QString::number(a), QString::number(c)}));
@@ -266,9 +269,9 @@ TEST_F(RawMoveWindowTest, TheFirstMovementEverAndTheAmounts)
     whenModal<TFrmRaw_ad>([&](TFrmRaw_ad *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("物品进出仓管理增加"));
         EXPECT_EQ(d->dtpFdate->date(), DMSYS->serverNow().date());
-        EXPECT_EQ(Decimal::parse(d->edtFin->text()), Decimal(0));
-        EXPECT_EQ(Decimal::parse(d->edtFout->text()), Decimal(0));
-        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("I"));
+        EXPECT_EQ(d->edtFin->text(), QString());
+        EXPECT_EQ(d->edtFout->text(), QString());
+        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("进"));
         EXPECT_FALSE(d->edtStNo->isReadOnly());
         // the item typed brings its columns and its balance
         type(d->edtStNo, QStringLiteral("A01"));
@@ -282,12 +285,12 @@ TEST_F(RawMoveWindowTest, TheFirstMovementEverAndTheAmounts)
         type(d->edtFin, QStringLiteral("0"));
         type(d->edtFout, QStringLiteral("3"));
         EXPECT_EQ(Decimal::parse(d->edtAmount->text()), Decimal(6));
-        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("O"));
+        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("出"));
         type(d->edtFin, QStringLiteral("0"));
         EXPECT_EQ(Decimal::parse(d->edtAmount->text()), Decimal(6));
         type(d->edtFout, QStringLiteral("0"));
         type(d->edtFin, QStringLiteral("5"));
-        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("I"));
+        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("进"));
         type(d->edtPrice, QStringLiteral("2"));
         EXPECT_EQ(Decimal::parse(d->edtAmount->text()), Decimal(10));
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
@@ -367,18 +370,28 @@ TEST_F(RawMoveWindowTest, TheBalancesShownAfterAnEdit)
     EXPECT_EQ(column(w.dset1, QStringLiteral("bal")), (QStringList{"8", "5", "10"}));
     EXPECT_EQ(w.DBGrid1->currentRow(), 0);
 
-    // the next new movement copies the latest and shows the item's balance now
+    // the next new movement copies the latest and shows the item's balance
+    // now, but an issue after a receipt starts from empty quantities and
+    // amount (it opened with the receipt's 5, one 确定 from a phantom receipt)
     whenModal<TFrmRaw_ad>([&](TFrmRaw_ad *d) {
         EXPECT_EQ(d->edtStNo->text(), QStringLiteral("A01"));
-        EXPECT_EQ(Decimal::parse(d->edtFin->text()), Decimal(5));
+        for (QLineEdit *e : {d->edtFin, d->edtFout, d->edtAmount})
+            EXPECT_EQ(e->text(), QString());
         EXPECT_EQ(Decimal::parse(d->edtBf->text()), Decimal(10));
-        type(d->edtFin, QStringLiteral("0"));
+        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("进"));
         type(d->edtFout, QStringLiteral("4"));
+        d->issueLeft();
+        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("出"));
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
     });
     QTest::mouseClick(w.F2BTN, Qt::LeftButton);
     EXPECT_EQ(column(w.dset1, QStringLiteral("bal")), (QStringList{"8", "5", "10", "6"}));
     EXPECT_EQ(itemBalance(QStringLiteral("A01")), QStringLiteral("6"));
+    // the kind in words in the list, the code kept in the table
+    const int io = 15;
+    EXPECT_EQ(w.dset1->data(w.dset1->index(0, io)).toString(), QStringLiteral("进"));
+    EXPECT_EQ(w.dset1->data(w.dset1->index(3, io)).toString(), QStringLiteral("出"));
+    EXPECT_EQ(column(w.dset1, QStringLiteral("prefix")), (QStringList{"I", "O", "I", "O"}));
 }
 
 TEST_F(RawMoveWindowTest, RefusedSavesKeepTheEditorAndWriteNothing)
@@ -394,7 +407,8 @@ TEST_F(RawMoveWindowTest, RefusedSavesKeepTheEditorAndWriteNothing)
         {"A01", "2", "3", "不能同时既有入仓又有出仓!", false},
         {"A01", "-1", "0", "入仓数不能为负数!", false},
         {"A01", "0", "-1", "出仓数不能为负数!", true},
-        {"", "1", "0", "该值不能为空!", false},
+        // the empty item number is named
+        {"", "1", "0", "物料编号不能为空!", false},
     };
     for (const auto &c : cases) {
         messages.clear();

@@ -205,6 +205,44 @@ TEST_F(AppraisalWindowsTest, EveryCommandThatWritesNeedsTheEditRight)
     }
 }
 
+// The edit right taken while a list or its editor is open: the list's
+// commands and the editor's 确定 read it again where they write (they used
+// the right read when the list opened), so nothing is written.
+TEST_F(AppraisalWindowsTest, ARightWithdrawnWhileOpenStopsTheWrite)
+{
+    seed();
+    const QString before = snapshot();
+    auto withdraw = [this] { db().exec(u"update admission set ledit=0 where loginname='clerk'"_s); };
+    {
+        SCOPED_TRACE("考核指标类型: 确定 of the editor");
+        loginAsClerk(u"考核指标类型"_s, true);
+        TFrmPatype list;
+        list.show();
+        whenModal<TFrmPatype_ad>([&](TFrmPatype_ad *d) {
+            d->edtPatype->setText(u"C"_s);
+            withdraw();
+            d->btnOk->click();
+            EXPECT_TRUE(d->isVisible());
+            d->reject();
+        });
+        QTest::keyClick(&list, Qt::Key_F2);
+        EXPECT_EQ(messages.texts(), QStringList{u"你没有权限访问此功能!"_s});
+    }
+    for (const int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) {
+        SCOPED_TRACE(key);
+        messages.clear();
+        loginAsClerk(u"分级标准"_s, true);
+        TFrmPaLevel list;
+        list.show();
+        withdraw();
+        // the button still shows the right read at the opening; its click refuses
+        EXPECT_TRUE(list.F2BTN->isEnabled());
+        EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(&list, Qt::Key(key)); }), QString());
+        EXPECT_EQ(messages.texts(), QStringList{u"你没有权限访问此功能!"_s});
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
 // Without the edit right the grids take no typing: weights, scales, scores.
 TEST_F(AppraisalWindowsTest, WithoutTheEditRightTheGridsAreReadOnly)
 {

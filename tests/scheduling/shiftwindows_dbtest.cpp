@@ -98,8 +98,9 @@ TEST_F(ShiftWindowsTest, EditorChecksInTheirOrder)
         QWidget *focus;
     };
     const QList<Step> steps = {
-        {[] {}, QStringLiteral("该值不能为空!"), editor.DBEdit1},
-        {[&] { editor.DBEdit1->setText(QStringLiteral("A1")); }, QStringLiteral("该值不能为空!"), editor.DBEdit2},
+        // the empty required boxes are named (the bare "该值不能为空!" left the clerk guessing)
+        {[] {}, QStringLiteral("班别代号不能为空!"), editor.DBEdit1},
+        {[&] { editor.DBEdit1->setText(QStringLiteral("A1")); }, QStringLiteral("班别名称不能为空!"), editor.DBEdit2},
         {[&] { editor.DBEdit2->setText(QStringLiteral("早班")); }, QStringLiteral("打卡有效时间不能为空!"), editor.edtRgo1},
         {[&] {
              editor.edtRgo1->setText(QStringLiteral("06:00"));
