@@ -14,15 +14,12 @@
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/results_fixture.h"
+#include "tests/common/secondclerk.h"
 
 #include <QSqlQuery>
 
-#include <QThread>
-
-#include <atomic>
 #include <functional>
 #include <map>
-#include <thread>
 #include <tuple>
 
 namespace {
@@ -360,33 +357,13 @@ TEST_F(TransferStoreTest, TwoClerksAddingRowsForOnePersonTotalBoth)
     TransferStore(first, code, Hidden::Listed)
         .add(row(QStringLiteral("002"), QStringLiteral("101"), {{"rwork_days", "2"}, {"late_times", "5"}}));
 
-    QString failure;
-    std::atomic<bool> done{false};
-    const ConnectionSettings settings = t.settings();
-    std::thread clerk([&] {
-        {
-            Database other;
-            other.open(settings);
-            // a bound on a hung test, not a figure the test relies on
-            other.setLockTimeout(120000);
-            try {
-                TransferStore(other, code, Hidden::Listed)
-                    .add(row(QStringLiteral("002"), QStringLiteral("101"), {{"rwork_days", "1"}, {"late_times", "7"}}));
-            } catch (const DbError &e) {
-                failure = e.reason();
-            }
-        }
-        done = true;
+    SecondClerk second(t.settings(), [&](Database &other) {
+        TransferStore(other, code, Hidden::Listed)
+            .add(row(QStringLiteral("002"), QStringLiteral("101"), {{"rwork_days", "1"}, {"late_times", "7"}}));
     });
-    if (db().kind() == DbKind::PostgreSQL) {
-        while (!done && db().scalar(QStringLiteral("select count(*) from pg_stat_activity where "
-                                                   "wait_event_type='Lock' and datname=current_database()"))
-                                .toInt() == 0)
-            QThread::msleep(5);
-        EXPECT_FALSE(done) << "the second clerk did not wait for the first";
-    }
+    EXPECT_TRUE(second.waitsForLock(db())) << "the second clerk did not wait for the first";
     held.commit();
-    clerk.join();
+    const QString failure = second.finish();
 
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QStringLiteral("23.5"));
