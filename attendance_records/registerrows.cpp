@@ -3,7 +3,9 @@
 #include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "core/personlock.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -18,14 +20,12 @@ QString PersonRowsSql(const QString &table)
 
 namespace {
 
-std::optional<Person> readPerson(Database &db, const AcctCode &code, const QString &empNo, const QString &lock)
+std::optional<Person> readPerson(Database &db, const AcctCode &code, const QString &empNo)
 {
-    QString sql = QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0)")
-                      .arg(AccountTables::sharedTable(QStringLiteral("person"), code));
-    if (db.kind() == DbKind::PostgreSQL)
-        sql += lock;
-    QSqlQuery q = db.query(sql, {empNo.trimmed()});
-    if (!q.next())
+    QSqlQuery q = db.query(QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0)")
+                               .arg(AccountTables::sharedTable(QStringLiteral("person"), code)),
+                           {empNo.trimmed()});
+    if (!nextRow(q))
         return std::nullopt;
     return Person{empNo.trimmed(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                   q.value(2).toString().trimmed()};
@@ -35,12 +35,13 @@ std::optional<Person> readPerson(Database &db, const AcctCode &code, const QStri
 
 std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo)
 {
-    return readPerson(db, code, empNo, QStringLiteral(" for share"));
+    return readPerson(db, code, empNo);
 }
 
 std::optional<Person> LockLivePerson(Database &db, const AcctCode &code, const QString &empNo)
 {
-    return readPerson(db, code, empNo, QStringLiteral(" for update"));
+    PersonLock::Take(db, code, {empNo});
+    return readPerson(db, code, empNo);
 }
 
 std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QString &empNo,
@@ -51,7 +52,7 @@ std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QStri
     QSqlQuery q = db.query(QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and %2")
                                .arg(AccountTables::sharedTable(QStringLiteral("person"), code), live.sql),
                            QVariantList{empNo.trimmed()} + live.params);
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Person{empNo.trimmed(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                   q.value(2).toString().trimmed()};
@@ -66,7 +67,7 @@ bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qin
 {
     row = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(columns, table)),
                    {issue});
-    return row.next();
+    return nextRow(row);
 }
 
 AskSkip AskClerk()
@@ -98,10 +99,12 @@ std::optional<QList<Person>> BatchPersons(Database &db, const AcctCode &code, co
                                           const std::function<QString(const Person &)> &question,
                                           const AskSkip &ask)
 {
+    // all of the batch at once, in number order, before any check
+    PersonLock::Take(db, code, empNos);
     SkipQuestions questions(ask);
     QList<Person> persons;
     for (const QString &number : empNos) {
-        const std::optional<Person> p = ReadLivePerson(db, code, number);
+        const std::optional<Person> p = LockLivePerson(db, code, number);
         if (!p)
             continue;
         const bool twice =
@@ -125,7 +128,7 @@ QList<ChangedDays::Span> DeleteRows(Database &db, const QString &table, const QS
     QList<ChangedDays::Span> days;
     for (qint64 issue : issues) {
         QSqlQuery q = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where issue=?").arg(columns, table)), {issue});
-        if (!q.next())
+        if (!nextRow(q))
             continue;
         days += daysOf(q);
         db.exec(QStringLiteral("delete from %1 where issue=?").arg(table), {issue});

@@ -2,6 +2,7 @@
 
 #include "attendance_results/monthtotals.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -156,7 +157,9 @@ qint64 TransferStore::add(const TransferRow &row)
         throw TransferRefused(Transfers::kRequired, QStringLiteral("emp_no"));
     const QVariantList figures = checkedFigures(row);
     Transaction tx(m_db);
-    lockPerson(row.empNo.trimmed());
+    // two clerks changing one person's rows take turns: the second totals
+    // with the first one's rows in sight
+    PersonLock::Take(m_db, m_code, {row.empNo.trimmed()});
     const std::optional<TransferPerson> p = person(row.empNo);
     if (!p)
         throw TransferRefused(QStringLiteral("%1 不是在职人员").arg(row.empNo.trimmed()), QStringLiteral("emp_no"));
@@ -237,18 +240,8 @@ QString TransferStore::lockPersonOfRow(qint64 issue)
         throw TransferRefused(Transfers::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
     q.finish();
-    lockPerson(empNo);
+    PersonLock::Take(m_db, m_code, {empNo});
     return empNo;
-}
-
-void TransferStore::lockPerson(const QString &empNo)
-{
-    // the person's live row, held until the change commits: two clerks
-    // changing rows of one person take turns, and the second re-totals with
-    // the first one's rows in sight (SQLite's transaction holds the write
-    // lock already)
-    if (m_db.kind() == DbKind::PostgreSQL)
-        m_db.exec(QStringLiteral("select emp_no from %1 where emp_no=? and cz=0 for update").arg(m_personTable), {empNo});
 }
 
 void TransferStore::retotal(const QString &empNo)

@@ -96,7 +96,6 @@ private:
     // Locks the person of the stored row and returns the emp_no; refuses a
     // row another clerk deleted.
     QString lockPersonOfRow(qint64 issue);
-    void lockPerson(const QString &empNo);
     // The person's month figures totalled again from the daily and transfer rows.
     void retotal(const QString &empNo);
     std::optional<QString> departmentName(const QString &deptNo);

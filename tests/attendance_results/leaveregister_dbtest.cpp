@@ -212,7 +212,8 @@ TEST_F(LeaveRegister, TwoClerksAddingOverlappingLeaveForOnePersonStoreOnlyTheFir
     // the second clerk is under way before the first commits
     EXPECT_TRUE(clerk.waitsForLock(db())) << "the second clerk did not wait for the first";
     held.commit();
-    const QString failure = clerk.finish();
+    clerk.finish();
+    const QString failure = clerk.failure();
 
     EXPECT_EQ(failure, QString());
     ASSERT_TRUE(second.has_value());

@@ -363,7 +363,8 @@ TEST_F(TransferStoreTest, TwoClerksAddingRowsForOnePersonTotalBoth)
     });
     EXPECT_TRUE(second.waitsForLock(db())) << "the second clerk did not wait for the first";
     held.commit();
-    const QString failure = second.finish();
+    second.finish();
+    const QString failure = second.failure();
 
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QStringLiteral("23.5"));

@@ -1,17 +1,18 @@
 #pragma once
 
-// Another workstation doing one step on its own connection, in a thread,
-// while the test's first workstation holds a transaction open. The test
-// waits until the step waits for the first one's lock (PostgreSQL shows it in
-// pg_stat_activity; SQLite's step waits for the write lock in any case), then
-// commits or rolls back and takes the step's outcome. Nothing is timed: the
-// lock wait is polled, and the step's own lock timeout only bounds a hung
-// test.
+// A second workstation in a test: an action on a connection of its own to
+// the test database, run on a thread while the first workstation holds its
+// transaction open. On PostgreSQL waitsForLock() tells once the second is
+// seen waiting for a lock (the server's activity view, polled, never a fixed
+// sleep); on SQLite the second waits for the write lock where nothing can be
+// seen of it, and the test simply commits the first.
 
 #include "database/connectionsettings.h"
 #include "database/database.h"
 #include "database/dberror.h"
 
+#include <QDeadlineTimer>
+#include <QString>
 #include <QThread>
 
 #include <atomic>
@@ -20,14 +21,15 @@
 
 class SecondClerk {
 public:
-    SecondClerk(const ConnectionSettings &settings, std::function<void(Database &)> step)
-        : m_thread([this, settings, step = std::move(step)] {
+    SecondClerk(const ConnectionSettings &settings, std::function<void(Database &)> action)
+        : m_thread([this, settings, action = std::move(action)] {
               {
                   Database other;
-                  other.open(settings);
-                  other.setLockTimeout(120000);
                   try {
-                      step(other);
+                      other.open(settings);
+                      // a bound on a hung test, not a figure the test relies on
+                      other.setLockTimeout(120000);
+                      action(other);
                   } catch (const DbError &e) {
                       m_failure = e.reason();
                   }
@@ -36,35 +38,40 @@ public:
           })
     {
     }
-    ~SecondClerk()
+    ~SecondClerk() { finish(); }
+    SecondClerk(const SecondClerk &) = delete;
+    SecondClerk &operator=(const SecondClerk &) = delete;
+
+    // Whether the second is seen waiting for a lock before it is done;
+    // `watcher` is a connection outside any transaction (a transaction sees
+    // one snapshot of the activity view). True at once on SQLite.
+    bool waitsForLock(Database &watcher)
+    {
+        if (watcher.kind() != DbKind::PostgreSQL)
+            return true;
+        // generous: a loaded machine starts the thread late, never a timing figure
+        const QDeadlineTimer bound(120000);
+        while (!m_done && !bound.hasExpired()) {
+            if (watcher.scalar(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' "
+                                              "and datname=current_database()"))
+                    .toInt()
+                > 0)
+                return !m_done;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    void finish()
     {
         if (m_thread.joinable())
             m_thread.join();
     }
-
-    // On PostgreSQL: whether the step came to wait for a lock before it
-    // ended (observer is a connection of the test's own, not in the way).
-    // On SQLite: true.
-    bool waitsForLock(Database &observer)
-    {
-        if (observer.kind() != DbKind::PostgreSQL)
-            return true;
-        while (!m_done && observer.scalar(QStringLiteral("select count(*) from pg_stat_activity where "
-                                                         "wait_event_type='Lock' and datname=current_database()"))
-                                  .toInt() == 0)
-            QThread::msleep(5);
-        return !m_done;
-    }
-
-    // Waits for the step to end; its refusal, "" when it went through.
-    QString finish()
-    {
-        m_thread.join();
-        return m_failure;
-    }
+    // The database's reason when the action failed with DbError; read after finish().
+    QString failure() const { return m_failure; }
 
 private:
-    QString m_failure;
     std::atomic<bool> m_done{false};
-    std::thread m_thread;  // last: starts once the members above exist
+    QString m_failure;
+    std::thread m_thread;  // last: started once the members above exist
 };
