@@ -18,8 +18,11 @@
 #include <QVersionNumber>
 
 #include <functional>
+#include <memory>
 
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -175,6 +178,86 @@ QString backupSqlite(Database &db, const QString &folder, const QDateTime &now)
     }
 }
 
+// A restore's working copy beside the SQLite file, locked (flock) for as
+// long as the restore works on it. The lock ends with the process, so a
+// copy whose lock can be taken was left by a restore that was cut off,
+// however young it is, and one still locked is at work.
+class RestoreCopy {
+public:
+    explicit RestoreCopy(const QString &folder)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            m_file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(u".restore_XXXXXX.part"_s));
+            m_file->setAutoRemove(false);
+            if (!m_file->open())
+                throw BackupError(u"无法在文件夹中建立文件: "_s + folder + u" ("_s + m_file->errorString() + u')');
+            // a clean-up may have taken the new file for a leftover before
+            // the lock was on it: then it is no longer the file of its name
+            if (::flock(m_file->handle(), LOCK_EX | LOCK_NB) == 0 && sameFile(m_file->handle(), m_file->fileName()))
+                return;
+            m_file.reset();
+        }
+        throw BackupError(u"无法在文件夹中建立文件: "_s + folder);
+    }
+    ~RestoreCopy()
+    {
+        // the files go before the lock is given back
+        removeSqliteFile(path());
+    }
+    RestoreCopy(const RestoreCopy &) = delete;
+    RestoreCopy &operator=(const RestoreCopy &) = delete;
+
+    QString path() const { return m_file->fileName(); }
+
+    // The backup's bytes, into the locked file.
+    void copyFrom(const QString &file)
+    {
+        QFile from(file);
+        if (!from.open(QIODevice::ReadOnly))
+            throw BackupError(u"无法读取备份文件: "_s + file);
+        QByteArray chunk;
+        for (;;) {
+            chunk = from.read(1 << 20);
+            if (chunk.isEmpty())
+                break;
+            if (m_file->write(chunk) != chunk.size())
+                throw BackupError(u"无法复制备份文件: "_s + path() + u" ("_s + m_file->errorString() + u')');
+        }
+        if (from.error() != QFileDevice::NoError)
+            throw BackupError(u"无法读取备份文件: "_s + file);
+        if (!m_file->flush())
+            throw BackupError(u"无法复制备份文件: "_s + path() + u" ("_s + m_file->errorString() + u')');
+    }
+
+    static bool sameFile(int fd, const QString &path)
+    {
+        struct stat held {}, named {};
+        return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+private:
+    std::unique_ptr<QTemporaryFile> m_file;
+};
+
+// The restore copies in the folder whose restore is gone (no lock held on
+// them), with their journal files, and journal files left without a copy.
+void removeAbandonedRestoreCopies(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &f : dir.entryInfoList({u".restore_*.part"_s}, QDir::Files | QDir::Hidden)) {
+        QFile probe(f.absoluteFilePath());
+        if (!probe.open(QIODevice::ReadOnly) || ::flock(probe.handle(), LOCK_EX | LOCK_NB) != 0)
+            continue;  // a restore at work
+        removeSqliteFile(f.absoluteFilePath());
+    }
+    for (const QFileInfo &f : dir.entryInfoList({u".restore_*.part-*"_s}, QDir::Files | QDir::Hidden)) {
+        const QString name = f.absoluteFilePath();
+        if (!QFileInfo::exists(name.left(name.lastIndexOf(u".part"_s) + 5)))
+            QFile::remove(name);
+    }
+}
+
 // Works on a copy of the chosen file, so the backup itself stays untouched.
 template <typename Fn>
 void withCheckedSqliteCopy(Database &db, const QString &file, Fn fn)
@@ -183,24 +266,15 @@ void withCheckedSqliteCopy(Database &db, const QString &file, Fn fn)
         throw BackupError(u"找不到备份文件: "_s + file);
     const QString live = db.handle().databaseName();
     const QString folder = QFileInfo(live).absolutePath();
-    removeOldParts(folder, u".restore_*.part*"_s);
-    const QString temporary = reserveTemporary(folder, u".restore_XXXXXX.part"_s);
-    try {
-        QFile::remove(temporary);
-        reached(u"restore.copy"_s);
-        if (!QFile::copy(file, temporary))
-            throw BackupError(u"无法读取备份文件: "_s + file);
-        QFile(temporary).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Database check;
-        checkSqliteCopy(check, temporary);
-        reached(u"restore.checked"_s);
-        fn(check);
-        check.close();
-    } catch (...) {
-        removeSqliteFile(temporary);
-        throw;
-    }
-    removeSqliteFile(temporary);
+    removeAbandonedRestoreCopies(folder);
+    RestoreCopy copy(folder);
+    reached(u"restore.copy"_s);
+    copy.copyFrom(file);
+    Database check;
+    checkSqliteCopy(check, copy.path());
+    reached(u"restore.checked"_s);
+    fn(check);
+    check.close();
 }
 
 void restoreSqlite(Database &db, const QString &file)
@@ -507,7 +581,7 @@ void removeLeftovers(Database &db, const QString &folder)
     if (!db.isOpen())
         return;
     if (db.kind() == DbKind::SQLite) {
-        removeOldParts(QFileInfo(db.handle().databaseName()).absolutePath(), u".restore_*.part*"_s);
+        removeAbandonedRestoreCopies(QFileInfo(db.handle().databaseName()).absolutePath());
         return;
     }
     try {

@@ -57,10 +57,12 @@ void checkBackupFile(Database &db, const QString &file);
 // while another workstation is connected. Throws BackupError.
 void restoreDatabase(Database &db, const QString &file);
 
-// Removes what a backup or restore cut off halfway left: copies in progress
-// (".part" files older than an hour) in the backup folder and beside the
-// SQLite file, and the scratch databases of a PostgreSQL restore. Run at the
-// start of every backup and restore and after the login; failures are quiet.
+// Removes what a backup or restore cut off halfway left: backup copies in
+// progress (".part" files older than an hour) in the backup folder, the
+// working copies of an SQLite restore beside the database file (with their
+// journal files) whose restore is gone, however young, and the scratch
+// databases of a PostgreSQL restore. Run at the start of every backup and
+// restore and after the login; failures are quiet.
 void removeLeftovers(Database &db, const QString &backupFolder);
 
 // Called with the name of each step of a backup or restore as it is reached;

@@ -1,11 +1,17 @@
 #include "facilities/rawbalance.h"
 
 #include "core/tablechanges.h"
+#include "database/bulkwrite.h"
 #include "database/database.h"
+#include "database/namedlock.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -24,34 +30,36 @@ QString movementColumnList(WarehouseVariant v)
     return names.join(u',');
 }
 
-// Takes the lock of every item with movements up to `issue`, in number
-// order as a save takes its two items. A save of one of them waits until
-// the purge commits, and a purge waits for a save to finish its chain: the
-// opening balance is written from a chain no one is changing, and a save
-// never recomputes from a chain whose first movements are just leaving.
-// A save that moved a purged movement to another item before its lock was
-// taken shows up in the next round.
-void lockPurgedItems(Database &db, WarehouseVariant v, qint64 issue)
+// A movement of the purge, as read under its item's lock.
+struct PurgedMovement {
+    qint64 issue;
+    QString stNo;
+};
+
+// The movements numbered up to `issue`, in number order.
+QList<PurgedMovement> movementsUpTo(Database &db, WarehouseVariant v, qint64 issue)
 {
-    if (db.kind() != DbKind::PostgreSQL)
-        return;  // SQLite's unit of work already holds the write lock
-    const QString sql =
-        QStringLiteral("select distinct st_no from %1 where issue<=? order by st_no").arg(tableOf(WarehouseTable::Movements, v));
-    QSet<QString> locked;
-    for (;;) {
-        QStringList items;
-        QSqlQuery q = db.query(sql, {issue});
-        while (q.next())
-            if (!locked.contains(q.value(0).toString()))
-                items << q.value(0).toString();
-        q.finish();
-        if (items.isEmpty())
-            return;
-        for (const QString &item : items) {
-            RawBalance::lockItem(db, v, item);
-            locked.insert(item);
-        }
-    }
+    QList<PurgedMovement> out;
+    QSqlQuery q = db.query(QStringLiteral("select issue,st_no from %1 where issue<=? order by issue")
+                               .arg(tableOf(WarehouseTable::Movements, v)),
+                           {issue});
+    while (nextRow(q))
+        out.append(PurgedMovement{q.value(0).toLongLong(), q.value(1).toString()});
+    return out;
+}
+
+QStringList sortedUnique(QStringList items)
+{
+    items.removeAll(QString());
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    return items;
+}
+
+// The marks of an "in (...)" list of n values.
+QString marks(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(u',');
 }
 
 }  // namespace
@@ -67,10 +75,30 @@ Decimal openingBalance(Database &db, WarehouseVariant v, const QString &stNo)
 
 void lockItem(Database &db, WarehouseVariant v, const QString &stNo)
 {
+    NamedLock::lockForTransaction(db, tableOf(WarehouseTable::Items, v), stNo.trimmed());
+}
+
+QStringList lockItemsOf(Database &db, WarehouseVariant v, const std::function<QStringList()> &itemsToLock)
+{
+    if (db.transactionDepth() == 0)
+        throw std::logic_error("item locks are held by the caller's transaction");
+    QStringList items = sortedUnique(itemsToLock());
     if (db.kind() != DbKind::PostgreSQL)
-        return;
-    db.exec(QStringLiteral("select st_no from %1 where st_no=? for update").arg(tableOf(WarehouseTable::Items, v)),
-            {stNo});
+        return items;  // the unit of work holds the write lock: the answer stands
+    for (;;) {
+        // a savepoint: rolling back to it gives the locks taken since back
+        Transaction attempt(db);
+        for (const QString &item : items)
+            lockItem(db, v, item);
+        const QStringList wanted = sortedUnique(itemsToLock());
+        const QStringList all = sortedUnique(items + wanted);
+        if (all == items) {
+            attempt.commit();
+            return items;
+        }
+        attempt.rollback();
+        items = all;
+    }
 }
 
 Decimal recompute(Database &db, WarehouseVariant v, const QString &stNo)
@@ -108,21 +136,46 @@ int release(Database &db, WarehouseVariant v, qint64 issue)
 {
     const QString raw = tableOf(WarehouseTable::Movements, v);
     const QString init = tableOf(WarehouseTable::OpeningBalances, v);
+    const QString history = tableOf(WarehouseTable::History, v);
     const QString cols = movementColumnList(v);
     Transaction tx(db);
-    lockPurgedItems(db, v, issue);
+    // A save of one of the items waits until the purge commits, and the
+    // purge waits for a save to finish its chain: the opening balance is
+    // written from a chain no one is changing, and a save never recomputes
+    // from a chain whose first movements are just leaving.
+    QList<PurgedMovement> purged;
+    lockItemsOf(db, v, [&] {
+        purged = movementsUpTo(db, v, issue);
+        QStringList items;
+        for (const PurgedMovement &m : purged)
+            items << m.stNo;
+        return items;
+    });
     // the items' new opening balance: the balance of their last purged movement
-    db.exec(QStringLiteral("delete from %1 where st_no in (select st_no from %2 where issue<=?)").arg(init, raw),
-            {issue});
-    db.exec(QStringLiteral("insert into %1 (st_no,bal) select r.st_no,r.bal from %2 r where r.issue=("
-                           "select max(p.issue) from %2 p where p.st_no=r.st_no and p.issue<=?)")
-                .arg(init, raw),
-            {issue});
-    db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where issue<=?")
-                .arg(tableOf(WarehouseTable::History, v), cols, raw),
-            {issue});
-    const int moved = db.exec(QStringLiteral("delete from %1 where issue<=?").arg(raw), {issue}).numRowsAffected();
-    TableChanges::announceAfterCommit(db, {raw, init, tableOf(WarehouseTable::History, v)});
+    QHash<QString, qint64> last;
+    for (const PurgedMovement &m : purged)
+        if (!m.stNo.isEmpty())
+            last.insert(m.stNo, m.issue);
+    PreparedStatement forget(db, QStringLiteral("delete from %1 where st_no=:st_no").arg(init));
+    PreparedStatement keep(db,
+                           QStringLiteral("insert into %1 (st_no,bal) select st_no,bal from %2 where issue=:issue").arg(init, raw));
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        forget.exec({it.key()});
+        keep.exec({it.value()});
+    }
+    // copied and deleted by number, so both take the same rows
+    constexpr qsizetype kChunk = 500;
+    int moved = 0;
+    for (qsizetype from = 0; from < purged.size(); from += kChunk) {
+        QVariantList issues;
+        for (qsizetype i = from; i < std::min(purged.size(), from + kChunk); ++i)
+            issues << purged.at(i).issue;
+        const QString in = marks(issues.size());
+        db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where issue in (%4)").arg(history, cols, raw, in),
+                issues);
+        moved += db.exec(QStringLiteral("delete from %1 where issue in (%2)").arg(raw, in), issues).numRowsAffected();
+    }
+    TableChanges::announceAfterCommit(db, {raw, init, history});
     tx.commit();
     return moved;
 }

@@ -98,8 +98,10 @@ void RawItemStore::save(RawItem &item, const QString &oldStNo)
     const bool materials = m_variant == WarehouseVariant::Materials;
 
     Transaction tx(m_db);
+    // the number the item leaves and the one it takes, in the order every
+    // change of movements takes its items
+    RawBalance::lockItemsOf(m_db, m_variant, [&] { return QStringList{old, row.st_no}; });
     if (!old.isEmpty()) {
-        RawBalance::lockItem(m_db, m_variant, old);
         if (!m_db.hasRows(QStringLiteral("select st_no from %1 where st_no=?").arg(tableName()), {old}))
             throw RawRefused(QStringLiteral("该记录已被其他用户删除!"));
     }

@@ -117,20 +117,18 @@ void RawMovementStore::save(RawMovement &m)
     const QString raw = tableName();
     const QStringList &cols = writtenColumns();
     Transaction tx(m_db);
+    // both items locked before any row changes, in a fixed order; the item
+    // the movement leaves is the one it has under the locks, as another
+    // clerk may have moved it meanwhile
     QString before;
-    if (row.issue != 0) {
-        const QVariant old = m_db.scalar(QStringLiteral("select st_no from %1 where issue=?").arg(raw), {row.issue});
-        if (!old.isValid())
-            throw RawRefused(kGone);
-        before = old.toString().trimmed();
-    }
-    // both items locked before any row changes, in a fixed order
+    RawBalance::lockItemsOf(m_db, m_variant, [&] {
+        if (row.issue != 0)
+            before = currentItem(row.issue);
+        return QStringList{row.st_no, before};
+    });
     QStringList items{row.st_no};
     if (!before.isEmpty() && before != row.st_no)
         items << before;
-    items.sort();
-    for (const QString &item : items)
-        RawBalance::lockItem(m_db, m_variant, item);
 
     if (row.issue == 0) {
         row.issue = m_db.insertReturningKey(QStringLiteral("insert into %1 (%2) values (%3)")
@@ -161,16 +159,24 @@ void RawMovementStore::remove(qint64 issue)
 {
     const QString raw = tableName();
     Transaction tx(m_db);
-    const QVariant stNo = m_db.scalar(QStringLiteral("select st_no from %1 where issue=?").arg(raw), {issue});
-    if (!stNo.isValid())
-        throw RawRefused(kGone);
-    const QString item = stNo.toString().trimmed();
-    RawBalance::lockItem(m_db, m_variant, item);
+    QString item;
+    RawBalance::lockItemsOf(m_db, m_variant, [&] {
+        item = currentItem(issue);
+        return QStringList{item};
+    });
     if (m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(raw), {issue}).numRowsAffected() == 0)
         throw RawRefused(kGone);
     RawBalance::recompute(m_db, m_variant, item);
     announce();
     tx.commit();
+}
+
+QString RawMovementStore::currentItem(qint64 issue)
+{
+    const QVariant stNo = m_db.scalar(QStringLiteral("select st_no from %1 where issue=?").arg(tableName()), {issue});
+    if (!stNo.isValid())
+        throw RawRefused(kGone);
+    return stNo.toString().trimmed();
 }
 
 void RawMovementStore::announce()

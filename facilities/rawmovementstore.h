@@ -71,6 +71,8 @@ public:
     static RawMovement fromQuery(const QSqlQuery &q);
 
 private:
+    // The movement's item as stored now; RawRefused when it is gone.
+    QString currentItem(qint64 issue);
     void announce();
 
     Database &m_db;

@@ -239,14 +239,15 @@ void RawRetnStore::checkNotPurged(qint64 issue, const QString &message)
         throw RawRetnRefused(message);
 }
 
-void RawRetnStore::lockItems(QStringList stNos)
+QString RawRetnStore::lockWithMovedItem(const QString &stNo, qint64 issue)
 {
-    stNos.removeAll(QString());
-    std::sort(stNos.begin(), stNos.end());
-    stNos.erase(std::unique(stNos.begin(), stNos.end()), stNos.end());
-    // one item after the other, in the same order for every clerk
-    for (const QString &stNo : stNos)
-        RawBalance::lockItem(m_db, WarehouseVariant::Goods, stNo);
+    QString moved;
+    RawBalance::lockItemsOf(m_db, WarehouseVariant::Goods, [&] {
+        if (issue != 0)
+            moved = text(m_db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {issue}));
+        return QStringList{stNo, moved};
+    });
+    return moved;
 }
 
 void RawRetnStore::recomputeBalance(const QString &stNo)
@@ -280,14 +281,13 @@ qint64 RawRetnStore::save(const RawRetnRow &typed)
     r.styleNo = text(item.value(4));
     r.style = text(item.value(5));
 
-    QString movedItem;  // the item of the row's present movement
-    if (r.issue != 0) {
-        if (!m_db.hasRows(QStringLiteral("select 1 from %1 where issue=?").arg(kRegister), {r.issue}))
-            throw RawRetnRefused(QStringLiteral("该记录已被删除!"));
+    if (r.issue != 0 && !m_db.hasRows(QStringLiteral("select 1 from %1 where issue=?").arg(kRegister), {r.issue}))
+        throw RawRetnRefused(QStringLiteral("该记录已被删除!"));
+    // the item of the row's present movement; a purge that held it has
+    // finished by now
+    const QString movedItem = lockWithMovedItem(r.stNo, r.issue);
+    if (r.issue != 0)
         checkNotPurged(r.issue, QStringLiteral("该记录的进出仓数据已转入旧数据,不能修改!"));
-        movedItem = text(m_db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {r.issue}));
-    }
-    lockItems({r.stNo, movedItem});
 
     const QVariantList values{Dialect::dateToDb(m_db.kind(), r.fdate),
                               r.prefix,
@@ -333,10 +333,8 @@ void RawRetnStore::remove(qint64 issue)
     const std::optional<RawRetnRow> r = row(issue);
     if (!r)
         throw RawRetnRefused(QStringLiteral("该记录已被删除!"));
+    const QString movedItem = lockWithMovedItem(r->stNo, issue);
     checkNotPurged(issue, QStringLiteral("该记录的进出仓数据已转入旧数据,不能删除!"));
-    const QString movedItem =
-        text(m_db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {issue}));
-    lockItems({r->stNo, movedItem});
     m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(kRegister), {issue});
     m_db.exec(QStringLiteral("delete from %1 where retn_iss=?").arg(kMovements), {issue});
     if (!movedItem.isEmpty())

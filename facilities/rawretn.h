@@ -105,9 +105,12 @@ public:
 private:
     // Refuses a row whose movement was purged.
     void checkNotPurged(qint64 issue, const QString &message);
-    // Holds the items' master rows, so that two clerks moving the same
-    // item's stock go one after the other.
-    void lockItems(QStringList stNos);
+    // Holds the item `stNo` and the item of the movement made for register
+    // row `issue` (none for 0), so that two clerks moving the same item's
+    // stock go one after the other; the latter is read again under the
+    // locks, as the movement window may have moved it, and returned (empty
+    // when the row has no movement).
+    QString lockWithMovedItem(const QString &stNo, qint64 issue);
     void recomputeBalance(const QString &stNo);
 
     Database &m_db;

@@ -87,16 +87,25 @@ QString outsideSheet(const QString &what)
     return QStringLiteral("%1超出了工作表的范围(%2行, %3列)").arg(what).arg(kMaxRows).arg(kMaxColumns);
 }
 
-// Watches a part's XML as it inflates for a tag with more attributes than
-// any spreadsheet program writes on one element (a cell has a handful, a
-// sheet's root a few dozen namespaces). The XML reader compares each
-// attribute of a tag with every other, so 100,000 of them on one cell would
-// hold the reading for half a minute: such a part is refused at once.
-class CrowdedTagWatch {
+// Watches a part's XML as it inflates for what no spreadsheet program
+// writes and what would hold the reading for minutes:
+// - a tag with more attributes than any element carries (a cell has a
+//   handful, a sheet's root a few dozen namespaces): the XML reader compares
+//   each attribute of a tag with every other, so 100,000 of them on one cell
+//   take half a minute;
+// - a document type declaration: its attribute list declarations add
+//   default attributes to every element of their name, past the count this
+//   watch sees in the tags.
+// Such a part is refused at once.
+class HostileMarkupWatch {
 public:
     static constexpr int kMaxAttributes = 1000;
 
-    // False from the byte that makes a tag too crowded on.
+    // A declaration ("<!" other than a comment or CDATA) was seen.
+    bool declared() const { return declared_; }
+
+    // False from the byte that makes a tag too crowded, or that opens a
+    // declaration, on.
     bool feed(const char *data, qint64 n)
     {
         for (qint64 i = 0; i < n; ++i) {
@@ -111,7 +120,11 @@ public:
                 attributes_ = 0;
                 break;
             case Bang:
-                state_ = ch == '-' ? Comment : ch == '[' ? CData : Declaration;
+                if (ch != '-' && ch != '[') {
+                    declared_ = true;
+                    return false;
+                }
+                state_ = ch == '-' ? Comment : CData;
                 break;
             case Tag:
                 if (ch == '"' || ch == '\'') {
@@ -140,10 +153,6 @@ public:
                 if (ch == '>' && last_[1] == '?')
                     state_ = Text;
                 break;
-            case Declaration:
-                if (ch == '>')
-                    state_ = Text;
-                break;
             }
             last_[0] = last_[1];
             last_[1] = ch;
@@ -152,8 +161,9 @@ public:
     }
 
 private:
-    enum State { Text, Open, Bang, Tag, Quoted, Comment, CData, Instruction, Declaration };
+    enum State { Text, Open, Bang, Tag, Quoted, Comment, CData, Instruction };
     State state_ = Text;
+    bool declared_ = false;
     char quote_ = 0;
     char last_[2] = {0, 0};
     int attributes_ = 0;
@@ -171,8 +181,10 @@ public:
     ~ZipPart() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     bool tooLarge() const { return total_ > kMaxPartBytes; }
-    // A tag with more attributes than CrowdedTagWatch allows.
+    // A tag with more attributes than HostileMarkupWatch allows.
     bool crowded() const { return crowded_; }
+    // A document type declaration, which no spreadsheet program writes.
+    bool declared() const { return declared_; }
     // More than the entry claimed; -1 when it claimed nothing.
     qint64 overClaim() const { return claimed_ >= 0 && total_ > claimed_ ? claimed_ : -1; }
     // The zip's own complaint (a bad checksum, damaged data), if any.
@@ -181,7 +193,7 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty() || crowded_)
+        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty() || crowded_ || declared_)
             return -1;
         const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
         if (n < 0) {
@@ -190,7 +202,8 @@ protected:
         }
         total_ += n;
         if (!watch_.feed(data, n)) {
-            crowded_ = true;
+            crowded_ = !watch_.declared();
+            declared_ = watch_.declared();
             return -1;
         }
         return tooLarge() || overClaim() >= 0 ? -1 : n;
@@ -202,8 +215,9 @@ private:
     const qint64 claimed_;
     qint64 total_ = 0;
     QString zipError_;
-    CrowdedTagWatch watch_;
+    HostileMarkupWatch watch_;
     bool crowded_ = false;
+    bool declared_ = false;
 };
 
 QString tooLargePart(const QString &name)
@@ -329,8 +343,9 @@ public:
             return false;
         }
         QHash<QString, QString> targets;
-        if (std::unique_ptr<ZipPart> rels = part(QStringLiteral("xl/_rels/workbook.xml.rels"), &why))
-            targets = readRelationships(*rels);
+        const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
+        if (std::unique_ptr<ZipPart> rels = part(relsName, &why))
+            targets = readRelationships(*rels, relsName, &why);
         if (!why.isEmpty() || !readWorkbook(*data, targets, &why)) {
             fail(error, why);
             return false;
@@ -400,6 +415,18 @@ private:
     // the XML's; empty when it was read whole.
     static QString partError(const QXmlStreamReader &x, const ZipPart &data, const QString &name)
     {
+        const QString refused = partRefusal(data, name);
+        if (!refused.isEmpty())
+            return refused;
+        if (x.hasError())
+            return name + QStringLiteral(": XML格式错误(第%1行第%2列)").arg(x.lineNumber()).arg(x.columnNumber());
+        return QString();
+    }
+
+    // Why the part itself was refused as it inflated, whatever the XML
+    // reader made of what came out; empty when it was not.
+    static QString partRefusal(const ZipPart &data, const QString &name)
+    {
         if (data.tooLarge())
             return tooLargePart(name);
         if (data.overClaim() >= 0)
@@ -407,13 +434,16 @@ private:
         if (!data.zipError().isEmpty())
             return name + QStringLiteral(": ") + data.zipError();
         if (data.crowded())
-            return name + QStringLiteral(": 一个元素带有超过%1个属性").arg(CrowdedTagWatch::kMaxAttributes);
-        if (x.hasError())
-            return name + QStringLiteral(": XML格式错误(第%1行第%2列)").arg(x.lineNumber()).arg(x.columnNumber());
+            return name + QStringLiteral(": 一个元素带有超过%1个属性").arg(HostileMarkupWatch::kMaxAttributes);
+        if (data.declared())
+            return name + QStringLiteral(": 含有文档类型声明(DOCTYPE), 不是电子表格程序写出的文件");
         return QString();
     }
 
-    static QHash<QString, QString> readRelationships(ZipPart &data)
+    // The relationships' targets; a part refused as it inflated leaves `why`
+    // set, other faults of its XML keep what was read (the sheets then fall
+    // back to their usual part names).
+    static QHash<QString, QString> readRelationships(ZipPart &data, const QString &name, QString *why)
     {
         QHash<QString, QString> out;
         QXmlStreamReader x(&data);
@@ -424,6 +454,7 @@ private:
                 out.insert(a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Target")).toString());
             }
         }
+        *why = partRefusal(data, name);
         return out;
     }
 

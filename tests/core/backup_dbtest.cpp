@@ -268,6 +268,54 @@ TEST_F(BackupTest, LeftoversOfACutOffRunGoAtTheNextBackup)
     }
 }
 
+// A restore of the embedded database killed after its check leaves its
+// working copy beside the database, with the copy's journal files: the next
+// backup takes them away, and so does the clean-up the program runs at its
+// start, however young they are. A copy a restore is still working on stays.
+TEST_F(BackupTest, ARestoreCopyLeftByAKilledRestoreGoesAtTheNextBackupOrStart)
+{
+    if (t.kind() != DbKind::SQLite)
+        GTEST_SKIP() << "a PostgreSQL restore works in a scratch database (see the test above)";
+    const QDir data = QFileInfo(db().handle().databaseName()).absoluteDir();
+    const auto restoreFiles = [&] {
+        return data.entryList({QStringLiteral(".restore_*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    const auto leaveKilledRestore = [&] {
+        for (const char *name : {".restore_k1ll3d.part", ".restore_k1ll3d.part-wal", ".restore_k1ll3d.part-shm",
+                                 ".restore_0rphan.part-wal"}) {
+            QFile f(data.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("partial");
+        }
+        ASSERT_EQ(restoreFiles().size(), 4);
+    };
+
+    leaveKilledRestore();
+    Backup::backupDatabase(db(), folder.path(), kNow);
+    EXPECT_EQ(restoreFiles(), QStringList());
+
+    leaveKilledRestore();
+    Backup::removeLeftovers(db(), folder.path());
+    EXPECT_EQ(restoreFiles(), QStringList());
+
+    // another start while a restore checks its copy
+    addPerson(QStringLiteral("A001"), QStringLiteral("张三"));
+    const QString file = Backup::backupDatabase(db(), folder.path(), kNow.addSecs(1));
+    QStringList whileRestoring;
+    Backup::setStepHook([&](const QString &step) {
+        if (step == QLatin1StringView("restore.checked")) {
+            Backup::removeLeftovers(db(), folder.path());
+            whileRestoring = restoreFiles();
+        }
+    });
+    Backup::restoreDatabase(db(), file);
+    Backup::setStepHook(nullptr);
+    ASSERT_FALSE(whileRestoring.isEmpty());
+    EXPECT_TRUE(whileRestoring.first().endsWith(QStringLiteral(".part"))) << whileRestoring.join(u' ').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(table("person"))).toInt(), 1);
+    EXPECT_EQ(restoreFiles(), QStringList());
+}
+
 TEST_F(BackupTest, BackupFolderIsKeptInTheSettingsRow)
 {
     Backup::saveFolder(db(), QStringLiteral("/srv/备份/"));

@@ -17,6 +17,9 @@
 #include "tests/common/startsettings.h"
 #include "tests/common/testdb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -317,6 +320,27 @@ TEST_F(LoginTest, WindowLogsInAndLoadsTheAccount)
     // the typed password is not kept
     EXPECT_TRUE(login.Edit2->text().isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// What a restore of the embedded database killed halfway left beside it (its
+// working copy and the copy's journal files) goes once the login succeeds,
+// however young it is.
+TEST_F(LoginTest, WindowLoginRemovesWhatAKilledRestoreLeft)
+{
+    if (t.kind() != DbKind::SQLite)
+        GTEST_SKIP() << "a file of the embedded database";
+    const QDir data = QFileInfo(t.db().handle().databaseName()).absoluteDir();
+    for (const char *name : {".restore_k1ll3d.part", ".restore_k1ll3d.part-wal", ".restore_k1ll3d.part-shm"}) {
+        QFile f(data.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+    }
+    Tfrmlogin login(nullptr, ServerCfg(), install);
+    login.show();
+    QTest::keyClicks(login.Edit2, QStringLiteral("Rusto"));
+    QTest::mouseClick(login.btnOK, Qt::LeftButton);
+    ASSERT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(data.entryList({QStringLiteral(".restore_*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(LoginTest, WindowWithAWrongPasswordEndsTheRun)

@@ -52,11 +52,16 @@ TEST_F(RawItemTest, PurgingUpToTheSecondLeavesTheThirdOnItsOpeningBalance)
 // and issues of an item while the other purges all but its last movement,
 // again and again. In whatever order they meet, the opening balance plus the
 // remaining chain is every movement ever made, the opening balance is what
-// the history holds, and the master balance is the chain's end.
-TEST_F(RawItemTest, APurgeBesideSavesOfTheSameItemLosesNoStock)
+// the history holds, and the master balance (where the item has a master
+// row) is the chain's end.
+class RawPurgeBesideSavesTest : public RawItemTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RawPurgeBesideSavesTest, APurgeBesideSavesOfTheSameItemLosesNoStock)
 {
     const WarehouseVariant v = WarehouseVariant::Goods;
-    addItem(v, kA1, QStringLiteral("螺丝A1"));
+    const bool withMaster = GetParam();
+    if (withMaster)
+        addItem(v, kA1, QStringLiteral("螺丝A1"));
     constexpr int kSaves = 150;
     constexpr int kPurges = 2000;
     std::atomic<int> saved{0};
@@ -123,7 +128,8 @@ TEST_F(RawItemTest, APurgeBesideSavesOfTheSameItemLosesNoStock)
     EXPECT_EQ(rows(goods(WarehouseTable::Movements), kA1) + rows(goods(WarehouseTable::History), kA1), kSaves);
     EXPECT_EQ(opening.normalized().toString(), sumOf(WarehouseTable::History).normalized().toString());
     EXPECT_EQ((opening + sumOf(WarehouseTable::Movements)).normalized().toString(), QString::number(made));
-    EXPECT_EQ(itemBalance(v, kA1), QString::number(made));
+    if (withMaster)
+        EXPECT_EQ(itemBalance(v, kA1), QString::number(made));
     const QStringList links = chain(v, kA1);
     ASSERT_FALSE(links.isEmpty());
     EXPECT_TRUE(links.first().startsWith(opening.normalized().toString() + u'>')) << links.first().toStdString();
@@ -131,6 +137,12 @@ TEST_F(RawItemTest, APurgeBesideSavesOfTheSameItemLosesNoStock)
     for (int i = 1; i < links.size(); ++i)
         EXPECT_EQ(links.at(i).section(u'>', 0, 0), links.at(i - 1).section(u'>', 1, 1)) << i;
 }
+
+// An item typed on movements without a master row is locked as well.
+INSTANTIATE_TEST_SUITE_P(MasterRow, RawPurgeBesideSavesTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "WithMasterRow" : "WithoutMasterRow");
+                         });
 
 TEST_F(RawItemTest, APurgeRecordsOpeningBalancesOfItsVariantOnly)
 {

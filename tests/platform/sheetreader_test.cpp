@@ -570,6 +570,60 @@ TEST(SheetReader, HostileWorkbooksAreRefusedWithTheirReason)
     }
 }
 
+// No spreadsheet program writes a document type declaration; its attribute
+// list declarations hand every element default attributes past the limit
+// on a tag's own. A part that declares one is refused as soon as the
+// declaration comes out of the zip, whichever part it is; comments and
+// CDATA still read.
+TEST(SheetReader, APartWithADocumentTypeIsRefused)
+{
+    QTemporaryDir dir;
+    QByteArray attlist;
+    for (int i = 0; i < 5000; ++i)
+        attlist += "<!ATTLIST c d" + QByteArray::number(i) + " CDATA \"x\">";
+    const QByteArray doctype = "<!DOCTYPE worksheet [<!ELEMENT c ANY>" + attlist + "]>";
+    QByteArray cells;
+    for (int r = 1; r <= 200; ++r)
+        cells += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    const QByteArray declaredSheet = worksheet(cells).replace("?><worksheet", "?>" + doctype + "<worksheet");
+
+    const auto withDoctype = [&](const std::string &part) {
+        Parts parts = workbookParts({{"S", "worksheets/sheet1.xml", worksheet(cells)}}, "<si><t>a</t></si>");
+        QByteArray &xml = parts[part];
+        const qsizetype root = xml.startsWith("<?xml") ? xml.indexOf("?>") + 2 : 0;
+        xml.insert(root, "<!DOCTYPE x [<!ATTLIST x y CDATA \"z\">]>");
+        return parts;
+    };
+    const struct {
+        const char *file;
+        Parts parts;
+        const char *part;
+    } cases[] = {
+        {"sheet.xlsx", workbookParts({{"S", "worksheets/sheet1.xml", declaredSheet}}), "xl/worksheets/sheet1.xml"},
+        {"workbook.xlsx", withDoctype("xl/workbook.xml"), "xl/workbook.xml"},
+        {"rels.xlsx", withDoctype("xl/_rels/workbook.xml.rels"), "xl/_rels/workbook.xml.rels"},
+        {"strings.xlsx", withDoctype("xl/sharedStrings.xml"), "xl/sharedStrings.xml"},
+        {"styles.xlsx", withDoctype("xl/styles.xml"), "xl/styles.xml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        ASSERT_TRUE(writeZip(path, c.parts));
+        QString error;
+        EXPECT_EQ(SheetReader::open(path, &error), nullptr);
+        EXPECT_EQ(error, QStringLiteral("文件已损坏或太大: ") + QString::fromUtf8(c.part)
+                             + QStringLiteral(": 含有文档类型声明(DOCTYPE), 不是电子表格程序写出的文件 (") + path + u')');
+    }
+
+    const QString plain = dir.filePath(QStringLiteral("comments.xlsx"));
+    ASSERT_TRUE(writeZip(plain, workbookParts({{"S", "worksheets/sheet1.xml",
+                                               worksheet("<!-- 注释 --><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                                                         "<![CDATA[a<b]]></t></is></c></row>")}})));
+    std::unique_ptr<SheetReader> reader = openOk(plain);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->text(1, 1), QStringLiteral("a<b"));
+}
+
 // Cells take memory by how many there are, not by where they lie; merged
 // ranges are applied in one pass, however many.
 TEST(SheetReader, FarCellsAndManyMergedRanges)
