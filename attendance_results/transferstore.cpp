@@ -1,8 +1,11 @@
 #include "attendance_results/transferstore.h"
 
+#include "attendance_results/monthtotals.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -154,6 +157,9 @@ qint64 TransferStore::add(const TransferRow &row)
         throw TransferRefused(Transfers::kRequired, QStringLiteral("emp_no"));
     const QVariantList figures = checkedFigures(row);
     Transaction tx(m_db);
+    // two clerks changing one person's rows take turns: the second totals
+    // with the first one's rows in sight
+    PersonLock::Take(m_db, m_code, {row.empNo.trimmed()});
     const std::optional<TransferPerson> p = person(row.empNo);
     if (!p)
         throw TransferRefused(QStringLiteral("%1 不是在职人员").arg(row.empNo.trimmed()), QStringLiteral("emp_no"));
@@ -177,8 +183,9 @@ qint64 TransferStore::add(const TransferRow &row)
     const qint64 issue = m_db.insertReturningKey(
         QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(u','), marks.join(u',')),
         QVariantList{p->empNo, p->empName, deptNo, deptment} + figures, QStringLiteral("issue"));
+    retotal(p->empNo);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table});
+    TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
     return issue;
 }
 
@@ -186,9 +193,10 @@ void TransferStore::change(const TransferRow &row)
 {
     const QVariantList figures = checkedFigures(row);
     Transaction tx(m_db);
+    const QString empNo = lockPersonOfRow(row.issue);
     QSqlQuery q = m_db.query(forUpdate(m_db, QStringLiteral("select dept_no,deptment from %1 where issue=?").arg(m_table)),
                              {row.issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw TransferRefused(Transfers::kRowGone);
     const QString storedNo = q.value(0).toString().trimmed();
     const QString storedName = q.value(1).toString().trimmed();
@@ -208,18 +216,39 @@ void TransferStore::change(const TransferRow &row)
             sets << f.name + QStringLiteral("=?");
     m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(m_table, sets.join(u',')),
               QVariantList{deptNo, deptment} + figures + QVariantList{row.issue});
+    retotal(empNo);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table});
+    TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
 }
 
 void TransferStore::remove(qint64 issue)
 {
     Transaction tx(m_db);
+    const QString empNo = lockPersonOfRow(issue);
     const int gone = m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue}).numRowsAffected();
     if (gone != 1)
         throw TransferRefused(Transfers::kRowGone);
+    retotal(empNo);
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_table});
+    TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
+}
+
+QString TransferStore::lockPersonOfRow(qint64 issue)
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue});
+    if (!nextRow(q))
+        throw TransferRefused(Transfers::kRowGone);
+    const QString empNo = q.value(0).toString().trimmed();
+    q.finish();
+    PersonLock::Take(m_db, m_code, {empNo});
+    return empNo;
+}
+
+void TransferStore::retotal(const QString &empNo)
+{
+    // the person's month and year-to-date figures as 考勤汇总 over the term
+    // writes them: the rows left after the change, nothing of a deleted one
+    MonthTotals(m_db, m_code.text()).execTotalAttend(empNo);
 }
 
 }  // namespace Attendance

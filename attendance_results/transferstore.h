@@ -2,9 +2,11 @@
 
 // The month figures of staff transferred during the month, entered by hand
 // one row per entry (attendrecChg + account code, each book its own table).
-// The month totals add them to the person's figures: 汇总调动考勤 and the
-// totals run fold them in, so a change here reaches the month columns on the
-// next of those runs, not before.
+// The month totals add them to the person's figures. Adding, changing or
+// deleting a row totals that person's month again in the same transaction,
+// as 考勤汇总 over the term would, so the month columns pay formulas read
+// never keep a row that is gone. The person's row is locked first: two
+// clerks changing one person's rows take turns.
 //
 // The store lists, adds, changes and deletes rows; a row is reached by its
 // issue. The person of a new row must be live (and, by the book's hidden
@@ -91,6 +93,11 @@ public:
 
 private:
     QVariantList checkedFigures(const TransferRow &row) const;
+    // Locks the person of the stored row and returns the emp_no; refuses a
+    // row another clerk deleted.
+    QString lockPersonOfRow(qint64 issue);
+    // The person's month figures totalled again from the daily and transfer rows.
+    void retotal(const QString &empNo);
     std::optional<QString> departmentName(const QString &deptNo);
 
     Database &m_db;

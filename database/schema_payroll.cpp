@@ -19,6 +19,12 @@ TableDef payacc()
     t.columns = {
         Col::integer(u"accno"_s),  // position in name order
         Col::notNull(Col::text(u"accname"_s, 30)),
+        // a pay account renamed in this account: the name it had before and
+        // the account code it was renamed in, so that the inherited items
+        // still find last month's values under that name (a row carried
+        // into the next month keeps them, but its code no longer matches)
+        Col::text(u"oldname"_s, 30),
+        Col::text(u"renamedin"_s, 10),
     };
     t.indexes = {{{u"accname"_s}, true}};
     return t;

@@ -162,10 +162,31 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
             cells << PadBankValue(format->parts.at(i), values.at(i));
         out.cells << cells;
         out.lines << line;
+        out.total += person.amount.rounded(std::max(item.digits, 0));
     }
     if (!negatives.isEmpty())
         throw BankFileRefused(u"以下员工的代发金额小于0，不能生成代发文件：\n"_s + negatives.join(u'\n'));
+    if (out.lines.isEmpty())
+        throw BankFileRefused(u"没有要代发的人员，没有生成代发文件：\n"_s + nobodyPaidReason(request));
+    out.amountDigits = std::max(item.digits, 0);
     return out;
+}
+
+QString BankFileStore::nobodyPaidReason(const BankFileRequest &request)
+{
+    const SqlPart hidden = PersonScope::condition(PersonScope::State::All, request.hidden);
+    const QString membership = m_bBook ? u"accname_k"_s : u"accname"_s;
+    const QString members = u"select count(*) from %1 where %2=? and %3"_s.arg(m_personTable, membership, hidden.sql);
+    const auto count = [&](const QString &more, const QVariantList &values) {
+        return m_db.scalar(members + more, QVariantList{request.payAccount} + hidden.params + values).toInt();
+    };
+    if (count(QString(), {}) == 0)
+        return u"工资帐套“%1”没有人员。"_s.arg(request.payAccount);
+    const int byBank = count(u" and paystyle=?"_s, {kBankPayStyle});
+    if (byBank == 0)
+        return u"工资帐套“%1”没有发薪形式为“%2”的人员。"_s.arg(request.payAccount, kBankPayStyle);
+    return u"工资帐套“%1”发薪形式为“%2”的%3名人员中，没有代发银行为“%4”的人员。"_s.arg(
+        request.payAccount, kBankPayStyle, QString::number(byBank), request.bank);
 }
 
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
@@ -192,9 +213,10 @@ void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
         throw failed();
 }
 
-QString BankFileWrittenMessage(const QString &fileName)
+QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content)
 {
-    return u"银行代发文件已经生成到: %1 !"_s.arg(fileName);
+    return u"银行代发文件已经生成到: %1 !\n共%2人，代发金额合计%3。"_s.arg(
+        fileName, QString::number(content.lines.size()), BankAmountText(content.total, content.amountDigits));
 }
 
 }  // namespace Payroll

@@ -6,6 +6,7 @@
 // file dialog's last settings (PayAgentFileFmt).
 
 #include "core/personscope.h"
+#include "kernel/decimal.h"
 #include "payroll/bankformat.h"
 #include "payroll/bankformatstore.h"
 
@@ -49,6 +50,8 @@ struct BankFileContent {
     QList<int> numberDecimals;
     QList<QStringList> cells;   // per person, each part's padded value
     QStringList lines;          // per person, the record line
+    Decimal total;              // the amounts written, at the item's decimals
+    int amountDigits = 0;
 };
 
 class BankFileStore {
@@ -71,7 +74,8 @@ public:
     // The persons paid (pay style 银行代发, member of the pay account, paid
     // by the bank, hidden ones by the rule) by emp_no, with their values and
     // lines. Refuses (BankFileRefused) without a bank or its format, without
-    // the amount item, when an amount is below 0 (naming every such person),
+    // the amount item, when nobody is paid (saying which condition leaves
+    // everyone out), when an amount is below 0 (naming every such person),
     // and, for a text file, when a value or the title holds a character GBK
     // cannot write.
     BankFileContent build(const BankFileRequest &request);
@@ -82,6 +86,8 @@ private:
         int digits = 0;
     };
     AmountItem amountItem(const QString &payAccount, const QString &name);
+    // Why the request pays nobody: the first condition no member meets.
+    QString nobodyPaidReason(const BankFileRequest &request);
 
     Database &m_db;
     QString m_code;
@@ -97,7 +103,8 @@ private:
 // BankFileRefused naming the file and the reason.
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName);
 
-// The message of a finished file: "银行代发文件已经生成到: {file} !".
-QString BankFileWrittenMessage(const QString &fileName);
+// The message of a finished file: "银行代发文件已经生成到: {file} !" and
+// the persons and the total amount written, to compare with the pay sheet.
+QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content);
 
 }  // namespace Payroll

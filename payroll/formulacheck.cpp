@@ -1,6 +1,7 @@
 #include "payroll/formulacheck.h"
 
 #include "payroll/formularesolve.h"
+#include "payroll/formulavalue.h"
 
 #include <QHash>
 #include <QSet>
@@ -117,13 +118,16 @@ const QString kDateAsNumber = QStringLiteral("日期不能当作数值使用");
 
 class Checker {
 public:
-    explicit Checker(const FormulaNames &names) : m_names(names) {}
+    Checker(const FormulaNames &names, TextNumbers textNumbers) : m_names(names), m_textNumbers(textNumbers) {}
 
     void check(Node &root)
     {
         visit(root);
         if (root.valueType == ValueType::DateTime)
             type(QStringLiteral("公式的结果不能是日期"), root.pos);
+        // an item's value is a number (after any error inside the formula)
+        if (m_issues.empty())
+            textAsNumber(root);
         if (const std::optional<FormulaError> place = checkConditionPlaces(root))
             m_issues.push_back({*place, IssueRank::Place});
     }
@@ -202,6 +206,7 @@ private:
             const Node &a = *n.args[0];
             if (a.valueType == ValueType::DateTime)
                 type(kDateAsNumber, a.pos);
+            textAsNumber(a);
             set(n, numberType(a.valueType), a.valueScale);
             return;
         }
@@ -326,6 +331,8 @@ private:
             set(n, ValueType::Unknown);
             return;
         }
+        textAsNumber(*n.args[0]);
+        textAsNumber(*n.args[1]);
         const ValueType na = numberType(a), nb = numberType(b);
         if (na == ValueType::Null && nb == ValueType::Null) {
             set(n, ValueType::Null);
@@ -381,6 +388,81 @@ private:
             return;
         }
         merge.result(n);
+        // texts among numbers become numbers
+        if (isNumeric(n.valueType) && merge.hasText) {
+            for (const NodePtr &a : n.args)
+                textAsNumber(*a);
+            for (const WhenBranch &b : n.whens)
+                textAsNumber(*b.value);
+            if (n.elseValue)
+                textAsNumber(*n.elseValue);
+        }
+    }
+
+    static bool readsColumn(const Node &n)
+    {
+        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot)
+            return true;
+        for (const NodePtr &a : n.args)
+            if (readsColumn(*a))
+                return true;
+        if (n.operand && readsColumn(*n.operand))
+            return true;
+        for (const WhenBranch &b : n.whens)
+            if (readsColumn(*b.condition) || readsColumn(*b.value))
+                return true;
+        return n.elseValue && readsColumn(*n.elseValue);
+    }
+
+    // A text where a number is wanted. The run converts it, and refuses any
+    // text that is not a number ("是"): a text column, or an expression over
+    // one, can hold such a text for some person, so it is refused here as
+    // the run would refuse it then. CAST/CONVERT say the conversion is
+    // meant; a text the same for everybody is left to the run, a literal
+    // refused here when it is not a number.
+    void textAsNumber(const Node &a)
+    {
+        if (a.valueType != ValueType::Text || m_textNumbers == TextNumbers::LeftToRun)
+            return;
+        if (!readsColumn(a)) {
+            // literals and period variables: the same text for everybody
+            if (a.kind != NodeKind::String)
+                return;
+            try {
+                toNumber(Value::text(a.text));
+            } catch (const FormulaRunError &e) {
+                type(e.reason(), a.pos);
+            }
+            return;
+        }
+        if (const Node *column = firstTextColumn(a))
+            type(QStringLiteral("[%1]是文本项目，不能当作数值计算（可以比较，如 [%1]='是'）").arg(column->text),
+                 column->pos);
+        else
+            type(QStringLiteral("文本不能当作数值计算（需要时用 CAST(… AS decimal(18,2)) 转换）"), a.pos);
+    }
+
+    // The first text column the expression reads, in text order.
+    static const Node *firstTextColumn(const Node &n)
+    {
+        const Node *first = nullptr;
+        const auto consider = [&first](const Node *c) {
+            if (c && (!first || c->pos < first->pos))
+                first = c;
+        };
+        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot && n.valueType == ValueType::Text)
+            return &n;
+        for (const NodePtr &a : n.args)
+            consider(firstTextColumn(*a));
+        if (n.operand)
+            consider(firstTextColumn(*n.operand));
+        for (const WhenBranch &b : n.whens) {
+            consider(firstTextColumn(*b.condition));
+            consider(firstTextColumn(*b.value));
+        }
+        if (n.elseValue)
+            consider(firstTextColumn(*n.elseValue));
+        return first;
     }
 
     void call(Node &n)
@@ -398,6 +480,8 @@ private:
                 type(where + QStringLiteral("应为日期部分"), a.pos);
             else if (kind == 'n' && t == ValueType::DateTime)
                 type(where + QStringLiteral("应为数值"), a.pos);
+            else if (kind == 'n')
+                textAsNumber(a);
             else if (kind == 'd' && isNumeric(t))
                 type(where + QStringLiteral("应为日期"), a.pos);
             else if (kind == 's' && t == ValueType::DateTime)
@@ -461,6 +545,7 @@ private:
     }
 
     const FormulaNames &m_names;
+    TextNumbers m_textNumbers;
     std::vector<Issue> m_issues;
     std::vector<Warning> m_warnings;
 };
@@ -489,7 +574,7 @@ QString charsText(const QList<char32_t> &chars, qsizetype from, qsizetype to)
 
 }  // namespace
 
-CheckedFormula checkFormula(const QString &text, const FormulaNames &names)
+CheckedFormula checkFormula(const QString &text, const FormulaNames &names, TextNumbers textNumbers)
 {
     ParsedFormula parsed = parseFormula(text);
     CheckedFormula out;
@@ -497,7 +582,7 @@ CheckedFormula checkFormula(const QString &text, const FormulaNames &names)
         out.error = parsed.error;
         return out;
     }
-    Checker checker(names);
+    Checker checker(names, textNumbers);
     checker.check(*parsed.root);
     out.error = checker.firstError();
     out.warnings = checker.warnings();
@@ -513,7 +598,7 @@ QString formulaWithCodes(const QString &translated, const FormulaNames &names)
     ParsedFormula parsed = parseFormula(translated);
     if (parsed.error)
         throw FormulaException(*parsed.error);
-    Checker checker(names);
+    Checker checker(names, TextNumbers::Refused);
     checker.check(*parsed.root);
     if (const std::optional<FormulaError> e = checker.firstError(true))
         throw FormulaException(*e);

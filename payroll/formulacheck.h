@@ -28,9 +28,17 @@ struct CheckedFormula {
 // types. The text is the formula as typed (Chinese keywords or not). A
 // syntax error is reported before any name or type error; among the others
 // the first in text order. Every node gets its valueType (Bool for
-// predicates); a text where a number or date is wanted is left to the run,
-// and a CASE/ISNULL/COALESCE mixing texts with numbers is DECIMAL.
-CheckedFormula checkFormula(const QString &text, const FormulaNames &names);
+// predicates); a text where a date is wanted is left to the run, a text
+// where a number is wanted is refused unless it is a literal number (the
+// run would refuse a text column's "是"), and a CASE/ISNULL/COALESCE mixing
+// texts with numbers is DECIMAL.
+// What the check does with a text column where a number is wanted: pay
+// items refuse it; LeftToRun keeps the evaluator's own conversion (a text
+// that is not a number fails when evaluated), for looking at expressions
+// that are not a pay item's value.
+enum class TextNumbers { Refused, LeftToRun };
+CheckedFormula checkFormula(const QString &text, const FormulaNames &names,
+                            TextNumbers textNumbers = TextNumbers::Refused);
 
 // The eformula of an item: the translated text with every reference written
 // as its code ("[GWGZ]", "[rwork_days]"); period variables and the tax token

@@ -259,6 +259,11 @@ void PayItemStore::renameAccount(const QString &oldName, const QString &newName)
     const QString printTable = AcctCode(m_code).tableName(u"printgzFlds"_s);
     try {
         Transaction tx(m_db);
+        // the name the month began with is kept at the first rename: last
+        // month's pay items are filed under it
+        m_db.exec(u"update %1 set oldname=?, renamedin=? where accname=? and (renamedin is null or renamedin<>?)"_s.arg(
+                      m_accountTable),
+                  {oldName, m_code, oldName, m_code});
         m_db.exec(u"update %1 set accname=? where accname=?"_s.arg(m_accountTable), {n, oldName});
         renumberAccounts();
         m_db.exec(u"update %1 set accname=? where accname=?"_s.arg(m_itemTable), {n, oldName});

@@ -3,6 +3,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "payroll/formulacheck.h"
 #include "payroll/incometaxstore.h"
@@ -43,10 +44,27 @@ QString previousAccountCode(Database &db, const QString &accountCode)
     return AcctCode(prevCode).isValid() ? prevCode : QString();
 }
 
+QString previousPayAccountName(Database &db, const QString &accountCode, const QString &payAccount)
+{
+    const AcctCode code(accountCode);
+    if (!code.isValid())
+        return payAccount;
+    QSqlQuery q = db.query(u"select oldname, renamedin from %1 where accname=?"_s.arg(code.tableName(u"payacc"_s)),
+                           {payAccount});
+    if (!nextRow(q))
+        return payAccount;
+    const QString oldName = q.value(0).toString().trimmed();
+    // a name recorded in another month belongs to that month's rename
+    if (oldName.isEmpty() || q.value(1).toString().trimmed() != code.text())
+        return payAccount;
+    return oldName;
+}
+
 namespace {
 
 // The inherited items' source columns in the previous account, by item
-// name; items that are not there stay without a column.
+// name under the name the pay account had there; items that are not there
+// stay without a column, listed with the reason.
 void findSources(Database &db, PayPlan &plan)
 {
     bool anyInherited = false;
@@ -55,20 +73,31 @@ void findSources(Database &db, PayPlan &plan)
     if (!anyInherited)
         return;
     const QString prevCode = previousAccountCode(db, plan.accountCode);
+    const QString prevName = previousPayAccountName(db, plan.accountCode, plan.payAccount);
     QHash<QString, QString> codes;  // gzname -> column
-    if (!prevCode.isEmpty()) {
+    QString noAccount;              // why no item of the previous account can be a source
+    if (prevCode.isEmpty()) {
+        noAccount = u"没有上月帐套"_s;
+    } else {
         const AcctCode prev(prevCode);
         const QString items = prev.tableName(u"payitems"_s);
         const QString person = prev.sharedTableName(u"person"_s);
-        if (db.tableExists(items) && db.tableExists(person)) {
-            QSqlQuery q = db.query(u"select gzname, gzno from %1 where accname=?"_s.arg(items), {plan.payAccount});
-            while (q.next()) {
+        if (!db.tableExists(items) || !db.tableExists(person)) {
+            noAccount = u"上月帐套%1没有工资数据"_s.arg(prevCode);
+        } else {
+            QSqlQuery q = db.query(u"select gzname, gzno from %1 where accname=?"_s.arg(items), {prevName});
+            while (nextRow(q)) {
                 QString gzno = q.value(1).toString().trimmed();
                 if (gzno.startsWith(u'[') && gzno.endsWith(u']'))
                     gzno = gzno.mid(1, gzno.size() - 2);
                 codes.insert(q.value(0).toString().trimmed(), gzno);
             }
             q.finish();
+            if (codes.isEmpty()
+                && !(db.tableExists(prev.tableName(u"payacc"_s))
+                     && db.hasRows(u"select accname from %1 where accname=?"_s.arg(prev.tableName(u"payacc"_s)),
+                                   {prevName})))
+                noAccount = u"上月帐套%1中没有工资帐套“%2”"_s.arg(prevCode, prevName);
             QSet<QString> columns;
             for (const ColumnOps::ColumnInfo &c : ColumnOps::columnTypes(db, person))
                 columns.insert(c.name.toLower());
@@ -82,8 +111,12 @@ void findSources(Database &db, PayPlan &plan)
         if (i.kind != PlanItem::Kind::Inherited)
             continue;
         i.sourceCode = codes.value(i.sourceName);
-        if (i.sourceCode.isEmpty())
-            plan.missingSources << i.name;
+        if (i.sourceCode.isEmpty()) {
+            const QString reason = !noAccount.isEmpty()
+                                       ? noAccount
+                                       : u"上月工资帐套“%1”中没有工资项目“%2”"_s.arg(prevName, i.sourceName);
+            plan.missingSources << u"%1（%2）"_s.arg(i.name, reason);
+        }
     }
     bool anySource = false;
     for (const PlanItem &i : plan.items)

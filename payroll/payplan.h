@@ -51,7 +51,8 @@ struct PayPlan {
     // the previous account's person table when an inherited item reads
     // from it, else empty
     QString previousPersonTable;
-    // inherited items whose source the previous account lacks
+    // inherited items whose source the previous account lacks, each with
+    // the reason: "上月奖金（上月工资帐套“工人”中没有工资项目“奖金”）"
     QStringList missingSources;
 
     bool hasWrites() const;
@@ -75,5 +76,9 @@ PayPlanResult preparePayPlan(Database &db, const QString &accountCode, const QSt
 // The code of the account before this one in the same book ("" for the
 // first month): the latest attendance account named before this one's.
 QString previousAccountCode(Database &db, const QString &accountCode);
+
+// The name under which the pay account's items stand in the previous
+// account: the name it had before a rename in this account, else its own.
+QString previousPayAccountName(Database &db, const QString &accountCode, const QString &payAccount);
 
 }  // namespace Payroll

@@ -171,10 +171,11 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     for (int s : plan.readSlots)
         columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
 
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
     QString sql = u"select emp_no, emp_name%1 from %2 where %3 and %4=?"_s.arg(
-        columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s), plan.personTable,
-        PersonScope::condition(PersonScope::State::Live, m_hidden).sql, plan.membershipColumn);
-    QVariantList params{plan.payAccount};
+        columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s), plan.personTable, live.sql,
+        plan.membershipColumn);
+    QVariantList params = live.params + QVariantList{plan.payAccount};
     QSet<QString> picked;
     if (!scope.all) {
         if (scope.empNos.isEmpty())
@@ -434,12 +435,11 @@ PayRunResult PayRun::calculateAll()
         std::vector<std::pair<PayPlan, Pending>> work;
         QStringList prepErrors, warnings;
         for (const QString &account : store.accounts()) {
-            const int members = m_db.scalar(u"select count(*) from %1 where %2 and %3=?"_s.arg(
-                                                store.personTable(),
-                                                PersonScope::condition(PersonScope::State::Live, m_hidden).sql,
-                                                membership),
-                                            {account})
-                                    .toInt();
+            const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+            const int members =
+                m_db.scalar(u"select count(*) from %1 where %2 and %3=?"_s.arg(store.personTable(), live.sql, membership),
+                            live.params + QVariantList{account})
+                    .toInt();
             if (members == 0)
                 continue;
             PayPlanResult prepared = preparePayPlan(m_db, m_code, account, runTime());

@@ -78,7 +78,7 @@ void runStep(Fn &&work)
 
 // exec At_Caljc :filename,:emp_no,:gzno,:getfromfld
 // The previous account's value of the item named getfromfld of the same pay
-// account for the person, at the item's digit; 0 when the previous account,
+// account (under the name it had there) for the person, at the item's digit; 0 when the previous account,
 // its item or the person is missing.
 void calcInherited(ProcContext &ctx)
 {
@@ -93,8 +93,9 @@ void calcInherited(ProcContext &ctx)
             const QString items = prev.tableName(u"payitems"_s);
             const QString person = prev.sharedTableName(u"person"_s);
             if (db.tableExists(items) && db.tableExists(person)) {
+                const QString payAccount = Payroll::previousPayAccountName(db, t.code.text(), t.accname);
                 const QString source = bare(db.scalar(u"select gzno from %1 where accname=? and gzname=?"_s.arg(items),
-                                                      {t.accname, ctx.text(3).trimmed()})
+                                                      {payAccount, ctx.text(3).trimmed()})
                                                 .toString());
                 if (!source.isEmpty() && ColumnOps::findColumn(db, person, source)) {
                     QSqlQuery q = db.query(u"select %1 from %2 where emp_no=? and cz=0"_s.arg(

@@ -171,7 +171,7 @@ void TFrmBankAgent::TextClick()
         Msg::error(r.message);
         return;
     }
-    Msg::information(BankFileWrittenMessage(fileName));
+    Msg::information(BankFileWrittenMessage(fileName, *content));
 }
 
 void TFrmBankAgent::ExcelClick()
@@ -189,7 +189,7 @@ void TFrmBankAgent::ExcelClick()
         Msg::error(u"无法写入文件: %1\n%2"_s.arg(fileName, error));
         return;
     }
-    Msg::information(BankFileWrittenMessage(fileName));
+    Msg::information(BankFileWrittenMessage(fileName, *content));
 }
 
 void TFrmBankAgent::saveSettings()

@@ -50,6 +50,14 @@ public:
         QCoreApplication::processEvents();
     }
     void finish() { m_bar->setValue(m_bar->maximum()); }
+    // a failed run wrote nothing: the bar does not stay part-way, as if
+    // some persons were done
+    void reset()
+    {
+        m_done = 0;
+        m_bar->setValue(0);
+        m_label->setText(kPersonCaption);
+    }
 
 private:
     QLabel *m_label;
@@ -147,6 +155,7 @@ void TfrmCalpay::OkClick()
     }
     if (!result.ok) {
         // one transaction: nobody's pay changed; the dialog stays for another try
+        progress.reset();
         Msg::error(result.message);
         return;
     }
@@ -238,6 +247,8 @@ void TFrmCalGzAll::OkClick()
         result = run.calculateAll();
     }
     if (!result.ok) {
+        progress.reset();
+        edtPayAccount->clear();
         Msg::error(result.message);
         return;
     }

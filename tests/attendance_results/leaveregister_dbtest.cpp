@@ -10,10 +10,7 @@
 #include "database/rowset.h"
 #include "database/dialect.h"
 #include "tests/attendance_results/support/daystorefixture.h"
-
-#include <QThread>
-#include <atomic>
-#include <thread>
+#include "tests/common/secondclerk.h"
 
 namespace {
 
@@ -209,33 +206,14 @@ TEST_F(LeaveRegister, TwoClerksAddingOverlappingLeaveForOnePersonStoreOnlyTheFir
     EXPECT_EQ(LeaveRecStore(first, kCode).add({P1}, entry(at(5, 8), at(5, 12))).stored, 1);
 
     std::optional<LeaveRecStore::Added> second;
-    QString failure;
-    std::atomic<bool> done{false};
-    const ConnectionSettings settings = t.settings();
-    std::thread clerk([&] {
-        {
-            Database other;
-            other.open(settings);
-            // a bound on a hung test, not a figure the test relies on
-            other.setLockTimeout(120000);
-            try {
-                second = LeaveRecStore(other, kCode).add({P1}, entry(at(5, 10), at(5, 14)));
-            } catch (const DbError &e) {
-                failure = e.reason();
-            }
-        }
-        done = true;
+    SecondClerk clerk(t.settings(), [&](Database &other) {
+        second = LeaveRecStore(other, kCode).add({P1}, entry(at(5, 10), at(5, 14)));
     });
     // the second clerk is under way before the first commits
-    if (db().kind() == DbKind::PostgreSQL) {
-        while (!done && db().scalar(QStringLiteral("select count(*) from pg_stat_activity where "
-                                                   "wait_event_type='Lock' and datname=current_database()"))
-                                .toInt() == 0)
-            QThread::msleep(5);
-        EXPECT_FALSE(done) << "the second clerk did not wait for the first";
-    }
+    EXPECT_TRUE(clerk.waitsForLock(db())) << "the second clerk did not wait for the first";
     held.commit();
-    clerk.join();
+    clerk.finish();
+    const QString failure = clerk.failure();
 
     EXPECT_EQ(failure, QString());
     ASSERT_TRUE(second.has_value());

@@ -2,8 +2,11 @@
 // the book's hidden rule; names read from their tables; whole counts;
 // hundredths), a change and a delete by issue, a colleague's lock, and how
 // the rows reach the month figures: a transfer in mid-month through
-// 汇总调动考勤 and through the totals run, twice, and the B books' twins.
+// 汇总调动考勤 and through the totals run, twice; every add, change and
+// delete totalling the person at once, also with two clerks at one person;
+// and the B books' twins.
 
+#include "attendance_results/monthfigures.h"
 #include "attendance_results/monthstore.h"
 #include "attendance_results/monthtotals.h"
 #include "attendance_results/transferstore.h"
@@ -11,6 +14,7 @@
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/results_fixture.h"
+#include "tests/common/secondclerk.h"
 
 #include <QSqlQuery>
 
@@ -278,19 +282,93 @@ TEST_F(TransferStoreTest, AMidMonthTransferGivesTheMonthItsOldDepartmentsFigures
     // a person without rows is not reached
     EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("001")), QStringLiteral("9"));
 
-    // The rows are folded in only by those runs: once deleted, 汇总调动考勤
-    // no longer reaches the person, the person's next totals run takes them out.
+    // Deleting the rows takes them out of the month at once, as a fresh
+    // 考勤汇总 of the person would.
     QSqlQuery q = db().query(QStringLiteral("select issue from attendrecChg%1").arg(code));
     QList<qint64> issues;
     while (q.next())
         issues << q.value(0).toLongLong();
     for (qint64 issue : issues)
         s.remove(issue);
-    store.totalTransfers();
-    EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QStringLiteral("23"));
-    TotalAttendRange(db(), code, {QStringLiteral("002")}, from, to, false);
     EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QStringLiteral("20.5"));
     EXPECT_EQ(month(QStringLiteral("late_times"), QStringLiteral("002")), QStringLiteral("0"));
+    EXPECT_EQ(month(QStringLiteral("rwork_days_00"), QStringLiteral("002")), QStringLiteral("20.5"));
+    store.totalTransfers();
+    TotalAttendRange(db(), code, {QStringLiteral("002")}, from, to, false);
+    EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QStringLiteral("20.5"));
+}
+
+// Each row added, changed or deleted leaves every month and year-to-date
+// figure of the person as a fresh 考勤汇总 over the term gives it; other
+// persons are not touched.
+TEST_F(TransferStoreTest, EachChangeOfARowLeavesTheMonthAsAFreshTotalGivesIt)
+{
+    newDepartmentDays(code, QStringLiteral("002"), 10);
+    TotalAttendRange(db(), code, {QStringLiteral("002")}, from, to, false);
+    db().exec(QStringLiteral("update person%1 set rwork_days=9 where emp_no='001'").arg(TableSuffix));
+    QStringList columns;
+    for (const FigureColumn &c : MonthColumns())
+        columns << c.name;
+    for (const YearColumn &c : YearColumns())
+        columns << c.name;
+    const auto figures = [&] {
+        QStringList out;
+        for (const QString &c : columns)
+            out << c + u'=' + month(c, QStringLiteral("002"));
+        return out;
+    };
+    // what the figures read after the step, then after a fresh totals run
+    const auto expectFresh = [&](const char *step, const QString &workDays) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), workDays);
+        const QStringList after = figures();
+        TotalAttendRange(db(), code, {QStringLiteral("002")}, from, to, false);
+        EXPECT_EQ(after, figures());
+    };
+    ASSERT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QStringLiteral("20.5"));
+
+    TransferStore s(db(), code, Hidden::Listed);
+    const qint64 issue = s.add(row(QStringLiteral("002"), QStringLiteral("101"),
+                                   {{"rwork_days", "2"}, {"rteamhours", "16"}, {"late_times", "12"}, {"nightamt", "7.5"}}));
+    expectFresh("added", QStringLiteral("22.5"));
+    TransferRow changed = *s.read(issue);
+    changed.figures[QStringLiteral("rwork_days")] = *Decimal::parse(u"0.5");
+    changed.figures[QStringLiteral("late_times")] = *Decimal::parse(u"3");
+    s.change(changed);
+    expectFresh("changed", QStringLiteral("21"));
+    s.remove(issue);
+    expectFresh("deleted", QStringLiteral("20.5"));
+    EXPECT_EQ(month(QStringLiteral("late_times"), QStringLiteral("002")), QStringLiteral("0"));
+    EXPECT_EQ(month(QStringLiteral("nightamt"), QStringLiteral("002")), QStringLiteral("0"));
+    EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("001")), QStringLiteral("9"));
+}
+
+// Two clerks add a row for one person at the same time. The first has
+// written and totalled but not committed. Without the person's lock the
+// second totalled without the first's row and wrote its figures over the
+// first's on PostgreSQL; now the second waits for the first and totals
+// both rows. On SQLite the second waits for the write lock.
+TEST_F(TransferStoreTest, TwoClerksAddingRowsForOnePersonTotalBoth)
+{
+    newDepartmentDays(code, QStringLiteral("002"), 10);
+    Database first;
+    first.open(t.settings());
+    Transaction held(first);
+    TransferStore(first, code, Hidden::Listed)
+        .add(row(QStringLiteral("002"), QStringLiteral("101"), {{"rwork_days", "2"}, {"late_times", "5"}}));
+
+    SecondClerk second(t.settings(), [&](Database &other) {
+        TransferStore(other, code, Hidden::Listed)
+            .add(row(QStringLiteral("002"), QStringLiteral("101"), {{"rwork_days", "1"}, {"late_times", "7"}}));
+    });
+    EXPECT_TRUE(second.waitsForLock(db())) << "the second clerk did not wait for the first";
+    held.commit();
+    second.finish();
+    const QString failure = second.failure();
+
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QStringLiteral("23.5"));
+    EXPECT_EQ(month(QStringLiteral("late_times"), QStringLiteral("002")), QStringLiteral("12"));
 }
 
 // M11: the B books' rows and runs write the "K" twins only.
@@ -314,8 +392,9 @@ TEST_F(TransferStoreTest, TheBBooksTotalTheirOwnRowsIntoTheTwinsOnly)
                            {"late_timesK", "6"},   {"rwork_days_00K", "3.5"}};
     for (const auto &[column, value] : twins)
         EXPECT_EQ(month(column, QStringLiteral("002")), value) << qPrintable(column);
-    for (const auto &[column, value] : Figures{{"rwork_days", "7"}, {"rteamhours", "56"}, {"late_times", "3"},
-                                               {"rwork_days_00", "7"}})
+    // the A books' row was totalled into the plain columns when it was added
+    for (const auto &[column, value] : Figures{{"rwork_days", "10"}, {"rteamhours", "0"}, {"late_times", "100"},
+                                               {"rwork_days_00", "10"}})
         EXPECT_EQ(month(column, QStringLiteral("002")), value) << qPrintable(column);
 
     // and the A books' run leaves the twins

@@ -229,21 +229,59 @@ TEST_F(BankFileTest, TheSameNameTwiceReplacesTheFile)
     EXPECT_EQ(FileBytes(out), QByteArray("0002\r\n"));
 }
 
-// Nobody paid: the title alone, or an empty file.
-TEST_F(BankFileTest, NobodyPaidLeavesTheTitleOnly)
+// Nobody to pay writes no file, title or not, and says which condition
+// leaves everyone out: the bank, the pay style, or the membership itself.
+TEST_F(BankFileTest, NobodyPaidWritesNoFileAndSaysWhy)
 {
+    const QString otherBank = u"中国建设银行"_s;
     formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
-    BankFileRequest r = request();
-    r.bank = u"中国建设银行"_s;
-    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma, QString(), r.bank));
-    r.withTitle = true;
-    r.title = u"T"_s;
-    WriteBankTextFile(files().build(r), path(u"a.txt"_s));
-    EXPECT_EQ(FileBytes(path(u"a.txt"_s)), QByteArray("T\r\n"));
-    r.withTitle = false;
-    WriteBankTextFile(files().build(r), path(u"b.txt"_s));
-    EXPECT_TRUE(QFileInfo::exists(path(u"b.txt"_s)));
-    EXPECT_EQ(FileBytes(path(u"b.txt"_s)), QByteArray());
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma, QString(), otherBank));
+    for (const QString &account : {u"干部"_s, u"临时工"_s}) {
+        store().addAccount(account);
+        store().saveItem(Item(account, kAmount2, u"录入项"_s, 2), QString());
+    }
+    db().exec(u"update person200712 set paystyle='发现金' where accname='干部'"_s);
+    const int byBank = db().scalar(u"select count(*) from person200712 where accname=? and paystyle='银行代发'"_s,
+                                   {kAccount}).toInt();
+    struct Case {
+        const char *what;
+        QString payAccount, bank;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"bank", kAccount, otherBank,
+         u"工资帐套“工人”发薪形式为“银行代发”的%1名人员中，没有代发银行为“中国建设银行”的人员。"_s.arg(byBank)},
+        {"pay style", u"干部"_s, kBank, u"工资帐套“干部”没有发薪形式为“银行代发”的人员。"_s},
+        {"membership", u"临时工"_s, kBank, u"工资帐套“临时工”没有人员。"_s},
+    };
+    for (const Case &c : cases)
+        for (BankFileKind kind : {BankFileKind::Text, BankFileKind::Sheet})
+            for (bool title : {true, false}) {
+                BankFileRequest r = request(kAmount2, kind);
+                r.payAccount = c.payAccount;
+                r.bank = c.bank;
+                r.withTitle = title;
+                EXPECT_EQ(refusal([&] { files().build(r); }), u"没有要代发的人员，没有生成代发文件：\n"_s + c.reason)
+                    << c.what;
+            }
+    EXPECT_EQ(filesInDir(), QStringList());
+}
+
+// The message of a written file counts the persons and adds up the amounts
+// written, at the item's decimals, to be compared with the pay sheet.
+TEST_F(BankFileTest, TheMessageGivesTheCountAndTheTotalWritten)
+{
+    formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Amount)}, BankSeparator::Comma));
+    db().exec(u"update person200712 set paystyle='发现金' where emp_no in ('0003', '0004')"_s);
+    const QString out = path(u"bank.txt"_s);
+    const BankFileContent content = files().build(request());
+    WriteBankTextFile(content, out);
+    EXPECT_EQ(FileBytes(out), QByteArray("0001,1780.28\r\n0002,1780.50\r\n0010,2656.36\r\n"));
+    EXPECT_EQ(BankFileWrittenMessage(out, content),
+              u"银行代发文件已经生成到: %1 !\n共3人，代发金额合计6217.14。"_s.arg(out));
+    // a whole-number item adds whole numbers
+    const BankFileContent whole = files().build(request(kAmount0));
+    EXPECT_EQ(BankFileWrittenMessage(out, whole), u"银行代发文件已经生成到: %1 !\n共3人，代发金额合计7998。"_s.arg(out));
 }
 
 // Only the bank's payees of the pay account by number; a hidden person only

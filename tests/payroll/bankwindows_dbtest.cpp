@@ -258,7 +258,7 @@ TEST_F(BankWindowsTest, TheTextFile)
     QTest::mouseClick(w->btnText, Qt::LeftButton);
     const QString file = dir.filePath(u"工资.txt"_s);
     EXPECT_EQ(asked, QList<bool>{false});
-    EXPECT_EQ(messages.texts(), QStringList{u"银行代发文件已经生成到: %1 !"_s.arg(file)});
+    EXPECT_EQ(messages.texts(), QStringList{u"银行代发文件已经生成到: %1 !\n共5人，代发金额合计6229.49。"_s.arg(file)});
     EXPECT_EQ(FileBytes(file).toHex(' '), FileBytes(ExpectedFile("bank_fixed.txt")).toHex(' '));
 }
 
@@ -279,7 +279,7 @@ TEST_F(BankWindowsTest, TheSpreadsheetHasNumberAmountsAndKeepsTextsAsTexts)
     QTest::mouseClick(w->btnExcel, Qt::LeftButton);
     const QString file = dir.filePath(u"bank.xlsx"_s);
     EXPECT_EQ(asked, QList<bool>{true});
-    EXPECT_EQ(messages.texts(), QStringList{u"银行代发文件已经生成到: %1 !"_s.arg(file)});
+    EXPECT_EQ(messages.texts(), QStringList{u"银行代发文件已经生成到: %1 !\n共5人，代发金额合计6229.49。"_s.arg(file)});
 
     QString error;
     const std::unique_ptr<SheetReader> sheet = SheetReader::open(file, &error);
@@ -325,14 +325,15 @@ TEST_F(BankWindowsTest, TheSpreadsheetHasNumberAmountsAndKeepsTextsAsTexts)
 TEST_F(BankWindowsTest, TheSpreadsheetWithoutTitleStartsWithTheHeaders)
 {
     formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
-    db().exec(u"update person200712 set paystyle='发现金'"_s);
-    auto w = bankDialog(dir.filePath(u"empty"_s), context());
+    db().exec(u"update person200712 set paystyle='发现金' where emp_no<>'0002'"_s);
+    auto w = bankDialog(dir.filePath(u"one"_s), context());
     w->cbHead->setChecked(false);
     QTest::mouseClick(w->btnExcel, Qt::LeftButton);
-    const std::unique_ptr<SheetReader> sheet = SheetReader::open(dir.filePath(u"empty.xlsx"_s));
+    const std::unique_ptr<SheetReader> sheet = SheetReader::open(dir.filePath(u"one.xlsx"_s));
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->usedRows(), 1);
+    EXPECT_EQ(sheet->usedRows(), 2);
     EXPECT_EQ(sheet->cell(1, 1), QVariant(u"员工工号"_s));
+    EXPECT_EQ(sheet->cell(2, 1), QVariant(u"0002"_s));
 }
 
 // The disk fills up half-way through the spreadsheet: no file is left.
@@ -433,6 +434,13 @@ TEST_F(BankWindowsTest, RefusalsWriteNothing)
                  ColumnOps::payColumnSql(db(), store().item(kAccount, kAmount2)->code())));
          },
          u"以下员工的代发金额小于0，不能生成代发文件：\n0004 王小明 -5.00"_s},
+        {"nobody paid",
+         [this](TFrmBankAgent &w) {
+             formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+             db().exec(u"update person200712 set paystyle='发现金' where accname=?"_s, {kAccount});
+             w.cbxAmount->setCurrentText(kAmount2);
+         },
+         u"没有要代发的人员，没有生成代发文件：\n工资帐套“工人”没有发薪形式为“银行代发”的人员。"_s},
     };
     for (const Case &c : cases)
         for (bool sheet : {false, true}) {

@@ -374,6 +374,9 @@ TEST_F(CalcPayDialogTest, AFailingRunSavesNothingAndStaysOpen)
     EXPECT_EQ(messages.texts(),
               QStringList{kFailed + u"\n员工 0003 王五，工资项目“日工资”：除数为零\n共1处错误"_s});
     EXPECT_TRUE(d.isVisible());
+    // nothing was saved: the progress is not left part-way
+    EXPECT_EQ(d.ProgressBar1->value(), 0);
+    EXPECT_EQ(d.lblPerson->text(), u"人员: "_s);
     EXPECT_EQ(computed(), QStringList());
     EXPECT_EQ(pay(u"0001"_s, u"日工资"_s), u"0.00"_s);  // 0001 came first and went through
     EXPECT_EQ(cleared + afterRuns, 0);
@@ -423,7 +426,7 @@ TEST_F(CalcPayDialogTest, AWarningIsShownAfterTheRun)
     TfrmCalpay d(sheet(u"0002"_s));
     d.show();
     QTest::mouseClick(d.btnOk, Qt::LeftButton);
-    EXPECT_EQ(messages.texts(), QStringList{u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月奖金"_s});
+    EXPECT_EQ(messages.texts(), QStringList{u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月奖金（没有上月帐套）"_s});
     EXPECT_EQ(messages.shown.value(0).kind, Msg::Kind::Warning);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(computed(), QStringList{u"0002"_s});

@@ -73,11 +73,13 @@ TEST(FormulaCheck, AcceptedFormulasAndTheirTypes)
         {"如果 [部门编号] LIKE '01%' 那么 1 否则 0 如果完", ValueType::Int, 0},
         {"如果 [上班天数] BETWEEN 20 并且 22 那么 1 否则 0 如果完", ValueType::Int, 0},
         {"如果 [部门编号] IN ('01','02') 那么 1 否则 0 如果完", ValueType::Int, 0},
-        // a text meets a number: converted when the pay sheet is computed
-        {"[部门编号]+1", ValueType::Decimal, 0},
+        // a text the same for everybody meets a number: converted when the
+        // pay sheet is computed; a text column compared, joined or cast
         {"SUBSTRING('20071231',5,2)+0", ValueType::Decimal, 0},
-        {"如果 [A]>0 那么 [性别] 否则 0 如果完", ValueType::Decimal, 0},
+        {"' 12 '*2", ValueType::Decimal, 0},
         {"[性别]+'先生'", ValueType::Text, 0},
+        {"如果 [扣冷水费]='是' 那么 10 否则 0 如果完 + 如果 [扣电费]='是' 那么 20 否则 0 如果完", ValueType::Int, 0},
+        {"CAST([部门编号] AS int)+1", ValueType::Int, 0},
         // period variables, dates given as texts, functions on dates
         {"[帐套年份]*100+[帐套月份]", ValueType::Int, 0},
         {"DAY([帐套结束日期])", ValueType::Int, 0},
@@ -102,7 +104,9 @@ TEST(FormulaCheck, AcceptedFormulasAndTheirTypes)
     };
     const FormulaNames names = workedAccount();
     for (const Case &c : cases) {
-        const CheckedFormula r = checkFormula(QString::fromUtf8(c.text), names);
+        // a text is not a pay item's value: its type as an expression
+        const CheckedFormula r = checkFormula(QString::fromUtf8(c.text), names,
+                                              c.type == ValueType::Text ? TextNumbers::LeftToRun : TextNumbers::Refused);
         ASSERT_TRUE(r.ok()) << c.text << ": " << qPrintable(r.error->text());
         ASSERT_TRUE(r.root) << c.text;
         EXPECT_STREQ(typeName(r.type), typeName(c.type)) << c.text;
@@ -160,6 +164,20 @@ TEST(FormulaCheck, RefusedFormulasWithTheirMessages)
         {"([A]>0) + [奖金]", "比较式不能当作数值使用（第2个字符）"},
         {"[入职日期]-[帐套开始日期] + [奖金]", "日期相减请用 DATEDIFF（第1个字符）"},
         {"如果 [奖金] 那么 1 如果完", "不认识的项目[奖金]（第4个字符）"},
+        // a text column (yes/no: "是"/"否") where a number is wanted: the run
+        // would refuse it for the persons whose text is not a number
+        {"[扣冷水费]*10+[扣电费]*20", "[扣冷水费]是文本项目，不能当作数值计算（可以比较，如 [扣冷水费]='是'）（第1个字符）"},
+        {"[扣冷水费]+[扣电费]", "[扣冷水费]是文本项目，不能当作数值计算（可以比较，如 [扣冷水费]='是'）（第1个字符）"},
+        {"[部门编号]+1", "[部门编号]是文本项目，不能当作数值计算（可以比较，如 [部门编号]='是'）（第1个字符）"},
+        {"-[扣电费]", "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第2个字符）"},
+        {"ROUND([扣电费],2)", "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第7个字符）"},
+        {"[扣电费]", "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第1个字符）"},
+        {"如果 [A]>0 那么 [性别] 否则 0 如果完", "[性别]是文本项目，不能当作数值计算（可以比较，如 [性别]='是'）（第13个字符）"},
+        {"ISNULL([扣电费],0)", "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第8个字符）"},
+        {"LEFT([部门编号],2)*1", "[部门编号]是文本项目，不能当作数值计算（可以比较，如 [部门编号]='是'）（第6个字符）"},
+        {"[性别]+'先生'", "[性别]是文本项目，不能当作数值计算（可以比较，如 [性别]='是'）（第1个字符）"},
+        {"LEFT([入职日期],4)*1", "文本不能当作数值计算（需要时用 CAST(… AS decimal(18,2)) 转换）（第1个字符）"},
+        {"'是'*2", "不能把“是”转换为数值（第1个字符）"},
     };
     const FormulaNames names = workedAccount();
     for (const Case &c : cases)
@@ -181,7 +199,7 @@ TEST(FormulaCheck, NamesTheAccountCannotTell)
     FormulaNames clash = workedAccount();
     clash.entries.push_back(column(QStringLiteral("岗位工资"), QStringLiteral("gwgz_col"), QStringLiteral("USERDEF"), ValueType::Text));
     clash.entries.push_back(column(QStringLiteral("JBF"), QStringLiteral("jbf_col"), QStringLiteral("USERDEF"), ValueType::Text));
-    CheckedFormula r = checkFormula(QStringLiteral("[岗位工资]+[JBF]"), clash);
+    CheckedFormula r = checkFormula(QStringLiteral("[岗位工资]+[JBF]"), clash, TextNumbers::LeftToRun);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.root->args[0]->slot, slotOf(clash, QStringLiteral("岗位工资")));
     EXPECT_EQ(r.root->args[1]->slot, int(clash.entries.size()) - 1);

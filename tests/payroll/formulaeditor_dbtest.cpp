@@ -291,6 +291,11 @@ TEST_F(FormulaEditorTest, CheckShowsSuccessWithWarningsOrTheErrorWithItsPlace)
          "语法检查正确！\n注意：整数除以整数时结果取整（如 1/2 = 0），需要小数时请写成 1.0/2。"},
         {"[岗位工资] +", Msg::Kind::Error, "缺少数值或项目（第9个字符）"},
         {"[岗位工资] + [不存在]", Msg::Kind::Error, "不认识的项目[不存在]（第10个字符）"},
+        // a yes/no item holds "是" or "否": in arithmetic every run would stop
+        // at the persons with "是"; compared, it is a condition
+        {"[岗位工资] - [扣冷水费]*10", Msg::Kind::Error,
+         "[扣冷水费]是文本项目，不能当作数值计算（可以比较，如 [扣冷水费]='是'）（第10个字符）"},
+        {"[岗位工资] - 如果 [扣电费]='是' 那么 20 否则 0 如果完", Msg::Kind::Information, "语法检查正确！"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.formula);

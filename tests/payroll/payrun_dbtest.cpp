@@ -230,9 +230,10 @@ const FailingRun kFailingRuns[] = {
          t.setValue(u"0002"_s, u"rover_times"_s, u"1000"_s);
      },
      u"员工 0002 李四，工资项目“加班费”：结果超出该工资项目的数值范围"},
-    {"a text that is no number",
+    // (a text column in arithmetic is refused before the run; CAST asks for it)
+    {"a text cast to a number that is no number",
      [](PayRunTest &t) {
-         t.addComputed(u"部门津贴"_s, 2, u"[部门编号]+1"_s);
+         t.addComputed(u"部门津贴"_s, 2, u"CAST([部门编号] AS decimal(18,2))+1"_s);
          t.setValue(u"0001"_s, u"dept_no"_s, u"0101"_s);
          t.setValue(u"0002"_s, u"dept_no"_s, u"A1"_s);
          t.setValue(u"0003"_s, u"dept_no"_s, u"02"_s);
@@ -357,7 +358,7 @@ TEST_F(PayRunTest, InheritedItemsReadThePreviousAccount)
 
     const PayRunResult r = run();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.warning, u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月奖金"_s);
+    EXPECT_EQ(r.warning, u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月奖金（上月工资帐套“工人”中没有工资项目“奖金”）"_s);
     EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"1234.6"_s);  // rounded to its own digit
     EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"1235.60"_s);
     EXPECT_EQ(pay(u"0002"_s, u"上月实发"_s), u"0.0"_s);
@@ -372,6 +373,59 @@ TEST_F(PayRunTest, InheritedItemsReadThePreviousAccount)
     EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"1234.6"_s);
     executeProcedure(db(), caljc, {kCode, u"0001"_s, gzno, u"奖金"_s});
     EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"0.0"_s);
+}
+
+// 工人 is renamed in December: its inherited item still finds November's
+// 实发工资, filed under the name the month began with, through the run and
+// through At_Caljc, also after a second rename. A January carried over
+// from December looks under December's name. The warning says why a source
+// is missing: no previous account, no such pay account there, no such item.
+TEST_F(PayRunTest, ARenamedPayAccountStillInheritsLastMonthsValues)
+{
+    PayItemRecord last = Item(kAccount, u"上月实发"_s, u"继承项"_s, 1);
+    last.getFromLm = true;
+    last.getFromFld = u"实发工资"_s;
+    store().saveItem(last, QString());
+    PayRunResult r = run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.warning, u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月实发（没有上月帐套）"_s);
+
+    const QString prev = u"200711"_s;
+    AddAttendanceAccount(db(), prev);
+    AddWorkerPayAccount(db(), prev);
+    AddMember(db(), prev, u"0001"_s, u"张三"_s);
+    setValue(u"0001"_s, code(u"实发工资"_s, kAccount, prev), u"1234.56"_s, prev);
+    PayItemRecord bonus = Item(kAccount, u"上月奖金"_s, u"继承项"_s, 2);
+    bonus.getFromLm = true;
+    bonus.getFromFld = u"奖金"_s;
+    store().saveItem(bonus, QString());
+
+    store().renameAccount(kAccount, u"员工"_s);
+    r = PayRun(db(), kCode).run(u"员工"_s);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s, u"员工"_s), u"1234.6"_s);
+    EXPECT_EQ(r.warning, u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月奖金（上月工资帐套“工人”中没有工资项目“奖金”）"_s);
+
+    store().renameAccount(u"员工"_s, u"职员"_s);
+    EXPECT_EQ(Payroll::previousPayAccountName(db(), kCode, u"职员"_s), kAccount);
+    const QString caljc = u"exec At_Caljc :filename,:emp_no,:gzno,:getfromfld"_s;
+    setValue(u"0001"_s, code(u"上月实发"_s, u"职员"_s), u"5"_s);
+    executeProcedure(db(), caljc, {kCode, u"0001"_s, u'[' + code(u"上月实发"_s, u"职员"_s) + u']', u"实发工资"_s});
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s, u"职员"_s), u"1234.6"_s);
+
+    // November's pay account itself gone: the warning says so
+    db().exec(u"update payitems%1 set accname=? where accname=?"_s.arg(prev), {u"其他"_s, kAccount});
+    db().exec(u"update payacc%1 set accname=? where accname=?"_s.arg(prev), {u"其他"_s, kAccount});
+    r = PayRun(db(), kCode).run(u"职员"_s);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.warning, u"以下继承项在上月帐套中没有找到来源项目，按0计算：上月实发（上月帐套200711中没有工资帐套“工人”）、"
+                         u"上月奖金（上月帐套200711中没有工资帐套“工人”）"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s, u"职员"_s), u"0.0"_s);
+
+    // January takes December's pay accounts over as they stand now
+    AddAttendanceAccount(db(), u"200801"_s);
+    ASSERT_TRUE(db().hasRows(u"select accname from payacc200801 where accname=?"_s, {u"职员"_s}));
+    EXPECT_EQ(Payroll::previousPayAccountName(db(), u"200801"_s, u"职员"_s), u"职员"_s);
 }
 
 // At_CalKL: 扣零 of one active person's stored value; a unit other than

@@ -83,10 +83,12 @@ public:
         }
     }
 
-    // Parsed, resolved and typed by the checker, as a run prepares it.
+    // Parsed, resolved and typed by the checker, as a run prepares it, but
+    // with texts where numbers are wanted left to the evaluator, whose
+    // conversions these sheets show.
     NodePtr compile(const QString &formula) const
     {
-        CheckedFormula c = checkFormula(formula, names);
+        CheckedFormula c = checkFormula(formula, names, TextNumbers::LeftToRun);
         if (!c.ok())
             throw std::invalid_argument(("refused: " + formula + " " + c.error->text()).toStdString());
         return std::move(c.root);

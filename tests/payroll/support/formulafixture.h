@@ -111,6 +111,9 @@ inline Payroll::FormulaNames workedAccount()
         column(QStringLiteral("入职日期"), QStringLiteral("rz_date"), QStringLiteral("PERSON"), ValueType::DateTime),
         column(QStringLiteral("备注"), QStringLiteral("beizhu"), QStringLiteral("USERDEF"), ValueType::Text),
         column(QStringLiteral("基本工资"), QStringLiteral("salary"), QStringLiteral("SYS_SAL"), ValueType::Decimal, 2),
+        // yes/no columns of the dormitory: "是" or "否"
+        column(QStringLiteral("扣冷水费"), QStringLiteral("kcoolwater"), QStringLiteral("DORM"), ValueType::Text),
+        column(QStringLiteral("扣电费"), QStringLiteral("kelect"), QStringLiteral("DORM"), ValueType::Text),
     };
     n.entries[4].taxGzname = QStringLiteral("应发工资");
     // an item of another pay account (干部) of the same account
