@@ -573,7 +573,7 @@ void PayItemStore::refreshEFormulas(const QString &account, bool strict)
     for (const PayItemRecord &r : items(account)) {
         QString e;
         if (isComputed(r) && !r.formula.trimmed().isEmpty()) {
-            const CheckedFormula checked = Payroll::checkFormula(r.formula, names);
+            const CheckedFormula checked = Payroll::checkFormula(r.formula, names, TextNumbers::LeftToRun);
             if (!checked.ok()) {
                 if (strict)
                     throw PayItemRefused(u"工资帐套“%1”的工资项目“%2”：%3"_s.arg(account, r.gzname, checked.error->text()));
@@ -615,7 +615,7 @@ QStringList PayItemStore::referencingItems(const QString &account, const PayItem
             continue;
         bool uses = e.isTax && e.taxGzname == target.gzname;
         if (!uses && e.prmode == QStringView(kComputedItem) && !e.inherited && !e.formula.trimmed().isEmpty()) {
-            const CheckedFormula checked = Payroll::checkFormula(e.formula, names);
+            const CheckedFormula checked = Payroll::checkFormula(e.formula, names, TextNumbers::LeftToRun);
             if (checked.ok())
                 uses = std::find(checked.referencedSlots.begin(), checked.referencedSlots.end(), slot) !=
                        checked.referencedSlots.end();
@@ -842,7 +842,7 @@ QStringList PayItemStore::formulasThatDoNotCompile()
                 continue;
             if (!names)
                 names = formulaNames(acc);
-            const CheckedFormula checked = Payroll::checkFormula(r.formula, *names);
+            const CheckedFormula checked = Payroll::checkFormula(r.formula, *names, TextNumbers::LeftToRun);
             if (checked.error)
                 out << u"工资帐套“%1”的工资项目“%2”：%3"_s.arg(acc, r.gzname, checked.error->text());
         }

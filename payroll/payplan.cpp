@@ -183,7 +183,9 @@ PayPlanResult preparePayPlan(Database &db, const QString &accountCode, const QSt
                 fail(r.gzname, u"是计算项目，但是没有设定计算公式"_s);
                 break;
             }
-            const CheckedFormula checked = checkFormula(r.formula, plan.names);
+            // stored formulas run as the evaluator converts texts (a text that is no
+            // number fails for its person); only a formula typed now is refused
+            const CheckedFormula checked = checkFormula(r.formula, plan.names, TextNumbers::LeftToRun);
             if (!checked.ok()) {
                 fail(r.gzname, checked.error->text());
                 break;

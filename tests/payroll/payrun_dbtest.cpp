@@ -239,6 +239,17 @@ const FailingRun kFailingRuns[] = {
          t.setValue(u"0003"_s, u"dept_no"_s, u"02"_s);
      },
      u"员工 0002 李四，工资项目“部门津贴”：不能把“A1”转换为数值"},
+    // a formula saved before 检验公式 refused texts in arithmetic still runs
+    // as the evaluator converts: "0101" counts, "A1" fails for its person
+    {"a stored formula with a text column in arithmetic",
+     [](PayRunTest &t) {
+         t.addComputed(u"部门津贴"_s, 2, u"1"_s);
+         t.db().exec(u"update payitems200712 set formula=? where gzname=?"_s, {u"[部门编号]+1"_s, u"部门津贴"_s});
+         t.setValue(u"0001"_s, u"dept_no"_s, u"0101"_s);
+         t.setValue(u"0002"_s, u"dept_no"_s, u"A1"_s);
+         t.setValue(u"0003"_s, u"dept_no"_s, u"02"_s);
+     },
+     u"员工 0002 李四，工资项目“部门津贴”：不能把“A1”转换为数值"},
 };
 
 class PayRunFailureTest : public PayRunTest, public ::testing::WithParamInterface<FailingRun> {};
