@@ -5,6 +5,7 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -45,7 +46,7 @@ ApplyJbStore::ApplyJbStore(Database &db, const QString &accountCode)
 bool ApplyJbStore::counted() const
 {
     QSqlQuery q = m_db.query(QStringLiteral("select enable_jbapply from attsyssetup"));
-    return q.next() && q.value(0).toInt() != 0;
+    return nextRow(q) && q.value(0).toInt() != 0;
 }
 
 QString ApplyJbStore::store(const QString &empNo, const Span &span)
@@ -62,7 +63,7 @@ QString ApplyJbStore::store(const QString &empNo, const Span &span)
             m_db, QStringLiteral("select issue,go3,date_dn3,dn3 from %1 where (emp_no=?) and (date_go3=?) and (cz=0)").arg(m_table)),
         {p->empNo, Dialect::dateToDb(kind, s.goDate)});
     QList<qint64> gone;
-    while (old.next()) {
+    while (nextRow(old)) {
         gone << old.value(0).toLongLong();
         replaced = spanText(p->empNo, p->name,
                             Span{s.goDate, old.value(1).toString().trimmed(), Dialect::dateFromDb(old.value(2)),

@@ -9,6 +9,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/daynumber.h"
 
@@ -126,7 +127,7 @@ QList<Row> Rows(Database &db, const QString &table)
     QList<Row> out;
     QSqlQuery q = db.query(QStringLiteral("select Issue,emp_no,att_date,TagLate,TagEarly,%1 from %2 order by Issue")
                                .arg(QStringList(kHave.begin(), kHave.end()).join(u','), logName(table)));
-    while (q.next()) {
+    while (nextRow(q)) {
         Row r;
         r.issue = q.value(0).toInt();
         r.empNo = q.value(1).toString().trimmed();
@@ -176,7 +177,7 @@ QList<PersonDay> CalendarPunchStore::removeEarlier(const QString &empNo, const Q
                               Dialect::dateTimeToDb(kind, QDateTime(last.addDays(2), QTime(0, 0)))});
     QList<qint64> issues;
     QList<PersonDay> days;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QDateTime at = Dialect::dateTimeFromDb(q.value(1));
         if (!Replaces(at, first, last, reach))
             continue;
@@ -209,7 +210,7 @@ QList<QDateTime> CalendarPunchStore::hiddenSignCards(const QString &empNo, const
                              {empNo, Dialect::dateTimeToDb(kind, QDateTime(first.addDays(-1), QTime(0, 0))),
                               Dialect::dateTimeToDb(kind, QDateTime(last.addDays(2), QTime(0, 0)))});
     QList<QDateTime> out;
-    while (q.next())
+    while (nextRow(q))
         out << Dialect::dateTimeFromDb(q.value(0));
     return out;
 }

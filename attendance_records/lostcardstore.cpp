@@ -4,6 +4,7 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/cardno.h"
 
 #include <QSqlQuery>
@@ -44,7 +45,7 @@ std::optional<LostCardStore::Person> LostCardStore::readPerson(const QString &em
     const QString sql =
         QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)").arg(m_personTable);
     QSqlQuery q = m_db.query(locked ? RegisterRows::ForUpdate(m_db, sql) : sql, {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
                   q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
@@ -61,7 +62,7 @@ void LostCardStore::checkCardFree(const QString &empNo, const QString &card)
                                             "and (trim(card_no)=? or ltrim(trim(card_no),'0')=?) order by emp_no")
                                  .arg(m_personTable),
                              {empNo, card, stripped});
-    while (q.next()) {
+    while (nextRow(q)) {
         if (CardNo::sameCard(card, q.value(2).toString().trimmed()))
             throw LostCardRefused(QStringLiteral("新卡号%1已经被 %2 %3 使用!")
                                       .arg(card, q.value(0).toString().trimmed(), q.value(1).toString().trimmed()),

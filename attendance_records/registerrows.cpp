@@ -4,6 +4,7 @@
 #include "core/dmsys.h"
 #include "core/messages.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -25,7 +26,7 @@ std::optional<Person> readPerson(Database &db, const AcctCode &code, const QStri
     if (db.kind() == DbKind::PostgreSQL)
         sql += lock;
     QSqlQuery q = db.query(sql, {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Person{empNo.trimmed(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                   q.value(2).toString().trimmed()};
@@ -51,7 +52,7 @@ std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QStri
     QSqlQuery q = db.query(QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and %2")
                                .arg(AccountTables::sharedTable(QStringLiteral("person"), code), live.sql),
                            QVariantList{empNo.trimmed()} + live.params);
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Person{empNo.trimmed(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                   q.value(2).toString().trimmed()};
@@ -66,7 +67,7 @@ bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qin
 {
     row = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(columns, table)),
                    {issue});
-    return row.next();
+    return nextRow(row);
 }
 
 AskSkip AskClerk()
@@ -125,7 +126,7 @@ QList<ChangedDays::Span> DeleteRows(Database &db, const QString &table, const QS
     QList<ChangedDays::Span> days;
     for (qint64 issue : issues) {
         QSqlQuery q = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where issue=?").arg(columns, table)), {issue});
-        if (!q.next())
+        if (!nextRow(q))
             continue;
         days += daysOf(q);
         db.exec(QStringLiteral("delete from %1 where issue=?").arg(table), {issue});

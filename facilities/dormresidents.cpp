@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "facilities/dormrefused.h"
 
 #include <QSqlQuery>
@@ -53,7 +54,7 @@ QList<Resident> lockOccupants(Database &db, const QString &person, const BedPlac
                                                 .arg(kResidentColumns, person)),
                            {bed.dorm, bed.room, bed.bed, bed.style, kYes});
     QList<Resident> out;
-    while (q.next())
+    while (nextRow(q))
         out << residentOf(q);
     return out;
 }
@@ -99,7 +100,7 @@ std::optional<Resident> DormResidents::lockResident(qint64 issue)
     QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
                                                     .arg(kResidentColumns, m_person)),
                              {issue, kYes});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
 }
@@ -125,7 +126,7 @@ void DormResidents::checkIn(const CheckInRequest &request)
                                                                "from %1 where emp_no=? and cz=0 order by issue")
                                                     .arg(m_person)),
                              {empNo});
-    if (!p.next())
+    if (!nextRow(p))
         throw DormRefused(QStringLiteral("人员不存在!"));
     const qint64 issue = p.value(0).toLongLong();
     if (p.value(1).toString().trimmed() == kYes)
@@ -257,7 +258,7 @@ std::optional<Resident> DormResidents::resident(qint64 issue)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0").arg(kResidentColumns, m_person),
                              {issue, kYes});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
 }
@@ -268,7 +269,7 @@ std::optional<Resident> DormResidents::occupant(const BedPlace &bed)
                                             "and checkin=? and cz=0 order by emp_no,issue limit 1")
                                  .arg(kResidentColumns, m_person),
                              {bed.dorm, bed.room, bed.bed, bed.style, kYes});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
 }

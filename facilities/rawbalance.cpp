@@ -2,6 +2,7 @@
 
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 
 #include <QSet>
@@ -41,7 +42,7 @@ void lockPurgedItems(Database &db, WarehouseVariant v, qint64 issue)
     for (;;) {
         QStringList items;
         QSqlQuery q = db.query(sql, {issue});
-        while (q.next())
+        while (nextRow(q))
             if (!locked.contains(q.value(0).toString()))
                 items << q.value(0).toString();
         q.finish();
@@ -88,7 +89,7 @@ Decimal recompute(Database &db, WarehouseVariant v, const QString &stNo)
     QList<Change> changes;
     QSqlQuery q = db.query(QStringLiteral("select issue,bf,fin,fout,bal from %1 where st_no=? order by issue").arg(raw),
                            {stNo});
-    while (q.next()) {
+    while (nextRow(q)) {
         const Decimal bf = bal;
         bal = bf + Decimal::fromVariantOrZero(q.value(2)) - Decimal::fromVariantOrZero(q.value(3));
         if (Decimal::fromVariantOrZero(q.value(1)) != bf || Decimal::fromVariantOrZero(q.value(4)) != bal)

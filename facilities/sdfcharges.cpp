@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "facilities/dormrefused.h"
 #include "facilities/waterelecrun.h"
 #include "database/dialect.h"
@@ -94,7 +95,7 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
     fields << QStringLiteral("sign");
     auto rows = std::make_shared<Report::TableSource>(fields, QList<QVariantList>());
     QSqlQuery q = db.exec(select);
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList values;
         for (int i = 0; i < kFirstAmount; ++i)
             values << q.value(i).toString().trimmed();
@@ -188,7 +189,7 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
                                           "kcoolwater,kelect,kroom,sdfapproved from %1 where issue=? and cz=0")
                                .arg(person),
                            {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DormRefused(RowGoneMessage);
     ResidentCharge c;
     c.issue = q.value(0).toLongLong();

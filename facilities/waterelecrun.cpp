@@ -6,6 +6,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/waterelec.h"
 
 #include <QHash>
@@ -60,7 +61,7 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
                                .arg(m_person, live.sql, where)),
         live.params + params);
     QList<Person> out;
-    while (q.next()) {
+    while (nextRow(q)) {
         Person p;
         p.issue = q.value(0).toLongLong();
         p.empNo = q.value(1).toString().trimmed();
@@ -114,7 +115,7 @@ QHash<qint64, ResidentCharges> WaterElecChargeRun::shares(const QDate &from, con
     if (m_db.tableExists(m_readings)) {
         QSqlQuery q = m_db.query(
             QStringLiteral("select dorm_no,room_no,Felectric,FhotWater,FcoolWater from %1").arg(m_readings));
-        while (q.next())
+        while (nextRow(q))
             fees.insert(roomKey(q.value(0).toString(), q.value(1).toString()),
                         RoomFees{Decimal::fromVariantOrZero(q.value(2)), Decimal::fromVariantOrZero(q.value(3)),
                                  Decimal::fromVariantOrZero(q.value(4))});
@@ -127,7 +128,7 @@ QHash<qint64, ResidentCharges> WaterElecChargeRun::shares(const QDate &from, con
                                  .arg(m_person),
                              {kYes});
     QHash<QString, QList<Stay>> rooms;
-    while (q.next()) {
+    while (nextRow(q)) {
         const ResidentStay stay{q.value(1).toString().trimmed() == kYes, Dialect::dateFromDb(q.value(4)),
                                 Dialect::dateFromDb(q.value(5))};
         const int days = WaterElec::daysInTerm(stay, from, to);

@@ -4,6 +4,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/dormrefused.h"
 
 #include <QSqlQuery>
@@ -85,13 +86,13 @@ void WaterElecStore::updateRooms()
                                                 "where d.parent=(select min(nkey) from %1) order by d.dorm_name,r.dorm_name")
                                      .arg(m_dorm));
     QList<std::pair<QString, QString>> tree;
-    while (rooms.next())
+    while (nextRow(rooms))
         tree.append({rooms.value(0).toString().trimmed(), rooms.value(1).toString().trimmed()});
 
     QSqlQuery have = m_db.query(QStringLiteral("select nkey,dorm_no,room_no from %1").arg(m_table));
     QList<std::pair<QString, QString>> kept;
     QList<qint64> gone;
-    while (have.next()) {
+    while (nextRow(have)) {
         const std::pair<QString, QString> room{have.value(1).toString().trimmed(), have.value(2).toString().trimmed()};
         if (tree.contains(room) && !kept.contains(room))
             kept.append(room);
@@ -127,7 +128,7 @@ WaterElecPrices WaterElecStore::prices()
 {
     QSqlQuery q = m_db.query(QStringLiteral("select pelectric,photwater,pcoolwater from attsyssetup"));
     WaterElecPrices p;
-    if (q.next()) {
+    if (nextRow(q)) {
         p.electric = Decimal::fromVariantOrZero(q.value(0));
         p.hotWater = Decimal::fromVariantOrZero(q.value(1));
         p.coolWater = Decimal::fromVariantOrZero(q.value(2));
@@ -139,7 +140,7 @@ QList<WaterElecRow> WaterElecStore::rows()
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table));
     QList<WaterElecRow> out;
-    while (q.next())
+    while (nextRow(q))
         out << rowOf(q);
     return out;
 }
@@ -147,7 +148,7 @@ QList<WaterElecRow> WaterElecStore::rows()
 std::optional<WaterElecRow> WaterElecStore::row(qint64 nkey)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where nkey=?").arg(kColumns, m_table), {nkey});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return rowOf(q);
 }
@@ -172,7 +173,7 @@ WaterElecRow WaterElecStore::save(qint64 nkey, const RoomReadings &typed)
         throw DormRefused(refused);
     Transaction tx(m_db);
     QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select persons from %1 where nkey=?").arg(m_table)), {nkey});
-    if (!q.next())
+    if (!nextRow(q))
         throw DormRefused(QStringLiteral("记录不存在!"));
     RoomReadings r = typed;
     r.persons = q.value(0).toInt();
@@ -188,7 +189,7 @@ void WaterElecStore::recomputeAll()
     const WaterElecPrices p = prices();
     QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table)));
     QList<WaterElecRow> all;
-    while (q.next())
+    while (nextRow(q))
         all << rowOf(q);
     for (const WaterElecRow &r : all) {
         const QString refused = WaterElec::refusal(r.readings);

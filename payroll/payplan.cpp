@@ -3,6 +3,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "payroll/formulacheck.h"
 #include "payroll/incometaxstore.h"
@@ -62,7 +63,7 @@ void findSources(Database &db, PayPlan &plan)
         const QString person = prev.sharedTableName(u"person"_s);
         if (db.tableExists(items) && db.tableExists(person)) {
             QSqlQuery q = db.query(u"select gzname, gzno from %1 where accname=?"_s.arg(items), {plan.payAccount});
-            while (q.next()) {
+            while (nextRow(q)) {
                 QString gzno = q.value(1).toString().trimmed();
                 if (gzno.startsWith(u'[') && gzno.endsWith(u']'))
                     gzno = gzno.mid(1, gzno.size() - 2);

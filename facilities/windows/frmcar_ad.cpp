@@ -7,6 +7,7 @@
 #include "core/ui/persondialogs.h"
 #include "core/ui/runchange.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -54,7 +55,7 @@ QPushButton *personButton(QWidget *parent, QLineEdit *target)
                 return;
             QSqlQuery q = DMSYS->ADOConnection1.query(
                 QStringLiteral("select emp_no,emp_name from %1 where (emp_no=?) and (cz=0)").arg(person), {FoundEmpNo});
-            if (q.next())
+            if (nextRow(q))
                 target->setText(q.value(1).toString().trimmed());
         });
     });

@@ -10,6 +10,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "tests/attendance_records/support/punchfixture.h"
 #include "tests/attendance_records/support/workcalendar.h"
 #include "tests/common/procedurespy.h"
@@ -73,7 +74,7 @@ protected:
                                                 "where emp_no=? and autoqk=1 order by attdatetime, issue")
                                      .arg(fixture.table(kCodeB)),
                                  {empNo});
-        while (q.next())
+        while (nextRow(q))
             out << Punch{q.value(0).toLongLong(), Dialect::dateTimeFromDb(q.value(1)), Dialect::dateFromDb(q.value(2)),
                          q.value(3).toString().trimmed(), q.value(4).toInt(), q.value(5).toInt(),
                          q.value(6).toString().trimmed()};
@@ -272,7 +273,7 @@ TEST_F(CalendarPunchTest, ARunKeepsThePunchesTheClerkCorrectedOrHid)
     auto row = [&](qint64 issue) {
         QSqlQuery q = db().query(QStringLiteral("select att_time,autoqk,lhide from %1 where issue=?").arg(fixture.table(kCodeB)),
                                  {issue});
-        return q.next() ? QStringLiteral("%1 autoqk=%2 lhide=%3")
+        return nextRow(q) ? QStringLiteral("%1 autoqk=%2 lhide=%3")
                               .arg(q.value(0).toString().trimmed())
                               .arg(q.value(1).toInt())
                               .arg(q.value(2).toInt())

@@ -4,6 +4,7 @@
 #include "attendance_records/lostcardstore.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "tests/attendance_records/support/punchfixture.h"
 #include "tests/common/testdb.h"
 
@@ -31,7 +32,7 @@ protected:
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no,emp_name,oldcard_no,newcard_no from addupcard202612 order by issue"));
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << QStringLiteral("%1 %2 %3>%4").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                                                    q.value(2).toString().trimmed(), q.value(3).toString().trimmed());
         return out;

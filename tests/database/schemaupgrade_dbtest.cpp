@@ -6,6 +6,7 @@
 
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
@@ -32,13 +33,13 @@ QStringList snapshot(Database &db)
         out << table + u": "_s + SchemaOps::tableColumns(db, table).join(u',');
         QSqlQuery ix = db.exec(Dialect::indexNamesSql(db.kind()), {Dialect::tableNameParam(db.kind(), table)});
         QStringList indexes;
-        while (ix.next())
+        while (nextRow(ix))
             indexes << ix.value(0).toString();
         indexes.sort();
         out << table + u" indexes: "_s + indexes.join(u',');
         QSqlQuery q = db.exec(u"select * from %1"_s.arg(Dialect::quoteIdent(table)));
         QStringList rows;
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
                 values << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
