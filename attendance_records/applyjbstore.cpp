@@ -3,6 +3,7 @@
 #include "attendance_records/registerrows.h"
 #include "attendance_records/signcards.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -52,7 +53,7 @@ bool ApplyJbStore::counted() const
 QString ApplyJbStore::store(const QString &empNo, const Span &span)
 {
     check(span);
-    const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, empNo);
+    const std::optional<RegisterRows::Person> p = RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if (!p)
         throw ApplyJbRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()));
     const DbKind kind = m_db.kind();
@@ -86,6 +87,9 @@ ApplyJbStore::Applied ApplyJbStore::apply(const QStringList &empNos, const QDate
     check(Span{from, go, nextDay ? from.addDays(1) : from, dn});
     Applied applied;
     Transaction tx(m_db);
+    // all of the batch at once, in number order: a second clerk applying for
+    // one of them waits and then replaces this one's row
+    PersonLock::Take(m_db, m_code, empNos);
     QList<ChangedDays::Span> days;
     for (const QString &empNo : empNos) {
         // the first date always, then on while not after the last
@@ -116,6 +120,8 @@ int ApplyJbStore::change(qint64 issue, const Span &span)
     const Span old{Dialect::dateFromDb(q.value(1)), q.value(2).toString().trimmed(), Dialect::dateFromDb(q.value(3)),
                    q.value(4).toString().trimmed()};
     const DbKind kind = m_db.kind();
+    // another clerk's application for the person, committed or not, is in sight
+    RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if (span.goDate != old.goDate
         && m_db.hasRows(QStringLiteral("select issue from %1 where (emp_no=?) and (date_go3=?) and (cz=0)").arg(m_table),
                         {empNo, Dialect::dateToDb(kind, span.goDate)}))

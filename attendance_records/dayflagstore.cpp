@@ -1,6 +1,7 @@
 #include "attendance_records/dayflagstore.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 
@@ -90,10 +91,12 @@ DayFlagStore::Added DayFlagStore::addForPersons(const QStringList &empNos, const
                             .arg(AccountTables::bookTable(QStringLiteral("holiday"), m_code)),
                         {Dialect::dateToDb(kind, from), Dialect::dateToDb(kind, to)}))
         throw DayFlagRefused(DayFlags::kHolidayRefused);
+    // all of the batch at once, in number order, before any check
+    PersonLock::Take(m_db, m_code, empNos);
     RegisterRows::SkipQuestions questions(ask);
     QList<QPair<RegisterRows::Person, QDate>> rows;
     for (const QString &number : empNos) {
-        const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, number);
+        const std::optional<RegisterRows::Person> p = RegisterRows::LockLivePerson(m_db, m_code, number);
         if (!p)
             continue;
         for (QDate d = from; d <= to; d = d.addDays(1)) {
@@ -124,7 +127,7 @@ DayFlagStore::Added DayFlagStore::addForPerson(const QString &empNo, const QDate
 {
     checkRange(from, to, flag);
     Transaction tx(m_db);
-    const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, empNo);
+    const std::optional<RegisterRows::Person> p = RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if (!p)
         throw DayFlagRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()));
     QList<QPair<RegisterRows::Person, QDate>> rows;
@@ -164,6 +167,8 @@ int DayFlagStore::changeFlag(qint64 issue, const QString &flag)
     const QString empNo = q.value(0).toString().trimmed();
     const QDate day = Dialect::dateFromDb(q.value(1));
     const bool kept = q.value(2).toString().trimmed() == flag;
+    // another clerk's row for the person, committed or not, is in sight
+    RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if ((!kept || m_kind.keptFlagIsChecked) && exists(empNo, day, flag))
         throw DayFlagRefused(m_kind.existsText());
     m_db.exec(QStringLiteral("update %1 set %2=? where issue=?").arg(m_table, flagColumn()), {flag, issue});

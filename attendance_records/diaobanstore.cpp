@@ -93,7 +93,7 @@ DiaoBanStore::Added DiaoBanStore::addForPerson(const QString &empNo, const Swap 
 {
     const Swap s = checked(swap);
     Transaction tx(m_db);
-    const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, empNo);
+    const std::optional<RegisterRows::Person> p = RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if (!p)
         throw ShiftSwapRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()));
     if (exists(p->empNo, s))
@@ -134,6 +134,8 @@ int DiaoBanStore::change(qint64 issue, const Swap &swap)
     edited.way = old.way;  // the way cannot change in an edit
     const Swap s = checked(edited);
     const bool same = old.day == s.day && old.other == s.other && old.dayType == s.dayType;
+    // another clerk's swap for the person, committed or not, is in sight
+    RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if (!same && exists(empNo, s))
         throw ShiftSwapRefused(ShiftSwaps::kExistsEdit, QStringLiteral("todate"));
     const DbKind kind = m_db.kind();

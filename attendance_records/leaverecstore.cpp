@@ -3,6 +3,7 @@
 #include "attendance_records/registerrows.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -40,10 +41,11 @@ LeaveRecStore::Added LeaveRecStore::add(const QStringList &empNos, const LeaveRe
     const DbKind kind = m_db.kind();
     Added added;
     Transaction tx(m_db);
+    // locked, all in number order: another workstation adding for one of
+    // them waits, then sees this one's span in its overlap check
+    PersonLock::Take(m_db, m_code, empNos);
     QList<RegisterRows::Person> persons;
     for (const QString &number : empNos) {
-        // locked: another workstation adding for the person waits, then
-        // sees this one's span in its overlap check
         const std::optional<RegisterRows::Person> p = RegisterRows::LockLivePerson(m_db, m_code, number);
         if (!p) {
             added.refused << number.trimmed() + QStringLiteral(" 不是在职人员");

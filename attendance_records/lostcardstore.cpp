@@ -2,6 +2,7 @@
 
 #include "attendance_records/registerrows.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -42,9 +43,11 @@ std::optional<LostCardStore::Person> LostCardStore::lockedPerson(const QString &
 
 std::optional<LostCardStore::Person> LostCardStore::readPerson(const QString &empNo, bool locked)
 {
-    const QString sql =
-        QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)").arg(m_personTable);
-    QSqlQuery q = m_db.query(locked ? RegisterRows::ForUpdate(m_db, sql) : sql, {empNo.trimmed()});
+    if (locked)
+        PersonLock::Take(m_db, m_code, {empNo});
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select emp_no,emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=?)").arg(m_personTable),
+        {empNo.trimmed()});
     if (!nextRow(q))
         return std::nullopt;
     return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
@@ -86,6 +89,8 @@ void LostCardStore::giveLatestCard(const QString &empNo)
     const QString card = latestCard(empNo);
     if (card.isEmpty())
         return;
+    // a second clerk giving the card waits here and then finds this holder
+    PersonLock::TakeCard(m_db, card);
     checkCardFree(empNo, card);
     m_db.exec(QStringLiteral("update %1 set card_no=? where (emp_no=?) and (cz=0)").arg(m_personTable), {card, empNo});
 }
@@ -100,6 +105,8 @@ qint64 LostCardStore::add(const QString &empNo, const QString &newCard, const QD
     if (!day.isValid())
         throw LostCardRefused(kRequired, QStringLiteral("addup_date"));
     Transaction tx(m_db);
+    // the card before the person, as every writer of a card takes them
+    PersonLock::TakeCard(m_db, card);
     const std::optional<Person> p = lockedPerson(empNo);
     if (!p)
         throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()), QStringLiteral("emp_no"));
@@ -128,6 +135,7 @@ void LostCardStore::change(qint64 issue, const QString &newCard, const QDate &da
     if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no"), issue, q))
         throw LostCardRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
+    PersonLock::TakeCard(m_db, card);
     if (!lockedPerson(empNo))
         throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo), QStringLiteral("emp_no"));
     m_db.exec(QStringLiteral("update %1 set newcard_no=?,addup_date=? where issue=?").arg(m_table),

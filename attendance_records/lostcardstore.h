@@ -52,7 +52,10 @@ public:
     // (by date, then row number): a registration or correction of an older
     // one leaves the person the newer card. The card given is refused when
     // another live person holds it (by the card rule), with that person's
-    // number and name.
+    // number and name. The check and the write run under the card's lock
+    // (core/personlock.h): of two clerks giving one card at once, the second
+    // waits, finds the first's holder and stores nothing; the person
+    // editor's save takes the same lock.
 
     // Registers the new card. Returns the register row's issue. Throws
     // LostCardRefused, or DbError (nothing stored).

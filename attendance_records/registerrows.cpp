@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/rowread.h"
 
@@ -19,13 +20,11 @@ QString PersonRowsSql(const QString &table)
 
 namespace {
 
-std::optional<Person> readPerson(Database &db, const AcctCode &code, const QString &empNo, const QString &lock)
+std::optional<Person> readPerson(Database &db, const AcctCode &code, const QString &empNo)
 {
-    QString sql = QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0)")
-                      .arg(AccountTables::sharedTable(QStringLiteral("person"), code));
-    if (db.kind() == DbKind::PostgreSQL)
-        sql += lock;
-    QSqlQuery q = db.query(sql, {empNo.trimmed()});
+    QSqlQuery q = db.query(QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0)")
+                               .arg(AccountTables::sharedTable(QStringLiteral("person"), code)),
+                           {empNo.trimmed()});
     if (!nextRow(q))
         return std::nullopt;
     return Person{empNo.trimmed(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
@@ -36,12 +35,13 @@ std::optional<Person> readPerson(Database &db, const AcctCode &code, const QStri
 
 std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo)
 {
-    return readPerson(db, code, empNo, QStringLiteral(" for share"));
+    return readPerson(db, code, empNo);
 }
 
 std::optional<Person> LockLivePerson(Database &db, const AcctCode &code, const QString &empNo)
 {
-    return readPerson(db, code, empNo, QStringLiteral(" for update"));
+    PersonLock::Take(db, code, {empNo});
+    return readPerson(db, code, empNo);
 }
 
 std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QString &empNo,
@@ -99,10 +99,12 @@ std::optional<QList<Person>> BatchPersons(Database &db, const AcctCode &code, co
                                           const std::function<QString(const Person &)> &question,
                                           const AskSkip &ask)
 {
+    // all of the batch at once, in number order, before any check
+    PersonLock::Take(db, code, empNos);
     SkipQuestions questions(ask);
     QList<Person> persons;
     for (const QString &number : empNos) {
-        const std::optional<Person> p = ReadLivePerson(db, code, number);
+        const std::optional<Person> p = LockLivePerson(db, code, number);
         if (!p)
             continue;
         const bool twice =

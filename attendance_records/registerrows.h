@@ -29,15 +29,14 @@ struct Person {
     QString deptment;
 };
 
-// The live person (cz=0) of the account's person table. PostgreSQL keeps the
-// row as read until the caller's transaction ends (SQLite's transaction holds
-// the write lock from its start).
+// The live person (cz=0) of the account's person table, as a window shows
+// it; a change reads the person with LockLivePerson.
 std::optional<Person> ReadLivePerson(Database &db, const AcctCode &code, const QString &empNo);
-// The same, the row locked for the caller's transaction on PostgreSQL: a
-// register that checks the person's rows for an overlap before it writes
-// takes it, so that two workstations writing for one person take turns and
-// the second checks with the first's row in sight (a shared lock lets both
-// check before either has committed).
+// The same, with the person's lock taken for the caller's transaction
+// (core/personlock.h): every register takes it on add and change before it
+// checks the person's rows for a duplicate or an overlap, so that two
+// workstations writing for one person take turns and the second checks with
+// the first's row in sight.
 std::optional<Person> LockLivePerson(Database &db, const AcctCode &code, const QString &empNo);
 
 // The live person an editor's number box finds, by the hidden rule (the B
@@ -86,7 +85,8 @@ struct Added {
     int approvedKept = 0;    // approved days the recompute left alone
 };
 
-// The live persons of a batch, in order and each once, without those who
+// The live persons of a batch, in order and each once, locked (all of them
+// in number order before the first check), without those who
 // hold the row already: for each of those `question` is asked (unless
 // SkipAll came before). Empty when the clerk cancelled. Persons who are not
 // live are passed over.

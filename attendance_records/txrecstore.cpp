@@ -74,7 +74,7 @@ TxRecStore::Added TxRecStore::addForPerson(const QString &empNo, const Swap &swa
 {
     check(swap);
     Transaction tx(m_db);
-    const std::optional<RegisterRows::Person> p = RegisterRows::ReadLivePerson(m_db, m_code, empNo);
+    const std::optional<RegisterRows::Person> p = RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if (!p)
         throw TxRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()));
     if (exists(p->empNo, swap))
@@ -111,6 +111,8 @@ int TxRecStore::change(qint64 issue, const Swap &swap)
     const QString empNo = q.value(0).toString().trimmed();
     const Swap old{Dialect::dateFromDb(q.value(1)), Dialect::dateFromDb(q.value(2)), q.value(3).toString().trimmed()};
     const bool same = old.workDay == swap.workDay && old.restDay == swap.restDay && old.flag == swap.flag;
+    // another clerk's swap for the person, committed or not, is in sight
+    RegisterRows::LockLivePerson(m_db, m_code, empNo);
     if (!same && exists(empNo, swap))
         throw TxRefused(TxRecs::kExists);
     const DbKind kind = m_db.kind();

@@ -3,6 +3,7 @@
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/dayresultwriter.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 
@@ -52,6 +53,9 @@ ChangeOutcome RecomputeAfterChange(Database &db, const QString &filename, const 
     Transaction tx(db);
     const AccountContext account = reader.readAccount();
     const QMap<QString, QList<QDate>> days = DaysAfterChange(changes, account.termFrom, account.termTo);
+    // another workstation changing these persons waits until this one has
+    // committed, and reads the days' inputs only then
+    PersonLock::Take(db, reader.code(), days.keys());
 
     // persons whose days are alike are read together, in chunks
     QMap<QList<QDate>, QStringList> byDays;

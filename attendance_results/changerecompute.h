@@ -7,7 +7,9 @@
 // against both neighbours), within the account term, in the change's own
 // transaction. Exempt persons are computed like the others here: their rows
 // show on the person node. Approved rows are left alone and counted, so the
-// window that made the change can say how many.
+// window that made the change can say how many. The persons' locks
+// (core/personlock.h) are taken before any input of their days is read, so
+// two workstations' changes of one person end as a serial run would.
 //
 // Other modules reach it through the procedure At_RecalcChanges
 // (core/changeddays.h builds the call).

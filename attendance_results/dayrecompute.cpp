@@ -3,6 +3,7 @@
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayresultwriter.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "kernel/daynumber.h"
@@ -59,6 +60,7 @@ bool RecomputePersonDay(Database &db, const QString &filename, const QDate &day,
     const AccountContext account = reader.readAccount();
     if (day < account.termFrom || day > account.termTo)
         return false;
+    PersonLock::Take(db, reader.code(), {empNo});
     const QHash<QString, PersonRange> persons = reader.readPersons({empNo}, day, day, useFuzzy, account);
     const auto it = persons.constFind(empNo);
     if (it == persons.constEnd())

@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/changeddays.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -29,6 +30,9 @@ int ExtraLongOtStore::save(const PersonDay &person, const QString &hoursText, bo
     const QString empNo = person.empNo.trimmed();
     const QVariant day = Dialect::dateToDb(m_db.kind(), person.day);
     Transaction tx(m_db);
+    // a second clerk saving the same day waits, then updates this one's row
+    // instead of adding another
+    PersonLock::Take(m_db, m_code, {empNo});
     const int changed =
         m_db.exec(QStringLiteral("update %1 set OtTimes=? where (emp_no=?) and (cz=0) and (fdate=?)").arg(m_table),
                   {QVariant::fromValue(*h), empNo, day})

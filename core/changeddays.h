@@ -5,7 +5,11 @@
 // (procedure At_RecalcChanges), which takes each changed day with the day
 // before and the day after, within the account term, in the change's own
 // transaction. Approved days are left alone; the count comes back so the
-// window can say so.
+// window can say so. The recompute takes each person's lock
+// (core/personlock.h) before it reads the days' inputs: a second
+// workstation's change of the person waits and computes from this one's
+// committed rows. A change that reads the person's rows before it writes
+// (a duplicate check) takes the same lock itself at its start.
 //
 // Whatever recomputes also tells the open windows: the daily results of the
 // books recomputed are announced (core/tablechanges.h) once the change's

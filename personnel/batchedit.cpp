@@ -4,6 +4,7 @@
 #include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/columnops.h"
@@ -85,6 +86,9 @@ void check(Database &db, const QString &column, const QVariant &value, const QSt
         return;
     const bool card = column.compare(QStringLiteral("card_no"), Qt::CaseInsensitive) == 0;
     const QString taken = card ? QStringLiteral("卡号已经存在!") : QStringLiteral("考勤登记号已经存在!");
+    // another workstation giving the card meanwhile waits, or is seen below
+    if (card)
+        PersonLock::TakeCard(db, text);
     const QString table = PersonRecord::tableName();
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
     const QString key = columnSql(keyField);

@@ -7,6 +7,7 @@
 #include "core/dmsys.h"
 #include "core/folderfile.h"
 #include "core/loginstate.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -181,6 +182,19 @@ std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const Q
     return std::nullopt;
 }
 
+namespace {
+
+// A new or changed card that a live person holds already.
+std::optional<Problem> cardInUse(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
+{
+    if ((inserting || changed(row, original, "card_no")) && !text(row, "card_no").isEmpty()
+        && liveDuplicate(db, "card_no", text(row, "card_no")))
+        return Problem{Field::CardNo, QStringLiteral("卡号已经存在!")};
+    return std::nullopt;
+}
+
+}  // namespace
+
 QString lostCardWarning(Database &db, const QString &cardNo)
 {
     if (cardNo.trimmed().isEmpty())
@@ -209,9 +223,8 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
     if ((inserting || changed(row, original, "finger_no")) && !text(row, "finger_no").isEmpty()
         && liveDuplicate(db, "finger_no", text(row, "finger_no")))
         return Problem{Field::FingerNo, QStringLiteral("考勤登记号已经存在!")};
-    if ((inserting || changed(row, original, "card_no")) && !text(row, "card_no").isEmpty()
-        && liveDuplicate(db, "card_no", text(row, "card_no")))
-        return Problem{Field::CardNo, QStringLiteral("卡号已经存在!")};
+    if (auto p = cardInUse(db, row, original, inserting))
+        return p;
     const QString lost = lostCardWarning(db, text(row, "card_no"));
     if (warning)
         *warning = lost;
@@ -293,6 +306,14 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         throw DbError(QStringLiteral("没有要保存的数据!"));
 
     Transaction tx(db);
+    // the card checked again under its lock: another workstation giving the
+    // card at the same moment (a lost-card replacement, another editor)
+    // either has committed and is seen here, or waits until this one has
+    if ((inserting || changed(row, original, "card_no")) && !text(row, "card_no").isEmpty()) {
+        PersonLock::TakeCard(db, text(row, "card_no"));
+        if (auto p = cardInUse(db, row, original, inserting))
+            throw SaveRefused{*p};
+    }
     qint64 issue = 0;
     if (inserting) {
         QStringList marks;

@@ -66,10 +66,19 @@ QString lostCardWarning(Database &db, const QString &cardNo);
 // The person row with that issue, columns by lower-case name; empty when none.
 QVariantMap readPerson(Database &db, qint64 issue);
 
+// A save refused by a check that runs again inside its transaction: nothing
+// was written.
+struct SaveRefused {
+    Problem problem;
+};
+
 // Saves the row in one transaction: inserts it (returns its issue) or updates
 // the row with that issue, brings its work age up to date and carries the
 // changes into the person's other tables. Only person columns are written;
-// the texts of trimKeyTexts are stored trimmed.
+// the texts of trimKeyTexts are stored trimmed. A new or changed card is
+// checked again under the card's lock (core/personlock.h), so that a
+// lost-card replacement or another editor giving the same card at once
+// cannot give it to two persons: the later one throws SaveRefused.
 qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting, const QDate &today,
             int *approvedKept = nullptr);
 

@@ -1,5 +1,6 @@
 #include "personnel/reinstatement.h"
 #include "core/loginstate.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -106,7 +107,9 @@ void reinstate(Database &db, const Request &r)
     if (!q.value(1).toBool())
         throw DbError(QStringLiteral("该员工已经复职!"));
     const QString oldNo = q.value(0).toString().trimmed();
-    // checked again here: another workstation may have taken the number since
+    // checked again here: another workstation may have taken the number since;
+    // one giving the same card meanwhile waits for the card's lock
+    PersonLock::TakeCard(db, r.cardNo);
     if (const Refusal refused = check(db, r); refused != Refusal::None)
         throw DbError(refusalText(refused));
 

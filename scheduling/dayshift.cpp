@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/changeddays.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -82,6 +83,9 @@ void DayShiftStore::change(const QString &empNo, const QDate &day, const QString
         throw DayShiftRefused{DayShiftText::OutsideMonth};
     const QString teamNo = code.trimmed();
     Transaction tx(m_db);
+    // the person first, as every change of the person's days takes it: the
+    // day's row and the schedule cell are written under it
+    PersonLock::Take(m_db, account, {empNo});
     // an approved row keeps its figures, so it cannot follow a new shift
     if (m_db.hasRows(QStringLiteral("select emp_no from %1 where emp_no=? and fdate=? and cz=0 and approved=1 limit 1")
                          .arg(m_resultTable),

@@ -1,6 +1,7 @@
 #include "scheduling/defaultsstore.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -106,6 +107,8 @@ void DefaultsStore::update(const QStringList &empNos, const QString &sets, const
         return;
     const QString sql = QStringLiteral("update %1 set %2 where emp_no=? and cz=0").arg(m_personTable, sets);
     Transaction tx(m_db);
+    // all of them at once, in number order, as every change of persons' days
+    PersonLock::Take(m_db, m_code, persons);
     QStringList changed;
     for (const QString &empNo : persons) {
         // a number without a live row changes nothing and is not computed

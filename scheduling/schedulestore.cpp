@@ -1,6 +1,7 @@
 #include "scheduling/schedulestore.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -143,6 +144,8 @@ void ScheduleStore::append(const QStringList &empNos, const QStringList &days, s
     }
 
     Transaction tx(m_db);
+    // the persons first: the months read below are the ones written over
+    PersonLock::Take(m_db, m_code, persons);
     Schedule::ScheduleChanges changes;
     if (!sets.isEmpty()) {
         const QString update =
@@ -174,6 +177,9 @@ void ScheduleStore::edit(const QString &empNo, const QStringList &days, const QS
     checkDays(texts);
 
     Transaction tx(m_db);
+    // the person first: a colleague's change is committed before the month
+    // is read, or waits until this one is
+    PersonLock::Take(m_db, m_code, {empNo});
     const std::optional<PersonMonth> before = read(empNo);
     if (!before)
         throw ScheduleRefused(QStringLiteral("没有这个员工: %1").arg(empNo.trimmed()));

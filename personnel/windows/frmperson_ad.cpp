@@ -779,9 +779,14 @@ void TFrmPerson_ad::btnokClick()
     }
     qint64 saved = 0;
     int approvedKept = 0;
-    {
+    try {
         BusyWindow busy;
         saved = PersonEditor::save(d, row, m_original, m_inserting, DMSYS->serverNow().date(), &approvedKept);
+    } catch (const PersonEditor::SaveRefused &refused) {
+        // another workstation gave the card meanwhile
+        Msg::error(refused.problem.message);
+        focusField(refused.problem.field);
+        return;
     }
     m_cardPhoto = false;
     m_pendingPhoto.clear();

@@ -4,8 +4,11 @@
 #include "attendance_records/lostcardstore.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "core/loginstate.h"
 #include "database/rowread.h"
+#include "personnel/personeditor.h"
 #include "tests/attendance_records/support/punchfixture.h"
+#include "tests/common/secondclerk.h"
 #include "tests/common/testdb.h"
 
 #include <QSqlQuery>
@@ -141,4 +144,85 @@ TEST_F(LostCardTest, ChangeWaitsForAnotherConnectionHoldingThePerson)
     held.rollback();
     EXPECT_TRUE(register_().isEmpty());
     EXPECT_EQ(card(P001), QStringLiteral("C001"));
+}
+
+// Two clerks give one new card at the same moment: to two persons by two
+// lost-card replacements, or by a replacement and the person editor's save,
+// in either order. The first has written but not committed when the second
+// checks. The second waits for the card, finds it held and writes nothing:
+// one person holds the card. (Both used to be stored: the checks read the
+// other persons without a lock, and the editor checked before its
+// transaction, so a terminal punch of the card matched two persons and was
+// not stored.)
+TEST_F(LostCardTest, OneNewCardGoesToOnePersonWhenTwoClerksGiveIt)
+{
+    // the editor saves in the login's account; the test's own is put back
+    struct LoginAccount {
+        QString code = AccountCode;
+        QString suffix = TableSuffix;
+        ~LoginAccount()
+        {
+            AccountCode = code;
+            TableSuffix = suffix;
+        }
+    } login;
+    ApplyBookSuffix(kCode, false);
+    const auto replacement = [this](const QString &empNo, const QString &newCard) {
+        return [this, empNo, newCard](Database &db) {
+            return refusal([&] { LostCardStore(db, kCode).add(empNo, newCard, day); });
+        };
+    };
+    const auto editorSave = [](const QString &empNo, const QString &newCard) {
+        return [empNo, newCard](Database &db) {
+            const qint64 issue =
+                db.scalar(QStringLiteral("select issue from person202612 where emp_no=? and cz=0"), {empNo}).toLongLong();
+            const QVariantMap original = PersonEditor::readPerson(db, issue);
+            QVariantMap row = original;
+            row.insert(QStringLiteral("card_no"), newCard);
+            try {
+                PersonEditor::save(db, row, original, false, QDate(2026, 12, 10));
+            } catch (const PersonEditor::SaveRefused &r) {
+                return r.problem.message;
+            }
+            return QString();
+        };
+    };
+    using Give = std::function<QString(Database &)>;
+    const struct {
+        const char *name;
+        Give first;   // gives the card to P001
+        Give second;  // gives it to P002
+        QString card;  // P001's afterwards
+        QString refusal;
+        int registerRows;
+    } cases[] = {
+        {"two replacements, the card typed with a leading zero the second time", replacement(P001, QStringLiteral("900")),
+         replacement(P002, QStringLiteral("0900")), QStringLiteral("900"), QStringLiteral("新卡号0900已经被 P001 张三 使用!"), 1},
+        {"a replacement, then the editor", replacement(P001, QStringLiteral("901")), editorSave(P002, QStringLiteral("901")),
+         QStringLiteral("901"), QStringLiteral("卡号已经存在!"), 1},
+        {"the editor, then a replacement", editorSave(P001, QStringLiteral("902")), replacement(P002, QStringLiteral("902")),
+         QStringLiteral("902"), QStringLiteral("新卡号902已经被 P001 张三 使用!"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("delete from addupcard202612"));
+        for (const QString &p : {P001, P002})
+            db().exec(QStringLiteral("update person202612 set card_no=? where emp_no=?"), {u'C' + p.mid(1), p});
+        {
+            Database one;
+            one.open(t.settings());
+            Transaction held(one);
+            ASSERT_EQ(c.first(one), QString());
+            QString second = QStringLiteral("(not run)");
+            SecondClerk clerk(t.settings(), [&](Database &db) { second = c.second(db); });
+            EXPECT_TRUE(clerk.waitsForLock(db())) << "the second clerk did not wait for the card";
+            held.commit();
+            clerk.finish();
+            EXPECT_EQ(clerk.failure(), QString());
+            EXPECT_EQ(second, c.refusal);
+        }
+        EXPECT_EQ(card(P001), c.card);
+        EXPECT_EQ(card(P002), QStringLiteral("C002"));
+        EXPECT_EQ(register_().size(), c.registerRows);
+    }
 }

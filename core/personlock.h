@@ -1,0 +1,43 @@
+#pragma once
+
+// Two workstations that change one person take turns. A change takes the
+// lock of the person's live row for its transaction before it reads
+// anything the person's days are computed from, or anything its own checks
+// compare with (a register's duplicate or overlap check, a card in use);
+// the second change waits there and reads only what the first committed. The
+// days, and the registers, then end as a serial run of the two would leave
+// them.
+//
+// The results module's recompute (core/changeddays.h) takes the lock of
+// every person it recomputes before it reads a day's inputs, so a change
+// that only writes and then recomputes is serialized by its recompute alone.
+// A change that reads the person's rows before it writes calls Take at the
+// start of its transaction, before that read.
+//
+// Several persons are locked in number order, so two changes over the same
+// persons never wait for each other crosswise. On SQLite nothing is needed:
+// a transaction takes the database's write lock when it begins.
+
+#include "kernel/accountcode.h"
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+namespace PersonLock {
+
+// Locks the live rows (cz=0) of the account's person table for the caller's
+// transaction, in number order; numbers without a live row are passed over.
+// Throws DbError (a lock not granted within the connection's lock timeout
+// included); outside a transaction on PostgreSQL it throws, as the lock
+// would end with the statement.
+void Take(Database &db, const AcctCode &code, const QStringList &empNos);
+
+// A card about to be given to a person: a second transaction giving the same
+// card (by the card rule of kernel/cardno.h) waits here until the first has
+// committed, so that its "card in use" check sees the first's holder. Taken
+// before the person's lock. No-op for an empty card.
+void TakeCard(Database &db, const QString &card);
+
+}  // namespace PersonLock

@@ -1,0 +1,271 @@
+// Two workstations changing one person at the same moment. The first clerk's
+// change has written and recomputed but not committed when the second
+// clerk's change starts. On PostgreSQL each used to recompute the day from
+// what its own transaction saw and then write over the other's result (an
+// afternoon 事假 entered beside a forgotten punch left the day as 旷工), and
+// both clerks' duplicate checks passed. Now the second waits for the
+// person's lock and works from the first's committed rows, as a serial run
+// would. On SQLite the second waits for the database's write lock.
+
+#include "attendance_records/applyjbstore.h"
+#include "attendance_records/dayflagstore.h"
+#include "attendance_records/diaobanstore.h"
+#include "attendance_records/leaverecstore.h"
+#include "attendance_records/punchstore.h"
+#include "attendance_records/txrecstore.h"
+#include "attendance_results/manualpunch.h"
+#include "database/database.h"
+#include "tests/attendance_results/support/daystorefixture.h"
+#include "tests/common/secondclerk.h"
+
+#include <functional>
+
+namespace {
+
+using Change = std::function<void(Database &, const QString &empNo)>;
+
+QDateTime at(int day, int hour, int minute = 0)
+{
+    return QDateTime(Dec(day), QTime(hour, minute));
+}
+
+void addLeave(Database &db, const QString &empNo, const QDateTime &from, const QDateTime &to)
+{
+    LeaveRecStore(db, DayStoreFixture::kCode)
+        .add({empNo}, LeaveRecs::Entry{QString(), from, to, QStringLiteral("事假"), QString()});
+}
+
+// a forgotten punch typed in the punch list's editor
+void typedPunch(Database &db, const QString &empNo, int day, const QString &time)
+{
+    PunchStore::PunchEdit edit;
+    edit.empNo = empNo;
+    edit.day = Dec(day);
+    edit.time = time;
+    edit.reason = QStringLiteral("忘记打卡");
+    PunchStore(db, DayStoreFixture::kCode).savePunch(edit, false);
+}
+
+// 改签卡 from the daily results window's row of the day
+void signCardOfDay(Database &db, const QString &empNo, int day, const QString &time)
+{
+    ManualPunchStore(db, DayStoreFixture::kCode)
+        .add(ManualPunchStore::Punch{empNo, Dec(day), Dec(day), time, QStringLiteral("忘记打卡")}, false);
+}
+
+template <class Refused>
+QString refusalOf(const std::function<void()> &change)
+{
+    try {
+        change();
+    } catch (const Refused &r) {
+        return r.message;
+    }
+    return QString();
+}
+
+class TwoClerks : public DayStoreFixture {
+protected:
+    // The first clerk's change written but not committed, the second's
+    // started on another connection; then the first commits.
+    void meet(const Change &first, const std::function<void(Database &)> &second, const QString &empNo)
+    {
+        Database one;
+        one.open(t.settings());
+        Transaction held(one);
+        first(one, empNo);
+        SecondClerk clerk(t.settings(), second);
+        EXPECT_TRUE(clerk.waitsForLock(db())) << "the second clerk did not wait for the first";
+        held.commit();
+        clerk.finish();
+        EXPECT_EQ(clerk.failure(), QString());
+    }
+};
+
+}  // namespace
+
+// Pairs of changes of one person-day: whatever order they meet in, the day
+// stored afterwards is the day computed afresh from both.
+TEST_F(TwoClerks, ChangesOfOneDayEndAsASerialRunWould)
+{
+    const struct {
+        const char *name;
+        QStringList punches;  // the person's punches of 12-05 before
+        Change first;
+        Change second;
+        QList<int> days;      // the days both changes reach
+    } cases[] = {
+        {"afternoon leave, then the forgotten noon punch", {QStringLiteral("07:55")},
+         [](Database &db, const QString &e) { addLeave(db, e, at(5, 13, 30), at(5, 17, 30)); },
+         [](Database &db, const QString &e) { typedPunch(db, e, 5, QStringLiteral("12:02")); }, {5}},
+        {"the forgotten noon punch, then afternoon leave", {QStringLiteral("07:55")},
+         [](Database &db, const QString &e) { typedPunch(db, e, 5, QStringLiteral("12:02")); },
+         [](Database &db, const QString &e) { addLeave(db, e, at(5, 13, 30), at(5, 17, 30)); }, {5}},
+        {"a shift swap to a rest day beside continuous work",
+         {QStringLiteral("07:55"), QStringLiteral("12:01"), QStringLiteral("13:25"), QStringLiteral("19:35")},
+         [](Database &db, const QString &e) {
+             DiaoBanStore(db, DayStoreFixture::kCode)
+                 .addForPerson(e, DiaoBanStore::Swap{ShiftSwaps::kOneDay, Dec(5), QDate(), QStringLiteral("休息日")});
+         },
+         [](Database &db, const QString &e) {
+             DayFlagStore(db, DayStoreFixture::kCode, DayFlags::ContinuousWork())
+                 .addForPerson(e, Dec(5), Dec(5), QStringLiteral("全天"));
+         },
+         {5}},
+        {"a rest-day swap beside field work",
+         {QStringLiteral("07:55")},
+         [](Database &db, const QString &e) {
+             TxRecStore(db, DayStoreFixture::kCode)
+                 .addForPerson(e, TxRecStore::Swap{Dec(5), Dec(8), QStringLiteral("全天")});
+         },
+         [](Database &db, const QString &e) {
+             DayFlagStore(db, DayStoreFixture::kCode, DayFlags::FieldWork())
+                 .addForPerson(e, Dec(8), Dec(8), QStringLiteral("全天"));
+         },
+         {5, 8}},
+        {"a rest-day swap, then 改签卡 on the new work day", {},
+         [](Database &db, const QString &e) {
+             TxRecStore(db, DayStoreFixture::kCode)
+                 .addForPerson(e, TxRecStore::Swap{Dec(5), Dec(8), QStringLiteral("全天")});
+         },
+         [](Database &db, const QString &e) { signCardOfDay(db, e, 8, QStringLiteral("07:58")); }, {5, 8}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString empNo = QStringLiteral("T%1").arg(++n);
+        addPerson(empNo);
+        punches(empNo, Dec(5), c.punches);
+        if (c.days.contains(8))
+            punches(empNo, Dec(8), {QStringLiteral("12:01"), QStringLiteral("13:25"), QStringLiteral("17:35")});
+        for (int day : c.days)
+            calc(empNo, Dec(day));
+        meet(c.first, [&](Database &db) { c.second(db, empNo); }, empNo);
+        for (int day : c.days) {
+            const QHash<QString, QString> stored = row(empNo, Dec(day));
+            ASSERT_FALSE(stored.isEmpty());
+            calc(empNo, Dec(day));
+            EXPECT_EQ(row(empNo, Dec(day)), stored) << "day " << day;
+        }
+    }
+}
+
+// The registers where two clerks add the same row, or change a row onto the
+// one the other has just added: one row is stored, the second clerk gets
+// the register's own refusal (an overtime application replaces the one of
+// its day, as the register does).
+TEST_F(TwoClerks, RegistersStoreOneRowWhenTwoClerksMeet)
+{
+    const QString code = kCode;
+    using Second = std::function<QString(Database &, const QString &empNo, qint64 issue)>;
+    const auto txAdd = [code](Database &db, const QString &e, int work, int rest) {
+        TxRecStore(db, code).addForPerson(e, TxRecStore::Swap{Dec(work), Dec(rest), QStringLiteral("全天")});
+    };
+    const auto shiftAdd = [code](Database &db, const QString &e, int day) {
+        DiaoBanStore(db, code).addForPerson(e, DiaoBanStore::Swap{ShiftSwaps::kOneDay, Dec(day), QDate(),
+                                                                  QStringLiteral("休息日")});
+    };
+    const auto flagAdd = [code](const DayFlagKind &kind, Database &db, const QString &e, const QString &flag) {
+        DayFlagStore(db, code, kind).addForPerson(e, Dec(5), Dec(5), flag);
+    };
+    const auto applyAdd = [code](Database &db, const QString &e, int day) {
+        return ApplyJbStore(db, code).apply({e}, Dec(day), Dec(day), QStringLiteral("18:00"), QStringLiteral("20:00"),
+                                            false);
+    };
+    struct Case {
+        QString name;
+        QString table;
+        Change before;  // a row the second clerk changes; committed ahead
+        Change first;
+        Second second;
+        QString refusal;
+    };
+    QList<Case> cases;
+    cases << Case{QStringLiteral("调休 added twice"), QStringLiteral("TxRec"), {},
+                  [=](Database &db, const QString &e) { txAdd(db, e, 5, 8); },
+                  [=](Database &db, const QString &e, qint64) {
+                      return refusalOf<TxRefused>([&] { txAdd(db, e, 5, 8); });
+                  },
+                  TxRecs::kExists};
+    cases << Case{QStringLiteral("调休 changed onto the other's"), QStringLiteral("TxRec"),
+                  [=](Database &db, const QString &e) { txAdd(db, e, 4, 9); },
+                  [=](Database &db, const QString &e) { txAdd(db, e, 5, 8); },
+                  [=](Database &db, const QString &, qint64 issue) {
+                      return refusalOf<TxRefused>([&] {
+                          TxRecStore(db, code).change(issue, TxRecStore::Swap{Dec(5), Dec(8), QStringLiteral("全天")});
+                      });
+                  },
+                  TxRecs::kExists};
+    cases << Case{QStringLiteral("调班 added twice"), QStringLiteral("DiaoBanRec"), {},
+                  [=](Database &db, const QString &e) { shiftAdd(db, e, 5); },
+                  [=](Database &db, const QString &e, qint64) {
+                      return refusalOf<ShiftSwapRefused>([&] { shiftAdd(db, e, 5); });
+                  },
+                  ShiftSwaps::kExistsDaily};
+    cases << Case{QStringLiteral("调班 changed onto the other's"), QStringLiteral("DiaoBanRec"),
+                  [=](Database &db, const QString &e) { shiftAdd(db, e, 4); },
+                  [=](Database &db, const QString &e) { shiftAdd(db, e, 5); },
+                  [=](Database &db, const QString &, qint64 issue) {
+                      return refusalOf<ShiftSwapRefused>([&] {
+                          DiaoBanStore(db, code).change(issue, DiaoBanStore::Swap{ShiftSwaps::kOneDay, Dec(5), QDate(),
+                                                                                  QStringLiteral("休息日")});
+                      });
+                  },
+                  ShiftSwaps::kExistsEdit};
+    for (const DayFlagKind *kind : {&DayFlags::FieldWork(), &DayFlags::ContinuousWork(), &DayFlags::Rest()}) {
+        const QString whole = kind->flags.first();
+        const QString part = kind->flags.last();
+        cases << Case{kind->thing + QStringLiteral(" added twice"), kind->base, {},
+                      [=](Database &db, const QString &e) { flagAdd(*kind, db, e, whole); },
+                      [=](Database &db, const QString &e, qint64) {
+                          return refusalOf<DayFlagRefused>([&] { flagAdd(*kind, db, e, whole); });
+                      },
+                      kind->existsText()};
+        cases << Case{kind->thing + QStringLiteral(" changed onto the other's"), kind->base,
+                      [=](Database &db, const QString &e) { flagAdd(*kind, db, e, part); },
+                      [=](Database &db, const QString &e) { flagAdd(*kind, db, e, whole); },
+                      [=](Database &db, const QString &, qint64 issue) {
+                          return refusalOf<DayFlagRefused>([&] { DayFlagStore(db, code, *kind).changeFlag(issue, whole); });
+                      },
+                      kind->existsText()};
+    }
+    cases << Case{QStringLiteral("加班申请 applied twice"), QStringLiteral("ApplyJb"), {},
+                  [=](Database &db, const QString &e) { applyAdd(db, e, 5); },
+                  [=](Database &db, const QString &e, qint64) {
+                      // the register keeps one application a day: the later replaces the earlier
+                      const ApplyJbStore::Applied a = applyAdd(db, e, 5);
+                      return a.replaced.size() == 1 ? QString() : QStringLiteral("nothing replaced");
+                  },
+                  QString()};
+    cases << Case{QStringLiteral("加班申请 changed onto the other's"), QStringLiteral("ApplyJb"),
+                  [=](Database &db, const QString &e) { applyAdd(db, e, 6); },
+                  [=](Database &db, const QString &e) { applyAdd(db, e, 5); },
+                  [=](Database &db, const QString &, qint64 issue) {
+                      return refusalOf<ApplyJbRefused>([&] {
+                          ApplyJbStore(db, code).change(issue, ApplyJbStore::Span{Dec(5), QStringLiteral("18:00"), Dec(5),
+                                                                                  QStringLiteral("20:00")});
+                      });
+                  },
+                  QStringLiteral("该员工这一天已有加班申请!")};
+
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString empNo = QStringLiteral("R%1").arg(++n);
+        addPerson(empNo);
+        const QString table = c.table + kCode;
+        qint64 issue = 0;
+        if (c.before) {
+            c.before(db(), empNo);
+            issue = db().scalar(QStringLiteral("select max(issue) from %1 where emp_no=?").arg(table), {empNo}).toLongLong();
+        }
+        QString refusal = QStringLiteral("(not run)");
+        meet(c.first, [&](Database &db) { refusal = c.second(db, empNo, issue); }, empNo);
+        EXPECT_EQ(refusal, c.refusal);
+        // the row the first clerk added, and the one changed left as it was
+        const int expected = c.before ? 2 : 1;
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where (emp_no=?) and (cz=0)").arg(table), {empNo})
+                      .toInt(),
+                  expected);
+    }
+}
