@@ -117,22 +117,82 @@ bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const 
     return at.date() >= first && at.date() <= last;
 }
 
-QList<QDateTime> AnsweredByHidden(const QList<QDateTime> &hidden, const Reach &reach)
+QList<CalendarTime> TimesOf(const DaySlots &calendar)
 {
-    const qint64 reachSecs = qint64(std::max(1, reach.minutes)) * 60;
-    const QList<QDateTime> all = reach.runSlots + reach.neighbourSlots;
-    QList<QDateTime> out;
-    for (const QDateTime &at : hidden) {
-        std::optional<QDateTime> nearest;
-        for (const QDateTime &t : all) {
-            const qint64 off = std::abs(t.secsTo(at));
-            if (off <= reachSecs && (!nearest || off < std::abs(nearest->secsTo(at))))
-                nearest = t;
-        }
-        if (nearest && reach.runSlots.contains(*nearest) && !out.contains(*nearest))
-            out << *nearest;
+    QList<CalendarTime> out;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (calendar[slot])
+            out << CalendarTime{*calendar[slot], IsOnDutySlot(slot)};
     }
     return out;
+}
+
+namespace {
+
+struct TimeOf {
+    qint64 secs = 0;
+    CalendarTime time;
+    bool ofRun = false;
+};
+
+// Whether a punch secs off a calendar time lies within its reach, the time
+// being the nearest: inwards up to the halfway point, which being the
+// nearest already says; outwards, or with no time beyond, up to the limit.
+bool inReach(const CalendarTime &t, qint64 off, bool timeBefore, bool timeAfter)
+{
+    if (off < 0)
+        return (!t.onDuty && timeBefore) || -off <= qint64(kReachBeforeMinutes) * 60;
+    return (t.onDuty && timeAfter) || off <= qint64(kReachAfterMinutes) * 60;
+}
+
+}  // namespace
+
+QList<QDateTime> AnsweredTimes(const QList<QDateTime> &standing, const QList<CalendarTime> &runTimes,
+                               const QList<CalendarTime> &neighbourTimes)
+{
+    QList<TimeOf> times;
+    for (const CalendarTime &t : runTimes)
+        times << TimeOf{t.at.toSecsSinceEpoch(), t, true};
+    for (const CalendarTime &t : neighbourTimes)
+        times << TimeOf{t.at.toSecsSinceEpoch(), t, false};
+    std::stable_sort(times.begin(), times.end(), [](const TimeOf &a, const TimeOf &b) { return a.secs < b.secs; });
+    const auto bySecs = [](const TimeOf &t, qint64 secs) { return t.secs < secs; };
+
+    QList<QDateTime> out;
+    if (times.isEmpty())
+        return out;
+    for (const QDateTime &punch : standing) {
+        const qint64 at = punch.toSecsSinceEpoch();
+        // the nearest time; the earlier one when the punch lies halfway
+        auto nearest = std::lower_bound(times.cbegin(), times.cend(), at, bySecs);
+        if (nearest == times.cend() || (nearest != times.cbegin() && at - (nearest - 1)->secs <= nearest->secs - at))
+            --nearest;
+        // the times of that moment (the day before may end as a run day
+        // starts) share the punch
+        const qint64 moment = nearest->secs;
+        auto first = std::lower_bound(times.cbegin(), times.cend(), moment, bySecs);
+        auto last = first;
+        while (last != times.cend() && last->secs == moment)
+            ++last;
+        const bool timeBefore = first != times.cbegin(), timeAfter = last != times.cend();
+        for (auto t = first; t != last; ++t) {
+            if (t->ofRun && inReach(t->time, at - moment, timeBefore, timeAfter) && !out.contains(t->time.at))
+                out << t->time.at;
+        }
+    }
+    return out;
+}
+
+QString RunSummary(int stored, int replaced)
+{
+    if (stored <= 0 && replaced <= 0)
+        return QStringLiteral("没有生成刷卡记录: 所选日期的工作日历没有刷卡时间, 或这些时间已有刷卡记录。");
+    if (stored <= 0)
+        return QStringLiteral("没有生成刷卡记录, 删除了原来生成的刷卡记录 %1 条。").arg(replaced);
+    QString text = QStringLiteral("已生成刷卡记录 %1 条").arg(stored);
+    if (replaced > 0)
+        text += QStringLiteral(", 替换了原来生成的 %1 条").arg(replaced);
+    return text + QStringLiteral("。");
 }
 
 QString LogTableName(qint64 tick)

@@ -1,9 +1,9 @@
 #include "attendance_records/calendarpunchstore.h"
 
-#include "attendance_records/registerrows.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -55,14 +55,6 @@ QDateTime storedNow()
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-void appendSlots(QList<QDateTime> &out, const DaySlots &calendar)
-{
-    for (const auto &s : calendar) {
-        if (s)
-            out << *s;
-    }
 }
 
 }  // namespace
@@ -162,29 +154,44 @@ DaySlots CalendarPunchStore::calendarSlots(const QString &empNo, const QDate &da
     return SlotsOfDay(day, times, cmd.output(QStringLiteral("haveot")).toBool());
 }
 
-QList<PersonDay> CalendarPunchStore::removeEarlier(const QString &empNo, const QDate &first, const QDate &last,
-                                                   const Reach &reach)
+CalendarPunchStore::Around CalendarPunchStore::punchesAround(const QString &empNo, const QDate &first,
+                                                             const QDate &last, const Reach &reach)
 {
     const DbKind kind = m_db.kind();
-    const QString table = m_punches.table();
-    // a run day's punches lie between the evening before first and the day
-    // after last
-    // a punch the clerk hid is the clerk's, whatever its mark
-    QSqlQuery q = m_db.query(QStringLiteral("select issue,attdatetime,att_date from %1 where emp_no=? and autoqk=1 "
-                                            "and coalesce(lhide,0)=0 and attdatetime>=? and attdatetime<?")
-                                 .arg(table),
-                             {empNo, Dialect::dateTimeToDb(kind, QDateTime(first.addDays(-1), QTime(0, 0))),
-                              Dialect::dateTimeToDb(kind, QDateTime(last.addDays(2), QTime(0, 0)))});
-    QList<qint64> issues;
-    QList<PersonDay> days;
+    // the windows of the run's times lie between the evening before first
+    // and the early morning two days after last
+    const QDate from = first.addDays(-1), to = last.addDays(3);
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select issue,attdatetime,att_date,att_timem,autoqk,lhide from %1 where emp_no=? and cz=0 "
+                       "and ((attdatetime>=? and attdatetime<?) "
+                       "or (attdatetime is null and att_date>=? and att_date<?))")
+            .arg(m_punches.table()),
+        {empNo, Dialect::dateTimeToDb(kind, QDateTime(from, QTime(0, 0))),
+         Dialect::dateTimeToDb(kind, QDateTime(to, QTime(0, 0))), Dialect::dateToDb(kind, from),
+         Dialect::dateToDb(kind, to)});
+    Around out;
     while (nextRow(q)) {
-        const QDateTime at = Dialect::dateTimeFromDb(q.value(1));
-        if (!Replaces(at, first, last, reach))
-            continue;
-        issues << q.value(0).toLongLong();
         const QDate day = Dialect::dateFromDb(q.value(2));
-        days << PersonDay{empNo, day.isValid() ? day : at.date()};
+        QDateTime at = Dialect::dateTimeFromDb(q.value(1));
+        if (!at.isValid() && day.isValid())
+            at = QDateTime(day, QTime(0, 0)).addSecs(qint64(std::clamp(q.value(3).toInt(), 0, 1439)) * 60);
+        if (!at.isValid())
+            continue;
+        // a punch the clerk changed or hid has lost its mark; one still
+        // marked but hidden is the clerk's too
+        const bool generated = q.value(4).toInt() == 1 && q.value(5).toInt() == 0;
+        if (generated && Replaces(at, first, last, reach)) {
+            out.replaced << q.value(0).toLongLong();
+            out.replacedDays << PersonDay{empNo, day.isValid() ? day : at.date()};
+        } else {
+            out.standing << at;
+        }
     }
+    return out;
+}
+
+void CalendarPunchStore::deleteGenerated(const QList<qint64> &issues)
+{
     for (qsizetype from = 0; from < issues.size(); from += kIssuesPerStatement) {
         const QList<qint64> part = issues.mid(from, kIssuesPerStatement);
         QVariantList params;
@@ -193,26 +200,11 @@ QList<PersonDay> CalendarPunchStore::removeEarlier(const QString &empNo, const Q
             params << k;
             marks << QStringLiteral("?");
         }
-        // generated rows only, whatever the read above found
+        // generated rows only, whatever the read found
         m_db.exec(QStringLiteral("delete from %1 where autoqk=1 and coalesce(lhide,0)=0 and issue in (%2)")
-                      .arg(table, marks.join(u',')),
+                      .arg(m_punches.table(), marks.join(u',')),
                   params);
     }
-    return days;
-}
-
-QList<QDateTime> CalendarPunchStore::hiddenSignCards(const QString &empNo, const QDate &first, const QDate &last)
-{
-    const DbKind kind = m_db.kind();
-    QSqlQuery q = m_db.query(QStringLiteral("select attdatetime from %1 where emp_no=? and cz=0 and lhide=1 and flag=1 "
-                                            "and attdatetime>=? and attdatetime<?")
-                                 .arg(m_punches.table()),
-                             {empNo, Dialect::dateTimeToDb(kind, QDateTime(first.addDays(-1), QTime(0, 0))),
-                              Dialect::dateTimeToDb(kind, QDateTime(last.addDays(2), QTime(0, 0)))});
-    QList<QDateTime> out;
-    while (nextRow(q))
-        out << Dialect::dateTimeFromDb(q.value(0));
-    return out;
 }
 
 CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quint32 seed, bool useFuzzy,
@@ -242,6 +234,10 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
     QList<PersonDay> touched;
 
     Transaction tx(m_db);
+    // a change on another workstation for one of the persons (another run,
+    // a clerk's correction) waits for this run, or this run for it, and the
+    // later one reads what the earlier committed
+    PersonLock::Take(m_db, m_punches.code(), persons);
     GenerationLog::Create(m_db, log);
     struct DropLog {
         Database &db;
@@ -251,26 +247,27 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
 
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);
-        // a run on another workstation for the same person waits for this
-        // one and then replaces what it generated, rather than adding to it
-        m_db.query(RegisterRows::ForUpdate(m_db, QStringLiteral("select issue from %1 where emp_no=?")
-                                                     .arg(m_punches.personTable())),
-                   {empNo});
-        Reach reach;
-        reach.minutes = ahead;
-        appendSlots(reach.neighbourSlots, calendarSlots(empNo, out.first.addDays(-1)));
-        appendSlots(reach.neighbourSlots, calendarSlots(empNo, out.last.addDays(1)));
+        QList<CalendarTime> runTimes, neighbourTimes;
+        neighbourTimes << TimesOf(calendarSlots(empNo, out.first.addDays(-1)))
+                       << TimesOf(calendarSlots(empNo, out.last.addDays(1)));
         QList<PersonDayPlan> mine;
         for (QDate day = out.first; day <= out.last; day = day.addDays(1)) {
             PersonDayPlan p{empNo, day, calendarSlots(empNo, day), {}};
-            appendSlots(reach.runSlots, p.calendar);
+            runTimes << TimesOf(p.calendar);
             p.punches = PlanDay(p.calendar, ahead, draws);
             if (!p.punches.isEmpty())
                 mine << p;
         }
-        // a time whose punch the clerk hid gets none beside it
-        const QList<QDateTime> answered =
-            AnsweredByHidden(hiddenSignCards(empNo, out.first, out.last), reach);
+        Reach reach;
+        reach.minutes = ahead;
+        for (const CalendarTime &t : runTimes)
+            reach.runSlots << t.at;
+        for (const CalendarTime &t : neighbourTimes)
+            reach.neighbourSlots << t.at;
+        // what an earlier run generated goes; a time with any other punch
+        // within its reach gets none beside it
+        const Around around = punchesAround(empNo, out.first, out.last, reach);
+        const QList<QDateTime> answered = AnsweredTimes(around.standing, runTimes, neighbourTimes);
         if (!answered.isEmpty()) {
             for (PersonDayPlan &p : mine)
                 p.punches.removeIf([&](const PlannedPunch &punch) {
@@ -279,7 +276,9 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
                 });
             mine.removeIf([](const PersonDayPlan &p) { return p.punches.isEmpty(); });
         }
-        touched << removeEarlier(empNo, out.first, out.last, reach);
+        deleteGenerated(around.replaced);
+        out.replaced += int(around.replaced.size());
+        touched << around.replacedDays;
         for (const PersonDayPlan &p : mine) {
             for (const PlannedPunch &punch : p.punches)
                 executeProcedure(m_db, kLogSlot, {log, empNo, p.day, punch.slot + 1});

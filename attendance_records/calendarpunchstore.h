@@ -5,11 +5,13 @@
 // work calendar, stored as a sign-card (flag 1, through At_QianKa) marked as
 // generated (autoqk 1); then the asked share of the generated person-days
 // turned into late arrivals and early departures. One run is one
-// transaction, with the days it filled recomputed (core/changeddays.h)
-// before it commits. A run replaces the punches an earlier run generated for
+// transaction, holding its persons from the start (core/personlock.h), with
+// the days it filled recomputed (core/changeddays.h) before it commits. A run replaces the punches an earlier run generated for
 // the same person-days and never touches any other punch. A generated punch
-// the clerk changed or hid is the clerk's (its mark is gone): a run keeps it,
-// and puts no punch beside one the clerk hid.
+// the clerk changed or hid is the clerk's (its mark is gone): a run keeps it.
+// A calendar time with any punch of the person within its reach (terminal
+// or typed, visible or hidden; CalendarPunches::AnsweredTimes) gets no
+// generated punch beside it.
 
 #include "attendance_records/calendarpunches.h"
 #include "attendance_records/punchstore.h"
@@ -64,7 +66,8 @@ public:
         int earlyPercent = 0;  // 早退：%
     };
     struct Outcome {
-        int stored = 0;  // punches written
+        int stored = 0;    // punches written
+        int replaced = 0;  // punches of earlier runs deleted
         QDate first;     // the days generated: the range inside the term
         QDate last;
         QList<GenerationLog::Row> log;
@@ -91,12 +94,17 @@ private:
         CalendarPunches::DaySlots calendar;
         QList<CalendarPunches::PlannedPunch> punches;
     };
-    // Deletes the person's punches an earlier run generated for the days;
-    // returns the person-days they were on.
-    QList<PersonDay> removeEarlier(const QString &empNo, const QDate &first, const QDate &last,
-                                   const CalendarPunches::Reach &reach);
-    // The times of the person's hidden sign-card punches around the days.
-    QList<QDateTime> hiddenSignCards(const QString &empNo, const QDate &first, const QDate &last);
+    // The person's punches around the days first..last: the ones an earlier
+    // run generated for those days, which the run replaces, and the times of
+    // all others, which stand.
+    struct Around {
+        QList<qint64> replaced;
+        QList<PersonDay> replacedDays;
+        QList<QDateTime> standing;
+    };
+    Around punchesAround(const QString &empNo, const QDate &first, const QDate &last,
+                         const CalendarPunches::Reach &reach);
+    void deleteGenerated(const QList<qint64> &issues);
 
     Database &m_db;
     PunchStore m_punches;

@@ -133,6 +133,7 @@ void TFrmCalendarGatherrec_ad::btnOkClick()
     showOutcome(outcome);
     refreshExisting();
     PickedEmpNos.clear();
+    Msg::information(CalendarPunches::RunSummary(outcome.stored, outcome.replaced));
     ChangedDays::TellApprovedKept(outcome.approvedKept);
 }
 

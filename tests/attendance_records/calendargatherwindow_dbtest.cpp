@@ -1,7 +1,8 @@
 // The B books' punch generator 刷卡记录维护 (签卡) driven through its
 // widgets: its defaults, "请选择人员!", a run that shows its log and the rows
-// drawn and keeps the form open, a clerk without the punch list's edit right,
-// and the punch list's F2 of the B books opening it.
+// drawn, says how many punches it wrote and keeps the form open, a clerk
+// without the punch list's edit right, and the punch list's F2 of the B
+// books opening it.
 
 #include "attendance_records/windows/frmcalendargatherrec_ad.h"
 #include "attendance_records/windows/frmgatherrec.h"
@@ -115,7 +116,7 @@ TEST_F(CalendarGatherWindowTest, ARunShowsItsLogAndTheRowsDrawnAndKeepsTheFormOp
     fill(form);
     form.edtLate->setValue(100);
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{"已生成刷卡记录 12 条。"});
     EXPECT_EQ(generated(), 12);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.generated());
@@ -129,8 +130,24 @@ TEST_F(CalendarGatherWindowTest, ARunShowsItsLogAndTheRowsDrawnAndKeepsTheFormOp
     EXPECT_EQ(form.dsExisting->rowCount(), 12);
     // the run used up the persons picked
     EXPECT_TRUE(form.PickedEmpNos.isEmpty());
+    messages.clear();
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList{"请选择人员!"});
+
+    // again over the same days: the run says what it replaced; then a day
+    // the calendar leaves empty, where a run writes nothing and says so
+    messages.clear();
+    fill(form);
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"已生成刷卡记录 12 条, 替换了原来生成的 12 条。"});
+    messages.clear();
+    fill(form);
+    form.dtpFrom->setDate(Dec26(20));
+    form.dtpTo->setDate(Dec26(20));
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(),
+              QStringList{"没有生成刷卡记录: 所选日期的工作日历没有刷卡时间, 或这些时间已有刷卡记录。"});
+    EXPECT_EQ(generated(), 12);
 }
 
 TEST_F(CalendarGatherWindowTest, AClerkWithoutTheEditRightWritesNothing)

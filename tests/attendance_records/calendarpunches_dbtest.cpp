@@ -1,8 +1,10 @@
 // The B books' punch generator on both databases: punches near the work
 // calendar's times (two-code days, overtime, next-day times), the share of
 // late and early person-days, repeated runs that replace only what an
-// earlier run generated, the account term, the recompute of the filled days,
-// the log of a run and a run that fails.
+// earlier run generated and put nothing beside a punch that stands for a
+// calendar time (a clerk's correction, a hidden punch, another
+// workstation's change), the account term, the recompute of the filled
+// days, the log of a run and a run that fails.
 
 #include "attendance_records/calendarpunchstore.h"
 #include "attendance_records/punchstore.h"
@@ -15,10 +17,12 @@
 #include "tests/attendance_records/support/workcalendar.h"
 #include "tests/common/procedurespy.h"
 #include "tests/common/programdbtest.h"
+#include "tests/common/secondclerk.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -94,6 +98,73 @@ protected:
         for (int i = 0; i < punches.size() && i < calendar.size(); ++i)
             out << calendar[i].secsTo(punches[i].at) / 60;
         return out;
+    }
+
+    // The person's schedule in the B books gives the day a shift, so the
+    // day's results measure against it.
+    void work(const QString &empNo, int day, const QString &shift)
+    {
+        db().exec(QStringLiteral("update person202612 set d%1K=? where emp_no=?").arg(day), {shift, empNo});
+    }
+    // The clerk moves a punch in the single punch editor, on this
+    // workstation or another.
+    void correct(qint64 issue, const QDate &day, const QString &time, Database *on = nullptr)
+    {
+        PunchStore::PunchEdit edit;
+        edit.issue = issue;
+        edit.day = day;
+        edit.time = time;
+        edit.reason = QStringLiteral("忘记打卡");
+        PunchStore(on ? *on : db(), kCodeB).savePunch(edit, false);
+    }
+    // P001's punches in the reach of a time of the day shift A01, as "HH:mm"
+    // and whose they are: up to the middle of the period or of the break,
+    // two hours before a start, four after an end.
+    QStringList around(const QDate &day, const char *time)
+    {
+        static const struct {
+            const char *time, *from, *to;
+        } reach[] = {{"08:00", "06:00", "09:59"},
+                     {"12:00", "10:00", "12:30"},
+                     {"13:00", "12:31", "14:59"},
+                     {"17:00", "15:00", "21:00"}};
+        QDateTime from, to;
+        for (const auto &r : reach) {
+            if (qstrcmp(r.time, time) == 0) {
+                from = At(day, r.from);
+                to = At(day, r.to);
+            }
+        }
+        QSqlQuery q = db().query(QStringLiteral("select attdatetime,autoqk,lhide from %1 where emp_no='P001' "
+                                                "and attdatetime>=? and attdatetime<=? order by attdatetime, issue")
+                                     .arg(fixture.table(kCodeB)),
+                                 {Dialect::dateTimeToDb(db().kind(), from), Dialect::dateTimeToDb(db().kind(), to)});
+        QStringList out;
+        while (nextRow(q)) {
+            const QString whose = q.value(2).toInt() == 1   ? QStringLiteral("hidden")
+                                  : q.value(1).toInt() == 1 ? QStringLiteral("generated")
+                                                            : QStringLiteral("clerk");
+            out << Dialect::dateTimeFromDb(q.value(0)).toString(QStringLiteral("HH:mm")) + u' ' + whose;
+        }
+        return out;
+    }
+    // The stored day's late and early minutes.
+    QString minutes(const QString &empNo, int day)
+    {
+        QSqlQuery q = db().query(QStringLiteral("select late_times, early_times from attendrec%1 where emp_no=? "
+                                                "and fdate=? and cz=0")
+                                     .arg(kCodeB),
+                                 {empNo, Dialect::dateToDb(db().kind(), Dec26(day))});
+        return nextRow(q) ? QStringLiteral("late %1 early %2").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+                        : QStringLiteral("no row");
+    }
+    QString gathers(const QString &empNo, int day)
+    {
+        return db().scalar(QStringLiteral("select gathers from attendrec%1 where emp_no=? and fdate=? and cz=0")
+                               .arg(kCodeB),
+                           {empNo, Dialect::dateToDb(db().kind(), Dec26(day))})
+            .toString()
+            .trimmed();
     }
 
     PunchFixture fixture{db()};
@@ -222,77 +293,184 @@ TEST_F(CalendarPunchTest, ARepeatedRunReplacesOnlyItsOwnPunches)
     const qint64 clerks = fixture.signCardPunch(QStringLiteral("P001"), Dec26(17), QStringLiteral("04:01"),
                                                 QStringLiteral("忘记打卡"), kCodeB);
 
+    // the terminal punch stands for the night's start on the 16th and the
+    // clerk's sign-card for its end: no run puts a punch beside them
     run({QStringLiteral("P001")}, Dec26(14), Dec26(17));
     const QList<Punch> first = generated(QStringLiteral("P001"));
-    ASSERT_EQ(first.size(), 18);
+    ASSERT_EQ(first.size(), 16);
 
     // all of them again, every day drawn late and early
     run({QStringLiteral("P001")}, Dec26(14), Dec26(17), 100, 100, 99);
     const QList<Punch> second = generated(QStringLiteral("P001"));
-    ASSERT_EQ(second.size(), 18);
+    ASSERT_EQ(second.size(), 16);
     const QList<qint64> firstIssues = issues(first), secondIssues = issues(second);
     EXPECT_FALSE(QSet<qint64>(firstIssues.begin(), firstIssues.end())
                      .intersects(QSet<qint64>(secondIssues.begin(), secondIssues.end())));
 
     // the 16th alone: the 15th's overtime on the morning of the 16th and the
-    // 17th's day shift stay; the 16th's night, ending on the 17th, is new
+    // 17th's day shift stay; the 16th's overtime, on the 17th, is new
     run({QStringLiteral("P001")}, Dec26(16), Dec26(16));
     const QList<Punch> third = generated(QStringLiteral("P001"));
-    ASSERT_EQ(third.size(), 18);
+    ASSERT_EQ(third.size(), 16);
     QList<qint64> kept, renewed;
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const bool same = third[i].issue == second[i].issue;
         (same ? kept : renewed) << i;
     }
-    // by time: 14th (0-3), 15th (4-7), its overtime (8-9), 16th (10-13), 17th (14-17)
-    EXPECT_EQ(renewed, (QList<qint64>{10, 11, 12, 13}));
+    // by time: 14th (0-3), 15th (4-7), its overtime (8-9), the 16th's
+    // overtime (10-11), 17th (12-15)
+    EXPECT_EQ(renewed, (QList<qint64>{10, 11}));
+    for (const Punch &p : third) {
+        for (const QDateTime &answered : {At(Dec26(16), "20:00"), At(Dec26(17), "04:00")})
+            EXPECT_GT(std::abs(answered.secsTo(p.at)), 15 * 60) << p.at.toString(Qt::ISODate).toStdString();
+    }
 
     // the terminal punch and the clerk's sign-card went through all three runs
     EXPECT_TRUE(fixture.exists(terminal, kCodeB));
     EXPECT_TRUE(fixture.exists(clerks, kCodeB));
-    EXPECT_EQ(fixture.count(kCodeB), 3 + 2 + 18);
+    EXPECT_EQ(fixture.count(kCodeB), 3 + 2 + 16);
 }
 
-// A generated punch the clerk corrects or hides is the clerk's: a later run
-// keeps it, and puts no punch beside the one hidden. (The correction used to
-// keep the generator's mark, and the next run deleted it.)
-TEST_F(CalendarPunchTest, ARunKeepsThePunchesTheClerkCorrectedOrHid)
+// A generated punch the clerk corrects is the clerk's, and a run puts no
+// punch of its own beside it: the earliest start and the latest end of a
+// slot count, so a fresh 07:57 beside a start corrected to 08:20, or a
+// 17:03 beside an end corrected to 16:30, would take the minutes away.
+TEST_F(CalendarPunchTest, ACorrectedStartAndEndKeepTheirMinutesThroughAnotherRun)
 {
     plan(14, QStringLiteral("A01"));
+    work(QStringLiteral("P001"), 14, QStringLiteral("A01"));
     run({QStringLiteral("P001")}, Dec26(14), Dec26(14));
     const QList<Punch> first = generated(QStringLiteral("P001"));
     ASSERT_EQ(first.size(), 4);  // go1 dn1 go2 dn2
-    PunchStore punches(db(), kCodeB);
-    PunchStore::PunchEdit edit;
-    edit.issue = first[0].issue;
-    edit.day = Dec26(14);
-    edit.time = QStringLiteral("08:20");
-    edit.reason = QStringLiteral("迟到");
-    punches.savePunch(edit, false);
-    ASSERT_TRUE(punches.toggleHidden(first[3].issue, false));
-    auto row = [&](qint64 issue) {
-        QSqlQuery q = db().query(QStringLiteral("select att_time,autoqk,lhide from %1 where issue=?").arg(fixture.table(kCodeB)),
-                                 {issue});
-        return nextRow(q) ? QStringLiteral("%1 autoqk=%2 lhide=%3")
-                              .arg(q.value(0).toString().trimmed())
-                              .arg(q.value(1).toInt())
-                              .arg(q.value(2).toInt())
-                        : QString();
-    };
-    const QString hiddenTime = first[3].attTime;
-    EXPECT_EQ(row(first[0].issue), QStringLiteral("08:20 autoqk=0 lhide=0"));
-    EXPECT_EQ(row(first[3].issue), hiddenTime + QStringLiteral(" autoqk=0 lhide=1"));
+    correct(first[0].issue, Dec26(14), QStringLiteral("08:20"));
+    correct(first[3].issue, Dec26(14), QStringLiteral("16:30"));
+    ASSERT_EQ(minutes(QStringLiteral("P001"), 14), QStringLiteral("late 20 early 30"));
 
-    // again, every day drawn late and early
-    run({QStringLiteral("P001")}, Dec26(14), Dec26(14), 100, 100, 7);
-    EXPECT_EQ(row(first[0].issue), QStringLiteral("08:20 autoqk=0 lhide=0"));
-    EXPECT_EQ(row(first[3].issue), hiddenTime + QStringLiteral(" autoqk=0 lhide=1"));
-    // the other slots generated anew, none for the hidden one's 17:00
-    const QList<Punch> second = generated(QStringLiteral("P001"));
-    ASSERT_EQ(second.size(), 3);
-    for (const Punch &p : second)
-        EXPECT_GT(std::abs(At(Dec26(14), "17:00").secsTo(p.at)), kAhead * 60) << p.attTime.toStdString();
-    EXPECT_EQ(fixture.count(kCodeB), 3 + 2 + 3);
+    // again with nothing drawn, and then with every day drawn late and early
+    for (int share : {0, 100}) {
+        RecomputeSpy spy;
+        const CalendarPunchStore::Outcome out = run({QStringLiteral("P001")}, Dec26(14), Dec26(14), share, share, 7);
+        EXPECT_EQ(out.stored, 2) << share;
+        EXPECT_EQ(out.replaced, 2) << share;
+        // the day the run wrote and replaced on, recomputed in its one call
+        EXPECT_EQ(spy.calls(), 1) << share;
+        EXPECT_EQ(DayLines(spy.changed()), QStringList{"P001 2026-12-14"}) << share;
+        // the clerk's two rows as they were, one punch in each slot's reach
+        EXPECT_EQ(around(Dec26(14), "08:00"), QStringList{"08:20 clerk"}) << share;
+        EXPECT_EQ(around(Dec26(14), "17:00"), QStringList{"16:30 clerk"}) << share;
+        EXPECT_EQ(around(Dec26(14), "12:00").size(), 1) << share;
+        EXPECT_EQ(around(Dec26(14), "13:00").size(), 1) << share;
+        EXPECT_EQ(generated(QStringLiteral("P001")).size(), 2) << share;
+    }
+    // 100 % drew this day; the slots it could turn were the clerk's, and the
+    // end of the morning turned early adds its own minutes to the clerk's 30
+    const QString shown = minutes(QStringLiteral("P001"), 14);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("late 20 early "))) << shown.toStdString();
+    EXPECT_NE(shown, QStringLiteral("late 20 early 30"));
+}
+
+// A punch the clerk hid keeps its time from the day, and a run puts no
+// visible punch beside it: neither beside a hidden terminal punch nor beside
+// a generated punch the clerk moved and then hid.
+TEST_F(CalendarPunchTest, NoVisiblePunchStandsBesideAHiddenOne)
+{
+    plan(14, QStringLiteral("A01"));
+    work(QStringLiteral("P001"), 14, QStringLiteral("A01"));
+    PunchStore punches(db(), kCodeB);
+    const qint64 terminal = fixture.terminalPunch(QStringLiteral("P001"), Dec26(14), QStringLiteral("07:58"), 1, kCodeB);
+    ASSERT_TRUE(punches.toggleHidden(terminal, false));
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(14));
+    EXPECT_EQ(around(Dec26(14), "08:00"), QStringList{"07:58 hidden"});
+
+    QList<Punch> gen = generated(QStringLiteral("P001"));
+    ASSERT_EQ(gen.size(), 3);  // dn1 go2 dn2
+    correct(gen[2].issue, Dec26(14), QStringLiteral("16:40"));
+    ASSERT_TRUE(punches.toggleHidden(gen[2].issue, false));
+
+    const CalendarPunchStore::Outcome out = run({QStringLiteral("P001")}, Dec26(14), Dec26(14));
+    EXPECT_EQ(out.stored, 2);
+    EXPECT_EQ(around(Dec26(14), "08:00"), QStringList{"07:58 hidden"});
+    EXPECT_EQ(around(Dec26(14), "17:00"), QStringList{"16:40 hidden"});
+    EXPECT_EQ(generated(QStringLiteral("P001")).size(), 2);
+    // both are out of the day: it has the middle two punches alone
+    const QString dayPunches = gathers(QStringLiteral("P001"), 14);
+    EXPECT_EQ(dayPunches.split(u' ').size(), 2) << dayPunches.toStdString();
+
+    // with every time answered, a run writes nothing and says so
+    ASSERT_FALSE(punches.toggleHidden(terminal, false));
+    for (const Punch &p : generated(QStringLiteral("P001")))
+        correct(p.issue, Dec26(14), p.attTime);
+    RecomputeSpy spy;
+    const CalendarPunchStore::Outcome none = run({QStringLiteral("P001")}, Dec26(14), Dec26(14));
+    EXPECT_EQ(none.stored, 0);
+    EXPECT_EQ(none.replaced, 0);
+    EXPECT_TRUE(none.log.isEmpty());
+    EXPECT_EQ(spy.calls(), 0);
+    EXPECT_EQ(CalendarPunches::RunSummary(none.stored, none.replaced),
+              QStringLiteral("没有生成刷卡记录: 所选日期的工作日历没有刷卡时间, 或这些时间已有刷卡记录。"));
+}
+
+// Another workstation corrects the start while this one's run for the same
+// person is under way. The run waits for the person the other change holds,
+// then reads the correction and puts nothing beside it (read before the
+// correction committed, the start would have got a punch of its own beside
+// it). On SQLite the run waits for the write lock.
+TEST_F(CalendarPunchTest, ARunWaitsForAnotherWorkstationsCorrectionAndLeavesItAlone)
+{
+    plan(14, QStringLiteral("A01"));
+    work(QStringLiteral("P001"), 14, QStringLiteral("A01"));
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(14));
+    const QList<Punch> first = generated(QStringLiteral("P001"));
+    ASSERT_EQ(first.size(), 4);
+
+    // the correction is written and its day recomputed, not yet committed
+    Database clerk;
+    clerk.open(t.settings());
+    Transaction held(clerk);
+    correct(first[0].issue, Dec26(14), QStringLiteral("08:20"), &clerk);
+
+    std::optional<CalendarPunchStore::Outcome> outcome;
+    SecondClerk generator(t.settings(), [&](Database &other) {
+        CalendarPunchStore::Request r;
+        r.empNos = QStringList{QStringLiteral("P001")};
+        r.from = r.to = Dec26(14);
+        outcome = CalendarPunchStore(other, kCodeB).run(r, 7, false);
+    });
+    EXPECT_TRUE(generator.waitsForLock(db())) << "the run did not wait for the other workstation";
+    held.commit();
+    generator.finish();
+
+    EXPECT_EQ(generator.failure(), QString());
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->stored, 3);
+    EXPECT_EQ(around(Dec26(14), "08:00"), QStringList{"08:20 clerk"});
+    EXPECT_EQ(minutes(QStringLiteral("P001"), 14), QStringLiteral("late 20 early 0"));
+}
+
+// Hiding a generated punch, running, and showing it again leaves one punch
+// for its time, as does showing it again before the run.
+TEST_F(CalendarPunchTest, HideRunAndShowAgainLeavesOnePunchPerTime)
+{
+    plan(14, QStringLiteral("A01"));
+    plan(15, QStringLiteral("A01"));
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(15));
+    const QList<Punch> first = generated(QStringLiteral("P001"));
+    ASSERT_EQ(first.size(), 8);
+    PunchStore punches(db(), kCodeB);
+    const qint64 start14 = first[0].issue, start15 = first[4].issue;
+    ASSERT_TRUE(punches.toggleHidden(start14, false));  // hidden through the run
+    ASSERT_TRUE(punches.toggleHidden(start15, false));  // hidden and shown before it
+    ASSERT_FALSE(punches.toggleHidden(start15, false));
+
+    run({QStringLiteral("P001")}, Dec26(14), Dec26(15), 100, 100, 3);
+    ASSERT_FALSE(punches.toggleHidden(start14, false));
+    for (int day : {14, 15}) {
+        const QStringList starts = around(Dec26(day), "08:00");
+        EXPECT_EQ(starts, QStringList{first[day == 14 ? 0 : 4].attTime + QStringLiteral(" clerk")}) << day;
+        for (const char *time : {"12:00", "13:00", "17:00"})
+            EXPECT_EQ(around(Dec26(day), time).size(), 1) << day << " " << time;
+    }
+    EXPECT_EQ(generated(QStringLiteral("P001")).size(), 6);
 }
 
 TEST_F(CalendarPunchTest, ARunStaysInsideTheAccountTerm)

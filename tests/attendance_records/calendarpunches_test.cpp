@@ -189,6 +189,65 @@ TEST(CalendarPunchReplace, AnEarlierRunsPunchGoesWithTheDayItWasDrawnFor)
     EXPECT_FALSE(Replaces(At(16, "07:58"), QDate(2026, 12, 17), QDate(2026, 12, 17), both));
 }
 
+// Which calendar times a standing punch answers: the day shift 08:00-12:00
+// 13:00-17:00 on the 15th, the night 20:00-T04:00 of the 14th before it and
+// the day shift of the 16th after it.
+TEST(CalendarPunchReach, APunchAnswersTheTimeWhoseWindowHoldsIt)
+{
+    const QList<CalendarTime> run = {{At(15, "08:00"), true}, {At(15, "12:00"), false},
+                                     {At(15, "13:00"), true}, {At(15, "17:00"), false}};
+    const QList<CalendarTime> neighbours = {{At(14, "20:00"), true}, {At(15, "04:00"), false},
+                                            {At(16, "08:00"), true}, {At(16, "17:00"), false}};
+    const struct {
+        QDateTime punch;
+        const char *answered;  // the run's time, "" for none
+        const char *why;
+    } cases[] = {
+        {At(15, "08:20"), "08:00", "a start corrected late"},
+        {At(15, "09:59"), "08:00", "late up to the middle of the period"},
+        {At(15, "10:01"), "12:00", "past the middle, the end of the morning"},
+        {At(15, "10:00"), "08:00", "halfway goes to the earlier time"},
+        {At(15, "16:30"), "17:00", "an end corrected early"},
+        {At(15, "12:30"), "12:00", "the middle of the break"},
+        {At(15, "12:31"), "13:00", "after the middle of the break"},
+        {At(15, "06:01"), "08:00", "nearer the start than the night's end"},
+        {At(15, "06:00"), "", "halfway to the night's end, which is earlier"},
+        {At(15, "04:10"), "", "the night before's end"},
+        {At(15, "21:00"), "17:00", "four hours after an end"},
+        {At(15, "21:01"), "", "further after an end"},
+        {At(16, "07:58"), "", "the next day's start"},
+    };
+    for (const auto &c : cases) {
+        const QList<QDateTime> got = AnsweredTimes({c.punch}, run, neighbours);
+        const QList<QDateTime> want = *c.answered ? QList<QDateTime>{At(15, c.answered)} : QList<QDateTime>{};
+        EXPECT_EQ(got, want) << c.why;
+    }
+
+    // one time answered by several punches is listed once
+    EXPECT_EQ(AnsweredTimes({At(15, "07:50"), At(15, "08:20"), At(15, "16:40")}, run, neighbours),
+              (QList<QDateTime>{At(15, "08:00"), At(15, "17:00")}));
+
+    // a lone day: four hours after the end and two before the start, and
+    // the night's long period splits at its middle
+    const QList<CalendarTime> night = {{At(15, "20:00"), true}, {At(16, "04:00"), false}};
+    EXPECT_EQ(AnsweredTimes({At(16, "00:01")}, night, {}), QList<QDateTime>{At(16, "04:00")});
+    EXPECT_EQ(AnsweredTimes({At(16, "00:00")}, night, {}), QList<QDateTime>{At(15, "20:00")});
+    EXPECT_EQ(AnsweredTimes({At(16, "08:00")}, night, {}), QList<QDateTime>{At(16, "04:00")});
+    EXPECT_TRUE(AnsweredTimes({At(15, "17:59")}, night, {}).isEmpty());
+    EXPECT_EQ(AnsweredTimes({At(15, "06:00")}, run, {}), QList<QDateTime>{At(15, "08:00")});
+    EXPECT_TRUE(AnsweredTimes({At(15, "05:59")}, run, {}).isEmpty());
+    EXPECT_TRUE(AnsweredTimes({At(15, "08:00")}, {}, neighbours).isEmpty());
+}
+
+TEST(CalendarPunchLog, ARunSaysWhatItWrote)
+{
+    EXPECT_EQ(RunSummary(12, 0), QStringLiteral("已生成刷卡记录 12 条。"));
+    EXPECT_EQ(RunSummary(12, 8), QStringLiteral("已生成刷卡记录 12 条, 替换了原来生成的 8 条。"));
+    EXPECT_EQ(RunSummary(0, 4), QStringLiteral("没有生成刷卡记录, 删除了原来生成的刷卡记录 4 条。"));
+    EXPECT_EQ(RunSummary(0, 0),
+              QStringLiteral("没有生成刷卡记录: 所选日期的工作日历没有刷卡时间, 或这些时间已有刷卡记录。"));
+}
+
 TEST(CalendarPunchLog, OnlyLogNamesEnterSql)
 {
     EXPECT_EQ(LogTableName(1765850000123), QStringLiteral("tmp_genlog_1765850000123"));
