@@ -3,6 +3,7 @@
 #include "attendance_records/datedreport.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -15,7 +16,7 @@ QList<Line> Lines(Database &db, const ApplyJbStore &store, ApplyJbStore::Select 
     QSqlQuery q = db.query(sql.sql, sql.params);
     const auto text = [&q](const char *field) { return q.value(QLatin1String(field)).toString().trimmed(); };
     QList<Line> out;
-    while (q.next())
+    while (nextRow(q))
         out << Line{text("emp_no"),
                     text("emp_name"),
                     text("deptment"),

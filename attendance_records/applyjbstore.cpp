@@ -47,7 +47,7 @@ ApplyJbStore::ApplyJbStore(Database &db, const QString &accountCode)
 bool ApplyJbStore::counted() const
 {
     QSqlQuery q = m_db.query(QStringLiteral("select enable_jbapply from attsyssetup"));
-    return q.next() && q.value(0).toInt() != 0;
+    return nextRow(q) && q.value(0).toInt() != 0;
 }
 
 QString ApplyJbStore::store(const QString &empNo, const Span &span)

@@ -3,6 +3,7 @@
 #include "core/loginstate.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -11,7 +12,7 @@ namespace ConsoleSettings {
 bool readDispHide(Database &db)
 {
     QSqlQuery q = db.query(QStringLiteral("select DispHide from AttSysSetup limit 1"));
-    return q.next() && q.value(0).toInt() != 0;
+    return nextRow(q) && q.value(0).toInt() != 0;
 }
 
 void writeDispHide(Database &db, bool show)

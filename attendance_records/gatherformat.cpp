@@ -1,6 +1,7 @@
 #include "attendance_records/gatherformat.h"
 
 #include "database/database.h"
+#include "database/rowread.h"
 
 
 namespace {
@@ -34,7 +35,7 @@ GatherFormat GatherFormatStore::read()
     ensureRow();
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from gatherformat").arg(kColumns));
     GatherFormat f;
-    if (!q.next())
+    if (!nextRow(q))
         return f;
     int i = 0;
     auto next = [&] { return q.value(i++); };

@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "kernel/decimal.h"
 
@@ -21,7 +22,7 @@ LeaveRecStore::LeaveRecStore(Database &db, const QString &accountCode)
 QString LeaveRecStore::leaveUnit()
 {
     QSqlQuery q = m_db.query(QStringLiteral("select leave_unit from attsyssetup"));
-    return q.next() ? q.value(0).toString().trimmed() : QString();
+    return nextRow(q) ? q.value(0).toString().trimmed() : QString();
 }
 
 bool LeaveRecStore::overlaps(qint64 issue, const QString &empNo, const QDateTime &from, const QDateTime &to)
@@ -153,7 +154,7 @@ RowSet LeaveRecStore::history(const QString &empNo)
                                  {empNo.trimmed()});
         QList<QVariantList> rows;
         Decimal total;
-        while (q.next()) {
+        while (nextRow(q)) {
             const QDateTime from = Dialect::dateTimeFromDb(q.value(4));
             const QDateTime to = Dialect::dateTimeFromDb(q.value(5));
             // hours in hundredths, as the daily figures keep them

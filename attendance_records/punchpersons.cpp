@@ -1,6 +1,7 @@
 #include "attendance_records/punchpersons.h"
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/cardno.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ QList<Person> persons(Database &db, const SqlPart &select)
 {
     QList<Person> out;
     QSqlQuery q = db.query(select.sql, select.params);
-    while (q.next()) {
+    while (nextRow(q)) {
         out << Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
                       q.value(3).toString().trimmed(), q.value(4).toString().trimmed(), q.value(5).toString().trimmed()};
     }
@@ -123,7 +124,7 @@ Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
     select += scope;
     select.sql += QStringLiteral(" order by emp_no");
     QSqlQuery q = db.query(select.sql, select.params);
-    while (q.next()) {
+    while (nextRow(q)) {
         Entry e;
         e.person = Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
                           q.value(3).toString().trimmed(), q.value(4).toString().trimmed(), q.value(5).toString().trimmed()};

@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "platform/report/reportfonts.h"
 
 #include <QDateTime>
@@ -62,13 +63,13 @@ PersonData personData(Database &db, const AcctCode &code, const QString &empNo)
                                           "order by cz limit 1")
                                .arg(personTable(code)),
                            {empNo});
-    if (!q.next()) {
+    if (!nextRow(q)) {
         // the record is gone: the punches keep what was copied at entry
         q = db.query(QStringLiteral("select emp_name,dept_no,deptment,card_no from %1 where (cz=0) and (emp_no=:emp_no) "
                                     "order by attdatetime desc,issue desc limit 1")
                          .arg(gatherTable(code)),
                      {empNo});
-        if (!q.next())
+        if (!nextRow(q))
             return {};
     }
     return {q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
@@ -118,7 +119,7 @@ QStringList Persons(Database &db, const AcctCode &code, const Request &request)
     auto run = [&db](const QString &sql, const QVariantList &params) {
         QStringList out;
         QSqlQuery q = db.query(sql, params);
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString();
         return out;
     };
@@ -168,7 +169,7 @@ QList<DayLine> PersonDayLines(Database &db, const AcctCode &code, const QString 
                                .arg(gatherTable(code)),
                            {empNo, Dialect::dateToDb(db.kind(), from), Dialect::dateToDb(db.kind(), to)});
     QMap<QDate, QStringList> days;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QDate day = Dialect::dateFromDb(q.value(0));
         const QString time = punchTime(q.value(1), q.value(2));
         if (day.isValid() && !time.isEmpty())
@@ -222,7 +223,7 @@ QList<DayLine> ReadReportTable(Database &db, const QString &table)
                                           "from %1 order by dept_no,emp_no,att_date")
                                .arg(checkedReportTable(table)));
     QList<DayLine> out;
-    while (q.next())
+    while (nextRow(q))
         out << DayLine{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                        q.value(4).toString(), q.value(5).toString(), Dialect::dateFromDb(q.value(6)),
                        q.value(7).toString()};

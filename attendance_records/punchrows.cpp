@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/bulkupsert.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 
 #include <QSqlQuery>
@@ -28,7 +29,7 @@ std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, cons
     QSqlQuery q = db.query(
         QStringLiteral("select emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no from %1 where emp_no=?").arg(table),
         {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return PersonColumns{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
 }
@@ -98,7 +99,7 @@ TerminalPunches::TerminalPunches(Database &db, const AcctCode &code, const QDate
                                           "where (cz=0) and (att_date between ? and ?)")
                                .arg(m_table),
                            {Dialect::dateToDb(kind, from), Dialect::dateToDb(kind, to)});
-    while (q.next()) {
+    while (nextRow(q)) {
         const QDateTime at = Dialect::dateTimeFromDb(q.value(3));
         if (at.isValid())
             m_held.insert(Key{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)).toJulianDay(),

@@ -10,6 +10,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 #include "kernel/daynumber.h"
 
@@ -72,13 +73,13 @@ QList<PersonDay> daysOfRows(Database &db, const QString &table, const QString &w
     QSqlQuery q = db.query(
         QStringLiteral("select emp_no,att_date from %1 where %2 and att_date is not null group by emp_no,att_date")
             .arg(table, where));
-    while (q.next())
+    while (nextRow(q))
         out << PersonDay{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1))};
     // rows written without att_date count by attdatetime
     q = db.query(QStringLiteral("select emp_no,attdatetime from %1 where %2 and att_date is null "
                                 "and attdatetime is not null")
                      .arg(table, where));
-    while (q.next())
+    while (nextRow(q))
         out << PersonDay{q.value(0).toString().trimmed(), Dialect::dateTimeFromDb(q.value(1)).date()};
     return out;
 }
@@ -256,7 +257,7 @@ std::optional<std::array<QString, SignCards::kSlotCount>> PunchStore::shiftTimes
     QSqlQuery q = m_db.query(
         QStringLiteral("select go1,dn1,go2,dn2,go3,dn3 from %1 where upper(team_no)=?").arg(table),
         {teamNo.trimmed().toUpper()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     std::array<QString, SignCards::kSlotCount> times;
     for (int i = 0; i < SignCards::kSlotCount; ++i)
@@ -306,7 +307,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         QSqlQuery q = m_db.query(
             QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table),
             {edit.issue});
-        if (!q.next())
+        if (!nextRow(q))
             throw PunchRefused(kGone);
         if (q.value(3).toInt() != 1)
             throw PunchRefused(kTerminalChange);
@@ -348,7 +349,7 @@ void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
     Transaction tx(m_db);
     QSqlQuery q = m_db.query(
         QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw PunchRefused(kGone);
     if (q.value(3).toInt() != 1)
         throw PunchRefused(kTerminalDelete);
@@ -367,7 +368,7 @@ bool PunchStore::toggleHidden(qint64 issue, bool useFuzzy)
     Transaction tx(m_db);
     QSqlQuery q = m_db.query(
         QStringLiteral("select emp_no,att_date,attdatetime,lhide from %1 where issue=? and cz=0").arg(m_table), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw PunchRefused(kGone);
     const QString empNo = q.value(0).toString().trimmed();
     const QDate day = rowDay(q.value(1), q.value(2));
@@ -405,7 +406,7 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
         const QString in = marks(part.size());
         QSqlQuery q = m_db.query(
             QStringLiteral("select emp_no,att_date,attdatetime from %1 where issue in (%2)").arg(m_table, in), params);
-        while (q.next()) {
+        while (nextRow(q)) {
             const QDate day = rowDay(q.value(1), q.value(2));
             if (day.isValid())
                 touched << PersonDay{q.value(0).toString().trimmed(), day};
@@ -448,7 +449,7 @@ std::optional<PunchStore::StoredPunch> PunchStore::read(qint64 issue) const
                                             "from %1 where issue=? and cz=0")
                                  .arg(m_table),
                              {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     StoredPunch p;
     p.empNo = q.value(0).toString().trimmed();

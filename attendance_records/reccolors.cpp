@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -39,7 +40,7 @@ std::optional<StyleColor> Load(Database &db, const QString &style, bool fromDefa
     QSqlQuery q = db.query(
         QStringLiteral("select fcolor,fcolorv,bcolor,bcolorv from %1 where rstyle=?").arg(tableOf(fromDefaults)),
         {style.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     StyleColor c;
     c.fontName = q.value(0).toString().trimmed();

@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -261,7 +262,7 @@ Table ReportStore::read(const SqlPart &query, const QStringList &figures, const 
                   : name == QLatin1String("fromdate") || name == QLatin1String("todate") ? 4
                                                                          : 0);
     }
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList row;
         row.reserve(kinds.size());
         for (int i = 0; i < kinds.size(); ++i) {
@@ -316,7 +317,7 @@ QHash<QString, QString> ReportStore::positions(Status status, PersonScope::Hidde
     const SqlPart sql = positionsQuery(status, hidden);
     QSqlQuery q = m_db.query(sql.sql, sql.params);
     QHash<QString, QString> out;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString no = q.value(0).toString().trimmed();
         if (!out.contains(no))
             out.insert(no, q.value(1).toString().trimmed());

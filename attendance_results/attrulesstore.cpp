@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 
 #include <QRegularExpression>
@@ -60,7 +61,7 @@ AttRulesRow AttRulesStore::loadRules()
     AttRulesRow r;
     QSqlQuery q = m_db.query(QStringLiteral("select issue,minspace,dlate,dlear,Ena_NightFee,LateUpLmt,LateUpLmtm,ahead "
                                             "from AttRules order by issue desc limit 1"));
-    if (!q.next())
+    if (!nextRow(q))
         return r;
     r.issue = q.value(0).toLongLong();
     r.minSpace = q.value(1).toInt();
@@ -78,7 +79,7 @@ QList<NightStep> AttRulesStore::loadSteps()
     QSqlQuery q = m_db.query(
         QStringLiteral("select nighttime,nightamt,nextday from %1 order by nextday,nighttime,issue").arg(m_stepTable));
     QList<NightStep> out;
-    while (q.next()) {
+    while (nextRow(q)) {
         NightStep s;
         s.nightTime = q.value(0).toString().trimmed();
         s.nightAmt = Decimal::fromVariant(q.value(1));
@@ -132,7 +133,7 @@ AttRulesRow AttRulesStore::save(const AttRulesRow &rules, const QList<NightStep>
     Transaction tx(m_db);
     if (stored.issue) {
         QSqlQuery q = m_db.query(QStringLiteral("select LateUpLmt from AttRules where issue=?"), {*stored.issue});
-        if (q.next())
+        if (nextRow(q))
             stored.lateUpLmt = q.value(0).toString().trimmed();
         else
             stored.issue.reset();  // removed meanwhile: the rules get a row again

@@ -4,6 +4,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -106,7 +107,7 @@ DailyApproval::RangeCount DailyApproval::countRange(const QStringList &empNos, c
             continue;
         QSqlQuery q = m_db.query(sql, {e.trimmed(), Dialect::dateToDb(m_db.kind(), from),
                                        Dialect::dateToDb(m_db.kind(), to)});
-        if (q.next()) {
+        if (nextRow(q)) {
             c.rows += q.value(0).toInt();
             c.approved += q.value(1).toInt();
         }

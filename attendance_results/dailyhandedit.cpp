@@ -1,6 +1,7 @@
 #include "attendance_results/dailyhandedit.h"
 
 #include "attendance_results/monthedit.h"
+#include "database/rowread.h"
 
 #include "core/accounttables.h"
 #include "core/tablechanges.h"
@@ -82,7 +83,7 @@ std::optional<DailyHandRow> DailyHandEdit::read(const QString &empNo, const QDat
 {
     QSqlQuery q = m_db.query(QStringLiteral("select * from %1 where (emp_no=?) and (fdate=?) and (cz=0)").arg(m_table),
                              {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day)});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     auto v = [&q](const QString &c) { return q.value(c); };
     DailyHandRow r;

@@ -6,6 +6,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/daynumber.h"
 
 #include <QSqlQuery>
@@ -164,7 +165,7 @@ std::optional<DailyStore::PersonPlace> DailyStore::personPlace(const QString &em
     QSqlQuery q = m_db.query(
         QStringLiteral("select emp_name,dept_no,deptment from %1 where (emp_no=?) and (cz=0) limit 1").arg(m_personTable),
         {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return PersonPlace{text(q, 0), text(q, 1), text(q, 2)};
 }
@@ -209,7 +210,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                                             "from %2 where (emp_no=?) and (cz=0) limit 1")
                                  .arg(Dialect::checkedIdentifier(cell), m_personTable),
                              {emp});
-    if (q.next()) {
+    if (nextRow(q)) {
         d.defaultTeamNo = text(q, 0);
         d.defaultTeamName = text(q, 1);
         d.scheduledTeamNo = text(q, 2);
@@ -222,7 +223,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
         q = m_db.query(QStringLiteral("select team_name from %1 where (team_no=?) limit 1")
                            .arg(AccountTables::bookTable(QStringLiteral("team"), m_code)),
                        {d.scheduledTeamNo});
-        if (q.next())
+        if (nextRow(q))
             d.scheduledTeamName = text(q, 0);
     }
 
@@ -231,7 +232,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                                                 "limit 1")
                                      .arg(stem, AccountTables::bookTable(base, m_code)),
                                  {emp, dayValue});
-        return f.next() ? text(f, 0) : QString();
+        return nextRow(f) ? text(f, 0) : QString();
     };
     d.restFlag = flagOf(QStringLiteral("restrec"), QStringLiteral("rest"));
     d.outFlag = flagOf(QStringLiteral("outrec"), QStringLiteral("out"));
@@ -241,7 +242,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                                   "and (cz=0) order by issue limit 1")
                        .arg(AccountTables::bookTable(QStringLiteral("applyjb"), m_code)),
                    {emp, dayValue});
-    if (q.next())
+    if (nextRow(q))
         d.applyJb = dateText(q.value(0)) + u' ' + text(q, 1) + QStringLiteral(" - ") + dateText(q.value(2)) + u' ' +
                     text(q, 3);
 
@@ -249,7 +250,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                                   "and (xx_date>=?) and (cz=0) order by issue limit 1")
                        .arg(AccountTables::bookTable(QStringLiteral("txrec"), m_code)),
                    {emp, dayValue, dayValue});
-    if (q.next())
+    if (nextRow(q))
         d.txRec = dateText(q.value(0)) + QStringLiteral(" <-> ") + dateText(q.value(1)) + u' ' + text(q, 2);
     return d;
 }

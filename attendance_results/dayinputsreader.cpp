@@ -6,6 +6,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/hours.h"
 
 #include <QSqlQuery>
@@ -181,7 +182,7 @@ AccountContext DayInputsReader::readAccount()
                            "noon, afternoon, noonfloat, teamhours_1, teamhours_2, teamovertimes_1, teamovertimes_2, "
                            "teamhours, teamovertimes, fixovertimes, cal_late, cal_early, nums from %1")
                 .arg(AccountTables::bookTable(QStringLiteral("team"), m_code)));
-        while (q.next()) {
+        while (nextRow(q)) {
             ShiftDef s;
             s.code = trimmed(q, 0);
             s.name = text(q, 1);
@@ -219,7 +220,7 @@ AccountContext DayInputsReader::readAccount()
     {
         QSqlQuery q = m_db.query(QStringLiteral("select holiday_date from %1")
                                      .arg(AccountTables::bookTable(QStringLiteral("holiday"), m_code)));
-        while (q.next()) {
+        while (nextRow(q)) {
             const QDate d = Dialect::dateFromDb(q.value(0));
             if (d.isValid())
                 a.holidays.insert(d);
@@ -231,7 +232,7 @@ AccountContext DayInputsReader::readAccount()
         QSqlQuery q = m_db.query(QStringLiteral("select WeekRule, restovertime, hover_times1, hover_times0, "
                                                 "enable_jbapply, time_jbapply, adj_half, adj_half_cd, leave_unit "
                                                 "from attsyssetup limit 1"));
-        if (q.next()) {
+        if (nextRow(q)) {
             s.weekRule = integer(q, 0, s.weekRule);
             s.restOvertime = integer(q, 1, s.restOvertime);
             s.holidayWorked = integer(q, 2, s.holidayWorked);
@@ -249,7 +250,7 @@ AccountContext DayInputsReader::readAccount()
         AttendanceRules &r = a.rules;
         QSqlQuery q = m_db.query(QStringLiteral("select minspace, dlate, dlear, LateUpLmtm, LateUpLmt, Ena_NightFee, "
                                                 "ahead from AttRules order by issue desc limit 1"));
-        if (q.next()) {
+        if (nextRow(q)) {
             r.minSpace = integer(q, 0, r.minSpace);
             r.lateGrace = integer(q, 1, r.lateGrace);
             r.earlyGrace = integer(q, 2, r.earlyGrace);
@@ -266,7 +267,7 @@ AccountContext DayInputsReader::readAccount()
         QSqlQuery q = m_db.query(QStringLiteral("select nighttime, nightamt, nextday from %1 "
                                                 "order by nextday, nighttime")
                                      .arg(AccountTables::bookTable(QStringLiteral("NightFeeRule"), m_code)));
-        while (q.next()) {
+        while (nextRow(q)) {
             NightStep n;
             n.time = trimmed(q, 0);
             n.amount = hours(q, 1);
@@ -319,7 +320,7 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, QHash<QString, P
                                  .arg(cells, AccountTables::sharedTable(QStringLiteral("person"), m_code),
                                       personCondition(int(empNos.size()))),
                              empValues(empNos));
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString empNo = text(q, 0);
         if (out.contains(empNo))
             continue;  // a second live row: the first one counts
@@ -362,7 +363,7 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
     PersonRange *person = nullptr;
     QString lastDateText;
     QDate lastDate;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString empNo = q.value(0).toString();
         if (!person || empNo != lastEmp) {
             lastEmp = empNo;
@@ -417,7 +418,7 @@ void DayInputsReader::readLeaves(const QStringList &empNos, const QDate &from, c
                        "where %2 and cz = 0 and fromdate < ? and todate >= ? order by emp_no, fromdate")
             .arg(AccountTables::bookTable(QStringLiteral("LeaveRec"), m_code), personCondition(int(empNos.size()))),
         params);
-    while (q.next()) {
+    while (nextRow(q)) {
         LeaveSpan l;
         if (!splitDateTime(q.value(1), &l.fromDate, &l.fromMinute) || !splitDateTime(q.value(2), &l.toDate, &l.toMinute))
             continue;
@@ -438,7 +439,7 @@ void DayInputsReader::readDayFlags(const QString &base, const QString &stem, QLi
                                             "order by emp_no, %1_date")
                                  .arg(stem, AccountTables::bookTable(base, m_code), personCondition(int(empNos.size()))),
                              params);
-    while (q.next()) {
+    while (nextRow(q)) {
         DayFlag f;
         f.date = Dialect::dateFromDb(q.value(1));
         f.flag = trimmed(q, 2);
@@ -458,7 +459,7 @@ void DayInputsReader::readRestDaySwaps(const QStringList &empNos, const QDate &f
                        "order by emp_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("TxRec"), m_code), personCondition(int(empNos.size()))),
         params);
-    while (q.next()) {
+    while (nextRow(q)) {
         RestDaySwap s;
         s.cqDate = Dialect::dateFromDb(q.value(1));
         s.xxDate = Dialect::dateFromDb(q.value(2));
@@ -478,7 +479,7 @@ void DayInputsReader::readShiftSwaps(const QStringList &empNos, const QDate &fro
                        "order by emp_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("DiaoBanRec"), m_code), personCondition(int(empNos.size()))),
         params);
-    while (q.next()) {
+    while (nextRow(q)) {
         ShiftSwap s;
         s.type = trimmed(q, 1);
         s.from = Dialect::dateFromDb(q.value(2));
@@ -499,7 +500,7 @@ void DayInputsReader::readApplications(const QStringList &empNos, const QDate &f
                        "where %2 and cz = 0 and date_go3 >= ? and date_go3 < ? order by emp_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("ApplyJb"), m_code), personCondition(int(empNos.size()))),
         params);
-    while (q.next()) {
+    while (nextRow(q)) {
         OvertimeApplication a;
         a.goDate = Dialect::dateFromDb(q.value(1));
         a.go = trimmed(q, 2);
@@ -520,7 +521,7 @@ void DayInputsReader::readExtraLong(const QStringList &empNos, const QDate &from
                        "where %2 and cz = 0 and fdate >= ? and fdate < ? order by emp_no, fdate")
             .arg(AccountTables::bookTable(QStringLiteral("ExLongOtRec"), m_code), personCondition(int(empNos.size()))),
         params);
-    while (q.next()) {
+    while (nextRow(q)) {
         ExtraLongOvertime e;
         e.date = Dialect::dateFromDb(q.value(1));
         e.hours = hours(q, 2);
@@ -535,7 +536,7 @@ void DayInputsReader::readFuzzyCodes(const QStringList &empNos, QHash<QString, P
         QStringLiteral("select emp_no, team_no from %1 where %2 and cz = 0 order by emp_no, team_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("PerTeam"), m_code), personCondition(int(empNos.size()))),
         empValues(empNos));
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString code = trimmed(q, 1);
         auto it = out.find(text(q, 0));
         if (it != out.end() && !code.isEmpty())
@@ -553,7 +554,7 @@ void DayInputsReader::readApproved(const QStringList &empNos, const QDate &from,
                        "where %2 and cz = 0 and approved = 1 and fdate >= ? and fdate < ?")
             .arg(AccountTables::bookTable(QStringLiteral("attendrec"), m_code), personCondition(int(empNos.size()))),
         params);
-    while (q.next()) {
+    while (nextRow(q)) {
         auto it = out.find(text(q, 0));
         if (it != out.end())
             it->approvedDays.insert(Dialect::dateFromDb(q.value(1)));

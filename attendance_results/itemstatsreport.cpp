@@ -1,6 +1,7 @@
 #include "attendance_results/itemstatsreport.h"
 
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -149,7 +150,7 @@ Report::GridReport BuildItemStatsReport(const ItemStatsPrint &print)
 QColor RecordStyleFontColor(Database &db, const QString &style)
 {
     QSqlQuery q = db.query(QStringLiteral("select fcolorv from reccolor where upper(rstyle)=upper(?)"), {style});
-    if (!q.next() || q.value(0).isNull())
+    if (!nextRow(q) || q.value(0).isNull())
         return QColor();
     // a Windows colour value: 0x00BBGGRR
     const int v = q.value(0).toInt();

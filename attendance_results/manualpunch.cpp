@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 
 #include <QDateTime>
@@ -46,7 +47,7 @@ QStringList ManualPunchStore::reasons()
 {
     QStringList out;
     QSqlQuery q = m_db.query(QStringLiteral("select reason from qkcode"));
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }

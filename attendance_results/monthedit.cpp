@@ -5,6 +5,7 @@
 #include "core/accounttables.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -146,7 +147,7 @@ std::optional<MonthEditRow> MonthEditStore::read(qint64 issue)
         cols << stored(c) << stored(YearColumnOf(c));
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(cols.join(u','), m_table),
                              {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed(); };
     MonthEditRow r;

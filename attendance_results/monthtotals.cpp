@@ -6,6 +6,7 @@
 #include "core/accounttables.h"
 #include "database/bulkupsert.h"
 #include "database/rawrows.h"
+#include "database/rowread.h"
 #include "database/schemaops.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -157,11 +158,11 @@ void MonthTotals::loadSettings()
     const QString team = AccountTables::bookTable(QStringLiteral("team"), m_code);
     if (m_db.tableExists(team)) {
         QSqlQuery q = m_db.query(QStringLiteral("select team_no, teamhours from %1").arg(team));
-        while (q.next())
+        while (nextRow(q))
             s->standards.add(q.value(0).toString(), StoredHours(q.value(1)).value_or(0));
     }
     QSqlQuery q = m_db.query(QStringLiteral("select adj_half, adj_half_cd, DispHide from attsyssetup limit 1"));
-    if (q.next()) {
+    if (nextRow(q)) {
         s->rules.adjHalf = q.value(0).toInt() != 0;
         s->rules.adjHalfCd = q.value(1).toInt();
         s->dispHide = q.value(2).toInt() != 0;
@@ -181,7 +182,7 @@ QList<int> MonthTotals::earlierMonthsOfYear()
     // January; the account's own month is the row being written.
     QSet<QString> accounts;
     QSqlQuery q = m_db.query(QStringLiteral("select accname from attaccount"));
-    while (q.next())
+    while (nextRow(q))
         accounts.insert(q.value(0).toString().trimmed().left(6));
     QList<int> months;
     for (int m = 1; m < m_code.month(); ++m) {
@@ -426,7 +427,7 @@ void MonthTotals::totalTransfers()
     QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no from %1 c where exists "
                                             "(select 1 from %2 p where p.emp_no=c.emp_no and p.cz=0) order by c.emp_no")
                                  .arg(m_transfers, m_person));
-    while (q.next())
+    while (nextRow(q))
         emps << q.value(0).toString();
     const auto [from, to] = term();
     constexpr int kChunk = 500;
@@ -607,7 +608,7 @@ RowSet MonthTotals::maxMin(bool largest)
                                  .arg(dailyColumnList(QStringLiteral("a.")), m_daily, m_person),
                              {kNo, kNo});
     DailyValues v{};
-    while (q.next()) {
+    while (nextRow(q)) {
         readDailyValues(q, 4, v);
         for (int i = 0; i < items.size(); ++i) {
             const qint64 x = v[items[i].column];

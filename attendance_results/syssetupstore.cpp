@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 
 #include <QRegularExpression>
@@ -126,7 +127,7 @@ SysSetup SysSetupStore::load()
 {
     SysSetup s;
     QSqlQuery q = m_db.query(QStringLiteral("select * from attsyssetup limit 1"));
-    if (!q.next())
+    if (!nextRow(q))
         return s;
     const QSqlRecord rec = q.record();
     // PostgreSQL gives the names folded to lower case

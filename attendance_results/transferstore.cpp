@@ -83,7 +83,7 @@ std::optional<TransferPerson> TransferStore::person(const QString &empNo)
     QSqlQuery q = m_db.query(QStringLiteral("select emp_no,emp_name from %1 where (emp_no=?) and %2")
                                  .arg(m_personTable, live.sql),
                              QVariantList{empNo.trimmed()} + live.params);
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return TransferPerson{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }
@@ -92,7 +92,7 @@ QList<TransferDept> TransferStore::departments()
 {
     QList<TransferDept> out;
     QSqlQuery q = m_db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no").arg(m_deptTable));
-    while (q.next())
+    while (nextRow(q))
         out << TransferDept{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
     return out;
 }
@@ -101,7 +101,7 @@ std::optional<QString> TransferStore::departmentName(const QString &deptNo)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select deptment from %1 where (dept_no=?) and (parent<>0)").arg(m_deptTable),
                              {deptNo});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return q.value(0).toString().trimmed();
 }
@@ -114,7 +114,7 @@ std::optional<TransferRow> TransferStore::read(qint64 issue)
         if (f.edited)
             cols << f.name;
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=?").arg(cols.join(u','), m_table), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     TransferRow r;
     r.issue = q.value(0).toLongLong();

@@ -17,6 +17,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/common/testdb.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ double bareQuery(Database &db, const QString &sql, const QVariantList &params = 
     QSqlQuery q = db.query(sql, params);
     const int n = q.record().count();
     qint64 sink = 0;
-    while (q.next())
+    while (nextRow(q))
         for (int i = 0; i < n; ++i)
             sink += q.value(i).toString().size();
     const double elapsed = ms(t);

@@ -15,6 +15,7 @@
 #include "database/bulkwrite.h"
 #include "database/columnops.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "payroll/incometaxstore.h"
 #include "payroll/payitemstore.h"
@@ -183,7 +184,7 @@ void run(DbKind kind, int members)
                                    all.join(u',')),
                                {kAccount});
         std::vector<QVariantList> rows;
-        while (q.next()) {
+        while (nextRow(q)) {
             QVariantList row;
             for (int c : writtenAt)
                 row << q.value(2 + c).toString();

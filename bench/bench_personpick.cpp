@@ -14,6 +14,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/common/testdb.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ double bareQuery(Database &db)
     QSqlQuery q = db.query(QStringLiteral("select emp_no,emp_name from %1 where (cz=0) order by emp_no")
                                .arg(AccountTables::sharedTable(QStringLiteral("person"))));
     qint64 sink = 0;
-    while (q.next())
+    while (nextRow(q))
         sink += q.value(0).toString().size() + q.value(1).toString().size();
     if (sink < 0)
         std::printf("?");

@@ -14,6 +14,7 @@
 #include "database/bulkwrite.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/piecewage.h"
 #include "tests/common/testdb.h"
@@ -93,7 +94,7 @@ void run(DbKind kind, int persons)
         Transaction tx(db);
         QSqlQuery q = db.query(u"select emp_no, amount from piecework200712 where cz=0"_s);
         QHash<QString, Decimal> sums;
-        while (q.next())
+        while (nextRow(q))
             sums[q.value(0).toString()] += Decimal::fromVariantOrZero(q.value(1));
         PreparedStatement update(db, u"update person200712 set pieceWage=:v where emp_no=:k and cz=0"_s);
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)

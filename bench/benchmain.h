@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/database.h"
 #include "database/dbkind.h"
+#include "database/rowread.h"
 #include "database/sqlpart.h"
 #include "kernel/localzone.h"
 
@@ -29,7 +30,7 @@ inline double bareQuery(Database &db, const SqlPart &q)
     QSqlQuery r = db.query(q.sql, q.params);
     const int n = r.record().count();
     qint64 sink = 0;
-    while (r.next())
+    while (nextRow(r))
         for (int i = 0; i < n; ++i)
             sink += r.value(i).toString().size();
     if (sink < 0)

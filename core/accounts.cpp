@@ -5,6 +5,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 
 #include <QSqlQuery>
@@ -40,7 +41,7 @@ std::pair<QDate, QDate> termOf(Database &db, const AcctCode &code)
     QSqlQuery q = db.query(QStringLiteral("select termfrom, termto from attaccount where substr(accname,1,6)=? "
                                           "order by accname limit 1"),
                            {code.tableSuffix()});
-    if (q.next()) {
+    if (nextRow(q)) {
         const QDate from = Dialect::dateFromDb(q.value(0));
         const QDate to = Dialect::dateFromDb(q.value(1));
         if (from.isValid())

@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "database/dbreason.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,7 @@ void checkSqliteCopy(Database &check, const QString &path)
         check.openSqliteFile(path);
         QSqlQuery rows = check.query(u"PRAGMA integrity_check"_s);
         QStringList problems;
-        while (rows.next())
+        while (nextRow(rows))
             problems << rows.value(0).toString();
         if (problems != QStringList{u"ok"_s})
             throw BackupError(u"备份文件已损坏: "_s + problems.mid(0, 3).join(u"; "_s));
@@ -422,7 +423,7 @@ void dropLeftoverDatabases(Database &server, const QString &name)
                                       + u"_(?:restore|replaced)_[0-9]+$"_s);
     QSqlQuery q = server.query(u"select datname from pg_database"_s);
     QStringList names;
-    while (q.next())
+    while (nextRow(q))
         names << q.value(0).toString();
     for (const QString &n : names)
         if (leftover.match(n).hasMatch())

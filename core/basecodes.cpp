@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +69,7 @@ QList<BaseCodeRow> load(const BaseCodeTable &t)
     const BaseCodeTable &k = known(t);
     QSqlQuery q = db().query(selectSql(k) + u" order by %1, fcode"_s.arg(k.nameColumn));
     QList<BaseCodeRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows << BaseCodeRow{q.value(0).toString(), q.value(1).toString()};
     return rows;
 }

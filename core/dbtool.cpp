@@ -7,6 +7,7 @@
 #include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ void moveIdentitiesPastRows(Database &db, const QString &table)
                           "and table_name=? and (is_identity='YES' or column_default like 'nextval(%')"_s,
                           {table.toLower()});
     QStringList columns;
-    while (q.next())
+    while (nextRow(q))
         columns << q.value(0).toString();
     for (const QString &c : columns)
         db.exec(u"select setval(pg_get_serial_sequence(?, ?), coalesce((select max(%1) from %2), 0) + 1, false)"_s
@@ -93,7 +94,7 @@ void copyTable(Database &source, const QString &from, Database &target, const QS
     QSqlQuery rows = source.exec(select);
     if (!write.prepare(insert))
         throw DbError(DbReason::fromSqlError(write.lastError()), insert);
-    while (rows.next()) {
+    while (nextRow(rows)) {
         for (int i = 0; i < columns.size(); ++i)
             write.bindValue(i, Database::boundValue(rows.value(i)));
         if (!write.exec())
@@ -119,7 +120,7 @@ QStringList listDatabases(const ConnectionSettings &server)
         db.open(server, false);
         QSqlQuery q = db.exec(u"select datname from pg_database where datallowconn and not datistemplate "
                               "order by datname"_s);
-        while (q.next())
+        while (nextRow(q))
             names << q.value(0).toString();
     }
     names.removeIf(isServerOwn);
@@ -155,7 +156,7 @@ QList<SourceAccount> readAccounts(Database &source)
 {
     QList<SourceAccount> out;
     QSqlQuery q = source.exec(u"select accname, termfrom, termto from attaccount order by accname"_s);
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString accname = q.value(0).toString().trimmed();
         out << SourceAccount{accname.left(6), accname, Dialect::dateFromDb(q.value(1)),
                              Dialect::dateFromDb(q.value(2))};

@@ -2,6 +2,7 @@
 
 #include "core/mainmenu.h"
 #include "core/tablechanges.h"
+#include "database/rowread.h"
 
 #include <QHash>
 
@@ -72,7 +73,7 @@ QList<RightsRow> load(Database &db, const QString &loginName, const QList<MenuEn
     QHash<QString, RightsRow> stored;
     QSqlQuery q = db.query(u"SELECT MenuName, LEnable, LEdit, lprint, lexport FROM admission where LoginName=?"_s,
                            {loginName});
-    while (q.next()) {
+    while (nextRow(q)) {
         RightsRow r;
         r.menuName = q.value(0).toString().trimmed();
         r.enable = flag(q.value(1));
@@ -136,7 +137,7 @@ QList<ShortcutRow> load(Database &db, const QList<MenuEntry> &menu)
     };
     QList<Stored> stored;
     QSqlQuery q = db.query(u"select MenuName,MenuText,ShortCut from shortcuts"_s);
-    while (q.next())
+    while (nextRow(q))
         stored.append({q.value(0).toString(), leftTrimmed(q.value(1).toString()), q.value(2).toString().trimmed()});
     QList<ShortcutRow> rows;
     ForEachMenuItem(menu, [&](const MenuEntry &e, int level) {

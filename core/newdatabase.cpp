@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/accountcode.h"
 
@@ -39,7 +40,7 @@ void dateFirstAccount(Database &db, const QDate &today)
 {
     QStringList names;
     QSqlQuery q = db.exec(u"select accname from attaccount order by accname"_s);
-    while (q.next())
+    while (nextRow(q))
         names << q.value(0).toString().trimmed();
     if (names.size() != 1)
         return;

@@ -6,6 +6,7 @@
 #include "core/loginstate.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/gbk.h"
 #include "kernel/pinyin.h"
 #include "kernel/texthelpers.h"
@@ -224,7 +225,7 @@ QStringList PersonPickQueries::itemsOf(Database &db, const QString &sql, const Q
 {
     QStringList out;
     QSqlQuery q = db.query(sql, params);
-    while (q.next())
+    while (nextRow(q))
         out << PersonItemText(q.value(QStringLiteral("emp_no")).toString(),
                               q.value(QStringLiteral("emp_name")).toString());
     return out;
@@ -288,7 +289,7 @@ QStringList PersonPickQueries::wholeCompany() const
     const QString sql = QStringLiteral("select emp_no from %1 where %2 order by emp_no").arg(personTable(), s.sql);
     QStringList out;
     QSqlQuery q = m_db.query(sql, s.params);
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -298,7 +299,7 @@ std::optional<QString> PersonPickQueries::nameOf(const QString &empNo) const
     const SqlPart s = scope();
     const QString sql = QStringLiteral("select emp_name from %1 where %2 and (emp_no=:emp_no)").arg(personTable(), s.sql);
     QSqlQuery q = m_db.query(sql, s.params + QVariantList{empNo});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return q.value(0).toString().trimmed();
 }
@@ -338,7 +339,7 @@ QList<PersonColumnCaption> PersonColumnCaptions(Database &db)
                                .arg(table),
                            {QStringLiteral("person"), QStringLiteral("person"), QStringLiteral("USERDEF")});
     QList<PersonColumnCaption> out;
-    while (q.next())
+    while (nextRow(q))
         out << PersonColumnCaption{StripBrackets(q.value(0).toString().trimmed()), q.value(1).toString().trimmed()};
     return out;
 }
@@ -348,7 +349,7 @@ QStringList DepartmentItems(Database &db)
     const QString table = AccountTables::sharedTable(QStringLiteral("perdet"));
     QSqlQuery q = db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no").arg(table));
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << PadRight(q.value(0).toString().trimmed(), 5) + u' ' + q.value(1).toString().trimmed();
     return out;
 }

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "kernel/texthelpers.h"
 #include "platform/report/printers.h"
@@ -138,7 +139,7 @@ QList<SavedReportInfo> PrintReportStore::list(const QString &module)
                                  .arg(m_setupTable),
                              {module});
     QList<SavedReportInfo> out;
-    while (q.next())
+    while (nextRow(q))
         out << SavedReportInfo{q.value(0).toString(), Dialect::dateTimeFromDb(q.value(1)), Dialect::dateTimeFromDb(q.value(2)),
                                q.value(3).toString()};
     return out;

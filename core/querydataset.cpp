@@ -2,6 +2,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/texthelpers.h"
 
@@ -35,7 +36,7 @@ void QueryDataSet::open()
         const QSqlField f = rec.field(i);
         m_fields.append({f.name(), FieldKindOfMetaType(f.metaType().id()), f.name()});
     }
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)

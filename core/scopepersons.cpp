@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QStringList ScopePersons::list(const QString &extraWhere, const QVariantList &ex
                             .arg(personTable(), live.sql, extraWhere);
     QSqlQuery q = m_db.query(sql, live.params + QVariantList{kNo} + extraParams);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -48,7 +49,7 @@ std::optional<ScopePersons::Person> ScopePersons::find(const QString &empNo) con
     const QString sql =
         QStringLiteral("select emp_name,uncalatt from %1 where %2 and (emp_no=:emp_no)").arg(personTable(), live.sql);
     QSqlQuery q = m_db.query(sql, live.params + QVariantList{empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed() == kYes};
 }

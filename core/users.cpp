@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/tablechanges.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/passwordhash.h"
 #include "kernel/passwordscramble.h"
 
@@ -34,7 +35,7 @@ QList<UserRow> list(Database &db)
 {
     QList<UserRow> rows;
     QSqlQuery q = db.query(u"select loginname,logintype from loginuser order by logintype,loginname"_s);
-    while (q.next())
+    while (nextRow(q))
         rows.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
     return rows;
 }
@@ -58,10 +59,10 @@ bool unlockMatches(Database &db, const QString &loginName, const QString &typed)
 {
     const QString t = typed.trimmed();
     QSqlQuery own = db.query(u"select password from loginuser where loginname=?"_s, {loginName});
-    if (own.next() && passwordMatches(own.value(0).toString(), t))
+    if (nextRow(own) && passwordMatches(own.value(0).toString(), t))
         return true;
     QSqlQuery admins = db.query(u"select password from loginuser where logintype=?"_s, {QString::fromUtf8(kAdminRole)});
-    while (admins.next()) {
+    while (nextRow(admins)) {
         if (passwordMatches(admins.value(0).toString(), t))
             return true;
     }
@@ -73,7 +74,7 @@ UserCheck changeOwnPassword(Database &db, const QString &loginName, const QStrin
 {
     const QString name = loginName.trimmed();
     QSqlQuery q = db.query(u"select password from loginuser where loginname=?"_s, {name});
-    if (!q.next())
+    if (!nextRow(q))
         return {kNoUserRowMessage, UserField::None};
     if (!passwordMatches(q.value(0).toString(), oldPassword.trimmed()))
         return {kOldPasswordWrongMessage, UserField::OldPassword};
@@ -160,7 +161,7 @@ LoginCheck VerifyLogin(Database &db, const QString &userName, const QString &pas
     if (userName.toUpper() == "ADMIN"_L1 && PasswordHash::verify(install.bBookPasswordHash, password.toUpper()))
         return {true, QString::fromUtf8(kAdminRole), 1};
     QSqlQuery q = db.query(u"select logintype,password from loginuser where loginname=?"_s, {userName});
-    if (!q.next() || !Users::passwordMatches(q.value(1).toString(), password))
+    if (!nextRow(q) || !Users::passwordMatches(q.value(1).toString(), password))
         return {};
     return {true, q.value(0).toString().trimmed(), 0};
 }
@@ -186,7 +187,7 @@ QList<AccountTerm> AccountsNewestFirst(Database &db)
 {
     QList<AccountTerm> out;
     QSqlQuery q = db.query(u"select accname,termfrom,termto from attaccount order by accname desc"_s);
-    while (q.next())
+    while (nextRow(q))
         out.append({q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)), Dialect::dateFromDb(q.value(2))});
     return out;
 }
@@ -195,7 +196,7 @@ AccountTerm AccountTermOf(Database &db, const QString &accname)
 {
     const QString name = accname.trimmed();
     QSqlQuery q = db.query(u"select accname,termfrom,termto from attaccount where accname=?"_s, {name});
-    if (!q.next())
+    if (!nextRow(q))
         return {name, {}, {}};
     return {name, Dialect::dateFromDb(q.value(1)), Dialect::dateFromDb(q.value(2))};
 }

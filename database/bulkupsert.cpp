@@ -484,6 +484,7 @@ BulkUpsert::~BulkUpsert() = default;
 
 void BulkUpsert::text(const QString &value)
 {
+    Database::refuseNul(value);
     if (m_sqlite) {
         m_sqlite->text(++m_index, value);
         return;

@@ -59,8 +59,16 @@ void configureSqlite()
 
 }  // namespace
 
+void Database::refuseNul(const QString &text, const QString &statement)
+{
+    if (text.contains(QChar(0)))
+        throw DbError(QStringLiteral("输入的文字含有空字符(NUL),数据库不能接受"), statement);
+}
+
 QVariant Database::boundValue(const QVariant &v)
 {
+    if (v.typeId() == QMetaType::QString)
+        refuseNul(*static_cast<const QString *>(v.constData()));
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
     if (v.typeId() == qMetaTypeId<Decimal>())
@@ -247,12 +255,9 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         // go to the server as they stand.
         ok = q.exec(sql);
     } else {
-        // PostgreSQL keeps no NUL character in a text: say so, rather than
-        // let the cut value come back as a syntax error
-        if (m_kind == DbKind::PostgreSQL)
-            for (const QVariant &v : params)
-                if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
-                    throw DbError(QStringLiteral("输入的文字含有空字符(NUL),数据库不能接受"), sql);
+        for (const QVariant &v : params)
+            if (v.typeId() == QMetaType::QString)
+                refuseNul(*static_cast<const QString *>(v.constData()), sql);
         if (!q.prepare(SqlText::positionalize(sql)))
             throw DbError(driverText(q.lastError()), sql);
         for (const QVariant &v : params)

@@ -46,8 +46,13 @@ public:
     // them); a Decimal value is bound as its text.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     QSqlQuery exec(const SqlPart &s) { return exec(s.sql, s.params); }
-    // A value as it is bound: flags as 0/1, a Decimal as its text.
+    // A value as it is bound: flags as 0/1, a Decimal as its text. A text
+    // with a NUL character is refused (DbError) on both kinds: PostgreSQL
+    // keeps none, and SQLite would keep it but cut the text at it in
+    // length(), like and the other text functions.
     static QVariant boundValue(const QVariant &v);
+    // Throws DbError naming the NUL character when the text holds one.
+    static void refuseNul(const QString &text, const QString &statement = QString());
     // Runs a query and returns it positioned before the first row.
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when no row.

@@ -4,6 +4,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -58,7 +59,7 @@ void CanteenCharges::compute(const QString &empNo, const QDate &from, const QDat
     QSqlQuery p = m_db.query(
         lockedSelect(m_db, QStringLiteral("select EAT_NO from %1 where emp_no=? and cz=0 order by issue").arg(m_person)),
         {no});
-    if (!p.next()) {
+    if (!nextRow(p)) {
         // a resigned person or an unknown number: nothing to charge, and a
         // charge computed while the person was still working stays
         tx.commit();
@@ -73,7 +74,7 @@ void CanteenCharges::compute(const QString &empNo, const QDate &from, const QDat
                                      .arg(m_results),
                                  {no, Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)});
         int days = 0;
-        while (r.next())
+        while (nextRow(r))
             if (Decimal::fromVariantOrZero(r.value(0)).sign() > 0)
                 ++days;
         const Decimal amount = (Decimal(days) * price).rounded(2).withScale(2);
@@ -109,7 +110,7 @@ std::optional<CanteenCharge> CanteenCharges::charge(const QString &empNo) const
     QSqlQuery q = m_db.query(
         QStringLiteral("select emp_no,EAT_NO,fd,td,days,dayprice,amount from %1 where emp_no=?").arg(m_charges),
         {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     CanteenCharge c;
     c.empNo = q.value(0).toString().trimmed();

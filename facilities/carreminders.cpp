@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/carstore.h"
 
 #include <QSqlQuery>
@@ -33,7 +34,7 @@ CarReminderSettings CarReminders::settings()
     CarReminderSettings s;
     QSqlQuery q = m_db.query(QStringLiteral(
         "select CarBxWarn_enable,CarBxWarn_days,CarNjWarn_enable,CarNjWarn_days from attsyssetup limit 1"));
-    if (q.next()) {
+    if (nextRow(q)) {
         s.insurance = q.value(0).toInt() != 0;
         s.insuranceDays = q.value(1).toInt();
         s.inspection = q.value(2).toInt() != 0;

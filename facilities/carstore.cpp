@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 
 #include <QSqlQuery>
@@ -174,7 +175,7 @@ QStringList CarStore::groupValues(CarGroup group)
     QSqlQuery q = m_db.query(QStringLiteral("select distinct rtrim(ltrim(%1)) as v from car "
                                             "where %1 is not null and rtrim(ltrim(%1))<>''")
                                  .arg(column));
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString();
     // the same order on both databases, whatever the server's language
     out.sort();
@@ -184,7 +185,7 @@ QStringList CarStore::groupValues(CarGroup group)
 std::optional<CarRow> CarStore::vehicle(qint64 issue)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from car where issue=?").arg(kVehicleColumns), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return rowOf(q);
 }
@@ -193,7 +194,7 @@ std::optional<CarRow> CarStore::vehicleByNo(const QString &carNo)
 {
     QSqlQuery q =
         m_db.query(QStringLiteral("select %1 from car where car_no=?").arg(kVehicleColumns), {carNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return rowOf(q);
 }
@@ -202,7 +203,7 @@ std::optional<CarRow> CarStore::lockedVehicle(const QString &where, const QVaria
 {
     QSqlQuery q = m_db.query(
         QStringLiteral("select %1 from car where %2=?").arg(kVehicleColumns, where) + forUpdate(m_db), {key});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return rowOf(q);
 }
@@ -220,7 +221,7 @@ std::optional<QVariantMap> CarStore::record(CarRecordKind kind, qint64 issue)
         columns << f.name;
     QSqlQuery q =
         m_db.query(QStringLiteral("select %1 from %2 where issue=?").arg(columns.join(u','), info.table), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     QVariantMap out;
     for (int i = 0; i < columns.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -122,7 +123,7 @@ std::shared_ptr<Report::TableSource> residentRows(Database &db, const AcctCode &
                              QStringLiteral("gz_name"),  QStringLiteral("roomheader"), kRoomKey};
     auto rows = std::make_shared<Report::TableSource>(fields, QList<QVariantList>());
     QSqlQuery q = db.query(sql, params);
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList values;
         for (int i = 0; i < 11; ++i)
             values << q.value(i).toString().trimmed();

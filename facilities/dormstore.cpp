@@ -4,6 +4,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/dormrefused.h"
 #include "facilities/dormtree.h"
 
@@ -49,7 +50,7 @@ std::optional<DormRow> DormStore::row(qint64 nkey)
     for (int depth = 0; depth < 8; ++depth) {
         QSqlQuery q = m_db.query(QStringLiteral("select nkey,parent,dorm_name,bedstyle from %1 where nkey=?").arg(m_dorm),
                                  {key});
-        if (!q.next())
+        if (!nextRow(q))
             return std::nullopt;
         if (depth == 0)
             r = DormRow{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString().trimmed(),

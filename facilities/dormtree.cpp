@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -77,7 +78,7 @@ DormNode load(Database &db, const AcctCode &code)
 
     QList<Row> rows;
     QSqlQuery q = db.query(QStringLiteral("select nkey,parent,dorm_name,bedstyle from %1 order by nkey").arg(dorm));
-    while (q.next())
+    while (nextRow(q))
         rows.append(Row{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
                         q.value(3).toString().trimmed()});
 
@@ -87,7 +88,7 @@ DormNode load(Database &db, const AcctCode &code)
                                           "where checkin=? and cz=0 order by emp_no desc,issue desc")
                                .arg(person),
                            {QStringLiteral("是")});
-    while (r.next())
+    while (nextRow(r))
         residents.insert(placeKey(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
                                   r.value(3).toString()),
                          r.value(4).toString().trimmed());

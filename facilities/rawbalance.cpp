@@ -116,7 +116,7 @@ Decimal recompute(Database &db, WarehouseVariant v, const QString &stNo)
     QList<Change> changes;
     QSqlQuery q = db.query(QStringLiteral("select issue,bf,fin,fout,bal from %1 where st_no=? order by issue").arg(raw),
                            {stNo});
-    while (q.next()) {
+    while (nextRow(q)) {
         const Decimal bf = bal;
         bal = bf + Decimal::fromVariantOrZero(q.value(2)) - Decimal::fromVariantOrZero(q.value(3));
         if (Decimal::fromVariantOrZero(q.value(1)) != bf || Decimal::fromVariantOrZero(q.value(4)) != bal)

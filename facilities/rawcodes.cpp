@@ -2,6 +2,7 @@
 
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -156,7 +157,7 @@ QList<RawCategoryNode> RawCodeStore::categoryTree(Database &db, WarehouseVariant
     QHash<QString, int> byCode;
     QSqlQuery c = db.query(u"select style_no,style from %1 order by style_no"_s.arg(
         Warehouse::table(WarehouseTable::Categories, variant)));
-    while (c.next()) {
+    while (nextRow(c)) {
         const QString code = c.value(0).toString().trimmed();
         if (byCode.contains(code))
             continue;
@@ -166,7 +167,7 @@ QList<RawCategoryNode> RawCodeStore::categoryTree(Database &db, WarehouseVariant
     // one read of the items; each goes under the category of exactly its code
     QSqlQuery i = db.query(u"select style_no,st_no,stcode from %1 order by stcode,st_no"_s.arg(
         Warehouse::table(WarehouseTable::Items, variant)));
-    while (i.next()) {
+    while (nextRow(i)) {
         const auto at = byCode.constFind(i.value(0).toString().trimmed());
         if (at != byCode.cend())
             nodes[*at].items.append(

@@ -2,6 +2,7 @@
 
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "facilities/rawbalance.h"
 #include "facilities/rawrefused.h"
@@ -154,7 +155,7 @@ void RawItemStore::remove(const QString &stNo)
 std::optional<RawItem> RawItemStore::item(const QString &stNo)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select * from %1 where st_no=?").arg(tableName()), {normalizedNumber(stNo)});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     auto text = [&](const char *c) { return q.value(QLatin1String(c)).toString().trimmed(); };
     auto number = [&](const char *c) { return Decimal::fromVariantOrZero(q.value(QLatin1String(c))); };

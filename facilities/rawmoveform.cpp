@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -78,7 +79,7 @@ RawMovement load(Database &db, WarehouseVariant variant, RawList list, qint64 is
 {
     const QString table = RawMoveLists(variant, list).table();
     QSqlQuery q = db.query(QStringLiteral("select * from %1 where issue=?").arg(table), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("没有这个电脑号"), QStringLiteral("%1: %2").arg(table).arg(issue));
     return RawMovementStore::fromQuery(q);
 }
@@ -90,7 +91,7 @@ std::optional<RawItemFields> item(Database &db, WarehouseVariant variant, const 
     QSqlQuery q = db.query(QStringLiteral("select st_no,stcode,ststyle,unit,style_no,style from %1 where st_no=?")
                                .arg(Warehouse::table(WarehouseTable::Items, variant)),
                            {itemNo});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return RawItemFields{trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)),
                          trimmed(q.value(3)), trimmed(q.value(4)), trimmed(q.value(5))};
@@ -101,7 +102,7 @@ std::optional<QString> vendorName(Database &db, WarehouseVariant variant, const 
     QSqlQuery q = db.query(QStringLiteral("select vender from %1 where vend_no=?")
                                .arg(Warehouse::table(WarehouseTable::Vendors, variant)),
                            {vendNo});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return trimmed(q.value(0));
 }
@@ -125,7 +126,7 @@ QList<RawDepartment> departments(Database &db, const AcctCode &account)
     QList<RawDepartment> out;
     QSqlQuery q = db.query(QStringLiteral("Select dept_no,deptment from %1 where parent<>0 order by dept_no")
                                .arg(AccountTables::sharedTable(QStringLiteral("perdet"), account)));
-    while (q.next())
+    while (nextRow(q))
         out << RawDepartment{trimmed(q.value(0)), trimmed(q.value(1))};
     return out;
 }

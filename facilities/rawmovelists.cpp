@@ -3,6 +3,7 @@
 #include "core/grid/gridsql.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -12,7 +13,7 @@ QStringList trimmedColumn(Database &db, const QString &sql, const QVariantList &
 {
     QStringList out;
     QSqlQuery q = db.query(sql, params);
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -111,7 +112,7 @@ QList<RawCategory> categories(Database &db, WarehouseVariant variant)
     QList<RawCategory> out;
     QSqlQuery q = db.query(QStringLiteral("select style_no,style from %1 order by style_no")
                                .arg(Warehouse::table(WarehouseTable::Categories, variant)));
-    while (q.next())
+    while (nextRow(q))
         out << RawCategory{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
     return out;
 }
@@ -122,7 +123,7 @@ QList<RawItemRef> itemsOf(Database &db, WarehouseVariant variant, const QString 
     QSqlQuery q = db.query(QStringLiteral("select st_no,stcode from %1 where style_no=? order by stcode,st_no")
                                .arg(Warehouse::table(WarehouseTable::Items, variant)),
                            {categoryCode});
-    while (q.next())
+    while (nextRow(q))
         out << RawItemRef{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
     return out;
 }

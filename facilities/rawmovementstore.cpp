@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/rawbalance.h"
 #include "facilities/rawrefused.h"
 
@@ -223,7 +224,7 @@ RawMovement RawMovementStore::fromQuery(const QSqlQuery &q)
 std::optional<RawMovement> RawMovementStore::movement(qint64 issue)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select * from %1 where issue=?").arg(tableName()), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return fromQuery(q);
 }
@@ -235,7 +236,7 @@ std::optional<RawMovement> RawMovementStore::latest()
 {
     QSqlQuery q = m_db.query(
         QStringLiteral("select * from %1 where issue=(select max(issue) from %1)").arg(tableName()));
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return fromQuery(q);
 }

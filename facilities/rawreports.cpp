@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "facilities/rawtotals.h"
 #include "kernel/decimal.h"
 
@@ -134,7 +135,7 @@ std::shared_ptr<Report::TableSource> movementRows(Database &db, WarehouseVariant
                                           "where fdate between ? and ? order by issue")
                                .arg(Warehouse::table(WarehouseTable::Movements, v)),
                            {Dialect::dateToDb(db.kind(), range.from), Dialect::dateToDb(db.kind(), range.to)});
-    while (q.next())
+    while (nextRow(q))
         rows->addRow({trimmed(q.value(0)), trimmed(q.value(1)), day(Dialect::dateFromDb(q.value(2))), trimmed(q.value(3)),
                       trimmed(q.value(4)), decimalValue(q.value(5)), decimalValue(q.value(6)), decimalValue(q.value(7)),
                       decimalValue(q.value(8)), trimmed(q.value(9))});
@@ -187,7 +188,7 @@ std::shared_ptr<Report::TableSource> monthRows(Database &db, WarehouseVariant v,
     auto rows = std::make_shared<Report::TableSource>(fields, QList<QVariantList>());
     QSqlQuery q = db.query(QStringLiteral("select %1 from %2 order by style,st_no")
                                .arg(fields.join(u','), RawTotals::monthReportTable(db, v)));
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList values;
         for (int i = 0; i < 4; ++i)
             values << trimmed(q.value(i));
@@ -251,7 +252,7 @@ std::shared_ptr<Report::TableSource> weekRows(Database &db, WarehouseVariant v, 
                     QStringLiteral("weight"), QStringLiteral("finweight"), QStringLiteral("rem")},
         QList<QVariantList>());
     QSqlQuery q = db.query(sql, {Dialect::dateToDb(db.kind(), week.from), Dialect::dateToDb(db.kind(), week.to)});
-    while (q.next()) {
+    while (nextRow(q)) {
         const Decimal received = Decimal::fromVariantOrZero(q.value(3));
         const Decimal weight = Decimal::fromVariantOrZero(q.value(4));
         rows->addRow({trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)), QVariant::fromValue(received),

@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "facilities/rawbalance.h"
 #include "facilities/rawmovementstore.h"
 #include "facilities/rawrefused.h"
@@ -143,7 +144,7 @@ QList<Outstanding> outstanding(Database &db, const QString &empNo)
     QList<Outstanding> out;
     const SqlPart s = outstandingOfPerson(db, empNo);
     QSqlQuery q = db.query(s.sql + QStringLiteral(" order by st_no,stcode,barcode,unit"), s.params);
-    while (q.next())
+    while (nextRow(q))
         out.append({text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(5)),
                     Decimal::fromVariantOrZero(q.value(4)).normalized()});
     return out;
@@ -153,7 +154,7 @@ void makeMovement(Database &db, qint64 issue)
 {
     Transaction tx(db);
     QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where issue=?").arg(kColumns, kRegister), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("归还物品领用记录不存在: %1").arg(issue));
     const RawRetnRow r = rowFrom(q);
     if (!db.hasRows(QStringLiteral("select 1 from %1 where st_no=?").arg(kItems), {r.stNo}))
@@ -198,7 +199,7 @@ RawRetnStore::RawRetnStore(Database &db) : m_db(db) {}
 std::optional<RawRetnRow> RawRetnStore::row(qint64 issue)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=?").arg(kColumns, kRegister), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return rowFrom(q);
 }
@@ -207,7 +208,7 @@ QStringList RawRetnStore::personNames()
 {
     QStringList out;
     QSqlQuery q = m_db.query(QStringLiteral("select emp_name from %1 group by emp_name order by emp_name").arg(kRegister));
-    while (q.next())
+    while (nextRow(q))
         out << text(q.value(0));
     return out;
 }
@@ -219,7 +220,7 @@ QList<std::pair<QString, QString>> RawRetnStore::itemsOf(const QString &empName)
         QStringLiteral("select stcode,barcode from %1 where emp_name=? group by stcode,barcode order by stcode,barcode")
             .arg(kRegister),
         {empName});
-    while (q.next())
+    while (nextRow(q))
         out.append({text(q.value(0)), text(q.value(1))});
     return out;
 }
@@ -273,7 +274,7 @@ qint64 RawRetnStore::save(const RawRetnRow &typed)
     // the item as the master has it now
     QSqlQuery item = m_db.query(
         QStringLiteral("select st_no,stcode,ststyle,unit,style_no,style from %1 where st_no=?").arg(kItems), {r.stNo});
-    if (!item.next())
+    if (!nextRow(item))
         throw RawRetnRefused(QStringLiteral("物品编号不存在!"));
     r.stcode = text(item.value(1));
     r.ststyle = text(item.value(2));

@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 
 #include <QHash>
@@ -74,7 +75,7 @@ RowSet stockRows(Database &db, WarehouseVariant variant, const QString &from, co
                                .arg(Warehouse::table(WarehouseTable::Items, variant)),
                            {from.trimmed(), to.trimmed()});
     RowSet out({u"style_no"_s, u"style"_s, u"st_no"_s, u"stcode"_s, u"unit"_s, u"bal"_s, u"minbal"_s, u"place"_s});
-    while (q.next())
+    while (nextRow(q))
         out.addRow({trimmedText(q.value(0)), trimmedText(q.value(1)), trimmedText(q.value(2)), trimmedText(q.value(3)),
                     trimmedText(q.value(4)), amount(q.value(5)), amount(q.value(6), 4), amount(q.value(7), 4)});
     return out;
@@ -89,14 +90,14 @@ RowSet movementRows(Database &db, WarehouseVariant variant, const QDate &from, c
     QSqlQuery first = db.query(u"select st_no,bf from %1 where issue in (select min(issue) from %1 "
                                "where fdate between ? and ? group by st_no)"_s.arg(raw),
                                {fd, td});
-    while (first.next())
+    while (nextRow(first))
         opening.insert(trimmedText(first.value(0)), first.value(1));
     QSqlQuery q = db.query(u"select style,st_no,stcode,unit,%2,%3 from %1 where fdate between ? and ? "
                            "group by style,st_no,stcode,unit order by st_no,style"_s
                                .arg(raw, sumOf(db, u"fin"_s), sumOf(db, u"fout"_s)),
                            {fd, td});
     RowSet out({u"style"_s, u"st_no"_s, u"stcode"_s, u"unit"_s, u"bf"_s, u"fin"_s, u"fout"_s, u"bal"_s});
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString no = trimmedText(q.value(1));
         const Decimal bf = Decimal::fromVariantOrZero(opening.value(no));
         const Decimal fin = Decimal::fromVariantOrZero(q.value(4));
@@ -117,7 +118,7 @@ RowSet deptIssueRows(Database &db, WarehouseVariant variant, const QDate &from, 
                                .arg(Warehouse::table(WarehouseTable::Movements, variant), sumOf(db, u"fout"_s)),
                            {Dialect::dateToDb(db.kind(), from), Dialect::dateToDb(db.kind(), to)});
     RowSet out({u"deptment"_s, u"style"_s, u"st_no"_s, u"stcode"_s, u"unit"_s, u"fout"_s});
-    while (q.next())
+    while (nextRow(q))
         out.addRow({trimmedText(q.value(0)), trimmedText(q.value(1)), trimmedText(q.value(2)), trimmedText(q.value(3)),
                     trimmedText(q.value(4)), amount(q.value(5))});
     return out;

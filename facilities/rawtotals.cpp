@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "facilities/rawperiods.h"
 
@@ -80,7 +81,7 @@ QList<Item> masterItems(Database &db, WarehouseVariant v, const QString &order)
                                .arg(materials ? QStringLiteral("deptment") : QStringLiteral("''"),
                                     Warehouse::table(WarehouseTable::Items, v), order));
     QList<Item> items;
-    while (q.next())
+    while (nextRow(q))
         items << Item{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
                       q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
     return items;
@@ -105,7 +106,7 @@ QHash<QString, QMap<QDate, Flow>> dailyFlows(Database &db, WarehouseVariant v, c
     sql += QStringLiteral(" group by st_no,fdate");
     QHash<QString, QMap<QDate, Flow>> flows;
     QSqlQuery q = db.query(sql, params);
-    while (q.next()) {
+    while (nextRow(q)) {
         Flow &f = flows[q.value(0).toString().trimmed()][dayOf(q.value(1))];
         f.fin += Decimal::fromVariantOrZero(q.value(2));
         f.fout += Decimal::fromVariantOrZero(q.value(3));

@@ -3,6 +3,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/xlsxbook.h"
@@ -46,7 +47,7 @@ BankFileSettings BankFileStore::settings()
 {
     BankFileSettings s;
     QSqlQuery q = m_db.query(u"select Namt, Nbank, Ntitle, Nhead from PayAgentFileFmt"_s);
-    if (!q.next()) {
+    if (!nextRow(q)) {
         s.title = defaultTitle(m_code);
         return s;
     }
@@ -73,7 +74,7 @@ QStringList BankFileStore::amountItems(const QString &payAccount)
 {
     QStringList out;
     QSqlQuery q = m_db.query(u"select gzname from %1 where accname=? order by item_no"_s.arg(m_itemTable), {payAccount});
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString();
     return out;
 }
@@ -82,7 +83,7 @@ BankFileStore::AmountItem BankFileStore::amountItem(const QString &payAccount, c
 {
     QSqlQuery q = m_db.query(u"select gzno, digit from %1 where accname=? and gzname=?"_s.arg(m_itemTable),
                              {payAccount, name});
-    if (name.isEmpty() || !q.next())
+    if (name.isEmpty() || !nextRow(q))
         throw BankFileRefused(u"请选择代发金额的工资项目!"_s);
     QString code = q.value(0).toString().trimmed();
     if (code.startsWith(u'[') && code.endsWith(u']'))
@@ -127,7 +128,7 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
                              params);
     const QString separator = format->separatorText();
     QStringList negatives;
-    while (q.next()) {
+    while (nextRow(q)) {
         BankPersonValues person;
         person.empNo = q.value(0).toString();
         person.name = q.value(1).toString();

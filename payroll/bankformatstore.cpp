@@ -2,6 +2,7 @@
 
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -31,7 +32,7 @@ QStringList BankFormatStore::banks()
 {
     QStringList out;
     QSqlQuery q = m_db.query(u"select bank from paybank where bank is not null order by bank"_s);
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString();
     return out;
 }
@@ -39,7 +40,7 @@ QStringList BankFormatStore::banks()
 std::optional<BankFormat> BankFormatStore::load(const QString &bank)
 {
     QSqlQuery head = m_db.query(u"select parts, separator, other from paybank where bank=?"_s, {bank});
-    if (!head.next())
+    if (!nextRow(head))
         return std::nullopt;
     BankFormat f;
     f.bank = bank;
@@ -52,7 +53,7 @@ std::optional<BankFormat> BankFormatStore::load(const QString &bank)
     QSqlQuery q = m_db.query(u"select gzno, othergzno, prefix, suffix, widthstyle, width, presuff, presuffval "
                              u"from PayBankAgent where bank=? order by item_no"_s,
                              {bank});
-    for (qsizetype i = 0; i < f.parts.size() && q.next(); ++i) {
+    for (qsizetype i = 0; i < f.parts.size() && nextRow(q); ++i) {
         BankPart &p = f.parts[i];
         p.content = trimmedText(q, "gzno");
         p.otherText = trimmedText(q, "othergzno");

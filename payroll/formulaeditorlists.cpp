@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -117,7 +118,7 @@ QStringList editorColumnTitles(Database &db, const QString &accountCode, const Q
         params << t;
     QSqlQuery q = db.query(sql, params);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }

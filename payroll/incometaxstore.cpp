@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -31,7 +32,7 @@ QList<TaxBracket> IncomeTaxStore::load()
 {
     QSqlQuery q = m_db.query(u"SELECT item_no, sfrom, sto, ratio, sukou FROM incometax ORDER BY item_no"_s);
     QList<TaxBracket> rows;
-    while (q.next()) {
+    while (nextRow(q)) {
         TaxBracket b;
         b.itemNo = q.value(0).toInt();
         b.from = storedDecimal(q.value(1), AmountScale);

@@ -2,6 +2,7 @@
 
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 
 #include <QSqlQuery>
@@ -92,7 +93,7 @@ void JobFormStore::saveProduct(const QString &jobNo, const JobProdRow &input, co
     if (prdNo.isEmpty())
         throw PieceRefused(u"产品编号不能为空!"_s, u"prd_no"_s);
     QSqlQuery p = m_db.query(u"select prd_name, unit, style from Products where prd_no=?"_s, {prdNo});
-    if (!p.next())
+    if (!nextRow(p))
         throw PieceRefused(u"没有这个产品编号!"_s, u"prd_no"_s);
     const QVariantList copied{p.value(0), p.value(1), p.value(2)};
     p.finish();

@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "payroll/payitemstore.h"
 
 #include <QSet>
@@ -25,7 +26,7 @@ QStringList PayCalcScope::members(const QString &payAccount, const QString &extr
         m_personTable, live.sql, m_membership, extraWhere);
     QSqlQuery q = m_db.query(sql, live.params + QVariantList{payAccount} + extraParams);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -36,7 +37,7 @@ std::optional<QString> PayCalcScope::memberName(const QString &payAccount, const
     QSqlQuery q = m_db.query(u"select emp_name from %1 where (%2=?) and (emp_no=?) and %3"_s.arg(
                                  m_personTable, m_membership, live.sql),
                              QVariantList{payAccount, empNo.trimmed()} + live.params);
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return q.value(0).toString().trimmed();
 }
@@ -74,7 +75,7 @@ std::optional<PayCalcScope::Person> PayCalcScope::person(const QString &empNo) c
 {
     QSqlQuery q = m_db.query(
         u"select emp_name, dept_no from %1 where emp_no=? order by cz limit 1"_s.arg(m_personTable), {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }
@@ -85,7 +86,7 @@ std::optional<PayCalcScope::Member> PayCalcScope::livePerson(const QString &empN
     QSqlQuery q = m_db.query(u"select emp_name, %1 from %2 where (emp_no=?) and %3"_s.arg(m_membership, m_personTable,
                                                                                        live.sql),
                              QVariantList{empNo.trimmed()} + live.params);
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Member{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/sqlpart.h"
 #include "kernel/accountcode.h"
 
@@ -28,7 +29,7 @@ std::optional<LivePerson> livePerson(Database &db, const QString &personTable, c
     QSqlQuery q = db.query(
         u"select issue, emp_name, dept_no, deptment, salary, paytype from %1 where emp_no=? and cz=0"_s.arg(personTable),
         {empNo});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return LivePerson{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                       q.value(5).toString(), q.value(4)};
@@ -95,7 +96,7 @@ void PayChangeStore::add(const QStringList &empNos, const SalaryChange &change)
 bool PayChangeStore::isLatest(qint64 issue)
 {
     QSqlQuery q = m_db.query(u"select emp_no, ChangeDate from %1 where issue=?"_s.arg(kTable), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return false;
     const QString empNo = q.value(0).toString();
     const QVariant date = q.value(1);
@@ -113,7 +114,7 @@ void PayChangeStore::edit(qint64 issue, const SalaryChange &change)
 {
     Transaction tx(m_db);
     QSqlQuery q = m_db.query(u"select emp_no from %1 where issue=?"_s.arg(kTable), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(u"该记录已被删除"_s);
     const QString empNo = q.value(0).toString().trimmed();
     q.finish();

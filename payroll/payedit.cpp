@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/payrun.h"
 #include "payroll/paysheetstore.h"
@@ -291,7 +292,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
 
         QList<RowWrite> rows;
         QSqlQuery q = m_db.query(sql, params);
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString empNo = q.value(0).toString().trimmed();
             if (!picked.isEmpty() && !picked.contains(empNo))
                 continue;

@@ -5,6 +5,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/paysheetstore.h"
 #include "platform/spreadsheet/sheetreader.h"
@@ -323,7 +324,7 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
             QSqlQuery q = m_db.query(u"select emp_no, %1 from %2 where %3 and %4=?"_s.arg(
                                          matchCode, store.personTable(), scope, store.membershipColumn()),
                                      {request.payAccount});
-            while (q.next()) {
+            while (nextRow(q)) {
                 const QString key = matchKey(q.value(1).toString());
                 if (!key.isEmpty())
                     members[key] << q.value(0).toString();

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
@@ -196,7 +197,7 @@ QStringList PayItemStore::accounts()
 {
     QSqlQuery q = m_db.query(u"select accname from %1 order by accno, accname"_s.arg(m_accountTable));
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -216,7 +217,7 @@ void PayItemStore::renumberAccounts()
 {
     QSqlQuery q = m_db.query(u"select accname, accno from %1 order by accname"_s.arg(m_accountTable));
     QList<std::pair<QString, QVariant>> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append({q.value(0).toString(), q.value(1)});
     q.finish();
     int no = 0;
@@ -298,7 +299,7 @@ QList<PayItemRecord> PayItemStore::items(const QString &account)
     QSqlQuery q = m_db.query(u"select %1 from %2 where accname=? order by item_no, gzname"_s.arg(kItemColumns, m_itemTable),
                              {account});
     QList<PayItemRecord> out;
-    while (q.next())
+    while (nextRow(q))
         out << recordFrom(q);
     return out;
 }
@@ -314,7 +315,7 @@ std::optional<PayItemRecord> PayItemStore::item(const QString &account, const QS
 {
     QSqlQuery q = m_db.query(u"select %1 from %2 where accname=? and gzname=?"_s.arg(kItemColumns, m_itemTable),
                              {account, gzname});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return recordFrom(q);
 }
@@ -674,7 +675,7 @@ void PayItemStore::exchangeOrder(const QString &code1, const QString &code2)
     // the printed fields of the pay account the two items belong to
     auto owner = [&](const QString &code) -> std::pair<QString, QString> {
         QSqlQuery q = m_db.query(u"select accname, gzname from %1 where gzno=?"_s.arg(m_itemTable), {u'[' + code + u']'});
-        if (!q.next())
+        if (!nextRow(q))
             return {};
         return {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
     };
@@ -862,7 +863,7 @@ FormulaNames PayItemStore::formulaNames(const QString &account)
     names.accountMonth = code.month();
     QSqlQuery term = m_db.query(u"select termfrom, termto from attaccount where accname=?"_s,
                                 {code.tableSuffix() + u"月份帐套"_s});
-    if (term.next()) {
+    if (nextRow(term)) {
         names.termFrom = Dialect::dateFromDb(term.value(0));
         names.termTo = Dialect::dateFromDb(term.value(1));
     }
@@ -894,7 +895,7 @@ FormulaNames PayItemStore::formulaNames(const QString &account)
     QSqlQuery q = m_db.query(u"select tbfield, ctitle, tag from %1 where tbname=? order by dispord, tbfield"_s.arg(
                                  m_catalogueTable),
                              {u"PERSON"_s});
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString field = stripBrackets(q.value(0).toString());
         const QString title = q.value(1).toString().trimmed();
         const QString tag = q.value(2).toString().trimmed().toUpper();
@@ -1005,7 +1006,7 @@ PayItemStore::ColumnValues PayItemStore::columnValues(const QString &group, cons
     QSqlQuery q = m_db.query(u"select tbfield, tag from %1 where tbname=? and ctitle=?"_s.arg(m_catalogueTable),
                              {u"PERSON"_s, caption.trimmed()});
     QString field;
-    while (q.next())
+    while (nextRow(q))
         if (tags.contains(q.value(1).toString().trimmed().toUpper()))
             field = stripBrackets(q.value(0).toString());
     q.finish();
@@ -1023,7 +1024,7 @@ PayItemStore::ColumnValues PayItemStore::columnValues(const QString &group, cons
                              scope.params);
     QSet<QString> seen;
     QList<std::pair<Decimal, QString>> numbers;
-    while (v.next()) {
+    while (nextRow(v)) {
         QString s;
         if (e.type == ValueType::DateTime) {
             const QDate d = Dialect::dateFromDb(v.value(0));

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "kernel/texthelpers.h"
 #include "payroll/printfields.h"
@@ -178,7 +179,7 @@ QList<Field> Store::fields(const QString &payAccount, Mode mode)
                              "where accname=? and tagname=? order by item_no, gzname"_s.arg(m_fieldsTable),
                              {payAccount, tag(mode)});
     QList<Field> out;
-    while (q.next())
+    while (nextRow(q))
         out << Field{q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toDouble(), q.value(3).toString(),
                      q.value(4).toString().trimmed()};
     return out;
@@ -189,7 +190,7 @@ bool Store::untouchedItemList(const QString &payAccount, Mode mode)
     const QList<Field> now = fields(payAccount, mode);
     QSqlQuery q = m_db.query(u"select gzname from %1 where accname=? order by item_no"_s.arg(m_itemTable), {payAccount});
     QStringList items;
-    while (q.next())
+    while (nextRow(q))
         items << q.value(0).toString().trimmed();
     if (now.size() != items.size())
         return false;
@@ -301,7 +302,7 @@ QHash<QString, int> Store::itemDigits(const QString &payAccount)
 {
     QSqlQuery q = m_db.query(u"select gzno, digit from %1 where accname=?"_s.arg(m_itemTable), {payAccount});
     QHash<QString, int> out;
-    while (q.next())
+    while (nextRow(q))
         out.insert(StripBrackets(q.value(0).toString().trimmed()).toUpper(), q.value(1).toInt());
     return out;
 }

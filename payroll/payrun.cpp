@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dbreason.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "payroll/payitemstore.h"
@@ -193,7 +194,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     QSqlQuery q = m_db.query(sql, params);
     std::vector<Value> sheet(entries.size());
     std::vector<Value> before(plan.items.size());
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString empNo = q.value(0).toString().trimmed();
         if (!picked.isEmpty() && !picked.contains(empNo))
             continue;
@@ -258,7 +259,7 @@ PayRun::Sources PayRun::readSources(const PayPlan &plan, const QString &empNo)
         params << empNo;
     }
     QSqlQuery q = m_db.query(sql, params);
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList values;
         for (int c = 0; c < int(out.items.size()); ++c)
             values << q.value(c + 1);
@@ -386,7 +387,7 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
                                      columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s),
                                      plan.personTable, live.sql, plan.membershipColumn),
                                  live.params + QVariantList{payAccount, empNo.trimmed()});
-        if (!q.next()) {
+        if (!nextRow(q)) {
             result.message = u"没有这个员工工号!"_s;
             return result;
         }

@@ -6,6 +6,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/payitemstore.h"
 
@@ -108,7 +109,7 @@ QVariantMap PaySheetStore::personRow(qint64 issue, const QStringList &fields)
     }
     QSqlQuery q = m_db.query(u"select %1 from %2 where issue=?"_s.arg(columns.join(u','), m_personTable), {issue});
     QVariantMap row;
-    if (!q.next())
+    if (!nextRow(q))
         return row;
     for (int c = 0; c < asked.size(); ++c)
         row.insert(asked.at(c), q.value(c));
@@ -121,7 +122,7 @@ QList<PaySheetStore::Item> PaySheetStore::items(const QString &payAccount)
         u"select gzno, gzname, digit, prmode, formula from %1 where accname=? order by item_no, gzname"_s.arg(m_itemTable),
         {payAccount.trimmed()});
     QList<Item> out;
-    while (q.next()) {
+    while (nextRow(q)) {
         Item i;
         i.code = withoutBrackets(q.value(0).toString());
         i.name = q.value(1).toString().trimmed();
@@ -147,7 +148,7 @@ QString PaySheetStore::catalogueTag(const QString &caption)
     QSqlQuery q = m_db.query(
         u"select tag from %1 where (upper(tbname)='PERSON') and (ctitle=?) order by dispord"_s.arg(m_catalogueTable),
         {caption.trimmed()});
-    return q.next() ? q.value(0).toString().trimmed() : QString();
+    return nextRow(q) ? q.value(0).toString().trimmed() : QString();
 }
 
 bool PaySheetStore::fitsColumn(const Decimal &value, int digit)

@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 
 #include <QSqlQuery>
@@ -166,7 +167,7 @@ QStringList PieceCodeStore::usersOf(const QString &code)
     else
         sql = u"select job_no || '/' || prd_no from jobextra where extra_no=? order by job_no, prd_no"_s;
     QSqlQuery q = m_db.query(sql, {c});
-    while (q.next())
+    while (nextRow(q))
         notices << q.value(0).toString().trimmed();
     if (!notices.isEmpty())
         out << u"生产通知单："_s + named(notices);

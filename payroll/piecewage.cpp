@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "payroll/piececodes.h"
@@ -63,7 +64,7 @@ void PieceWageCalc::refuseSumsBeyondColumn(const QString &narrowing, const QVari
     QSqlQuery q = m_db.query(u"select emp_no, emp_name, %1 from %2 where %3%4 order by emp_no"_s.arg(
                                  sumSql(), m_personTable, m_live.sql, narrowing),
                              m_live.params + params);
-    while (q.next()) {
+    while (nextRow(q)) {
         const std::optional<Decimal> sum = Decimal::fromVariant(q.value(2));
         if (sum && !sum->fitsColumn(18, 2))
             throw PieceRefused(u"员工 %1 %2 的计件金额%3超出了数值范围（整数部分最多16位）!"_s.arg(
@@ -124,7 +125,7 @@ QStringList PieceWageCalc::departmentEntries()
 {
     QSqlQuery q = m_db.query(u"select dept_no, deptment from %1 where parent<>0 order by dept_no"_s.arg(m_perdet));
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed().leftJustified(5, u' ') + u' ' + q.value(1).toString().trimmed();
     return out;
 }
@@ -136,7 +137,7 @@ QStringList PieceWageCalc::department(const QString &deptCode)
                                                                                              prefix.sql),
                              m_live.params + prefix.params);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -146,7 +147,7 @@ std::optional<QString> PieceWageCalc::personName(const QString &empNo, bool acti
     QSqlQuery q = m_db.query(u"select emp_name from %1 where emp_no=?%2 order by cz"_s.arg(
                                  m_personTable, activeOnly ? u" and cz=0"_s : QString()),
                              {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return q.value(0).toString().trimmed();
 }

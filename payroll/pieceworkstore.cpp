@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 
 #include <QSet>
@@ -145,7 +146,7 @@ QList<qint64> PieceWorkStore::add(const QStringList &picked, const PieceWorkEntr
     for (const QString &e : empNos) {
         QSqlQuery q = m_db.query(
             u"select emp_name, dept_no, deptment from %1 where emp_no=? and cz=0"_s.arg(m_personTable), {e});
-        if (!q.next()) {
+        if (!nextRow(q)) {
             missing << e;
             continue;
         }
@@ -173,7 +174,7 @@ void PieceWorkStore::edit(qint64 issue, const PieceWorkEntry &entry)
     const QVariantList values = entryValues(entry);
     Transaction tx(m_db);
     QSqlQuery q = m_db.query(u"select emp_no, fdate, extra_no, cz from %1 where issue=?"_s.arg(m_table), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw PieceRefused(u"该记录已被其他用户删除!"_s);
     const QString empNo = q.value(0).toString().trimmed();
     const QDate storedDate = Dialect::dateFromDb(q.value(1));

@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 
 #include <QRegularExpression>
@@ -78,7 +79,7 @@ void recalcRunning(Database &db, const QString &empNo)
                            {empNo});
     QList<std::pair<qint64, Decimal>> rows;
     Decimal running;
-    while (q.next()) {
+    while (nextRow(q)) {
         running += Decimal::fromVariantOrZero(q.value(1)) - Decimal::fromVariantOrZero(q.value(2));
         rows.append({q.value(0).toLongLong(), running});
     }
@@ -93,7 +94,7 @@ Decimal owedUpTo(Database &db, const QString &empNo, const QDate &lastDay)
     QSqlQuery q = db.query(u"select coalesce(sum(%1),0), coalesce(sum(%2),0) from %3 where emp_no=? and cz=0 and %4<=?"_s
                                .arg(inColumn(), outColumn(), kTable, Dialect::quoteIdent(u"date"_s)),
                            {empNo, Dialect::dateToDb(db.kind(), lastDay)});
-    if (!q.next())
+    if (!nextRow(q))
         return Decimal();
     return Decimal::fromVariantOrZero(q.value(0)) - Decimal::fromVariantOrZero(q.value(1));
 }
@@ -125,7 +126,7 @@ QStringList PrePayStore::reasons()
 {
     QStringList out;
     QSqlQuery q = m_db.query(u"select reason from prepay order by reason"_s);
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -151,7 +152,7 @@ void PrePayStore::add(const QStringList &empNos, const PrePayEntry &entry)
         const QString empNo = raw.trimmed();
         QSqlQuery q = m_db.query(u"select emp_name, dept_no, deptment from %1 where emp_no=? and %2"_s.arg(person, live.sql),
                                  QVariantList{empNo} + live.params);
-        if (q.next())
+        if (nextRow(q))
             found.append(Found{empNo, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
         else
             missing << empNo;
@@ -174,7 +175,7 @@ void PrePayStore::add(const QStringList &empNos, const PrePayEntry &entry)
 QString PrePayStore::empNoOf(qint64 issue)
 {
     QSqlQuery q = m_db.query(u"select emp_no from %1 where issue=?"_s.arg(kTable), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(u"该记录已被删除"_s);
     return q.value(0).toString().trimmed();
 }

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/inifile.h"
 
 #include <QDir>
@@ -151,7 +152,7 @@ QList<Placement> LayoutStore::placements()
     QSqlQuery rows = m_db.query(u"select fldname, caption, %1, %2, pleft, ptop from %3 order by fldname"_s.arg(
         q("left"), q("top"), kTable));
     QList<Placement> out;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         Placement p;
         p.fldname = rows.value(0).toString().trimmed();
         p.caption = rows.value(1).toString().trimmed();

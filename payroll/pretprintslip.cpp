@@ -4,6 +4,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "kernel/texthelpers.h"
@@ -56,7 +57,7 @@ QList<SlipColumn> slipColumns(Database &db, const QString &accountCode, const QS
     // read to the end first: the lookups below run on the same connection
     QList<SlipColumn> out;
     QStringList captions;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         SlipColumn c;
         captions << rows.value(0).toString().trimmed();
         c.widthMm = Decimal::fromVariantOrZero(rows.value(1)).toDouble();
@@ -119,7 +120,7 @@ QList<SlipPerson> slipPersons(Database &db, const QString &accountCode, const QS
     for (const QString &e : empNos)
         wanted.insert(e.trimmed());
     QList<SlipPerson> out;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         const QSqlRecord r = rows.record();
         if (!wanted.contains(r.value(u"emp_no"_s).toString().trimmed()))
             continue;

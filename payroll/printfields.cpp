@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 
 #include <QSqlQuery>
@@ -25,7 +26,7 @@ void renumber(Database &db, const QString &t, const QString &account, int mode)
                                .arg(t),
                            {account, mode});
     QList<std::pair<QString, int>> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append({q.value(0).toString(), q.value(1).toInt()});
     q.finish();
     int no = 0;

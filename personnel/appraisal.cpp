@@ -5,6 +5,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 
 #include <QSqlRecord>
 
@@ -39,7 +40,7 @@ QList<PaTypeRow> KpiCatalogue::types()
 {
     QSqlQuery q = m_db.query(u"select patype,memo from patype order by patype"_s);
     QList<PaTypeRow> out;
-    while (q.next())
+    while (nextRow(q))
         out << PaTypeRow{q.value(0).toString().trimmed(), q.value(1).toString()};
     return out;
 }
@@ -81,7 +82,7 @@ QList<KpiRow> KpiCatalogue::kpis(const QString &type)
                       ? m_db.query(u"select issue,patype,kpi_name from kpi order by issue"_s)
                       : m_db.query(u"select issue,patype,kpi_name from kpi where patype=? order by issue"_s, {type});
     QList<KpiRow> out;
-    while (q.next())
+    while (nextRow(q))
         out << KpiRow{q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString()};
     return out;
 }
@@ -89,7 +90,7 @@ QList<KpiRow> KpiCatalogue::kpis(const QString &type)
 std::optional<KpiRow> KpiCatalogue::kpi(qint64 issue)
 {
     QSqlQuery q = m_db.query(u"select issue,patype,kpi_name from kpi where issue=?"_s, {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return KpiRow{q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString()};
 }
@@ -123,7 +124,7 @@ QList<KpiScaleRow> KpiCatalogue::scales(qint64 kpiIssue)
 {
     QSqlQuery q = m_db.query(u"select id,biaodu from kpi_biaodu where kpi_issue=? order by id"_s, {kpiIssue});
     QList<KpiScaleRow> out;
-    while (q.next())
+    while (nextRow(q))
         out << KpiScaleRow{q.value(0).toLongLong(), q.value(1).toString()};
     return out;
 }
@@ -150,7 +151,7 @@ QList<PaLevelRow> ReadPaLevels(Database &db)
 {
     QSqlQuery q = db.query(u"select id,level_name,low,high,memo from PaLevel order by level_name, id"_s);
     QList<PaLevelRow> out;
-    while (q.next())
+    while (nextRow(q))
         out << PaLevelRow{q.value(0).toLongLong(), q.value(1).toString().trimmed(), Decimal::fromVariant(q.value(2)),
                           Decimal::fromVariant(q.value(3)), q.value(4).toString()};
     return out;
@@ -193,7 +194,7 @@ QList<PaProjRow> PaProjects::list()
 {
     QSqlQuery q = m_db.query(u"select id,Proj_name,ProjType,fromdate,todate from PaProj order by Proj_name, id"_s);
     QList<PaProjRow> out;
-    while (q.next())
+    while (nextRow(q))
         out << PaProjRow{q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
                          Dialect::dateFromDb(q.value(3)), Dialect::dateFromDb(q.value(4))};
     return out;
@@ -239,7 +240,7 @@ QList<PaLine> ReadPaLines(Database &db, const QString &sql, const QVariantList &
 {
     QSqlQuery q = db.query(sql, params);
     QList<PaLine> out;
-    while (q.next()) {
+    while (nextRow(q)) {
         PaLine l;
         l.id = q.value(u"id"_s).toLongLong();
         l.templateName = q.value(u"templatename"_s).toString().trimmed();
@@ -258,7 +259,7 @@ QStringList PaTemplates::names()
 {
     QSqlQuery q = m_db.query(u"select templatename from patemplate order by templatename"_s);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -389,7 +390,7 @@ QStringList PaScoring::positions(const QString &deptNo, bool leaveOutHidden)
                                  .arg(m_personTable, leaveOutHidden ? u" and (invisible=0)"_s : QString()),
                              {deptNo});
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -412,7 +413,7 @@ QStringList PaScoring::appraiseeLines(const QString &deptNo, const std::optional
     QSqlQuery q = m_db.query(u"select emp_no,emp_name,zw_name from %1%2 order by emp_no"_s.arg(m_personTable, where),
                              params);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed() + u' ' + q.value(1).toString().trimmed() + u' '
                    + q.value(2).toString().trimmed();
     return out;

@@ -12,6 +12,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "personnel/personrecord.h"
 
@@ -96,14 +97,14 @@ void check(Database &db, const QString &column, const QVariant &value, const QSt
     QSet<qint64> holders;
     QSqlQuery q = db.query(QStringLiteral("select issue from %1 where rtrim(%2)=? and %3").arg(table, col, live.sql),
                            QVariantList{text} + live.params);
-    while (q.next())
+    while (nextRow(q))
         holders.insert(q.value(0).toLongLong());
     QSet<qint64> liveEdited;
     forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
         QSqlQuery r = db.query(
             QStringLiteral("select issue from %1 where %2 in (%3) and %4").arg(table, key, marks, live.sql),
             chunk + live.params);
-        while (r.next())
+        while (nextRow(r))
             liveEdited.insert(r.value(0).toLongLong());
     });
     if (!(holders - liveEdited).isEmpty())
@@ -123,7 +124,7 @@ void carryIntoOtherTables(Database &db, const QString &column, const QString &ke
                                               "from %1 where %2 in (%3)")
                                    .arg(table, columnSql(keyField), marks),
                                chunk);
-        while (q.next()) {
+        while (nextRow(q)) {
             QVariantList row;
             for (int i = 0; i < 8; ++i)
                 row << q.value(i);
@@ -190,7 +191,7 @@ QStringList changing(Database &db, const QString &table, const Column &c, const 
         QSqlQuery q = db.query(QStringLiteral("select emp_no,%1 from %2 where %3 in (%4) and (cz=0)")
                                    .arg(columnSql(c.name), table, columnSql(keyField), marks),
                                chunk);
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString empNo = q.value(0).toString().trimmed();
             if (!empNo.isEmpty() && comparable(c, q.value(1)) != wanted && !out.contains(empNo))
                 out << empNo;

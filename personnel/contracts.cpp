@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -66,7 +67,7 @@ QList<Contract> Store::contracts(qint64 issue)
 {
     QList<Contract> out;
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? order by xh,id").arg(kColumns, m_table), {issue});
-    while (q.next())
+    while (nextRow(q))
         out << readContract(q);
     return out;
 }
@@ -74,7 +75,7 @@ QList<Contract> Store::contracts(qint64 issue)
 std::optional<Contract> Store::contract(qint64 id)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where id=?").arg(kColumns, m_table), {id});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return readContract(q);
 }
@@ -85,7 +86,7 @@ Contract Store::newContract(qint64 personIssue, int renewal, const QDate &today)
     c.issue = personIssue;
     QSqlQuery p = m_db.query(QStringLiteral("select emp_no,emp_name,dept_no,deptment from %1 where issue=?").arg(m_personTable),
                              {personIssue});
-    if (!p.next())
+    if (!nextRow(p))
         throw DbError(QStringLiteral("人事档案中没有这个员工: %1").arg(personIssue));
     c.empNo = p.value(0).toString().trimmed();
     c.empName = p.value(1).toString().trimmed();
@@ -104,7 +105,7 @@ Contract Store::newContract(qint64 personIssue, int renewal, const QDate &today)
         QSqlQuery q = m_db.query(
             QStringLiteral("select ContNO,ContStyle from %1 where issue=? order by id desc limit 1").arg(m_table),
             {personIssue});
-        if (q.next()) {
+        if (nextRow(q)) {
             c.contNo = q.value(0).toString().trimmed();
             c.contStyle = q.value(1).toString().trimmed();
         }

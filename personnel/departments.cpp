@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +57,7 @@ QList<DepartmentRow> load()
 {
     QSqlQuery q = db().query(u"select nkey,parent,dept_no,deptment from %1 order by nkey"_s.arg(tableName()));
     QList<DepartmentRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows << DepartmentRow{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),
                               q.value(3).toString().trimmed()};
     return rows;

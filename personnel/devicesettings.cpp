@@ -2,6 +2,7 @@
 
 #include "core/configpaths.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/inifile.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ ReaderPort readReaderPort(Database &db)
 {
     ReaderPort r;
     QSqlQuery q = db.query(u"select IDRPort,IDRTimeOut from attsyssetup limit 1"_s);
-    if (q.next()) {
+    if (nextRow(q)) {
         if (!q.value(0).isNull())
             r.port = q.value(0).toInt();
         if (!q.value(1).isNull())

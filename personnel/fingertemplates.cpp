@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/gbk.h"
 #include "personnel/personrecord.h"
 
@@ -41,7 +42,7 @@ std::optional<Person> person(Database &db, qint64 issue)
 {
     QSqlQuery q = db.query(u"select finger_no,emp_name from %1 where issue=?"_s.arg(PersonRecord::tableName()),
                            {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Person{issue, q.value(0).toString().trimmed(), q.value(1).toString()};
 }
@@ -63,7 +64,7 @@ std::array<bool, kFingers> enrolled(Database &db, const Person &p, PersonScope::
     QSqlQuery q = db.query(u"select %1 from %2 where issue=? and %3"_s.arg(cols.join(u','), PersonRecord::tableName(),
                                                                          scope.sql),
                            QVariantList{p.issue} + scope.params);
-    if (q.next())
+    if (nextRow(q))
         for (int n = 0; n < kFingers; ++n)
             out[size_t(n)] = !q.value(n).isNull() && !q.value(n).toString().isEmpty();
     return out;

@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -78,7 +79,7 @@ Settings readSettings(Database &db)
     QSqlQuery q = db.query(QStringLiteral("select TrialWarn_enable, SqlzWarn_enable, HtWarn_enable, birthdayWarn_enable, "
                                           "TrialWarn_days, SqlzWarn_days, HtWarn_days, birthdayWarn_days "
                                           "from attsyssetup limit 1"));
-    if (!q.next())
+    if (!nextRow(q))
         return s;
     for (int k = 0; k < kKindCount; ++k) {
         s.enabled[k] = q.value(k).toInt() != 0;
@@ -169,7 +170,7 @@ void Store::resign(qint64 issue, const QDate &date, const QString &reason, const
     Transaction tx(m_db);
     QSqlQuery q = m_db.query(QStringLiteral("select emp_no, emp_name from %1 where issue=? and cz=0").arg(m_personTable),
                              {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("人员不存在或已离职!"));
     const QString empNo = q.value(0).toString().trimmed();
     const QString empName = q.value(1).toString().trimmed();

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/gbk.h"
 
 #include <QDate>
@@ -58,7 +59,7 @@ QList<QStringList> personLines(Database &db, const QString &personTable, Book bo
                                .arg(columns.join(u','), personTable, scope.sql),
                            QVariantList{QStringLiteral("是")} + scope.params);
     QList<QStringList> out;
-    while (q.next()) {
+    while (nextRow(q)) {
         QStringList line;
         for (const char *f : kFields) {
             if (!*f) {

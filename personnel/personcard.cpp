@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -26,7 +27,7 @@ std::optional<PersonCard> ReadPersonCard(Database &db, const QString &personTabl
                                           "gz_name,photo from %1 where (emp_no=?) and (cz=0)")
                                .arg(personTable),
                            {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     PersonCard c;
     c.empNo = text(q.value(0));

@@ -16,6 +16,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/texthelpers.h"
 #include "kernel/workage.h"
 #include "personnel/personrecord.h"
@@ -237,7 +238,7 @@ QVariantMap readPerson(Database &db, qint64 issue)
 {
     QSqlQuery q = db.query(QStringLiteral("select * from %1 where issue=?").arg(PersonRecord::tableName()), {issue});
     QVariantMap row;
-    if (q.next()) {
+    if (nextRow(q)) {
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
             row.insert(r.fieldName(i).toLower(), r.value(i));
@@ -434,7 +435,7 @@ QStringList firstColumn(Database &db, const QString &sql, const QVariantList &pa
 {
     QStringList out;
     QSqlQuery q = db.query(sql, params);
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString().trimmed();
     return out;
 }
@@ -454,7 +455,7 @@ QList<Department> departments(Database &db)
     QList<Department> out;
     QSqlQuery q = db.query(QStringLiteral("select dept_no,deptment from %1 where parent<>0 order by dept_no")
                                .arg(AccountTables::sharedTable(QStringLiteral("perdet"))));
-    while (q.next())
+    while (nextRow(q))
         out << Department{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
     return out;
 }
@@ -470,7 +471,7 @@ QList<WorkCalendar> workCalendars(Database &db, int year)
     if (!db.tableExists(QStringLiteral("calendar")))
         return out;
     QSqlQuery q = db.query(QStringLiteral("select rlyear,rlname from calendar where rlyear=? order by rlname"), {year});
-    while (q.next())
+    while (nextRow(q))
         out << WorkCalendar{q.value(0), q.value(1).toString().trimmed()};
     return out;
 }
@@ -534,7 +535,7 @@ QList<RunTimeField> userDefinedFields(Database &db)
     const QStringList columns = personColumns(db);
     QSqlQuery q = db.query(
         QStringLiteral("select efld,cfld,datatype,len,digit,islist,itemslist from %1 order by item_no").arg(udfTable()));
-    while (q.next()) {
+    while (nextRow(q)) {
         RunTimeField f;
         f.column = StripBrackets(q.value(0).toString().trimmed()).trimmed().toLower();
         if (!Dialect::isSafeIdentifier(f.column) || !columns.contains(f.column))

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -61,7 +62,7 @@ QList<PersonJfaStore::Kind> PersonJfaStore::kinds(const QString &style) const
                                : QStringLiteral("select fcode, PunishType from Punish order by fcode");
     QList<Kind> out;
     QSqlQuery q = m_db.query(sql);
-    while (q.next())
+    while (nextRow(q))
         out << Kind{textOf(q.value(0)), textOf(q.value(1))};
     return out;
 }
@@ -73,7 +74,7 @@ std::optional<QString> PersonJfaStore::personName(const QString &empNo, PersonSc
     params += live.params;
     QSqlQuery q = m_db.query(
         QStringLiteral("select emp_name from %1 where (emp_no=?) and %2").arg(m_personTable, live.sql), params);
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return textOf(q.value(0));
 }
@@ -91,7 +92,7 @@ void PersonJfaStore::add(const QStringList &empNos, const JfaEntry &entry)
         QSqlQuery q = m_db.query(
             QStringLiteral("select emp_name, dept_no, deptment from %1 where (emp_no=?) and (cz=0)").arg(m_personTable),
             {empNo});
-        if (q.next()) {
+        if (nextRow(q)) {
             name = textOf(q.value(0));
             deptNo = textOf(q.value(1));
             dept = textOf(q.value(2));
@@ -138,7 +139,7 @@ PersonJfaStore::Totals PersonJfaStore::totals(const QString &empNo) const
     QSqlQuery q = m_db.query(
         QStringLiteral("select jl_count, jl_amount, cf_count, cf_amount from %1 where emp_no=?").arg(m_totalTable),
         {empNo.trimmed()});
-    if (q.next())
+    if (nextRow(q))
         t = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
     return t;
 }

@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/cardno.h"
 #include "personnel/personrecord.h"
 
@@ -189,7 +190,7 @@ QStringList categoryValues(Database &db, const QString &column)
                                .arg(c, PersonRecord::tableName(), live.sql),
                            live.params);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString();
     out.removeDuplicates();
     std::sort(out.begin(), out.end());
@@ -203,7 +204,7 @@ QList<int> ages(Database &db, const QDate &today)
                                .arg(PersonRecord::tableName(), live.sql),
                            live.params);
     QSet<int> set;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QDate b = Dialect::dateFromDb(q.value(0));
         if (b.isValid())
             set.insert(ageOn(b, today));
@@ -225,7 +226,7 @@ QList<HireMonth> hireMonths(Database &db)
     QSqlQuery q = db.query(QStringLiteral("select distinct rz_date from %1 where %2").arg(PersonRecord::tableName(), all.sql),
                            all.params);
     QSet<int> set;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QDate d = Dialect::dateFromDb(q.value(0));
         if (d.isValid())
             set.insert(d.year() * 100 + d.month());
@@ -259,7 +260,7 @@ void resign(Database &db, qint64 issue, const Resignation &r)
     const QString table = PersonRecord::tableName();
     Transaction tx(db);
     QSqlQuery q = db.query(QStringLiteral("select emp_no, emp_name from %1 where issue=?").arg(table), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("人员不存在!"));
     const QString empNo = q.value(0).toString().trimmed();
     const QString empName = q.value(1).toString().trimmed();

@@ -6,6 +6,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/pinyin.h"
 #include "kernel/texthelpers.h"
@@ -133,7 +134,7 @@ QList<Field> Store::fields()
     QSqlQuery q = m_db.query(QStringLiteral("select item_no,efld,cfld,datatype,len,digit,islist,itemslist from %1 "
                                             "order by item_no")
                                  .arg(m_listTable));
-    while (q.next())
+    while (nextRow(q))
         out << readField(q);
     return out;
 }
@@ -244,7 +245,7 @@ void Store::reindexCatalogue(const QString &droppedField)
     QStringList gone;
     QSqlQuery q = m_db.query(QStringLiteral("select tbfield from %1 where tbname=? and tag=?").arg(m_catalogueTable),
                              {kPerson, kUserDef});
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString field = q.value(0).toString();
         const QString code = bare(field).toUpper();
         if (code == dropped.toUpper() || !columns.contains(code))

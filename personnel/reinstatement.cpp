@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/personrecord.h"
 
 #include <QSqlQuery>
@@ -101,7 +102,7 @@ void reinstate(Database &db, const Request &r)
     const QString table = PersonRecord::tableName();
     Transaction tx(db);
     QSqlQuery q = db.query(QStringLiteral("select emp_no, cz from %1 where issue=?").arg(table), {r.issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("人员不存在!"));
     if (!q.value(1).toBool())
         throw DbError(QStringLiteral("该员工已经复职!"));

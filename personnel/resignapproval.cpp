@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "personnel/personrecord.h"
 
@@ -65,7 +66,7 @@ QList<Goods> goodsNotReturned(Database &db, const SqlPart &query)
     const auto field = [&](const char *name) { return r.indexOf(QLatin1String(name)); };
     const int stNo = field("st_no"), stcode = field("stcode"), barcode = field("barcode"), qty = field("qty"),
               unit = field("unit");
-    while (q.next())
+    while (nextRow(q))
         out.append({text(q.value(stNo)), text(q.value(stcode)), text(q.value(barcode)), amountText(q.value(qty)),
                     text(q.value(unit))});
     return out;
@@ -91,7 +92,7 @@ QString amountOwed(Database &db, const QString &empNo)
                            {empNo.trimmed()});
     bool any = false;
     Decimal owed;
-    while (q.next()) {
+    while (nextRow(q)) {
         any = true;
         owed += Decimal::fromVariantOrZero(q.value(0)) - Decimal::fromVariantOrZero(q.value(1));
     }

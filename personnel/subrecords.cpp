@@ -4,6 +4,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +142,7 @@ QList<Row> Store::rows(Kind kind, qint64 issue)
     QSqlQuery q = m_db.query(QStringLiteral("select id,issue,%1 from %2 where issue=? order by %3,id")
                                  .arg(cols.join(u','), tableName(kind), k.sort),
                              {issue});
-    while (q.next()) {
+    while (nextRow(q)) {
         Row r;
         r.id = q.value(0).toLongLong();
         r.issue = q.value(1).toLongLong();

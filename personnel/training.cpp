@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 
 #include <QSqlQuery>
@@ -83,7 +84,7 @@ Course TrainingStore::course(qint64 pxNo) const
                                             "where px_no=?")
                                  .arg(m_courses),
                              {pxNo});
-    if (!q.next())
+    if (!nextRow(q))
         return c;
     c.pxNo = q.value(0).toLongLong();
     c.pxproj = textOf(q.value(1));

@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
 
@@ -42,7 +43,7 @@ static QStringList codeNames(Database &db, const QString &sql)
 {
     QSqlQuery q = db.query(sql);
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << trimmed(q.value(0));
     return out;
 }
@@ -132,7 +133,7 @@ void Store::transfer(const Request &r)
                                                 "from %1 where (emp_no=?) and (cz=0)")
                                      .arg(m_personTable),
                                  {oldNo});
-        if (!q.next())
+        if (!nextRow(q))
             throw DbError(QStringLiteral("工号 %1 不是在职人员!").arg(oldNo));
         QStringList v;
         for (int i = 0; i < 7; ++i)
@@ -164,7 +165,7 @@ void Store::revoke(qint64 issue)
     QSqlQuery rec = m_db.query(QStringLiteral("select emp_no, emp_name, olddept_no, olddeptment, oldzw_name, oldgz_name "
                                               "from personchange where (issue=?) and (cz=0) and (acctcode=?)"),
                                {issue, m_code.tableSuffix()});
-    if (!rec.next())
+    if (!nextRow(rec))
         throw DbError(QStringLiteral("调动记录不存在!"));
     QStringList old;
     for (int i = 0; i < 6; ++i)
@@ -174,7 +175,7 @@ void Store::revoke(qint64 issue)
     const QString name = old[1];
     QSqlQuery person = m_db.query(
         QStringLiteral("select card_no, uncalatt from %1 where (emp_no=?) and (cz=0)").arg(m_personTable), {no});
-    if (!person.next())
+    if (!nextRow(person))
         throw DbError(QStringLiteral("工号 %1 不是在职人员,不能撤销调动!").arg(no));
     const QString card = trimmed(person.value(0));
     const QString uncalatt = trimmed(person.value(1));

@@ -5,6 +5,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "scheduling/shiftstore.h"
 
@@ -90,7 +91,7 @@ QList<CalendarKey> CalendarStore::list()
 {
     QSqlQuery q = m_db.query(QStringLiteral("select RlName, RlYear from calendar order by RlName, RlYear"));
     QList<CalendarKey> out;
-    while (q.next())
+    while (nextRow(q))
         out << CalendarKey{q.value(0).toString(), q.value(1).toInt()};
     return out;
 }
@@ -136,7 +137,7 @@ QStringList CalendarStore::monthTexts(const CalendarKey &key, int month)
         columns << dayColumn(month, d);
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from calendar where ").arg(columns.join(u',')) + kRowWhere,
                              keyParams(key));
-    if (!q.next())
+    if (!nextRow(q))
         return {};
     QStringList out;
     for (int d = 0; d < days; ++d)
@@ -269,7 +270,7 @@ QList<int> CalendarStore::years()
 {
     QSqlQuery q = m_db.query(QStringLiteral("select RlYear from calendar group by RlYear order by RlYear desc"));
     QList<int> out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toInt();
     return out;
 }
@@ -278,7 +279,7 @@ QStringList CalendarStore::names(int year)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select RlName from calendar where RlYear=? order by RlName"), {year});
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString();
     return out;
 }
@@ -366,7 +367,7 @@ CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, co
     QSqlQuery p = db.query(QStringLiteral("select rlyear, rlname from %1 where emp_no=? order by cz limit 1")
                                .arg(store.personTable()),
                            {empNo.trimmed()});
-    if (!p.next() || p.value(0).isNull() || p.value(1).isNull())
+    if (!nextRow(p) || p.value(0).isNull() || p.value(1).isNull())
         return out;
     const CalendarKey key{p.value(1).toString(), p.value(0).toInt()};
     const QString text = textOf(db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere,

@@ -4,6 +4,7 @@
 #include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "scheduling/schedulerecompute.h"
 
 #include <QSqlQuery>
@@ -47,7 +48,7 @@ std::optional<DefaultsStore::Shift> DefaultsStore::findShift(const QString &code
     QSqlQuery q = m_db.query(
         QStringLiteral("select team_no, team_name from %1 where upper(team_no)=? order by team_no limit 1").arg(m_shiftTable),
         {c.toUpper()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return Shift{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }

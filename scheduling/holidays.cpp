@@ -6,6 +6,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -40,7 +41,7 @@ QList<Holiday> HolidayStore::list()
     QSqlQuery q = m_db.query(QStringLiteral("select holiday_date, holiday_name from %1 order by holiday_date, holiday_name")
                                  .arg(m_table));
     QList<Holiday> out;
-    while (q.next())
+    while (nextRow(q))
         out << Holiday{Dialect::dateFromDb(q.value(0)), q.value(1).toString()};
     return out;
 }
@@ -58,7 +59,7 @@ HolidayAddOutcome HolidayStore::add(const QDate &from, const QDate &to, const QS
     QSet<QDate> defined;
     QSqlQuery q = m_db.query(QStringLiteral("select holiday_date from %1 where holiday_date between ? and ?").arg(m_table),
                              {Dialect::dateToDb(kind, from), Dialect::dateToDb(kind, to)});
-    while (q.next())
+    while (nextRow(q))
         defined.insert(Dialect::dateFromDb(q.value(0)));
 
     HolidayAddOutcome out;
@@ -109,7 +110,7 @@ void HolidayStore::recompute(const QList<QDate> &days, bool useFuzzy)
     QSqlQuery q = m_db.query(QStringLiteral("select emp_no from %1 where %2 order by emp_no").arg(m_personTable, live.sql),
                              live.params);
     QList<ChangedDays::PersonDay> changed;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString empNo = q.value(0).toString().trimmed();
         if (empNo.isEmpty())
             continue;

@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "kernel/gbk.h"
 #include "scheduling/schedulerecompute.h"
@@ -129,7 +130,7 @@ PerTeamStore::Person PerTeamStore::person(const QString &empNo, PersonScope::Hid
         QStringLiteral("select emp_name, dept_no, deptment from %1 where emp_no=? and %2 order by issue limit 1")
             .arg(m_personTable, scope.sql),
         QVariantList{p.empNo} + scope.params);
-    if (q.next()) {
+    if (nextRow(q)) {
         p.empName = textOf(q.value(0));
         p.deptNo = textOf(q.value(1));
         p.deptment = textOf(q.value(2));
@@ -147,7 +148,7 @@ QList<PerTeamStore::KnownShift> PerTeamStore::knownShifts(const QList<Shift> &sh
                                                               "order by team_no limit 1")
                                                    .arg(m_shiftTable),
                                                {c.toUpper()});
-        if (c.isEmpty() || !q.next())
+        if (c.isEmpty() || !nextRow(q))
             throw PerTeamRefused(QStringLiteral("没有这样的班次"));
         const QString given = s.name.trimmed();
         out << KnownShift{textOf(q.value(0)), given.isEmpty() ? textOf(q.value(1)) : given};

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "scheduling/schedulemonth.h"
 #include "scheduling/schedulerecompute.h"
 #include "scheduling/schedulestore.h"
@@ -179,7 +180,7 @@ ScheduleChangeOutcome ReplaceShiftInSchedules(Database &db, const QString &accou
                                    .arg(columns.join(u','), store.personTable(),
                                         s.where.isEmpty() ? QString() : QStringLiteral(" where ") + s.where),
                                s.params);
-        while (q.next()) {
+        while (nextRow(q)) {
             const qint64 issue = q.value(0).toLongLong();
             const QString empNo = q.value(1).toString().trimmed();
             const bool live = q.value(2).toInt() == 0;
@@ -239,7 +240,7 @@ ScheduleChangeOutcome CopySchedulesFromCalendars(Database &db, const QString &ac
                                               "and trim(rlname)<>'' and (rlyear is null or rlyear<>?) order by emp_no")
                                    .arg(store.personTable()),
                                {year});
-    while (other.next()) {
+    while (nextRow(other)) {
         outcome.otherYear << QStringLiteral("%1 %2 %3 %4")
                                  .arg(other.value(0).toString().trimmed(), other.value(1).toString().trimmed(),
                                       other.value(2).toString(), other.value(3).toString().trimmed());
@@ -251,7 +252,7 @@ ScheduleChangeOutcome CopySchedulesFromCalendars(Database &db, const QString &ac
                                .arg(personColumns.join(u','), calendarColumns.join(u','), store.personTable()),
                            {year});
     QList<RowCells> pending;
-    while (q.next()) {
+    while (nextRow(q)) {
         const qint64 issue = q.value(0).toLongLong();
         const QString empNo = q.value(1).toString().trimmed();
         QHash<int, QString> cells;

@@ -4,6 +4,7 @@
 #include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "scheduling/schedulemonth.h"
 #include "scheduling/schedulerecompute.h"
 
@@ -101,7 +102,7 @@ std::optional<ScheduleStore::PersonMonth> ScheduleStore::read(const QString &emp
                                             "order by issue limit 1")
                                  .arg(lock, dayColumnList(), m_personTable),
                              {empNo.trimmed()});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     PersonMonth m;
     m.empNo = q.value(0).toString().trimmed();

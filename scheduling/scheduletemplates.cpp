@@ -3,6 +3,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/texthelpers.h"
 #include "scheduling/schedulemonth.h"
 
@@ -46,7 +47,7 @@ QList<ScheduleTemplateInfo> ScheduleTemplates::list() const
 {
     QSqlQuery q = m_db.query(QStringLiteral("select teamname,modified from teamtable order by teamname"));
     QList<ScheduleTemplateInfo> out;
-    while (q.next())
+    while (nextRow(q))
         out << ScheduleTemplateInfo{q.value(0).toString(), Dialect::dateFromDb(q.value(1))};
     return out;
 }
@@ -93,7 +94,7 @@ std::optional<QStringList> ScheduleTemplates::load(const QString &name) const
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from teamtable where teamname=?").arg(dayColumns().join(u',')),
                              {name});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     QStringList days;
     for (int d = 0; d < kDays; ++d) {

@@ -9,6 +9,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
@@ -329,7 +330,7 @@ QStringList ShiftStore::personsUsing(const QString &code)
     QStringList persons;
     auto collect = [&](const QString &sql, const QVariantList &values) {
         QSqlQuery q = m_db.query(sql, values);
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString e = q.value(0).toString().trimmed();
             if (!e.isEmpty())
                 persons << e;

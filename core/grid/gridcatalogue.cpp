@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/texthelpers.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ QString payitems()
 void readRows(Database &db, const QString &sql, const QVariantList &params, QList<Row> *out)
 {
     QSqlQuery q = db.query(sql, params);
-    while (q.next())
+    while (nextRow(q))
         out->append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
 }
 
@@ -102,7 +103,7 @@ QStringList captionsOfFields(Database &db, const QString &table, const QStringLi
 {
     QHash<QString, QString> captions;  // by field, upper case, no brackets
     QSqlQuery q = db.query(QStringLiteral("select tbfield,ctitle from %1 where tbname=:tbname").arg(dbstru()), {table});
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString key = StripBrackets(q.value(0).toString().trimmed()).toUpper();
         if (!captions.contains(key))
             captions.insert(key, q.value(1).toString().trimmed());

@@ -7,6 +7,7 @@
 #include "core/personscope.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -58,7 +59,7 @@ QStringList PersonsMatchingFilter(GridModel &model, const GridFilter &filter, co
         terms.text.isEmpty() ? status.sql : QStringLiteral("(%1) and %2").arg(terms.text, status.sql);
     QStringList out;
     QSqlQuery q = db.query(GridSql::personsMatching(source, where), terms.params + status.params);
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString emp = q.value(0).toString().trimmed();
         if (!emp.isEmpty())
             out << emp;

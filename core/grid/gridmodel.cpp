@@ -2,6 +2,7 @@
 #include "core/grid/gridsql.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "database/sqltext.h"
 #include "kernel/decimal.h"
@@ -360,7 +361,7 @@ void GridModel::reload()
     }
     const Where w = whereClause();
     QSqlQuery q = m_db.exec(GridSql::count(m_base, w.text), m_baseParams + w.params);
-    const int rows = q.next() ? q.value(0).toInt() : 0;
+    const int rows = nextRow(q) ? q.value(0).toInt() : 0;
     q.finish();
     beginResetModel();
     m_pages.clear();
@@ -380,7 +381,7 @@ void GridModel::loadPage(int page) const
                                    m_baseParams + w.params + QVariantList{m_pageSize, page * m_pageSize});
         const int n = m_record.count();
         rows.reserve(m_pageSize);
-        while (q.next()) {
+        while (nextRow(q)) {
             QVariantList values;
             values.reserve(n);
             for (int i = 0; i < n; ++i)
@@ -564,7 +565,7 @@ void GridModel::forEachRow(const std::function<bool(int, const QVariantList &)> 
     const int n = m_record.count();
     int row = 0;
     QVariantList values;
-    while (q.next()) {
+    while (nextRow(q)) {
         values.clear();
         values.reserve(n);
         for (int i = 0; i < n; ++i)
@@ -601,7 +602,7 @@ QHash<QString, QVariant> GridModel::sums(const QStringList &fields) const
         return out;
     const Where w = whereClause();
     QSqlQuery q = m_db.exec(GridSql::sums(m_db.kind(), m_base, w.text, known), m_baseParams + w.params);
-    if (q.next()) {
+    if (nextRow(q)) {
         for (int i = 0; i < asked.size(); ++i)
             out.insert(asked.at(i), q.value(i));
     }

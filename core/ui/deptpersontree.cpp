@@ -4,6 +4,7 @@
 #include "core/ui/treeimages.h"
 #include "core/ui/trees.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -60,7 +61,7 @@ void DeptPersonTree::build(Database &db, const QString &departmentTable, Persons
                  QStringLiteral("deptment"), departmentTable, true, QStringLiteral("dept_no"), true);
     QHash<int, QPair<QString, QString>> departments;
     QSqlQuery q = db.query(QStringLiteral("select nkey,dept_no,deptment from %1").arg(departmentTable));
-    while (q.next())
+    while (nextRow(q))
         departments.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
     std::function<void(QTreeWidgetItem *, bool)> mark = [&](QTreeWidgetItem *item, bool root) {
         const int key = NodeKey(item);
@@ -116,7 +117,7 @@ void DeptPersonTree::expandNode(QTreeWidgetItem *item)
     const SqlPart q = m_personsOf(nodeCode(item));
     QSqlQuery rows = m_db->query(q.sql, q.params);
     QList<QTreeWidgetItem *> persons;
-    while (rows.next())
+    while (nextRow(rows))
         persons << personNode(rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed());
     qDeleteAll(item->takeChildren());
     item->addChildren(persons);

@@ -8,6 +8,7 @@
 #include "core/ui/refusaltext.h"
 #include "core/ui/runchange.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -55,7 +56,7 @@ QPushButton *personButton(QWidget *parent, QLineEdit *target)
                 return;
             QSqlQuery q = DMSYS->ADOConnection1.query(
                 QStringLiteral("select emp_no,emp_name from %1 where (emp_no=?) and (cz=0)").arg(person), {FoundEmpNo});
-            if (q.next())
+            if (nextRow(q))
                 target->setText(q.value(1).toString().trimmed());
         });
     });

@@ -7,6 +7,7 @@
 #include "core/ui/persondialogs.h"
 #include "core/termday.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "facilities/dormresidents.h"
 #include "facilities/windows/dormtreeview.h"
 
@@ -108,7 +109,7 @@ void TFrmDormIn::btnSelectClick()
         return;
     QSqlQuery q = DMSYS->ADOConnection1.query(
         QStringLiteral("select emp_no,emp_name from %1 where emp_no=? and cz=0").arg(person), {FoundEmpNo});
-    if (q.next()) {
+    if (nextRow(q)) {
         edtEmpNo->setText(q.value(0).toString().trimmed());
         edtEmpName->setText(q.value(1).toString().trimmed());
     }

@@ -10,6 +10,7 @@
 #include "core/ui/frmpicklist.h"
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "facilities/rawmoveform.h"
 #include "facilities/warehousevariant.h"
 #include "facilities/windows/frmrawretn.h"
@@ -258,7 +259,7 @@ void TFrmRawRetn_ad::selectPerson()
         return;
     QSqlQuery q = DMSYS->ADOConnection1.query(
         QStringLiteral("select emp_no,emp_name,dept_no,deptment from %1 where emp_no=? and cz=0").arg(person), {empNo});
-    if (!q.next())
+    if (!nextRow(q))
         return;
     m_empNo = text(q.value(0));
     edtEmpName->setText(text(q.value(1)));

@@ -15,6 +15,7 @@
 #include "core/ui/grid/gridrows.h"
 #include "core/ui/grid/gridtools.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "facilities/rawtotals.h"
 
 #include <QComboBox>
@@ -274,11 +275,11 @@ TFrmRawDeptHz_tj::TFrmRawDeptHz_tj(WarehouseVariant v, QWidget *parent) : QDialo
     cbItem->addItem(RawSummaries::AllItems);
     const SqlPart depts = RawSummaries::movementDepartments(v), items = RawSummaries::movementItemNames(v);
     QSqlQuery d = db().query(depts.sql, depts.params);
-    while (d.next())
+    while (nextRow(d))
         if (!d.value(0).toString().trimmed().isEmpty())
             cbDept->addItem(d.value(0).toString().trimmed());
     QSqlQuery i = db().query(items.sql, items.params);
-    while (i.next())
+    while (nextRow(i))
         if (!i.value(0).toString().trimmed().isEmpty())
             cbItem->addItem(i.value(0).toString().trimmed());
     cbDept->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 // The run itself does the same over all members at once. Each runs in the
 // unit of work the procedures component gives it.
 
+#include "database/rowread.h"
 #include "payroll/procs/payrollprocs.h"
 
 #include "database/columnops.h"
@@ -46,7 +47,7 @@ TargetItem targetItem(Database &db, const QString &filename, const QString &gzno
     const QString code = bare(gzno);
     QSqlQuery q = db.query(u"select accname, digit from %1 where gzno=?"_s.arg(t.code.tableName(u"payitems"_s)),
                            {u'[' + code + u']'});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(u"不认识的项目[%1]"_s.arg(code));
     t.accname = q.value(0).toString().trimmed();
     t.digit = q.value(1).toInt();
@@ -101,7 +102,7 @@ void calcInherited(ProcContext &ctx)
                     QSqlQuery q = db.query(u"select %1 from %2 where emp_no=? and cz=0"_s.arg(
                                                ColumnOps::payColumnSql(db, source), person),
                                            {empNo});
-                    if (q.next())
+                    if (nextRow(q))
                         v = number(q.value(0));
                 }
             }
@@ -122,7 +123,7 @@ void calcRoundOff(ProcContext &ctx)
             throw DbError(u"扣零系数必须是“10元”或“100元”"_s);
         const QString empNo = ctx.text(1).trimmed();
         QSqlQuery q = db.query(u"select %1 from %2 where emp_no=? and cz=0"_s.arg(t.column, t.person), {empNo});
-        if (!q.next())
+        if (!nextRow(q))
             return;
         const Payroll::Value v = number(q.value(0));
         q.finish();

@@ -9,6 +9,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/basepaystore.h"
 #include "payroll/paychangestore.h"
@@ -92,7 +93,7 @@ void TFrmBasePay_ad::load(const QString &photoFolder)
                        "salary, photo from %1 where issue=?")
             .arg(m_store.personTable()),
         {m_issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("该员工已不存在"));
     edtEmpNo->setText(q.value(0).toString());
     edtEmpName->setText(q.value(1).toString());

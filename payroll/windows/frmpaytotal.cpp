@@ -9,6 +9,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridtools.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/deptpaysummary.h"
 #include "payroll/windows/payaccountbox.h"
@@ -132,7 +133,7 @@ void TFrmPayTotal::UpdateFooters()
     DBGrid1->setFootersVisible(true);
     const SqlPart q = m_summary->totalsQuery(m_payAccount, PersonScope::hiddenRule());
     QSqlQuery totals = DMSYS->ADOConnection1.query(q.sql, q.params);
-    if (!totals.next())
+    if (!nextRow(totals))
         return;
     // under the column as the rows spell the field
     const auto show = [&](const QString &code, int at, int digits) {

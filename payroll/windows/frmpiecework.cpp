@@ -11,6 +11,7 @@
 #include "core/ui/listwindow.h"
 #include "core/ui/persondialogs.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/jobformstore.h"
 #include "payroll/pieceworkstore.h"
@@ -132,7 +133,7 @@ TFrmPieceWork_ad::TFrmPieceWork_ad(const QString &accountCode, qint64 issue, std
             "extra_no, extra_name, qty, price, amount from %1 where issue=?"_s.arg(
                 PieceWorkStore(DMSYS->ADOConnection1, m_accountCode).tableName()),
             {m_issue});
-        if (!q.next())
+        if (!nextRow(q))
             return;
         const auto v = [&q](int i) { return q.value(i).toString().trimmed(); };
         lblPerson->setText(u"工号: %1    姓名: %2"_s.arg(v(0), v(1)));

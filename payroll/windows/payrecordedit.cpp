@@ -8,6 +8,7 @@
 #include "core/ui/persondialogs.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 
 #include <QDate>
@@ -44,7 +45,7 @@ void TPayRecordEdit::finishLayout(QLayout *fields)
 QSqlQuery TPayRecordEdit::readRecord(const QString &sql)
 {
     QSqlQuery q = DMSYS->ADOConnection1.query(sql, {m_issue});
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("该记录已被删除"));
     lblPerson->setText(QStringLiteral("工号: ") + q.value(0).toString() + QStringLiteral("    姓名: ")
                        + q.value(1).toString());

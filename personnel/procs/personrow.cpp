@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -42,10 +43,10 @@ QVariant meantPersonRow(Database &db, const QString &personTable, const QString 
     QSqlQuery q = db.query(
         QStringLiteral("select issue from %1 where rtrim(emp_no)=? and cz<>0 order by issue desc limit 2").arg(personTable),
         {empNo});
-    if (!q.next())
+    if (!nextRow(q))
         return {};
     const QVariant only = q.value(0);
-    if (q.next())
+    if (nextRow(q))
         throw DbError(QStringLiteral("工号%1有多个离职人员, 无法确定是哪一个!").arg(empNo));
     return only;
 }

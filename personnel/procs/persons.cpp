@@ -10,6 +10,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/workage.h"
 #include "personnel/procs/personnelprocs.h"
@@ -120,7 +121,7 @@ void updateWorkAgeAndZz(ProcContext &ctx)
                            live.params);
     // rows grouped by their new work age, written a chunk at a time
     QHash<QString, QList<qint64>> changes;
-    while (q.next()) {
+    while (nextRow(q)) {
         const std::optional<int> tenths = WorkAgeTenths(Dialect::dateFromDb(q.value(1)), today);
         if (!SameWorkAge(q.value(2), tenths))
             changes[tenths ? WorkAgeText(*tenths) : QString()].append(q.value(0).toLongLong());

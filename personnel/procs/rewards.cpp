@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/procs/personnelprocs.h"
 
 #include <QSqlQuery>
@@ -33,7 +34,7 @@ void totalJfa(ProcContext &ctx)
                        "from %1 where emp_no=? and cz=0")
             .arg(rows),
         {QStringLiteral("奖励"), QStringLiteral("奖励"), QStringLiteral("处罚"), QStringLiteral("处罚"), empNo});
-    q.next();
+    nextRow(q);
     const QVariantList values{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
     const int live = q.value(4).toInt();
     q.finish();

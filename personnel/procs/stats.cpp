@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/personstats.h"
 #include "personnel/procs/personnelprocs.h"
 
@@ -41,7 +42,7 @@ void dimissionRate(ProcContext &ctx)
         {from, from, from, to, from, to, to, to});
     RowSet rows({QStringLiteral("部门"), QStringLiteral("离职率%"), QStringLiteral("期初人数"),
                  QStringLiteral("本月入职"), QStringLiteral("本月离职"), QStringLiteral("期末人数")});
-    while (q.next()) {
+    while (nextRow(q)) {
         const int atStart = q.value(1).toInt(), hired = q.value(2).toInt(), left = q.value(3).toInt(),
                   atEnd = q.value(4).toInt();
         if (atStart == 0 && hired == 0 && left == 0 && atEnd == 0)

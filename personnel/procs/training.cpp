@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/procs/personnelprocs.h"
 #include "personnel/training.h"
 
@@ -35,7 +36,7 @@ void addParticipant(ProcContext &ctx)
 
     QSqlQuery course = db.query(
         QStringLiteral("select pxproj, pxlong, pxplace, pxbook from %1 where px_no=?").arg(courses), {pxNo});
-    if (!course.next())
+    if (!nextRow(course))
         throw DbError(QStringLiteral("培训项目不存在: %1").arg(pxNo));
     const QVariantList courseValues{textOf(course.value(0)), course.value(1).toInt(), textOf(course.value(2)),
                                     textOf(course.value(3))};
@@ -50,7 +51,7 @@ void addParticipant(ProcContext &ctx)
                        "where emp_no=? and cz=0").arg(persons),
         {empNo});
     QVariantList personValues(7, QString());
-    if (person.next())
+    if (nextRow(person))
         for (int i = 0; i < 7; ++i)
             personValues[i] = textOf(person.value(i));
     person.finish();
@@ -77,7 +78,7 @@ void setPassRatio(ProcContext &ctx)
                                           "from %1 where px_no=? and cz=0")
                                .arg(participants),
                            {TrainingRules::Passed, pxNo});
-    q.next();
+    nextRow(q);
     const int all = q.value(0).toInt();
     const int passed = q.value(1).toInt();
     q.finish();

@@ -1,6 +1,7 @@
 #include "personnel/windows/frmperdettree_report.h"
 
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -18,7 +19,7 @@ QList<DepartmentRow> rows(Database &db)
     QSqlQuery q = db.query(QStringLiteral("select nkey,parent,dept_no,deptment from %1 where parent<>0 order by parent,nkey")
                                .arg(Departments::tableName()));
     QList<DepartmentRow> out;
-    while (q.next())
+    while (nextRow(q))
         out << DepartmentRow{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed()};
     return out;
 }

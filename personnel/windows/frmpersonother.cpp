@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "database/rowread.h"
 #include "personnel/windows/persondetailtabs.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ void TfrmPersonOther::showPerson(qint64 issue)
         QStringLiteral("select emp_no,emp_name,deptment from %1 where issue=?").arg(AccountTables::sharedTable(QStringLiteral("person"))),
         {issue});
     QString empNo, name, dept;
-    if (q.next()) {
+    if (nextRow(q)) {
         empNo = q.value(0).toString().trimmed();
         name = q.value(1).toString().trimmed();
         dept = q.value(2).toString().trimmed();

@@ -13,6 +13,7 @@
 #include "core/ui/trees.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "personnel/personlist.h"
 #include "personnel/personrecord.h"
 #include "personnel/reinstatement.h"
@@ -218,7 +219,7 @@ TFrmResignFZ::TFrmResignFZ(qint64 issue, QWidget *parent) : QDialog(parent), m_i
     QSqlQuery q = db.query(QStringLiteral("select emp_no, emp_name, dept_no, zw_name, gz_name from %1 where issue=?")
                                .arg(PersonRecord::tableName()),
                            {issue});
-    if (q.next()) {
+    if (nextRow(q)) {
         edtemp_no->setText(q.value(0).toString().trimmed());
         edtemp_name->setText(q.value(1).toString().trimmed());
         deptNo = q.value(2).toString().trimmed();

@@ -5,6 +5,7 @@
 #include "core/ui/formhelpers.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "personnel/windows/valuelabel.h"
 
 #include <QGridLayout>
@@ -30,7 +31,7 @@ QList<CodeRow> readRows(Database &db, const QString &sql)
 {
     QList<CodeRow> rows;
     QSqlQuery q = db.query(sql);
-    while (q.next())
+    while (nextRow(q))
         rows.append({q.value(0).toString(), q.value(1).toString()});
     return rows;
 }

@@ -31,6 +31,10 @@ QString FileWriteRefusal(const QString &fileName)
     if (info.exists() && info.isFile()
         && !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         return QStringLiteral("文件是只读的,不能覆盖");
+    if (info.isDir())
+        return WriteFailureReason(EISDIR);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return WriteFailureReason(ENOENT);
     return QString();
 }
 
@@ -45,6 +49,13 @@ QString WriteFailureReason(int code)
     case EPERM:
     case EROFS:
         return QStringLiteral("没有写入权限");
+    case EISDIR:
+        return QStringLiteral("已有同名的文件夹,不能写成文件");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    case EFBIG:
+        return QStringLiteral("文件超过了系统允许的大小");
     default:
         return QStringLiteral("写入文件时出错");
     }

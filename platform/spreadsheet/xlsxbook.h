@@ -40,10 +40,12 @@ private:
 // The spreadsheet number format of a fixed count of decimals: "0", "0.00".
 QByteArray XlsxNumberFormat(int decimals);
 
-// Why an existing file may not be replaced, in the system's words; "" when
-// writing it can be tried. A read-only file is refused, as the text files
-// are, however writable its folder is.
+// Why the file cannot be written, in the system's words; "" when writing
+// it can be tried. A read-only file is refused, as the text files are,
+// however writable its folder is; so are a folder of that name and a
+// folder that does not exist.
 QString FileWriteRefusal(const QString &fileName);
 // A write that failed with the errno `code`, in the system's words: a full
-// disk, a missing right, or a plain write error.
+// disk, a missing right, a folder in the way or missing, the file-size
+// limit, or a plain write error.
 QString WriteFailureReason(int code);

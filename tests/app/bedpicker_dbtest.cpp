@@ -3,6 +3,7 @@
 // the person and makes them a resident.
 
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/dormstore.h"
 #include "facilities/windows/frmdormin_per.h"
 #include "personnel/windows/frmperson_ad.h"
@@ -51,7 +52,7 @@ TEST_F(BedPickerHookTest, TheChosenBedIsSavedWithThePerson)
     ASSERT_EQ(messages.last(), QStringLiteral("保存OK!"));
     QSqlQuery q = t.db().query(
         QStringLiteral("select dorm_no,room_no,bed_no,bedstyle,checkin from person%1 where issue=?").arg(TableSuffix), {issue});
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     QStringList values;
     for (int i = 0; i < 5; ++i)
         values << q.value(i).toString().trimmed();

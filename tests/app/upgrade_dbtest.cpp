@@ -11,6 +11,7 @@
 #include "database/columnops.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
@@ -87,7 +88,7 @@ TEST_P(UpgradeOldDatabase, GetsEveryTableColumnIndexAndSeedRow)
             EXPECT_TRUE(have.contains(c.name.toLower())) << (name + u'.' + c.name).toStdString();
         QSqlQuery q = db().exec(Dialect::indexNamesSql(db().kind()), {Dialect::tableNameParam(db().kind(), name)});
         QStringList indexes;
-        while (q.next())
+        while (nextRow(q))
             indexes << q.value(0).toString().toLower();
         for (const QString &ix : Schema::indexNames(*t, name))
             EXPECT_TRUE(indexes.contains(ix.toLower())) << ix.toStdString();
@@ -152,7 +153,7 @@ TEST_P(UpgradeOldDatabase, RunsTheMainRoadAfterTheUpgrade)
     // the import computed the days around the punches too: the punched day is read
     QSqlQuery day = db().query(u"select zbhours, ok from attendrec%1 where emp_no='001' and fdate=?"_s.arg(code),
                                {Dialect::dateToDb(db().kind(), QDate(2026, 12, 14))});
-    ASSERT_TRUE(day.next());
+    ASSERT_TRUE(nextRow(day));
     EXPECT_EQ(Decimal::fromVariant(day.value(0))->toString(2), u"8.00"_s);
     EXPECT_EQ(day.value(1).toInt(), 1);
 
@@ -186,7 +187,7 @@ TEST_P(UpgradeOldDatabase, TheClerksTaxBracketsStayAsTheyWere)
     auto brackets = [this] {
         QStringList rows;
         QSqlQuery q = db().exec(u"select item_no,sfrom,sto,ratio,sukou from incometax order by item_no"_s);
-        while (q.next())
+        while (nextRow(q))
             rows << QStringList{q.value(0).toString(), Decimal::fromVariant(q.value(1))->toString(2),
                                 q.value(2).isNull() ? u"<null>"_s : Decimal::fromVariant(q.value(2))->toString(2),
                                 Decimal::fromVariant(q.value(3))->toString(4), Decimal::fromVariant(q.value(4))->toString(2)}

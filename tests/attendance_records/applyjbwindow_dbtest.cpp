@@ -16,6 +16,7 @@
 #include "core/ui/personscopepanel.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "platform/ui/reportpreview.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -101,7 +102,7 @@ protected:
             QStringLiteral("select emp_no, date_go3, go3, date_dn3, dn3 from %1 where cz=0 order by emp_no, date_go3")
                 .arg(table()));
         QStringList out;
-        while (q.next()) {
+        while (nextRow(q)) {
             const QDate go = Dialect::dateFromDb(q.value(1));
             const QDate dn = Dialect::dateFromDb(q.value(3));
             out << QStringLiteral("%1 %2 %3-%4%5")

@@ -12,6 +12,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "tests/attendance_records/support/punchfixture.h"
 #include "tests/attendance_records/support/workcalendar.h"
 #include "tests/common/procedurespy.h"
@@ -77,7 +78,7 @@ protected:
                                                 "where emp_no=? and autoqk=1 order by attdatetime, issue")
                                      .arg(fixture.table(kCodeB)),
                                  {empNo});
-        while (q.next())
+        while (nextRow(q))
             out << Punch{q.value(0).toLongLong(), Dialect::dateTimeFromDb(q.value(1)), Dialect::dateFromDb(q.value(2)),
                          q.value(3).toString().trimmed(), q.value(4).toInt(), q.value(5).toInt(),
                          q.value(6).toString().trimmed()};
@@ -139,7 +140,7 @@ protected:
                                      .arg(fixture.table(kCodeB)),
                                  {Dialect::dateTimeToDb(db().kind(), from), Dialect::dateTimeToDb(db().kind(), to)});
         QStringList out;
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString whose = q.value(2).toInt() == 1   ? QStringLiteral("hidden")
                                   : q.value(1).toInt() == 1 ? QStringLiteral("generated")
                                                             : QStringLiteral("clerk");
@@ -154,7 +155,7 @@ protected:
                                                 "and fdate=? and cz=0")
                                      .arg(kCodeB),
                                  {empNo, Dialect::dateToDb(db().kind(), Dec26(day))});
-        return q.next() ? QStringLiteral("late %1 early %2").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+        return nextRow(q) ? QStringLiteral("late %1 early %2").arg(q.value(0).toInt()).arg(q.value(1).toInt())
                         : QStringLiteral("no row");
     }
     QString gathers(const QString &empNo, int day)

@@ -15,6 +15,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "scheduling/holidays.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -81,7 +82,7 @@ protected:
         QSqlQuery q = db().query(QStringLiteral("select emp_no, %2, %3 from %1 where cz=0 order by emp_no, %2, issue")
                                      .arg(table(s), dateColumn(s), flagColumn(s)));
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u' ' + Dialect::dateFromDb(q.value(1)).toString(Qt::ISODate)
                        + u' ' + q.value(2).toString().trimmed();
         return out;

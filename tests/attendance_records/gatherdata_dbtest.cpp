@@ -11,6 +11,7 @@
 #include "core/loginstate.h"
 #include "core/ui/grid/datagrid.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -84,7 +85,7 @@ protected:
         QSqlQuery q = db().query(QStringLiteral("select att_date, att_time, flag, mac_no, card_no, calqk from gatherrec%1 "
                                                 "where emp_no='P1' and cz=0 order by att_date, att_time")
                                      .arg(AccountCode));
-        while (q.next())
+        while (nextRow(q))
             out << Dialect::dateFromDb(q.value(0)).toString(QStringLiteral("yyyy-MM-dd")) + u' '
                        + q.value(1).toString().trimmed() + u' ' + q.value(2).toString() + u' ' + q.value(3).toString()
                        + u' ' + q.value(4).toString().trimmed() + u' ' + q.value(5).toString().trimmed();

@@ -12,6 +12,7 @@
 #include "attendance_records/windows/frmimportdata.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
+#include "database/rowread.h"
 #include "kernel/gbk.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
@@ -89,7 +90,7 @@ protected:
         QStringList out;
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no, mac_no, att_time from gatherrec%1 order by emp_no, attdatetime").arg(AccountCode));
-        while (q.next())
+        while (nextRow(q))
             out << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
         return out;
     }

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "core/loginstate.h"
+#include "database/rowread.h"
 #include "personnel/personeditor.h"
 #include "tests/attendance_records/support/punchfixture.h"
 #include "tests/common/secondclerk.h"
@@ -34,7 +35,7 @@ protected:
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no,emp_name,oldcard_no,newcard_no from addupcard202612 order by issue"));
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << QStringLiteral("%1 %2 %3>%4").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                                                    q.value(2).toString().trimmed(), q.value(3).toString().trimmed());
         return out;

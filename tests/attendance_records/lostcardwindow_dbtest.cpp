@@ -14,6 +14,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
@@ -72,7 +73,7 @@ protected:
             QStringLiteral("select emp_no,emp_name,oldcard_no,newcard_no,addup_date from %1 where cz=0 order by issue")
                 .arg(table()));
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << QStringLiteral("%1 %2 %3>%4 %5")
                        .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                             q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),

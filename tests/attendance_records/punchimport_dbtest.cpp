@@ -11,6 +11,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/xlsxbook.h"
 #include "tests/attendance_records/support/cardcolumns.h"
@@ -82,7 +83,7 @@ protected:
         QStringList out;
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no,mac_no,attdatetime from gatherrec%1 order by emp_no,attdatetime,mac_no").arg(code));
-        while (q.next())
+        while (nextRow(q))
             out << QStringLiteral("%1|%2|%3")
                        .arg(q.value(0).toString(), q.value(1).toString(),
                             Dialect::dateTimeFromDb(q.value(2)).toString(QStringLiteral("yyyy-MM-dd hh:mm")));
@@ -97,7 +98,7 @@ protected:
     {
         QList<LogRow> out;
         QSqlQuery q = db().query(QStringLiteral("select style,ftype,content,fdate,ftime from gathermessage order by issue"));
-        while (q.next())
+        while (nextRow(q))
             out << LogRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                           Dialect::dateTimeFromDb(q.value(3)), q.value(4).toString()};
         return out;
@@ -141,7 +142,7 @@ TEST_F(PunchImportTest, ChenfengFileStoresItsPunchesWithTheTerminalOfItsName)
     QSqlQuery q = db().query(QStringLiteral("select emp_name,dept_no,deptment,FINGER_NO,card_no,att_date,att_time,att_timem,"
                                             "flag,cz,calqk,incept_time from gatherrec%1 where emp_no='001'")
                                  .arg(kCode));
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("张三"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("101"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("101部"));
@@ -185,7 +186,7 @@ TEST_F(PunchImportTest, TheDaysThatReceivedPunchesAreComputed)
     importer().importFile(writeFile(QStringLiteral("gather2.txt"), kChenfeng), GatherFormat());
     QStringList days;
     QSqlQuery q = db().query(QStringLiteral("select emp_no, fdate from attendrec%1 order by emp_no, fdate").arg(kCode));
-    while (q.next())
+    while (nextRow(q))
         days << q.value(0).toString().trimmed() + u' ' + Dialect::dateFromDb(q.value(1)).toString(Qt::ISODate);
     EXPECT_EQ(days, (QStringList{"001 2026-12-01", "001 2026-12-02", "002 2026-12-01", "002 2026-12-02",
                                  "003 2026-12-01", "003 2026-12-02", "004 2026-12-01", "004 2026-12-02"}));

@@ -9,6 +9,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/daynumber.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/reportpreview.h"
@@ -100,7 +101,7 @@ protected:
         QSqlQuery p = db().query(u"select emp_name,dept_no,deptment,card_no from person%1 where emp_no=?"_qs.arg(TableSuffix),
                                  {no});
         QVariantList person{QString(), QString(), QString(), QString()};
-        if (p.next())
+        if (nextRow(p))
             person = {p.value(0), p.value(1), p.value(2), p.value(3)};
         const QDateTime at(day, QTime::fromString(time, u"HH:mm"_qs));
         db().exec(u"insert into gatherrec%1 (emp_no, emp_name, dept_no, deptment, card_no, attdatetime, att_date, "

@@ -8,6 +8,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/daynumber.h"
 #include "tests/attendance_records/support/punchfixture.h"
 #include "tests/common/testdb.h"
@@ -59,7 +60,7 @@ protected:
         QSqlQuery q = db().query(
             QStringLiteral("select issue from gatherrec%1 where emp_no=? order by attdatetime, issue").arg(code),
             {empNo});
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toLongLong();
         return out;
     }
@@ -594,7 +595,7 @@ TEST_F(PunchStoreTest, QueriesOfTheWindows)
     auto rows = [&](const SqlPart &q, const QString &column) {
         QStringList out;
         QSqlQuery r = db().query(q.sql, q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(column).toString().trimmed();
         return out;
     };
@@ -645,7 +646,7 @@ TEST_F(PunchStoreTest, AnExemptPersonIsComputedAlikeByTheEditorAndByTheListDelet
         QStringList out;
         QSqlQuery q = db().query(QStringLiteral("select fdate, uncalatt from attendrec%1 where emp_no='P004' order by fdate")
                                      .arg(kCode));
-        while (q.next())
+        while (nextRow(q))
             out << Dialect::dateFromDb(q.value(0)).toString(Qt::ISODate) + u' ' + q.value(1).toString().trimmed();
         return out;
     };

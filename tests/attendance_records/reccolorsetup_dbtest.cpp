@@ -6,6 +6,7 @@
 #include "attendance_records/windows/frmreccolorsetup.h"
 #include "core/loginstate.h"
 #include "core/ui/colorcombo.h"
+#include "database/rowread.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
@@ -25,7 +26,7 @@ QStringList tableRows(Database &db, const QString &table)
 {
     QStringList out;
     QSqlQuery q = db.query(QStringLiteral("select rstyle,fcolor,fcolorv,bcolor,bcolorv from %1 order by rstyle").arg(table));
-    while (q.next()) {
+    while (nextRow(q)) {
         out << QStringLiteral("%1|%2|%3|%4|%5")
                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                         q.value(4).toString());

@@ -13,6 +13,7 @@
 #include "database/dberror.h"
 #include "database/procedures.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/procedurespy.h"
@@ -64,7 +65,7 @@ protected:
                                                "and issue<>? order by emp_no, att_date, att_time")
                                     .arg(AccountCode),
                                 {fixture.a.signCard});
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u' ' + Dialect::dateFromDb(q.value(1)).toString(Qt::ISODate) +
                        u' ' + q.value(2).toString();
         return out;
@@ -198,7 +199,7 @@ TEST_F(SignCardFormTest, StoredRowsCarryTheFormsReasonNumberAndCountFlags)
                                 .arg(AccountCode),
                             {Dialect::dateToDb(db().kind(), Dec(7))});
     QStringList rows;
-    while (q.next()) {
+    while (nextRow(q)) {
         QStringList r;
         for (int i = 0; i < 8; ++i)
             r << q.value(i).toString().trimmed();

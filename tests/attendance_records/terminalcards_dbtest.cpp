@@ -6,6 +6,7 @@
 #include "attendance_records/windows/terminalcardsui.h"
 #include "core/loginstate.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "personnel/windows/frmfindbycard_no.h"
 #include "personnel/windows/personhooks.h"
 #include "tests/common/messagerecorder.h"
@@ -180,7 +181,7 @@ protected:
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no,mac_no,att_date,att_time,card_no,flag,calqk from gatherrec%1 order by emp_no,att_time")
                 .arg(AccountCode));
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList row;
             for (int i = 0; i < 7; ++i)
                 row << q.value(i).toString().trimmed().left(i == 2 ? 10 : 20);
@@ -192,7 +193,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().query(QStringLiteral("select style,ftype,content from gathermessage order by issue"));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed() + u'|'
                        + q.value(2).toString();
         return out;

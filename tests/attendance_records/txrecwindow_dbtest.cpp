@@ -16,6 +16,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/attendance_records/support/registerwindows.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -79,7 +80,7 @@ protected:
         QStringList out;
         QSqlQuery q =
             db().query(QStringLiteral("select emp_no, cq_date, xx_date, Tx_flag from %1 where cz=0").arg(table()));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u' ' + Dialect::dateFromDb(q.value(1)).toString(Qt::ISODate) +
                        u' ' + Dialect::dateFromDb(q.value(2)).toString(Qt::ISODate) + u' ' +
                        q.value(3).toString().trimmed();

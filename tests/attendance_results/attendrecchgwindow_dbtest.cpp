@@ -13,6 +13,7 @@
 #include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/results_fixture.h"
 #include "tests/common/modaldialogs.h"
@@ -68,7 +69,7 @@ protected:
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no,emp_name,dept_no,deptment,rwork_days,rteamhours from %1 order by issue").arg(table()));
         QStringList out;
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList line;
             for (int i = 0; i < 4; ++i)
                 line << q.value(i).toString().trimmed();

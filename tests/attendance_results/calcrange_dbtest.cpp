@@ -8,6 +8,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
@@ -46,7 +47,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().query(QStringLiteral("select * from attendrec%1 order by emp_no, fdate").arg(kCode));
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList fields;
             const QSqlRecord rec = q.record();
             for (int i = 0; i < rec.count(); ++i) {

@@ -5,6 +5,7 @@
 #include "attendance_results/dailyapproval.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
 #include <QSqlQuery>
@@ -19,7 +20,7 @@ protected:
         QSqlQuery q = db().query(QStringLiteral("select emp_no, fdate from attendrec%1 where approved=1 "
                                                 "order by emp_no, fdate")
                                      .arg(kCode));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u' ' +
                        QString::number(Dialect::dateFromDb(q.value(1)).day());
         return out;

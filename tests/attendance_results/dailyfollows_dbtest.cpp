@@ -14,6 +14,7 @@
 #include "core/grid/gridmodel.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/support/closewindows.h"
 #include "tests/attendance_results/support/resultsmonth.h"
@@ -80,7 +81,7 @@ protected:
                                      .arg(kFigures.join(u','), kCode),
                                  {empNo, Dialect::dateToDb(db().kind(), d)});
         QStringList out;
-        if (q.next())
+        if (nextRow(q))
             for (int i = 0; i < kFigures.size(); ++i)
                 out << kFigures[i] + u'=' + comparable(q.value(i));
         return out.join(u' ');

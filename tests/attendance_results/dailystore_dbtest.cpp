@@ -7,6 +7,7 @@
 #include "core/tablechanges.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
 #include <QObject>
@@ -26,7 +27,7 @@ protected:
         QSqlQuery r = db().query(q.sql, q.params);
         const int emp = r.record().indexOf(QStringLiteral("emp_no"));
         const int fdate = r.record().indexOf(QStringLiteral("fdate"));
-        while (r.next())
+        while (nextRow(r))
             out << r.value(emp).toString().trimmed() + u' ' + Dialect::dateFromDb(r.value(fdate)).toString("MM-dd");
         return out;
     }
@@ -39,7 +40,7 @@ protected:
     {
         QStringList out;
         QSqlQuery r = db().query(sql, params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(0).toString().trimmed();
         return out;
     }
@@ -276,7 +277,7 @@ TEST_F(DailyStoreTest, PunchPanelHoldsThreeDaysOfTerminalPunches)
         const SqlPart q = store.punchPanelQuery(emp, dec(d));
         QStringList out;
         QSqlQuery r = db().query(q.sql, q.params);
-        while (r.next())
+        while (nextRow(r))
             out << Dialect::dateTimeFromDb(r.value(r.record().indexOf(QStringLiteral("attdatetime"))))
                        .toString(QStringLiteral("dd hh:mm"));
         return out;
@@ -383,7 +384,7 @@ TEST_F(DailyStoreTest, LeaveRowsCoveringTheDay)
     const SqlPart q = DailyStore(db(), kCode).leaveQuery(QStringLiteral("001"), dec(14));
     QStringList types;
     QSqlQuery r = db().query(q.sql, q.params);
-    while (r.next())
+    while (nextRow(r))
         types << r.value(r.record().indexOf(QStringLiteral("leave_type"))).toString();
     EXPECT_EQ(types, (QStringList{"week", "afternoon"}));
 }

@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "database/dialect.h"
 #include "tests/attendance_results/support/daystorefixture.h"
@@ -63,7 +64,7 @@ TEST_F(LeaveRegister, LeaveOverNightShiftsRecomputesEveryDayItTouches)
     // the stored row copies the person and takes the paid flag of its kind
     QSqlQuery rows = db().query(
         QStringLiteral("select emp_name,dept_no,deptment,Number,leave_reason,leave_yx from LeaveRec200712"));
-    ASSERT_TRUE(rows.next());
+    ASSERT_TRUE(nextRow(rows));
     EXPECT_EQ(rows.value(0).toString().trimmed(), QStringLiteral("员工P1"));
     EXPECT_EQ(rows.value(1).toString().trimmed(), QStringLiteral("01"));
     EXPECT_EQ(rows.value(3).toString().trimmed(), QStringLiteral("200712"));

@@ -13,6 +13,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/dberror.h"
 #include "database/dbreason.h"
+#include "database/rowread.h"
 #include "tests/attendance_results/results_fixture.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
@@ -67,7 +68,7 @@ protected:
         QStringList out;
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no, cz from %1 where %2=1 order by emp_no, cz").arg(person(), column));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + (q.value(1).toInt() ? QStringLiteral("/离职") : QString());
         return out;
     }

@@ -9,6 +9,7 @@
 #include "core/tablechanges.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/results_fixture.h"
 
@@ -41,7 +42,7 @@ protected:
     {
         QStringList out;
         QSqlQuery rows = db().query(q.sql, q.params);
-        while (rows.next())
+        while (nextRow(rows))
             out << rows.value(0).toString().trimmed();
         return out;
     }
@@ -51,7 +52,7 @@ protected:
         const SqlPart q = s.listQuery(scope, key, hidden);
         QStringList out;
         QSqlQuery rows = db().query(q.sql, q.params);
-        while (rows.next())
+        while (nextRow(rows))
             out << rows.value(QStringLiteral("emp_no")).toString().trimmed();
         return out;
     }
@@ -60,7 +61,7 @@ protected:
     {
         const SqlPart q = s.listQuery(Scope::Person, empNo, Hidden::Listed);
         QSqlQuery rows = db().query(q.sql, q.params);
-        if (!rows.next())
+        if (!nextRow(rows))
             return QStringLiteral("none");
         const int i = rows.record().indexOf(field);
         if (i < 0)
@@ -123,7 +124,7 @@ TEST_F(MonthStoreTest, ListFieldsAndValuesAreBound)
     EXPECT_FALSE(p.sql.contains(QStringLiteral("001")));
 
     QSqlQuery rows = db().query(p.sql, p.params);
-    ASSERT_TRUE(rows.next());
+    ASSERT_TRUE(nextRow(rows));
     const QSqlRecord r = rows.record();
     QStringList fields = {"issue", "emp_no", "emp_name", "dept_no", "deptment", "rz_date", "zw_name", "cz",
                           "invisible", "uncalatt"};
@@ -201,7 +202,7 @@ TEST_F(MonthStoreTest, DailyRowsAreThePersonsLiveRowsByDay)
         const SqlPart q = s.dailyRowsQuery(QStringLiteral(" 001 "));
         QSqlQuery rows = db().query(q.sql, q.params);
         QList<QDate> days;
-        while (rows.next())
+        while (nextRow(rows))
             days << Dialect::dateFromDb(rows.value(QStringLiteral("fdate")));
         QList<QDate> expected;
         for (int n : c.days)

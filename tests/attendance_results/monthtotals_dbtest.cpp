@@ -10,6 +10,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/common/testdb.h"
 
@@ -51,7 +52,7 @@ public:
         code = db().scalar(QStringLiteral("select accname from attaccount order by accname limit 1")).toString().left(6);
         QSqlQuery q = db().query(QStringLiteral("select termfrom, termto from attaccount where accname like ?"),
                                  {code + u'%'});
-        q.next();
+        nextRow(q);
         from = Dialect::dateFromDb(q.value(0));
         to = Dialect::dateFromDb(q.value(1));
         for (const QString &book : {code, QString(code + u'K')}) {
@@ -604,7 +605,7 @@ TEST_F(MonthTotalsTest, TheBatchedRunMatchesThePerPersonProcedures)
             cols << y.name;
         QStringList out;
         QSqlQuery q = db().query(QStringLiteral("select emp_no, %1 from %2 order by emp_no").arg(cols.join(u','), person()));
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList row;
             for (int i = 0; i <= cols.size(); ++i)
                 row << shown(q.value(i));

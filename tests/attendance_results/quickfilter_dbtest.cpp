@@ -4,6 +4,7 @@
 #include "attendance_results/dailystore.h"
 #include "attendance_results/quickfilter.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
 #include <QSqlQuery>
@@ -19,7 +20,7 @@ protected:
             store.listQuery(DailyStore::Scope::All, QString(), DailyFilter(), QuickFilter::condition(in, db().kind()));
         QStringList out;
         QSqlQuery r = db().query(q.sql, q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(QStringLiteral("emp_no")).toString().trimmed() + u' ' +
                        QString::number(Dialect::dateFromDb(r.value(QStringLiteral("fdate"))).day());
         return out;

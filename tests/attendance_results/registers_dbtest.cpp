@@ -10,6 +10,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
 namespace {
@@ -338,7 +339,7 @@ TEST_F(Registers, OvertimeReportSelectsByBoundValues)
         const SqlPart q = store.reportQuery(s, values, Dec(3), Dec(3));
         QSqlQuery rows = db().query(q.sql, q.params);
         QStringList out;
-        while (rows.next())
+        while (nextRow(rows))
             out << rows.value(QStringLiteral("emp_no")).toString().trimmed();
         return out;
     };

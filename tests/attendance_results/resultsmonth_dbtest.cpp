@@ -2,6 +2,7 @@
 // its header describes, in both books, and the month figures follow them.
 
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
 #include <QSqlQuery>
@@ -16,7 +17,7 @@ protected:
         QStringList out;
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no,fdate from attendrec%1 where cz=0 order by emp_no,fdate").arg(code));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u' ' + Dialect::dateFromDb(q.value(1)).toString("MM-dd");
         return out;
     }

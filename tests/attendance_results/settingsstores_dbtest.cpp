@@ -7,6 +7,7 @@
 #include "core/configpaths.h"
 #include "core/tablechanges.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "tests/attendance_results/results_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().query(QStringLiteral("select nighttime,nightamt,nextday from %1 order by issue").arg(rules().stepTable()));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString() + u' ' + Decimal::fromVariantOrZero(q.value(1)).toString(2) + u' '
                        + q.value(2).toString();
         return out;
@@ -197,7 +198,7 @@ TEST_F(SettingsStoresTest, RulesEditTheRowWithTheHighestIssue)
     EXPECT_EQ(stored.lateUpLmtm, 570);
     QSqlQuery q = db().query(QStringLiteral("select minspace,dlate,dlear,LateUpLmtm,ahead from AttRules order by issue"));
     QStringList rows;
-    while (q.next())
+    while (nextRow(q))
         rows << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
                     .arg(q.value(3).toInt()).arg(q.value(4).toInt());
     EXPECT_EQ(rows, (QStringList{"1 1 1 0 5", "4 10 15 570 7"}));

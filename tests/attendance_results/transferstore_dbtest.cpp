@@ -12,6 +12,7 @@
 #include "attendance_results/transferstore.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/results_fixture.h"
 #include "tests/common/secondclerk.h"
@@ -67,7 +68,7 @@ protected:
         cols << figures;
         QSqlQuery q = db().query(QStringLiteral("select %1 from attendrecChg%2 order by issue").arg(cols.join(u','), book));
         QStringList out;
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList line;
             for (int i = 0; i < cols.size(); ++i)
                 line << (i < 4 ? q.value(i).toString().trimmed() : shown(q.value(i)));
@@ -122,7 +123,7 @@ TEST_F(TransferStoreTest, ANewRowTakesALivePersonAndTheNamesFromTheirTables)
     const auto offered = [&](const TransferStore &s) {
         QStringList out;
         QSqlQuery q = db().query(s.pickerSql());
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed();
         return out;
     };
@@ -286,7 +287,7 @@ TEST_F(TransferStoreTest, AMidMonthTransferGivesTheMonthItsOldDepartmentsFigures
     // 考勤汇总 of the person would.
     QSqlQuery q = db().query(QStringLiteral("select issue from attendrecChg%1").arg(code));
     QList<qint64> issues;
-    while (q.next())
+    while (nextRow(q))
         issues << q.value(0).toLongLong();
     for (qint64 issue : issues)
         s.remove(issue);

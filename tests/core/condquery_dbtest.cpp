@@ -185,8 +185,9 @@ TEST_F(CondQueryTest, ContainsMatchesPercentAndUnderscoreLiterally)
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
         EXPECT_EQ(dataset.names(), c.names) << c.value.toStdString();
     }
-    // a NUL typed into the value: PostgreSQL keeps no NUL in a text, and the
-    // message says so (not a syntax error); SQLite takes the value as it is
+    // a NUL typed into the value is refused on both databases, and the
+    // message says so (not a syntax error): PostgreSQL keeps no NUL in a
+    // text, and SQLite would cut the text at it
     {
         messages.clear();
         Tfrmcommqry dlg(fields(), dataset, table);
@@ -194,13 +195,9 @@ TEST_F(CondQueryTest, ContainsMatchesPercentAndUnderscoreLiterally)
         dlg.cbxOp1->setCurrentText(QStringLiteral("包含"));
         dlg.edtValue1->setText(QStringLiteral("张") + QChar(0) + QStringLiteral("三"));
         QTest::mouseClick(dlg.BitBtn8, Qt::LeftButton);
-        if (t.kind() == DbKind::PostgreSQL) {
-            ASSERT_EQ(messages.texts().size(), 1);
-            EXPECT_TRUE(messages.last().contains(QStringLiteral("空字符"))) << messages.last().toStdString();
-            EXPECT_FALSE(messages.last().contains(QStringLiteral("语法错误"))) << messages.last().toStdString();
-        } else {
-            EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
-        }
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("空字符"))) << messages.last().toStdString();
+        EXPECT_FALSE(messages.last().contains(QStringLiteral("语法错误"))) << messages.last().toStdString();
         messages.clear();
     }
     // 姓名 包含 原因: a reason of "%" or "_" is looked for as such

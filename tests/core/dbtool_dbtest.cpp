@@ -6,6 +6,7 @@
 #include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "tests/common/programdbtest.h"
 #include "tests/core/support/dbsnapshot.h"
 
@@ -17,7 +18,7 @@ QStringList column(Database &db, const QString &sql)
 {
     QStringList out;
     QSqlQuery q = db.exec(sql);
-    while (q.next())
+    while (nextRow(q))
         out << (q.isNull(0) ? QStringLiteral("<null>") : q.value(0).toString());
     return out;
 }

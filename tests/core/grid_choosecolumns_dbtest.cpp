@@ -9,6 +9,7 @@
 #include "core/ui/grid/frmseldispflds.h"
 #include "core/ui/grid/gridtools.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/texthelpers.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
@@ -39,7 +40,7 @@ protected:
         QSqlQuery q = t.db().query(QStringLiteral("select ctitle,tbfield from %1 where upper(tbname)='PERSON' and upper(tag)='PERSON' "
                                                   "and dispfld=1 and upper(tbfield)<>'EMP_NO' order by dispord limit 1")
                                        .arg(dbstru));
-        return q.next() ? std::pair{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()} : std::pair<QString, QString>{};
+        return nextRow(q) ? std::pair{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()} : std::pair<QString, QString>{};
     }
 
     MessageRecorder messages;

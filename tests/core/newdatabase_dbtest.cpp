@@ -8,6 +8,7 @@
 #include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/accountcode.h"
 #include "tests/common/configfolder.h"
@@ -31,7 +32,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db.exec(QStringLiteral("select accname, termfrom, termto from attaccount order by accname"));
-        while (q.next())
+        while (nextRow(q))
             out << QStringLiteral("%1 %2 %3")
                        .arg(q.value(0).toString().trimmed(),
                             Dialect::dateFromDb(q.value(1)).toString(Qt::ISODate),

@@ -4,6 +4,7 @@
 
 #include "core/accounttables.h"
 #include "core/personscope.h"
+#include "database/rowread.h"
 #include "tests/common/programdbtest.h"
 
 #include <QSqlQuery>
@@ -41,7 +42,7 @@ protected:
                                      .arg(person, scope.sql),
                                  QVariantList{QStringLiteral("001")} + scope.params + QVariantList{QStringLiteral("无名")});
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed();
         return out;
     }

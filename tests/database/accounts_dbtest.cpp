@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/accountcode.h"
 #include "tests/common/testdb.h"
@@ -119,7 +120,7 @@ TEST_F(AccountsTest, ColumnsAddedAtRunTimeComeOverWithTheirValuesAndDefaults)
     const QString next = addNextAccount();
     const QString nextPerson = QStringLiteral("person") + next;
     QSqlQuery q = t.db().query(QStringLiteral("select jbf, 爱好 from %1 where emp_no='A001'").arg(nextPerson));
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     EXPECT_EQ(q.value(0).toString().toDouble(), 12.5);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("篮球"));
     EXPECT_EQ(rows(QStringLiteral("dbstru") + next), catalogueRows);

@@ -9,6 +9,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/common/testdb.h"
 
 #include <QSqlQuery>
@@ -53,7 +54,7 @@ protected:
     QStringList stored(const QString &k)
     {
         QSqlQuery q = t.db().query(QStringLiteral("select txt, amount, n, note from bu where k = ?"), {k});
-        if (!q.next())
+        if (!nextRow(q))
             return {};
         return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     }
@@ -190,7 +191,7 @@ TEST_F(BulkUpsertTest, NullsAndMarkedTextsComeBack)
         QSqlQuery q = t.db().query(
             QStringLiteral("select txt, txt is null, d is null, amount is null, n is null from bu where k = ?"),
             {QString::fromLatin1(c.key)});
-        ASSERT_TRUE(q.next());
+        ASSERT_TRUE(nextRow(q));
         EXPECT_EQ(q.value(1).toInt(), c.text.isNull() ? 1 : 0);
         if (!c.text.isNull())
             EXPECT_EQ(q.value(0).toString(), c.text);
@@ -296,7 +297,7 @@ TEST_F(BulkUpsertTest, RefusedBatchWritesNothing)
         tx.commit();
         QSqlQuery q = t.db().query(QStringLiteral("select k from bu order by k"));
         QStringList keys;
-        while (q.next())
+        while (nextRow(q))
             keys << q.value(0).toString();
         // SQLite writes each row as it ends, PostgreSQL a batch at once
         QStringList expected = {QStringLiteral("after"), QStringLiteral("before")};
@@ -320,7 +321,7 @@ TEST_F(BulkUpsertTest, WritesWhileAQueryReads)
     }
     Transaction tx(t.db());
     QSqlQuery reading = t.db().query(QStringLiteral("select k from bu"));
-    ASSERT_TRUE(reading.next());
+    ASSERT_TRUE(nextRow(reading));
     BulkUpsert u(t.db(), target());
     write(u, QStringLiteral("new"), QStringLiteral("1"), 100, 1);
     u.flush();
@@ -366,7 +367,7 @@ TEST_F(BulkUpsertTest, ExistingOnlyUpdatesTheRowsThere)
         EXPECT_EQ(t.db().scalar(QStringLiteral("select count(*) from bu")).toInt(), 2);
         QSqlQuery q = t.db().query(QStringLiteral("select amount, %1 from bu where k = 'a'")
                                        .arg(ColumnOps::payColumnSql(t.db(), QStringLiteral("GZ~1"))));
-        ASSERT_TRUE(q.next());
+        ASSERT_TRUE(nextRow(q));
         EXPECT_EQ(q.value(0).toString(), batch == 1 ? QStringLiteral("-2.50") : QStringLiteral("-5.00"));
         EXPECT_EQ(q.value(1).toString(), batch == 1 ? QStringLiteral("1234.56") : QStringLiteral("2469.12"));
         EXPECT_EQ(stored(QStringLiteral("b")).value(1), QStringLiteral("1.00"));

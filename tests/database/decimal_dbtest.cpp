@@ -3,6 +3,7 @@
 // filter by value.
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/decimal.h"
 #include "tests/common/testdb.h"
@@ -33,7 +34,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().query(sql, params);
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString();
         return out;
     }
@@ -62,7 +63,7 @@ TEST_F(DecimalStorageTest, LimitsRoundTripExactly)
         insert(++id, QVariant::fromValue(dec(r.money)), QVariant::fromValue(dec(r.rate)));
     QSqlQuery q = db().query(QStringLiteral("SELECT money, rate FROM dec_amounts ORDER BY id"));
     for (const auto &r : rows) {
-        ASSERT_TRUE(q.next());
+        ASSERT_TRUE(nextRow(q));
         const auto money = Decimal::fromVariant(q.value(0));
         const auto rate = Decimal::fromVariant(q.value(1));
         ASSERT_TRUE(money && rate) << r.money;

@@ -4,6 +4,7 @@
 
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "tests/common/testdb.h"
 
 #include <QSqlQuery>
@@ -39,7 +40,7 @@ TEST(PrefixTermDbTest, ExactlyTheCodesThatBeginWithThePrefix)
         const SqlPart term = Dialect::prefixTerm(t.kind(), QStringLiteral("dept_no"), c.prefix);
         QSqlQuery q = db.query(QStringLiteral("select dept_no from codes where %1").arg(term.sql), term.params);
         QStringList found;
-        while (q.next())
+        while (nextRow(q))
             found << q.value(0).toString();
         found.sort();
         QStringList expected = c.expected;

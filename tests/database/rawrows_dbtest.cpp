@@ -8,6 +8,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/rawrows.h"
+#include "database/rowread.h"
 #include "kernel/hours.h"
 #include "tests/common/testdb.h"
 
@@ -57,7 +58,7 @@ TEST_F(RawRowsTest, FieldsReadAsQtReadsThem)
     while (r.next())
         raw.append({r.text(0), r.text(1), r.isNull(1), hours(r, 2), hours(r, 4), r.integer(3)});
     QSqlQuery q = t.db().query(sql, {QStringLiteral("a"), 99});
-    while (q.next())
+    while (nextRow(q))
         qt.append({q.value(0).toString(), q.value(1).toString(), q.value(1).isNull(), StoredHours(q.value(2)),
                    StoredHours(q.value(4)), q.value(3).toLongLong()});
     ASSERT_EQ(raw.size(), 3);
@@ -93,7 +94,7 @@ TEST_F(RawRowsTest, AQueryOfQtStillReadingLeavesTheRowsToQt)
 {
     // (Qt then drops the rest of its own result, as for any other query)
     QSqlQuery open = t.db().query(QStringLiteral("select k from rr order by k"));
-    ASSERT_TRUE(open.next());
+    ASSERT_TRUE(nextRow(open));
     RawRows r(t.db(), QStringLiteral("select k, amount from rr where k = ?"), {QStringLiteral("b")});
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.text(0), QStringLiteral("b"));

@@ -6,6 +6,7 @@
 
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
@@ -33,13 +34,13 @@ QStringList snapshot(Database &db)
         out << table + u": "_s + SchemaOps::tableColumns(db, table).join(u',');
         QSqlQuery ix = db.exec(Dialect::indexNamesSql(db.kind()), {Dialect::tableNameParam(db.kind(), table)});
         QStringList indexes;
-        while (ix.next())
+        while (nextRow(ix))
             indexes << ix.value(0).toString();
         indexes.sort();
         out << table + u" indexes: "_s + indexes.join(u',');
         QSqlQuery q = db.exec(u"select * from %1"_s.arg(Dialect::quoteIdent(table)));
         QStringList rows;
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
                 values << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
@@ -232,14 +233,14 @@ TEST(SchemaUpgrade, TheRentRateAndTheStaysComeFromThePersonRows)
     QStringList rates;
     QSqlQuery r = db.exec(u"select emp_no,roomrate,roomrent from %1 where emp_no like 'R%' order by emp_no"_s.arg(person));
     auto amount = [](const QVariant &v) { return Decimal::fromVariantOrZero(v).normalized().toString(); };
-    while (r.next())
+    while (nextRow(r))
         rates << r.value(0).toString() + u'=' + amount(r.value(1)) + u'/' + amount(r.value(2));
     EXPECT_EQ(rates, (QStringList{u"R1=250/250"_s, u"R2=180.5/180.5"_s, u"R3=0/0"_s}));
 
     QStringList stays;
     QSqlQuery s = db.exec(u"select emp_no,dorm_no,room_no,bed_no,bedstyle,fromdate,todate from dormstay%1 "
                           "order by emp_no"_s.arg(code));
-    while (s.next()) {
+    while (nextRow(s)) {
         QStringList v;
         for (int i = 0; i < 5; ++i)
             v << s.value(i).toString();

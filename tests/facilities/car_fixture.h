@@ -5,6 +5,7 @@
 
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/carreminders.h"
 #include "facilities/carstore.h"
 #include "tests/common/messagerecorder.h"
@@ -81,7 +82,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().query(QStringLiteral("select car_no from %1 order by issue").arg(table));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed();
         return out;
     }

@@ -2,6 +2,7 @@
 // server's date and the settings' day counts, and marking rows handled.
 
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "tests/facilities/car_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
     {
         QList<qint64> out;
         QSqlQuery r = db().query(q.sql + QStringLiteral(" order by car_no,issue"), q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(QStringLiteral("issue")).toLongLong();
         return out;
     }

@@ -2,6 +2,7 @@
 // their four kinds of records, and what another workstation's lock does.
 
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/facilities/car_fixture.h"
 
@@ -216,7 +217,7 @@ TEST_F(CarStoreTest, TheTreeGroupsLeaveBlanksOutAndListEveryVehicleOfAValue)
     auto plates = [this](const SqlPart &q) {
         QStringList out;
         QSqlQuery r = db().query(q.sql + QStringLiteral(" order by car_no"), q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(QStringLiteral("car_no")).toString();
         return out;
     };

@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "facilities/dormrefused.h"
 #include "tests/facilities/dorm_fixture.h"
 
@@ -136,7 +137,7 @@ TEST_F(DormResidentsTest, TheListsOfANodeAndTheUnassigned)
     auto issues = [this](const QString &sql, const QVariantList &params) {
         QList<qint64> out;
         QSqlQuery q = db().query(u"select issue from ("_qs + sql + u") x order by issue"_qs, params);
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toLongLong();
         return out;
     };

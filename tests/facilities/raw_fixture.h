@@ -4,6 +4,7 @@
 // balance chain back.
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "facilities/rawitemstore.h"
 #include "facilities/rawmovementstore.h"
 #include "facilities/rawrefused.h"
@@ -49,7 +50,7 @@ protected:
         QStringList out;
         QSqlQuery q = db().query(QStringLiteral("select bf,bal from %1 where st_no=? order by issue").arg(Warehouse::table(t, v)),
                                  {stNo});
-        while (q.next())
+        while (nextRow(q))
             out << Decimal::fromVariantOrZero(q.value(0)).normalized().toString() + u'>'
                        + Decimal::fromVariantOrZero(q.value(1)).normalized().toString();
         return out;

@@ -4,6 +4,7 @@
 
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/rowset.h"
 #include "facilities/rawbalance.h"
 #include "tests/facilities/raw_fixture.h"
@@ -301,7 +302,7 @@ TEST_F(RawItemTest, TheItemProcedureCarriesTheSavedValuesIntoTheMovements)
                       QStringLiteral("只"), kA2, kA1});
     tx.commit();
     QSqlQuery q = db().query(QStringLiteral("select style_no,style,ststyle,stcode,unit,bal from raw where st_no='A2'"));
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("02"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("螺母"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("M6"));

@@ -5,6 +5,7 @@
 // rows in place the way the clerks' windows leave them.
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "facilities/rawcodes.h"
 #include "facilities/rawitemstore.h"
@@ -85,7 +86,7 @@ protected:
                                      .arg(Warehouse::table(WarehouseTable::Movements, v)),
                                  {no});
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u'/' + q.value(1).toString().trimmed() + u'/' +
                        Decimal::fromVariantOrZero(q.value(2)).normalized().toString();
         return out;

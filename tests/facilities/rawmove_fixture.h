@@ -8,6 +8,7 @@
 
 #include "core/loginstate.h"
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 #include "facilities/rawmovementstore.h"
@@ -71,7 +72,7 @@ protected:
         QSqlQuery q = db().query(QStringLiteral("select stcode,style_no,style,unit from %1 where st_no=?")
                                      .arg(table(WarehouseTable::Items, v)),
                                  {itemNo});
-        if (q.next()) {
+        if (nextRow(q)) {
             m.stcode = q.value(0).toString();
             m.style_no = q.value(1).toString();
             m.style = q.value(2).toString();

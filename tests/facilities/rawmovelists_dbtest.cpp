@@ -2,6 +2,7 @@
 // and tabs, a new movement's first values and the tracking of one item
 // through a purge.
 
+#include "database/rowread.h"
 #include "facilities/rawbalance.h"
 #include "facilities/rawmoveform.h"
 #include "facilities/rawmovelists.h"
@@ -21,7 +22,7 @@ protected:
     {
         QList<qint64> out;
         QSqlQuery q = db().query(QStringLiteral("select issue from (%1) t order by issue").arg(rows.sql), rows.params);
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toLongLong();
         return out;
     }
@@ -158,7 +159,7 @@ TEST_F(RawMoveListsTest, TrackingAnItemThroughAPurge)
 
     QSqlQuery purged = db().query(RawTrack::purgedRows(WarehouseVariant::Goods, QStringLiteral("A01")).sql, {QStringLiteral("A01")});
     int n = 0;
-    while (purged.next())
+    while (nextRow(purged))
         ++n;
     EXPECT_EQ(n, 2);
     // the material is untouched

@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "facilities/rawitemstore.h"
 #include "facilities/rawmovementstore.h"
 #include "facilities/rawretn.h"
@@ -83,7 +84,7 @@ protected:
         QStringList out;
         QSqlQuery q = db().query(
             QStringLiteral("select prefix, st_no, fin, fout, bf, bal from raw where retn_iss=? order by issue"), {retnIssue});
-        while (q.next()) {
+        while (nextRow(q)) {
             auto n = [&](int i) { return Decimal::fromVariantOrZero(q.value(i)).normalized().toString(); };
             out << QStringLiteral("%1 %2 %3/%4 %5->%6")
                        .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), n(2), n(3), n(4), n(5));

@@ -3,6 +3,7 @@
 // and month, each in tables of the calling connection only.
 
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "facilities/rawmovementstore.h"
 #include "facilities/rawtotals.h"
 #include "tests/facilities/rawreports_fixture.h"
@@ -36,7 +37,7 @@ protected:
     {
         QList<QVariantList> out;
         QSqlQuery q = db().query(sql);
-        while (q.next()) {
+        while (nextRow(q)) {
             QVariantList r;
             for (int i = 0; i < q.record().count(); ++i)
                 r << q.value(i);

@@ -35,14 +35,7 @@ public:
 
     BankFileRequest request(const QString &amountItem = kAmount2, BankFileKind kind = BankFileKind::Text)
     {
-        BankFileRequest r;
-        r.payAccount = kAccount;
-        r.bank = kBank;
-        r.amountItem = amountItem;
-        r.title = BankFileStore::defaultTitle(kCode);
-        r.withTitle = false;
-        r.kind = kind;
-        return r;
+        return Request(amountItem, kind);
     }
 
     // The refusal of the call, "" when it went through.

@@ -408,6 +408,10 @@ TEST(BankFileWriteReasons, InTheSystemsWords)
         {ENOSPC, "磁盘空间不足"},
         {EACCES, "没有写入权限"},
         {EROFS, "没有写入权限"},
+        {EISDIR, "已有同名的文件夹,不能写成文件"},
+        {ENOENT, "文件夹不存在"},
+        {ENOTDIR, "文件夹不存在"},
+        {EFBIG, "文件超过了系统允许的大小"},
         {EIO, "写入文件时出错"},
         {0, "写入文件时出错"},
     };

@@ -3,6 +3,7 @@
 
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/basepaystore.h"
 #include "tests/payroll/support/payitemfixture.h"
@@ -27,7 +28,7 @@ public:
     QString pay(const QString &empNo, int cz = 0)
     {
         QSqlQuery q = db().query(u"select salary, paytype from person200712 where emp_no=? and cz=?"_s, {empNo, cz});
-        if (!q.next())
+        if (!nextRow(q))
             return QString();
         return Decimal::fromVariantOrZero(q.value(0)).toString(2) + u' ' + q.value(1).toString();
     }
@@ -36,7 +37,7 @@ public:
         const SqlPart s = basePay().listQuery(hidden);
         QSqlQuery q = db().query(s.sql, s.params);
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << q.value(u"emp_no"_s).toString();
         return out;
     }

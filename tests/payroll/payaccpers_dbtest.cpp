@@ -13,6 +13,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "payroll/payaccpersstore.h"
 #include "payroll/windows/frmpayaccpers.h"
 #include "payroll/windows/payrollwindows.h"
@@ -84,7 +85,7 @@ protected:
     QString membership(const QString &empNo)
     {
         QSqlQuery q = db().query(u"select accname, accname_k from %1 where emp_no=?"_s.arg(store().personTable()), {empNo});
-        if (!q.next())
+        if (!nextRow(q))
             return u"<none>"_s;
         auto text = [](const QVariant &v) { return v.isNull() ? u"-"_s : v.toString(); };
         return text(q.value(0)) + u'/' + text(q.value(1));

@@ -6,6 +6,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/paychangestore.h"
 #include "tests/payroll/support/payitemfixture.h"
@@ -36,7 +37,7 @@ public:
     QString current(const QString &empNo)
     {
         QSqlQuery q = db().query(u"select salary, paytype from person200712 where emp_no=? and cz=0"_s, {empNo});
-        if (!q.next())
+        if (!nextRow(q))
             return QString();
         return Decimal::fromVariantOrZero(q.value(0)).toString(2) + u' ' + q.value(1).toString();
     }
@@ -46,7 +47,7 @@ public:
         QStringList out;
         QSqlQuery q = db().query(u"select emp_no, OldSalary, NewSalary, OldPayType, NewPayType, ChangeDate from paychange "
                                  u"order by issue"_s);
-        while (q.next()) {
+        while (nextRow(q)) {
             const std::optional<Decimal> old = Decimal::fromVariant(q.value(1));
             out << QStringList{q.value(0).toString(), old ? old->toString(2) : u"-"_s,
                                Decimal::fromVariantOrZero(q.value(2)).toString(2), q.value(3).toString(),
@@ -59,7 +60,7 @@ public:
     {
         QSqlQuery q = db().query(u"select issue from paychange order by issue"_s);
         for (int i = 0; i <= nth; ++i)
-            q.next();
+            nextRow(q);
         return q.value(0).toLongLong();
     }
 };

@@ -10,6 +10,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/columnops.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "payroll/incometaxstore.h"
@@ -133,7 +134,7 @@ protected:
     {
         QList<qint64> out;
         QSqlQuery q = db().query(u"select issue from %1 where cz=0 order by emp_no"_s.arg(person()));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toLongLong();
         return out;
     }

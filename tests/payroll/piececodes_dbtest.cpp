@@ -2,6 +2,7 @@
 // refusals, names copied from the lists, codes in use that cannot be
 // deleted, and notices that take their rows along.
 
+#include "database/rowread.h"
 #include "tests/payroll/support/piecefixture.h"
 
 #include <QSqlQuery>
@@ -19,7 +20,7 @@ public:
     {
         QSqlQuery q = db().query(sql, values);
         QStringList out;
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList parts;
             for (int i = 0; i < q.record().count(); ++i)
                 parts << q.value(i).toString().trimmed();

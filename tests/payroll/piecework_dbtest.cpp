@@ -2,6 +2,7 @@
 // adding for several persons at once, editing, and another workstation's
 // lock.
 
+#include "database/rowread.h"
 #include "tests/payroll/support/piecefixture.h"
 
 #include "database/dialect.h"
@@ -22,7 +23,7 @@ public:
         QSqlQuery q = db().query(u"select emp_no, fdate, extra_no, qty, price, amount, emp_name, deptment "
                                  "from piecework200712 order by issue"_s);
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << u"%1 %2 %3 %4 %5 %6 %7 %8"_s.arg(q.value(0).toString(),
                                                     Dialect::dateFromDb(q.value(1)).toString(u"MM-dd"_s),
                                                     q.value(2).toString(),

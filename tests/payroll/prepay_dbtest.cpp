@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "payroll/payrun.h"
 #include "payroll/prepaystore.h"
@@ -46,7 +47,7 @@ public:
         QSqlQuery q = db().query(u"select style, \"in\", \"out\", bal, \"date\", reason, accname from PersonPrePay "
                                  u"where emp_no=? order by \"date\", issue"_s,
                                  {empNo});
-        while (q.next())
+        while (nextRow(q))
             out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                Decimal::fromVariantOrZero(q.value(3)).toString(2),
                                Dialect::dateFromDb(q.value(4)).toString(Qt::ISODate),
@@ -64,7 +65,7 @@ public:
     {
         QSqlQuery q = db().query(u"select issue from PersonPrePay where emp_no=? order by \"date\", issue"_s, {empNo});
         for (int i = 0; i <= nth; ++i)
-            q.next();
+            nextRow(q);
         return q.value(0).toLongLong();
     }
     QString refusal(const std::function<void()> &fn)

@@ -2,6 +2,7 @@
 // mode's last field, in the order picked.
 
 #include "database/database.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "payroll/printfields.h"
 #include "tests/payroll/support/payitemfixture.h"
@@ -24,7 +25,7 @@ protected:
                                      AcctCode(kCode).tableName(u"printgzFlds"_s)),
                                  {kAccount, mode});
         QStringList out;
-        while (q.next())
+        while (nextRow(q))
             out << u"%1 %2 %3 %4 %5"_s.arg(q.value(0).toInt())
                        .arg(q.value(1).toInt())
                        .arg(q.value(2).toString())

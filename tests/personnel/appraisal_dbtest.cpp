@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/appraisal.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
@@ -355,7 +356,7 @@ TEST_F(AppraisalTest, MarkingTakesActivePersonsAndRemovingKeepsTheSheet)
     auto listed = [&] {
         QStringList out;
         QSqlQuery q = db().query(s.listSql(false));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(u"emp_no"_s).toString();
         return out;
     };

@@ -10,6 +10,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/datagridlayout.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "database/rowread.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/frmkpi.h"
 #include "personnel/windows/frmpa.h"
@@ -97,7 +98,7 @@ protected:
               u"select emp_no || coalesce(ispaperson,'') from %1 order by issue"_s.arg(
                   PaScoring(db(), AccountCode).personTable())}) {
             QSqlQuery q = db().query(sql);
-            while (q.next())
+            while (nextRow(q))
                 out << q.value(0).toString();
             out << u"|"_s;
         }

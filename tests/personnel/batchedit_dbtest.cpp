@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/decimal.h"
 #include "personnel/batchedit.h"
@@ -320,7 +321,7 @@ TEST_F(BatchEditTest, ADefaultShiftRestOrScheduleCellLeavesNoStaleDay)
         QStringList out;
         QSqlQuery q = db().query(u"select emp_no,fdate,team_no,absent_days,zbhours,reason from attendrec%1 "
                                  "where cz=0 order by emp_no,fdate"_s.arg(code.text()));
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList f;
             for (int i = 0; i < 6; ++i)
                 f << (i == 1 ? Dialect::dateFromDb(q.value(i)).toString(Qt::ISODate) : q.value(i).toString().trimmed());

@@ -3,6 +3,7 @@
 
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/departments.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -31,7 +32,7 @@ protected:
     QString personDept(const QString &empNo)
     {
         QSqlQuery q = db().query(QStringLiteral("select dept_no, deptment from person%1 where emp_no=?").arg(TableSuffix), {empNo});
-        return q.next() ? q.value(0).toString() + u'/' + q.value(1).toString() : QString();
+        return nextRow(q) ? q.value(0).toString() + u'/' + q.value(1).toString() : QString();
     }
     QStringList codes()
     {

@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/birthday.h"
 #include "personnel/hrreminders.h"
 #include "tests/common/procedurespy.h"
@@ -28,7 +29,7 @@ protected:
         const SqlPart q = store().query(kind, days, day, hidden);
         QSqlQuery rows = db().query(q.sql, q.params);
         QStringList out;
-        while (rows.next())
+        while (nextRow(rows))
             out << rows.value(rows.record().indexOf(u"emp_no"_s)).toString().trimmed();
         return out;
     }
@@ -98,7 +99,7 @@ TEST_F(HrReminderTest, ContractTabListsTheLatestContractEndingWithinTheDays)
     const SqlPart q = store().query(HrReminders::Contract, 10, today, Hidden::Listed);
     QSqlQuery rows = db().query(q.sql, q.params);
     QMap<QString, QDate> shown;
-    while (rows.next()) {
+    while (nextRow(rows)) {
         const QString no = rows.value(rows.record().indexOf(u"emp_no"_s)).toString().trimmed();
         EXPECT_FALSE(shown.contains(no)) << no.toStdString() << " twice";
         shown.insert(no, Dialect::dateFromDb(rows.value(rows.record().indexOf(u"contto"_s))));

@@ -7,6 +7,7 @@
 #include "core/mainmenu.h"
 #include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
+#include "database/rowread.h"
 #include "personnel/training.h"
 #include "personnel/windows/frmpeixun.h"
 #include "personnel/windows/personnel.h"
@@ -59,7 +60,7 @@ protected:
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no, pass from person_pxn%1 where px_no=? and cz=0 order by emp_no").arg(AccountCode),
             {pxNo});
-        while (q.next())
+        while (nextRow(q))
             out << (q.value(0).toString().trimmed() + u' ' + q.value(1).toString().trimmed()).trimmed();
         return out;
     }

@@ -6,6 +6,7 @@
 #include "database/dialect.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/personjfa.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -45,7 +46,7 @@ protected:
         QSqlQuery q = db().query(QStringLiteral("select emp_no, emp_name, dept_no, deptment, jfastyle, jfatype, amount, "
                                                 "reason, Number, jfadate from personjfa%1 where cz=0 order by issue")
                                      .arg(AccountCode));
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList f;
             for (int i = 0; i < 9; ++i)
                 f << q.value(i).toString().trimmed();

@@ -8,6 +8,7 @@
 #include "core/mainmenu.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "database/rowread.h"
 #include "personnel/personjfa.h"
 #include "personnel/windows/frmpersonjfa.h"
 #include "personnel/windows/personnel.h"
@@ -80,7 +81,7 @@ protected:
         QSqlQuery q = db().query(QStringLiteral("select emp_no, jfastyle, jfatype, amount from personjfa%1 where cz=0 "
                                                 "order by issue")
                                      .arg(AccountCode));
-        while (q.next())
+        while (nextRow(q))
             out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
                        .join(u' ');
         return out;

@@ -3,6 +3,7 @@
 
 #include "core/tablechanges.h"
 #include "database/dberror.h"
+#include "database/rowread.h"
 #include "personnel/personlist.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
@@ -17,7 +18,7 @@ protected:
     {
         QStringList out;
         QSqlQuery r = db().query(q.sql, q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(QStringLiteral("emp_no")).toString();
         return out;
     }

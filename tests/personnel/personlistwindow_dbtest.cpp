@@ -12,6 +12,7 @@
 #include "core/ui/grid/frmsavedfilter.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/inifile.h"
 #include "personnel/personrecord.h"
 #include "personnel/windows/frmfindbycard_no.h"
@@ -675,7 +676,7 @@ TEST_F(PersonListWindowTest, ResignThroughTheResignDialog)
     EXPECT_EQ(label, u"张三00123"_qs);
     EXPECT_EQ(messages.last(), u"员工:“A1 张三”离职OK!"_qs);
     QSqlQuery q = db().query(u"select cz, reason, cz_date from %1 where emp_no='A1'"_qs.arg(PersonRecord::tableName()));
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toString(), reason);
     EXPECT_EQ(Dialect::dateFromDb(q.value(2)), QDate(2026, 11, 30));

@@ -3,6 +3,7 @@
 
 #include "core/loginstate.h"
 #include "core/termday.h"
+#include "database/rowread.h"
 #include "database/schemaops.h"
 #include "personnel/personrecord.h"
 #include "tests/personnel/personnel_fixture.h"
@@ -21,13 +22,13 @@ protected:
         const QString table = PersonRecord::tableName();
         if (t.kind() == DbKind::SQLite) {
             QSqlQuery q = db().exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-            while (q.next())
+            while (nextRow(q))
                 out.insert(q.value(1).toString().toLower(), q.value(2).toString().toLower());
         } else {
             QSqlQuery q = db().exec(QStringLiteral("select column_name, data_type from information_schema.columns "
                                                    "where table_schema=current_schema() and table_name=?"),
                                     {table.toLower()});
-            while (q.next())
+            while (nextRow(q))
                 out.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
         }
         return out;
@@ -78,7 +79,7 @@ TEST_F(PersonRecordTest, AFreshRowHasTheDefaultsOfANewPerson)
     const QString table = PersonRecord::tableName();
     db().exec(QStringLiteral("insert into %1 (emp_no) values ('N001')").arg(table));
     QSqlQuery q = db().query(QStringLiteral("select * from %1 where emp_no='N001'").arg(table));
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     const QSqlRecord rec = q.record();
     auto value = [&](const QString &name) { return q.value(rec.indexOf(name.toLower())); };
     auto text = [&](const QString &name) { return value(name).toString(); };

@@ -1,6 +1,7 @@
 #include "core/loginstate.h"
 #include "database/columnops.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "personnel/personudflds.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
@@ -53,7 +54,7 @@ protected:
         QSqlQuery q = db().query(u"select tbfield,ctitle,dispfld,dispord,tag from %1 where tbname='PERSON' and "
                                  "(tbfield=? or tbfield=?)"_s.arg(store().catalogueTable()),
                                  {u'[' + code + u']', code});
-        while (q.next())
+        while (nextRow(q))
             out << QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
                                 q.value(4).toString()};
         return out;

@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "facilities/rawretn.h"
 #include "personnel/hrreminders.h"
 #include "personnel/personlist.h"
@@ -43,7 +44,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().query(u"select emp_no, dept_no, deptment, card_no, cz from %1 order by issue"_qs.arg(gatherrec()));
-        while (q.next())
+        while (nextRow(q))
             out << u"%1 %2 %3 %4 %5"_qs.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                             q.value(3).toString(), q.value(4).toString());
         return out;
@@ -74,7 +75,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().query(query.sql, query.params);
-        while (q.next())
+        while (nextRow(q))
             out << q.value(u"emp_no"_qs).toString().trimmed();
         return out;
     }

@@ -1,5 +1,6 @@
 // The resignation dialog "员工离职" driven through its widgets.
 
+#include "database/rowread.h"
 #include "personnel/windows/frmresigndlg.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/personnel/person_testdata.h"
@@ -32,7 +33,7 @@ protected:
     {
         QSqlQuery q = db().query(u"select * from %1 where issue=?"_qs.arg(PersonRecord::tableName()), {issue});
         QVariantMap row;
-        if (q.next())
+        if (nextRow(q))
             for (int i = 0; i < q.record().count(); ++i)
                 row.insert(q.record().fieldName(i).toLower(), q.value(i));
         return row;

@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 #include "personnel/training.h"
 #include "tests/personnel/personnel_fixture.h"
@@ -86,7 +87,7 @@ protected:
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no, pass from person_pxn%1 where px_no=? and cz=0 order by emp_no").arg(AccountCode),
             {pxNo});
-        while (q.next())
+        while (nextRow(q))
             out << (q.value(0).toString().trimmed() + u' ' + q.value(1).toString().trimmed()).trimmed();
         return out;
     }
@@ -116,7 +117,7 @@ TEST_F(TrainingTest, AddingAParticipantCopiesThePersonAndTheCourse)
                                             "pxplace, pxbook, cz from person_pxn%1 where px_no=?")
                                  .arg(AccountCode),
                              {course});
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     QStringList got;
     for (int i = 0; i < 12; ++i)
         got << q.value(i).toString().trimmed();
@@ -124,7 +125,7 @@ TEST_F(TrainingTest, AddingAParticipantCopiesThePersonAndTheCourse)
                                 QStringLiteral("大专"), QStringLiteral("组长"), QStringLiteral("车工"),
                                 QStringLiteral("消防安全"), QStringLiteral("3"), QStringLiteral("会议室"),
                                 QStringLiteral("安全手册"), QStringLiteral("0")}));
-    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(nextRow(q));
 }
 
 // A live participant keeps the one row and its result; a removed one (cz 1)

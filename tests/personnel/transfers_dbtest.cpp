@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "personnel/transfers.h"
 #include "tests/common/procedurespy.h"
 #include "tests/personnel/person_testdata.h"
@@ -57,7 +58,7 @@ protected:
         const SqlPart q = store().listQuery();
         QSqlQuery rows = db().query(q.sql, q.params);
         QList<QStringList> out;
-        while (rows.next()) {
+        while (nextRow(rows)) {
             QStringList r;
             for (const char *c : {"emp_no", "oldemp_no", "newemp_no", "olddeptment", "newdeptment", "newzw_name",
                                   "newgz_name"})

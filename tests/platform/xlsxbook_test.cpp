@@ -1,12 +1,15 @@
 // The spreadsheet writer: cells read back from the finished file.
 
 #include "platform/spreadsheet/xlsxbook.h"
+#include "tests/common/smallfiles.h"
 #include "tests/core/support/xlsxread.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -45,13 +48,48 @@ TEST(XlsxBook, AnUnfinishedBookLeavesNoFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST(XlsxBook, AMissingFolderIsReported)
+// A book that cannot be written names the cause, whether the book was
+// refused at its start or failed at its end, and leaves no file behind.
+TEST(XlsxBook, AFailedWriteNamesItsCause)
 {
-    QTemporaryDir dir;
-    XlsxBook book(dir.filePath("no/a.xlsx"));
-    QString error;
-    EXPECT_FALSE(book.close(&error));
-    EXPECT_FALSE(error.isEmpty());
+    const struct {
+        const char *what;
+        const char *target;  // in the test's folder
+        const char *reason;
+        std::function<void(const QString &target)> prepare;
+        std::function<void(const std::function<void()> &)> around;
+    } cases[] = {
+        {"a folder in the way", "书.xlsx", "已有同名的文件夹,不能写成文件",
+         [](const QString &target) { QDir().mkpath(target); }, [](const auto &write) { write(); }},
+        {"a missing folder", "没有/书.xlsx", "文件夹不存在", [](const QString &) {},
+         [](const auto &write) { write(); }},
+        {"a file of a folder's name", "文件/书.xlsx", "文件夹不存在",
+         [](const QString &target) {
+             QFile f(QFileInfo(target).absolutePath());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         [](const auto &write) { write(); }},
+        {"the file-size limit", "书.xlsx", "文件超过了系统允许的大小", [](const QString &) {},
+         [](const auto &write) { WithSmallFiles(write); }},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QString::fromUtf8(c.target));
+        c.prepare(target);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        bool written = true;
+        QString error;
+        c.around([&] {
+            XlsxBook book(target);
+            // enough rows for the file to pass the limit
+            for (int row = 0; row < 20000; ++row)
+                book.writeString(row, 0, QStringLiteral("第%1行的文字").arg(row));
+            written = book.close(&error);
+        });
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + u'\n' + QString::fromUtf8(c.reason)) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before) << c.what;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/accounttables.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "scheduling/calendarstore.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/programdbtest.h"
@@ -57,7 +58,7 @@ protected:
     {
         QSqlQuery q = db().query(QStringLiteral("select %1 from calendar where RlName=? and RlYear=?").arg(name),
                                  {key.name, key.year});
-        return q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
+        return nextRow(q) ? q.value(0) : QVariant(QStringLiteral("<no row>"));
     }
     QString text(const CalendarKey &key, const QString &name)
     {
@@ -76,7 +77,7 @@ protected:
     {
         QSqlQuery q = db().query(QStringLiteral("select rlyear, rlname from %1 where issue=?").arg(store().personTable()),
                                  {issue});
-        if (!q.next())
+        if (!nextRow(q))
             return QStringLiteral("<no row>");
         if (q.value(0).isNull() && q.value(1).isNull())
             return QString();
@@ -279,7 +280,7 @@ TEST_F(CalendarStoreTest, AssignmentListsAndRemoval)
     auto listed = [&](const CalendarStore::Query &q) {
         QStringList out;
         QSqlQuery r = db().query(q.sql + QStringLiteral(" order by emp_no"), q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(QStringLiteral("emp_no")).toString().trimmed();
         return out;
     };

@@ -7,6 +7,7 @@
 #include "core/loginstate.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "database/rowread.h"
 #include "scheduling/calendarstore.h"
 #include "scheduling/shiftstore.h"
 #include "scheduling/windows/frmcalendar.h"
@@ -92,7 +93,7 @@ protected:
     {
         QSqlQuery q = db().query(QStringLiteral("select rlyear, rlname from %1 where emp_no=?").arg(store().personTable()),
                                  {empNo});
-        if (!q.next() || q.value(1).isNull())
+        if (!nextRow(q) || q.value(1).isNull())
             return QString();
         return q.value(0).toString() + u' ' + q.value(1).toString();
     }

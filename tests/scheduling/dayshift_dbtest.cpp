@@ -5,6 +5,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "scheduling/dayshift.h"
 #include "scheduling/shiftstore.h"
 #include "scheduling/windows/frmdteam.h"
@@ -95,7 +96,7 @@ protected:
         QMap<int, QString> out;
         QSqlQuery q = db().query(QStringLiteral("select fdate, team_no, team_name from attendrec%1 where emp_no='P1'")
                                      .arg(AccountCode));
-        while (q.next())
+        while (nextRow(q))
             out.insert(Dialect::dateFromDb(q.value(0)).day(),
                        q.value(1).toString().trimmed() + u' ' + q.value(2).toString().trimmed());
         return out;

@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "scheduling/defaultsstore.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/testdb.h"
@@ -63,7 +64,7 @@ protected:
     {
         QMap<int, QString> out;
         QSqlQuery q = db().query(QStringLiteral("select fdate, team_no from attendrec%1 where emp_no=?").arg(code), {no});
-        while (q.next())
+        while (nextRow(q))
             out.insert(Dialect::dateFromDb(q.value(0)).day(), q.value(1).toString().trimmed());
         return out;
     }
@@ -242,7 +243,7 @@ TEST_F(DefaultsDbTest, TheListsLeaveOutResignedAndByTheRuleHiddenPersons)
         const SqlPart q = store.listQuery(hidden);
         QStringList out;
         QSqlQuery r = db().query(q.sql, q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(QStringLiteral("emp_no")).toString().trimmed();
         return out;
     };

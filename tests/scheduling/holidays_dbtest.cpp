@@ -9,6 +9,7 @@
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "scheduling/holidays.h"
 #include "scheduling/shiftstore.h"
 #include "scheduling/windows/frmholiday.h"
@@ -83,7 +84,7 @@ protected:
         QSqlQuery q = db().query(QStringLiteral("select emp_no, isholiday from attendrec%1 where fdate=? order by emp_no")
                                      .arg(AccountCode),
                                  {Dialect::dateToDb(db().kind(), d)});
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u':' + QString::number(q.value(1).toInt());
         return out;
     }

@@ -8,6 +8,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "scheduling/perteamstore.h"
 #include "scheduling/schedulerecompute.h"
 #include "tests/common/testdb.h"
@@ -84,7 +85,7 @@ protected:
             QStringLiteral("select emp_no, team_no, team_name, emp_name, dept_no, deptment from PerTeam%1 "
                            "where cz=0 order by issue")
                 .arg(code));
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList parts;
             for (int i = 0; i < 6; ++i)
                 parts << q.value(i).toString().trimmed();
@@ -103,7 +104,7 @@ protected:
     {
         QMap<int, QString> out;
         QSqlQuery q = db().query(QStringLiteral("select fdate, team_no from attendrec%1 where emp_no=?").arg(kCode), {no});
-        while (q.next())
+        while (nextRow(q))
             out.insert(Dialect::dateFromDb(q.value(0)).day(), q.value(1).toString().trimmed());
         return out;
     }

@@ -9,6 +9,7 @@
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "database/rowread.h"
 #include "scheduling/windows/frmperteam.h"
 #include "scheduling/windows/frmperteamdata.h"
 #include "scheduling/windows/scheduling.h"
@@ -78,7 +79,7 @@ protected:
         QStringList out;
         QSqlQuery q = db().query(
             QStringLiteral("select emp_no, team_no, team_name from PerTeam%1 where cz=0 order by emp_no, team_no").arg(AccountCode));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString().trimmed() + u' ' + q.value(1).toString().trimmed() + u' '
                        + q.value(2).toString().trimmed();
         return out;

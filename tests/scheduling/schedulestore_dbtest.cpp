@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "scheduling/schedulereplace.h"
 #include "scheduling/schedulestore.h"
@@ -67,7 +68,7 @@ protected:
     {
         QMap<int, QString> out;
         QSqlQuery q = db().query(QStringLiteral("select fdate, team_no from attendrec%1 where emp_no=?").arg(code), {no});
-        while (q.next())
+        while (nextRow(q))
             out.insert(Dialect::dateFromDb(q.value(0)).day(), q.value(1).toString().trimmed());
         return out;
     }
@@ -133,7 +134,7 @@ TEST_F(ScheduleDbTest, ANewCellMovesTheNightShiftsEndPunchAndTheNightIsComputedA
         QSqlQuery q = db().query(QStringLiteral("select go1r, dn1r, UnrQueka from attendrec%1 where emp_no='P1' and fdate=?")
                                      .arg(kCode),
                                  {Dialect::dateToDb(db().kind(), QDate(2026, 12, dayOfMonth))});
-        return q.next() ? q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed() + u'|'
+        return nextRow(q) ? q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed() + u'|'
                               + q.value(2).toString()
                         : QStringLiteral("<none>");
     };
@@ -286,7 +287,7 @@ TEST_F(ScheduleDbTest, TheListQuery)
         const SqlPart q = store.listQuery(dept, unscheduled, PersonScope::Hidden::Listed);
         QStringList out;
         QSqlQuery r = db().query(q.sql + QStringLiteral(" order by emp_no"), q.params);
-        while (r.next())
+        while (nextRow(r))
             out << r.value(QStringLiteral("emp_no")).toString();
         return out;
     };

@@ -15,6 +15,7 @@
 #include "database/dberror.h"
 #include "database/procedures.h"
 #include "database/database.h"
+#include "database/rowread.h"
 #include "scheduling/shifts.h"
 #include "scheduling/shiftstore.h"
 #include "scheduling/windows/frmteamsche.h"
@@ -114,7 +115,7 @@ protected:
     {
         QSqlQuery q = db().query(
             QStringLiteral("select %1 from person%2 where emp_no=?").arg(dayColumn(day), TableSuffix), {no});
-        return q.next() ? q.value(0).toString().trimmed() : QStringLiteral("<none>");
+        return nextRow(q) ? q.value(0).toString().trimmed() : QStringLiteral("<none>");
     }
     void loginAsClerk(bool edit)
     {

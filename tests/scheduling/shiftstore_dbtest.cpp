@@ -4,6 +4,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "kernel/hours.h"
@@ -73,7 +74,7 @@ TEST_F(ShiftStoreTest, SavedNightShiftKeepsWhatTheComputationReads)
     QSqlQuery q = t.db().query(QStringLiteral("select go1m,dn1m,go2m,dn2m,go3m,dn3m,nighteam,rest_times_am,rest_times_pm,"
                                               "teamhours_1,teamovertimes_1,teamhours_2,teamovertimes_2,teamhours,teamovertimes "
                                               "from team%1 where team_no='N2'").arg(code));
-    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(nextRow(q));
     const QList<int> expected = {1200, 1410, 1470, 1740, 1740, 1860, 1, 60, 0};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(q.value(i).toInt(), expected.at(i)) << i;

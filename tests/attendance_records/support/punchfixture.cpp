@@ -4,6 +4,7 @@
 #include "core/accounts.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/clocktime.h"
 #include "kernel/daynumber.h"
 
@@ -131,7 +132,7 @@ Values punchValues(Database &db, const QString &empNo, const QDate &day, const Q
     QSqlQuery q = db.query(
         QStringLiteral("select emp_name,dept_no,deptment,FINGER_NO,card_no from person202612 where emp_no=?"),
         {empNo});
-    q.next();
+    nextRow(q);
     const DbKind kind = db.kind();
     const QDateTime at(day, QTime::fromString(time, QStringLiteral("HH:mm")));
     return {{QStringLiteral("emp_no"), empNo},
@@ -192,7 +193,7 @@ bool PunchFixture::exists(qint64 issue, const QString &code)
 QVariant PunchFixture::value(qint64 issue, const QString &column, const QString &code)
 {
     QSqlQuery q = db.query(QStringLiteral("select * from %1 where issue=?").arg(table(code)), {issue});
-    if (!q.next())
+    if (!nextRow(q))
         return QVariant();
     const int i = [&] {
         const QSqlRecord r = q.record();
@@ -223,7 +224,7 @@ QStringList PunchFixture::punchLines(const QString &empNo, const QString &code)
     QSqlQuery q = db.query(
         QStringLiteral("select attdatetime,flag from %1 where emp_no=? order by attdatetime, issue").arg(table(code)),
         {empNo});
-    while (q.next())
+    while (nextRow(q))
         out << Dialect::dateTimeFromDb(q.value(0)).toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u' '
                    + QString::number(q.value(1).toInt());
     return out;

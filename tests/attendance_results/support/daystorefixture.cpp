@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/hours.h"
 
 #include <QSqlQuery>
@@ -292,7 +293,7 @@ QHash<QString, QString> DayStoreFixture::row(const QString &empNo, const QDate &
     QSqlQuery q = db().query(QStringLiteral("select * from %1 where emp_no = ? and fdate = ? and cz = 0")
                                  .arg(table(QStringLiteral("attendrec"), code)),
                              {empNo, Dialect::dateToDb(db().kind(), day)});
-    if (!q.next())
+    if (!nextRow(q))
         return out;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/daynumber.h"
 
 #include <QSqlQuery>
@@ -194,7 +195,7 @@ QHash<QString, QString> ResultsMonthDbTest::row(const QString &empNo, const QDat
     QHash<QString, QString> out;
     QSqlQuery q = db().query(QStringLiteral("select * from attendrec%1 where emp_no=? and fdate=? and cz=0").arg(code),
                              {empNo, Dialect::dateToDb(db().kind(), d)});
-    if (!q.next())
+    if (!nextRow(q))
         return out;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {

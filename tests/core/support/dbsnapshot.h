@@ -5,6 +5,7 @@
 // table's rows sorted, so that storage order does not count.
 
 #include "database/database.h"
+#include "database/rowread.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -21,7 +22,7 @@ inline DbSnapshot TakeSnapshot(Database &db)
             continue;
         QStringList rows;
         QSqlQuery q = db.exec(QStringLiteral("select * from %1").arg(table));
-        while (q.next()) {
+        while (nextRow(q)) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
                 values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());

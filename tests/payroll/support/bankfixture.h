@@ -9,14 +9,13 @@
 // (another pay account).
 
 #include "database/columnops.h"
+#include "payroll/bankfile.h"
 #include "payroll/bankformat.h"
 #include "payroll/bankformatstore.h"
+#include "tests/common/smallfiles.h"
 #include "tests/payroll/support/payitemfixture.h"
 
 #include <QFile>
-#include <csignal>
-#include <functional>
-#include <sys/resource.h>
 
 namespace BankSetup {
 
@@ -98,20 +97,19 @@ inline QString ExpectedFile(const char *name)
     return QStringLiteral(ATTEND_SOURCE_DIR "/tests/payroll/data/") + QString::fromLatin1(name);
 }
 
-// Runs the write with files limited to a few kilobytes, as a disk that
-// fills up half-way (root, who runs the tests here, ignores a read-only
-// folder): the write fails with the limit passed, not at its start.
-inline void WithSmallFiles(const std::function<void()> &write)
+// A file of the fixture's bank and pay account, its amount from the item,
+// without a title line.
+inline Payroll::BankFileRequest Request(const QString &amountItem = kAmount2,
+                                        Payroll::BankFileKind kind = Payroll::BankFileKind::Text)
 {
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    write();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    Payroll::BankFileRequest r;
+    r.payAccount = PayItemSetup::kAccount;
+    r.bank = kBank;
+    r.amountItem = amountItem;
+    r.title = Payroll::BankFileStore::defaultTitle(PayItemSetup::kCode);
+    r.withTitle = false;
+    r.kind = kind;
+    return r;
 }
 
 // The items and the persons above on the fixture's pay sheet.

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 
@@ -159,7 +160,7 @@ QStringList PayItemFixture::printRows(const QString &account, const QString &cod
                                  AcctCode(code).tableName(u"printgzFlds"_s)),
                              {account});
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << u"%1 %2 %3"_s.arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString());
     return out;
 }
@@ -169,7 +170,7 @@ QStringList PayItemFixture::salaryCatalogue(const QString &code)
     QSqlQuery q = db().query(u"select ctitle, tbfield from %1 where tbname='PERSON' and tag='SALARY' order by dispord"_s.arg(
         AcctCode(code).sharedTableName(u"dbstru"_s)));
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString() + u' ' + q.value(1).toString();
     return out;
 }
