@@ -120,33 +120,36 @@ TEST(WaterElecRoom, ReadingsThatRunBackwardsAreRefused)
     EXPECT_EQ(WaterElec::compute(unread, WaterElecPrices{dec("0.6"), dec("0"), dec("0")}).feeElectric, dec("0"));
 }
 
-// The days a stay counts in a 30-day term: check-in day to check-out day,
-// both counted; the term's ends bound them.
-TEST(WaterElecShare, DaysOfAStayWithinTheTerm)
+// The days each stay counts in a 30-day term: first day to last day, both
+// counted; the term's ends bound them, a day covered by two stays belongs
+// to the later one, and no day after a resignation counts.
+TEST(WaterElecShare, DaysOfStaysWithinTheTerm)
 {
     const QDate from(2030, 11, 1), to(2030, 11, 30);
     const struct {
-        bool checkedIn;
-        QDate in, out;
-        int days;
+        QList<StaySpan> stays;
+        QDate lastDay;
+        QList<int> days;
     } cases[] = {
-        {true, QDate(), QDate(), 30},                          // since before the term
-        {true, QDate(2030, 10, 15), QDate(), 30},
-        {true, QDate(2030, 11, 21), QDate(), 10},              // from the 21st
-        {true, QDate(2030, 11, 30), QDate(), 1},
-        {true, QDate(2030, 12, 3), QDate(), 0},                // came after the term
-        {false, QDate(2030, 9, 1), QDate(2030, 11, 10), 10},   // left on the 10th
-        {false, QDate(2030, 11, 5), QDate(2030, 11, 5), 1},    // in and out the same day
-        {false, QDate(2030, 11, 5), QDate(2030, 12, 5), 26},   // left after the term
-        {false, QDate(2030, 9, 1), QDate(2030, 10, 31), 0},    // left before it
-        {false, QDate(2030, 9, 1), QDate(), 0},                // left, day unknown
-        // a checked-in person's old check-out day is not read
-        {true, QDate(2030, 11, 21), QDate(2030, 11, 2), 10},
+        {{{QDate(), QDate()}}, QDate(), {30}},                                   // since before the term
+        {{{QDate(2030, 10, 15), QDate()}}, QDate(), {30}},
+        {{{QDate(2030, 11, 21), QDate()}}, QDate(), {10}},                       // from the 21st
+        {{{QDate(2030, 11, 30), QDate()}}, QDate(), {1}},
+        {{{QDate(2030, 12, 3), QDate()}}, QDate(), {0}},                         // came after the term
+        {{{QDate(2030, 9, 1), QDate(2030, 11, 10)}}, QDate(), {10}},             // left on the 10th
+        {{{QDate(2030, 11, 5), QDate(2030, 11, 5)}}, QDate(), {1}},              // in and out the same day
+        {{{QDate(2030, 11, 5), QDate(2030, 12, 5)}}, QDate(), {26}},             // left after the term
+        {{{QDate(2030, 9, 1), QDate(2030, 10, 31)}}, QDate(), {0}},              // left before it
+        {{{QDate(), QDate()}}, QDate(2030, 11, 20), {20}},                       // resigned on the 20th
+        // a move on the 16th: the old room to the 15th, the new one from the 16th
+        {{{QDate(2030, 9, 1), QDate(2030, 11, 15)}, {QDate(2030, 11, 16), QDate()}}, QDate(), {15, 15}},
+        // two stays covering the 16th: the later one takes it
+        {{{QDate(2030, 9, 1), QDate(2030, 11, 16)}, {QDate(2030, 11, 16), QDate()}}, QDate(), {15, 15}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(WaterElec::daysInTerm(ResidentStay{c.checkedIn, c.in, c.out}, from, to), c.days)
-            << c.checkedIn << " " << c.in.toString(Qt::ISODate).toStdString() << " "
-            << c.out.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(WaterElec::daysOfStays(c.stays, from, to, c.lastDay), c.days)
+            << c.stays.first().from.toString(Qt::ISODate).toStdString() << " "
+            << c.stays.first().to.toString(Qt::ISODate).toStdString();
 }
 
 // A room's charge divided by days: cut to the cent, the missing cents one
