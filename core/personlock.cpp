@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/namedlock.h"
 #include "database/rowread.h"
 #include "kernel/cardno.h"
 
@@ -15,8 +16,6 @@ namespace PersonLock {
 namespace {
 
 constexpr qsizetype kPersonsPerStatement = 500;
-// the class of the card locks among the database's advisory locks
-constexpr int kCardLockClass = 41201;
 
 void requireTransaction(Database &db)
 {
@@ -62,7 +61,7 @@ void TakeCard(Database &db, const QString &card)
     if (db.kind() != DbKind::PostgreSQL || key.isEmpty())
         return;
     requireTransaction(db);
-    db.exec(QStringLiteral("select pg_advisory_xact_lock(%1, hashtext(?))").arg(kCardLockClass), {key});
+    NamedLock::lockForTransaction(db, QStringLiteral("card"), key);
 }
 
 }  // namespace PersonLock
