@@ -40,6 +40,7 @@ struct ColumnDef {
     bool notNull = false;
     QVariant defaultValue;   // null: no default
     bool noCase = false;     // compared without regard to case in both databases
+    bool yesNo = false;      // a yes/no text: "是" or "否"
     // A value moved to a column of its own: the column of the same row whose
     // values an upgrade copies into this one when it adds it to an existing
     // table; empty: the default.

@@ -15,7 +15,9 @@ const QString kEmpty = u""_s;  // an empty text, not NULL
 
 ColumnDef yesNo(const QString &name, const QVariant &def = {})
 {
-    return Col::text(name, 4, def);
+    ColumnDef c = Col::text(name, 4, def);
+    c.yesNo = true;
+    return c;
 }
 
 // The monthly rent rate of a resident (月房租). Before it had a column of its

@@ -252,6 +252,8 @@ private:
             castType(n);
             if (n.args[0]->valueType == ValueType::DateTime && isNumeric(n.valueType))
                 type(kDateAsNumber, n.args[0]->pos);
+            if (isNumeric(n.valueType))
+                textAsNumber(*n.args[0], AsNumber::Cast);
             return;
         }
     }
@@ -278,12 +280,17 @@ private:
             warn(n.pos, QStringLiteral("注意：[%1]为空时按0计算。").arg(n.text));
     }
 
-    // a date meeting a number in a comparison
+    // a date meeting a number in a comparison; a text meeting one is read
+    // as a number by the run, so it is judged as in arithmetic
     void compareTypes(const Node &a, const Node &b, int pos)
     {
         if ((a.valueType == ValueType::DateTime && isNumeric(b.valueType))
             || (isNumeric(a.valueType) && b.valueType == ValueType::DateTime))
             type(QStringLiteral("日期不能与数值比较"), pos);
+        if (isNumeric(b.valueType))
+            textAsNumber(a);
+        if (isNumeric(a.valueType))
+            textAsNumber(b);
     }
 
     void binary(Node &n)
@@ -414,13 +421,15 @@ private:
         return n.elseValue && readsColumn(*n.elseValue);
     }
 
-    // A text where a number is wanted. The run converts it, and refuses any
-    // text that is not a number ("是"): a text column, or an expression over
+    // A text where a number is wanted: in arithmetic, compared with a
+    // number, or cast to one. The run converts it, and refuses any text
+    // that is not a number ("是"): a text column, or an expression over
     // one, can hold such a text for some person, so it is refused here as
-    // the run would refuse it then. CAST/CONVERT say the conversion is
-    // meant; a text the same for everybody is left to the run, a literal
-    // refused here when it is not a number.
-    void textAsNumber(const Node &a)
+    // the run would refuse it then, cast or not. A text the same for
+    // everybody is left to the run, a literal refused here when it is not a
+    // number. A text made of other columns (a date's digits) may be cast.
+    enum class AsNumber { Used, Cast };
+    void textAsNumber(const Node &a, AsNumber how = AsNumber::Used)
     {
         if (a.valueType != ValueType::Text || m_textNumbers == TextNumbers::LeftToRun)
             return;
@@ -436,10 +445,18 @@ private:
             return;
         }
         if (const Node *column = firstTextColumn(a))
-            type(QStringLiteral("[%1]是文本项目，不能当作数值计算（可以比较，如 [%1]='是'）").arg(column->text),
-                 column->pos);
-        else
+            type(textColumnAsNumber(*column), column->pos);
+        else if (how == AsNumber::Used)
             type(QStringLiteral("文本不能当作数值计算（需要时用 CAST(… AS decimal(18,2)) 转换）"), a.pos);
+    }
+
+    // The refusal of a text column as a number, with the comparison that
+    // suits it: a yes/no column against '是', any other against a text.
+    QString textColumnAsNumber(const Node &column) const
+    {
+        const bool yesNo = m_names.entries[size_t(column.slot)].yesNo;
+        return yesNo ? QStringLiteral("[%1]是文本项目，不能当作数值计算（可以比较，如 [%1]='是'）").arg(column.text)
+                     : QStringLiteral("[%1]是文本项目，不能当作数值计算（可以与文本比较，文本要加单引号）").arg(column.text);
     }
 
     // The first text column the expression reads, in text order.

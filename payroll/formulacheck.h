@@ -71,8 +71,9 @@ struct PayItemOrder {
 PayItemOrder orderPayItems(const std::vector<PayItemDeps> &items);
 
 // The dependencies of every pay item of the names: each computed item's
-// formula checked, the tax item's edge from its taxable item. Formulas that
-// do not check leave their item without edges; errors are the caller's.
+// formula checked as the run checks it (TextNumbers::LeftToRun), the tax
+// item's edge from its taxable item. Formulas that do not check leave their
+// item without edges; errors are the caller's.
 std::vector<PayItemDeps> payItemDependencies(const FormulaNames &names);
 
 }  // namespace Payroll

@@ -32,6 +32,7 @@ struct NameEntry {
     ValueType type = ValueType::Decimal;  // Int, Decimal, Text or DateTime
     int scale = 0;     // Decimal: a pay item's digit, a column's declared scale
     bool nullable = false;  // a numeric column the schema lets be NULL
+    bool yesNo = false;     // a text column holding "是" or "否"
     // columns: the catalogue's field when the entry reads its B-book "K"
     // twin (code rwork_daysK, field rwork_days), so the field's code still
     // names it; empty otherwise

@@ -189,7 +189,9 @@ std::vector<PayItemDeps> payItemDependencies(const FormulaNames &names)
         PayItemDeps &d = out[size_t(indexOfSlot.value(int(i)))];
         if (!d.computed || e.formula.trimmed().isEmpty())
             continue;
-        const CheckedFormula checked = checkFormula(e.formula, names);
+        // read as the run reads it: a stored formula with a text in
+        // arithmetic runs, so its edges order the run and close cycles
+        const CheckedFormula checked = checkFormula(e.formula, names, TextNumbers::LeftToRun);
         if (!checked.ok())
             continue;
         for (int slot : checked.referencedSlots)

@@ -6,6 +6,7 @@
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "database/rowset.h"
+#include "database/schema.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "kernel/pinyin.h"
@@ -892,6 +893,7 @@ FormulaNames PayItemStore::formulaNames(const QString &account)
     for (const ColumnOps::ColumnInfo &c : ColumnOps::columnTypes(m_db, m_personTable))
         columns.insert(c.name.toLower(), c);
     const bool bBook = code.isBBook();
+    const TableDef *personDef = Schema::findByActualName(m_personTable);
     QSqlQuery q = m_db.query(u"select tbfield, ctitle, tag from %1 where tbname=? order by dispord, tbfield"_s.arg(
                                  m_catalogueTable),
                              {u"PERSON"_s});
@@ -924,6 +926,9 @@ FormulaNames PayItemStore::formulaNames(const QString &account)
             e.field = field;
         e.tag = tag;
         typeOf(*c, e);
+        if (personDef && e.type == ValueType::Text)
+            if (const ColumnDef *def = personDef->column(column))
+                e.yesNo = def->yesNo;
         names.entries.push_back(e);
     }
     return names;

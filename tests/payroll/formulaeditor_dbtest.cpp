@@ -296,6 +296,14 @@ TEST_F(FormulaEditorTest, CheckShowsSuccessWithWarningsOrTheErrorWithItsPlace)
         {"[岗位工资] - [扣冷水费]*10", Msg::Kind::Error,
          "[扣冷水费]是文本项目，不能当作数值计算（可以比较，如 [扣冷水费]='是'）（第10个字符）"},
         {"[岗位工资] - 如果 [扣电费]='是' 那么 20 否则 0 如果完", Msg::Kind::Information, "语法检查正确！"},
+        // compared with a number or cast to one, "是" stops the run just the
+        // same; the example compares with '是' only for a yes/no item
+        {"如果 [扣房租]>0 那么 [房租费] 否则 0 如果完", Msg::Kind::Error,
+         "[扣房租]是文本项目，不能当作数值计算（可以比较，如 [扣房租]='是'）（第4个字符）"},
+        {"CAST([扣电费] AS INT)*20", Msg::Kind::Error,
+         "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第6个字符）"},
+        {"如果 [性别]=1 那么 50 否则 0 如果完", Msg::Kind::Error,
+         "[性别]是文本项目，不能当作数值计算（可以与文本比较，文本要加单引号）（第4个字符）"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.formula);

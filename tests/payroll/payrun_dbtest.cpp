@@ -118,6 +118,31 @@ TEST_F(PayRunTest, ItemsAreComputedInDependencyOrder)
     EXPECT_EQ(sheet(u"0001"_s), untouched);
 }
 
+// A formula stored before the check refused texts in arithmetic runs; it is
+// ordered and checked for cycles as the run reads it, so it reads the value
+// this run computes, never the one stored from an earlier month.
+TEST_F(PayRunTest, AStoredFormulaWithATextInArithmeticRunsAfterWhatItReads)
+{
+    addComputed(u"合计"_s, 2, u"1"_s);
+    db().exec(u"update payitems200712 set formula=?, item_no=0 where gzname=?"_s, {u"[加班费]+[部门编号]"_s, u"合计"_s});
+    for (const char16_t *emp : {u"0001", u"0002", u"0003"}) {
+        setValue(QString::fromUtf16(emp), u"dept_no"_s, u"1"_s);
+        setValue(QString::fromUtf16(emp), code(u"加班费"_s), 1000);  // last month's
+    }
+    PayRunResult r = run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"加班费"_s), u"157.50"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"158.50"_s);  // 157.50 + 1, as a fresh order gives
+
+    // a cycle through such formulas fails the run before anything is written
+    db().exec(u"update payitems200712 set formula=? where gzname=?"_s, {u"[合计]+[部门编号]"_s, u"加班费"_s});
+    setValue(u"0001"_s, u"rover_times"_s, u"0"_s);
+    r = run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errors, QStringList{u"工资帐套“工人”的工资项目“合计”：工资项目之间存在循环引用：合计 → 加班费 → 合计"_s});
+    EXPECT_EQ(pay(u"0001"_s, u"合计"_s), u"158.50"_s);
+}
+
 // an input item keeps what was typed, even with a stale formula.
 TEST_F(PayRunTest, AnInputItemKeepsItsValue)
 {
@@ -230,10 +255,13 @@ const FailingRun kFailingRuns[] = {
          t.setValue(u"0002"_s, u"rover_times"_s, u"1000"_s);
      },
      u"员工 0002 李四，工资项目“加班费”：结果超出该工资项目的数值范围"},
-    // (a text column in arithmetic is refused before the run; CAST asks for it)
-    {"a text cast to a number that is no number",
+    // a text column cast to a number is refused by 检验公式 and saving; one
+    // stored before that check converts each person's text as the run does
+    {"a stored formula casting a text to a number that is no number",
      [](PayRunTest &t) {
-         t.addComputed(u"部门津贴"_s, 2, u"CAST([部门编号] AS decimal(18,2))+1"_s);
+         t.addComputed(u"部门津贴"_s, 2, u"1"_s);
+         t.db().exec(u"update payitems200712 set formula=? where gzname=?"_s,
+                     {u"CAST([部门编号] AS decimal(18,2))+1"_s, u"部门津贴"_s});
          t.setValue(u"0001"_s, u"dept_no"_s, u"0101"_s);
          t.setValue(u"0002"_s, u"dept_no"_s, u"A1"_s);
          t.setValue(u"0003"_s, u"dept_no"_s, u"02"_s);

@@ -47,6 +47,13 @@ inline NameEntry column(const QString &name, const QString &code, const QString 
     return e;
 }
 
+inline NameEntry yesNoColumn(const QString &name, const QString &code)
+{
+    NameEntry e = column(name, code, QStringLiteral("DORM"), ValueType::Text);
+    e.yesNo = true;
+    return e;
+}
+
 // Puts a pay item among the items by its item_no, before the columns
 // (slots of later entries move up by one).
 inline int addPayItem(Payroll::FormulaNames &names, const NameEntry &item)
@@ -112,8 +119,8 @@ inline Payroll::FormulaNames workedAccount()
         column(QStringLiteral("备注"), QStringLiteral("beizhu"), QStringLiteral("USERDEF"), ValueType::Text),
         column(QStringLiteral("基本工资"), QStringLiteral("salary"), QStringLiteral("SYS_SAL"), ValueType::Decimal, 2),
         // yes/no columns of the dormitory: "是" or "否"
-        column(QStringLiteral("扣冷水费"), QStringLiteral("kcoolwater"), QStringLiteral("DORM"), ValueType::Text),
-        column(QStringLiteral("扣电费"), QStringLiteral("kelect"), QStringLiteral("DORM"), ValueType::Text),
+        yesNoColumn(QStringLiteral("扣冷水费"), QStringLiteral("kcoolwater")),
+        yesNoColumn(QStringLiteral("扣电费"), QStringLiteral("kelect")),
     };
     n.entries[4].taxGzname = QStringLiteral("应发工资");
     // an item of another pay account (干部) of the same account
