@@ -119,7 +119,7 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
     }
     out.partContents = out.headers;
 
-    const SqlPart hidden = PersonScope::condition(PersonScope::State::All, request.hidden);
+    const SqlPart hidden = personsOf(request);
     QVariantList params{kBankPayStyle, request.payAccount, request.bank};
     params += hidden.params;
     QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, %1 from %2 where paystyle=? and %3=? "
@@ -173,21 +173,28 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
     return out;
 }
 
+SqlPart BankFileStore::personsOf(const BankFileRequest &request)
+{
+    return PersonScope::condition(request.resigned ? PersonScope::State::Resigned : PersonScope::State::Live,
+                                  request.hidden);
+}
+
 QString BankFileStore::nobodyPaidReason(const BankFileRequest &request)
 {
-    const SqlPart hidden = PersonScope::condition(PersonScope::State::All, request.hidden);
+    const SqlPart hidden = personsOf(request);
     const QString membership = m_bBook ? u"accname_k"_s : u"accname"_s;
     const QString members = u"select count(*) from %1 where %2=? and %3"_s.arg(m_personTable, membership, hidden.sql);
     const auto count = [&](const QString &more, const QVariantList &values) {
         return m_db.scalar(members + more, QVariantList{request.payAccount} + hidden.params + values).toInt();
     };
+    const QString persons = request.resigned ? u"离职人员"_s : u"在职人员"_s;
     if (count(QString(), {}) == 0)
-        return u"工资帐套“%1”没有人员。"_s.arg(request.payAccount);
+        return u"工资帐套“%1”没有%2。"_s.arg(request.payAccount, persons);
     const int byBank = count(u" and paystyle=?"_s, {kBankPayStyle});
     if (byBank == 0)
-        return u"工资帐套“%1”没有发薪形式为“%2”的人员。"_s.arg(request.payAccount, kBankPayStyle);
-    return u"工资帐套“%1”发薪形式为“%2”的%3名人员中，没有代发银行为“%4”的人员。"_s.arg(
-        request.payAccount, kBankPayStyle, QString::number(byBank), request.bank);
+        return u"工资帐套“%1”没有发薪形式为“%2”的%3。"_s.arg(request.payAccount, kBankPayStyle, persons);
+    return u"工资帐套“%1”发薪形式为“%2”的%3名%4中，没有代发银行为“%5”的人员。"_s.arg(
+        request.payAccount, kBankPayStyle, QString::number(byBank), persons, request.bank);
 }
 
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName)

@@ -37,6 +37,10 @@ struct BankFileRequest {
     bool withTitle = true;
     BankFileKind kind = BankFileKind::Text;
     PersonScope::Hidden hidden = PersonScope::Hidden::Listed;
+    // the pay sheet's choice: 在职人员, or 离职人员 to settle leavers; a
+    // resigned member keeps an amount already paid and is never paid again
+    // by the live persons' file
+    bool resigned = false;
 };
 
 // Everything a bank file holds, checked and ready to be written.
@@ -71,8 +75,9 @@ public:
     // The pay account's items by item_no.
     QStringList amountItems(const QString &payAccount);
 
-    // The persons paid (pay style 银行代发, member of the pay account, paid
-    // by the bank, hidden ones by the rule) by emp_no, with their values and
+    // The persons paid (live or resigned as asked, pay style 银行代发,
+    // member of the pay account, paid by the bank, hidden ones by the rule)
+    // by emp_no, with their values and
     // lines. Refuses (BankFileRefused) without a bank or its format, without
     // the amount item, when nobody is paid (saying which condition leaves
     // everyone out), when an amount is below 0 (naming every such person),
@@ -88,6 +93,8 @@ private:
     AmountItem amountItem(const QString &payAccount, const QString &name);
     // Why the request pays nobody: the first condition no member meets.
     QString nobodyPaidReason(const BankFileRequest &request);
+    // The persons of the request's choice, hidden ones by its rule.
+    static SqlPart personsOf(const BankFileRequest &request);
 
     Database &m_db;
     QString m_code;

@@ -33,7 +33,8 @@ const QString kFailed = u"执行该操作发生错误!\n"_s;
 TFrmBankAgent::TFrmBankAgent(const BankAgentContext &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_accountCode(AccountCode)
 {
-    setWindowTitle(u"银行代发"_s);
+    // the persons paid are the pay sheet's: a file for leavers says so
+    setWindowTitle(context.resigned ? u"银行代发（离职人员）"_s : u"银行代发"_s);
     auto *main = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     cbxBank = new QComboBox(this);
@@ -118,6 +119,7 @@ BankFileRequest TFrmBankAgent::request(BankFileKind kind) const
     r.withTitle = cbHead->isChecked();
     r.kind = kind;
     r.hidden = PersonScope::hiddenRule();
+    r.resigned = m_context.resigned;
     return r;
 }
 

@@ -16,6 +16,7 @@ struct BankAgentContext {
     QString payAccount;
     bool canEdit = false;    // the pay sheet's edit right: the bank format
     bool canExport = false;  // its export right: the files
+    bool resigned = false;   // it shows 离职人员: the file pays those
 };
 
 class TFrmBankAgent : public QDialog {

@@ -198,7 +198,7 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     auto *calc = m_list->command(ListRight::Edit, [this] { F7BTNClick(); });
     auto *bank = m_list->command(ListRight::Export, [this] {
         postPendingEdit();
-        ShowBankAgent({chosenPayAccount(), rights().edit, rights().exportRows}, this);
+        ShowBankAgent({chosenPayAccount(), rights().edit, rights().exportRows, showsResigned()}, this);
     });
     auto *import = m_list->command(ListRight::Edit, [this] { F5BTNClick(); });
     auto *singleEdit = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });

@@ -243,9 +243,9 @@ TEST_F(BankFileTest, NobodyPaidWritesNoFileAndSaysWhy)
     };
     const Case cases[] = {
         {"bank", kAccount, otherBank,
-         u"工资帐套“工人”发薪形式为“银行代发”的%1名人员中，没有代发银行为“中国建设银行”的人员。"_s.arg(byBank)},
-        {"pay style", u"干部"_s, kBank, u"工资帐套“干部”没有发薪形式为“银行代发”的人员。"_s},
-        {"membership", u"临时工"_s, kBank, u"工资帐套“临时工”没有人员。"_s},
+         u"工资帐套“工人”发薪形式为“银行代发”的%1名在职人员中，没有代发银行为“中国建设银行”的人员。"_s.arg(byBank)},
+        {"pay style", u"干部"_s, kBank, u"工资帐套“干部”没有发薪形式为“银行代发”的在职人员。"_s},
+        {"membership", u"临时工"_s, kBank, u"工资帐套“临时工”没有在职人员。"_s},
     };
     for (const Case &c : cases)
         for (BankFileKind kind : {BankFileKind::Text, BankFileKind::Sheet})
@@ -275,6 +275,30 @@ TEST_F(BankFileTest, TheMessageGivesTheCountAndTheTotalWritten)
     // a whole-number item adds whole numbers
     const BankFileContent whole = files().build(request(kAmount0));
     EXPECT_EQ(BankFileWrittenMessage(out, whole), u"银行代发文件已经生成到: %1 !\n共3人，代发金额合计7998。"_s.arg(out));
+}
+
+// A member who resigned keeps the amount of a month already paid: the file
+// of the pay sheet's default choice, 在职人员, leaves them out, and only the
+// file of 离职人员, chosen to settle a leaver, pays them.
+TEST_F(BankFileTest, AResignedMemberIsPaidOnlyWhenTheClerkChoosesTheResigned)
+{
+    formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Amount)}, BankSeparator::Comma));
+    BankFileRequest leavers = request();
+    leavers.resigned = true;
+    EXPECT_EQ(refusal([&] { files().build(leavers); }),
+              u"没有要代发的人员，没有生成代发文件：\n工资帐套“工人”没有离职人员。"_s);
+
+    const QStringList before = files().build(request()).lines;
+    db().exec(u"update person200712 set cz=1, cz_date='2007-12-20' where emp_no='0002'"_s);
+    const BankFileContent live = files().build(request());
+    QStringList expected = before;
+    expected.removeAt(1);
+    EXPECT_EQ(live.lines, expected);
+    EXPECT_EQ(live.lines.size(), 4);
+
+    const BankFileContent resigned = files().build(leavers);
+    EXPECT_EQ(resigned.lines, QStringList{u"0002,1780.50"_s});
+    EXPECT_EQ(BankFileWrittenMessage(u"f"_s, resigned), u"银行代发文件已经生成到: f !\n共1人，代发金额合计1780.50。"_s);
 }
 
 // Only the bank's payees of the pay account by number; a hidden person only

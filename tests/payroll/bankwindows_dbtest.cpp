@@ -444,7 +444,7 @@ TEST_F(BankWindowsTest, RefusalsWriteNothing)
              db().exec(u"update person200712 set paystyle='发现金' where accname=?"_s, {kAccount});
              w.cbxAmount->setCurrentText(kAmount2);
          },
-         u"没有要代发的人员，没有生成代发文件：\n工资帐套“工人”没有发薪形式为“银行代发”的人员。"_s},
+         u"没有要代发的人员，没有生成代发文件：\n工资帐套“工人”没有发薪形式为“银行代发”的在职人员。"_s},
     };
     for (const Case &c : cases)
         for (bool sheet : {false, true}) {
@@ -534,4 +534,19 @@ TEST_F(BankWindowsTest, F10OfThePaySheetOpensTheBankFile)
     });
     QTest::keyClick(&w, Qt::Key_F10);
     EXPECT_EQ(modalOpenedBy([&] { w.mnuBank->trigger(); }), u"TFrmBankAgent"_s);
+
+    // the sheet showing 离职人员 hands its choice over: the file pays those
+    formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
+    db().exec(u"update person200712 set cz=1 where emp_no='0002'"_s);
+    w.rbResigned->setChecked(true);
+    whenModal<TFrmBankAgent>([&](TFrmBankAgent *d) {
+        EXPECT_EQ(d->windowTitle(), u"银行代发（离职人员）"_s);
+        d->cbxBank->setCurrentText(kBank);
+        d->cbxAmount->setCurrentText(kAmount2);
+        d->chooseFile = [&](bool) { return dir.filePath(u"离职"_s); };
+        QTest::mouseClick(d->btnText, Qt::LeftButton);
+        d->reject();
+    });
+    QTest::keyClick(&w, Qt::Key_F10);
+    EXPECT_EQ(FileBytes(dir.filePath(u"离职.txt"_s)), QByteArray("0002\r\n"));
 }
