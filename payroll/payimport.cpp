@@ -337,7 +337,7 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
         const auto skip = [&result, &row](ImportSkip why, const QString &text) {
             result.skipped.append({row, why, text});
         };
-        // the row each person was first found in
+        // the row each person was imported from
         QHash<QString, int> firstRowOf;
         for (int i = 0; i < int(rows.size()); ++i) {
             row = rows.at(i);
@@ -365,12 +365,12 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
                 skip(ImportSkip::Several, value);
                 continue;
             }
-            // a second row of one person would overwrite the first unseen
+            // a second row of one person would overwrite the first unseen;
+            // a row refused imports nothing, so a later row is no repeat
             if (const int first = firstRowOf.value(found.first()); first > 0) {
                 skip(ImportSkip::Repeated, u"%1（同第%2行）"_s.arg(value).arg(first));
                 continue;
             }
-            firstRowOf.insert(found.first(), row);
             QVariantList params;
             QStringList bad;
             for (const MappedItem &m : mapped) {
@@ -391,6 +391,7 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
                 skip(ImportSkip::Unknown, value);
                 continue;
             }
+            firstRowOf.insert(found.first(), row);
             ++result.stored;
         }
         row = 0;

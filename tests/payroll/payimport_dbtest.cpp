@@ -271,6 +271,23 @@ TEST_F(PayImportTest, CellValuesRoundedOrListed)
     }
 }
 
+// A row refused for a bad value imports nothing, so a later, correct row of
+// the same person is imported, and a row after that one repeats it.
+TEST_F(PayImportTest, ARefusedRowLeavesTheLaterGoodRowOfThePersonToImport)
+{
+    setValue(u"0001"_s, code(u"岗位工资"_s), u"500"_s);
+    const QString path = textFile(u"工号\t岗位工资\r\n0001\t12元\r\n0001\t600\r\n0002\t700\r\n0001\t800\r\n"_s);
+    const PayImportResult r = import(request(ImportMatch::EmpNo, u"工号"_s, {u"工号"_s, u"岗位工资"_s}), path);
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(skipped(r), (std::vector<std::string>{
+                              skip(2, ImportSkip::BadValue, u"“岗位工资”不是有效的数值: 12元"_s),
+                              skip(5, ImportSkip::Repeated, u"0001（同第3行）"_s),
+                          }));
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"600.00"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"700.00"_s);
+}
+
 // Number cells of an .xlsx as the sheet shows them: the double rounded to
 // the item's decimals, so the residue a formula leaves (shown as 0) is 0 and
 // 0.1+0.2 is 0.30; every value of such a row is stored. Only a cell that is
