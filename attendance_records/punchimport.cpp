@@ -61,12 +61,6 @@ QByteArray readWhole(const QString &path)
     return content;
 }
 
-QString unknownText(const PunchPersons::Match &m, const QString &what)
-{
-    return m.found == PunchPersons::Found::Several ? QStringLiteral("多个人员的%1相同").arg(what)
-                                                   : QStringLiteral("人事档案中没有这个%1").arg(what);
-}
-
 QString shownDateTime(const PunchFiles::PunchLine &p)
 {
     return p.hasDateTime() ? p.when.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : p.dateTimeText;
@@ -87,6 +81,7 @@ struct PunchImport::Run {
     QDate termFrom;
     QDate termTo;  // the morning after the account's last day
     std::unique_ptr<PunchPersons::Index> persons;
+    std::unique_ptr<PunchPersons::Index> resigned;  // read when a key finds no live person
     std::unique_ptr<PunchRows::TerminalPunches> punches;
     int total = 0;
     int done = 0;
@@ -139,6 +134,17 @@ void PunchImport::skip(Run &run, int line, Skip why, const QString &text)
     say(run, QStringLiteral("    跳过: ") + text);
 }
 
+QString PunchImport::unknownText(Run &run, const PunchPersons::Match &m, const QString &what, const Lookup &find,
+                                 const QString &nobody)
+{
+    if (m.found == PunchPersons::Found::Several)
+        return PunchPersons::notFoundReason(m, {}, what, nobody);
+    if (!run.resigned)
+        run.resigned = std::make_unique<PunchPersons::Index>(
+            m_db, m_personTable, PersonScope::condition(PersonScope::State::Resigned, m_hidden));
+    return PunchPersons::notFoundReason(m, find(*run.resigned), what, nobody);
+}
+
 // What every layout does with a line once its person is looked up: the
 // reasons to leave it out, in order, else the punch.
 void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown)
@@ -177,8 +183,9 @@ void PunchImport::chenfeng(Run &run)
         ++run.r.read;
         if (p.fault.isEmpty())
             say(run, QStringLiteral("卡号：") + p.key + QStringLiteral("  时间：") + p.dateTimeText + QStringLiteral(":00"));
-        const PunchPersons::Match m = run.persons->byCard(p.key);
-        settle(run, p, m, unknownText(m, QStringLiteral("卡号")));
+        const Lookup find = [&p](const PunchPersons::Index &ix) { return ix.byCard(p.key); };
+        const PunchPersons::Match m = find(*run.persons);
+        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, QStringLiteral("卡号"), find));
     }
 }
 
@@ -192,15 +199,17 @@ void PunchImport::columns(Run &run, const GatherFormat &format)
     for (const PunchFiles::PunchLine &p : parsed.lines) {
         ++run.r.read;
         // 门禁编号 finds the person by DoorId; the punch is theirs as by 工号
-        const PunchPersons::Match m =
-            byCard ? run.persons->byCard(p.key)
-                   : run.persons->byColumn(kind == GatherFormat::kByEmpNo ? PunchPersons::Column::EmpNo
-                                                                          : PunchPersons::Column::DoorId,
-                                           p.key);
+        const Lookup find = [&](const PunchPersons::Index &ix) {
+            return byCard ? ix.byCard(p.key)
+                          : ix.byColumn(kind == GatherFormat::kByEmpNo ? PunchPersons::Column::EmpNo
+                                                                       : PunchPersons::Column::DoorId,
+                                        p.key);
+        };
+        const PunchPersons::Match m = find(*run.persons);
         if (p.fault.isEmpty())
             say(run, QStringLiteral("姓名：") + PadRight(m.person.name, 10) + u' ' + keyLabel + QStringLiteral("：")
                          + PadRight(p.key, 10) + QStringLiteral("  时间：") + shownDateTime(p));
-        settle(run, p, m, unknownText(m, keyLabel));
+        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, keyLabel, find));
     }
 }
 
@@ -217,11 +226,14 @@ void PunchImport::finger(Run &run, const GatherFormat &format)
     start(run, parsed);
     for (const PunchFiles::PunchLine &p : parsed.lines) {
         ++run.r.read;
-        const PunchPersons::Match m = run.persons->byColumn(PunchPersons::Column::FingerNo, p.key);
+        const Lookup find = [&p](const PunchPersons::Index &ix) {
+            return ix.byColumn(PunchPersons::Column::FingerNo, p.key);
+        };
+        const PunchPersons::Match m = find(*run.persons);
         const QString state = !p.hasDateTime() ? QStringLiteral("打卡时间错误")
                               : m.ok()         ? QStringLiteral("匹配正常")
-                              : m.found == PunchPersons::Found::Several ? QStringLiteral("多个人员的考勤登记号相同")
-                                                                        : QStringLiteral("人事档案未登记此人");
+                                               : unknownText(run, m, QStringLiteral("考勤登记号"), find,
+                                                             QStringLiteral("人事档案未登记此人"));
         if (p.fault.isEmpty())
             say(run, QStringLiteral("[考勤登记号]：") + p.key + QStringLiteral("  [考勤机器号]：") + p.macText
                          + QStringLiteral("  [时间]：") + p.dateTimeText + QStringLiteral("  [员工]：") + m.person.name

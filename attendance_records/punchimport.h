@@ -23,7 +23,8 @@
 // writers for the file's transaction, as SQLite's write lock does.
 //
 // Persons are the live ones of the account, without the hidden ones in the
-// B books unless the settings show them (PersonScope). Lines keyed by
+// B books unless the settings show them (PersonScope); a key that only a
+// resigned person holds is skipped with that said. Lines keyed by
 // 门禁编号 find the person by DoorId and store the punch as one keyed by
 // 工号. The person-days a file stored punches on are recomputed in the
 // file's transaction (core/changeddays.h); the punch and result tables are
@@ -94,6 +95,12 @@ private:
     struct Run;
     void start(Run &run, const PunchFiles::ParsedFile &parsed);
     void settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown);
+    // Why no live person takes the key (what: 卡号, 工号 ...): several
+    // persons, a resigned person's, or nobody's (nobody: that text, by
+    // default "人事档案中没有这个" + what). find looks the key up.
+    using Lookup = std::function<PunchPersons::Match(const PunchPersons::Index &)>;
+    QString unknownText(Run &run, const PunchPersons::Match &m, const QString &what, const Lookup &find,
+                        const QString &nobody = QString());
     void skip(Run &run, int line, Skip why, const QString &text);
     void chenfeng(Run &run);
     void columns(Run &run, const GatherFormat &format);

@@ -48,6 +48,17 @@ bool sameCard(const QString &read, const QString &stored)
     return CardNo::sameCard(read, stored);
 }
 
+QString notFoundReason(const Match &live, const Match &resigned, const QString &what, const QString &nobody)
+{
+    if (live.found == Found::Several)
+        return QStringLiteral("多个人员的%1相同").arg(what);
+    if (resigned.ok())
+        return QStringLiteral("这个%1属于已离职人员 %2 %3").arg(what, resigned.person.empNo, resigned.person.name);
+    if (resigned.found == Found::Several)
+        return QStringLiteral("这个%1属于多个已离职人员").arg(what);
+    return nobody.isEmpty() ? QStringLiteral("人事档案中没有这个%1").arg(what) : nobody;
+}
+
 Match byCard(Database &db, const QString &personTable, const QString &card, const SqlPart &scope)
 {
     const QString read = card.trimmed();

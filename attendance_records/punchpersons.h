@@ -47,6 +47,12 @@ QString cardKey(const QString &card);
 // (an exact card of another person can still win, see byCard).
 bool sameCard(const QString &read, const QString &stored);
 
+// Why a key (what: 卡号, 工号 ...) gives no live person: several persons
+// hold it, a resigned person does (resigned: the key's match among the
+// resigned persons), or nobody does ("人事档案中没有这个" + what, unless
+// nobody gives another text).
+QString notFoundReason(const Match &live, const Match &resigned, const QString &what, const QString &nobody = QString());
+
 // The person of the card among the persons of the table that the scope
 // admits (PersonScope::condition).
 Match byCard(Database &db, const QString &personTable, const QString &card, const SqlPart &scope);

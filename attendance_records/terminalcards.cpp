@@ -226,9 +226,12 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
         }
         const PunchPersons::Match m = PunchPersons::byCard(db, personTable, rec->card, scope);
         if (!m.ok()) {
-            logLines << (m.found == PunchPersons::Found::Several ? QStringLiteral("多个人员的卡号相同: ")
-                                                                 : QStringLiteral("人事档案中没有这个卡号: "))
-                            + line;
+            const PunchPersons::Match resigned =
+                m.found == PunchPersons::Found::None
+                    ? PunchPersons::byCard(db, personTable, rec->card,
+                                           PersonScope::condition(PersonScope::State::Resigned, hidden))
+                    : PunchPersons::Match{};
+            logLines << PunchPersons::notFoundReason(m, resigned, QStringLiteral("卡号")) + QStringLiteral(": ") + line;
             continue;
         }
         command.setCommandText(kCallByCard);

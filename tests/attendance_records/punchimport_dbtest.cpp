@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QObject>
 #include <memory>
+#include <tuple>
 #include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -176,7 +177,9 @@ TEST_F(PunchImportTest, ChenfengFileStoresItsPunchesWithTheTerminalOfItsName)
     EXPECT_NE(log.at(0).content.indexOf(path), -1);
     EXPECT_NE(log.at(0).content.indexOf(QStringLiteral("第5行: 人事档案中没有这个卡号: 055555")), -1)
         << log.at(0).content.toStdString();
-    EXPECT_NE(log.at(0).content.indexOf(QStringLiteral("第6行: 人事档案中没有这个卡号: 004444")), -1);
+    // a resigned person's card is in the records, but not a live person's
+    EXPECT_NE(log.at(0).content.indexOf(QStringLiteral("第6行: 这个卡号属于已离职人员 R01 赵六: 004444")), -1)
+        << log.at(0).content.toStdString();
 }
 
 // The days that received punches are computed in the file's transaction,
@@ -297,6 +300,16 @@ TEST_F(PunchImportTest, FixedColumnsByNumberInBothDateTimeForms)
         EXPECT_EQ(punches(), c.stored) << c.what;
         EXPECT_EQ(r.unknown, c.unknown) << c.what;
         EXPECT_EQ(r.badDateTime, c.bad) << c.what;
+    }
+    // a resigned person's number and door number are said to be theirs
+    for (const auto &[format, line, reason] :
+         {std::tuple{digits, QStringLiteral("R01        3  202612010807\n"), QStringLiteral("这个工号属于已离职人员 R01 赵六: R01")},
+          std::tuple{door, QStringLiteral("D4         5  2026-12-01 08:05\n"),
+                     QStringLiteral("这个门禁编号属于已离职人员 R01 赵六: D4")}}) {
+        const PunchImport::FileResult r = importer().importFile(writeFile(QStringLiteral("r.txt"), line), format);
+        ASSERT_EQ(r.skippedLines.size(), 1);
+        EXPECT_EQ(r.skippedLines.first().why, PunchImport::Skip::UnknownPerson);
+        EXPECT_EQ(r.skippedLines.first().text, reason);
     }
 }
 
