@@ -257,15 +257,19 @@ MonthValues TotalMonth(const QList<DailyRow> &rows, const DayStandards &standard
     m[MRoverTimes] -= kHalfDayHours * halves;
     m[MRteamHours] += kHalfDayHours * halves;
 
-    for (const TransferValues &t : transfers) {
-        for (int c : TransferColumns())
-            m[c] += t[c];
-        m[MZbHours] += t[MRworkDays];
-        m[MAttDays] += t[MRworkDays];
-        m[MTeamHours] += t[MRteamHours];
-        m[MOverTimes] += t[MRoverTimes];
-    }
+    for (const TransferValues &t : transfers)
+        AddTransfer(m, t);
     return m;
+}
+
+void AddTransfer(MonthValues &m, const TransferValues &t, int sign)
+{
+    for (int c : TransferColumns())
+        m[c] += sign * t[c];
+    m[MZbHours] += sign * t[MRworkDays];
+    m[MAttDays] += sign * t[MRworkDays];
+    m[MTeamHours] += sign * t[MRteamHours];
+    m[MOverTimes] += sign * t[MRoverTimes];
 }
 
 }  // namespace Attendance

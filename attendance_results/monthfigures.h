@@ -76,6 +76,10 @@ struct DailyRow {
 using TransferValues = MonthValues;
 // The month columns an attendrecChg row carries.
 const QList<int> &TransferColumns();
+// What one transfer row adds to the month figures (sign -1 takes it out
+// again): its own columns, its work days as 正班 and 出勤 days, its hours as
+// 正班 and overtime hours.
+void AddTransfer(MonthValues &m, const TransferValues &t, int sign = 1);
 
 // The day standard: the shift's teamhours when above 0, else 8 hours.
 // Shift codes compare trimmed and without regard to case.

@@ -108,6 +108,15 @@ QHash<QString, QList<TransferValues>> readTransfers(Database &db, const QString 
 
 const QString kNo = QStringLiteral("否");
 
+// A figure as its column keeps it: hundredths, or a whole number.
+void writeFigure(BulkUpsert &w, qint64 v, bool decimal)
+{
+    if (decimal)
+        w.decimal(v, 2);
+    else
+        w.integer(v);
+}
+
 // Rewrites the table's rows of a key (and the predicate) with the columns,
 // the key's value first in each row, many rows a statement.
 std::unique_ptr<BulkUpsert> rowWriter(Database &db, const QString &table, const QString &key,
@@ -324,12 +333,6 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
             w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), QStringLiteral("cz = 0"), names, persons.size());
         return *w;
     };
-    auto figure = [](BulkUpsert &w, qint64 v, bool decimal) {
-        if (decimal)
-            w.decimal(v, 2);
-        else
-            w.integer(v);
-    };
 
     for (const QString &emp : empNos) {
         auto it = persons.constFind(emp);
@@ -345,7 +348,7 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
         w.text(emp);
         if (writeMonth) {
             for (int i = 0; i < MonthColCount; ++i)
-                figure(w, it->values[i], monthCols[i].decimal);
+                writeFigure(w, it->values[i], monthCols[i].decimal);
         }
         if (writeYear) {
             const MonthValues &sum = yearSums[emp];
@@ -354,9 +357,9 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
                 leaveSum += sum[c];
             for (const YearColumn &y : yearCols) {
                 if (y.source >= 0)
-                    figure(w, sum[y.source], monthCols[y.source].decimal);
+                    writeFigure(w, sum[y.source], monthCols[y.source].decimal);
                 else
-                    figure(w, leaveSum, true);
+                    writeFigure(w, leaveSum, true);
             }
         }
         w.endRow();
@@ -433,6 +436,49 @@ void MonthTotals::totalTransfers()
     constexpr int kChunk = 500;
     for (int start = 0; start < emps.size(); start += kChunk)
         totalPersons(emps.mid(start, kChunk), from, to, false, MonthPart | YearPart);
+}
+
+std::optional<TransferValues> MonthTotals::transferRow(qint64 issue)
+{
+    const QHash<QString, QList<TransferValues>> rows =
+        readTransfers(m_db, m_transfers, QStringLiteral(" where issue=?"), {issue});
+    if (rows.isEmpty() || rows.cbegin()->isEmpty())
+        return std::nullopt;
+    return rows.cbegin()->first();
+}
+
+void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added)
+{
+    const QString emp = empNo.trimmed();
+    const auto &monthCols = MonthColumns();
+    QStringList names;
+    for (const FigureColumn &c : monthCols)
+        names << suffixed(c.name);
+    std::optional<MonthValues> values;
+    {
+        RawRows q(m_db, QStringLiteral("select coalesce(%1,0), %2 from %3 where cz=0 and emp_no=?")
+                            .arg(approvedColumn(), names.join(u','), m_person),
+                  {emp});
+        if (!q.next())
+            return;
+        if (q.integer(0) == 0) {
+            MonthValues v{};
+            for (int i = 0; i < MonthColCount; ++i)
+                v[i] = figureOf(q, 1 + i, monthCols[i].decimal);
+            values = v;
+        }
+    }
+    if (values) {
+        AddTransfer(*values, removed, -1);
+        AddTransfer(*values, added);
+        std::unique_ptr<BulkUpsert> w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), QStringLiteral("cz = 0"), names, 1);
+        w->text(emp);
+        for (int i = 0; i < MonthColCount; ++i)
+            writeFigure(*w, (*values)[i], monthCols[i].decimal);
+        w->endRow();
+        w->flush();
+    }
+    totalPersons({emp}, QDate(), QDate(), false, YearPart);
 }
 
 void MonthTotals::totalLeave()

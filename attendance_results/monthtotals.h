@@ -5,6 +5,7 @@
 // "_00" columns, the leave columns and the transferred staff's rows. The B
 // books write the "K" twins of every column.
 
+#include "attendance_results/monthfigures.h"
 #include "database/rowset.h"
 #include "kernel/accountcode.h"
 
@@ -63,6 +64,13 @@ public:
     void totalLeave();
     // execTotalAttend for every person with transfer rows.
     void totalTransfers();
+    // The figures of one transfer row; none when it is gone.
+    std::optional<TransferValues> transferRow(qint64 issue);
+    // A transfer row changed: the old figures out of the person's month
+    // figures, the new ones in, whatever days and rows the clerk's last
+    // total took; then the year-to-date columns. A month-approved person
+    // keeps the month figures.
+    void applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added);
     // Both parts for many persons, in chunks of chunkSize, each chunk in a
     // transaction of its own. Returns the persons with a live row.
     int totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,

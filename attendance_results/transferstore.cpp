@@ -183,7 +183,7 @@ qint64 TransferStore::add(const TransferRow &row)
     const qint64 issue = m_db.insertReturningKey(
         QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(u','), marks.join(u',')),
         QVariantList{p->empNo, p->empName, deptNo, deptment} + figures, QStringLiteral("issue"));
-    retotal(p->empNo);
+    applyDifference(p->empNo, TransferValues{}, issue);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
     return issue;
@@ -214,9 +214,10 @@ void TransferStore::change(const TransferRow &row)
     for (const TransferField &f : TransferFields())
         if (f.edited)
             sets << f.name + QStringLiteral("=?");
+    const TransferValues before = MonthTotals(m_db, m_code.text()).transferRow(row.issue).value_or(TransferValues{});
     m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(m_table, sets.join(u',')),
               QVariantList{deptNo, deptment} + figures + QVariantList{row.issue});
-    retotal(empNo);
+    applyDifference(empNo, before, row.issue);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
 }
@@ -225,10 +226,11 @@ void TransferStore::remove(qint64 issue)
 {
     Transaction tx(m_db);
     const QString empNo = lockPersonOfRow(issue);
+    const TransferValues before = MonthTotals(m_db, m_code.text()).transferRow(issue).value_or(TransferValues{});
     const int gone = m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue}).numRowsAffected();
     if (gone != 1)
         throw TransferRefused(Transfers::kRowGone);
-    retotal(empNo);
+    applyDifference(empNo, before, issue);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
 }
@@ -244,11 +246,12 @@ QString TransferStore::lockPersonOfRow(qint64 issue)
     return empNo;
 }
 
-void TransferStore::retotal(const QString &empNo)
+void TransferStore::applyDifference(const QString &empNo, const TransferValues &before, qint64 issue)
 {
-    // the person's month and year-to-date figures as 考勤汇总 over the term
-    // writes them: the rows left after the change, nothing of a deleted one
-    MonthTotals(m_db, m_code.text()).execTotalAttend(empNo);
+    // the row's difference only: the month stays as the clerk's own 考勤汇总
+    // left it (approved days only, or part of the term), never re-totalled
+    MonthTotals totals(m_db, m_code.text());
+    totals.applyTransferChange(empNo, before, totals.transferRow(issue).value_or(TransferValues{}));
 }
 
 }  // namespace Attendance

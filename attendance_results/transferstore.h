@@ -3,10 +3,12 @@
 // The month figures of staff transferred during the month, entered by hand
 // one row per entry (attendrecChg + account code, each book its own table).
 // The month totals add them to the person's figures. Adding, changing or
-// deleting a row totals that person's month again in the same transaction,
-// as 考勤汇总 over the term would, so the month columns pay formulas read
-// never keep a row that is gone. The person's row is locked first: two
-// clerks changing one person's rows take turns.
+// deleting a row applies the row's difference to that person's month
+// figures in the same transaction (the old figures out, the new in), so the
+// month columns pay formulas read never keep a row that is gone, and stay
+// as the clerk's own 考勤汇总 left them (approved days only, or part of the
+// term). The person's row is locked first: two clerks changing one
+// person's rows take turns.
 //
 // The store lists, adds, changes and deletes rows; a row is reached by its
 // issue. The person of a new row must be live (and, by the book's hidden
@@ -14,6 +16,7 @@
 // never taken from the caller. Every value is bound; table names come only
 // from the checked account code.
 
+#include "attendance_results/monthfigures.h"
 #include "core/personscope.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
@@ -96,8 +99,9 @@ private:
     // Locks the person of the stored row and returns the emp_no; refuses a
     // row another clerk deleted.
     QString lockPersonOfRow(qint64 issue);
-    // The person's month figures totalled again from the daily and transfer rows.
-    void retotal(const QString &empNo);
+    // The person's month figures with the row's old figures (before) taken
+    // out and its stored ones (none when deleted) put in.
+    void applyDifference(const QString &empNo, const TransferValues &before, qint64 issue);
     std::optional<QString> departmentName(const QString &deptNo);
 
     Database &m_db;

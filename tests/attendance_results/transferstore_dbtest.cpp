@@ -3,8 +3,9 @@
 // hundredths), a change and a delete by issue, a colleague's lock, and how
 // the rows reach the month figures: a transfer in mid-month through
 // 汇总调动考勤 and through the totals run, twice; every add, change and
-// delete totalling the person at once, also with two clerks at one person;
-// and the B books' twins.
+// delete applying the row's difference to the person's month at once,
+// whatever the clerk's total took, also with two clerks at one person; and
+// the B books' twins.
 
 #include "attendance_results/monthfigures.h"
 #include "attendance_results/monthstore.h"
@@ -344,14 +345,67 @@ TEST_F(TransferStoreTest, EachChangeOfARowLeavesTheMonthAsAFreshTotalGivesIt)
     EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("001")), QStringLiteral("9"));
 }
 
+// A row added or changed moves the month by the row's difference, so the
+// month stays as the clerk totalled it: after a 考勤汇总 of approved days
+// only, or of the 1st to the 10th, the figures are what a fresh total of
+// the same choice gives with the row (not the whole term re-totalled).
+TEST_F(TransferStoreTest, ARowKeepsTheClerksOwnChoiceOfTotal)
+{
+    newDepartmentDays(code, QStringLiteral("002"), 0);
+    db().exec(QStringLiteral("update attendrec%1 set approved=1 where emp_no='002' and fdate<?").arg(code),
+              {Dialect::dateToDb(db().kind(), from.addDays(10))});
+    QStringList columns;
+    for (const FigureColumn &c : MonthColumns())
+        columns << c.name;
+    for (const YearColumn &c : YearColumns())
+        columns << c.name;
+    const auto figures = [&] {
+        QStringList out;
+        for (const QString &c : columns)
+            out << c + u'=' + month(c, QStringLiteral("002"));
+        return out;
+    };
+    struct Step {
+        const char *what;
+        QDate to;
+        bool approvedOnly;
+        const char *totalled;  // 上班天数 of the clerk's total, rows included
+        const char *rowDays;
+        const char *workDays;
+    };
+    TransferStore s(db(), code, Hidden::Listed);
+    qint64 issue = 0;
+    for (const Step &step : {Step{"added after an approved-only total", to, true, "10", "2", "12"},
+                             Step{"changed after a 1st-10th total", from.addDays(9), false, "12", "3", "13"}}) {
+        SCOPED_TRACE(step.what);
+        TotalAttendRange(db(), code, {QStringLiteral("002")}, from, step.to, step.approvedOnly);
+        ASSERT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QString::fromUtf8(step.totalled));
+        const TransferRow r = row(QStringLiteral("002"), QStringLiteral("101"),
+                                  {{"rwork_days", step.rowDays}, {"rteamhours", "16"}, {"late_times", "5"}});
+        if (issue == 0) {
+            issue = s.add(r);
+        } else {
+            TransferRow changed = r;
+            changed.issue = issue;
+            s.change(changed);
+        }
+        EXPECT_EQ(month(QStringLiteral("rwork_days"), QStringLiteral("002")), QString::fromUtf8(step.workDays));
+        const QStringList after = figures();
+        TotalAttendRange(db(), code, {QStringLiteral("002")}, from, step.to, step.approvedOnly);
+        EXPECT_EQ(after, figures());
+    }
+}
+
 // Two clerks add a row for one person at the same time. The first has
-// written and totalled but not committed. Without the person's lock the
-// second totalled without the first's row and wrote its figures over the
-// first's on PostgreSQL; now the second waits for the first and totals
-// both rows. On SQLite the second waits for the write lock.
+// written and applied its row but not committed. Without the person's lock
+// the second applied its row to the figures without the first's and wrote
+// them over the first's on PostgreSQL; now the second waits for the first
+// and the month holds both rows. On SQLite the second waits for the write
+// lock.
 TEST_F(TransferStoreTest, TwoClerksAddingRowsForOnePersonTotalBoth)
 {
     newDepartmentDays(code, QStringLiteral("002"), 10);
+    TotalAttendRange(db(), code, {QStringLiteral("002")}, from, to, false);
     Database first;
     first.open(t.settings());
     Transaction held(first);
@@ -393,9 +447,9 @@ TEST_F(TransferStoreTest, TheBBooksTotalTheirOwnRowsIntoTheTwinsOnly)
                            {"late_timesK", "6"},   {"rwork_days_00K", "3.5"}};
     for (const auto &[column, value] : twins)
         EXPECT_EQ(month(column, QStringLiteral("002")), value) << qPrintable(column);
-    // the A books' row was totalled into the plain columns when it was added
-    for (const auto &[column, value] : Figures{{"rwork_days", "10"}, {"rteamhours", "0"}, {"late_times", "100"},
-                                               {"rwork_days_00", "10"}})
+    // the A books' row was added to the plain columns when it was added
+    for (const auto &[column, value] : Figures{{"rwork_days", "17"}, {"rteamhours", "56"}, {"late_times", "103"},
+                                               {"rwork_days_00", "17"}})
         EXPECT_EQ(month(column, QStringLiteral("002")), value) << qPrintable(column);
 
     // and the A books' run leaves the twins
