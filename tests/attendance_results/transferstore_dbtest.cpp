@@ -82,6 +82,16 @@ protected:
         return shown(db().scalar(QStringLiteral("select %1 from person%2 where emp_no=? and cz=0").arg(column, TableSuffix),
                                  {emp}));
     }
+    // "column=value" of every month and year-to-date figure of the person.
+    QStringList everyFigure(const QString &emp)
+    {
+        QStringList out;
+        for (const FigureColumn &c : MonthColumns())
+            out << c.name + u'=' + month(c.name, emp);
+        for (const YearColumn &c : YearColumns())
+            out << c.name + u'=' + month(c.name, emp);
+        return out;
+    }
     // A daily result row of day n of the term (0-based), in the book given.
     void addDay(const QString &book, const QString &emp, int n, const Figures &figures)
     {
@@ -308,17 +318,7 @@ TEST_F(TransferStoreTest, EachChangeOfARowLeavesTheMonthAsAFreshTotalGivesIt)
     newDepartmentDays(code, QStringLiteral("002"), 10);
     TotalAttendRange(db(), code, {QStringLiteral("002")}, from, to, false);
     db().exec(QStringLiteral("update person%1 set rwork_days=9 where emp_no='001'").arg(TableSuffix));
-    QStringList columns;
-    for (const FigureColumn &c : MonthColumns())
-        columns << c.name;
-    for (const YearColumn &c : YearColumns())
-        columns << c.name;
-    const auto figures = [&] {
-        QStringList out;
-        for (const QString &c : columns)
-            out << c + u'=' + month(c, QStringLiteral("002"));
-        return out;
-    };
+    const auto figures = [&] { return everyFigure(QStringLiteral("002")); };
     // what the figures read after the step, then after a fresh totals run
     const auto expectFresh = [&](const char *step, const QString &workDays) {
         SCOPED_TRACE(step);
@@ -354,17 +354,7 @@ TEST_F(TransferStoreTest, ARowKeepsTheClerksOwnChoiceOfTotal)
     newDepartmentDays(code, QStringLiteral("002"), 0);
     db().exec(QStringLiteral("update attendrec%1 set approved=1 where emp_no='002' and fdate<?").arg(code),
               {Dialect::dateToDb(db().kind(), from.addDays(10))});
-    QStringList columns;
-    for (const FigureColumn &c : MonthColumns())
-        columns << c.name;
-    for (const YearColumn &c : YearColumns())
-        columns << c.name;
-    const auto figures = [&] {
-        QStringList out;
-        for (const QString &c : columns)
-            out << c + u'=' + month(c, QStringLiteral("002"));
-        return out;
-    };
+    const auto figures = [&] { return everyFigure(QStringLiteral("002")); };
     struct Step {
         const char *what;
         QDate to;
