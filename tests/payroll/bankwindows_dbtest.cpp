@@ -543,6 +543,7 @@ TEST_F(BankWindowsTest, F10OfThePaySheetOpensTheBankFile)
         EXPECT_EQ(d->windowTitle(), u"银行代发（离职人员）"_s);
         d->cbxBank->setCurrentText(kBank);
         d->cbxAmount->setCurrentText(kAmount2);
+        d->cbHead->setChecked(false);
         d->chooseFile = [&](bool) { return dir.filePath(u"离职"_s); };
         QTest::mouseClick(d->btnText, Qt::LeftButton);
         d->reject();
