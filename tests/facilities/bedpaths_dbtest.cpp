@@ -9,6 +9,7 @@
 #include "core/dormstays.h"
 #include "core/personflagupdate.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "facilities/sdfcharges.h"
 #include "personnel/batchedit.h"
 #include "personnel/personeditor.h"
@@ -242,7 +243,7 @@ TEST_F(BedPathsTest, AResignedResidentIsListedSoTheRoomAddsUp)
     const SqlPart window = SdfCharges::residentsQuery(db(), AcctCode(AccountCode), PersonScope::Hidden::Listed);
     QSqlQuery q = db().query(window.sql + QStringLiteral(" order by emp_no"), window.params);
     QStringList shown;
-    while (q.next())
+    while (nextRow(q))
         shown << q.value(QStringLiteral("emp_no")).toString().trimmed() + u'/'
                      + q.value(SdfCharges::ResignedColumn).toString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("R/已离职"), QStringLiteral("X/")}));
