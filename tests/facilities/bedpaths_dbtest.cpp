@@ -36,6 +36,16 @@ protected:
     {
         return Decimal::fromVariantOrZero(value(issue, QString::fromLatin1(column))).toString(2);
     }
+    // 复职 under the same number on the day
+    void reinstate(qint64 issue, const QDate &day)
+    {
+        Reinstatement::Request back;
+        back.issue = issue;
+        back.empNo = value(issue, QStringLiteral("emp_no"));
+        back.empName = value(issue, QStringLiteral("emp_name"));
+        back.hireDate = day;
+        Reinstatement::reinstate(db(), back);
+    }
     qint64 addBed(qint64 room, const char *number)
     {
         return DormStore(db(), AccountCode).addBed(room, QString::fromLatin1(number), QStringLiteral("单"));
@@ -123,12 +133,7 @@ TEST_F(BedPathsTest, ResignationFreesTheBedAndReinstatementBringsNobodyBack)
               QStringLiteral("该员工已经离职, 离职时已退宿!"));
     const qint64 s = checkedIn(QStringLiteral("S"), a1Up, nov(11));
 
-    Reinstatement::Request back;
-    back.issue = r;
-    back.empNo = QStringLiteral("R");
-    back.empName = QStringLiteral("某R");
-    back.hireDate = nov(21);
-    Reinstatement::reinstate(db(), back);
+    reinstate(r, nov(21));
     EXPECT_EQ(value(r, QStringLiteral("cz")), QStringLiteral("0"));
     EXPECT_EQ(placeOf(r), QStringLiteral("A栋/101/1/上/否"));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where dorm_no=? and room_no=? and bed_no=? and "
@@ -150,12 +155,7 @@ TEST_F(BedPathsTest, ReinstatementEndsAStayAnOlderResignationLeftOpen)
     db().exec(QStringLiteral("update %1 set cz=1,cz_date=? where issue=?").arg(personTable()),
               {Dialect::dateToDb(db().kind(), nov(10)), r});
     const qint64 s = checkedIn(QStringLiteral("S"), a1Up, nov(11));
-    Reinstatement::Request back;
-    back.issue = r;
-    back.empNo = QStringLiteral("R");
-    back.empName = QStringLiteral("某R");
-    back.hireDate = nov(21);
-    Reinstatement::reinstate(db(), back);
+    reinstate(r, nov(21));
     EXPECT_EQ(placeOf(r), QStringLiteral("A栋/101/1/上/否"));
     EXPECT_EQ(staysOf(r), QStringLiteral("A栋101:2030-10-01-2030-11-10"));
     EXPECT_EQ(placeOf(s), QStringLiteral("A栋/101/1/上/是"));
@@ -279,6 +279,25 @@ TEST_F(BedPathsTest, TheBBooksApproveNothing)
     electricity({{a1Up, "150"}});
     company();
     EXPECT_EQ(charged(x), QStringLiteral("90.00/300.00/30"));
+}
+
+// The run reads the stays of persons without recorded stays from their
+// person rows; it reads no column its statements do not select, so the
+// driver has nothing to complain about (PostgreSQL's did, once per such
+// person and run).
+QStringList g_driverWarnings;
+
+TEST_F(BedPathsTest, TheRunLeavesNoDriverWarnings)
+{
+    for (int i = 0; i < 3; ++i)
+        resident(QStringLiteral("OLD%1").arg(i), QStringLiteral("老住户"), i == 0 ? a1Up : i == 1 ? a1Down : a102);
+    g_driverWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        g_driverWarnings << m;
+    });
+    company();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_driverWarnings, QStringList());
 }
 
 }  // namespace
