@@ -234,9 +234,10 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
     if ((inserting || changed(row, original, "emp_name")) && liveDuplicate(db, "emp_name", text(row, "emp_name")))
         return Problem{Field::Name, QStringLiteral("姓名已经存在！如果是同名，请加以区别：如张三（大）、张三（小）")};
     // the monthly rent rate keeps cents, as the charges it gives do
-    if (const QString r = ChargeAmount::refusal(row.value(QStringLiteral("roomrate")), QStringLiteral("月房租"));
-        !r.isEmpty())
-        return Problem{Field::RoomRate, r};
+    if (inserting || changed(row, original, "roomrate"))
+        if (const QString r = ChargeAmount::refusal(row.value(QStringLiteral("roomrate")), QStringLiteral("月房租"));
+            !r.isEmpty())
+            return Problem{Field::RoomRate, r};
     return std::nullopt;
 }
 
