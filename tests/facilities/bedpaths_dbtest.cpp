@@ -36,16 +36,6 @@ protected:
     {
         return Decimal::fromVariantOrZero(value(issue, QString::fromLatin1(column))).toString(2);
     }
-    // 复职 under the same number on the day
-    void reinstate(qint64 issue, const QDate &day)
-    {
-        Reinstatement::Request back;
-        back.issue = issue;
-        back.empNo = value(issue, QStringLiteral("emp_no"));
-        back.empName = value(issue, QStringLiteral("emp_name"));
-        back.hireDate = day;
-        Reinstatement::reinstate(db(), back);
-    }
     qint64 addBed(qint64 room, const char *number)
     {
         return DormStore(db(), AccountCode).addBed(room, QString::fromLatin1(number), QStringLiteral("单"));

@@ -204,12 +204,7 @@ TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
                 case 8: {  // 复职
                     if (value(who, QStringLiteral("cz")) != QStringLiteral("1"))
                         break;
-                    Reinstatement::Request back;
-                    back.issue = who;
-                    back.empNo = value(who, QStringLiteral("emp_no"));
-                    back.empName = value(who, QStringLiteral("emp_name"));
-                    back.hireDate = day;
-                    Reinstatement::reinstate(db(), back);
+                    reinstate(who, day);
                     break;
                 }
                 default: {  // a swap of two residents' beds through the dormitory window

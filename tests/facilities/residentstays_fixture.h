@@ -2,9 +2,10 @@
 
 // The residents' charges in a 30-day term (November 2030) on the small
 // dormitory tree: electricity at 0.6 a 度, residents checked in as the
-// dormitory window does it, the run over the company.
+// dormitory window does it, the run over the company, 复职 by number.
 
 #include "facilities/waterelecrun.h"
+#include "personnel/reinstatement.h"
 #include "tests/facilities/waterelec_fixture.h"
 
 class ResidentStaysTest : public WaterElecDbTest {
@@ -47,6 +48,16 @@ protected:
             return Decimal::fromVariantOrZero(value(issue, QString::fromLatin1(c))).toString(2);
         };
         return amount("elect") + u'/' + amount("roomrent") + u'/' + value(issue, QStringLiteral("dormin_days"));
+    }
+    // 复职 under the same number on the day
+    void reinstate(qint64 issue, const QDate &day)
+    {
+        Reinstatement::Request back;
+        back.issue = issue;
+        back.empNo = value(issue, QStringLiteral("emp_no"));
+        back.empName = value(issue, QStringLiteral("emp_name"));
+        back.hireDate = day;
+        Reinstatement::reinstate(db(), back);
     }
     WaterElecChargeRun::Outcome company()
     {
