@@ -7,6 +7,8 @@
 #include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/procedures.h"
+#include "database/schema.h"
+#include "database/schemaops.h"
 #include "database/rowread.h"
 #include "kernel/accountcode.h"
 
@@ -73,18 +75,21 @@ void moveIdentitiesPastRows(Database &db, const QString &table)
                 {table.toLower(), c});
 }
 
-// Empties the target table and fills it with the source's rows through the
-// columns given, in one transaction.
+// Empties the target table and fills it with the source's rows, each
+// target column of `into` from the source column at the same place of
+// `columns`, in one transaction.
 void copyTable(Database &source, const QString &from, Database &target, const QString &to,
-               const QStringList &columns)
+               const QStringList &columns, const QStringList &into, const QStringList &fills)
 {
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << Dialect::quoteIdent(c);
-    const QString list = quoted.join(u',');
-    const QString select = u"select %1 from %2"_s.arg(list, Dialect::checkedIdentifier(from));
+    auto quotedList = [](const QStringList &names) {
+        QStringList quoted;
+        for (const QString &c : names)
+            quoted << Dialect::quoteIdent(c);
+        return quoted.join(u',');
+    };
+    const QString select = u"select %1 from %2"_s.arg(quotedList(columns), Dialect::checkedIdentifier(from));
     const QString insert = u"insert into %1 (%2) values (%3)"_s.arg(
-        Dialect::checkedIdentifier(to), list, QStringList(columns.size(), u"?"_s).join(u','));
+        Dialect::checkedIdentifier(to), quotedList(into), QStringList(columns.size(), u"?"_s).join(u','));
 
     // Declared before the transaction, so that a failed table rolls back
     // before its statement is freed.
@@ -100,6 +105,8 @@ void copyTable(Database &source, const QString &from, Database &target, const QS
         if (!write.exec())
             throw DbError(DbReason::fromSqlError(write.lastError()), insert);
     }
+    for (const QString &fill : fills)
+        target.exec(fill);
     moveIdentitiesPastRows(target, to);
     tx.commit();
 }
@@ -202,13 +209,32 @@ void copyUserTables(Database &source, Database &target, const Progress &progress
                 for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(target, to))
                     have << c.name.toLower();
                 QStringList columns;
-                for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(source, table))
+                QStringList sourceHas;
+                for (const ColumnOps::ColumnInfo &c : ColumnOps::columnInfo(source, table)) {
+                    sourceHas << c.name.toLower();
                     if (have.contains(c.name.toLower()))
                         columns << c.name;
+                }
+                QStringList into = columns;
+                QStringList fills;
+                // a value the source kept in another column (the rent rate in
+                // roomrent, the resident by the bed) comes over as the
+                // upgrade takes it over
+                if (const TableDef *def = Schema::findByActualName(to))
+                    for (const ColumnDef &c : def->columns) {
+                        if (!have.contains(c.name.toLower()) || sourceHas.contains(c.name.toLower()))
+                            continue;
+                        if (!c.takenFrom.isEmpty() && sourceHas.contains(c.takenFrom.toLower())) {
+                            columns << c.takenFrom.toLower();
+                            into << c.name.toLower();
+                        }
+                        if (!c.filledBy.isEmpty())
+                            fills << SchemaOps::fillStatement(to, c);
+                    }
                 if (columns.isEmpty()) {
                     report.skipped << table;
                 } else {
-                    copyTable(source, table, target, to, columns);
+                    copyTable(source, table, target, to, columns, into, fills);
                     report.copied << table;
                 }
             } catch (const DbError &e) {

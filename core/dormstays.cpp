@@ -1,8 +1,10 @@
 #include "core/dormstays.h"
 
 #include "core/accounttables.h"
+#include "core/dormrefused.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/namedlock.h"
 #include "database/rowread.h"
 #include "database/schema.h"
 
@@ -26,7 +28,53 @@ QString trimmed(const QSqlQuery &q, int i)
     return q.value(i).toString().trimmed();
 }
 
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+QString lockedSelect(Database &db, const QString &select)
+{
+    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
+}
+
+bool sameRoom(const BedPlace &a, const BedPlace &b)
+{
+    return a.dorm == b.dorm && a.room == b.room;
+}
+
 }  // namespace
+
+const QStringList &DormStays::placeColumns()
+{
+    static const QStringList columns{QStringLiteral("dorm_no"),     QStringLiteral("room_no"),
+                                     QStringLiteral("bed_no"),      QStringLiteral("bedstyle"),
+                                     QStringLiteral("dormin_date"), QStringLiteral("checkin"),
+                                     QStringLiteral("dormout_date")};
+    return columns;
+}
+
+DormPlaceRow DormStays::placeOf(const QVariantMap &row, const DormPlaceRow &now)
+{
+    DormPlaceRow r = now;
+    auto take = [&row](const char *column, QString &into) {
+        const auto it = row.constFind(QLatin1String(column));
+        if (it != row.cend())
+            into = it->toString().trimmed();
+    };
+    auto takeDay = [&row](const char *column, QDate &into) {
+        const auto it = row.constFind(QLatin1String(column));
+        if (it != row.cend())
+            into = Dialect::dateFromDb(*it);
+    };
+    take("dorm_no", r.bed.dorm);
+    take("room_no", r.bed.room);
+    take("bed_no", r.bed.bed);
+    take("bedstyle", r.bed.style);
+    takeDay("dormin_date", r.dormIn);
+    takeDay("dormout_date", r.dormOut);
+    if (row.contains(QStringLiteral("checkin")))
+        r.checkedIn = row.value(QStringLiteral("checkin")).toString().trimmed() == kYes;
+    return r;
+}
 
 DormStays::DormStays(Database &db, const AcctCode &code) : m_db(db), m_code(code)
 {
@@ -34,7 +82,7 @@ DormStays::DormStays(Database &db, const AcctCode &code) : m_db(db), m_code(code
     m_person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
 }
 
-QList<DormStay> DormStays::read(const QString &sql, const QVariantList &params)
+QList<DormStay> DormStays::read(const QString &sql, const QVariantList &params, bool withKey)
 {
     QSqlQuery q = m_db.query(sql, params);
     QList<DormStay> out;
@@ -44,7 +92,9 @@ QList<DormStay> DormStays::read(const QString &sql, const QVariantList &params)
         s.bed = BedPlace{trimmed(q, 2), trimmed(q, 3), trimmed(q, 4), trimmed(q, 5)};
         s.from = Dialect::dateFromDb(q.value(6));
         s.to = Dialect::dateFromDb(q.value(7));
-        s.key = q.value(8).toLongLong();
+        // a stay taken from the person row has no row of its own
+        if (withKey)
+            s.key = q.value(8).toLongLong();
         out << s;
     }
     return out;
@@ -52,10 +102,11 @@ QList<DormStay> DormStays::read(const QString &sql, const QVariantList &params)
 
 QList<DormStay> DormStays::ofPerson(qint64 issue)
 {
-    QList<DormStay> out = read(QStringLiteral("select %1,nkey from %2 where per_issue=?").arg(kColumns, m_table), {issue});
+    QList<DormStay> out =
+        read(QStringLiteral("select %1,nkey from %2 where per_issue=?").arg(kColumns, m_table), {issue}, true);
     if (out.isEmpty()) {
         const TableDef &t = stayTable();
-        out = read(t.deriveSelect.arg(m_table, m_code.tableSuffix()) + QStringLiteral(" and p.issue=?"), {issue});
+        out = read(t.deriveSelect.arg(m_table, m_code.tableSuffix()) + QStringLiteral(" and p.issue=?"), {issue}, false);
     }
     std::sort(out.begin(), out.end(), [](const DormStay &a, const DormStay &b) {
         if (a.from != b.from)
@@ -80,8 +131,8 @@ QList<DormStay> DormStays::during(const QDate &from, const QDate &to)
     QList<DormStay> all = read(QStringLiteral("select %1,nkey from %2 where (fromdate is null or fromdate<=?) "
                                               "and (todate is null or todate>=?)")
                                    .arg(kColumns, m_table),
-                               {Dialect::dateToDb(m_db.kind(), to), Dialect::dateToDb(m_db.kind(), from)});
-    for (const DormStay &s : read(t.deriveSelect.arg(m_table, m_code.tableSuffix()), {}))
+                               {Dialect::dateToDb(m_db.kind(), to), Dialect::dateToDb(m_db.kind(), from)}, true);
+    for (const DormStay &s : read(t.deriveSelect.arg(m_table, m_code.tableSuffix()), {}, false))
         if ((!s.from.isValid() || s.from <= to) && (!s.to.isValid() || s.to >= from))
             all << s;
     std::sort(all.begin(), all.end(), [](const DormStay &a, const DormStay &b) {
@@ -104,6 +155,12 @@ void DormStays::insert(qint64 issue, const BedPlace &bed, const QDate &from, con
                Dialect::dateToDb(m_db.kind(), to)});
 }
 
+void DormStays::setDay(const char *column, qint64 key, const QDate &day)
+{
+    m_db.exec(QStringLiteral("update %1 set %2=? where nkey=?").arg(m_table, QLatin1String(column)),
+              {Dialect::dateToDb(m_db.kind(), day), key});
+}
+
 void DormStays::writeDown(qint64 issue)
 {
     if (m_db.hasRows(QStringLiteral("select nkey from %1 where per_issue=? limit 1").arg(m_table), {issue}))
@@ -114,24 +171,67 @@ void DormStays::writeDown(qint64 issue)
               {issue});
 }
 
+QList<qint64> DormStays::lockOccupants(const BedPlace &bed)
+{
+    // a bed another workstation fills meanwhile: the second waits here and
+    // then sees the first resident
+    NamedLock::lockForTransaction(m_db, m_person + QStringLiteral(" bed"),
+                                  QStringList{bed.dorm, bed.room, bed.bed, bed.style}.join(u'\n'));
+    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select issue from %1 where dorm_no=? and room_no=? "
+                                                               "and bed_no=? and bedstyle=? and checkin=? and cz=0 "
+                                                               "order by emp_no,issue")
+                                                    .arg(m_person)),
+                             {bed.dorm, bed.room, bed.bed, bed.style, kYes});
+    QList<qint64> out;
+    while (nextRow(q))
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+void DormStays::refuseTaken(const BedPlace &bed, qint64 issue)
+{
+    for (const qint64 other : lockOccupants(bed)) {
+        if (other == issue)
+            continue;
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no,emp_name from %1 where issue=?").arg(m_person), {other});
+        nextRow(q);
+        throw DormRefused(QStringLiteral("%1 已经由 %2 %3 入住!").arg(bed.spaced(), trimmed(q, 0), trimmed(q, 1)));
+    }
+}
+
 void DormStays::checkIn(qint64 issue, const BedPlace &bed, const QDate &from)
 {
+    const std::optional<DormPlaceRow> row = placeRow(issue);
+    if (!row)
+        throw DormRefused(QStringLiteral("人员不存在!"));
+    refuseTaken(bed, issue);
     writeDown(issue);
-    if (openStay(issue)) {
-        move(issue, bed, from);
-        return;
-    }
-    insert(issue, bed, from, QDate());
+    if (openStay(issue))
+        moveStay(issue, bed, from);
+    else
+        insert(issue, bed, from, QDate());
+    // a head of the room they lived in before is no longer its head
+    const bool sameHead = row->checkedIn && sameRoom(row->bed, bed);
+    m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?,checkin=?,"
+                             "dormout_date=null%2 where issue=?")
+                  .arg(m_person, sameHead ? QString() : QStringLiteral(",roomheader='否'")),
+              {bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), from), kYes, issue});
 }
 
 void DormStays::checkOut(qint64 issue, const QDate &on)
 {
     writeDown(issue);
+    // a stay cannot end before it began
+    const std::optional<DormStay> open = openStay(issue);
+    if (open && open->from.isValid() && on < open->from)
+        throw DormRefused(QStringLiteral("退宿日期不能早于入住该床位的日期 %1!").arg(open->from.toString(Qt::ISODate)));
     m_db.exec(QStringLiteral("update %1 set todate=? where per_issue=? and todate is null").arg(m_table),
               {Dialect::dateToDb(m_db.kind(), on), issue});
+    m_db.exec(QStringLiteral("update %1 set dormout_date=?,checkin=?,roomheader=? where issue=?").arg(m_person),
+              {Dialect::dateToDb(m_db.kind(), on), kNo, kNo, issue});
 }
 
-void DormStays::move(qint64 issue, const BedPlace &to, const QDate &on)
+void DormStays::moveStay(qint64 issue, const BedPlace &to, const QDate &on)
 {
     writeDown(issue);
     const std::optional<DormStay> open = openStay(issue);
@@ -145,14 +245,56 @@ void DormStays::move(qint64 issue, const BedPlace &to, const QDate &on)
                   {to.dorm, to.room, to.bed, to.style, open->key});
         return;
     }
-    m_db.exec(QStringLiteral("update %1 set todate=? where nkey=?").arg(m_table),
-              {Dialect::dateToDb(m_db.kind(), on.addDays(-1)), open->key});
+    setDay("todate", open->key, on.addDays(-1));
     insert(issue, to, on, QDate());
+}
+
+void DormStays::movePerson(qint64 issue, const BedPlace &from, const BedPlace &to, const QDate &on)
+{
+    // 入住日期 is the day the person came to the present bed
+    m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?,checkin=?,"
+                             "dormout_date=null%2 where issue=?")
+                  .arg(m_person, sameRoom(from, to) ? QString() : QStringLiteral(",roomheader='否'")),
+              {to.dorm, to.room, to.bed, to.style, Dialect::dateToDb(m_db.kind(), on), kYes, issue});
+}
+
+void DormStays::move(qint64 issue, const BedPlace &to, const QDate &on)
+{
+    const std::optional<DormPlaceRow> row = placeRow(issue);
+    if (!row)
+        throw DormRefused(QStringLiteral("人员不存在!"));
+    refuseTaken(to, issue);
+    moveStay(issue, to, on);
+    movePerson(issue, row->bed, to, on);
+}
+
+void DormStays::exchange(const BedPlace &a, const BedPlace &b, const QDate &on)
+{
+    // both beds locked in one order, whichever way round the swap is asked
+    const bool aFirst = QStringList{a.dorm, a.room, a.bed, a.style} <= QStringList{b.dorm, b.room, b.bed, b.style};
+    QList<qint64> inA, inB;
+    if (aFirst) {
+        inA = lockOccupants(a);
+        inB = lockOccupants(b);
+    } else {
+        inB = lockOccupants(b);
+        inA = lockOccupants(a);
+    }
+    for (const qint64 issue : inA) {
+        moveStay(issue, b, on);
+        movePerson(issue, a, b, on);
+    }
+    for (const qint64 issue : inB) {
+        moveStay(issue, a, on);
+        movePerson(issue, b, a, on);
+    }
 }
 
 void DormStays::setCheckInDate(qint64 issue, const QDate &from)
 {
     writeDown(issue);
+    m_db.exec(QStringLiteral("update %1 set dormin_date=? where issue=?").arg(m_person),
+              {Dialect::dateToDb(m_db.kind(), from), issue});
     const std::optional<DormStay> open = openStay(issue);
     if (!open)
         return;
@@ -162,50 +304,102 @@ void DormStays::setCheckInDate(qint64 issue, const QDate &from)
         for (const DormStay &s : ofPerson(issue))
             if (s.key != open->key && s.to.isValid() && s.to.addDays(1) == open->from)
                 before = s;
-    m_db.exec(QStringLiteral("update %1 set fromdate=? where nkey=?").arg(m_table),
-              {Dialect::dateToDb(m_db.kind(), from), open->key});
+    setDay("fromdate", open->key, from);
     if (!before)
         return;
     if (!from.isValid() || (before->from.isValid() && from <= before->from))
         m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_table), {before->key});
     else
-        m_db.exec(QStringLiteral("update %1 set todate=? where nkey=?").arg(m_table),
-                  {Dialect::dateToDb(m_db.kind(), from.addDays(-1)), before->key});
+        setDay("todate", before->key, from.addDays(-1));
+}
+
+void DormStays::apply(qint64 issue, const DormPlaceRow &wanted, const QDate &today)
+{
+    const std::optional<DormPlaceRow> now = placeRow(issue);
+    if (!now)
+        return;
+    if (wanted.checkedIn && wanted.hasBed()) {
+        const QDate day = wanted.dormIn.isValid() ? wanted.dormIn : today;
+        if (!now->checkedIn)
+            checkIn(issue, wanted.bed, day);
+        else if (!(now->bed == wanted.bed))
+            move(issue, wanted.bed, day);
+        else if (now->dormIn != wanted.dormIn)
+            setCheckInDate(issue, wanted.dormIn);
+        return;
+    }
+    if (now->checkedIn)
+        checkOut(issue, wanted.dormOut.isValid() ? wanted.dormOut : today);
+    // a person living nowhere: the columns as given, the stays already
+    // written down from the row as it was
+    writeDown(issue);
+    QString sql = QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?").arg(m_person);
+    QVariantList values{wanted.bed.dorm, wanted.bed.room, wanted.bed.bed, wanted.bed.style,
+                        Dialect::dateToDb(m_db.kind(), wanted.dormIn)};
+    for (QVariant &v : values)
+        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+            v = QVariant();
+    if (wanted.dormOut.isValid()) {
+        sql += QStringLiteral(",dormout_date=?");
+        values << Dialect::dateToDb(m_db.kind(), wanted.dormOut);
+    }
+    m_db.exec(sql + QStringLiteral(" where issue=?"), values << issue);
+}
+
+void DormStays::endStayOfResigned(qint64 issue, const QDate &today)
+{
+    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select checkin,cz_date from %1 where issue=?").arg(m_person)),
+                             {issue});
+    if (!nextRow(q) || trimmed(q, 0) != kYes)
+        return;
+    const QDate resigned = Dialect::dateFromDb(q.value(1));
+    const QDate day = resigned.isValid() ? resigned : today;
+    writeDown(issue);
+    const std::optional<DormStay> open = openStay(issue);
+    if (open && open->from.isValid() && open->from > day)
+        // moved in after the day of resigning: not a day lived there
+        m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_table), {open->key});
+    else
+        m_db.exec(QStringLiteral("update %1 set todate=? where per_issue=? and todate is null").arg(m_table),
+                  {Dialect::dateToDb(m_db.kind(), day), issue});
+    m_db.exec(QStringLiteral("update %1 set dormout_date=?,checkin=?,roomheader=? where issue=?").arg(m_person),
+              {Dialect::dateToDb(m_db.kind(), day), kNo, kNo, issue});
+}
+
+void DormStays::renameDormitory(const QString &from, const QString &to)
+{
+    for (const QString &table : {m_person, m_table})
+        m_db.exec(QStringLiteral("update %1 set dorm_no=? where dorm_no=?").arg(table), {to, from});
+}
+
+void DormStays::renameRoom(const QString &dorm, const QString &from, const QString &to)
+{
+    for (const QString &table : {m_person, m_table})
+        m_db.exec(QStringLiteral("update %1 set room_no=? where dorm_no=? and room_no=?").arg(table), {to, dorm, from});
+}
+
+void DormStays::renameBed(const BedPlace &from, const QString &number, const QString &style)
+{
+    for (const QString &table : {m_person, m_table})
+        m_db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=? where dorm_no=? and room_no=? and bed_no=? "
+                                 "and bedstyle=?")
+                      .arg(table),
+                  {number, style, from.dorm, from.room, from.bed, from.style});
 }
 
 std::optional<DormPlaceRow> DormStays::placeRow(qint64 issue)
 {
     // locked: the place read is the one a change then starts from
-    QString sql = QStringLiteral("select checkin,dorm_no,room_no,bed_no,bedstyle,dormin_date,dormout_date "
-                                 "from %1 where issue=?")
-                      .arg(m_person);
-    if (m_db.kind() == DbKind::PostgreSQL)
-        sql += QStringLiteral(" for update");
-    QSqlQuery q = m_db.query(sql, {issue});
+    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select checkin,dorm_no,room_no,bed_no,bedstyle,"
+                                                               "dormin_date,dormout_date from %1 where issue=?")
+                                                    .arg(m_person)),
+                             {issue});
     if (!nextRow(q))
         return std::nullopt;
     DormPlaceRow r;
-    r.checkedIn = trimmed(q, 0) == QStringLiteral("是");
+    r.checkedIn = trimmed(q, 0) == kYes;
     r.bed = BedPlace{trimmed(q, 1), trimmed(q, 2), trimmed(q, 3), trimmed(q, 4)};
     r.dormIn = Dialect::dateFromDb(q.value(5));
     r.dormOut = Dialect::dateFromDb(q.value(6));
     return r;
-}
-
-void DormStays::follow(qint64 issue, const std::optional<DormPlaceRow> &before)
-{
-    const std::optional<DormPlaceRow> after = placeRow(issue);
-    if (!after)
-        return;
-    const bool wasIn = before && before->checkedIn;
-    if (after->checkedIn) {
-        if (!wasIn)
-            checkIn(issue, after->bed, after->dormIn);
-        else if (!(before->bed == after->bed))
-            move(issue, after->bed, after->dormIn);
-        else if (before->dormIn != after->dormIn)
-            setCheckInDate(issue, after->dormIn);
-    } else if (wasIn && after->dormOut.isValid()) {
-        checkOut(issue, after->dormOut);
-    }
 }

@@ -45,6 +45,11 @@ struct ColumnDef {
     // values an upgrade copies into this one when it adds it to an existing
     // table; empty: the default.
     QString takenFrom;
+    // A value an older table kept only in other columns: the expression over
+    // the row's columns that an upgrade writes into this column when it adds
+    // it to an existing table (and the copy from an older database when the
+    // source lacks it); empty: the default.
+    QString filledBy;
 };
 
 struct IndexDef {

@@ -29,6 +29,16 @@ ColumnDef roomRate()
     return c;
 }
 
+// Whether the person lives in the bed the place columns name. A person
+// table from before the flag was kept tells it by the bed alone: a person
+// with a dormitory and a room lives there.
+ColumnDef checkedIn()
+{
+    ColumnDef c = yesNo(u"checkin"_s);
+    c.filledBy = u"case when trim(coalesce(dorm_no,''))<>'' and trim(coalesce(room_no,''))<>'' then '是' end"_s;
+    return c;
+}
+
 // A new installation's row made of the columns' own defaults, so that the
 // defaults are written down once.
 SeedRow defaultsRow(const TableDef &t)
@@ -589,7 +599,7 @@ TableDef person()
       << yesNo(u"roomheader"_s, kNo)
       // "是" while the person lives in the bed the four place columns name;
       // check-out keeps the place and sets the date
-      << yesNo(u"checkin"_s)
+      << checkedIn()
       << Col::date(u"dormout_date"_s)
       // the residents' charge run: the water charge split into hot and cold
       // (water = hotwater + coolwater) and the days lived in the room

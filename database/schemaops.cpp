@@ -34,6 +34,14 @@ void addColumn(Database &db, const QString &actualName, const ColumnDef &c)
                 .arg(sqlName(db, actualName), Schema::columnSql(added, db.kind())));
 }
 
+QString fillStatement(const QString &actualName, const ColumnDef &c)
+{
+    if (c.filledBy.isEmpty())
+        return {};
+    return QStringLiteral("update %1 set %2=%3")
+        .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()), c.filledBy);
+}
+
 void analyzeIfNeverAnalyzed(Database &db, const QString &actualName, const QStringList &columns)
 {
     if (db.kind() != DbKind::PostgreSQL)

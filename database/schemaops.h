@@ -16,6 +16,9 @@ void dropTableIfExists(Database &db, const QString &actualName);
 // NULL column without a default is added nullable: the rows already there
 // have no value to give it.
 void addColumn(Database &db, const QString &actualName, const ColumnDef &c);
+// The statement that gives a column added to an older table its values
+// from the row's other columns (ColumnDef::filledBy); empty when it has none.
+QString fillStatement(const QString &actualName, const ColumnDef &c);
 // Column names of an existing table, lower-cased.
 QStringList tableColumns(Database &db, const QString &actualName);
 // Gathers the planner's statistics of a table PostgreSQL has never

@@ -118,6 +118,8 @@ bool SchemaUpgrade::upgradeTable(const TableDef &t, const QString &actualName)
             m_db.exec(QStringLiteral("update %1 set %2=%3 where %3 is not null")
                           .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()),
                                Dialect::quoteIdent(c.takenFrom.toLower())));
+        if (!c.filledBy.isEmpty())
+            m_db.exec(SchemaOps::fillStatement(actualName, c));
     }
 
     QSet<QString> indexes;

@@ -9,7 +9,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 
 #include <QSqlQuery>
 
@@ -144,12 +144,11 @@ void DormResidents::checkIn(const CheckInRequest &request)
     if (!there.isEmpty())
         throw DormRefused(QStringLiteral("%1 已经由 %2 %3 入住!").arg(bed.spaced(), there.first().empNo, there.first().empName));
 
-    m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?,khotwater=?,"
-                             "kcoolwater=?,kelect=?,kroom=?,checkin=?,dormout_date=null where issue=?")
-                  .arg(m_person),
-              {bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), request.date),
-               yesNo(request.hotWater), yesNo(request.coolWater), yesNo(request.electricity), yesNo(request.rent),
-               kYes, issue});
+    // the deduction flags are the residents' own; the bed, 入住日期 and the
+    // stay are the bed writer's
+    m_db.exec(QStringLiteral("update %1 set khotwater=?,kcoolwater=?,kelect=?,kroom=? where issue=?").arg(m_person),
+              {yesNo(request.hotWater), yesNo(request.coolWater), yesNo(request.electricity), yesNo(request.rent),
+               issue});
     DormStays(m_db, m_code).checkIn(issue, bed, request.date);
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
@@ -158,16 +157,13 @@ void DormResidents::checkIn(const CheckInRequest &request)
 void DormResidents::checkOut(qint64 issue, const QDate &date)
 {
     Transaction tx(m_db);
-    if (!lockResident(issue))
-        throw DormRefused(QStringLiteral("该员工已经退宿!"));
-    DormStays stays(m_db, m_code);
-    // a stay cannot end before it began
-    const std::optional<DormStay> open = stays.openStay(issue);
-    if (open && open->from.isValid() && date < open->from)
-        throw DormRefused(QStringLiteral("退宿日期不能早于入住该床位的日期 %1!").arg(open->from.toString(Qt::ISODate)));
-    m_db.exec(QStringLiteral("update %1 set dormout_date=?,checkin=?,roomheader=? where issue=?").arg(m_person),
-              {Dialect::dateToDb(m_db.kind(), date), kNo, kNo, issue});
-    stays.checkOut(issue, date);
+    if (!lockResident(issue)) {
+        // a resignation ends the stay: say so rather than "checked out"
+        const bool resigned =
+            m_db.scalar(QStringLiteral("select cz from %1 where issue=?").arg(m_person), {issue}).toInt() != 0;
+        throw DormRefused(resigned ? QStringLiteral("该员工已经离职, 离职时已退宿!") : QStringLiteral("该员工已经退宿!"));
+    }
+    DormStays(m_db, m_code).checkOut(issue, date);
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -238,12 +234,15 @@ void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
 {
     QStringList sets;
     QVariantList params;
+    std::optional<QDate> dormIn;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QString column = it.key().toLower();
         if (!editableColumns().contains(column))
             throw DbError(QStringLiteral("非法的表名或字段名: %1").arg(it.key()));
         if (column == QLatin1String("dormin_date")) {
-            params << Dialect::dateToDb(m_db.kind(), it.value().toDate());
+            // 入住日期 moves the stay's first day: the bed writer's
+            dormIn = it.value().toDate();
+            continue;
         } else {
             const QString flag = it.value().toString().trimmed();
             if (flag != kYes && flag != kNo)
@@ -252,16 +251,16 @@ void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
         }
         sets << column + QStringLiteral("=?");
     }
-    if (sets.isEmpty())
+    if (sets.isEmpty() && !dormIn)
         return;
     Transaction tx(m_db);
     if (!lockResident(issue))
         throw DormRefused(QStringLiteral("该员工已经退宿!"));
     params << issue;
-    m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(m_person, sets.join(u',')), params);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (it.key().toLower() == QLatin1String("dormin_date"))
-            DormStays(m_db, m_code).setCheckInDate(issue, it.value().toDate());
+    if (!sets.isEmpty())
+        m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(m_person, sets.join(u',')), params);
+    if (dormIn)
+        DormStays(m_db, m_code).setCheckInDate(issue, *dormIn);
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -324,25 +323,7 @@ void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPl
         throw DbError(QStringLiteral("床位不存在: ") + b.spaced());
     if (!inB.isEmpty() && bedKey(db, dorm, a) == 0)
         throw DbError(QStringLiteral("床位不存在: ") + a.spaced());
-    DormStays stays(db, code);
-    auto move = [&](const QList<Resident> &who, const BedPlace &from, const BedPlace &to) {
-        const bool otherRoom = from.dorm != to.dorm || from.room != to.room;
-        for (const Resident &r : who) {
-            stays.move(r.issue, to, on);
-            // 入住日期 is the day the person came to the present bed
-            const QVariant day = Dialect::dateToDb(db.kind(), on);
-            if (otherRoom)
-                db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,roomheader=?,dormin_date=? "
-                                       "where issue=?")
-                            .arg(person),
-                        {to.dorm, to.room, to.bed, to.style, kNo, day, r.issue});
-            else
-                db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=?,dormin_date=? where issue=?").arg(person),
-                        {to.bed, to.style, day, r.issue});
-        }
-    };
-    move(inA, a, b);
-    move(inB, b, a);
+    DormStays(db, code).exchange(a, b, on);
     tx.commit();
 }
 

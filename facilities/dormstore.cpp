@@ -1,11 +1,12 @@
 #include "facilities/dormstore.h"
 
 #include "core/accounttables.h"
+#include "core/dormstays.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/dormtree.h"
 
 #include <QSqlQuery>
@@ -167,7 +168,7 @@ bool DormStore::renameDormitory(qint64 nkey, const QString &typed)
     updateName(nkey, name);
     QStringList changed{m_dorm};
     if (!m_code.isBBook()) {
-        m_db.exec(QStringLiteral("update %1 set dorm_no=? where dorm_no=?").arg(m_person), {name, r.name});
+        DormStays(m_db, m_code).renameDormitory(r.name, name);
         changed << m_person;
     }
     if (hasReadings()) {
@@ -194,8 +195,7 @@ bool DormStore::renameRoom(qint64 nkey, const QString &typed)
     updateName(nkey, name);
     QStringList changed{m_dorm};
     if (!m_code.isBBook()) {
-        m_db.exec(QStringLiteral("update %1 set room_no=? where dorm_no=? and room_no=?").arg(m_person),
-                  {name, dorm, r.name});
+        DormStays(m_db, m_code).renameRoom(dorm, r.name, name);
         changed << m_person;
     }
     if (hasReadings()) {
@@ -231,10 +231,7 @@ bool DormStore::editBed(qint64 nkey, const QString &typed, const QString &typedS
     updateName(nkey, number, style);
     QStringList changed{m_dorm};
     if (!m_code.isBBook()) {
-        m_db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=? "
-                                 "where dorm_no=? and room_no=? and bed_no=? and bedstyle=?")
-                      .arg(m_person),
-                  {number, style, dorm.name, room.name, r.name, r.style});
+        DormStays(m_db, m_code).renameBed(BedPlace{dorm.name, room.name, r.name, r.style}, number, style);
         changed << m_person;
     }
     TableChanges::announceAfterCommit(m_db, changed);

@@ -1,10 +1,12 @@
 #include "facilities/sdfcharges.h"
 
+#include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/chargeamount.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/waterelecrun.h"
 #include "facilities/waterelecstore.h"
 #include "database/dialect.h"
@@ -74,9 +76,22 @@ GridReportColumn column(const char *field, double widthMm, const char *title, Co
 
 }  // namespace
 
+SqlPart chargedPersons(Database &db, const AcctCode &code, PersonScope::Hidden hidden)
+{
+    const QDate termFrom = Accounts::termOf(db, code).first;
+    return SqlPart{QStringLiteral("("), {}} + PersonScope::condition(PersonScope::State::Live, hidden)
+           + SqlPart{QStringLiteral(" or ("), {}} + PersonScope::condition(PersonScope::State::Resigned, hidden)
+           + SqlPart{QStringLiteral(" and cz_date>=? and (coalesce(dormin_days,0)>0 or coalesce(roomrent,0)<>0 "
+                                    "or coalesce(water,0)<>0 or coalesce(elect,0)<>0)))"),
+                     {Dialect::dateToDb(db.kind(), termFrom)}};
+}
+
 int setApproved(Database &db, const AcctCode &code, const PersonFlagScope &scope, bool approve,
                 PersonScope::Hidden hidden)
 {
+    // the flag is shared with the A books, whose run it stops
+    if (code.isBBook())
+        throw PersonFlagRefused(BBooksApproveRefused);
     return PersonFlagUpdate(db, code, QStringLiteral("sdfapproved"), hidden).set(scope, approve);
 }
 
@@ -84,10 +99,10 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
                                                 PersonScope::Hidden hidden)
 {
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
     const SqlPart where = scopeTerm(scope);
     const SqlPart select =
-        SqlPart{QStringLiteral("select %1 from %2 where ").arg(kFields.join(u','), person), {}} + live
+        SqlPart{QStringLiteral("select %1,cz from %2 where ").arg(kFields.join(u','), person), {}}
+        + chargedPersons(db, code, hidden)
         + SqlPart{QStringLiteral(" and (liveout=?) and "), {QStringLiteral("否")}} + where
         + SqlPart{QStringLiteral(" order by dorm_no,room_no,emp_no,issue"), {}};
 
@@ -108,8 +123,10 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
             if (kFields.at(i) != QLatin1String("hotwater") && kFields.at(i) != QLatin1String("coolwater"))
                 total += amount;
         }
+        // a resigned resident signs no more: the column says why
         values << QVariant::fromValue(total.withScale(2)) << Dialect::dateFromDb(q.value(kLastAmount + 1))
-               << q.value(kLastAmount + 2) << QString();
+               << q.value(kLastAmount + 2)
+               << (q.value(kLastAmount + 3).toInt() != 0 ? ResignedMark : QString());
         rows->addRow(values);
     }
     return rows;
@@ -145,12 +162,13 @@ Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctC
 
 namespace SdfCharges {
 
-SqlPart residentsQuery(const AcctCode &code, PersonScope::Hidden hidden)
+SqlPart residentsQuery(Database &db, const AcctCode &code, PersonScope::Hidden hidden)
 {
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
-    return SqlPart{QStringLiteral("select * from %1 where ").arg(person), {}}
-           + PersonScope::condition(PersonScope::State::Live, hidden)
-           + SqlPart{QStringLiteral(" and (liveout=?)"), {QStringLiteral("否")}};
+    return SqlPart{QStringLiteral("select *,case when cz<>0 then ? else '' end as %1 from %2 where ")
+                       .arg(ResignedColumn, person),
+                   {ResignedMark}}
+           + chargedPersons(db, code, hidden) + SqlPart{QStringLiteral(" and (liveout=?)"), {QStringLiteral("否")}};
 }
 
 SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room)
@@ -187,7 +205,7 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
     QSqlQuery q = db.query(QStringLiteral("select issue,emp_no,emp_name,dept_no,deptment,dorm_no,room_no,bed_no,"
                                           "dormin_date,hotwater,coolwater,elect,roomrent,dormin_days,khotwater,"
-                                          "kcoolwater,kelect,kroom,sdfapproved from %1 where issue=? and cz=0")
+                                          "kcoolwater,kelect,kroom,sdfapproved,cz from %1 where issue=?")
                                .arg(person),
                            {issue});
     if (!nextRow(q))
@@ -208,6 +226,7 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
     c.deductElect = q.value(16).toString().trimmed() == kYes;
     c.deductRoom = q.value(17).toString().trimmed() == kYes;
     c.approved = q.value(18).toInt() != 0;
+    c.resigned = q.value(19).toInt() != 0;
     return c;
 }
 
@@ -221,9 +240,9 @@ void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
         if (d->sign() < 0)
             throw DormRefused(NegativeMessage);
         // the amount as typed, or refused: the columns keep cents
-        if (d->normalized().scale() > 2)
-            throw DormRefused(QString::fromUtf8(field) + QStringLiteral("最多只能有两位小数!"));
-        if (!d->fitsColumn(18, 2) || !c.water().fitsColumn(18, 2))
+        if (const QString r = ChargeAmount::refusal(*d, QString::fromUtf8(field)); !r.isEmpty())
+            throw DormRefused(r);
+        if (!c.water().fitsColumn(18, 2))
             throw DormRefused(QString::fromUtf8(field) + QStringLiteral("超出范围!"));
     }
     if (c.dormInDays < 0)
@@ -232,7 +251,7 @@ void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
     Transaction tx(db);
     const int changed =
         db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=?,"
-                               "khotwater=?,kcoolwater=?,kelect=?,kroom=?,sdfapproved=? where issue=? and cz=0")
+                               "khotwater=?,kcoolwater=?,kelect=?,kroom=?,sdfapproved=? where issue=?")
                     .arg(person),
                 {money(c.hotWater), money(c.coolWater), money(c.water()), money(c.elect), money(c.roomRent),
                  c.dormInDays, yesNo(c.deductHotWater), yesNo(c.deductCoolWater), yesNo(c.deductElect),
@@ -293,6 +312,11 @@ WaterElecChargeRun::Outcome calculate(Database &db, const AcctCode &code, const 
 QString doneMessage(Database &db, const AcctCode &code, const WaterElecChargeRun::Outcome &done)
 {
     QString text = QStringLiteral("水电费计算完成: %1 人").arg(done.charged);
+    // what the resigned owe is settled by hand: say how many and how much
+    if (done.resignedCharged > 0)
+        text += QStringLiteral(", 其中已离职 %1 人, 合计 %2 元")
+                    .arg(done.resignedCharged)
+                    .arg(done.resignedTotal.withScale(2).toString());
     if (done.skipped > 0)
         text += QStringLiteral(", 未计算 %1 人 (外宿或已核准)").arg(done.skipped);
     text += QStringLiteral("。");

@@ -9,8 +9,12 @@
 // (core/personflagupdate.h): live persons the book shows, one transaction.
 // Both books share the flag, as they share the charge columns.
 //
-// The report lists live residents who live in the dormitory (liveout "否"),
-// hidden persons by the book's rule, ordered by dormitory, room and number.
+// The report and the window list live residents who live in the dormitory
+// (liveout "否"), and the residents who resigned during the account's term
+// with a charge (cz_date on or after its first day, days or an amount),
+// marked 已离职: a room's charge then adds up, and a resigned resident's
+// charge can be corrected. Hidden persons by the book's rule, ordered by
+// dormitory, room and number.
 // Its 部门名称 takes every department whose code contains the chosen code
 // anywhere (not only those under it); the code is bound, never pasted.
 // 合计 (hj) is water + elect + roomrent: water is already hot plus cold.
@@ -32,16 +36,28 @@ namespace SdfCharges {
 inline const QString ApprovedMessage = QStringLiteral("水电费核准OK!");
 inline const QString WithdrawnMessage = QStringLiteral("取消水电费核准OK!");
 inline const QString ReportTitle = QStringLiteral("员工水电费明细表");
+inline const QString ResignedMark = QStringLiteral("已离职");
+// The window's column that holds ResignedMark.
+inline const QString ResignedColumn = QStringLiteral("lzmark");
+
+// The persons whose charges are listed: live ones, and those who resigned
+// during the term with a charge.
+SqlPart chargedPersons(Database &db, const AcctCode &code, PersonScope::Hidden hidden);
+
+inline const QString BBooksApproveRefused =
+    QStringLiteral("B账与A账共用员工的水电房租费: 请在A账中核准!");
 
 // Sets (approve) or clears sdfapproved over the scope; the rows changed.
-// PersonFlagRefused for a scope naming nobody, DbError when the database
-// refuses; nothing is written then.
+// PersonFlagRefused for a scope naming nobody, or BBooksApproveRefused in
+// the B books (the flag would keep the A books' run from a charge); DbError
+// when the database refuses; nothing is written then.
 int setApproved(Database &db, const AcctCode &code, const PersonFlagScope &scope, bool approve,
                 PersonScope::Hidden hidden);
 
 // The report's rows: emp_no, emp_name, deptment, gz_name, dorm_no, room_no,
 // hotwater, coolwater, water, elect, roomrent, hj (exact decimals),
-// dormin_date, dormin_days. A Persons scope without anyone is refused with
+// dormin_date, dormin_days, sign (ResignedMark for a resigned resident). A
+// Persons scope without anyone is refused with
 // "请选择人员!" (PersonFlagRefused), a Person scope without a number with
 // "请输入工号!".
 std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &code, const PersonFlagScope &scope,
@@ -51,9 +67,9 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
 Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctCode &code);
 
 
-// The residents the window lists: live persons the book shows who live in
-// the dormitory (liveout "否"), every column of the person row.
-SqlPart residentsQuery(const AcctCode &code, PersonScope::Hidden hidden);
+// The residents the window lists (chargedPersons who live in the
+// dormitory), every column of the person row and ResignedColumn.
+SqlPart residentsQuery(Database &db, const AcctCode &code, PersonScope::Hidden hidden);
 // The room's meter row of the account and book.
 SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room);
 
@@ -67,6 +83,7 @@ struct ResidentCharge {
     int dormInDays = 0;
     bool deductHotWater = false, deductCoolWater = false, deductElect = false, deductRoom = false;
     bool approved = false;
+    bool resigned = false;  // shown 已离职
 
     // 水费: hot plus cold.
     Decimal water() const { return hotWater + coolWater; }
@@ -77,8 +94,8 @@ inline const QString NegativeMessage = QStringLiteral("费用不能为负数!");
 inline const QString BBooksEditRefused =
     QStringLiteral("B账与A账共用员工的水电房租费: 请在A账中修改!");
 
-// The live person row of that issue; DormRefused(RowGoneMessage) when the
-// row is gone or the person resigned meanwhile.
+// The person row of that issue (a resigned resident's too: their charge can
+// be corrected); DormRefused(RowGoneMessage) when the row is gone.
 ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue);
 // Writes the charges, the four deduction flags and the approval in one
 // statement; water is stored as hot + cold whatever the caller shows. A
@@ -105,8 +122,9 @@ inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
 using Progress = std::function<void(const QString &empNo, int done, int total)>;
 WaterElecChargeRun::Outcome calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope,
                                       PersonScope::Hidden hidden, const Progress &progress = {});
-// What a run did, to tell the clerk: "水电费计算完成: N 人。", those passed
-// over, and where the prices are set when one of them is 0.
+// What a run did, to tell the clerk: "水电费计算完成: N 人", how many of
+// them resigned and what they were charged in all, those passed over, and
+// where the prices are set when one of them is 0.
 QString doneMessage(Database &db, const AcctCode &code, const WaterElecChargeRun::Outcome &done);
 
 }  // namespace SdfCharges

@@ -8,7 +8,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/waterelec.h"
 
 #include <QHash>
@@ -52,6 +52,7 @@ struct WaterElecChargeRun::Person {
     QString empNo;
     bool livesOut = false;
     bool approved = false;
+    bool resigned = false;
     Decimal rate;  // roomrate
 };
 
@@ -102,6 +103,7 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
             p.livesOut = q.value(2).toString().trimmed() == kYes;
             p.approved = q.value(3).toInt() != 0;
             p.rate = Decimal::fromVariantOrZero(q.value(4));
+            p.resigned = state == PersonScope::State::Resigned;
             out << p;
         }
     }
@@ -241,6 +243,10 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &pers
                   {c.hotWater.toSqlValue(), c.coolWater.toSqlValue(), c.water.toSqlValue(), c.electric.toSqlValue(),
                    rent.toSqlValue(), c.days, p.issue});
         ++out.charged;
+        if (p.resigned) {
+            ++out.resignedCharged;
+            out.resignedTotal += c.water + c.electric + rent;
+        }
     }
     if (out.charged > 0)
         TableChanges::announceAfterCommit(m_db, {m_person});

@@ -19,8 +19,10 @@
 // lock error and nothing of it stays; a row it does not write is never
 // locked. Persons living outside are skipped, and so is a person whose
 // charges are approved (sdfapproved): an approved charge stays as approved.
-// A resigned person is charged when they lived in a room during the term
-// (their last pay reads it); other resigned persons are left alone. The
+// A resigned person is charged for the days up to resigning when they
+// lived in a room during the term; a pay run computes no resigned person,
+// so their charge is shown for settling (marked 已离职 in the lists) and
+// the outcome counts them apart. Other resigned persons are left alone. The
 // department and company scopes follow the book's hidden-person rule;
 // persons named by number are taken as named.
 
@@ -47,6 +49,10 @@ public:
     struct Outcome {
         int charged = 0;
         int skipped = 0;  // living outside or approved
+        // the resigned persons among those charged, and what they were
+        // charged in all (water + electricity + rent)
+        int resignedCharged = 0;
+        Decimal resignedTotal;
     };
 
     // "YYYYMM" or "YYYYMMK"; an unusable code throws DbError.

@@ -5,7 +5,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 
 #include <QSqlQuery>
 

@@ -2,6 +2,8 @@
 
 #include "core/accounttables.h"
 #include "core/changeddays.h"
+#include "core/chargeamount.h"
+#include "core/dormstays.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/personlock.h"
@@ -27,6 +29,7 @@ namespace BatchEdit {
 namespace {
 
 const QString kNumbersOnly = QStringLiteral("该字段只允许输入数字!");
+const QString kDormIn = QStringLiteral("dormin_date");
 
 // The numbers in brackets of a type: "numeric(18,2)" gives 18 and 2.
 QList<int> typeArguments(const QString &type)
@@ -140,6 +143,23 @@ void carryIntoOtherTables(Database &db, const QString &column, const QString &ke
                           r.at(3).toString().trimmed(), r.at(4).toString().trimmed(), empNo,
                           r.at(5).toString().trimmed(), r.at(6).toBool(), r.at(7)});
     }
+}
+
+// 入住日期 of each row as the person editor corrects it: the present stay
+// starts that day (core/dormstays.h).
+void setCheckInDates(Database &db, const QString &keyField, const QVariantList &keys, const QDate &day)
+{
+    QList<qint64> issues;
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        QSqlQuery q = db.query(QStringLiteral("select issue from %1 where %2 in (%3) order by emp_no,issue")
+                                   .arg(PersonRecord::tableName(), columnSql(keyField), marks),
+                               chunk);
+        while (nextRow(q))
+            issues << q.value(0).toLongLong();
+    });
+    DormStays stays(db, AccountTables::current());
+    for (const qint64 issue : issues)
+        stays.setCheckInDate(issue, day);
 }
 
 }  // namespace PersonRules
@@ -284,6 +304,10 @@ bool isOffered(const QString &field)
         QStringLiteral("workage"),        QStringLiteral("uncalatt"),     QStringLiteral("sqlz"),
         QStringLiteral("raw_approved"),   QStringLiteral("prepay_approved")};
     const QString f = field.trimmed();
+    // a bed is given by check-in, the bed swap or the editor's bed picker,
+    // one person to a bed; 入住日期 goes through the bed writer below
+    if (DormStays::placeColumns().contains(f, Qt::CaseInsensitive) && f.compare(kDormIn, Qt::CaseInsensitive) != 0)
+        return false;
     return !f.isEmpty() && !kNotOffered.contains(f, Qt::CaseInsensitive);
 }
 
@@ -354,11 +378,16 @@ int apply(Database &db, const QString &table, const QString &keyField, const QVa
     const std::optional<Column> c = describe(db, table, field);
     if (!c)
         throw Refused{QStringLiteral("该字段不能批量修改!")};
+    const bool personTable = table.compare(PersonRecord::tableName(), Qt::CaseInsensitive) == 0;
+    // the monthly rent rate as typed, as the person editor takes it: never
+    // rounded into the column
+    if (personTable && c->name.compare(QStringLiteral("roomrate"), Qt::CaseInsensitive) == 0)
+        if (const QString r = ChargeAmount::refusal(QVariant(in.text), QStringLiteral("月房租")); !r.isEmpty())
+            throw Refused{r};
     const QVariant value = checkedValue(db, *c, in);
     const QString tableSql = Dialect::checkedIdentifier(table);
     const QString sql = QStringLiteral("update %1 set %2=? where %3 in (%4)")
                             .arg(tableSql, columnSql(c->name), columnSql(keyField));
-    const bool personTable = table.compare(PersonRecord::tableName(), Qt::CaseInsensitive) == 0;
     Transaction tx(db);
     // checked inside the transaction: another workstation may have given the
     // card meanwhile
@@ -367,9 +396,12 @@ int apply(Database &db, const QString &table, const QString &keyField, const QVa
     const std::optional<DayInputs::Reach> reach = personTable ? DayInputs::reachOf(c->name) : std::nullopt;
     const QStringList changed =
         reach ? DayInputs::changing(db, tableSql, *c, value, keyField, keys) : QStringList();
-    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
-        db.exec(sql.arg(marks), QVariantList{value} + chunk);
-    });
+    if (personTable && c->name.compare(kDormIn, Qt::CaseInsensitive) == 0)
+        PersonRules::setCheckInDates(db, keyField, keys, in.date);
+    else
+        forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+            db.exec(sql.arg(marks), QVariantList{value} + chunk);
+        });
     if (personTable)
         PersonRules::carryIntoOtherTables(db, c->name, keyField, keys);
     const int approvedKept = reach ? DayInputs::recompute(db, *reach, changed) : 0;

@@ -6,7 +6,11 @@
 // their own, and the person columns the person editor checks or derives
 // (name, status, hire date and trial dates, approval flags) are left to it.
 // The card and attendance numbers of persons pass the editor's checks and a
-// new card reaches the person's other tables. The value is checked against
+// new card reaches the person's other tables. A person's bed columns are
+// not offered (a bed is given by check-in, the bed swap or the editor's bed
+// picker); 入住日期 moves each person's present stay as the person editor
+// does (core/dormstays.h), and 月房租 is refused as the editor refuses it.
+// The value is checked against
 // the column's type before anything is written, and every row is written in
 // one transaction; a change of the default shift, the weekly rest or a
 // schedule cell recomputes the days it reaches.

@@ -2,9 +2,11 @@
 
 #include "core/accounttables.h"
 #include "core/changeddays.h"
+#include "core/chargeamount.h"
 #include "core/catalogue.h"
 #include "core/datahelpers.h"
 #include "core/dmsys.h"
+#include "core/dormrefused.h"
 #include "core/dormstays.h"
 #include "core/folderfile.h"
 #include "core/loginstate.h"
@@ -231,6 +233,11 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
         *warning = lost;
     if ((inserting || changed(row, original, "emp_name")) && liveDuplicate(db, "emp_name", text(row, "emp_name")))
         return Problem{Field::Name, QStringLiteral("姓名已经存在！如果是同名，请加以区别：如张三（大）、张三（小）")};
+    // the monthly rent rate keeps cents, as the charges it gives do
+    if (inserting || changed(row, original, "roomrate"))
+        if (const QString r = ChargeAmount::refusal(row.value(QStringLiteral("roomrate")), QStringLiteral("月房租"));
+            !r.isEmpty())
+            return Problem{Field::RoomRate, r};
     return std::nullopt;
 }
 
@@ -296,6 +303,8 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         const QString c = it.key().toLower();
         if (c == QStringLiteral("issue") || !columns.contains(c))
             continue;  // only the person's own columns are written
+        if (DormStays::placeColumns().contains(c))
+            continue;  // the bed and its stays: the bed writer's, below
         // an update writes what changed, so that columns other windows wrote
         // meanwhile (schedule, month figures, pay items) are not put back
         if (!inserting && original.contains(it.key()) && original.value(it.key()) == it.value())
@@ -356,7 +365,18 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         if (approvedKept)
             *approvedKept = kept;
     }
-    stays.follow(issue, placeBefore);
+    // the place columns changed in the editor, over the row as it is now: a
+    // check-in another workstation made meanwhile is not undone
+    QVariantMap placeChanged;
+    for (const QString &c : DormStays::placeColumns())
+        if (row.contains(c) && (inserting || !original.contains(c) || original.value(c) != row.value(c)))
+            placeChanged.insert(c, row.value(c));
+    try {
+        if (!placeChanged.isEmpty())
+            stays.apply(issue, DormStays::placeOf(placeChanged, placeBefore.value_or(DormPlaceRow{})), today);
+    } catch (const DormRefused &refused) {
+        throw SaveRefused{Problem{Field::Bed, refused.message}};
+    }
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
     return issue;

@@ -43,7 +43,7 @@ Trial trialPeriod(const QVariant &trialMonths, const QDate &hired, const QDate &
 void applyTrialPeriod(QVariantMap &row, const QDate &today);
 
 // The control a failed check points at.
-enum class Field { Number, Name, Sex, HireDate, FingerNo, CardNo };
+enum class Field { Number, Name, Sex, HireDate, FingerNo, CardNo, Bed, RoomRate };
 struct Problem {
     Field field;
     QString message;

@@ -1,4 +1,6 @@
 #include "personnel/reinstatement.h"
+#include "core/accounttables.h"
+#include "core/dormstays.h"
 #include "core/loginstate.h"
 #include "core/personlock.h"
 #include "core/personscope.h"
@@ -112,6 +114,10 @@ void reinstate(Database &db, const Request &r)
     PersonLock::TakeCard(db, r.cardNo);
     if (const Refusal refused = check(db, r); refused != Refusal::None)
         throw DbError(refusalText(refused));
+
+    // back at work, but in no bed: a stay left open by an older resignation
+    // ends on its day, and the bed may have gone to someone else meanwhile
+    DormStays(db, AccountTables::current()).endStayOfResigned(r.issue, r.hireDate);
 
     const QString empNo = r.empNo.trimmed();
     const QString empName = r.empName.trimmed();

@@ -3,7 +3,7 @@
 #include "core/accounttables.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/procs/facilitiesprocs.h"
 #include "facilities/waterelecrun.h"
 #include "facilities/waterelecstore.h"

@@ -6,7 +6,7 @@
 #include "core/ui/treeimages.h"
 #include "core/ui/trees.h"
 #include "database/dberror.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/dormresidents.h"
 
 #include <QApplication>

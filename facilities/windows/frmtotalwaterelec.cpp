@@ -4,7 +4,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/sdfcharges.h"
 #include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmsdfapprove.h"

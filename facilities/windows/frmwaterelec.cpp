@@ -12,7 +12,7 @@
 #include "core/ui/readonlycell.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/waterelecreport.h"
 #include "facilities/waterelecstore.h"
 #include "facilities/windows/frmdormrep.h"

@@ -1,6 +1,7 @@
 #include "facilities/windows/frmwaterelecroom.h"
 
 #include "core/accounttables.h"
+#include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -44,7 +45,8 @@ QList<GridColumn> residentColumns()
             ReadOnlyColumn("elect", 8, "电费"),         ReadOnlyColumn("roomrent", 8, "房租费"),
             ReadOnlyColumn("khotwater", 8, "扣热水费"), ReadOnlyColumn("kcoolwater", 8, "扣冷水费"),
             ReadOnlyColumn("kelect", 8, "扣电费"),      ReadOnlyColumn("kroom", 8, "扣房租费"),
-            ReadOnlyColumn("dormin_date", 10, "入住日期"), ReadOnlyColumn("dormin_days", 8, "入住天数")};
+            ReadOnlyColumn("dormin_date", 10, "入住日期"), ReadOnlyColumn("dormin_days", 8, "入住天数"),
+            ReadOnlyColumn("lzmark", 6, "离职")};
 }
 
 // The room's meter row as the readings window shows it.
@@ -240,7 +242,8 @@ void TFrmWaterElecRoom::requery()
     const QList<GridColumn> shown = DBGrid1->columns();
     {
         GridModel::Batch batch(*dataPer);
-        const SqlPart q = SdfCharges::residentsQuery(AcctCode(AccountCode), PersonScope::hiddenRule());
+        const SqlPart q =
+            SdfCharges::residentsQuery(DMSYS->ADOConnection1, AcctCode(AccountCode), PersonScope::hiddenRule());
         dataPer->open(q.sql, q.params);
         for (const char *f : {"hotwater", "coolwater", "water", "elect", "roomrent"})
             dataPer->setFieldDecimals(QString::fromLatin1(f), 2);

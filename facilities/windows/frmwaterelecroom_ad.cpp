@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmwaterelecroom.h"
 
@@ -137,7 +137,7 @@ void TFrmWaterElecRoom_ad::loadCurrent()
     m_hasRow = true;
     const SdfCharges::ResidentCharge &c = m_loaded;
     edtEmpNo->setText(c.empNo);
-    edtEmpName->setText(c.empName);
+    edtEmpName->setText(c.resigned ? c.empName + QStringLiteral(" (") + SdfCharges::ResignedMark + u')' : c.empName);
     edtDeptNo->setText(c.deptNo);
     edtDeptment->setText(c.deptment);
     edtDorm->setText(c.dorm);

@@ -5,6 +5,7 @@
 // existing.
 
 #include "core/accounttables.h"
+#include "core/dormstays.h"
 #include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -196,6 +197,8 @@ void resign(ProcContext &ctx)
     else
         db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, sqlz=? where issue=?").arg(table),
                 {dateValue, ctx.text(4).trimmed(), QStringLiteral("否"), issue});
+    // the stay ends on the day of resigning and the bed is free
+    DormStays(db, code).endStayOfResigned(issue.toLongLong(), serverToday(db));
 
     for (const PersonTable &t : dependentTables(db, code)) {
         if (!hasColumn(t.def, QStringLiteral("cz")))

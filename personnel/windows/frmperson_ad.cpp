@@ -725,10 +725,17 @@ void TFrmPerson_ad::focusField(PersonEditor::Field f)
     static const QHash<PersonEditor::Field, QString> columns = {
         {PersonEditor::Field::Number, u"emp_no"_s},       {PersonEditor::Field::Name, u"emp_name"_s},
         {PersonEditor::Field::Sex, u"sex"_s},             {PersonEditor::Field::HireDate, u"rz_date"_s},
-        {PersonEditor::Field::FingerNo, u"finger_no"_s},  {PersonEditor::Field::CardNo, u"card_no"_s}};
+        {PersonEditor::Field::FingerNo, u"finger_no"_s},  {PersonEditor::Field::CardNo, u"card_no"_s},
+        {PersonEditor::Field::Bed, u"bed_no"_s},          {PersonEditor::Field::RoomRate, u"roomrate"_s}};
     PageControl1->setCurrentIndex(TabEntry);
-    if (QWidget *w = control(columns.value(f)))
-        w->setFocus();
+    QWidget *w = control(columns.value(f));
+    if (!w)
+        return;
+    // the page that holds the field (宿舍后勤 for the bed and the rate)
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->widget(i)->isAncestorOf(w))
+            PageControl1->setCurrentIndex(i);
+    w->setFocus();
 }
 
 // --------------------------------------------------------------- commands ---

@@ -7,6 +7,8 @@
 #include "database/installimage.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
+#include "facilities/waterelecrun.h"
+#include "kernel/decimal.h"
 #include "tests/common/programdbtest.h"
 #include "tests/core/support/dbsnapshot.h"
 
@@ -119,6 +121,30 @@ TEST_F(DbToolTest, CopiesTwoAccountsWithAColumnOnlyTheTargetHas)
     // the target's own column keeps its default
     EXPECT_EQ(column(db(), QStringLiteral("select fcode || '/' || zw_name || '/' || newcol from zwcode order by fcode")),
               (QStringList{QStringLiteral("01/经理/N"), QStringLiteral("02/主管/N")}));
+}
+
+// A source from before the rent rate had its own column kept it in
+// roomrent: the copy takes it over into roomrate as the upgrade does, so the
+// next run charges rent instead of 0. December 2007 has 31 days: 300 from
+// the 11th is 203.23 for 21 days, 250.50 the whole month.
+TEST_F(DbToolTest, TheRentRateOfASourceWithoutRoomrateComesFromRoomrent)
+{
+    sourceAccounts({{QStringLiteral("200712"), {QDate(2007, 12, 1), QDate(2007, 12, 31)}}});
+    source.exec(QStringLiteral("alter table person200712 drop column roomrate"));
+    const QString in = QStringLiteral("insert into person200712 (emp_no,emp_name,dorm_no,room_no,bed_no,bedstyle,checkin,"
+                                      "dormin_date,roomrent) values (?,?,'A栋','101',?,'单','是',?,?)");
+    source.exec(in, {QStringLiteral("A001"), QStringLiteral("月中"), QStringLiteral("1"),
+                     Dialect::dateToDb(source.kind(), QDate(2007, 12, 11)), QStringLiteral("300.00")});
+    source.exec(in, {QStringLiteral("A002"), QStringLiteral("整月"), QStringLiteral("2"), QVariant(), QStringLiteral("250.50")});
+    ASSERT_TRUE(DbTool::upgrade(server, sourceSettings.database, targetName(), {}).ok());
+
+    WaterElecChargeRun(db(), QStringLiteral("200712"), PersonScope::Hidden::Listed).company();
+    QStringList charged;
+    QSqlQuery q = db().exec(QStringLiteral("select emp_no,roomrate,roomrent,dormin_days from person200712 order by emp_no"));
+    while (nextRow(q))
+        charged << q.value(0).toString() + u'/' + Decimal::fromVariantOrZero(q.value(1)).toString(2) + u'/'
+                       + Decimal::fromVariantOrZero(q.value(2)).toString(2) + u'/' + q.value(3).toString();
+    EXPECT_EQ(charged, (QStringList{QStringLiteral("A001/300.00/203.23/21"), QStringLiteral("A002/250.50/250.50/31")}));
 }
 
 TEST_F(DbToolTest, ATableThatFailsIsReportedAndLeftAsItWas)

@@ -10,6 +10,7 @@
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
+#include "facilities/waterelecrun.h"
 #include "kernel/decimal.h"
 #include "tests/common/olddatabase.h"
 #include "tests/common/testdb.h"
@@ -249,4 +250,30 @@ TEST(SchemaUpgrade, TheRentRateAndTheStaysComeFromThePersonRows)
         stays << v.join(u'/');
     }
     EXPECT_EQ(stays, (QStringList{u"R1/A栋/101/1/上/2030-10-05/"_s, u"R2/A栋/102/1/单/2030-09-01/2030-10-20"_s}));
+}
+
+// The older fixture's person table has the bed columns but neither checkin
+// nor roomrate: the upgrade tells the residents by their bed and takes the
+// rate over from roomrent, so the first run charges rent. December 2026 has
+// 31 days: 300 from the 11th is 203.23 for 21 days, 250.50 the whole month.
+TEST(SchemaUpgrade, APersonTableWithoutCheckinKeepsItsResidentsRent)
+{
+    OldDatabase old(u"before_payroll"_s);
+    Database &db = old.db();
+    const QString in = u"insert into person202612 (emp_no,emp_name,cz,dorm_no,room_no,bed_no,bedstyle,dormin_date,"
+                       "roomrent,liveout) values (?,?,0,?,?,?,?,?,?,?)"_s;
+    db.exec(in, {u"D1"_s, u"月中"_s, u"A栋"_s, u"101"_s, u"1"_s, u"上"_s,
+                 Dialect::dateToDb(db.kind(), QDate(2026, 12, 11)), u"300.00"_s, u"否"_s});
+    db.exec(in, {u"D2"_s, u"整月"_s, u"A栋"_s, u"102"_s, u"1"_s, u"单"_s, QVariant(), u"250.50"_s, u"否"_s});
+    db.exec(in, {u"D3"_s, u"无床"_s, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), u"99.00"_s, u"否"_s});
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+
+    WaterElecChargeRun(db, u"202612"_s, PersonScope::Hidden::Listed).company();
+    QStringList charged;
+    QSqlQuery q = db.exec(u"select emp_no,checkin,roomrent,dormin_days from person202612 where emp_no like 'D%' "
+                          "order by emp_no"_s);
+    while (nextRow(q))
+        charged << q.value(0).toString() + u'/' + q.value(1).toString() + u'/'
+                       + Decimal::fromVariantOrZero(q.value(2)).toString(2) + u'/' + q.value(3).toString();
+    EXPECT_EQ(charged, (QStringList{u"D1/是/203.23/21"_s, u"D2/是/250.50/31"_s, u"D3//0.00/0"_s}));
 }

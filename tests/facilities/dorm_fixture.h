@@ -7,7 +7,7 @@
 
 #include "core/loginstate.h"
 #include "database/database.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/dormresidents.h"
 #include "facilities/dormstore.h"
 #include "tests/common/messagerecorder.h"

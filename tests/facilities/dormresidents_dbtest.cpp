@@ -5,7 +5,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "tests/facilities/dorm_fixture.h"
 
 #include <functional>

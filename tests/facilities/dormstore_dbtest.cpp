@@ -2,7 +2,7 @@
 // rooms and beds, the renames carrying into the residents' places.
 
 #include "database/dberror.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/dormtree.h"
 #include "tests/facilities/dorm_fixture.h"
 

@@ -2,7 +2,7 @@
 // and the report's rows and total.
 
 #include "database/dberror.h"
-#include "facilities/dormrefused.h"
+#include "core/dormrefused.h"
 #include "facilities/sdfcharges.h"
 #include "platform/report/reportlayout.h"
 #include "tests/common/reporttexts.h"
