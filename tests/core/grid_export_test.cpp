@@ -4,7 +4,7 @@
 #include "core/grid/gridsource.h"
 #include "database/dberror.h"
 #include "kernel/gbk.h"
-#include "tests/common/smallfiles.h"
+#include "tests/common/writefailures.h"
 #include "tests/core/support/xlsxread.h"
 
 #include <QDir>
@@ -211,24 +211,11 @@ TEST_F(GridExportTest, AFailedWriteNamesItsCauseForEveryKind)
     for (int i = 0; i < 3000; ++i)
         rows << QStringList{QString::number(i), QStringLiteral("第%1行的姓名").arg(i)};
     const TableGridSource many({column("emp_no", "工号", 6), column("emp_name", "姓名", 8)}, rows);
-    const struct {
-        const char *what;
-        const char *target;  // in the test's folder
-        const char *reason;
-        std::function<void(const QString &target)> prepare;
-        std::function<void(const std::function<void()> &)> around;
-    } cases[] = {
-        {"a folder in the way", "导出", "已有同名的文件夹,不能写成文件",
-         [](const QString &target) { QDir().mkpath(target); }, [](const auto &write) { write(); }},
-        {"a missing folder", "没有/导出", "文件夹不存在", [](const QString &) {}, [](const auto &write) { write(); }},
-        {"the file-size limit", "导出", "文件超过了系统允许的大小", [](const QString &) {},
-         [](const auto &write) { WithSmallFiles(write); }},
-    };
     for (const ExportKindInfo &kind : ExportKinds()) {
-        for (const auto &c : cases) {
+        for (const WriteFailureCase &c : WriteFailureCases(QStringLiteral("导出.") + kind.extension)) {
             SCOPED_TRACE(kind.extension.toStdString() + ": " + c.what);
             QTemporaryDir folder;
-            const QString target = folder.filePath(QString::fromUtf8(c.target)) + u'.' + kind.extension;
+            const QString target = folder.filePath(c.target);
             c.prepare(target);
             const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             ExportOptions o;
@@ -237,7 +224,7 @@ TEST_F(GridExportTest, AFailedWriteNamesItsCauseForEveryKind)
             QString error;
             c.around([&] { written = WriteGridExport(many, o, target, &error); });
             EXPECT_FALSE(written);
-            EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + u'\n' + QString::fromUtf8(c.reason));
+            EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + u'\n' + c.reason);
             EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         }
     }

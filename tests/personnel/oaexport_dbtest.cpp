@@ -5,7 +5,7 @@
 #include "personnel/personrecord.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
-#include "tests/common/smallfiles.h"
+#include "tests/common/writefailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,23 +143,11 @@ TEST_F(OaExportTest, AFailedWriteNamesItsCause)
     QList<QStringList> many;
     for (int i = 0; i < 2000; ++i)
         many << QStringList{u"%1"_s.arg(i, 4, 10, QChar(u'0')), u"员工%1"_s.arg(i)};
-    const struct {
-        const char *what;
-        QString target;  // in the test's folder
-        const char *reason;
-        bool inTheWay;
-        bool small;
-    } cases[] = {
-        {"a folder in the way", u"oa.csv"_s, "已有同名的文件夹,不能写成文件", true, false},
-        {"a missing folder", u"没有/oa.csv"_s, "文件夹不存在", false, false},
-        {"the file-size limit", u"oa.csv"_s, "文件超过了系统允许的大小", false, true},
-    };
-    for (const auto &c : cases) {
+    for (const WriteFailureCase &c : WriteFailureCases(u"oa.csv"_s)) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const QString target = dir.filePath(c.target);
-        if (c.inTheWay)
-            ASSERT_TRUE(QDir().mkpath(target));
+        c.prepare(target);
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QString reason;
         const auto write = [&] {
@@ -169,11 +157,8 @@ TEST_F(OaExportTest, AFailedWriteNamesItsCause)
                 reason = e.reason();
             }
         };
-        if (c.small)
-            WithSmallFiles(write);
-        else
-            write();
-        EXPECT_EQ(reason, u"无法写入文件: "_s + target + u'\n' + QString::fromUtf8(c.reason));
+        c.around(write);
+        EXPECT_EQ(reason, u"无法写入文件: "_s + target + u'\n' + c.reason);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 }
