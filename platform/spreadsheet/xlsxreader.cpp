@@ -160,7 +160,8 @@ private:
     }
 
     // While the start of the part is read: false for a declaration that
-    // names an encoding reading the start otherwise, or that never ends.
+    // names an encoding reading the start otherwise, or that runs longer
+    // than any writer makes one.
     bool checkProlog()
     {
         static const QString xmlDecl = QStringLiteral("<?xml");
@@ -174,9 +175,9 @@ private:
             return true;
         }
         const qsizetype end = prolog_.indexOf(QStringLiteral("?>"));
-        if (end < 0) {
-            if (prolog_.size() <= kMaxPrologChars)
-                return true;
+        if (end < 0 && prolog_.size() <= kMaxPrologChars)
+            return true;
+        if (end < 0 || end > kMaxPrologChars) {
             refusal_ = Refusal::Prolog;
             return false;
         }
@@ -537,7 +538,7 @@ private:
             return name + QStringLiteral(": XML声明的编码(%1)与文件内容的编码不符, 不是电子表格程序写出的文件")
                               .arg(data.declaredEncoding());
         case HostileMarkupWatch::Refusal::Prolog:
-            return name + QStringLiteral(": XML声明超过%1个字符没有结束").arg(HostileMarkupWatch::kMaxPrologChars);
+            return name + QStringLiteral(": XML声明超过%1个字符").arg(HostileMarkupWatch::kMaxPrologChars);
         case HostileMarkupWatch::Refusal::None:
             break;
         }

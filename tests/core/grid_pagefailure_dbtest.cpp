@@ -51,7 +51,7 @@ protected:
             // the rows come from the key's index, not sorted first: the
             // statement fails when it reaches the row, not at its start
             db.exec("set enable_sort = off");
-            m_amount = QStringLiteral("100 / (case when id >= %1 then 0 else 1 end)").arg(kFailingFrom);
+            m_amount = QStringLiteral("id / (case when id >= %1 then 0 else 1 end)").arg(kFailingFrom);
         } else {
             m_amount = QStringLiteral("abs(case when id >= %1 then -9223372036854775807 - 1 else id end)").arg(kFailingFrom);
         }

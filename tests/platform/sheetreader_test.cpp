@@ -671,7 +671,7 @@ TEST(SheetReader, ADocumentTypeIsRefusedInEveryEncoding)
              + encoded(declaredSheet.mid(declaredSheet.indexOf("?>") + 2), E::Utf16LE, false, nullptr),
          sheet + QStringLiteral("XML声明的编码(UTF-16LE)与文件内容的编码不符, 不是电子表格程序写出的文件")},
         {"endless.xlsx", "<?xml version=\"1.0\"" + QByteArray(2000, ' ') + "?>" + worksheet(cells),
-         sheet + QStringLiteral("XML声明超过1024个字符没有结束")},
+         sheet + QStringLiteral("XML声明超过1024个字符")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
