@@ -111,6 +111,21 @@ void checkSqliteCopy(Database &check, const QString &path)
     }
 }
 
+// What the database's own check finds wrong with the open SQLite database;
+// "" when it is whole.
+QString sqliteDamage(Database &db)
+{
+    try {
+        QSqlQuery rows = db.query(u"PRAGMA quick_check"_s);
+        QStringList problems;
+        while (nextRow(rows))
+            problems << rows.value(0).toString();
+        return problems == QStringList{u"ok"_s} ? QString() : problems.mid(0, 3).join(u"; "_s);
+    } catch (const DbError &e) {
+        return e.reason();
+    }
+}
+
 // A name in the folder that nothing else uses, for a copy in progress.
 QString reserveTemporary(const QString &folder, const QString &pattern)
 {
@@ -165,7 +180,15 @@ QString backupSqlite(Database &db, const QString &folder, const QDateTime &now)
         reached(u"backup.check"_s);
         {
             Database check;
-            checkSqliteCopy(check, temporary);
+            try {
+                checkSqliteCopy(check, temporary);
+            } catch (const BackupError &) {
+                // the copy holds the database's pages as they are: a copy
+                // that fails its check shows the database's own damage
+                if (const QString damage = sqliteDamage(db); !damage.isEmpty())
+                    throw BackupError(u"当前数据库已损坏, 无法备份: "_s + damage);
+                throw;
+            }
             check.close();
         }
         // the check leaves no journal files once closed
@@ -346,38 +369,42 @@ PgCall pgCall(const ConnectionSettings &s, const QString &database)
     return c;
 }
 
-// Runs a client program with an argument list (no shell); its error text
-// when it fails.
-QString runTool(const QString &tool, const QStringList &args, const QProcessEnvironment &env)
+// Runs a client program with an argument list (no shell); its output. A
+// failure throws the system's sentence with the program's own (English)
+// error text under it.
+QString runTool(const QString &tool, const QStringList &args, const QProcessEnvironment &env, const QString &sentence)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(Backup::postgresTool(tool), args);
     if (!p.waitForStarted(-1))
-        throw BackupError(tool + u" 无法运行: "_s + p.errorString());
+        throw BackupError(sentence + u'\n' + tool + u" 无法运行: "_s + p.errorString());
     p.closeWriteChannel();
     p.waitForFinished(-1);
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw BackupError(tool + u": "_s + (err.isEmpty() ? u"退出码 "_s + QString::number(p.exitCode()) : err));
+        throw BackupError(sentence + u'\n'
+                          + (err.isEmpty() ? tool + u": 退出码 "_s + QString::number(p.exitCode()) : err));
     return out;
 }
+
+const QString kArchiveUnreadable = u"备份文件无法读取:"_s;
 
 void checkPostgresArchive(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         throw BackupError(u"找不到备份文件: "_s + file);
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString list = runTool(u"pg_restore"_s, {u"--list"_s, file}, env);
+    const QString list = runTool(u"pg_restore"_s, {u"--list"_s, file}, env, kArchiveUnreadable);
     static const QRegularExpression attaccount(u"\\bTABLE public attaccount\\b"_s);
     static const QRegularExpression loginuser(u"\\bTABLE public loginuser\\b"_s);
     if (!attaccount.match(list).hasMatch() || !loginuser.match(list).hasMatch())
         throw BackupError(u"不是本系统的数据库备份"_s);
     // Reading the whole archive as a script decompresses every data block:
     // a cut or damaged file fails here, before anything is changed.
-    runTool(u"pg_restore"_s, {u"--file=/dev/null"_s, file}, env);
+    runTool(u"pg_restore"_s, {u"--file=/dev/null"_s, file}, env, kArchiveUnreadable);
 }
 
 QString backupPostgres(Database &db, const QString &folder, const QDateTime &now)
@@ -386,7 +413,8 @@ QString backupPostgres(Database &db, const QString &folder, const QDateTime &now
     try {
         const PgCall c = pgCall(db.settings(), db.settings().database);
         reached(u"backup.copy"_s);
-        runTool(u"pg_dump"_s, QStringList{u"--format=custom"_s, u"--file="_s + temporary} + c.args, c.env);
+        runTool(u"pg_dump"_s, QStringList{u"--format=custom"_s, u"--file="_s + temporary} + c.args, c.env,
+                u"无法导出数据库, 备份没有完成:"_s);
         reached(u"backup.check"_s);
         checkPostgresArchive(temporary);
         reached(u"backup.name"_s);
@@ -462,7 +490,8 @@ void restorePostgres(Database &db, const QString &file)
         runTool(u"pg_restore"_s,
                 QStringList{u"--no-owner"_s, u"--no-privileges"_s, u"--exit-on-error"_s, u"--single-transaction"_s}
                     + c.args + QStringList{file},
-                c.env);
+                c.env,
+                u"无法把备份文件还原到新的数据库:"_s);
         reached(u"restore.loaded"_s);
     } catch (const DbError &e) {
         dropQuietly(server, fresh);

@@ -55,8 +55,10 @@ RawMovement newMovement(Database &db, WarehouseVariant variant, bool listEmpty, 
     m.fdate = Dialect::dateFromDb(cmd.output(QStringLiteral("fdate")));
     if (!m.fdate.isValid())
         m.fdate = today;
-    m.fin = Decimal::fromVariantOrZero(cmd.output(QStringLiteral("fin")));
-    m.fout = Decimal::fromVariantOrZero(cmd.output(QStringLiteral("fout")));
+    // the latest movement's quantities and amount stay behind: the clerk
+    // types this movement's own
+    m.fin = Decimal();
+    m.fout = Decimal();
     m.rem = trimmed(cmd.output(QStringLiteral("rem")));
     m.po_no = trimmed(cmd.output(QStringLiteral("po_no")));
     m.style = trimmed(cmd.output(QStringLiteral("style")));
@@ -65,7 +67,7 @@ RawMovement newMovement(Database &db, WarehouseVariant variant, bool listEmpty, 
     m.prefix = trimmed(cmd.output(QStringLiteral("prefix")));
     m.fno = trimmed(cmd.output(QStringLiteral("fno")));
     m.price = Decimal::fromVariantOrZero(cmd.output(QStringLiteral("price")));
-    m.amount = Decimal::fromVariantOrZero(cmd.output(QStringLiteral("amount")));
+    m.amount = Decimal();
     m.emp_name = trimmed(cmd.output(QStringLiteral("emp_name")));
     m.admin = trimmed(cmd.output(QStringLiteral("admin")));
     // the 规格 (ststyle) is the item's, as a picked item's is

@@ -32,8 +32,9 @@ struct RawDepartment {
 namespace RawMoveForm {
 
 // A new movement: from today, 0, 0 and "I" when the caller's list is empty,
-// else a copy of the latest movement (its quantities too, which the clerk
-// then changes); 承上结余 holds the item's balance now. Throws DbError.
+// else a copy of the latest movement but for its quantities and amount,
+// which start empty (a copied receipt of 100 was one 确定 from a movement
+// nobody meant); 承上结余 holds the item's balance now. Throws DbError.
 RawMovement newMovement(Database &db, WarehouseVariant variant, bool listEmpty, const QDate &today);
 // A movement of the current list or the history; throws DbError when the
 // number is not there (another clerk deleted or purged it).

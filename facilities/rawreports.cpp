@@ -4,6 +4,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
+#include "facilities/rawkind.h"
 #include "facilities/rawtotals.h"
 #include "kernel/decimal.h"
 
@@ -137,7 +138,7 @@ std::shared_ptr<Report::TableSource> movementRows(Database &db, WarehouseVariant
                            {Dialect::dateToDb(db.kind(), range.from), Dialect::dateToDb(db.kind(), range.to)});
     while (nextRow(q))
         rows->addRow({trimmed(q.value(0)), trimmed(q.value(1)), day(Dialect::dateFromDb(q.value(2))), trimmed(q.value(3)),
-                      trimmed(q.value(4)), decimalValue(q.value(5)), decimalValue(q.value(6)), decimalValue(q.value(7)),
+                      RawKind::word(trimmed(q.value(4))), decimalValue(q.value(5)), decimalValue(q.value(6)), decimalValue(q.value(7)),
                       decimalValue(q.value(8)), trimmed(q.value(9))});
     return rows;
 }
@@ -148,7 +149,7 @@ Report::Definition movementListReport(const RawPeriods::Range &range, const QDat
                           {QStringLiteral("stcode"), QStringLiteral("物料名称"), 44, false},
                           {QStringLiteral("fdate"), QStringLiteral("日期"), 22, false},
                           {QStringLiteral("fno"), QStringLiteral("凭单号"), 22, false},
-                          {QStringLiteral("prefix"), QStringLiteral("I/O"), 10, false},
+                          {QStringLiteral("prefix"), RawKind::kTitle, 10, false},
                           {QStringLiteral("bf"), QStringLiteral("承上结余"), 24, true},
                           {QStringLiteral("fin"), QStringLiteral("入仓数"), 24, true},
                           {QStringLiteral("fout"), QStringLiteral("出仓数"), 24, true},

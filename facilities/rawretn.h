@@ -10,6 +10,7 @@
 // moved is settled in the opening balance.
 
 #include "database/sqlpart.h"
+#include "facilities/rawkind.h"
 #include "kernel/decimal.h"
 
 #include <QDate>
@@ -42,8 +43,9 @@ struct RawRetnRow {
 
 namespace RawRetn {
 
-inline const QString kLent = QStringLiteral("O");
-inline const QString kReturned = QStringLiteral("I");
+// a lending is an issue, its return a receipt
+inline const QString kLent = RawKind::kIssue;
+inline const QString kReturned = RawKind::kReceipt;
 
 // The kind after the clerk leaves 领用 (lent) or 归还 (returned): the field
 // just left decides when it holds a quantity, else the other one; neither

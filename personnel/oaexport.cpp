@@ -6,10 +6,10 @@
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "kernel/gbk.h"
+#include "platform/spreadsheet/xlsxbook.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -104,14 +104,11 @@ QString fileNameWithExtension(const QString &chosen)
     return QFileInfo(chosen).fileName().contains(u'.') ? chosen : chosen + QStringLiteral(".csv");
 }
 
+// A file that cannot be written names its cause in the system's words.
 void writeFile(const QString &fileName, const QList<QStringList> &lines)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("无法创建文件 %1: %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = csvFile(lines);
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw DbError(QStringLiteral("无法写入文件 %1: %2").arg(fileName, f.errorString()));
+    if (const QString failure = WriteWholeFile(fileName, csvFile(lines)); !failure.isEmpty())
+        throw DbError(failure);
 }
 
 }  // namespace OaExport

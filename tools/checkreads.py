@@ -6,26 +6,36 @@
 QSqlQuery::next() returns false both after the last row and when reading
 failed (a damaged SQLite page, a PostgreSQL statement that fails on a later
 row), so a loop over it ends early in silence and a partial result passes
-for a whole one. Every read goes through nextRow() of database/rowread.h,
-which throws DbError with the database's reason.
+for a whole one; first(), last(), previous() and seek() move to a row the
+same way. Every read goes through nextRow() of database/rowread.h, which
+throws DbError with the database's reason.
 
-Reported, one line each:
-  - a `X.next()` / `X->next()` whose receiver is declared a QSqlQuery (a
-    local, a parameter, an `auto` initialised by a statement, a member
-    declared in the file or in the header of the same name);
-  - a `.next()` whose receiver's type cannot be told (a call's result, a
-    member of another object, a name declared nowhere in reach): write it
-    so that the type shows, or read through nextRow().
-database/ (where nextRow reads raw on purpose) and build folders are not
-looked at. Exits 1 when anything is reported.
+Reported, one line each, for each of next(), first(), last(), previous()
+and seek(...):
+  - a call whose receiver is declared a QSqlQuery (a local, a parameter, an
+    `auto` initialised by a statement, a member declared in the file or in
+    the header of the same name), or a type that stands for one anywhere in
+    the tree (`using Rows = QSqlQuery;`, a typedef, a class derived from
+    it);
+  - a call whose receiver's type cannot be told: a call's result, a member
+    of another object, a name declared nowhere in reach, an `auto` from
+    anything but a statement or a plain construction (`auto it =
+    QDirIterator(dir)`), a lambda's `auto` parameter. Write it so that the
+    type shows, or read through nextRow(). first() and last() on a call's
+    result are left alone: containers give theirs that way everywhere, and
+    a statement's result is never read that way (it must be exec'd first).
+database/ (where nextRow reads raw on purpose; its type names still count)
+and build trees (a top-level folder holding CMakeCache.txt) are not looked
+at. Exits 1 when anything is reported.
 """
 import argparse
 import os
 import re
 import sys
 
-SOURCE = re.compile(r'\.(h|hpp|cpp|cc|cxx|inc)$')
+SOURCE = re.compile(r'\.(h|hh|hpp|hxx|inl|ipp|tpp|tcc|cpp|cc|cxx|c\+\+|inc)$')
 SKIP_TOP = {'database', '.git'}
+READS = ('next', 'first', 'last', 'previous', 'seek')
 
 KEYWORDS = {
     'return', 'else', 'case', 'delete', 'new', 'throw', 'co_return', 'co_yield', 'goto', 'operator',
@@ -91,7 +101,14 @@ def mask(text):
     return ''.join(out)
 
 
-CALL = re.compile(r'((?:[A-Za-z_]\w*\s*(?:\.|->)\s*)*[A-Za-z_]\w*|\))(\s*)(\.|->)\s*next\s*\(\s*\)')
+CALL = re.compile(r'((?:[A-Za-z_]\w*\s*(?:\.|->)\s*)*[A-Za-z_]\w*|\))(\s*)(\.|->)\s*'
+                  r'(next|first|last|previous|seek)\s*\(([^;{}()]*(?:\([^;{}()]*\)[^;{}()]*)*)\)')
+
+
+def is_read(method, args):
+    """next(), first(), last(), previous() without arguments, seek(...)
+    with them (QString::first(n) takes one and reads no rows)."""
+    return bool(args.strip()) == (method == 'seek')
 
 
 def declaration_pattern(name):
@@ -109,6 +126,104 @@ def looks_like_type(word):
 
 
 QUERY_CALL = re.compile(r'\bQSqlQuery\b|(?:\.|->)\s*(?:exec|query)\s*\(')
+# what a plain construction looks like: `Type(...)`, `Type{...}`, `new
+# Type(...)`, `std::make_unique<Type>(...)`
+CONSTRUCTION = re.compile(r'(?P<new>new\s+)?(?P<type>[A-Za-z_][\w:]*(?:\s*<[^;]*?>)?)\s*(?P<open>[({])')
+LITERAL = re.compile(r"(?:[-+]?\d|true\b|false\b|nullptr\b|\[|u8?R?\"|U\"|L\"|\"|')")
+
+
+def closing(text, start):
+    """The position after the bracket that closes the one at start."""
+    pairs = {'(': ')', '{': '}', '[': ']'}
+    stack = []
+    for k in range(start, len(text)):
+        c = text[k]
+        if c in pairs:
+            stack.append(pairs[c])
+        elif stack and c == stack[-1]:
+            stack.pop()
+            if not stack:
+                return k + 1
+    return -1
+
+
+def auto_type(masked, end):
+    """The type an `auto` declared up to `end` takes from its initializer:
+    'QSqlQuery' when it runs a statement, the type of a plain construction
+    or 'other' for a literal; '?' when it has none (a parameter, a range-for
+    variable) or takes a helper's result, whose type does not show."""
+    k = end
+    while k < len(masked) and masked[k] in ' \t\n':
+        k += 1
+    if k >= len(masked):
+        return '?'
+    if masked[k] == '=' and masked[k:k + 2] != '==':
+        stop = masked.find(';', k)
+        init = masked[k + 1:stop if stop >= 0 else len(masked)].strip()
+    elif masked[k] in '({':
+        stop = closing(masked, k)
+        init = masked[k + 1:stop - 1] if stop > 0 else ''
+        return 'QSqlQuery' if QUERY_CALL.search(init) else '?'
+    else:
+        return '?'
+    if QUERY_CALL.search(init):
+        return 'QSqlQuery'
+    if LITERAL.match(init):
+        return 'other'
+    m = CONSTRUCTION.match(init)
+    if m and closing(init, m.start('open')) == len(init) and is_class(m.group('type')):
+        t = m.group('type')
+        made = re.match(r'std::make_(?:unique|shared)\s*<(.*)>$', t)
+        if made:
+            return made.group(1).strip() + ' *'
+        return t + (' *' if m.group('new') else '')
+    return '?'
+
+
+# The classes and structs the tree defines (filled by query_types): what a
+# construction names, where a call of a function of that spelling does not.
+CLASSES = set()
+
+
+def is_class(name):
+    """A class of Qt's, the standard library's or the tree's own."""
+    base = name.split('<')[0].strip()
+    if base.startswith('std::'):
+        return True
+    last = base.split('::')[-1]
+    return bool(re.match(r'Q[A-Z]', last)) or last in CLASSES
+
+
+def query_types(root):
+    """QSqlQuery and every name that stands for it anywhere in the tree
+    (database/ too): a `using` or typedef of it, a class derived from it."""
+    names = {'QSqlQuery'}
+    found = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        if os.path.relpath(dirpath, root) == '.':
+            dirnames[:] = [d for d in dirnames if d != '.git' and not is_build_tree(os.path.join(root, d))]
+        for f in filenames:
+            if not SOURCE.search(f):
+                continue
+            with open(os.path.join(dirpath, f), encoding='utf-8', errors='replace') as fh:
+                text = fh.read()
+            # read unmasked: a name in a comment costs nothing here
+            CLASSES.update(re.findall(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]', text))
+            for m in re.finditer(r'\busing\s+(\w+)\s*=\s*([^;]*);', text):
+                found.append((m.group(1), m.group(2)))
+            for m in re.finditer(r'\btypedef\s+([^;]*?)\b(\w+)\s*;', text):
+                found.append((m.group(2), m.group(1)))
+            for m in re.finditer(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{', text):
+                found.append((m.group(1), m.group(2)))
+    grew = True
+    while grew:
+        grew = False
+        pattern = re.compile(r'\b(?:%s)\b' % '|'.join(sorted(names)))
+        for name, target in found:
+            if name not in names and pattern.search(target):
+                names.add(name)
+                grew = True
+    return names
 
 
 def declared_type(masked, name, before, after=0):
@@ -120,31 +235,36 @@ def declared_type(masked, name, before, after=0):
     def typed(m):
         t = m.group('type')
         if t.split('::')[-1] == 'auto':
-            end = masked.find(';', m.end())
-            init = masked[m.end():end if end >= 0 else len(masked)]
-            t = 'QSqlQuery' if QUERY_CALL.search(init) else 'auto'
+            t = auto_type(masked, m.end())
         return t, m.group('ref')
 
-    pattern = declaration_pattern(name)
-    best = None
-    for m in pattern.finditer(masked, 0, before):
+    key = (masked, name)
+    if key not in DECLARATIONS:
         # "const QSqlQuery &q": the word before the name is the type
-        if looks_like_type(m.group('type')):
-            best = m
+        DECLARATIONS[key] = [m for m in declaration_pattern(name).finditer(masked) if looks_like_type(m.group('type'))]
+    found = DECLARATIONS[key]
+    best = None
+    for m in found:
+        if m.end() > before:
+            break
+        best = m
     if best is None and after is not None:
-        for m in pattern.finditer(masked, after):
-            if looks_like_type(m.group('type')):
-                best = m
-                break
+        best = next((m for m in found if m.start() >= after), None)
     return typed(best) if best else None
+
+
+# The declarations of a name in a text, found once for all its reads
+# (emptied file by file).
+DECLARATIONS = {}
 
 
 class Unit:
     """One source file with the header of the same name beside it, for
     members."""
 
-    def __init__(self, path):
+    def __init__(self, path, types=frozenset({'QSqlQuery'})):
         self.path = path
+        self.types = re.compile(r'\b(?:%s)\b' % '|'.join(sorted(types)))
         with open(path, encoding='utf-8') as f:
             self.text = f.read()
         self.masked = mask(self.text)
@@ -158,7 +278,9 @@ class Unit:
                     break
 
     def receiver_type(self, receiver, pos):
-        """('QSqlQuery'|'other'|None, pointer) for the receiver at pos."""
+        """('QSqlQuery'|'other'|'auto'|None, pointer) for the receiver at
+        pos: 'auto' for an `auto` whose type does not show, None for a name
+        declared nowhere in reach."""
         if receiver == ')':
             return None, False
         name = re.split(r'\s*(?:\.|->)\s*', receiver)[-1]
@@ -168,31 +290,72 @@ class Unit:
         if found is None:
             return None, False
         t, ref = found
-        if re.search(r'\bQSqlQuery\b', t) and not re.search(r'\bQSqlQuery\w', t):
-            return 'QSqlQuery', '*' in ref or t.split('<')[0].strip() != 'QSqlQuery'
+        if t == '?':
+            return 'auto', False
+        m = self.types.search(t)
+        if m:
+            base = t.split('<')[0].replace('*', '').strip().split('::')[-1]
+            return 'QSqlQuery', '*' in ref or '*' in t or base != m.group(0)
         return 'other', False
 
+    def callee(self, close):
+        """The name of the function whose call ends with the ')' at
+        `close`, with the '.' or '->' before it."""
+        depth = 0
+        for k in range(close, -1, -1):
+            c = self.masked[k]
+            if c == ')':
+                depth += 1
+            elif c == '(':
+                depth -= 1
+                if depth == 0:
+                    m = re.search(r'((?:\.|->)\s*)?(\w+)\s*$', self.masked[:k])
+                    return (m.group(1) or '') + m.group(2) if m else ''
+        return ''
+
     def calls(self):
-        """(start, end, receiver, kind, pointer, arrow) for each next() call."""
+        """(start, end, receiver, kind, pointer, arrow) for each read."""
         out = []
         for m in CALL.finditer(self.masked):
-            receiver = m.group(1)
+            receiver, method, args = m.group(1), m.group(4), m.group(5)
+            if not is_read(method, args):
+                continue
             # a member of something the pattern could not take whole
             # ("f(x).q.next()") is left to the reader
-            left = self.masked[:m.start()].rstrip()
-            if left.endswith('.') or left.endswith('->'):
+            k = m.start() - 1
+            while k >= 0 and self.masked[k] in ' \t\n':
+                k -= 1
+            untaken = k >= 0 and (self.masked[k] == '.' or self.masked[k - 1:k + 1] == '->')
+            if method in ('first', 'last') and (untaken or receiver == ')'):
+                # containers give their first()/last() of a call's result
+                # everywhere; a statement's result read so is a raw read
+                if untaken or not QUERY_CALL.search(self.callee(m.start(1)) + '('):
+                    continue
+                kind, pointer = 'QSqlQuery', False
+            elif untaken:
                 kind, pointer = None, False
             else:
                 kind, pointer = self.receiver_type(receiver, m.start())
+                if kind is None and method in ('first', 'last'):
+                    # a name declared out of reach (a fixture's member):
+                    # first()/last() are every container's
+                    continue
+                if kind == 'auto':
+                    kind = None
             out.append((m.start(), m.end(), receiver, kind, pointer, m.group(3) == '->'))
         return out
+
+
+def is_build_tree(path):
+    """A folder CMake configured: what is in it was made, not written."""
+    return os.path.isfile(os.path.join(path, 'CMakeCache.txt'))
 
 
 def sources(root):
     for dirpath, dirnames, filenames in os.walk(root):
         if os.path.relpath(dirpath, root) == '.':
             dirnames[:] = [d for d in dirnames
-                           if d not in SKIP_TOP and not d.startswith('build') and not d.startswith('.')]
+                           if d not in SKIP_TOP and not d.startswith('.') and not is_build_tree(os.path.join(root, d))]
         dirnames.sort()
         for f in sorted(filenames):
             if SOURCE.search(f):
@@ -202,9 +365,11 @@ def sources(root):
 
 def check(root):
     problems = []
+    types = query_types(root)
     for path, rel in sources(root):
-        unit = Unit(path)
-        if 'next' not in unit.masked:
+        DECLARATIONS.clear()
+        unit = Unit(path, types)
+        if not any(read in unit.masked for read in READS):
             continue
         for start, end, receiver, kind, pointer, arrow in unit.calls():
             line = unit.text.count('\n', 0, start) + 1

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -21,18 +22,22 @@ const QString kCrLf = QStringLiteral("\r\n");
 // A text file written in GBK as it is made: pieces gather into a block that
 // is encoded and written when full, so an export of many rows never holds
 // the whole file. The file appears only on commit(); dropped uncommitted
-// (an error, a failed query) it leaves nothing behind.
+// (an error, a failed query) it leaves nothing behind. A file that cannot
+// be written says why in the system's words, as every file the system
+// writes does: a folder in the way, a missing folder, the file-size limit.
 class GbkFile {
 public:
     explicit GbkFile(const QString &fileName) : m_file(fileName) {}
 
     bool open(QString *error)
     {
-        if (m_file.open(QIODevice::WriteOnly))
+        if (const QString refused = FileWriteRefusal(m_file.fileName()); !refused.isEmpty())
+            return failed(error, refused);
+        // unbuffered: a block that fails to write fails at once, with its
+        // error number
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return true;
-        if (error)
-            *error = m_file.errorString();
-        return false;
+        return failed(error, WriteFailureReason(errno));
     }
 
     GbkFile &operator<<(const QString &text)
@@ -47,16 +52,35 @@ public:
     {
         writeBlock();
         if (!m_block.isEmpty())  // a lone high surrogate at the very end
-            m_file.write(toGbk(std::exchange(m_block, QString())));
+            write(toGbk(std::exchange(m_block, QString())));
+        if (m_writeError != 0) {
+            m_file.cancelWriting();
+            return failed(error, WriteFailureReason(m_writeError));
+        }
+        errno = 0;
         if (m_file.commit())
             return true;
-        if (error)
-            *error = m_file.errorString();
-        return false;
+        return failed(error, WriteFailureReason(errno));
     }
 
 private:
     static constexpr qsizetype kBlockChars = 32 * 1024;
+
+    bool failed(QString *error, const QString &why) const
+    {
+        if (error)
+            *error = QStringLiteral("无法写入文件: ") + m_file.fileName() + u'\n' + why;
+        return false;
+    }
+
+    void write(const QByteArray &bytes)
+    {
+        if (m_writeError != 0)
+            return;
+        errno = 0;
+        if (m_file.write(bytes) != bytes.size())
+            m_writeError = errno != 0 ? errno : EIO;  // the first failure is the one to name
+    }
 
     void writeBlock()
     {
@@ -66,13 +90,14 @@ private:
         if (splitPair)
             m_block.chop(1);
         if (!m_block.isEmpty())
-            m_file.write(toGbk(m_block));  // a failed write makes commit() fail
+            write(toGbk(m_block));
         m_block = rest;
         m_block.reserve(kBlockChars + 1024);
     }
 
     QSaveFile m_file;
     QString m_block;
+    int m_writeError = 0;
 };
 
 // The columns written, with the record number column first when asked.
@@ -337,11 +362,8 @@ bool writeXlsx(const GridSource &source, const ExportOptions &o, const QString &
 {
     const QList<GridSourceColumn> columns = exportColumns(source, o);
     XlsxBook book(fileName);
-    if (!book.isOpen()) {
-        if (error)
-            *error = QStringLiteral("无法建立文件: ") + fileName;
-        return false;
-    }
+    if (!book.isOpen())
+        return book.close(error);  // the writer's reason, in its words
     for (int i = 0; i < columns.size(); ++i)
         book.setColumnWidth(i, qMax(columns.at(i).width, int(gbkLength(GridTitleOneLine(columns.at(i).title)))) + 1);
     forEachCell(source, o, columns, [&](const Cell &c) {

@@ -35,6 +35,7 @@ void GridModel::open(const QString &sql, const QVariantList &params)
     m_keyValues.clear();
     m_pages.clear();
     m_pageUse.clear();
+    m_failedPages.clear();
     m_rowCount = 0;
     m_open = true;
     readFieldKinds();
@@ -65,6 +66,7 @@ void GridModel::close()
     m_open = false;
     m_pages.clear();
     m_pageUse.clear();
+    m_failedPages.clear();
     m_rowCount = 0;
     endResetModel();
 }
@@ -128,6 +130,16 @@ void GridModel::setFieldDecimals(const QString &field, int decimals)
 void GridModel::clearFieldDecimals()
 {
     m_decimals.clear();
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1), {Qt::DisplayRole});
+}
+
+void GridModel::setFieldValueTexts(const QString &field, const QHash<QString, QString> &texts)
+{
+    if (texts.isEmpty())
+        m_valueTexts.remove(field.trimmed().toLower());
+    else
+        m_valueTexts.insert(field.trimmed().toLower(), texts);
     if (m_rowCount > 0 && !m_columns.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1), {Qt::DisplayRole});
 }
@@ -337,6 +349,7 @@ GridModel::Batch::~Batch()
         m_model.beginResetModel();
         m_model.m_pages.clear();
         m_model.m_pageUse.clear();
+        m_model.m_failedPages.clear();
         m_model.m_rowCount = 0;
         m_model.endResetModel();
     }
@@ -366,6 +379,8 @@ void GridModel::reload()
     beginResetModel();
     m_pages.clear();
     m_pageUse.clear();
+    m_failedPages.clear();
+    m_failureAnnounced = false;
     m_rowCount = rows;
     m_lastError.clear();
     endResetModel();
@@ -389,13 +404,50 @@ void GridModel::loadPage(int page) const
             rows << values;
         }
     } catch (const DbError &e) {
-        // A page that cannot be read shows empty; the view must not throw.
+        // A page that cannot be read shows empty (the view must not throw)
+        // and is marked: what leaves the screen refuses it, and the grid
+        // says why once.
         m_lastError = e.reason();
+        rows.clear();
+        m_failedPages.insert(page, e.reason());
+        if (!m_failureAnnounced) {
+            m_failureAnnounced = true;
+            Q_EMIT pageReadFailed(e.reason());
+        }
     }
     m_pages.insert(page, rows);
     m_pageUse.append(page);
-    while (m_pageUse.size() > m_maxPages)
-        m_pages.remove(m_pageUse.takeFirst());
+    while (m_pageUse.size() > m_maxPages) {
+        const int gone = m_pageUse.takeFirst();
+        m_pages.remove(gone);
+        m_failedPages.remove(gone);
+    }
+}
+
+bool GridModel::rowFailed(int row, QString *reason) const
+{
+    const auto failed = m_failedPages.constFind(row / m_pageSize);
+    if (failed == m_failedPages.constEnd())
+        return false;
+    if (reason)
+        *reason = *failed;
+    return true;
+}
+
+QVariantList GridModel::checkedRow(int row) const
+{
+    const int page = row / m_pageSize;
+    if (m_failedPages.contains(page)) {
+        // a lock another workstation held may be gone: read it again
+        m_pages.remove(page);
+        m_pageUse.removeOne(page);
+        m_failedPages.remove(page);
+    }
+    const QVariantList *values = rowValues(row);
+    QString reason;
+    if (rowFailed(row, &reason))
+        throw DbError(reason);
+    return values ? *values : QVariantList();
 }
 
 const QVariantList *GridModel::rowValues(int row) const
@@ -437,6 +489,11 @@ QString GridModel::displayText(const QVariant &v, int field) const
 {
     if (!v.isValid() || v.isNull())
         return QString();
+    if (!m_valueTexts.isEmpty() && field >= 0 && field < m_record.count()) {
+        const auto texts = m_valueTexts.constFind(m_record.fieldName(field).toLower());
+        if (texts != m_valueTexts.constEnd())
+            return texts->value(v.toString().trimmed(), v.toString());
+    }
     const FieldKind kind = fieldKind(field);
     if (kind == FieldKind::Bool) {
         const QString t = v.toString().trimmed().toUpper();
@@ -614,6 +671,7 @@ void GridModel::setPageSize(int rows)
     m_pageSize = qMax(16, rows);
     m_pages.clear();
     m_pageUse.clear();
+    m_failedPages.clear();
 }
 
 int GridModel::loadedRowCount() const

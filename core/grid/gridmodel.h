@@ -86,6 +86,11 @@ public:
     void setFieldDecimals(const QString &field, int decimals);
     void clearFieldDecimals();
     int fieldDecimals(int field) const;
+    // A field whose stored codes show as words (a movement's "I" as 进): the
+    // value, trimmed, is looked up; another shows as it is. On screen and
+    // wherever the display text goes (print, export, copy); filters and
+    // value() keep the codes. Kept when another query is opened.
+    void setFieldValueTexts(const QString &field, const QHash<QString, QString> &texts);
 
     // Visible columns. Lines of fields the query lacks are dropped.
     QList<GridColumn> columns() const { return m_columns; }
@@ -130,8 +135,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // Raw value of a field in a row (reads its page when needed).
+    // Raw value of a field in a row (reads its page when needed). A row of
+    // a page the database failed to read gives nothing (see pageReadFailed).
     QVariant value(int row, int field) const;
+    // The values of every field of a row, for what leaves the screen (an
+    // export, a print, a copy): a row of a page that failed is read once
+    // more, and throws DbError with the database's reason when it fails
+    // again. Empty for a row past the rows read (gone since they were
+    // counted).
+    QVariantList checkedRow(int row) const;
+    // Whether the row's page failed to read; its reason in *reason.
+    bool rowFailed(int row, QString *reason = nullptr) const;
     QVariant value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
     // What the grid shows for a row and column ("True"/"False" for flags).
     QString displayText(int row, int column) const;
@@ -172,6 +186,11 @@ public:
 Q_SIGNALS:
     // After the rows were read again (open, refresh, sort, filter).
     void rowsReopened();
+    // A page of rows the database failed to read, with its reason: once
+    // after each reading again of the rows, however many pages fail. Its
+    // rows show empty meanwhile. Emitted while the view asks for rows (in
+    // its painting): a listener shows it later, not from the signal.
+    void pageReadFailed(const QString &reason) const;
     void columnsChanged();
 
 private:
@@ -198,6 +217,7 @@ private:
     QStringList m_booleanFields;
     QHash<QString, FieldKind> m_kindOverrides;  // by lower-case field name
     QHash<QString, int> m_decimals;             // by lower-case field name
+    QHash<QString, QHash<QString, QString>> m_valueTexts;  // by lower-case field name
     QList<GridColumn> m_columns;
     QList<int> m_columnFields;
     QList<RowColorRule> m_colorRules;
@@ -215,6 +235,8 @@ private:
     mutable QHash<int, QList<QVariantList>> m_pages;
     mutable QList<int> m_pageUse;  // most recently used last
     mutable QString m_lastError;
+    mutable QHash<int, QString> m_failedPages;  // page -> the database's reason
+    mutable bool m_failureAnnounced = false;
     int m_batchDepth = 0;
     bool m_reloadPending = false;
 };

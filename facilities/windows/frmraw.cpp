@@ -67,7 +67,7 @@ TFrmRaw::TFrmRaw(WarehouseVariant variant, QWidget *parent) : QWidget(parent), m
 {
     const QString caption = RawListCaption(variant);
     m_list = new ListWindow(this, caption, QStringLiteral("FrmRaw"));
-    dset1 = new RawWindows::MovementRows(DMSYS->ADOConnection1, this);
+    dset1 = new GridModel(DMSYS->ADOConnection1, this);
     dset1->setUniqueKey({QStringLiteral("issue")});
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
 

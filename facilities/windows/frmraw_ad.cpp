@@ -12,6 +12,7 @@
 #include "core/ui/persondialogs.h"
 #include "core/ui/refusaltext.h"
 #include "database/dberror.h"
+#include "facilities/rawkind.h"
 #include "facilities/rawmoveform.h"
 #include "facilities/rawrefused.h"
 #include "facilities/windows/frmraw.h"
@@ -58,12 +59,6 @@ TFrmRaw_ad::TFrmRaw_ad(WarehouseVariant variant, Mode mode, const QString &capti
     switch (mode) {
     case Mode::Append:
         m_row = RawMoveForm::newMovement(db, variant, listEmpty, DMSYS->serverNow().date());
-        // the latest movement's quantities and amount stay behind: an issue
-        // after a receipt of 100 opened with 100, one 确定 from a movement
-        // nobody meant
-        m_row.fin = Decimal();
-        m_row.fout = Decimal();
-        m_row.amount = Decimal();
         break;
     case Mode::Edit:
         m_row = RawMoveForm::load(db, variant, RawList::Current, issue);
@@ -75,6 +70,7 @@ TFrmRaw_ad::TFrmRaw_ad(WarehouseVariant variant, Mode mode, const QString &capti
     show(m_row);
 
     if (mode == Mode::Append) {
+        // its quantities and amount start empty, not as 0
         for (QLineEdit *e : {edtFin, edtFout, edtAmount})
             e->clear();
         edtStNo->setReadOnly(false);
@@ -224,7 +220,7 @@ void TFrmRaw_ad::show(const RawMovement &m)
     edtAmount->setText(text(m.amount));
     edtAdmin->setText(m.admin);
     edtRem->setText(m.rem);
-    edtPrefix->setText(RawWindows::IoWord(m.prefix));
+    edtPrefix->setText(RawKind::word(m.prefix));
     edtVendNo->setText(m.vend_no);
     edtVender->setText(m.vender);
     edtDNo->setText(m.d_no);
@@ -296,14 +292,14 @@ void TFrmRaw_ad::itemLeft()
 void TFrmRaw_ad::receiptLeft()
 {
     m_row.prefix = RawMoveForm::prefixAfterReceipt(number(edtFin), number(edtFout), m_row.prefix);
-    edtPrefix->setText(RawWindows::IoWord(m_row.prefix));
+    edtPrefix->setText(RawKind::word(m_row.prefix));
     edtAmount->setText(text(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
 }
 
 void TFrmRaw_ad::issueLeft()
 {
     m_row.prefix = RawMoveForm::prefixAfterIssue(number(edtFin), number(edtFout), m_row.prefix);
-    edtPrefix->setText(RawWindows::IoWord(m_row.prefix));
+    edtPrefix->setText(RawKind::word(m_row.prefix));
     edtAmount->setText(text(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
 }
 

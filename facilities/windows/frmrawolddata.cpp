@@ -27,7 +27,7 @@ QList<GridColumn> historyColumns()
         ReadOnlyColumn("fin", 10, "入仓数"),     ReadOnlyColumn("fout", 10, "出仓数"),
         ReadOnlyColumn("BAL", 10, "结余"),       ReadOnlyColumn("UNIT", 6, "单位"),
         ReadOnlyColumn("fDATE", 10, "结存日期"), ReadOnlyColumn("REM", 20, "备注"),
-        ReadOnlyColumn("issue", 8, "电脑号"),    ReadOnlyColumn("prefix", 4, "I/O"),
+        ReadOnlyColumn("issue", 8, "电脑号"),    ReadOnlyColumn("prefix", 4, "进出"),
     };
 }
 

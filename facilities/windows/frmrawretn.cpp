@@ -10,6 +10,7 @@
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/listwindow.h"
 #include "database/dberror.h"
+#include "facilities/rawkind.h"
 #include "facilities/rawretn.h"
 #include "facilities/windows/frmrawretn_ad.h"
 
@@ -55,6 +56,7 @@ TFrmRawRetn::TFrmRawRetn(QWidget *parent) : QWidget(parent)
     m_list = new ListWindow(this, kRawRetnCaption, QStringLiteral("FrmRawRetn"));
     dset1 = m_list->newModel({QStringLiteral("issue")});
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
+    dset1->setFieldValueTexts(QStringLiteral("prefix"), RawKind::words());
     dset1->setCellColorFunction([this](int row, int, GridModel::CellColors &colors) {
         const bool receipt = dset1->value(row, QStringLiteral("prefix")).toString().trimmed() == RawRetn::kReturned;
         colors.foreground = Qt::black;

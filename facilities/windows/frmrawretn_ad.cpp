@@ -11,6 +11,7 @@
 #include "core/ui/persondialogs.h"
 #include "database/dberror.h"
 #include "database/rowread.h"
+#include "facilities/rawkind.h"
 #include "facilities/rawmoveform.h"
 #include "facilities/warehousevariant.h"
 #include "facilities/windows/frmrawretn.h"
@@ -163,7 +164,7 @@ void TFrmRawRetn_ad::show(const RawRetnRow &r)
     edtBarcode->setText(r.barcode);
     edtLent->setText(quantityText(r.fout));
     edtReturned->setText(quantityText(r.fin));
-    edtPrefix->setText(r.prefix);
+    edtPrefix->setText(RawKind::word(r.prefix));
     edtMemo->setText(r.memo);
 }
 
@@ -207,7 +208,7 @@ RawRetnRow TFrmRawRetn_ad::row() const
     r.barcode = edtBarcode->text().trimmed();
     r.fout = Decimal::parse(edtLent->text().trimmed()).value_or(Decimal());
     r.fin = Decimal::parse(edtReturned->text().trimmed()).value_or(Decimal());
-    r.prefix = edtPrefix->text();
+    r.prefix = RawKind::code(edtPrefix->text());
     r.memo = edtMemo->text().trimmed();
     return r;
 }
@@ -271,7 +272,7 @@ void TFrmRawRetn_ad::lentLeft()
     Decimal lent, returned;
     if (!quantity(edtLent, lent) || !quantity(edtReturned, returned))
         return;
-    edtPrefix->setText(RawRetn::prefixAfterLent(lent, returned, edtPrefix->text()));
+    edtPrefix->setText(RawKind::word(RawRetn::prefixAfterLent(lent, returned, RawKind::code(edtPrefix->text()))));
 }
 
 void TFrmRawRetn_ad::returnedLeft()
@@ -279,7 +280,7 @@ void TFrmRawRetn_ad::returnedLeft()
     Decimal lent, returned;
     if (!quantity(edtLent, lent) || !quantity(edtReturned, returned))
         return;
-    edtPrefix->setText(RawRetn::prefixAfterReturned(lent, returned, edtPrefix->text()));
+    edtPrefix->setText(RawKind::word(RawRetn::prefixAfterReturned(lent, returned, RawKind::code(edtPrefix->text()))));
 }
 
 void TFrmRawRetn_ad::okClick()

@@ -2,9 +2,9 @@
 
 // "归还物品领用记录维护": one row of the returnable-goods register. 领用 is
 // the quantity lent (an issue out of stock), 归还 the quantity returned (a
-// receipt); the kind I/O follows the field last left. 确定 saves the row
-// with its stock movement in one transaction; a refusal or a failure keeps
-// the dialog open with nothing written.
+// receipt); the kind (进出: 出 lent, 进 returned) follows the field last
+// left. 确定 saves the row with its stock movement in one transaction; a
+// refusal or a failure keeps the dialog open with nothing written.
 
 #include "core/ui/windowparts.h"
 #include "facilities/rawretn.h"
@@ -28,7 +28,7 @@ public:
     QLineEdit *edtBarcode;    // 识别码
     QLineEdit *edtLent;       // 领用 (fout)
     QLineEdit *edtReturned;   // 归还 (fin)
-    QLineEdit *edtPrefix;     // I/O, read only
+    QLineEdit *edtPrefix;     // 进出 in words, read only
     QLineEdit *edtMemo;       // 备注
     QPushButton *btnOk, *btnCancel;
 

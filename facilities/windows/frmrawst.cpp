@@ -15,6 +15,7 @@
 #include "facilities/rawitemstore.h"
 #include "facilities/rawstreports.h"
 #include "facilities/windows/frmrawst_ad.h"
+#include "facilities/windows/rawbrowse.h"
 #include "facilities/windows/rawwindowparts.h"
 #include "platform/ui/reportpreview.h"
 
@@ -37,7 +38,6 @@ QPointer<TFrmRawSt> g_goods, g_materials;
 QPointer<TFrmRawSt_cl_bal> g_balances;
 
 const QString kNoRows = u"没有符合条件的记录!"_s;
-const QColor kIssueColor(247, 248, 224);
 
 }  // namespace
 
@@ -107,21 +107,14 @@ TFrmSt_io::TFrmSt_io(const QString &sql, const QVariantList &params, QWidget *pa
     connect(btnEsc, &QPushButton::clicked, this, &QDialog::reject);
 
     dset1->open(sql, params);
-    dset1->setColumns({ReadOnlyColumn("prefix", 4, "I/O"), ReadOnlyColumn("fno", 10, "凭单号"),
+    dset1->setColumns({ReadOnlyColumn("prefix", 4, "进出"), ReadOnlyColumn("fno", 10, "凭单号"),
                        ReadOnlyColumn("style_no", 8, "类别代号"), ReadOnlyColumn("style", 10, "类别名称"),
                        ReadOnlyColumn("st_no", 9, "物料编号"), ReadOnlyColumn("stcode", 16, "物料名称"),
                        ReadOnlyColumn("unit", 4, "单位"), ReadOnlyColumn("version", 8, "版本"),
                        ReadOnlyColumn("bf", 10, "承上结余"), ReadOnlyColumn("fin", 10, "入仓数"),
                        ReadOnlyColumn("fout", 10, "出仓数"), ReadOnlyColumn("bal", 10, "结余")});
-    // issues on the pale ground, receipts white
-    const int prefix = dset1->fieldIndex(u"prefix"_s);
-    GridModel *model = dset1;
-    dset1->setCellColorFunction([model, prefix](int row, int, GridModel::CellColors &colors) {
-        if (model->value(row, prefix).toString().trimmed() == u"I"_s)
-            return false;
-        colors.background = kIssueColor;
-        return true;
-    });
+    // issues on the pale ground, receipts white, the kind in words
+    ShowRawMovementRows(dset1);
     DBGrid1->applyColumnWidths();
 }
 

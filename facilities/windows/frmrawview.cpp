@@ -27,7 +27,7 @@ QList<GridColumn> trackColumns()
         ReadOnlyColumn("fin", 10, "入仓数"),     ReadOnlyColumn("fout", 10, "出仓数"),
         ReadOnlyColumn("BAL", 10, "结余"),       ReadOnlyColumn("UNIT", 6, "单位"),
         ReadOnlyColumn("fDATE", 10, "结存日期"), ReadOnlyColumn("REM", 20, "备注"),
-        ReadOnlyColumn("issue", 8, "电脑号"),    ReadOnlyColumn("prefix", 4, "I/O"),
+        ReadOnlyColumn("issue", 8, "电脑号"),    ReadOnlyColumn("prefix", 4, "进出"),
         ReadOnlyColumn("deptment", 12, "部门"),  ReadOnlyColumn("EMP_NAME", 8, "员工姓名"),
     };
 }
@@ -36,7 +36,7 @@ DataGrid *trackGrid(QWidget *parent, GridModel *&model, const SqlPart &rows)
 {
     model = new GridModel(DMSYS->ADOConnection1, parent);
     model->setUniqueKey({QStringLiteral("issue")});
-    PaintRawIssueRows(model);
+    ShowRawMovementRows(model);
     auto *grid = new DataGrid(parent);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

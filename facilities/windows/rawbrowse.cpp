@@ -10,6 +10,7 @@
 #include "core/ui/grid/gridrows.h"
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/listwindow.h"
+#include "facilities/rawkind.h"
 #include "facilities/windows/rawwindowparts.h"
 
 #include <QMenu>
@@ -20,10 +21,11 @@ QColor RawIssueRowColor()
     return QColor(247, 248, 224);
 }
 
-void PaintRawIssueRows(GridModel *model)
+void ShowRawMovementRows(GridModel *model)
 {
+    model->setFieldValueTexts(QStringLiteral("prefix"), RawKind::words());
     model->setCellColorFunction([model](int row, int, GridModel::CellColors &colors) {
-        const bool issue = model->value(row, QStringLiteral("prefix")).toString().trimmed() != QStringLiteral("I");
+        const bool issue = model->value(row, QStringLiteral("prefix")).toString().trimmed() != RawKind::kReceipt;
         colors.background = issue ? RawIssueRowColor() : QColor(Qt::white);
         return true;
     });
@@ -48,7 +50,7 @@ RawBrowse::RawBrowse(ListWindow *list, RawMoveLists lists, QList<GridColumn> col
             runGuarded([this, index] { chooseTab(index); });
     });
 
-    PaintRawIssueRows(list->model());
+    ShowRawMovementRows(list->model());
 }
 
 void RawBrowse::buildSearchMenu(bool withDeptNo)
@@ -148,7 +150,7 @@ void RawBrowse::searchEquals(RawSearchField field)
     clearTabChoice();
     // the kind may be asked for in the list's words
     if (field == RawSearchField::Prefix)
-        answer = RawWindows::IoCode(answer);
+        answer = RawKind::code(answer);
     show(m_lists.equalTo(field, answer), QStringLiteral("issue ASC"));
 }
 

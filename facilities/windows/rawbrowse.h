@@ -17,8 +17,9 @@ class QTabBar;
 
 // The colour of an issue's row; receipts are white.
 QColor RawIssueRowColor();
-// Paints the model's rows by their kind (prefix "I" a receipt).
-void PaintRawIssueRows(GridModel *model);
+// A movement list's rows: painted by their kind (prefix "I" a receipt), the
+// kind shown in words (进, 出) on screen and in every print and export.
+void ShowRawMovementRows(GridModel *model);
 
 class RawBrowse : public QObject {
     Q_OBJECT

@@ -14,37 +14,6 @@
 
 namespace RawWindows {
 
-QString IoWord(const QString &prefix)
-{
-    const QString code = prefix.trimmed();
-    if (code == QStringLiteral("I"))
-        return QStringLiteral("进");
-    if (code == QStringLiteral("O"))
-        return QStringLiteral("出");
-    return code;
-}
-
-QString IoCode(const QString &typed)
-{
-    const QString t = typed.trimmed();
-    if (t == QStringLiteral("进"))
-        return QStringLiteral("I");
-    if (t == QStringLiteral("出"))
-        return QStringLiteral("O");
-    return t;
-}
-
-QVariant MovementRows::data(const QModelIndex &index, int role) const
-{
-    const QVariant shown = GridModel::data(index, role);
-    if (role != Qt::DisplayRole || !index.isValid())
-        return shown;
-    const int field = fieldOfColumn(index.column());
-    if (field < 0 || field != fieldIndex(QStringLiteral("prefix")))
-        return shown;
-    return IoWord(shown.toString());
-}
-
 QLineEdit *UpperCaseEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);

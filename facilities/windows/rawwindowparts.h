@@ -17,19 +17,6 @@ class QueryDataSet;
 
 namespace RawWindows {
 
-// A movement's kind in words: "I" (a receipt) is 进, "O" (an issue) 出; the
-// column and the box that show it are titled 进出.
-QString IoWord(const QString &prefix);
-// The code of a kind asked for as the list shows it (进, 出) or by its code.
-QString IoCode(const QString &typed);
-
-// The rows of a movement list, its kind (prefix) shown in words on screen.
-class MovementRows : public GridModel {
-public:
-    using GridModel::GridModel;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-};
-
 // A line edit whose typed letters become upper case.
 QLineEdit *UpperCaseEdit(QWidget *parent);
 

@@ -143,13 +143,13 @@ std::optional<QString> mendedCMap(const QString &cmap, const QHash<char32_t, cha
     static const QRegularExpression token(QStringLiteral("<[0-9A-Fa-f]*>|\\[|\\]"));
     QList<Mapping> mappings;
     qsizetype first = -1, end = -1;
-    for (auto it = block.globalMatch(cmap); it.hasNext();) {
+    for (QRegularExpressionMatchIterator it = block.globalMatch(cmap); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (first < 0)
             first = m.capturedStart();
         end = m.capturedEnd();
         QStringList tokens;
-        for (auto t = token.globalMatch(m.captured(3)); t.hasNext();)
+        for (QRegularExpressionMatchIterator t = token.globalMatch(m.captured(3)); t.hasNext();)
             tokens << t.next().captured();
         if (!readBlock(m.captured(2) == u"range", tokens, mappings))
             return std::nullopt;
@@ -190,7 +190,7 @@ std::optional<Stream> streamOf(const QString &file, const QString &num, const QS
 {
     const QRegularExpression object(QStringLiteral("(?:^|\\s)%1\\s+%2\\s+obj\\s*<<([^<>]*)>>\\s*stream\\r?\\n").arg(num, gen));
     QRegularExpressionMatch found;
-    for (auto it = object.globalMatch(file); it.hasNext();)
+    for (QRegularExpressionMatchIterator it = object.globalMatch(file); it.hasNext();)
         found = it.next();  // the last version of the object
     if (!found.hasMatch() || found.captured(1).contains(QStringLiteral("/Filter")))
         return std::nullopt;
@@ -259,7 +259,7 @@ QByteArray mended(const QByteArray &pdf, const QHash<char32_t, char32_t> &lookAl
     QByteArray update = "\n";
     static const QRegularExpression reference(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+(\\d+)\\s+R"));
     QSet<QString> seen;
-    for (auto it = reference.globalMatch(file); it.hasNext();) {
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(file); it.hasNext();) {
         const QRegularExpressionMatch ref = it.next();
         if (seen.contains(ref.captured(1) + u' ' + ref.captured(2)))
             continue;

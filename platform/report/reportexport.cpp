@@ -32,16 +32,10 @@ void setError(QString *error, const QString &text)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    if (const QString refused = FileWriteRefusal(path); !refused.isEmpty()) {
-        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, refused));
-        return false;
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, WriteFailureReason(errno)));
-        return false;
-    }
-    return true;
+    const QString failure = WriteWholeFile(path, bytes);
+    if (!failure.isEmpty())
+        setError(error, failure);
+    return failure.isEmpty();
 }
 
 QString htmlEscaped(const QString &s)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
@@ -59,6 +60,27 @@ QString WriteFailureReason(int code)
     default:
         return QStringLiteral("写入文件时出错");
     }
+}
+
+QString WriteWholeFile(const QString &fileName, const QByteArray &bytes)
+{
+    const auto failed = [&](const QString &why) { return QStringLiteral("无法写入文件: %1\n%2").arg(fileName, why); };
+    if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
+        return failed(refused);
+    QSaveFile f(fileName);
+    // unbuffered: a write that fails says so at once, with its error number
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(WriteFailureReason(errno));
+    errno = 0;
+    if (f.write(bytes) != bytes.size()) {
+        const int code = errno;
+        f.cancelWriting();
+        return failed(WriteFailureReason(code));
+    }
+    errno = 0;
+    if (!f.commit())
+        return failed(WriteFailureReason(errno));
+    return QString();
 }
 
 XlsxBook::XlsxBook(const QString &fileName, const QString &sheetName) : d(std::make_unique<Impl>())
@@ -191,6 +213,13 @@ bool XlsxBook::close(QString *error)
     };
     if (!d->book)
         return fail(d->refused.isEmpty() ? WriteFailureReason(errno) : d->refused);
+    if (!d->sheet) {
+        // a book without its sheet is no export
+        workbook_close(d->book);
+        d->book = nullptr;
+        QFile::remove(d->temp);
+        return fail(WriteFailureReason(0));
+    }
     errno = 0;
     const lxw_error result = workbook_close(d->book);
     const int written = errno;

@@ -49,3 +49,7 @@ QString FileWriteRefusal(const QString &fileName);
 // disk, a missing right, a folder in the way or missing, the file-size
 // limit, or a plain write error.
 QString WriteFailureReason(int code);
+// Writes the bytes as the whole file, which appears only when complete;
+// "" when written, else "无法写入文件: " + the name + a line with the
+// reason (FileWriteRefusal, WriteFailureReason).
+QString WriteWholeFile(const QString &fileName, const QByteArray &bytes);

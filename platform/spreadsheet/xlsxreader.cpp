@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -95,45 +96,142 @@ QString outsideSheet(const QString &what)
 //   take half a minute;
 // - a document type declaration: its attribute list declarations add
 //   default attributes to every element of their name, past the count this
-//   watch sees in the tags.
+//   watch sees in the tags, and the reader weighs each declaration against
+//   every other before it reports the declaration at all.
+// The watch reads characters, not bytes: it decodes the part as the XML
+// reader does (a byte order mark, else the first character "<" in UTF-16 or
+// UTF-32 of either order, else UTF-8), and where the XML declaration names
+// another encoding it goes on in that one from the same place, as the
+// reader does. A declaration whose encoding reads the part's start
+// differently from how it was read so far is refused: the reader would go
+// on in a text that never was.
 // Such a part is refused at once.
 class HostileMarkupWatch {
 public:
     static constexpr int kMaxAttributes = 1000;
+    // Longer than any XML declaration a writer makes.
+    static constexpr int kMaxPrologChars = 1024;
 
-    // A declaration ("<!" other than a comment or CDATA) was seen.
-    bool declared() const { return declared_; }
+    enum class Refusal { None, Crowded, Declared, Encoding, Prolog };
+    Refusal refusal() const { return refusal_; }
+    // The encoding the XML declaration names, as written.
+    QString declaredEncoding() const { return declaredEncoding_; }
 
-    // False from the byte that makes a tag too crowded, or that opens a
-    // declaration, on.
+    // False from the bytes that make a tag too crowded, open a declaration
+    // or name an encoding that reads the part otherwise, on.
     bool feed(const char *data, qint64 n)
     {
-        for (qint64 i = 0; i < n; ++i) {
-            const char ch = data[i];
+        if (refusal_ != Refusal::None)
+            return false;
+        if (!decoder_.isValid()) {
+            raw_.append(data, n);
+            // the reader, too, decides on four bytes
+            if (raw_.size() < 4)
+                return true;
+            const std::optional<QStringConverter::Encoding> found =
+                QStringConverter::encodingForData(raw_, char16_t('<'));
+            decoder_ = QStringDecoder(found.value_or(QStringConverter::Utf8));
+            return scan(decoder_(raw_));
+        }
+        if (prologPending_)
+            raw_.append(data, n);
+        return scan(decoder_(QByteArrayView(data, n)));
+    }
+
+private:
+    enum State { Text, Open, Bang, Tag, Quoted, Comment, CData, Instruction };
+
+    bool scan(const QString &text)
+    {
+        if (prologPending_) {
+            prolog_ += text;
+            if (!checkProlog())
+                return false;
+            if (!prologPending_) {
+                raw_.clear();
+                // what the declared encoding reads past what was read so far
+                const QString more = reread_.mid(prolog_.size());
+                prolog_.clear();
+                reread_.clear();
+                return scanChars(text) && scanChars(more);
+            }
+        }
+        return scanChars(text);
+    }
+
+    // While the start of the part is read: false for a declaration that
+    // names an encoding reading the start otherwise, or that runs longer
+    // than any writer makes one.
+    bool checkProlog()
+    {
+        static const QString xmlDecl = QStringLiteral("<?xml");
+        if (prolog_.size() < xmlDecl.size() + 1) {
+            if (!xmlDecl.startsWith(prolog_))
+                prologPending_ = false;
+            return true;
+        }
+        if (!prolog_.startsWith(xmlDecl) || !prolog_.at(xmlDecl.size()).isSpace()) {
+            prologPending_ = false;
+            return true;
+        }
+        const qsizetype end = prolog_.indexOf(QStringLiteral("?>"));
+        if (end < 0 && prolog_.size() <= kMaxPrologChars)
+            return true;
+        if (end < 0 || end > kMaxPrologChars) {
+            refusal_ = Refusal::Prolog;
+            return false;
+        }
+        prologPending_ = false;
+        static const QRegularExpression encoding(
+            QStringLiteral("\\sencoding\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+        const QRegularExpressionMatch m = encoding.match(QStringView(prolog_).first(end));
+        if (!m.hasMatch())
+            return true;
+        declaredEncoding_ = m.captured(1) + m.captured(2);
+        QStringDecoder declared(declaredEncoding_.toUtf8().constData());
+        if (!declared.isValid())
+            return true;  // the reader refuses the part itself
+        // the reader reads its bytes again in the declared encoding and
+        // goes on where it was
+        reread_ = declared(raw_);
+        if (!reread_.startsWith(prolog_)) {
+            refusal_ = Refusal::Encoding;
+            return false;
+        }
+        decoder_ = std::move(declared);
+        return true;
+    }
+
+    bool scanChars(QStringView text)
+    {
+        for (const QChar qc : text) {
+            const char16_t ch = qc.unicode();
             switch (state_) {
             case Text:
-                if (ch == '<')
+                if (ch == u'<')
                     state_ = Open;
                 break;
             case Open:  // after "<": a tag, or a comment, CDATA, declaration or instruction
-                state_ = ch == '!' ? Bang : ch == '?' ? Instruction : Tag;
+                state_ = ch == u'!' ? Bang : ch == u'?' ? Instruction : Tag;
                 attributes_ = 0;
                 break;
             case Bang:
-                if (ch != '-' && ch != '[') {
-                    declared_ = true;
+                if (ch != u'-' && ch != u'[') {
+                    refusal_ = Refusal::Declared;
                     return false;
                 }
-                state_ = ch == '-' ? Comment : CData;
+                state_ = ch == u'-' ? Comment : CData;
                 break;
             case Tag:
-                if (ch == '"' || ch == '\'') {
+                if (ch == u'"' || ch == u'\'') {
                     quote_ = ch;
                     state_ = Quoted;
-                } else if (ch == '=') {
-                    if (++attributes_ > kMaxAttributes)
+                } else if (ch == u'=') {
+                    if (++attributes_ > kMaxAttributes) {
+                        refusal_ = Refusal::Crowded;
                         return false;
-                } else if (ch == '>') {
+                    }
+                } else if (ch == u'>') {
                     state_ = Text;
                 }
                 break;
@@ -142,15 +240,15 @@ public:
                     state_ = Tag;
                 break;
             case Comment:
-                if (ch == '>' && last_[0] == '-' && last_[1] == '-')
+                if (ch == u'>' && last_[0] == u'-' && last_[1] == u'-')
                     state_ = Text;
                 break;
             case CData:
-                if (ch == '>' && last_[0] == ']' && last_[1] == ']')
+                if (ch == u'>' && last_[0] == u']' && last_[1] == u']')
                     state_ = Text;
                 break;
             case Instruction:
-                if (ch == '>' && last_[1] == '?')
+                if (ch == u'>' && last_[1] == u'?')
                     state_ = Text;
                 break;
             }
@@ -160,12 +258,16 @@ public:
         return true;
     }
 
-private:
-    enum State { Text, Open, Bang, Tag, Quoted, Comment, CData, Instruction };
+    QStringDecoder decoder_;
+    QByteArray raw_;   // the bytes read while the encoding may still change
+    QString prolog_;   // the characters read from them
+    QString reread_;   // and in the declared encoding
+    bool prologPending_ = true;
+    QString declaredEncoding_;
+    Refusal refusal_ = Refusal::None;
     State state_ = Text;
-    bool declared_ = false;
-    char quote_ = 0;
-    char last_[2] = {0, 0};
+    char16_t quote_ = 0;
+    char16_t last_[2] = {0, 0};
     int attributes_ = 0;
 };
 
@@ -181,10 +283,9 @@ public:
     ~ZipPart() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     bool tooLarge() const { return total_ > kMaxPartBytes; }
-    // A tag with more attributes than HostileMarkupWatch allows.
-    bool crowded() const { return crowded_; }
-    // A document type declaration, which no spreadsheet program writes.
-    bool declared() const { return declared_; }
+    // What HostileMarkupWatch refused the part for, if anything.
+    HostileMarkupWatch::Refusal refusal() const { return watch_.refusal(); }
+    QString declaredEncoding() const { return watch_.declaredEncoding(); }
     // More than the entry claimed; -1 when it claimed nothing.
     qint64 overClaim() const { return claimed_ >= 0 && total_ > claimed_ ? claimed_ : -1; }
     // The zip's own complaint (a bad checksum, damaged data), if any.
@@ -193,7 +294,7 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty() || crowded_ || declared_)
+        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty() || refusal() != HostileMarkupWatch::Refusal::None)
             return -1;
         const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
         if (n < 0) {
@@ -201,11 +302,8 @@ protected:
             return -1;
         }
         total_ += n;
-        if (!watch_.feed(data, n)) {
-            crowded_ = !watch_.declared();
-            declared_ = watch_.declared();
+        if (!watch_.feed(data, n))
             return -1;
-        }
         return tooLarge() || overClaim() >= 0 ? -1 : n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -216,8 +314,6 @@ private:
     qint64 total_ = 0;
     QString zipError_;
     HostileMarkupWatch watch_;
-    bool crowded_ = false;
-    bool declared_ = false;
 };
 
 QString tooLargePart(const QString &name)
@@ -433,10 +529,19 @@ private:
             return QStringLiteral("%1解压后超过它记录的大小(%2字节)").arg(name).arg(data.overClaim());
         if (!data.zipError().isEmpty())
             return name + QStringLiteral(": ") + data.zipError();
-        if (data.crowded())
+        switch (data.refusal()) {
+        case HostileMarkupWatch::Refusal::Crowded:
             return name + QStringLiteral(": 一个元素带有超过%1个属性").arg(HostileMarkupWatch::kMaxAttributes);
-        if (data.declared())
+        case HostileMarkupWatch::Refusal::Declared:
             return name + QStringLiteral(": 含有文档类型声明(DOCTYPE), 不是电子表格程序写出的文件");
+        case HostileMarkupWatch::Refusal::Encoding:
+            return name + QStringLiteral(": XML声明的编码(%1)与文件内容的编码不符, 不是电子表格程序写出的文件")
+                              .arg(data.declaredEncoding());
+        case HostileMarkupWatch::Refusal::Prolog:
+            return name + QStringLiteral(": XML声明超过%1个字符").arg(HostileMarkupWatch::kMaxPrologChars);
+        case HostileMarkupWatch::Refusal::None:
+            break;
+        }
         return QString();
     }
 

@@ -316,6 +316,11 @@ TEST_F(ImportWindowsTest, HostileWorkbooksStoreNothingAndSayWhy)
     } cases[] = {
         {"row2e9.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml: 第2000000000行超出了工作表的范围")},
         {"bomb.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml解压后超过256MB")},
+        // a document type in UTF-16, either order, with and without a byte
+        // order mark, and an internal entity of a UTF-16 workbook part
+        {"doctype16le.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml: 含有文档类型声明(DOCTYPE)")},
+        {"doctype16be.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml: 含有文档类型声明(DOCTYPE)")},
+        {"entity16.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/workbook.xml: 含有文档类型声明(DOCTYPE)")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

@@ -124,6 +124,76 @@ TEST_F(BackupTest, DamagedOrForeignFileIsRefusedAndNothingChanges)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(table("person"))).toInt(), 1);
 }
 
+// A backup that cannot be made says whose fault it is: SQLite copies the
+// database page for page, so a damaged page of the database itself is named
+// as the database's damage, not the backup file's; a pg_dump that fails
+// shows its own English text under the system's sentence. Neither leaves a
+// file in the folder.
+TEST_F(BackupTest, AFailedBackupSaysWhatFailed)
+{
+    QString reason;
+    if (t.kind() == DbKind::SQLite) {
+        // enough rows for the table to span several pages; its last leaf
+        // page gets a type no b-tree page has
+        db().exec(QStringLiteral("create table filler (x varchar(200))"));
+        for (int i = 0; i < 400; ++i)
+            db().exec(QStringLiteral("insert into filler values (?)"), {QString(150, QChar(u'a' + i % 26))});
+        const QString file = db().handle().databaseName();
+        const int pageSize = db().scalar(QStringLiteral("pragma page_size")).toInt();
+        qint64 page = db().scalar(QStringLiteral("select rootpage from sqlite_master where name='filler'")).toLongLong();
+        db().scalar(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        db().close();
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            for (;;) {
+                ASSERT_TRUE(f.seek((page - 1) * pageSize));
+                const QByteArray head = f.read(12);
+                ASSERT_EQ(head.size(), 12);
+                if (quint8(head.at(0)) == 0x0d)
+                    break;
+                ASSERT_EQ(quint8(head.at(0)), 0x05) << "the table spans one page only";
+                page = (quint32(quint8(head.at(8))) << 24) | (quint32(quint8(head.at(9))) << 16)
+                       | (quint32(quint8(head.at(10))) << 8) | quint32(quint8(head.at(11)));
+            }
+            ASSERT_TRUE(f.seek((page - 1) * pageSize));
+            ASSERT_EQ(f.write(QByteArray(1, char(0x42))), 1);
+        }
+        db().reopenIfClosed();
+        try {
+            Backup::backupDatabase(db(), folder.path(), kNow);
+        } catch (const BackupError &e) {
+            reason = e.reason();
+        }
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("当前数据库已损坏, 无法备份: "))) << reason.toStdString();
+    } else {
+        // a pg_dump that cannot reach the server, as a wrong password makes it
+        QTemporaryDir tools;
+        const QString dump = tools.filePath(QStringLiteral("pg_dump"));
+        {
+            QFile f(dump);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho 'pg_dump: error: connection to server failed: FATAL:  password authentication "
+                    "failed for user \"clerk\"' >&2\nexit 1\n");
+        }
+        QFile::setPermissions(dump, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray saved = qgetenv("ATTEND_PG_BINDIR");
+        qputenv("ATTEND_PG_BINDIR", QFile::encodeName(tools.path()));
+        try {
+            Backup::backupDatabase(db(), folder.path(), kNow);
+        } catch (const BackupError &e) {
+            reason = e.reason();
+        }
+        if (saved.isNull())
+            qunsetenv("ATTEND_PG_BINDIR");
+        else
+            qputenv("ATTEND_PG_BINDIR", saved);
+        EXPECT_EQ(reason, QStringLiteral("无法导出数据库, 备份没有完成:\npg_dump: error: connection to server failed: FATAL:  "
+                                         "password authentication failed for user \"clerk\""));
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(BackupTest, AnotherConnectionAtWork)
 {
     addPerson(QStringLiteral("A001"), QStringLiteral("张三"));

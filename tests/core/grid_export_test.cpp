@@ -4,6 +4,7 @@
 #include "core/grid/gridsource.h"
 #include "database/dberror.h"
 #include "kernel/gbk.h"
+#include "tests/common/writefailures.h"
 #include "tests/core/support/xlsxread.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -197,15 +200,33 @@ TEST_F(GridExportTest, FootersFollowTheRows)
     EXPECT_EQ(fromGbk(read(path)), "\"甲\",\"乙\"\r\n\"x\",\"1\"\r\n\"共有记录: 1 条\",\"\"\r\n");
 }
 
-TEST_F(GridExportTest, AFolderThatDoesNotExistFailsWithoutAFile)
+// A file that cannot be written names its cause in the system's words, the
+// file's name first, for every kind: a folder of the file's name in the
+// way, a folder that does not exist, the file-size limit reached half-way
+// (the writer's reason kept for the spreadsheet too). Nothing is left.
+TEST_F(GridExportTest, AFailedWriteNamesItsCauseForEveryKind)
 {
-    for (ExportKind kind : {ExportKind::Csv, ExportKind::Xlsx}) {
-        ExportOptions o;
-        o.kind = kind;
-        QString error;
-        EXPECT_FALSE(WriteGridExport(persons(), o, dir.filePath("missing/a.out"), &error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    // far more than the limit of a few kilobytes
+    QList<QStringList> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows << QStringList{QString::number(i), QStringLiteral("第%1行的姓名").arg(i)};
+    const TableGridSource many({column("emp_no", "工号", 6), column("emp_name", "姓名", 8)}, rows);
+    for (const ExportKindInfo &kind : ExportKinds()) {
+        for (const WriteFailureCase &c : WriteFailureCases(QStringLiteral("导出.") + kind.extension)) {
+            SCOPED_TRACE(kind.extension.toStdString() + ": " + c.what);
+            QTemporaryDir folder;
+            const QString target = folder.filePath(c.target);
+            c.prepare(target);
+            const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            ExportOptions o;
+            o.kind = kind.kind;
+            bool written = true;
+            QString error;
+            c.around([&] { written = WriteGridExport(many, o, target, &error); });
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + u'\n' + c.reason);
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        }
     }
 }
 

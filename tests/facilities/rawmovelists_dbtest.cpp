@@ -106,7 +106,7 @@ TEST_F(RawMoveListsTest, TheTreeAndTabsIndex)
     EXPECT_TRUE(RawMoveIndex::categories(db(), WarehouseVariant::Materials).isEmpty());
 }
 
-TEST_F(RawMoveListsTest, ANewMovementStartsFromTheLatest)
+TEST_F(RawMoveListsTest, ANewMovementStartsFromTheLatestWithoutItsQuantities)
 {
     buildWarehouse();
     const QDate today(2026, 12, 16);
@@ -120,13 +120,16 @@ TEST_F(RawMoveListsTest, ANewMovementStartsFromTheLatest)
     move(QStringLiteral("A01"), 10, 0);
     move(QStringLiteral("C01"), 6, 0);
     move(QStringLiteral("A01"), 0, 3, QStringLiteral("张三"), QString(), QDate(2026, 12, 5));
-    // the latest movement, its quantities too; 承上结余 the item's balance now
+    // the latest movement but for its quantities and amount, which start
+    // empty (a copied issue of 3 was one 确定 from an issue nobody meant);
+    // 承上结余 the item's balance now
     const RawMovement next = RawMoveForm::newMovement(db(), WarehouseVariant::Goods, false, today);
     EXPECT_EQ(next.st_no, QStringLiteral("A01"));
     EXPECT_EQ(next.stcode, QStringLiteral("铅笔"));
     EXPECT_EQ(next.fdate, QDate(2026, 12, 5));
-    EXPECT_EQ(next.fout, Decimal(3));
     EXPECT_TRUE(next.fin.isZero());
+    EXPECT_TRUE(next.fout.isZero());
+    EXPECT_TRUE(next.amount.isZero());
     EXPECT_EQ(next.prefix, QStringLiteral("O"));
     EXPECT_EQ(next.emp_name, QStringLiteral("张三"));
     EXPECT_EQ(next.price, Decimal(2));

@@ -6,6 +6,7 @@
 #include "core/ui/frmflashfind.h"
 #include "core/ui/frmpicklist.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/datagridsource.h"
 #include "core/ui/listwindow.h"
 #include "database/dialect.h"
 #include "facilities/rawmovepurge.h"
@@ -578,6 +579,19 @@ TEST_F(RawMoveWindowTest, PurgeTrackAndTheHistory)
         EXPECT_EQ(column(v->qryNow, QStringLiteral("issue")), QStringList{QString::number(third)});
         EXPECT_EQ(Decimal::parse(v->edtInitBal->text()), Decimal(7));
         EXPECT_EQ(Decimal::parse(v->edtBal->text()), Decimal(12));
+        // the kind in words in both lists, under 进出
+        const auto kinds = [](const GridModel *m) {
+            QStringList words;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->column(c).field.compare(QStringLiteral("prefix"), Qt::CaseInsensitive) == 0) {
+                    EXPECT_EQ(m->column(c).title, QStringLiteral("进出"));
+                    for (int r = 0; r < m->rowCount(); ++r)
+                        words << m->displayText(r, c);
+                }
+            return words;
+        };
+        EXPECT_EQ(kinds(v->qryOld), (QStringList{"进", "出"}));
+        EXPECT_EQ(kinds(v->qryNow), QStringList{"进"});
         QTest::mouseClick(v->btnClose, Qt::LeftButton);
     });
     QTest::mouseClick(w.F5BTN, Qt::LeftButton);
@@ -588,6 +602,18 @@ TEST_F(RawMoveWindowTest, PurgeTrackAndTheHistory)
     EXPECT_EQ(h.windowTitle(), QStringLiteral("物品旧数据查询"));
     EXPECT_EQ(column(h.dset1, QStringLiteral("issue")), (QStringList{QString::number(first), QString::number(second)}));
     EXPECT_EQ(column(h.dset1, QStringLiteral("bal")), (QStringList{"10", "7"}));
+    // the kind in words in the history too, in what its export takes
+    const QList<GridSourceColumn> shownColumns = DataGridSource(*h.DBGrid1).columns();
+    const auto io = std::find_if(shownColumns.begin(), shownColumns.end(),
+                                 [](const GridSourceColumn &c) { return c.field.compare(QStringLiteral("prefix"), Qt::CaseInsensitive) == 0; });
+    ASSERT_NE(io, shownColumns.end());
+    EXPECT_EQ(io->title, QStringLiteral("进出"));
+    QStringList kinds;
+    DataGridSource(*h.DBGrid1).forEachRow([&](int, const QStringList &texts) {
+        kinds << texts.at(int(io - shownColumns.begin()));
+        return true;
+    });
+    EXPECT_EQ(kinds, (QStringList{"进", "出"}));
     h.DBGrid1->setCurrentRow(1);
     whenModal<TFrmRaw_ad>([&](TFrmRaw_ad *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("物品旧数据查询显示"));

@@ -205,6 +205,12 @@ TEST_F(RawReportsTest, TheMovementListOfARange)
                                  "9,969.50", "9,981.75", "2024-02-10"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(t.contains(QStringLiteral("30.50")));  // January's issue lies outside
+    // the kind in words under 进出, as the screen shows it; never the codes
+    EXPECT_TRUE(t.contains(QStringLiteral("进出")));
+    EXPECT_TRUE(t.contains(QStringLiteral("进")));
+    EXPECT_TRUE(t.contains(QStringLiteral("出")));
+    for (const char *code : {"I/O", "I", "O"})
+        EXPECT_FALSE(t.contains(QString::fromUtf8(code))) << code;
     // the totals of receipts and issues
     const qsizetype total = t.indexOf(QStringLiteral("合计:"));
     ASSERT_GE(total, 0);

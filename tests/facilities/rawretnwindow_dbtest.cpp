@@ -110,6 +110,12 @@ TEST_F(RawRetnWindowTest, TheTreeOfPersonsAndArticlesChoosesTheRows)
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("X1"), QStringLiteral("X1"), QStringLiteral("H1")}));
     w.TreeView1->setCurrentItem(node(w.TreeView1, QStringLiteral("工衣(X1)")));
     EXPECT_EQ(listed(w, QStringLiteral("prefix")), (QStringList{QStringLiteral("O"), QStringLiteral("I")}));
+    // the kind shown in words, in the list and in what leaves it
+    QStringList kinds;
+    for (int c = 0; c < w.dset1->columnCount(); ++c)
+        if (w.dset1->column(c).field == QStringLiteral("prefix"))
+            kinds << w.dset1->data(w.dset1->index(0, c)).toString() << w.dset1->displayText(1, c);
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("出"), QStringLiteral("进")}));
     // a lending is painted as an issue, a return white
     EXPECT_EQ(w.dset1->data(w.dset1->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(247, 248, 224));
     EXPECT_EQ(w.dset1->data(w.dset1->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
@@ -124,7 +130,7 @@ TEST_F(RawRetnWindowTest, AddingThroughTheDialogLendsFromStock)
     w.show();
     whenModal<TFrmRawRetn_ad>([&](TFrmRawRetn_ad *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("归还物品领用记录增加"));
-        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("O"));
+        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("出"));
         // the item from the picker
         whenModal<TFrmSelect>([](TFrmSelect *s) {
             QTest::keyClicks(s->Edit1, QStringLiteral("S002"));
@@ -182,7 +188,7 @@ TEST_F(RawRetnWindowTest, ChangingARowToAReturnAndDeletingIt)
         type(d->edtReturned, QStringLiteral("2"));
         // leaving 归还 with a quantity makes the row a return
         d->returnedLeft();
-        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("I"));
+        EXPECT_EQ(d->edtPrefix->text(), QStringLiteral("进"));
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
     });
     QTest::keyClick(w.DBGrid1, Qt::Key_F3);

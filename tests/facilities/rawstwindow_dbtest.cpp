@@ -231,6 +231,12 @@ TEST_F(RawStWindowTest, TheItemsMovementsArePaintedByKind)
         const QVariant issue = io->dset1->data(io->dset1->index(1, 0), Qt::BackgroundRole);
         EXPECT_FALSE(receipt.isValid() && receipt.value<QBrush>().color() == QColor(247, 248, 224));
         EXPECT_EQ(issue.value<QBrush>().color(), QColor(247, 248, 224));
+        // the kind in words under 进出, on screen and in what is exported
+        // or printed from the list; the codes stay in the table
+        EXPECT_EQ(io->dset1->headerData(0, Qt::Horizontal).toString(), QStringLiteral("进出"));
+        EXPECT_EQ(io->dset1->data(io->dset1->index(0, 0)).toString(), QStringLiteral("进"));
+        EXPECT_EQ(io->dset1->displayText(1, 0), QStringLiteral("出"));
+        EXPECT_EQ(io->dset1->value(1, QStringLiteral("prefix")).toString().trimmed(), QStringLiteral("O"));
         QTest::keyClick(io, Qt::Key_Escape);
     });
     QTest::keyClick(&list, Qt::Key_F7);

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The raw-read checker on a small tree made for the test: each way a
-QSqlQuery can be read raw is planted once and reported, the objects with a
-next() of their own and the checked reads are left alone."""
+QSqlQuery can be read raw is planted once and reported (next(), first(),
+last(), previous() and seek(); receivers typed, aliased or untyped; in a
+.inl file and in a source folder named like a build folder), the objects
+with such calls of their own, the checked reads and a real build tree are
+left alone."""
 import os
 import subprocess
 import sys
@@ -54,6 +57,18 @@ void Bank::read()
     while (m_rows.next()) {
     }
 }
+
+// every way a QSqlQuery moves to a row
+void moves(Database &db)
+{
+    QSqlQuery q = db.query("select 1");
+    q.first();
+    q.last();
+    q.previous();
+    q.seek(2);
+    q.seek(-1, true);
+    db.query("select 1").first();
+}
 ''',
     'payroll/bank.h': '''#pragma once
 #include <QSqlQuery>
@@ -71,8 +86,60 @@ void rooms(Database &db)
     }
 }
 ''',
-    # other objects with a next(), checked reads, and text that only looks
-    # like a read
+    # receivers whose type does not show, or stands for a QSqlQuery
+    'payroll/untyped.cpp': '''#include "database/rows.h"
+
+void untyped(Database &db)
+{
+    auto rows = personRows(db);
+    while (rows.next()) {
+    }
+    Rows aliased = db.query("select 1");
+    while (aliased.next()) {
+    }
+    Cursor typedefed(db.handle());
+    typedefed.last();
+    RowReader derived;
+    derived.first();
+    const auto each = [](auto &q) {
+        while (q.next()) {
+        }
+    };
+    each(aliased);
+}
+''',
+    # the types that stand for a QSqlQuery live where the raw reads may be
+    'database/rows.h': '''#pragma once
+#include <QSqlQuery>
+using Rows = QSqlQuery;
+typedef Rows Cursor;
+class RowReader : public Cursor {
+};
+''',
+    # an inline part of a header
+    'payroll/reads.inl': '''inline int countRows(QSqlQuery &q)
+{
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+''',
+    # a source folder that only sounds like a build folder
+    'builder/steps.cpp': '''void steps(QSqlQuery &q)
+{
+    q.next();
+}
+''',
+    # a build tree: made, not written
+    'build-clang/CMakeCache.txt': '',
+    'build-clang/moc_gen.cpp': '''void gen(QSqlQuery &q)
+{
+    q.next();
+}
+''',
+    # other objects with a next(), first(), last() or seek(), checked
+    # reads, and text that only looks like a read
     'platform/files.cpp': '''#include "platform/files.h"
 
 #include "database/rowread.h"
@@ -89,8 +156,14 @@ int files(const QString &dir, Database &db)
     QRegularExpressionMatchIterator m = QRegularExpression("a").globalMatch("aa");
     while (m.hasNext())
         m.next();
-    auto words = QRegularExpression("b").globalMatch("bb");
+    QRegularExpressionMatchIterator words = QRegularExpression("b").globalMatch("bb");
     words.next();
+    auto dirs = QDirIterator(dir);
+    dirs.next();
+    QStringList names{"a"};
+    n += names.first().size() + names.last().size() + dir.first(1).size() + dir.split(",").first().size();
+    QFile file(dir);
+    file.seek(0);
     FormulaLexer lexer("1+2");
     lexer.next();
     QSqlQuery q = db.query("select 1");
@@ -114,6 +187,19 @@ WANTED = [
     'payroll/bank.cpp:33: raw read rows.next(): use nextRow() of database/rowread.h',
     'payroll/bank.cpp:40: raw read m_rows.next(): use nextRow() of database/rowread.h',
     'facilities/rooms.cpp:5: ).next() on a receiver of unknown type: name its type, or read through nextRow()',
+    'payroll/bank.cpp:48: raw read q.first(): use nextRow() of database/rowread.h',
+    'payroll/bank.cpp:49: raw read q.last(): use nextRow() of database/rowread.h',
+    'payroll/bank.cpp:50: raw read q.previous(): use nextRow() of database/rowread.h',
+    'payroll/bank.cpp:51: raw read q.seek(2): use nextRow() of database/rowread.h',
+    'payroll/bank.cpp:52: raw read q.seek(-1, true): use nextRow() of database/rowread.h',
+    'payroll/bank.cpp:53: raw read ).first(): use nextRow() of database/rowread.h',
+    'payroll/untyped.cpp:6: rows.next() on a receiver of unknown type: name its type, or read through nextRow()',
+    'payroll/untyped.cpp:9: raw read aliased.next(): use nextRow() of database/rowread.h',
+    'payroll/untyped.cpp:12: raw read typedefed.last(): use nextRow() of database/rowread.h',
+    'payroll/untyped.cpp:14: raw read derived.first(): use nextRow() of database/rowread.h',
+    'payroll/untyped.cpp:16: q.next() on a receiver of unknown type: name its type, or read through nextRow()',
+    'payroll/reads.inl:4: raw read q.next(): use nextRow() of database/rowread.h',
+    'builder/steps.cpp:3: raw read q.next(): use nextRow() of database/rowread.h',
 ]
 
 
@@ -144,7 +230,8 @@ def main():
         expect(len(lines) == len(WANTED), 'nothing else reported: %s' % sorted(set(lines) - set(WANTED)))
 
         # the same tree read through the checked reader passes
-        for rel in ('payroll/bank.cpp', 'facilities/rooms.cpp'):
+        for rel in ('payroll/bank.cpp', 'facilities/rooms.cpp', 'payroll/untyped.cpp', 'payroll/reads.inl',
+                    'builder/steps.cpp'):
             os.remove(os.path.join(root, rel))
         code, lines = run(root)
         expect(code == 0 and not lines, 'a tree without raw reads passes: %s' % lines)

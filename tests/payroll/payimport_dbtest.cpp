@@ -381,6 +381,32 @@ TEST_F(PayImportTest, RefusalsChangeNothing)
 
 // The database refusing row 8 (王五) after rows 2 had been written: the
 // whole file is rolled back, the message names the row.
+// Workbooks whose parts are in UTF-16 and carry a document type declaration
+// (100,000 attribute declarations, or an internal entity) are refused with
+// the reader's reason as soon as the declaration comes out of the zip, and
+// nothing is stored.
+TEST_F(PayImportTest, AWorkbookWithADocumentTypeInUtf16IsRefused)
+{
+    const std::vector<std::string> before = inputs();
+    const struct {
+        const char *file;
+        const char *part;
+    } cases[] = {
+        {"doctype16le.xlsx", "xl/worksheets/sheet1.xml"},
+        {"doctype16be.xlsx", "xl/worksheets/sheet1.xml"},
+        {"entity16.xlsx", "xl/workbook.xml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QStringLiteral(ATTEND_SOURCE_DIR "/tests/platform/fixtures/") + QString::fromUtf8(c.file);
+        const PayImportResult r = import(request(ImportMatch::EmpNo, u"工号"_s), path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failure, u"请选择EXCEL数据表格！\n文件已损坏或太大: %1: 含有文档类型声明(DOCTYPE), 不是电子表格程序写出的文件 (%2)"_s
+                                 .arg(QString::fromUtf8(c.part), path));
+        EXPECT_EQ(inputs(), before);
+    }
+}
+
 TEST_F(PayImportTest, ARowTheDatabaseRefusesLeavesNothingStored)
 {
     if (t.kind() == DbKind::SQLite) {

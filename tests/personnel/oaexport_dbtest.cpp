@@ -1,10 +1,13 @@
 #include "core/loginstate.h"
+#include "database/dberror.h"
 #include "kernel/gbk.h"
 #include "personnel/oaexport.h"
 #include "personnel/personrecord.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
+#include "tests/common/writefailures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -131,4 +134,31 @@ TEST_F(OaExportTest, HiddenPersonsFollowTheBook)
     EXPECT_EQ(lines(Book::A).size(), 1);
     EXPECT_EQ(lines(Book::B, false).size(), 0);
     EXPECT_EQ(lines(Book::B, true).size(), 1);
+}
+
+// A file that cannot be written names its cause in the system's words, as
+// every export does, and nothing is left behind.
+TEST_F(OaExportTest, AFailedWriteNamesItsCause)
+{
+    QList<QStringList> many;
+    for (int i = 0; i < 2000; ++i)
+        many << QStringList{u"%1"_s.arg(i, 4, 10, QChar(u'0')), u"员工%1"_s.arg(i)};
+    for (const WriteFailureCase &c : WriteFailureCases(u"oa.csv"_s)) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(c.target);
+        c.prepare(target);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QString reason;
+        const auto write = [&] {
+            try {
+                OaExport::writeFile(target, many);
+            } catch (const DbError &e) {
+                reason = e.reason();
+            }
+        };
+        c.around(write);
+        EXPECT_EQ(reason, u"无法写入文件: "_s + target + u'\n' + c.reason);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
 }

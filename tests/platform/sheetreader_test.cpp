@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -622,6 +623,101 @@ TEST(SheetReader, APartWithADocumentTypeIsRefused)
     std::unique_ptr<SheetReader> reader = openOk(plain);
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->text(1, 1), QStringLiteral("a<b"));
+}
+
+// The declaration is looked for in the characters the XML reader reads, not
+// in the bytes: a part in UTF-16 or UTF-32 of either order, with or without
+// a byte order mark, and an internal entity of a UTF-16 workbook part are
+// refused as the UTF-8 ones are. A declaration naming an encoding that
+// reads the part's start otherwise (the reader would go on reading the rest
+// anew) is refused; parts in UTF-16 with nothing hostile read as before.
+TEST(SheetReader, ADocumentTypeIsRefusedInEveryEncoding)
+{
+    QTemporaryDir dir;
+    QByteArray attlist;
+    for (int i = 0; i < 5000; ++i)
+        attlist += "<!ATTLIST c d" + QByteArray::number(i) + " CDATA \"x\">";
+    const QByteArray cells = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>甲</t></is></c></row>";
+    const QByteArray declaredSheet =
+        worksheet(cells).replace("?><worksheet", "?><!DOCTYPE worksheet [<!ELEMENT c ANY>" + attlist + "]><worksheet");
+    // the text in the encoding, its declaration naming `declared` (none: no declaration)
+    const auto encoded = [](const QByteArray &xml, QStringConverter::Encoding e, bool bom, const char *declared) {
+        QString text = QString::fromUtf8(xml);
+        if (!declared)
+            text.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>")));
+        else
+            text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"%1\"").arg(QLatin1String(declared)));
+        QStringEncoder encoder(e, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder(text));
+    };
+    using E = QStringConverter;
+    const QString sheet = QStringLiteral("文件已损坏或太大: xl/worksheets/sheet1.xml: ");
+    const QString doctype = QStringLiteral("含有文档类型声明(DOCTYPE), 不是电子表格程序写出的文件");
+    const struct {
+        const char *file;
+        QByteArray part;  // xl/worksheets/sheet1.xml
+        QString reason;
+    } cases[] = {
+        {"le-bom.xlsx", encoded(declaredSheet, E::Utf16LE, true, "UTF-16"), sheet + doctype},
+        {"be-bom.xlsx", encoded(declaredSheet, E::Utf16BE, true, "UTF-16"), sheet + doctype},
+        {"le.xlsx", encoded(declaredSheet, E::Utf16LE, false, "UTF-16LE"), sheet + doctype},
+        {"be.xlsx", encoded(declaredSheet, E::Utf16BE, false, "UTF-16BE"), sheet + doctype},
+        {"be-undeclared.xlsx", encoded(declaredSheet, E::Utf16BE, false, nullptr), sheet + doctype},
+        {"utf32.xlsx", encoded(declaredSheet, E::Utf32LE, true, "UTF-32"), sheet + doctype},
+        {"latin1.xlsx", encoded(declaredSheet, E::Latin1, false, "ISO-8859-1"), sheet + doctype},
+        // a UTF-8 start declaring UTF-16LE, the declaration in the UTF-16 rest
+        {"switch.xlsx",
+         worksheet("").left(worksheet("").indexOf("?>") + 2).replace("UTF-8", "UTF-16LE")
+             + encoded(declaredSheet.mid(declaredSheet.indexOf("?>") + 2), E::Utf16LE, false, nullptr),
+         sheet + QStringLiteral("XML声明的编码(UTF-16LE)与文件内容的编码不符, 不是电子表格程序写出的文件")},
+        {"endless.xlsx", "<?xml version=\"1.0\"" + QByteArray(2000, ' ') + "?>" + worksheet(cells),
+         sheet + QStringLiteral("XML声明超过1024个字符")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        ASSERT_TRUE(writeZip(path, workbookParts({{"S", "worksheets/sheet1.xml", c.part}})));
+        QString error;
+        EXPECT_EQ(SheetReader::open(path, &error), nullptr);
+        EXPECT_EQ(error, c.reason + QStringLiteral(" (") + path + u')');
+    }
+
+    // the workbook part in UTF-16 without a byte order mark, an internal
+    // entity for a sheet's name
+    Parts entity = workbookParts({{"S", "worksheets/sheet1.xml", worksheet(cells)}});
+    entity["xl/workbook.xml"] = encoded(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE workbook [<!ENTITY n \"表\">]>"
+            + entity["xl/workbook.xml"].replace("name=\"S\"", "name=\"&n;\""),
+        E::Utf16LE, false, "UTF-16LE");
+    const QString entityPath = dir.filePath(QStringLiteral("entity.xlsx"));
+    ASSERT_TRUE(writeZip(entityPath, entity));
+    QString error;
+    EXPECT_EQ(SheetReader::open(entityPath, &error), nullptr);
+    EXPECT_EQ(error, QStringLiteral("文件已损坏或太大: xl/workbook.xml: ") + doctype + QStringLiteral(" (") + entityPath + u')');
+
+    // the committed workbooks of 100,000 attribute declarations (the
+    // imports' tests read them too): the sheet list is never reached
+    for (const char *file : {"doctype16le.xlsx", "doctype16be.xlsx", "entity16.xlsx"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(SheetReader::open(fixture(file), &error), nullptr);
+        EXPECT_TRUE(error.contains(doctype)) << error.toStdString();
+    }
+
+    // every part in UTF-16, nothing hostile: read as the UTF-8 one is
+    Parts sound = workbookParts({{"表一", "worksheets/sheet1.xml", worksheet(cells)}}, "<si><t>乙</t></si>");
+    for (auto &[name, xml] : sound) {
+        if (!xml.startsWith("<?xml"))
+            xml.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+        // the workbook without a byte order mark names its order
+        const bool bom = name != "xl/workbook.xml";
+        xml = encoded(xml, name == "xl/styles.xml" ? E::Utf16BE : E::Utf16LE, bom, bom ? "UTF-16" : "UTF-16LE");
+    }
+    const QString soundPath = dir.filePath(QStringLiteral("sound.xlsx"));
+    ASSERT_TRUE(writeZip(soundPath, sound));
+    std::unique_ptr<SheetReader> reader = openOk(soundPath);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->sheetNames(), QStringList{QStringLiteral("表一")});
+    EXPECT_EQ(reader->text(1, 1), QStringLiteral("甲"));
 }
 
 // Cells take memory by how many there are, not by where they lie; merged

@@ -1,7 +1,7 @@
 // The spreadsheet writer: cells read back from the finished file.
 
 #include "platform/spreadsheet/xlsxbook.h"
-#include "tests/common/smallfiles.h"
+#include "tests/common/writefailures.h"
 #include "tests/core/support/xlsxread.h"
 
 #include <QDir>
@@ -52,29 +52,16 @@ TEST(XlsxBook, AnUnfinishedBookLeavesNoFile)
 // refused at its start or failed at its end, and leaves no file behind.
 TEST(XlsxBook, AFailedWriteNamesItsCause)
 {
-    const struct {
-        const char *what;
-        const char *target;  // in the test's folder
-        const char *reason;
-        std::function<void(const QString &target)> prepare;
-        std::function<void(const std::function<void()> &)> around;
-    } cases[] = {
-        {"a folder in the way", "书.xlsx", "已有同名的文件夹,不能写成文件",
-         [](const QString &target) { QDir().mkpath(target); }, [](const auto &write) { write(); }},
-        {"a missing folder", "没有/书.xlsx", "文件夹不存在", [](const QString &) {},
-         [](const auto &write) { write(); }},
-        {"a file of a folder's name", "文件/书.xlsx", "文件夹不存在",
-         [](const QString &target) {
-             QFile f(QFileInfo(target).absolutePath());
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         },
-         [](const auto &write) { write(); }},
-        {"the file-size limit", "书.xlsx", "文件超过了系统允许的大小", [](const QString &) {},
-         [](const auto &write) { WithSmallFiles(write); }},
-    };
+    QList<WriteFailureCase> cases = WriteFailureCases(QStringLiteral("书.xlsx"));
+    cases.append({"a file of a folder's name", QStringLiteral("文件/书.xlsx"), QStringLiteral("文件夹不存在"),
+                  [](const QString &target) {
+                      QFile f(QFileInfo(target).absolutePath());
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                  },
+                  [](const std::function<void()> &write) { write(); }});
     for (const auto &c : cases) {
         QTemporaryDir dir;
-        const QString target = dir.filePath(QString::fromUtf8(c.target));
+        const QString target = dir.filePath(c.target);
         c.prepare(target);
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         bool written = true;
@@ -87,7 +74,7 @@ TEST(XlsxBook, AFailedWriteNamesItsCause)
             written = book.close(&error);
         });
         EXPECT_FALSE(written) << c.what;
-        EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + u'\n' + QString::fromUtf8(c.reason)) << c.what;
+        EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + u'\n' + c.reason) << c.what;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before) << c.what;
     }
 }

@@ -90,7 +90,7 @@ TEST_F(ScheduleTemplatesTest, NamesAreKeptExactlyBlanksIncluded)
         templates().save(names.at(i), {QStringLiteral("D%1").arg(i)}, QDate(2026, 12, 1 + i));
     EXPECT_EQ(rows(), 3);
     for (int i = 0; i < names.size(); ++i) {
-        const auto days = templates().load(names.at(i));
+        const std::optional<QStringList> days = templates().load(names.at(i));
         ASSERT_TRUE(days) << names.at(i).toStdString();
         EXPECT_EQ(days->first(), QStringLiteral("D%1").arg(i)) << names.at(i).toStdString();
     }

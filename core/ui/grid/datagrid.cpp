@@ -3,9 +3,11 @@
 #include "core/messages.h"
 #include "core/ui/grid/gridheader.h"
 #include "core/ui/grid/gridtools.h"
+#include "database/dberror.h"
 #include "kernel/clocktime.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -117,6 +119,10 @@ void DataGrid::setGridModel(GridModel *model)
     if (model) {
         connect(model, &GridModel::rowsReopened, this, &DataGrid::onRowsReopened);
         connect(model, &GridModel::columnsChanged, this, &DataGrid::onColumnsChanged);
+        // shown after the painting that read the page, not inside it
+        connect(model, &GridModel::pageReadFailed, this, [](const QString &reason) {
+            Msg::error(kPageReadFailedMessage + reason);
+        }, Qt::QueuedConnection);
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
     }
@@ -127,6 +133,22 @@ void DataGrid::setGridModel(GridModel *model)
 QList<GridColumn> DataGrid::columns() const
 {
     return m_model ? m_model->columns() : QList<GridColumn>();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    // the view copies the current cell's text: a row the database failed
+    // to give would copy as empty
+    if (event->matches(QKeySequence::Copy) && m_model && currentIndex().isValid()) {
+        try {
+            m_model->checkedRow(currentIndex().row());
+        } catch (const DbError &e) {
+            Msg::error(kCopyFailedMessage + e.reason());
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)

@@ -15,6 +15,11 @@ class GridHeaderView;
 // of two lines and group headings (GridHeaderView), frozen columns on the
 // left, check boxes for flag columns and a footer line under the columns
 // (the row count "共有记录: n 条" among its texts).
+// A page of rows the database failed to read (shown with its reason), and
+// a copy of a row of such a page (refused with it).
+inline const QString kPageReadFailedMessage = QStringLiteral("读取数据时发生错误, 有些记录无法显示!\n");
+inline const QString kCopyFailedMessage = QStringLiteral("这一行的数据读取失败, 无法复制!\n");
+
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -81,6 +86,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;

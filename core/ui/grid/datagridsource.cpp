@@ -38,20 +38,24 @@ void DataGridSource::forEachRow(const std::function<bool(int, const QStringList 
     if (!m)
         return;
     const int columns = m->columnCount();
+    QList<int> fields;
+    for (int c = 0; c < columns; ++c)
+        fields << m->fieldOfColumn(c);
     if (m_selectedOnly) {
+        // the rows as the grid read them; a page it failed to read stops
+        // the export or print with the database's reason (DbError)
         int n = 0;
         for (int row : m_grid.selectedRowNumbers()) {
+            const QVariantList values = m->checkedRow(row);
             QStringList texts;
-            for (int c = 0; c < columns; ++c)
-                texts << m->displayText(row, c);
+            texts.reserve(columns);
+            for (int f : fields)
+                texts << (f < 0 ? QString() : m->displayText(values.value(f), f));
             if (!fn(n++, texts))
                 return;
         }
         return;
     }
-    QList<int> fields;
-    for (int c = 0; c < columns; ++c)
-        fields << m->fieldOfColumn(c);
     m->forEachRow([&](int row, const QVariantList &values) {
         QStringList texts;
         texts.reserve(columns);
