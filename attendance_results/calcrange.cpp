@@ -3,6 +3,7 @@
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/dayresultwriter.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/sideconnection.h"
@@ -63,20 +64,22 @@ ChunkWork computeChunk(DayInputsReader &reader, const AccountContext &account, c
 }
 
 // Reads and computes the next chunk on a second connection while the
-// current one is written. The next chunk is read inside the current
-// chunk's transaction, after it began: on SQLite the run then holds the
+// current one is written (SQLite). The next chunk is read inside the
+// current chunk's transaction, after it began: the run then holds the
 // write lock, so what is read is what the run would read itself, unless
 // another workstation commits between two chunks' transactions, which the
-// database's data version tells: the chunk is then read again. Without a
-// second connection, or inside a caller's transaction (whose work a second
-// connection would not see), every chunk is read in its own transaction.
+// database's data version tells: the chunk is then read again. On
+// PostgreSQL a chunk reads only once it holds its persons' lock, which a
+// second connection cannot hold for it; without a second connection, or
+// inside a caller's transaction (whose work a second connection would not
+// see), every chunk is read in its own transaction too.
 class ChunkReadAhead {
 public:
     ChunkReadAhead(Database &db, const QString &filename, const AccountContext &account, const QDate &first,
                    const QDate &last, bool useFuzzy, bool wanted)
         : m_db(db), m_filename(filename), m_account(account), m_first(first), m_last(last), m_useFuzzy(useFuzzy)
     {
-        if (wanted && db.transactionDepth() == 0 && first <= last) {
+        if (wanted && db.kind() == DbKind::SQLite && db.transactionDepth() == 0 && first <= last) {
             m_side = std::make_unique<SideConnection>(db);
             if (!m_side->isOpen())
                 m_side.reset();
@@ -190,6 +193,9 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             // after a rollback, not inside the failed transaction
             DayResultWriter writer(db, reader.code());
             Transaction tx(db);
+            // a clerk's change of these persons commits before the chunk
+            // reads, or waits until the chunk has committed
+            PersonLock::Take(db, reader.code(), chunk);
             const ChunkWork work = ahead.take(reader, chunk, chunkAt(end));
             for (qsizetype i = start; i < end && !cancelled; ++i) {
                 if (cancel && cancel()) {
