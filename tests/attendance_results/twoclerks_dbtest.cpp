@@ -281,50 +281,62 @@ TEST_F(TwoClerks, RegistersStoreOneRowWhenTwoClerksMeet)
 // leave and not committed when the run reaches the chunk. The run computes
 // a chunk only once it holds its persons' lock, so the clerk waits for the
 // chunk, or the chunk for the clerk, and the stored day is the day computed
-// afresh from the leave. (On PostgreSQL the run used to write the day it had
-// read before the clerk's save: 旷工 8.00 stayed until the next run.)
+// afresh from the leave; the person is in the run's first chunk, or in the
+// second, which PostgreSQL computes on a second connection. (On PostgreSQL
+// the run used to write the day it had read before the clerk's save: 旷工
+// 8.00 stayed until the next run.)
 TEST_F(TwoClerks, TheMonthRunNeverWritesADayOlderThanAClerksLeave)
 {
-    const QStringList persons{QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")};
-    for (const QString &e : persons)
-        addPerson(e);
-    const QString target = persons.at(1);
-    const auto fullDayLeave = [target](Database &db) { addLeave(db, target, at(5, 8), at(5, 17, 30)); };
-    const auto run = [&persons](Database &db) { Attendance::CalcAttendanceRange(db, kCode, persons, Dec(3), Dec(7), false); };
-    const auto storedIsFresh = [&] {
-        const QHash<QString, QString> stored = row(target, Dec(5));
-        ASSERT_FALSE(stored.isEmpty());
-        EXPECT_EQ(stored.value(QStringLiteral("absent_days")), QStringLiteral("0.00"));
-        calc(target, Dec(5));
-        EXPECT_EQ(row(target, Dec(5)), stored);
-    };
-
+    QStringList persons;
     {
-        SCOPED_TRACE("the clerk saves while the run computes the person's chunk");
-        Database watcher;
-        watcher.open(t.settings());
-        std::unique_ptr<SecondClerk> clerk;
-        Attendance::CalcAttendanceRange(db(), kCode, persons, Dec(3), Dec(7), false,
-                                        [&](const Attendance::RangeProgress &step) {
-                                            if (clerk || step.empNo != target)
-                                                return;
-                                            clerk = std::make_unique<SecondClerk>(t.settings(), fullDayLeave);
-                                            EXPECT_TRUE(clerk->waitsForLock(watcher))
-                                                << "the clerk did not wait for the chunk";
-                                        });
-        ASSERT_TRUE(clerk);
-        clerk->finish();
-        EXPECT_EQ(clerk->failure(), QString());
-        storedIsFresh();
+        Transaction tx(db());
+        for (int i = 0; i < 600; ++i) {
+            persons << QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0'));
+            addPerson(persons.last());
+        }
+        tx.commit();
     }
+    const auto run = [&persons](Database &db) {
+        Attendance::CalcAttendanceRange(db, kCode, persons, Dec(3), Dec(7), false);
+    };
+    for (const QString &target : {persons.at(1), persons.at(550)}) {
+        SCOPED_TRACE(target.toStdString());
+        const auto fullDayLeave = [target](Database &db) { addLeave(db, target, at(5, 8), at(5, 17, 30)); };
+        const auto storedIsFresh = [&] {
+            const QHash<QString, QString> stored = row(target, Dec(5));
+            ASSERT_FALSE(stored.isEmpty());
+            EXPECT_EQ(stored.value(QStringLiteral("absent_days")), QStringLiteral("0.00"));
+            calc(target, Dec(5));
+            EXPECT_EQ(row(target, Dec(5)), stored);
+        };
+        {
+            SCOPED_TRACE("the clerk saves while the run computes the person's chunk");
+            Database watcher;
+            watcher.open(t.settings());
+            std::unique_ptr<SecondClerk> clerk;
+            Attendance::CalcAttendanceRange(db(), kCode, persons, Dec(3), Dec(7), false,
+                                            [&](const Attendance::RangeProgress &step) {
+                                                if (clerk || step.empNo != target)
+                                                    return;
+                                                clerk = std::make_unique<SecondClerk>(t.settings(), fullDayLeave);
+                                                EXPECT_TRUE(clerk->waitsForLock(watcher))
+                                                    << "the clerk did not wait for the chunk";
+                                            });
+            ASSERT_TRUE(clerk);
+            clerk->finish();
+            EXPECT_EQ(clerk->failure(), QString());
+            storedIsFresh();
+        }
 
-    db().exec(QStringLiteral("delete from LeaveRec%1").arg(kCode));
-    calc(target, Dec(5));
-    ASSERT_EQ(row(target, Dec(5)).value(QStringLiteral("absent_days")), QStringLiteral("8.00"));
-    {
-        SCOPED_TRACE("the run reaches the chunk while the clerk's leave is not committed");
-        meet([&](Database &db, const QString &) { fullDayLeave(db); }, run, target);
-        storedIsFresh();
+        db().exec(QStringLiteral("delete from LeaveRec%1").arg(kCode));
+        calc(target, Dec(5));
+        ASSERT_EQ(row(target, Dec(5)).value(QStringLiteral("absent_days")), QStringLiteral("8.00"));
+        {
+            SCOPED_TRACE("the run reaches the chunk while the clerk's leave is not committed");
+            meet([&](Database &db, const QString &) { fullDayLeave(db); }, run, target);
+            storedIsFresh();
+        }
+        db().exec(QStringLiteral("delete from LeaveRec%1").arg(kCode));
     }
 }
 
