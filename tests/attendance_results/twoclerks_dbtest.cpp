@@ -16,11 +16,11 @@
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dailyapproval.h"
 #include "attendance_results/manualpunch.h"
-#include "core/loginstate.h"
 #include "database/database.h"
 #include "personnel/batchedit.h"
 #include "personnel/personrecord.h"
 #include "tests/attendance_results/support/daystorefixture.h"
+#include "tests/common/loginaccount.h"
 #include "tests/common/secondclerk.h"
 
 #include <functional>
@@ -375,16 +375,7 @@ TEST_F(TwoClerks, ALeaveAgainstAJustCommittedApprovalReportsTheDayKept)
 TEST_F(TwoClerks, BatchEditAndALeaveBatchBehindAThirdClerkBothFinish)
 {
     // 批量修改 works in the login's account; the test's own is put back
-    struct LoginAccount {
-        QString code = AccountCode;
-        QString suffix = TableSuffix;
-        ~LoginAccount()
-        {
-            AccountCode = code;
-            TableSuffix = suffix;
-        }
-    } login;
-    ApplyBookSuffix(kCode, false);
+    const LoginAccount login(kCode);
     QStringList persons;
     for (int i = 6; i >= 1; --i)
         persons.prepend(QStringLiteral("B0%1").arg(i));
