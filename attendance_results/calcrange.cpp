@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QMap>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -149,114 +148,106 @@ private:
     ChunkWork m_ahead;
 };
 
-// On PostgreSQL every second chunk of a run is computed on a second
-// connection, beside the chunk the run computes itself: in a transaction of
-// its own that takes the chunk's persons' lock before it reads, writes the
-// days and stays open. The two chunks are different persons, so neither
-// waits for the other. The run commits it only after its own chunk before
-// it, once it has told the chunk's progress and asked for cancel, so that
-// what a run leaves committed is whole chunks from its start, as on one
-// connection. Not inside a caller's transaction, whose work a second
+// On PostgreSQL the next chunk is read and computed ahead, while the run
+// writes the current one, by a second connection that first takes the
+// chunk's persons' lock in a transaction of its own and holds it until the
+// run has written and committed that chunk: a clerk's change of these
+// persons commits before the chunk is read, or waits until its days are
+// committed. Two such connections take turns, so the next chunk's lock is
+// taken while the current one's is still held; it is taken only once the
+// current one's is, so the run takes its persons' locks in number order, as
+// every batch does. The connections hold no result rows (the run writes
+// them all), and the run waits for a chunk only after it has committed the
+// one before. Not inside a caller's transaction, whose work a second
 // connection would not see.
-class SideChunks {
+class LockedReadAhead {
 public:
-    SideChunks(Database &db, const QString &filename, const AccountContext &account, const QDate &first,
-               const QDate &last, bool useFuzzy, bool wanted)
+    LockedReadAhead(Database &db, const QString &filename, const AccountContext &account, const QDate &first,
+                    const QDate &last, bool useFuzzy, bool wanted)
         : m_filename(filename), m_account(account), m_first(first), m_last(last), m_useFuzzy(useFuzzy)
     {
-        if (wanted && db.kind() == DbKind::PostgreSQL && db.transactionDepth() == 0 && first <= last) {
-            m_side = std::make_unique<SideConnection>(db);
-            if (!m_side->isOpen())
-                m_side.reset();
-        }
-    }
-    ~SideChunks()
-    {
-        if (!m_side)
+        if (!wanted || db.kind() != DbKind::PostgreSQL || db.transactionDepth() != 0 || first > last)
             return;
-        try {
-            if (m_started)
-                wait();
-        } catch (const DbError &) {
-            // the chunk rolled itself back
+        for (Slot &slot : m_slots) {
+            slot.side = std::make_unique<SideConnection>(db);
+            if (!slot.side->isOpen()) {
+                m_slots[0].side.reset();
+                m_slots[1].side.reset();
+                return;
+            }
         }
-        try {
-            end(false);
-        } catch (const DbError &) {
+    }
+    ~LockedReadAhead()
+    {
+        for (Slot &slot : m_slots) {
+            if (!slot.side)
+                continue;
+            try {
+                if (slot.posted)
+                    slot.side->wait();
+            } catch (const DbError &) {
+                // the chunk let go of its lock itself
+            }
+            try {
+                release(slot);
+            } catch (const DbError &) {
+            }
         }
     }
 
-    bool isOpen() const { return m_side != nullptr; }
+    bool isOpen() const { return m_slots[0].side != nullptr; }
 
-    // Starts the chunk: lock, read, compute and write, the transaction left open.
-    void start(const QStringList &chunk)
+    // Locks, reads and computes the chunk of that number on its connection.
+    void start(int index, const QStringList &chunk)
     {
-        m_started = true;
-        m_side->post(
-            [this, chunk](Database &side) {
+        Slot &slot = m_slots[index % 2];
+        slot.posted = true;
+        slot.side->post(
+            [this, &slot, chunk](Database &side) {
                 DayInputsReader reader(side, m_filename);
-                // the writer outlives the transaction, as on the run's own connection
-                m_writer = std::make_unique<DayResultWriter>(side, reader.code());
-                m_tx.emplace(side);
+                slot.tx.emplace(side);
                 try {
                     PersonLock::Take(side, reader.code(), chunk);
-                    m_work = computeChunk(reader, m_account, chunk, m_first, m_last, m_useFuzzy);
-                    for (const QString &empNo : chunk) {
-                        const auto days = m_work.days.constFind(empNo);
-                        if (days == m_work.days.constEnd())
-                            continue;
-                        for (const DayResult &r : *days)
-                            if (r.write)
-                                m_writer->add(r);
-                    }
-                    m_writer->flush();
+                    slot.work = computeChunk(reader, m_account, chunk, m_first, m_last, m_useFuzzy);
                 } catch (...) {
-                    m_tx.reset();
-                    m_writer.reset();
+                    slot.tx.reset();
                     throw;
                 }
             },
             SideConnection::Wrap::Bare);
     }
 
-    // Waits for the chunk; throws its DbError (nothing of it is left then).
-    const ChunkWork &wait()
+    // The chunk's work, its lock held; throws its DbError.
+    ChunkWork take(int index)
     {
-        m_started = false;
-        m_side->wait();
-        return m_work;
+        Slot &slot = m_slots[index % 2];
+        slot.posted = false;
+        slot.side->wait();
+        return std::move(slot.work);
     }
 
-    // Commits the chunk (or rolls it back) and waits; the rows written.
-    qint64 end(bool commit)
-    {
-        qint64 written = 0;
-        m_side->post(
-            [this, commit, &written](Database &) {
-                if (m_tx && commit) {
-                    m_tx->commit();
-                    written = m_writer->written();
-                }
-                m_tx.reset();
-                m_writer.reset();
-                m_work = ChunkWork();
-            },
-            SideConnection::Wrap::Bare);
-        m_side->wait();
-        return written;
-    }
+    // Lets go of the chunk's lock once the run has committed it (or given it up).
+    void done(int index) { release(m_slots[index % 2]); }
 
 private:
+    struct Slot {
+        std::unique_ptr<SideConnection> side;
+        std::optional<Transaction> tx;  // used on the slot's thread only
+        ChunkWork work;
+        bool posted = false;
+    };
+
+    static void release(Slot &slot)
+    {
+        slot.side->post([&slot](Database &) { slot.tx.reset(); }, SideConnection::Wrap::Bare);
+        slot.side->wait();
+    }
+
     QString m_filename;
     AccountContext m_account;
     QDate m_first, m_last;
     bool m_useFuzzy;
-    // used on the side's thread only, between start() and end()
-    std::unique_ptr<DayResultWriter> m_writer;
-    std::optional<Transaction> m_tx;
-    ChunkWork m_work;
-    bool m_started = false;
-    std::unique_ptr<SideConnection> m_side;  // last: its thread goes first
+    Slot m_slots[2];
 };
 
 }  // namespace
@@ -291,75 +282,69 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
         return chunk;
     };
     ChunkReadAhead ahead(db, reader.code().text(), account, first, last, useFuzzy, persons.size() > kChunkPersons);
-    SideChunks side(db, reader.code().text(), account, first, last, useFuzzy, persons.size() > kChunkPersons);
+    LockedReadAhead locked(db, reader.code().text(), account, first, last, useFuzzy,
+                           persons.size() > kChunkPersons);
+    if (locked.isOpen())
+        locked.start(0, chunkAt(0));
 
-    // The chunk's persons in order: progress told, cancel asked, the days
-    // computed handed to write. False when cancelled.
-    struct Tally {
-        int personDays = 0;
-        int persons = 0;
-    };
-    const auto walk = [&](qsizetype start, qsizetype end, const ChunkWork &work, Tally &tally,
-                          const std::function<void(const DayResult &)> &write) {
-        for (qsizetype i = start; i < end; ++i) {
-            if (cancel && cancel())
-                return false;
-            const Listed &listed = persons.at(i);
-            const auto person = work.inputs.constFind(listed.empNo);
-            const auto days = work.days.constFind(listed.empNo);
-            int computed = 0;
-            if (days != work.days.constEnd()) {
-                for (const DayResult &r : *days) {
-                    ++computed;
-                    if (write && r.write)
-                        write(r);
-                }
-            }
-            tally.personDays += computed * listed.entries;
-            if (computed > 0)
-                ++tally.persons;
-            if (progress) {
-                step.empNo = listed.empNo;
-                step.empName = days != work.days.constEnd() ? person->info.empName : QString();
-                for (int e = 0; e < listed.entries; ++e, ++entryIndex) {
-                    step.personIndex = entryIndex;
-                    for (int k = 0; k < dayCount; ++k) {
-                        step.dayIndex = k;
-                        step.day = from.addDays(k);
-                        progress(step);
-                    }
-                }
-            } else {
-                entryIndex += listed.entries;
-            }
-        }
-        return true;
-    };
-    const auto failed = [](const QStringList &chunk, const DbError &e) {
-        return DbError(QStringLiteral("考勤计算失败 (%1 - %2): %3").arg(chunk.first(), chunk.last(), e.reason()),
-                       e.statement());
-    };
-
-    for (qsizetype start = 0; start < persons.size();) {
+    int index = 0;
+    for (qsizetype start = 0; start < persons.size(); start += kChunkPersons, ++index) {
         const qsizetype end = qMin(start + kChunkPersons, persons.size());
-        const qsizetype sideEnd = side.isOpen() ? qMin(end + kChunkPersons, persons.size()) : end;
         const QStringList chunk = chunkAt(start);
-        const QStringList sideChunk = sideEnd > end ? chunkAt(end) : QStringList();
-        if (!sideChunk.isEmpty())
-            side.start(sideChunk);
 
-        Tally tally;
+        int chunkPersonDays = 0;
+        int chunkPersons = 0;
         bool cancelled = false;
         try {
             // the writer outlives the transaction: its statements are freed
             // after a rollback, not inside the failed transaction
             DayResultWriter writer(db, reader.code());
             Transaction tx(db);
-            // a clerk's change of these persons commits before the chunk
-            // reads, or waits until the chunk has committed
-            PersonLock::Take(db, reader.code(), chunk);
-            const ChunkWork work = ahead.take(reader, chunk, chunkAt(end));
-            cancelled = !walk(start, end, work, tally, [&writer](const DayResult &r) { writer.add(r); });
+            ChunkWork work;
+            if (locked.isOpen()) {
+                work = locked.take(index);
+                if (end < persons.size())
+                    locked.start(index + 1, chunkAt(end));
+            } else {
+                // a clerk's change of these persons commits before the
+                // chunk reads, or waits until the chunk has committed
+                PersonLock::Take(db, reader.code(), chunk);
+                work = ahead.take(reader, chunk, chunkAt(end));
+            }
+            for (qsizetype i = start; i < end && !cancelled; ++i) {
+                if (cancel && cancel()) {
+                    cancelled = true;
+                    break;
+                }
+                const Listed &listed = persons.at(i);
+                const auto person = work.inputs.constFind(listed.empNo);
+                const auto days = work.days.constFind(listed.empNo);
+                int computed = 0;
+                if (days != work.days.constEnd()) {
+                    for (const DayResult &r : *days) {
+                        ++computed;
+                        if (r.write)
+                            writer.add(r);
+                    }
+                }
+                chunkPersonDays += computed * listed.entries;
+                if (computed > 0)
+                    ++chunkPersons;
+                if (progress) {
+                    step.empNo = listed.empNo;
+                    step.empName = days != work.days.constEnd() ? person->info.empName : QString();
+                    for (int e = 0; e < listed.entries; ++e, ++entryIndex) {
+                        step.personIndex = entryIndex;
+                        for (int k = 0; k < dayCount; ++k) {
+                            step.dayIndex = k;
+                            step.day = from.addDays(k);
+                            progress(step);
+                        }
+                    }
+                } else {
+                    entryIndex += listed.entries;
+                }
+            }
             if (cancelled) {
                 // a cancelled chunk leaves nothing of itself: the committed
                 // chunks before it stay whole
@@ -367,37 +352,20 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             } else {
                 writer.flush();
                 tx.commit();
-                outcome.personDays += tally.personDays;
-                outcome.persons += tally.persons;
+                outcome.personDays += chunkPersonDays;
+                outcome.persons += chunkPersons;
                 outcome.written += int(writer.written());
             }
+            if (locked.isOpen())
+                locked.done(index);
         } catch (const DbError &e) {
-            throw failed(chunk, e);
+            throw DbError(QStringLiteral("考勤计算失败 (%1 - %2): %3").arg(chunk.first(), chunk.last(), e.reason()),
+                          e.statement());
         }
         if (cancelled) {
             outcome.cancelled = true;
             break;
         }
-        if (!sideChunk.isEmpty()) {
-            Tally sideTally;
-            try {
-                const ChunkWork &work = side.wait();
-                cancelled = !walk(end, sideEnd, work, sideTally, {});
-                const qint64 written = side.end(!cancelled);
-                if (!cancelled) {
-                    outcome.personDays += sideTally.personDays;
-                    outcome.persons += sideTally.persons;
-                    outcome.written += int(written);
-                }
-            } catch (const DbError &e) {
-                throw failed(sideChunk, e);
-            }
-            if (cancelled) {
-                outcome.cancelled = true;
-                break;
-            }
-        }
-        start = sideEnd;
     }
     return outcome;
 }
