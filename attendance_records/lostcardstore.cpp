@@ -2,11 +2,11 @@
 
 #include "attendance_records/registerrows.h"
 #include "core/accounttables.h"
+#include "core/liveholders.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
-#include "kernel/cardno.h"
 
 #include <QSqlQuery>
 
@@ -56,19 +56,9 @@ std::optional<LostCardStore::Person> LostCardStore::readPerson(const QString &em
 
 void LostCardStore::checkCardFree(const QString &empNo, const QString &card)
 {
-    // the candidates: the card as typed, and the same number with its
-    // leading zeros gone; the card rule decides
-    QString stripped = card;
-    while (stripped.startsWith(u'0'))
-        stripped.remove(0, 1);
-    QSqlQuery q = m_db.query(QStringLiteral("select emp_no,emp_name,card_no from %1 where (cz=0) and (emp_no<>?) "
-                                            "and (trim(card_no)=? or ltrim(trim(card_no),'0')=?) order by emp_no")
-                                 .arg(m_personTable),
-                             {empNo, card, stripped});
-    while (nextRow(q)) {
-        if (CardNo::sameCard(card, q.value(2).toString().trimmed()))
-            throw LostCardRefused(QStringLiteral("新卡号%1已经被 %2 %3 使用!")
-                                      .arg(card, q.value(0).toString().trimmed(), q.value(1).toString().trimmed()),
+    for (const LiveHolders::Holder &h : LiveHolders::find(m_db, m_personTable, LiveHolders::Value::Card, card)) {
+        if (h.empNo != empNo.trimmed())
+            throw LostCardRefused(QStringLiteral("新卡号%1已经被 %2 %3 使用!").arg(card, h.empNo, h.empName),
                                   QStringLiteral("newcard_no"));
     }
 }

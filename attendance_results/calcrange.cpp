@@ -3,6 +3,7 @@
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/dayresultwriter.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/sideconnection.h"
@@ -63,20 +64,22 @@ ChunkWork computeChunk(DayInputsReader &reader, const AccountContext &account, c
 }
 
 // Reads and computes the next chunk on a second connection while the
-// current one is written. The next chunk is read inside the current
-// chunk's transaction, after it began: on SQLite the run then holds the
+// current one is written (SQLite). The next chunk is read inside the
+// current chunk's transaction, after it began: the run then holds the
 // write lock, so what is read is what the run would read itself, unless
 // another workstation commits between two chunks' transactions, which the
 // database's data version tells: the chunk is then read again. Without a
 // second connection, or inside a caller's transaction (whose work a second
 // connection would not see), every chunk is read in its own transaction.
+// PostgreSQL reads a chunk only once it holds the chunk's persons' lock,
+// which a read made ahead would not: see SideChunks below.
 class ChunkReadAhead {
 public:
     ChunkReadAhead(Database &db, const QString &filename, const AccountContext &account, const QDate &first,
                    const QDate &last, bool useFuzzy, bool wanted)
         : m_db(db), m_filename(filename), m_account(account), m_first(first), m_last(last), m_useFuzzy(useFuzzy)
     {
-        if (wanted && db.transactionDepth() == 0 && first <= last) {
+        if (wanted && db.kind() == DbKind::SQLite && db.transactionDepth() == 0 && first <= last) {
             m_side = std::make_unique<SideConnection>(db);
             if (!m_side->isOpen())
                 m_side.reset();
@@ -145,6 +148,108 @@ private:
     ChunkWork m_ahead;
 };
 
+// On PostgreSQL the next chunk is read and computed ahead, while the run
+// writes the current one, by a second connection that first takes the
+// chunk's persons' lock in a transaction of its own and holds it until the
+// run has written and committed that chunk: a clerk's change of these
+// persons commits before the chunk is read, or waits until its days are
+// committed. Two such connections take turns, so the next chunk's lock is
+// taken while the current one's is still held; it is taken only once the
+// current one's is, so the run takes its persons' locks in number order, as
+// every batch does. The connections hold no result rows (the run writes
+// them all), and the run waits for a chunk only after it has committed the
+// one before. Not inside a caller's transaction, whose work a second
+// connection would not see.
+class LockedReadAhead {
+public:
+    LockedReadAhead(Database &db, const QString &filename, const AccountContext &account, const QDate &first,
+                    const QDate &last, bool useFuzzy, bool wanted)
+        : m_filename(filename), m_account(account), m_first(first), m_last(last), m_useFuzzy(useFuzzy)
+    {
+        if (!wanted || db.kind() != DbKind::PostgreSQL || db.transactionDepth() != 0 || first > last)
+            return;
+        for (Slot &slot : m_slots) {
+            slot.side = std::make_unique<SideConnection>(db);
+            if (!slot.side->isOpen()) {
+                m_slots[0].side.reset();
+                m_slots[1].side.reset();
+                return;
+            }
+        }
+    }
+    ~LockedReadAhead()
+    {
+        for (Slot &slot : m_slots) {
+            if (!slot.side)
+                continue;
+            try {
+                if (slot.posted)
+                    slot.side->wait();
+            } catch (const DbError &) {
+                // the chunk let go of its lock itself
+            }
+            try {
+                release(slot);
+            } catch (const DbError &) {
+            }
+        }
+    }
+
+    bool isOpen() const { return m_slots[0].side != nullptr; }
+
+    // Locks, reads and computes the chunk of that number on its connection.
+    void start(int index, const QStringList &chunk)
+    {
+        Slot &slot = m_slots[index % 2];
+        slot.posted = true;
+        slot.side->post(
+            [this, &slot, chunk](Database &side) {
+                DayInputsReader reader(side, m_filename);
+                slot.tx.emplace(side);
+                try {
+                    PersonLock::Take(side, reader.code(), chunk);
+                    slot.work = computeChunk(reader, m_account, chunk, m_first, m_last, m_useFuzzy);
+                } catch (...) {
+                    slot.tx.reset();
+                    throw;
+                }
+            },
+            SideConnection::Wrap::Bare);
+    }
+
+    // The chunk's work, its lock held; throws its DbError.
+    ChunkWork take(int index)
+    {
+        Slot &slot = m_slots[index % 2];
+        slot.posted = false;
+        slot.side->wait();
+        return std::move(slot.work);
+    }
+
+    // Lets go of the chunk's lock once the run has committed it (or given it up).
+    void done(int index) { release(m_slots[index % 2]); }
+
+private:
+    struct Slot {
+        std::unique_ptr<SideConnection> side;
+        std::optional<Transaction> tx;  // used on the slot's thread only
+        ChunkWork work;
+        bool posted = false;
+    };
+
+    static void release(Slot &slot)
+    {
+        slot.side->post([&slot](Database &) { slot.tx.reset(); }, SideConnection::Wrap::Bare);
+        slot.side->wait();
+    }
+
+    QString m_filename;
+    AccountContext m_account;
+    QDate m_first, m_last;
+    bool m_useFuzzy;
+    Slot m_slots[2];
+};
+
 }  // namespace
 
 RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &from,
@@ -177,8 +282,13 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
         return chunk;
     };
     ChunkReadAhead ahead(db, reader.code().text(), account, first, last, useFuzzy, persons.size() > kChunkPersons);
+    LockedReadAhead locked(db, reader.code().text(), account, first, last, useFuzzy,
+                           persons.size() > kChunkPersons);
+    if (locked.isOpen())
+        locked.start(0, chunkAt(0));
 
-    for (qsizetype start = 0; start < persons.size(); start += kChunkPersons) {
+    int index = 0;
+    for (qsizetype start = 0; start < persons.size(); start += kChunkPersons, ++index) {
         const qsizetype end = qMin(start + kChunkPersons, persons.size());
         const QStringList chunk = chunkAt(start);
 
@@ -190,7 +300,17 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             // after a rollback, not inside the failed transaction
             DayResultWriter writer(db, reader.code());
             Transaction tx(db);
-            const ChunkWork work = ahead.take(reader, chunk, chunkAt(end));
+            ChunkWork work;
+            if (locked.isOpen()) {
+                work = locked.take(index);
+                if (end < persons.size())
+                    locked.start(index + 1, chunkAt(end));
+            } else {
+                // a clerk's change of these persons commits before the
+                // chunk reads, or waits until the chunk has committed
+                PersonLock::Take(db, reader.code(), chunk);
+                work = ahead.take(reader, chunk, chunkAt(end));
+            }
             for (qsizetype i = start; i < end && !cancelled; ++i) {
                 if (cancel && cancel()) {
                     cancelled = true;
@@ -236,6 +356,8 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
                 outcome.persons += chunkPersons;
                 outcome.written += int(writer.written());
             }
+            if (locked.isOpen())
+                locked.done(index);
         } catch (const DbError &e) {
             throw DbError(QStringLiteral("考勤计算失败 (%1 - %2): %3").arg(chunk.first(), chunk.last(), e.reason()),
                           e.statement());

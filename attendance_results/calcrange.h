@@ -40,7 +40,10 @@ using CancelFn = std::function<bool()>;
 // duplicates computed once but counted for each entry). Persons without a
 // live row or exempt from computation (uncalatt "是") are passed over; days
 // outside the account term and approved rows are left alone. Persons go in
-// chunks of 500 in emp_no order, one transaction each. Cancel is asked
+// chunks of 500 in emp_no order, one transaction each; a chunk is read only
+// once its persons' lock is held (core/personlock.h), so a clerk's change
+// of one of them is either read or waits until the chunk has committed, and
+// a stored day is never older than a clerk's change. Cancel is asked
 // between persons; the chunk in progress is then rolled back, and the chunks
 // before it stay committed. Throws DbError with nothing of the failing chunk
 // written.

@@ -47,6 +47,7 @@ ChangeOutcome RecomputeAfterChange(Database &db, const QString &filename, const 
     if (changes.isEmpty())
         return outcome;
     DayInputsReader reader(db, filename);
+    reader.setLockResultRows(true);
     // the writer outlives the savepoint: its statements are freed after a
     // rollback, not inside the failed transaction
     DayResultWriter writer(db, reader.code());

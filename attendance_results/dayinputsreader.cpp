@@ -549,12 +549,22 @@ void DayInputsReader::readApproved(const QStringList &empNos, const QDate &from,
 {
     QVariantList params = empValues(empNos);
     params << date(from) << date(to.addDays(1));
+    const QString table = AccountTables::bookTable(QStringLiteral("attendrec"), m_code);
+    const QString persons = personCondition(int(empNos.size()));
+    // locked, every row of the range is read: an approval not yet committed
+    // still shows the row unapproved, and the lock waits for it
+    const bool locking = m_lockResultRows && m_db.kind() == DbKind::PostgreSQL;
     QSqlQuery q = m_db.query(
-        QStringLiteral("select emp_no, fdate from %1 "
-                       "where %2 and cz = 0 and approved = 1 and fdate >= ? and fdate < ?")
-            .arg(AccountTables::bookTable(QStringLiteral("attendrec"), m_code), personCondition(int(empNos.size()))),
+        locking ? QStringLiteral("select emp_no, fdate, approved from %1 where %2 and cz = 0 and fdate >= ? and fdate < ? "
+                                 "order by emp_no, fdate for update")
+                      .arg(table, persons)
+                : QStringLiteral("select emp_no, fdate, approved from %1 "
+                                 "where %2 and cz = 0 and approved = 1 and fdate >= ? and fdate < ?")
+                      .arg(table, persons),
         params);
     while (nextRow(q)) {
+        if (q.value(2).toInt() != 1)
+            continue;
         auto it = out.find(text(q, 0));
         if (it != out.end())
             it->approvedDays.insert(Dialect::dateFromDb(q.value(1)));

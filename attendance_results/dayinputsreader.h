@@ -55,6 +55,12 @@ public:
     QHash<QString, PersonRange> readPersons(const QStringList &empNos, const QDate &from, const QDate &to,
                                             bool useFuzzy, const AccountContext &account);
 
+    // A change's recompute reads the approved days with the stored result
+    // rows of the range locked (PostgreSQL): a daily approval of one of them
+    // that commits meanwhile is waited for and seen, so the day is counted
+    // as kept rather than written over in vain.
+    void setLockResultRows(bool on) { m_lockResultRows = on; }
+
 private:
     void readPersonRows(const QStringList &empNos, QHash<QString, PersonRange> &out);
     void readPunches(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
@@ -78,6 +84,7 @@ private:
 
     Database &m_db;
     AcctCode m_code;
+    bool m_lockResultRows = false;
 };
 
 }  // namespace Attendance

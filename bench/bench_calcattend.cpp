@@ -13,7 +13,8 @@
 //                  month into the empty table (reads, compute, upserts)
 //   recomputation  the same run again, every row rewritten
 // The goals: on SQLite 60,000 person-days/s and within twice the floor; on
-// PostgreSQL 40,000 person-days/s and within five times the floor.
+// PostgreSQL 40,000 person-days/s and within three times the floor, each
+// chunk computed under its persons' lock.
 
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dayresultwriter.h"

@@ -71,6 +71,7 @@ void SideConnection::run(const QString &sqliteFile, int lockTimeoutMs, Database 
 
     for (;;) {
         Job job;
+        Wrap wrap = Wrap::ReadOnlySnapshot;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock, [this] { return m_quit || (m_pending && m_job); });
@@ -78,20 +79,25 @@ void SideConnection::run(const QString &sqliteFile, int lockTimeoutMs, Database 
                 break;
             job = std::move(m_job);
             m_job = nullptr;
+            wrap = m_wrap;
         }
         std::exception_ptr error;
         try {
-            // SQLite: a deferred transaction, which takes no write lock
-            db.exec(db.kind() == DbKind::SQLite
-                        ? QStringLiteral("BEGIN")
-                        : QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-            try {
+            if (wrap == Wrap::Bare) {
                 job(db);
-            } catch (...) {
-                QSqlQuery(db.handle()).exec(QStringLiteral("ROLLBACK"));
-                throw;
+            } else {
+                // SQLite: a deferred transaction, which takes no write lock
+                db.exec(db.kind() == DbKind::SQLite
+                            ? QStringLiteral("BEGIN")
+                            : QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                try {
+                    job(db);
+                } catch (...) {
+                    QSqlQuery(db.handle()).exec(QStringLiteral("ROLLBACK"));
+                    throw;
+                }
+                db.exec(QStringLiteral("COMMIT"));
             }
-            db.exec(QStringLiteral("COMMIT"));
         } catch (...) {
             error = std::current_exception();
         }
@@ -105,7 +111,7 @@ void SideConnection::run(const QString &sqliteFile, int lockTimeoutMs, Database 
     db.close();
 }
 
-void SideConnection::post(Job job)
+void SideConnection::post(Job job, Wrap wrap)
 {
     if (!m_open)
         throw DbError(QStringLiteral("数据库没有连接"));
@@ -114,6 +120,7 @@ void SideConnection::post(Job job)
         if (m_pending)
             throw DbError(QStringLiteral("数据库连接忙"));
         m_job = std::move(job);
+        m_wrap = wrap;
         m_pending = true;
         m_error = nullptr;
     }

@@ -5,7 +5,9 @@
 // while the first connection writes. A connection belongs to the thread that
 // opened it, so the jobs run there and only there. It sees committed data
 // only, never the first connection's open transaction; each job runs in a
-// read-only transaction of its own, so that all it reads is one snapshot.
+// read-only transaction of its own, so that all it reads is one snapshot,
+// unless it is posted to run bare: it then begins and ends its own
+// transactions, which may span several jobs.
 
 #include <QString>
 
@@ -31,8 +33,9 @@ public:
 
     bool isOpen() const { return m_open; }
 
+    enum class Wrap { ReadOnlySnapshot, Bare };
     // Hands a job to the thread; the one before must have been waited for.
-    void post(Job job);
+    void post(Job job, Wrap wrap = Wrap::ReadOnlySnapshot);
     // Waits for the posted job; rethrows what it threw.
     void wait();
 
@@ -42,6 +45,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     Job m_job;
+    Wrap m_wrap = Wrap::ReadOnlySnapshot;
     bool m_pending = false;  // a job posted and not finished
     bool m_started = false;  // the thread has opened its connection (or failed)
     bool m_quit = false;

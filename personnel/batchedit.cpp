@@ -5,6 +5,7 @@
 #include "core/chargeamount.h"
 #include "core/dormstays.h"
 #include "core/dmsys.h"
+#include "core/liveholders.h"
 #include "core/loginstate.h"
 #include "core/personlock.h"
 #include "core/personscope.h"
@@ -73,10 +74,42 @@ void forEachChunk(const QVariantList &keys, const std::function<void(const QStri
 // new card is carried into the person's other tables.
 namespace PersonRules {
 
-bool isUniqueNumber(const QString &column)
+// The card or the attendance number: values one live person holds at most.
+std::optional<LiveHolders::Value> uniqueValue(const QString &column)
 {
-    return column.compare(QStringLiteral("card_no"), Qt::CaseInsensitive) == 0
-        || column.compare(QStringLiteral("finger_no"), Qt::CaseInsensitive) == 0;
+    if (column.compare(QStringLiteral("card_no"), Qt::CaseInsensitive) == 0)
+        return LiveHolders::Value::Card;
+    if (column.compare(QStringLiteral("finger_no"), Qt::CaseInsensitive) == 0)
+        return LiveHolders::Value::FingerNo;
+    return std::nullopt;
+}
+
+// The live persons among the edited rows, by number.
+QStringList livePersons(Database &db, const QString &keyField, const QVariantList &keys)
+{
+    const QString table = PersonRecord::tableName();
+    QStringList out;
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        QSqlQuery q = db.query(QStringLiteral("select emp_no from %1 where %2 in (%3) and (cz=0)")
+                                   .arg(table, columnSql(keyField), marks),
+                               chunk);
+        while (nextRow(q))
+            out << q.value(0).toString().trimmed();
+    });
+    return out;
+}
+
+// The locks of the batch, before anything is read or written: the value's
+// own when it is a card or an attendance number, then the persons' in
+// number order, as every change of several persons takes them, so that a
+// leave batch over the same persons waits for this one or this one for it,
+// and never both crosswise.
+void lock(Database &db, const QString &column, const QVariant &value, const QString &keyField,
+          const QVariantList &keys)
+{
+    if (const auto unique = uniqueValue(column))
+        LiveHolders::lock(db, *unique, value.toString());
+    PersonLock::Take(db, AccountTables::current(), livePersons(db, keyField, keys));
 }
 
 void check(Database &db, const QString &column, const QVariant &value, const QString &keyField,
@@ -85,23 +118,19 @@ void check(Database &db, const QString &column, const QVariant &value, const QSt
     const QString text = value.toString().trimmed();
     if (column.compare(QStringLiteral("sex"), Qt::CaseInsensitive) == 0 && text.isEmpty())
         throw Refused{QStringLiteral("请选择性别!")};
-    if (!isUniqueNumber(column) || text.isEmpty())
+    const std::optional<LiveHolders::Value> unique = uniqueValue(column);
+    if (!unique || text.isEmpty())
         return;
-    const bool card = column.compare(QStringLiteral("card_no"), Qt::CaseInsensitive) == 0;
+    const bool card = *unique == LiveHolders::Value::Card;
     const QString taken = card ? QStringLiteral("卡号已经存在!") : QStringLiteral("考勤登记号已经存在!");
-    // another workstation giving the card meanwhile waits, or is seen below
-    if (card)
-        PersonLock::TakeCard(db, text);
     const QString table = PersonRecord::tableName();
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
     const QString key = columnSql(keyField);
-    const QString col = columnSql(column);
-    // every live holder of the value, and the live rows among the edited ones
+    // every live holder of the value (a card by the card rule), and the live
+    // rows among the edited ones
     QSet<qint64> holders;
-    QSqlQuery q = db.query(QStringLiteral("select issue from %1 where rtrim(%2)=? and %3").arg(table, col, live.sql),
-                           QVariantList{text} + live.params);
-    while (nextRow(q))
-        holders.insert(q.value(0).toLongLong());
+    for (const LiveHolders::Holder &h : LiveHolders::find(db, table, *unique, text))
+        holders.insert(h.issue);
     QSet<qint64> liveEdited;
     forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
         QSqlQuery r = db.query(
@@ -389,10 +418,12 @@ int apply(Database &db, const QString &table, const QString &keyField, const QVa
     const QString sql = QStringLiteral("update %1 set %2=? where %3 in (%4)")
                             .arg(tableSql, columnSql(c->name), columnSql(keyField));
     Transaction tx(db);
-    // checked inside the transaction: another workstation may have given the
-    // card meanwhile
-    if (personTable)
+    // checked inside the transaction, under the locks: another workstation
+    // may have given the card meanwhile
+    if (personTable) {
+        PersonRules::lock(db, c->name, value, keyField, keys);
         PersonRules::check(db, c->name, value, keyField, keys);
+    }
     const std::optional<DayInputs::Reach> reach = personTable ? DayInputs::reachOf(c->name) : std::nullopt;
     const QStringList changed =
         reach ? DayInputs::changing(db, tableSql, *c, value, keyField, keys) : QStringList();

@@ -72,7 +72,9 @@ QVariant checkedValue(Database &db, const Column &c, const Input &in);
 // computed from (team_no, week0..week6, a schedule cell d<n>/d<n>K) has the
 // days of the live persons it changed computed again in that transaction,
 // as the person editor does. Returns the approved days the recompute left
-// alone. Throws Refused for a column not offered, a value that does not
+// alone. On the person table the card's or attendance number's lock and
+// then the live persons' locks (in number order) come before any row is
+// read or written. Throws Refused for a column not offered, a value that does not
 // fit, or a card or attendance number another live person holds or that
 // would go to several live persons; DbError when the database fails
 // (nothing is written then).

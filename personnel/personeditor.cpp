@@ -10,7 +10,7 @@
 #include "core/dormstays.h"
 #include "core/folderfile.h"
 #include "core/loginstate.h"
-#include "core/personlock.h"
+#include "core/liveholders.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -49,8 +49,8 @@ QString lookup(Database &db, const QString &table, const QString &column, const 
         .toString().trimmed();
 }
 
-// Blanks at the end do not make a number or name different: rows stored
-// before values were trimmed still count. Hidden persons count in every book.
+// Blanks at the end do not make a name different: rows stored before values
+// were trimmed still count. Hidden persons count in every book.
 bool liveDuplicate(Database &db, const char *column, const QString &value)
 {
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
@@ -178,25 +178,47 @@ void trimKeyTexts(QVariantMap &row)
     }
 }
 
-std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
-{
-    if ((inserting || changed(row, original, "emp_no")) && liveDuplicate(db, "emp_no", text(row, "emp_no")))
-        return Problem{Field::Number, QStringLiteral("该工号已经存在!")};
-    return std::nullopt;
-}
-
 namespace {
 
-// A new or changed card that a live person holds already.
-std::optional<Problem> cardInUse(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
+// The values one live person holds at most, in the order of their checks
+// and of their locks.
+struct UniqueColumn {
+    const char *column;
+    LiveHolders::Value value;
+    Field field;
+    const char *taken;
+};
+const UniqueColumn kUniqueColumns[] = {
+    {"emp_no", LiveHolders::Value::EmpNo, Field::Number, "该工号已经存在!"},
+    {"finger_no", LiveHolders::Value::FingerNo, Field::FingerNo, "考勤登记号已经存在!"},
+    {"card_no", LiveHolders::Value::Card, Field::CardNo, "卡号已经存在!"},
+};
+
+bool givesValue(const UniqueColumn &u, const QVariantMap &row, const QVariantMap &original, bool inserting)
 {
-    if ((inserting || changed(row, original, "card_no")) && !text(row, "card_no").isEmpty()
-        && liveDuplicate(db, "card_no", text(row, "card_no")))
-        return Problem{Field::CardNo, QStringLiteral("卡号已经存在!")};
+    return (inserting || changed(row, original, u.column)) && !text(row, u.column).isEmpty();
+}
+
+// A new or changed value that another live person holds (a card by the
+// card rule); the person's own row holds nothing against itself.
+std::optional<Problem> heldByAnother(Database &db, const UniqueColumn &u, const QVariantMap &row,
+                                     const QVariantMap &original, bool inserting)
+{
+    if (!givesValue(u, row, original, inserting))
+        return std::nullopt;
+    const qint64 own = inserting ? 0 : row.value(QStringLiteral("issue")).toLongLong();
+    for (const LiveHolders::Holder &h : LiveHolders::find(db, PersonRecord::tableName(), u.value, text(row, u.column)))
+        if (h.issue != own)
+            return Problem{u.field, QString::fromUtf8(u.taken)};
     return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
+{
+    return heldByAnother(db, kUniqueColumns[0], row, original, inserting);
+}
 
 QString lostCardWarning(Database &db, const QString &cardNo)
 {
@@ -221,13 +243,10 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
         return Problem{Field::Sex, QStringLiteral("请选择性别!")};
     if (row.value(QStringLiteral("rz_date")).isNull())
         return Problem{Field::HireDate, QStringLiteral("请输入入职日期!")};
-    if (auto p = checkNumber(db, row, original, inserting))
-        return p;
-    if ((inserting || changed(row, original, "finger_no")) && !text(row, "finger_no").isEmpty()
-        && liveDuplicate(db, "finger_no", text(row, "finger_no")))
-        return Problem{Field::FingerNo, QStringLiteral("考勤登记号已经存在!")};
-    if (auto p = cardInUse(db, row, original, inserting))
-        return p;
+    for (const UniqueColumn &u : kUniqueColumns) {
+        if (auto p = heldByAnother(db, u, row, original, inserting))
+            return p;
+    }
     const QString lost = lostCardWarning(db, text(row, "card_no"));
     if (warning)
         *warning = lost;
@@ -316,12 +335,15 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         throw DbError(QStringLiteral("没有要保存的数据!"));
 
     Transaction tx(db);
-    // the card checked again under its lock: another workstation giving the
-    // card at the same moment (a lost-card replacement, another editor)
-    // either has committed and is seen here, or waits until this one has
-    if ((inserting || changed(row, original, "card_no")) && !text(row, "card_no").isEmpty()) {
-        PersonLock::TakeCard(db, text(row, "card_no"));
-        if (auto p = cardInUse(db, row, original, inserting))
+    // the number, attendance number and card checked again under their
+    // locks: another workstation giving one at the same moment (another
+    // editor, a lost-card replacement, 复职) either has committed and is
+    // seen here, or waits until this one has
+    for (const UniqueColumn &u : kUniqueColumns) {
+        if (!givesValue(u, row, original, inserting))
+            continue;
+        LiveHolders::lock(db, u.value, text(row, u.column));
+        if (auto p = heldByAnother(db, u, row, original, inserting))
             throw SaveRefused{*p};
     }
     DormStays stays(db, AccountTables::current());

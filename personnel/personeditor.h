@@ -54,7 +54,8 @@ struct Problem {
 void trimKeyTexts(QVariantMap &row);
 
 // The checks of 保存 in their order; the first that fails. Duplicate checks
-// run while inserting or when their column changed, against live persons.
+// run while inserting or when their column changed, against live persons
+// (a card by the card rule of kernel/cardno.h).
 // The lost-card warning does not stop a save: it lands in warning.
 std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting,
                                     QString *warning = nullptr);
@@ -75,10 +76,11 @@ struct SaveRefused {
 // Saves the row in one transaction: inserts it (returns its issue) or updates
 // the row with that issue, brings its work age up to date and carries the
 // changes into the person's other tables. Only person columns are written;
-// the texts of trimKeyTexts are stored trimmed. A new or changed card is
-// checked again under the card's lock (core/personlock.h), so that a
-// lost-card replacement or another editor giving the same card at once
-// cannot give it to two persons: the later one throws SaveRefused.
+// the texts of trimKeyTexts are stored trimmed. A new or changed number,
+// attendance number or card is checked again under the value's lock
+// (core/liveholders.h), so that another editor, 复职 or a lost-card
+// replacement giving the same value at once cannot give it to two live
+// persons: the later one throws SaveRefused with the check's message.
 qint64 save(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting, const QDate &today,
             int *approvedKept = nullptr);
 

@@ -2,7 +2,7 @@
 #include "core/accounttables.h"
 #include "core/dormstays.h"
 #include "core/loginstate.h"
-#include "core/personlock.h"
+#include "core/liveholders.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -70,6 +70,8 @@ QString refusalText(Refusal r)
         return QStringLiteral("工号不能为空!");
     case Refusal::NumberTaken:
         return QStringLiteral("工号已经存在!");
+    case Refusal::FingerNoTaken:
+        return QStringLiteral("考勤登记号已经存在!");
     case Refusal::CardTaken:
         return QStringLiteral("卡号已经存在!");
     case Refusal::None:
@@ -78,24 +80,34 @@ QString refusalText(Refusal r)
     return {};
 }
 
+namespace {
+
+// The attendance number the row keeps when it comes back.
+QString fingerNoOf(Database &db, qint64 issue)
+{
+    return db.scalar(QStringLiteral("select finger_no from %1 where issue=?").arg(PersonRecord::tableName()), {issue})
+        .toString()
+        .trimmed();
+}
+
+}  // namespace
+
 Refusal check(Database &db, const Request &r)
 {
+    using LiveHolders::Value;
     const QString table = PersonRecord::tableName();
     const QString empNo = r.empNo.trimmed();
     if (empNo.isEmpty())
         return Refusal::EmptyNumber;
     // every live person, hidden ones included
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
-    if (db.hasRows(QStringLiteral("select emp_no from %1 where %2 and (rtrim(emp_no)=?)").arg(table, live.sql),
-                   live.params + QVariantList{empNo}))
+    if (!LiveHolders::find(db, table, Value::EmpNo, empNo).isEmpty())
         return Refusal::NumberTaken;
-    const QString card = r.cardNo.trimmed();
+    if (!LiveHolders::find(db, table, Value::FingerNo, fingerNoOf(db, r.issue)).isEmpty())
+        return Refusal::FingerNoTaken;
     // a person left out of attendance (uncalatt 是) does not use the card
-    if (!card.isEmpty()
-        && db.hasRows(QStringLiteral("select emp_no from %1 where %2 and (COALESCE(uncalatt,?)=?) and (rtrim(card_no)=?)")
-                          .arg(table, live.sql),
-                      live.params + QVariantList{kNo, kNo, card}))
-        return Refusal::CardTaken;
+    for (const LiveHolders::Holder &h : LiveHolders::find(db, table, Value::Card, r.cardNo))
+        if (h.uncalatt == kNo)
+            return Refusal::CardTaken;
     return Refusal::None;
 }
 
@@ -109,9 +121,12 @@ void reinstate(Database &db, const Request &r)
     if (!q.value(1).toBool())
         throw DbError(QStringLiteral("该员工已经复职!"));
     const QString oldNo = q.value(0).toString().trimmed();
-    // checked again here: another workstation may have taken the number since;
-    // one giving the same card meanwhile waits for the card's lock
-    PersonLock::TakeCard(db, r.cardNo);
+    // checked again here under the values' locks: another workstation may
+    // have given the number, the attendance number or the card since, and
+    // one giving them now waits until this one has committed
+    LiveHolders::lock(db, LiveHolders::Value::EmpNo, r.empNo);
+    LiveHolders::lock(db, LiveHolders::Value::FingerNo, fingerNoOf(db, r.issue));
+    LiveHolders::lock(db, LiveHolders::Value::Card, r.cardNo);
     if (const Refusal refused = check(db, r); refused != Refusal::None)
         throw DbError(refusalText(refused));
 

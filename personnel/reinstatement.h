@@ -47,13 +47,15 @@ struct Request {
     QDate hireDate;
 };
 
-enum class Refusal { None, EmptyNumber, NumberTaken, CardTaken };
+enum class Refusal { None, EmptyNumber, NumberTaken, FingerNoTaken, CardTaken };
 // The message of a refusal: "工号已经存在!" ...; empty for None.
 QString refusalText(Refusal r);
 
 // What stops the request before anything is written: an empty number, a
-// number another live person has, or a card another live person who counts
-// in attendance has. Hidden live persons count too: a hidden person still
+// number another live person has, the row's attendance number another live
+// person has (given to someone while this one was away), or a card (by the
+// card rule of kernel/cardno.h) another live person who counts in
+// attendance has. Hidden live persons count too: a hidden person still
 // clocks in with the card and is still found by the number.
 Refusal check(Database &db, const Request &r);
 

@@ -1,6 +1,7 @@
 #include "personnel/transfers.h"
 
 #include "core/accounttables.h"
+#include "core/liveholders.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -114,19 +115,22 @@ QString Store::refusal(const Request &r)
     if (r.empNos.size() > 1)
         return QStringLiteral("多个人员不能调为同一个新工号!");
     const QString oldNo = r.empNos.first().trimmed();
-    if (newNo != oldNo
-        && m_db.hasRows(QStringLiteral("select 1 from %1 where (emp_no=?) and (cz=0)").arg(m_personTable), {newNo}))
+    if (newNo != oldNo && !LiveHolders::find(m_db, m_personTable, LiveHolders::Value::EmpNo, newNo).isEmpty())
         return QStringLiteral("新工号 %1 已经有人使用!").arg(newNo);
     return {};
 }
 
 void Store::transfer(const Request &r)
 {
+    const QVariant date = Dialect::dateToDb(m_db.kind(), r.date);
+    Transaction tx(m_db);
+    // the new number checked under its lock: another workstation giving it
+    // at the same moment has committed and is seen, or waits for this one
+    if (!r.keepNo && r.empNos.size() == 1)
+        LiveHolders::lock(m_db, LiveHolders::Value::EmpNo, r.newEmpNo);
     const QString why = refusal(r);
     if (!why.isEmpty())
         throw DbError(why);
-    const QVariant date = Dialect::dateToDb(m_db.kind(), r.date);
-    Transaction tx(m_db);
     for (const QString &raw : r.empNos) {
         const QString oldNo = raw.trimmed();
         QSqlQuery q = m_db.query(QStringLiteral("select emp_name, dept_no, deptment, zw_name, gz_name, card_no, uncalatt "

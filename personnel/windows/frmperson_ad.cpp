@@ -792,7 +792,7 @@ void TFrmPerson_ad::btnokClick()
         BusyWindow busy;
         saved = PersonEditor::save(d, row, m_original, m_inserting, DMSYS->serverNow().date(), &approvedKept);
     } catch (const PersonEditor::SaveRefused &refused) {
-        // another workstation gave the card meanwhile
+        // another workstation gave the number, attendance number or card meanwhile
         Msg::error(refused.problem.message);
         focusField(refused.problem.field);
         return;

@@ -8,6 +8,7 @@
 #include "database/rowread.h"
 #include "personnel/personeditor.h"
 #include "tests/attendance_records/support/punchfixture.h"
+#include "tests/common/loginaccount.h"
 #include "tests/common/secondclerk.h"
 #include "tests/common/testdb.h"
 
@@ -157,16 +158,7 @@ TEST_F(LostCardTest, ChangeWaitsForAnotherConnectionHoldingThePerson)
 TEST_F(LostCardTest, OneNewCardGoesToOnePersonWhenTwoClerksGiveIt)
 {
     // the editor saves in the login's account; the test's own is put back
-    struct LoginAccount {
-        QString code = AccountCode;
-        QString suffix = TableSuffix;
-        ~LoginAccount()
-        {
-            AccountCode = code;
-            TableSuffix = suffix;
-        }
-    } login;
-    ApplyBookSuffix(kCode, false);
+    const LoginAccount login(kCode);
     const auto replacement = [this](const QString &empNo, const QString &newCard) {
         return [this, empNo, newCard](Database &db) {
             return refusal([&] { LostCardStore(db, kCode).add(empNo, newCard, day); });

@@ -13,12 +13,18 @@
 #include "attendance_records/leaverecstore.h"
 #include "attendance_records/punchstore.h"
 #include "attendance_records/txrecstore.h"
+#include "attendance_results/calcrange.h"
+#include "attendance_results/dailyapproval.h"
 #include "attendance_results/manualpunch.h"
 #include "database/database.h"
+#include "personnel/batchedit.h"
+#include "personnel/personrecord.h"
 #include "tests/attendance_results/support/daystorefixture.h"
+#include "tests/common/loginaccount.h"
 #include "tests/common/secondclerk.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -268,4 +274,136 @@ TEST_F(TwoClerks, RegistersStoreOneRowWhenTwoClerksMeet)
                       .toInt(),
                   expected);
     }
+}
+
+// 考勤计算 and a clerk's 事假 for the whole of 12-05 meet: the clerk saves while
+// the run computes the chunk of that person, or the clerk has written the
+// leave and not committed when the run reaches the chunk. The run computes
+// a chunk only once it holds its persons' lock, so the clerk waits for the
+// chunk, or the chunk for the clerk, and the stored day is the day computed
+// afresh from the leave; the person is in the run's first chunk, or in the
+// second, which PostgreSQL computes on a second connection. (On PostgreSQL
+// the run used to write the day it had read before the clerk's save: 旷工
+// 8.00 stayed until the next run.)
+TEST_F(TwoClerks, TheMonthRunNeverWritesADayOlderThanAClerksLeave)
+{
+    QStringList persons;
+    {
+        Transaction tx(db());
+        for (int i = 0; i < 600; ++i) {
+            persons << QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0'));
+            addPerson(persons.last());
+        }
+        tx.commit();
+    }
+    const auto run = [&persons](Database &db) {
+        Attendance::CalcAttendanceRange(db, kCode, persons, Dec(3), Dec(7), false);
+    };
+    for (const QString &target : {persons.at(1), persons.at(550)}) {
+        SCOPED_TRACE(target.toStdString());
+        const auto fullDayLeave = [target](Database &db) { addLeave(db, target, at(5, 8), at(5, 17, 30)); };
+        const auto storedIsFresh = [&] {
+            const QHash<QString, QString> stored = row(target, Dec(5));
+            ASSERT_FALSE(stored.isEmpty());
+            EXPECT_EQ(stored.value(QStringLiteral("absent_days")), QStringLiteral("0.00"));
+            calc(target, Dec(5));
+            EXPECT_EQ(row(target, Dec(5)), stored);
+        };
+        {
+            SCOPED_TRACE("the clerk saves while the run computes the person's chunk");
+            Database watcher;
+            watcher.open(t.settings());
+            std::unique_ptr<SecondClerk> clerk;
+            Attendance::CalcAttendanceRange(db(), kCode, persons, Dec(3), Dec(7), false,
+                                            [&](const Attendance::RangeProgress &step) {
+                                                if (clerk || step.empNo != target)
+                                                    return;
+                                                clerk = std::make_unique<SecondClerk>(t.settings(), fullDayLeave);
+                                                EXPECT_TRUE(clerk->waitsForLock(watcher))
+                                                    << "the clerk did not wait for the chunk";
+                                            });
+            ASSERT_TRUE(clerk);
+            clerk->finish();
+            EXPECT_EQ(clerk->failure(), QString());
+            storedIsFresh();
+        }
+
+        db().exec(QStringLiteral("delete from LeaveRec%1").arg(kCode));
+        calc(target, Dec(5));
+        ASSERT_EQ(row(target, Dec(5)).value(QStringLiteral("absent_days")), QStringLiteral("8.00"));
+        {
+            SCOPED_TRACE("the run reaches the chunk while the clerk's leave is not committed");
+            meet([&](Database &db, const QString &) { fullDayLeave(db); }, run, target);
+            storedIsFresh();
+        }
+        db().exec(QStringLiteral("delete from LeaveRec%1").arg(kCode));
+    }
+}
+
+// A leave meets a daily approval of its day that has written but not
+// committed: the approved day is kept, as it is after any approval, and the
+// clerk is told so. (On PostgreSQL the approved days were read before the
+// write waited for the approval: the day was kept, the clerk told 0.)
+TEST_F(TwoClerks, ALeaveAgainstAJustCommittedApprovalReportsTheDayKept)
+{
+    const QString e = QStringLiteral("A1");
+    addPerson(e);
+    for (int day : {4, 5, 6})
+        calc(e, Dec(day));
+    int kept = -1;
+    meet(
+        [](Database &db, const QString &empNo) {
+            ApprovalScope scope;
+            scope.kind = ApprovalScope::Kind::Person;
+            scope.empNo = empNo;
+            scope.from = scope.to = Dec(5);
+            ASSERT_EQ(DailyApproval(db, kCode).setApproved(scope, true), 1);
+        },
+        [&](Database &db) { kept = LeaveRecStore(db, kCode).add({e}, LeaveRecs::Entry{QString(), at(5, 8), at(5, 17, 30), QStringLiteral("事假"), QString()}).approvedKept; },
+        e);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(row(e, Dec(5)).value(QStringLiteral("approved")), QStringLiteral("1"));
+    EXPECT_EQ(row(e, Dec(5)).value(QStringLiteral("absent_days")), QStringLiteral("8.00"));
+}
+
+// 批量修改 and a leave batch over the same six persons queue behind a third
+// clerk who holds one of them. The persons' rows were made in the reverse
+// of their numbers, so a batch locking rows in row order meets the leave
+// batch's number order crosswise. Both take the persons' lock in number
+// order first: both finish, one after the other. (On PostgreSQL the database
+// found a deadlock and rolled one clerk's batch back.)
+TEST_F(TwoClerks, BatchEditAndALeaveBatchBehindAThirdClerkBothFinish)
+{
+    // 批量修改 works in the login's account; the test's own is put back
+    const LoginAccount login(kCode);
+    QStringList persons;
+    for (int i = 6; i >= 1; --i)
+        persons.prepend(QStringLiteral("B0%1").arg(i));
+    for (int i = persons.size() - 1; i >= 0; --i)
+        addPerson(persons.at(i));
+    QVariantList issues;
+    for (const QString &e : persons)
+        issues << db().scalar(QStringLiteral("select issue from person%1 where emp_no=?").arg(kCode), {e});
+
+    Database third;
+    third.open(t.settings());
+    Transaction held(third);
+    third.exec(QStringLiteral("update person%1 set memo='第三位' where emp_no=?").arg(kCode), {persons.at(2)});
+    BatchEdit::Input memo;
+    memo.text = QStringLiteral("批量");
+    SecondClerk batch(t.settings(), [&](Database &db) {
+        BatchEdit::apply(db, PersonRecord::tableName(), QStringLiteral("issue"), issues, QStringLiteral("memo"), memo);
+    });
+    EXPECT_TRUE(batch.waitsForLock(db()));
+    SecondClerk leaves(t.settings(), [&](Database &db) {
+        LeaveRecStore(db, kCode).add(persons, LeaveRecs::Entry{QString(), at(5, 8), at(5, 17, 30), QStringLiteral("事假"), QString()});
+    });
+    EXPECT_TRUE(leaves.waitsForLock(db(), 2));
+    held.commit();
+    batch.finish();
+    leaves.finish();
+    EXPECT_EQ(batch.failure(), QString());
+    EXPECT_EQ(leaves.failure(), QString());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from person%1 where memo='批量'").arg(kCode)).toInt(), 6);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from LeaveRec%1 where cz=0").arg(kCode)).toInt(), 6);
 }

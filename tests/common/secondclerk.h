@@ -44,8 +44,10 @@ public:
 
     // Whether the second is seen waiting for a lock before it is done;
     // `watcher` is a connection outside any transaction (a transaction sees
-    // one snapshot of the activity view). True at once on SQLite.
-    bool waitsForLock(Database &watcher)
+    // one snapshot of the activity view). `waiting` counts the connections
+    // seen waiting, this one and those started before it that wait still
+    // (clerks queued behind one lock). True at once on SQLite.
+    bool waitsForLock(Database &watcher, int waiting = 1)
     {
         if (watcher.kind() != DbKind::PostgreSQL)
             return true;
@@ -55,7 +57,7 @@ public:
             if (watcher.scalar(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' "
                                               "and datname=current_database()"))
                     .toInt()
-                > 0)
+                >= waiting)
                 return !m_done;
             QThread::msleep(5);
         }
