@@ -45,8 +45,13 @@ QString SpanOutsideYear(int year);
 // The planned times of a person-day: go1, dn1, go2, dn2, go3, dn3 as the
 // shifts hold them ("HH:MM", "T" in front for the next day), "" where none;
 // the last two only when the day has overtime.
+// Each time comes with the edge of its valid punch window as its shift
+// places it (kernel/clocktime.h: PunchWindowFrom, PunchWindowUntil), in
+// minutes of the day: where a start punch counts from, where an end punch
+// counts until (that minute included).
 struct CalendarDayTimes {
     std::array<QString, 6> times;
+    std::array<std::optional<int>, 6> windows;
     bool haveOvertime = false;
 };
 
@@ -152,3 +157,7 @@ private:
 // the calendar's (1..12, 1..31); an impossible day throws DbError.
 CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, const QString &empNo, int month,
                                     int day);
+// The same for every day from..to (one entry per day, in order), the
+// calendar and the shifts read once: At_GetCalendarTimesOfDays.
+QList<CalendarDayTimes> CalendarTimesOfDays(Database &db, const QString &accountCode, const QString &empNo,
+                                            const QDate &from, const QDate &to);
