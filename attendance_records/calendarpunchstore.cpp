@@ -31,7 +31,7 @@ const QString kOutOfTerm = QStringLiteral("日期超出本月帐套范围!");
 const QString kCalendarTimes = QStringLiteral(
     "EXEC At_GetTimeFromCalendar :filename,:emp_no,:mon,:day,:att_time1 output,:att_time2 output,"
     ":att_time3 output,:att_time4 output,:att_time5 output,:att_time6 output,:haveot output");
-const QString kCalendarDays = QStringLiteral("EXEC At_GetCalendarTimesOfDays :filename,:emp_no,:date_from,:date_to");
+const QString kCalendarDays = QStringLiteral("EXEC At_GetCalendarTimesOfDays :filename,:emp_nos,:date_from,:date_to");
 
 // The log's flag columns in slot order.
 const std::array<QString, kSlotCount> kHave = {QStringLiteral("HaveGo1"), QStringLiteral("HaveDn1"),
@@ -175,30 +175,41 @@ QHash<QString, CalendarPunchStore::PersonCalendar> CalendarPunchStore::calendars
 {
     QHash<QString, PersonCalendar> out;
     const QDate from = first.addDays(-1), to = last.addDays(1);
-    for (const QString &empNo : persons) {
-        ProcCommand cmd(m_db);
-        cmd.setCommandText(kCalendarDays);
-        cmd.setParameters({m_punches.code().text(), empNo, from, to});
-        const RowSet rows = cmd.openDataSet();
-        PersonCalendar &c = out[empNo];
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QDate day = from.addDays(r);
+    ProcCommand cmd(m_db);
+    cmd.setCommandText(kCalendarDays);
+    cmd.setParameters({m_punches.code().text(), persons, from, to});
+    const RowSet rows = cmd.openDataSet();
+    // the persons of one calendar share their days: each day's moments are
+    // worked out once (a local date-time costs more than the rest)
+    struct Moments {
+        DaySlots calendar;
+        QList<CalendarTime> times;
+    };
+    QHash<QString, Moments> known;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        PersonCalendar &c = out[rows.value(r, 0).toString()];
+        const QDate day = rows.value(r, 1).toDate();
+        QString key = day.toString(Qt::ISODate);
+        for (int column = 2; column < 15; ++column)
+            key += u'|' + rows.value(r, column).toString();
+        auto at = known.constFind(key);
+        if (at == known.constEnd()) {
             std::array<QString, kSlotCount> times;
             WindowMinutes windows;
             for (int i = 0; i < kSlotCount; ++i) {
-                times[i] = rows.value(r, 1 + i).toString();
-                const QVariant w = rows.value(r, 8 + i);
+                times[i] = rows.value(r, 2 + i).toString();
+                const QVariant w = rows.value(r, 9 + i);
                 if (!w.isNull())
                     windows[i] = w.toInt();
             }
-            const DaySlots calendar = SlotsOfDay(day, times, rows.value(r, 7).toBool());
-            const QList<CalendarTime> dayTimes = TimesOf(calendar, WindowsOfDay(day, windows, calendar));
-            if (day < first || day > last) {
-                c.neighbourTimes << dayTimes;
-            } else {
-                c.runTimes << dayTimes;
-                c.days << DayPlan{day, calendar};
-            }
+            const DaySlots calendar = SlotsOfDay(day, times, rows.value(r, 8).toBool());
+            at = known.insert(key, Moments{calendar, TimesOf(calendar, WindowsOfDay(day, windows, calendar))});
+        }
+        if (day < first || day > last) {
+            c.neighbourTimes << at->times;
+        } else {
+            c.runTimes << at->times;
+            c.days << DayPlan{day, at->calendar};
         }
     }
     return out;

@@ -70,9 +70,9 @@ public:
         QDate to;  // a to before from generates the from date alone
         int latePercent = 0;   // 迟到：%
         int earlyPercent = 0;  // 早退：%
-        // persons per transaction: a month of 20 persons is well under a
-        // second's work
-        int personsPerChunk = 20;
+        // persons per transaction: a month of 50 persons is a fifth of a
+        // second's work or so
+        int personsPerChunk = 50;
     };
     struct Outcome {
         int stored = 0;    // punches written

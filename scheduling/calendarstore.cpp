@@ -467,17 +467,42 @@ CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, co
     return DayTimesOfCodes(db, accountCode).timesOf(text);
 }
 
-QList<CalendarDayTimes> CalendarTimesOfDays(Database &db, const QString &accountCode, const QString &empNo,
-                                            const QDate &from, const QDate &to)
+QHash<QString, QList<CalendarDayTimes>> CalendarTimesOfDays(Database &db, const QString &accountCode,
+                                                            const QStringList &empNos, const QDate &from,
+                                                            const QDate &to)
 {
-    QList<CalendarDayTimes> out;
+    QHash<QString, QList<CalendarDayTimes>> out;
     if (!from.isValid() || !to.isValid() || to < from)
         return out;
-    out.resize(from.daysTo(to) + 1);
+    const qsizetype days = from.daysTo(to) + 1;
+    for (const QString &empNo : empNos)
+        out[empNo.trimmed()].resize(days);
     CalendarStore store(db, accountCode);
-    const std::optional<CalendarKey> key = calendarOf(db, store, empNo);
-    if (!key)
-        return out;
+
+    // the persons' calendars, the live row of a person first
+    constexpr qsizetype kPerStatement = 200;
+    QHash<QString, std::optional<CalendarKey>> calendars;
+    const QStringList persons = out.keys();
+    for (qsizetype at = 0; at < persons.size(); at += kPerStatement) {
+        QVariantList params;
+        QStringList marks;
+        for (const QString &e : persons.mid(at, kPerStatement)) {
+            params << e;
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery p = db.query(QStringLiteral("select emp_no, rlyear, rlname from %1 where emp_no in (%2) order by cz")
+                                   .arg(store.personTable(), marks.join(u',')),
+                               params);
+        while (nextRow(p)) {
+            const QString empNo = p.value(0).toString().trimmed();
+            if (calendars.contains(empNo))
+                continue;
+            calendars.insert(empNo, p.value(1).isNull() || p.value(2).isNull()
+                                         ? std::nullopt
+                                         : std::optional(CalendarKey{p.value(2).toString(), p.value(1).toInt()}));
+        }
+    }
+
     // the day columns of the range, each once (a range over a year reads
     // the calendar's days of the same month and day)
     QStringList columns;
@@ -491,18 +516,31 @@ QList<CalendarDayTimes> CalendarTimesOfDays(Database &db, const QString &account
         }
         columnOf << int(i);
     }
-    QSqlQuery q = db.query(QStringLiteral("select %1 from calendar where ").arg(columns.join(u',')) + kRowWhere,
-                           keyParams(*key));
-    if (!nextRow(q))
-        return out;
     DayTimesOfCodes codes(db, accountCode);
     QHash<QString, CalendarDayTimes> ofText;
-    for (int i = 0; i < out.size(); ++i) {
-        const QString text = textOf(q.value(columnOf[i]));
-        auto at = ofText.find(text);
-        if (at == ofText.end())
-            at = ofText.insert(text, codes.timesOf(text));
-        out[i] = *at;
+    QList<std::pair<CalendarKey, QList<CalendarDayTimes>>> read;
+    for (auto person = calendars.cbegin(); person != calendars.cend(); ++person) {
+        if (!*person)
+            continue;
+        const CalendarKey &key = **person;
+        auto known = std::find_if(read.begin(), read.end(), [&](const auto &r) { return r.first == key; });
+        if (known == read.end()) {
+            QList<CalendarDayTimes> times(days);
+            QSqlQuery q = db.query(QStringLiteral("select %1 from calendar where ").arg(columns.join(u',')) + kRowWhere,
+                                   keyParams(key));
+            if (nextRow(q)) {
+                for (qsizetype i = 0; i < days; ++i) {
+                    const QString text = textOf(q.value(columnOf[i]));
+                    auto at = ofText.find(text);
+                    if (at == ofText.end())
+                        at = ofText.insert(text, codes.timesOf(text));
+                    times[i] = *at;
+                }
+            }
+            read.append({key, times});
+            known = read.end() - 1;
+        }
+        out[person.key()] = known->second;
     }
     return out;
 }

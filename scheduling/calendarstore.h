@@ -7,6 +7,7 @@
 // planned times of a person-day that At_GetTimeFromCalendar hands back.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -157,7 +158,9 @@ private:
 // the calendar's (1..12, 1..31); an impossible day throws DbError.
 CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, const QString &empNo, int month,
                                     int day);
-// The same for every day from..to (one entry per day, in order), the
-// calendar and the shifts read once: At_GetCalendarTimesOfDays.
-QList<CalendarDayTimes> CalendarTimesOfDays(Database &db, const QString &accountCode, const QString &empNo,
-                                            const QDate &from, const QDate &to);
+// The same for every day from..to of each person (one entry per day, in
+// order; by trimmed emp_no), every calendar and shift read once:
+// At_GetCalendarTimesOfDays.
+QHash<QString, QList<CalendarDayTimes>> CalendarTimesOfDays(Database &db, const QString &accountCode,
+                                                            const QStringList &empNos, const QDate &from,
+                                                            const QDate &to);

@@ -546,11 +546,11 @@ TEST_F(CalendarPunchTest, AFailedChunkStoresNothingAndTheChunksBeforeItStand)
     const ProcedureInfo *real = ProcedureRegistry::instance().find(QStringLiteral("At_RecalcChanges"));
     ASSERT_NE(real, nullptr);
     const ProcFunction recompute = real->run;
-    int calls = 0;
+    int calls = 0, failing = 1;
     {
         // the punches are written when the chunk's recompute fails
-        ProcedureSpy failing(QStringLiteral("At_RecalcChanges"), [&calls, recompute](ProcContext &ctx) {
-            if (++calls == 1)
+        ProcedureSpy spy(QStringLiteral("At_RecalcChanges"), [&calls, &failing, recompute](ProcContext &ctx) {
+            if (++calls == failing)
                 throw DbError(QStringLiteral("磁盘已满"));
             recompute(ctx);
         });
@@ -558,7 +558,8 @@ TEST_F(CalendarPunchTest, AFailedChunkStoresNothingAndTheChunksBeforeItStand)
         EXPECT_TRUE(generated(QStringLiteral("P001")).isEmpty());
 
         // the second chunk fails: the first stands and the message says so
-        calls = 1;
+        calls = 0;
+        failing = 2;
         try {
             runByPerson({QStringLiteral("P001"), QStringLiteral("P002")}, Dec26(14), Dec26(15));
             ADD_FAILURE() << "the failing chunk was not reported";

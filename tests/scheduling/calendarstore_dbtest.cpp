@@ -401,6 +401,7 @@ TEST_F(CalendarTimesTest, DaysOfARangeWithTheirPunchWindows)
     CalendarStore s = store();
     s.saveHeader(k2024);
     addPerson(QStringLiteral("001"));
+    addPerson(QStringLiteral("002"));
     s.assignPersons({QStringLiteral("001")}, k2024);
     addShift(QStringLiteral("C03"), QStringLiteral("长白"), {"08:00", "17:00"}, false);
     addShift(QStringLiteral("D04"), QStringLiteral("自动加班"), {"08:00", "17:00"}, true, "18:00", "20:00");
@@ -414,10 +415,15 @@ TEST_F(CalendarTimesTest, DaysOfARangeWithTheirPunchWindows)
     s.writeCell(k2024, 3, 4, QStringLiteral("D04"));
 
     ProcCommand cmd(db());
-    cmd.setCommandText(QStringLiteral("EXEC At_GetCalendarTimesOfDays :filename,:emp_no,:date_from,:date_to"));
-    cmd.setParameters({AccountCode, QStringLiteral("001"), QDate(2024, 2, 28), QDate(2024, 3, 4)});
+    cmd.setCommandText(QStringLiteral("EXEC At_GetCalendarTimesOfDays :filename,:emp_nos,:date_from,:date_to"));
+    // 002 has no calendar, 999 is nobody: days without times
+    cmd.setParameters({AccountCode, QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("999")},
+                       QDate(2024, 2, 28), QDate(2024, 3, 4)});
     const RowSet rows = cmd.openDataSet();
-    ASSERT_EQ(rows.rowCount(), 6);
+    ASSERT_EQ(rows.rowCount(), 18);
+    for (int r = 6; r < 18; ++r)
+        EXPECT_EQ(rows.value(r, QStringLiteral("att_time1")).toString(), QString()) << r;
+    EXPECT_EQ(rows.value(17, QStringLiteral("emp_no")).toString(), QStringLiteral("999"));
     auto line = [&](int r) {
         QStringList out{rows.value(r, QStringLiteral("att_date")).toDate().toString(QStringLiteral("MM-dd"))};
         for (int i = 1; i <= 6; ++i) {
