@@ -70,9 +70,9 @@ public:
         QDate to;  // a to before from generates the from date alone
         int latePercent = 0;   // 迟到：%
         int earlyPercent = 0;  // 早退：%
-        // persons per transaction: a month of 50 persons is a fifth of a
-        // second's work or so
-        int personsPerChunk = 50;
+        // persons per transaction: a month of 100 persons is a few tenths
+        // of a second's work, the longest another clerk waits
+        int personsPerChunk = 100;
     };
     struct Outcome {
         int stored = 0;    // punches written
