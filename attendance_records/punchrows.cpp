@@ -21,6 +21,30 @@ QString textOf(const QSqlQuery &q, int i)
     return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed();
 }
 
+// The batched writer of punch rows: the person's columns first, then more.
+std::unique_ptr<BulkUpsert> punchWriter(Database &db, const QString &table, const QStringList &more,
+                                        const QList<std::pair<QString, int>> &constants, qsizetype expected)
+{
+    BulkUpsert::Target t;
+    t.table = table;
+    t.columns = QStringList{QStringLiteral("emp_no"),   QStringLiteral("emp_name"),  QStringLiteral("dept_no"),
+                            QStringLiteral("deptment"), QStringLiteral("FINGER_NO"), QStringLiteral("card_no")}
+                + more;
+    t.insertConstants = constants;
+    t.expectedRows = expected;
+    return std::make_unique<BulkUpsert>(db, t);
+}
+
+void writePerson(BulkUpsert &w, const PersonColumns &p)
+{
+    w.text(p.empNo);
+    w.text(p.empName);
+    w.text(p.deptNo);
+    w.text(p.deptment);
+    w.text(p.fingerNo);
+    w.text(p.cardNo);
+}
+
 }  // namespace
 
 std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, const QString &empNo)
@@ -106,27 +130,17 @@ SignCardBatch::~SignCardBatch() = default;
 void SignCardBatch::add(const PersonColumns &p, const SignCardRow &row)
 {
     const auto [time, at] = checkedTime(row);
-    if (!m_writer) {
-        BulkUpsert::Target t;
-        t.table = m_table;
-        t.columns = QStringList{QStringLiteral("emp_no"),     QStringLiteral("emp_name"),   QStringLiteral("dept_no"),
-                                QStringLiteral("deptment"),   QStringLiteral("FINGER_NO"),  QStringLiteral("card_no"),
-                                QStringLiteral("attdatetime"), QStringLiteral("att_date"),  QStringLiteral("att_time"),
-                                QStringLiteral("att_timem"),  QStringLiteral("qk_no"),      QStringLiteral("reason"),
-                                QStringLiteral("item_no"),    QStringLiteral("calqk"),      QStringLiteral("incept_time"),
-                                QStringLiteral("autoqk")};
-        t.insertConstants = {{QStringLiteral("mac_no"), 0}, {QStringLiteral("flag"), 1}, {QStringLiteral("lhide"), 0},
-                             {QStringLiteral("cz"), 0}};
-        t.expectedRows = m_expected;
-        m_writer = std::make_unique<BulkUpsert>(m_db, t);
-    }
+    if (!m_writer)
+        m_writer = punchWriter(m_db, m_table,
+                               {QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
+                                QStringLiteral("att_timem"), QStringLiteral("qk_no"), QStringLiteral("reason"),
+                                QStringLiteral("item_no"), QStringLiteral("calqk"), QStringLiteral("incept_time"),
+                                QStringLiteral("autoqk")},
+                               {{QStringLiteral("mac_no"), 0}, {QStringLiteral("flag"), 1},
+                                {QStringLiteral("lhide"), 0}, {QStringLiteral("cz"), 0}},
+                               m_expected);
     BulkUpsert &w = *m_writer;
-    w.text(p.empNo);
-    w.text(p.empName);
-    w.text(p.deptNo);
-    w.text(p.deptment);
-    w.text(p.fingerNo);
-    w.text(p.cardNo);
+    writePerson(w, p);
     w.text(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     w.date(row.day);
     w.text(time);
@@ -211,26 +225,16 @@ bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int mac
     if (m_held.contains(key))
         return false;
     m_held.insert(key);
-    if (!m_writer) {
-        BulkUpsert::Target t;
-        t.table = m_table;
-        t.columns = QStringList{QStringLiteral("emp_no"),     QStringLiteral("emp_name"),  QStringLiteral("dept_no"),
-                                QStringLiteral("deptment"),   QStringLiteral("FINGER_NO"), QStringLiteral("card_no"),
-                                QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
-                                QStringLiteral("att_timem"),  QStringLiteral("mac_no"),    QStringLiteral("calqk"),
-                                QStringLiteral("incept_time")};
-        t.insertConstants = {{QStringLiteral("flag"), 0}, {QStringLiteral("item_no"), 0}, {QStringLiteral("cz"), 0},
-                             {QStringLiteral("lhide"), 0}};
-        t.expectedRows = m_expected;
-        m_writer = std::make_unique<BulkUpsert>(m_db, t);
-    }
+    if (!m_writer)
+        m_writer = punchWriter(m_db, m_table,
+                               {QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
+                                QStringLiteral("att_timem"), QStringLiteral("mac_no"), QStringLiteral("calqk"),
+                                QStringLiteral("incept_time")},
+                               {{QStringLiteral("flag"), 0}, {QStringLiteral("item_no"), 0}, {QStringLiteral("cz"), 0},
+                                {QStringLiteral("lhide"), 0}},
+                               m_expected);
     BulkUpsert &w = *m_writer;
-    w.text(p.empNo);
-    w.text(p.empName);
-    w.text(p.deptNo);
-    w.text(p.deptment);
-    w.text(p.fingerNo);
-    w.text(p.cardNo);
+    writePerson(w, p);
     const QString hhmm = twoDigits(time.hour()) + u':' + twoDigits(time.minute());
     w.text(day.toString(Qt::ISODate) + u' ' + hhmm + u':' + twoDigits(time.second()));
     w.date(day);
