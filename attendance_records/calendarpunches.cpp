@@ -1,5 +1,7 @@
 #include "attendance_records/calendarpunches.h"
 
+#include "kernel/clocktime.h"
+
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
@@ -117,67 +119,106 @@ bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const 
     return at.date() >= first && at.date() <= last;
 }
 
-QList<CalendarTime> TimesOf(const DaySlots &calendar)
+DayWindows WindowsOfDay(const QDate &day, const WindowMinutes &minutes, const DaySlots &calendar)
 {
-    QList<CalendarTime> out;
+    DayWindows out;
+    const QDateTime midnight(day, QTime(0, 0));
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (calendar[slot])
-            out << CalendarTime{*calendar[slot], IsOnDutySlot(slot)};
+        if (minutes[slot])
+            out[slot] = midnight.addSecs(qint64(*minutes[slot]) * 60);
+        else if (calendar[slot])
+            out[slot] = calendar[slot]->addSecs(
+                qint64(IsOnDutySlot(slot) ? -kDefaultPunchWindowBefore : kDefaultPunchWindowAfter) * 60);
     }
     return out;
 }
 
 namespace {
 
-struct TimeOf {
-    qint64 secs = 0;
-    CalendarTime time;
-    bool ofRun = false;
-};
-
-// Whether a punch secs off a calendar time lies within its reach, the time
-// being the nearest: inwards up to the halfway point, which being the
-// nearest already says; outwards, or with no time beyond, up to the limit.
-bool inReach(const CalendarTime &t, qint64 off, bool timeBefore, bool timeAfter)
+qint64 minuteOf(const QDateTime &at)
 {
-    if (off < 0)
-        return (!t.onDuty && timeBefore) || -off <= qint64(kReachBeforeMinutes) * 60;
-    return (t.onDuty && timeAfter) || off <= qint64(kReachAfterMinutes) * 60;
+    const qint64 secs = at.toSecsSinceEpoch();
+    return secs >= 0 ? secs / 60 : -((-secs + 59) / 60);
 }
+
+qint64 floorHalf(qint64 sum)
+{
+    return sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
+}
+
+QDateTime atMinute(qint64 minute)
+{
+    return QDateTime::fromSecsSinceEpoch(minute * 60);
+}
+
+}  // namespace
+
+QList<CalendarTime> TimesOf(const DaySlots &calendar, const DayWindows &windows)
+{
+    QList<CalendarTime> out;
+    for (int go = 0; go < kSlotCount; go += 2) {
+        const int dn = go + 1;
+        const std::optional<QDateTime> &start = calendar[go], &end = calendar[dn];
+        // the middle of the period; an open end is read up to its window
+        std::optional<qint64> middle;
+        if (start && (end || windows[dn]))
+            middle = floorHalf(minuteOf(*start) + minuteOf(end ? *end : *windows[dn]));
+        if (start) {
+            const QDateTime from = windows[go] ? *windows[go] : *start;
+            out << CalendarTime{*start, true, from,
+                                middle ? atMinute(*middle) : start->addSecs(qint64(kDefaultPunchWindowAfter) * 30)};
+        }
+        if (end) {
+            const QDateTime until = windows[dn] ? windows[dn]->addSecs(60) : end->addSecs(60);
+            out << CalendarTime{*end, false, middle ? atMinute(*middle) : *end, until};
+        }
+    }
+    return out;
+}
+
+namespace {
+
+struct Stretch {
+    qint64 at = 0, from = 0, to = 0;  // minutes
+    bool onDuty = true;
+    bool ofRun = false;
+    QDateTime time;
+};
 
 }  // namespace
 
 QList<QDateTime> AnsweredTimes(const QList<QDateTime> &standing, const QList<CalendarTime> &runTimes,
                                const QList<CalendarTime> &neighbourTimes)
 {
-    QList<TimeOf> times;
+    QList<Stretch> times;
     for (const CalendarTime &t : runTimes)
-        times << TimeOf{t.at.toSecsSinceEpoch(), t, true};
+        times << Stretch{minuteOf(t.at), minuteOf(t.from), minuteOf(t.to), t.onDuty, true, t.at};
     for (const CalendarTime &t : neighbourTimes)
-        times << TimeOf{t.at.toSecsSinceEpoch(), t, false};
-    std::stable_sort(times.begin(), times.end(), [](const TimeOf &a, const TimeOf &b) { return a.secs < b.secs; });
-    const auto bySecs = [](const TimeOf &t, qint64 secs) { return t.secs < secs; };
+        times << Stretch{minuteOf(t.at), minuteOf(t.from), minuteOf(t.to), t.onDuty, false, t.at};
+    // in time order, an end before a start of the same minute
+    std::stable_sort(times.begin(), times.end(), [](const Stretch &a, const Stretch &b) {
+        return a.at != b.at ? a.at < b.at : (!a.onDuty && b.onDuty);
+    });
+    // a start whose window reaches back into the window of the time before
+    // it meets it halfway
+    for (qsizetype i = 1; i < times.size(); ++i) {
+        Stretch &a = times[i - 1], &b = times[i];
+        if (!b.onDuty || b.from >= a.to)
+            continue;
+        const qint64 cut = floorHalf(a.at + b.at);
+        a.to = std::min(a.to, cut);
+        b.from = std::max(b.from, cut);
+    }
 
     QList<QDateTime> out;
-    if (times.isEmpty())
-        return out;
     for (const QDateTime &punch : standing) {
-        const qint64 at = punch.toSecsSinceEpoch();
-        // the nearest time; the earlier one when the punch lies halfway
-        auto nearest = std::lower_bound(times.cbegin(), times.cend(), at, bySecs);
-        if (nearest == times.cend() || (nearest != times.cbegin() && at - (nearest - 1)->secs <= nearest->secs - at))
-            --nearest;
-        // the times of that moment (the day before may end as a run day
-        // starts) share the punch
-        const qint64 moment = nearest->secs;
-        auto first = std::lower_bound(times.cbegin(), times.cend(), moment, bySecs);
-        auto last = first;
-        while (last != times.cend() && last->secs == moment)
-            ++last;
-        const bool timeBefore = first != times.cbegin(), timeAfter = last != times.cend();
-        for (auto t = first; t != last; ++t) {
-            if (t->ofRun && inReach(t->time, at - moment, timeBefore, timeAfter) && !out.contains(t->time.at))
-                out << t->time.at;
+        const qint64 m = minuteOf(punch);
+        for (const Stretch &t : times) {
+            if (m < t.from || m >= t.to)
+                continue;
+            if (t.ofRun && !out.contains(t.time))
+                out << t.time;
+            break;
         }
     }
     return out;
@@ -193,6 +234,14 @@ QString RunSummary(int stored, int replaced)
     if (replaced > 0)
         text += QStringLiteral(", 替换了原来生成的 %1 条").arg(replaced);
     return text + QStringLiteral("。");
+}
+
+QString PartRunText(int persons, int stored, int replaced)
+{
+    return QStringLiteral("前 %1 人的刷卡记录已保存 (生成 %2 条, 替换 %3 条), 其余人员未生成, 再次生成即可补齐。\n")
+        .arg(persons)
+        .arg(stored)
+        .arg(replaced);
 }
 
 QString LogTableName(qint64 tick)

@@ -89,39 +89,51 @@ struct Reach {
 };
 bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const Reach &reach);
 
-// A calendar time: the start of a period (on duty) or its end.
+// Where the punch of each calendar time of a day counts from (a start) or
+// until (an end, that minute included), as the time's shift places its
+// valid punch windows, in minutes of the day; nullopt where the calendar
+// gives none. A time without one reaches 120 minutes before a start or 240
+// after an end, as a shift with blank windows does.
+using WindowMinutes = std::array<std::optional<int>, kSlotCount>;
+using DayWindows = std::array<std::optional<QDateTime>, kSlotCount>;
+DayWindows WindowsOfDay(const QDate &day, const WindowMinutes &minutes, const DaySlots &calendar);
+
+// A calendar time: the start of a period (on duty) or its end, with the
+// stretch [from, to) in which the day computation looks for its punch as
+// far as its own day says: a start from its window's opening to the middle
+// of its period, an end from there to its window's close.
 struct CalendarTime {
     QDateTime at;
     bool onDuty = true;
+    QDateTime from;
+    QDateTime to;
 };
 // The times of a day's calendar, in slot order.
-QList<CalendarTime> TimesOf(const DaySlots &calendar);
+QList<CalendarTime> TimesOf(const DaySlots &calendar, const DayWindows &windows);
 
-// The stretch in which a calendar time's punch is looked for, as the daily
-// computation looks for a slot's punch, drawn from the calendar's times
-// alone: a time reaches halfway to the calendar time next to it on either
-// side (the middle of a period, the middle of a break, the middle of the
-// night between two days), but no further than 120 minutes before a start
-// or 240 after an end, the valid punch windows of a shift that sets none. A
-// time with no calendar time beyond it on one side reaches 120 minutes
-// earlier or 240 later. A punch halfway between two times belongs to the
-// earlier one.
-constexpr int kReachBeforeMinutes = 120;
-constexpr int kReachAfterMinutes = 240;
-
-// The run's calendar times that a standing punch lies within reach of. A
-// run generates no punch for them: a punch of the person there, terminal or
-// typed, visible or hidden, or generated and then changed, is the one the
-// day counts or the one the clerk put out of it, and a fresh punch beside it
-// would count instead (the earliest start and the latest end win). The
-// neighbours' times (the day before the run and the day after) bound the
-// run's windows; what stands in theirs answers none of the run's.
+// The run's calendar times whose punch a standing punch would be, read as
+// the day computation reads a day: a time's stretch as TimesOf gives it,
+// and where an end's window and the next start's overlap (between two
+// periods, or the last end of one day and the first start of the next)
+// they meet halfway between the two times, the halfway minute going to the
+// start. A punch outside every stretch, or in one of the neighbours' (the
+// day before the run and the day after), answers none of the run's times.
+// A run generates no punch for an answered time: a punch of the person
+// there, terminal or typed, visible or hidden, or generated and then
+// changed, is the one the day counts or the one the clerk put out of it,
+// and a fresh punch beside it would count instead (the earliest start and
+// the latest end win).
 QList<QDateTime> AnsweredTimes(const QList<QDateTime> &standing, const QList<CalendarTime> &runTimes,
                                const QList<CalendarTime> &neighbourTimes);
 
 // What a run tells the clerk: how many punches it wrote and how many of an
 // earlier run's it replaced, or that it wrote none.
 QString RunSummary(int stored, int replaced);
+
+// What a run that failed after some chunks tells before the database's
+// reason: the persons whose punches stand, and that running it again
+// finishes the rest.
+QString PartRunText(int persons, int stored, int replaced);
 
 // The generation log is a temporary table of the connection named by the
 // run: "tmp_genlog_" and digits. Only such a name enters SQL text.

@@ -7,9 +7,12 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/bulkupsert.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
+#include "database/rowset.h"
+#include "attendance_records/punchrows.h"
 #include "database/schema.h"
 #include "kernel/daynumber.h"
 
@@ -25,12 +28,10 @@ namespace {
 const QString kNoPersons = QStringLiteral("请选择人员!");
 const QString kOutOfTerm = QStringLiteral("日期超出本月帐套范围!");
 
-const QString kQianKa = QStringLiteral("execute At_QianKa :filename,:emp_no,:att_date,:att_time,:attdatetime,"
-                                       ":incept_time,:qk_no,:reason,:item_no,:qk,:autoqk");
 const QString kCalendarTimes = QStringLiteral(
     "EXEC At_GetTimeFromCalendar :filename,:emp_no,:mon,:day,:att_time1 output,:att_time2 output,"
     ":att_time3 output,:att_time4 output,:att_time5 output,:att_time6 output,:haveot output");
-const QString kLogSlot = QStringLiteral("exec At_CalendarGatherGenLateEarly :tmptable, :emp_no, :att_date, :GoDn");
+const QString kCalendarDays = QStringLiteral("EXEC At_GetCalendarTimesOfDays :filename,:emp_nos,:date_from,:date_to");
 
 // The log's flag columns in slot order.
 const std::array<QString, kSlotCount> kHave = {QStringLiteral("HaveGo1"), QStringLiteral("HaveDn1"),
@@ -74,6 +75,32 @@ void Create(Database &db, const QString &table)
     for (const QString &have : kHave)
         columns << Schema::columnSql(Col::bit(have, 0), kind);
     db.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(logName(table), columns.join(u',')));
+    // the log procedure looks a person-day up once per slot
+    db.exec(QStringLiteral("CREATE INDEX %1_day ON %1 (emp_no, att_date)").arg(table));
+}
+
+void Write(Database &db, const QString &table, const QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    BulkUpsert::Target t;
+    t.table = logName(table);
+    t.columns = QStringList{QStringLiteral("Issue"), QStringLiteral("emp_no"), QStringLiteral("att_date"),
+                            QStringLiteral("TagLate"), QStringLiteral("TagEarly")}
+                + QStringList(kHave.begin(), kHave.end());
+    t.expectedRows = rows.size();
+    BulkUpsert w(db, t);
+    for (const Row &r : rows) {
+        w.integer(r.issue);
+        w.text(r.empNo);
+        w.date(r.day);
+        w.integer(r.late ? 1 : 0);
+        w.integer(r.early ? 1 : 0);
+        for (bool have : r.have)
+            w.integer(have ? 1 : 0);
+        w.endRow();
+    }
+    w.flush();
 }
 
 void Drop(Database &db, const QString &table) noexcept
@@ -100,18 +127,6 @@ void Record(Database &db, const QString &table, const QString &empNo, const QDat
         return;
     db.exec(QStringLiteral("insert into %1 (emp_no,att_date,TagLate,TagEarly,%2) values (?,?,0,0,1)").arg(name, have),
             {empNo.trimmed(), date});
-}
-
-int Count(Database &db, const QString &table)
-{
-    return db.scalar(QStringLiteral("select count(*) from %1").arg(logName(table))).toInt();
-}
-
-void Tag(Database &db, const QString &table, int issue, bool late)
-{
-    db.exec(QStringLiteral("update %1 set %2=1 where Issue=?")
-                .arg(logName(table), late ? QStringLiteral("TagLate") : QStringLiteral("TagEarly")),
-            {issue});
 }
 
 QList<Row> Rows(Database &db, const QString &table)
@@ -154,37 +169,96 @@ DaySlots CalendarPunchStore::calendarSlots(const QString &empNo, const QDate &da
     return SlotsOfDay(day, times, cmd.output(QStringLiteral("haveot")).toBool());
 }
 
-CalendarPunchStore::Around CalendarPunchStore::punchesAround(const QString &empNo, const QDate &first,
-                                                             const QDate &last, const Reach &reach)
+QHash<QString, CalendarPunchStore::PersonCalendar> CalendarPunchStore::calendarsOf(const QStringList &persons,
+                                                                                    const QDate &first,
+                                                                                    const QDate &last)
+{
+    QHash<QString, PersonCalendar> out;
+    const QDate from = first.addDays(-1), to = last.addDays(1);
+    ProcCommand cmd(m_db);
+    cmd.setCommandText(kCalendarDays);
+    cmd.setParameters({m_punches.code().text(), persons, from, to});
+    const RowSet rows = cmd.openDataSet();
+    // the persons of one calendar share their days: each day's moments are
+    // worked out once (a local date-time costs more than the rest)
+    struct Moments {
+        DaySlots calendar;
+        QList<CalendarTime> times;
+    };
+    QHash<QString, Moments> known;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        PersonCalendar &c = out[rows.value(r, 0).toString()];
+        const QDate day = rows.value(r, 1).toDate();
+        QString key = day.toString(Qt::ISODate);
+        for (int column = 2; column < 15; ++column)
+            key += u'|' + rows.value(r, column).toString();
+        auto at = known.constFind(key);
+        if (at == known.constEnd()) {
+            std::array<QString, kSlotCount> times;
+            WindowMinutes windows;
+            for (int i = 0; i < kSlotCount; ++i) {
+                times[i] = rows.value(r, 2 + i).toString();
+                const QVariant w = rows.value(r, 9 + i);
+                if (!w.isNull())
+                    windows[i] = w.toInt();
+            }
+            const DaySlots calendar = SlotsOfDay(day, times, rows.value(r, 8).toBool());
+            at = known.insert(key, Moments{calendar, TimesOf(calendar, WindowsOfDay(day, windows, calendar))});
+        }
+        if (day < first || day > last) {
+            c.neighbourTimes << at->times;
+        } else {
+            c.runTimes << at->times;
+            c.days << DayPlan{day, at->calendar};
+        }
+    }
+    return out;
+}
+
+QHash<QString, CalendarPunchStore::Around> CalendarPunchStore::punchesAround(
+    const QStringList &persons, const QDate &first, const QDate &last, const QHash<QString, Reach> &reach)
 {
     const DbKind kind = m_db.kind();
     // the windows of the run's times lie between the evening before first
     // and the early morning two days after last
     const QDate from = first.addDays(-1), to = last.addDays(3);
+    QVariantList params;
+    QStringList marks;
+    for (const QString &empNo : persons) {
+        params << empNo;
+        marks << QStringLiteral("?");
+    }
+    params << Dialect::dateTimeToDb(kind, QDateTime(from, QTime(0, 0)))
+           << Dialect::dateTimeToDb(kind, QDateTime(to, QTime(0, 0))) << Dialect::dateToDb(kind, from)
+           << Dialect::dateToDb(kind, to);
     QSqlQuery q = m_db.query(
-        QStringLiteral("select issue,attdatetime,att_date,att_timem,autoqk,lhide from %1 where emp_no=? and cz=0 "
+        QStringLiteral("select issue,attdatetime,att_date,att_timem,autoqk,lhide,emp_no from %1 "
+                       "where emp_no in (%2) and cz=0 "
                        "and ((attdatetime>=? and attdatetime<?) "
                        "or (attdatetime is null and att_date>=? and att_date<?))")
-            .arg(m_punches.table()),
-        {empNo, Dialect::dateTimeToDb(kind, QDateTime(from, QTime(0, 0))),
-         Dialect::dateTimeToDb(kind, QDateTime(to, QTime(0, 0))), Dialect::dateToDb(kind, from),
-         Dialect::dateToDb(kind, to)});
-    Around out;
+            .arg(m_punches.table(), marks.join(u',')),
+        params);
+    QHash<QString, Around> out;
     while (nextRow(q)) {
+        const QString empNo = q.value(6).toString().trimmed();
+        const auto r = reach.constFind(empNo);
+        if (r == reach.constEnd())
+            continue;
         const QDate day = Dialect::dateFromDb(q.value(2));
         QDateTime at = Dialect::dateTimeFromDb(q.value(1));
         if (!at.isValid() && day.isValid())
             at = QDateTime(day, QTime(0, 0)).addSecs(qint64(std::clamp(q.value(3).toInt(), 0, 1439)) * 60);
         if (!at.isValid())
             continue;
+        Around &mine = out[empNo];
         // a punch the clerk changed or hid has lost its mark; one still
         // marked but hidden is the clerk's too
         const bool generated = q.value(4).toInt() == 1 && q.value(5).toInt() == 0;
-        if (generated && Replaces(at, first, last, reach)) {
-            out.replaced << q.value(0).toLongLong();
-            out.replacedDays << PersonDay{empNo, day.isValid() ? day : at.date()};
+        if (generated && Replaces(at, first, last, *r)) {
+            mine.replaced << q.value(0).toLongLong();
+            mine.replacedDays << PersonDay{empNo, day.isValid() ? day : at.date()};
         } else {
-            out.standing << at;
+            mine.standing << at;
         }
     }
     return out;
@@ -224,50 +298,91 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
     if (out.first > out.last)
         throw PunchRefused(kOutOfTerm);
 
-    const int ahead = m_punches.readAhead();
-    const QDateTime now = storedNow();
-    const QString code = m_punches.code().text();
+    RunState state{request, out, m_punches.readAhead(), storedNow(), Draws(seed), {}, {}};
     const QString log = LogTableName(QDateTime::currentMSecsSinceEpoch());
-    Draws draws(seed);
-    QList<PersonDayPlan> plans;
-    QHash<QPair<QString, qint64>, qsizetype> planOf;  // (emp_no, Julian day) -> plans
-    QList<PersonDay> touched;
-
-    Transaction tx(m_db);
-    // a change on another workstation for one of the persons (another run,
-    // a clerk's correction) waits for this run, or this run for it, and the
-    // later one reads what the earlier committed
-    PersonLock::Take(m_db, m_punches.code(), persons);
     GenerationLog::Create(m_db, log);
     struct DropLog {
         Database &db;
         const QString &name;
         ~DropLog() { GenerationLog::Drop(db, name); }
     } dropLog{m_db, log};
+    // the punch lists hear of every chunk that committed, also when a later
+    // one fails
+    struct Announce {
+        Database &db;
+        const QString table;
+        bool any = false;
+        ~Announce()
+        {
+            if (any)
+                TableChanges::announceAfterCommit(db, {table});
+        }
+    } announce{m_db, m_punches.table()};
 
-    for (int i = 0; i < persons.size(); ++i) {
-        const QString &empNo = persons.at(i);
-        QList<CalendarTime> runTimes, neighbourTimes;
-        neighbourTimes << TimesOf(calendarSlots(empNo, out.first.addDays(-1)))
-                       << TimesOf(calendarSlots(empNo, out.last.addDays(1)));
+    const int chunk = std::max(1, request.personsPerChunk);
+    for (qsizetype from = 0; from < persons.size(); from += chunk) {
+        const QStringList mine = persons.mid(from, chunk);
+        try {
+            // the calendars before the chunk's transaction: on SQLite a
+            // clerk's save waiting for the write lock gets it meanwhile
+            const QHash<QString, PersonCalendar> calendars = calendarsOf(mine, out.first, out.last);
+            Transaction tx(m_db);
+            // a change on another workstation for one of the chunk's persons
+            // (another run, a clerk's correction) waits for the chunk, or the
+            // chunk for it, and the later one reads what the earlier committed
+            PersonLock::Take(m_db, m_punches.code(), mine);
+            const ChunkOutcome done = runChunk(mine, calendars, log, useFuzzy, state);
+            tx.commit();
+            announce.any = announce.any || done.stored > 0 || done.replaced > 0;
+            out.stored += done.stored;
+            out.replaced += done.replaced;
+            out.approvedKept += done.approvedKept;
+            out.log << done.log;
+        } catch (const DbError &e) {
+            if (from == 0)
+                throw;
+            // the chunks before stand; a run again finishes the rest
+            throw DbError(PartRunText(int(from), out.stored, out.replaced) + e.reason(), e.statement());
+        }
+        if (progress)
+            progress(int(std::min<qsizetype>(from + chunk, persons.size())), int(persons.size()));
+    }
+    return out;
+}
+
+CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList &persons,
+                                                              const QHash<QString, PersonCalendar> &calendars,
+                                                              const QString &log, bool useFuzzy, RunState &state)
+{
+    Outcome &out = state.out;
+    ChunkOutcome done;
+    QHash<QString, Reach> reach;
+    for (const QString &empNo : persons) {
+        const PersonCalendar &c = calendars[empNo];
+        Reach &r = reach[empNo];
+        r.minutes = state.ahead;
+        for (const CalendarTime &t : c.runTimes)
+            r.runSlots << t.at;
+        for (const CalendarTime &t : c.neighbourTimes)
+            r.neighbourSlots << t.at;
+    }
+    const QHash<QString, Around> around = punchesAround(persons, out.first, out.last, reach);
+
+    QList<PersonDayPlan> plans;
+    QList<qint64> replaced;
+    QList<PersonDay> touched;
+    for (const QString &empNo : persons) {
+        const PersonCalendar &c = calendars[empNo];
+        const Around &a = around[empNo];
         QList<PersonDayPlan> mine;
-        for (QDate day = out.first; day <= out.last; day = day.addDays(1)) {
-            PersonDayPlan p{empNo, day, calendarSlots(empNo, day), {}};
-            runTimes << TimesOf(p.calendar);
-            p.punches = PlanDay(p.calendar, ahead, draws);
+        for (const DayPlan &d : c.days) {
+            PersonDayPlan p{empNo, d.day, d.calendar, PlanDay(d.calendar, state.ahead, state.draws)};
             if (!p.punches.isEmpty())
                 mine << p;
         }
-        Reach reach;
-        reach.minutes = ahead;
-        for (const CalendarTime &t : runTimes)
-            reach.runSlots << t.at;
-        for (const CalendarTime &t : neighbourTimes)
-            reach.neighbourSlots << t.at;
-        // what an earlier run generated goes; a time with any other punch
-        // within its reach gets none beside it
-        const Around around = punchesAround(empNo, out.first, out.last, reach);
-        const QList<QDateTime> answered = AnsweredTimes(around.standing, runTimes, neighbourTimes);
+        // what an earlier run generated goes; a time whose punch the day
+        // would read from another punch gets none
+        const QList<QDateTime> answered = AnsweredTimes(a.standing, c.runTimes, c.neighbourTimes);
         if (!answered.isEmpty()) {
             for (PersonDayPlan &p : mine)
                 p.punches.removeIf([&](const PlannedPunch &punch) {
@@ -276,55 +391,81 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
                 });
             mine.removeIf([](const PersonDayPlan &p) { return p.punches.isEmpty(); });
         }
-        deleteGenerated(around.replaced);
-        out.replaced += int(around.replaced.size());
-        touched << around.replacedDays;
-        for (const PersonDayPlan &p : mine) {
-            for (const PlannedPunch &punch : p.punches)
-                executeProcedure(m_db, kLogSlot, {log, empNo, p.day, punch.slot + 1});
-            planOf.insert(qMakePair(empNo, p.day.toJulianDay()), plans.size());
-            plans << p;
-        }
-        if (progress)
-            progress(i + 1, int(persons.size()));
+        replaced << a.replaced;
+        touched << a.replacedDays;
+        plans << mine;
     }
+    deleteGenerated(replaced);
+    done.replaced = int(replaced.size());
 
-    // the share of the logged person-days that arrive late or leave early
-    const int n = GenerationLog::Count(m_db, log);
-    out.lateRows = draws.rows(ShareCount(request.latePercent, n), n);
-    out.earlyRows = draws.rows(ShareCount(request.earlyPercent, n), n);
-    for (int row : out.lateRows)
-        GenerationLog::Tag(m_db, log, row, true);
-    for (int row : out.earlyRows)
-        GenerationLog::Tag(m_db, log, row, false);
-    out.log = GenerationLog::Rows(m_db, log);
-    for (const GenerationLog::Row &row : out.log) {
-        if (!row.late && !row.early)
-            continue;
-        const auto at = planOf.constFind(qMakePair(row.empNo, row.day.toJulianDay()));
-        if (at == planOf.constEnd())
-            continue;
-        PersonDayPlan &p = plans[*at];
-        if (row.late)
-            MakeLate(p.punches, p.calendar, draws.choice(ChoiceCount(row.have[0], row.have[2], row.have[4])), ahead,
-                     draws);
-        if (row.early)
-            MakeEarly(p.punches, p.calendar, draws.choice(ChoiceCount(row.have[1], row.have[3], row.have[5])), ahead,
-                      draws);
-    }
-
+    // the chunk's log rows, numbered on from the run's earlier chunks
+    const int before = int(out.log.size());
+    QList<GenerationLog::Row> &rows = done.log;
     for (const PersonDayPlan &p : plans) {
+        GenerationLog::Row r;
+        r.issue = before + int(rows.size()) + 1;
+        r.empNo = p.empNo;
+        r.day = p.day;
+        for (const PlannedPunch &punch : p.punches)
+            r.have[punch.slot] = true;
+        rows << r;
+    }
+    // the share of the run's logged person-days that arrive late or leave
+    // early, drawn among the chunk's rows so that the run's count is the
+    // whole part of the percentage of all its rows
+    const int n = before + int(rows.size());
+    const QList<int> late = drawRows(state.draws, ShareCount(state.request.latePercent, n) - state.lateDrawn, before,
+                                     int(rows.size()));
+    const QList<int> early = drawRows(state.draws, ShareCount(state.request.earlyPercent, n) - state.earlyDrawn,
+                                      before, int(rows.size()));
+    state.lateDrawn += int(late.size());
+    state.earlyDrawn += int(early.size());
+    out.lateRows << late;
+    out.earlyRows << early;
+    for (int row : late)
+        rows[row - before - 1].late = true;
+    for (int row : early)
+        rows[row - before - 1].early = true;
+    for (const GenerationLog::Row &row : rows) {
+        PersonDayPlan &p = plans[row.issue - before - 1];
+        if (row.late)
+            MakeLate(p.punches, p.calendar, state.draws.choice(ChoiceCount(row.have[0], row.have[2], row.have[4])),
+                     state.ahead, state.draws);
+        if (row.early)
+            MakeEarly(p.punches, p.calendar, state.draws.choice(ChoiceCount(row.have[1], row.have[3], row.have[5])),
+                      state.ahead, state.draws);
+    }
+    GenerationLog::Write(m_db, log, rows);
+
+    PunchRows::SignCardBatch batch(m_db, m_punches.code());
+    const QHash<QString, PunchRows::PersonColumns> people = PunchRows::ReadPersons(m_db, m_punches.code(), persons);
+    for (const PersonDayPlan &p : plans) {
+        const auto person = people.constFind(p.empNo);
+        if (person == people.constEnd())
+            throw DbError(QStringLiteral("人员不存在: ") + p.empNo);
         for (const PlannedPunch &punch : p.punches) {
-            const QDate day = punch.at.date();
-            executeProcedure(m_db, kQianKa,
-                             {code, p.empNo, DayNumber(day), punch.at.toString(QStringLiteral("HH:mm")), punch.at,
-                              now, QString(), QString(), 0, QStringLiteral("否"), true});
-            touched << PersonDay{p.empNo, day};
-            ++out.stored;
+            PunchRows::SignCardRow row;
+            row.empNo = p.empNo;
+            row.day = punch.at.date();
+            row.time = punch.at.toString(QStringLiteral("HH:mm"));
+            row.at = punch.at;
+            row.inceptTime = state.now;
+            row.calqk = QStringLiteral("否");
+            row.generated = true;
+            batch.add(*person, row);
+            touched << PersonDay{p.empNo, row.day};
+            ++done.stored;
         }
     }
-    out.approvedKept = ChangedDays::Recompute(m_db, m_punches.code(), touched, useFuzzy);
-    tx.commit();
-    TableChanges::announceAfterCommit(m_db, {m_punches.table()});
+    batch.flush();
+    done.approvedKept = ChangedDays::Recompute(m_db, m_punches.code(), touched, useFuzzy);
+    return done;
+}
+
+QList<int> CalendarPunchStore::drawRows(Draws &draws, int count, int before, int rows)
+{
+    QList<int> out = draws.rows(count, rows);
+    for (int &row : out)
+        row += before;
     return out;
 }

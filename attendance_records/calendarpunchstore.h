@@ -2,21 +2,27 @@
 
 // The B books' punch generator: for the persons picked and the days of a
 // range inside the account term, a punch near each time of the person's
-// work calendar, stored as a sign-card (flag 1, through At_QianKa) marked as
-// generated (autoqk 1); then the asked share of the generated person-days
-// turned into late arrivals and early departures. One run is one
-// transaction, holding its persons from the start (core/personlock.h), with
-// the days it filled recomputed (core/changeddays.h) before it commits. A run replaces the punches an earlier run generated for
-// the same person-days and never touches any other punch. A generated punch
-// the clerk changed or hid is the clerk's (its mark is gone): a run keeps it.
-// A calendar time with any punch of the person within its reach (terminal
-// or typed, visible or hidden; CalendarPunches::AnsweredTimes) gets no
-// generated punch beside it.
+// work calendar, stored as a sign-card (flag 1, the row At_QianKa writes)
+// marked as generated (autoqk 1); then the asked share of the generated
+// person-days turned into late arrivals and early departures. A run goes
+// through its persons in chunks, each chunk one transaction that holds the
+// chunk's persons (core/personlock.h), writes their punches and log rows and
+// recomputes the days it filled (core/changeddays.h) before it commits: a
+// clerk's save of a person waits for one chunk at most, and a run that ends
+// half-way leaves whole chunks. A run replaces the punches an earlier run
+// generated for the same person-days and never touches any other punch, so
+// running it again finishes the rest without doubling a punch. A generated
+// punch the clerk changed or hid is the clerk's (its mark is gone): a run
+// keeps it. A calendar time whose punch the day computation would read from
+// a punch of the person (terminal or typed, visible or hidden), by the
+// valid punch windows of the time's shift (CalendarPunches::AnsweredTimes),
+// gets no generated punch beside it.
 
 #include "attendance_records/calendarpunches.h"
 #include "attendance_records/punchstore.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,12 +47,12 @@ struct Row {
 };
 
 void Create(Database &db, const QString &table);
+// Writes the rows, their issues and tags included, in one batch.
+void Write(Database &db, const QString &table, const QList<Row> &rows);
 // Drops the table when it is there; never throws.
 void Drop(Database &db, const QString &table) noexcept;
 // Records generated slot 1 .. 6 (go1 .. dn3) of a person-day.
 void Record(Database &db, const QString &table, const QString &empNo, const QDate &day, int slot);
-int Count(Database &db, const QString &table);
-void Tag(Database &db, const QString &table, int issue, bool late);
 QList<Row> Rows(Database &db, const QString &table);
 
 }  // namespace GenerationLog
@@ -64,6 +70,9 @@ public:
         QDate to;  // a to before from generates the from date alone
         int latePercent = 0;   // 迟到：%
         int earlyPercent = 0;  // 早退：%
+        // persons per transaction: a month of 100 persons is a few tenths
+        // of a second's work, the longest another clerk waits
+        int personsPerChunk = 100;
     };
     struct Outcome {
         int stored = 0;    // punches written
@@ -79,8 +88,10 @@ public:
     // One run with draws from one engine seeded with seed. Refuses
     // (PunchRefused) "请选择人员!" and a range with no day inside the term
     // ("日期超出本月帐套范围!") before writing; throws DbError when the
-    // database fails, and then nothing is stored. progress(done, total) is
-    // told after each person.
+    // database fails: the failing chunk stores nothing, the chunks before
+    // it stay and the message says so (CalendarPunches::PartRunText).
+    // progress(done, total) is told the persons done after each chunk
+    // commits; what it throws ends the run there.
     Outcome run(const Request &request, quint32 seed, bool useFuzzy,
                 const std::function<void(int done, int total)> &progress = {});
 
@@ -94,7 +105,20 @@ private:
         CalendarPunches::DaySlots calendar;
         QList<CalendarPunches::PlannedPunch> punches;
     };
-    // The person's punches around the days first..last: the ones an earlier
+    struct DayPlan {
+        QDate day;
+        CalendarPunches::DaySlots calendar;
+    };
+    // A person's calendar around the run: the run's days with their times,
+    // and the calendar times of the run's days and of the day before and
+    // the day after.
+    struct PersonCalendar {
+        QList<DayPlan> days;
+        QList<CalendarPunches::CalendarTime> runTimes;
+        QList<CalendarPunches::CalendarTime> neighbourTimes;
+    };
+    QHash<QString, PersonCalendar> calendarsOf(const QStringList &persons, const QDate &first, const QDate &last);
+    // A person's punches around the days first..last: the ones an earlier
     // run generated for those days, which the run replaces, and the times of
     // all others, which stand.
     struct Around {
@@ -102,9 +126,31 @@ private:
         QList<PersonDay> replacedDays;
         QList<QDateTime> standing;
     };
-    Around punchesAround(const QString &empNo, const QDate &first, const QDate &last,
-                         const CalendarPunches::Reach &reach);
+    QHash<QString, Around> punchesAround(const QStringList &persons, const QDate &first, const QDate &last,
+                                         const QHash<QString, CalendarPunches::Reach> &reach);
     void deleteGenerated(const QList<qint64> &issues);
+
+    // What goes on from chunk to chunk.
+    struct RunState {
+        const Request &request;
+        Outcome &out;
+        int ahead = 0;
+        QDateTime now;
+        CalendarPunches::Draws draws;
+        int lateDrawn = 0;
+        int earlyDrawn = 0;
+    };
+    struct ChunkOutcome {
+        int stored = 0;
+        int replaced = 0;
+        int approvedKept = 0;
+        QList<GenerationLog::Row> log;
+    };
+    // Inside the chunk's transaction, its persons locked.
+    ChunkOutcome runChunk(const QStringList &persons, const QHash<QString, PersonCalendar> &calendars,
+                          const QString &log, bool useFuzzy, RunState &state);
+    // count row numbers among the rows before+1 .. before+rows.
+    static QList<int> drawRows(CalendarPunches::Draws &draws, int count, int before, int rows);
 
     Database &m_db;
     PunchStore m_punches;

@@ -21,6 +21,30 @@ QString textOf(const QSqlQuery &q, int i)
     return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed();
 }
 
+// The batched writer of punch rows: the person's columns first, then more.
+std::unique_ptr<BulkUpsert> punchWriter(Database &db, const QString &table, const QStringList &more,
+                                        const QList<std::pair<QString, int>> &constants, qsizetype expected)
+{
+    BulkUpsert::Target t;
+    t.table = table;
+    t.columns = QStringList{QStringLiteral("emp_no"),   QStringLiteral("emp_name"),  QStringLiteral("dept_no"),
+                            QStringLiteral("deptment"), QStringLiteral("FINGER_NO"), QStringLiteral("card_no")}
+                + more;
+    t.insertConstants = constants;
+    t.expectedRows = expected;
+    return std::make_unique<BulkUpsert>(db, t);
+}
+
+void writePerson(BulkUpsert &w, const PersonColumns &p)
+{
+    w.text(p.empNo);
+    w.text(p.empName);
+    w.text(p.deptNo);
+    w.text(p.deptment);
+    w.text(p.fingerNo);
+    w.text(p.cardNo);
+}
+
 }  // namespace
 
 std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, const QString &empNo)
@@ -34,18 +58,54 @@ std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, cons
     return PersonColumns{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
 }
 
-qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row)
+QHash<QString, PersonColumns> ReadPersons(Database &db, const AcctCode &code, const QStringList &empNos)
+{
+    constexpr qsizetype kPerStatement = 200;
+    const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
+    QHash<QString, PersonColumns> out;
+    for (qsizetype from = 0; from < empNos.size(); from += kPerStatement) {
+        QVariantList params;
+        QStringList marks;
+        for (const QString &e : empNos.mid(from, kPerStatement)) {
+            params << e.trimmed();
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q = db.query(
+            QStringLiteral("select emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no from %1 where emp_no in (%2)")
+                .arg(table, marks.join(u',')),
+            params);
+        while (nextRow(q)) {
+            const PersonColumns p{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
+            if (!out.contains(p.empNo))
+                out.insert(p.empNo, p);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The checked time of a sign-card row and its moment.
+std::pair<QString, QDateTime> checkedTime(const SignCardRow &row)
 {
     if (!row.day.isValid())
         throw DbError(QStringLiteral("日期错误"));
     if (!SignCards::IsClockTime(row.time))
         throw DbError(QStringLiteral("时间格式不正确: ") + row.time);
-    const std::optional<PersonColumns> person = ReadPerson(db, code, row.empNo);
-    if (!person)
-        throw DbError(QStringLiteral("人员不存在: ") + row.empNo.trimmed());
     const QString time = row.time.trimmed();
     const QDateTime at =
         row.at.isValid() ? row.at : QDateTime(row.day, QTime::fromString(time, QStringLiteral("HH:mm")));
+    return {time, at};
+}
+
+}  // namespace
+
+qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row)
+{
+    const auto [time, at] = checkedTime(row);
+    const std::optional<PersonColumns> person = ReadPerson(db, code, row.empNo);
+    if (!person)
+        throw DbError(QStringLiteral("人员不存在: ") + row.empNo.trimmed());
     const DbKind kind = db.kind();
     const QString table = AccountTables::bookTable(QStringLiteral("gatherrec"), code);
     return db.insertReturningKey(
@@ -58,6 +118,50 @@ qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row
          row.qkNo.isNull() ? QVariant() : QVariant(row.qkNo), row.reason, row.itemNo, row.calqk,
          Dialect::dateTimeToDb(kind, row.inceptTime), row.generated ? 1 : 0},
         QStringLiteral("issue"));
+}
+
+SignCardBatch::SignCardBatch(Database &db, const AcctCode &code, qsizetype expectedRows)
+    : m_db(db), m_table(AccountTables::bookTable(QStringLiteral("gatherrec"), code)), m_expected(expectedRows)
+{
+}
+
+SignCardBatch::~SignCardBatch() = default;
+
+void SignCardBatch::add(const PersonColumns &p, const SignCardRow &row)
+{
+    const auto [time, at] = checkedTime(row);
+    if (!m_writer)
+        m_writer = punchWriter(m_db, m_table,
+                               {QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
+                                QStringLiteral("att_timem"), QStringLiteral("qk_no"), QStringLiteral("reason"),
+                                QStringLiteral("item_no"), QStringLiteral("calqk"), QStringLiteral("incept_time"),
+                                QStringLiteral("autoqk")},
+                               {{QStringLiteral("mac_no"), 0}, {QStringLiteral("flag"), 1},
+                                {QStringLiteral("lhide"), 0}, {QStringLiteral("cz"), 0}},
+                               m_expected);
+    BulkUpsert &w = *m_writer;
+    writePerson(w, p);
+    w.text(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    w.date(row.day);
+    w.text(time);
+    w.integer(TimeToMinutes(time));
+    for (const QString *text : {&row.qkNo, &row.reason}) {
+        if (text->isNull())
+            w.null();
+        else
+            w.text(*text);
+    }
+    w.integer(row.itemNo);
+    w.text(row.calqk);
+    w.text(row.inceptTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    w.integer(row.generated ? 1 : 0);
+    w.endRow();
+}
+
+void SignCardBatch::flush()
+{
+    if (m_writer)
+        m_writer->flush();
 }
 
 }  // namespace PunchRows
@@ -121,26 +225,16 @@ bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int mac
     if (m_held.contains(key))
         return false;
     m_held.insert(key);
-    if (!m_writer) {
-        BulkUpsert::Target t;
-        t.table = m_table;
-        t.columns = QStringList{QStringLiteral("emp_no"),     QStringLiteral("emp_name"),  QStringLiteral("dept_no"),
-                                QStringLiteral("deptment"),   QStringLiteral("FINGER_NO"), QStringLiteral("card_no"),
-                                QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
-                                QStringLiteral("att_timem"),  QStringLiteral("mac_no"),    QStringLiteral("calqk"),
-                                QStringLiteral("incept_time")};
-        t.insertConstants = {{QStringLiteral("flag"), 0}, {QStringLiteral("item_no"), 0}, {QStringLiteral("cz"), 0},
-                             {QStringLiteral("lhide"), 0}};
-        t.expectedRows = m_expected;
-        m_writer = std::make_unique<BulkUpsert>(m_db, t);
-    }
+    if (!m_writer)
+        m_writer = punchWriter(m_db, m_table,
+                               {QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
+                                QStringLiteral("att_timem"), QStringLiteral("mac_no"), QStringLiteral("calqk"),
+                                QStringLiteral("incept_time")},
+                               {{QStringLiteral("flag"), 0}, {QStringLiteral("item_no"), 0}, {QStringLiteral("cz"), 0},
+                                {QStringLiteral("lhide"), 0}},
+                               m_expected);
     BulkUpsert &w = *m_writer;
-    w.text(p.empNo);
-    w.text(p.empName);
-    w.text(p.deptNo);
-    w.text(p.deptment);
-    w.text(p.fingerNo);
-    w.text(p.cardNo);
+    writePerson(w, p);
     const QString hhmm = twoDigits(time.hour()) + u':' + twoDigits(time.minute());
     w.text(day.toString(Qt::ISODate) + u' ' + hhmm + u':' + twoDigits(time.second()));
     w.date(day);

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -47,10 +48,36 @@ struct PersonColumns {
 // not; nullopt when there is none.
 std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, const QString &empNo);
 
+// The persons of the emp_nos (trimmed) as ReadPerson reads them, by emp_no;
+// one statement per few hundred persons.
+QHash<QString, PersonColumns> ReadPersons(Database &db, const AcctCode &code, const QStringList &empNos);
+
 // Inserts the row and returns its issue. Throws DbError for an unknown
 // person ("人员不存在: " + emp_no), a day that is no date or a time that is
 // no clock time, and when the database fails.
 qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row);
+
+// Many sign-card rows of one change through the database's batched writer,
+// each the row InsertSignCard writes (its issue is not read back). Run it
+// inside the caller's Transaction, and flush() before the recompute.
+class SignCardBatch {
+public:
+    SignCardBatch(Database &db, const AcctCode &code, qsizetype expectedRows = -1);
+    ~SignCardBatch();
+    SignCardBatch(const SignCardBatch &) = delete;
+    SignCardBatch &operator=(const SignCardBatch &) = delete;
+
+    // The row's emp_no must be the person's. Throws DbError for a day that
+    // is no date or a time that is no clock time.
+    void add(const PersonColumns &person, const SignCardRow &row);
+    void flush();
+
+private:
+    Database &m_db;
+    QString m_table;
+    qsizetype m_expected;
+    std::unique_ptr<BulkUpsert> m_writer;
+};
 
 // The terminal punches of one import (flag 0, cz 0, calqk "否"): the
 // punches the table holds on the days [from, to] are read once, and a punch

@@ -8,8 +8,8 @@ namespace Attendance {
 
 namespace {
 
-constexpr int kDefaultGoWindow = 120;
-constexpr int kDefaultDnWindow = 240;
+constexpr int kDefaultGoWindow = kDefaultPunchWindowBefore;
+constexpr int kDefaultDnWindow = kDefaultPunchWindowAfter;
 
 std::optional<int> clockOfDay(const QString &text)
 {
@@ -121,10 +121,8 @@ ShiftPlan PlanShift(const ShiftDef &def)
             // An open end: the window is read from the start.
             p.dn = dn ? *dn : *go;
         }
-        const std::optional<int> rgo = clockOfDay(def.rgo[k]);
-        const std::optional<int> rdn = clockOfDay(def.rdn[k]);
-        p.rgo = rgo ? LatestAtOrBefore(*rgo, p.go) : p.go - kDefaultGoWindow;
-        p.rdn = rdn ? EarliestAtOrAfter(*rdn, p.dn) : p.dn + kDefaultDnWindow;
+        p.rgo = PunchWindowFrom(def.rgo[k], p.go);
+        p.rdn = PunchWindowUntil(def.rdn[k], p.dn);
         if (k < 2) {
             p.brk = placeBreak(p, def.breakMinutes[k], def.breakEnd[k]);
             p.cap = def.periodHours[k] > 0 ? MinutesOfHours(def.periodHours[k])
@@ -140,9 +138,7 @@ ShiftPlan PlanShift(const ShiftDef &def)
     if (plan.autoOvertime) {
         // The last regular end punch may come as late as period 3's window.
         PeriodPlan &last = plan.p[plan.lastRegular()];
-        const std::optional<int> rdn3 = clockOfDay(def.rdn[2]);
-        const int otEnd = rdn3 ? EarliestAtOrAfter(*rdn3, last.dn) : last.dn + kDefaultDnWindow;
-        last.rdn = std::max(last.rdn, otEnd);
+        last.rdn = std::max(last.rdn, PunchWindowUntil(def.rdn[2], last.dn));
     }
     return plan;
 }
@@ -156,8 +152,7 @@ void ApplyOvertimeApplication(ShiftPlan &plan, int go, int dn)
         // The application replaces the automatic overtime: the last regular
         // window falls back to its own end.
         PeriodPlan &last = plan.p[plan.lastRegular()];
-        const std::optional<int> rdn = clockOfDay(plan.def->rdn[plan.lastRegular()]);
-        last.rdn = rdn ? EarliestAtOrAfter(*rdn, last.dn) : last.dn + kDefaultDnWindow;
+        last.rdn = PunchWindowUntil(plan.def->rdn[plan.lastRegular()], last.dn);
         plan.autoOvertime = false;
     }
     p = PeriodPlan();

@@ -80,6 +80,28 @@ std::optional<int> ShiftDayMinutes(QStringView text)
     return *minute + (text.trimmed().startsWith(u'T') ? kMinutesPerDay : 0);
 }
 
+namespace {
+
+int modDay(int m)
+{
+    const int r = m % kMinutesPerDay;
+    return r < 0 ? r + kMinutesPerDay : r;
+}
+
+}  // namespace
+
+int PunchWindowFrom(QStringView text, int start)
+{
+    const std::optional<int> x = minuteOfDay(text);
+    return x ? start - modDay(start - *x) : start - kDefaultPunchWindowBefore;
+}
+
+int PunchWindowUntil(QStringView text, int end)
+{
+    const std::optional<int> x = minuteOfDay(text);
+    return x ? end + modDay(*x - end) : end + kDefaultPunchWindowAfter;
+}
+
 QString ShiftDayClock(int minutes)
 {
     if (minutes < 0 || minutes >= 2 * kMinutesPerDay)

@@ -56,6 +56,18 @@ QString ShiftDayClock(int minutes);
 // before".
 QList<int> MinutesAlongShift(const QStringList &times);
 
+// The valid punch window of a shift period ("打卡有效从 … 开始", "打卡有效到
+// … 截止"), in minutes of the shift day, as the day computation places it:
+// it opens at the latest minute at or before the start (start minutes)
+// that reads the text's clock time and closes at the earliest one at or
+// after the end that reads its text (that minute included); the "T" of a
+// text is ignored. A blank text opens the window 120 minutes before the
+// start or closes it 240 after the end.
+constexpr int kDefaultPunchWindowBefore = 120;
+constexpr int kDefaultPunchWindowAfter = 240;
+int PunchWindowFrom(QStringView text, int start);
+int PunchWindowUntil(QStringView text, int end);
+
 // ---- the times of rules and punches, read leniently ----
 
 // Minutes of the day of "[T]HH:MM" (the "T" is dropped). A blank text, or

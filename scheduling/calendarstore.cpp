@@ -355,53 +355,192 @@ int CalendarStore::removeRows(const QList<qint64> &issues)
 
 // ------------------------------------------------------ times of a day ---
 
+namespace {
+
+// The times of a day of the codes (one code, or two joined by a comma),
+// each with the edge of its valid punch window; shifts read once per code.
+class DayTimesOfCodes {
+public:
+    DayTimesOfCodes(Database &db, const QString &accountCode) : m_shifts(db, accountCode) {}
+
+    CalendarDayTimes timesOf(const QString &text)
+    {
+        CalendarDayTimes out;
+        if (text.isEmpty())
+            return out;
+        const int comma = text.indexOf(u',');
+        const QStringList codes = comma < 0 ? QStringList{text} : QStringList{text.left(comma), text.mid(comma + 1)};
+        QList<Period> regular;
+        std::optional<Period> overtime;
+        for (const QString &code : codes) {
+            const std::optional<ShiftRecord> &shift = find(code.trimmed());
+            if (!shift)
+                continue;
+            for (int k = 0; k < 2; ++k) {
+                if (!shift->starts[k].isEmpty() || !shift->ends[k].isEmpty())
+                    regular << period(*shift, k);
+            }
+            if (shift->haveOvertime) {
+                out.haveOvertime = true;
+                overtime = period(*shift, 2);
+                // automatic overtime: the last end punch may come as late as
+                // the overtime's window
+                if (shift->starts[2].isEmpty() && shift->ends[2].isEmpty() && !regular.isEmpty()
+                    && regular.back().dnWindow) {
+                    const int end = *ShiftDayMinutes(regular.back().dn);
+                    regular.back().dnWindow =
+                        std::max(*regular.back().dnWindow, PunchWindowUntil(shift->punchUntil[2], end));
+                }
+            }
+        }
+        for (int i = 0; i < 2 && i < regular.size(); ++i) {
+            out.times[i * 2] = regular[i].go;
+            out.times[i * 2 + 1] = regular[i].dn;
+            out.windows[i * 2] = regular[i].goWindow;
+            out.windows[i * 2 + 1] = regular[i].dnWindow;
+        }
+        if (out.haveOvertime && overtime) {
+            out.times[4] = overtime->go;
+            out.times[5] = overtime->dn;
+            out.windows[4] = overtime->goWindow;
+            out.windows[5] = overtime->dnWindow;
+        }
+        return out;
+    }
+
+private:
+    struct Period {
+        QString go, dn;
+        std::optional<int> goWindow, dnWindow;
+    };
+    static Period period(const ShiftRecord &shift, int k)
+    {
+        Period p;
+        p.go = shift.starts[k];
+        p.dn = shift.ends[k];
+        if (const std::optional<int> go = ShiftDayMinutes(p.go))
+            p.goWindow = PunchWindowFrom(shift.punchFrom[k], *go);
+        if (const std::optional<int> dn = ShiftDayMinutes(p.dn))
+            p.dnWindow = PunchWindowUntil(shift.punchUntil[k], *dn);
+        else if (k == 2 && p.goWindow)
+            // an open end: the overtime's punches are read up to its window
+            p.dnWindow = PunchWindowUntil(shift.punchUntil[k], *ShiftDayMinutes(p.go));
+        return p;
+    }
+    const std::optional<ShiftRecord> &find(const QString &code)
+    {
+        auto at = m_found.find(code);
+        if (at == m_found.end())
+            at = m_found.insert(code, m_shifts.find(code));
+        return *at;
+    }
+
+    ShiftStore m_shifts;
+    QHash<QString, std::optional<ShiftRecord>> m_found;
+};
+
+// The person's calendar, or nullopt.
+std::optional<CalendarKey> calendarOf(Database &db, const CalendarStore &store, const QString &empNo)
+{
+    // the live row of the person first
+    QSqlQuery p = db.query(QStringLiteral("select rlyear, rlname from %1 where emp_no=? order by cz limit 1")
+                               .arg(store.personTable()),
+                           {empNo.trimmed()});
+    if (!nextRow(p) || p.value(0).isNull() || p.value(1).isNull())
+        return std::nullopt;
+    return CalendarKey{p.value(1).toString(), p.value(0).toInt()};
+}
+
+}  // namespace
+
 CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, const QString &empNo, int month, int day)
 {
     const QString column = CalendarStore::dayColumn(month, day);
     if (column.isEmpty())
         throw DbError(QStringLiteral("日期错误: %1月%2日").arg(month).arg(day));
     CalendarStore store(db, accountCode);
-    CalendarDayTimes out;
-
-    // the live row of the person first
-    QSqlQuery p = db.query(QStringLiteral("select rlyear, rlname from %1 where emp_no=? order by cz limit 1")
-                               .arg(store.personTable()),
-                           {empNo.trimmed()});
-    if (!nextRow(p) || p.value(0).isNull() || p.value(1).isNull())
-        return out;
-    const CalendarKey key{p.value(1).toString(), p.value(0).toInt()};
+    const std::optional<CalendarKey> key = calendarOf(db, store, empNo);
+    if (!key)
+        return {};
     const QString text = textOf(db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere,
-                                          keyParams(key)));
-    if (text.isEmpty())
-        return out;
+                                          keyParams(*key)));
+    return DayTimesOfCodes(db, accountCode).timesOf(text);
+}
 
-    const int comma = text.indexOf(u',');
-    QStringList codes = comma < 0 ? QStringList{text} : QStringList{text.left(comma), text.mid(comma + 1)};
-    ShiftStore shifts(db, accountCode);
-    QList<std::pair<QString, QString>> regular;
-    std::optional<std::pair<QString, QString>> overtime;
-    bool haveOvertime = false;
-    for (const QString &code : codes) {
-        const auto shift = shifts.find(code.trimmed());
-        if (!shift)
+QHash<QString, QList<CalendarDayTimes>> CalendarTimesOfDays(Database &db, const QString &accountCode,
+                                                            const QStringList &empNos, const QDate &from,
+                                                            const QDate &to)
+{
+    QHash<QString, QList<CalendarDayTimes>> out;
+    if (!from.isValid() || !to.isValid() || to < from)
+        return out;
+    const qsizetype days = from.daysTo(to) + 1;
+    for (const QString &empNo : empNos)
+        out[empNo.trimmed()].resize(days);
+    CalendarStore store(db, accountCode);
+
+    // the persons' calendars, the live row of a person first
+    constexpr qsizetype kPerStatement = 200;
+    QHash<QString, std::optional<CalendarKey>> calendars;
+    const QStringList persons = out.keys();
+    for (qsizetype at = 0; at < persons.size(); at += kPerStatement) {
+        QVariantList params;
+        QStringList marks;
+        for (const QString &e : persons.mid(at, kPerStatement)) {
+            params << e;
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery p = db.query(QStringLiteral("select emp_no, rlyear, rlname from %1 where emp_no in (%2) order by cz")
+                                   .arg(store.personTable(), marks.join(u',')),
+                               params);
+        while (nextRow(p)) {
+            const QString empNo = p.value(0).toString().trimmed();
+            if (calendars.contains(empNo))
+                continue;
+            calendars.insert(empNo, p.value(1).isNull() || p.value(2).isNull()
+                                         ? std::nullopt
+                                         : std::optional(CalendarKey{p.value(2).toString(), p.value(1).toInt()}));
+        }
+    }
+
+    // the day columns of the range, each once (a range over a year reads
+    // the calendar's days of the same month and day)
+    QStringList columns;
+    QList<int> columnOf;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        const QString column = CalendarStore::dayColumn(d.month(), d.day());
+        qsizetype i = columns.indexOf(column);
+        if (i < 0) {
+            i = columns.size();
+            columns << column;
+        }
+        columnOf << int(i);
+    }
+    DayTimesOfCodes codes(db, accountCode);
+    QHash<QString, CalendarDayTimes> ofText;
+    QList<std::pair<CalendarKey, QList<CalendarDayTimes>>> read;
+    for (auto person = calendars.cbegin(); person != calendars.cend(); ++person) {
+        if (!*person)
             continue;
-        for (int k = 0; k < 2; ++k) {
-            if (!shift->starts[k].isEmpty() || !shift->ends[k].isEmpty())
-                regular << std::pair{shift->starts[k], shift->ends[k]};
+        const CalendarKey &key = **person;
+        auto known = std::find_if(read.begin(), read.end(), [&](const auto &r) { return r.first == key; });
+        if (known == read.end()) {
+            QList<CalendarDayTimes> times(days);
+            QSqlQuery q = db.query(QStringLiteral("select %1 from calendar where ").arg(columns.join(u',')) + kRowWhere,
+                                   keyParams(key));
+            if (nextRow(q)) {
+                for (qsizetype i = 0; i < days; ++i) {
+                    const QString text = textOf(q.value(columnOf[i]));
+                    auto at = ofText.find(text);
+                    if (at == ofText.end())
+                        at = ofText.insert(text, codes.timesOf(text));
+                    times[i] = *at;
+                }
+            }
+            read.append({key, times});
+            known = read.end() - 1;
         }
-        if (shift->haveOvertime) {
-            haveOvertime = true;
-            overtime = std::pair{shift->starts[2], shift->ends[2]};
-        }
-    }
-    for (int i = 0; i < 2 && i < regular.size(); ++i) {
-        out.times[i * 2] = regular[i].first;
-        out.times[i * 2 + 1] = regular[i].second;
-    }
-    out.haveOvertime = haveOvertime;
-    if (haveOvertime && overtime) {
-        out.times[4] = overtime->first;
-        out.times[5] = overtime->second;
+        out[person.key()] = known->second;
     }
     return out;
 }

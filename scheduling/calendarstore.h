@@ -7,6 +7,7 @@
 // planned times of a person-day that At_GetTimeFromCalendar hands back.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,8 +46,13 @@ QString SpanOutsideYear(int year);
 // The planned times of a person-day: go1, dn1, go2, dn2, go3, dn3 as the
 // shifts hold them ("HH:MM", "T" in front for the next day), "" where none;
 // the last two only when the day has overtime.
+// Each time comes with the edge of its valid punch window as its shift
+// places it (kernel/clocktime.h: PunchWindowFrom, PunchWindowUntil), in
+// minutes of the day: where a start punch counts from, where an end punch
+// counts until (that minute included).
 struct CalendarDayTimes {
     std::array<QString, 6> times;
+    std::array<std::optional<int>, 6> windows;
     bool haveOvertime = false;
 };
 
@@ -152,3 +158,9 @@ private:
 // the calendar's (1..12, 1..31); an impossible day throws DbError.
 CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, const QString &empNo, int month,
                                     int day);
+// The same for every day from..to of each person (one entry per day, in
+// order; by trimmed emp_no), every calendar and shift read once:
+// At_GetCalendarTimesOfDays.
+QHash<QString, QList<CalendarDayTimes>> CalendarTimesOfDays(Database &db, const QString &accountCode,
+                                                            const QStringList &empNos, const QDate &from,
+                                                            const QDate &to);

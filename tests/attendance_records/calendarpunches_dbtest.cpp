@@ -7,6 +7,7 @@
 // days, the log of a run and a run that fails.
 
 #include "attendance_records/calendarpunchstore.h"
+#include "attendance_records/calendarpunches.h"
 #include "attendance_records/punchstore.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -19,7 +20,9 @@
 #include "tests/common/programdbtest.h"
 #include "tests/common/secondclerk.h"
 
+#include <QMap>
 #include <QSet>
+#include <functional>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <optional>
@@ -49,7 +52,8 @@ protected:
     void plan(const QDate &day, const QString &codes) { calendar.plan(day, codes); }
 
     CalendarPunchStore::Outcome run(const QStringList &empNos, const QDate &from, const QDate &to, int late = 0,
-                                    int early = 0, quint32 seed = 20261214)
+                                    int early = 0, quint32 seed = 20261214, int personsPerChunk = 20,
+                                    const std::function<void(int, int)> &progress = {})
     {
         CalendarPunchStore store(db(), kCodeB);
         CalendarPunchStore::Request r;
@@ -58,7 +62,22 @@ protected:
         r.to = to;
         r.latePercent = late;
         r.earlyPercent = early;
-        return store.run(r, seed, false);
+        r.personsPerChunk = personsPerChunk;
+        return store.run(r, seed, false, progress);
+    }
+    // A run one person a chunk.
+    CalendarPunchStore::Outcome runByPerson(const QStringList &empNos, const QDate &from, const QDate &to,
+                                            const std::function<void(int, int)> &progress = {})
+    {
+        return run(empNos, from, to, 0, 0, 20261214, 1, progress);
+    }
+    // The person's punches of the days, as "MM-dd HH:mm" by time.
+    QStringList punchTimes(const QString &empNo)
+    {
+        QStringList out;
+        for (const QString &line : fixture.punchLines(empNo, kCodeB))
+            out << line.mid(5, 11);
+        return out;
     }
 
     struct Punch {
@@ -119,14 +138,14 @@ protected:
     }
     // P001's punches in the reach of a time of the day shift A01, as "HH:mm"
     // and whose they are: up to the middle of the period or of the break,
-    // two hours before a start, four after an end.
+    // two hours before a start, four after an end (A01's windows).
     QStringList around(const QDate &day, const char *time)
     {
         static const struct {
             const char *time, *from, *to;
         } reach[] = {{"08:00", "06:00", "09:59"},
-                     {"12:00", "10:00", "12:30"},
-                     {"13:00", "12:31", "14:59"},
+                     {"12:00", "10:00", "12:29"},
+                     {"13:00", "12:30", "14:59"},
                      {"17:00", "15:00", "21:00"}};
         QDateTime from, to;
         for (const auto &r : reach) {
@@ -518,29 +537,187 @@ TEST_F(CalendarPunchTest, ARunStaysInsideTheAccountTerm)
     EXPECT_EQ(generated(QStringLiteral("P001")).size(), 4);
 }
 
-TEST_F(CalendarPunchTest, AFailedRunStoresNothingAndLeavesNoLog)
+// A chunk that fails stores nothing of its own; the chunks before it stand
+// and the message says so; a run again finishes the rest.
+TEST_F(CalendarPunchTest, AFailedChunkStoresNothingAndTheChunksBeforeItStand)
 {
     plan(14, QStringLiteral("A01"));
     plan(15, QStringLiteral("A01"));
-    const ProcedureInfo *real = ProcedureRegistry::instance().find(QStringLiteral("At_QianKa"));
+    const ProcedureInfo *real = ProcedureRegistry::instance().find(QStringLiteral("At_RecalcChanges"));
     ASSERT_NE(real, nullptr);
-    const ProcFunction store = real->run;
-    int calls = 0;
+    const ProcFunction recompute = real->run;
+    int calls = 0, failing = 1;
     {
-        ProcedureSpy failing(QStringLiteral("At_QianKa"), [&calls, store](ProcContext &ctx) {
-            if (++calls == 6)
+        // the punches are written when the chunk's recompute fails
+        ProcedureSpy spy(QStringLiteral("At_RecalcChanges"), [&calls, &failing, recompute](ProcContext &ctx) {
+            if (++calls == failing)
                 throw DbError(QStringLiteral("磁盘已满"));
-            store(ctx);
+            recompute(ctx);
         });
         EXPECT_THROW(run({QStringLiteral("P001")}, Dec26(14), Dec26(15)), DbError);
+        EXPECT_TRUE(generated(QStringLiteral("P001")).isEmpty());
+
+        // the second chunk fails: the first stands and the message says so
+        calls = 0;
+        failing = 2;
+        try {
+            runByPerson({QStringLiteral("P001"), QStringLiteral("P002")}, Dec26(14), Dec26(15));
+            ADD_FAILURE() << "the failing chunk was not reported";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.reason().startsWith(QStringLiteral("前 1 人的刷卡记录已保存 (生成 8 条, 替换 0 条)")))
+                << e.reason().toStdString();
+            EXPECT_TRUE(e.reason().contains(QStringLiteral("磁盘已满")));
+        }
     }
-    EXPECT_EQ(calls, 6);
-    EXPECT_TRUE(generated(QStringLiteral("P001")).isEmpty());
-    // the connection works on, and the next run logs from row 1 again
-    const CalendarPunchStore::Outcome out = run({QStringLiteral("P001")}, Dec26(14), Dec26(15));
-    ASSERT_EQ(out.log.size(), 2);
-    EXPECT_EQ(out.log[0].issue, 1);
     EXPECT_EQ(generated(QStringLiteral("P001")).size(), 8);
+    EXPECT_TRUE(generated(QStringLiteral("P002")).isEmpty());
+
+    // the connection works on, and the next run logs from row 1 again
+    const CalendarPunchStore::Outcome out = run({QStringLiteral("P001"), QStringLiteral("P002")}, Dec26(14), Dec26(15));
+    ASSERT_EQ(out.log.size(), 4);
+    EXPECT_EQ(out.log[0].issue, 1);
+    EXPECT_EQ(out.stored, 16);
+    EXPECT_EQ(out.replaced, 8);
+    EXPECT_EQ(generated(QStringLiteral("P001")).size(), 8);
+    EXPECT_EQ(generated(QStringLiteral("P002")).size(), 8);
+}
+
+// A run ended after its first chunk (the program closed, the machine
+// stopped) leaves that chunk whole; run again, it finishes the rest and
+// every calendar time has one punch.
+TEST_F(CalendarPunchTest, ARunCancelledAfterItsFirstChunkThenRunAgainGivesOnePunchPerTime)
+{
+    for (int day = 14; day <= 16; ++day)
+        plan(day, QStringLiteral("A01"));
+    const QStringList persons{QStringLiteral("P001"), QStringLiteral("P002")};
+    struct Cancelled {};
+    EXPECT_THROW(runByPerson(persons, Dec26(14), Dec26(16), [](int done, int) {
+                     if (done == 1)
+                         throw Cancelled{};
+                 }),
+                 Cancelled);
+    EXPECT_EQ(generated(QStringLiteral("P001")).size(), 12);
+    EXPECT_TRUE(generated(QStringLiteral("P002")).isEmpty());
+    // the first chunk's days were computed with it
+    EXPECT_EQ(minutes(QStringLiteral("P001"), 15), QStringLiteral("late 0 early 0"));
+
+    const CalendarPunchStore::Outcome again = runByPerson(persons, Dec26(14), Dec26(16));
+    EXPECT_EQ(again.stored, 24);
+    EXPECT_EQ(again.replaced, 12);
+    EXPECT_EQ(CalendarPunches::RunSummary(again.stored, again.replaced),
+              QStringLiteral("已生成刷卡记录 24 条, 替换了原来生成的 12 条。"));
+    for (const QString &empNo : persons) {
+        const QList<Punch> punches = generated(empNo);
+        ASSERT_EQ(punches.size(), 12) << empNo.toStdString();
+        for (int day = 14; day <= 16; ++day) {
+            const QList<QDateTime> times = {At(Dec26(day), "08:00"), At(Dec26(day), "12:00"), At(Dec26(day), "13:00"),
+                                            At(Dec26(day), "17:00")};
+            for (int i = 0; i < 4; ++i) {
+                const qint64 off = times[i].secsTo(punches[(day - 14) * 4 + i].at) / 60;
+                EXPECT_TRUE(off != 0 && std::abs(off) <= kAhead) << empNo.toStdString() << " " << day << " " << i;
+            }
+        }
+    }
+}
+
+// Between the chunks of a run a clerk on another workstation saves a
+// punch of a person of a later chunk: the save goes through at once (the
+// run holds nobody outside its chunk), and the run then leaves the clerk's
+// punch standing for its time.
+TEST_F(CalendarPunchTest, AClerkSavesAPersonOfALaterChunkWhileTheRunGoesOn)
+{
+    plan(14, QStringLiteral("A01"));
+    work(QStringLiteral("P002"), 14, QStringLiteral("A01"));
+    std::optional<QString> clerkFailure;
+    const CalendarPunchStore::Outcome out =
+        runByPerson({QStringLiteral("P001"), QStringLiteral("P002")}, Dec26(14), Dec26(14), [&](int done, int) {
+            if (done != 1)
+                return;
+            SecondClerk clerk(t.settings(), [](Database &other) {
+                PunchStore::PunchEdit edit;
+                edit.empNo = QStringLiteral("P002");
+                edit.day = Dec26(14);
+                edit.time = QStringLiteral("08:20");
+                edit.reason = QStringLiteral("忘记打卡");
+                PunchStore(other, kCodeB).savePunch(edit, false);
+            });
+            clerk.finish();
+            clerkFailure = clerk.failure();
+        });
+    ASSERT_TRUE(clerkFailure.has_value()) << "the run told no chunk";
+    EXPECT_EQ(*clerkFailure, QString());
+    EXPECT_EQ(out.stored, 7);
+    EXPECT_EQ(generated(QStringLiteral("P001")).size(), 4);
+    const QList<Punch> p002 = generated(QStringLiteral("P002"));
+    ASSERT_EQ(p002.size(), 3);
+    EXPECT_EQ(p002[0].at.time().hour(), 12);  // 12:00's punch first: none beside the clerk's 08:20
+    EXPECT_EQ(minutes(QStringLiteral("P002"), 14), QStringLiteral("late 20 early 0"));
+}
+
+// Shifts with punch windows of their own, and one with blank windows read
+// as two hours before a start and four after an end. A stray punch outside
+// the windows blocks nothing: the day's figures are those of a day with the
+// generator's punch alone (P002's). A punch inside them is the time's punch:
+// the run puts none beside it and the day reads it.
+TEST_F(CalendarPunchTest, TheShiftsOwnPunchWindowsDecideWhatAPunchBlocks)
+{
+    const struct {
+        const char *shift;
+        QDate day;            // of the punch
+        const char *punch;    // P001's punch, before the run
+        const char *slot;     // the slot it is read as, "" for none
+    } cases[] = {
+        {"A02", Dec26(15), "19:30", ""},
+        {"A02", Dec26(15), "20:45", ""},
+        {"A02", Dec26(15), "18:30", "dn2r"},
+        {"A03", Dec26(15), "06:30", ""},
+        {"A03", Dec26(15), "07:10", "go1r"},
+        {"B03", Dec26(16), "08:30", ""},
+        {"B03", Dec26(16), "07:00", "dn3r"},
+        {"A04", Dec26(15), "05:50", ""},
+        {"A04", Dec26(15), "21:30", ""},
+        {"A04", Dec26(15), "06:10", "go1r"},
+        {"A04", Dec26(15), "20:50", "dn2r"},
+    };
+    const QStringList figures{"zbhours", "over_times", "late_times", "early_times", "go1r", "dn1r", "go2r", "dn2r",
+                              "go3r", "dn3r"};
+    auto figuresOf = [&](const QString &empNo) {
+        QSqlQuery q = db().query(QStringLiteral("select %1 from attendrec%2 where emp_no=? and fdate=? and cz=0")
+                                     .arg(figures.join(u','), kCodeB),
+                                 {empNo, Dialect::dateToDb(db().kind(), Dec26(15))});
+        QMap<QString, QString> out;
+        if (nextRow(q))
+            for (int i = 0; i < figures.size(); ++i)
+                out.insert(figures[i], q.value(i).toString().trimmed());
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.shift) + " " + c.punch);
+        db().exec(QStringLiteral("delete from %1 where emp_no in ('P001','P002')").arg(fixture.table(kCodeB)));
+        plan(15, QString::fromLatin1(c.shift));
+        for (const QString &empNo : {QStringLiteral("P001"), QStringLiteral("P002")})
+            work(empNo, 15, QString::fromLatin1(c.shift));
+        const qint64 clerk =
+            fixture.terminalPunch(QStringLiteral("P001"), c.day, QString::fromLatin1(c.punch), 1, kCodeB);
+        const CalendarPunchStore::Outcome out =
+            run({QStringLiteral("P001"), QStringLiteral("P002")}, Dec26(15), Dec26(15));
+        const int times = int(generated(QStringLiteral("P002")).size());
+        ASSERT_EQ(times, 4);
+        const QMap<QString, QString> mine = figuresOf(QStringLiteral("P001"));
+        const QMap<QString, QString> reference = figuresOf(QStringLiteral("P002"));
+        if (!*c.slot) {
+            // every time has its generated punch; the stray punch is read as none
+            EXPECT_EQ(generated(QStringLiteral("P001")).size(), times);
+            for (const char *figure : {"zbhours", "over_times", "late_times", "early_times"})
+                EXPECT_EQ(mine.value(figure), reference.value(figure)) << figure;
+        } else {
+            EXPECT_EQ(generated(QStringLiteral("P001")).size(), times - 1);
+            const QString text = (c.day > Dec26(15) ? QStringLiteral("T") : QString()) + QString::fromLatin1(c.punch);
+            EXPECT_EQ(mine.value(QString::fromLatin1(c.slot)), text);
+        }
+        EXPECT_EQ(out.stored, int(generated(QStringLiteral("P001")).size()) + times);
+        EXPECT_TRUE(fixture.exists(clerk, kCodeB));
+    }
 }
 
 TEST_F(CalendarPunchTest, TheLogProcedureTakesOnlyALogTableOfTheConnection)

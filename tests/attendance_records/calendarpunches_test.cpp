@@ -4,6 +4,7 @@
 // and the names a generation log may have.
 
 #include "attendance_records/calendarpunches.h"
+#include "kernel/clocktime.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -189,15 +190,33 @@ TEST(CalendarPunchReplace, AnEarlierRunsPunchGoesWithTheDayItWasDrawnFor)
     EXPECT_FALSE(Replaces(At(16, "07:58"), QDate(2026, 12, 17), QDate(2026, 12, 17), both));
 }
 
-// Which calendar times a standing punch answers: the day shift 08:00-12:00
-// 13:00-17:00 on the 15th, the night 20:00-T04:00 of the 14th before it and
-// the day shift of the 16th after it.
-TEST(CalendarPunchReach, APunchAnswersTheTimeWhoseWindowHoldsIt)
+// A day of the calendar: its six times and, where the shift sets them, its
+// valid punch windows (for each time the window text of its side: from for
+// a start, until for an end; "" blank), placed as the shift places them.
+QList<CalendarTime> Day(int day, std::initializer_list<const char *> times, std::initializer_list<const char *> windows = {})
 {
-    const QList<CalendarTime> run = {{At(15, "08:00"), true}, {At(15, "12:00"), false},
-                                     {At(15, "13:00"), true}, {At(15, "17:00"), false}};
-    const QList<CalendarTime> neighbours = {{At(14, "20:00"), true}, {At(15, "04:00"), false},
-                                            {At(16, "08:00"), true}, {At(16, "17:00"), false}};
+    const std::array<QString, kSlotCount> t = Times(times);
+    const std::array<QString, kSlotCount> w = Times(windows);
+    const DaySlots calendar = SlotsOfDay(QDate(2026, 12, day), t, true);
+    WindowMinutes minutes;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::optional<int> at = ShiftDayMinutes(t[slot]);
+        if (at && !w[slot].isEmpty())
+            minutes[slot] = slot % 2 == 0 ? PunchWindowFrom(w[slot], *at) : PunchWindowUntil(w[slot], *at);
+    }
+    return TimesOf(calendar, WindowsOfDay(QDate(2026, 12, day), minutes, calendar));
+}
+
+// Which calendar times a standing punch answers: those whose punch the day
+// computation would read from it. The day shift 08:00-12:00 13:00-17:00 on
+// the 15th with blank windows (two hours before a start, four after an
+// end), the night 20:00-T04:00 of the 14th before it and the day shift of
+// the 16th after it.
+TEST(CalendarPunchReach, APunchAnswersTheTimeWhoseSlotWindowHoldsIt)
+{
+    const QList<CalendarTime> run = Day(15, {"08:00", "12:00", "13:00", "17:00"});
+    const QList<CalendarTime> neighbours =
+        Day(14, {"20:00", "T04:00"}) + Day(16, {"08:00", "12:00", "13:00", "17:00"});
     const struct {
         QDateTime punch;
         const char *answered;  // the run's time, "" for none
@@ -205,15 +224,14 @@ TEST(CalendarPunchReach, APunchAnswersTheTimeWhoseWindowHoldsIt)
     } cases[] = {
         {At(15, "08:20"), "08:00", "a start corrected late"},
         {At(15, "09:59"), "08:00", "late up to the middle of the period"},
-        {At(15, "10:01"), "12:00", "past the middle, the end of the morning"},
-        {At(15, "10:00"), "08:00", "halfway goes to the earlier time"},
+        {At(15, "10:00"), "12:00", "the middle of the period is the end's"},
         {At(15, "16:30"), "17:00", "an end corrected early"},
-        {At(15, "12:30"), "12:00", "the middle of the break"},
-        {At(15, "12:31"), "13:00", "after the middle of the break"},
-        {At(15, "06:01"), "08:00", "nearer the start than the night's end"},
-        {At(15, "06:00"), "", "halfway to the night's end, which is earlier"},
+        {At(15, "12:29"), "12:00", "before the middle of the break"},
+        {At(15, "12:30"), "13:00", "the middle of the break is the start's"},
+        {At(15, "06:00"), "08:00", "the night's end window meets the start's halfway, the start's minute"},
+        {At(15, "05:59"), "", "the night before's end"},
         {At(15, "04:10"), "", "the night before's end"},
-        {At(15, "21:00"), "17:00", "four hours after an end"},
+        {At(15, "21:00"), "17:00", "four hours after an end, that minute included"},
         {At(15, "21:01"), "", "further after an end"},
         {At(16, "07:58"), "", "the next day's start"},
     };
@@ -229,14 +247,51 @@ TEST(CalendarPunchReach, APunchAnswersTheTimeWhoseWindowHoldsIt)
 
     // a lone day: four hours after the end and two before the start, and
     // the night's long period splits at its middle
-    const QList<CalendarTime> night = {{At(15, "20:00"), true}, {At(16, "04:00"), false}};
-    EXPECT_EQ(AnsweredTimes({At(16, "00:01")}, night, {}), QList<QDateTime>{At(16, "04:00")});
-    EXPECT_EQ(AnsweredTimes({At(16, "00:00")}, night, {}), QList<QDateTime>{At(15, "20:00")});
+    const QList<CalendarTime> night = Day(15, {"20:00", "T04:00"});
+    EXPECT_EQ(AnsweredTimes({At(16, "00:00")}, night, {}), QList<QDateTime>{At(16, "04:00")});
+    EXPECT_EQ(AnsweredTimes({At(15, "23:59")}, night, {}), QList<QDateTime>{At(15, "20:00")});
     EXPECT_EQ(AnsweredTimes({At(16, "08:00")}, night, {}), QList<QDateTime>{At(16, "04:00")});
     EXPECT_TRUE(AnsweredTimes({At(15, "17:59")}, night, {}).isEmpty());
     EXPECT_EQ(AnsweredTimes({At(15, "06:00")}, run, {}), QList<QDateTime>{At(15, "08:00")});
     EXPECT_TRUE(AnsweredTimes({At(15, "05:59")}, run, {}).isEmpty());
     EXPECT_TRUE(AnsweredTimes({At(15, "08:00")}, {}, neighbours).isEmpty());
+}
+
+// The shift's own windows decide, not fixed hours: a punch outside them
+// answers nothing, one inside answers its time.
+TEST(CalendarPunchReach, TheShiftsOwnWindowsDecide)
+{
+    const struct {
+        const char *shift;
+        QList<CalendarTime> day;
+        QDateTime punch;
+        const char *answered;  // "" for none; "T" in front: the 16th
+    } cases[] = {
+        // A02: the afternoon's end window closes at 19:00
+        {"A02", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"06:00", "13:00", "11:00", "19:00"}), At(15, "19:30"), ""},
+        {"A02", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"06:00", "13:00", "11:00", "19:00"}), At(15, "20:45"), ""},
+        {"A02", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"06:00", "13:00", "11:00", "19:00"}), At(15, "19:00"), "17:00"},
+        // A03: the morning's start window opens at 07:00
+        {"A03", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"07:00", "13:00", "11:00", "21:00"}), At(15, "06:30"), ""},
+        {"A03", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"07:00", "13:00", "11:00", "21:00"}), At(15, "07:00"), "08:00"},
+        // B03: the night's overtime end window closes at T07:30
+        {"B03", Day(15, {"20:00", "T04:00", "", "", "T04:30", "T06:30"}, {"18:00", "T05:00", "", "", "T04:00", "T07:30"}),
+         At(16, "08:30"), ""},
+        {"B03", Day(15, {"20:00", "T04:00", "", "", "T04:30", "T06:30"}, {"18:00", "T05:00", "", "", "T04:00", "T07:30"}),
+         At(16, "07:30"), "T06:30"},
+        // windows that do not meet: a punch between them belongs to no time
+        {"gap", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"07:00", "12:20", "12:40", "18:00"}), At(15, "12:30"), ""},
+        {"gap", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"07:00", "12:20", "12:40", "18:00"}), At(15, "12:20"), "12:00"},
+        {"gap", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"07:00", "12:20", "12:40", "18:00"}), At(15, "12:40"), "13:00"},
+    };
+    for (const auto &c : cases) {
+        QList<QDateTime> want;
+        if (*c.answered == 'T')
+            want << At(16, c.answered + 1);
+        else if (*c.answered)
+            want << At(15, c.answered);
+        EXPECT_EQ(AnsweredTimes({c.punch}, c.day, {}), want) << c.shift << " " << c.punch.toString().toStdString();
+    }
 }
 
 TEST(CalendarPunchLog, ARunSaysWhatItWrote)

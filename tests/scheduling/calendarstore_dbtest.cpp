@@ -6,6 +6,7 @@
 #include "core/accounttables.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowset.h"
 #include "database/rowread.h"
 #include "scheduling/calendarstore.h"
 #include "scheduling/shiftstore.h"
@@ -388,6 +389,59 @@ TEST_F(CalendarTimesTest, TimesOfTheDayWithAndWithoutOvertime)
     s.remove(k2024);
     EXPECT_EQ(call(QStringLiteral("001"), QStringLiteral("03"), QStringLiteral("01")).times.join(QString()), QString());
     EXPECT_THROW(call(QStringLiteral("001"), QStringLiteral("02"), QStringLiteral("30")), DbError);
+}
+
+// The days of a range in one call, each time with the edge of its valid
+// punch window in minutes of the day (the shifts' own "00:00" and "T08:00"
+// here), placed as the day computation places them; blank windows reach two
+// hours before a start and four after an end, and automatic overtime
+// carries the last end's window as far as the overtime's.
+TEST_F(CalendarTimesTest, DaysOfARangeWithTheirPunchWindows)
+{
+    CalendarStore s = store();
+    s.saveHeader(k2024);
+    addPerson(QStringLiteral("001"));
+    addPerson(QStringLiteral("002"));
+    s.assignPersons({QStringLiteral("001")}, k2024);
+    addShift(QStringLiteral("C03"), QStringLiteral("长白"), {"08:00", "17:00"}, false);
+    addShift(QStringLiteral("D04"), QStringLiteral("自动加班"), {"08:00", "17:00"}, true, "18:00", "20:00");
+    // older data: blank windows, and an overtime with neither time
+    db().exec(QStringLiteral("update team%1 set Rgo1='', Rdn1='' where team_no='C03'").arg(AccountCode));
+    db().exec(QStringLiteral("update team%1 set go3='', dn3='', Rdn1='19:00', Rdn3='22:00' where team_no='D04'")
+                  .arg(AccountCode));
+    s.writeCell(k2024, 2, 29, QStringLiteral("A01"));
+    s.writeCell(k2024, 3, 1, QStringLiteral("B02"));
+    s.writeCell(k2024, 3, 3, QStringLiteral("C03"));
+    s.writeCell(k2024, 3, 4, QStringLiteral("D04"));
+
+    ProcCommand cmd(db());
+    cmd.setCommandText(QStringLiteral("EXEC At_GetCalendarTimesOfDays :filename,:emp_nos,:date_from,:date_to"));
+    // 002 has no calendar, 999 is nobody: days without times
+    cmd.setParameters({AccountCode, QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("999")},
+                       QDate(2024, 2, 28), QDate(2024, 3, 4)});
+    const RowSet rows = cmd.openDataSet();
+    ASSERT_EQ(rows.rowCount(), 18);
+    for (int r = 6; r < 18; ++r)
+        EXPECT_EQ(rows.value(r, QStringLiteral("att_time1")).toString(), QString()) << r;
+    EXPECT_EQ(rows.value(17, QStringLiteral("emp_no")).toString(), QStringLiteral("999"));
+    auto line = [&](int r) {
+        QStringList out{rows.value(r, QStringLiteral("att_date")).toDate().toString(QStringLiteral("MM-dd"))};
+        for (int i = 1; i <= 6; ++i) {
+            const QString time = rows.value(r, QStringLiteral("att_time%1").arg(i)).toString();
+            const QVariant window = rows.value(r, QStringLiteral("window%1").arg(i));
+            if (!time.isEmpty() || !window.isNull())
+                out << time + u'@' + (window.isNull() ? QStringLiteral("-") : window.toString());
+        }
+        if (rows.value(r, QStringLiteral("haveot")).toBool())
+            out << QStringLiteral("ot");
+        return out.join(u' ');
+    };
+    EXPECT_EQ(line(0), QStringLiteral("02-28"));
+    EXPECT_EQ(line(1), QStringLiteral("02-29 08:00@0 12:00@1920 13:00@0 17:00@1920"));
+    EXPECT_EQ(line(2), QStringLiteral("03-01 20:00@0 T04:00@1920 T04:30@1440 T06:30@1920 ot"));
+    EXPECT_EQ(line(3), QStringLiteral("03-02"));
+    EXPECT_EQ(line(4), QStringLiteral("03-03 08:00@360 17:00@1260"));
+    EXPECT_EQ(line(5), QStringLiteral("03-04 08:00@0 17:00@1320 ot"));
 }
 
 }  // namespace
