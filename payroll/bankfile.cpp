@@ -8,9 +8,7 @@
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/xlsxbook.h"
 
-#include <QSaveFile>
 
-#include <cerrno>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -205,20 +203,8 @@ void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
     for (const QString &line : content.lines)
         bytes += toGbk(line) + "\r\n";
 
-    if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
-        throw BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, refused));
-    QSaveFile file(fileName);
-    const auto failed = [&] {
-        return BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, WriteFailureReason(errno)));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw failed();
-    }
-    if (!file.commit())
-        throw failed();
+    if (const QString failure = WriteWholeFile(fileName, bytes); !failure.isEmpty())
+        throw BankFileRefused(failure);
 }
 
 QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content)
