@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
 
 }  // namespace
