@@ -49,5 +49,5 @@ export QT_QPA_PLATFORM=offscreen
 
 cd "$BUILD"
 status=0
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@" || status=$?
+ctest --output-on-failure -j "${ATTEND_TEST_JOBS:-$(nproc)}" --timeout 300 "$@" || status=$?
 exit $status

@@ -33,5 +33,6 @@ build_tree() {
   cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)"
+  # ATTEND_BUILD_JOBS caps the compile jobs where several trees build at once
+  cmake --build "$build_dir" -j "${ATTEND_BUILD_JOBS:-$(nproc)}"
 }
