@@ -4,6 +4,7 @@
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
+#include "core/personlock.h"
 #include "core/dmsys.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -219,12 +220,15 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
     if (request.itemNo < 0 || request.itemNo > 10000)
         throw PunchRefused(kBadItemNo);
 
-    const int ahead = request.random ? readAhead() : 0;
     const QDateTime now = storedNow();
     QList<PersonDay> punched;
     int stored = 0;
 
     Transaction tx(m_db);
+    // the persons' rows the punches copy, and the rules, read as the
+    // persons' last change committed them
+    PersonLock::Take(m_db, m_code, persons);
+    const int ahead = request.random ? readAhead() : 0;
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);
         for (const SignCards::Punch &p : SignCards::PlanPerson(request, empNo, ahead, random)) {
@@ -292,6 +296,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
     std::optional<QDate> oldDay;
     if (edit.issue == 0) {
         empNo = edit.empNo.trimmed();
+        PersonLock::Take(m_db, m_code, {empNo});
         PunchRows::SignCardRow row;
         row.empNo = empNo;
         row.day = edit.day;
@@ -304,6 +309,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         row.calqk = yesNo(edit.counts);
         issue = PunchRows::InsertSignCard(m_db, m_code, row);
     } else {
+        lockPersonsOfRows(QStringLiteral("issue=?"), {edit.issue});
         QSqlQuery q = m_db.query(
             QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table),
             {edit.issue});
@@ -347,6 +353,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
 void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
 {
     Transaction tx(m_db);
+    lockPersonsOfRows(QStringLiteral("issue=?"), {issue});
     QSqlQuery q = m_db.query(
         QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table), {issue});
     if (!nextRow(q))
@@ -366,6 +373,7 @@ void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
 bool PunchStore::toggleHidden(qint64 issue, bool useFuzzy)
 {
     Transaction tx(m_db);
+    lockPersonsOfRows(QStringLiteral("issue=?"), {issue});
     QSqlQuery q = m_db.query(
         QStringLiteral("select emp_no,att_date,attdatetime,lhide from %1 where issue=? and cz=0").arg(m_table), {issue});
     if (!nextRow(q))
@@ -395,15 +403,28 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
     if (keys.isEmpty())
         return 0;
 
+    const auto partAt = [&keys](qsizetype from, QVariantList &params) {
+        const QList<qint64> part = keys.mid(from, kIssuesPerStatement);
+        params.clear();
+        for (qint64 k : part)
+            params << k;
+        return marks(part.size());
+    };
     Transaction tx(m_db);
+    {
+        QStringList persons;
+        QVariantList params;
+        for (qsizetype from = 0; from < keys.size(); from += kIssuesPerStatement) {
+            const QString in = partAt(from, params);
+            persons << personsOfRows(QStringLiteral("issue in (%1)").arg(in), params);
+        }
+        PersonLock::Take(m_db, m_code, persons);
+    }
     QList<PersonDay> touched;
     int deleted = 0;
     for (qsizetype from = 0; from < keys.size(); from += kIssuesPerStatement) {
-        const QList<qint64> part = keys.mid(from, kIssuesPerStatement);
         QVariantList params;
-        for (qint64 k : part)
-            params << k;
-        const QString in = marks(part.size());
+        const QString in = partAt(from, params);
         QSqlQuery q = m_db.query(
             QStringLiteral("select emp_no,att_date,attdatetime from %1 where issue in (%2)").arg(m_table, in), params);
         while (nextRow(q)) {
@@ -435,12 +456,30 @@ int PunchStore::deleteSignCardPunches()
 int PunchStore::deleteWhere(const QString &where)
 {
     Transaction tx(m_db);
+    lockPersonsOfRows(where, {});
     const QList<PersonDay> touched = daysOfRows(m_db, m_table, where);
     const int deleted = m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where)).numRowsAffected();
     m_approvedKept = ChangedDays::Recompute(m_db, m_code, touched, ReadUseFuzzySetting(m_db));
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table});
     return deleted;
+}
+
+QStringList PunchStore::personsOfRows(const QString &where, const QVariantList &params) const
+{
+    QStringList out;
+    QSqlQuery q = m_db.query(QStringLiteral("select distinct emp_no from %1 where %2").arg(m_table, where), params);
+    while (nextRow(q))
+        out << q.value(0).toString().trimmed();
+    return out;
+}
+
+// The persons of the rows a change reaches, locked before the rows are read
+// for the change itself: what the change reads is then what the persons'
+// last change committed.
+void PunchStore::lockPersonsOfRows(const QString &where, const QVariantList &params)
+{
+    PersonLock::Take(m_db, m_code, personsOfRows(where, params));
 }
 
 std::optional<PunchStore::StoredPunch> PunchStore::read(qint64 issue) const

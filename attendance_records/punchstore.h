@@ -160,6 +160,8 @@ public:
 
 private:
     int deleteWhere(const QString &where);
+    QStringList personsOfRows(const QString &where, const QVariantList &params) const;
+    void lockPersonsOfRows(const QString &where, const QVariantList &params);
 
     int m_approvedKept = 0;
     Database &m_db;

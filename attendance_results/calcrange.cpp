@@ -44,12 +44,18 @@ struct ChunkWork {
     QHash<QString, QList<DayResult>> days;  // of each person computed: the days not approved
 };
 
-ChunkWork computeChunk(DayInputsReader &reader, const AccountContext &account, const QStringList &chunk,
+// Read once the chunk's persons are locked (or the write lock held): the
+// shifts, calendar and settings with the persons' rows, so that a shift or
+// holiday whose save has recomputed these persons is seen whole or not at
+// all. They are a few small tables, read again for each chunk.
+ChunkWork computeChunk(DayInputsReader &reader, const AccountContext &run, const QStringList &chunk,
                        const QDate &first, const QDate &last, bool useFuzzy)
 {
     ChunkWork w;
     if (first > last)
         return w;
+    AccountContext account = run;
+    reader.readShared(account);
     w.inputs = reader.readPersons(chunk, first, last, useFuzzy, account);
     for (auto it = w.inputs.cbegin(); it != w.inputs.cend(); ++it) {
         if (it->exempt())
@@ -260,7 +266,9 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
     DayInputsReader reader(db, filename);
     if (empNos.isEmpty() || !from.isValid() || !to.isValid() || from > to)
         return outcome;
-    const AccountContext account = reader.readAccount();
+    // the term and today hold for the whole run; the rest is read by each
+    // chunk under its persons' locks
+    const AccountContext account = reader.readTerm();
 
     // only the days of the term are computed; the bars count every day
     const int dayCount = int(from.daysTo(to)) + 1;

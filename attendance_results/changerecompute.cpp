@@ -52,11 +52,13 @@ ChangeOutcome RecomputeAfterChange(Database &db, const QString &filename, const 
     // rollback, not inside the failed transaction
     DayResultWriter writer(db, reader.code());
     Transaction tx(db);
-    const AccountContext account = reader.readAccount();
+    AccountContext account = reader.readTerm();
     const QMap<QString, QList<QDate>> days = DaysAfterChange(changes, account.termFrom, account.termTo);
     // another workstation changing these persons waits until this one has
-    // committed, and reads the days' inputs only then
+    // committed, and reads the days' inputs only then: the shifts and the
+    // calendar too, which a shift or holiday saved meanwhile has changed
     PersonLock::Take(db, reader.code(), days.keys());
+    reader.readShared(account);
 
     // persons whose days are alike are read together, in chunks
     QMap<QList<QDate>, QStringList> byDays;

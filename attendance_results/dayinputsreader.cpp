@@ -165,7 +165,7 @@ QString DayInputsReader::personCondition(int count)
     return s;
 }
 
-AccountContext DayInputsReader::readAccount()
+AccountContext DayInputsReader::readTerm()
 {
     AccountContext a;
     a.filename = m_code.text();
@@ -174,7 +174,16 @@ AccountContext DayInputsReader::readAccount()
     a.month = m_code.month();
     std::tie(a.termFrom, a.termTo) = Accounts::termOf(m_db, m_code);
     a.today = ServerToday(m_db);
+    return a;
+}
 
+void DayInputsReader::readShared(AccountContext &a)
+{
+    a.shifts.clear();
+    a.holidays.clear();
+    a.settings = SystemSettings();
+    a.rules = AttendanceRules();
+    a.nightSteps.clear();
     {
         QSqlQuery q = m_db.query(
             QStringLiteral("select team_no, team_name, special, team_type, haveot, go1, dn1, go2, dn2, go3, dn3, "
@@ -276,7 +285,6 @@ AccountContext DayInputsReader::readAccount()
                 a.nightSteps << n;
         }
     }
-    return a;
 }
 
 QHash<QString, PersonRange> DayInputsReader::readPersons(const QStringList &empNos, const QDate &from,

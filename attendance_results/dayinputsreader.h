@@ -1,9 +1,10 @@
 #pragma once
 
-// Every read of the person-day computation: the account's shifts, calendar,
-// settings and term once per run, then the live person rows and their
-// punches and registrations for a range of days, a chunk of persons at a
-// time (one ordered query per table, grouped in memory).
+// Every read of the person-day computation: the account's term once per run;
+// the shifts, calendar and settings, the live person rows and their punches
+// and registrations for a range of days, a chunk of persons at a time, once
+// the chunk's persons are locked (one ordered query per table, grouped in
+// memory).
 
 #include "attendance_results/daycompute.h"
 #include "kernel/accountcode.h"
@@ -45,9 +46,15 @@ public:
 
     const AcctCode &code() const { return m_code; }
 
-    // Shifts, holidays, settings, rules, night steps and term, with the
-    // defaults for absent rows and values, and the server's today.
-    AccountContext readAccount();
+    // The account's month and term, and the server's today: what a run
+    // keeps from its start.
+    AccountContext readTerm();
+    // Shifts, holidays, settings, rules and night steps, with the defaults
+    // for absent rows and values, in place of those the context held. Read
+    // once the persons' locks are held, like the persons' own rows: a
+    // clerk's shift or holiday saved with its recompute of these persons is
+    // then seen whole, or not at all.
+    void readShared(AccountContext &account);
 
     // The live rows (cz = 0) of the listed persons and their inputs for the
     // days [from - 1, to + 1], by emp_no. Persons without a live row are

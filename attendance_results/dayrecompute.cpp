@@ -57,10 +57,11 @@ bool RecomputePersonDay(Database &db, const QString &filename, const QDate &day,
     DayInputsReader reader(db, filename);
     DayResultWriter writer(db, reader.code());
     Transaction tx(db);
-    const AccountContext account = reader.readAccount();
+    AccountContext account = reader.readTerm();
     if (day < account.termFrom || day > account.termTo)
         return false;
     PersonLock::Take(db, reader.code(), {empNo});
+    reader.readShared(account);
     const QHash<QString, PersonRange> persons = reader.readPersons({empNo}, day, day, useFuzzy, account);
     const auto it = persons.constFind(empNo);
     if (it == persons.constEnd())
