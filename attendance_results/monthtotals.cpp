@@ -4,6 +4,7 @@
 #include "attendance_results/monthfigures.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/bulkupsert.h"
 #include "database/rawrows.h"
 #include "database/rowread.h"
@@ -229,6 +230,11 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
 {
     if (empNos.isEmpty())
         return 0;
+    // a clerk's change of these persons' days or transfer rows commits
+    // before they are read, or waits until their totals are written; the
+    // shifts' standard hours are read under the lock too
+    PersonLock::Take(m_db, m_code, empNos);
+    m_settings.reset();
     loadSettings();
     const auto &monthCols = MonthColumns();
     const QString inList = markers(int(empNos.size()));
@@ -432,6 +438,10 @@ void MonthTotals::totalTransfers()
                                  .arg(m_transfers, m_person));
     while (nextRow(q))
         emps << q.value(0).toString();
+    q.finish();
+    // all of them in number order first: the chunks' own locks then take
+    // nothing new, in whatever order the database sorted them
+    PersonLock::Take(m_db, m_code, emps);
     const auto [from, to] = term();
     constexpr int kChunk = 500;
     for (int start = 0; start < emps.size(); start += kChunk)
@@ -483,6 +493,16 @@ void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues
 
 void MonthTotals::totalLeave()
 {
+    {
+        // every live person, in number order, before anything is read
+        QStringList live;
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no from %1 where cz=0").arg(m_person));
+        while (nextRow(q))
+            live << q.value(0).toString();
+        q.finish();
+        PersonLock::Take(m_db, m_code, live);
+    }
+    m_settings.reset();
     loadSettings();
     const auto &monthCols = MonthColumns();
     const auto [from, to] = term();
