@@ -7,8 +7,11 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "kernel/cardno.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,12 +77,42 @@ QString LostCardStore::latestCard(const QString &empNo)
     return card.isNull() ? QString() : card.toString().trimmed();
 }
 
+QString LostCardStore::cardAfter(const QString &empNo, qint64 issue, const QString &card, const QDate &day)
+{
+    QSqlQuery q = m_db.query(QStringLiteral("select newcard_no,addup_date,issue from %1 where (emp_no=?) and (cz=0) "
+                                            "and (issue<>?) order by addup_date desc, issue desc limit 1")
+                                 .arg(m_table),
+                             {empNo.trimmed(), issue});
+    if (!nextRow(q))
+        return card;
+    const QDate latest = Dialect::dateFromDb(q.value(1));
+    // a new row (issue 0) is registered after every row of its day
+    if (day > latest || (day == latest && (issue == 0 || issue > q.value(2).toLongLong())))
+        return card;
+    return q.value(0).toString().trimmed();
+}
+
+void LostCardStore::lockCards(const QString &empNo, qint64 issue, const QString &card, const QDate &day)
+{
+    // the replacement's card and the card it leaves the person with (a
+    // back-dated one leaves the later one), both before the person's lock,
+    // as every writer of a card takes them; two cards in the card rule's
+    // order
+    QStringList cards{card, cardAfter(empNo, issue, card, day)};
+    std::sort(cards.begin(), cards.end(),
+              [](const QString &a, const QString &b) { return CardNo::cardKey(a) < CardNo::cardKey(b); });
+    for (const QString &c : cards)
+        PersonLock::TakeCard(m_db, c);
+}
+
 void LostCardStore::giveLatestCard(const QString &empNo)
 {
     const QString card = latestCard(empNo);
     if (card.isEmpty())
         return;
-    // a second clerk giving the card waits here and then finds this holder
+    // a second clerk giving the card waits here and then finds this holder;
+    // already held (lockCards), unless another replacement of the person
+    // committed between that look and the person's lock
     PersonLock::TakeCard(m_db, card);
     checkCardFree(empNo, card);
     m_db.exec(QStringLiteral("update %1 set card_no=? where (emp_no=?) and (cz=0)").arg(m_personTable), {card, empNo});
@@ -95,8 +128,7 @@ qint64 LostCardStore::add(const QString &empNo, const QString &newCard, const QD
     if (!day.isValid())
         throw LostCardRefused(kRequired, QStringLiteral("addup_date"));
     Transaction tx(m_db);
-    // the card before the person, as every writer of a card takes them
-    PersonLock::TakeCard(m_db, card);
+    lockCards(empNo, 0, card, day);
     const std::optional<Person> p = lockedPerson(empNo);
     if (!p)
         throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo.trimmed()), QStringLiteral("emp_no"));
@@ -125,7 +157,8 @@ void LostCardStore::change(qint64 issue, const QString &newCard, const QDate &da
     if (!RegisterRows::ReadLiveRow(m_db, m_table, QStringLiteral("emp_no"), issue, q))
         throw LostCardRefused(RegisterRows::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
-    PersonLock::TakeCard(m_db, card);
+    q.finish();
+    lockCards(empNo, issue, card, day);
     if (!lockedPerson(empNo))
         throw LostCardRefused(QStringLiteral("%1 不是在职人员").arg(empNo), QStringLiteral("emp_no"));
     m_db.exec(QStringLiteral("update %1 set newcard_no=?,addup_date=? where issue=?").arg(m_table),
@@ -137,6 +170,13 @@ void LostCardStore::change(qint64 issue, const QString &newCard, const QDate &da
 void LostCardStore::remove(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
+    QStringList persons;
+    for (qint64 issue : issues) {
+        const QVariant empNo = m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue});
+        if (!empNo.isNull())
+            persons << empNo.toString();
+    }
+    PersonLock::Take(m_db, m_code, persons);
     for (qint64 issue : issues)
         m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
     tx.commit();

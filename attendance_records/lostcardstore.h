@@ -75,6 +75,10 @@ private:
     QString latestCard(const QString &empNo);
     // Gives the person that card, checked against the other live persons.
     void giveLatestCard(const QString &empNo);
+    // The card the person's latest replacement holds once the replacement
+    // (issue 0: a new row) is stored with that card and day.
+    QString cardAfter(const QString &empNo, qint64 issue, const QString &card, const QDate &day);
+    void lockCards(const QString &empNo, qint64 issue, const QString &card, const QDate &day);
 
     Database &m_db;
     AcctCode m_code;

@@ -1,6 +1,7 @@
 #include "attendance_results/dailyapproval.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -9,6 +10,18 @@
 #include <QSqlQuery>
 
 using namespace DailyApprovals;
+
+namespace {
+
+QStringList personsOf(const QList<ApprovalScope::PersonDay> &days)
+{
+    QStringList out;
+    for (const ApprovalScope::PersonDay &d : days)
+        out << d.empNo;
+    return out;
+}
+
+}  // namespace
 
 DailyApproval::DailyApproval(Database &db, const QString &accountCode)
     : m_db(db), m_code(AccountTables::checked(accountCode))
@@ -35,6 +48,20 @@ int DailyApproval::update(const SqlPart &where, bool approved)
     QSqlQuery q = m_db.exec(QStringLiteral("update %1 set approved=? where ").arg(m_table) + where.sql,
                             QVariantList{int(approved)} + where.params);
     return q.numRowsAffected();
+}
+
+// The persons whose rows the condition reaches, locked before a row is
+// written: a run or a clerk's change of one of them is waited for, and no
+// two batches wait for each other crosswise.
+void DailyApproval::lockPersonsOf(const SqlPart &where)
+{
+    QStringList persons;
+    QSqlQuery q = m_db.query(QStringLiteral("select distinct emp_no from %1 where ").arg(m_table) + where.sql,
+                             where.params);
+    while (nextRow(q))
+        persons << q.value(0).toString();
+    q.finish();
+    PersonLock::Take(m_db, m_code, persons);
 }
 
 int DailyApproval::setApproved(const ApprovalScope &scope, bool approved)
@@ -66,23 +93,29 @@ int DailyApproval::setApproved(const ApprovalScope &scope, bool approved)
     Transaction tx(m_db);
     switch (scope.kind) {
     case Kind::Person:
+        PersonLock::Take(m_db, m_code, {empNo});
         written = update(SqlPart{QStringLiteral("(emp_no=?) and "), {empNo}} + range, approved);
         break;
     case Kind::Department: {
         // the department and those under it: their codes begin with its code
         const SqlPart prefix = Dialect::prefixTerm(kind, QStringLiteral("dept_no"), scope.deptCode.trimmed());
-        written = update(prefix + SqlPart{QStringLiteral(" and "), {}} + range, approved);
+        const SqlPart where = prefix + SqlPart{QStringLiteral(" and "), {}} + range;
+        lockPersonsOf(where);
+        written = update(where, approved);
         break;
     }
     case Kind::Company:
+        lockPersonsOf(range);
         written = update(range, approved);
         break;
     case Kind::Picked:
+        PersonLock::Take(m_db, m_code, scope.empNos);
         for (const QString &e : scope.empNos)
             if (!e.trimmed().isEmpty())
                 written += update(SqlPart{QStringLiteral("(emp_no=?) and "), {e.trimmed()}} + range, approved);
         break;
     case Kind::ListRows:
+        PersonLock::Take(m_db, m_code, personsOf(scope.rows));
         for (const ApprovalScope::PersonDay &r : scope.rows)
             written += update({QStringLiteral("(emp_no=?) and (fdate=?)"),
                                {r.empNo.trimmed(), Dialect::dateToDb(kind, r.day)}},
@@ -124,6 +157,7 @@ int DailyApproval::deleteRange(const QStringList &empNos, const QDate &from, con
             .arg(m_table);
     int deleted = 0;
     Transaction tx(m_db);
+    PersonLock::Take(m_db, m_code, empNos);
     for (const QString &e : empNos) {
         if (e.trimmed().isEmpty())
             continue;
@@ -142,6 +176,7 @@ DailyApproval::Deleted DailyApproval::deleteDays(const QList<ApprovalScope::Pers
         throw DailyRefused(kNoRows);
     Deleted out;
     Transaction tx(m_db);
+    PersonLock::Take(m_db, m_code, personsOf(days));
     for (const ApprovalScope::PersonDay &d : days) {
         const QVariantList key = {d.empNo.trimmed(), Dialect::dateToDb(m_db.kind(), d.day)};
         const int n = m_db.exec(QStringLiteral("delete from %1 where (emp_no=?) and (fdate=?) and "

@@ -3,7 +3,9 @@
 // 考勤核准 and 删除指定记录: the daily results of many person-days at once.
 // Approval sets or clears the flag that freezes a computed day; the range
 // delete removes computed days of picked persons (the next computation
-// makes them again). Each call is one transaction; every value is bound.
+// makes them again). Each call is one transaction; every value is bound. It
+// takes the persons' locks (core/personlock.h) in number order before it
+// writes a row, as every batch does.
 
 #include "attendance_results/dailystore.h"
 #include "kernel/accountcode.h"
@@ -78,6 +80,7 @@ private:
     static void checkRange(const QDate &from, const QDate &to);
     static void checkPersons(const QStringList &empNos);
     int update(const SqlPart &where, bool approved);
+    void lockPersonsOf(const SqlPart &where);
 
     Database &m_db;
     AcctCode m_code;

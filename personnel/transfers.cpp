@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/liveholders.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -128,6 +129,9 @@ void Store::transfer(const Request &r)
     // at the same moment has committed and is seen, or waits for this one
     if (!r.keepNo && r.empNos.size() == 1)
         LiveHolders::lock(m_db, LiveHolders::Value::EmpNo, r.newEmpNo);
+    // then the persons, in the order every batch takes them (not the
+    // picker's): a run or a batch holding one of them is waited for
+    PersonLock::Take(m_db, m_code, r.empNos);
     const QString why = refusal(r);
     if (!why.isEmpty())
         throw DbError(why);
@@ -177,6 +181,7 @@ void Store::revoke(qint64 issue)
     rec.finish();
     const QString no = old[0];
     const QString name = old[1];
+    PersonLock::Take(m_db, m_code, {no});
     QSqlQuery person = m_db.query(
         QStringLiteral("select card_no, uncalatt from %1 where (emp_no=?) and (cz=0)").arg(m_personTable), {no});
     if (!nextRow(person))
