@@ -416,6 +416,50 @@ TEST_F(TransferStoreTest, TwoClerksAddingRowsForOnePersonTotalBoth)
     EXPECT_EQ(month(QStringLiteral("late_times"), QStringLiteral("002")), QStringLiteral("12"));
 }
 
+// 考勤汇总 of the person is pressed while a clerk's new transfer row, and
+// then the delete of it, has written the month but not committed. The run
+// takes the person's lock before it reads the daily and transfer rows: it
+// waits, and totals with what the clerk committed, so the month is what a
+// fresh total gives. (On PostgreSQL the run read the rows without waiting,
+// waited only to write, and put 上班天数 20.5 over the 22.5 due, and 22.5
+// over 20.5 after the delete.)
+TEST_F(TransferStoreTest, ARowChangedAsTheMonthIsTotalledEndsAsAFreshTotal)
+{
+    const QString p002 = QStringLiteral("002");
+    newDepartmentDays(code, p002, 10);
+    TotalAttendRange(db(), code, {p002}, from, to, false);
+    ASSERT_EQ(month(QStringLiteral("rwork_days"), p002), QStringLiteral("20.5"));
+    const auto meetTotals = [&](const std::function<void(TransferStore &)> &change, const QString &workDays) {
+        {
+            Database one;
+            one.open(t.settings());
+            Transaction held(one);
+            TransferStore store(one, code, Hidden::Listed);
+            change(store);
+            SecondClerk totals(t.settings(),
+                               [&](Database &other) { TotalAttendRange(other, code, {p002}, from, to, false); });
+            EXPECT_TRUE(totals.waitsForLock(db())) << "考勤汇总 did not wait for the clerk";
+            held.commit();
+            totals.finish();
+            EXPECT_EQ(totals.failure(), QString());
+        }
+        EXPECT_EQ(month(QStringLiteral("rwork_days"), p002), workDays);
+        const QStringList after = everyFigure(p002);
+        TotalAttendRange(db(), code, {p002}, from, to, false);
+        EXPECT_EQ(after, everyFigure(p002));
+    };
+    qint64 issue = 0;
+    {
+        SCOPED_TRACE("a row added");
+        meetTotals([&](TransferStore &s) { issue = s.add(row(p002, QStringLiteral("101"), {{"rwork_days", "2"}, {"late_times", "5"}})); },
+                   QStringLiteral("22.5"));
+    }
+    {
+        SCOPED_TRACE("the row deleted");
+        meetTotals([&](TransferStore &s) { s.remove(issue); }, QStringLiteral("20.5"));
+    }
+}
+
 // M11: the B books' rows and runs write the "K" twins only.
 TEST_F(TransferStoreTest, TheBBooksTotalTheirOwnRowsIntoTheTwinsOnly)
 {

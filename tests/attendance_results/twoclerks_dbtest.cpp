@@ -11,14 +11,20 @@
 #include "attendance_records/dayflagstore.h"
 #include "attendance_records/diaobanstore.h"
 #include "attendance_records/leaverecstore.h"
+#include "attendance_records/lostcardstore.h"
 #include "attendance_records/punchstore.h"
 #include "attendance_records/txrecstore.h"
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dailyapproval.h"
 #include "attendance_results/manualpunch.h"
 #include "database/database.h"
+#include "database/dialect.h"
 #include "personnel/batchedit.h"
+#include "personnel/personeditor.h"
 #include "personnel/personrecord.h"
+#include "personnel/transfers.h"
+#include "scheduling/holidays.h"
+#include "scheduling/shiftstore.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 #include "tests/common/loginaccount.h"
 #include "tests/common/secondclerk.h"
@@ -406,4 +412,193 @@ TEST_F(TwoClerks, BatchEditAndALeaveBatchBehindAThirdClerkBothFinish)
     EXPECT_EQ(leaves.failure(), QString());
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from person%1 where memo='批量'").arg(kCode)).toInt(), 6);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from LeaveRec%1 where cz=0").arg(kCode)).toInt(), 6);
+}
+
+// A clerk saves a shift's new times (D1 ends at 16:00, no longer 17:00) or
+// a holiday, and the save's recompute of the persons it reaches has written
+// but not committed when 考勤计算 is pressed, or a forgotten punch is typed.
+// Each reads the shifts and the calendar only once it holds its persons, so
+// it computes with what the save committed: every stored day is the day
+// computed afresh. The persons of the shift are in the run's first chunk
+// and in its second, read ahead on another connection. (The run used to
+// read the shifts and holidays once at its start and wrote every work day
+// again with 旷工 8.00 where the shift now gives 7.00, or the new holiday as
+// a work day; the typed punch's recompute likewise.)
+TEST_F(TwoClerks, AShiftOrAHolidaySavedAsTheRunIsPressedIsComputedByTheRun)
+{
+    QStringList persons;
+    {
+        Transaction tx(db());
+        for (int i = 0; i < 600; ++i) {
+            persons << QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0'));
+            addPerson(persons.last(), {}, i == 1 || i == 550 ? QStringLiteral("D1") : QStringLiteral("D2"));
+        }
+        tx.commit();
+    }
+    const QStringList ofShift{persons.at(1), persons.at(550)};
+    const auto run = [&persons](Database &db) {
+        Attendance::CalcAttendanceRange(db, kCode, persons, Dec(3), Dec(7), false);
+    };
+    const auto shiftEndsAt = [](const QString &end) {
+        return [end](Database &db, const QString &) {
+            ShiftStore store(db, kCode);
+            ShiftRecord s = *store.find(QStringLiteral("D1"));
+            s.ends[0] = end;
+            ApplyFirstPeriodHours(s);
+            store.save(s, QStringLiteral("D1"));
+        };
+    };
+    const auto storedIsFresh = [&](const QString &empNo, int day) {
+        const QHash<QString, QString> stored = row(empNo, Dec(day));
+        EXPECT_FALSE(stored.isEmpty());
+        calc(empNo, Dec(day));
+        EXPECT_EQ(row(empNo, Dec(day)), stored) << empNo.toStdString() << " day " << day;
+        return stored.value(QStringLiteral("absent_days"));
+    };
+
+    {
+        SCOPED_TRACE("the shift's new times");
+        meet(shiftEndsAt(QStringLiteral("16:00")), run, persons.first());
+        for (const QString &e : ofShift)
+            for (int day = 3; day <= 7; ++day)
+                EXPECT_EQ(storedIsFresh(e, day), QStringLiteral("7.00"));
+    }
+    {
+        SCOPED_TRACE("a punch typed while the shift is saved");
+        punch(ofShift.first(), Dec(4), QStringLiteral("07:55"));
+        meet(shiftEndsAt(QStringLiteral("15:00")),
+             [&](Database &db) { typedPunch(db, ofShift.first(), 4, QStringLiteral("15:02")); }, persons.first());
+        EXPECT_EQ(storedIsFresh(ofShift.first(), 4), QStringLiteral("0.00"));
+    }
+    {
+        SCOPED_TRACE("a holiday on 12-06");
+        meet([](Database &db, const QString &) { HolidayStore(db, kCode).add(Dec(6), Dec(6), QStringLiteral("停电"), false); },
+             run, persons.first());
+        const QVariant day = Dialect::dateToDb(db().kind(), Dec(6));
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where fdate=?").arg(kCode), {day}).toInt(),
+                  600);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where fdate=? and absent_days<>0").arg(kCode),
+                              {day})
+                      .toInt(),
+                  0);
+        for (const QString &e : {persons.at(0), persons.at(550), persons.at(599)})
+            storedIsFresh(e, 6);
+    }
+}
+
+// Batches that meet behind a third clerk who holds one of their persons:
+// each takes its persons' locks in number order before anything else, so
+// the second waits for the first, and both finish. 人事调动 is picked as the
+// picker sorts ("a010" before "B013"), the locks go by the numbers ("B013"
+// first); a back-dated lost-card replacement gives the person the later
+// replacement's card, which the person editor gives the person at the same
+// time. (On PostgreSQL the transfer, and the replacement, used to take
+// their second lock after the person's, crosswise with the other batch: the
+// database found a deadlock and rolled one clerk's batch back.)
+TEST_F(TwoClerks, BatchesQueuedBehindAThirdClerkBothFinish)
+{
+    // the person editor saves in the login's account; the test's own is put back
+    const LoginAccount login(kCode);
+    const auto leaves = [](const QStringList &persons) {
+        return [persons](Database &db) {
+            LeaveRecStore(db, kCode).add(persons, LeaveRecs::Entry{QString(), at(5, 8), at(5, 17, 30),
+                                                                   QStringLiteral("事假"), QString()});
+        };
+    };
+    const auto cardOf = [this](const QString &empNo) {
+        return db().scalar(QStringLiteral("select card_no from person%1 where emp_no=? and cz=0").arg(kCode), {empNo})
+            .toString()
+            .trimmed();
+    };
+    struct Case {
+        const char *name;
+        QStringList persons;  // the third clerk holds the first
+        std::function<void()> before;
+        std::function<void(Database &)> first;
+        std::function<void(Database &)> second;
+        std::function<void()> after;
+    };
+    const QList<Case> cases = {
+        {"考勤计算, then the company's approval of the week",
+         {QStringLiteral("Q3"), QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q4")},
+         [this] {
+             for (const QString &e : {QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"), QStringLiteral("Q4")})
+                 for (int day = 3; day <= 7; ++day)
+                     calc(e, Dec(day));
+         },
+         [](Database &db) {
+             Attendance::CalcAttendanceRange(db, kCode, {QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"),
+                                                         QStringLiteral("Q4")},
+                                             Dec(3), Dec(7), false);
+         },
+         [](Database &db) {
+             ApprovalScope scope;
+             scope.kind = ApprovalScope::Kind::Company;
+             scope.from = Dec(3);
+             scope.to = Dec(7);
+             DailyApproval(db, kCode).setApproved(scope, true);
+         },
+         [this] {
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where approved=1").arg(kCode)).toInt(),
+                       20);
+         }},
+        {"人事调动 of mixed-case numbers, then a leave batch",
+         {QStringLiteral("a010"), QStringLiteral("B013")},
+         {},
+         [](Database &db) {
+             Transfers::Request r;
+             r.empNos = {QStringLiteral("a010"), QStringLiteral("B013")};
+             r.deptNo = QStringLiteral("02");
+             r.deptment = QStringLiteral("仓库");
+             r.keepZw = r.keepGz = r.keepNo = true;
+             r.date = Dec(10);
+             Transfers::Store(db, kCode).transfer(r);
+         },
+         leaves({QStringLiteral("a010"), QStringLiteral("B013")}),
+         [this] {
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from person%1 where dept_no='02'").arg(kCode)).toInt(), 2);
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from LeaveRec%1 where cz=0").arg(kCode)).toInt(), 2);
+         }},
+        {"a back-dated lost card, then the editor giving the later card",
+         {QStringLiteral("L1")},
+         [this] {
+             LostCardStore(db(), kCode).add(QStringLiteral("L1"), QStringLiteral("X20"), Dec(20));
+             // a clerk's hand put the old card back since
+             setPerson(QStringLiteral("L1"), QStringLiteral("card_no"), QStringLiteral("C1"));
+         },
+         [](Database &db) { LostCardStore(db, kCode).add(QStringLiteral("L1"), QStringLiteral("Y10"), Dec(10)); },
+         [](Database &db) {
+             const qint64 issue =
+                 db.scalar(QStringLiteral("select issue from person%1 where emp_no='L1' and cz=0").arg(kCode)).toLongLong();
+             const QVariantMap original = PersonEditor::readPerson(db, issue);
+             QVariantMap edited = original;
+             edited.insert(QStringLiteral("card_no"), QStringLiteral("X20"));
+             PersonEditor::save(db, edited, original, false, Dec(10));
+         },
+         [&] {
+             EXPECT_EQ(cardOf(QStringLiteral("L1")), QStringLiteral("X20"));
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from addupcard%1 where cz=0").arg(kCode)).toInt(), 2);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &e : c.persons)
+            addPerson(e);
+        if (c.before)
+            c.before();
+        Database third;
+        third.open(t.settings());
+        Transaction held(third);
+        third.exec(QStringLiteral("update person%1 set memo='第三位' where emp_no=?").arg(kCode), {c.persons.first()});
+        SecondClerk first(t.settings(), c.first);
+        EXPECT_TRUE(first.waitsForLock(db()));
+        SecondClerk second(t.settings(), c.second);
+        EXPECT_TRUE(second.waitsForLock(db(), 2));
+        held.commit();
+        first.finish();
+        second.finish();
+        EXPECT_EQ(first.failure(), QString());
+        EXPECT_EQ(second.failure(), QString());
+        c.after();
+    }
 }
