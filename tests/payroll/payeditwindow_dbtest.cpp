@@ -275,8 +275,10 @@ TEST_F(PayEditWindowTest, AnotherWorkstationsLockKeepsTheSingleEditOpenWithNothi
     EXPECT_EQ(afterRuns, 1);
 }
 
-// Under 离职人员 the dialog shows the resigned person read-only: no field
-// takes typing and 确定 is off; a save reaching it anyway writes nothing.
+// Under 离职人员 the dialog shows a leaver of an earlier month (no resign
+// day in this month) read-only: no field takes typing and 确定 is off; a
+// save reaching it anyway writes nothing. A leaver of this month is edited
+// and computed (PayEditTest, ALeaverOfTheMonthIsEditedAnEarlierOneIsNot).
 TEST_F(PayEditWindowTest, AResignedPersonIsShownReadOnly)
 {
     db().exec(u"update %1 set cz=1 where emp_no='0003'"_s.arg(person()));
