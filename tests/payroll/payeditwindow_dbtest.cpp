@@ -309,7 +309,7 @@ TEST_F(PayEditWindowTest, ALeaverOfTheMonthIsEditedUnderTheLeavers)
     w.show();
     w.rbResigned->setChecked(true);
     ASSERT_EQ(w.PersonRows->rowCount(), 1);
-    whenModal<TFrmPay_ad>([this](TFrmPay_ad *d) {
+    whenModal<TFrmPay_ad>([](TFrmPay_ad *d) {
         EXPECT_EQ(d->edEmpNo->text(), u"0003"_s);
         EXPECT_FALSE(d->isReadOnly());
         EXPECT_TRUE(d->btnOk->isEnabled());
