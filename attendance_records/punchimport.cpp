@@ -12,10 +12,13 @@
 #include "database/dberror.h"
 #include "database/dbreason.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 #include "kernel/texthelpers.h"
 #include "platform/spreadsheet/sheetreader.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSqlQuery>
 
 #include <cerrno>
 #include <cstring>
@@ -82,6 +85,8 @@ struct PunchImport::Run {
     QDate termTo;  // the morning after the account's last day
     std::unique_ptr<PunchPersons::Index> persons;
     std::unique_ptr<PunchPersons::Index> resigned;  // read when a key finds no live person
+    std::unique_ptr<PunchPersons::Index> leavers;   // of the month, read as the resigned
+    QHash<QString, QDate> resignedOn;               // a leaver of the month's last day
     std::unique_ptr<PunchRows::TerminalPunches> punches;
     int total = 0;
     int done = 0;
@@ -147,17 +152,38 @@ QString PunchImport::unknownText(Run &run, const PunchPersons::Match &m, const Q
 
 // What every layout does with a line once its person is looked up: the
 // reasons to leave it out, in order, else the punch.
-void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown)
+PunchPersons::Match PunchImport::leaverOfMonth(Run &run, const Lookup &find)
 {
+    if (!run.leavers) {
+        const SqlPart hidden = PersonScope::condition(PersonScope::State::Resigned, m_hidden);
+        const SqlPart leavers{QStringLiteral("(%1 and cz_date >= ?)").arg(hidden.sql),
+                              hidden.params + QVariantList{Dialect::dateToDb(m_db.kind(), run.termFrom)}};
+        run.leavers = std::make_unique<PunchPersons::Index>(m_db, m_personTable, leavers);
+        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, cz_date from %1 where %2").arg(m_personTable, leavers.sql),
+                                 leavers.params);
+        while (nextRow(q))
+            run.resignedOn.insert(q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)));
+    }
+    return find(*run.leavers);
+}
+
+void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown,
+                         const Lookup &find)
+{
+    const PunchPersons::Match leaver =
+        p.fault.isEmpty() && p.hasDateTime() && m.found == PunchPersons::Found::None ? leaverOfMonth(run, find)
+                                                                                     : PunchPersons::Match{};
+    const bool leaversDay = leaver.ok() && p.when.date() <= run.resignedOn.value(leaver.person.empNo);
+    const PunchPersons::Match &person = leaversDay ? leaver : m;
     if (!p.fault.isEmpty())
         skip(run, p.line, Skip::BadText, QStringLiteral("第%1行%2").arg(p.line).arg(p.fault));
     else if (!p.hasDateTime())
         skip(run, p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
     else if (p.when.date() < run.termFrom || p.when.date() > run.termTo)
         skip(run, p.line, Skip::OutOfTerm, QStringLiteral("日期超出本月帐套范围: ") + shownDateTime(p));
-    else if (!m.ok())
+    else if (!person.ok())
         skip(run, p.line, Skip::UnknownPerson, unknown + QStringLiteral(": ") + p.key);
-    else if (run.punches->add(columnsOf(m.person), p.when, p.macNo))
+    else if (run.punches->add(columnsOf(person.person), p.when, p.macNo, leaversDay))
         ++run.r.stored;
     else
         skip(run, p.line, Skip::Repeat, QStringLiteral("已有相同的刷卡记录"));
@@ -185,7 +211,7 @@ void PunchImport::chenfeng(Run &run)
             say(run, QStringLiteral("卡号：") + p.key + QStringLiteral("  时间：") + p.dateTimeText + QStringLiteral(":00"));
         const Lookup find = [&p](const PunchPersons::Index &ix) { return ix.byCard(p.key); };
         const PunchPersons::Match m = find(*run.persons);
-        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, QStringLiteral("卡号"), find));
+        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, QStringLiteral("卡号"), find), find);
     }
 }
 
@@ -209,7 +235,7 @@ void PunchImport::columns(Run &run, const GatherFormat &format)
         if (p.fault.isEmpty())
             say(run, QStringLiteral("姓名：") + PadRight(m.person.name, 10) + u' ' + keyLabel + QStringLiteral("：")
                          + PadRight(p.key, 10) + QStringLiteral("  时间：") + shownDateTime(p));
-        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, keyLabel, find));
+        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, keyLabel, find), find);
     }
 }
 
@@ -238,7 +264,7 @@ void PunchImport::finger(Run &run, const GatherFormat &format)
             say(run, QStringLiteral("[考勤登记号]：") + p.key + QStringLiteral("  [考勤机器号]：") + p.macText
                          + QStringLiteral("  [时间]：") + p.dateTimeText + QStringLiteral("  [员工]：") + m.person.name
                          + QStringLiteral("  [部门]：") + m.person.deptment + QStringLiteral("  [状态]：") + state);
-        settle(run, p, m, state);
+        settle(run, p, m, state, find);
     }
 }
 

@@ -94,11 +94,16 @@ public:
 private:
     struct Run;
     void start(Run &run, const PunchFiles::ParsedFile &parsed);
-    void settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown);
     // Why no live person takes the key (what: 卡号, 工号 ...): several
     // persons, a resigned person's, or nobody's (nobody: that text, by
     // default "人事档案中没有这个" + what). find looks the key up.
     using Lookup = std::function<PunchPersons::Match(const PunchPersons::Index &)>;
+    // A key no live person holds may be a leaver of the month's: a punch up
+    // to the day of resigning is theirs, stored with their cz (1); a later
+    // one is skipped with the reason that names the resigned person.
+    void settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown,
+                const Lookup &find);
+    PunchPersons::Match leaverOfMonth(Run &run, const Lookup &find);
     QString unknownText(Run &run, const PunchPersons::Match &m, const QString &what, const Lookup &find,
                         const QString &nobody = QString());
     void skip(Run &run, int line, Skip why, const QString &text);

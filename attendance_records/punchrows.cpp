@@ -190,7 +190,7 @@ QString twoDigits(int n)
 
 size_t qHash(const TerminalPunches::Key &k, size_t seed)
 {
-    return qHashMulti(seed, k.empNo, k.day, k.minute, k.macNo);
+    return qHashMulti(seed, k.empNo, k.day, k.minute, k.macNo, k.resigned);
 }
 
 TerminalPunches::TerminalPunches(Database &db, const AcctCode &code, const QDate &from, const QDate &to,
@@ -199,41 +199,43 @@ TerminalPunches::TerminalPunches(Database &db, const AcctCode &code, const QDate
       m_expected(expectedRows)
 {
     const DbKind kind = db.kind();
-    QSqlQuery q = db.query(QStringLiteral("select emp_no,att_date,mac_no,attdatetime from %1 "
-                                          "where (cz=0) and (att_date between ? and ?)")
+    // the live rows, and the leavers' (cz = 1) that a file may bring again
+    QSqlQuery q = db.query(QStringLiteral("select emp_no,att_date,mac_no,attdatetime,cz from %1 "
+                                          "where (att_date between ? and ?)")
                                .arg(m_table),
                            {Dialect::dateToDb(kind, from), Dialect::dateToDb(kind, to)});
     while (nextRow(q)) {
         const QDateTime at = Dialect::dateTimeFromDb(q.value(3));
         if (at.isValid())
             m_held.insert(Key{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)).toJulianDay(),
-                              minuteOf(at), q.value(2).toInt()});
+                              minuteOf(at), q.value(2).toInt(), q.value(4).toInt() != 0});
     }
     m_held.reserve(m_held.size() + expectedRows);
 }
 
 TerminalPunches::~TerminalPunches() = default;
 
-bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int macNo)
+bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int macNo, bool resigned)
 {
     // a local date-time looks up the time zone for each part asked of it:
     // asked once here
     const QDate day = when.date();
     const QTime time = when.time();
     const int minute = time.hour() * 60 + time.minute();
-    const Key key{p.empNo, day.toJulianDay(), day.toJulianDay() * 1440 + minute, macNo};
+    const Key key{p.empNo, day.toJulianDay(), day.toJulianDay() * 1440 + minute, macNo, resigned};
     if (m_held.contains(key))
         return false;
     m_held.insert(key);
-    if (!m_writer)
-        m_writer = punchWriter(m_db, m_table,
-                               {QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
-                                QStringLiteral("att_timem"), QStringLiteral("mac_no"), QStringLiteral("calqk"),
-                                QStringLiteral("incept_time")},
-                               {{QStringLiteral("flag"), 0}, {QStringLiteral("item_no"), 0}, {QStringLiteral("cz"), 0},
-                                {QStringLiteral("lhide"), 0}},
-                               m_expected);
-    BulkUpsert &w = *m_writer;
+    std::unique_ptr<BulkUpsert> &writer = resigned ? m_leaverWriter : m_writer;
+    if (!writer)
+        writer = punchWriter(m_db, m_table,
+                             {QStringLiteral("attdatetime"), QStringLiteral("att_date"), QStringLiteral("att_time"),
+                              QStringLiteral("att_timem"), QStringLiteral("mac_no"), QStringLiteral("calqk"),
+                              QStringLiteral("incept_time")},
+                             {{QStringLiteral("flag"), 0}, {QStringLiteral("item_no"), 0},
+                              {QStringLiteral("cz"), resigned ? 1 : 0}, {QStringLiteral("lhide"), 0}},
+                             resigned ? 31 : m_expected);
+    BulkUpsert &w = *writer;
     writePerson(w, p);
     const QString hhmm = twoDigits(time.hour()) + u':' + twoDigits(time.minute());
     w.text(day.toString(Qt::ISODate) + u' ' + hhmm + u':' + twoDigits(time.second()));
@@ -252,6 +254,8 @@ void TerminalPunches::flush()
 {
     if (m_writer)
         m_writer->flush();
+    if (m_leaverWriter)
+        m_leaverWriter->flush();
 }
 
 QList<QPair<QString, QDate>> TerminalPunches::changedDays() const

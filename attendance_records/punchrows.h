@@ -77,6 +77,7 @@ private:
     QString m_table;
     qsizetype m_expected;
     std::unique_ptr<BulkUpsert> m_writer;
+    std::unique_ptr<BulkUpsert> m_leaverWriter;
 };
 
 // The terminal punches of one import (flag 0, cz 0, calqk "否"): the
@@ -92,6 +93,7 @@ public:
         qint64 day;     // att_date's Julian day
         qint64 minute;  // of attdatetime, counted from the Julian day 0
         int macNo;
+        bool resigned;  // a leaver of the month's punch (cz = 1)
         bool operator==(const Key &) const = default;
     };
 
@@ -101,8 +103,9 @@ public:
     TerminalPunches(const TerminalPunches &) = delete;
     TerminalPunches &operator=(const TerminalPunches &) = delete;
 
-    // false for a repeat
-    bool add(const PersonColumns &person, const QDateTime &when, int macNo);
+    // false for a repeat; resigned: a leaver of the month's punch, stored
+    // with the person's cz (1)
+    bool add(const PersonColumns &person, const QDateTime &when, int macNo, bool resigned = false);
     void flush();
     // The person-days (emp_no, day) that received a punch.
     QList<QPair<QString, QDate>> changedDays() const;
@@ -115,6 +118,7 @@ private:
     QSet<Key> m_held;
     QSet<QPair<QString, QDate>> m_days;
     std::unique_ptr<BulkUpsert> m_writer;
+    std::unique_ptr<BulkUpsert> m_leaverWriter;
 };
 
 size_t qHash(const TerminalPunches::Key &k, size_t seed = 0);

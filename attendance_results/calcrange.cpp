@@ -3,6 +3,7 @@
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/dayresultwriter.h"
+#include "attendance_results/leaverdays.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -374,6 +375,13 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             outcome.cancelled = true;
             break;
         }
+    }
+    if (!outcome.cancelled) {
+        // the leavers of the month among them: their days up to resigning
+        const LeaverOutcome leavers = CalcLeaverRange(db, filename, empNos, first, last, useFuzzy);
+        outcome.persons += leavers.persons;
+        outcome.personDays += leavers.personDays;
+        outcome.written += leavers.written;
     }
     return outcome;
 }

@@ -37,7 +37,9 @@ using RangeProgressFn = std::function<void(const RangeProgress &)>;
 using CancelFn = std::function<bool()>;
 
 // Recomputes every day of [from, to] for each listed person (emp_no texts,
-// duplicates computed once but counted for each entry). Persons without a
+// duplicates computed once but counted for each entry); a leaver of the
+// month has the days up to resigning computed, after the live persons
+// (attendance_results/leaverdays.h). Other persons without a
 // live row or exempt from computation (uncalatt "是") are passed over; days
 // outside the account term and approved rows are left alone. Persons go in
 // chunks of 500 in emp_no order, one transaction each; a chunk is read only

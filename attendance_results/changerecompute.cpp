@@ -3,6 +3,7 @@
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/dayresultwriter.h"
+#include "attendance_results/leaverdays.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -88,8 +89,11 @@ ChangeOutcome RecomputeAfterChange(Database &db, const QString &filename, const 
         }
     }
     writer.flush();
+    // a leaver of the month's days up to resigning are theirs
+    const LeaverOutcome leavers = ComputeLeaverDays(db, filename, days, useFuzzy, false);
     tx.commit();
-    outcome.written = int(writer.written());
+    outcome.written = int(writer.written()) + leavers.written;
+    outcome.approvedKept += leavers.approvedKept;
     return outcome;
 }
 

@@ -42,8 +42,9 @@ QMap<QString, QList<QDate>> DaysAfterChange(const QList<ChangedSpan> &changes, c
                                             const QDate &termTo);
 
 // Recomputes the days DaysAfterChange gives for the account's term, inside
-// the caller's transaction (a savepoint of its own). Persons without a live
-// row are passed over. Throws DbError with nothing of this call written.
+// the caller's transaction (a savepoint of its own). A leaver of the month
+// has the days up to resigning computed; other persons without a live row
+// are passed over. Throws DbError with nothing of this call written.
 ChangeOutcome RecomputeAfterChange(Database &db, const QString &filename, const QList<ChangedSpan> &changes,
                                    bool useFuzzy);
 

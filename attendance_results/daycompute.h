@@ -102,6 +102,10 @@ struct PersonInfo {
     QString empNo, empName, deptNo, deptment;
     QString uncalatt;        // "是": exempt
     QDate rzDate;            // null when unset
+    // the employment before the last resignation (lastrz_date, lastcz_date):
+    // a person re-hired (复职) within the month keeps the days worked before
+    // resigning; null when there was none
+    QDate earlierFrom, earlierTo;
     QString defaultShift;    // team_no
     bool weekRest[7] = {};   // week0..week6 = "是", week0 = Sunday
     QString cells[32];       // d1..d31 (d1K..d31K in the B books); [0] unused

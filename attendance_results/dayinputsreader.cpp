@@ -294,7 +294,7 @@ QHash<QString, PersonRange> DayInputsReader::readPersons(const QStringList &empN
     QHash<QString, PersonRange> out;
     if (empNos.isEmpty() || !from.isValid() || !to.isValid() || from > to)
         return out;
-    readPersonRows(empNos, out);
+    readPersonRows(empNos, account.termFrom, out);
     if (out.isEmpty())
         return out;
     // only the persons with a live row are read on
@@ -316,18 +316,31 @@ QHash<QString, PersonRange> DayInputsReader::readPersons(const QStringList &empN
     return out;
 }
 
-void DayInputsReader::readPersonRows(const QStringList &empNos, QHash<QString, PersonRange> &out)
+QSqlQuery DayInputsReader::query(const QString &sql, const QVariantList &params)
+{
+    // a leaver's rows keep the person's cz (1) in every table
+    return m_db.query(m_leavers ? QString(sql).replace(QStringLiteral("cz = 0"), QStringLiteral("cz = 1")) : sql,
+                      params);
+}
+
+void DayInputsReader::readPersonRows(const QStringList &empNos, const QDate &termFrom,
+                                     QHash<QString, PersonRange> &out)
 {
     const QString cell = m_code.isBBook() ? QStringLiteral("d%1K") : QStringLiteral("d%1");
     QString cells;
     for (int d = 1; d <= 31; ++d)
         cells += u',' + cell.arg(d);
-    QSqlQuery q = m_db.query(QStringLiteral("select emp_no, emp_name, dept_no, deptment, uncalatt, rz_date, team_no, "
-                                            "week0, week1, week2, week3, week4, week5, week6%1 from %2 "
-                                            "where cz = 0 and %3 order by issue")
-                                 .arg(cells, AccountTables::sharedTable(QStringLiteral("person"), m_code),
-                                      personCondition(int(empNos.size()))),
-                             empValues(empNos));
+    // a leaver of the month: resigned on or after the term's first day
+    QVariantList params = empValues(empNos);
+    if (m_leavers)
+        params << date(termFrom);
+    QSqlQuery q = query(QStringLiteral("select emp_no, emp_name, dept_no, deptment, uncalatt, rz_date, team_no, "
+                                       "week0, week1, week2, week3, week4, week5, week6, cz_date, lastrz_date, lastcz_date%1 from %2 "
+                                       "where cz = 0 and %3%4 order by issue")
+                            .arg(cells, AccountTables::sharedTable(QStringLiteral("person"), m_code),
+                                 personCondition(int(empNos.size())),
+                                 m_leavers ? QStringLiteral(" and cz_date >= ?") : QString()),
+                        params);
     while (nextRow(q)) {
         const QString empNo = text(q, 0);
         if (out.contains(empNo))
@@ -343,8 +356,11 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, QHash<QString, P
         i.defaultShift = trimmed(q, 6);
         for (int w = 0; w < 7; ++w)
             i.weekRest[w] = trimmed(q, 7 + w) == kYes;
+        p.resignedOn = m_leavers ? Dialect::dateFromDb(q.value(14)) : QDate();
+        i.earlierFrom = Dialect::dateFromDb(q.value(15));
+        i.earlierTo = Dialect::dateFromDb(q.value(16));
         for (int d = 1; d <= 31; ++d)
-            i.cells[d] = trimmed(q, 13 + d);
+            i.cells[d] = trimmed(q, 16 + d);
     }
 }
 
@@ -359,7 +375,7 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         QStringLiteral("select emp_no, cast(attdatetime as text), att_date, att_timem, flag, calqk, issue from %1 "
                        "where %2 and cz = 0 and coalesce(lhide, 0) <> 1 "
                        "and ((attdatetime >= ? and attdatetime < ?) "
@@ -421,7 +437,7 @@ void DayInputsReader::readLeaves(const QStringList &empNos, const QDate &from, c
 {
     QVariantList params = empValues(empNos);
     params << date(to.addDays(2)) << date(from.addDays(-1));
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         QStringLiteral("select emp_no, fromdate, todate, leave_type, leave_yx from %1 "
                        "where %2 and cz = 0 and fromdate < ? and todate >= ? order by emp_no, fromdate")
             .arg(AccountTables::bookTable(QStringLiteral("LeaveRec"), m_code), personCondition(int(empNos.size()))),
@@ -442,7 +458,7 @@ void DayInputsReader::readDayFlags(const QString &base, const QString &stem, QLi
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2));
-    QSqlQuery q = m_db.query(QStringLiteral("select emp_no, %1_date, %1_flag from %2 "
+    QSqlQuery q = query(QStringLiteral("select emp_no, %1_date, %1_flag from %2 "
                                             "where %3 and cz = 0 and %1_date >= ? and %1_date < ? "
                                             "order by emp_no, %1_date")
                                  .arg(stem, AccountTables::bookTable(base, m_code), personCondition(int(empNos.size()))),
@@ -461,7 +477,7 @@ void DayInputsReader::readRestDaySwaps(const QStringList &empNos, const QDate &f
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         QStringLiteral("select emp_no, cq_date, xx_date, Tx_flag from %1 "
                        "where %2 and cz = 0 and ((cq_date >= ? and cq_date < ?) or (xx_date >= ? and xx_date < ?)) "
                        "order by emp_no, issue")
@@ -481,7 +497,7 @@ void DayInputsReader::readShiftSwaps(const QStringList &empNos, const QDate &fro
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         QStringLiteral("select emp_no, dbtype, fromdate, todate, dbweek, issue from %1 "
                        "where %2 and cz = 0 and ((fromdate >= ? and fromdate < ?) or (todate >= ? and todate < ?)) "
                        "order by emp_no, issue")
@@ -503,7 +519,7 @@ void DayInputsReader::readApplications(const QStringList &empNos, const QDate &f
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2));
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         QStringLiteral("select emp_no, date_go3, go3, date_dn3, dn3, issue from %1 "
                        "where %2 and cz = 0 and date_go3 >= ? and date_go3 < ? order by emp_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("ApplyJb"), m_code), personCondition(int(empNos.size()))),
@@ -524,7 +540,7 @@ void DayInputsReader::readExtraLong(const QStringList &empNos, const QDate &from
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2));
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         QStringLiteral("select emp_no, fdate, OtTimes from %1 "
                        "where %2 and cz = 0 and fdate >= ? and fdate < ? order by emp_no, fdate")
             .arg(AccountTables::bookTable(QStringLiteral("ExLongOtRec"), m_code), personCondition(int(empNos.size()))),
@@ -540,7 +556,7 @@ void DayInputsReader::readExtraLong(const QStringList &empNos, const QDate &from
 
 void DayInputsReader::readFuzzyCodes(const QStringList &empNos, QHash<QString, PersonRange> &out)
 {
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         QStringLiteral("select emp_no, team_no from %1 where %2 and cz = 0 order by emp_no, team_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("PerTeam"), m_code), personCondition(int(empNos.size()))),
         empValues(empNos));
@@ -562,7 +578,7 @@ void DayInputsReader::readApproved(const QStringList &empNos, const QDate &from,
     // locked, every row of the range is read: an approval not yet committed
     // still shows the row unapproved, and the lock waits for it
     const bool locking = m_lockResultRows && m_db.kind() == DbKind::PostgreSQL;
-    QSqlQuery q = m_db.query(
+    QSqlQuery q = query(
         locking ? QStringLiteral("select emp_no, fdate, approved from %1 where %2 and cz = 0 and fdate >= ? and fdate < ? "
                                  "order by emp_no, fdate for update")
                       .arg(table, persons)

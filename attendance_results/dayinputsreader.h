@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSqlQuery>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ struct PersonRange {
     QList<ExtraLongOvertime> extraLong;
     QStringList fuzzyCodes;
     QSet<QDate> approvedDays;
+    QDate resignedOn;  // a leaver of the month's cz_date; invalid for a live person
 
     bool exempt() const;
     // The inputs of one day; they point into this entry and the account.
@@ -67,9 +69,14 @@ public:
     // that commits meanwhile is waited for and seen, so the day is counted
     // as kept rather than written over in vain.
     void setLockResultRows(bool on) { m_lockResultRows = on; }
+    // Reads the leavers of the month (resigned on or after the term's first
+    // day) instead of the live persons: their rows in every table carry
+    // cz = 1, and resignedOn tells the last day that is theirs.
+    void setLeavers(bool on) { m_leavers = on; }
 
 private:
-    void readPersonRows(const QStringList &empNos, QHash<QString, PersonRange> &out);
+    QSqlQuery query(const QString &sql, const QVariantList &params);
+    void readPersonRows(const QStringList &empNos, const QDate &termFrom, QHash<QString, PersonRange> &out);
     void readPunches(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
     void readLeaves(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
     void readDayFlags(const QString &base, const QString &stem, QList<DayFlag> PersonRange::*list,
@@ -92,6 +99,7 @@ private:
     Database &m_db;
     AcctCode m_code;
     bool m_lockResultRows = false;
+    bool m_leavers = false;
 };
 
 }  // namespace Attendance

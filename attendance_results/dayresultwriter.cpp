@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "database/bulkupsert.h"
 #include "database/database.h"
+#include "database/dialect.h"
 
 #include <QSqlQuery>
 
@@ -56,16 +57,42 @@ DayResultWriter::DayResultWriter(Database &db, const AcctCode &code, int rowsPer
     m_upsert = std::make_unique<BulkUpsert>(db, target, rowsPerBatch);
 }
 
+DayResultWriter::DayResultWriter(Database &db, const AcctCode &code, LeaverRows)
+    : m_db(&db), m_table(AccountTables::bookTable(QStringLiteral("attendrec"), code))
+{
+    // a leaver's rows carry the person's cz (1), which the live rows' key
+    // leaves out: a day's row is rewritten where it is, else inserted
+    BulkUpsert::Target rewrite;
+    rewrite.table = m_table;
+    rewrite.columns = kColumns;
+    rewrite.key = {QStringLiteral("emp_no"), QStringLiteral("fdate")};
+    rewrite.keyPredicate = QStringLiteral("cz = 1");
+    rewrite.updateCondition = QStringLiteral("coalesce(approved, 0) = 0");
+    rewrite.updateOnly = true;
+    rewrite.expectedRows = 31;
+    m_upsert = std::make_unique<BulkUpsert>(db, rewrite);
+    BulkUpsert::Target insert;
+    insert.table = m_table;
+    insert.columns = kColumns;
+    insert.insertConstants = {{QStringLiteral("cz"), 1}, {QStringLiteral("approved"), 0}};
+    insert.expectedRows = 31;
+    m_insert = std::make_unique<BulkUpsert>(db, insert);
+}
+
 DayResultWriter::~DayResultWriter() = default;
 
 qint64 DayResultWriter::written() const
 {
-    return m_upsert->written();
+    return m_upsert->written() + (m_insert ? m_insert->written() : 0);
 }
 
 void DayResultWriter::add(const DayResult &r)
 {
-    BulkUpsert &u = *m_upsert;
+    BulkUpsert *target = m_upsert.get();
+    if (m_insert && !m_db->hasRows(QStringLiteral("select 1 from %1 where emp_no=? and fdate=? and cz=1").arg(m_table),
+                                   {r.empNo, Dialect::dateToDb(m_db->kind(), r.fdate)}))
+        target = m_insert.get();
+    BulkUpsert &u = *target;
     const auto figure = [&u](Hundredths h) { u.decimal(h, 2); };
     const auto bit = [&u](bool b) { u.integer(b ? 1 : 0); };
     u.text(r.empNo);
@@ -127,6 +154,8 @@ void DayResultWriter::add(const DayResult &r)
 void DayResultWriter::flush()
 {
     m_upsert->flush();
+    if (m_insert)
+        m_insert->flush();
 }
 
 }  // namespace Attendance

@@ -22,6 +22,11 @@ public:
     // Rows go one statement each on SQLite and in batches on PostgreSQL
     // (database/bulkupsert.h); rowsPerBatch 0 takes the default.
     DayResultWriter(Database &db, const AcctCode &code, int rowsPerBatch = 0);
+    // The rows of leavers of the month (cz = 1): an unapproved row of the
+    // day is rewritten, an approved one left alone, a missing one inserted
+    // with cz = 1; one statement a row (leavers are few).
+    struct LeaverRows {};
+    DayResultWriter(Database &db, const AcctCode &code, LeaverRows);
     ~DayResultWriter();
     DayResultWriter(const DayResultWriter &) = delete;
     DayResultWriter &operator=(const DayResultWriter &) = delete;
@@ -38,6 +43,10 @@ public:
 
 private:
     std::unique_ptr<BulkUpsert> m_upsert;
+    // leavers' rows: the rows not yet there
+    std::unique_ptr<BulkUpsert> m_insert;
+    Database *m_db = nullptr;
+    QString m_table;
 };
 
 }  // namespace Attendance

@@ -1,6 +1,7 @@
 #include "attendance_results/monthtotals.h"
 
 #include "attendance_results/itemcrosstab.h"
+#include "attendance_results/leaverdays.h"
 #include "attendance_results/monthfigures.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
@@ -251,9 +252,11 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
         QStringList cols;
         for (const FigureColumn &c : monthCols)
             cols << suffixed(c.name);
-        RawRows q(m_db, QStringLiteral("select emp_no, coalesce(%1,0), %2 from %3 where cz=0 and emp_no in (%4)")
-                            .arg(approvedColumn(), cols.join(u','), m_person, inList),
-                  empValues);
+        // a leaver of the month (m_leavers) by the row that resigned this month
+        const SqlPart state = personState();
+        RawRows q(m_db, QStringLiteral("select emp_no, coalesce(%1,0), %2 from %3 where %5 and emp_no in (%4)")
+                            .arg(approvedColumn(), cols.join(u','), m_person, inList, state.sql),
+                  state.params + empValues);
         while (q.next()) {
             const QString emp = q.text(0);
             if (persons.contains(emp))
@@ -274,10 +277,16 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
             QVariantList params{Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)};
             params << empValues;
             // the sums take the rows in any order: none asked of the database
+            // a leaver's rows (cz=1) up to the day of resigning
+            const QString dayState =
+                m_leavers ? QStringLiteral("cz=1 and fdate<=(select max(p.cz_date) from %1 p where "
+                                           "p.emp_no=%2.emp_no and p.cz=1)")
+                                .arg(m_person, m_daily)
+                          : QStringLiteral("cz=0");
             RawRows q(m_db, QStringLiteral("select emp_no, team_no, leave_type, %1 from %2 "
-                                           "where cz=0 and fdate>=? and fdate<=? and emp_no in (%3)%4")
+                                           "where %5 and fdate>=? and fdate<=? and emp_no in (%3)%4")
                                 .arg(dailyColumnList(), m_daily, inList,
-                                     approvedOnly ? QStringLiteral(" and approved=1") : QString()),
+                                     approvedOnly ? QStringLiteral(" and approved=1") : QString(), dayState),
                       params);
             QByteArray current;
             QList<DailyRow> *list = nullptr;
@@ -336,7 +345,7 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
     std::unique_ptr<BulkUpsert> both, monthOnly, yearOnly;
     auto writer = [&](std::unique_ptr<BulkUpsert> &w, const QStringList &names) -> BulkUpsert & {
         if (!w)
-            w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), QStringLiteral("cz = 0"), names, persons.size());
+            w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), rowKeyState(), names, persons.size());
         return *w;
     };
 
@@ -427,6 +436,43 @@ int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const 
                 progress({i, count, empNos.at(i).trimmed()});
         }
     }
+    if (!(cancel && cancel()))
+        totalled += totalLeavers(empNos, from, to, approvedOnly);
+    return totalled;
+}
+
+SqlPart MonthTotals::personState()
+{
+    if (!m_leavers)
+        return {QStringLiteral("cz=0"), {}};
+    return {QStringLiteral("cz=1 and cz_date>=?"), {Dialect::dateToDb(m_db.kind(), term().first)}};
+}
+
+QString MonthTotals::rowKeyState()
+{
+    if (!m_leavers)
+        return QStringLiteral("cz = 0");
+    // the term's first day as the program writes it, never typed input
+    return QStringLiteral("cz = 1 and cz_date >= %1").arg(Dialect::quoteLiteral(term().first.toString(Qt::ISODate)));
+}
+
+int MonthTotals::totalLeavers(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly)
+{
+    const QStringList leavers = Attendance::LeaversOfMonth(m_db, m_code, term().first, empNos);
+    if (leavers.isEmpty())
+        return 0;
+    Transaction tx(m_db);
+    PersonLock::Take(m_db, m_code, leavers);
+    m_leavers = true;
+    int totalled = 0;
+    try {
+        totalled = totalPersons(leavers, from, to, approvedOnly, MonthPart | YearPart);
+    } catch (...) {
+        m_leavers = false;
+        throw;
+    }
+    m_leavers = false;
+    tx.commit();
     return totalled;
 }
 

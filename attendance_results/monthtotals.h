@@ -7,6 +7,7 @@
 
 #include "attendance_results/monthfigures.h"
 #include "database/rowset.h"
+#include "database/sqlpart.h"
 #include "kernel/accountcode.h"
 
 #include <QDate>
@@ -72,7 +73,8 @@ public:
     // keeps the month figures.
     void applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added);
     // Both parts for many persons, in chunks of chunkSize, each chunk in a
-    // transaction of its own. Returns the persons with a live row.
+    // transaction of its own, then the leavers of the month among them
+    // (their days up to resigning). Returns the persons totalled.
     int totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
                    const TotalsProgressFn &progress = {}, const std::function<bool()> &cancel = {},
                    int chunkSize = 500);
@@ -86,6 +88,13 @@ public:
 private:
     enum Parts { MonthPart = 1, YearPart = 2 };
     int totalPersons(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly, int parts);
+    // The leavers of the month among the numbers: their rows (cz = 1) of the
+    // days up to resigning, in a transaction of its own under their locks.
+    int totalLeavers(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly);
+    // The person rows totalPersons takes: the live ones, or with m_leavers
+    // the leavers of the month; and the same as the writer's key condition.
+    SqlPart personState();
+    QString rowKeyState();
     void loadSettings();
     QList<int> earlierMonthsOfYear();
     // Each earlier month of the year, each person's row there (the live
@@ -98,6 +107,7 @@ private:
 
     Database &m_db;
     AcctCode m_code;
+    bool m_leavers = false;
     QString m_person;      // person<suffix>
     QString m_daily;       // attendrec<code>
     QString m_transfers;   // attendrecChg<code>

@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "database/database.h"
+#include "database/dialect.h"
 #include "database/rowread.h"
 
 namespace {
@@ -22,7 +23,12 @@ ScopePersons::ScopePersons(Database &db, PersonScope::Hidden hidden) : m_db(db),
 
 QStringList ScopePersons::list(const QString &extraWhere, const QVariantList &extraParams) const
 {
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    if (m_leaversFrom.isValid()) {
+        const SqlPart hidden = PersonScope::condition(PersonScope::State::All, m_hidden);
+        live = {QStringLiteral("(%1 and (cz=0 or (cz=1 and cz_date>=:from)))").arg(hidden.sql),
+                hidden.params + QVariantList{Dialect::dateToDb(m_db.kind(), m_leaversFrom)}};
+    }
     const QString sql = QStringLiteral("select emp_no from %1 where %2 and (uncalatt=:no)%3 order by emp_no")
                             .arg(personTable(), live.sql, extraWhere);
     QSqlQuery q = m_db.query(sql, live.params + QVariantList{kNo} + extraParams);

@@ -8,6 +8,7 @@
 #include "core/personscope.h"
 
 #include <QString>
+#include <QDate>
 #include <QStringList>
 #include <optional>
 
@@ -16,6 +17,11 @@ class Database;
 class ScopePersons {
 public:
     explicit ScopePersons(Database &db, PersonScope::Hidden hidden = PersonScope::hiddenRule());
+
+    // The department and company lists take the leavers of the month too,
+    // who resigned on or after the term's first day given (the runs that
+    // compute and total their days up to resigning).
+    void setLeaversFrom(const QDate &termFrom) { m_leaversFrom = termFrom; }
 
     // The department and its sub-departments: every dept_no beginning with
     // the code (the code is bound, its "%" or "_" stay plain).
@@ -37,4 +43,5 @@ private:
 
     Database &m_db;
     PersonScope::Hidden m_hidden;
+    QDate m_leaversFrom;
 };

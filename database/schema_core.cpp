@@ -529,6 +529,10 @@ TableDef person()
       << Col::text(u"card_no"_s, 20, kEmpty)
       << Col::text(u"gz_name"_s, 20)
       << Col::date(u"rz_date"_s)
+      // the employment the last resignation ended (its hire and resign
+      // days), kept through 复职: a re-hire keeps the days worked before
+      << Col::date(u"lastrz_date"_s)
+      << Col::date(u"lastcz_date"_s)
       << Col::text(u"memo"_s, 200)
       << Col::integer(u"trialpriod"_s)
       << Col::date(u"trialend"_s)
@@ -620,6 +624,11 @@ TableDef person()
     // 计件金额 of the A and the B books, written by the piece-wage summary
     c << Col::notNull(Col::decimal(u"pieceWage"_s, 18, 2, 0))
       << Col::notNull(Col::decimal(u"pieceWageK"_s, 18, 2, 0));
+    // a leaver's last pay: the account code of the run that computed it, in
+    // the A and the B books (rows copied into the next month keep an older
+    // code, so last month's amount is never taken for this month's)
+    c << Col::text(u"leavepaycalc"_s, 10)
+      << Col::text(u"leavepaycalcK"_s, 10);
 
     // 保险: per kind in place, number, from, to, the person's and the unit's share
     struct Insurance { const char16_t *stem; const char16_t *no; };

@@ -6,6 +6,7 @@
 #include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
+#include "payroll/paypersons.h"
 #include "platform/spreadsheet/xlsxbook.h"
 
 
@@ -18,6 +19,12 @@ namespace Payroll {
 namespace {
 
 const QString kBankPayStyle = u"银行代发"_s;
+
+// The leavers of the month left out of their bank file.
+QString notComputedText(const QStringList &persons)
+{
+    return u"以下离职人员未计算本月工资，没有代发：\n"_s + persons.join(u'\n');
+}
 
 QString notInGbkMessage(const QString &empNo, const QString &name, const QString &what, const QString &c)
 {
@@ -118,6 +125,7 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
     out.partContents = out.headers;
 
     const SqlPart hidden = personsOf(request);
+    out.notComputed = notComputedLeavers(request);
     QVariantList params{kBankPayStyle, request.payAccount, request.bank};
     params += hidden.params;
     QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, %1 from %2 where paystyle=? and %3=? "
@@ -173,8 +181,27 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
 
 SqlPart BankFileStore::personsOf(const BankFileRequest &request)
 {
-    return PersonScope::condition(request.resigned ? PersonScope::State::Resigned : PersonScope::State::Live,
-                                  request.hidden);
+    if (!request.resigned)
+        return PersonScope::condition(PersonScope::State::Live, request.hidden);
+    // the leavers of the month whose last pay this month's run computed
+    const SqlPart leavers = payPersonsCondition(m_db, m_code, PayPersons::Leavers, request.hidden);
+    return {u"(%1 and %2=?)"_s.arg(leavers.sql, leaverPayMarkColumn(m_code)), leavers.params + QVariantList{m_code}};
+}
+
+QStringList BankFileStore::notComputedLeavers(const BankFileRequest &request)
+{
+    QStringList out;
+    if (!request.resigned)
+        return out;
+    const SqlPart leavers = payPersonsCondition(m_db, m_code, PayPersons::Leavers, request.hidden);
+    QSqlQuery q = m_db.query(
+        u"select emp_no, emp_name from %1 where paystyle=? and %2=? and bank=? and %3 "
+        u"and coalesce(%4,'')<>? order by emp_no"_s.arg(m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s,
+                                                         leavers.sql, leaverPayMarkColumn(m_code)),
+        QVariantList{kBankPayStyle, request.payAccount, request.bank} + leavers.params + QVariantList{m_code});
+    while (nextRow(q))
+        out << u"%1 %2"_s.arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+    return out;
 }
 
 QString BankFileStore::nobodyPaidReason(const BankFileRequest &request)
@@ -186,6 +213,8 @@ QString BankFileStore::nobodyPaidReason(const BankFileRequest &request)
         return m_db.scalar(members + more, QVariantList{request.payAccount} + hidden.params + values).toInt();
     };
     const QString persons = request.resigned ? u"离职人员"_s : u"在职人员"_s;
+    if (const QStringList missing = notComputedLeavers(request); !missing.isEmpty())
+        return notComputedText(missing);
     if (count(QString(), {}) == 0)
         return u"工资帐套“%1”没有%2。"_s.arg(request.payAccount, persons);
     const int byBank = count(u" and paystyle=?"_s, {kBankPayStyle});
@@ -209,8 +238,11 @@ void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
 
 QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content)
 {
-    return u"银行代发文件已经生成到: %1 !\n共%2人，代发金额合计%3。"_s.arg(
+    QString text = u"银行代发文件已经生成到: %1 !\n共%2人，代发金额合计%3。"_s.arg(
         fileName, QString::number(content.lines.size()), BankAmountText(content.total, content.amountDigits));
+    if (!content.notComputed.isEmpty())
+        text += u'\n' + notComputedText(content.notComputed);
+    return text;
 }
 
 }  // namespace Payroll

@@ -37,9 +37,9 @@ struct BankFileRequest {
     bool withTitle = true;
     BankFileKind kind = BankFileKind::Text;
     PersonScope::Hidden hidden = PersonScope::Hidden::Listed;
-    // the pay sheet's choice: 在职人员, or 离职人员 to settle leavers; a
-    // resigned member keeps an amount already paid and is never paid again
-    // by the live persons' file
+    // the pay sheet's choice: 在职人员, or 离职人员 to settle the leavers of
+    // the month whose last pay was computed this month; a leaver of an
+    // earlier month is paid by neither file again
     bool resigned = false;
 };
 
@@ -56,6 +56,9 @@ struct BankFileContent {
     QStringList lines;          // per person, the record line
     Decimal total;              // the amounts written, at the item's decimals
     int amountDigits = 0;
+    // 离职人员: the leavers of the month left out because their pay was not
+    // computed this month, "{emp_no} {emp_name}" each
+    QStringList notComputed;
 };
 
 class BankFileStore {
@@ -94,7 +97,10 @@ private:
     // Why the request pays nobody: the first condition no member meets.
     QString nobodyPaidReason(const BankFileRequest &request);
     // The persons of the request's choice, hidden ones by its rule.
-    static SqlPart personsOf(const BankFileRequest &request);
+    SqlPart personsOf(const BankFileRequest &request);
+    // 离职人员: the leavers of the month the request would pay but whose
+    // pay this month's run has not computed.
+    QStringList notComputedLeavers(const BankFileRequest &request);
 
     Database &m_db;
     QString m_code;
@@ -111,7 +117,8 @@ private:
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName);
 
 // The message of a finished file: "银行代发文件已经生成到: {file} !" and
-// the persons and the total amount written, to compare with the pay sheet.
+// the persons and the total amount written, to compare with the pay sheet,
+// then the leavers left out as not computed this month.
 QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content);
 
 }  // namespace Payroll

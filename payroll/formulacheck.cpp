@@ -1,8 +1,10 @@
 #include "payroll/formulacheck.h"
 
+#include "payroll/formulaeval.h"
 #include "payroll/formularesolve.h"
 #include "payroll/formulavalue.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -406,19 +408,22 @@ private:
         }
     }
 
-    static bool readsColumn(const Node &n)
+    // Whether a reference of the expression is a column (Slot), or any
+    // reference but a period variable when beyondPeriods.
+    static bool readsColumn(const Node &n, bool beyondPeriods = false)
     {
-        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot)
+        if (n.kind == NodeKind::Reference
+            && (n.refKind == RefKind::Slot || (beyondPeriods && n.refKind != RefKind::Period)))
             return true;
         for (const NodePtr &a : n.args)
-            if (readsColumn(*a))
+            if (readsColumn(*a, beyondPeriods))
                 return true;
-        if (n.operand && readsColumn(*n.operand))
+        if (n.operand && readsColumn(*n.operand, beyondPeriods))
             return true;
         for (const WhenBranch &b : n.whens)
-            if (readsColumn(*b.condition) || readsColumn(*b.value))
+            if (readsColumn(*b.condition, beyondPeriods) || readsColumn(*b.value, beyondPeriods))
                 return true;
-        return n.elseValue && readsColumn(*n.elseValue);
+        return n.elseValue && readsColumn(*n.elseValue, beyondPeriods);
     }
 
     // A text where a number is wanted: in arithmetic, compared with a
@@ -426,19 +431,25 @@ private:
     // that is not a number ("是"): a text column, or an expression over
     // one, can hold such a text for some person, so it is refused here as
     // the run would refuse it then, cast or not. A text the same for
-    // everybody is left to the run, a literal refused here when it is not a
-    // number. A text made of other columns (a date's digits) may be cast.
+    // everybody passes only when its value here is a number. A text made
+    // of other columns (a date's digits) may be cast.
     enum class AsNumber { Used, Cast };
     void textAsNumber(const Node &a, AsNumber how = AsNumber::Used)
     {
         if (a.valueType != ValueType::Text || m_textNumbers == TextNumbers::LeftToRun)
             return;
         if (!readsColumn(a)) {
-            // literals and period variables: the same text for everybody
-            if (a.kind != NodeKind::String)
-                return;
+            // literals, period variables, the run's clock: the same text
+            // for everybody, taken here as the run would take it; a text
+            // that is no number ("2007-12-31", "10:15:30") is refused now
+            // rather than failing every person's pay at the run
+            if (readsColumn(a, true))
+                return;  // a name not resolved: its own error is reported
             try {
-                toNumber(Value::text(a.text));
+                const Value v = a.kind == NodeKind::String
+                                    ? Value::text(a.text)
+                                    : evaluate(a, EvalContext::fromNames(m_names, QDateTime::currentDateTime()), {});
+                toNumber(v);
             } catch (const FormulaRunError &e) {
                 type(e.reason(), a.pos);
             }

@@ -10,8 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
-PayCalcScope::PayCalcScope(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
-    : m_db(db), m_hidden(hidden)
+PayCalcScope::PayCalcScope(Database &db, const QString &accountCode, PersonScope::Hidden hidden,
+                           Payroll::PayPersons who)
+    : m_db(db), m_hidden(hidden), m_persons(Payroll::payPersonsCondition(db, accountCode, who, hidden))
 {
     const PayItemStore store(db, accountCode);
     m_personTable = store.personTable();
@@ -21,7 +22,7 @@ PayCalcScope::PayCalcScope(Database &db, const QString &accountCode, PersonScope
 QStringList PayCalcScope::members(const QString &payAccount, const QString &extraWhere,
                                   const QVariantList &extraParams) const
 {
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    const SqlPart &live = m_persons;
     const QString sql = u"select emp_no from %1 where %2 and (%3=?)%4 order by emp_no"_s.arg(
         m_personTable, live.sql, m_membership, extraWhere);
     QSqlQuery q = m_db.query(sql, live.params + QVariantList{payAccount} + extraParams);
@@ -33,7 +34,7 @@ QStringList PayCalcScope::members(const QString &payAccount, const QString &extr
 
 std::optional<QString> PayCalcScope::memberName(const QString &payAccount, const QString &empNo) const
 {
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    const SqlPart &live = m_persons;
     QSqlQuery q = m_db.query(u"select emp_name from %1 where (%2=?) and (emp_no=?) and %3"_s.arg(
                                  m_personTable, m_membership, live.sql),
                              QVariantList{payAccount, empNo.trimmed()} + live.params);

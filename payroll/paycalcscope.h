@@ -1,11 +1,13 @@
 #pragma once
 
-// The persons 工资计算 takes over one pay account: its live members by the
-// book's membership column (accname, in the B books accname_k), hidden ones
-// by the caller's rule, in emp_no order. Values are bound; the pay account
+// The persons 工资计算 takes over one pay account: its live members, or in
+// the 离职人员 view its leavers of the month, by the book's membership
+// column (accname, in the B books accname_k), hidden ones by the caller's
+// rule, in emp_no order. Values are bound; the pay account
 // enters SQL text only in the person picker's condition, as a quoted literal.
 
 #include "core/personscope.h"
+#include "payroll/paypersons.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,13 +18,15 @@ class Database;
 class PayCalcScope {
 public:
     // "YYYYMM" or "YYYYMMK"; an unusable code throws DbError.
-    PayCalcScope(Database &db, const QString &accountCode, PersonScope::Hidden hidden);
+    PayCalcScope(Database &db, const QString &accountCode, PersonScope::Hidden hidden,
+                 Payroll::PayPersons who = Payroll::PayPersons::Live);
 
     QString personTable() const { return m_personTable; }
     QString membershipColumn() const { return m_membership; }
 
-    // The number check of 员工工号: the live member's name, nullopt when the
-    // number (trimmed) is no live member of the pay account.
+    // The number check of 员工工号: the member's name, nullopt when the
+    // number (trimmed) is no member of the pay account among the scope's
+    // persons.
     std::optional<QString> memberName(const QString &payAccount, const QString &empNo) const;
     // 部门名称: the members whose dept_no begins with the code (its "%" and
     // "_" are plain characters).
@@ -56,6 +60,7 @@ private:
 
     Database &m_db;
     PersonScope::Hidden m_hidden;
+    SqlPart m_persons;
     QString m_personTable;
     QString m_membership;
 };

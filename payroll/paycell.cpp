@@ -18,6 +18,7 @@ PayCellResult PostPayCell(Database &db, const QString &accountCode, PersonScope:
         PaySheetStore(db, accountCode).postInputValue(post.payAccount, post.issue, post.code, post.text);
         if (post.compute) {
             PayRun run(db, accountCode, hidden);
+            run.setPersons(post.persons);
             if (now.isValid())
                 run.setNow(now);
             // as the edit dialogs: the row's recompute leaves inherited items as stored

@@ -6,6 +6,7 @@
 // the row as it was, with the computation's message.
 
 #include "core/personscope.h"
+#include "payroll/paypersons.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,7 +21,10 @@ struct PayCellPost {
     QString empNo;
     QString code;         // the input item's column
     QString text;         // as typed
-    bool compute = true;  // false for 离职人员: the value alone is written
+    bool compute = true;  // false: the value alone is written
+    // 离职人员: the row is computed when its person is a leaver of the month;
+    // an earlier leaver's value alone is written
+    PayPersons persons = PayPersons::Live;
 };
 
 struct PayCellResult {

@@ -94,8 +94,10 @@ struct RowWrite {
     QList<std::pair<const Item *, Decimal>> values;
 };
 
-// Writes the input items of the rows (active persons only).
-void writeInputs(Database &db, const QString &personTable, const QList<RowWrite> &rows)
+// Writes the input items of the rows of the persons (the live ones, or the
+// leavers of the month).
+void writeInputs(Database &db, const QString &personTable, const QList<RowWrite> &rows,
+                 const SqlPart &persons = {u"cz=0"_s, {}})
 {
     for (const RowWrite &row : rows) {
         QStringList sets;
@@ -105,7 +107,8 @@ void writeInputs(Database &db, const QString &personTable, const QList<RowWrite>
             params << value.toSqlValue();
         }
         params << row.empNo;
-        db.exec(u"update %1 set %2 where emp_no=? and cz=0"_s.arg(personTable, sets.join(u", "_s)), params);
+        db.exec(u"update %1 set %2 where emp_no=? and %3"_s.arg(personTable, sets.join(u", "_s), persons.sql),
+                params + persons.params);
     }
     TableChanges::announceAfterCommit(db, {personTable});
 }
@@ -145,6 +148,28 @@ PayEdit::PayEdit(Database &db, const QString &accountCode, bool canEdit, PersonS
 {
 }
 
+PayPersons PayEdit::editedPersons(const PaySheetStore &store, const QString &payAccount, const QString &empNo) const
+{
+    // the live row of the number before a leaver of the month who had it;
+    // a leaver of an earlier month keeps the pay that was paid
+    const auto member = [&](PayPersons who) {
+        const SqlPart persons = payPersonsCondition(m_db, m_code, who, m_hidden);
+        return m_db.hasRows(u"select 1 from %1 where emp_no=? and %2=? and %3"_s.arg(
+                                store.personTable(), store.membershipColumn(), persons.sql),
+                            QVariantList{empNo, payAccount} + persons.params);
+    };
+    if (member(PayPersons::Live))
+        return PayPersons::Live;
+    if (member(PayPersons::Leavers))
+        return PayPersons::Leavers;
+    const SqlPart any = PersonScope::condition(PersonScope::State::All, m_hidden);
+    if (m_db.hasRows(u"select 1 from %1 where emp_no=? and %2=? and %3"_s.arg(store.personTable(),
+                                                                             store.membershipColumn(), any.sql),
+                     QVariantList{empNo, payAccount} + any.params))
+        throw Refused{u"员工 %1 已离职，工资不能修改!"_s.arg(empNo)};
+    throw Refused{u"没有这个员工工号!"_s};
+}
+
 PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empNo, const QList<TypedValue> &values)
 {
     PayEditResult result;
@@ -157,19 +182,11 @@ PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empN
         PaySheetStore store(m_db, m_code);
         const QList<Item> items = store.items(payAccount);
         const RowWrite row = typedRow(items, payAccount, empNo, values);
-        // the live row of the number before a resigned one that had it
-        const QVariant cz = m_db.scalar(u"select cz from %1 where emp_no=? and %2 and %3=? order by cz limit 1"_s.arg(
-                                            store.personTable(),
-                                            PersonScope::condition(PersonScope::State::All, m_hidden).sql,
-                                            store.membershipColumn()),
-                                        {empNo, payAccount});
-        if (!cz.isValid())
-            throw Refused{u"没有这个员工工号!"_s};
-        if (cz.toInt() != 0)
-            throw Refused{u"员工 %1 已离职，工资不能修改!"_s.arg(empNo)};
+        const PayPersons who = editedPersons(store, payAccount, empNo);
         if (!row.values.isEmpty())
-            writeInputs(m_db, store.personTable(), {row});
+            writeInputs(m_db, store.personTable(), {row}, payPersonsCondition(m_db, m_code, who, m_hidden));
         PayRun run(m_db, m_code, m_hidden);
+        run.setPersons(who);
         if (m_now.isValid())
             run.setNow(m_now);
         run.setKeepInherited(true);
@@ -201,6 +218,7 @@ PayPreviewResult PayEdit::previewPerson(const QString &payAccount, const QString
         for (const auto &[item, value] : row.values)
             inputs.insert(item->code, value);
         PayRun run(m_db, m_code, m_hidden);
+        run.setPersons(editedPersons(store, payAccount, empNo));
         if (m_now.isValid())
             run.setNow(m_now);
         run.setKeepInherited(true);

@@ -9,6 +9,7 @@
 
 #include "core/personscope.h"
 #include "kernel/decimal.h"
+#include "payroll/paypersons.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <optional>
 
 class Database;
+class PaySheetStore;
 
 namespace Payroll {
 
@@ -73,8 +75,9 @@ public:
     // Called with each changed person's name as the batch computes them.
     void setProgress(std::function<void(const QString &name)> progress) { m_progress = std::move(progress); }
 
-    // 工资修改 确定: writes the typed input items of one active member and
-    // recomputes the person.
+    // 工资修改 确定: writes the typed input items of one member, live or a
+    // leaver of the month, and recomputes the person (a leaver's pay from
+    // the days up to resigning); a leaver of an earlier month is refused.
     PayEditResult editPerson(const QString &payAccount, const QString &empNo, const QList<TypedValue> &values);
     // The person's pay with the typed input items, through the same plan
     // as the save; nothing is written (no right needed).
@@ -89,6 +92,10 @@ public:
     static const QString kBatchDone;  // "批量修改OK!"
 
 private:
+    // Whether the member is computed as a live person or a leaver of the
+    // month; throws the refusal for an earlier leaver or no member.
+    PayPersons editedPersons(const PaySheetStore &store, const QString &payAccount, const QString &empNo) const;
+
     Database &m_db;
     QString m_code;
     bool m_canEdit;

@@ -172,7 +172,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     for (int s : plan.readSlots)
         columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
 
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    const SqlPart live = personsCondition();
     QString sql = u"select emp_no, emp_name%1 from %2 where %3 and %4=?"_s.arg(
         columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s), plan.personTable, live.sql,
         plan.membershipColumn);
@@ -227,7 +227,8 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         }
         if (!result.errors.isEmpty())
             continue;  // nothing will be written: keep only the errors
-        bool differs = false;
+        // a leaver is marked computed even when the amounts stay
+        bool differs = m_persons == PayPersons::Leavers;
         for (size_t i = 0; i < plan.items.size() && !differs; ++i)
             differs = plan.items[i].written() && changed(before[i], sheet[size_t(plan.items[i].slot)]);
         if (!differs)
@@ -307,10 +308,42 @@ void PayRun::computeRow(const PayPlan &plan, const Sources &sources, const QStri
     }
 }
 
+SqlPart PayRun::personsCondition() const
+{
+    return payPersonsCondition(m_db, m_code, m_persons, m_hidden);
+}
+
+void PayRun::writeLeavers(const PayPlan &plan, const Pending &pending)
+{
+    const SqlPart leavers = personsCondition();
+    QStringList sets;
+    for (const PlanItem &item : plan.items)
+        if (item.written())
+            sets << ColumnOps::payColumnSql(m_db, item.code) + u"=?"_s;
+    sets << leaverPayMarkColumn(m_code) + u"=?"_s;
+    const QString sql =
+        u"update %1 set %2 where emp_no=? and %3"_s.arg(plan.personTable, sets.join(u", "_s), leavers.sql);
+    auto amount = pending.amounts.begin();
+    for (const QString &empNo : pending.empNos) {
+        QVariantList params;
+        for (const PlanItem &item : plan.items)
+            if (item.written()) {
+                params << Decimal::fromUnits(amount->units, amount->scale).toSqlValue();
+                ++amount;
+            }
+        params << m_code << empNo;
+        m_db.exec(sql, params + leavers.params);
+    }
+}
+
 void PayRun::write(const PayPlan &plan, const Pending &pending)
 {
     if (pending.empNos.isEmpty())
         return;
+    if (m_persons == PayPersons::Leavers) {
+        writeLeavers(plan, pending);
+        return;
+    }
     BulkUpsert::Target target;
     target.table = plan.personTable;
     target.columns = {u"emp_no"_s};
@@ -382,7 +415,7 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
         QStringList columns;
         for (int s : plan.readSlots)
             columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
-        const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+        const SqlPart live = personsCondition();
         QSqlQuery q = m_db.query(u"select emp_no, emp_name%1 from %2 where %3 and %4=? and emp_no=?"_s.arg(
                                      columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s),
                                      plan.personTable, live.sql, plan.membershipColumn),
@@ -436,7 +469,7 @@ PayRunResult PayRun::calculateAll()
         std::vector<std::pair<PayPlan, Pending>> work;
         QStringList prepErrors, warnings;
         for (const QString &account : store.accounts()) {
-            const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+            const SqlPart live = personsCondition();
             const int members =
                 m_db.scalar(u"select count(*) from %1 where %2 and %3=?"_s.arg(store.personTable(), live.sql, membership),
                             live.params + QVariantList{account})

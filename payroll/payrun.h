@@ -8,6 +8,7 @@
 #include "core/personscope.h"
 #include "kernel/decimal.h"
 #include "payroll/payplan.h"
+#include "payroll/paypersons.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -77,6 +78,10 @@ public:
     // values they hold (the last run's, or a clerk's correction) instead of
     // being taken again from the previous account.
     void setKeepInherited(bool keep) { m_keepInherited = keep; }
+    // The persons in employment (the default) or the leavers of the month
+    // (the pay sheet's 离职人员 view): every leaver evaluated is written
+    // and marked as computed in this account.
+    void setPersons(PayPersons who) { m_persons = who; }
 
     // 工资计算: prepares the pay account and runs it over the scope.
     PayRunResult run(const QString &payAccount, const PayRunScope &scope = PayRunScope::everyone());
@@ -115,6 +120,10 @@ private:
     static QString failureText(const QStringList &errors);
     // Inside a catch block: the result of a run the exception stopped.
     static void endWithFailure(PayRunResult &result);
+    // The run's persons as a condition on the person table.
+    SqlPart personsCondition() const;
+    // The leavers' rows, one statement each (they are few), with the mark.
+    void writeLeavers(const PayPlan &plan, const Pending &pending);
     QDateTime runTime() const { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
 
     Database &m_db;
@@ -124,6 +133,7 @@ private:
     std::function<void(const QString &, int)> m_accountProgress;
     QDateTime m_now;
     bool m_keepInherited = false;
+    PayPersons m_persons = PayPersons::Live;
 };
 
 }  // namespace Payroll

@@ -103,10 +103,11 @@ Refusal check(Database &db, const Request &r)
         return Refusal::NumberTaken;
     if (!LiveHolders::find(db, table, Value::FingerNo, fingerNoOf(db, r.issue)).isEmpty())
         return Refusal::FingerNoTaken;
-    // a person left out of attendance (uncalatt 是) does not use the card
-    for (const LiveHolders::Holder &h : LiveHolders::find(db, table, Value::Card, r.cardNo))
-        if (h.uncalatt == kNo)
-            return Refusal::CardTaken;
+    // any live holder, one left out of attendance (不计考勤) too: the punch
+    // lookup reads every live person, and a card two persons hold finds
+    // nobody, so the returning worker's punches would be lost
+    if (!LiveHolders::find(db, table, Value::Card, r.cardNo).isEmpty())
+        return Refusal::CardTaken;
     return Refusal::None;
 }
 

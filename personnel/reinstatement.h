@@ -54,9 +54,10 @@ QString refusalText(Refusal r);
 // What stops the request before anything is written: an empty number, a
 // number another live person has, the row's attendance number another live
 // person has (given to someone while this one was away), or a card (by the
-// card rule of kernel/cardno.h) another live person who counts in
-// attendance has. Hidden live persons count too: a hidden person still
-// clocks in with the card and is still found by the number.
+// card rule of kernel/cardno.h) another live person has, one left out of
+// attendance too (the punch lookup reads every live person). Hidden live
+// persons count too: a hidden person still clocks in with the card and is
+// still found by the number.
 Refusal check(Database &db, const Request &r);
 
 // Makes the row live again with the request's values, clears the

@@ -21,6 +21,8 @@ TfrmCalAttend::TfrmCalAttend(QWidget *parent)
     : TListScopeRunDialog(parent, QStringLiteral("考勤计算"), QStringLiteral("考勤日期:")),
       runRange(Attendance::CalcAttendanceRange)
 {
+    // the leavers of the month are computed up to the day they resigned
+    Scope->setLeaversFrom(AccountTermFrom);
     auto *shifts = new QGroupBox(QStringLiteral(" 使用班次 "), this);
     auto *sl = new QHBoxLayout(shifts);
     rbExact = new QRadioButton(QStringLiteral("精确班次"), shifts);

@@ -22,6 +22,8 @@ TFrmTotalAttend::TFrmTotalAttend(QWidget *parent)
     : TListScopeRunDialog(parent, QStringLiteral("考勤汇总"), QStringLiteral("考勤日期: 从")),
       runTotals(Attendance::TotalAttendRange)
 {
+    // the leavers of the month are computed up to the day they resigned
+    Scope->setLeaversFrom(AccountTermFrom);
     auto *range = new QGroupBox(QStringLiteral(" 汇总范围 "), this);
     auto *rl = new QHBoxLayout(range);
     rbAll = new QRadioButton(QStringLiteral("全部汇总"), range);

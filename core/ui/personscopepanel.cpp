@@ -218,7 +218,8 @@ QStringList TPersonScopePanel::persons()
         checkEmployee();
         return {edtemp_no->text().trimmed()};
     }
-    const ScopePersons scope(DMSYS->ADOConnection1);
+    ScopePersons scope(DMSYS->ADOConnection1);
+    scope.setLeaversFrom(m_leaversFrom);
     if (rbdept->isChecked())
         return cbxdept->currentIndex() < 0 ? QStringList() : scope.department(departmentCode());
     if (rball->isChecked())

@@ -13,6 +13,7 @@
 // 班次替换 takes the bare box. payroll/windows/payscopebox.cpp is a whole box
 // built this way: start a new scope box from it.
 
+#include <QDate>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -92,6 +93,9 @@ public:
     // persons). A report over resigned persons sets ShowResignedEmployeeName.
     using NameCheck = std::function<void(QLineEdit *numberEdit, QLineEdit *nameEdit)>;
     void setNameCheck(NameCheck check) { m_nameCheck = std::move(check); }
+    // A department or the company takes the leavers of the month too
+    // (ScopePersons::setLeaversFrom).
+    void setLeaversFrom(const QDate &termFrom) { m_leaversFrom = termFrom; }
 
     // The list of the chosen scope, in order. 员工工号 checks the number
     // ("没有这个员工工号!"), 表格选择范围 needs a selection ("没有选择任何范围!");
@@ -119,4 +123,5 @@ private:
     SelectionSource m_selection;
     Picker m_picker;
     NameCheck m_nameCheck;
+    QDate m_leaversFrom;
 };

@@ -105,7 +105,7 @@ QString TfrmCalpay::departmentCode() const
 
 bool TfrmCalpay::checkEmployee()
 {
-    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
+    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule(), sheetPersons(m_sheet));
     const std::optional<QString> name = scope.memberName(m_sheet.payAccount, Scope->edtemp_no->text());
     if (name) {
         Scope->edtemp_name->setText(*name);
@@ -140,6 +140,7 @@ void TfrmCalpay::OkClick()
     }
 
     PayRun run(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
+    run.setPersons(sheetPersons(m_sheet));
     run.setNow(DMSYS->serverNow());
     RunProgress progress(lblPerson, ProgressBar1);
     progress.start(int(persons->size()));
@@ -230,6 +231,7 @@ void TFrmCalGzAll::OkClick()
     if (m_running || !m_sheet.canEdit)
         return;
     PayRun run(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
+    run.setPersons(sheetPersons(m_sheet));
     run.setNow(DMSYS->serverNow());
     RunProgress progress(lblPerson, ProgressBar1);
     run.setAccountProgress([this, &progress](const QString &payAccount, int members) {

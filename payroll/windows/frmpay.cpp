@@ -496,14 +496,14 @@ bool TFrmPay::postValue(int row, int field, const QString &text)
     const QString empNo = PersonRows->value(row, u"emp_no"_s).toString().trimmed();
     const QString code = PersonRows->fieldNames().value(field);
     // the value and its person's computation commit together (the
-    // computation leaves resigned persons alone)
+    // computation leaves leavers of earlier months alone)
     Payroll::PayCellPost post;
     post.payAccount = m_payAccount;
     post.issue = issue;
     post.empNo = empNo;
     post.code = code;
     post.text = text;
-    post.compute = !m_rowsResigned;
+    post.persons = m_rowsResigned ? Payroll::PayPersons::Leavers : Payroll::PayPersons::Live;
     const Payroll::PayCellResult posted =
         Payroll::PostPayCell(DMSYS->ADOConnection1, accountCode(), PersonScope::hiddenRule(), DMSYS->serverNow(), post);
     if (!posted.ok) {
@@ -560,6 +560,7 @@ PaySheetContext TFrmPay::sheetContext()
     c.currentEmpNo = currentEmpNo();
     c.selectedEmpNos = selectedEmpNos();
     c.canEdit = m_list->rights().edit;
+    c.leavers = showsResigned();
     QPointer<TFrmPay> self(this);
     c.clearSelection = [self] {
         if (self)

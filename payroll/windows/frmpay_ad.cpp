@@ -6,7 +6,9 @@
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/readonlycell.h"
+#include "database/dialect.h"
 #include "kernel/decimal.h"
+#include "payroll/paypersons.h"
 #include "payroll/paysheetstore.h"
 
 #include <QGridLayout>
@@ -126,15 +128,20 @@ qint64 TFrmPay_ad::currentIssue() const
 
 void TFrmPay_ad::load()
 {
-    QStringList fields{u"emp_no"_s, u"emp_name"_s, u"deptment"_s, u"paytype"_s, u"salary"_s};
+    QStringList fields{u"emp_no"_s, u"emp_name"_s, u"deptment"_s, u"paytype"_s, u"salary"_s, u"cz_date"_s};
     for (const Field &f : m_items)
         fields << f.code;
     QVariantMap row;
     if (const qint64 issue = currentIssue())
         row = PaySheetStore(DMSYS->ADOConnection1, m_accountCode).personRow(issue, fields);
     m_empNo = row.value(u"emp_no"_s).toString().trimmed();
-    // resigned persons are not computed, so not edited either
-    m_readOnly = row.isEmpty() || row.value(u"cz"_s).toInt() != 0 || !m_sheet.canEdit;
+    // a leaver of an earlier month is not computed, so not edited either;
+    // a leaver of this month is, from the days up to resigning
+    const bool earlierLeaver =
+        row.value(u"cz"_s).toInt() != 0
+        && !(Dialect::dateFromDb(row.value(u"cz_date"_s))
+             >= Payroll::payMonthFirstDay(DMSYS->ADOConnection1, m_accountCode));
+    m_readOnly = row.isEmpty() || earlierLeaver || !m_sheet.canEdit;
     edEmpNo->setText(m_empNo);
     edEmpName->setText(row.value(u"emp_name"_s).toString().trimmed());
     edDeptment->setText(row.value(u"deptment"_s).toString().trimmed());

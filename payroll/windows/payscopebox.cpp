@@ -46,6 +46,11 @@ void PayScopeBox::applyCurrentPerson()
     }
 }
 
+Payroll::PayPersons sheetPersons(const PaySheetContext &sheet)
+{
+    return sheet.leavers ? Payroll::PayPersons::Leavers : Payroll::PayPersons::Live;
+}
+
 bool PayScopeBox::eventFilter(QObject *watched, QEvent *event)
 {
     // Leaving the number checks it. Not when the focus goes to a push
@@ -62,7 +67,7 @@ bool PayScopeBox::eventFilter(QObject *watched, QEvent *event)
 
 std::optional<QStringList> PayScopeBox::chosenPersons()
 {
-    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
+    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule(), sheetPersons(m_sheet));
     const QString payAccount = m_sheet.payAccount;
     if (rbGrid->isChecked()) {
         QStringList rows = m_sheet.selectedEmpNos;

@@ -6,11 +6,16 @@
 // how the number is checked and whom 选择人员... offers: they hand those in.
 
 #include "core/ui/personscopepanel.h"
+#include "payroll/paypersons.h"
 #include "payroll/windows/paysheetcontext.h"
 
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+// The persons the sheet's view computes: live ones, or the leavers of the
+// month in the 离职人员 view.
+Payroll::PayPersons sheetPersons(const PaySheetContext &sheet);
 
 class PayScopeBox : public TPersonScopeBox {
     Q_OBJECT

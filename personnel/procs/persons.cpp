@@ -191,12 +191,18 @@ void resign(ProcContext &ctx)
     if (!issue.isValid())
         throw DbError(QStringLiteral("工号不存在: %1").arg(empNo));
 
+    // the employment it ends is kept (lastrz_date, lastcz_date): a 复职
+    // within the month keeps its days
     if (ctx.count() > 5 && !ctx.arg(5).isNull())
-        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
-                {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
+        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=?, lastrz_date=rz_date, "
+                               "lastcz_date=? where issue=?")
+                    .arg(table),
+                {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), dateValue, issue});
     else
-        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, sqlz=? where issue=?").arg(table),
-                {dateValue, ctx.text(4).trimmed(), QStringLiteral("否"), issue});
+        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, sqlz=?, lastrz_date=rz_date, lastcz_date=? "
+                               "where issue=?")
+                    .arg(table),
+                {dateValue, ctx.text(4).trimmed(), QStringLiteral("否"), dateValue, issue});
     // the stay ends on the day of resigning and the bed is free
     DormStays(db, code).endStayOfResigned(issue.toLongLong(), serverToday(db));
 

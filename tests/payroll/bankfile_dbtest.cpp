@@ -277,10 +277,12 @@ TEST_F(BankFileTest, TheMessageGivesTheCountAndTheTotalWritten)
     EXPECT_EQ(BankFileWrittenMessage(out, whole), u"银行代发文件已经生成到: %1 !\n共3人，代发金额合计7998。"_s.arg(out));
 }
 
-// A member who resigned keeps the amount of a month already paid: the file
-// of the pay sheet's default choice, 在职人员, leaves them out, and only the
-// file of 离职人员, chosen to settle a leaver, pays them.
-TEST_F(BankFileTest, AResignedMemberIsPaidOnlyWhenTheClerkChoosesTheResigned)
+// The 在职人员 file pays the live members only. The 离职人员 file pays the
+// leavers of the month (resigned on or after the month's first day) whose
+// last pay this month's run computed; a leaver of the month not computed is
+// named and left out, never paid the amount the row carries from last
+// month; a leaver of an earlier month is never paid again by either file.
+TEST_F(BankFileTest, TheLeaversFilePaysTheLeaversOfTheMonthComputedThisMonth)
 {
     formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Amount)}, BankSeparator::Comma));
     BankFileRequest leavers = request();
@@ -290,15 +292,31 @@ TEST_F(BankFileTest, AResignedMemberIsPaidOnlyWhenTheClerkChoosesTheResigned)
 
     const QStringList before = files().build(request()).lines;
     db().exec(u"update person200712 set cz=1, cz_date='2007-12-20' where emp_no='0002'"_s);
+    // resigned in November and paid then: the row still holds that amount
+    db().exec(u"update person200712 set cz=1, cz_date='2007-11-20', leavepaycalc='200711' where emp_no='0003'"_s);
     const BankFileContent live = files().build(request());
     QStringList expected = before;
+    expected.removeAt(2);
     expected.removeAt(1);
     EXPECT_EQ(live.lines, expected);
-    EXPECT_EQ(live.lines.size(), 4);
+    EXPECT_EQ(live.lines.size(), 3);
+    EXPECT_TRUE(live.notComputed.isEmpty());
 
+    // 0002's pay not computed this month: named, nobody paid
+    EXPECT_EQ(refusal([&] { files().build(leavers); }),
+              u"没有要代发的人员，没有生成代发文件：\n以下离职人员未计算本月工资，没有代发：\n0002 李四"_s);
+
+    // computed in the 离职人员 view; 0004 resigned too, its row last computed
+    // by November's run: named, not paid last month's amount
+    db().exec(u"update person200712 set leavepaycalc='200712' where emp_no='0002'"_s);
+    db().exec(u"update person200712 set cz=1, cz_date='2007-12-01', leavepaycalc='200711' where emp_no='0004'"_s);
     const BankFileContent resigned = files().build(leavers);
     EXPECT_EQ(resigned.lines, QStringList{u"0002,1780.50"_s});
-    EXPECT_EQ(BankFileWrittenMessage(u"f"_s, resigned), u"银行代发文件已经生成到: f !\n共1人，代发金额合计1780.50。"_s);
+    EXPECT_EQ(resigned.notComputed, QStringList{u"0004 王小明"_s});
+    EXPECT_EQ(BankFileWrittenMessage(u"f"_s, resigned),
+              u"银行代发文件已经生成到: f !\n共1人，代发金额合计1780.50。\n以下离职人员未计算本月工资，没有代发：\n"
+              u"0004 王小明"_s);
+
 }
 
 // Only the bank's payees of the pay account by number; a hidden person only

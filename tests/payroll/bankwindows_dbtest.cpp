@@ -535,9 +535,10 @@ TEST_F(BankWindowsTest, F10OfThePaySheetOpensTheBankFile)
     QTest::keyClick(&w, Qt::Key_F10);
     EXPECT_EQ(modalOpenedBy([&] { w.mnuBank->trigger(); }), u"TFrmBankAgent"_s);
 
-    // the sheet showing 离职人员 hands its choice over: the file pays those
+    // the sheet showing 离职人员 hands its choice over: the file pays the
+    // leavers of the month whose pay was computed this month
     formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
-    db().exec(u"update person200712 set cz=1 where emp_no='0002'"_s);
+    db().exec(u"update person200712 set cz=1, cz_date='2007-12-20', leavepaycalc='200712' where emp_no='0002'"_s);
     w.rbResigned->setChecked(true);
     whenModal<TFrmBankAgent>([&](TFrmBankAgent *d) {
         EXPECT_EQ(d->windowTitle(), u"银行代发（离职人员）"_s);

@@ -536,6 +536,42 @@ TEST_F(CalcPayDialogTest, CalculateAllRunsEveryPayAccount)
     EXPECT_EQ(cleared, 0);
 }
 
+// The 离职人员 view: F7 of the leaver of the month (0004, resigned on the
+// 15th) finds and computes them from their month figures; a leaver of an
+// earlier month (0006) is no member there, nor is a live member; 计算全部
+// takes the leavers of the month only.
+TEST_F(CalcPayDialogTest, TheLeaversViewComputesTheLeaverOfTheMonth)
+{
+    db().exec(u"update person200712 set cz=1, cz_date='2007-12-15' where emp_no='0004'"_s);
+    PaySheetContext leavers = sheet(u"0004"_s);
+    leavers.leavers = true;
+    {
+        TfrmCalpay d(leavers);
+        showActive(d);
+        EXPECT_EQ(d.Scope->edtemp_name->text(), u"周八"_s);
+        for (const QString &other : {u"0006"_s, u"0001"_s}) {
+            messages.clear();
+            d.Scope->edtemp_no->setFocus();
+            d.Scope->edtemp_no->clear();
+            QTest::keyClicks(d.Scope->edtemp_no, other);
+            QTest::keyClick(d.Scope->edtemp_no, Qt::Key_Return);
+            EXPECT_EQ(messages.texts(), QStringList{kNotMember}) << other.toStdString();
+        }
+        messages.clear();
+        d.Scope->edtemp_no->setText(u"0004"_s);
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList());
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(computed(), QStringList{u"0004"_s});
+    EXPECT_EQ(sheetOf(u"0004"_s), kFullMonth);
+
+    whenModal<TFrmCalGzAll>([](TFrmCalGzAll *d) { QTest::mouseClick(d->btnOk, Qt::LeftButton); });
+    ShowCalcAllDialog(leavers, nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{u"计算全部完成: 1 人。"_s});
+    EXPECT_EQ(computed(), QStringList{u"0004"_s});
+}
+
 // ------------------------------------------------------------ another workstation
 
 // Another workstation holds a member's row: the run reports the database's

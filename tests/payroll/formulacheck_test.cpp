@@ -198,6 +198,40 @@ TEST(FormulaCheck, RefusedFormulasWithTheirMessages)
             << c.text;
 }
 
+// A text that reads no column is the same for everybody, yet the run turns
+// it into a number for every person: the check takes its value as the run
+// would (the term's dates, the clock) and refuses it unless it reads as a
+// number, rather than let every person's pay fail with "不能把“2007-12-01”
+// 转换为数值" at the run.
+TEST(FormulaCheck, ATextOfNoColumnMustReadAsANumber)
+{
+    const FormulaNames names = workedAccount();
+    struct Case {
+        const char *text;
+        const char *message;  // "" when it passes
+    };
+    const Case cases[] = {
+        {"CONVERT(varchar(20), [帐套开始日期], 121) * [A]", "不能把“2007-12-01”转换为数值（第1个字符）"},
+        {"CONVERT(varchar, [帐套结束日期], 23) - 1", "不能把“2007-12-31”转换为数值（第1个字符）"},
+        {"[A] + CAST([帐套结束日期] AS varchar(10))", "不能把“2007-12-31”转换为数值（第7个字符）"},
+        {"如果 [A] > LEFT([帐套开始日期],7) 那么 1 否则 0 如果完", "不能把“2007-12”转换为数值（第10个字符）"},
+        // the digits of the term's dates and texts of digits pass
+        {"CONVERT(varchar(8), [帐套结束日期], 112) * 1", ""},
+        {"LEFT([帐套开始日期],4)+0", ""},
+        {"SUBSTRING('20071231',5,2)+[A]", ""},
+        {"LEFT(CONVERT(varchar, GETDATE(), 108), 2) + 0", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(outcome(QString::fromUtf8(c.text), names),
+                  *c.message ? QStringLiteral("error: ") + QString::fromUtf8(c.message) : QStringLiteral("ok"))
+            << c.text;
+
+    // the clock's time of day is never a number, whenever the check runs
+    const QString clock = outcome(QStringLiteral("CONVERT(varchar, GETDATE(), 108) - floor([A]) * [B]"), names);
+    EXPECT_TRUE(clock.startsWith(QStringLiteral("error: 不能把“"))) << qPrintable(clock);
+    EXPECT_TRUE(clock.endsWith(QStringLiteral("”转换为数值（第1个字符）"))) << qPrintable(clock);
+}
+
 TEST(FormulaCheck, NamesTheAccountCannotTell)
 {
     FormulaNames names = workedAccount();

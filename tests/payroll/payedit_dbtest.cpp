@@ -296,6 +296,32 @@ TEST_F(PayEditTest, TheSingleEditWritesAndRecomputesOrRefuses)
     }
 }
 
+// 单项修改 of a leaver of the month (the 离职人员 view) writes and computes
+// as for a live member and marks the pay computed this month; a leaver of
+// an earlier month is refused and keeps the pay that was paid.
+TEST_F(PayEditTest, ALeaverOfTheMonthIsEditedAnEarlierOneIsNot)
+{
+    db().exec(u"update person200712 set cz=1, cz_date='2007-12-15' where emp_no='0002'"_s);
+    db().exec(u"update person200712 set cz=1, cz_date='2007-11-20' where emp_no='0003'"_s);
+    PayEdit edit(db(), kCode, true);
+    const QList<TypedValue> typed{{u"岗位工资"_s, u"600"_s}};
+    const Payroll::PayPreviewResult preview = edit.previewPerson(kAccount, u"0002"_s, typed);
+    ASSERT_TRUE(preview.ok) << preview.message.toStdString();
+    EXPECT_EQ(preview.values.value(u"应发工资"_s).toString(2), u"2357.50"_s);
+    const PayEditResult r = edit.editPerson(kAccount, u"0002"_s, typed);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"600.00"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"应发工资"_s), u"2357.50"_s);
+    EXPECT_EQ(db().scalar(u"select leavepaycalc from person200712 where emp_no='0002'"_s).toString(), kCode);
+
+    const std::vector<std::string> before = rows(three);
+    const PayEditResult refused = edit.editPerson(kAccount, u"0003"_s, typed);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, u"员工 0003 已离职，工资不能修改!"_s);
+    EXPECT_FALSE(edit.previewPerson(kAccount, u"0003"_s, typed).ok);
+    EXPECT_EQ(rows(three), before);
+}
+
 // What the single edit shows while the clerk types is what 确定 then
 // stores, item by item (rounding, tax and 扣零 included), and showing it
 // writes nothing; a text that is no number is refused as the save refuses it.

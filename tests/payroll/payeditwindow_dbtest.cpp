@@ -275,8 +275,10 @@ TEST_F(PayEditWindowTest, AnotherWorkstationsLockKeepsTheSingleEditOpenWithNothi
     EXPECT_EQ(afterRuns, 1);
 }
 
-// Under 离职人员 the dialog shows the resigned person read-only: no field
-// takes typing and 确定 is off; a save reaching it anyway writes nothing.
+// Under 离职人员 the dialog shows a leaver of an earlier month (no resign
+// day in this month) read-only: no field takes typing and 确定 is off; a
+// save reaching it anyway writes nothing. A leaver of this month is edited
+// and computed (PayEditTest, ALeaverOfTheMonthIsEditedAnEarlierOneIsNot).
 TEST_F(PayEditWindowTest, AResignedPersonIsShownReadOnly)
 {
     db().exec(u"update %1 set cz=1 where emp_no='0003'"_s.arg(person()));
@@ -296,6 +298,29 @@ TEST_F(PayEditWindowTest, AResignedPersonIsShownReadOnly)
     });
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s, 1), u"500.00"_s);
+}
+
+// Under 离职人员 a leaver of the month (resigned on the 15th) is edited:
+// the fields take typing, 确定 is on and writes and computes the pay.
+TEST_F(PayEditWindowTest, ALeaverOfTheMonthIsEditedUnderTheLeavers)
+{
+    db().exec(u"update %1 set cz=1, cz_date='2007-12-15' where emp_no='0003'"_s.arg(person()));
+    TFrmPay w;
+    w.show();
+    w.rbResigned->setChecked(true);
+    ASSERT_EQ(w.PersonRows->rowCount(), 1);
+    whenModal<TFrmPay_ad>([](TFrmPay_ad *d) {
+        EXPECT_EQ(d->edEmpNo->text(), u"0003"_s);
+        EXPECT_FALSE(d->isReadOnly());
+        EXPECT_TRUE(d->btnOk->isEnabled());
+        EXPECT_TRUE(d->itemEdits.value(u"岗位工资"_s)->isEnabled());
+        d->itemEdits.value(u"岗位工资"_s)->setText(u"600"_s);
+        EXPECT_TRUE(d->OkClick());
+    });
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s, 1), u"600.00"_s);
+    EXPECT_EQ(pay(u"0003"_s, u"应发工资"_s, 1), u"2357.50"_s);
 }
 
 // F3 opens 工资批量修改 on the sheet's pay account; 统乘 1.1 of 岗位工资

@@ -342,6 +342,60 @@ TEST_F(PayRunTest, ResignedPersonsAndPersonsOutOfScopeAreUntouched)
     EXPECT_EQ(sheet(u"0002"_s), untouched);
 }
 
+// The 离职人员 view: a leaver of the month (resigned on or after the month's
+// first day) is computed from the month figures their row holds, the days
+// up to resigning, and marked computed in this account, even when nothing
+// changed; a leaver of an earlier month keeps what was paid; the live
+// members are left to the 在职人员 view, whose runs leave every leaver alone.
+TEST_F(PayRunTest, TheLeaversViewComputesTheLeaversOfTheMonthOnly)
+{
+    // 0002 resigned on the 15th: 11 days to pay; 0003 in November
+    db().exec(u"update person200712 set cz=1, cz_date='2007-12-15', rwork_days=11 where emp_no='0002'"_s);
+    db().exec(u"update person200712 set cz=1, cz_date='2007-11-20' where emp_no='0003'"_s);
+    setValue(u"0003"_s, code(u"实发工资"_s), u"800"_s);
+    const QStringList paid = sheet(u"0003"_s);
+
+    // the 在职人员 run: the leavers are neither read nor written
+    PayRunResult r = run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(sheet(u"0002"_s), untouched);
+
+    PayRun leavers(db(), kCode);
+    leavers.setPersons(Payroll::PayPersons::Leavers);
+    r = leavers.run(kAccount);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(r.written, 1);
+    // 1500 + 500 + 157.50 (10.5 hours) and no 全勤奖 for 11 days: 2157.50,
+    // tax (2157.50 - 1600) x 10% - 25 = 30.75, 扣零 to 2120.00
+    EXPECT_EQ(pay(u"0002"_s, u"全勤奖"_s), u"0"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"应发工资"_s), u"2157.50"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"个税"_s), u"30.75"_s);
+    EXPECT_EQ(pay(u"0002"_s, u"实发工资"_s), u"2120.00"_s);
+    EXPECT_EQ(db().scalar(u"select leavepaycalc from person200712 where emp_no='0002'"_s).toString(), kCode);
+    EXPECT_EQ(sheet(u"0003"_s), paid);
+    EXPECT_TRUE(db().scalar(u"select leavepaycalc from person200712 where emp_no='0003'"_s).isNull());
+    // the live member is not the leavers' run's
+    EXPECT_EQ(leavers.recalcPayRow(kAccount, u"0001"_s).persons, 0);
+    EXPECT_EQ(leavers.recalcPayRow(kAccount, u"0003"_s).persons, 0);
+
+    // a second run with nothing changed still marks the leaver computed
+    db().exec(u"update person200712 set leavepaycalc=null where emp_no='0002'"_s);
+    r = leavers.recalcPayRow(kAccount, u"0002"_s);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(db().scalar(u"select leavepaycalc from person200712 where emp_no='0002'"_s).toString(), kCode);
+
+    // 计算全部 in the 离职人员 view: the same leavers
+    db().exec(u"update person200712 set rwork_days=10 where emp_no='0002'"_s);
+    r = leavers.calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(sheet(u"0003"_s), paid);
+    EXPECT_EQ(pay(u"0002"_s, u"应发工资"_s), u"2157.50"_s);
+}
+
 // the B books run their own items over accname_k from the B books'
 // attendance figures (the "K" twins their month totals write) and leave the
 // A books' columns alone; hidden persons are left out when the caller says so.

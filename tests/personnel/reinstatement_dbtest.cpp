@@ -101,7 +101,11 @@ TEST_F(ReinstatementTest, DepartmentNodeTextGivesCodeAndName)
 }
 
 // Who holds a number or a card decides; the resigned row itself and resigned
-// or excluded holders never block, hidden live ones always do.
+// holders never block, hidden live ones always do. A live holder left out of
+// attendance (不计考勤 是) blocks the card too, a departure from the
+// exception that let 复职 give such a holder's card: the punch lookup reads
+// every live person, so "900" or "000000900" would find two persons and the
+// returning worker's punches would be stored for nobody.
 TEST_F(ReinstatementTest, NumberAndCardAreCheckedAgainstEveryLivePerson)
 {
     const qint64 p = resigned(u"A001"_qs, u"张三"_qs, {{u"card_no"_qs, u"C100"_qs}});
@@ -123,7 +127,7 @@ TEST_F(ReinstatementTest, NumberAndCardAreCheckedAgainstEveryLivePerson)
         {u"  "_qs, u"C100"_qs, R::EmptyNumber},
         {u"A001"_qs, u"C200"_qs, R::CardTaken},
         {u"A001"_qs, u" C300"_qs, R::CardTaken},  // hidden, still clocks in
-        {u"A001"_qs, u"C400"_qs, R::None},        // holder left out of attendance
+        {u"A001"_qs, u"C400"_qs, R::CardTaken},   // holder left out of attendance still holds it
         {u"A001"_qs, u"C500"_qs, R::None},
         {u"B001"_qs, u"C200"_qs, R::NumberTaken},  // the number is checked first
     };

@@ -1,0 +1,116 @@
+#include "attendance_results/leaverdays.h"
+
+#include "attendance_results/dayinputsreader.h"
+#include "attendance_results/dayrecompute.h"
+#include "attendance_results/dayresultwriter.h"
+#include "core/accounts.h"
+#include "core/accounttables.h"
+#include "core/personlock.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "database/rowread.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace Attendance {
+
+QStringList LeaversOfMonth(Database &db, const AcctCode &code, const QDate &termFrom, const QStringList &empNos)
+{
+    QSet<QString> wanted;
+    for (const QString &e : empNos)
+        wanted.insert(e.trimmed());
+    // the month's leavers are few: read them all, pick the listed ones
+    QSqlQuery q = db.query(QStringLiteral("select emp_no from %1 where cz = 1 and cz_date >= ?")
+                               .arg(AccountTables::sharedTable(QStringLiteral("person"), code)),
+                           {Dialect::dateToDb(db.kind(), termFrom)});
+    QSet<QString> found;
+    while (nextRow(q)) {
+        const QString e = q.value(0).toString().trimmed();
+        if (wanted.contains(e))
+            found.insert(e);
+    }
+    QStringList out(found.cbegin(), found.cend());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMap<QString, QList<QDate>> &days,
+                                bool useFuzzy, bool skipExempt)
+{
+    LeaverOutcome outcome;
+    if (days.isEmpty())
+        return outcome;
+    const AcctCode code = AccountTables::checked(filename);
+    const QStringList leavers = LeaversOfMonth(db, code, Accounts::termOf(db, code).first, days.keys());
+    if (leavers.isEmpty())
+        return outcome;
+    DayInputsReader reader(db, filename);
+    reader.setLeavers(true);
+    reader.setLockResultRows(true);
+    const AccountContext account = reader.readAccount();
+    QDate first, last;
+    for (const QString &e : leavers) {
+        const QList<QDate> list = days.value(e);
+        if (list.isEmpty())
+            continue;
+        first = first.isValid() ? qMin(first, list.first()) : list.first();
+        last = last.isValid() ? qMax(last, list.last()) : list.last();
+    }
+    if (!first.isValid())
+        return outcome;
+    const QHash<QString, PersonRange> inputs = reader.readPersons(leavers, first, last, useFuzzy, account);
+    if (inputs.isEmpty())
+        return outcome;
+    DayResultWriter writer(db, reader.code(), DayResultWriter::LeaverRows{});
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
+        if (skipExempt && it->exempt())
+            continue;
+        int computed = 0;
+        for (const QDate &d : days.value(it.key())) {
+            // the days after resigning are no longer the person's
+            if (d > it->resignedOn)
+                continue;
+            if (it->approvedDays.contains(d)) {
+                ++outcome.approvedKept;
+                continue;
+            }
+            const DayResult r = ComputePersonDay(account, *it, d, useFuzzy);
+            ++computed;
+            if (r.write)
+                writer.add(r);
+        }
+        outcome.personDays += computed;
+        if (computed > 0)
+            ++outcome.persons;
+    }
+    writer.flush();
+    outcome.written = int(writer.written());
+    return outcome;
+}
+
+LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,
+                              const QDate &last, bool useFuzzy)
+{
+    LeaverOutcome outcome;
+    if (!first.isValid() || !last.isValid() || first > last)
+        return outcome;
+    const AcctCode code = AccountTables::checked(filename);
+    const QStringList leavers = LeaversOfMonth(db, code, Accounts::termOf(db, code).first, empNos);
+    if (leavers.isEmpty())
+        return outcome;
+    QList<QDate> range;
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        range << d;
+    QMap<QString, QList<QDate>> days;
+    for (const QString &e : leavers)
+        days.insert(e, range);
+    Transaction tx(db);
+    PersonLock::Take(db, code, leavers);
+    outcome = ComputeLeaverDays(db, filename, days, useFuzzy, true);
+    tx.commit();
+    return outcome;
+}
+
+}  // namespace Attendance

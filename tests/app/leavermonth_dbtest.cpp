@@ -1,0 +1,350 @@
+// A leaver's last month from the punch file to the bank file: the punches
+// imported, 考勤计算, 考勤汇总, the pay of the 离职人员 view and its bank
+// file, in either order of importing and recording the resignation; and a
+// worker re-hired (复职) within the month of resigning, paid for the days of
+// both stints.
+//
+// The month: December 2007 (12-03 a Monday, the weekend free), the day shift
+// D1 08:00-17:00 with an hour's break, 8 hours; a punched day is one day of
+// 上班天数. The pay account 工人: 日工资 (input), 应发工资 = [日工资] x
+// [上班天数], 房租 = [房租费] (the residents' charge, written by their
+// charge run for the days lived up to resigning), 实发工资 = 应发工资 - 房租.
+
+#include "attendance_records/gatherformat.h"
+#include "attendance_records/punchimport.h"
+#include "attendance_results/calcrange.h"
+#include "attendance_results/monthtotals.h"
+#include "core/scopepersons.h"
+#include "database/columnops.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/rowread.h"
+#include "kernel/decimal.h"
+#include "kernel/gbk.h"
+#include "payroll/bankfile.h"
+#include "payroll/bankformatstore.h"
+#include "payroll/payitemstore.h"
+#include "payroll/payrun.h"
+#include "personnel/reinstatement.h"
+#include "tests/common/programdbtest.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using Payroll::PayPersons;
+using Payroll::PayRun;
+using Payroll::PayRunResult;
+using Payroll::PayRunScope;
+
+namespace {
+
+const QString kCode = u"200712"_s;
+const QString kPerson = u"person200712"_s;
+const QString kAccount = u"工人"_s;
+const QString kBank = u"中国工商银行"_s;
+
+QDate Dec(int day)
+{
+    return QDate(2007, 12, day);
+}
+
+class LeaverMonthBase : public ProgramDbTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        useAccount(kCode, false);
+        ASSERT_TRUE(dir.isValid());
+        db().exec(u"insert into team200712 (team_no,team_name,special,team_type,haveot,teamhours,teamhours_1,"
+                  "teamhours_2,breaktimes_1,break_1,go1,dn1,go2,dn2,go3,dn3,Rgo1,Rdn1,Rgo2,Rdn2,Rgo3,Rdn3) "
+                  "values ('D1','白班',0,0,0,'8','8','0',60,'13:00','08:00','17:00','','','','',"
+                  "'06:00','20:00','','','','')"_s);
+
+        PayItemStore store(db(), kCode);
+        store.addAccount(kAccount);
+        for (const auto &[name, mode] : {std::pair{u"日工资"_s, u"录入项"_s},
+                                         {u"应发工资"_s, u"计算项"_s},
+                                         {u"房租"_s, u"计算项"_s},
+                                         {u"实发工资"_s, u"计算项"_s}}) {
+            PayItemRecord r;
+            r.accname = kAccount;
+            r.gzname = name;
+            r.prmode = mode;
+            r.digit = 2;
+            store.saveItem(r, QString());
+        }
+        store.saveFormula(kAccount, u"应发工资"_s, u"[日工资]*[上班天数]"_s);
+        store.saveFormula(kAccount, u"房租"_s, u"[房租费]"_s);
+        store.saveFormula(kAccount, u"实发工资"_s, u"[应发工资]-[房租]"_s);
+
+        Payroll::BankFormat format;
+        format.bank = kBank;
+        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
+            Payroll::BankPart part;
+            part.content = content;
+            part.widthStyle = Payroll::BankWidth::Actual;
+            format.parts << part;
+        }
+        format.separator = Payroll::BankSeparator::Comma;
+        Payroll::BankFormatStore(db()).save(format);
+    }
+
+    // A member paid through the bank, with the default shift D1.
+    void addPerson(const QString &empNo, const QString &name, const QString &dailyPay)
+    {
+        db().exec(u"insert into %1 (emp_no,emp_name,dept_no,deptment,finger_no,card_no,team_no,cz,invisible,"
+                  "uncalatt,accname,rz_date,paystyle,bank,bank_no) "
+                  "values (?,?,'01','生产部',?,?,'D1',0,0,'否',?,?,'银行代发',?,?)"_s.arg(kPerson),
+                  {empNo, name, empNo.right(1), u"C"_s + empNo, kAccount,
+                   Dialect::dateToDb(db().kind(), QDate(2007, 1, 1)), kBank, u"622202"_s + empNo});
+        setPay(empNo, u"日工资"_s, dailyPay);
+    }
+    QString column(const QString &item)
+    {
+        return ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, item)->code());
+    }
+    void setPay(const QString &empNo, const QString &item, const QString &value)
+    {
+        db().exec(u"update %1 set %2=? where emp_no=?"_s.arg(kPerson, column(item)), {value, empNo});
+    }
+    QString pay(const QString &empNo, const QString &item)
+    {
+        return Decimal::fromVariantOrZero(db().scalar(
+                                              u"select %1 from %2 where emp_no=? order by cz limit 1"_s.arg(
+                                                  column(item), kPerson),
+                                              {empNo}))
+            .toString(2);
+    }
+    QString monthFigure(const QString &empNo, const QString &column)
+    {
+        return Decimal::fromVariantOrZero(
+                   db().scalar(u"select %1 from %2 where emp_no=? order by cz limit 1"_s.arg(column, kPerson), {empNo}))
+            .toString(2);
+    }
+
+    // Each punched day gets 07:55 and 17:05 on the terminal.
+    PunchImport::FileResult import(const QList<std::pair<QString, QList<int>>> &days)
+    {
+        QString text = u"考勤登记号\t打卡时间\t打卡机号\r\n"_s;
+        for (const auto &[empNo, list] : days)
+            for (int d : list)
+                for (const char *time : {"07:55:00", "17:05:00"})
+                    text += u"%1\t2007-12-%2 %3\t1\r\n"_s.arg(empNo.right(1)).arg(d, 2, 10, QChar(u'0')).arg(
+                        QString::fromLatin1(time));
+        const QString file = dir.filePath(u"finger%1.txt"_s.arg(++files));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toGbk(text));
+        f.close();
+        GatherFormat format;
+        format.macStyle = GatherFormat::kConfigured;
+        format.attStyle = GatherFormat::kFinger;
+        return PunchImport(db(), kCode, PersonScope::Hidden::Listed).importFile(file, format);
+    }
+    void resign(const QString &empNo, const QDate &day)
+    {
+        executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason"_s,
+                         {kCode, empNo, QString(), Dialect::dateToDb(db().kind(), day), u"个人原因"_s});
+    }
+    // The company as 考勤计算 and 考勤汇总 take it: the live persons and the
+    // leavers of the month.
+    QStringList company()
+    {
+        ScopePersons scope(db(), PersonScope::Hidden::Listed);
+        scope.setLeaversFrom(Dec(1));
+        return scope.company();
+    }
+    void computeAndTotalTheMonth()
+    {
+        const QStringList persons = company();
+        Attendance::CalcAttendanceRange(db(), kCode, persons, Dec(1), Dec(31), false);
+        Attendance::MonthTotals(db(), kCode).totalRange(company(), Dec(1), Dec(31), false);
+    }
+    // "day:上班天数/旷工小时" of the person's stored days in the range, any cz.
+    QStringList days(const QString &empNo, int from, int to)
+    {
+        QStringList out;
+        QSqlQuery q = db().query(u"select fdate, rwork_days, absent_days from attendrec200712 "
+                                 "where emp_no=? and fdate>=? and fdate<=? order by fdate"_s,
+                                 {empNo, Dialect::dateToDb(db().kind(), Dec(from)),
+                                  Dialect::dateToDb(db().kind(), Dec(to))});
+        while (nextRow(q))
+            out << u"%1:%2/%3"_s.arg(Dialect::dateFromDb(q.value(0)).day())
+                       .arg(Decimal::fromVariantOrZero(q.value(1)).toString(2),
+                            Decimal::fromVariantOrZero(q.value(2)).toString(2));
+        return out;
+    }
+    Payroll::BankFileContent bankFile(bool leavers)
+    {
+        Payroll::BankFileRequest r;
+        r.payAccount = kAccount;
+        r.bank = kBank;
+        r.amountItem = u"实发工资"_s;
+        r.withTitle = false;
+        r.resigned = leavers;
+        return Payroll::BankFileStore(db(), kCode).build(r);
+    }
+
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+// The month of 0004, who works to the 14th and resigns on Saturday the 15th,
+// with punches of Monday the 17th in the file too: the order of importing,
+// computing and recording the resignation (the parameter: the resignation
+// first) leaves the same days, figures and pay.
+class LeaverMonth : public LeaverMonthBase, public ::testing::WithParamInterface<bool> {};
+
+const QList<int> kFirstWeek{3, 4, 5, 6, 7};
+const QList<int> kTwoWeeks{3, 4, 5, 6, 7, 10, 11, 12, 13, 14};
+
+TEST_P(LeaverMonth, IsComputedAndPaidOnceFromTheDaysUpToResigning)
+{
+    const bool resignationFirst = GetParam();
+    addPerson(u"0001"_s, u"张一"_s, u"100"_s);
+    addPerson(u"0004"_s, u"王四"_s, u"120"_s);
+    addPerson(u"0005"_s, u"孙五"_s, u"90"_s);
+    // resigned in November and paid 800.00 then; the row carries it over
+    addPerson(u"0009"_s, u"钱九"_s, u"100"_s);
+    db().exec(u"update %1 set cz=1, cz_date=?, leavepaycalc='200711' where emp_no='0009'"_s.arg(kPerson),
+              {Dialect::dateToDb(db().kind(), QDate(2007, 11, 20))});
+    setPay(u"0009"_s, u"应发工资"_s, u"800"_s);
+    setPay(u"0009"_s, u"实发工资"_s, u"800"_s);
+
+    QList<int> fourth = kTwoWeeks;
+    fourth << 17;
+    const QList<std::pair<QString, QList<int>>> punches{
+        {u"0001"_s, kFirstWeek}, {u"0004"_s, fourth}, {u"0005"_s, kFirstWeek}};
+    if (resignationFirst) {
+        resign(u"0004"_s, Dec(15));
+        resign(u"0005"_s, Dec(10));
+        const PunchImport::FileResult r = import(punches);
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        // 42 punches; those of the 17th are no longer 0004's
+        EXPECT_EQ(r.stored, 40);
+        ASSERT_EQ(r.skippedLines.size(), 2);
+        EXPECT_TRUE(r.skippedLines.at(0).text.contains(u"已离职人员 0004 王四"_s))
+            << r.skippedLines.at(0).text.toStdString();
+        computeAndTotalTheMonth();
+    } else {
+        const PunchImport::FileResult r = import(punches);
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, 42);
+        Attendance::CalcAttendanceRange(db(), kCode, company(), Dec(1), Dec(31), false);
+        resign(u"0004"_s, Dec(15));
+        resign(u"0005"_s, Dec(10));
+        Attendance::MonthTotals(db(), kCode).totalRange(company(), Dec(1), Dec(31), false);
+    }
+
+    // the days up to resigning are theirs: worked days 1 each, the weekends
+    // and Saturday the 15th nothing; 0005 absent (8 hours) on Monday the 10th
+    EXPECT_EQ(days(u"0004"_s, 1, 15),
+              (QStringList{u"1:0.00/0.00"_s, u"2:0.00/0.00"_s, u"3:1.00/0.00"_s, u"4:1.00/0.00"_s, u"5:1.00/0.00"_s,
+                           u"6:1.00/0.00"_s, u"7:1.00/0.00"_s, u"8:0.00/0.00"_s, u"9:0.00/0.00"_s,
+                           u"10:1.00/0.00"_s, u"11:1.00/0.00"_s, u"12:1.00/0.00"_s, u"13:1.00/0.00"_s,
+                           u"14:1.00/0.00"_s, u"15:0.00/0.00"_s}));
+    EXPECT_EQ(days(u"0005"_s, 10, 10), QStringList{u"10:0.00/8.00"_s});
+    // the days after resigning are left as they were: computed before the
+    // resignation was recorded, or not at all
+    EXPECT_EQ(days(u"0004"_s, 16, 31).isEmpty(), resignationFirst);
+    EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s), u"10.00"_s);
+    EXPECT_EQ(monthFigure(u"0005"_s, u"rwork_days"_s), u"5.00"_s);
+    EXPECT_EQ(monthFigure(u"0001"_s, u"rwork_days"_s), u"5.00"_s);
+
+    // the charge run's rent for the 15 days lived: 310.00 x 15 / 31
+    db().exec(u"update %1 set roomrent='150.00' where emp_no='0004'"_s.arg(kPerson));
+
+    // the 在职人员 view: 计算全部 and the file leave every leaver out
+    PayRunResult r = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"500.00"_s);
+    EXPECT_EQ(pay(u"0004"_s, u"实发工资"_s), u"0.00"_s);
+    EXPECT_EQ(bankFile(false).lines, QStringList{u"0001,500.00"_s});
+
+    // the 离职人员 view: F7 of 0004, 10 days x 120.00 less the rent
+    PayRun leavers(db(), kCode);
+    leavers.setPersons(PayPersons::Leavers);
+    r = leavers.run(kAccount, PayRunScope::one(u"0004"_s));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_EQ(pay(u"0004"_s, u"应发工资"_s), u"1200.00"_s);
+    EXPECT_EQ(pay(u"0004"_s, u"房租"_s), u"150.00"_s);
+    EXPECT_EQ(pay(u"0004"_s, u"实发工资"_s), u"1050.00"_s);
+
+    // its file pays 0004 and names 0005, whose pay was not computed
+    Payroll::BankFileContent file = bankFile(true);
+    EXPECT_EQ(file.lines, QStringList{u"0004,1050.00"_s});
+    EXPECT_EQ(Payroll::BankFileWrittenMessage(u"f"_s, file),
+              u"银行代发文件已经生成到: f !\n共1人，代发金额合计1050.00。\n以下离职人员未计算本月工资，没有代发：\n"
+              u"0005 孙五"_s);
+
+    // 计算全部 of the 离职人员 view: the leavers of the month, 0005 for 5 days
+    r = leavers.calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.persons, 2);
+    EXPECT_EQ(pay(u"0005"_s, u"实发工资"_s), u"450.00"_s);
+    file = bankFile(true);
+    EXPECT_EQ(file.lines, (QStringList{u"0004,1050.00"_s, u"0005,450.00"_s}));
+    EXPECT_EQ(Payroll::BankFileWrittenMessage(u"f"_s, file),
+              u"银行代发文件已经生成到: f !\n共2人，代发金额合计1500.00。"_s);
+
+    // November's leaver: not computed again, paid by neither file
+    EXPECT_EQ(pay(u"0009"_s, u"实发工资"_s), u"800.00"_s);
+    EXPECT_EQ(bankFile(false).lines, QStringList{u"0001,500.00"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LeaverMonth, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("ResignationRecordedFirst")
+                                               : std::string("PunchesComputedFirst");
+                         });
+
+// 0007 works Monday the 3rd to Thursday the 6th, resigns on the 6th and is
+// re-hired (复职) on Friday the 14th, then works the 14th, 17th and 18th. The
+// month's pay counts the 4 days and the 3 days (700.00 at 100.00 a day) and
+// deducts the rent of the stay of the first stint, 6 days (60.00), once;
+// the days between the two stints are no absence.
+class RehireMonth : public LeaverMonthBase {};
+
+TEST_F(RehireMonth, PaysTheDaysOfBothStintsOnce)
+{
+    addPerson(u"0001"_s, u"张一"_s, u"100"_s);
+    addPerson(u"0007"_s, u"周七"_s, u"100"_s);
+    PunchImport::FileResult imported = import({{u"0007"_s, {3, 4, 5, 6}}});
+    ASSERT_TRUE(imported.ok) << imported.failure.toStdString();
+    resign(u"0007"_s, Dec(6));
+
+    Reinstatement::Request back;
+    back.issue = db().scalar(u"select issue from %1 where emp_no='0007'"_s.arg(kPerson)).toLongLong();
+    back.empNo = u"0007"_s;
+    back.empName = u"周七"_s;
+    back.department = {u"01"_s, u"生产部"_s};
+    back.cardNo = u"C0007"_s;
+    back.hireDate = Dec(14);
+    Reinstatement::reinstate(db(), back);
+
+    imported = import({{u"0007"_s, {14, 17, 18}}});
+    ASSERT_TRUE(imported.ok) << imported.failure.toStdString();
+    EXPECT_EQ(imported.stored, 6);
+    computeAndTotalTheMonth();
+
+    EXPECT_EQ(days(u"0007"_s, 3, 14),
+              (QStringList{u"3:1.00/0.00"_s, u"4:1.00/0.00"_s, u"5:1.00/0.00"_s, u"6:1.00/0.00"_s, u"7:0.00/0.00"_s,
+                           u"8:0.00/0.00"_s, u"9:0.00/0.00"_s, u"10:0.00/0.00"_s, u"11:0.00/0.00"_s,
+                           u"12:0.00/0.00"_s, u"13:0.00/0.00"_s, u"14:1.00/0.00"_s}));
+    EXPECT_EQ(monthFigure(u"0007"_s, u"rwork_days"_s), u"7.00"_s);
+
+    // the charge run's rent of the first stint's stay: 310.00 x 6 / 31
+    db().exec(u"update %1 set roomrent='60.00' where emp_no='0007'"_s.arg(kPerson));
+    const PayRunResult r = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0007"_s, u"应发工资"_s), u"700.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"房租"_s), u"60.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"640.00"_s);
+    EXPECT_EQ(bankFile(false).lines, (QStringList{u"0001,0.00"_s, u"0007,640.00"_s}));
+}
+
+}  // namespace
