@@ -745,6 +745,11 @@ TEST(SheetReader, ADeclarationIsReadByOneRuleOrRefused)
          sheet + QStringLiteral("含有不能按UTF-8编码解读的字节") + notWritten},
         {"gbk-undeclared.xlsx", inEncoding(QString::fromUtf8(body), "GBK"),
          sheet + QStringLiteral("含有不能按UTF-8编码解读的字节") + notWritten},
+        {"bad-gbk.xlsx", "<?xml version=\"1.0\" encoding=\"GBK\"?>" + QByteArray(body).replace("工资", "\x81\x20"),
+         sheet + QStringLiteral("含有不能按GBK编码解读的字节") + notWritten},
+        // EBCDIC reads the ASCII declaration as other characters
+        {"ebcdic.xlsx", "<?xml version=\"1.0\" encoding=\"IBM037\"?>" + doctype + entityBody,
+         sheet + QStringLiteral("XML声明的编码(IBM037)与文件内容的编码不符") + notWritten},
         // the declaration is ASCII in UTF-7 too; the text after it is read
         // as the reader would read it, and its document type is seen
         {"utf7.xlsx",
