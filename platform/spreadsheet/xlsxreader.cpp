@@ -4,6 +4,7 @@
 // and the merged ranges. Formulas give their cached values.
 
 #include "platform/spreadsheet/sheetgrid.h"
+#include "platform/spreadsheet/xmlpart.h"
 
 #include <QFile>
 #include <QHash>
@@ -88,192 +89,12 @@ QString outsideSheet(const QString &what)
     return QStringLiteral("%1超出了工作表的范围(%2行, %3列)").arg(what).arg(kMaxRows).arg(kMaxColumns);
 }
 
-// Watches a part's XML as it inflates for what no spreadsheet program
-// writes and what would hold the reading for minutes:
-// - a tag with more attributes than any element carries (a cell has a
-//   handful, a sheet's root a few dozen namespaces): the XML reader compares
-//   each attribute of a tag with every other, so 100,000 of them on one cell
-//   take half a minute;
-// - a document type declaration: its attribute list declarations add
-//   default attributes to every element of their name, past the count this
-//   watch sees in the tags, and the reader weighs each declaration against
-//   every other before it reports the declaration at all.
-// The watch reads characters, not bytes: it decodes the part as the XML
-// reader does (a byte order mark, else the first character "<" in UTF-16 or
-// UTF-32 of either order, else UTF-8), and where the XML declaration names
-// another encoding it goes on in that one from the same place, as the
-// reader does. A declaration whose encoding reads the part's start
-// differently from how it was read so far is refused: the reader would go
-// on in a text that never was.
-// Such a part is refused at once.
-class HostileMarkupWatch {
-public:
-    static constexpr int kMaxAttributes = 1000;
-    // Longer than any XML declaration a writer makes.
-    static constexpr int kMaxPrologChars = 1024;
-
-    enum class Refusal { None, Crowded, Declared, Encoding, Prolog };
-    Refusal refusal() const { return refusal_; }
-    // The encoding the XML declaration names, as written.
-    QString declaredEncoding() const { return declaredEncoding_; }
-
-    // False from the bytes that make a tag too crowded, open a declaration
-    // or name an encoding that reads the part otherwise, on.
-    bool feed(const char *data, qint64 n)
-    {
-        if (refusal_ != Refusal::None)
-            return false;
-        if (!decoder_.isValid()) {
-            raw_.append(data, n);
-            // the reader, too, decides on four bytes
-            if (raw_.size() < 4)
-                return true;
-            const std::optional<QStringConverter::Encoding> found =
-                QStringConverter::encodingForData(raw_, char16_t('<'));
-            decoder_ = QStringDecoder(found.value_or(QStringConverter::Utf8));
-            return scan(decoder_(raw_));
-        }
-        if (prologPending_)
-            raw_.append(data, n);
-        return scan(decoder_(QByteArrayView(data, n)));
-    }
-
-private:
-    enum State { Text, Open, Bang, Tag, Quoted, Comment, CData, Instruction };
-
-    bool scan(const QString &text)
-    {
-        if (prologPending_) {
-            prolog_ += text;
-            if (!checkProlog())
-                return false;
-            if (!prologPending_) {
-                raw_.clear();
-                // what the declared encoding reads past what was read so far
-                const QString more = reread_.mid(prolog_.size());
-                prolog_.clear();
-                reread_.clear();
-                return scanChars(text) && scanChars(more);
-            }
-        }
-        return scanChars(text);
-    }
-
-    // While the start of the part is read: false for a declaration that
-    // names an encoding reading the start otherwise, or that runs longer
-    // than any writer makes one.
-    bool checkProlog()
-    {
-        static const QString xmlDecl = QStringLiteral("<?xml");
-        if (prolog_.size() < xmlDecl.size() + 1) {
-            if (!xmlDecl.startsWith(prolog_))
-                prologPending_ = false;
-            return true;
-        }
-        if (!prolog_.startsWith(xmlDecl) || !prolog_.at(xmlDecl.size()).isSpace()) {
-            prologPending_ = false;
-            return true;
-        }
-        const qsizetype end = prolog_.indexOf(QStringLiteral("?>"));
-        if (end < 0 && prolog_.size() <= kMaxPrologChars)
-            return true;
-        if (end < 0 || end > kMaxPrologChars) {
-            refusal_ = Refusal::Prolog;
-            return false;
-        }
-        prologPending_ = false;
-        static const QRegularExpression encoding(
-            QStringLiteral("\\sencoding\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
-        const QRegularExpressionMatch m = encoding.match(QStringView(prolog_).first(end));
-        if (!m.hasMatch())
-            return true;
-        declaredEncoding_ = m.captured(1) + m.captured(2);
-        QStringDecoder declared(declaredEncoding_.toUtf8().constData());
-        if (!declared.isValid())
-            return true;  // the reader refuses the part itself
-        // the reader reads its bytes again in the declared encoding and
-        // goes on where it was
-        reread_ = declared(raw_);
-        if (!reread_.startsWith(prolog_)) {
-            refusal_ = Refusal::Encoding;
-            return false;
-        }
-        decoder_ = std::move(declared);
-        return true;
-    }
-
-    bool scanChars(QStringView text)
-    {
-        for (const QChar qc : text) {
-            const char16_t ch = qc.unicode();
-            switch (state_) {
-            case Text:
-                if (ch == u'<')
-                    state_ = Open;
-                break;
-            case Open:  // after "<": a tag, or a comment, CDATA, declaration or instruction
-                state_ = ch == u'!' ? Bang : ch == u'?' ? Instruction : Tag;
-                attributes_ = 0;
-                break;
-            case Bang:
-                if (ch != u'-' && ch != u'[') {
-                    refusal_ = Refusal::Declared;
-                    return false;
-                }
-                state_ = ch == u'-' ? Comment : CData;
-                break;
-            case Tag:
-                if (ch == u'"' || ch == u'\'') {
-                    quote_ = ch;
-                    state_ = Quoted;
-                } else if (ch == u'=') {
-                    if (++attributes_ > kMaxAttributes) {
-                        refusal_ = Refusal::Crowded;
-                        return false;
-                    }
-                } else if (ch == u'>') {
-                    state_ = Text;
-                }
-                break;
-            case Quoted:
-                if (ch == quote_)
-                    state_ = Tag;
-                break;
-            case Comment:
-                if (ch == u'>' && last_[0] == u'-' && last_[1] == u'-')
-                    state_ = Text;
-                break;
-            case CData:
-                if (ch == u'>' && last_[0] == u']' && last_[1] == u']')
-                    state_ = Text;
-                break;
-            case Instruction:
-                if (ch == u'>' && last_[1] == u'?')
-                    state_ = Text;
-                break;
-            }
-            last_[0] = last_[1];
-            last_[1] = ch;
-        }
-        return true;
-    }
-
-    QStringDecoder decoder_;
-    QByteArray raw_;   // the bytes read while the encoding may still change
-    QString prolog_;   // the characters read from them
-    QString reread_;   // and in the declared encoding
-    bool prologPending_ = true;
-    QString declaredEncoding_;
-    Refusal refusal_ = Refusal::None;
-    State state_ = Text;
-    char16_t quote_ = 0;
-    char16_t last_[2] = {0, 0};
-    int attributes_ = 0;
-};
-
 // A part of the zip read as it inflates: parsing starts at once, and the
 // part is refused as soon as more came out of it than its entry claims
-// (a sound zip never does that) or than kMaxPartBytes.
+// (a sound zip never does that) or than kMaxPartBytes. What comes out is
+// decoded once (XmlPartDecoder); that text goes past the watch
+// (XmlMarkupWatch) and on to the XML reader in UTF-8, so the watch and the
+// reader read the same characters.
 class ZipPart : public QIODevice {
 public:
     ZipPart(zip_file_t *file, qint64 claimed) : file_(file), claimed_(claimed)
@@ -283,9 +104,8 @@ public:
     ~ZipPart() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     bool tooLarge() const { return total_ > kMaxPartBytes; }
-    // What HostileMarkupWatch refused the part for, if anything.
-    HostileMarkupWatch::Refusal refusal() const { return watch_.refusal(); }
-    QString declaredEncoding() const { return watch_.declaredEncoding(); }
+    // Why the decoding or the watch refused the part; "" when neither did.
+    QString refusal() const { return decoder_.refused() ? decoder_.reason() : watch_.reason(); }
     // More than the entry claimed; -1 when it claimed nothing.
     qint64 overClaim() const { return claimed_ >= 0 && total_ > claimed_ ? claimed_ : -1; }
     // The zip's own complaint (a bad checksum, damaged data), if any.
@@ -294,27 +114,62 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty() || refusal() != HostileMarkupWatch::Refusal::None)
-            return -1;
-        const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
-        if (n < 0) {
-            zipError_ = zipReason(zip_error_code_zip(zip_file_get_error(file_)));
-            return -1;
+        // the reader asks for a buffer's worth: it is given that much
+        // while the part lasts, as it decides nothing on a short read
+        while (qint64(text_.size() - at_) < maxSize && !ended_) {
+            if (!inflate())
+                return -1;
         }
-        total_ += n;
-        if (!watch_.feed(data, n))
-            return -1;
-        return tooLarge() || overClaim() >= 0 ? -1 : n;
+        const qint64 n = std::min<qint64>(maxSize, text_.size() - at_);
+        memcpy(data, text_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    // One more piece of the part, decoded and watched; false once refused.
+    bool inflate()
+    {
+        if (tooLarge() || overClaim() >= 0 || !zipError_.isEmpty() || !refusal().isEmpty())
+            return false;
+        QByteArray raw(kChunk, Qt::Uninitialized);
+        const zip_int64_t n = zip_fread(file_, raw.data(), zip_uint64_t(raw.size()));
+        if (n < 0) {
+            zipError_ = zipReason(zip_error_code_zip(zip_file_get_error(file_)));
+            return false;
+        }
+        total_ += n;
+        if (tooLarge() || overClaim() >= 0)
+            return false;
+        ended_ = n == 0;
+        const QString text = ended_ ? decoder_.finish() : decoder_.decode(QByteArrayView(raw.constData(), n));
+        if (decoder_.refused() || !watch_.scan(text))
+            return false;
+        text_.remove(0, at_);
+        at_ = 0;
+        text_ += text.toUtf8();
+        return true;
+    }
+
+    static constexpr qsizetype kChunk = 64 * 1024;
     zip_file_t *file_;
     const qint64 claimed_;
     qint64 total_ = 0;
     QString zipError_;
-    HostileMarkupWatch watch_;
+    XmlPartDecoder decoder_;
+    XmlMarkupWatch watch_;
+    QByteArray text_;  // the decoded text in UTF-8, from at_ on not yet read
+    qsizetype at_ = 0;
+    bool ended_ = false;
 };
+
+// Counts of what the reader keeps from a part, far above what spreadsheet
+// programs write (a few hundred sheets at most; Excel's own limit on cell
+// formats is 64,000, on number formats a few hundred).
+constexpr int kMaxSheets = 65'536;
+constexpr int kMaxRelationships = 2 * kMaxSheets;
+constexpr int kMaxFormats = 250'000;
 
 QString tooLargePart(const QString &name)
 {
@@ -529,19 +384,8 @@ private:
             return QStringLiteral("%1解压后超过它记录的大小(%2字节)").arg(name).arg(data.overClaim());
         if (!data.zipError().isEmpty())
             return name + QStringLiteral(": ") + data.zipError();
-        switch (data.refusal()) {
-        case HostileMarkupWatch::Refusal::Crowded:
-            return name + QStringLiteral(": 一个元素带有超过%1个属性").arg(HostileMarkupWatch::kMaxAttributes);
-        case HostileMarkupWatch::Refusal::Declared:
-            return name + QStringLiteral(": 含有文档类型声明(DOCTYPE), 不是电子表格程序写出的文件");
-        case HostileMarkupWatch::Refusal::Encoding:
-            return name + QStringLiteral(": XML声明的编码(%1)与文件内容的编码不符, 不是电子表格程序写出的文件")
-                              .arg(data.declaredEncoding());
-        case HostileMarkupWatch::Refusal::Prolog:
-            return name + QStringLiteral(": XML声明超过%1个字符").arg(HostileMarkupWatch::kMaxPrologChars);
-        case HostileMarkupWatch::Refusal::None:
-            break;
-        }
+        if (const QString refused = data.refusal(); !refused.isEmpty())
+            return name + QStringLiteral(": ") + refused;
         return QString();
     }
 
@@ -555,6 +399,10 @@ private:
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"Relationship") {
+                if (out.size() >= kMaxRelationships) {
+                    *why = name + QStringLiteral(": 超过%1个关系").arg(kMaxRelationships);
+                    return out;
+                }
                 const QXmlStreamAttributes a = x.attributes();
                 out.insert(a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Target")).toString());
             }
@@ -575,7 +423,10 @@ private:
                 const QStringView v = x.attributes().value(QLatin1String("date1904"));
                 date1904_ = v == u"1" || v == u"true";
             } else if (x.name() == u"sheet") {
-                ++position;
+                if (++position > kMaxSheets) {
+                    *why = QStringLiteral("xl/workbook.xml: 超过%1个工作表").arg(kMaxSheets);
+                    return false;
+                }
                 const QXmlStreamAttributes a = x.attributes();
                 QString id = a.value(kRelationships, QLatin1String("id")).toString();
                 if (id.isEmpty()) {
@@ -626,10 +477,18 @@ private:
             if (x.isStartElement()) {
                 const QXmlStreamAttributes a = x.attributes();
                 if (x.name() == u"numFmt") {
+                    if (customIsDate.size() >= kMaxFormats) {
+                        *why = QStringLiteral("xl/styles.xml: 超过%1个数字格式").arg(kMaxFormats);
+                        return false;
+                    }
                     customIsDate.insert(a.value(QLatin1String("numFmtId")).toInt(), codeIsDate(a.value(QLatin1String("formatCode")).toString()));
                 } else if (x.name() == u"cellXfs") {
                     inCellXfs = true;
                 } else if (x.name() == u"xf" && inCellXfs) {
+                    if (xfIsDate_.size() >= kMaxFormats) {
+                        *why = QStringLiteral("xl/styles.xml: 超过%1个单元格格式").arg(kMaxFormats);
+                        return false;
+                    }
                     const int id = a.value(QLatin1String("numFmtId")).toInt();
                     xfIsDate_.append(customIsDate.contains(id) ? customIsDate.value(id) : builtinIsDate(id));
                 }

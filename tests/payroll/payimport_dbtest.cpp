@@ -11,6 +11,7 @@
 #include "kernel/decimal.h"
 #include "payroll/payimport.h"
 #include "platform/spreadsheet/xlsxbook.h"
+#include "tests/common/xlsxparts.h"
 #include "tests/payroll/support/payitemfixture.h"
 
 #include <QFile>
@@ -379,8 +380,34 @@ TEST_F(PayImportTest, RefusalsChangeNothing)
     EXPECT_EQ(inputs(), before);
 }
 
-// The database refusing row 8 (王五) after rows 2 had been written: the
-// whole file is rolled back, the message names the row.
+// A sheet whose XML declaration names two encodings, followed by a document
+// type whose entity would put 9999, an amount in no cell, into 0001's
+// 岗位工资: refused at the declaration, before anything after it is read,
+// and nothing is stored.
+TEST_F(PayImportTest, ADeclarationOfTwoEncodingsIsRefusedBeforeItsEntity)
+{
+    const std::vector<std::string> before = inputs();
+    QByteArray header = "<row r=\"1\">";
+    for (qsizetype i = 0; i < kHeaders.size(); ++i)
+        header += "<c r=\"" + QByteArray(1, char('A' + i)) + "1\" t=\"inlineStr\"><is><t>" + kHeaders[i].toUtf8()
+            + "</t></is></c>";
+    header += "</row>";
+    const QByteArray row = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>0001</t></is></c>"
+                           "<c r=\"B2\" t=\"inlineStr\"><is><t>张三</t></is></c>"
+                           "<c r=\"C2\"><v>&pay;</v></c><c r=\"D2\"><v>1</v></c><c r=\"E2\"><v>1</v></c></row>";
+    QByteArray sheet = XlsxParts::worksheet(header + row);
+    sheet.replace("encoding=\"UTF-8\"?>",
+                  "encoding=\"UTF-8\" encoding=\"UTF-16LE\"?><!DOCTYPE worksheet [<!ENTITY pay \"9999\">]>");
+    const QString path = dir.filePath(u"两种编码.xlsx"_s);
+    ASSERT_TRUE(XlsxParts::writeZip(path, XlsxParts::workbook({{"工资", "worksheets/sheet1.xml", sheet}})));
+
+    const PayImportResult r = import(request(ImportMatch::EmpNo, u"工号"_s), path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, u"请选择EXCEL数据表格！\n文件已损坏或太大: xl/worksheets/sheet1.xml: "
+                         u"XML声明的格式不正确, 不是电子表格程序写出的文件 (%1)"_s.arg(path));
+    EXPECT_EQ(inputs(), before);
+}
+
 // Workbooks whose parts are in UTF-16 and carry a document type declaration
 // (100,000 attribute declarations, or an internal entity) are refused with
 // the reader's reason as soon as the declaration comes out of the zip, and
@@ -407,6 +434,8 @@ TEST_F(PayImportTest, AWorkbookWithADocumentTypeInUtf16IsRefused)
     }
 }
 
+// The database refusing row 8 (王五) after rows 2 had been written: the
+// whole file is rolled back, the message names the row.
 TEST_F(PayImportTest, ARowTheDatabaseRefusesLeavesNothingStored)
 {
     if (t.kind() == DbKind::SQLite) {

@@ -4,6 +4,7 @@
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/sheetreader.h"
 #include "platform/spreadsheet/xlsxbook.h"
+#include "tests/common/xlsxparts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -16,34 +17,12 @@
 
 namespace {
 
-using Parts = std::map<std::string, QByteArray>;
-
-// Writes a zip of the given parts; the buffers live until zip_close.
-bool writeZip(const QString &path, const Parts &parts)
-{
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return false;
-    for (const auto &[name, data] : parts) {
-        zip_source_t *src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(src);
-            zip_discard(z);
-            return false;
-        }
-    }
-    return zip_close(z) == 0;
-}
-
-const char *const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char *const kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-QByteArray worksheet(const QByteArray &rows, const QByteArray &after = {})
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain
-        + "\" xmlns:r=\"" + kRel + "\"><sheetData>" + rows + "</sheetData>" + after + "</worksheet>";
-}
+using XlsxParts::kMain;
+using XlsxParts::kRel;
+using XlsxParts::Parts;
+using XlsxParts::Sheet;
+using XlsxParts::worksheet;
+using XlsxParts::writeZip;
 
 // Cell formats of the hand-made workbooks: xf 0 General, 1 built-in date
 // (14), 2 custom date-time, 3 a number format whose quoted text holds date
@@ -65,35 +44,11 @@ QByteArray styles()
 }
 
 // A workbook whose sheets are listed by workbook.xml in the given order,
-// each (name, part path under xl/, content).
-struct Sheet {
-    QByteArray name;
-    QByteArray part;
-    QByteArray xml;
-};
-
+// with the cell formats above.
 Parts workbookParts(const QList<Sheet> &sheets, const QByteArray &shared = {}, bool date1904 = false)
 {
-    QByteArray list;
-    QByteArray rels;
-    Parts parts;
-    int n = 0;
-    for (const Sheet &s : sheets) {
-        ++n;
-        list += "<sheet name=\"" + s.name + "\" sheetId=\"" + QByteArray::number(n) + "\" r:id=\"rId" + QByteArray::number(n) + "\"/>";
-        rels += "<Relationship Id=\"rId" + QByteArray::number(n)
-            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\""
-            + s.part + "\"/>";
-        parts["xl/" + s.part.toStdString()] = s.xml;
-    }
-    parts["[Content_Types].xml"] = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
-    parts["xl/workbook.xml"] = QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRel + "\">"
-        + (date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") + "<sheets>" + list + "</sheets></workbook>";
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels + "</Relationships>";
+    Parts parts = XlsxParts::workbook(sheets, shared, date1904);
     parts["xl/styles.xml"] = styles();
-    if (!shared.isEmpty())
-        parts["xl/sharedStrings.xml"] = QByteArray("<sst xmlns=\"") + kMain + "\">" + shared + "</sst>";
     return parts;
 }
 
@@ -718,6 +673,257 @@ TEST(SheetReader, ADocumentTypeIsRefusedInEveryEncoding)
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->sheetNames(), QStringList{QStringLiteral("表一")});
     EXPECT_EQ(reader->text(1, 1), QStringLiteral("甲"));
+}
+
+namespace {
+
+// The text in the named encoding (QStringEncoder's names).
+QByteArray inEncoding(const QString &text, const char *encoding)
+{
+    QStringEncoder encoder(encoding);
+    EXPECT_TRUE(encoder.isValid()) << encoding;
+    QByteArray bytes = encoder(text);
+    EXPECT_FALSE(encoder.hasError()) << encoding;
+    return bytes;
+}
+
+// The open's refusal of the workbook of these parts.
+QString refusalOf(const QTemporaryDir &dir, const char *file, const Parts &parts)
+{
+    const QString path = dir.filePath(QString::fromUtf8(file));
+    EXPECT_TRUE(writeZip(path, parts));
+    QString error;
+    EXPECT_EQ(SheetReader::open(path, &error), nullptr);
+    const QString tail = QStringLiteral(" (") + path + u')';
+    EXPECT_TRUE(error.endsWith(tail)) << error.toStdString();
+    return error.chopped(tail.size());
+}
+
+}  // namespace
+
+// A part is decoded once, by one rule, and the watch and the reader read
+// that one text: a declaration the XML grammar does not allow (two
+// encodings, which the watch and the reader once each took differently) is
+// refused before anything after it is read, so the document type and the
+// entity that follow it never reach the reader. So are an encoding no
+// converter knows, one that reads the declaration otherwise than the part's
+// first bytes do, and bytes the encoding cannot read.
+TEST(SheetReader, ADeclarationIsReadByOneRuleOrRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray doctype = "<!DOCTYPE worksheet [<!ENTITY pay \"9999\">]>";
+    const QByteArray sound = worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>工资</t></is></c></row>");
+    const QByteArray body = sound.mid(sound.indexOf("?>") + 2);
+    const QByteArray entityBody = QByteArray(body).replace("工资", "&pay;");
+    const QString sheet = QStringLiteral("文件已损坏或太大: xl/worksheets/sheet1.xml: ");
+    const QString malformed = QStringLiteral("XML声明的格式不正确, 不是电子表格程序写出的文件");
+    const QString notWritten = QStringLiteral(", 不是电子表格程序写出的文件");
+    const auto utf16 = [](const QByteArray &utf8) { return inEncoding(QString::fromUtf8(utf8), "UTF-16LE"); };
+    const struct {
+        const char *file;
+        QByteArray part;  // xl/worksheets/sheet1.xml
+        QString reason;
+    } cases[] = {
+        {"two.xlsx", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-16LE\"?>" + doctype + entityBody,
+         sheet + malformed},
+        {"two-16.xlsx", utf16("<?xml version=\"1.0\" encoding=\"UTF-16LE\" encoding=\"UTF-8\"?>" + doctype + entityBody),
+         sheet + malformed},
+        {"order.xlsx", "<?xml encoding=\"UTF-8\" version=\"1.0\"?>" + doctype + entityBody, sheet + malformed},
+        {"noversion.xlsx", "<?xml encoding=\"UTF-8\"?>" + body, sheet + malformed},
+        {"standalone.xlsx", "<?xml version=\"1.0\" standalone=\"maybe\"?>" + body, sheet + malformed},
+        {"twostandalone.xlsx", "<?xml version=\"1.0\" standalone=\"yes\" standalone=\"no\"?>" + body, sheet + malformed},
+        {"unclosed.xlsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"", sheet + malformed},
+        {"unknown.xlsx", "<?xml version=\"1.0\" encoding=\"X-NO-SUCH-42\"?>" + body,
+         sheet + QStringLiteral("XML声明的编码(X-NO-SUCH-42)无法识别") + notWritten},
+        // the first bytes say UTF-16 (a byte order mark), the declaration GBK
+        {"bom-gbk.xlsx", "\xFF\xFE" + utf16("<?xml version=\"1.0\" encoding=\"GBK\"?>" + body),
+         sheet + QStringLiteral("XML声明的编码(GBK)与文件内容的编码不符") + notWritten},
+        {"utf8bom-latin1.xlsx", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body,
+         sheet + QStringLiteral("XML声明的编码(ISO-8859-1)与文件内容的编码不符") + notWritten},
+        // GBK bytes in a part that says (or leaves to the rule) UTF-8
+        {"gbk-as-utf8.xlsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + inEncoding(QString::fromUtf8(body), "GBK"),
+         sheet + QStringLiteral("含有不能按UTF-8编码解读的字节") + notWritten},
+        {"gbk-undeclared.xlsx", inEncoding(QString::fromUtf8(body), "GBK"),
+         sheet + QStringLiteral("含有不能按UTF-8编码解读的字节") + notWritten},
+        {"bad-gbk.xlsx", "<?xml version=\"1.0\" encoding=\"GBK\"?>" + QByteArray(body).replace("工资", "\x81\x20"),
+         sheet + QStringLiteral("含有不能按GBK编码解读的字节") + notWritten},
+        // EBCDIC reads the ASCII declaration as other characters
+        {"ebcdic.xlsx", "<?xml version=\"1.0\" encoding=\"IBM037\"?>" + doctype + entityBody,
+         sheet + QStringLiteral("XML声明的编码(IBM037)与文件内容的编码不符") + notWritten},
+        // the declaration is ASCII in UTF-7 too; the text after it is read
+        // as the reader would read it, and its document type is seen
+        {"utf7.xlsx",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE worksheet+AD4-" + QByteArray(body).replace("工资", "pay"),
+         sheet + QStringLiteral("含有文档类型声明(DOCTYPE)") + notWritten},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(refusalOf(dir, c.file, workbookParts({{"S", "worksheets/sheet1.xml", c.part}})).toStdString(),
+                  c.reason.toStdString());
+    }
+
+    // the workbook part alike, its sheet's name an entity
+    Parts parts = workbookParts({{"S", "worksheets/sheet1.xml", sound}});
+    parts["xl/workbook.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-16LE\"?>"
+                               "<!DOCTYPE workbook [<!ENTITY n \"表\">]>"
+        + parts["xl/workbook.xml"].replace("name=\"S\"", "name=\"&n;\"");
+    EXPECT_EQ(refusalOf(dir, "workbook.xlsx", parts), QStringLiteral("文件已损坏或太大: xl/workbook.xml: ") + malformed);
+
+    // without the second encoding the same part reads
+    const QString path = dir.filePath(QStringLiteral("sound.xlsx"));
+    ASSERT_TRUE(writeZip(path, workbookParts({{"S", "worksheets/sheet1.xml", sound}})));
+    std::unique_ptr<SheetReader> reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->text(1, 1), QStringLiteral("工资"));
+}
+
+// Every part in an encoding the converters know, declared in its XML
+// declaration, non-ASCII text from its first bytes on (the sheet's name, a
+// shared string, the first cell): read with the right text, the text
+// before the encoding was known included.
+TEST(SheetReader, SoundPartsInTheEncodingTheyDeclare)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *encoding;
+        QString sheetName;
+        QString shared;
+        QString first;
+    } cases[] = {
+        {"GBK", QStringLiteral("工资表"), QStringLiteral("岗位工资"), QStringLiteral("张三")},
+        // 𠮷 lies beyond GBK: four bytes in GB18030
+        {"GB18030", QStringLiteral("工资表𠮷"), QStringLiteral("奖金"), QStringLiteral("吉𠮷祥")},
+        {"Big5", QStringLiteral("薪資表"), QStringLiteral("崗位工資"), QStringLiteral("陳大文")},
+        {"ISO-8859-1", QStringLiteral("Lohnübersicht"), QStringLiteral("Prämie"), QStringLiteral("Ærøskøbing")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QByteArray declaration = QByteArray("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\" standalone=\"yes\"?>";
+        const QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + c.first.toUtf8()
+            + "</t></is></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>";
+        Parts parts = workbookParts({{c.sheetName.toUtf8(), "worksheets/sheet1.xml", worksheet(rows)}},
+                                    "<si><t>" + c.shared.toUtf8() + "</t></si>");
+        for (auto &[name, xml] : parts) {
+            QByteArray text = xml;
+            if (text.startsWith("<?xml"))
+                text = text.mid(text.indexOf("?>") + 2);
+            xml = declaration + inEncoding(QString::fromUtf8(text), c.encoding);
+        }
+        const QString path = dir.filePath(QString::fromLatin1(c.encoding) + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(writeZip(path, parts));
+        std::unique_ptr<SheetReader> reader = openOk(path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->sheetNames(), QStringList{c.sheetName});
+        EXPECT_EQ(reader->text(1, 1), c.first);
+        EXPECT_EQ(reader->text(1, 2), c.shared);
+    }
+}
+
+// Each count of a part has its limit, far above what a spreadsheet program
+// writes, and a part past one is refused with the limit named as soon as
+// it is passed; at the limit it still reads (shown where that costs little).
+// Deep nesting and many sheets come from a few kilobytes of zip.
+TEST(SheetReader, CountsPastTheirLimitsAreRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray cell = "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>";
+    const auto repeated = [](int times, const QByteArray &piece) {
+        QByteArray out;
+        out.reserve(piece.size() * times);
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const auto nested = [&](int depth) {
+        return repeated(depth, "<x>") + repeated(depth, "</x>");
+    };
+    // a cell of that many attributes
+    const auto crowdedCell = [](int attributes) {
+        QByteArray a;
+        for (int i = 0; i < attributes; ++i)
+            a += " a" + QByteArray::number(i) + "=\"1\"";
+        return "<c" + a + "/>";
+    };
+    // elements declaring that many namespaces each, nested `depth` deep
+    const auto declaring = [&](int namespaces, int depth) {
+        QByteArray open;
+        for (int d = 0; d < depth; ++d) {
+            open += "<n";
+            for (int i = 0; i < namespaces; ++i)
+                open += " xmlns:p" + QByteArray::number(d) + "_" + QByteArray::number(i) + "=\"u\"";
+            open += '>';
+        }
+        return open + repeated(depth, "</n>");
+    };
+    const auto sheet = [&](const QByteArray &extra) {
+        return workbookParts({{"S", "worksheets/sheet1.xml", worksheet(cell + "<row r=\"2\">" + extra + "</row>")}});
+    };
+    const auto sheets = [&](int count) {
+        Parts parts = workbookParts({{"S", "worksheets/sheet1.xml", worksheet(cell)}});
+        parts["xl/workbook.xml"].replace("</sheets>", repeated(count - 1, "<sheet name=\"T\"/>") + "</sheets>");
+        return parts;
+    };
+    const auto relationships = [&](int count) {
+        Parts parts = workbookParts({{"S", "worksheets/sheet1.xml", worksheet(cell)}});
+        QByteArray more;
+        for (int i = 2; i <= count; ++i)
+            more += "<Relationship Id=\"r" + QByteArray::number(i) + "\" Target=\"t\"/>";
+        parts["xl/_rels/workbook.xml.rels"].replace("</Relationships>", more + "</Relationships>");
+        return parts;
+    };
+    const auto styles = [&](int numFmts, int xfs) {
+        Parts parts = workbookParts({{"S", "worksheets/sheet1.xml", worksheet(cell)}});
+        QByteArray formats;
+        for (int i = 0; i < numFmts; ++i)
+            formats += "<numFmt numFmtId=\"" + QByteArray::number(1000 + i) + "\" formatCode=\"0\"/>";
+        parts["xl/styles.xml"] = QByteArray("<styleSheet xmlns=\"") + kMain + "\"><numFmts>" + formats
+            + "</numFmts><cellXfs>" + repeated(xfs, "<xf numFmtId=\"0\"/>") + "</cellXfs></styleSheet>";
+        return parts;
+    };
+    const QString part = QStringLiteral("文件已损坏或太大: xl/worksheets/sheet1.xml: ");
+    const struct {
+        const char *file;
+        Parts parts;
+        QString reason;  // "" at the limit: read
+    } cases[] = {
+        {"depth256.xlsx", sheet(nested(256 - 3)), QString()},  // under worksheet, sheetData and row
+        {"depth257.xlsx", sheet(nested(257 - 3)), part + QStringLiteral("元素嵌套超过256层")},
+        // a million nested elements in a few kilobytes of zip
+        {"depth1m.xlsx", sheet(repeated(1 << 20, "<x>")), part + QStringLiteral("元素嵌套超过256层")},
+        {"attributes1000.xlsx", sheet(crowdedCell(1000)), QString()},
+        {"attributes1001.xlsx", sheet(crowdedCell(1001)), part + QStringLiteral("一个元素带有超过1000个属性")},
+        // 995 attributes a cell, each under the limit of a tag: the part as
+        // a whole carries more than 10,000 beyond the first 64 of each
+        {"crowded10.xlsx", sheet(repeated(10, crowdedCell(995))), QString()},
+        {"crowded11.xlsx", sheet(repeated(11, crowdedCell(995))),
+         part + QStringLiteral("各元素第64个以后的属性合计超过10000个")},
+        {"crowded995x20.xlsx", sheet(repeated(20, crowdedCell(995))),
+         part + QStringLiteral("各元素第64个以后的属性合计超过10000个")},
+        // the worksheet's root declares two
+        {"scope256.xlsx", sheet(declaring(127, 2)), QString()},
+        {"scope257.xlsx", sheet(declaring(85, 3)), part + QStringLiteral("同时有效的命名空间声明超过256个")},
+        {"scope300x990.xlsx", sheet(declaring(990, 300)), part + QStringLiteral("同时有效的命名空间声明超过256个")},
+        // one at a time, on elements side by side (the root declares two)
+        {"namespaces100001.xlsx", sheet(repeated(100'001 - 2, "<n xmlns:p=\"u\"/>")),
+         part + QStringLiteral("命名空间声明合计超过100000个")},
+        {"sheets65537.xlsx", sheets(65'537), QStringLiteral("文件已损坏或太大: xl/workbook.xml: 超过65536个工作表")},
+        {"rels131073.xlsx", relationships(131'073),
+         QStringLiteral("文件已损坏或太大: xl/_rels/workbook.xml.rels: 超过131072个关系")},
+        {"numfmts250001.xlsx", styles(250'001, 1), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个数字格式")},
+        {"xfs250001.xlsx", styles(1, 250'001), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个单元格格式")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(refusalOf(dir, c.file, c.parts).toStdString(), c.reason.toStdString());
+                continue;
+        }
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        ASSERT_TRUE(writeZip(path, c.parts));
+        std::unique_ptr<SheetReader> reader = openOk(path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->text(1, 1), QStringLiteral("7"));
+    }
 }
 
 // Cells take memory by how many there are, not by where they lie; merged

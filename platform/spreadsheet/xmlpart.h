@@ -1,0 +1,99 @@
+#pragma once
+
+// A part of a workbook turned into the one text that both the markup watch
+// and the XML reader read. The bytes are decoded once, by one rule: a byte
+// order mark, else a first "<" in UTF-16 or UTF-32 of either order, else
+// UTF-8; an XML declaration naming another encoding that reads the
+// declaration alike switches to it from the part's first byte. The reader is
+// then given that text in UTF-8 with the declaration's encoding left out, so
+// it never decides an encoding of its own.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+
+#include <vector>
+
+namespace sheetgrid {
+
+class XmlPartDecoder {
+public:
+    // Longer than any XML declaration a writer makes.
+    static constexpr int kMaxPrologChars = 1024;
+
+    // The text of the next bytes; empty while the part's start is held
+    // back to read its declaration, and once refused.
+    QString decode(QByteArrayView bytes);
+    // At the part's end: what was still held back.
+    QString finish();
+
+    bool refused() const { return !reason_.isEmpty(); }
+    // Why the part was refused, in the system's words; "" when it was not.
+    QString reason() const { return reason_; }
+
+private:
+    QString decide(bool atEnd);
+    QString refuse(const QString &why);
+    QString checked(QString text);
+
+    QByteArray head_;  // the bytes held until the encoding is known
+    QStringDecoder decoder_;
+    bool decided_ = false;
+    QString encoding_;  // as the declaration names it, else the rule's
+    QString reason_;
+};
+
+// Watches a part's text, as it comes, for what no spreadsheet program
+// writes and what would hold the XML reader for minutes or take gigabytes:
+// - a document type declaration: its attribute list declarations add
+//   default attributes to elements past what this watch counts in the tags,
+//   its entities put text in cells that no cell holds;
+// - attributes: the reader weighs each attribute of a tag against every
+//   other, so a tag may carry kMaxTagAttributes, and the part as a whole
+//   kMaxCrowdedAttributes beyond the first kUsualAttributes of each tag;
+// - namespace declarations: the reader looks a prefix up through every
+//   declaration in scope, so kMaxNamespacesInScope may be in scope at once
+//   and kMaxNamespaces declared in the part;
+// - nesting: the reader keeps every open element, kMaxDepth deep at most.
+// Each limit lies far above what a spreadsheet program writes (a few dozen
+// attributes and namespaces on a root, a dozen levels).
+class XmlMarkupWatch {
+public:
+    static constexpr int kMaxTagAttributes = 1000;
+    static constexpr int kUsualAttributes = 64;
+    static constexpr qint64 kMaxCrowdedAttributes = 10'000;
+    static constexpr int kMaxNamespacesInScope = 256;
+    static constexpr qint64 kMaxNamespaces = 100'000;
+    static constexpr int kMaxDepth = 256;
+
+    // False from the text that passes a limit or opens a declaration on.
+    bool scan(QStringView text);
+    // Why the part was refused, in the system's words; "" when it was not.
+    QString reason() const { return reason_; }
+
+private:
+    enum State { Text, Open, Bang, Tag, Quoted, Comment, CData, Instruction };
+    bool refuse(const QString &why);
+    bool attribute();
+    bool tagEnd();
+
+    QString reason_;
+    State state_ = Text;
+    char16_t quote_ = 0;
+    char16_t last_[2] = {0, 0};
+    // the tag being read
+    bool endTag_ = false;
+    char16_t lastInTag_ = 0;  // its last character outside values and blanks
+    QString name_;            // the start of its current name
+    bool nameDone_ = false;
+    int attributes_ = 0;
+    int namespaces_ = 0;
+    // the part so far
+    qint64 crowded_ = 0;
+    qint64 declared_ = 0;
+    int inScope_ = 0;
+    std::vector<int> open_;  // the namespaces each open element declared
+};
+
+}  // namespace sheetgrid
