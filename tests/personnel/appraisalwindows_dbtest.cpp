@@ -497,18 +497,13 @@ TEST_F(AppraisalWindowsTest, AFailedExportNamesItsCauseAndLeavesNoFile)
     w.show();
     for (const WriteFailureCase &c : WriteFailureCases(u"模板.xlsx"_s)) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir folder;
-        const QString target = folder.filePath(c.target);
-        c.prepare(target);
-        const auto entries = [&] {
-            return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        };
-        const QStringList before = entries();
-        PaTableTools::chooseExportFile = [target](QWidget *, const QString &) { return target; };
         messages.clear();
-        c.around([&] { w.Tools->btnExport->click(); });
-        EXPECT_EQ(messages.texts(), QStringList{u"无法写入文件: "_s + target + u'\n' + c.reason});
-        EXPECT_EQ(entries(), before);
+        const WriteFailureRun run = RunWriteFailureCase(c, [&](const QString &target) {
+            PaTableTools::chooseExportFile = [target](QWidget *, const QString &) { return target; };
+            w.Tools->btnExport->click();
+        });
+        EXPECT_EQ(messages.texts(), QStringList{u"无法写入文件: "_s + run.target + u'\n' + c.reason});
+        EXPECT_EQ(run.after, run.before);
     }
     PaTableTools::chooseExportFile = nullptr;
 }

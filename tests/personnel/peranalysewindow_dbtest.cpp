@@ -191,17 +191,10 @@ TEST_F(PerAnalyseWindowTest, AFailedSaveOrExportNamesItsCauseAndLeavesNoFile)
     for (const Way &way : ways) {
         for (const WriteFailureCase &c : WriteFailureCases(way.file)) {
             SCOPED_TRACE(std::string(way.name) + ": " + c.what);
-            QTemporaryDir folder;
-            const QString target = folder.filePath(c.target);
-            c.prepare(target);
-            const auto entries = [&] {
-                return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            };
-            const QStringList before = entries();
             messages.clear();
-            c.around([&] { way.run(target); });
-            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("无法写入文件: ") + target + u'\n' + c.reason});
-            EXPECT_EQ(entries(), before);
+            const WriteFailureRun run = RunWriteFailureCase(c, way.run);
+            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("无法写入文件: ") + run.target + u'\n' + c.reason});
+            EXPECT_EQ(run.after, run.before);
         }
     }
 }

@@ -287,19 +287,13 @@ TEST_F(ReportExport, AFailedExportNamesItsCauseAndLeavesNoFile)
     for (const ExportFormatInfo &format : exportFormats()) {
         for (const WriteFailureCase &c : WriteFailureCases(QStringLiteral("报表.") + format.suffix)) {
             SCOPED_TRACE(format.suffix.toStdString() + ": " + c.what);
-            QTemporaryDir folder;
-            const QString target = folder.filePath(c.target);
-            c.prepare(target);
-            const auto entries = [&] {
-                return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            };
-            const QStringList before = entries();
             bool written = true;
             QString error;
-            c.around([&] { written = exportDocument(longer, format.format, target, &error); });
+            const WriteFailureRun run = RunWriteFailureCase(
+                c, [&](const QString &target) { written = exportDocument(longer, format.format, target, &error); });
             EXPECT_FALSE(written);
-            EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + u'\n' + c.reason);
-            EXPECT_EQ(entries(), before);
+            EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + run.target + u'\n' + c.reason);
+            EXPECT_EQ(run.after, run.before);
         }
     }
 }
