@@ -95,11 +95,17 @@ Report::Item textAt(const QRectF &mm, const QString &text, const Report::FontSpe
     return Report::Item::label(mm, text, f, align | Qt::AlignVCenter);
 }
 
-// The pay sheet, laid out as one object per build.
+// The pay sheet over some of its columns, laid out as one object per build.
 class PaySheetBuilder {
 public:
-    explicit PaySheetBuilder(const Input &in)
+    // `columns` are the ones this sheet prints, `signature` whether it ends
+    // with the signature column; the title rows are two lines high when any
+    // column of the whole sheet needs two, so that every part of a sheet
+    // wider than its paper pages alike.
+    PaySheetBuilder(const Input &in, const QList<Column> &columns, bool signature)
         : m_in(in),
+          m_cols(columns),
+          m_signature(signature),
           m_s(in.setup),
           m_title(font(m_s.lblFont, m_s.lblSize)),
           m_value(font(m_s.fldFont, m_s.fldSize)),
@@ -186,7 +192,7 @@ private:
     void sums(QList<Report::Item> &items, double top)
     {
         double x = m_e + kRule;
-        for (const Column &c : m_in.columns) {
+        for (const Column &c : m_cols) {
             if (c.numeric)
                 items << sumItem(QRectF(x, top, c.width, m_v), c, m_value, m_s.blankZero, m_s.thousands);
             x += c.width + 2 * m_e + kRule;
@@ -197,7 +203,7 @@ private:
     double firstSumLeft() const
     {
         double x = m_e + kRule;
-        for (const Column &c : m_in.columns) {
+        for (const Column &c : m_cols) {
             if (c.numeric)
                 return x;
             x += c.width + 2 * m_e + kRule;
@@ -218,7 +224,7 @@ private:
 
     void columnTitles(QList<Report::Item> &items, double y0)
     {
-        const QList<Column> &cols = m_in.columns;
+        const QList<Column> &cols = m_cols;
         double x = m_e + kRule;
         int groupTitle = -1;  // the item of the group title being widened
         int groupLine = -1;
@@ -256,7 +262,7 @@ private:
                 items << vline(x + w + m_e, y0, m_block);
             x += w + 2 * m_e + kRule;
         }
-        if (m_s.needSignature) {
+        if (m_signature) {
             const double top = m_twoLine ? y0 + m_f + m_h / 2 + kRule : y0 + m_f + kRule;
             items << textAt(QRectF(x, top, m_s.signatureWidth, m_h), u"签名"_s, m_title, Qt::AlignHCenter);
             x += m_s.signatureWidth + 2 * m_e;
@@ -270,7 +276,7 @@ private:
         const double height = 2 * m_f + m_v;
         band.items << Report::Item::box(QRectF(0, 0, m_frameWidth, height), kRule);
         double x = m_e + kRule;
-        for (const Column &c : m_in.columns) {
+        for (const Column &c : m_cols) {
             band.items << valueItem(QRectF(x, m_f, c.width, m_v), c, m_value, m_s.blankZero, m_s.thousands);
             band.items << vline(x + c.width + m_e, 0, height);
             x += c.width + 2 * m_e + kRule;
@@ -312,6 +318,8 @@ private:
     }
 
     const Input &m_in;
+    const QList<Column> m_cols;
+    const bool m_signature;
     const Setup &m_s;
     const Report::FontSpec m_title;
     const Report::FontSpec m_value;
@@ -333,9 +341,77 @@ void dottedLine(QList<Report::Item> &items, double top, double width)
 
 }  // namespace
 
+namespace {
+
+// A part of a pay sheet: the columns it prints, and whether it ends with the
+// signature column.
+struct SheetPart {
+    QList<Column> columns;
+    bool signature = false;
+};
+
+// The columns in parts that each fit the paper's width, in their order.
+// Every part after the first begins with the sheet's leading text columns
+// (工号, 姓名 ...) again, so that its rows say whose they are, when those
+// take at most half the width. A part holds at least one column of its
+// own, however wide.
+QList<SheetPart> SheetParts(const Input &in)
+{
+    const Setup &s = in.setup;
+    const double e = s.fldShiftX + kRule;
+    const double width = s.page().printableWidthMm();
+    const double start = e + kRule;
+    constexpr double slack = 0.01;  // the layout's own rounding
+    const auto span = [e](const Column &c) { return c.width + 2 * e + kRule; };
+
+    QList<Column> keys;
+    double keysWidth = 0;
+    for (const Column &c : in.columns) {
+        if (c.numeric)
+            break;
+        keys << c;
+        keysWidth += span(c);
+    }
+    if (keys.size() == in.columns.size() || start + keysWidth > width / 2) {
+        keys.clear();
+        keysWidth = 0;
+    }
+
+    QList<SheetPart> parts;
+    SheetPart part;
+    double x = start;
+    int own = 0;  // columns of the part that are not repeated keys
+    const auto nextPart = [&] {
+        parts << part;
+        part = SheetPart{keys, false};
+        x = start + keysWidth;
+        own = 0;
+    };
+    for (const Column &c : in.columns) {
+        if (own > 0 && x + span(c) > width + slack)
+            nextPart();
+        part.columns << c;
+        x += span(c);
+        ++own;
+    }
+    if (s.needSignature) {
+        if (own > 0 && x + s.signatureWidth + 2 * e > width + slack)
+            nextPart();
+        part.signature = true;
+    }
+    parts << part;
+    return parts;
+}
+
+}  // namespace
+
 Built BuildPaySheet(const Input &in)
 {
-    return PaySheetBuilder(in).build();
+    const QList<SheetPart> parts = SheetParts(in);
+    Built b = PaySheetBuilder(in, parts.first().columns, parts.first().signature).build();
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        b.continued << PaySheetBuilder(in, parts.at(i).columns, parts.at(i).signature).build().definition;
+    return b;
 }
 
 Built BuildPayslips(const Input &in)
@@ -401,7 +477,15 @@ Built BuildPayslips(const Input &in)
 Report::Document Layout(const Built &built)
 {
     const Report::TableSource none;
-    return Report::layout(built.definition, built.rows ? *built.rows : static_cast<const Report::DataSource &>(none));
+    const Report::DataSource &rows = built.rows ? *built.rows : static_cast<const Report::DataSource &>(none);
+    Report::Document doc = Report::layout(built.definition, rows);
+    if (built.continued.isEmpty())
+        return doc;
+    // the columns that did not fit follow on pages of their own, numbered on
+    for (const Report::Definition &part : built.continued)
+        doc.pages << Report::layout(part, rows).pages;
+    Report::resolvePageMacros(doc, built.definition.macros);
+    return doc;
 }
 
 }  // namespace PayPrint

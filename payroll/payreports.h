@@ -56,10 +56,15 @@ struct Input {
 struct Built {
     Report::Definition definition;
     std::shared_ptr<const Report::DataSource> rows;  // sorted as the report prints them
+    // A pay sheet wider than its paper: the columns that did not fit, in
+    // parts that do, each printed over all the rows after the part before
+    // (its leading text columns repeated). Empty when the sheet fits.
+    QList<Report::Definition> continued;
 };
 
 // The pay sheet: rows by emp_no, or by deptment and emp_no with a page per
-// department when grouped.
+// department when grouped; columns past the paper's width continue on the
+// pages that follow.
 Built BuildPaySheet(const Input &in);
 // The payslips: rows by deptment and emp_no, one form per person.
 Built BuildPayslips(const Input &in);

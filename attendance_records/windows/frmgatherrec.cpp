@@ -389,9 +389,8 @@ void TFrmGatherRec::F4BTNClick()
     if (rows.isEmpty())
         return;
     QList<qint64> issues;
-    const int field = dset1->fieldIndex(QStringLiteral("issue"));
-    for (int r : rows)
-        issues << dset1->value(r, field).toLongLong();
+    for (const QVariant &issue : CheckedRowValues(*dset1, rows, QStringLiteral("issue")))
+        issues << issue.toLongLong();
     try {
         m_store->deleteRows(issues, UseFuzzyShift);
         ChangedDays::TellApprovedKept(m_store->approvedKept());

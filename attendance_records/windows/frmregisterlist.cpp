@@ -72,9 +72,8 @@ void TFrmRegisterList::F4BTNClick()
     if (rows.isEmpty())
         return;
     QList<qint64> issues;
-    const int field = dset1->fieldIndex(QStringLiteral("issue"), Qt::CaseInsensitive);
-    for (int r : rows)
-        issues << dset1->value(r, field).toLongLong();
+    for (const QVariant &issue : CheckedRowValues(*dset1, rows, QStringLiteral("issue")))
+        issues << issue.toLongLong();
     // the controls wait while the rows go
     setEnabled(false);
     const auto enable = qScopeGuard([this] { setEnabled(true); });

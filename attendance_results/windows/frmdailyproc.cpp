@@ -17,6 +17,7 @@
 #include "attendance_results/windows/frmsingleatt.h"
 #include "attendance_results/windows/frmubproc.h"
 #include "attendance_results/dailyextremes.h"
+#include "core/ui/grid/gridrows.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
@@ -831,8 +832,8 @@ QList<int> TfrmDailyProc::takeSelectedRows()
 QStringList TfrmDailyProc::takeSelectedPersons()
 {
     QStringList out;
-    for (int r : takeSelectedRows()) {
-        const QString no = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
+    for (const QVariant &empNo : CheckedRowValues(*DailyRecords, takeSelectedRows(), QStringLiteral("emp_no"))) {
+        const QString no = trimmedText(empNo);
         if (!no.isEmpty() && !out.contains(no))
             out << no;
     }
@@ -870,9 +871,13 @@ void TfrmDailyProc::RecalcRowClick()
 QList<ApprovalScope::PersonDay> TfrmDailyProc::takeSelectedDays()
 {
     QList<ApprovalScope::PersonDay> out;
-    for (int r : takeSelectedRows()) {
-        const QString no = trimmedText(DailyRecords->value(r, QStringLiteral("emp_no")));
-        const QDate day = Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")));
+    const QList<int> rows = takeSelectedRows();
+    // the second reading finds the pages the first one checked
+    const QVariantList numbers = CheckedRowValues(*DailyRecords, rows, QStringLiteral("emp_no"));
+    const QVariantList days = CheckedRowValues(*DailyRecords, rows, QStringLiteral("fdate"));
+    for (qsizetype i = 0; i < numbers.size() && i < days.size(); ++i) {
+        const QString no = trimmedText(numbers.at(i));
+        const QDate day = Dialect::dateFromDb(days.at(i));
         if (!no.isEmpty() && day.isValid())
             out.append(ApprovalScope::PersonDay{no, day});
     }

@@ -6,6 +6,7 @@
 #include "attendance_results/windows/frmmonapprove.h"
 #include "attendance_results/windows/frmmonreport.h"
 #include "attendance_results/windows/frmtotalattend.h"
+#include "core/ui/grid/gridrows.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -423,8 +424,8 @@ QStringList TFrmMonProc::selectedEmpNos() const
     const int field = PersonRecords->fieldIndex(QStringLiteral("emp_no"));
     if (field < 0)
         return out;
-    for (int row : DBGrid1->selectedRowNumbers())
-        out << PersonRecords->value(row, field).toString().trimmed();
+    for (const QVariant &empNo : CheckedRowValues(*PersonRecords, DBGrid1->selectedRowNumbers(), QStringLiteral("emp_no")))
+        out << empNo.toString().trimmed();
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include "core/ui/grid/gridrows.h"
 #include "core/ui/personlistframe.h"
 
 #include "core/grid/gridmodel.h"
@@ -213,8 +214,8 @@ void PersonListFrame::deleteSelectedPersons(const QString &what,
     if (rows.isEmpty())
         return;
     QStringList persons;
-    for (int r : rows)
-        persons << valueAt(r, QStringLiteral("emp_no")).toString();
+    for (const QVariant &empNo : CheckedRowValues(*dset1, rows, QStringLiteral("emp_no")))
+        persons << empNo.toString();
     try {
         remove(persons);
     } catch (const DbError &e) {

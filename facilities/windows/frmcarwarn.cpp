@@ -208,8 +208,8 @@ void TFrmCarWarn::handleDue(CarReminderList list)
         return;
     }
     QList<qint64> issues;
-    for (int row : rows)
-        issues << dsets[k]->value(row, QStringLiteral("issue")).toLongLong();
+    for (const QVariant &issue : CheckedRowValues(*dsets[k], rows, QStringLiteral("issue")))
+        issues << issue.toLongLong();
     if (!CarEditAllowed())
         return;
     // all the chosen rows or none: a failure leaves the list as it was

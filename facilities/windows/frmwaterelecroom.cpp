@@ -1,5 +1,6 @@
 #include "facilities/windows/frmwaterelecroom.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
@@ -298,8 +299,8 @@ QStringList TFrmWaterElecRoom::takeGridSelection()
     if (rows.isEmpty() && DBGrid1->currentRow() >= 0)
         rows << DBGrid1->currentRow();
     QStringList out;
-    for (int r : rows)
-        out << dataPer->value(r, QStringLiteral("emp_no")).toString().trimmed();
+    for (const QVariant &empNo : CheckedRowValues(*dataPer, rows, QStringLiteral("emp_no")))
+        out << empNo.toString().trimmed();
     DBGrid1->clearSelection();
     return out;
 }

@@ -233,8 +233,8 @@ QList<qint64> TFrmBasePay::issues(bool selectedOnly) const
     QList<qint64> out;
     const int field = dset1->fieldIndex(QStringLiteral("issue"));
     if (selectedOnly) {
-        for (int row : DBGrid1->selectedRowNumbers())
-            out << dset1->value(row, field).toLongLong();
+        for (const QVariant &issue : CheckedRowValues(*dset1, DBGrid1->selectedRowNumbers(), QStringLiteral("issue")))
+            out << issue.toLongLong();
         return out;
     }
     dset1->forEachRow([&](int, const QVariantList &values) {

@@ -1,5 +1,6 @@
 #include "payroll/windows/frmpay.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/catalogue.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -547,9 +548,8 @@ QStringList TFrmPay::selectedEmpNos() const
     QStringList out;
     if (!PersonRows->isOpen())
         return out;
-    const int field = PersonRows->fieldIndex(u"emp_no"_s);
-    for (int row : DBGrid1->selectedRowNumbers())
-        out << PersonRows->value(row, field).toString().trimmed();
+    for (const QVariant &empNo : CheckedRowValues(*PersonRows, DBGrid1->selectedRowNumbers(), u"emp_no"_s))
+        out << empNo.toString().trimmed();
     return out;
 }
 

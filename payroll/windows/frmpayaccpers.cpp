@@ -1,5 +1,6 @@
 #include "payroll/windows/frmpayaccpers.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/grid/gridmodel.h"
 #include "core/grid/savedfilters.h"
 #include "core/loginstate.h"
@@ -307,9 +308,8 @@ QList<qint64> TFrmPayAccPers::rowsConcerned(DataGrid *grid, GridModel *model) co
     if (rows.isEmpty() && grid->currentRow() >= 0)
         rows << grid->currentRow();
     QList<qint64> out;
-    const int field = model->fieldIndex(u"issue"_s);
-    for (int r : rows)
-        out << model->value(r, field).toLongLong();
+    for (const QVariant &issue : CheckedRowValues(*model, rows, u"issue"_s))
+        out << issue.toLongLong();
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "payroll/windows/frmpiecewage.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/dmsys.h"
 #include "core/grid/gridcolumn.h"
 #include "core/grid/gridmodel.h"
@@ -363,8 +364,8 @@ QStringList TFrmPieceWage::takeGridSelection()
     if (rows.isEmpty() && DBGrid1->currentRow() >= 0)
         rows << DBGrid1->currentRow();
     QStringList out;
-    for (int r : rows)
-        out << dset1->value(r, u"emp_no"_s).toString().trimmed();
+    for (const QVariant &empNo : CheckedRowValues(*dset1, rows, u"emp_no"_s))
+        out << empNo.toString().trimmed();
     DBGrid1->clearSelection();
     return out;
 }

@@ -1,5 +1,6 @@
 #include "personnel/windows/frmbatedit.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
@@ -136,9 +137,7 @@ QVariantList TFrmBatEdit::chosenKeys() const
         });
         return keys;
     }
-    for (int r : rows)
-        keys << model->value(r, keyAt);
-    return keys;
+    return CheckedRowValues(*model, rows, m_keyField);
 }
 
 void TFrmBatEdit::BitBtn1Click()

@@ -1,5 +1,6 @@
 #include "personnel/windows/frmpeixun.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/grid/filtercondition.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -246,9 +247,8 @@ void TFrmPeiXun::openParticipants()
 QList<qint64> TFrmPeiXun::selectedParticipants() const
 {
     QList<qint64> out;
-    const int f = dsPersons->fieldIndex(QStringLiteral("issue"));
-    for (int r : DBGrid2->selectedRowNumbers())
-        out << dsPersons->value(r, f).toLongLong();
+    for (const QVariant &issue : CheckedRowValues(*dsPersons, DBGrid2->selectedRowNumbers(), QStringLiteral("issue")))
+        out << issue.toLongLong();
     return out;
 }
 

@@ -10,6 +10,9 @@
 #include "personnel/personstats.h"
 #include "platform/spreadsheet/xlsxbook.h"
 
+#include <QImageWriter>
+#include <QFileInfo>
+#include <QBuffer>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -312,11 +315,21 @@ QImage TFrmPerAnalyse::renderChart(QChartView *view) const
     return image;
 }
 
-bool TFrmPerAnalyse::saveChart(const QString &fileName) const
+QString TFrmPerAnalyse::saveChart(const QString &fileName) const
 {
     if (!m_current)
-        return false;
-    return renderChart(m_current).save(fileName);
+        return WriteFailureText(fileName, WriteFailureReason(0));
+    // the picture in the format its name asks for, a bitmap when the name
+    // asks for none the program writes
+    QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        format = "bmp";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!renderChart(m_current).save(&buffer, format.constData()))
+        return WriteFailureText(fileName, WriteFailureReason(0));
+    return WriteWholeFile(fileName, bytes);
 }
 
 void TFrmPerAnalyse::printChart(QPrinter &printer) const
@@ -343,8 +356,8 @@ void TFrmPerAnalyse::SaveClick()
     const QString file = askChartFile(ComboBox1->currentText().trimmed() + QStringLiteral(".bmp"));
     if (file.isEmpty())
         return;
-    if (!saveChart(file))
-        Msg::error(QStringLiteral("不能写入文件: ") + file);
+    if (const QString failure = saveChart(file); !failure.isEmpty())
+        Msg::error(failure);
 }
 
 void TFrmPerAnalyse::PrintClick()
@@ -374,11 +387,8 @@ void TFrmPerAnalyse::ExportClick()
     const QString file = askExportFile(ComboBox1->currentText().trimmed() + QStringLiteral(".xlsx"));
     if (file.isEmpty())
         return;
+    // a book that could not be begun writes nothing and says why at its close
     XlsxBook book(file, ComboBox1->currentText().trimmed());
-    if (!book.isOpen()) {
-        Msg::error(QStringLiteral("不能写入文件: ") + file);
-        return;
-    }
     // the rows as the grid shows them, in its order
     for (int c = 0; c < GridSort->columnCount(); ++c)
         book.writeString(0, c, GridSort->headerData(c, Qt::Horizontal).toString(), true);

@@ -78,9 +78,9 @@ public:
 
     // The chart drawn at its size.
     QImage renderChart(QChartView *chart) const;
-    // Draws the current chart into the file (format by its suffix); false
-    // when it cannot be written.
-    bool saveChart(const QString &fileName) const;
+    // Draws the current chart into the file (format by its suffix), written
+    // whole; "" when saved, else the failure with its reason.
+    QString saveChart(const QString &fileName) const;
     // Prints the current chart in portrait, the printer's orientation kept.
     void printChart(QPrinter &printer) const;
 

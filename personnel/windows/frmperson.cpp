@@ -649,13 +649,15 @@ void TFrmPerson::F4BTNClick()
     const QList<int> rows = RowsToDelete(*DBGrid1);
     if (rows.isEmpty())
         return;
+    // the persons as the grid read them, before the question: a row that
+    // cannot be read ends the delete before anything is asked or removed
+    QList<qint64> issues;
+    for (const QVariant &issue : CheckedRowValues(*dset1, rows, QStringLiteral("issue")))
+        issues << issue.toLongLong();
     const QString name = currentValue(QStringLiteral("emp_name")) + (rows.size() > 1 ? QStringLiteral("等人") : QString());
     if (!Msg::confirm(QStringLiteral("确定要删除“%1”的整个人事档案吗?\r一定要注意：这是删除整个人事档案，而不是只删除该人的教育程度、专业训练...等信息")
                           .arg(name)))
         return;
-    QList<qint64> issues;
-    for (int r : rows)
-        issues << dset1->value(r, QStringLiteral("issue")).toLongLong();
     try {
         PersonList::deletePersons(DMSYS->ADOConnection1, issues);
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "personnel/windows/frmresignapprove.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
@@ -145,8 +146,8 @@ void TFrmResignApprove::f2Command()
         return;
     }
     QList<qint64> issues;
-    for (int r : rows)
-        issues << valueAt(r, QStringLiteral("issue")).toLongLong();
+    for (const QVariant &issue : CheckedRowValues(*dset1, rows, QStringLiteral("issue")))
+        issues << issue.toLongLong();
     {
         DisabledWhileBusy busy(this);
         ResignApproval::approve(DMSYS->ADOConnection1, issues, dlg.CheckBox1->isChecked(), dlg.CheckBox2->isChecked());

@@ -87,11 +87,8 @@ void PaTableTools::exportRows()
                                                                          u"Excel (*.xlsx)"_s);
     if (file.isEmpty())
         return;
+    // a book that could not be begun writes nothing and says why at its close
     XlsxBook book(file, m_caption);
-    if (!book.isOpen()) {
-        Msg::error(u"不能写入文件: "_s + file);
-        return;
-    }
     for (int c = 0; c < m_table->columnCount(); ++c)
         book.writeString(0, c, m_table->horizontalHeaderItem(c) ? m_table->horizontalHeaderItem(c)->text() : QString(),
                          true);

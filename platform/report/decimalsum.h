@@ -9,8 +9,8 @@ namespace Report {
 
 // Sums values exactly in decimal (amounts are money: no binary rounding).
 // Each value is read as Decimal::fromVariant reads it; the result keeps the
-// largest number of decimals seen: those written for a text, the
-// significant ones for a number.
+// largest number of decimals seen: those written for a text, the scale of
+// an exact Decimal (its column's), the significant ones for a binary number.
 class DecimalSum {
 public:
     // Adds a value; false (and nothing added) when it is not a number.

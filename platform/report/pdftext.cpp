@@ -1,11 +1,9 @@
 #include "platform/report/pdftext.h"
 #include "platform/report/reportfonts.h"
 
-#include <QFile>
 #include <QList>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -286,28 +284,6 @@ QByteArray mended(const QByteArray &pdf, const QHash<char32_t, char32_t> &lookAl
     update += "trailer\n<<" + trailer.toLatin1() + " /Prev " + last.captured(1).toLatin1() + " >>\nstartxref\n"
               + QByteArray::number(xrefAt) + "\n%%EOF\n";
     return pdf + update;
-}
-
-bool mendFile(const QString &path, QString *error)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法读取文件 %1").arg(path);
-        return false;
-    }
-    const QByteArray pdf = in.readAll();
-    in.close();
-    const QByteArray out = mended(pdf, lookAlikes());
-    if (out.size() == pdf.size())
-        return true;
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size() || !save.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入文件 %1").arg(path);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace Report::PdfText

@@ -24,8 +24,4 @@ const QHash<char32_t, char32_t> &lookAlikes();
 // out as Qt writes it.
 QByteArray mended(const QByteArray &pdf, const QHash<char32_t, char32_t> &lookAlikes);
 
-// Mends the file in place. False with the reason when it cannot be read or
-// written.
-bool mendFile(const QString &path, QString *error = nullptr);
-
 }  // namespace Report::PdfText

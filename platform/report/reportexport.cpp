@@ -6,7 +6,10 @@
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/xlsxbook.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <QFileInfo>
@@ -14,7 +17,6 @@
 #include <QPair>
 #include <QRegularExpression>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <xlsxwriter.h>
 
@@ -112,14 +114,21 @@ const QList<ExportFormatInfo> &exportFormats()
 
 bool exportPdf(const Document &doc, const QString &path, QString *error)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("attend"));
-    if (!paintDocument(writer, doc)) {
-        setError(error, QStringLiteral("无法写入文件 %1").arg(path));
-        return false;
+    // drawn in memory, its text mended, then written whole: a failed write
+    // leaves no part of a PDF behind
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("attend"));
+        if (!paintDocument(writer, doc)) {
+            setError(error, WriteFailureText(path, WriteFailureReason(0)));
+            return false;
+        }
     }
-    return PdfText::mendFile(path, error);
+    return writeFile(path, PdfText::mended(pdf, PdfText::lookAlikes()), error);
 }
 
 bool exportPng(const Document &doc, const QString &path, int dpi, QStringList *written, QString *error)
@@ -127,15 +136,30 @@ bool exportPng(const Document &doc, const QString &path, int dpi, QStringList *w
     const QFileInfo fi(path);
     const QString stem = fi.path() + u'/' + fi.completeBaseName();
     const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("png") : fi.suffix();
+    // the pages appear together or not at all
+    WholeFiles files;
+    QStringList names;
     for (int i = 0; i < doc.pageCount(); ++i) {
         const QString file = i == 0 ? path : QStringLiteral("%1_%2.%3").arg(stem).arg(i + 1).arg(suffix);
-        if (!renderPage(doc, i, dpi).save(file, "PNG")) {
-            setError(error, QStringLiteral("无法写入文件 %1").arg(file));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!renderPage(doc, i, dpi).save(&buffer, "PNG")) {
+            setError(error, WriteFailureText(file, WriteFailureReason(0)));
             return false;
         }
-        if (written)
-            *written << file;
+        if (const QString failure = files.add(file, bytes); !failure.isEmpty()) {
+            setError(error, failure);
+            return false;
+        }
+        names << file;
     }
+    if (const QString failure = files.commit(); !failure.isEmpty()) {
+        setError(error, failure);
+        return false;
+    }
+    if (written)
+        *written << names;
     return true;
 }
 
@@ -227,13 +251,20 @@ QByteArray numberFormatOfText(const QString &printed)
 bool exportXlsx(const Document &doc, const QString &path, QString *error)
 {
     if (const QString refused = FileWriteRefusal(path); !refused.isEmpty()) {
-        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, refused));
+        setError(error, WriteFailureText(path, refused));
         return false;
     }
+    // the workbook is made aside and then written whole to its place
+    QTemporaryFile made(QDir::tempPath() + QStringLiteral("/attend-report-XXXXXX.xlsx"));
+    if (!made.open()) {
+        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
+        return false;
+    }
+    made.close();
     const TextTable t = tabulate(doc);
-    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_workbook *wb = workbook_new(QFile::encodeName(made.fileName()).constData());
     if (!wb) {
-        setError(error, QStringLiteral("无法写入文件 %1").arg(path));
+        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
         return false;
     }
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -283,10 +314,14 @@ bool exportXlsx(const Document &doc, const QString &path, QString *error)
     if (rc != LXW_NO_ERROR) {
         // the writer library's own text ("Zip generic error ZIP_ERRNO")
         // says nothing to a clerk
-        setError(error, QStringLiteral("无法写入文件: %1\n%2").arg(path, WriteFailureReason(errno)));
+        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
         return false;
     }
-    return true;
+    if (!made.open()) {
+        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
+        return false;
+    }
+    return writeFile(path, made.readAll(), error);
 }
 
 QStringList textLines(const Document &doc)

@@ -53,7 +53,7 @@ public:
         m_openGroupHeaders = 0;
         place(m_r.summary, Scope{0, n - 1, n - 1});
         finishPage();
-        resolveMacros();
+        resolvePageMacros(m_doc, m_r.macros);
         return m_doc;
     }
 
@@ -188,17 +188,6 @@ private:
         return p;
     }
 
-    void resolveMacros()
-    {
-        if (!m_r.macros)
-            return;
-        const int pages = int(m_doc.pages.size());
-        for (int i = 0; i < pages; ++i)
-            for (PlacedItem &p : m_doc.pages[i].items)
-                if (p.expandMacros)
-                    p.text = m_r.macros(p.rawText, PageInfo{i + 1, pages});
-    }
-
     const Definition &m_r;
     const DataSource &m_rows;
     Document m_doc;
@@ -210,6 +199,17 @@ private:
 };
 
 }  // namespace
+
+void resolvePageMacros(Document &doc, const MacroExpander &macros)
+{
+    if (!macros)
+        return;
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i)
+        for (PlacedItem &p : doc.pages[i].items)
+            if (p.expandMacros)
+                p.text = macros(p.rawText, PageInfo{i + 1, pages});
+}
 
 Document layout(const Definition &report, const DataSource &rows)
 {

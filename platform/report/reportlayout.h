@@ -45,4 +45,8 @@ struct Document {
 // second resolves texts that name the page number or the page count.
 Document layout(const Definition &report, const DataSource &rows);
 
+// Resolves the texts that name the page number or the page count again, for
+// pages put together from several layouts.
+void resolvePageMacros(Document &doc, const MacroExpander &macros);
+
 }  // namespace Report

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
@@ -62,25 +63,58 @@ QString WriteFailureReason(int code)
     }
 }
 
+QString WriteFailureText(const QString &fileName, const QString &why)
+{
+    return QStringLiteral("无法写入文件: %1\n%2").arg(fileName, why);
+}
+
+WholeFiles::WholeFiles() = default;
+WholeFiles::~WholeFiles() = default;
+
+QString WholeFiles::add(const QString &fileName, const QByteArray &bytes)
+{
+    if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
+        return WriteFailureText(fileName, refused);
+    auto f = std::make_unique<QSaveFile>(fileName);
+    // unbuffered: a write that fails says so at once, with its error number
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return WriteFailureText(fileName, WriteFailureReason(errno));
+    errno = 0;
+    if (f->write(bytes) != bytes.size()) {
+        const int code = errno;
+        f->cancelWriting();
+        return WriteFailureText(fileName, WriteFailureReason(code));
+    }
+    m_files.push_back(std::move(f));
+    return QString();
+}
+
+QString WholeFiles::commit()
+{
+    QStringList named;
+    for (const std::unique_ptr<QSaveFile> &f : m_files) {
+        const QString fileName = f->fileName();
+        errno = 0;
+        if (!f->commit()) {
+            const int code = errno;
+            // the ones that took their names go too: all or none
+            for (const QString &done : named)
+                QFile::remove(done);
+            m_files.clear();
+            return WriteFailureText(fileName, WriteFailureReason(code));
+        }
+        named << fileName;
+    }
+    m_files.clear();
+    return QString();
+}
+
 QString WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
-    const auto failed = [&](const QString &why) { return QStringLiteral("无法写入文件: %1\n%2").arg(fileName, why); };
-    if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
-        return failed(refused);
-    QSaveFile f(fileName);
-    // unbuffered: a write that fails says so at once, with its error number
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(WriteFailureReason(errno));
-    errno = 0;
-    if (f.write(bytes) != bytes.size()) {
-        const int code = errno;
-        f.cancelWriting();
-        return failed(WriteFailureReason(code));
-    }
-    errno = 0;
-    if (!f.commit())
-        return failed(WriteFailureReason(errno));
-    return QString();
+    WholeFiles file;
+    if (const QString failure = file.add(fileName, bytes); !failure.isEmpty())
+        return failure;
+    return file.commit();
 }
 
 XlsxBook::XlsxBook(const QString &fileName, const QString &sheetName) : d(std::make_unique<Impl>())
@@ -208,7 +242,7 @@ bool XlsxBook::close(QString *error)
 {
     const auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("无法写入文件: ") + d->target + u'\n' + why;
+            *error = WriteFailureText(d->target, why);
         return false;
     };
     if (!d->book)

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
+
+class QSaveFile;
 
 // A spreadsheet (.xlsx) written one row after another, in constant memory.
 // The file is written under a temporary name beside the target and takes
@@ -49,7 +52,29 @@ QString FileWriteRefusal(const QString &fileName);
 // disk, a missing right, a folder in the way or missing, the file-size
 // limit, or a plain write error.
 QString WriteFailureReason(int code);
+// "无法写入文件: " + the name + a line with the reason.
+QString WriteFailureText(const QString &fileName, const QString &why);
 // Writes the bytes as the whole file, which appears only when complete;
 // "" when written, else "无法写入文件: " + the name + a line with the
 // reason (FileWriteRefusal, WriteFailureReason).
 QString WriteWholeFile(const QString &fileName, const QByteArray &bytes);
+
+// Files that appear together or not at all (the pages of a picture
+// export): each is written under a temporary name beside its target as it
+// comes, and all take their names in commit(), once every one was
+// written. What was not committed is removed.
+class WholeFiles {
+public:
+    WholeFiles();
+    ~WholeFiles();
+    WholeFiles(const WholeFiles &) = delete;
+    WholeFiles &operator=(const WholeFiles &) = delete;
+
+    // "" when written so far, else the failure as WriteWholeFile words it.
+    QString add(const QString &fileName, const QByteArray &bytes);
+    // "" when every file took its name, else the failure, and none did.
+    QString commit();
+
+private:
+    std::vector<std::unique_ptr<QSaveFile>> m_files;
+};

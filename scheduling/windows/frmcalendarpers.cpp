@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmcalendarpers.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/ui/formhelpers.h"
 #include "core/accounttables.h"
 #include "core/grid/gridmodel.h"
@@ -266,8 +267,8 @@ QList<qint64> TFrmCalendarPers::rowsToChange(DataGrid *grid, GridModel *model)
     if (rows.isEmpty() && grid->currentRow() >= 0)
         rows << grid->currentRow();
     QList<qint64> out;
-    for (int r : rows)
-        out << model->value(r, QStringLiteral("issue")).toLongLong();
+    for (const QVariant &issue : CheckedRowValues(*model, rows, QStringLiteral("issue")))
+        out << issue.toLongLong();
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "scheduling/windows/frmperteam.h"
 
+#include "core/ui/grid/gridrows.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
@@ -183,8 +184,8 @@ void TFrmPerTeam::f4Command()
         if (rows.isEmpty())
             rows = {DBGrid1->currentRow()};
         QList<qint64> issues;
-        for (int r : rows)
-            issues << valueAt(r, QStringLiteral("issue")).toLongLong();
+        for (const QVariant &issue : CheckedRowValues(*dset1, rows, QStringLiteral("issue")))
+            issues << issue.toLongLong();
         try {
             PerTeamStore s = store();
             s.remove(issues, UseFuzzyShift);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 
 struct WriteFailureCase {
@@ -33,4 +35,28 @@ inline QList<WriteFailureCase> WriteFailureCases(const QString &name)
         {"the file-size limit", name, QStringLiteral("文件超过了系统允许的大小"), [](const QString &) {},
          [](const std::function<void()> &write) { WithSmallFiles(write); }},
     };
+}
+
+// A write run as the case needs it, in a folder of its own: the target's
+// full path and the folder's entries before and after, for a test that
+// expects nothing left behind.
+struct WriteFailureRun {
+    QString target;
+    QStringList before, after;
+};
+
+inline WriteFailureRun RunWriteFailureCase(const WriteFailureCase &c,
+                                           const std::function<void(const QString &target)> &write)
+{
+    QTemporaryDir folder;
+    const auto entries = [&] {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    WriteFailureRun run;
+    run.target = folder.filePath(c.target);
+    c.prepare(run.target);
+    run.before = entries();
+    c.around([&] { write(run.target); });
+    run.after = entries();
+    return run;
 }

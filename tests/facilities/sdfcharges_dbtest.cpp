@@ -66,10 +66,11 @@ TEST_F(SdfChargesTest, ReportPrintsTheLinesAndTheirSum)
     const QString page = ReportPageTexts(Report::layout(r.definition, *r.rows), 0).join(u'|');
     EXPECT_TRUE(page.contains(SdfCharges::ReportTitle));
     EXPECT_TRUE(page.contains(QStringLiteral("所属年月: %1 年 %2 月").arg(code.year()).arg(code.month())));
-    // the lines' 合计, and their sum 145.50 + 23.00 on the last line
+    // the lines' 合计, and their sum 145.50 + 23.00 on the last line, in
+    // cents as its column
     EXPECT_TRUE(page.contains(QStringLiteral("|145.50|"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("|23.00|"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("|168.5|"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("|168.50|"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("签名")));
 }
 

@@ -296,6 +296,64 @@ TEST(PaySheetReport, GroupedEveryDepartmentOnItsOwnPageWithItsCountAndSubtotal)
     EXPECT_TRUE(ReportPageTexts(doc, 1).contains(u"第2页 共2页 2007-03"_s));
 }
 
+// A pay sheet of more fields than A4 portrait holds side by side prints every
+// field: the columns past the paper's width continue over all the rows on
+// the pages after, with 工号 and 姓名 again, each part within the paper, the
+// pages numbered through and every part totalled.
+TEST(PaySheetReport, ColumnsWiderThanThePaperContinueOnTheFollowingPages)
+{
+    QList<Column> columns = {text(u"emp_no"_s, u"工号"_s), text(u"emp_name"_s, u"姓名"_s)};
+    QStringList fields = {u"emp_no"_s, u"emp_name"_s, u"deptment"_s};
+    QVariantList first = {u"0001"_s, u"张三"_s, u"生产部"_s};
+    QVariantList second = {u"0002"_s, u"李四"_s, u"生产部"_s};
+    constexpr int kItems = 18;
+    for (int i = 1; i <= kItems; ++i) {
+        fields << u"G%1"_s.arg(i);
+        columns << amount(u"G%1"_s.arg(i), u"项目%1"_s.arg(i));
+        first << u"%1.50"_s.arg(i);
+        second << u"%1.25"_s.arg(100 + i);
+    }
+    columns.last().title = u"实发工资"_s;
+    Input in = input(columns);
+    in.rows = std::make_shared<Report::TableSource>(fields, QList<QVariantList>{first, second});
+    in.setup.needSignature = true;
+    in.setup.signatureWidth = 20;
+    in.setup.footer = u"第[页号]页 共[总页数]页"_s;
+    const Built b = BuildPaySheet(in);
+    ASSERT_FALSE(b.continued.isEmpty());
+
+    const Report::Document doc = Layout(b);
+    const double right = doc.page.leftMm + doc.page.printableWidthMm();
+    const int pages = doc.pageCount();
+    ASSERT_EQ(pages, 1 + b.continued.size());
+    QStringList all;
+    for (int p = 0; p < pages; ++p) {
+        const QStringList texts = ReportPageTexts(doc, p);
+        all << texts;
+        // every part says whose rows it prints and is numbered through
+        for (const QString &t : {u"工号"_s, u"姓名"_s, u"张三"_s, u"李四"_s, u"总计: 人数"_s})
+            EXPECT_TRUE(texts.contains(t)) << p << ' ' << t.toStdString();
+        EXPECT_TRUE(texts.contains(u"第%1页 共%2页"_s.arg(p + 1).arg(pages))) << p;
+        for (const Report::PlacedItem &i : doc.pages.at(p).items)
+            EXPECT_LE(i.mm.right(), right + 0.01) << p << ' ' << i.text.toStdString();
+    }
+    // every field's title, values and total, once
+    for (int i = 1; i <= kItems; ++i) {
+        const QString title = i == kItems ? u"实发工资"_s : u"项目%1"_s.arg(i);
+        const QString total = u"%1.75"_s.arg(100 + 2 * i);
+        EXPECT_EQ(all.count(title), 1) << title.toStdString();
+        EXPECT_EQ(all.count(u"%1.50"_s.arg(i)), 1) << i;
+        EXPECT_EQ(all.count(u"%1.25"_s.arg(100 + i)), 1) << i;
+        EXPECT_EQ(all.count(total), 1) << total.toStdString();
+    }
+    // the signature closes the last part
+    EXPECT_EQ(all.count(u"签名"_s), 1);
+    EXPECT_TRUE(ReportPageTexts(doc, pages - 1).contains(u"签名"_s));
+
+    // a sheet that fits stays one part
+    EXPECT_TRUE(BuildPaySheet(input({text(u"emp_name"_s, u"姓名"_s), amount(u"SFGZ"_s, u"实发工资"_s)})).continued.isEmpty());
+}
+
 TEST(PayslipReport, TenFieldsWrapWithinThePrintableWidth)
 {
     QList<Column> cols;

@@ -21,6 +21,7 @@
 #include "personnel/windows/personnel.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
+#include "tests/common/writefailures.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -484,6 +485,26 @@ TEST_F(AppraisalWindowsTest, TemplateAndSheetToolbarsFindFilterAndExport)
     }
     EXPECT_EQ(proposed.size(), 2);
     SetInputQueryHandler(nullptr);
+    PaTableTools::chooseExportFile = nullptr;
+}
+
+// 导出 of a template's lines that cannot write its file names the cause and
+// leaves no file.
+TEST_F(AppraisalWindowsTest, AFailedExportNamesItsCauseAndLeavesNoFile)
+{
+    seed();
+    TFrmPaTemplate w;
+    w.show();
+    for (const WriteFailureCase &c : WriteFailureCases(u"模板.xlsx"_s)) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const WriteFailureRun run = RunWriteFailureCase(c, [&](const QString &target) {
+            PaTableTools::chooseExportFile = [target](QWidget *, const QString &) { return target; };
+            w.Tools->btnExport->click();
+        });
+        EXPECT_EQ(messages.texts(), QStringList{u"无法写入文件: "_s + run.target + u'\n' + c.reason});
+        EXPECT_EQ(run.after, run.before);
+    }
     PaTableTools::chooseExportFile = nullptr;
 }
 

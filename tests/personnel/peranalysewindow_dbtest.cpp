@@ -8,6 +8,7 @@
 #include "personnel/windows/personnel.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
+#include "tests/common/writefailures.h"
 #include "tests/personnel/personnel_fixture.h"
 
 #include <QApplication>
@@ -152,6 +153,50 @@ TEST_F(PerAnalyseWindowTest, SavePictureDrawsTheChartShown)
     w.printChart(printer);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("chart.pdf"))).size(), 0);
+}
+
+// 保存图片 (as a bitmap and as a PNG) and 导出 that cannot write their file
+// name the cause, in the system's words, and leave no file, whole or
+// partial.
+TEST_F(PerAnalyseWindowTest, AFailedSaveOrExportNamesItsCauseAndLeavesNoFile)
+{
+    TFrmPerAnalyse w;
+    w.resize(900, 700);
+    w.show();
+    w.ChooseStatistic(5);
+    w.PieClick();
+    ASSERT_NE(w.CurrentChart(), nullptr);
+    struct Way {
+        const char *name;
+        QString file;
+        std::function<void(const QString &target)> run;
+    };
+    const QList<Way> ways = {
+        {"保存图片 bmp", QStringLiteral("学历.bmp"),
+         [&](const QString &target) {
+             w.askChartFile = [target](const QString &) { return target; };
+             w.SaveClick();
+         }},
+        {"保存图片 png", QStringLiteral("学历.png"),
+         [&](const QString &target) {
+             w.askChartFile = [target](const QString &) { return target; };
+             w.SaveClick();
+         }},
+        {"导出", QStringLiteral("学历.xlsx"),
+         [&](const QString &target) {
+             w.askExportFile = [target](const QString &) { return target; };
+             w.ExportClick();
+         }},
+    };
+    for (const Way &way : ways) {
+        for (const WriteFailureCase &c : WriteFailureCases(way.file)) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.what);
+            messages.clear();
+            const WriteFailureRun run = RunWriteFailureCase(c, way.run);
+            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("无法写入文件: ") + run.target + u'\n' + c.reason});
+            EXPECT_EQ(run.after, run.before);
+        }
+    }
 }
 
 // A picture of the chart leaves the system as an export does: without the

@@ -4,6 +4,7 @@
 #include "platform/report/reportexport.h"
 #include "platform/ui/reportpreview.h"
 #include "tests/common/reporttexts.h"
+#include "tests/common/writefailures.h"
 #include "tests/platform/support/reportfixture.h"
 
 #include <QFile>
@@ -274,6 +275,26 @@ TEST_F(ReportExport, UnwritableFileIsReported)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("old"));
+    }
+}
+
+// Every format the preview exports to, on a report long enough to pass the
+// file-size limit: a folder in the way, a missing folder and the size limit
+// reached half-way are named, and no file is left, whole or partial.
+TEST_F(ReportExport, AFailedExportNamesItsCauseAndLeavesNoFile)
+{
+    const Document longer = ReportFixture::layoutOf(ReportFixture::sheet(40));
+    for (const ExportFormatInfo &format : exportFormats()) {
+        for (const WriteFailureCase &c : WriteFailureCases(QStringLiteral("报表.") + format.suffix)) {
+            SCOPED_TRACE(format.suffix.toStdString() + ": " + c.what);
+            bool written = true;
+            QString error;
+            const WriteFailureRun run = RunWriteFailureCase(
+                c, [&](const QString &target) { written = exportDocument(longer, format.format, target, &error); });
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + run.target + u'\n' + c.reason);
+            EXPECT_EQ(run.after, run.before);
+        }
     }
 }
 

@@ -143,6 +143,28 @@ TEST(ReportLayout, EmptyRowsGiveOnePageWithHeads)
     EXPECT_EQ(textsOf(doc.pages.at(0), ItemKind::RecordCount), QStringList{QStringLiteral("0")});
 }
 
+// Amounts read exactly from a column of two decimals total with its two
+// decimals: 306.00 and 1180.00, not 306.0 and 1180.
+TEST(ReportLayout, TotalsOfExactAmountsKeepTheirColumnsScale)
+{
+    const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); };
+    GridReportInput in;
+    auto rows = std::make_shared<TableSource>(QStringList{QStringLiteral("emp_name"), QStringLiteral("fee"),
+                                                          QStringLiteral("pay")},
+                                              QList<QVariantList>{});
+    rows->addRow({QStringLiteral("王一"), amount("100.50"), amount("500.00")});
+    rows->addRow({QStringLiteral("李二"), amount("205.50"), amount("680.00")});
+    in.rows = rows;
+    in.columns = {
+        {QStringLiteral("emp_name"), 25, QStringLiteral("姓名"), QString(), false, ColumnKind::Text},
+        {QStringLiteral("fee"), 30, QStringLiteral("水电费"), QString(), true, ColumnKind::Numeric},
+        {QStringLiteral("pay"), 30, QStringLiteral("计件工资"), QString(), true, ColumnKind::Numeric},
+    };
+    const Document doc = ReportFixture::layoutOf(in);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(textsOf(doc.pages.at(0), ItemKind::Sum), (QStringList{QStringLiteral("306.00"), QStringLiteral("1180.00")}));
+}
+
 TEST(DecimalSum, AddsExactly)
 {
     struct Case {
@@ -156,6 +178,11 @@ TEST(DecimalSum, AddsExactly)
         // printed texts keep their decimals: a pay sheet's 8000.00 + 30000.50
         {{QStringLiteral("8000.00"), QStringLiteral("30000.50")}, QStringLiteral("38000.50")},
         {{8000.0, 30000.5}, QStringLiteral("38000.5")},
+        // an exact amount keeps its column's scale
+        {{QVariant::fromValue(Decimal::fromUnits(10050, 2)), QVariant::fromValue(Decimal::fromUnits(20550, 2))},
+         QStringLiteral("306.00")},
+        {{QVariant::fromValue(Decimal::fromUnits(50000, 2)), QVariant::fromValue(Decimal::fromUnits(68000, 2))},
+         QStringLiteral("1180.00")},
         {{qlonglong(7), QStringLiteral("abc"), QVariant()}, QStringLiteral("7")},
         {{}, QStringLiteral("0")},
     };

@@ -19,6 +19,8 @@ class GridHeaderView;
 // a copy of a row of such a page (refused with it).
 inline const QString kPageReadFailedMessage = QStringLiteral("读取数据时发生错误, 有些记录无法显示!\n");
 inline const QString kCopyFailedMessage = QStringLiteral("这一行的数据读取失败, 无法复制!\n");
+// An action over chosen rows of which one could not be read: refused whole.
+inline const QString kRowsReadFailedMessage = QStringLiteral("有些选中的记录读取失败, 没有执行该操作!\n");
 
 class DataGrid : public QTableView {
     Q_OBJECT
