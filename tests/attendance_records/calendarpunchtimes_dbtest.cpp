@@ -45,8 +45,17 @@ const QStringList kFigures{"zbhours",    "teamhours", "over_times", "restover_ti
 struct ShiftSpec {
     QString code;
     QStringList times;    // go1, dn1, go2, dn2, go3, dn3 ("" none)
-    QStringList windows;  // Rgo1, Rdn1, Rgo2, Rdn2, Rgo3, Rdn3 ("" blank)
+    // Rgo1, Rdn1, Rgo2, Rdn2, Rgo3, Rdn3: "" as the shift editor fills them
+    // (two hours before a start, four after an end), "-" blank as older
+    // data holds them
+    QStringList windows;
 };
+
+QString Clock(int minute)
+{
+    const int m = ((minute % 1440) + 1440) % 1440;
+    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+}
 
 class CalendarPunchTimesTest : public ProgramDbTest {
 protected:
@@ -71,17 +80,31 @@ protected:
         s.name = spec.code;
         s.twoPeriods = !spec.times.value(2).isEmpty();
         s.haveOvertime = !spec.times.value(4).isEmpty();
+        const QList<int> along = MinutesAlongShift(spec.times);
+        QStringList blank;
         for (int k = 0; k < 3; ++k) {
             s.starts[k] = spec.times.value(2 * k);
             s.ends[k] = spec.times.value(2 * k + 1);
-            s.punchFrom[k] = spec.windows.value(2 * k);
-            s.punchUntil[k] = spec.windows.value(2 * k + 1);
+            if (s.starts[k].isEmpty())
+                continue;
+            // an open end's window counts from the start
+            const int end = s.ends[k].isEmpty() ? along.value(2 * k) : along.value(2 * k + 1);
+            const QString from = spec.windows.value(2 * k), until = spec.windows.value(2 * k + 1);
+            s.punchFrom[k] = from.isEmpty() || from == u'-' ? Clock(along.value(2 * k) - 120) : from;
+            s.punchUntil[k] = until.isEmpty() || until == u'-' ? Clock(end + 240) : until;
+            static const char *columns[] = {"Rgo1", "Rdn1", "Rgo2", "Rdn2", "Rgo3", "Rdn3"};
+            if (from == u'-')
+                blank << QString::fromLatin1(columns[2 * k]) + QStringLiteral("=''");
+            if (until == u'-')
+                blank << QString::fromLatin1(columns[2 * k + 1]) + QStringLiteral("=''");
         }
         try {
             ShiftStore(db(), kCodeB).save(s, QString());
         } catch (const ShiftRefused &e) {
             FAIL() << spec.code.toStdString() << ": " << e.failure.message.toStdString();
         }
+        if (!blank.isEmpty())
+            db().exec(QStringLiteral("update team%1 set %2 where team_no=?").arg(kCodeB, blank.join(u',')), {spec.code});
     }
 
     // The days' shifts in the calendar and in both persons' schedules; the
@@ -109,10 +132,10 @@ protected:
         CalendarPunchStore store(db(), kCodeB);
         QList<Time> out;
         for (int day : days) {
-            const CalendarPunches::DaySlots slots = store.calendarSlots(kExact, Dec26(day));
+            const CalendarPunches::DaySlots planned = store.calendarSlots(kExact, Dec26(day));
             for (int s = 0; s < CalendarPunches::kSlotCount; ++s)
-                if (slots[s])
-                    out << Time{Dec26(day), s, *slots[s]};
+                if (planned[s])
+                    out << Time{Dec26(day), s, *planned[s]};
         }
         std::stable_sort(out.begin(), out.end(), [](const Time &a, const Time &b) {
             return a.at != b.at ? a.at < b.at : (a.slot % 2 == 1 && b.slot % 2 == 0);
@@ -326,10 +349,7 @@ TEST_F(CalendarPunchTimesTest, RandomShiftsAndCalendarsReadAsTheirTimes)
     std::cout << "seed " << seed << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
     QRandomGenerator rnd(seed);
-    auto clock = [](int minute) {
-        const int m = ((minute % 1440) + 1440) % 1440;
-        return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
-    };
+    auto clock = Clock;
     for (int round = 0; round < 6; ++round) {
         QList<std::pair<int, int>> spans;  // first start, last end of each shift
         QStringList codes;
@@ -366,8 +386,11 @@ TEST_F(CalendarPunchTimesTest, RandomShiftsAndCalendarsReadAsTheirTimes)
             for (int j = 0; j < all.size(); ++j) {
                 const int t = all[j];
                 spec.times << (t < 0 ? QString() : withT ? ShiftDayClock(t) : clock(t));
-                QString window;
-                if (t >= 0 && rnd.bounded(2) == 0)
+                QString window;  // the editor's, blank, or the shift's own
+                const int kind = int(rnd.bounded(3));
+                if (t >= 0 && kind == 1)
+                    window = QStringLiteral("-");
+                if (t >= 0 && kind == 2)
                     window = clock(j % 2 == 0 ? t - int(rnd.bounded(0, 150)) : t + int(rnd.bounded(0, 300)));
                 spec.windows << window;
             }
