@@ -1,11 +1,12 @@
 #pragma once
 
 // The rules of the B books' punch generator (签卡 from the work calendar):
-// the slot times of a person-day as the calendar gives them, the random
-// minutes of every generated punch, the share of person-days turned into
-// late arrivals and early departures, which punches of an earlier run a
-// new run replaces, and which calendar times a punch already stands for.
-// Pure: no database.
+// the slot times of a person-day as the calendar gives them, read as the
+// day computation reads a day of its shift, the random minutes of every
+// generated punch, kept where the day reads it as its time's, the share of
+// person-days turned into late arrivals and early departures, which
+// punches of an earlier run a new run replaces, and which calendar times a
+// punch already stands for. Pure: no database.
 
 #include "attendance_records/signcards.h"
 #include "kernel/punchslots.h"

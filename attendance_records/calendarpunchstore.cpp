@@ -365,8 +365,12 @@ CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList 
     QList<qint64> replaced;
     QList<PersonDay> touched;
     for (const QString &empNo : persons) {
-        const PersonCalendar &c = calendars[empNo];
-        const Around &a = around[empNo];
+        // the plans point into the chunk's calendars: the hash's own rows
+        const auto mine = calendars.constFind(empNo);
+        if (mine == calendars.constEnd())
+            continue;
+        const PersonCalendar &c = *mine;
+        const Around a = around.value(empNo);
         // what an earlier run generated goes; a time whose punch the day
         // would read from another punch gets none
         const QList<AnsweredTime> answered = AnsweredTimes(a.standing, c.days, out.first, out.last);
