@@ -345,7 +345,10 @@ TEST_F(CalendarPunchTimesTest, TwoTimesOfOneMomentReadAsAFullDay)
 // still reads as its own.
 TEST_F(CalendarPunchTimesTest, RandomShiftsAndCalendarsReadAsTheirTimes)
 {
-    const quint32 seed = QRandomGenerator::system()->generate();
+    // a failure names its seed; ATTEND_TEST_SEED replays it
+    const quint32 seed = qEnvironmentVariableIsSet("ATTEND_TEST_SEED")
+                             ? qEnvironmentVariable("ATTEND_TEST_SEED").toUInt()
+                             : QRandomGenerator::system()->generate();
     std::cout << "seed " << seed << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
     QRandomGenerator rnd(seed);
