@@ -4,7 +4,9 @@
 
 #include <QRegularExpression>
 #include <QTime>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <cstdlib>
 
 namespace CalendarPunches {
 
@@ -35,22 +37,51 @@ int ShareCount(int percent, int n)
     return int(qint64(std::min(percent, 100)) * n / 100);
 }
 
-DaySlots SlotsOfDay(const QDate &day, const std::array<QString, kSlotCount> &times, bool haveOvertime)
+namespace {
+
+// The minutes of the day of the times in use, read along the shift.
+std::array<std::optional<int>, kSlotCount> minutesOfTimes(const std::array<QString, kSlotCount> &times,
+                                                          bool haveOvertime)
 {
-    DaySlots out;
+    std::array<std::optional<int>, kSlotCount> out;
+    std::optional<int> previous;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (slot >= 4 && !haveOvertime)
             break;
         QString t = times[slot].trimmed();
-        int days = 0;
-        if (t.startsWith(u'T') || t.startsWith(u't')) {
-            t = t.mid(1).trimmed();
-            days = 1;
-        }
-        if (!SignCards::IsClockTime(t))
+        if (t.startsWith(u't'))
+            t[0] = u'T';
+        std::optional<int> m = ShiftDayMinutes(t);
+        if (!m)
             continue;
-        out[slot] = QDateTime(day.addDays(days), QTime::fromString(t, QStringLiteral("HH:mm")));
+        while (previous && *m < *previous)
+            *m += PunchSlots::kDayMinutes;
+        out[slot] = previous = m;
     }
+    return out;
+}
+
+int floorDiv(int m, int d)
+{
+    return m >= 0 ? m / d : -((-m + d - 1) / d);
+}
+
+QDateTime momentOf(const QDate &day, int minute)
+{
+    const int days = floorDiv(minute, PunchSlots::kDayMinutes);
+    const int m = minute - days * PunchSlots::kDayMinutes;
+    return QDateTime(day.addDays(days), QTime(m / 60, m % 60));
+}
+
+}  // namespace
+
+DaySlots SlotsOfDay(const QDate &day, const std::array<QString, kSlotCount> &times, bool haveOvertime)
+{
+    DaySlots out;
+    const std::array<std::optional<int>, kSlotCount> minutes = minutesOfTimes(times, haveOvertime);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (minutes[slot])
+            out[slot] = momentOf(day, *minutes[slot]);
     return out;
 }
 
@@ -63,161 +94,244 @@ int ChoiceCount(bool first, bool second, bool third)
     return 1;
 }
 
-QList<PlannedPunch> PlanDay(const DaySlots &calendar, int ahead, Draws &draws)
+PunchSlots::Range CalendarDay::stretch(int s) const
 {
-    QList<PlannedPunch> out;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!calendar[slot])
+    const PunchSlots::Range &r = slot[s];
+    return {std::max(r.from, outer.from), std::min(r.to, outer.to)};
+}
+
+int CalendarDay::slotAt(int m) const
+{
+    if (!outer.contains(m))
+        return -1;
+    for (int s = 0; s < kSlotCount; ++s)
+        if (has(s) && slot[s].contains(m))
+            return s;
+    return -1;
+}
+
+Stamp StampOf(const QDateTime &at)
+{
+    const QTime t = at.time();
+    return Stamp{at.date().toJulianDay(), t.hour() * 60 + t.minute()};
+}
+
+CalendarDay ReadCalendarDay(const QDate &day, const std::array<QString, kSlotCount> &times, bool haveOvertime,
+                            const WindowMinutes &windows)
+{
+    CalendarDay out;
+    out.day = day;
+    out.minute = minutesOfTimes(times, haveOvertime);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (out.minute[slot])
+            out.calendar[slot] = momentOf(day, *out.minute[slot]);
+
+    // the calendar's periods as the day computation reads a shift's: a
+    // regular period with both times, the overtime from its start (an open
+    // end read up to its window)
+    PunchSlots::Periods periods;
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<int> go = out.minute[2 * k], dn = out.minute[2 * k + 1];
+        if (!go || (!dn && k < 2))
             continue;
-        const int minutes = draws.offset(ahead);
-        out << PlannedPunch{slot, calendar[slot]->addSecs(qint64(IsOnDutySlot(slot) ? -minutes : minutes) * 60)};
+        PunchSlots::Period &p = periods.p[k];
+        p.used = true;
+        p.go = *go;
+        p.openEnd = !dn;
+        p.dn = dn ? *dn : *go;
+        p.rgo = windows[2 * k] ? *windows[2 * k] : p.go - kDefaultPunchWindowBefore;
+        p.rdn = windows[2 * k + 1] ? *windows[2 * k + 1] : p.dn + kDefaultPunchWindowAfter;
+    }
+    if (!periods.p[0].used)
+        return out;
+    periods.regularCount = periods.p[1].used ? 2 : 1;
+    out.shift = PunchSlots::DayShiftOf(periods);
+    // until CutNeighbours sees the days around it
+    out.outer = PunchSlots::OuterWindow(out.shift, nullptr, nullptr);
+
+    PunchSlots::Group groups[3];
+    int periodOf[3];
+    int count = 0;
+    for (int k = 0; k < 3; ++k) {
+        const PunchSlots::Period &p = periods.p[k];
+        if (!p.used)
+            continue;
+        groups[count] = {p.go, p.dn, p.go, p.openEnd ? p.rdn : p.dn, p.rgo, p.rdn};
+        periodOf[count++] = k;
+    }
+    PunchSlots::Range windowsOfSlots[6];
+    PunchSlots::SlotWindows(groups, count, windowsOfSlots);
+    for (int g = 0; g < count; ++g) {
+        const int k = periodOf[g];
+        out.slot[2 * k] = windowsOfSlots[2 * g];
+        out.slot[2 * k + 1] = windowsOfSlots[2 * g + 1];
     }
     return out;
 }
 
+void CutNeighbours(QList<CalendarDay> &days)
+{
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        CalendarDay &d = days[i];
+        const PunchSlots::DayShift *before =
+            i > 0 && days[i - 1].day.daysTo(d.day) == 1 ? &days[i - 1].shift : nullptr;
+        const PunchSlots::DayShift *after =
+            i + 1 < days.size() && d.day.daysTo(days[i + 1].day) == 1 ? &days[i + 1].shift : nullptr;
+        d.outer = PunchSlots::OuterWindow(d.shift, before, after);
+    }
+}
+
+QDateTime PlannedPunch::at(const QDate &day) const
+{
+    return momentOf(day, minute);
+}
+
 namespace {
+
+// The punch of time s moved by minutes (negative: earlier), kept where the
+// day reads it as that time's; nullopt where the day reads none.
+std::optional<int> place(const CalendarDay &day, int s, int minutes)
+{
+    const int wanted = *day.minute[s] + minutes;
+    if (day.slot[s].empty())
+        return wanted;  // a time the day reads no punch for: as drawn
+    const PunchSlots::Range r = day.stretch(s);
+    if (r.empty())
+        return std::nullopt;
+    return std::clamp(wanted, r.from, r.to - 1);
+}
 
 // The other side of the calendar time: later for an on-duty slot, earlier
 // for an off-duty one.
-void turn(QList<PlannedPunch> &day, const DaySlots &calendar, int slot, int ahead, Draws &draws)
+void turn(QList<PlannedPunch> &punches, const CalendarDay &day, int slot, int ahead, Draws &draws)
 {
-    if (slot < 0 || slot >= kSlotCount || !calendar[slot])
+    if (slot < 0 || slot >= kSlotCount || !day.has(slot))
         return;
-    for (PlannedPunch &p : day) {
+    for (PlannedPunch &p : punches) {
         if (p.slot != slot)
             continue;
         const int minutes = draws.offset(ahead);
-        p.at = calendar[slot]->addSecs(qint64(IsOnDutySlot(slot) ? minutes : -minutes) * 60);
+        if (const std::optional<int> m = place(day, slot, IsOnDutySlot(slot) ? minutes : -minutes))
+            p.minute = *m;
     }
-}
-
-bool near(const QList<QDateTime> &times, const QDateTime &at, int minutes)
-{
-    return std::any_of(times.cbegin(), times.cend(),
-                       [&](const QDateTime &t) { return std::abs(t.secsTo(at)) <= qint64(minutes) * 60; });
 }
 
 }  // namespace
 
-void MakeLate(QList<PlannedPunch> &day, const DaySlots &calendar, int k, int ahead, Draws &draws)
+QList<PlannedPunch> PlanDay(const CalendarDay &day, int ahead, Draws &draws)
 {
-    turn(day, calendar, (k - 1) * 2, ahead, draws);
+    QList<PlannedPunch> out;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (!day.has(slot))
+            continue;
+        const int minutes = draws.offset(ahead);
+        if (const std::optional<int> m = place(day, slot, IsOnDutySlot(slot) ? -minutes : minutes))
+            out << PlannedPunch{slot, *m};
+    }
+    return out;
 }
 
-void MakeEarly(QList<PlannedPunch> &day, const DaySlots &calendar, int k, int ahead, Draws &draws)
+void MakeLate(QList<PlannedPunch> &punches, const CalendarDay &day, int k, int ahead, Draws &draws)
 {
-    turn(day, calendar, (k - 1) * 2 + 1, ahead, draws);
+    turn(punches, day, (k - 1) * 2, ahead, draws);
 }
 
-bool Replaces(const QDateTime &at, const QDate &first, const QDate &last, const Reach &reach)
+void MakeEarly(QList<PlannedPunch> &punches, const CalendarDay &day, int k, int ahead, Draws &draws)
 {
-    const int minutes = std::max(1, reach.minutes);
-    const bool own = near(reach.runSlots, at, minutes);
-    const bool neighbour = near(reach.neighbourSlots, at, minutes);
+    turn(punches, day, (k - 1) * 2 + 1, ahead, draws);
+}
+
+void KeepApart(QList<PlannedPunch> &punches, const CalendarDay &day, const QList<int> &standing, int minSpace)
+{
+    struct Item {
+        int minute;
+        PlannedPunch *punch;  // null: a standing punch, which stays
+    };
+    QVarLengthArray<Item, 16> items;
+    for (PlannedPunch &p : punches)
+        items.append({p.minute, &p});
+    for (int m : standing)
+        if (day.outer.contains(m))
+            items.append({m, nullptr});
+    if (items.size() < 2)
+        return;
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.minute < b.minute; });
+    const int gap = std::max(1, minSpace);
+    // how far a punch may move within its stretch
+    auto lowest = [&](const Item &i) {
+        return i.punch && !day.slot[i.punch->slot].empty() ? day.stretch(i.punch->slot).from : i.minute;
+    };
+    auto highest = [&](const Item &i) {
+        return i.punch && !day.slot[i.punch->slot].empty() ? day.stretch(i.punch->slot).to - 1 : i.minute;
+    };
+    // an end later and a start earlier cost nothing; failing that an end
+    // moves earlier before a start moves later. Neither crosses the punch
+    // before it or leaves its stretch.
+    auto later = [&](qsizetype i) {
+        Item &a = items[i - 1], &b = items[i];
+        if (b.punch)
+            b.minute = std::max(b.minute, std::min(highest(b), a.minute + gap));
+    };
+    auto earlier = [&](qsizetype i) {
+        Item &a = items[i - 1], &b = items[i];
+        if (!a.punch)
+            return;
+        int floor = lowest(a);
+        if (i > 1)
+            floor = std::max(floor, items[i - 2].minute + gap);
+        a.minute = std::min(a.minute, std::max(floor, b.minute - gap));
+    };
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        const Item &a = items[i - 1], &b = items[i];
+        auto tooClose = [&] { return b.minute - a.minute < gap; };
+        if (!tooClose())
+            continue;
+        if (b.punch && !IsOnDutySlot(b.punch->slot))
+            later(i);
+        if (tooClose() && a.punch && IsOnDutySlot(a.punch->slot))
+            earlier(i);
+        if (tooClose())
+            earlier(i);
+        if (tooClose())
+            later(i);
+    }
+    for (const Item &i : items)
+        if (i.punch)
+            i.punch->minute = i.minute;
+}
+
+bool Replaces(const Stamp &at, const QDate &first, const QDate &last, const QList<CalendarDay> &days, int ahead)
+{
+    for (const CalendarDay &d : days)
+        if (d.slotAt(d.minuteOf(at)) >= 0)
+            return d.day >= first && d.day <= last;
+    const int minutes = std::max(1, ahead);
+    bool own = false, neighbour = false;
+    for (const CalendarDay &d : days) {
+        const int m = d.minuteOf(at);
+        const bool near = std::any_of(d.minute.cbegin(), d.minute.cend(),
+                                      [&](const std::optional<int> &t) { return t && std::abs(*t - m) <= minutes; });
+        if (near)
+            (d.day >= first && d.day <= last ? own : neighbour) = true;
+    }
     if (own != neighbour)
         return own;
-    return at.date() >= first && at.date() <= last;
+    const QDate date = QDate::fromJulianDay(at.day);
+    return date >= first && date <= last;
 }
 
-DayWindows WindowsOfDay(const QDate &day, const WindowMinutes &minutes, const DaySlots &calendar)
+QList<AnsweredTime> AnsweredTimes(const QList<Stamp> &standing, const QList<CalendarDay> &days, const QDate &first,
+                                  const QDate &last)
 {
-    DayWindows out;
-    const QDateTime midnight(day, QTime(0, 0));
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (minutes[slot])
-            out[slot] = midnight.addSecs(qint64(*minutes[slot]) * 60);
-        else if (calendar[slot])
-            out[slot] = calendar[slot]->addSecs(
-                qint64(IsOnDutySlot(slot) ? -kDefaultPunchWindowBefore : kDefaultPunchWindowAfter) * 60);
-    }
-    return out;
-}
-
-namespace {
-
-qint64 minuteOf(const QDateTime &at)
-{
-    const qint64 secs = at.toSecsSinceEpoch();
-    return secs >= 0 ? secs / 60 : -((-secs + 59) / 60);
-}
-
-qint64 floorHalf(qint64 sum)
-{
-    return sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
-}
-
-QDateTime atMinute(qint64 minute)
-{
-    return QDateTime::fromSecsSinceEpoch(minute * 60);
-}
-
-}  // namespace
-
-QList<CalendarTime> TimesOf(const DaySlots &calendar, const DayWindows &windows)
-{
-    QList<CalendarTime> out;
-    for (int go = 0; go < kSlotCount; go += 2) {
-        const int dn = go + 1;
-        const std::optional<QDateTime> &start = calendar[go], &end = calendar[dn];
-        // the middle of the period; an open end is read up to its window
-        std::optional<qint64> middle;
-        if (start && (end || windows[dn]))
-            middle = floorHalf(minuteOf(*start) + minuteOf(end ? *end : *windows[dn]));
-        if (start) {
-            const QDateTime from = windows[go] ? *windows[go] : *start;
-            out << CalendarTime{*start, true, from,
-                                middle ? atMinute(*middle) : start->addSecs(qint64(kDefaultPunchWindowAfter) * 30)};
-        }
-        if (end) {
-            const QDateTime until = windows[dn] ? windows[dn]->addSecs(60) : end->addSecs(60);
-            out << CalendarTime{*end, false, middle ? atMinute(*middle) : *end, until};
-        }
-    }
-    return out;
-}
-
-namespace {
-
-struct Stretch {
-    qint64 at = 0, from = 0, to = 0;  // minutes
-    bool onDuty = true;
-    bool ofRun = false;
-    QDateTime time;
-};
-
-}  // namespace
-
-QList<QDateTime> AnsweredTimes(const QList<QDateTime> &standing, const QList<CalendarTime> &runTimes,
-                               const QList<CalendarTime> &neighbourTimes)
-{
-    QList<Stretch> times;
-    for (const CalendarTime &t : runTimes)
-        times << Stretch{minuteOf(t.at), minuteOf(t.from), minuteOf(t.to), t.onDuty, true, t.at};
-    for (const CalendarTime &t : neighbourTimes)
-        times << Stretch{minuteOf(t.at), minuteOf(t.from), minuteOf(t.to), t.onDuty, false, t.at};
-    // in time order, an end before a start of the same minute
-    std::stable_sort(times.begin(), times.end(), [](const Stretch &a, const Stretch &b) {
-        return a.at != b.at ? a.at < b.at : (!a.onDuty && b.onDuty);
-    });
-    // a start whose window reaches back into the window of the time before
-    // it meets it halfway
-    for (qsizetype i = 1; i < times.size(); ++i) {
-        Stretch &a = times[i - 1], &b = times[i];
-        if (!b.onDuty || b.from >= a.to)
-            continue;
-        const qint64 cut = floorHalf(a.at + b.at);
-        a.to = std::min(a.to, cut);
-        b.from = std::max(b.from, cut);
-    }
-
-    QList<QDateTime> out;
-    for (const QDateTime &punch : standing) {
-        const qint64 m = minuteOf(punch);
-        for (const Stretch &t : times) {
-            if (m < t.from || m >= t.to)
+    QList<AnsweredTime> out;
+    for (const Stamp &punch : standing) {
+        for (int i = 0; i < days.size(); ++i) {
+            const CalendarDay &d = days[i];
+            const int slot = d.slotAt(d.minuteOf(punch));
+            if (slot < 0)
                 continue;
-            if (t.ofRun && !out.contains(t.time))
-                out << t.time;
+            if (d.day >= first && d.day <= last && !out.contains(AnsweredTime{i, slot}))
+                out << AnsweredTime{i, slot};
             break;
         }
     }

@@ -68,7 +68,7 @@ void Create(Database &db, const QString &table)
 {
     const DbKind kind = db.kind();
     QStringList columns{Schema::columnSql(Col::identity(QStringLiteral("Issue")), kind),
-                        Schema::columnSql(Col::text(QStringLiteral("emp_no"), 10), kind),
+                        Schema::columnSql(Col::text(QStringLiteral("emp_no"), kEmpNoWidth), kind),
                         Schema::columnSql(Col::date(QStringLiteral("att_date")), kind),
                         Schema::columnSql(Col::bit(QStringLiteral("TagLate"), 0), kind),
                         Schema::columnSql(Col::bit(QStringLiteral("TagEarly"), 0), kind)};
@@ -179,13 +179,9 @@ QHash<QString, CalendarPunchStore::PersonCalendar> CalendarPunchStore::calendars
     cmd.setCommandText(kCalendarDays);
     cmd.setParameters({m_punches.code().text(), persons, from, to});
     const RowSet rows = cmd.openDataSet();
-    // the persons of one calendar share their days: each day's moments are
-    // worked out once (a local date-time costs more than the rest)
-    struct Moments {
-        DaySlots calendar;
-        QList<CalendarTime> times;
-    };
-    QHash<QString, Moments> known;
+    // the persons of one calendar share their days: each day is read once
+    // (a local date-time costs more than the rest)
+    QHash<QString, CalendarDay> known;
     for (int r = 0; r < rows.rowCount(); ++r) {
         PersonCalendar &c = out[rows.value(r, 0).toString()];
         const QDate day = rows.value(r, 1).toDate();
@@ -202,21 +198,20 @@ QHash<QString, CalendarPunchStore::PersonCalendar> CalendarPunchStore::calendars
                 if (!w.isNull())
                     windows[i] = w.toInt();
             }
-            const DaySlots calendar = SlotsOfDay(day, times, rows.value(r, 8).toBool());
-            at = known.insert(key, Moments{calendar, TimesOf(calendar, WindowsOfDay(day, windows, calendar))});
+            at = known.insert(key, ReadCalendarDay(day, times, rows.value(r, 8).toBool(), windows));
         }
-        if (day < first || day > last) {
-            c.neighbourTimes << at->times;
-        } else {
-            c.runTimes << at->times;
-            c.days << DayPlan{day, at->calendar};
-        }
+        c.days << *at;
     }
+    // each day's punches end where the day computation cuts them from the
+    // day before and the day after
+    for (PersonCalendar &c : out)
+        CutNeighbours(c.days);
     return out;
 }
 
 QHash<QString, CalendarPunchStore::Around> CalendarPunchStore::punchesAround(
-    const QStringList &persons, const QDate &first, const QDate &last, const QHash<QString, Reach> &reach)
+    const QStringList &persons, const QDate &first, const QDate &last, const QHash<QString, PersonCalendar> &calendars,
+    int ahead)
 {
     const DbKind kind = m_db.kind();
     // the windows of the run's times lie between the evening before first
@@ -241,8 +236,8 @@ QHash<QString, CalendarPunchStore::Around> CalendarPunchStore::punchesAround(
     QHash<QString, Around> out;
     while (nextRow(q)) {
         const QString empNo = q.value(6).toString().trimmed();
-        const auto r = reach.constFind(empNo);
-        if (r == reach.constEnd())
+        const auto c = calendars.constFind(empNo);
+        if (c == calendars.constEnd())
             continue;
         const QDate day = Dialect::dateFromDb(q.value(2));
         QDateTime at = Dialect::dateTimeFromDb(q.value(1));
@@ -254,14 +249,22 @@ QHash<QString, CalendarPunchStore::Around> CalendarPunchStore::punchesAround(
         // a punch the clerk changed or hid has lost its mark; one still
         // marked but hidden is the clerk's too
         const bool generated = q.value(4).toInt() == 1 && q.value(5).toInt() == 0;
-        if (generated && Replaces(at, first, last, *r)) {
+        const Stamp stamp = StampOf(at);
+        if (generated && Replaces(stamp, first, last, c->days, ahead)) {
             mine.replaced << q.value(0).toLongLong();
             mine.replacedDays << PersonDay{empNo, day.isValid() ? day : at.date()};
         } else {
-            mine.standing << at;
+            mine.standing << stamp;
         }
     }
     return out;
+}
+
+int CalendarPunchStore::readMinSpace()
+{
+    // the day computation's default where the rules leave it open
+    const QVariant v = m_db.scalar(QStringLiteral("select minspace from AttRules order by issue desc limit 1"));
+    return v.isValid() && !v.isNull() ? std::max(0, v.toInt()) : 3;
 }
 
 void CalendarPunchStore::deleteGenerated(const QList<qint64> &issues)
@@ -298,7 +301,7 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
     if (out.first > out.last)
         throw PunchRefused(kOutOfTerm);
 
-    RunState state{request, out, m_punches.readAhead(), storedNow(), Draws(seed), {}, {}};
+    RunState state{request, out, m_punches.readAhead(), readMinSpace(), storedNow(), Draws(seed), {}, {}};
     const QString log = LogTableName(QDateTime::currentMSecsSinceEpoch());
     GenerationLog::Create(m_db, log);
     struct DropLog {
@@ -356,44 +359,35 @@ CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList 
 {
     Outcome &out = state.out;
     ChunkOutcome done;
-    QHash<QString, Reach> reach;
-    for (const QString &empNo : persons) {
-        const PersonCalendar &c = calendars[empNo];
-        Reach &r = reach[empNo];
-        r.minutes = state.ahead;
-        for (const CalendarTime &t : c.runTimes)
-            r.runSlots << t.at;
-        for (const CalendarTime &t : c.neighbourTimes)
-            r.neighbourSlots << t.at;
-    }
-    const QHash<QString, Around> around = punchesAround(persons, out.first, out.last, reach);
+    const QHash<QString, Around> around = punchesAround(persons, out.first, out.last, calendars, state.ahead);
 
     QList<PersonDayPlan> plans;
     QList<qint64> replaced;
     QList<PersonDay> touched;
     for (const QString &empNo : persons) {
-        const PersonCalendar &c = calendars[empNo];
-        const Around &a = around[empNo];
-        QList<PersonDayPlan> mine;
-        for (const DayPlan &d : c.days) {
-            PersonDayPlan p{empNo, d.day, d.calendar, PlanDay(d.calendar, state.ahead, state.draws)};
-            if (!p.punches.isEmpty())
-                mine << p;
-        }
+        // the plans point into the chunk's calendars: the hash's own rows
+        const auto mine = calendars.constFind(empNo);
+        if (mine == calendars.constEnd())
+            continue;
+        const PersonCalendar &c = *mine;
+        const Around a = around.value(empNo);
         // what an earlier run generated goes; a time whose punch the day
         // would read from another punch gets none
-        const QList<QDateTime> answered = AnsweredTimes(a.standing, c.runTimes, c.neighbourTimes);
-        if (!answered.isEmpty()) {
-            for (PersonDayPlan &p : mine)
+        const QList<AnsweredTime> answered = AnsweredTimes(a.standing, c.days, out.first, out.last);
+        for (int i = 0; i < c.days.size(); ++i) {
+            const CalendarDay &d = c.days[i];
+            if (d.day < out.first || d.day > out.last)
+                continue;
+            PersonDayPlan p{empNo, &d, PlanDay(d, state.ahead, state.draws)};
+            if (!answered.isEmpty())
                 p.punches.removeIf([&](const PlannedPunch &punch) {
-                    const std::optional<QDateTime> &time = p.calendar[punch.slot];
-                    return time && answered.contains(*time);
+                    return answered.contains(AnsweredTime{i, punch.slot});
                 });
-            mine.removeIf([](const PersonDayPlan &p) { return p.punches.isEmpty(); });
+            if (!p.punches.isEmpty())
+                plans << p;
         }
         replaced << a.replaced;
         touched << a.replacedDays;
-        plans << mine;
     }
     deleteGenerated(replaced);
     done.replaced = int(replaced.size());
@@ -405,7 +399,7 @@ CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList 
         GenerationLog::Row r;
         r.issue = before + int(rows.size()) + 1;
         r.empNo = p.empNo;
-        r.day = p.day;
+        r.day = p.day->day;
         for (const PlannedPunch &punch : p.punches)
             r.have[punch.slot] = true;
         rows << r;
@@ -429,11 +423,18 @@ CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList 
     for (const GenerationLog::Row &row : rows) {
         PersonDayPlan &p = plans[row.issue - before - 1];
         if (row.late)
-            MakeLate(p.punches, p.calendar, state.draws.choice(ChoiceCount(row.have[0], row.have[2], row.have[4])),
+            MakeLate(p.punches, *p.day, state.draws.choice(ChoiceCount(row.have[0], row.have[2], row.have[4])),
                      state.ahead, state.draws);
         if (row.early)
-            MakeEarly(p.punches, p.calendar, state.draws.choice(ChoiceCount(row.have[1], row.have[3], row.have[5])),
+            MakeEarly(p.punches, *p.day, state.draws.choice(ChoiceCount(row.have[1], row.have[3], row.have[5])),
                       state.ahead, state.draws);
+    }
+    // the day keeps each punch: none within the minimum interval of another
+    for (PersonDayPlan &p : plans) {
+        QList<int> standing;
+        for (const Stamp &at : around[p.empNo].standing)
+            standing << p.day->minuteOf(at);
+        KeepApart(p.punches, *p.day, standing, state.minSpace);
     }
     GenerationLog::Write(m_db, log, rows);
 
@@ -444,11 +445,12 @@ CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList 
         if (person == people.constEnd())
             throw DbError(QStringLiteral("人员不存在: ") + p.empNo);
         for (const PlannedPunch &punch : p.punches) {
+            const QDateTime at = punch.at(p.day->day);
             PunchRows::SignCardRow row;
             row.empNo = p.empNo;
-            row.day = punch.at.date();
-            row.time = punch.at.toString(QStringLiteral("HH:mm"));
-            row.at = punch.at;
+            row.day = at.date();
+            row.time = at.toString(QStringLiteral("HH:mm"));
+            row.at = at;
             row.inceptTime = state.now;
             row.calqk = QStringLiteral("否");
             row.generated = true;

@@ -16,7 +16,9 @@
 // keeps it. A calendar time whose punch the day computation would read from
 // a punch of the person (terminal or typed, visible or hidden), by the
 // valid punch windows of the time's shift (CalendarPunches::AnsweredTimes),
-// gets no generated punch beside it.
+// gets no generated punch beside it. Every generated punch lies where the
+// day computation reads it as its time's (CalendarPunches::PlanDay,
+// KeepApart).
 
 #include "attendance_records/calendarpunches.h"
 #include "attendance_records/punchstore.h"
@@ -101,21 +103,13 @@ public:
 private:
     struct PersonDayPlan {
         QString empNo;
-        QDate day;
-        CalendarPunches::DaySlots calendar;
+        const CalendarPunches::CalendarDay *day = nullptr;  // in the chunk's calendars
         QList<CalendarPunches::PlannedPunch> punches;
     };
-    struct DayPlan {
-        QDate day;
-        CalendarPunches::DaySlots calendar;
-    };
-    // A person's calendar around the run: the run's days with their times,
-    // and the calendar times of the run's days and of the day before and
-    // the day after.
+    // A person's calendar around the run: the days first-1 .. last+1 in
+    // order, each cut against its neighbours.
     struct PersonCalendar {
-        QList<DayPlan> days;
-        QList<CalendarPunches::CalendarTime> runTimes;
-        QList<CalendarPunches::CalendarTime> neighbourTimes;
+        QList<CalendarPunches::CalendarDay> days;
     };
     QHash<QString, PersonCalendar> calendarsOf(const QStringList &persons, const QDate &first, const QDate &last);
     // A person's punches around the days first..last: the ones an earlier
@@ -124,10 +118,12 @@ private:
     struct Around {
         QList<qint64> replaced;
         QList<PersonDay> replacedDays;
-        QList<QDateTime> standing;
+        QList<CalendarPunches::Stamp> standing;
     };
     QHash<QString, Around> punchesAround(const QStringList &persons, const QDate &first, const QDate &last,
-                                         const QHash<QString, CalendarPunches::Reach> &reach);
+                                         const QHash<QString, PersonCalendar> &calendars, int ahead);
+    // The minimum interval between two punches the day keeps (minspace).
+    int readMinSpace();
     void deleteGenerated(const QList<qint64> &issues);
 
     // What goes on from chunk to chunk.
@@ -135,6 +131,7 @@ private:
         const Request &request;
         Outcome &out;
         int ahead = 0;
+        int minSpace = 0;
         QDateTime now;
         CalendarPunches::Draws draws;
         int lateDrawn = 0;

@@ -7,11 +7,6 @@ namespace Attendance {
 
 namespace {
 
-int floorHalf(int sum)
-{
-    return sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
-}
-
 bool hasShiftTimes(const ShiftPlan *plan)
 {
     return plan && !plan->special && plan->regularCount > 0;
@@ -19,25 +14,11 @@ bool hasShiftTimes(const ShiftPlan *plan)
 
 Span outerWindow(const ShiftPlan *plan, const ShiftPlan *previous, const ShiftPlan *next)
 {
-    const bool own = hasShiftTimes(plan);
-    Span w = own ? plan->window() : Span{0, kDayMinutes};
-    if (hasShiftTimes(previous)) {
-        const Span p = previous->window();
-        const int prevEnd = p.to - kDayMinutes;
-        if (prevEnd > w.from) {
-            w.from = own ? std::max(w.from, floorHalf(previous->lastEnd() - kDayMinutes + plan->firstStart()))
-                         : std::max(w.from, prevEnd);
-        }
-    }
-    if (hasShiftTimes(next)) {
-        const Span n = next->window();
-        const int nextStart = n.from + kDayMinutes;
-        if (nextStart < w.to) {
-            w.to = own ? std::min(w.to, floorHalf(plan->lastEnd() + next->firstStart() + kDayMinutes))
-                       : std::min(w.to, nextStart);
-        }
-    }
-    return w;
+    const PunchSlots::DayShift own = hasShiftTimes(plan) ? plan->dayShift() : PunchSlots::DayShift();
+    const PunchSlots::DayShift before = hasShiftTimes(previous) ? previous->dayShift() : PunchSlots::DayShift();
+    const PunchSlots::DayShift after = hasShiftTimes(next) ? next->dayShift() : PunchSlots::DayShift();
+    const PunchSlots::Range w = PunchSlots::OuterWindow(own, &before, &after);
+    return {w.from, w.to};
 }
 
 }  // namespace
@@ -119,24 +100,18 @@ SlotMatch MatchDay(const ShiftPlan *plan, const DayCoverage *coverage, int fallB
     // Slot windows: each go slot runs to the midpoint of its group, each dn
     // slot from there to its valid end; where a dn window and the next go
     // window overlap they meet halfway between the scheduled times.
+    PunchSlots::Group groups[3];
     for (int g = 0; g < m.groupCount; ++g) {
         const int a = m.groupFirst[g], b = m.groupLast[g];
-        const int go = 2 * a, dn = 2 * b + 1;
-        const int mid = floorHalf(goEff(a) + dnEff(b));
+        groups[g] = {plan->p[a].go, plan->p[b].dn, goEff(a), dnEff(b), plan->p[a].rgo, plan->p[b].rdn};
+    }
+    PunchSlots::Range windows[6];
+    PunchSlots::SlotWindows(groups, m.groupCount, windows);
+    for (int g = 0; g < m.groupCount; ++g) {
+        const int go = 2 * m.groupFirst[g], dn = 2 * m.groupLast[g] + 1;
         m.active[go] = m.active[dn] = true;
-        m.window[go] = {plan->p[a].rgo, mid};
-        m.window[dn] = {mid, plan->p[b].rdn + 1};
-        if (g > 0) {
-            const int prevLast = m.groupLast[g - 1];
-            const PeriodPlan &pp = plan->p[prevLast];
-            const PeriodPlan &np = plan->p[a];
-            if (np.rgo <= pp.rdn) {
-                const int cut = floorHalf(pp.dn + np.go);
-                Span &prevDn = m.window[2 * prevLast + 1];
-                prevDn.to = std::min(prevDn.to, cut);
-                m.window[go].from = std::max(m.window[go].from, cut);
-            }
-        }
+        m.window[go] = {windows[2 * g].from, windows[2 * g].to};
+        m.window[dn] = {windows[2 * g + 1].from, windows[2 * g + 1].to};
     }
     for (int s = 0; s < kSlotCount; ++s) {
         if (!m.active[s])

@@ -41,24 +41,29 @@ int MinutesOfHours(Hundredths hours)
     return int(scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100));
 }
 
+PunchSlots::DayShift ShiftPlan::dayShift() const
+{
+    if (special || regularCount == 0)
+        return {};
+    return PunchSlots::DayShiftOf(regularCount, p[0], p[2].used ? p[2] : p[lastRegular()]);
+}
+
 int ShiftPlan::firstStart() const
 {
-    return p[0].go;
+    return dayShift().firstStart;
 }
 
 int ShiftPlan::lastEnd() const
 {
-    if (p[2].used)
-        return p[2].openEnd ? p[2].go : p[2].dn;
-    return p[lastRegular()].dn;
+    return dayShift().lastEnd;
 }
 
 Span ShiftPlan::window() const
 {
     if (special || regularCount == 0)
         return {0, kDayMinutes};
-    const PeriodPlan &last = p[2].used ? p[2] : p[lastRegular()];
-    return {p[0].rgo, last.rdn + 1};
+    const PunchSlots::Range w = dayShift().window;
+    return {w.from, w.to};
 }
 
 Span ShiftPlan::half(int which) const
@@ -83,62 +88,26 @@ ShiftPlan PlanShift(const ShiftDef &def)
         plan.special = true;
         return plan;
     }
-    // Period 2 only for a two-period shift, period 3 only with overtime: the
-    // texts of a period not in use do not move the others along the day.
-    bool use[3] = {true, def.twoPeriods, def.haveOt};
-    int previous = 0;
-    bool havePrevious = false;
-    auto along = [&](const QString &text) -> std::optional<int> {
-        std::optional<int> m = ShiftDayMinutes(text);
-        if (!m)
-            return std::nullopt;
-        while (havePrevious && *m < previous)
-            *m += kDayMinutes;
-        previous = *m;
-        havePrevious = true;
-        return m;
-    };
+    PunchSlots::ShiftTexts texts;
     for (int k = 0; k < 3; ++k) {
-        if (!use[k])
-            continue;
-        const std::optional<int> go = along(def.go[k]);
-        const std::optional<int> dn = along(def.dn[k]);
+        texts.go[k] = def.go[k];
+        texts.dn[k] = def.dn[k];
+        texts.rgo[k] = def.rgo[k];
+        texts.rdn[k] = def.rdn[k];
+    }
+    texts.twoPeriods = def.twoPeriods;
+    texts.haveOt = def.haveOt;
+    const PunchSlots::Periods read = PunchSlots::ReadPeriods(texts);
+    plan.autoOvertime = read.autoOvertime;
+    plan.regularCount = read.regularCount;
+    for (int k = 0; k < 3; ++k) {
         PeriodPlan &p = plan.p[k];
-        if (k < 2) {
-            if (!go || !dn)
-                continue;
-            p.used = true;
-            p.go = *go;
-            p.dn = *dn;
-        } else {
-            if (!go) {
-                plan.autoOvertime = !dn && plan.p[0].used;
-                continue;
-            }
-            p.used = true;
-            p.go = *go;
-            p.openEnd = !dn;
-            // An open end: the window is read from the start.
-            p.dn = dn ? *dn : *go;
-        }
-        p.rgo = PunchWindowFrom(def.rgo[k], p.go);
-        p.rdn = PunchWindowUntil(def.rdn[k], p.dn);
-        if (k < 2) {
+        static_cast<PunchSlots::Period &>(p) = read.p[k];
+        if (k < 2 && p.used) {
             p.brk = placeBreak(p, def.breakMinutes[k], def.breakEnd[k]);
             p.cap = def.periodHours[k] > 0 ? MinutesOfHours(def.periodHours[k])
                                            : p.span().length() - p.brk.length();
         }
-    }
-    if (!plan.p[0].used) {
-        plan.p[1] = plan.p[2] = PeriodPlan();
-        plan.autoOvertime = false;
-        return plan;
-    }
-    plan.regularCount = plan.p[1].used ? 2 : 1;
-    if (plan.autoOvertime) {
-        // The last regular end punch may come as late as period 3's window.
-        PeriodPlan &last = plan.p[plan.lastRegular()];
-        last.rdn = std::max(last.rdn, PunchWindowUntil(def.rdn[2], last.dn));
     }
     return plan;
 }

@@ -7,14 +7,13 @@
 
 #include "attendance_results/daycompute.h"
 #include "attendance_results/dayspans.h"
+#include "kernel/punchslots.h"
 
 namespace Attendance {
 
-struct PeriodPlan {
-    bool used = false;
-    int go = 0, dn = 0;     // scheduled
-    bool openEnd = false;   // period 3 without an end time
-    int rgo = 0, rdn = 0;   // valid punch window, rdn included
+// The times and windows as the shared reading gives them (used, go, dn,
+// openEnd, rgo, rdn), with what the figures need besides.
+struct PeriodPlan : PunchSlots::Period {
     Span brk;               // the break inside the period, empty when none
     int cap = 0;            // regular capacity in minutes (regular periods)
     Span span() const { return {go, dn}; }
@@ -33,6 +32,8 @@ struct ShiftPlan {
     int lastEnd() const;
     // [first window start, last window end): the punches the shift can use.
     Span window() const;
+    // What the neighbouring days' cuts read of the shift.
+    PunchSlots::DayShift dayShift() const;
     // "上午" and "下午": the periods of a two-period shift, the halves of a
     // one-period one.
     Span half(int which) const;

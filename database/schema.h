@@ -18,6 +18,10 @@
 // raises the upgrade still finds what changed, through Schema::fingerprint().
 inline constexpr int kSchemaVersion = 2;
 
+// The width of a 工号 as the person file holds it; every column holding one
+// (scratch tables of a run too) takes it.
+inline constexpr int kEmpNoWidth = 20;
+
 enum class ColType {
     Int,       // INTEGER
     BigInt,    // BIGINT

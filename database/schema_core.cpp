@@ -484,7 +484,7 @@ TableDef person()
 
     // identity and state
     c << Col::identity(u"issue"_s)
-      << Col::notNull(Col::text(u"emp_no"_s, 20))
+      << Col::notNull(Col::text(u"emp_no"_s, kEmpNoWidth))
       << Col::text(u"emp_name"_s, 20)
       << Col::notNull(Col::bit(u"cz"_s, 0))
       << Col::date(u"cz_date"_s)

@@ -8,6 +8,8 @@
 #include "database/rowread.h"
 #include "database/rowset.h"
 #include "scheduling/shiftstore.h"
+#include "kernel/clocktime.h"
+#include "kernel/punchslots.h"
 
 #include <QSqlQuery>
 
@@ -376,21 +378,15 @@ public:
             const std::optional<ShiftRecord> &shift = find(code.trimmed());
             if (!shift)
                 continue;
-            for (int k = 0; k < 2; ++k) {
-                if (!shift->starts[k].isEmpty() || !shift->ends[k].isEmpty())
-                    regular << period(*shift, k);
-            }
+            // the times as the day computation reads them: along the shift
+            // ("20:00-04:00" ends on the next day), the periods in use only,
+            // automatic overtime carrying the last end's window
+            const PunchSlots::Periods read = PunchSlots::ReadPeriods(textsOf(*shift));
+            for (int k = 0; k < read.regularCount; ++k)
+                regular << period(read.p[k]);
             if (shift->haveOvertime) {
                 out.haveOvertime = true;
-                overtime = period(*shift, 2);
-                // automatic overtime: the last end punch may come as late as
-                // the overtime's window
-                if (shift->starts[2].isEmpty() && shift->ends[2].isEmpty() && !regular.isEmpty()
-                    && regular.back().dnWindow) {
-                    const int end = *ShiftDayMinutes(regular.back().dn);
-                    regular.back().dnWindow =
-                        std::max(*regular.back().dnWindow, PunchWindowUntil(shift->punchUntil[2], end));
-                }
+                overtime = read.p[2].used ? period(read.p[2]) : Period();
             }
         }
         for (int i = 0; i < 2 && i < regular.size(); ++i) {
@@ -413,19 +409,23 @@ private:
         QString go, dn;
         std::optional<int> goWindow, dnWindow;
     };
-    static Period period(const ShiftRecord &shift, int k)
+    static PunchSlots::ShiftTexts textsOf(const ShiftRecord &shift)
     {
-        Period p;
-        p.go = shift.starts[k];
-        p.dn = shift.ends[k];
-        if (const std::optional<int> go = ShiftDayMinutes(p.go))
-            p.goWindow = PunchWindowFrom(shift.punchFrom[k], *go);
-        if (const std::optional<int> dn = ShiftDayMinutes(p.dn))
-            p.dnWindow = PunchWindowUntil(shift.punchUntil[k], *dn);
-        else if (k == 2 && p.goWindow)
-            // an open end: the overtime's punches are read up to its window
-            p.dnWindow = PunchWindowUntil(shift.punchUntil[k], *ShiftDayMinutes(p.go));
-        return p;
+        PunchSlots::ShiftTexts t;
+        for (int k = 0; k < 3; ++k) {
+            t.go[k] = shift.starts[k];
+            t.dn[k] = shift.ends[k];
+            t.rgo[k] = shift.punchFrom[k];
+            t.rdn[k] = shift.punchUntil[k];
+        }
+        t.twoPeriods = shift.twoPeriods;
+        t.haveOt = shift.haveOvertime;
+        return t;
+    }
+    static Period period(const PunchSlots::Period &p)
+    {
+        // an open end has no time; its window is read from the start
+        return Period{ShiftDayClock(p.go), p.openEnd ? QString() : ShiftDayClock(p.dn), p.rgo, p.rdn};
     }
     const std::optional<ShiftRecord> &find(const QString &code)
     {

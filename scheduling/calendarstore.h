@@ -44,8 +44,10 @@ QString SpanOutsideYear(int year);
 }  // namespace CalendarText
 
 // The planned times of a person-day: go1, dn1, go2, dn2, go3, dn3 as the
-// shifts hold them ("HH:MM", "T" in front for the next day), "" where none;
-// the last two only when the day has overtime.
+// day computation reads the shifts' times, along the shift ("HH:MM", "T" in
+// front for the next day, so an end "04:00" after "20:00" is "T04:00"), ""
+// where none; the periods the shift uses only (period 2 of a two-period
+// shift); the last two only when the day has overtime.
 // Each time comes with the edge of its valid punch window as its shift
 // places it (kernel/clocktime.h: PunchWindowFrom, PunchWindowUntil), in
 // minutes of the day: where a start punch counts from, where an end punch

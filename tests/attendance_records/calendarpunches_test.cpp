@@ -95,6 +95,11 @@ TEST(CalendarPunchSlots, NextDayTimesAndOvertimeOnlyOnOvertimeDays)
     EXPECT_FALSE(night[3]);
     EXPECT_EQ(night[4], At(16, "04:30"));
     EXPECT_EQ(night[5], At(16, "06:30"));
+    // written without "T", the times still read along the shift
+    const DaySlots bare = SlotsOfDay(day, Times({"20:00", "04:00", "", "", "04:30", "06:30"}), true);
+    EXPECT_EQ(bare[1], At(16, "04:00"));
+    EXPECT_EQ(bare[4], At(16, "04:30"));
+    EXPECT_EQ(bare[5], At(16, "06:30"));
 
     // the third pair is left out of a day without overtime; a text that is
     // no clock time is no slot
@@ -118,26 +123,51 @@ TEST(CalendarPunchSlots, ChoiceCountFollowsTheGeneratedSlots)
         EXPECT_EQ(ChoiceCount(c.first, c.second, c.third), c.count) << c.first << c.second << c.third;
 }
 
+// A day of the calendar: its six times and, where the shift sets them, its
+// valid punch windows (for each time the window text of its side: from for
+// a start, until for an end; "" blank), placed as the shift places them.
+CalendarDay Day(int day, std::initializer_list<const char *> times, std::initializer_list<const char *> windows = {})
+{
+    const std::array<QString, kSlotCount> t = Times(times);
+    const std::array<QString, kSlotCount> w = Times(windows);
+    const QList<int> along = MinutesAlongShift(QStringList(t.begin(), t.end()));
+    WindowMinutes minutes;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (ShiftDayMinutes(t[slot]) && !w[slot].isEmpty())
+            minutes[slot] = slot % 2 == 0 ? PunchWindowFrom(w[slot], along[slot]) : PunchWindowUntil(w[slot], along[slot]);
+    }
+    // an open overtime end: its window is read from the start
+    if (!ShiftDayMinutes(t[5]) && ShiftDayMinutes(t[4]) && !w[5].isEmpty())
+        minutes[5] = PunchWindowUntil(w[5], along[4]);
+    return ReadCalendarDay(QDate(2026, 12, day), t, true, minutes);
+}
+
+QList<CalendarDay> Cut(QList<CalendarDay> days)
+{
+    CutNeighbours(days);
+    return days;
+}
+
 TEST(CalendarPunchSlots, OnDutyEarlierOffDutyLaterUnlessLateOrEarly)
 {
-    const DaySlots calendar =
-        SlotsOfDay(QDate(2026, 12, 14), Times({"08:00", "12:00", "13:00", "17:00", "18:00", "20:00"}), true);
+    const CalendarDay calendar = Day(14, {"08:00", "12:00", "13:00", "17:00", "18:00", "20:00"});
+    const QDate day(2026, 12, 14);
     Draws d(3);
     for (int round = 0; round < 50; ++round) {
-        QList<PlannedPunch> day = PlanDay(calendar, 5, d);
-        ASSERT_EQ(day.size(), kSlotCount);
-        for (const PlannedPunch &p : day) {
-            const qint64 off = calendar[p.slot]->secsTo(p.at) / 60;
+        QList<PlannedPunch> punches = PlanDay(calendar, 5, d);
+        ASSERT_EQ(punches.size(), kSlotCount);
+        for (const PlannedPunch &p : punches) {
+            const qint64 off = calendar.calendar[p.slot]->secsTo(p.at(day)) / 60;
             if (IsOnDutySlot(p.slot))
                 EXPECT_TRUE(off >= -5 && off <= -1) << p.slot << " " << off;
             else
                 EXPECT_TRUE(off >= 1 && off <= 5) << p.slot << " " << off;
         }
         // late at the second on-duty slot (go2), early at the third off-duty one (dn3)
-        MakeLate(day, calendar, 2, 5, d);
-        MakeEarly(day, calendar, 3, 5, d);
-        for (const PlannedPunch &p : day) {
-            const qint64 off = calendar[p.slot]->secsTo(p.at) / 60;
+        MakeLate(punches, calendar, 2, 5, d);
+        MakeEarly(punches, calendar, 3, 5, d);
+        for (const PlannedPunch &p : punches) {
+            const qint64 off = calendar.calendar[p.slot]->secsTo(p.at(day)) / 60;
             const bool later = p.slot == 2 || (!IsOnDutySlot(p.slot) && p.slot != 5);
             if (later)
                 EXPECT_TRUE(off >= 1 && off <= 5) << p.slot << " " << off;
@@ -146,24 +176,70 @@ TEST(CalendarPunchSlots, OnDutyEarlierOffDutyLaterUnlessLateOrEarly)
         }
     }
     // a slot the day does not have stays as it is
-    const DaySlots single = SlotsOfDay(QDate(2026, 12, 14), Times({"08:00", "17:00"}), false);
-    QList<PlannedPunch> day = PlanDay(single, 5, d);
-    const QList<PlannedPunch> before = day;
-    MakeLate(day, single, 3, 5, d);
-    MakeEarly(day, single, 2, 5, d);
-    ASSERT_EQ(day.size(), 2);
+    const CalendarDay single = Day(14, {"08:00", "17:00"});
+    QList<PlannedPunch> punches = PlanDay(single, 5, d);
+    const QList<PlannedPunch> before = punches;
+    MakeLate(punches, single, 3, 5, d);
+    MakeEarly(punches, single, 2, 5, d);
+    ASSERT_EQ(punches.size(), 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(day[i].at, before[i].at);
+        EXPECT_EQ(punches[i].minute, before[i].minute);
+}
+
+// Each punch lands where the day computation reads it as its time's, drawn
+// late or early or not, the minimum interval apart: an end whose window
+// closes at it is punched at it, a start whose stretch opens at it (an end
+// of the same moment before it) at it, and that end just before; a night
+// written without "T" ends on the next day. Minutes of the day.
+TEST(CalendarPunchSlots, EveryPunchStaysInItsTimesStretch)
+{
+    const struct {
+        const char *what;
+        CalendarDay day;
+    } cases[] = {
+        {"overtime from period 2's end", Day(15, {"08:00", "12:00", "13:00", "17:00", "17:00", "19:00"})},
+        {"an end window closing at the end", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"", "", "", "17:00"})},
+        {"a night without T", Day(15, {"20:00", "04:00"})},
+        {"two close times", Day(15, {"08:00", "12:00", "12:01", "17:00"})},
+    };
+    Draws d(11);
+    for (const auto &c : cases) {
+        for (int round = 0; round < 40; ++round) {
+            QList<PlannedPunch> punches = PlanDay(c.day, 5, d);
+            MakeLate(punches, c.day, d.choice(2), 5, d);
+            MakeEarly(punches, c.day, d.choice(2), 5, d);
+            KeepApart(punches, c.day, {}, 3);
+            int times = 0;
+            for (int s = 0; s < kSlotCount; ++s)
+                times += c.day.has(s) ? 1 : 0;
+            ASSERT_EQ(punches.size(), times) << c.what;
+            QList<int> minutes;
+            for (const PlannedPunch &p : punches) {
+                EXPECT_EQ(c.day.slotAt(p.minute), p.slot) << c.what << " slot " << p.slot << " at " << p.minute;
+                minutes << p.minute;
+            }
+            std::sort(minutes.begin(), minutes.end());
+            for (int i = 1; i < minutes.size(); ++i)
+                EXPECT_GE(minutes[i] - minutes[i - 1], 3) << c.what;
+        }
+    }
+    // without a draw to the other side: the end whose window closes at 17:00
+    // is punched at 17:00, period 2's end before the overtime's start
+    Draws plain(5);
+    EXPECT_EQ(PlanDay(cases[1].day, 5, plain).at(3).minute, 17 * 60);
+    QList<PlannedPunch> shared = PlanDay(cases[0].day, 5, plain);
+    KeepApart(shared, cases[0].day, {}, 3);
+    EXPECT_EQ(shared.at(4).minute, 17 * 60);
+    EXPECT_EQ(shared.at(3).minute, 17 * 60 - 3);
+    EXPECT_EQ(PlanDay(cases[2].day, 5, plain).at(1).minute / 60, 28);
 }
 
 TEST(CalendarPunchReplace, AnEarlierRunsPunchGoesWithTheDayItWasDrawnFor)
 {
-    // a run over the 15th and 16th; the 14th ended at 04:00 of the 15th, the
-    // 16th ends at 04:00 of the 17th, and the 17th starts at 08:00
-    Reach reach;
-    reach.minutes = 5;
-    reach.runSlots = {At(15, "20:00"), At(16, "04:00"), At(16, "20:00"), At(17, "04:00")};
-    reach.neighbourSlots = {At(14, "20:00"), At(15, "04:00"), At(17, "08:00"), At(17, "17:00")};
+    // a run over the 15th and 16th (the night 20:00-T04:00); the 14th is a
+    // night too, the 17th a day shift from 08:00
+    const QList<CalendarDay> days = Cut({Day(14, {"20:00", "T04:00"}), Day(15, {"20:00", "T04:00"}),
+                                         Day(16, {"20:00", "T04:00"}), Day(17, {"08:00", "17:00"})});
     const QDate first(2026, 12, 15), last(2026, 12, 16);
     const struct {
         QDateTime at;
@@ -173,38 +249,33 @@ TEST(CalendarPunchReplace, AnEarlierRunsPunchGoesWithTheDayItWasDrawnFor)
         {At(15, "04:03"), false, "the night of the day before, though dated first"},
         {At(15, "19:57"), true, "a run day's own start"},
         {At(17, "04:05"), true, "the next-day end of the last day"},
-        {At(17, "04:06"), false, "beyond reach and dated after last"},
         {At(17, "07:56"), false, "the start of the day after"},
-        {At(16, "11:00"), true, "near no slot (the calendar changed), dated inside"},
+        {At(15, "12:00"), true, "read by no time and near none (the calendar changed), dated inside"},
         {At(14, "19:58"), false, "the day before's own start"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Replaces(c.at, first, last, reach), c.replaced) << c.why;
+        EXPECT_EQ(Replaces(StampOf(c.at), first, last, days, 5), c.replaced) << c.why;
 
-    // a punch in reach of both a run slot and a neighbour's goes by its date
-    Reach both;
-    both.minutes = 5;
-    both.runSlots = {At(16, "08:00")};
-    both.neighbourSlots = {At(15, "20:00"), At(16, "08:00")};
-    EXPECT_TRUE(Replaces(At(16, "07:58"), QDate(2026, 12, 16), QDate(2026, 12, 16), both));
-    EXPECT_FALSE(Replaces(At(16, "07:58"), QDate(2026, 12, 17), QDate(2026, 12, 17), both));
+    // the night's end and the next day's start at one moment: the punch goes
+    // with the day that reads it, whatever its date
+    const QList<CalendarDay> meeting =
+        Cut({Day(15, {"20:00", "T08:00"}), Day(16, {"08:00", "12:00", "13:00", "17:00"})});
+    EXPECT_FALSE(Replaces(StampOf(At(16, "07:58")), QDate(2026, 12, 16), QDate(2026, 12, 16), meeting, 5));
+    EXPECT_TRUE(Replaces(StampOf(At(16, "07:58")), QDate(2026, 12, 15), QDate(2026, 12, 15), meeting, 5));
+    EXPECT_TRUE(Replaces(StampOf(At(16, "08:00")), QDate(2026, 12, 16), QDate(2026, 12, 16), meeting, 5));
 }
 
-// A day of the calendar: its six times and, where the shift sets them, its
-// valid punch windows (for each time the window text of its side: from for
-// a start, until for an end; "" blank), placed as the shift places them.
-QList<CalendarTime> Day(int day, std::initializer_list<const char *> times, std::initializer_list<const char *> windows = {})
+// The run's times a set of standing punches answer, as the moments of the
+// times.
+QList<QDateTime> Answered(const QList<QDateTime> &standing, const QList<CalendarDay> &days, int first, int last)
 {
-    const std::array<QString, kSlotCount> t = Times(times);
-    const std::array<QString, kSlotCount> w = Times(windows);
-    const DaySlots calendar = SlotsOfDay(QDate(2026, 12, day), t, true);
-    WindowMinutes minutes;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::optional<int> at = ShiftDayMinutes(t[slot]);
-        if (at && !w[slot].isEmpty())
-            minutes[slot] = slot % 2 == 0 ? PunchWindowFrom(w[slot], *at) : PunchWindowUntil(w[slot], *at);
-    }
-    return TimesOf(calendar, WindowsOfDay(QDate(2026, 12, day), minutes, calendar));
+    QList<QDateTime> out;
+    QList<Stamp> stamps;
+    for (const QDateTime &at : standing)
+        stamps << StampOf(at);
+    for (const AnsweredTime &t : AnsweredTimes(stamps, days, QDate(2026, 12, first), QDate(2026, 12, last)))
+        out << *days[t.day].calendar[t.slot];
+    return out;
 }
 
 // Which calendar times a standing punch answers: those whose punch the day
@@ -214,9 +285,8 @@ QList<CalendarTime> Day(int day, std::initializer_list<const char *> times, std:
 // the 16th after it.
 TEST(CalendarPunchReach, APunchAnswersTheTimeWhoseSlotWindowHoldsIt)
 {
-    const QList<CalendarTime> run = Day(15, {"08:00", "12:00", "13:00", "17:00"});
-    const QList<CalendarTime> neighbours =
-        Day(14, {"20:00", "T04:00"}) + Day(16, {"08:00", "12:00", "13:00", "17:00"});
+    const QList<CalendarDay> days = Cut({Day(14, {"20:00", "T04:00"}), Day(15, {"08:00", "12:00", "13:00", "17:00"}),
+                                         Day(16, {"08:00", "12:00", "13:00", "17:00"})});
     const struct {
         QDateTime punch;
         const char *answered;  // the run's time, "" for none
@@ -236,25 +306,57 @@ TEST(CalendarPunchReach, APunchAnswersTheTimeWhoseSlotWindowHoldsIt)
         {At(16, "07:58"), "", "the next day's start"},
     };
     for (const auto &c : cases) {
-        const QList<QDateTime> got = AnsweredTimes({c.punch}, run, neighbours);
         const QList<QDateTime> want = *c.answered ? QList<QDateTime>{At(15, c.answered)} : QList<QDateTime>{};
-        EXPECT_EQ(got, want) << c.why;
+        EXPECT_EQ(Answered({c.punch}, days, 15, 15), want) << c.why;
     }
 
     // one time answered by several punches is listed once
-    EXPECT_EQ(AnsweredTimes({At(15, "07:50"), At(15, "08:20"), At(15, "16:40")}, run, neighbours),
+    EXPECT_EQ(Answered({At(15, "07:50"), At(15, "08:20"), At(15, "16:40")}, days, 15, 15),
               (QList<QDateTime>{At(15, "08:00"), At(15, "17:00")}));
 
     // a lone day: four hours after the end and two before the start, and
     // the night's long period splits at its middle
-    const QList<CalendarTime> night = Day(15, {"20:00", "T04:00"});
-    EXPECT_EQ(AnsweredTimes({At(16, "00:00")}, night, {}), QList<QDateTime>{At(16, "04:00")});
-    EXPECT_EQ(AnsweredTimes({At(15, "23:59")}, night, {}), QList<QDateTime>{At(15, "20:00")});
-    EXPECT_EQ(AnsweredTimes({At(16, "08:00")}, night, {}), QList<QDateTime>{At(16, "04:00")});
-    EXPECT_TRUE(AnsweredTimes({At(15, "17:59")}, night, {}).isEmpty());
-    EXPECT_EQ(AnsweredTimes({At(15, "06:00")}, run, {}), QList<QDateTime>{At(15, "08:00")});
-    EXPECT_TRUE(AnsweredTimes({At(15, "05:59")}, run, {}).isEmpty());
-    EXPECT_TRUE(AnsweredTimes({At(15, "08:00")}, {}, neighbours).isEmpty());
+    const QList<CalendarDay> night = Cut({Day(15, {"20:00", "T04:00"})});
+    EXPECT_EQ(Answered({At(16, "00:00")}, night, 15, 15), QList<QDateTime>{At(16, "04:00")});
+    EXPECT_EQ(Answered({At(15, "23:59")}, night, 15, 15), QList<QDateTime>{At(15, "20:00")});
+    EXPECT_EQ(Answered({At(16, "08:00")}, night, 15, 15), QList<QDateTime>{At(16, "04:00")});
+    EXPECT_TRUE(Answered({At(15, "17:59")}, night, 15, 15).isEmpty());
+    EXPECT_TRUE(Answered({At(15, "08:00")}, days, 14, 14).isEmpty());
+}
+
+// Two times of one moment are two times: a punch answers the one whose
+// stretch holds it, and the other still wants its own. Period 2's end and
+// the overtime's start at 17:00; a night's end and the next day's start at
+// 08:00.
+TEST(CalendarPunchReach, TwoTimesOfOneMomentAreAnsweredApart)
+{
+    const QDate d15(2026, 12, 15), d16(2026, 12, 16);
+    const QList<CalendarDay> shared = Cut({Day(15, {"08:00", "12:00", "13:00", "17:00", "17:00", "19:00"})});
+    EXPECT_EQ(AnsweredTimes({StampOf(At(15, "17:40"))}, shared, d15, d15), (QList<AnsweredTime>{{0, 4}}));
+    EXPECT_EQ(AnsweredTimes({StampOf(At(15, "16:50"))}, shared, d15, d15), (QList<AnsweredTime>{{0, 3}}));
+
+    const QList<CalendarDay> meeting =
+        Cut({Day(15, {"20:00", "T08:00"}), Day(16, {"08:00", "12:00", "13:00", "17:00"})});
+    EXPECT_EQ(AnsweredTimes({StampOf(At(16, "07:50"))}, meeting, d15, d16), (QList<AnsweredTime>{{0, 1}}));
+    EXPECT_TRUE(AnsweredTimes({StampOf(At(16, "07:50"))}, meeting, d16, d16).isEmpty());
+}
+
+// The neighbouring days are cut where the day computation cuts them: an
+// open-ended overtime from 20:20 (window to T02:20) before a day from 13:05
+// (window from 01:50) parts at 04:42 of the 16th, halfway between the
+// overtime's start and the day's; a punch at 03:42 is neither day's time.
+TEST(CalendarPunchReach, NeighbouringDaysAreCutWhereTheDayComputationCutsThem)
+{
+    const QList<CalendarDay> days = Cut({Day(15, {"08:00", "12:00", "13:00", "17:00", "20:20", ""},
+                                             {"", "", "", "", "", "T02:20"}),
+                                         Day(16, {"13:05", "17:00"}, {"01:50", ""})});
+    EXPECT_EQ(days[1].outer.from, 4 * 60 + 42);
+    EXPECT_EQ(days[0].outer.to, 24 * 60 + 2 * 60 + 21);  // its own window ends before the cut
+    EXPECT_TRUE(Answered({At(16, "03:42")}, days, 15, 16).isEmpty());
+    EXPECT_EQ(Answered({At(16, "04:42")}, days, 15, 16), QList<QDateTime>{At(16, "13:05")});
+    EXPECT_EQ(Answered({At(15, "20:30")}, days, 15, 16), QList<QDateTime>{At(15, "20:20")});
+    // the open end's punch: a time the calendar does not give
+    EXPECT_TRUE(Answered({At(16, "02:00")}, days, 15, 16).isEmpty());
 }
 
 // The shift's own windows decide, not fixed hours: a punch outside them
@@ -263,7 +365,7 @@ TEST(CalendarPunchReach, TheShiftsOwnWindowsDecide)
 {
     const struct {
         const char *shift;
-        QList<CalendarTime> day;
+        CalendarDay day;
         QDateTime punch;
         const char *answered;  // "" for none; "T" in front: the 16th
     } cases[] = {
@@ -290,7 +392,7 @@ TEST(CalendarPunchReach, TheShiftsOwnWindowsDecide)
             want << At(16, c.answered + 1);
         else if (*c.answered)
             want << At(15, c.answered);
-        EXPECT_EQ(AnsweredTimes({c.punch}, c.day, {}), want) << c.shift << " " << c.punch.toString().toStdString();
+        EXPECT_EQ(Answered({c.punch}, Cut({c.day}), 15, 15), want) << c.shift << " " << c.punch.toString().toStdString();
     }
 }
 

@@ -413,17 +413,21 @@ TEST_F(CalendarTimesTest, DaysOfARangeWithTheirPunchWindows)
     s.writeCell(k2024, 3, 1, QStringLiteral("B02"));
     s.writeCell(k2024, 3, 3, QStringLiteral("C03"));
     s.writeCell(k2024, 3, 4, QStringLiteral("D04"));
+    // a night written without "T": read along the shift, its end is the
+    // next day's, and so is its window
+    addShift(QStringLiteral("E05"), QStringLiteral("夜班二"), {"20:00", "04:00"}, false);
+    s.writeCell(k2024, 3, 5, QStringLiteral("E05"));
 
     ProcCommand cmd(db());
     cmd.setCommandText(QStringLiteral("EXEC At_GetCalendarTimesOfDays :filename,:emp_nos,:date_from,:date_to"));
     // 002 has no calendar, 999 is nobody: days without times
     cmd.setParameters({AccountCode, QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("999")},
-                       QDate(2024, 2, 28), QDate(2024, 3, 4)});
+                       QDate(2024, 2, 28), QDate(2024, 3, 5)});
     const RowSet rows = cmd.openDataSet();
-    ASSERT_EQ(rows.rowCount(), 18);
-    for (int r = 6; r < 18; ++r)
+    ASSERT_EQ(rows.rowCount(), 21);
+    for (int r = 7; r < 21; ++r)
         EXPECT_EQ(rows.value(r, QStringLiteral("att_time1")).toString(), QString()) << r;
-    EXPECT_EQ(rows.value(17, QStringLiteral("emp_no")).toString(), QStringLiteral("999"));
+    EXPECT_EQ(rows.value(20, QStringLiteral("emp_no")).toString(), QStringLiteral("999"));
     auto line = [&](int r) {
         QStringList out{rows.value(r, QStringLiteral("att_date")).toDate().toString(QStringLiteral("MM-dd"))};
         for (int i = 1; i <= 6; ++i) {
@@ -442,6 +446,7 @@ TEST_F(CalendarTimesTest, DaysOfARangeWithTheirPunchWindows)
     EXPECT_EQ(line(3), QStringLiteral("03-02"));
     EXPECT_EQ(line(4), QStringLiteral("03-03 08:00@360 17:00@1260"));
     EXPECT_EQ(line(5), QStringLiteral("03-04 08:00@0 17:00@1320 ot"));
+    EXPECT_EQ(line(6), QStringLiteral("03-05 20:00@0 T04:00@1920"));
 }
 
 }  // namespace
