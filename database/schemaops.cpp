@@ -38,8 +38,15 @@ QString fillStatement(const QString &actualName, const ColumnDef &c)
 {
     if (c.filledBy.isEmpty())
         return {};
+    // %1 in the expression: the table's account suffix, for a per-account
+    // table whose value comes from another table of the same account
+    QString expression = c.filledBy;
+    if (expression.contains(QLatin1String("%1"))) {
+        const TableDef *t = Schema::findByActualName(actualName);
+        expression = expression.arg(t ? actualName.mid(t->base.size()) : QString());
+    }
     return QStringLiteral("update %1 set %2=%3")
-        .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()), c.filledBy);
+        .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()), expression);
 }
 
 void analyzeIfNeverAnalyzed(Database &db, const QString &actualName, const QStringList &columns)
