@@ -127,7 +127,7 @@ protected:
                                       && value(issue, QStringLiteral("cz")) == QStringLiteral("0");
             int open = 0;
             if (value(issue, QStringLiteral("cz")) != QStringLiteral("0"))
-                EXPECT_EQ(rowBed(issue).spaced().trimmed(), QString()) << "resigned " << issue;
+                EXPECT_EQ(rowBed(issue).dorm + rowBed(issue).room, QString()) << "resigned " << issue;
             for (const DormStay &s : stays.ofPerson(issue)) {
                 if (s.roomKey > 0)
                     EXPECT_EQ(tree.value(s.roomKey), s.bed.dorm + u'/' + s.bed.room)

@@ -167,6 +167,7 @@ TEST_F(SdfChargesTest, ApprovalWhileAnotherConnectionHoldsAPersonChangesNothing)
 TEST_F(SdfChargesTest, AnApprovedChargeIsNotCalculatedAgain)
 {
     // whole-month residents of A栋 101 (checked in before the month)
+    buildTree();
     const qint64 frozen = charged(QStringLiteral("E001"), {{"checkin", "是"}, {"room_no", "101"}});
     const qint64 open = charged(QStringLiteral("E002"), {{"checkin", "是"}, {"room_no", "101"}});
     // the room's charges 15.00, 5.00 and 2.40 for two residents

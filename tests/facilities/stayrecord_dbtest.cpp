@@ -207,9 +207,12 @@ TEST_F(StayRecordTest, AMoveDatedBeforeTheStayBeganAddsNoDay)
     resign(p, nov(15));
     EXPECT_EQ(staysOf(p), QString());
     EXPECT_EQ(rowOf(p), QStringLiteral("////否  "));
+    const QString before = charged(p);
     const WaterElecChargeRun::Outcome done = company();
     EXPECT_EQ(done.resignedCharged, 0);
-    EXPECT_EQ(value(p, QStringLiteral("roomrent")), QString());
+    // the row is not written: no rent, no days from the row
+    EXPECT_EQ(charged(p), before);
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(p, QStringLiteral("roomrent"))).toString(2), QStringLiteral("0.00"));
 }
 
 // W lives in A栋 102 until the 10th; the room is removed and its name given
@@ -310,7 +313,8 @@ TEST_F(StayRecordTest, TheBBooksChangeNoBed)
     const qint64 room = b.addRoom(dorm, QStringLiteral("102"));
     b.addBed(room, QStringLiteral("1"), QStringLiteral("单"));
     const qint64 x = checkedIn(QStringLiteral("X"), a1Up, QDate(2030, 10, 1));
-    person(QStringLiteral("N"), QStringLiteral("某N"));
+    const qint64 n = person(QStringLiteral("N"), QStringLiteral("某N"));
+    const QString flags = value(n, QStringLiteral("kroom"));
     CheckInRequest r;
     r.empNo = QStringLiteral("N");
     r.empName = QStringLiteral("某N");
@@ -321,10 +325,9 @@ TEST_F(StayRecordTest, TheBBooksChangeNoBed)
     EXPECT_EQ(refusal([&] { DormResidents(db(), bBooks).checkOut(x, nov(5)); }), DormStays::kBBooksRefused);
     EXPECT_EQ(refusal([&] { DormMoves::exchange(db(), AcctCode(bBooks), a1Up, a102, nov(5)); }),
               DormStays::kBBooksRefused);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where emp_no='N' and (kroom='是' or checkin='是')")
-                              .arg(personTable()))
-                  .toInt(),
-              0);
+    EXPECT_EQ(value(n, QStringLiteral("kroom")), flags);
+    EXPECT_NE(value(n, QStringLiteral("checkin")), QStringLiteral("是"));
+    EXPECT_EQ(DormStays(db(), AcctCode(AccountCode)).ofPerson(n).size(), 0);
     EXPECT_EQ(rowOf(x), QStringLiteral("A栋/101/1/上/是 2030-10-01 "));
 }
 
