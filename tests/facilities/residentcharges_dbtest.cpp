@@ -243,6 +243,8 @@ TEST_F(ResidentChargesWindowTest, CalculationRefusesAPersonLivingOutside)
 
 TEST_F(ResidentChargesWindowTest, CalculationOfTheRowsChosenInTheWindow)
 {
+    // the residents' room is one of the tree's: its meter row is theirs
+    buildTree();
     const qint64 first = charged(QStringLiteral("E001"), a1Up);
     const qint64 second = charged(QStringLiteral("E002"), a1Down);
     // the room's charges 15.00, 5.00 and 2.40 for two residents
