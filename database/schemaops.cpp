@@ -49,6 +49,17 @@ QString fillStatement(const QString &actualName, const ColumnDef &c)
         .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()), expression);
 }
 
+QString deriveStatement(const TableDef &t, const QString &actualName, const QString &tableSuffix)
+{
+    if (t.deriveSelect.isEmpty())
+        return {};
+    QStringList columns;
+    for (const QString &c : t.deriveColumns)
+        columns << Dialect::quoteIdent(c.toLower());
+    return QStringLiteral("insert into %1 (%2) ").arg(Dialect::checkedIdentifier(actualName), columns.join(u','))
+           + t.deriveSelect.arg(Dialect::checkedIdentifier(actualName), tableSuffix);
+}
+
 void analyzeIfNeverAnalyzed(Database &db, const QString &actualName, const QStringList &columns)
 {
     if (db.kind() != DbKind::PostgreSQL)
