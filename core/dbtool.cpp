@@ -246,6 +246,27 @@ void copyUserTables(Database &source, Database &target, const Progress &progress
     }
 }
 
+// The rows an older source kept only in other tables (the residents' stays
+// by their person rows), written down for what the copy did not bring, as
+// the upgrade does: the charges read the stays alone.
+void writeDownDerived(Database &target, Report &report)
+{
+    for (const QString &code : report.accounts)
+        for (const TableDef &t : Schema::accountTables()) {
+            if (t.deriveSelect.isEmpty())
+                continue;
+            for (const QString &name : t.namesInBothBooks(code)) {
+                try {
+                    Transaction tx(target);
+                    target.exec(SchemaOps::deriveStatement(t, name, AcctCode(code).tableSuffix()));
+                    tx.commit();
+                } catch (const DbError &e) {
+                    report.failed << TableResult{name, e.reason()};
+                }
+            }
+        }
+}
+
 Report upgrade(const ConnectionSettings &server, const QString &source, const QString &target,
                const Progress &progress)
 {
@@ -257,6 +278,7 @@ Report upgrade(const ConnectionSettings &server, const QString &source, const QS
     to.open(withDatabase(server, target), true);
     createAccounts(to, source.trimmed(), readAccounts(from), progress, report);
     copyUserTables(from, to, progress, report);
+    writeDownDerived(to, report);
     return report;
 }
 

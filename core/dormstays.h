@@ -19,10 +19,17 @@
 // A person the table holds no stay of (a row from before stays were kept,
 // or one a copy brought in) is taken as the row tells: the row's place from
 // dormin_date, until dormout_date once checked out. The first change of
-// that person's place writes this stay down before it changes it.
+// that person's place writes this stay down before it changes it; the
+// charges read the stays only.
 //
-// What holds after every write: a live resident's open stay is the bed of
-// their person row, and no bed holds two live residents (a write that would
+// A stay knows its room by the room's key in the A books' tree: renames
+// carry the names along, and a room removed and its name given again is
+// another room. The B books change no bed (kBBooksRefused).
+//
+// What holds after every write: the person row shows the person's last
+// stay (its bed, 入住日期, 退宿日期 once it ended, checkin "是" while it is
+// open), or no bed at all after 外宿 and resignation; no bed holds two live
+// residents (a write that would
 // put a second one there is refused with DormRefused, nothing written). The
 // writes run inside the caller's transaction, which holds the person's row
 // lock; the row is read locked here as well.
@@ -43,6 +50,9 @@ struct DormStay {
     BedPlace bed;
     QDate from;  // empty: since before any term
     QDate to;    // empty: still there
+    // the room's key in the A books' tree; negative for a room since
+    // removed, 0 for one the tree never had
+    qint64 roomKey = 0;
 };
 
 // The dormitory columns of a person row that decide their stays.
@@ -60,6 +70,13 @@ class DormStays {
 public:
     DormStays(Database &db, const AcctCode &code);
 
+    // The B books keep a tree of their own while the persons and stays are
+    // shared: a bed changes in the A books only.
+    inline static const QString kBBooksRefused =
+        QStringLiteral("B账与A账共用员工的住宿记录: 入住、退宿和换床请在A账中办理!");
+    inline static const QString kNoBedMessage =
+        QStringLiteral("该员工没有床位, 不能只输入入住日期: 床位请在宿舍入住中办理或在床位中选择!");
+
     QString tableName() const { return m_table; }
 
     // The person columns written here only (lower case).
@@ -71,7 +88,7 @@ public:
     // Into a bed from the day: the place columns, 入住日期, checkin "是" and
     // no 退宿日期 (a stay still open elsewhere ends the day before, as a
     // move). DormRefused "… 已经由 E001 张三 入住!" when another live
-    // person lives in the bed.
+    // person lives in the bed, and for a resigned person.
     void checkIn(qint64 issue, const BedPlace &bed, const QDate &from);
     // Out of the bed on the day: checkin "否", the 退宿日期, no longer the
     // room's head; the place columns keep the last bed. DormRefused for a
@@ -85,22 +102,32 @@ public:
     // The live residents of two beds change places on the day (a bed swap,
     // or a move into an empty bed).
     void exchange(const BedPlace &a, const BedPlace &b, const QDate &on);
-    // 入住日期 corrected: the first day of the person's present stay. A stay
-    // it follows without a day between (a move) ends the day before, or is
-    // dropped when it would have no day left. For a person not living in a
-    // bed only the column changes.
+    // 入住日期 corrected: the first day of the stay it belongs to, the open
+    // one or, after a check-out, the last one (DormRefused for a day after
+    // its last). A stay it follows without a day between (a move) ends the
+    // day before, or is dropped when it would have no day left. A person
+    // whose row names no bed is refused (kNoBedMessage).
     void setCheckInDate(qint64 issue, const QDate &from);
+    // 退宿日期 corrected after the check-out: the last day of the last stay.
+    void setCheckOutDate(qint64 issue, const QDate &on);
     // The place the person editor shows, written: from the row as it is
-    // now, a check-in, a move, a corrected 入住日期 or a check-out (on the
-    // 退宿日期 given, else on `today`); a row that names no bed while
-    // checked in (外宿 cleared it) has checked out.
+    // now, a check-in, a move, a corrected 入住日期 or 退宿日期, or a
+    // check-out (on the 退宿日期 given, else on `today`). A row that names
+    // no bed (外宿 cleared it) has checked out and keeps no bed; a date
+    // typed there is refused (kNoBedMessage), and so is another bed without
+    // a check-in.
     void apply(qint64 issue, const DormPlaceRow &wanted, const QDate &today);
-    // A resigned person lives nowhere: the open stay ends on the day of
-    // resigning (cz_date, else `today`; a stay that began after it is
-    // dropped) and the bed is free. Nothing for a person not checked in.
-    // Resignation calls it after writing cz_date; 复职 before making the
-    // row live again, for a row resigned before resignations ended stays.
+    // A resigned person lives nowhere: every stay ends on the day of
+    // resigning (cz_date, else `today`), one begun after it is dropped,
+    // whatever was recorded after that day; the row names no bed and keeps
+    // the last day lived as 退宿日期. Resignation calls it after writing
+    // cz_date; 复职 before making the row live again, for a row resigned
+    // before resignations ended every stay.
     void endStayOfResigned(qint64 issue, const QDate &today);
+    // A room removed from the A books' tree: its stays keep it, as a room no
+    // longer there (a negative key), so a room given its name later starts
+    // without them.
+    void roomRemoved(qint64 roomKey);
 
     // A dormitory, a room or a bed renamed in the tree: the person rows and
     // the stays that name it take the new name.
@@ -114,17 +141,26 @@ public:
     std::optional<DormStay> openStay(qint64 issue);
     // The person's stays by first day.
     QList<DormStay> ofPerson(qint64 issue);
-    // Every stay that has a day within from..to, those taken from person
-    // rows included, by person and first day.
+    // Every stay of the table that has a day within from..to, by person and
+    // first day.
     QList<DormStay> during(const QDate &from, const QDate &to);
 
-private:
-    // The stay taken from the row written down, when the table holds none
-    // of the person.
+    // The stay the person row tells written down, when the table holds none
+    // of the person (a row from before stays were kept, or one a copy
+    // brought in); every change of a place starts with it.
     void writeDown(qint64 issue);
+
+private:
     void insert(qint64 issue, const BedPlace &bed, const QDate &from, const QDate &to);
     // The stays' side of a move, and the person row's.
-    void moveStay(qint64 issue, const BedPlace &to, const QDate &on);
+    // The stay's first day in the new bed: the move's day, or the open
+    // stay's own first day when that is not earlier.
+    QDate moveStay(qint64 issue, const BedPlace &to, const QDate &on);
+    // The row names no bed and no 入住日期.
+    void clearPlace(qint64 issue);
+    void refuseInBBooks() const;
+    // The room's key in the A books' tree; 0 when it has no such room.
+    qint64 roomKeyOf(const BedPlace &bed);
     void movePerson(qint64 issue, const BedPlace &from, const BedPlace &to, const QDate &on);
     // DormRefused when a live person other than `issue` lives in the bed;
     // the residents' rows are locked.
@@ -137,4 +173,5 @@ private:
     AcctCode m_code;
     QString m_table;
     QString m_person;
+    QString m_tree;
 };

@@ -16,7 +16,7 @@
 // (table dbversion). Raise it by one when a release changes the entries: an
 // older program then refuses a database this one has upgraded. Between two
 // raises the upgrade still finds what changed, through Schema::fingerprint().
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The width of a 工号 as the person file holds it; every column holding one
 // (scratch tables of a run too) takes it.
@@ -52,7 +52,9 @@ struct ColumnDef {
     // A value an older table kept only in other columns: the expression over
     // the row's columns that an upgrade writes into this column when it adds
     // it to an existing table (and the copy from an older database when the
-    // source lacks it); empty: the default.
+    // source lacks it); %1 in it stands for the table's account suffix, so a
+    // per-account table can read another table of its account; empty: the
+    // default.
     QString filledBy;
 };
 

@@ -136,8 +136,23 @@ TableDef waterElecRec()
 // Shared by both books, as the person rows are, and carried into every new
 // account. A person without a row here is taken as their person row tells
 // (deriveSelect); an upgrade writes that down for every person.
+// The room of the A books' tree ("dorm" + the account's suffix) that the
+// dormitory and room named in the row of `alias` stand for, by its key.
+QString roomOf(const QString &alias, const QString &suffix)
+{
+    return u"(select r.nkey from dorm%2 r join dorm%2 d on r.parent=d.nkey where r.isroom=1 "
+           u"and trim(d.dorm_name)=trim(%1.dorm_no) and trim(r.dorm_name)=trim(%1.room_no) order by r.nkey limit 1)"_s
+        .arg(alias, suffix);
+}
+
 TableDef dormStay()
 {
+    // The room a stay was made in, by the key of its row in the A books'
+    // tree: a rename leaves it, a removal makes it negative, so a room
+    // later given the old name never takes over former residents. An
+    // upgrade fills it from the names the stay holds.
+    ColumnDef roomKey = Col::integer(u"room_key"_s);
+    roomKey.filledBy = roomOf(u"dormstay%1"_s, u"%1"_s);
     TableDef t;
     t.base = u"dormstay"_s;
     t.scope = TableScope::TableSuffix;
@@ -152,14 +167,16 @@ TableDef dormStay()
         Col::text(u"bedstyle"_s, 20),
         Col::date(u"fromdate"_s),
         Col::date(u"todate"_s),
+        roomKey,
     };
-    t.indexes = {{{u"per_issue"_s}, false}, {{u"dorm_no"_s, u"room_no"_s}, false}};
-    t.deriveColumns = {u"per_issue"_s, u"emp_no"_s, u"dorm_no"_s, u"room_no"_s,
-                       u"bed_no"_s,    u"bedstyle"_s, u"fromdate"_s, u"todate"_s};
+    t.indexes = {{{u"per_issue"_s}, false}, {{u"dorm_no"_s, u"room_no"_s}, false}, {{u"room_key"_s}, false}};
+    t.deriveColumns = {u"per_issue"_s, u"emp_no"_s, u"dorm_no"_s, u"room_no"_s, u"bed_no"_s,
+                       u"bedstyle"_s,  u"fromdate"_s, u"todate"_s, u"room_key"_s};
     // a resident from the check-in day on; one who checked out until the
     // check-out day (one who left without that day on record had no day)
     t.deriveSelect = u"select p.issue,p.emp_no,p.dorm_no,p.room_no,p.bed_no,p.bedstyle,p.dormin_date,"
-                     u"case when p.checkin='是' then null else p.dormout_date end from person%2 p "
+                     u"case when p.checkin='是' then null else p.dormout_date end,"_s
+                     + roomOf(u"p"_s, u"%2"_s) + u" from person%2 p "
                      u"where p.dorm_no is not null and p.room_no is not null and trim(p.dorm_no)<>'' "
                      u"and (p.checkin='是' or p.dormout_date is not null) "
                      u"and not exists (select 1 from %1 s where s.per_issue=p.issue)"_s;

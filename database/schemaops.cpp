@@ -38,8 +38,26 @@ QString fillStatement(const QString &actualName, const ColumnDef &c)
 {
     if (c.filledBy.isEmpty())
         return {};
+    // %1 in the expression: the table's account suffix, for a per-account
+    // table whose value comes from another table of the same account
+    QString expression = c.filledBy;
+    if (expression.contains(QLatin1String("%1"))) {
+        const TableDef *t = Schema::findByActualName(actualName);
+        expression = expression.arg(t ? actualName.mid(t->base.size()) : QString());
+    }
     return QStringLiteral("update %1 set %2=%3")
-        .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()), c.filledBy);
+        .arg(Dialect::checkedIdentifier(actualName), Dialect::quoteIdent(c.name.toLower()), expression);
+}
+
+QString deriveStatement(const TableDef &t, const QString &actualName, const QString &tableSuffix)
+{
+    if (t.deriveSelect.isEmpty())
+        return {};
+    QStringList columns;
+    for (const QString &c : t.deriveColumns)
+        columns << Dialect::quoteIdent(c.toLower());
+    return QStringLiteral("insert into %1 (%2) ").arg(Dialect::checkedIdentifier(actualName), columns.join(u','))
+           + t.deriveSelect.arg(Dialect::checkedIdentifier(actualName), tableSuffix);
 }
 
 void analyzeIfNeverAnalyzed(Database &db, const QString &actualName, const QStringList &columns)

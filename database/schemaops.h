@@ -19,6 +19,10 @@ void addColumn(Database &db, const QString &actualName, const ColumnDef &c);
 // The statement that gives a column added to an older table its values
 // from the row's other columns (ColumnDef::filledBy); empty when it has none.
 QString fillStatement(const QString &actualName, const ColumnDef &c);
+// The statement that adds to a per-account table the rows that follow from
+// the account's other tables (TableDef::deriveSelect) for what it does not
+// hold yet; empty when the entry has none.
+QString deriveStatement(const TableDef &t, const QString &actualName, const QString &tableSuffix);
 // Column names of an existing table, lower-cased.
 QStringList tableColumns(Database &db, const QString &actualName);
 // Gathers the planner's statistics of a table PostgreSQL has never

@@ -177,13 +177,8 @@ void SchemaUpgrade::addSeedRows(Database &image, const TableDef &t, bool created
 
 void SchemaUpgrade::fillDerived(const TableDef &t, const QString &actualName, const AcctCode &code)
 {
-    if (t.deriveSelect.isEmpty())
-        return;
-    QStringList columns;
-    for (const QString &c : t.deriveColumns)
-        columns << Dialect::quoteIdent(c.toLower());
-    m_db.exec(QStringLiteral("insert into %1 (%2) ").arg(Dialect::checkedIdentifier(actualName), columns.join(u','))
-              + t.deriveSelect.arg(Dialect::checkedIdentifier(actualName), code.tableSuffix()));
+    if (!t.deriveSelect.isEmpty())
+        m_db.exec(SchemaOps::deriveStatement(t, actualName, code.tableSuffix()));
 }
 
 void SchemaUpgrade::run(const QString &imagePath)

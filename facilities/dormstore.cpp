@@ -304,6 +304,9 @@ void DormStore::remove(qint64 nkey, int expectedLevel)
         throw DormRefused(refusal);
     m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_dorm), {nkey});
     QStringList changed{m_dorm};
+    // the former residents' stays keep the room they lived in, not its name
+    if (r->level == 2 && !m_code.isBBook())
+        DormStays(m_db, m_code).roomRemoved(nkey);
     // a removed room or dormitory takes its meter rows along: nobody lives
     // there to be charged, and a room later given its name starts afresh
     if (r->level < 3 && hasReadings()) {

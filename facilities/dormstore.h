@@ -52,7 +52,8 @@ public:
 
     // The message that refuses removing the node, or empty. Removing
     // deletes the tree's row and, for a room or dormitory, its meter rows of
-    // the account; never a person row. remove() checks again in its
+    // the account; never a person row. The stays made in a room removed from
+    // the A books' tree keep it as a room no longer there. remove() checks again in its
     // transaction.
     QString removeRefusal(qint64 nkey, int expectedLevel);
     void remove(qint64 nkey, int expectedLevel);

@@ -13,6 +13,7 @@
 #include "kernel/decimal.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace SdfCharges {
 
@@ -20,6 +21,8 @@ namespace {
 
 using Report::ColumnKind;
 using Report::GridReportColumn;
+
+const QString kLivesOut = QStringLiteral("是");
 
 const QStringList kFields{QStringLiteral("emp_no"),      QStringLiteral("emp_name"),  QStringLiteral("deptment"),
                           QStringLiteral("gz_name"),     QStringLiteral("dorm_no"),   QStringLiteral("room_no"),
@@ -78,12 +81,21 @@ GridReportColumn column(const char *field, double widthMm, const char *title, Co
 
 SqlPart chargedPersons(Database &db, const AcctCode &code, PersonScope::Hidden hidden)
 {
-    const QDate termFrom = Accounts::termOf(db, code).first;
-    return SqlPart{QStringLiteral("("), {}} + PersonScope::condition(PersonScope::State::Live, hidden)
-           + SqlPart{QStringLiteral(" or ("), {}} + PersonScope::condition(PersonScope::State::Resigned, hidden)
-           + SqlPart{QStringLiteral(" and cz_date>=? and (coalesce(dormin_days,0)>0 or coalesce(roomrent,0)<>0 "
-                                    "or coalesce(water,0)<>0 or coalesce(elect,0)<>0)))"),
-                     {Dialect::dateToDb(db.kind(), termFrom)}};
+    const auto [from, to] = Accounts::termOf(db, code);
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
+    const QString stays = AccountTables::sharedTable(QStringLiteral("dormstay"), code);
+    // a day lived in a room in the term, before resigning for one resigned
+    const SqlPart lived{QStringLiteral("exists (select 1 from %1 s where s.per_issue=%2.issue "
+                                       "and (s.fromdate is null or s.fromdate<=?) and (s.todate is null or s.todate>=?) "
+                                       "and (%2.cz=0 or s.fromdate is null or s.fromdate<=%2.cz_date))")
+                            .arg(stays, person),
+                        {Dialect::dateToDb(db.kind(), to), Dialect::dateToDb(db.kind(), from)}};
+    return SqlPart{QStringLiteral("(("), {}} + PersonScope::condition(PersonScope::State::Live, hidden)
+           + SqlPart{QStringLiteral(" and (liveout is null or liveout<>?)) or ("), {kLivesOut}}
+           + PersonScope::condition(PersonScope::State::Live, hidden) + SqlPart{QStringLiteral(" and "), {}} + lived
+           + SqlPart{QStringLiteral(") or ("), {}} + PersonScope::condition(PersonScope::State::Resigned, hidden)
+           + SqlPart{QStringLiteral(" and cz_date>=? and "), {Dialect::dateToDb(db.kind(), from)}} + lived
+           + SqlPart{QStringLiteral("))"), {}};
 }
 
 int setApproved(Database &db, const AcctCode &code, const PersonFlagScope &scope, bool approve,
@@ -101,35 +113,80 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
     const SqlPart where = scopeTerm(scope);
     const SqlPart select =
-        SqlPart{QStringLiteral("select %1,cz from %2 where ").arg(kFields.join(u','), person), {}}
-        + chargedPersons(db, code, hidden)
-        + SqlPart{QStringLiteral(" and (liveout=?) and "), {QStringLiteral("否")}} + where
-        + SqlPart{QStringLiteral(" order by dorm_no,room_no,emp_no,issue"), {}};
+        SqlPart{QStringLiteral("select %1,cz,issue,roomrate from %2 where ").arg(kFields.join(u','), person), {}}
+        + chargedPersons(db, code, hidden) + SqlPart{QStringLiteral(" and "), {}} + where
+        + SqlPart{QStringLiteral(" order by emp_no,issue"), {}};
+    const int termDays = [&] {
+        const auto [from, to] = Accounts::termOf(db, code);
+        return int(from.daysTo(to) + 1);
+    }();
+    // the rooms of the term from the stays, as the A books' run divided them
+    const QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> rooms =
+        WaterElecChargeRun(db, code.inBook(Book::A).text(), hidden).roomsOfTerm();
 
     QStringList fields = kFields;
     fields.insert(kLastAmount + 1, QStringLiteral("hj"));
     fields << QStringLiteral("sign");
-    auto rows = std::make_shared<Report::TableSource>(fields, QList<QVariantList>());
+    QList<QVariantList> out;
     QSqlQuery q = db.exec(select);
+    const int czAt = int(kFields.size()), issueAt = czAt + 1, rateAt = czAt + 2;
     while (nextRow(q)) {
-        QVariantList values;
-        for (int i = 0; i < kFirstAmount; ++i)
-            values << q.value(i).toString().trimmed();
         // the amounts exactly, with their cents; a charge not yet computed counts 0
-        Decimal total;
-        for (int i = kFirstAmount; i <= kLastAmount; ++i) {
-            const Decimal amount = Decimal::fromVariantOrZero(q.value(i)).withScale(2);
-            values << QVariant::fromValue(amount);
-            if (kFields.at(i) != QLatin1String("hotwater") && kFields.at(i) != QLatin1String("coolwater"))
-                total += amount;
+        QList<Decimal> stored;
+        for (int i = kFirstAmount; i <= kLastAmount; ++i)
+            stored << Decimal::fromVariantOrZero(q.value(i)).withScale(2);
+        const int storedDays = q.value(kLastAmount + 2).toInt();
+        const QList<WaterElecChargeRun::RoomCharge> lived = rooms.value(q.value(issueAt).toLongLong());
+        const Decimal rate = Decimal::fromVariantOrZero(q.value(rateAt));
+        // one row per room lived in: a mover's earlier rooms take their
+        // shares, the last room the rest of the one charge, so that every
+        // room's rows add up to its meter charge
+        QList<Decimal> rest = stored;
+        int restDays = storedDays;
+        const qsizetype rowCount = std::max<qsizetype>(1, lived.size());
+        for (qsizetype r = 0; r < rowCount; ++r) {
+            QList<Decimal> amounts;
+            int days = 0;
+            if (r + 1 < rowCount) {
+                const ResidentCharges &c = lived.at(r).charges;
+                amounts = {c.hotWater, c.coolWater, c.water, c.electric, WaterElec::rent(rate, c.days, termDays)};
+                days = c.days;
+                for (int k = 0; k < amounts.size(); ++k)
+                    rest[k] = rest.at(k) - amounts.at(k);
+                restDays -= days;
+            } else {
+                amounts = rest;
+                days = restDays;
+            }
+            QVariantList values;
+            for (int i = 0; i < kFirstAmount; ++i)
+                values << q.value(i).toString().trimmed();
+            // the room from the stays of the term, not from the row
+            const int dormAt = int(kFields.indexOf(QStringLiteral("dorm_no")));
+            values[dormAt] = lived.isEmpty() ? QString() : lived.at(r).dorm;
+            values[dormAt + 1] = lived.isEmpty() ? QString() : lived.at(r).room;
+            Decimal total;
+            for (int k = 0; k < amounts.size(); ++k) {
+                values << QVariant::fromValue(amounts.at(k).withScale(2));
+                if (kFields.at(kFirstAmount + k) != QLatin1String("hotwater")
+                    && kFields.at(kFirstAmount + k) != QLatin1String("coolwater"))
+                    total += amounts.at(k);
+            }
+            // a resigned resident signs no more: the column says why
+            values << QVariant::fromValue(total.withScale(2)) << Dialect::dateFromDb(q.value(kLastAmount + 1)) << days
+                   << (q.value(czAt).toInt() != 0 ? ResignedMark : QString());
+            out << values;
         }
-        // a resigned resident signs no more: the column says why
-        values << QVariant::fromValue(total.withScale(2)) << Dialect::dateFromDb(q.value(kLastAmount + 1))
-               << q.value(kLastAmount + 2)
-               << (q.value(kLastAmount + 3).toInt() != 0 ? ResignedMark : QString());
-        rows->addRow(values);
     }
-    return rows;
+    // by dormitory, room and number, as the rooms are signed for
+    const int dormAt = int(kFields.indexOf(QStringLiteral("dorm_no")));
+    std::stable_sort(out.begin(), out.end(), [dormAt](const QVariantList &a, const QVariantList &b) {
+        for (const int i : {dormAt, dormAt + 1, 0})
+            if (a.at(i).toString() != b.at(i).toString())
+                return a.at(i).toString() < b.at(i).toString();
+        return false;
+    });
+    return std::make_shared<Report::TableSource>(fields, out);
 }
 
 Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctCode &code)
@@ -168,7 +225,7 @@ SqlPart residentsQuery(Database &db, const AcctCode &code, PersonScope::Hidden h
     return SqlPart{QStringLiteral("select *,case when cz<>0 then ? else '' end as %1 from %2 where ")
                        .arg(ResignedColumn, person),
                    {ResignedMark}}
-           + chargedPersons(db, code, hidden) + SqlPart{QStringLiteral(" and (liveout=?)"), {QStringLiteral("否")}};
+           + chargedPersons(db, code, hidden);
 }
 
 SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room)
@@ -284,9 +341,10 @@ WaterElecChargeRun::Outcome calculate(Database &db, const AcctCode &code, const 
         const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
         const QVariant liveout =
             db.scalar(QStringLiteral("select liveout from %1 where emp_no=? and cz=0 order by issue").arg(person), {no});
-        if (liveout.toString().trimmed() == QStringLiteral("是"))
-            throw DormRefused(LivesOutMessage);
         done = run.persons({no});
+        // living outside without a day in a room this term: nothing to charge
+        if (liveout.toString().trimmed() == kLivesOut && done.charged == 0)
+            throw DormRefused(LivesOutMessage);
         break;
     }
     case Kind::Department:

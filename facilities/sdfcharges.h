@@ -9,12 +9,16 @@
 // (core/personflagupdate.h): live persons the book shows, one transaction.
 // Both books share the flag, as they share the charge columns.
 //
-// The report and the window list live residents who live in the dormitory
-// (liveout "否"), and the residents who resigned during the account's term
-// with a charge (cz_date on or after its first day, days or an amount),
-// marked 已离职: a room's charge then adds up, and a resigned resident's
-// charge can be corrected. Hidden persons by the book's rule, ordered by
-// dormitory, room and number.
+// The report and the window list exactly the persons the charge run
+// charges for the account's term: live persons not living outside, and
+// those who lived in a room on a day of the term by their stays (a person
+// living outside since, one who resigned during the term, marked 已离职, up
+// to that day). Hidden persons by the book's rule. The report takes each
+// person's rooms from the stays of the term (the row of a resigned person
+// names no bed) and orders by dormitory, room and number: a person who
+// moved in the term has a row under each room, the room's share there and
+// the rest of their one charge under the last room, so every room's rows
+// add up to its charge.
 // Its 部门名称 takes every department whose code contains the chosen code
 // anywhere (not only those under it); the code is bound, never pasted.
 // 合计 (hj) is water + elect + roomrent: water is already hot plus cold.
@@ -40,8 +44,7 @@ inline const QString ResignedMark = QStringLiteral("已离职");
 // The window's column that holds ResignedMark.
 inline const QString ResignedColumn = QStringLiteral("lzmark");
 
-// The persons whose charges are listed: live ones, and those who resigned
-// during the term with a charge.
+// The persons whose charges are listed: those the run charges this term.
 SqlPart chargedPersons(Database &db, const AcctCode &code, PersonScope::Hidden hidden);
 
 inline const QString BBooksApproveRefused =
@@ -112,8 +115,8 @@ inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
 // The charge calculation over a scope, one transaction (WaterElecChargeRun);
 // refused in the B books (WaterElecChargeRun::kBBooksRefused) before
 // anything else:
-// a person typed by number who lives outside is refused with
-// LivesOutMessage, a blank number with "请输入工号!", an empty list or
+// a person typed by number who lives outside and lived in no room during
+// the term is refused with LivesOutMessage (nothing written), a blank number with "请输入工号!", an empty list or
 // department code with "请选择人员!" (DormRefused, nothing written); the
 // department (its code a prefix) and the company pass over such persons and
 // follow the book's hidden rule. progress(empNo, done, total) is told before

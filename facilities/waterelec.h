@@ -92,9 +92,10 @@ namespace WaterElec {
 //   away from zero), the figure the readings window shows. The averages
 //   per resident on the meter row are a figure to read, not what is
 //   charged.
-// - The room's residents of the account's term are the persons not living
-//   outside who lived in the room on at least one day of the term, as their
-//   stays record it (core/dormstays.h): a move on the 16th gives the old
+// - The room's residents of the account's term are the persons who lived
+//   in the room on at least one day of the term, as their stays record it
+//   (core/dormstays.h; a room is known by its key, and one living outside
+//   since 外宿 counts the days before it): a move on the 16th gives the old
 //   room the days to the 15th and the new room the rest; a check-out and a
 //   check-in elsewhere within the term give each room its days. A resident
 //   who resigned is one whatever their state now, up to the day they

@@ -40,7 +40,6 @@ struct RoomPart {
 // What the division reads of a person row.
 struct Dweller {
     QString empNo;
-    bool livesOut = false;
     bool resigned = false;
     QDate resignedOn;
 };
@@ -96,11 +95,16 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
         while (nextRow(q)) {
             Person p;
             p.issue = q.value(0).toLongLong();
+            const bool lived = term.owed.value(p.issue).days > 0;
             // a resigned person only for the days they lived here in the term
-            if (state == PersonScope::State::Resigned && term.owed.value(p.issue).days <= 0)
+            if (state == PersonScope::State::Resigned && !lived)
                 continue;
             p.empNo = q.value(1).toString().trimmed();
-            p.livesOut = q.value(2).toString().trimmed() == kYes;
+            // living outside now: the days lived here before 外宿 are owed;
+            // the department and the company pass over one without such days
+            p.livesOut = q.value(2).toString().trimmed() == kYes && !lived;
+            if (p.livesOut && byRule)
+                continue;
             p.approved = q.value(3).toInt() != 0;
             p.rate = Decimal::fromVariantOrZero(q.value(4));
             p.resigned = state == PersonScope::State::Resigned;
@@ -138,9 +142,8 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::department(const QString &deptCo
     const QString code = deptCode.trimmed();
     Transaction tx(m_db);
     const Term t = term();
-    const Outcome done = charge(selected(QStringLiteral(" and (liveout is null or liveout<>?) and (substr(dept_no,1,?)=?)"),
-                                         {kYes, int(code.size()), code}, true, t),
-                                t);
+    const Outcome done =
+        charge(selected(QStringLiteral(" and (substr(dept_no,1,?)=?)"), {int(code.size()), code}, true, t), t);
     tx.commit();
     return done;
 }
@@ -149,34 +152,67 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::company()
 {
     Transaction tx(m_db);
     const Term t = term();
-    const Outcome done = charge(selected(QStringLiteral(" and (liveout is null or liveout<>?)"), {kYes}, true, t), t);
+    const Outcome done = charge(selected(QString(), {}, true, t), t);
     tx.commit();
     return done;
 }
 
-QHash<qint64, ResidentCharges> WaterElecChargeRun::shares(const QDate &from, const QDate &to)
+QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCharges(const QDate &from, const QDate &to)
 {
-    QHash<QString, RoomFees> fees;
+    // the rooms of the A books' tree by key, with their meter charges
+    const QString tree = m_code.inBook(Book::A).tableName(QStringLiteral("dorm"));
+    QHash<QString, qint64> keyOfName;
+    QHash<qint64, std::pair<QString, QString>> nameOfKey;
+    if (m_db.tableExists(tree)) {
+        QSqlQuery q = m_db.query(QStringLiteral("select r.nkey,d.dorm_name,r.dorm_name from %1 r join %1 d "
+                                                "on r.parent=d.nkey where r.isroom=1 order by r.nkey")
+                                     .arg(tree));
+        while (nextRow(q)) {
+            const QString dorm = q.value(1).toString().trimmed(), room = q.value(2).toString().trimmed();
+            const qint64 key = q.value(0).toLongLong();
+            keyOfName.insert(roomKey(BedPlace{dorm, room, {}, {}}), key);
+            nameOfKey.insert(key, {dorm, room});
+        }
+    }
+    QHash<qint64, RoomFees> fees;
     if (m_db.tableExists(m_readings)) {
         QSqlQuery q = m_db.query(
             QStringLiteral("select dorm_no,room_no,Felectric,FhotWater,FcoolWater from %1").arg(m_readings));
-        while (nextRow(q))
-            fees.insert(roomKey(BedPlace{q.value(0).toString(), q.value(1).toString(), {}, {}}),
-                        RoomFees{Decimal::fromVariantOrZero(q.value(2)), Decimal::fromVariantOrZero(q.value(3)),
-                                 Decimal::fromVariantOrZero(q.value(4))});
+        while (nextRow(q)) {
+            const auto key = keyOfName.constFind(roomKey(BedPlace{q.value(0).toString(), q.value(1).toString(), {}, {}}));
+            if (key != keyOfName.cend())
+                fees.insert(*key, RoomFees{Decimal::fromVariantOrZero(q.value(2)), Decimal::fromVariantOrZero(q.value(3)),
+                                           Decimal::fromVariantOrZero(q.value(4))});
+        }
     }
     // everyone who lived in a room during the term, read without a lock:
     // only their days are wanted, and only the run's persons are written
     QHash<qint64, Dweller> dwellers;
-    QSqlQuery q = m_db.query(QStringLiteral("select issue,emp_no,liveout,cz,cz_date from %1").arg(m_person));
+    QSqlQuery q = m_db.query(QStringLiteral("select issue,emp_no,cz,cz_date from %1").arg(m_person));
     while (nextRow(q))
-        dwellers.insert(q.value(0).toLongLong(),
-                        Dweller{q.value(1).toString().trimmed(), q.value(2).toString().trimmed() == kYes,
-                                q.value(3).toInt() != 0, Dialect::dateFromDb(q.value(4))});
+        dwellers.insert(q.value(0).toLongLong(), Dweller{q.value(1).toString().trimmed(), q.value(2).toInt() != 0,
+                                                         Dialect::dateFromDb(q.value(3))});
 
+    // A room by its key: a stay in a room the tree no longer has (or never
+    // had) is a room of its own, whatever its name, with no meter charge.
+    struct Room {
+        qint64 key = 0;
+        QString dorm, room;
+        QList<RoomPart> parts;
+    };
+    QHash<QString, Room> rooms;
+    auto roomOf = [&](const DormStay &s) -> Room & {
+        const QString id = s.roomKey != 0 ? QString::number(s.roomKey) : u'?' + roomKey(s.bed);
+        Room &r = rooms[id];
+        r.key = s.roomKey;
+        const auto named = nameOfKey.constFind(s.roomKey);
+        r.dorm = named != nameOfKey.cend() ? named->first : s.bed.dorm.trimmed();
+        r.room = named != nameOfKey.cend() ? named->second : s.bed.room.trimmed();
+        return r;
+    };
     // the stays come by person and first day
     const QList<DormStay> stays = DormStays(m_db, m_code).during(from, to);
-    QHash<QString, QList<RoomPart>> rooms;
+    QHash<qint64, QList<QString>> order;  // each person's rooms, by the last day there
     for (qsizetype i = 0; i < stays.size();) {
         const qint64 issue = stays.at(i).personIssue;
         qsizetype end = i;
@@ -186,39 +222,68 @@ QHash<qint64, ResidentCharges> WaterElecChargeRun::shares(const QDate &from, con
             ++end;
         }
         const auto who = dwellers.constFind(issue);
-        if (who != dwellers.cend() && !who->livesOut && !(who->resigned && !who->resignedOn.isValid())) {
+        if (who != dwellers.cend() && !(who->resigned && !who->resignedOn.isValid())) {
             const QList<int> days = WaterElec::daysOfStays(spans, from, to, who->resigned ? who->resignedOn : QDate());
             QHash<QString, int> byRoom;
-            for (qsizetype k = 0; k < days.size(); ++k)
-                if (days.at(k) > 0)
-                    byRoom[roomKey(stays.at(i + k).bed)] += days.at(k);
-            for (auto it = byRoom.cbegin(); it != byRoom.cend(); ++it)
-                if (it.key() != QStringLiteral("\n"))
-                    rooms[it.key()].append(RoomPart{issue, who->empNo, it.value()});
+            QList<QString> lived;
+            for (qsizetype k = 0; k < days.size(); ++k) {
+                const DormStay &s = stays.at(i + k);
+                if (days.at(k) <= 0 || (s.bed.dorm.trimmed().isEmpty() && s.bed.room.trimmed().isEmpty()))
+                    continue;
+                const QString id = s.roomKey != 0 ? QString::number(s.roomKey) : u'?' + roomKey(s.bed);
+                roomOf(s);
+                byRoom[id] += days.at(k);
+                lived.removeAll(id);
+                lived << id;
+            }
+            for (const QString &id : lived)
+                rooms[id].parts.append(RoomPart{issue, who->empNo, byRoom.value(id)});
+            order.insert(issue, lived);
         }
         i = end;
     }
 
-    QHash<qint64, ResidentCharges> out;
+    QHash<QString, QHash<qint64, RoomCharge>> shares;
     for (auto it = rooms.begin(); it != rooms.end(); ++it) {
-        QList<RoomPart> &parts = it.value();
+        QList<RoomPart> &parts = it->parts;
         std::sort(parts.begin(), parts.end(), [](const RoomPart &a, const RoomPart &b) {
             return a.empNo != b.empNo ? a.empNo < b.empNo : a.issue < b.issue;
         });
         QList<int> days;
         for (const RoomPart &p : parts)
             days << p.days;
-        const QList<ResidentCharges> c = WaterElec::roomShares(fees.value(it.key()), days);
-        for (qsizetype k = 0; k < c.size(); ++k) {
-            ResidentCharges &sum = out[parts.at(k).issue];
-            sum.hotWater += c.at(k).hotWater;
-            sum.coolWater += c.at(k).coolWater;
-            sum.water += c.at(k).water;
-            sum.electric += c.at(k).electric;
-            sum.days += c.at(k).days;
+        const QList<ResidentCharges> c = WaterElec::roomShares(it->key > 0 ? fees.value(it->key) : RoomFees{}, days);
+        for (qsizetype k = 0; k < c.size(); ++k)
+            shares[it.key()].insert(parts.at(k).issue, RoomCharge{it->key, it->dorm, it->room, c.at(k)});
+    }
+    QHash<qint64, QList<RoomCharge>> out;
+    for (auto it = order.cbegin(); it != order.cend(); ++it)
+        for (const QString &id : it.value())
+            out[it.key()] << shares.value(id).value(it.key());
+    return out;
+}
+
+QHash<qint64, ResidentCharges> WaterElecChargeRun::shares(const QDate &from, const QDate &to)
+{
+    QHash<qint64, ResidentCharges> out;
+    const QHash<qint64, QList<RoomCharge>> byRoom = roomCharges(from, to);
+    for (auto it = byRoom.cbegin(); it != byRoom.cend(); ++it) {
+        ResidentCharges &sum = out[it.key()];
+        for (const RoomCharge &r : it.value()) {
+            sum.hotWater += r.charges.hotWater;
+            sum.coolWater += r.charges.coolWater;
+            sum.water += r.charges.water;
+            sum.electric += r.charges.electric;
+            sum.days += r.charges.days;
         }
     }
     return out;
+}
+
+QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomsOfTerm()
+{
+    const auto [from, to] = Accounts::termOf(m_db, m_code);
+    return roomCharges(from, to);
 }
 
 WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &persons, const Term &term)

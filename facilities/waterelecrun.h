@@ -17,8 +17,12 @@
 // A run locks the rows of its own persons and writes them in one
 // transaction: one of them held by another workstation ends it with the
 // lock error and nothing of it stays; a row it does not write is never
-// locked. Persons living outside are skipped, and so is a person whose
-// charges are approved (sdfapproved): an approved charge stays as approved.
+// locked. Persons living outside (外宿) are charged for the days they lived
+// in a room during the term, and skipped without such days; a person whose
+// charges are approved (sdfapproved) is skipped: an approved charge stays as
+// approved. The stays alone tell who lived where (core/dormstays.h), each
+// room known by its key in the A books' tree: a stay in a room since
+// removed takes no part of a room later given its name.
 // A resigned person is charged for the days up to resigning when they
 // lived in a room during the term; a pay run computes no resigned person,
 // so their charge is shown for settling (marked 已离职 in the lists) and
@@ -30,7 +34,9 @@
 #include "facilities/waterelec.h"
 #include "kernel/accountcode.h"
 
+#include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -65,17 +71,32 @@ public:
     // and resigned ones who lived in a room during the term; a number
     // without such a person is passed over.
     Outcome persons(const QStringList &empNos);
-    // The persons who do not live outside whose dept_no begins with the
-    // code (the department and its sub-departments).
+    // The persons whose dept_no begins with the code (the department and
+    // its sub-departments), those living outside for their days lived.
     Outcome department(const QString &deptCode);
     Outcome company();
+
+    // One room's part of a person's charges in the term: the room (its key,
+    // 0 for a room the tree never had, negative for one removed; the tree's
+    // names, else the stay's) and the water, electricity and days there.
+    struct RoomCharge {
+        qint64 roomKey = 0;
+        QString dorm, room;
+        ResidentCharges charges;
+    };
+    // Each person's charges of the account's term room by room, by the row's
+    // issue, the room lived in last at the end; rent is not divided by room.
+    // Refused in no book: the B books read the A books' division.
+    QHash<qint64, QList<RoomCharge>> roomsOfTerm();
 
 private:
     struct Person;
     struct Term;
     QList<Person> selected(const QString &where, const QVariantList &params, bool byRule, const Term &term);
     Outcome charge(const QList<Person> &persons, const Term &term);
-    // Each room resident's charges of the term, by the row's issue.
+    // Each room resident's charges of the term, by the row's issue: room by
+    // room, and summed.
+    QHash<qint64, QList<RoomCharge>> roomCharges(const QDate &from, const QDate &to);
     QHash<qint64, ResidentCharges> shares(const QDate &from, const QDate &to);
     Term term();
 

@@ -3,6 +3,7 @@
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/chargeamount.h"
+#include "core/dormrefused.h"
 #include "core/dormstays.h"
 #include "core/dmsys.h"
 #include "core/liveholders.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -31,6 +33,9 @@ namespace {
 
 const QString kNumbersOnly = QStringLiteral("该字段只允许输入数字!");
 const QString kDormIn = QStringLiteral("dormin_date");
+const QString kLiveOut = QStringLiteral("liveout");
+const QString kYesText = QStringLiteral("是");
+const QString kNoText = QStringLiteral("否");
 
 // The numbers in brackets of a type: "numeric(18,2)" gives 18 and 2.
 QList<int> typeArguments(const QString &type)
@@ -174,21 +179,64 @@ void carryIntoOtherTables(Database &db, const QString &column, const QString &ke
     }
 }
 
-// 入住日期 of each row as the person editor corrects it: the present stay
-// starts that day (core/dormstays.h).
-void setCheckInDates(Database &db, const QString &keyField, const QVariantList &keys, const QDate &day)
+// The rows' issues, in number order, with the number and name that a
+// refusal names.
+QList<std::pair<qint64, QString>> personsOf(Database &db, const QString &keyField, const QVariantList &keys)
 {
-    QList<qint64> issues;
+    QList<std::pair<qint64, QString>> out;
     forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
-        QSqlQuery q = db.query(QStringLiteral("select issue from %1 where %2 in (%3) order by emp_no,issue")
+        QSqlQuery q = db.query(QStringLiteral("select issue,emp_no,emp_name from %1 where %2 in (%3)")
                                    .arg(PersonRecord::tableName(), columnSql(keyField), marks),
                                chunk);
         while (nextRow(q))
-            issues << q.value(0).toLongLong();
+            out.append({q.value(0).toLongLong(),
+                        q.value(1).toString().trimmed() + u' ' + q.value(2).toString().trimmed()});
     });
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    return out;
+}
+
+// Each person's place changed through the bed writer; a refusal names the
+// person and writes nothing.
+void forEachPlace(Database &db, const QString &keyField, const QVariantList &keys,
+                  const std::function<void(DormStays &, qint64)> &change)
+{
     DormStays stays(db, AccountTables::current());
-    for (const qint64 issue : issues)
-        stays.setCheckInDate(issue, day);
+    for (const auto &[issue, who] : personsOf(db, keyField, keys)) {
+        try {
+            change(stays, issue);
+        } catch (const DormRefused &refused) {
+            throw Refused{who + QStringLiteral(": ") + refused.message};
+        }
+    }
+}
+
+// 入住日期 of each row as the person editor corrects it: the stay it belongs
+// to starts that day (core/dormstays.h).
+void setCheckInDates(Database &db, const QString &keyField, const QVariantList &keys, const QDate &day)
+{
+    forEachPlace(db, keyField, keys, [&day](DormStays &stays, qint64 issue) { stays.setCheckInDate(issue, day); });
+}
+
+// 外宿 as the person editor sets it: a resident checks out on the day and
+// keeps no bed, nor the room's deductions.
+void moveOut(Database &db, const QString &keyField, const QVariantList &keys, const QDate &day)
+{
+    forEachPlace(db, keyField, keys, [&](DormStays &stays, qint64 issue) {
+        const std::optional<DormPlaceRow> now = stays.placeRow(issue);
+        if (!now || (!now->checkedIn && !now->hasBed()))
+            return;
+        DormPlaceRow none;
+        none.dormIn = now->dormIn;
+        stays.apply(issue, none, day);
+    });
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        db.exec(QStringLiteral("update %1 set khotwater=?,kcoolwater=?,kelect=?,kroom=? where %2 in (%3)")
+                    .arg(PersonRecord::tableName(), columnSql(keyField), marks),
+                QVariantList{kNoText, kNoText, kNoText, kNoText} + chunk);
+    });
 }
 
 }  // namespace PersonRules
@@ -427,12 +475,17 @@ int apply(Database &db, const QString &table, const QString &keyField, const QVa
     const std::optional<DayInputs::Reach> reach = personTable ? DayInputs::reachOf(c->name) : std::nullopt;
     const QStringList changed =
         reach ? DayInputs::changing(db, tableSql, *c, value, keyField, keys) : QStringList();
-    if (personTable && c->name.compare(kDormIn, Qt::CaseInsensitive) == 0)
+    if (personTable && c->name.compare(kDormIn, Qt::CaseInsensitive) == 0) {
         PersonRules::setCheckInDates(db, keyField, keys, in.date);
-    else
+    } else {
+        if (personTable && c->name.compare(kLiveOut, Qt::CaseInsensitive) == 0 && value.toString() == kYesText)
+            PersonRules::moveOut(db, keyField, keys,
+                                 in.date.isValid() ? in.date
+                                                   : Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))).date());
         forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
             db.exec(sql.arg(marks), QVariantList{value} + chunk);
         });
+    }
     if (personTable)
         PersonRules::carryIntoOtherTables(db, c->name, keyField, keys);
     const int approvedKept = reach ? DayInputs::recompute(db, *reach, changed) : 0;

@@ -8,8 +8,11 @@
 // The card and attendance numbers of persons pass the editor's checks and a
 // new card reaches the person's other tables. A person's bed columns are
 // not offered (a bed is given by check-in, the bed swap or the editor's bed
-// picker); 入住日期 moves each person's present stay as the person editor
-// does (core/dormstays.h), and 月房租 is refused as the editor refuses it.
+// picker); 入住日期 moves the first day of the stay each person's row shows,
+// as the person editor does (core/dormstays.h; a person without a bed is
+// refused, named), and 外宿 set to "是" checks each resident out on the day
+// (Input::date, else the server's today) and leaves no bed, as the editor's
+// 外宿 does. 月房租 is refused as the editor refuses it.
 // The value is checked against
 // the column's type before anything is written, and every row is written in
 // one transaction; a change of the default shift, the weekly rest or a

@@ -252,6 +252,37 @@ TEST(SchemaUpgrade, TheRentRateAndTheStaysComeFromThePersonRows)
     EXPECT_EQ(stays, (QStringList{u"R1/A栋/101/1/上/2030-10-05/"_s, u"R2/A栋/102/1/单/2030-09-01/2030-10-20"_s}));
 }
 
+// Stays written before they knew their room by its key: the upgrade gives
+// each the key of the A books' room its names stand for, and none to a
+// stay naming a room the tree does not have.
+TEST(SchemaUpgrade, OlderStaysGetTheKeyOfTheirRoom)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    const QString code = db.scalar(u"select substr(accname,1,6) from attaccount order by accname desc limit 1"_s).toString();
+    const QString tree = u"dorm"_s + code;
+    const qint64 root = db.scalar(u"select min(nkey) from %1"_s.arg(tree)).toLongLong();
+    const qint64 dorm = db.insertReturningKey(u"insert into %1 (parent,dorm_name) values (?,?)"_s.arg(tree),
+                                              {root, u"A栋"_s}, u"nkey"_s);
+    const qint64 room = db.insertReturningKey(u"insert into %1 (parent,dorm_name,isroom) values (?,?,1)"_s.arg(tree),
+                                              {dorm, u"101"_s}, u"nkey"_s);
+    db.exec(u"drop table dormstay%1"_s.arg(code));
+    db.exec(u"create table dormstay%1 (nkey integer primary key, per_issue integer not null, emp_no varchar(20), "
+            "dorm_no varchar(20), room_no varchar(20), bed_no varchar(20), bedstyle varchar(20), fromdate date, "
+            "todate date)"_s.arg(code));
+    const QString in = u"insert into dormstay%1 (nkey,per_issue,emp_no,dorm_no,room_no,bed_no,bedstyle) "
+                       "values (?,?,?,?,?,'1','上')"_s.arg(code);
+    db.exec(in, {1, 1, u"R1"_s, u"A栋"_s, u"101"_s});
+    db.exec(in, {2, 2, u"R2"_s, u"Z栋"_s, u"9"_s});
+    db.exec(u"delete from dbversion"_s);
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+    QStringList keys;
+    QSqlQuery q = db.exec(u"select emp_no,room_key from dormstay%1 order by nkey"_s.arg(code));
+    while (nextRow(q))
+        keys << q.value(0).toString() + u'=' + (q.value(1).isNull() ? u"null"_s : q.value(1).toString());
+    EXPECT_EQ(keys, (QStringList{u"R1="_s + QString::number(room), u"R2=null"_s}));
+}
+
 // The older fixture's person table has the bed columns but neither checkin
 // nor roomrate: the upgrade tells the residents by their bed and takes the
 // rate over from roomrent, so the first run charges rent. December 2026 has

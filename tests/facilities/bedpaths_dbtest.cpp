@@ -2,7 +2,8 @@
 // (core/dormstays.h), and the charges of a 30-day term (November 2030) show
 // it with worked numbers: renames carry the stays, 批量修改 of 入住日期 is the
 // person editor's correction, a resignation ends the stay and frees the
-// bed, 复职 brings nobody back into one; the rate fits its column; resigned
+// bed and leaves none on the row, 复职 brings nobody back into one; the rate
+// fits its column; resigned
 // residents' charges are listed, so a room adds up; the B books approve
 // nothing.
 
@@ -109,15 +110,15 @@ TEST_F(BedPathsTest, BatchEditOfTheCheckInDateIsThePersonEditorsCorrection)
 }
 
 // R lives in A栋 101 1[上] from October and resigns on the 10th: the stay
-// ends that day and the bed is free, so S checks into it on the 11th; R's
-// 退宿 is refused as what it is. 复职 on the 21st brings R back to work but
-// into no bed: S alone lives there, and R pays the 10 days lived (100.00 of
-// a 300 rate), S the 20 since the 11th (200.00).
+// ends that day, the row names no bed and the bed is free, so S checks into
+// it on the 11th; R's 退宿 is refused as what it is. 复职 on the 21st brings
+// R back to work but into no bed: S alone lives there, and R pays the 10
+// days lived (100.00 of a 300 rate), S the 20 since the 11th (200.00).
 TEST_F(BedPathsTest, ResignationFreesTheBedAndReinstatementBringsNobodyBack)
 {
     const qint64 r = checkedIn(QStringLiteral("R"), a1Up, QDate(2030, 10, 1));
     PersonList::resign(db(), r, PersonList::Resignation{nov(10), QStringLiteral("个人原因"), QStringLiteral("辞职")});
-    EXPECT_EQ(placeOf(r), QStringLiteral("A栋/101/1/上/否"));
+    EXPECT_EQ(placeOf(r), QStringLiteral("////否"));
     EXPECT_EQ(staysOf(r), QStringLiteral("A栋101:2030-10-01-2030-11-10"));
     EXPECT_EQ(refusal([&] { DormResidents(db(), AccountCode).checkOut(r, nov(12)); }),
               QStringLiteral("该员工已经离职, 离职时已退宿!"));
@@ -125,7 +126,7 @@ TEST_F(BedPathsTest, ResignationFreesTheBedAndReinstatementBringsNobodyBack)
 
     reinstate(r, nov(21));
     EXPECT_EQ(value(r, QStringLiteral("cz")), QStringLiteral("0"));
-    EXPECT_EQ(placeOf(r), QStringLiteral("A栋/101/1/上/否"));
+    EXPECT_EQ(placeOf(r), QStringLiteral("////否"));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where dorm_no=? and room_no=? and bed_no=? and "
                                          "bedstyle=? and checkin='是' and cz=0")
                               .arg(personTable()),
@@ -138,7 +139,8 @@ TEST_F(BedPathsTest, ResignationFreesTheBedAndReinstatementBringsNobodyBack)
 }
 
 // A resignation from before resignations ended stays (the row still says
-// 入住): 复职 ends that stay on the day of resigning and frees the bed.
+// 入住): 复职 ends that stay on the day of resigning, frees the bed and
+// leaves no bed on the row.
 TEST_F(BedPathsTest, ReinstatementEndsAStayAnOlderResignationLeftOpen)
 {
     const qint64 r = checkedIn(QStringLiteral("R"), a1Up, QDate(2030, 10, 1));
@@ -146,7 +148,7 @@ TEST_F(BedPathsTest, ReinstatementEndsAStayAnOlderResignationLeftOpen)
               {Dialect::dateToDb(db().kind(), nov(10)), r});
     const qint64 s = checkedIn(QStringLiteral("S"), a1Up, nov(11));
     reinstate(r, nov(21));
-    EXPECT_EQ(placeOf(r), QStringLiteral("A栋/101/1/上/否"));
+    EXPECT_EQ(placeOf(r), QStringLiteral("////否"));
     EXPECT_EQ(staysOf(r), QStringLiteral("A栋101:2030-10-01-2030-11-10"));
     EXPECT_EQ(placeOf(s), QStringLiteral("A栋/101/1/上/是"));
 }
@@ -271,10 +273,8 @@ TEST_F(BedPathsTest, TheBBooksApproveNothing)
     EXPECT_EQ(charged(x), QStringLiteral("90.00/300.00/30"));
 }
 
-// The run reads the stays of persons without recorded stays from their
-// person rows; it reads no column its statements do not select, so the
-// driver has nothing to complain about (PostgreSQL's did, once per such
-// person and run).
+// The run reads no column its statements do not select, so the driver has
+// nothing to complain about (PostgreSQL's did, once per person and run).
 QStringList g_driverWarnings;
 
 TEST_F(BedPathsTest, TheRunLeavesNoDriverWarnings)

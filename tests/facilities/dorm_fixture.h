@@ -8,6 +8,7 @@
 #include "core/loginstate.h"
 #include "database/database.h"
 #include "core/dormrefused.h"
+#include "core/dormstays.h"
 #include "facilities/dormresidents.h"
 #include "facilities/dormstore.h"
 #include "tests/common/messagerecorder.h"
@@ -61,7 +62,10 @@ protected:
                            {QStringLiteral("checkin"), QStringLiteral("是")}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             values.insert(it.key(), it.value());
-        return person(no, name, values);
+        const qint64 issue = person(no, name, values);
+        // the stay such a row stands for, as an upgrade writes it down
+        DormStays(db(), AcctCode(AccountCode)).writeDown(issue);
+        return issue;
     }
 
     // The message a refused change gave, or "" when it went through.

@@ -84,7 +84,8 @@ TEST_F(ResidentChargesWindowTest, TheMenuOpensTheListOfResidentsLivingInTheDormi
     charged(QStringLiteral("E002"), a1Down);
     charged(QStringLiteral("E001"), a1Up);
     charged(QStringLiteral("E004"), a102, {{"cz", 1}});
-    charged(QStringLiteral("E005"), a102, {{"liveout", "是"}});
+    // living outside: no bed
+    person(QStringLiteral("E005"), QStringLiteral("张E005"), {{"liveout", "是"}, {"dept_no", "01"}});
     MenuCommands::run(QStringLiteral("R2"));
     TFrmWaterElecRoom *w = WaterElecRoomForm();
     ASSERT_NE(w, nullptr);
@@ -227,7 +228,7 @@ TEST_F(ResidentChargesWindowTest, ReportOfTheWindowsCurrentPerson)
 
 TEST_F(ResidentChargesWindowTest, CalculationRefusesAPersonLivingOutside)
 {
-    charged(QStringLiteral("E001"), a1Up, {{"liveout", "是"}});
+    person(QStringLiteral("E001"), QStringLiteral("张E001"), {{"liveout", "是"}, {"dept_no", "01"}});
     TFrmTotalWaterElec d;
     d.Scope->edtemp_no->setText(QStringLiteral("E001"));
     d.btnOk->click();
@@ -242,6 +243,8 @@ TEST_F(ResidentChargesWindowTest, CalculationRefusesAPersonLivingOutside)
 
 TEST_F(ResidentChargesWindowTest, CalculationOfTheRowsChosenInTheWindow)
 {
+    // the residents' room is one of the tree's: its meter row is theirs
+    buildTree();
     const qint64 first = charged(QStringLiteral("E001"), a1Up);
     const qint64 second = charged(QStringLiteral("E002"), a1Down);
     // the room's charges 15.00, 5.00 and 2.40 for two residents

@@ -15,15 +15,21 @@ using PersonScope::Hidden;
 
 class SdfChargesTest : public DormDbTest {
 protected:
-    // A resident of A栋 101 with charges: hot 12.5 + cold 3 = water 15.5,
-    // electricity 30, rent 100.
+    // A resident of A栋 101 since before the term, with its stay, and with
+    // charges: hot 12.5 + cold 3 = water 15.5, electricity 30, rent 100. One
+    // living outside has no bed.
     qint64 charged(const QString &no, const QVariantMap &extra = {})
     {
-        QVariantMap values{{"dorm_no", "A栋"},    {"room_no", "101"},  {"dept_no", "01"},
+        QVariantMap values{{"dorm_no", "A栋"},    {"room_no", "101"},  {"checkin", "是"},   {"dept_no", "01"},
                            {"deptment", "生产部"}, {"hotwater", "12.50"}, {"coolwater", "3.00"},
                            {"water", "15.50"},   {"elect", "30.00"},  {"roomrent", "100.00"}};
         values.insert(extra);
-        return person(no, QStringLiteral("张") + no, values);
+        if (values.value("liveout").toString() == QStringLiteral("是"))
+            for (const char *c : {"dorm_no", "room_no", "checkin"})
+                values.remove(QString::fromLatin1(c));
+        const qint64 issue = person(no, QStringLiteral("张") + no, values);
+        DormStays(db(), AcctCode(AccountCode)).writeDown(issue);
+        return issue;
     }
     QStringList listed(const PersonFlagScope &scope, Hidden hidden = Hidden::Listed)
     {
@@ -162,6 +168,7 @@ TEST_F(SdfChargesTest, ApprovalWhileAnotherConnectionHoldsAPersonChangesNothing)
 TEST_F(SdfChargesTest, AnApprovedChargeIsNotCalculatedAgain)
 {
     // whole-month residents of A栋 101 (checked in before the month)
+    buildTree();
     const qint64 frozen = charged(QStringLiteral("E001"), {{"checkin", "是"}, {"room_no", "101"}});
     const qint64 open = charged(QStringLiteral("E002"), {{"checkin", "是"}, {"room_no", "101"}});
     // the room's charges 15.00, 5.00 and 2.40 for two residents

@@ -40,7 +40,10 @@ protected:
             extra.insert(QStringLiteral("roomrate"), 100);
         if (!extra.contains(QStringLiteral("roomrent")))
             extra.insert(QStringLiteral("roomrent"), extra.value(QStringLiteral("roomrate")));
-        return person(no, QStringLiteral("某") + no, extra);
+        const qint64 issue = person(no, QStringLiteral("某") + no, extra);
+        // the stay such a row stands for, as an upgrade writes it down
+        DormStays(db(), AcctCode(AccountCode)).writeDown(issue);
+        return issue;
     }
     // "hotwater/coolwater/water/elect/roomrent/dormin_days" of a row, numbers
     // without trailing zeros, "-" for null.

@@ -751,7 +751,12 @@ TEST_F(PersonEditorDialogTest, ShiftBedAndLostCardComeFromOtherModules)
     PersonHooks::pickBed = [&bedFor](QWidget *parent, qint64 issue) {
         bedFor = issue;
         auto *editor = qobject_cast<TFrmPerson_ad *>(parent);
+        // a bed as the picker gives it: the place, its day and 入住
         editor->setFieldValue(u"dorm_no"_s, u"2栋"_s);
+        editor->setFieldValue(u"room_no"_s, u"201"_s);
+        editor->setFieldValue(u"bed_no"_s, u"1"_s);
+        editor->setFieldValue(u"bedstyle"_s, u"单"_s);
+        editor->setFieldValue(u"checkin"_s, u"是"_s);
         editor->setFieldValue(u"dormin_date"_s, QDate(2025, 5, 6));
     };
     TFrmPerson_ad dlg(u"Edit"_s, p);
