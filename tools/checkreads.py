@@ -314,20 +314,25 @@ def read_spots(tu, path, text, masked, wanted):
     except AssertionError:  # a file that does not exist
         return None
     # a file the unit did not read has no locations
-    line, col, _ = wanted[0]
-    if ci.SourceLocation.from_position(tu, f, line, col).file is None:
+    if ci.SourceLocation.from_position(tu, f, 1, 1).file is None:
         return None
     line_starts = [0] + [m.end() for m in re.finditer('\n', text)]
+    data = None
     found = []
     for line, col, name in wanted:
-        cur = ci.Cursor.from_location(tu, ci.SourceLocation.from_position(tu, f, line, col))
+        pos = line_starts[line - 1] + col - 1
+        # the compiler counts columns in bytes
+        byte_col = len(text[line_starts[line - 1]:pos].encode('utf-8')) + 1
+        cur = ci.Cursor.from_location(tu, ci.SourceLocation.from_position(tu, f, line, byte_col))
         if cur is None or cur.kind not in (ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.DECL_REF_EXPR,
                                            ci.CursorKind.CALL_EXPR, ci.CursorKind.OVERLOADED_DECL_REF):
             continue
-        pos = line_starts[line - 1] + col - 1
         ext = cur.extent
-        start = ext.start.offset if ext.start.file and os.path.realpath(ext.start.file.name) == path else pos
-        start = min(start, pos)
+        start = pos
+        if ext.start.file and os.path.realpath(ext.start.file.name) == path:
+            if data is None:
+                data = text.encode('utf-8')
+            start = min(pos, len(data[:ext.start.offset].decode('utf-8', errors='replace')))
         end = pos + len(name)
         ref = cur.referenced
         if ref is not None and is_query_method(ref):
@@ -523,23 +528,23 @@ def check(root, build=None, jobs=None):
                 results.setdefault(target, set()).update(spots_found)
     # then each file no compiled one reached: inside a file that includes
     # it, else on its own
-    tasks = []
     texts = {}
-    for path in WANTED:
-        if path in results:
-            continue
-        host = next(iter(includers(path, root, commands, texts)), None)
-        if host:
-            tasks.append((host, commands[host][1], [path]))
-        else:
-            tasks.append((path, nearest_command(commands, path, root)[1], [path]))
-    for host, found, errors in run_tasks(tasks, jobs, cache):
-        for target, spots_found in found.items():
-            if target in WANTED:
-                results.setdefault(target, set()).update(spots_found)
-        if errors:
-            reached = [t for t in found] or [host]
-            problems.append('%s: the compiler cannot read it: %s' % (rels.get(reached[0], host), errors[0]))
+    for on_its_own in (False, True):
+        tasks = []
+        for path in WANTED:
+            if path in results:
+                continue
+            host = None if on_its_own else next(iter(includers(path, root, commands, texts)), None)
+            if host:
+                tasks.append((host, commands[host][1], [path]))
+            elif on_its_own or path not in commands:
+                tasks.append((path, nearest_command(commands, path, root)[1], [path]))
+        for host, found, errors in run_tasks(tasks, jobs, cache):
+            for target, spots_found in found.items():
+                if target in WANTED:
+                    results.setdefault(target, set()).update(spots_found)
+            if errors and found:
+                problems.append('%s: the compiler cannot read it: %s' % (rels[next(iter(found))], errors[0]))
     for path in WANTED:
         if path not in results:
             problems.append('%s: no compiled file reads it, nor could it be read on its own' % rels[path])

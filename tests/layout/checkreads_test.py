@@ -125,6 +125,8 @@ void rooms(Database &db)
 {
     while (db.query("select 1").next()) { //! raw db.query("select 1").next()
     }
+    // columns counted in bytes by the compiler, in characters here
+    QSqlQuery rooms = db.query("select '宿舍'"); rooms.next(); //! raw rooms.next()
 }
 ''',
     # receivers whose type stands for a QSqlQuery, or has none yet
