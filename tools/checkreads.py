@@ -366,10 +366,16 @@ def parse(index, path, flags, text):
         unsaved = [(path, as_plain_cpp(text))]
     if HEADER.search(path) or MODULE.search(path) or not re.search(r'\.(cpp|cc|cxx|c\+\+)$', path):
         flags = ['-x', 'c++-header' if HEADER.search(path) else 'c++'] + flags
-    tu = index.parse(path, args=flags, unsaved_files=unsaved)
-    if errors_of(tu) and flags != without_pch(flags):
+    # Incomplete: without the instantiations due at the end of the unit,
+    # which take half the time of a test's file and decide no call written
+    # in the file (a call in a template on a type of its parameter has no
+    # type but its own)
+    options = ci.TranslationUnit.PARSE_INCOMPLETE
+    tu = index.parse(path, args=flags, unsaved_files=unsaved, options=options)
+    if flags != without_pch(flags) and any(re.search(r'precompiled|PCH|AST file', d.spelling)
+                                           for d in errors_of(tu)):
         # an image made by another compiler or before a header changed
-        tu = index.parse(path, args=without_pch(flags), unsaved_files=unsaved)
+        tu = index.parse(path, args=without_pch(flags), unsaved_files=unsaved, options=options)
     return tu
 
 
