@@ -186,14 +186,17 @@ TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const auto listing = [&installed] {
-        return QDir(installed.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(installed.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .join(u" | ")
+            .toStdString();
     };
     const QByteArray before = bytes();
     ASSERT_FALSE(before.isEmpty());
-    const QStringList alone{InstallImage::fileName()};
+    const std::string alone = InstallImage::fileName().toStdString();
     ASSERT_EQ(listing(), alone);
 
-    QStringList whileCreating;
+    std::string whileCreating;
     const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("roimg")));
     EXPECT_EQ(InstallImage::createDatabase(s, image, [&](Database &) { whileCreating = listing(); }),
               InstallImage::CreateResult::Created);
@@ -202,11 +205,11 @@ TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
     created.open(s);
     EXPECT_TRUE(created.tableExists(QStringLiteral("attaccount")));
 
-    QStringList whileUpgrading;
+    std::string whileUpgrading;
     OldDatabase old(QStringLiteral("before_payroll"));
     SchemaUpgrade upgrade(old.db());
     upgrade.beforeTable = [&](const QString &) {
-        if (whileUpgrading.isEmpty())
+        if (whileUpgrading.empty())
             whileUpgrading = listing();
     };
     upgrade.run(image);
