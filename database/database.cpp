@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -121,6 +122,7 @@ void Database::open(const ConnectionSettings &settings, bool withCatalog)
     m_hasSettings = true;
     m_withCatalog = withCatalog;
     m_sqliteFile.clear();
+    m_readOnly = false;
     if (settings.isEmbedded()) {
         m_kind = DbKind::SQLite;
         configureSqlite();
@@ -172,6 +174,16 @@ void Database::open(const ConnectionSettings &settings, bool withCatalog)
 
 void Database::openSqliteFile(const QString &path)
 {
+    openSqlite(path, false);
+}
+
+void Database::openSqliteFileReadOnly(const QString &path)
+{
+    openSqlite(path, true);
+}
+
+void Database::openSqlite(const QString &path, bool readOnly)
+{
     close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -179,9 +191,20 @@ void Database::openSqliteFile(const QString &path)
     m_settings = ConnectionSettings();
     m_hasSettings = false;
     m_sqliteFile = path;
+    m_readOnly = readOnly;
     configureSqlite();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(path);
+    if (readOnly) {
+        // immutable: SQLite takes no lock and makes no -wal, -shm or
+        // -journal file, which a folder the user may not write would refuse
+        // (and a WAL file would otherwise want). The name goes as a URI,
+        // its characters escaped.
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QString::fromLatin1(url.toEncoded()) + QStringLiteral("?immutable=1"));
+    } else {
+        db.setDatabaseName(path);
+    }
     if (!db.open())
         throw DbError(driverText(db.lastError()));
     prepareOrClose();
@@ -204,13 +227,16 @@ void Database::prepareConnection()
         // rather than at the first query of the login.
         exec(QStringLiteral("select count(*) from sqlite_master"));
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        // Readers never block a writer, and a writer never blocks readers.
-        // (An in-memory database keeps its own journal.)
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        // Under WAL a commit stays durable against a crash of the program
-        // with NORMAL; and a month's computation works on tables of a
-        // hundred megabytes, which SQLite's default 2 MB cache rereads.
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (!m_readOnly) {
+            // Readers never block a writer, and a writer never blocks
+            // readers. (An in-memory database keeps its own journal.)
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            // Under WAL a commit stays durable against a crash of the
+            // program with NORMAL.
+            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        // A month's computation works on tables of a hundred megabytes,
+        // which SQLite's default 2 MB cache rereads.
         exec(QStringLiteral("PRAGMA cache_size=-65536"));
         SqlFunctions::registerOnSqlite(*this);
     } else {
@@ -237,7 +263,7 @@ void Database::reopenIfClosed()
     if (m_hasSettings)
         open(m_settings, m_withCatalog);
     else if (!m_sqliteFile.isEmpty())
-        openSqliteFile(m_sqliteFile);
+        openSqlite(m_sqliteFile, m_readOnly);
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)

@@ -31,8 +31,12 @@ public:
     // Throws DbError with the driver's text when it fails, an SQLite file
     // that is no database included; the connection is then closed.
     void open(const ConnectionSettings &settings, bool withCatalog = true);
-    // Opens an SQLite file directly (install image, tests).
+    // Opens an SQLite file directly (a working copy, tests).
     void openSqliteFile(const QString &path);
+    // Opens an SQLite file that is only read (the install image, which may
+    // sit in a folder nobody may write): nothing is written to it or beside
+    // it, its journal mode included, and a statement that writes fails.
+    void openSqliteFileReadOnly(const QString &path);
     void close();
     bool isOpen() const;
 
@@ -88,6 +92,7 @@ private:
     void begin();
     void commit();
     void rollback();
+    void openSqlite(const QString &path, bool readOnly);
     void prepareConnection();
     void prepareOrClose();
 
@@ -102,6 +107,7 @@ private:
     int m_lockTimeoutMs = 10000;
     bool m_withCatalog = true;
     QString m_sqliteFile;
+    bool m_readOnly = false;
 };
 
 // Non-copyable guard around a unit of work: rolls back unless commit() was

@@ -101,6 +101,10 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
             executeProcedure(db, call, {code.inBook(book).text(), accname, first, last, 1});
         SchemaUpgrade::writeVersion(db);
         tx.commit();
+        // The image ships as one file in rollback-journal mode: a WAL file
+        // would want a -shm beside it to be read by anything but this
+        // program's read-only open.
+        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         db.exec(QStringLiteral("VACUUM"));
     }
     if (!QFile::rename(part, path)) {
@@ -200,7 +204,7 @@ static void createPostgres(const ConnectionSettings &settings, const QString &im
     if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
         throw DbError(QStringLiteral("数据库名称不合法: %1").arg(name));
     Database image;
-    image.openSqliteFile(imagePath);
+    image.openSqliteFileReadOnly(imagePath);
     if (!image.tableExists(QStringLiteral("attaccount")))
         throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
 

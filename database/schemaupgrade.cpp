@@ -189,7 +189,7 @@ void SchemaUpgrade::run(const QString &imagePath)
     if (!QFileInfo(imagePath).isFile())
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
     Database image;
-    image.openSqliteFile(imagePath);
+    image.openSqliteFileReadOnly(imagePath);
 
     Transaction tx(m_db);
     if (m_db.kind() == DbKind::PostgreSQL)

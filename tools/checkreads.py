@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Refuses raw reads of a QSqlQuery outside database/.
 
-    checkreads.py --root DIR
+    checkreads.py --root DIR [--build DIR] [--jobs N]
 
 QSqlQuery::next() returns false both after the last row and when reading
 failed (a damaged SQLite page, a PostgreSQL statement that fails on a later
@@ -10,42 +10,69 @@ for a whole one; first(), last(), previous() and seek() move to a row the
 same way. Every read goes through nextRow() of database/rowread.h, which
 throws DbError with the database's reason.
 
-Reported, one line each, for each of next(), first(), last(), previous()
-and seek(...):
-  - a call whose receiver is declared a QSqlQuery (a local, a parameter, an
-    `auto` initialised by a statement, a member declared in the file or in
-    the header of the same name), or a type that stands for one anywhere in
-    the tree (`using Rows = QSqlQuery;`, a typedef, a class derived from
-    it);
-  - a call whose receiver's type cannot be told: a call's result, a member
-    of another object, a name declared nowhere in reach, an `auto` from
-    anything but a statement or a plain construction (`auto it =
-    QDirIterator(dir)`), a lambda's `auto` parameter. Write it so that the
-    type shows, or read through nextRow(). first() and last() on a call's
-    result are left alone: containers give theirs that way everywhere, and
-    a statement's result is never read that way (it must be exec'd first).
-database/ (where nextRow reads raw on purpose; its type names still count)
-and build trees (a top-level folder holding CMakeCache.txt) are not looked
-at. Exits 1 when anything is reported.
+What a call reads is decided the way the compiler decides it: each file is
+parsed by libclang (python3-clang) with the flags of the build's
+compile_commands.json (its precompiled header included), and a spot that
+names next, first, last, previous or seek is reported when the compiler
+resolves it to QSqlQuery's method, whatever spelling the receiver takes (a
+shadowed or aliased name, `(q).first()`, `q[1].next()`, a member declared
+anywhere, a call's result, a class derived from QSqlQuery) and however the
+method is reached (`&QSqlQuery::next` for std::invoke or a member pointer).
+A call whose receiver's type depends on a template parameter (a generic
+lambda's `auto` parameter) has no type until it is used: reported too, so
+that its type is written out or the read goes through nextRow().
+
+--build names the build tree whose compile_commands.json gives the flags
+(default: the first top-level folder of the root that CMake configured). A
+file the build does not compile (a header, an .inl, a file of no target) is
+read inside a compiled file that includes it, else on its own with the
+flags of the build's nearest file. A file the compiler cannot read is
+reported: an error would hide the types of its reads. What a file gave is
+kept in the build tree (checkreads-cache.json) with the times and sizes of
+every file it read, so a later run parses only what changed.
+
+database/ (where nextRow reads raw on purpose) and build trees (a top-level
+folder holding CMakeCache.txt) are not reported. Exits 1 when anything is
+reported.
 """
 import argparse
+import glob
+import json
+import multiprocessing
 import os
 import re
+import shlex
+import shutil
+import subprocess
 import sys
 
-SOURCE = re.compile(r'\.(h|hh|hpp|hxx|inl|ipp|tpp|tcc|cpp|cc|cxx|c\+\+|inc)$')
+
+def load_clang():
+    try:
+        import clang.cindex as cindex
+    except ImportError:
+        # Debian's python3-clang lives in the system interpreter's folder;
+        # a python3 of another installation finds it there
+        for folder in glob.glob('/usr/lib/python3/dist-packages'):
+            if folder not in sys.path:
+                sys.path.append(folder)
+        try:
+            import clang.cindex as cindex
+        except ImportError:
+            sys.exit('checkreads.py needs libclang for Python (Debian: python3-clang)')
+    return cindex
+
+
+ci = load_clang()
+
+SOURCE = re.compile(r'\.(h|hh|hpp|hxx|inl|ipp|tpp|tcc|cpp|cc|cxx|c\+\+|cppm|ixx|mpp|inc)$', re.IGNORECASE)
+HEADER = re.compile(r'\.(h|hh|hpp|hxx|inl|ipp|tpp|tcc|inc)$', re.IGNORECASE)
+MODULE = re.compile(r'\.(cppm|ixx|mpp)$', re.IGNORECASE)
 SKIP_TOP = {'database', '.git'}
 READS = ('next', 'first', 'last', 'previous', 'seek')
-
-KEYWORDS = {
-    'return', 'else', 'case', 'delete', 'new', 'throw', 'co_return', 'co_yield', 'goto', 'operator',
-    'sizeof', 'typeid', 'decltype', 'do', 'if', 'while', 'for', 'switch', 'not', 'and', 'or', 'emit',
-    'Q_EMIT', 'public', 'private', 'protected', 'using', 'namespace', 'typedef', 'template',
-}
-BUILTIN_TYPES = {
-    'int', 'bool', 'double', 'float', 'char', 'long', 'short', 'unsigned', 'signed', 'size_t', 'auto',
-    'qint64', 'qint32', 'quint64', 'quint32', 'qsizetype', 'uint', 'qreal', 'char16_t', 'char32_t',
-}
+# a spot worth asking the compiler about: a member reached through '.',
+# '->' or '::', or a call of a name (a member of the class itself)
+SPOT = re.compile(r'(?:(?:\.|->|::)\s*(next|first|last|previous|seek)\b)|\b(next|first|last|previous|seek)\s*\(')
 
 
 def mask(text):
@@ -101,39 +128,8 @@ def mask(text):
     return ''.join(out)
 
 
-CALL = re.compile(r'((?:[A-Za-z_]\w*\s*(?:\.|->)\s*)*[A-Za-z_]\w*|\))(\s*)(\.|->)\s*'
-                  r'(next|first|last|previous|seek)\s*\(([^;{}()]*(?:\([^;{}()]*\)[^;{}()]*)*)\)')
-
-
-def is_read(method, args):
-    """next(), first(), last(), previous() without arguments, seek(...)
-    with them (QString::first(n) takes one and reads no rows)."""
-    return bool(args.strip()) == (method == 'seek')
-
-
-def declaration_pattern(name):
-    return re.compile(
-        r'(?P<type>(?:[A-Za-z_][\w]*(?:::[A-Za-z_]\w*)*)(?:\s*<[^;{}()]*>)?)\s*(?P<ref>[&*]{0,2})\s*\b'
-        + re.escape(name) + r'\b\s*(?=[=({;,)\[:])')
-
-
-def looks_like_type(word):
-    base = word.split('<')[0].strip()
-    last = base.split('::')[-1]
-    if last in KEYWORDS or base in KEYWORDS:
-        return False
-    return last in BUILTIN_TYPES or last[:1].isupper() or '::' in base
-
-
-QUERY_CALL = re.compile(r'\bQSqlQuery\b|(?:\.|->)\s*(?:exec|query)\s*\(')
-# what a plain construction looks like: `Type(...)`, `Type{...}`, `new
-# Type(...)`, `std::make_unique<Type>(...)`
-CONSTRUCTION = re.compile(r'(?P<new>new\s+)?(?P<type>[A-Za-z_][\w:]*(?:\s*<[^;]*?>)?)\s*(?P<open>[({])')
-LITERAL = re.compile(r"(?:[-+]?\d|true\b|false\b|nullptr\b|\[|u8?R?\"|U\"|L\"|\"|')")
-
-
 def closing(text, start):
-    """The position after the bracket that closes the one at start."""
+    """The position after the bracket that closes the one at start, or -1."""
     pairs = {'(': ')', '{': '}', '[': ']'}
     stack = []
     for k in range(start, len(text)):
@@ -147,203 +143,27 @@ def closing(text, start):
     return -1
 
 
-def auto_type(masked, end):
-    """The type an `auto` declared up to `end` takes from its initializer:
-    'QSqlQuery' when it runs a statement, the type of a plain construction
-    or 'other' for a literal; '?' when it has none (a parameter, a range-for
-    variable) or takes a helper's result, whose type does not show."""
-    k = end
-    while k < len(masked) and masked[k] in ' \t\n':
-        k += 1
-    if k >= len(masked):
-        return '?'
-    if masked[k] == '=' and masked[k:k + 2] != '==':
-        stop = masked.find(';', k)
-        init = masked[k + 1:stop if stop >= 0 else len(masked)].strip()
-    elif masked[k] in '({':
-        stop = closing(masked, k)
-        init = masked[k + 1:stop - 1] if stop > 0 else ''
-        return 'QSqlQuery' if QUERY_CALL.search(init) else '?'
-    else:
-        return '?'
-    if QUERY_CALL.search(init):
-        return 'QSqlQuery'
-    if LITERAL.match(init):
-        return 'other'
-    m = CONSTRUCTION.match(init)
-    if m and closing(init, m.start('open')) == len(init) and is_class(m.group('type')):
-        t = m.group('type')
-        made = re.match(r'std::make_(?:unique|shared)\s*<(.*)>$', t)
-        if made:
-            return made.group(1).strip() + ' *'
-        return t + (' *' if m.group('new') else '')
-    return '?'
+def as_plain_cpp(text):
+    """A module unit as the plain C++ it holds, positions kept: libclang 14
+    does not look inside exported declarations, so the module and export
+    markers are blanked (an `export { ... }` with its braces)."""
+    masked = mask(text)
+    out = list(text)
 
+    def blank(a, b):
+        for k in range(a, b):
+            if out[k] != '\n':
+                out[k] = ' '
 
-# The classes and structs the tree defines (filled by query_types): what a
-# construction names, where a call of a function of that spelling does not.
-CLASSES = set()
-
-
-def is_class(name):
-    """A class of Qt's, the standard library's or the tree's own."""
-    base = name.split('<')[0].strip()
-    if base.startswith('std::'):
-        return True
-    last = base.split('::')[-1]
-    return bool(re.match(r'Q[A-Z]', last)) or last in CLASSES
-
-
-def query_types(root):
-    """QSqlQuery and every name that stands for it anywhere in the tree
-    (database/ too): a `using` or typedef of it, a class derived from it."""
-    names = {'QSqlQuery'}
-    found = []
-    for dirpath, dirnames, filenames in os.walk(root):
-        if os.path.relpath(dirpath, root) == '.':
-            dirnames[:] = [d for d in dirnames if d != '.git' and not is_build_tree(os.path.join(root, d))]
-        for f in filenames:
-            if not SOURCE.search(f):
-                continue
-            with open(os.path.join(dirpath, f), encoding='utf-8', errors='replace') as fh:
-                text = fh.read()
-            # read unmasked: a name in a comment costs nothing here
-            CLASSES.update(re.findall(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]', text))
-            for m in re.finditer(r'\busing\s+(\w+)\s*=\s*([^;]*);', text):
-                found.append((m.group(1), m.group(2)))
-            for m in re.finditer(r'\btypedef\s+([^;]*?)\b(\w+)\s*;', text):
-                found.append((m.group(2), m.group(1)))
-            for m in re.finditer(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{', text):
-                found.append((m.group(1), m.group(2)))
-    grew = True
-    while grew:
-        grew = False
-        pattern = re.compile(r'\b(?:%s)\b' % '|'.join(sorted(names)))
-        for name, target in found:
-            if name not in names and pattern.search(target):
-                names.add(name)
-                grew = True
-    return names
-
-
-def declared_type(masked, name, before, after=0):
-    """The type of the nearest declaration of `name` before position
-    `before` (or, failing that, the first one from `after` on: a class's
-    member declared below its inline functions), or None. An `auto`
-    declaration takes its type from the initializer: a QSqlQuery when it
-    names one or runs a statement (db.exec(...), db.query(...))."""
-    def typed(m):
-        t = m.group('type')
-        if t.split('::')[-1] == 'auto':
-            t = auto_type(masked, m.end())
-        return t, m.group('ref')
-
-    key = (masked, name)
-    if key not in DECLARATIONS:
-        # "const QSqlQuery &q": the word before the name is the type
-        DECLARATIONS[key] = [m for m in declaration_pattern(name).finditer(masked) if looks_like_type(m.group('type'))]
-    found = DECLARATIONS[key]
-    best = None
-    for m in found:
-        if m.end() > before:
-            break
-        best = m
-    if best is None and after is not None:
-        best = next((m for m in found if m.start() >= after), None)
-    return typed(best) if best else None
-
-
-# The declarations of a name in a text, found once for all its reads
-# (emptied file by file).
-DECLARATIONS = {}
-
-
-class Unit:
-    """One source file with the header of the same name beside it, for
-    members."""
-
-    def __init__(self, path, types=frozenset({'QSqlQuery'})):
-        self.path = path
-        self.types = re.compile(r'\b(?:%s)\b' % '|'.join(sorted(types)))
-        with open(path, encoding='utf-8') as f:
-            self.text = f.read()
-        self.masked = mask(self.text)
-        self.header_masked = ''
-        stem, ext = os.path.splitext(path)
-        if ext not in ('.h', '.hpp'):
-            for hx in ('.h', '.hpp'):
-                if os.path.exists(stem + hx):
-                    with open(stem + hx, encoding='utf-8') as f:
-                        self.header_masked = mask(f.read())
-                    break
-
-    def receiver_type(self, receiver, pos):
-        """('QSqlQuery'|'other'|'auto'|None, pointer) for the receiver at
-        pos: 'auto' for an `auto` whose type does not show, None for a name
-        declared nowhere in reach."""
-        if receiver == ')':
-            return None, False
-        name = re.split(r'\s*(?:\.|->)\s*', receiver)[-1]
-        found = declared_type(self.masked, name, pos, after=pos)
-        if found is None and self.header_masked:
-            found = declared_type(self.header_masked, name, len(self.header_masked), after=None)
-        if found is None:
-            return None, False
-        t, ref = found
-        if t == '?':
-            return 'auto', False
-        m = self.types.search(t)
-        if m:
-            base = t.split('<')[0].replace('*', '').strip().split('::')[-1]
-            return 'QSqlQuery', '*' in ref or '*' in t or base != m.group(0)
-        return 'other', False
-
-    def callee(self, close):
-        """The name of the function whose call ends with the ')' at
-        `close`, with the '.' or '->' before it."""
-        depth = 0
-        for k in range(close, -1, -1):
-            c = self.masked[k]
-            if c == ')':
-                depth += 1
-            elif c == '(':
-                depth -= 1
-                if depth == 0:
-                    m = re.search(r'((?:\.|->)\s*)?(\w+)\s*$', self.masked[:k])
-                    return (m.group(1) or '') + m.group(2) if m else ''
-        return ''
-
-    def calls(self):
-        """(start, end, receiver, kind, pointer, arrow) for each read."""
-        out = []
-        for m in CALL.finditer(self.masked):
-            receiver, method, args = m.group(1), m.group(4), m.group(5)
-            if not is_read(method, args):
-                continue
-            # a member of something the pattern could not take whole
-            # ("f(x).q.next()") is left to the reader
-            k = m.start() - 1
-            while k >= 0 and self.masked[k] in ' \t\n':
-                k -= 1
-            untaken = k >= 0 and (self.masked[k] == '.' or self.masked[k - 1:k + 1] == '->')
-            if method in ('first', 'last') and (untaken or receiver == ')'):
-                # containers give their first()/last() of a call's result
-                # everywhere; a statement's result read so is a raw read
-                if untaken or not QUERY_CALL.search(self.callee(m.start(1)) + '('):
-                    continue
-                kind, pointer = 'QSqlQuery', False
-            elif untaken:
-                kind, pointer = None, False
-            else:
-                kind, pointer = self.receiver_type(receiver, m.start())
-                if kind is None and method in ('first', 'last'):
-                    # a name declared out of reach (a fixture's member):
-                    # first()/last() are every container's
-                    continue
-                if kind == 'auto':
-                    kind = None
-            out.append((m.start(), m.end(), receiver, kind, pointer, m.group(3) == '->'))
-        return out
+    for m in re.finditer(r'^[ \t]*(?:export[ \t]+)?module\b[^;]*;', masked, re.MULTILINE):
+        blank(m.start(), m.end())
+    for m in re.finditer(r'\bexport\b(\s*\{)?', masked):
+        blank(m.start(), m.end())
+        if m.group(1):
+            end = closing(masked, m.end() - 1)
+            if end > 0:
+                blank(end - 1, end)
+    return ''.join(out)
 
 
 def is_build_tree(path):
@@ -360,33 +180,399 @@ def sources(root):
         for f in sorted(filenames):
             if SOURCE.search(f):
                 path = os.path.join(dirpath, f)
-                yield path, os.path.relpath(path, root).replace(os.sep, '/')
+                yield os.path.realpath(path), os.path.relpath(path, root).replace(os.sep, '/')
 
 
-def check(root):
-    problems = []
-    types = query_types(root)
-    for path, rel in sources(root):
-        DECLARATIONS.clear()
-        unit = Unit(path, types)
-        if not any(read in unit.masked for read in READS):
+def spots(masked):
+    """(line, column, name) of each place the masked text names a read."""
+    out = []
+    for m in SPOT.finditer(masked):
+        group = 1 if m.group(1) else 2
+        pos = m.start(group)
+        line = masked.count('\n', 0, pos) + 1
+        out.append((line, pos - masked.rfind('\n', 0, pos), m.group(group)))
+    return out
+
+
+# --- the build's flags -------------------------------------------------------
+
+def find_build(root):
+    for d in sorted(os.listdir(root)):
+        path = os.path.join(root, d)
+        if is_build_tree(path) and os.path.isfile(os.path.join(path, 'compile_commands.json')):
+            return path
+    return None
+
+
+def parse_flags(entry):
+    """The flags of one compile command, without the compiler, the output
+    and the file itself."""
+    args = entry['arguments'] if 'arguments' in entry else shlex.split(entry['command'])
+    directory = entry.get('directory', '.')
+    source = os.path.realpath(os.path.join(directory, entry['file']))
+    out = []
+    i = 1
+    while i < len(args):
+        a = args[i]
+        if a in ('-o', '-MF', '-MT', '-MQ'):
+            i += 2
             continue
-        for start, end, receiver, kind, pointer, arrow in unit.calls():
-            line = unit.text.count('\n', 0, start) + 1
-            call = ' '.join(unit.text[start:end].split())
-            if kind == 'QSqlQuery':
-                problems.append('%s:%d: raw read %s: use nextRow() of database/rowread.h' % (rel, line, call))
-            elif kind is None:
+        if a in ('-c', '-MD', '-MMD', '-Winvalid-pch') or a.startswith('-W'):
+            i += 1
+            continue
+        if not a.startswith('-') and os.path.realpath(os.path.join(directory, a)) == source:
+            i += 1
+            continue
+        if a.startswith('-I') and len(a) > 2 and not os.path.isabs(a[2:]):
+            a = '-I' + os.path.join(directory, a[2:])
+        out.append(a)
+        i += 1
+    return source, directory, out + ['-w']
+
+
+def without_pch(flags):
+    """The flags with the precompiled header read as the header it was made
+    from (slower, but right when the image is missing or out of date)."""
+    out = []
+    i = 0
+    while i < len(flags):
+        if flags[i] == '-Xclang' and i + 3 < len(flags) and flags[i + 1] == '-include-pch':
+            i += 4
+            continue
+        if flags[i] == '-include-pch':
+            i += 2
+            continue
+        out.append(flags[i])
+        i += 1
+    return out
+
+
+def default_flags(root):
+    flags = ['-std=c++20', '-I' + root, '-w']
+    if shutil.which('pkg-config'):
+        p = subprocess.run(['pkg-config', '--cflags', 'Qt6Widgets', 'Qt6Sql'], capture_output=True, text=True)
+        if p.returncode == 0:
+            flags += p.stdout.split()
+    return flags + ['-fPIC']
+
+
+def load_commands(build):
+    """{source: (directory, flags)} of the build's compiled files."""
+    commands = {}
+    if not build:
+        return commands
+    path = os.path.join(build, 'compile_commands.json')
+    if not os.path.isfile(path):
+        return commands
+    with open(path, encoding='utf-8') as f:
+        for entry in json.load(f):
+            source, directory, flags = parse_flags(entry)
+            commands.setdefault(source, (directory, flags))
+    return commands
+
+
+def nearest_command(commands, path, root):
+    """The command of the compiled file nearest to path in the tree (same
+    folder first), for a file the build does not compile."""
+    best, best_len = None, -1
+    folder = os.path.dirname(path)
+    for source, cmd in commands.items():
+        common = len(os.path.commonpath([folder, os.path.dirname(source)]))
+        if common > best_len:
+            best, best_len = cmd, common
+    return best if best else (root, default_flags(root))
+
+
+# --- the compiler's view -----------------------------------------------------
+
+def is_query_method(decl):
+    if decl is None or decl.kind not in (ci.CursorKind.CXX_METHOD, ci.CursorKind.FUNCTION_TEMPLATE):
+        return False
+    owner = decl.semantic_parent
+    return decl.spelling in READS and owner is not None and owner.spelling == 'QSqlQuery'
+
+
+def call_text(text, masked, start, end):
+    """The call's text from its receiver (start) on: the receiver and the
+    name, with the argument list when one follows."""
+    k = end
+    while k < len(masked) and masked[k] in ' \t\n':
+        k += 1
+    if k < len(masked) and masked[k] == '(':
+        close = closing(masked, k)
+        if close > 0:
+            end = close
+    return ' '.join(text[start:end].split())
+
+
+def read_spots(tu, path, text, masked, wanted):
+    """(path, line, kind, call) for each spot of the file that the
+    compiler resolves to a raw read ('raw') or to a member of a type not
+    yet known ('unknown')."""
+    try:
+        f = tu.get_file(path)
+    except AssertionError:  # a file that does not exist
+        return None
+    # a file the unit did not read has no locations
+    if ci.SourceLocation.from_position(tu, f, 1, 1).file is None:
+        return None
+    line_starts = [0] + [m.end() for m in re.finditer('\n', text)]
+    data = None
+    found = []
+    for line, col, name in wanted:
+        pos = line_starts[line - 1] + col - 1
+        # the compiler counts columns in bytes
+        byte_col = len(text[line_starts[line - 1]:pos].encode('utf-8')) + 1
+        cur = ci.Cursor.from_location(tu, ci.SourceLocation.from_position(tu, f, line, byte_col))
+        if cur is None or cur.kind not in (ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.DECL_REF_EXPR,
+                                           ci.CursorKind.CALL_EXPR, ci.CursorKind.OVERLOADED_DECL_REF):
+            continue
+        ext = cur.extent
+        start = pos
+        if ext.start.file and os.path.realpath(ext.start.file.name) == path:
+            if data is None:
+                data = text.encode('utf-8')
+            start = min(pos, len(data[:ext.start.offset].decode('utf-8', errors='replace')))
+        end = pos + len(name)
+        ref = cur.referenced
+        if ref is not None and is_query_method(ref):
+            found.append((path, line, 'raw', call_text(text, masked, start, end)))
+        elif cur.kind == ci.CursorKind.OVERLOADED_DECL_REF:
+            if any(is_query_method(cur.get_overloaded_decl(i)) for i in range(cur.get_num_overloaded_decls())):
+                found.append((path, line, 'raw', call_text(text, masked, start, end)))
+        elif ref is None and cur.kind == ci.CursorKind.MEMBER_REF_EXPR and not cur.spelling:
+            # a member of a type that depends on a template parameter,
+            # called: its receiver has no type yet
+            rest = masked[end:].lstrip()
+            if rest.startswith('(') and name in ('next', 'previous', 'seek'):
+                found.append((path, line, 'unknown', call_text(text, masked, start, end)))
+    return found
+
+
+def errors_of(tu):
+    return [d for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
+
+
+def diagnostic_text(d):
+    where = ''
+    if d.location.file:
+        where = ' (%s:%d)' % (os.path.basename(d.location.file.name), d.location.line)
+    return d.spelling + where
+
+
+def parse(index, path, flags, text):
+    unsaved = []
+    if MODULE.search(path):
+        unsaved = [(path, as_plain_cpp(text))]
+    if HEADER.search(path) or MODULE.search(path) or not re.search(r'\.(cpp|cc|cxx|c\+\+)$', path):
+        flags = ['-x', 'c++-header' if HEADER.search(path) else 'c++'] + flags
+    # Incomplete: without the instantiations due at the end of the unit,
+    # which take half the time of a test's file and decide no call written
+    # in the file (a call in a template on a type of its parameter has no
+    # type but its own)
+    options = ci.TranslationUnit.PARSE_INCOMPLETE
+    tu = index.parse(path, args=flags, unsaved_files=unsaved, options=options)
+    if flags != without_pch(flags) and any(re.search(r'precompiled|PCH|AST file', d.spelling)
+                                           for d in errors_of(tu)):
+        # an image made by another compiler or before a header changed
+        tu = index.parse(path, args=without_pch(flags), unsaved_files=unsaved, options=options)
+    return tu
+
+
+# The spots of every file to check, by path (set before the workers start).
+WANTED = {}
+TEXTS = {}
+MASKED = {}
+
+
+def check_unit(task):
+    """Parses one file with its flags and checks it and every file to check
+    that it includes; returns (findings by file, files it read, errors)."""
+    path, flags, only = task
+    index = ci.Index.create()
+    text = TEXTS.get(path)
+    if text is None:
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = f.read()
+    tu = parse(index, path, flags, text)
+    errors = [diagnostic_text(d) for d in errors_of(tu)]
+    results = {}
+    targets = only if only is not None else list(WANTED)
+    for target in targets:
+        found = read_spots(tu, target, TEXTS[target], MASKED[target], WANTED[target])
+        if found is not None:
+            results[target] = found
+    read = {path} | {os.path.realpath(i.include.name) for i in tu.get_includes()}
+    read.update(a for a in flags if a.endswith('.pch'))
+    return path, results, errors, stamps(read)
+
+
+def stamps(paths):
+    """What each file looked like: a unit's result holds while the files it
+    read are the same."""
+    out = {}
+    for p in paths:
+        try:
+            st = os.stat(p)
+            out[p] = [st.st_mtime_ns, st.st_size]
+        except OSError:
+            out[p] = None
+    return out
+
+
+class Cache:
+    """The results of units whose files are unchanged since the last run,
+    kept in the build tree (a check of the whole tree parses only what
+    changed)."""
+
+    def __init__(self, build):
+        self.path = os.path.join(build, 'checkreads-cache.json') if build else None
+        self.old, self.new = {}, {}
+        if self.path and os.path.isfile(self.path):
+            try:
+                with open(self.path, encoding='utf-8') as f:
+                    self.old = json.load(f)
+            except (OSError, ValueError):
+                self.old = {}
+
+    @staticmethod
+    def key(task):
+        return json.dumps(task)
+
+    def get(self, task):
+        entry = self.old.get(self.key(task))
+        if entry is None or stamps(entry['read']) != entry['read']:
+            return None
+        return (task[0], {t: [tuple(r) for r in found] for t, found in entry['results'].items()},
+                entry['errors'], entry['read'])
+
+    def put(self, task, result):
+        _, results, errors, read = result
+        self.new[self.key(task)] = {'results': results, 'errors': errors, 'read': read}
+
+    def save(self):
+        if not self.path:
+            return
+        try:
+            with open(self.path + '.part', 'w', encoding='utf-8') as f:
+                json.dump(self.new, f)
+            os.replace(self.path + '.part', self.path)
+        except OSError:
+            pass
+
+
+def run_tasks(tasks, jobs, cache):
+    done = {}
+    todo = []
+    for i, task in enumerate(tasks):
+        cached = cache.get(task)
+        if cached is None:
+            todo.append(i)
+        else:
+            done[i] = cached
+    if jobs <= 1 or len(todo) <= 1:
+        fresh = [check_unit(tasks[i]) for i in todo]
+    else:
+        with multiprocessing.get_context('fork').Pool(min(jobs, len(todo))) as pool:
+            fresh = pool.map(check_unit, [tasks[i] for i in todo], chunksize=1)
+    for i, result in zip(todo, fresh):
+        done[i] = result
+        cache.put(tasks[i], result)
+    for i in done:
+        if i not in todo:
+            cache.put(tasks[i], done[i])
+    return [done[i][:3] for i in range(len(tasks))]
+
+
+def includers(path, root, commands, texts):
+    """Compiled files whose text includes the header by its path from the
+    root (the tree's own way of naming a header), or by its bare name."""
+    rel = os.path.relpath(path, root).replace(os.sep, '/')
+    pattern = re.compile(r'#\s*include\s*["<](?:%s|%s)[">]' % (re.escape(rel), re.escape(os.path.basename(path))))
+    out = []
+    for source in commands:
+        if source not in texts:
+            try:
+                with open(source, encoding='utf-8', errors='replace') as f:
+                    texts[source] = f.read()
+            except OSError:
+                texts[source] = ''
+        if pattern.search(texts[source]):
+            out.append(source)
+    return out
+
+
+def check(root, build=None, jobs=None):
+    root = os.path.realpath(root)
+    if build is None:
+        build = find_build(root)
+    commands = load_commands(build)
+    rels = {}
+    for path, rel in sources(root):
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = f.read()
+        masked = mask(text)
+        found = spots(masked)
+        if found:
+            WANTED[path] = found
+            TEXTS[path] = text
+            MASKED[path] = masked
+            rels[path] = rel
+    jobs = jobs or os.cpu_count() or 1
+    cache = Cache(build)
+
+    # first the compiled files that name a read: each checks itself and
+    # the headers it reads
+    results = {}
+    problems = []
+    tasks = [(p, commands[p][1], None) for p in WANTED if p in commands]
+    for path, found, errors in run_tasks(tasks, jobs, cache):
+        if errors:
+            problems.append('%s: the compiler cannot read it: %s' % (rels[path], errors[0]))
+        for target, spots_found in found.items():
+            if target in WANTED:
+                results.setdefault(target, set()).update(spots_found)
+    # then each file no compiled one reached: inside a file that includes
+    # it, else on its own
+    texts = {}
+    for on_its_own in (False, True):
+        tasks = []
+        for path in WANTED:
+            if path in results:
+                continue
+            host = None if on_its_own else next(iter(includers(path, root, commands, texts)), None)
+            if host:
+                tasks.append((host, commands[host][1], [path]))
+            elif on_its_own or path not in commands:
+                tasks.append((path, nearest_command(commands, path, root)[1], [path]))
+        for host, found, errors in run_tasks(tasks, jobs, cache):
+            for target, spots_found in found.items():
+                if target in WANTED:
+                    results.setdefault(target, set()).update(spots_found)
+            if errors and found:
+                problems.append('%s: the compiler cannot read it: %s' % (rels[next(iter(found))], errors[0]))
+    for path in WANTED:
+        if path not in results:
+            problems.append('%s: no compiled file reads it, nor could it be read on its own' % rels[path])
+    cache.save()
+
+    for path in sorted(results, key=lambda p: rels[p]):
+        for _, line, kind, call in sorted(results[path], key=lambda r: (r[1], r[3])):
+            if kind == 'raw':
+                problems.append('%s:%d: raw read %s: use nextRow() of database/rowread.h' % (rels[path], line, call))
+            else:
                 problems.append('%s:%d: %s on a receiver of unknown type: name its type, or read '
-                                'through nextRow()' % (rel, line, call))
+                                'through nextRow()' % (rels[path], line, call))
     return problems
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--root', required=True)
+    ap.add_argument('--build', help="the build tree whose compile_commands.json gives each file's flags")
+    ap.add_argument('--jobs', type=int, help='files parsed at once (default: the processors)')
     a = ap.parse_args()
-    problems = check(a.root)
+    problems = check(a.root, a.build, a.jobs)
     for p in problems:
         print(p)
     print('reads: %d raw reads' % len(problems))

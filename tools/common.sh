@@ -5,7 +5,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libfreexl-dev libzip-dev
   libgtest-dev googletest
-  postgresql fonts-noto-cjk qt6-translations-l10n xvfb xauth python3 poppler-utils unzip
+  postgresql fonts-noto-cjk qt6-translations-l10n xvfb xauth python3 python3-clang poppler-utils unzip
 )
 
 install_packages() {

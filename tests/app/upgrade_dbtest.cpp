@@ -95,7 +95,7 @@ TEST_P(UpgradeOldDatabase, GetsEveryTableColumnIndexAndSeedRow)
     }
 
     Database image;
-    image.openSqliteFile(TestDatabase::imagePath());
+    image.openSqliteFileReadOnly(TestDatabase::imagePath());
     for (const char16_t *table : {u"reccolor", u"reccolordef", u"gatherformat", u"AttRules", u"addr", u"province"}) {
         const QString t = QString::fromUtf16(table);
         EXPECT_EQ(count(t), image.scalar(u"select count(*) from %1"_s.arg(t)).toInt()) << t.toStdString();

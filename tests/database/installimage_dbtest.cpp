@@ -4,10 +4,13 @@
 #include "database/installimage.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
+#include "database/schemaupgrade.h"
 #include "database/database.h"
 #include "kernel/passwordhash.h"
+#include "tests/common/olddatabase.h"
 #include "tests/common/testdb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -161,6 +164,62 @@ TEST_F(InstallImageTest, BadInputLeavesNothingBehind)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(InstallImage::databaseExists(unprepared));
     EXPECT_EQ(InstallImage::createDatabase(unprepared, TestDatabase::imagePath()), InstallImage::CreateResult::Created);
+}
+
+// The install image sits in the program's folder, which a clerk may not
+// write (a system-wide install): creating a database from it and upgrading
+// an older one read it and write not a byte to it nor a file beside it (no
+// -wal, -shm or -journal), while it is open as well as after. The folder is
+// made read-only as an install's is, but the tests run as root in CI, where
+// that stops no write: the bytes and the folder's listing tell.
+TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
+{
+    QTemporaryDir installed;
+    const QString image = QDir(installed.path()).filePath(InstallImage::fileName());
+    ASSERT_TRUE(QFile::copy(TestDatabase::imagePath(), image));
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto listable = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(image, readOnly);
+    QFile::setPermissions(installed.path(), listable);
+    const auto bytes = [&image] {
+        QFile f(image);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto listing = [&installed] {
+        return QDir(installed.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .join(u" | ")
+            .toStdString();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    const std::string alone = InstallImage::fileName().toStdString();
+    ASSERT_EQ(listing(), alone);
+
+    std::string whileCreating;
+    const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("roimg")));
+    EXPECT_EQ(InstallImage::createDatabase(s, image, [&](Database &) { whileCreating = listing(); }),
+              InstallImage::CreateResult::Created);
+    EXPECT_EQ(whileCreating, alone);
+    Database created;
+    created.open(s);
+    EXPECT_TRUE(created.tableExists(QStringLiteral("attaccount")));
+
+    std::string whileUpgrading;
+    OldDatabase old(QStringLiteral("before_payroll"));
+    SchemaUpgrade upgrade(old.db());
+    upgrade.beforeTable = [&](const QString &) {
+        if (whileUpgrading.empty())
+            whileUpgrading = listing();
+    };
+    upgrade.run(image);
+    EXPECT_EQ(upgrade.state(), SchemaUpgrade::State::Current);
+    EXPECT_EQ(whileUpgrading, alone);
+
+    EXPECT_EQ(listing(), alone);
+    EXPECT_TRUE(bytes() == before) << "the install image was written";
+    QFile::setPermissions(installed.path(), listable | QFile::WriteOwner);
+    QFile::setPermissions(image, readOnly | QFile::WriteOwner);
 }
 
 TEST(EmbeddedDatabaseName, NamesThatAreNotPlainFileNamesAreRefused)
