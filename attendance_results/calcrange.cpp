@@ -18,8 +18,6 @@ namespace Attendance {
 
 namespace {
 
-constexpr int kChunkPersons = 500;
-
 // The listed entries of each person, in emp_no order.
 struct Listed {
     QString empNo;
@@ -252,9 +250,9 @@ private:
 
 }  // namespace
 
-RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &from,
-                                 const QDate &to, bool useFuzzy, const RangeProgressFn &progress,
-                                 const CancelFn &cancel)
+RangeOutcome CalcAttendanceRangeInChunks(Database &db, const QString &filename, const QStringList &empNos,
+                                         const QDate &from, const QDate &to, bool useFuzzy,
+                                         const RangeProgressFn &progress, const CancelFn &cancel, int chunkPersons)
 {
     RangeOutcome outcome;
     DayInputsReader reader(db, filename);
@@ -274,7 +272,8 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
     step.dayCount = dayCount;
     int entryIndex = 0;
 
-    const auto chunkAt = [&persons](qsizetype start) {
+    const int kChunkPersons = qMax(1, chunkPersons);
+    const auto chunkAt = [&persons, kChunkPersons](qsizetype start) {
         QStringList chunk;
         const qsizetype end = qMin(start + kChunkPersons, persons.size());
         for (qsizetype i = start; i < end; ++i)
@@ -303,6 +302,7 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             ChunkWork work;
             if (locked.isOpen()) {
                 work = locked.take(index);
+                PersonLock::HeldByPartner(db, reader.code(), chunk);
                 if (end < persons.size())
                     locked.start(index + 1, chunkAt(end));
             } else {
@@ -368,6 +368,13 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
         }
     }
     return outcome;
+}
+
+RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &from,
+                                 const QDate &to, bool useFuzzy, const RangeProgressFn &progress,
+                                 const CancelFn &cancel)
+{
+    return CalcAttendanceRangeInChunks(db, filename, empNos, from, to, useFuzzy, progress, cancel, 500);
 }
 
 }  // namespace Attendance

@@ -5,6 +5,7 @@
 #include "database/dialect.h"
 #include "database/sqlfunctions.h"
 #include "database/sqltext.h"
+#include "database/writeturn.h"
 #include "kernel/decimal.h"
 
 #include <QAtomicInt>
@@ -102,6 +103,7 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    m_turn.reset();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = handle();
         if (db.isOpen())
@@ -331,11 +333,42 @@ QStringList Database::tablesLike(const QString &likePattern)
     return out;
 }
 
+namespace {
+
+QString &unitMark()
+{
+    static QString mark;
+    return mark;
+}
+
+}  // namespace
+
+void Database::markUnitsOfWork(const QString &statement)
+{
+    unitMark() = statement;
+}
+
 void Database::begin()
 {
-    if (m_depth == 0)
-        exec(m_kind == DbKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    if (m_depth == 0 && m_kind == DbKind::SQLite) {
+        if (!m_turn)
+            m_turn = std::make_unique<WriteTurn>(handle().databaseName());
+        // held only while this unit waits for the write lock (writeturn.h)
+        const bool turn = m_turn->take();
+        try {
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            if (turn)
+                m_turn->release();
+            throw;
+        }
+        if (turn)
+            m_turn->release();
+    } else if (m_depth == 0) {
+        exec(QStringLiteral("BEGIN"));
+        if (!unitMark().isEmpty())
+            exec(unitMark());
+    } else
         exec(QStringLiteral("SAVEPOINT sp_%1").arg(m_depth));
     ++m_depth;
 }
