@@ -103,7 +103,6 @@ bool Database::isOpen() const
 
 void Database::close()
 {
-    m_turn.reset();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = handle();
         if (db.isOpen())
@@ -351,8 +350,10 @@ void Database::markUnitsOfWork(const QString &statement)
 void Database::begin()
 {
     if (m_depth == 0 && m_kind == DbKind::SQLite) {
-        if (!m_turn)
-            m_turn = std::make_unique<WriteTurn>(handle().databaseName());
+        // kept over a close: BEGIN may reopen the connection under it
+        const QString file = handle().databaseName();
+        if (!m_turn || m_turn->databaseFile() != file)
+            m_turn = std::make_unique<WriteTurn>(file);
         // held only while this unit waits for the write lock (writeturn.h)
         const bool turn = m_turn->take();
         try {

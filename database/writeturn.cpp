@@ -23,14 +23,31 @@ bool lockFile(int fd, short type)
     }
 }
 
-}  // namespace
-
-WriteTurn::WriteTurn(const QString &databaseFile)
+int openTurn(const QString &databaseFile)
 {
     if (databaseFile.isEmpty() || databaseFile == QLatin1String(":memory:"))
-        return;
+        return -1;
     const QByteArray path = QFile::encodeName(databaseFile + QStringLiteral("-turn"));
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
+WriteTurn::WriteTurn(const QString &databaseFile) : m_file(databaseFile), m_fd(openTurn(databaseFile)) {}
+
+bool WriteTurn::isTaken(const QString &databaseFile)
+{
+    const int fd = openTurn(databaseFile);
+    if (fd < 0)
+        return false;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 1;
+    const bool taken = fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return taken;
 }
 
 WriteTurn::~WriteTurn()

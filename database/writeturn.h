@@ -27,7 +27,13 @@ public:
     // Waits for the turn; false when there is none to take (no file).
     bool take();
     void release();
+    const QString &databaseFile() const { return m_file; }
+
+    // Whether a connection holds the turn of the database file now (a
+    // connection waiting for the write lock).
+    static bool isTaken(const QString &databaseFile);
 
 private:
+    QString m_file;
     int m_fd = -1;
 };

@@ -5,8 +5,12 @@
 #include "attendance_results/procs/attendanceresultsprocs.h"
 #include "core/accounttables.h"
 #include "core/personlock.h"
+#include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -60,15 +64,30 @@ void totalWholeYear(ProcContext &ctx)
     MonthTotals(ctx.db(), ctx.text(0)).totalWholeYear(ctx.text(1));
 }
 
+// The account-wide totals write the month figures of every live person:
+// all their locks, in number order, before anything is read.
+void lockEveryPerson(ProcContext &ctx)
+{
+    const AcctCode code = AccountTables::checked(ctx.text(0));
+    QStringList empNos;
+    QSqlQuery q = ctx.db().query(
+        QStringLiteral("select emp_no from %1 where cz=0").arg(AccountTables::sharedTable(QStringLiteral("person"), code)));
+    while (nextRow(q))
+        empNos << q.value(0).toString();
+    PersonLock::Take(ctx.db(), code, empNos);
+}
+
 // exec At_TotalLeave :filename
 void totalLeave(ProcContext &ctx)
 {
+    lockEveryPerson(ctx);
     MonthTotals(ctx.db(), ctx.text(0)).totalLeave();
 }
 
 // exec At_TotalAttChg :filename
 void totalTransfers(ProcContext &ctx)
 {
+    lockEveryPerson(ctx);
     MonthTotals(ctx.db(), ctx.text(0)).totalTransfers();
 }
 

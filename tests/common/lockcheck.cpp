@@ -103,7 +103,8 @@ BEGIN
   IF name ~ '%1' THEN
     EXECUTE format('CREATE CONSTRAINT TRIGGER attend_lockcheck AFTER INSERT OR UPDATE OR DELETE ON %s '
                    'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION attend_lockcheck_row()', t);
-  ELSIF name ~ '^person[0-9]{6}$' THEN
+  ELSIF name ~ '^person[0-9]{6}$' AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t
+                                               AND attname = 'rwork_days' AND NOT attisdropped) THEN
     EXECUTE format('CREATE CONSTRAINT TRIGGER attend_lockcheck_month AFTER UPDATE ON %s '
                    'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (%2) '
                    'EXECUTE FUNCTION attend_lockcheck_month()', t);
