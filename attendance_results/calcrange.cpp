@@ -19,8 +19,6 @@ namespace Attendance {
 
 namespace {
 
-constexpr int kChunkPersons = 500;
-
 // The listed entries of each person, in emp_no order.
 struct Listed {
     QString empNo;
@@ -259,9 +257,9 @@ private:
 
 }  // namespace
 
-RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &from,
-                                 const QDate &to, bool useFuzzy, const RangeProgressFn &progress,
-                                 const CancelFn &cancel)
+RangeOutcome CalcAttendanceRangeInChunks(Database &db, const QString &filename, const QStringList &empNos,
+                                         const QDate &from, const QDate &to, bool useFuzzy,
+                                         const RangeProgressFn &progress, const CancelFn &cancel, int chunkPersons)
 {
     RangeOutcome outcome;
     DayInputsReader reader(db, filename);
@@ -283,7 +281,8 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
     step.dayCount = dayCount;
     int entryIndex = 0;
 
-    const auto chunkAt = [&persons](qsizetype start) {
+    const int kChunkPersons = qMax(1, chunkPersons);
+    const auto chunkAt = [&persons, kChunkPersons](qsizetype start) {
         QStringList chunk;
         const qsizetype end = qMin(start + kChunkPersons, persons.size());
         for (qsizetype i = start; i < end; ++i)
@@ -312,6 +311,7 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
             ChunkWork work;
             if (locked.isOpen()) {
                 work = locked.take(index);
+                PersonLock::HeldByPartner(db, reader.code(), chunk);
                 if (end < persons.size())
                     locked.start(index + 1, chunkAt(end));
             } else {
@@ -384,6 +384,13 @@ RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QS
         outcome.written += leavers.written;
     }
     return outcome;
+}
+
+RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &from,
+                                 const QDate &to, bool useFuzzy, const RangeProgressFn &progress,
+                                 const CancelFn &cancel)
+{
+    return CalcAttendanceRangeInChunks(db, filename, empNos, from, to, useFuzzy, progress, cancel, 500);
 }
 
 }  // namespace Attendance

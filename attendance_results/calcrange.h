@@ -52,5 +52,9 @@ using CancelFn = std::function<bool()>;
 RangeOutcome CalcAttendanceRange(Database &db, const QString &filename, const QStringList &empNos,
                                  const QDate &from, const QDate &to, bool useFuzzy,
                                  const RangeProgressFn &progress = {}, const CancelFn &cancel = {});
+// The same in chunks of chunkPersons (tests: several chunks of a few persons).
+RangeOutcome CalcAttendanceRangeInChunks(Database &db, const QString &filename, const QStringList &empNos,
+                                         const QDate &from, const QDate &to, bool useFuzzy,
+                                         const RangeProgressFn &progress, const CancelFn &cancel, int chunkPersons);
 
 }  // namespace Attendance

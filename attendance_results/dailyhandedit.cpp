@@ -4,6 +4,7 @@
 #include "database/rowread.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -150,6 +151,9 @@ void DailyHandEdit::save(const DailyHandRow &row)
     values << int(row.isUnr) << int(!row.isUnr) << row.reason.trimmed() << row.remark.trimmed();
 
     Transaction tx(m_db);
+    // the month is totalled again from the person's days: none of them may
+    // change under it (a computation, a clerk's recompute)
+    PersonLock::Take(m_db, m_code, {row.empNo});
     const int written =
         m_db.exec(QStringLiteral("update %1 set %2 where (emp_no=?) and (fdate=?) and (cz=0) and "
                                  "(approved=0 or approved is null)")

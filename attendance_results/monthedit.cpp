@@ -3,6 +3,7 @@
 #include "attendance_results/monthfigures.h"
 #include "attendance_results/monthtotals.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -207,6 +208,9 @@ void MonthEditStore::save(const MonthEditRow &before, const MonthEditRow &edited
     sets << QStringLiteral("water=coalesce(water,0)") << QStringLiteral("elect=coalesce(elect,0)");
 
     Transaction tx(m_db);
+    // the person's lock first, as every change of the person's month takes
+    // it (考勤汇总 holds it while it totals the person)
+    PersonLock::Take(m_db, m_code, {before.empNo});
     // hold the row, so the check below and the write see the same figures
     if (m_db.exec(QStringLiteral("update %1 set cz=cz where (issue=?) and (cz=0)").arg(m_table), {before.issue})
             .numRowsAffected() != 1)

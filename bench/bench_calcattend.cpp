@@ -12,10 +12,16 @@
 //   computation    CalcAttendanceRange over every person and day of the
 //                  month into the empty table (reads, compute, upserts)
 //   recomputation  the same run again, every row rewritten
+//   a clerk's wait the run once more while a clerk on a connection of his
+//                  own saves a leave of a person chosen at random every
+//                  0.2 s (the leave register's store, its recompute
+//                  included): the longest a save took, against the
+//                  longest chunk of the run
 // The goals: on SQLite 60,000 person-days/s and within twice the floor; on
 // PostgreSQL 40,000 person-days/s and within three times the floor, each
 // chunk computed under its persons' lock.
 
+#include "attendance_records/leaverecstore.h"
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dayresultwriter.h"
 #include "bench/benchmain.h"
@@ -27,8 +33,13 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlDriver>
+#include <QThread>
+
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <sqlite3.h>
 
 namespace {
@@ -189,6 +200,62 @@ double computationRate(Database &db, const QStringList &persons, const char *lab
     return o.personDays / s;
 }
 
+// The run again with a clerk saving leaves beside it; prints the longest
+// save and the longest chunk of the run.
+void clerksWait(TestDatabase &test, const QStringList &persons)
+{
+    std::atomic<bool> running{true};
+    double longestSave = 0;
+    int saves = 0;
+    QString failure;
+    std::thread clerk([&] {
+        Database db;
+        db.open(test.settings());
+        db.setLockTimeout(600000);  // a bound, not a figure: the save is to wait as long as it must
+        QRandomGenerator random(4711);
+        LeaveRecStore store(db, kCode);
+        while (running) {
+            const QString e = persons.at(random.bounded(int(persons.size())));
+            const QDate day = kFirst.addDays(random.bounded(kDays));
+            QElapsedTimer save;
+            save.start();
+            try {
+                store.add({e}, LeaveRecs::Entry{QString(), QDateTime(day, QTime(8, 0)), QDateTime(day, QTime(10, 0)),
+                                                QStringLiteral("事假"), QString()});
+            } catch (const DbError &err) {
+                failure = err.reason();
+            }
+            longestSave = qMax(longestSave, seconds(save));
+            ++saves;
+            QThread::msleep(200);
+        }
+    });
+    double longestChunk = 0;
+    QElapsedTimer chunk;
+    QElapsedTimer whole;
+    whole.start();
+    chunk.start();
+    // a chunk ends when the progress moves past its last person
+    int index = -1;
+    Attendance::CalcAttendanceRange(test.db(), kCode, persons, kFirst, kFirst.addDays(kDays - 1), false,
+                                    [&](const Attendance::RangeProgress &step) {
+                                        if (step.personIndex / 500 != index) {
+                                            if (index >= 0)
+                                                longestChunk = qMax(longestChunk, seconds(chunk));
+                                            index = step.personIndex / 500;
+                                            chunk.restart();
+                                        }
+                                    });
+    longestChunk = qMax(longestChunk, seconds(chunk));
+    const double s = seconds(whole);
+    running = false;
+    clerk.join();
+    std::printf("  a clerk's wait: longest save %.2f s over %d saves of a leave during a run of %.2f s "
+                "(longest chunk %.2f s)%s%s\n",
+                longestSave, saves, s, longestChunk, failure.isEmpty() ? "" : "; a save failed: ",
+                qPrintable(failure));
+}
+
 void run(DbKind kind, int persons)
 {
     std::printf("\n%s, %d persons x %d days x 4 punches\n", kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", persons,
@@ -208,6 +275,7 @@ void run(DbKind kind, int persons)
     const double first = computationRate(db, list, "computation");
     const double again = computationRate(db, list, "recomputation");
     std::printf("  floor / computation: x%.2f, floor / recomputation: x%.2f\n", floor / first, floor / again);
+    clerksWait(t, list);
 }
 
 }  // namespace

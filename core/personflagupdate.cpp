@@ -1,9 +1,11 @@
 #include "core/personflagupdate.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -32,7 +34,7 @@ QStringList CleanEmpNos(const QStringList &empNos)
 
 PersonFlagUpdate::PersonFlagUpdate(Database &db, const AcctCode &code, const QString &flagColumn,
                                    PersonScope::Hidden hidden)
-    : m_db(db), m_table(AccountTables::sharedTable(QStringLiteral("person"), code)),
+    : m_db(db), m_code(code), m_table(AccountTables::sharedTable(QStringLiteral("person"), code)),
       m_flag(Dialect::checkedIdentifier(flagColumn)), m_hidden(hidden)
 {
 }
@@ -42,6 +44,16 @@ int PersonFlagUpdate::update(const SqlPart &where, bool on)
     // live persons the book shows, whatever the scope: a resigned row keeps
     // the flag it was closed with
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
+    // a flag that freezes a person's month (the month approval) waits for
+    // the persons' lock, as 考勤汇总 writing that month holds it
+    const SqlPart persons =
+        SqlPart{QStringLiteral("select emp_no from %1 where ").arg(m_table), {}} + live
+        + SqlPart{QStringLiteral(" and "), {}} + where;
+    QStringList empNos;
+    QSqlQuery q = m_db.query(persons.sql, persons.params);
+    while (nextRow(q))
+        empNos << q.value(0).toString();
+    PersonLock::Take(m_db, m_code, empNos);
     const SqlPart statement =
         SqlPart{QStringLiteral("update %1 set %2=? where ").arg(m_table, m_flag), {int(on)}} + live
         + SqlPart{QStringLiteral(" and "), {}} + where;

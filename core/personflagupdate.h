@@ -62,6 +62,7 @@ private:
     int update(const SqlPart &where, bool on);
 
     Database &m_db;
+    AcctCode m_code;
     QString m_table;
     QString m_flag;
     PersonScope::Hidden m_hidden;

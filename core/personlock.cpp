@@ -4,10 +4,8 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/namedlock.h"
-#include "database/rowread.h"
 #include "kernel/cardno.h"
 
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -21,6 +19,22 @@ void requireTransaction(Database &db)
 {
     if (db.transactionDepth() == 0)
         throw DbError(QStringLiteral("锁定人员必须在事务中进行"));
+}
+
+// What a transaction holds is kept in a setting of the transaction itself
+// (gone at its end, and with a savepoint rolled back), one line per person:
+// "<person table>|<emp_no>". Nothing in the program reads it; the test
+// databases check every write of a person's rows against it.
+const QString kHeldSetting = QStringLiteral("attend.locked");
+const QString kPartnerSetting = QStringLiteral("attend.partnerlocked");
+
+// The select list that adds the rows of `held` to the setting; the person
+// table is the statement's last bound value.
+QString recordSql(const QString &setting)
+{
+    return QStringLiteral("set_config('%1', coalesce(current_setting('%1', true), '') || "
+                          "coalesce(string_agg(cast(? as text) || '|' || emp_no || chr(10), ''), ''), true)")
+        .arg(setting);
 }
 
 }  // namespace
@@ -45,14 +59,33 @@ void Take(Database &db, const AcctCode &code, const QStringList &empNos)
     const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
     for (qsizetype from = 0; from < numbers.size(); from += kPersonsPerStatement) {
         const QStringList part = numbers.mid(from, kPersonsPerStatement);
-        QSqlQuery q = db.query(QStringLiteral("select emp_no from %1 where (cz=0) and emp_no in (%2) "
-                                              "order by emp_no collate \"C\" for update")
-                                   .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u',')),
-                               QVariant(part).toList());
-        // every row read is every row locked
-        while (nextRow(q)) {
-        }
+        // every row read is every row locked, and recorded as held
+        QVariantList values = QVariant(part).toList();
+        values << table;
+        db.scalar(QStringLiteral("with held as (select emp_no from %1 where (cz=0) and emp_no in (%2) "
+                                 "order by emp_no collate \"C\" for update) "
+                                 "select %3 from held")
+                      .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','), recordSql(kHeldSetting)),
+                  values);
     }
+}
+
+void HeldByPartner(Database &db, const AcctCode &code, const QStringList &empNos)
+{
+    if (db.kind() != DbKind::PostgreSQL || empNos.isEmpty())
+        return;
+    requireTransaction(db);
+    const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
+    QVariantList values;
+    QStringList marks;
+    for (const QString &e : empNos) {
+        values << e.trimmed();
+        marks << QStringLiteral("(?)");
+    }
+    values << table;
+    db.scalar(QStringLiteral("with held(emp_no) as (values %1) select %2 from held")
+                  .arg(marks.join(u','), recordSql(kPartnerSetting)),
+              values);
 }
 
 void TakeCard(Database &db, const QString &card)

@@ -32,7 +32,16 @@ namespace PersonLock {
 // Throws DbError (a lock not granted within the connection's lock timeout
 // included); outside a transaction on PostgreSQL it throws, as the lock
 // would end with the statement.
+// The transaction records the persons it locked, for its own end; the test
+// databases refuse a write of a person's rows by a transaction that holds
+// neither the person's lock nor a partner's (HeldByPartner).
 void Take(Database &db, const AcctCode &code, const QStringList &empNos);
+
+// The persons whose locks a second connection of the same work holds for
+// this transaction until it has committed (the computation's read-ahead
+// locks a chunk's persons on its own connection; the run writes the chunk):
+// recorded as such, nothing is locked here. Inside a transaction, as Take.
+void HeldByPartner(Database &db, const AcctCode &code, const QStringList &empNos);
 
 // A card about to be given to a person: a second transaction giving the same
 // card (by the card rule of kernel/cardno.h) waits here until the first has

@@ -5,6 +5,7 @@
 #include "database/dialect.h"
 #include "database/sqlfunctions.h"
 #include "database/sqltext.h"
+#include "database/writeturn.h"
 #include "kernel/decimal.h"
 
 #include <QAtomicInt>
@@ -357,11 +358,48 @@ QStringList Database::tablesLike(const QString &likePattern)
     return out;
 }
 
+namespace {
+
+QString &unitMark()
+{
+    static QString mark;
+    return mark;
+}
+
+}  // namespace
+
+void Database::markUnitsOfWork(const QString &statement)
+{
+    unitMark() = statement;
+}
+
 void Database::begin()
 {
-    if (m_depth == 0)
-        exec(m_kind == DbKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    if (m_depth == 0 && m_kind == DbKind::SQLite && m_readOnly) {
+        // a file opened read-only (the install image) is never written: no
+        // write lock to wait for, and no turn file beside it
+        exec(QStringLiteral("BEGIN"));
+    } else if (m_depth == 0 && m_kind == DbKind::SQLite) {
+        // kept over a close: BEGIN may reopen the connection under it
+        const QString file = handle().databaseName();
+        if (!m_turn || m_turn->databaseFile() != file)
+            m_turn = std::make_unique<WriteTurn>(file);
+        // held only while this unit waits for the write lock (writeturn.h)
+        const bool turn = m_turn->take();
+        try {
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            if (turn)
+                m_turn->release();
+            throw;
+        }
+        if (turn)
+            m_turn->release();
+    } else if (m_depth == 0) {
+        exec(QStringLiteral("BEGIN"));
+        if (!unitMark().isEmpty())
+            exec(unitMark());
+    } else
         exec(QStringLiteral("SAVEPOINT sp_%1").arg(m_depth));
     ++m_depth;
 }

@@ -11,9 +11,11 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class Transaction;
+class WriteTurn;
 
 // One open connection to the system's database. The program holds one for
 // its whole run (owned by the shared data module); tests and the setup tool
@@ -72,6 +74,10 @@ public:
     QStringList tablesLike(const QString &likePattern);
 
     int transactionDepth() const { return m_depth; }
+    // A statement every PostgreSQL transaction of the program's guard runs
+    // first (none by default): the test programs mark the units of work
+    // whose writes their databases check (tests/common/lockcheck.h).
+    static void markUnitsOfWork(const QString &statement);
     // Runs the action once the work it belongs to is committed: at once
     // when no transaction is open, else after the outermost transaction
     // commits. Dropped when that transaction, or a savepoint opened after
@@ -108,6 +114,7 @@ private:
     bool m_withCatalog = true;
     QString m_sqliteFile;
     bool m_readOnly = false;
+    std::unique_ptr<WriteTurn> m_turn;  // SQLite: the turn at the write lock
 };
 
 // Non-copyable guard around a unit of work: rolls back unless commit() was

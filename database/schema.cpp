@@ -231,6 +231,8 @@ QStringList createStatements(const TableDef &t, const QString &actualName, DbKin
     }
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(ddlName(actualName, kind), parts.join(QStringLiteral(",\n  ")));
+    if (kind == DbKind::PostgreSQL && t.fillFactor > 0)
+        out.last() += QStringLiteral(" WITH (fillfactor=%1)").arg(t.fillFactor);
     out += indexStatements(t, actualName, kind);
     return out;
 }

@@ -132,6 +132,11 @@ struct TableDef {
     // account.
     QStringList deriveColumns;
     QString deriveSelect;
+    // PostgreSQL: the percent of a page new rows fill (0: the server's
+    // default, full pages). A table whose rows are rewritten in bulk leaves
+    // room for the new versions on their own page, which spares the rewrite
+    // every index entry.
+    int fillFactor = 0;
 
     const ColumnDef *column(const QString &name) const;
     // The table's name in the account and book of the code (kernel's AcctCode).

@@ -264,6 +264,11 @@ TableDef attendrec()
         // the daily results window's department nodes: a code prefix
         {{u"dept_no"_s}, false, {}, u"ix_%1_dept"_s, true},
     };
+    // Every computation rewrites the month's rows: with room on the page a
+    // rewritten row stays there (PostgreSQL's HOT update) and its four
+    // indexes are left alone, and the month computed again is as fast as
+    // the first run rather than a third slower.
+    t.fillFactor = 45;
     return t;
 }
 

@@ -21,6 +21,7 @@
 #include "attendance_records/punchfiles.h"
 #include "attendance_records/punchpersons.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -30,6 +31,7 @@
 namespace {
 
 struct ImportArgs {
+    AcctCode code;
     QString table;
     QString personTable;
     QString key;
@@ -42,6 +44,7 @@ ImportArgs readArgs(ProcContext &ctx, const QString &form)
 {
     ImportArgs a;
     const AcctCode code = AccountTables::checked(ctx.text(0));
+    a.code = code;
     a.table = AccountTables::bookTable(QStringLiteral("gatherrec"), code);
     a.personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
     a.key = ctx.text(1).trimmed();
@@ -76,6 +79,9 @@ void checkFound(const PunchPersons::Match &m, const QString &what, const QString
 bool storePunch(Database &db, const ImportArgs &a, const PunchPersons::Person &p)
 {
     const DbKind kind = db.kind();
+    // the repeat check and the insert under the person's lock: a second
+    // workstation storing the same punch waits and then finds it
+    PersonLock::Take(db, a.code, {p.empNo});
     const QDateTime minute(a.when.date(), QTime(a.when.time().hour(), a.when.time().minute()));
     const bool repeat = db.hasRows(
         QStringLiteral("select emp_no from %1 where (emp_no=?) and (att_date=?) and (mac_no=?) and (cz=0) "

@@ -4,6 +4,7 @@
 #include "attendance_records/procs/attendancerecordsprocs.h"
 #include "attendance_records/punchrows.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
@@ -39,6 +40,8 @@ void qianKa(ProcContext &ctx)
     row.itemNo = ctx.integer(8);
     row.calqk = ctx.text(9).trimmed();
     row.generated = ctx.arg(10).toBool();
+    // the person's lock, held already where a caller locked its batch
+    PersonLock::Take(ctx.db(), code, {row.empNo});
     PunchRows::InsertSignCard(ctx.db(), code, row);
 }
 

@@ -3,8 +3,14 @@
 #include "attendance_results/monthtotals.h"
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/procs/attendanceresultsprocs.h"
+#include "core/accounttables.h"
+#include "core/personlock.h"
+#include "database/database.h"
 #include "database/dberror.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -28,9 +34,17 @@ bool flagOf(const QVariant &v)
     return v.toBool();
 }
 
+// The person's month is totalled from the days: none of them may change
+// under it. Procedures run in a transaction of their own.
+void lockPerson(ProcContext &ctx, const QString &empNo)
+{
+    PersonLock::Take(ctx.db(), AccountTables::checked(ctx.text(0)), {empNo});
+}
+
 // exec At_TotalAttend :filename,:fd,:td,:emp_no,:approved
 void totalAttend(ProcContext &ctx)
 {
+    lockPerson(ctx, ctx.text(3));
     MonthTotals(ctx.db(), ctx.text(0))
         .totalAttend(ctx.text(3), dayOf(ctx.arg(1), QStringLiteral("fd")), dayOf(ctx.arg(2), QStringLiteral("td")),
                      flagOf(ctx.arg(4)));
@@ -39,24 +53,41 @@ void totalAttend(ProcContext &ctx)
 // exec At_ExecTotalAttend :filename,:emp_no
 void execTotalAttend(ProcContext &ctx)
 {
+    lockPerson(ctx, ctx.text(1));
     MonthTotals(ctx.db(), ctx.text(0)).execTotalAttend(ctx.text(1));
 }
 
 // exec At_TotalWholeYearAtt :filename,:emp_no
 void totalWholeYear(ProcContext &ctx)
 {
+    lockPerson(ctx, ctx.text(1));
     MonthTotals(ctx.db(), ctx.text(0)).totalWholeYear(ctx.text(1));
+}
+
+// The account-wide totals write the month figures of every live person:
+// all their locks, in number order, before anything is read.
+void lockEveryPerson(ProcContext &ctx)
+{
+    const AcctCode code = AccountTables::checked(ctx.text(0));
+    QStringList empNos;
+    QSqlQuery q = ctx.db().query(
+        QStringLiteral("select emp_no from %1 where cz=0").arg(AccountTables::sharedTable(QStringLiteral("person"), code)));
+    while (nextRow(q))
+        empNos << q.value(0).toString();
+    PersonLock::Take(ctx.db(), code, empNos);
 }
 
 // exec At_TotalLeave :filename
 void totalLeave(ProcContext &ctx)
 {
+    lockEveryPerson(ctx);
     MonthTotals(ctx.db(), ctx.text(0)).totalLeave();
 }
 
 // exec At_TotalAttChg :filename
 void totalTransfers(ProcContext &ctx)
 {
+    lockEveryPerson(ctx);
     MonthTotals(ctx.db(), ctx.text(0)).totalTransfers();
 }
 

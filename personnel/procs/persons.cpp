@@ -6,6 +6,7 @@
 
 #include "core/accounttables.h"
 #include "core/dormstays.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -233,6 +234,8 @@ void updateOthers(ProcContext &ctx)
     const QString newNo = ctx.text(1).trimmed();
     if (oldNo.isEmpty() || newNo.isEmpty())
         throw DbError(QStringLiteral("工号不能为空!"));
+    // the rows under both numbers change: their live persons' locks first
+    PersonLock::Take(db, code, {oldNo, newNo});
     const QVariant issue = Procs::meantPersonRow(db, table, newNo, Procs::issueArgument(ctx, 9),
                                                  ctx.arg(8).toBool() ? Procs::Among::Resigned : Procs::Among::LiveFirst);
 
@@ -269,6 +272,7 @@ void reverseResign(ProcContext &ctx)
     const QString newNo = ctx.text(1).trimmed();
     if (oldNo.isEmpty() || newNo.isEmpty())
         throw DbError(QStringLiteral("工号不能为空!"));
+    PersonLock::Take(db, code, {oldNo, newNo});
     if (!db.hasRows(QStringLiteral("select 1 from %1 where rtrim(emp_no)=? and cz=0").arg(table), {newNo}))
         throw DbError(QStringLiteral("复职人员不存在: %1").arg(newNo));
     // rows hanging on the person row always follow it

@@ -10,6 +10,7 @@
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
+#include "core/personlock.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "database/database.h"
@@ -163,6 +164,8 @@ TEST_F(SumLeaveWindowTest, HistoryShowsTheYearsLeaveAccountByAccountWithEachAcco
 TEST_F(SumLeaveWindowTest, TheTotalsRunOncePerOpeningAndRefreshShowsThemAsTheyStand)
 {
     ProcedureSpy total(QStringLiteral("At_TotalLeave"), [](ProcContext &ctx) {
+        // the persons' lock, as the procedure takes it
+        PersonLock::Take(ctx.db(), AcctCode(QStringLiteral("200712")), {QStringLiteral("001")});
         ctx.db().exec(QStringLiteral("update person200712 set sjts_00=2.5 where emp_no='001'"));
     });
     TFrmSumLeave w;

@@ -2,6 +2,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/installimage.h"
+#include "tests/common/lockcheck.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -64,6 +65,12 @@ void TestDatabase::dropDatabase(const ConnectionSettings &settings)
 
 namespace {
 
+bool &lockCheckOn()
+{
+    static bool on = false;
+    return on;
+}
+
 // The PostgreSQL database every test copies: filled from the install image
 // once per image (its name carries the image's checksum), by whichever test
 // program gets there first; the others wait on an advisory lock. Copying a
@@ -77,7 +84,12 @@ QString postgresTemplate(Database &maintenance, const ConnectionSettings &server
     if (!image.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(image.fileName()));
     const QByteArray sum = QCryptographicHash::hash(image.readAll(), QCryptographicHash::Md5).toHex().left(16);
-    const QString wanted = QStringLiteral("attendtemplate_") + QString::fromLatin1(sum);
+    QString wanted = QStringLiteral("attendtemplate_") + QString::fromLatin1(sum);
+    if (lockCheckOn()) {
+        const QByteArray check = LockCheck::installStatements().join(u'\n').toUtf8();
+        wanted += QStringLiteral("_lc") +
+                  QString::fromLatin1(QCryptographicHash::hash(check, QCryptographicHash::Md5).toHex().left(8));
+    }
 
     maintenance.scalar(QStringLiteral("SELECT pg_advisory_lock(7312024)"));
     try {
@@ -88,6 +100,11 @@ QString postgresTemplate(Database &maintenance, const ConnectionSettings &server
             filling.database = wanted + QStringLiteral("_filling");
             TestDatabase::dropDatabase(filling);
             InstallImage::createDatabase(filling, TestDatabase::imagePath());
+            if (lockCheckOn()) {
+                Database template_;
+                template_.open(filling);
+                LockCheck::install(template_);
+            }
             maintenance.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
                                  .arg(Dialect::quoteIdent(filling.database), Dialect::quoteIdent(wanted)));
         }
@@ -245,6 +262,12 @@ DatabaseSupply &supply(const ConnectionSettings &server)
 void TestDatabase::prepareAhead(std::function<bool()> moreTestsFollow)
 {
     moreToCome() = std::move(moreTestsFollow);
+}
+
+void TestDatabase::checkPersonLocks()
+{
+    lockCheckOn() = true;
+    Database::markUnitsOfWork(LockCheck::unitMark());
 }
 
 void TestDatabase::endOfRun()

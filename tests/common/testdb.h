@@ -34,6 +34,9 @@ public:
     // are then made ahead while the test before runs, as long as
     // moreTestsFollow says another test is to come, and dropped behind.
     static void prepareAhead(std::function<bool()> moreTestsFollow);
+    // From the test programs' main: the PostgreSQL databases check every
+    // write of a person's rows against the persons' lock (lockcheck.h).
+    static void checkPersonLocks();
     // After the last test: drops what the program's tests left to drop, and
     // a database made ahead for a test that did not come.
     static void endOfRun();

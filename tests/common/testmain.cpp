@@ -57,6 +57,7 @@ int main(int argc, char **argv)
     Report::UseInstalledPrinters();
     ::testing::InitGoogleTest(&argc, argv);
     TestDatabase::prepareAhead(moreTestsFollow);
+    TestDatabase::checkPersonLocks();
     ::testing::AddGlobalTestEnvironment(new DatabasesAtTheEnd);
     return RUN_ALL_TESTS();
 }

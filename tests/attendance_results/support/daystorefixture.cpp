@@ -1,11 +1,13 @@
 #include "tests/attendance_results/support/daystorefixture.h"
 
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "kernel/hours.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -25,11 +27,20 @@ void insert(Database &db, const QString &table, const Values &values)
 {
     QStringList cols, marks;
     QVariantList params;
+    QString empNo;
     for (const auto &[c, v] : values) {
         cols << c;
         marks << QStringLiteral("?");
         params << v;
+        if (c == QLatin1String("emp_no"))
+            empNo = v.toString();
     }
+    // a person's rows written inside a unit of work take the person's lock,
+    // as the program's paths do (the test databases check it)
+    static const QRegularExpression accountTable(QStringLiteral("^(?!person)[A-Za-z]+(\\d{6}K?)$"));
+    const QRegularExpressionMatch m = accountTable.match(table);
+    if (db.transactionDepth() > 0 && !empNo.isEmpty() && m.hasMatch())
+        PersonLock::Take(db, AcctCode(m.captured(1)), {empNo});
     db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u',')), params);
 }
 

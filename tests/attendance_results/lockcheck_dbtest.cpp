@@ -1,0 +1,170 @@
+// The test databases check the persons' lock themselves (PostgreSQL): a
+// unit of work that writes a person's rows without holding the person's
+// lock fails, so that a path nobody listed is found by the test that runs
+// it. These tests plant such writes and show what the check refuses and
+// what it lets pass.
+
+#include "core/personlock.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "tests/attendance_results/support/daystorefixture.h"
+#include "tests/common/lockcheck.h"
+#include "tests/common/secondclerk.h"
+
+#include <functional>
+
+namespace {
+
+class LockCheckTest : public DayStoreFixture {
+protected:
+    void SetUp() override
+    {
+        DayStoreFixture::SetUp();
+        if (db().kind() != DbKind::PostgreSQL)
+            GTEST_SKIP() << "SQLite: a transaction holds the whole database's write lock";
+        addPerson(QStringLiteral("A01"));
+        addPerson(QStringLiteral("B02"));
+    }
+
+    const AcctCode code{kCode};
+
+    // The database's refusal of the unit of work, empty when it committed.
+    QString refusal(const std::function<void(Database &)> &work)
+    {
+        try {
+            Transaction tx(db());
+            work(db());
+            tx.commit();
+        } catch (const DbError &e) {
+            return e.reason();
+        }
+        return QString();
+    }
+
+    void writeLeave(Database &db, const QString &empNo)
+    {
+        db.exec(QStringLiteral("insert into LeaveRec%1 (emp_no, fromdate, todate, leave_type, cz) "
+                               "values (?, ?, ?, '事假', 0)")
+                    .arg(kCode),
+                {empNo, Dialect::dateTimeToDb(db.kind(), QDateTime(Dec(5), QTime(8, 0))),
+                 Dialect::dateTimeToDb(db.kind(), QDateTime(Dec(5), QTime(12, 0)))});
+    }
+};
+
+}  // namespace
+
+// Each kind of a person's rows, written without the lock, is refused; the
+// same write under the lock commits.
+TEST_F(LockCheckTest, AWriteWithoutThePersonsLockIsRefused)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Database &)> write;
+    };
+    const QString e = QStringLiteral("A01");
+    const Case cases[] = {
+        {"a leave", [&](Database &db) { writeLeave(db, e); }},
+        {"a punch",
+         [&](Database &db) {
+             db.exec(QStringLiteral("insert into gatherrec%1 (emp_no, att_date, att_time, att_timem, cz) "
+                                    "values (?, ?, '08:00', 480, 0)")
+                         .arg(kCode),
+                     {e, Dialect::dateToDb(db.kind(), Dec(5))});
+         }},
+        {"a day result",
+         [&](Database &db) {
+             db.exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, approved) values (?, ?, 0, 0)")
+                         .arg(kCode),
+                     {e, Dialect::dateToDb(db.kind(), Dec(5))});
+         }},
+        {"a day result of the B books",
+         [&](Database &db) {
+             db.exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, approved) values (?, ?, 0, 0)")
+                         .arg(kCodeB),
+                     {e, Dialect::dateToDb(db.kind(), Dec(5))});
+         }},
+        {"a transfer row",
+         [&](Database &db) {
+             db.exec(QStringLiteral("insert into attendrecChg%1 (emp_no, rwork_days) values (?, 2)").arg(kCode), {e});
+         }},
+        {"month figures",
+         [&](Database &db) {
+             db.exec(QStringLiteral("update person%1 set absent_days = 3 where emp_no = ?").arg(kCode), {e});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(refusal(c.write).contains(LockCheck::kRefusal)) << refusal(c.write).toStdString();
+        EXPECT_EQ(refusal([&](Database &db) {
+                      PersonLock::Take(db, code, {e});
+                      c.write(db);
+                  }),
+                  QString());
+    }
+}
+
+// The lock of one person covers that person alone; rows moved or removed
+// count for the person they belonged to; a number without a live person
+// has no lock to take and passes; the check is made when the unit commits.
+TEST_F(LockCheckTest, TheLockMustBeTheWrittenPersons)
+{
+    ASSERT_EQ(refusal([&](Database &db) {
+                  PersonLock::Take(db, code, {QStringLiteral("A01")});
+                  writeLeave(db, QStringLiteral("A01"));
+              }),
+              QString());
+    EXPECT_TRUE(refusal([&](Database &db) {
+                    PersonLock::Take(db, code, {QStringLiteral("B02")});
+                    writeLeave(db, QStringLiteral("A01"));
+                }).contains(LockCheck::kRefusal));
+    EXPECT_TRUE(refusal([&](Database &db) {
+                    PersonLock::Take(db, code, {QStringLiteral("B02")});
+                    db.exec(QStringLiteral("update LeaveRec%1 set emp_no = 'B02'").arg(kCode));
+                }).contains(LockCheck::kRefusal))
+        << "a row taken from A01";
+    EXPECT_TRUE(refusal([&](Database &db) {
+                    db.exec(QStringLiteral("delete from LeaveRec%1").arg(kCode));
+                }).contains(LockCheck::kRefusal));
+    EXPECT_EQ(refusal([&](Database &db) { writeLeave(db, QStringLiteral("X99")); }), QString());
+    // a change of the person's own live row holds its lock, as the person
+    // editor's carrying a new name into the registers does; the month
+    // figures (refused above) are totalled from days read before
+    EXPECT_EQ(refusal([&](Database &db) {
+                  db.exec(QStringLiteral("update person%1 set memo = 'x' where emp_no = 'B02'").arg(kCode));
+                  writeLeave(db, QStringLiteral("B02"));
+              }),
+              QString());
+    // a lock of a savepoint rolled back is no longer held
+    EXPECT_TRUE(refusal([&](Database &db) {
+                    {
+                        Transaction inner(db);
+                        PersonLock::Take(db, code, {QStringLiteral("A01")});
+                    }
+                    writeLeave(db, QStringLiteral("A01"));
+                }).contains(LockCheck::kRefusal));
+}
+
+// The computation's read-ahead holds a chunk's persons on a second
+// connection while the run writes them: recorded as a partner's lock, the
+// write passes while another transaction holds the person, and is refused
+// when nobody does.
+TEST_F(LockCheckTest, APartnersLockCountsOnlyWhileAnotherTransactionHoldsIt)
+{
+    const QString e = QStringLiteral("A01");
+    EXPECT_TRUE(refusal([&](Database &db) {
+                    PersonLock::HeldByPartner(db, code, {e});
+                    writeLeave(db, e);
+                }).contains(LockCheck::kRefusal));
+
+    Database partner;
+    partner.open(t.settings());
+    Transaction held(partner);
+    PersonLock::Take(partner, code, {e});
+    EXPECT_EQ(refusal([&](Database &db) {
+                  PersonLock::HeldByPartner(db, code, {e});
+                  writeLeave(db, e);
+              }),
+              QString());
+    held.commit();
+}

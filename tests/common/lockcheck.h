@@ -1,0 +1,39 @@
+#pragma once
+
+// The persons' lock checked by the test databases themselves (PostgreSQL):
+// every write of a person's day results, month figures, punches, registers
+// or transfer rows by a transaction that, when it commits, holds neither the
+// person's lock (core/personlock.h records what Take locked) nor a
+// partner's (HeldByPartner, verified as locked by another transaction),
+// and has not changed the person's live row itself (an UPDATE holds the
+// row's lock; not for the month figures, which are totalled from days read
+// before), fails its commit with "lock check: ...". At commit rather than at the
+// write, as a change may write its rows first and leave the lock to its
+// recompute. Persons without a live row are passed over, as Take
+// passes them over. Writes outside a unit of work of the program's
+// transaction guard (a test's fixture rows) are not checked.
+//
+// Installed into the template the test databases are copied from, with an
+// event trigger that puts the check on every such table an account creates
+// later. The test programs turn it on (testmain.cpp); the benchmarks run
+// without it.
+
+#include <QString>
+
+class Database;
+
+namespace LockCheck {
+
+// The SQL that installs the check into a database, one statement a line
+// group; its text names the template, so a changed check makes a new one.
+QStringList installStatements();
+// What marks a unit of work of the program's transaction guard
+// (Database::markUnitsOfWork): the check looks at these alone, so that a
+// test's own rows, written outside the guard, need no lock.
+QString unitMark();
+void install(Database &db);
+
+// The start of the check's refusal.
+inline const QString kRefusal = QStringLiteral("lock check:");
+
+}  // namespace LockCheck
