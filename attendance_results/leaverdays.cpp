@@ -49,7 +49,11 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
     DayInputsReader reader(db, filename);
     reader.setLeavers(true);
     reader.setLockResultRows(true);
-    const AccountContext account = reader.readAccount();
+    AccountContext account = reader.readTerm();
+    // their rows are held before their days' inputs are read, the shifts
+    // and holidays too, as a live person's are
+    PersonLock::TakeResigned(db, code, leavers);
+    reader.readShared(account);
     QDate first, last;
     for (const QString &e : leavers) {
         const QList<QDate> list = days.value(e);
@@ -107,7 +111,6 @@ LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStri
     for (const QString &e : leavers)
         days.insert(e, range);
     Transaction tx(db);
-    PersonLock::Take(db, code, leavers);
     outcome = ComputeLeaverDays(db, filename, days, useFuzzy, true);
     tx.commit();
     return outcome;

@@ -462,7 +462,7 @@ int MonthTotals::totalLeavers(const QStringList &empNos, const QDate &from, cons
     if (leavers.isEmpty())
         return 0;
     Transaction tx(m_db);
-    PersonLock::Take(m_db, m_code, leavers);
+    PersonLock::TakeResigned(m_db, m_code, leavers);
     m_leavers = true;
     int totalled = 0;
     try {

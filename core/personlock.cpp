@@ -39,7 +39,11 @@ QString recordSql(const QString &setting)
 
 }  // namespace
 
-void Take(Database &db, const AcctCode &code, const QStringList &empNos)
+namespace {
+
+// Locks the rows of the person table that `rows` picks (alias p) among the
+// listed numbers, in number order, and records them as held.
+void lockRows(Database &db, const AcctCode &code, const QStringList &empNos, const QString &rows)
 {
     if (db.kind() != DbKind::PostgreSQL)
         return;
@@ -62,12 +66,28 @@ void Take(Database &db, const AcctCode &code, const QStringList &empNos)
         // every row read is every row locked, and recorded as held
         QVariantList values = QVariant(part).toList();
         values << table;
-        db.scalar(QStringLiteral("with held as (select emp_no from %1 where (cz=0) and emp_no in (%2) "
-                                 "order by emp_no collate \"C\" for update) "
+        db.scalar(QStringLiteral("with held as (select p.emp_no from %1 p where (%4) and p.emp_no in (%2) "
+                                 "order by p.emp_no collate \"C\" for update of p) "
                                  "select %3 from held")
-                      .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','), recordSql(kHeldSetting)),
+                      .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','), recordSql(kHeldSetting),
+                           QString(rows).arg(table)),
                   values);
     }
+}
+
+}  // namespace
+
+void Take(Database &db, const AcctCode &code, const QStringList &empNos)
+{
+    lockRows(db, code, empNos, QStringLiteral("p.cz=0"));
+}
+
+void TakeResigned(Database &db, const AcctCode &code, const QStringList &empNos)
+{
+    // the number's last resigned row, where no live row holds the number
+    lockRows(db, code, empNos,
+             QStringLiteral("p.cz=1 and p.issue=(select max(r.issue) from %1 r where r.emp_no=p.emp_no and r.cz=1) "
+                            "and not exists (select 1 from %1 l where l.emp_no=p.emp_no and l.cz=0)"));
 }
 
 void HeldByPartner(Database &db, const AcctCode &code, const QStringList &empNos)
