@@ -41,8 +41,9 @@ QString recordSql(const QString &setting)
 
 namespace {
 
-// Locks the rows of the person table that `rows` picks (alias p) among the
-// listed numbers, in number order, and records them as held.
+// Locks the rows of the person table that `rows` picks (alias p; %1 names
+// the table) among the listed numbers, in number order, and records them as
+// held.
 void lockRows(Database &db, const AcctCode &code, const QStringList &empNos, const QString &rows)
 {
     if (db.kind() != DbKind::PostgreSQL)
@@ -70,7 +71,7 @@ void lockRows(Database &db, const AcctCode &code, const QStringList &empNos, con
                                  "order by p.emp_no collate \"C\" for update of p) "
                                  "select %3 from held")
                       .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','), recordSql(kHeldSetting),
-                           QString(rows).arg(table)),
+                           QString(rows).replace(QStringLiteral("%1"), table)),
                   values);
     }
 }
