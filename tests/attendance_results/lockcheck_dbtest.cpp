@@ -168,3 +168,33 @@ TEST_F(LockCheckTest, APartnersLockCountsOnlyWhileAnotherTransactionHoldsIt)
               QString());
     held.commit();
 }
+
+// A leaver of the month has no live row: their days are computed under the
+// lock of their last resigned row, which a second clerk's leaver path waits
+// for, and which the live persons' lock of the same number never meets.
+TEST_F(LockCheckTest, ALeaversLockIsTheirLastResignedRow)
+{
+    const QString e = QStringLiteral("A01");
+    db().exec(QStringLiteral("update person%1 set cz = 1 where emp_no = ?").arg(kCode), {e});
+
+    Database partner;
+    partner.open(t.settings());
+    Transaction held(partner);
+    PersonLock::TakeResigned(partner, code, {e});
+
+    // the partner keeps the row until it commits: not granted, whatever the wait
+    db().setLockTimeout(100);
+    EXPECT_THROW(
+        {
+            Transaction tx(db());
+            PersonLock::TakeResigned(db(), code, {e});
+        },
+        DbError);
+    {
+        Transaction tx(db());
+        EXPECT_NO_THROW(PersonLock::Take(db(), code, {e})) << "no live row of the number to wait for";
+    }
+    held.commit();
+    db().setLockTimeout(10000);
+    EXPECT_EQ(refusal([&](Database &db) { PersonLock::TakeResigned(db, code, {e}); }), QString());
+}
