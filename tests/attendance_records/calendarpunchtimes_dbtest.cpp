@@ -42,7 +42,7 @@ const QStringList kSlotColumns{"go1r", "dn1r", "go2r", "dn2r", "go3r", "dn3r"};
 const QStringList kFigures{"zbhours",    "teamhours", "over_times", "restover_times", "hover_times", "att_days",
                            "late_times", "early_times", "absent_days", "rwork_days",   "UnrQueka",    "ok"};
 
-struct ShiftSpec {
+struct ShiftLines {
     QString code;
     QStringList times;    // go1, dn1, go2, dn2, go3, dn3 ("" none)
     // Rgo1, Rdn1, Rgo2, Rdn2, Rgo3, Rdn3: "" as the shift editor fills them
@@ -73,23 +73,23 @@ protected:
         db().exec(QStringLiteral("update person202612 set team_no=NULL where emp_no in ('P001','P002')"));
     }
 
-    void defineShift(const ShiftSpec &spec)
+    void defineShift(const ShiftLines &planned)
     {
         ShiftRecord s = ShiftRecord::newShift();
-        s.code = spec.code;
-        s.name = spec.code;
-        s.twoPeriods = !spec.times.value(2).isEmpty();
-        s.haveOvertime = !spec.times.value(4).isEmpty();
-        const QList<int> along = MinutesAlongShift(spec.times);
+        s.code = planned.code;
+        s.name = planned.code;
+        s.twoPeriods = !planned.times.value(2).isEmpty();
+        s.haveOvertime = !planned.times.value(4).isEmpty();
+        const QList<int> along = MinutesAlongShift(planned.times);
         QStringList blank;
         for (int k = 0; k < 3; ++k) {
-            s.starts[k] = spec.times.value(2 * k);
-            s.ends[k] = spec.times.value(2 * k + 1);
+            s.starts[k] = planned.times.value(2 * k);
+            s.ends[k] = planned.times.value(2 * k + 1);
             if (s.starts[k].isEmpty())
                 continue;
             // an open end's window counts from the start
             const int end = s.ends[k].isEmpty() ? along.value(2 * k) : along.value(2 * k + 1);
-            const QString from = spec.windows.value(2 * k), until = spec.windows.value(2 * k + 1);
+            const QString from = planned.windows.value(2 * k), until = planned.windows.value(2 * k + 1);
             s.punchFrom[k] = from.isEmpty() || from == u'-' ? Clock(along.value(2 * k) - 120) : from;
             s.punchUntil[k] = until.isEmpty() || until == u'-' ? Clock(end + 240) : until;
             static const char *columns[] = {"Rgo1", "Rdn1", "Rgo2", "Rdn2", "Rgo3", "Rdn3"};
@@ -101,10 +101,10 @@ protected:
         try {
             ShiftStore(db(), kCodeB).save(s, QString());
         } catch (const ShiftRefused &e) {
-            FAIL() << spec.code.toStdString() << ": " << e.failure.message.toStdString();
+            FAIL() << planned.code.toStdString() << ": " << e.failure.message.toStdString();
         }
         if (!blank.isEmpty())
-            db().exec(QStringLiteral("update team%1 set %2 where team_no=?").arg(kCodeB, blank.join(u',')), {spec.code});
+            db().exec(QStringLiteral("update team%1 set %2 where team_no=?").arg(kCodeB, blank.join(u',')), {planned.code});
     }
 
     // The days' shifts in the calendar and in both persons' schedules; the
@@ -357,8 +357,8 @@ TEST_F(CalendarPunchTimesTest, RandomShiftsAndCalendarsReadAsTheirTimes)
         QList<std::pair<int, int>> spans;  // first start, last end of each shift
         QStringList codes;
         for (int i = 0; i < 3; ++i) {
-            ShiftSpec spec;
-            spec.code = QStringLiteral("R%1").arg(round * 3 + i, 2, 10, QLatin1Char('0'));
+            ShiftLines planned;
+            planned.code = QStringLiteral("R%1").arg(round * 3 + i, 2, 10, QLatin1Char('0'));
             QList<int> at;
             int m = int(rnd.bounded(4, 80)) * 15;  // 01:00 .. 19:45
             const int first = m;
@@ -388,19 +388,19 @@ TEST_F(CalendarPunchTimesTest, RandomShiftsAndCalendarsReadAsTheirTimes)
             const bool withT = rnd.bounded(2) == 0;
             for (int j = 0; j < all.size(); ++j) {
                 const int t = all[j];
-                spec.times << (t < 0 ? QString() : withT ? ShiftDayClock(t) : clock(t));
+                planned.times << (t < 0 ? QString() : withT ? ShiftDayClock(t) : clock(t));
                 QString window;  // the editor's, blank, or the shift's own
                 const int kind = int(rnd.bounded(3));
                 if (t >= 0 && kind == 1)
                     window = QStringLiteral("-");
                 if (t >= 0 && kind == 2)
                     window = clock(j % 2 == 0 ? t - int(rnd.bounded(0, 150)) : t + int(rnd.bounded(0, 300)));
-                spec.windows << window;
+                planned.windows << window;
             }
             if (overtime == 2 && rnd.bounded(2) == 0)
-                spec.windows[5] = clock(all[4] + int(rnd.bounded(60, 400)));
-            defineShift(spec);
-            codes << spec.code;
+                planned.windows[5] = clock(all[4] + int(rnd.bounded(60, 400)));
+            defineShift(planned);
+            codes << planned.code;
             spans << std::pair{first, overtime == 2 ? all[4] : m};
         }
         // four days from the 10th; a day whose shift would start before the
