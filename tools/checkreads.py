@@ -271,6 +271,62 @@ def load_commands(build):
     return commands
 
 
+def load_objects(build):
+    """{source: [object files]} of the build's compiled files."""
+    objects = {}
+    path = os.path.join(build, 'compile_commands.json') if build else ''
+    if not os.path.isfile(path):
+        return objects
+    with open(path, encoding='utf-8') as f:
+        for entry in json.load(f):
+            args = entry['arguments'] if 'arguments' in entry else shlex.split(entry['command'])
+            directory = entry.get('directory', '.')
+            source = os.path.realpath(os.path.join(directory, entry['file']))
+            if '-o' in args[:-1]:
+                obj = os.path.join(directory, args[args.index('-o') + 1])
+                # an object file; a precompiled header is none
+                if obj.endswith('.o'):
+                    objects.setdefault(source, []).append(obj)
+    return objects
+
+
+# QSqlQuery's read methods as the compiler names them in an object file
+QUERY_READ_SYMBOL = re.compile(r'_ZN9QSqlQuery(?:4next|5first|4last|8previous|4seek)E')
+
+
+def quiet_sources(objects):
+    """The compiled files whose every object is built (not older than the
+    file) and calls no read method of QSqlQuery: the compiler put no read in
+    them, so there is nothing to parse. The others, and every file without
+    an object (a tree not built), are parsed."""
+    fresh = {}
+    for source, objs in objects.items():
+        try:
+            newest = os.stat(source).st_mtime_ns
+            if all(os.stat(o).st_mtime_ns >= newest for o in objs):
+                fresh[source] = objs
+        except OSError:
+            pass
+    nm = shutil.which('nm')
+    if not nm or not fresh:
+        return set()
+    calling = set()
+    all_objs = sorted({o for objs in fresh.values() for o in objs})
+    for start in range(0, len(all_objs), 200):
+        part = all_objs[start:start + 200]
+        try:
+            out = subprocess.run([nm, '-u', '-A'] + part, capture_output=True, text=True, errors='replace',
+                                 check=False)
+        except OSError:
+            return set()
+        if out.returncode != 0:
+            return set()
+        for line in out.stdout.splitlines():
+            if QUERY_READ_SYMBOL.search(line):
+                calling.add(line.split(':', 1)[0])
+    return {s for s, objs in fresh.items() if not any(o in calling for o in objs)}
+
+
 def nearest_command(commands, path, root):
     """The command of the compiled file nearest to path in the tree (same
     folder first), for a file the build does not compile."""
@@ -525,7 +581,16 @@ def check(root, build=None, jobs=None):
     # the headers it reads
     results = {}
     problems = []
-    tasks = [(p, commands[p][1], None) for p in WANTED if p in commands]
+    # a compiled file whose objects call no read needs no parse; nor does a
+    # header that only such files include (its inline code and templates
+    # used there are in their objects). Code no object holds (an inline
+    # function nobody calls, a template never instantiated) is not parsed
+    # then: it reads nothing while the program runs.
+    quiet = quiet_sources(load_objects(build))
+    for p in WANTED:
+        if p in quiet:
+            results[p] = set()
+    tasks = [(p, commands[p][1], None) for p in WANTED if p in commands and p not in quiet]
     for path, found, errors in run_tasks(tasks, jobs, cache):
         if errors:
             problems.append('%s: the compiler cannot read it: %s' % (rels[path], errors[0]))
@@ -540,7 +605,11 @@ def check(root, build=None, jobs=None):
         for path in WANTED:
             if path in results:
                 continue
-            host = None if on_its_own else next(iter(includers(path, root, commands, texts)), None)
+            hosts = [] if on_its_own else includers(path, root, commands, texts)
+            if hosts and all(h in quiet for h in hosts):
+                results[path] = set()
+                continue
+            host = next((h for h in hosts if h not in quiet), None)
             if host:
                 tasks.append((host, commands[host][1], [path]))
             elif on_its_own or path not in commands:

@@ -420,6 +420,31 @@ def main():
         expect(code == 1 and len(lines) == 1 and lines[0].startswith('platform/broken.cpp: the compiler cannot read it: '
                                                                      "unknown type name 'Undeclared'"),
                'a file the compiler cannot read is named: %s' % lines)
+
+        # built objects: a file whose object calls no read of QSqlQuery is
+        # not parsed (its generic lambda, never instantiated, is no read of
+        # the program); one whose object calls a read is, and named
+        os.remove(os.path.join(root, 'platform/broken.cpp'))
+        built = {'objects/quiet.cpp': '#include <QSqlQuery>\nvoid quiet()\n{\n'
+                                      '    auto peek = [](auto &q) { return q.next(); };\n    (void)peek;\n}\n',
+                 'objects/loud.cpp': '#include <QSqlQuery>\nbool loud(QSqlQuery &q)\n{\n    return q.next();\n}\n'}
+        listing = os.path.join(root, 'build-clang', 'compile_commands.json')
+        with open(listing, encoding='utf-8') as f:
+            commands = json.load(f)
+        for rel, text in built.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(text)
+            os.makedirs(os.path.join(root, 'build-clang', os.path.dirname(rel)), exist_ok=True)
+            args = ['/usr/bin/clang++', '-std=c++20', '-I' + root] + qt_flags() + ['-fPIC', '-o', rel + '.o', '-c', path]
+            subprocess.run(args, cwd=os.path.join(root, 'build-clang'), check=True)
+            commands.append({'directory': os.path.join(root, 'build-clang'), 'command': shlex.join(args), 'file': path})
+        with open(listing, 'w', encoding='utf-8') as f:
+            json.dump(commands, f)
+        code, lines, err = run(root)
+        expect(code == 1 and lines == ['objects/loud.cpp:4: raw read q.next(): use nextRow() of database/rowread.h'],
+               'only the object that calls a read is parsed and named: %s %s' % (lines, err))
     print("%d failed" % len(failures))
     return 1 if failures else 0
 
