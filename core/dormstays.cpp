@@ -41,7 +41,35 @@ bool sameRoom(const BedPlace &a, const BedPlace &b)
     return a.dorm == b.dorm && a.room == b.room;
 }
 
+QDate &pinnedToday()
+{
+    static QDate day;
+    return day;
+}
+
+QString isoDay(const QDate &d)
+{
+    return d.toString(Qt::ISODate);
+}
+
 }  // namespace
+
+QDate DormStays::today(Database &db)
+{
+    if (pinnedToday().isValid())
+        return pinnedToday();
+    return Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))).date();
+}
+
+DormStays::TodayPin::TodayPin(const QDate &today) : m_previous(pinnedToday())
+{
+    pinnedToday() = today;
+}
+
+DormStays::TodayPin::~TodayPin()
+{
+    pinnedToday() = m_previous;
+}
 
 const QStringList &DormStays::placeColumns()
 {
@@ -159,15 +187,70 @@ QList<DormStay> DormStays::during(const QDate &from, const QDate &to)
     return all;
 }
 
-void DormStays::insert(qint64 issue, const BedPlace &bed, const QDate &from, const QDate &to)
+qint64 DormStays::insert(qint64 issue, const BedPlace &bed, const QDate &from, const QDate &to)
 {
     const QVariant empNo = m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_person), {issue});
     const qint64 room = roomKeyOf(bed);
-    m_db.exec(QStringLiteral("insert into %1 (per_issue,emp_no,dorm_no,room_no,bed_no,bedstyle,fromdate,todate,"
-                             "room_key) values (?,?,?,?,?,?,?,?,?)")
-                  .arg(m_table),
-              {issue, empNo, bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), from),
-               Dialect::dateToDb(m_db.kind(), to), room > 0 ? QVariant(room) : QVariant()});
+    return m_db.insertReturningKey(
+        QStringLiteral("insert into %1 (per_issue,emp_no,dorm_no,room_no,bed_no,bedstyle,fromdate,todate,"
+                       "room_key) values (?,?,?,?,?,?,?,?,?)")
+            .arg(m_table),
+        {issue, empNo, bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), from),
+         Dialect::dateToDb(m_db.kind(), to), room > 0 ? QVariant(room) : QVariant()},
+        QStringLiteral("nkey"));
+}
+
+void DormStays::refuseSharedDays(qint64 stayKey)
+{
+    const QList<DormStay> own =
+        read(QStringLiteral("select %1,nkey from %2 where nkey=?").arg(kColumns, m_table), {stayKey}, true);
+    if (own.isEmpty())
+        return;
+    const DormStay &mine = own.first();
+    // another workstation dating a stay in the bed waits here for this one
+    NamedLock::lockForTransaction(m_db, m_person + QStringLiteral(" bed"),
+                                  QStringList{mine.bed.dorm, mine.bed.room, mine.bed.bed, mine.bed.style}.join(u'\n'));
+    // the same bed: the room by its key, else by its names; a day of the
+    // other stay within this one's
+    QString sql = QStringLiteral("select s.fromdate,s.todate,p.emp_no,p.emp_name from %1 s join %2 p on p.issue=s.per_issue "
+                                 "where s.per_issue<>? and trim(s.bed_no)=? and trim(s.bedstyle)=?")
+                      .arg(m_table, m_person);
+    QVariantList params{mine.personIssue, mine.bed.bed.trimmed(), mine.bed.style.trimmed()};
+    if (mine.roomKey != 0) {
+        sql += QStringLiteral(" and s.room_key=?");
+        params << mine.roomKey;
+    } else {
+        sql += QStringLiteral(" and (s.room_key is null or s.room_key=0) and trim(s.dorm_no)=? and trim(s.room_no)=?");
+        params << mine.bed.dorm.trimmed() << mine.bed.room.trimmed();
+    }
+    if (mine.to.isValid()) {
+        sql += QStringLiteral(" and (s.fromdate is null or s.fromdate<=?)");
+        params << Dialect::dateToDb(m_db.kind(), mine.to);
+    }
+    if (mine.from.isValid()) {
+        sql += QStringLiteral(" and (s.todate is null or s.todate>=?)");
+        params << Dialect::dateToDb(m_db.kind(), mine.from);
+    }
+    QSqlQuery q = m_db.query(sql + QStringLiteral(" order by s.fromdate,s.nkey"), params);
+    if (!nextRow(q))
+        return;
+    // the first day both hold the bed
+    const QDate otherFrom = Dialect::dateFromDb(q.value(0)), otherTo = Dialect::dateFromDb(q.value(1));
+    QDate day = mine.from.isValid() && otherFrom.isValid() ? std::max(mine.from, otherFrom)
+                                                             : (mine.from.isValid() ? mine.from : otherFrom);
+    if (!day.isValid())
+        day = mine.to.isValid() && otherTo.isValid() ? std::min(mine.to, otherTo) : (mine.to.isValid() ? mine.to : otherTo);
+    const QString who = trimmed(q, 2) + u' ' + trimmed(q, 3);
+    if (!day.isValid())
+        throw DormRefused(QStringLiteral("%1 已经由 %2 入住!").arg(mine.bed.spaced(), who));
+    throw DormRefused(QStringLiteral("%1 在 %2 已经由 %3 入住!").arg(mine.bed.spaced(), isoDay(day), who));
+}
+
+void DormStays::refuseAfterToday(const QDate &day)
+{
+    const QDate now = today(m_db);
+    if (day.isValid() && now.isValid() && day > now)
+        throw DormRefused(QStringLiteral("退宿日期不能晚于今天 %1!").arg(isoDay(now)));
 }
 
 void DormStays::setDay(const char *column, qint64 key, const QDate &day)
@@ -226,10 +309,16 @@ void DormStays::checkIn(qint64 issue, const BedPlace &bed, const QDate &from)
     refuseTaken(bed, issue);
     writeDown(issue);
     QDate first = from;
-    if (openStay(issue))
-        first = moveStay(issue, bed, from);
-    else
-        insert(issue, bed, from, QDate());
+    qint64 written = 0;
+    if (openStay(issue)) {
+        const Moved moved = moveStay(issue, bed, from);
+        first = moved.first;
+        written = moved.key;
+    } else {
+        written = insert(issue, bed, from, QDate());
+    }
+    // one person a bed a day: a check-in dated back over another's days is refused
+    refuseSharedDays(written);
     // a head of the room they lived in before is no longer its head
     const bool sameHead = row->checkedIn && sameRoom(row->bed, bed);
     m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?,checkin=?,"
@@ -241,6 +330,8 @@ void DormStays::checkIn(qint64 issue, const BedPlace &bed, const QDate &from)
 void DormStays::checkOut(qint64 issue, const QDate &on)
 {
     refuseInBBooks();
+    // a day not yet come is not lived: the bed would be another's too
+    refuseAfterToday(on);
     writeDown(issue);
     // a stay cannot end before it began
     const std::optional<DormStay> open = openStay(issue);
@@ -252,14 +343,12 @@ void DormStays::checkOut(qint64 issue, const QDate &on)
               {Dialect::dateToDb(m_db.kind(), on), kNo, kNo, issue});
 }
 
-QDate DormStays::moveStay(qint64 issue, const BedPlace &to, const QDate &on)
+DormStays::Moved DormStays::moveStay(qint64 issue, const BedPlace &to, const QDate &on)
 {
     writeDown(issue);
     const std::optional<DormStay> open = openStay(issue);
-    if (!open) {
-        insert(issue, to, on, QDate());
-        return on;
-    }
+    if (!open)
+        return Moved{on, insert(issue, to, on, QDate())};
     if (open->from.isValid() && open->from >= on) {
         // no day lived in the old bed: the stay takes the new one and keeps
         // its first day (a move dated before it adds no day lived)
@@ -267,11 +356,10 @@ QDate DormStays::moveStay(qint64 issue, const BedPlace &to, const QDate &on)
         m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,room_key=? where nkey=?")
                       .arg(m_table),
                   {to.dorm, to.room, to.bed, to.style, room > 0 ? QVariant(room) : QVariant(), open->key});
-        return open->from;
+        return Moved{open->from, open->key};
     }
     setDay("todate", open->key, on.addDays(-1));
-    insert(issue, to, on, QDate());
-    return on;
+    return Moved{on, insert(issue, to, on, QDate())};
 }
 
 void DormStays::movePerson(qint64 issue, const BedPlace &from, const BedPlace &to, const QDate &on)
@@ -290,7 +378,9 @@ void DormStays::move(qint64 issue, const BedPlace &to, const QDate &on)
         throw DormRefused(QStringLiteral("人员不存在!"));
     refuseInBBooks();
     refuseTaken(to, issue);
-    movePerson(issue, row->bed, to, moveStay(issue, to, on));
+    const Moved moved = moveStay(issue, to, on);
+    refuseSharedDays(moved.key);
+    movePerson(issue, row->bed, to, moved.first);
 }
 
 void DormStays::exchange(const BedPlace &a, const BedPlace &b, const QDate &on)
@@ -306,10 +396,20 @@ void DormStays::exchange(const BedPlace &a, const BedPlace &b, const QDate &on)
         inB = lockOccupants(b);
         inA = lockOccupants(a);
     }
-    for (const qint64 issue : inA)
-        movePerson(issue, a, b, moveStay(issue, b, on));
-    for (const qint64 issue : inB)
-        movePerson(issue, b, a, moveStay(issue, a, on));
+    QList<qint64> written;
+    for (const qint64 issue : inA) {
+        const Moved moved = moveStay(issue, b, on);
+        written << moved.key;
+        movePerson(issue, a, b, moved.first);
+    }
+    for (const qint64 issue : inB) {
+        const Moved moved = moveStay(issue, a, on);
+        written << moved.key;
+        movePerson(issue, b, a, moved.first);
+    }
+    // both moved first: each new stay is checked against the other's old one
+    for (const qint64 key : written)
+        refuseSharedDays(key);
 }
 
 void DormStays::setCheckInDate(qint64 issue, const QDate &from)
@@ -322,12 +422,9 @@ void DormStays::setCheckInDate(qint64 issue, const QDate &from)
     if (!row->hasBed())
         throw DormRefused(kNoBedMessage);
     writeDown(issue);
-    // the stay the date belongs to: the open one, else the one the person
-    // last checked out of
+    // the stay the date belongs to: the one the row shows
     const QList<DormStay> all = ofPerson(issue);
-    std::optional<DormStay> stay = openStay(issue);
-    if (!stay && !all.isEmpty())
-        stay = all.last();
+    const std::optional<DormStay> stay = rowStay(all, *row);
     if (stay && stay->to.isValid() && from.isValid() && from > stay->to)
         throw DormRefused(QStringLiteral("入住日期不能晚于退宿日期 %1!").arg(stay->to.toString(Qt::ISODate)));
     m_db.exec(QStringLiteral("update %1 set dormin_date=? where issue=?").arg(m_person),
@@ -341,24 +438,31 @@ void DormStays::setCheckInDate(qint64 issue, const QDate &from)
             if (s.key != stay->key && s.to.isValid() && s.to.addDays(1) == stay->from)
                 before = s;
     setDay("fromdate", stay->key, from);
-    if (!before)
-        return;
-    if (!from.isValid() || (before->from.isValid() && from <= before->from))
-        m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_table), {before->key});
-    else
-        setDay("todate", before->key, from.addDays(-1));
+    if (before) {
+        if (!from.isValid() || (before->from.isValid() && from <= before->from))
+            m_db.exec(QStringLiteral("delete from %1 where nkey=?").arg(m_table), {before->key});
+        else
+            setDay("todate", before->key, from.addDays(-1));
+    }
+    // dated back over another resident's days: refused
+    refuseSharedDays(stay->key);
 }
 
 void DormStays::setCheckOutDate(qint64 issue, const QDate &on)
 {
-    writeDown(issue);
-    const QList<DormStay> all = ofPerson(issue);
-    if (all.isEmpty() || !all.last().to.isValid())
+    const std::optional<DormPlaceRow> row = placeRow(issue);
+    if (!row)
         return;
-    const DormStay &last = all.last();
-    if (last.from.isValid() && on < last.from)
-        throw DormRefused(QStringLiteral("退宿日期不能早于入住该床位的日期 %1!").arg(last.from.toString(Qt::ISODate)));
-    setDay("todate", last.key, on);
+    writeDown(issue);
+    const std::optional<DormStay> last = rowStay(ofPerson(issue), *row);
+    if (!last || !last->to.isValid())
+        return;
+    if (last->from.isValid() && on < last->from)
+        throw DormRefused(QStringLiteral("退宿日期不能早于入住该床位的日期 %1!").arg(last->from.toString(Qt::ISODate)));
+    refuseAfterToday(on);
+    setDay("todate", last->key, on);
+    // dated ahead over the next resident's days: refused
+    refuseSharedDays(last->key);
     m_db.exec(QStringLiteral("update %1 set dormout_date=? where issue=?").arg(m_person),
               {Dialect::dateToDb(m_db.kind(), on), issue});
 }
@@ -366,8 +470,10 @@ void DormStays::setCheckOutDate(qint64 issue, const QDate &on)
 void DormStays::clearPlace(qint64 issue)
 {
     // the row names no bed; 退宿日期 stays the last day lived in one
-    const QList<DormStay> all = ofPerson(issue);
-    const QDate lastDay = all.isEmpty() ? QDate() : all.last().to;
+    QDate lastDay;
+    for (const DormStay &s : ofPerson(issue))
+        if (s.to.isValid() && (!lastDay.isValid() || s.to > lastDay))
+            lastDay = s.to;
     m_db.exec(QStringLiteral("update %1 set dorm_no=null,room_no=null,bed_no=null,bedstyle=null,dormin_date=null,"
                              "dormout_date=?,checkin=?,roomheader=? where issue=?")
                   .arg(m_person),
@@ -469,6 +575,23 @@ void DormStays::renameBed(const BedPlace &from, const QString &number, const QSt
                                  "and bedstyle=?")
                       .arg(table),
                   {number, style, from.dorm, from.room, from.bed, from.style});
+}
+
+std::optional<DormStay> DormStays::rowStay(const QList<DormStay> &all, const DormPlaceRow &row)
+{
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (!it->to.isValid())
+            return *it;
+    // after the check-out: the stay in the row's bed that ended on its
+    // 退宿日期, the last written of them; else the one that ended last
+    std::optional<DormStay> named, latest;
+    for (const DormStay &s : all) {
+        if (s.bed == row.bed && s.to == row.dormOut && (!named || s.key > named->key))
+            named = s;
+        if (!latest || s.to > latest->to || (s.to == latest->to && s.key > latest->key))
+            latest = s;
+    }
+    return named ? named : latest;
 }
 
 std::optional<DormPlaceRow> DormStays::placeRow(qint64 issue)

@@ -28,11 +28,13 @@
 //
 // What holds after every write: the person row shows the person's last
 // stay (its bed, 入住日期, 退宿日期 once it ended, checkin "是" while it is
-// open), or no bed at all after 外宿 and resignation; no bed holds two live
-// residents (a write that would
-// put a second one there is refused with DormRefused, nothing written). The
-// writes run inside the caller's transaction, which holds the person's row
-// lock; the row is read locked here as well.
+// open), or no bed at all after 外宿 and resignation; no bed holds two
+// persons on one day: a write that would put a second one there, whatever
+// the day it is dated, is refused with DormRefused naming the other
+// resident and the day, and a 退宿 is never dated after today. The writes
+// run inside the caller's transaction, which holds the person's row lock
+// (the row is read locked here as well) and is rolled back on a refusal:
+// some are refused only once written.
 
 #include "core/bedplace.h"
 #include "kernel/accountcode.h"
@@ -150,12 +152,43 @@ public:
     // brought in); every change of a place starts with it.
     void writeDown(qint64 issue);
 
+    // The day a 退宿 may not be after: the server's date, or the pinned day
+    // while a TodayPin lives.
+    static QDate today(Database &db);
+    // Pins today() for the whole process while it lives, the previous pin
+    // coming back after it (tests).
+    class TodayPin {
+    public:
+        explicit TodayPin(const QDate &today);
+        ~TodayPin();
+        TodayPin(const TodayPin &) = delete;
+        TodayPin &operator=(const TodayPin &) = delete;
+
+    private:
+        QDate m_previous;
+    };
+
+    // The stay the person row shows: the open one, else the one in the
+    // row's bed that ended on its 退宿日期, else the one that ended last.
+    static std::optional<DormStay> rowStay(const QList<DormStay> &all, const DormPlaceRow &row);
+
 private:
-    void insert(qint64 issue, const BedPlace &bed, const QDate &from, const QDate &to);
-    // The stays' side of a move, and the person row's.
-    // The stay's first day in the new bed: the move's day, or the open
-    // stay's own first day when that is not earlier.
-    QDate moveStay(qint64 issue, const BedPlace &to, const QDate &on);
+    // The new stay's key.
+    qint64 insert(qint64 issue, const BedPlace &bed, const QDate &from, const QDate &to);
+    // The stays' side of a move: the stay in the new bed and its first day
+    // there, the move's day, or the open stay's own first day when that is
+    // not earlier.
+    struct Moved {
+        QDate first;
+        qint64 key = 0;
+    };
+    Moved moveStay(qint64 issue, const BedPlace &to, const QDate &on);
+    // One person a bed a day: DormRefused "A栋 101 1 [上] 在 2030-11-12 已经
+    // 由 E001 张三 入住!" when another person's stay holds the stay's bed on
+    // one of its days (the first such day named). The bed's lock is taken.
+    void refuseSharedDays(qint64 stayKey);
+    // DormRefused for a 退宿 dated after today().
+    void refuseAfterToday(const QDate &day);
     // The row names no bed and no 入住日期.
     void clearPlace(qint64 issue);
     void refuseInBBooks() const;

@@ -12,7 +12,10 @@
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 
+#include "database/schema.h"
+
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace SdfCharges {
@@ -107,74 +110,169 @@ int setApproved(Database &db, const AcctCode &code, const PersonFlagScope &scope
     return PersonFlagUpdate(db, code, QStringLiteral("sdfapproved"), hidden).set(scope, approve);
 }
 
+namespace {
+
+// A person's charge as the row keeps it: the columns of kChargeColumns.
+const QString kChargeColumns =
+    QStringLiteral("hotwater,coolwater,water,elect,roomrent,dormin_days,roomrate,sdfapproved,issue");
+const int kChargeColumnCount = 9;
+const int kAmounts = 5;  // hotwater .. roomrent
+
+qint64 cents(const Decimal &d)
+{
+    QString t = d.rounded(2).withScale(2).toString();
+    t.remove(u'.');
+    return t.toLongLong();
+}
+
+// `total` split by the weights: each part rounded down, the last the rest,
+// so the parts add up to it and none goes below zero. Without any weight
+// the last takes it all.
+QList<qint64> splitByWeights(qint64 total, const QList<qint64> &weights)
+{
+    QList<qint64> out(weights.size(), 0);
+    if (weights.isEmpty())
+        return out;
+    __int128 sum = 0;
+    for (const qint64 w : weights)
+        sum += w;
+    if (sum <= 0 || total < 0) {
+        out.last() = total;
+        return out;
+    }
+    qint64 given = 0;
+    for (qsizetype i = 0; i + 1 < weights.size(); ++i) {
+        out[i] = qint64(__int128(total) * weights.at(i) / sum);
+        given += out.at(i);
+    }
+    out.last() = total - given;
+    return out;
+}
+
+// One person's charge over the rooms lived in during the term. A charge the
+// run wrote gives every earlier room its own share and the last room the
+// rest, so that every room's rows add up to its meter charge. An approved
+// charge (frozen while the stays went on), or one whose rest would go below
+// zero, is split in proportion to the rooms' shares (else their days):
+// the rows add up to what was approved and none is negative.
+QList<RoomRow> splitCharge(qint64 issue, const QList<Decimal> &stored, int storedDays, const Decimal &rate,
+                           bool approved, const QList<WaterElecChargeRun::RoomCharge> &lived, int termDays)
+{
+    QList<RoomRow> out;
+    if (lived.isEmpty()) {
+        out << RoomRow{issue, 0, {}, {}, {}, {}, {}, stored, storedDays};
+        return out;
+    }
+    const qsizetype n = lived.size();
+    for (qsizetype r = 0; r < n; ++r) {
+        const WaterElecChargeRun::RoomCharge &c = lived.at(r);
+        out << RoomRow{issue, int(r), c.dorm, c.room, c.bed, c.style, c.from, QList<Decimal>(kAmounts), 0};
+    }
+    // each room's own share of each column
+    QList<QList<Decimal>> share;
+    QList<qint64> days;
+    for (const WaterElecChargeRun::RoomCharge &c : lived) {
+        share << QList<Decimal>{c.charges.hotWater, c.charges.coolWater, c.charges.water, c.charges.electric,
+                                WaterElec::rent(rate, c.charges.days, termDays)};
+        days << c.charges.days;
+    }
+    for (int k = 0; k < kAmounts; ++k) {
+        Decimal earlier;
+        for (qsizetype r = 0; r + 1 < n; ++r)
+            earlier += share.at(r).at(k);
+        if (!approved && stored.at(k) - earlier >= Decimal()) {
+            for (qsizetype r = 0; r + 1 < n; ++r)
+                out[r].amounts[k] = share.at(r).at(k);
+            out[n - 1].amounts[k] = stored.at(k) - earlier;
+            continue;
+        }
+        QList<qint64> weights;
+        for (qsizetype r = 0; r < n; ++r)
+            weights << cents(share.at(r).at(k));
+        if (std::all_of(weights.cbegin(), weights.cend(), [](qint64 w) { return w == 0; }))
+            weights = days;
+        const QList<qint64> parts = splitByWeights(cents(stored.at(k)), weights);
+        for (qsizetype r = 0; r < n; ++r)
+            out[r].amounts[k] = Decimal::fromUnits(parts.at(r), 2);
+    }
+    // water stays hot plus cold on every row where the charge keeps it so
+    if (stored.at(2) == stored.at(0) + stored.at(1))
+        for (RoomRow &row : out)
+            row.amounts[2] = row.amounts.at(0) + row.amounts.at(1);
+    qint64 earlierDays = 0;
+    for (qsizetype r = 0; r + 1 < n; ++r)
+        earlierDays += days.at(r);
+    const QList<qint64> dayParts = !approved && storedDays - earlierDays >= 0
+                                       ? [&] {
+                                             QList<qint64> d = days;
+                                             d.last() = storedDays - earlierDays;
+                                             return d;
+                                         }()
+                                       : splitByWeights(storedDays, days);
+    for (qsizetype r = 0; r < n; ++r)
+        out[r].days = int(dayParts.at(r));
+    return out;
+}
+
+}  // namespace
+
+TermRooms::TermRooms(Database &db, const AcctCode &code, PersonScope::Hidden hidden)
+{
+    const auto [from, to] = Accounts::termOf(db, code);
+    m_termDays = int(from.daysTo(to) + 1);
+    // the rooms of the term from the stays, as the A books' run divided them
+    m_rooms = WaterElecChargeRun(db, code.inBook(Book::A).text(), hidden).roomsOfTerm();
+}
+
+QString TermRooms::chargeColumns()
+{
+    return kChargeColumns;
+}
+
+QList<RoomRow> TermRooms::rowsOf(const QSqlQuery &q, int at) const
+{
+    // the amounts exactly, with their cents; a charge not yet computed counts 0
+    QList<Decimal> stored;
+    for (int i = 0; i < kAmounts; ++i)
+        stored << Decimal::fromVariantOrZero(q.value(at + i)).withScale(2);
+    const qint64 issue = q.value(at + 8).toLongLong();
+    return splitCharge(issue, stored, q.value(at + 5).toInt(), Decimal::fromVariantOrZero(q.value(at + 6)),
+                       q.value(at + 7).toInt() != 0, m_rooms.value(issue), m_termDays);
+}
+
 std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &code, const PersonFlagScope &scope,
                                                 PersonScope::Hidden hidden)
 {
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
     const SqlPart where = scopeTerm(scope);
+    // emp_no, emp_name, deptment, gz_name, cz, then the charge
     const SqlPart select =
-        SqlPart{QStringLiteral("select %1,cz,issue,roomrate from %2 where ").arg(kFields.join(u','), person), {}}
+        SqlPart{QStringLiteral("select emp_no,emp_name,deptment,gz_name,cz,%1 from %2 where ").arg(kChargeColumns, person),
+                {}}
         + chargedPersons(db, code, hidden) + SqlPart{QStringLiteral(" and "), {}} + where
         + SqlPart{QStringLiteral(" order by emp_no,issue"), {}};
-    const int termDays = [&] {
-        const auto [from, to] = Accounts::termOf(db, code);
-        return int(from.daysTo(to) + 1);
-    }();
-    // the rooms of the term from the stays, as the A books' run divided them
-    const QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> rooms =
-        WaterElecChargeRun(db, code.inBook(Book::A).text(), hidden).roomsOfTerm();
+    const TermRooms rooms(db, code, hidden);
 
     QStringList fields = kFields;
     fields.insert(kLastAmount + 1, QStringLiteral("hj"));
     fields << QStringLiteral("sign");
     QList<QVariantList> out;
     QSqlQuery q = db.exec(select);
-    const int czAt = int(kFields.size()), issueAt = czAt + 1, rateAt = czAt + 2;
     while (nextRow(q)) {
-        // the amounts exactly, with their cents; a charge not yet computed counts 0
-        QList<Decimal> stored;
-        for (int i = kFirstAmount; i <= kLastAmount; ++i)
-            stored << Decimal::fromVariantOrZero(q.value(i)).withScale(2);
-        const int storedDays = q.value(kLastAmount + 2).toInt();
-        const QList<WaterElecChargeRun::RoomCharge> lived = rooms.value(q.value(issueAt).toLongLong());
-        const Decimal rate = Decimal::fromVariantOrZero(q.value(rateAt));
-        // one row per room lived in: a mover's earlier rooms take their
-        // shares, the last room the rest of the one charge, so that every
-        // room's rows add up to its meter charge
-        QList<Decimal> rest = stored;
-        int restDays = storedDays;
-        const qsizetype rowCount = std::max<qsizetype>(1, lived.size());
-        for (qsizetype r = 0; r < rowCount; ++r) {
-            QList<Decimal> amounts;
-            int days = 0;
-            if (r + 1 < rowCount) {
-                const ResidentCharges &c = lived.at(r).charges;
-                amounts = {c.hotWater, c.coolWater, c.water, c.electric, WaterElec::rent(rate, c.days, termDays)};
-                days = c.days;
-                for (int k = 0; k < amounts.size(); ++k)
-                    rest[k] = rest.at(k) - amounts.at(k);
-                restDays -= days;
-            } else {
-                amounts = rest;
-                days = restDays;
-            }
-            QVariantList values;
-            for (int i = 0; i < kFirstAmount; ++i)
-                values << q.value(i).toString().trimmed();
-            // the room from the stays of the term, not from the row
-            const int dormAt = int(kFields.indexOf(QStringLiteral("dorm_no")));
-            values[dormAt] = lived.isEmpty() ? QString() : lived.at(r).dorm;
-            values[dormAt + 1] = lived.isEmpty() ? QString() : lived.at(r).room;
+        // one row per room lived in, the charge split as the window shows it
+        for (const RoomRow &r : rooms.rowsOf(q, 5)) {
+            QVariantList values{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                q.value(2).toString().trimmed(), q.value(3).toString().trimmed(), r.dorm, r.room};
             Decimal total;
-            for (int k = 0; k < amounts.size(); ++k) {
-                values << QVariant::fromValue(amounts.at(k).withScale(2));
+            for (int k = 0; k < kAmounts; ++k) {
+                values << QVariant::fromValue(r.amounts.at(k).withScale(2));
                 if (kFields.at(kFirstAmount + k) != QLatin1String("hotwater")
                     && kFields.at(kFirstAmount + k) != QLatin1String("coolwater"))
-                    total += amounts.at(k);
+                    total += r.amounts.at(k);
             }
             // a resigned resident signs no more: the column says why
-            values << QVariant::fromValue(total.withScale(2)) << Dialect::dateFromDb(q.value(kLastAmount + 1)) << days
-                   << (q.value(czAt).toInt() != 0 ? ResignedMark : QString());
+            values << QVariant::fromValue(total.withScale(2)) << r.from << r.days
+                   << (q.value(4).toInt() != 0 ? ResignedMark : QString());
             out << values;
         }
     }
@@ -222,10 +320,56 @@ namespace SdfCharges {
 SqlPart residentsQuery(Database &db, const AcctCode &code, PersonScope::Hidden hidden)
 {
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
-    return SqlPart{QStringLiteral("select *,case when cz<>0 then ? else '' end as %1 from %2 where ")
-                       .arg(ResignedColumn, person),
-                   {ResignedMark}}
-           + chargedPersons(db, code, hidden);
+    const bool pg = db.kind() == DbKind::PostgreSQL;
+    const QString temp = pg ? QStringLiteral("pg_temp.") + RoomRowsTable : QStringLiteral("temp.") + RoomRowsTable;
+    // the columns the room rows give, in place of the person row's
+    static const QStringList kRoomColumns{QStringLiteral("dorm_no"),   QStringLiteral("room_no"),
+                                          QStringLiteral("bed_no"),    QStringLiteral("bedstyle"),
+                                          QStringLiteral("dormin_date"), QStringLiteral("hotwater"),
+                                          QStringLiteral("coolwater"), QStringLiteral("water"),
+                                          QStringLiteral("elect"),     QStringLiteral("roomrent"),
+                                          QStringLiteral("dormin_days")};
+    const TermRooms rooms(db, code, hidden);
+    Transaction tx(db);
+    db.exec(QStringLiteral("drop table if exists %1").arg(temp));
+    QStringList defs{QStringLiteral("per_issue %1").arg(Schema::columnTypeSql(Col::bigint(QStringLiteral("per_issue")), db.kind())),
+                     QStringLiteral("%1 %2").arg(RoomPartColumn, Schema::columnTypeSql(Col::integer(RoomPartColumn), db.kind()))};
+    for (const ColumnDef &c : {Col::text(QStringLiteral("dorm_no"), 40), Col::text(QStringLiteral("room_no"), 40),
+                               Col::text(QStringLiteral("bed_no"), 40), Col::text(QStringLiteral("bedstyle"), 40),
+                               Col::date(QStringLiteral("dormin_date")), Col::decimal(QStringLiteral("hotwater"), 18, 2),
+                               Col::decimal(QStringLiteral("coolwater"), 18, 2), Col::decimal(QStringLiteral("water"), 18, 2),
+                               Col::decimal(QStringLiteral("elect"), 18, 2), Col::decimal(QStringLiteral("roomrent"), 18, 2),
+                               Col::integer(QStringLiteral("dormin_days"))})
+        defs << c.name + u' ' + Schema::columnTypeSql(c, db.kind());
+    db.exec(QStringLiteral("create temporary table %1 (%2)").arg(RoomRowsTable, defs.join(u',')));
+    const QString insert = QStringLiteral("insert into %1 (per_issue,%2,%3) values (%4)")
+                               .arg(temp, RoomPartColumn, kRoomColumns.join(u','),
+                                    QStringList(kRoomColumns.size() + 2, QStringLiteral("?")).join(u','));
+    QSqlQuery q = db.exec(SqlPart{QStringLiteral("select %1 from %2 where ").arg(kChargeColumns, person), {}}
+                          + chargedPersons(db, code, hidden));
+    while (nextRow(q))
+        for (const RoomRow &r : rooms.rowsOf(q, 0)) {
+            QVariantList values{r.issue, r.part, r.dorm, r.room, r.bed, r.style, Dialect::dateToDb(db.kind(), r.from)};
+            for (const Decimal &d : r.amounts)
+                values << d.withScale(2).toSqlValue();
+            values << r.days;
+            db.exec(insert, values);
+        }
+    tx.commit();
+
+    // every other column of the person row, as it is
+    QStringList columns;
+    const QSqlRecord record = db.query(QStringLiteral("select * from %1 where 1=0").arg(person)).record();
+    for (int i = 0; i < record.count(); ++i)
+        if (!kRoomColumns.contains(record.fieldName(i), Qt::CaseInsensitive))
+            columns << QStringLiteral("p.") + Dialect::quoteIdent(record.fieldName(i));
+    for (const QString &c : kRoomColumns)
+        columns << QStringLiteral("t.") + c;
+    columns << QStringLiteral("t.") + RoomPartColumn;
+    return SqlPart{QStringLiteral("select %1,case when p.cz<>0 then ? else '' end as %2 from %3 p join %4 t "
+                                  "on t.per_issue=p.issue")
+                       .arg(columns.join(u','), ResignedColumn, person, temp),
+                   {ResignedMark}};
 }
 
 SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room)
@@ -338,13 +482,13 @@ WaterElecChargeRun::Outcome calculate(Database &db, const AcctCode &code, const 
         const QString no = scope.empNo.trimmed();
         if (no.isEmpty())
             throw DormRefused(PersonFlagUpdate::kNoEmpNo);
-        const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
-        const QVariant liveout =
-            db.scalar(QStringLiteral("select liveout from %1 where emp_no=? and cz=0 order by issue").arg(person), {no});
+        // living outside without a day in a room this term: a number typed
+        // for such a person is refused and nothing is written
+        Transaction tx(db);
         done = run.persons({no});
-        // living outside without a day in a room this term: nothing to charge
-        if (liveout.toString().trimmed() == kLivesOut && done.charged == 0)
+        if (done.outsideWithoutDays > 0)
             throw DormRefused(LivesOutMessage);
+        tx.commit();
         break;
     }
     case Kind::Department:
@@ -376,7 +520,7 @@ QString doneMessage(Database &db, const AcctCode &code, const WaterElecChargeRun
                     .arg(done.resignedCharged)
                     .arg(done.resignedTotal.withScale(2).toString());
     if (done.skipped > 0)
-        text += QStringLiteral(", 未计算 %1 人 (外宿或已核准)").arg(done.skipped);
+        text += QStringLiteral(", 已核准未计算 %1 人").arg(done.skipped);
     text += QStringLiteral("。");
     const WaterElecPrices p = WaterElecStore(db, code.text()).prices();
     QStringList zero;

@@ -13,12 +13,16 @@
 // charges for the account's term: live persons not living outside, and
 // those who lived in a room on a day of the term by their stays (a person
 // living outside since, one who resigned during the term, marked 已离职, up
-// to that day). Hidden persons by the book's rule. The report takes each
-// person's rooms from the stays of the term (the row of a resigned person
-// names no bed) and orders by dormitory, room and number: a person who
-// moved in the term has a row under each room, the room's share there and
-// the rest of their one charge under the last room, so every room's rows
-// add up to its charge.
+// to that day). Hidden persons by the book's rule. The report and the
+// window read who lived where alike (TermRooms): each person's rooms from
+// the stays of the term (the row of a resigned or 外宿 person names no
+// bed), a row under each room lived in, with the bed and first day of the
+// last stay there; a person who moved in the term has the room's share
+// under each earlier room and the rest of their one charge under the last,
+// so every room's rows add up to its charge. An approved charge (frozen
+// while the stays went on) is split in proportion to the rooms' shares:
+// its rows add up to what was approved, and no row is ever negative. The
+// report orders by dormitory, room and number.
 // Its 部门名称 takes every department whose code contains the chosen code
 // anywhere (not only those under it); the code is bound, never pasted.
 // 合计 (hj) is water + elect + roomrent: water is already hot plus cold.
@@ -30,10 +34,13 @@
 #include "platform/report/gridreport.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <functional>
 #include <memory>
 
 class Database;
+class QSqlQuery;
 
 namespace SdfCharges {
 
@@ -46,6 +53,35 @@ inline const QString ResignedColumn = QStringLiteral("lzmark");
 
 // The persons whose charges are listed: those the run charges this term.
 SqlPart chargedPersons(Database &db, const AcctCode &code, PersonScope::Hidden hidden);
+
+// One room's part of a person's charge in the term: the room lived in
+// (blank for a person who lived in none), the bed and first day of the last
+// stay there, hotwater, coolwater, water, elect, roomrent and the days.
+struct RoomRow {
+    qint64 issue = 0;
+    int part = 0;  // the rooms of a person by the last day there, from 0
+    QString dorm, room, bed, style;
+    QDate from;
+    QList<Decimal> amounts;
+    int days = 0;
+};
+
+// Who lived where in the account's term, read once from the stays, and the
+// person's charge split over those rooms: what the report and the window
+// show alike.
+class TermRooms {
+public:
+    TermRooms(Database &db, const AcctCode &code, PersonScope::Hidden hidden);
+    // The person columns rowsOf reads, in order, for a select list.
+    static QString chargeColumns();
+    // The rows of the query's current person, whose chargeColumns() begin
+    // at column `at`.
+    QList<RoomRow> rowsOf(const QSqlQuery &q, int at) const;
+
+private:
+    QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> m_rooms;
+    int m_termDays = 0;
+};
 
 inline const QString BBooksApproveRefused =
     QStringLiteral("B账与A账共用员工的水电房租费: 请在A账中核准!");
@@ -70,8 +106,14 @@ std::shared_ptr<Report::TableSource> reportRows(Database &db, const AcctCode &co
 Report::GridReport report(std::shared_ptr<Report::TableSource> rows, const AcctCode &code);
 
 
-// The residents the window lists (chargedPersons who live in the
-// dormitory), every column of the person row and ResignedColumn.
+// The residents the window lists (chargedPersons), a row under each room
+// lived in as the report has it: the connection's temporary table
+// RoomRowsTable written afresh with the room rows, and the query over it
+// with every column of the person row, the room, bed, 入住日期, amounts and
+// days of the room row in place of the row's own, RoomPartColumn (the row's
+// key with issue) and ResignedColumn.
+inline const QString RoomRowsTable = QStringLiteral("tmp_sdfroomrows");
+inline const QString RoomPartColumn = QStringLiteral("roompart");
 SqlPart residentsQuery(Database &db, const AcctCode &code, PersonScope::Hidden hidden);
 // The room's meter row of the account and book.
 SqlPart roomMeterQuery(const AcctCode &code, const QString &dorm, const QString &room);
@@ -120,8 +162,8 @@ inline const QString LivesOutMessage = QStringLiteral("该员工外宿!");
 // department code with "请选择人员!" (DormRefused, nothing written); the
 // department (its code a prefix) and the company pass over such persons and
 // follow the book's hidden rule. progress(empNo, done, total) is told before
-// each person. Returns how many persons the run took (charged or passed
-// over as approved or living outside).
+// each person. Returns how many persons the run took (charged, 0.00 for
+// one who lived no day of the term, or passed over as approved).
 using Progress = std::function<void(const QString &empNo, int done, int total)>;
 WaterElecChargeRun::Outcome calculate(Database &db, const AcctCode &code, const PersonFlagScope &scope,
                                       PersonScope::Hidden hidden, const Progress &progress = {});

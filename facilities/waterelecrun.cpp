@@ -88,23 +88,25 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
         // the rows are locked as they are read: what the run computes from
         // them is what it writes
         QSqlQuery q = m_db.query(
-            lockedSelect(m_db, QStringLiteral("select issue,emp_no,liveout,sdfapproved,roomrate from %1 where %2%3 "
-                                              "order by emp_no,issue")
+            lockedSelect(m_db, QStringLiteral("select issue,emp_no,liveout,sdfapproved,roomrate,cz_date from %1 "
+                                              "where %2%3 order by emp_no,issue")
                                    .arg(m_person, scope.sql, where)),
             scope.params + params);
         while (nextRow(q)) {
             Person p;
             p.issue = q.value(0).toLongLong();
             const bool lived = term.owed.value(p.issue).days > 0;
-            // a resigned person only for the days they lived here in the term
-            if (state == PersonScope::State::Resigned && !lived)
+            // a resigned person for the days they lived here in the term, and
+            // a leaver of the month, whose last pay reads the row, at 0.00
+            // when they lived no day of it
+            const QDate resignedOn = Dialect::dateFromDb(q.value(5));
+            if (state == PersonScope::State::Resigned && !lived
+                && !(resignedOn.isValid() && resignedOn >= term.from))
                 continue;
             p.empNo = q.value(1).toString().trimmed();
-            // living outside now: the days lived here before 外宿 are owed;
-            // the department and the company pass over one without such days
+            // living outside now without a day lived here in the term: the
+            // row the pay sheet reads is charged 0.00 all the same
             p.livesOut = q.value(2).toString().trimmed() == kYes && !lived;
-            if (p.livesOut && byRule)
-                continue;
             p.approved = q.value(3).toInt() != 0;
             p.rate = Decimal::fromVariantOrZero(q.value(4));
             p.resigned = state == PersonScope::State::Resigned;
@@ -213,6 +215,7 @@ QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCha
     // the stays come by person and first day
     const QList<DormStay> stays = DormStays(m_db, m_code).during(from, to);
     QHash<qint64, QList<QString>> order;  // each person's rooms, by the last day there
+    QHash<qint64, QHash<QString, DormStay>> lastStay;  // each person's last stay in each room
     for (qsizetype i = 0; i < stays.size();) {
         const qint64 issue = stays.at(i).personIssue;
         qsizetype end = i;
@@ -233,6 +236,7 @@ QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCha
                 const QString id = s.roomKey != 0 ? QString::number(s.roomKey) : u'?' + roomKey(s.bed);
                 roomOf(s);
                 byRoom[id] += days.at(k);
+                lastStay[issue].insert(id, s);
                 lived.removeAll(id);
                 lived << id;
             }
@@ -258,8 +262,14 @@ QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCha
     }
     QHash<qint64, QList<RoomCharge>> out;
     for (auto it = order.cbegin(); it != order.cend(); ++it)
-        for (const QString &id : it.value())
-            out[it.key()] << shares.value(id).value(it.key());
+        for (const QString &id : it.value()) {
+            RoomCharge c = shares.value(id).value(it.key());
+            const DormStay s = lastStay.value(it.key()).value(id);
+            c.bed = s.bed.bed;
+            c.style = s.bed.style;
+            c.from = s.from;
+            out[it.key()] << c;
+        }
     return out;
 }
 
@@ -294,12 +304,14 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &pers
         if (m_progress)
             m_progress(p.empNo, done, int(persons.size()));
         ++done;
-        if (p.livesOut || p.approved) {
+        // an approved charge stays as approved
+        if (p.approved) {
             ++out.skipped;
             continue;
         }
-        // not in a room during the term: nothing owed, no rent, days 0 (the
-        // rate stays as the clerk set it)
+        // not in a room during the term (never, living outside, or left
+        // before): nothing owed, no rent, days 0; the rate stays as the clerk
+        // set it
         const ResidentCharges c = term.owed.value(p.issue);
         const Decimal rent = WaterElec::rent(p.rate, c.days, term.days());
         m_db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=? "
@@ -308,6 +320,8 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::charge(const QList<Person> &pers
                   {c.hotWater.toSqlValue(), c.coolWater.toSqlValue(), c.water.toSqlValue(), c.electric.toSqlValue(),
                    rent.toSqlValue(), c.days, p.issue});
         ++out.charged;
+        if (p.livesOut)
+            ++out.outsideWithoutDays;
         if (p.resigned) {
             ++out.resignedCharged;
             out.resignedTotal += c.water + c.electric + rent;

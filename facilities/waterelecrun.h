@@ -17,16 +17,19 @@
 // A run locks the rows of its own persons and writes them in one
 // transaction: one of them held by another workstation ends it with the
 // lock error and nothing of it stays; a row it does not write is never
-// locked. Persons living outside (外宿) are charged for the days they lived
-// in a room during the term, and skipped without such days; a person whose
+// locked. Every person a run covers holds this term's charge afterwards,
+// 0.00 where nothing was lived: the pay sheet reads the row whatever the
+// person's place. Persons living outside (外宿) are charged for the days they
+// lived in a room during the term, 0.00 without such days; a person whose
 // charges are approved (sdfapproved) is skipped: an approved charge stays as
 // approved. The stays alone tell who lived where (core/dormstays.h), each
 // room known by its key in the A books' tree: a stay in a room since
 // removed takes no part of a room later given its name.
 // A resigned person is charged for the days up to resigning when they
-// lived in a room during the term; a pay run computes no resigned person,
-// so their charge is shown for settling (marked 已离职 in the lists) and
-// the outcome counts them apart. Other resigned persons are left alone. The
+// lived in a room during the term, and a leaver of the month (resigned on
+// or after the term's first day, whose last pay reads the row) 0.00 without
+// such days; their charge is shown for settling (marked 已离职 in the
+// lists) and the outcome counts them apart. Other resigned persons are left alone. The
 // department and company scopes follow the book's hidden-person rule;
 // persons named by number are taken as named.
 
@@ -54,7 +57,9 @@ public:
 
     struct Outcome {
         int charged = 0;
-        int skipped = 0;  // living outside or approved
+        int skipped = 0;  // approved
+        // those charged who live outside and lived no day of the term (0.00)
+        int outsideWithoutDays = 0;
         // the resigned persons among those charged, and what they were
         // charged in all (water + electricity + rent)
         int resignedCharged = 0;
@@ -68,11 +73,11 @@ public:
 
     // Each throws DormRefused(kBBooksRefused) in the B books.
     // The persons of the numbers, each once in emp_no order: the live ones,
-    // and resigned ones who lived in a room during the term; a number
+    // and resigned ones who lived in a room during the term or left in it; a number
     // without such a person is passed over.
     Outcome persons(const QStringList &empNos);
     // The persons whose dept_no begins with the code (the department and
-    // its sub-departments), those living outside for their days lived.
+    // its sub-departments).
     Outcome department(const QString &deptCode);
     Outcome company();
 
@@ -83,6 +88,9 @@ public:
         qint64 roomKey = 0;
         QString dorm, room;
         ResidentCharges charges;
+        // the bed and first day of the person's last stay in the room
+        QString bed, style;
+        QDate from;
     };
     // Each person's charges of the account's term room by room, by the row's
     // issue, the room lived in last at the end; rent is not divided by room.

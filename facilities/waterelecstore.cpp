@@ -6,7 +6,9 @@
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "core/dormrefused.h"
+#include "facilities/waterelecrun.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -107,10 +109,24 @@ void WaterElecStore::updateRooms()
             m_db.exec(QStringLiteral("insert into %1 (dorm_no,room_no,persons) values (?,?,0)").arg(m_table),
                       {room.first, room.second});
 
-    m_db.exec(QStringLiteral("update %1 set persons=(select count(*) from %2 p where p.cz=0 and p.checkin=? "
-                             "and p.dorm_no=%1.dorm_no and p.room_no=%1.room_no)")
-                  .arg(m_table, m_person),
-              {QStringLiteral("是")});
+    // the term's residents: everyone who lived a day of it in the room, by
+    // the stays as the charges read them (a leaver, a mover and one since
+    // living outside count too)
+    QHash<std::pair<QString, QString>, int> residents;
+    const auto lived = WaterElecChargeRun(m_db, m_code.inBook(Book::A).text(), PersonScope::Hidden::Listed).roomsOfTerm();
+    for (const QList<WaterElecChargeRun::RoomCharge> &rooms : lived)
+        for (const WaterElecChargeRun::RoomCharge &r : rooms)
+            if (r.roomKey > 0 && r.charges.days > 0)
+                ++residents[{r.dorm, r.room}];
+    QSqlQuery counted = m_db.query(QStringLiteral("select nkey,dorm_no,room_no,persons from %1").arg(m_table));
+    QList<std::pair<qint64, int>> changed;
+    while (nextRow(counted)) {
+        const int n = residents.value({counted.value(1).toString().trimmed(), counted.value(2).toString().trimmed()});
+        if (counted.value(3).isNull() || counted.value(3).toInt() != n)
+            changed.append({counted.value(0).toLongLong(), n});
+    }
+    for (const auto &[nkey, n] : changed)
+        m_db.exec(QStringLiteral("update %1 set persons=? where nkey=?").arg(m_table), {n, nkey});
 
     const QString before = previousTable();
     if (!before.isEmpty()) {

@@ -33,7 +33,8 @@ public:
 
     // One row per room of the book's dormitory tree, in one transaction:
     // rooms new to the tree get a row, rooms gone from it lose theirs, and
-    // every row's persons is counted again from the residents. A row whose
+    // every row's persons is counted again: the term's residents, those
+    // who lived a day of the account's term in the room by their stays. A row whose
     // previous readings are still empty takes the current readings of the
     // same room (by dormitory and room name) from the account before, when
     // that account has readings; previous readings already there, typed or

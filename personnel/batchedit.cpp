@@ -367,6 +367,12 @@ std::optional<Column> describe(Database &db, const QString &table, const QString
     return columnOfType(info->name, info->type);
 }
 
+bool isMoveOutField(const QString &table, const QString &field)
+{
+    return table.compare(PersonRecord::tableName(), Qt::CaseInsensitive) == 0
+           && field.trimmed().compare(kLiveOut, Qt::CaseInsensitive) == 0;
+}
+
 bool isOffered(const QString &field)
 {
     // the row key, the number, the flags and the department have commands
@@ -479,9 +485,7 @@ int apply(Database &db, const QString &table, const QString &keyField, const QVa
         PersonRules::setCheckInDates(db, keyField, keys, in.date);
     } else {
         if (personTable && c->name.compare(kLiveOut, Qt::CaseInsensitive) == 0 && value.toString() == kYesText)
-            PersonRules::moveOut(db, keyField, keys,
-                                 in.date.isValid() ? in.date
-                                                   : Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))).date());
+            PersonRules::moveOut(db, keyField, keys, in.moveOut.isValid() ? in.moveOut : DormStays::today(db));
         forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
             db.exec(sql.arg(marks), QVariantList{value} + chunk);
         });

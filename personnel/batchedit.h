@@ -11,8 +11,9 @@
 // picker); 入住日期 moves the first day of the stay each person's row shows,
 // as the person editor does (core/dormstays.h; a person without a bed is
 // refused, named), and 外宿 set to "是" checks each resident out on the day
-// (Input::date, else the server's today) and leaves no bed, as the editor's
-// 外宿 does. 月房租 is refused as the editor refuses it.
+// of moving out the clerk gives (Input::moveOut, else the server's today;
+// refused before the stay began or after today, named) and leaves no bed,
+// as the editor's 外宿 does. 月房租 is refused as the editor refuses it.
 // The value is checked against
 // the column's type before anything is written, and every row is written in
 // one transaction; a change of the default shift, the weekly rest or a
@@ -57,7 +58,12 @@ struct Input {
     QString text;
     QDate date;
     bool flag = true;
+    // 外宿 set to "是": the day each resident moves out
+    QDate moveOut;
 };
+
+// Whether setting the field asks for the day of moving out (外宿 of a person).
+bool isMoveOutField(const QString &table, const QString &field);
 
 // The value refused, with the message to show; nothing was written.
 struct Refused {

@@ -1,5 +1,6 @@
 // The dormitories' procedures.
 
+#include "core/dormstays.h"
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -20,8 +21,7 @@ BedPlace bedAt(const ProcContext &ctx, int first)
 void bedMove(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QDate today = Dialect::dateTimeFromDb(db.scalar(Dialect::serverNowSql(db.kind()))).date();
-    DormMoves::exchange(db, AccountTables::checked(ctx.text(0)), bedAt(ctx, 1), bedAt(ctx, 5), today);
+    DormMoves::exchange(db, AccountTables::checked(ctx.text(0)), bedAt(ctx, 1), bedAt(ctx, 5), DormStays::today(db));
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TFrmWaterElecRoom::TFrmWaterElecRoom(QWidget *parent) : QWidget(parent)
 {
     m_list = new ListWindow(this, kWaterElecRoomCaption, QStringLiteral("FrmWaterElecRoom"));
     resize(900, 600);
-    dataPer = m_list->newModel({QStringLiteral("issue")});
+    // a person has a row under each room lived in during the term
+    dataPer = m_list->newModel({QStringLiteral("issue"), SdfCharges::RoomPartColumn});
     DBGrid1 = m_list->addGrid(dataPer);
     dataPer->setBooleanFields(kFlags);
     DBGrid1->setShowGrid(false);

@@ -2,6 +2,7 @@
 
 #include "core/ui/grid/gridrows.h"
 #include "core/changeddays.h"
+#include "core/dormstays.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
@@ -30,6 +31,7 @@ TFrmBatEdit::TFrmBatEdit(DataGrid *grid, const QString &table, const QString &ke
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
+    m_form = form;
     ComboBox1 = new QComboBox(this);
     form->addRow(QStringLiteral("修改项目:"), ComboBox1);
     auto *valueBox = new QWidget(this);
@@ -47,6 +49,12 @@ TFrmBatEdit::TFrmBatEdit(DataGrid *grid, const QString &table, const QString &ke
     dpk1->hide();
     cbx1->hide();
     form->addRow(QStringLiteral("修改内容:"), valueBox);
+    // 外宿 moves a resident out on the day the clerk gives
+    dpkOut = new QDateEdit(this);
+    dpkOut->setCalendarPopup(true);
+    dpkOut->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form->addRow(QStringLiteral("退宿日期:"), dpkOut);
+    form->setRowVisible(dpkOut, false);
     layout->addLayout(form);
 
     auto *scope = new QHBoxLayout;
@@ -121,6 +129,10 @@ void TFrmBatEdit::ComboBox1Change()
         dpk1->setDate(DMSYS->serverNow().date());
     if (flag)
         cbx1->setCurrentIndex(0);
+    const bool liveOut = BatchEdit::isMoveOutField(m_table, m_offered.at(i).field);
+    m_form->setRowVisible(dpkOut, liveOut);
+    if (liveOut)
+        dpkOut->setDate(DormStays::today(DMSYS->ADOConnection1));
 }
 
 QVariantList TFrmBatEdit::chosenKeys() const
@@ -149,7 +161,12 @@ void TFrmBatEdit::BitBtn1Click()
     }
     BatchEdit::Input in;
     in.text = Edit1->text();
-    in.date = dpk1->date();
+    // only a box the clerk was shown gives a date
+    const Kind kind = m_offered.at(i).column.kind;
+    if (kind == Kind::Date || kind == Kind::DateTime)
+        in.date = dpk1->date();
+    if (BatchEdit::isMoveOutField(m_table, m_offered.at(i).field))
+        in.moveOut = dpkOut->date();
     in.flag = cbx1->currentText() == QStringLiteral("True");
     const QVariantList keys = chosenKeys();
     if (keys.isEmpty())

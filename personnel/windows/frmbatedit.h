@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QList>
 
+class QFormLayout;
+
 class TFrmBatEdit : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +23,7 @@ public:
     QLineEdit *Edit1;       // text and numbers
     QDateEdit *dpk1;        // dates
     QComboBox *cbx1;        // True / False
+    QDateEdit *dpkOut;      // 退宿日期: the day of moving out, with 外宿
     QRadioButton *rba;      // 使用已选择范围
     QRadioButton *rbb;      // 所有记录
     QPushButton *BitBtn1;   // 执行修改
@@ -41,6 +44,8 @@ private:
     };
     QVariantList chosenKeys() const;
 
+    // The form's row of the 退宿日期 box.
+    QFormLayout *m_form = nullptr;
     DataGrid *m_grid;
     QString m_table, m_keyField;
     QList<Offered> m_offered;

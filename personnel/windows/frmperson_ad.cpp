@@ -3,6 +3,7 @@
 #include "core/datahelpers.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
+#include "core/dormstays.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
@@ -482,6 +483,9 @@ void TFrmPerson_ad::fillDormPage(QVBoxLayout *column, QGridLayout *grid)
     place(grid, pos, u"床号"_s, bed, bedBox);
     place(grid, pos, u"床位类型"_s, makeEdit(u"bedstyle"_s, Kind::Text, true));
     place(grid, pos, u"入住日期"_s, makeDate(u"dormin_date"_s));
+    // the day of moving out, given when 外宿 is ticked for a resident
+    place(grid, pos, u"退宿日期"_s, makeDate(u"dormout_date"_s));
+    control(u"dormout_date"_s)->setEnabled(false);
     place(grid, pos, u"餐桌号"_s, makeEdit(u"eat_no"_s));
     // the monthly rate; the month's rent (房租费) is the charge run's, from
     // the days lived
@@ -697,6 +701,9 @@ void TFrmPerson_ad::showRow(const QVariantMap &row)
     m_showing = true;
     m_fields.show(m_row);
     m_showing = false;
+    // 退宿日期 is given only with 外宿
+    if (QWidget *out = control(u"dormout_date"_s))
+        out->setEnabled(false);
     payAccountChange();
     ShowEditorPhoto();
 }
@@ -917,11 +924,25 @@ void TFrmPerson_ad::calendarChosen()
 
 void TFrmPerson_ad::liveOutToggled(bool on)
 {
-    if (!on || m_readOnly)
+    if (m_readOnly)
         return;
+    QWidget *out = control(u"dormout_date"_s);
+    // a resident moves out on the day the clerk gives, today unless changed
+    const bool resident = m_row.value(u"checkin"_s).toString().trimmed() == u"是"_s;
+    if (!on) {
+        if (out && out->isEnabled()) {
+            out->setEnabled(false);
+            putRow({{u"dormout_date"_s, m_original.value(u"dormout_date"_s)}});
+        }
+        return;
+    }
     QVariantMap row = readRow();
     PersonEditor::applyLiveOut(row);
+    if (resident && !m_inserting)
+        row.insert(u"dormout_date"_s, DormStays::today(db()));
     putRow(row);
+    if (out && resident && !m_inserting)
+        out->setEnabled(true);
 }
 
 void TFrmPerson_ad::shiftClick()

@@ -2,18 +2,20 @@
 // dormitory (check-in, check-out, move, swap, renaming a room and a
 // dormitory, removing a room and giving its name to a new one, the person
 // editor with 外宿, 批量修改 of 入住日期 and of 外宿, back-dated resignations,
-// 复职), each through the path the windows take, refused or not. After every
-// step:
+// 复职), each through the path the windows take, refused or not, dated on
+// random days (a bed taken on one of them is refused). After every step:
 // - a live resident's open stay is the bed of their person row, and nobody
 //   else has an open stay; a resigned person's row names no bed;
-// - no bed holds more than one live resident;
+// - no bed holds more than one live resident, and no bed has two persons'
+//   stays on one day;
 // - every stay knows its room: a room of the tree by its key and names, or
 //   one removed.
-// Now and then a charge run over one of several terms, and after it each
-// person's charge equals the one a model of the sequence gives: the model
-// keeps each person's stays from the operations that went through (never
-// from the stays table) and counts the days of the term in each room, and
-// every room's rows of the report add up to its charge.
+// Now and then a charge run over one of several terms, and after it every
+// live and this month's leaver's row holds the charge a model of the
+// sequence gives (0.00 where nothing was lived): the model keeps each
+// person's stays from the operations that went through (never from the
+// stays table) and counts the days of the term in each room; every room's
+// rows of the report and of the window add up to its charge.
 
 #include "core/dormstays.h"
 #include "database/dberror.h"
@@ -149,6 +151,18 @@ protected:
                                   .arg(personTable()))
                       .toInt(),
                   0);
+        // one person a bed a day
+        QSqlQuery shared = db().exec(
+            QStringLiteral("select a.per_issue,b.per_issue,a.bed_no,a.bedstyle,a.fromdate,b.fromdate from %1 a join %1 b "
+                           "on a.room_key=b.room_key and a.bed_no=b.bed_no and a.bedstyle=b.bedstyle "
+                           "and a.per_issue<b.per_issue "
+                           "where (a.fromdate is null or b.todate is null or a.fromdate<=b.todate) "
+                           "and (b.fromdate is null or a.todate is null or b.fromdate<=a.todate)")
+                .arg(stays.tableName()));
+        while (nextRow(shared))
+            ADD_FAILURE() << "persons " << shared.value(0).toLongLong() << " and " << shared.value(1).toLongLong()
+                          << " share bed " << shared.value(2).toString().toStdString() << " from "
+                          << shared.value(4).toString().toStdString() << " / " << shared.value(5).toString().toStdString();
     }
 
 public:
@@ -192,6 +206,17 @@ public:
         return out;
     }
     bool rowHasBed(qint64 who) const { return m_rowBed.value(who); }
+    // The stay the person row shows: the open one, else the last one the
+    // row was written from.
+    Stay *rowStay(qint64 who)
+    {
+        if (const auto o = open(who))
+            return *o;
+        for (Stay &s : m_stays[who])
+            if (s.order == m_rowStay.value(who))
+                return &s;
+        return nullptr;
+    }
 
     void checkIn(qint64 who, const Bed &bed, const QDate &day)
     {
@@ -236,9 +261,9 @@ public:
     {
         QList<Stay> &all = m_stays[who];
         sortStays(all);
-        if (all.isEmpty())
+        Stay *target = rowStay(who);
+        if (!target)
             return;
-        Stay *target = open(who) ? *open(who) : &all.last();
         const QDate was = target->from;
         target->from = day;
         for (qsizetype i = 0; i < all.size(); ++i) {
@@ -255,10 +280,8 @@ public:
     }
     void setCheckOut(qint64 who, const QDate &day)
     {
-        QList<Stay> &all = m_stays[who];
-        sortStays(all);
-        if (!all.isEmpty() && all.last().to.isValid())
-            all.last().to = day;
+        if (Stay *s = rowStay(who); s && s->to.isValid())
+            s->to = day;
     }
     void resign(qint64 who, const QDate &day)
     {
@@ -303,10 +326,15 @@ private:
             return a.order < b.order;
         });
     }
-    void add(qint64 who, const Bed &bed, const QDate &day) { m_stays[who] << Stay{bed, day, QDate(), ++m_order}; }
+    void add(qint64 who, const Bed &bed, const QDate &day)
+    {
+        m_stays[who] << Stay{bed, day, QDate(), ++m_order};
+        m_rowStay[who] = m_order;
+    }
 
     QHash<qint64, QList<Stay>> m_stays;
     QHash<qint64, bool> m_rowBed;
+    QHash<qint64, int> m_rowStay;  // the order of the stay the row shows
     int m_order = 0;
 };
 
@@ -346,10 +374,11 @@ void checkRun(BedWriterTest &t, Database &db, StayModel &model, const QDate &fro
             electric[it->at(k).issue] += shares.at(k).electric;
     }
     for (const qint64 issue : t.persons()) {
+        // every live row and every leaver of the month's: the pay reads them
         const bool resigned = t.valueOf(issue, QStringLiteral("cz")) != QStringLiteral("0");
-        const bool outside = t.valueOf(issue, QStringLiteral("liveout")) == QStringLiteral("是");
+        const QDate resignedOn = Dialect::dateFromDb(t.valueOf(issue, QStringLiteral("cz_date")));
         const int lived = total.value(issue);
-        if (resigned ? lived == 0 : (outside && lived == 0))
+        if (resigned && lived == 0 && !(resignedOn.isValid() && resignedOn >= from))
             continue;
         const QString expected = electric.value(issue).toString(2) + u'/'
                                  + WaterElec::rent(Decimal::fromVariantOrZero(QStringLiteral("300")), lived, termDays).toString(2) + u'/'
@@ -370,6 +399,18 @@ void checkRun(BedWriterTest &t, Database &db, StayModel &model, const QDate &fro
             EXPECT_EQ(listed.value(tree.value(it.key())).toString(2), fees.value(it.key()).toString(2))
                 << tree.value(it.key()).toStdString();
     EXPECT_EQ(listed.value(QStringLiteral("/")).toString(2), QStringLiteral("0.00"));
+    // and so do the window's rows, its own query
+    const SqlPart window = SdfCharges::residentsQuery(db, AcctCode(AccountCode), PersonScope::Hidden::Listed);
+    QHash<QString, Decimal> shown;
+    QSqlQuery q = db.exec(window);
+    while (nextRow(q))
+        shown[q.value(QStringLiteral("dorm_no")).toString().trimmed() + u'/' + q.value(QStringLiteral("room_no")).toString().trimmed()] +=
+            Decimal::fromVariantOrZero(q.value(QStringLiteral("elect")));
+    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it)
+        if (tree.contains(it.key()))
+            EXPECT_EQ(shown.value(tree.value(it.key())).toString(2), fees.value(it.key()).toString(2))
+                << "window " << tree.value(it.key()).toStdString();
+    EXPECT_EQ(shown.value(QStringLiteral("/")).toString(2), QStringLiteral("0.00"));
 }
 
 TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
@@ -392,7 +433,7 @@ TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
         auto pick = [&rng](auto n) { return std::uniform_int_distribution<int>(0, int(n) - 1)(rng); };
         auto someDay = [&] { return QDate(2030, 10, 10).addDays(pick(67)); };
         auto bedOf = [&](const BedPlace &b) { return StayModel::Bed{roomKeyOf(b), b.bed, b.style}; };
-        auto serverToday = [&] { return Dialect::dateTimeFromDb(db().scalar(Dialect::serverNowSql(db().kind()))).date(); };
+        auto serverToday = [&] { return DormStays::today(db()); };
         for (int step = 0; step < 45; ++step) {
             const qint64 who = m_persons.at(pick(m_persons.size()));
             const qint64 other = m_persons.at(pick(m_persons.size()));
@@ -543,7 +584,7 @@ TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
                 case 11: {  // 批量修改 of 外宿 over two persons, on the day
                     BatchEdit::Input in;
                     in.text = QStringLiteral("是");
-                    in.date = day;
+                    in.moveOut = day;
                     BatchEdit::apply(db(), personTable(), QStringLiteral("issue"), {who, other},
                                      QStringLiteral("liveout"), in);
                     for (const qint64 p : QSet<qint64>{who, other})

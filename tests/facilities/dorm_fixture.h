@@ -3,7 +3,8 @@
 // A fresh database with the shared data module on it, logged in as the
 // administrator on the installed account in the A books, and a small
 // dormitory tree: A栋 with room 101 (beds 1[上], 1[下]) and room 102 (bed
-// 1[单]); B栋 with its own room 101 (bed 1[单]).
+// 1[单]); B栋 with its own room 101 (bed 1[单]). Today, for the bed writer,
+// is 2031-06-30.
 
 #include "core/loginstate.h"
 #include "database/database.h"
@@ -99,6 +100,8 @@ protected:
     const BedPlace a1Down{QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("1"), QStringLiteral("下")};
     const BedPlace a102{QStringLiteral("A栋"), QStringLiteral("102"), QStringLiteral("1"), QStringLiteral("单")};
     const BedPlace b101{QStringLiteral("B栋"), QStringLiteral("101"), QStringLiteral("1"), QStringLiteral("单")};
+    // the days the tests date (2030) are over: a 退宿 may be dated on them
+    const DormStays::TodayPin bedsToday{QDate(2031, 6, 30)};
     qint64 dormA = 0, roomA101 = 0, bedA1Up = 0, bedA1Down = 0, roomA102 = 0, bedA102 = 0;
     qint64 dormB = 0, roomB101 = 0, bedB1 = 0;
     MessageRecorder messages;

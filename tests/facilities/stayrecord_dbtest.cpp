@@ -18,8 +18,15 @@
 #include "personnel/personlist.h"
 #include "tests/facilities/residentstays_fixture.h"
 
+#include "facilities/windows/frmwaterelecroom.h"
+#include "core/grid/gridmodel.h"
+#include "tests/common/configfolder.h"
+
+#include <QCoreApplication>
 #include <QMap>
 #include <QSqlQuery>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -66,7 +73,11 @@ protected:
     {
         BatchEdit::Input in;
         in.text = text;
-        in.date = day;
+        // the date box 批量修改 shows: the column's own, or 外宿's 退宿日期
+        if (BatchEdit::isMoveOutField(personTable(), field))
+            in.moveOut = day;
+        else
+            in.date = day;
         try {
             BatchEdit::apply(db(), personTable(), QStringLiteral("issue"), issues, field, in);
         } catch (const BatchEdit::Refused &r) {
@@ -249,12 +260,13 @@ TEST_F(StayRecordTest, ARemovedRoomsNameGivenAgainIsAnotherRoom)
     }
 }
 
-// One term's list is who the run charged for it, the same rows on both
+// One term's list is who lived a day of it, the same rows on both
 // databases: live residents, one living outside since the 15th, one who
 // resigned on the 10th after living here; not one who resigned this term
-// after leaving the dormitory in October (their stored 236.00 is an older
-// term's), nor one resigned this term who never lived here (0.00), nor one
-// living outside all term.
+// after leaving the dormitory in October, nor one resigned this term who
+// never lived here, nor one living outside all term. The run writes those
+// three all the same, 0.00: the leaver's last pay reads the row, and their
+// stored 236.00 is an older term's.
 TEST_F(StayRecordTest, TheListIsWhoTheRunChargedThisTerm)
 {
     checkedIn(QStringLiteral("A"), a1Up, QDate(2030, 10, 1));
@@ -273,7 +285,10 @@ TEST_F(StayRecordTest, TheListIsWhoTheRunChargedThisTerm)
     person(QStringLiteral("F"), QStringLiteral("某F"), {{QStringLiteral("liveout"), QStringLiteral("是")}});
     electricity({{a1Up, "150"}});
     const WaterElecChargeRun::Outcome done = company();
-    EXPECT_EQ(done.charged, 3);
+    EXPECT_EQ(done.charged, 6);
+    for (const qint64 nothing : {earlier, never, db().scalar(QStringLiteral("select issue from %1 where emp_no='F'")
+                                                                 .arg(personTable())).toLongLong()})
+        EXPECT_EQ(charged(nothing), QStringLiteral("0.00/0.00/0")) << nothing;
 
     EXPECT_EQ(reportLines(), (QStringList{QStringLiteral("A栋101 A 60.00/300.00/30"),
                                           QStringLiteral("A栋101 B 30.00/150.00/15"),
@@ -329,6 +344,277 @@ TEST_F(StayRecordTest, TheBBooksChangeNoBed)
     EXPECT_NE(value(n, QStringLiteral("checkin")), QStringLiteral("是"));
     EXPECT_EQ(DormStays(db(), AcctCode(AccountCode)).ofPerson(n).size(), 0);
     EXPECT_EQ(rowOf(x), QStringLiteral("A栋/101/1/上/是 2030-10-01 "));
+}
+
+
+// ---- every row the pay reads, one person a bed a day, the clerk's dates
+
+class ChargeTermTest : public StayRecordTest {
+protected:
+    // The account's term, as the clerk sets it in 帐套管理.
+    void setTerm(const QDate &from, const QDate &to)
+    {
+        db().exec(QStringLiteral("update attaccount set termfrom=?,termto=? where substr(accname,1,6)=?"),
+                  {Dialect::dateToDb(db().kind(), from), Dialect::dateToDb(db().kind(), to), QString(AccountCode).left(6)});
+    }
+    void clear()
+    {
+        db().exec(QStringLiteral("delete from %1").arg(DormStays(db(), AcctCode(AccountCode)).tableName()));
+        db().exec(QStringLiteral("delete from %1").arg(personTable()));
+    }
+    // "room emp_no elect/rent/days" of each of the window's rows, sorted
+    QStringList windowLines()
+    {
+        const SqlPart window = SdfCharges::residentsQuery(db(), AcctCode(AccountCode), PersonScope::Hidden::Listed);
+        QSqlQuery q = db().exec(window);
+        QStringList out;
+        while (nextRow(q))
+            out << q.value(QStringLiteral("dorm_no")).toString().trimmed() + q.value(QStringLiteral("room_no")).toString().trimmed()
+                       + u' ' + q.value(QStringLiteral("emp_no")).toString().trimmed() + u' '
+                       + Decimal::fromVariantOrZero(q.value(QStringLiteral("elect"))).toString(2) + u'/'
+                       + Decimal::fromVariantOrZero(q.value(QStringLiteral("roomrent"))).toString(2) + u'/'
+                       + q.value(QStringLiteral("dormin_days")).toString();
+        out.sort();
+        return out;
+    }
+};
+
+// W lives in A栋 102 all October and moves out (外宿) on the 31st; L lives
+// in A栋 101 1[上] until 20 October and resigns on 5 November. October's
+// run charges W 36.00 (60 度), 300.00, 31 days and L 90.00 (150 度),
+// 193.55 (300 x 20 / 31), 20 days. November's run writes both rows 0.00:
+// the pay sheet of November (W's, and L's last) reads them and deducts
+// nothing, not October's rent again.
+TEST_F(ChargeTermTest, ARowWithoutADayOfTheTermIsCharged0)
+{
+    const qint64 w = checkedIn(QStringLiteral("W"), a102, QDate(2030, 10, 1));
+    const qint64 l = checkedIn(QStringLiteral("L"), a1Up, QDate(2030, 10, 1));
+    DormResidents(db(), AccountCode).checkOut(l, QDate(2030, 10, 20));
+    electricity({{a102, "60"}, {a1Up, "150"}});
+    setTerm(QDate(2030, 10, 1), QDate(2030, 10, 31));
+    company();
+    EXPECT_EQ(charged(w), QStringLiteral("36.00/300.00/31"));
+    EXPECT_EQ(charged(l), QStringLiteral("90.00/193.55/20"));
+
+    EXPECT_EQ(edit(w, {}, QDate(2030, 10, 31), true), QString());
+    resign(l, nov(5));
+    setTerm(nov(1), nov(30));
+    const WaterElecChargeRun::Outcome done = company();
+    EXPECT_EQ(done.charged, 2);
+    EXPECT_EQ(done.outsideWithoutDays, 1);
+    EXPECT_EQ(done.resignedCharged, 1);
+    EXPECT_EQ(done.resignedTotal.toString(2), QStringLiteral("0.00"));
+    for (const qint64 p : {w, l}) {
+        EXPECT_EQ(charged(p), QStringLiteral("0.00/0.00/0")) << p;
+        for (const char *c : {"hotwater", "coolwater", "water"})
+            EXPECT_EQ(Decimal::fromVariantOrZero(value(p, QString::fromLatin1(c))).toString(2), QStringLiteral("0.00")) << c;
+    }
+    // neither lived a day of November: neither is listed
+    EXPECT_EQ(reportLines(), QStringList());
+    // a number typed for W is refused, and writes nothing
+    db().exec(QStringLiteral("update %1 set roomrent=150 where issue=?").arg(personTable()), {w});
+    PersonFlagScope one;
+    one.kind = PersonFlagScope::Kind::Person;
+    one.empNo = QStringLiteral("W");
+    EXPECT_EQ(refusal([&] { SdfCharges::calculate(db(), AcctCode(AccountCode), one, PersonScope::Hidden::Listed); }),
+              SdfCharges::LivesOutMessage);
+    EXPECT_EQ(charged(w), QStringLiteral("0.00/150.00/0"));
+}
+
+// Each path that dates a stay, refused when another person's stay holds the
+// bed on one of its days, naming that resident and the first such day;
+// nothing is written. Today is 10 November where a case says so.
+TEST_F(ChargeTermTest, EveryDatedPathRefusesADayAnotherHoldsTheBed)
+{
+    struct Case {
+        const char *what;
+        std::function<QString(qint64 p, qint64 q)> act;
+        const char *refused;
+        bool todayTenth = false;
+    };
+    auto checkIn = [this](const QString &no, const BedPlace &bed, const QDate &day) {
+        return refusal([&] {
+            CheckInRequest r;
+            r.empNo = no;
+            r.empName = QStringLiteral("某") + no;
+            r.bed = bed;
+            r.date = day;
+            DormResidents(db(), AccountCode).checkIn(r);
+        });
+    };
+    auto out = [this](qint64 who, const QDate &day) { DormResidents(db(), AccountCode).checkOut(who, day); };
+    const Case cases[] = {
+        {"a 退宿 dated after today", [&](qint64 p, qint64) { return refusal([&] { out(p, nov(25)); }); },
+         "退宿日期不能晚于今天 2030-11-10!", true},
+        {"a check-in within a 退宿 dated later",
+         [&](qint64 p, qint64) {
+             out(p, nov(25));
+             return checkIn(QStringLiteral("Q"), a102, nov(12));
+         },
+         "A栋 102 1 [单] 在 2030-11-12 已经由 P 某P 入住!"},
+        {"a check-in dated back over the last resident's days",
+         [&](qint64 p, qint64) {
+             out(p, nov(15));
+             return checkIn(QStringLiteral("Q"), a102, nov(10));
+         },
+         "A栋 102 1 [单] 在 2030-11-10 已经由 P 某P 入住!"},
+        {"外宿 by 批量修改 dated after today",
+         [&](qint64 p, qint64) { return batch({p}, QStringLiteral("liveout"), QStringLiteral("是"), nov(25)); },
+         "P 某P: 退宿日期不能晚于今天 2030-11-10!", true},
+        {"入住日期 corrected back in the editor",
+         [&](qint64 p, qint64) {
+             out(p, nov(10));
+             EXPECT_EQ(checkIn(QStringLiteral("Q"), a102, nov(11)), QString());
+             const qint64 q = db().scalar(QStringLiteral("select issue from %1 where emp_no='Q'").arg(personTable())).toLongLong();
+             return edit(q, {{QStringLiteral("dormin_date"), nov(5)}}, nov(20));
+         },
+         "A栋 102 1 [单] 在 2030-11-05 已经由 P 某P 入住!"},
+        {"入住日期 corrected back by 批量修改",
+         [&](qint64 p, qint64) {
+             out(p, nov(10));
+             EXPECT_EQ(checkIn(QStringLiteral("Q"), a102, nov(11)), QString());
+             const qint64 q = db().scalar(QStringLiteral("select issue from %1 where emp_no='Q'").arg(personTable())).toLongLong();
+             return batch({q}, QStringLiteral("dormin_date"), {}, nov(7));
+         },
+         "Q 某Q: A栋 102 1 [单] 在 2030-11-07 已经由 P 某P 入住!"},
+        {"a 床位调动 dated back",
+         [&](qint64 p, qint64) {
+             // R, in A栋 101 1[上], moved into P's bed from the 5th
+             out(p, nov(10));
+             return refusal([&] { DormMoves::exchange(db(), AcctCode(AccountCode), a1Up, a102, nov(5)); });
+         },
+         "A栋 102 1 [单] 在 2030-11-05 已经由 P 某P 入住!"},
+        {"a 退宿日期 corrected ahead in the editor",
+         [&](qint64 p, qint64) {
+             out(p, nov(10));
+             EXPECT_EQ(checkIn(QStringLiteral("Q"), a102, nov(11)), QString());
+             return edit(p, {{QStringLiteral("dormout_date"), nov(15)}}, nov(20));
+         },
+         "A栋 102 1 [单] 在 2030-11-11 已经由 Q 某Q 入住!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        // P in A栋 102 from the 1st; R in A栋 101 1[上] from October
+        const qint64 p = checkedIn(QStringLiteral("P"), a102, nov(1));
+        const qint64 r = checkedIn(QStringLiteral("R"), a1Up, QDate(2030, 10, 1));
+        std::optional<DormStays::TodayPin> tenth;
+        if (c.todayTenth)
+            tenth.emplace(nov(10));
+        const QString before = staysOf(p) + u'|' + staysOf(r) + u'|' + rowOf(p) + u'|' + rowOf(r);
+        EXPECT_EQ(c.act(p, r), QString::fromUtf8(c.refused));
+        // nothing of the refused step was written (the steps before it stand)
+        const QString q = db().scalar(QStringLiteral("select issue from %1 where emp_no='Q'").arg(personTable())).toString();
+        if (!q.isEmpty() && std::string(c.what).find("corrected back") != std::string::npos)
+            EXPECT_EQ(staysOf(q.toLongLong()), QStringLiteral("A栋102:2030-11-11-"));
+        if (std::string(c.what).find("after today") != std::string::npos || std::string(c.what).find("床位调动") != std::string::npos)
+            EXPECT_EQ(staysOf(r) + u'|' + rowOf(r), before.section(u'|', 1, 1) + u'|' + before.section(u'|', 3, 3));
+        if (std::string(c.what).find("after today") != std::string::npos)
+            EXPECT_EQ(staysOf(p) + u'|' + rowOf(p), before.section(u'|', 0, 0) + u'|' + before.section(u'|', 2, 2));
+    }
+}
+
+// X and Y live in A栋 101 from October; X moves to A栋 102 on the 16th.
+// The clerk approved X's charge as 20.00, 100.00, 10 days. The run leaves
+// it; by the stays X has 30.00, 150.00, 15 days in each room, so the report
+// and the window split the approved charge half and half (10.00/50.00/5
+// each), not 30.00/150.00/15 and -10.00/-50.00/-5; Y pays 60.00 of 101's
+// 90.00.
+TEST_F(ChargeTermTest, AnApprovedMoversRowsSplitWhatWasApproved)
+{
+    const qint64 y = checkedIn(QStringLiteral("Y"), a1Up, QDate(2030, 10, 1));
+    const qint64 x = checkedIn(QStringLiteral("X"), a1Down, QDate(2030, 10, 1));
+    DormMoves::exchange(db(), AcctCode(AccountCode), a1Down, a102, nov(16));
+    SdfCharges::ResidentCharge c = SdfCharges::loadCharge(db(), AcctCode(AccountCode), x);
+    c.elect = *Decimal::parse(u"20.00");
+    c.roomRent = *Decimal::parse(u"100.00");
+    c.dormInDays = 10;
+    c.approved = true;
+    SdfCharges::saveCharge(db(), AcctCode(AccountCode), c);
+    electricity({{a1Up, "150"}, {a102, "50"}});
+    const WaterElecChargeRun::Outcome done = company();
+    EXPECT_EQ(done.skipped, 1);
+    EXPECT_EQ(charged(x), QStringLiteral("20.00/100.00/10"));
+    EXPECT_EQ(charged(y), QStringLiteral("60.00/300.00/30"));
+    const QStringList lines{QStringLiteral("A栋101 X 10.00/50.00/5"), QStringLiteral("A栋101 Y 60.00/300.00/30"),
+                            QStringLiteral("A栋102 X 10.00/50.00/5")};
+    EXPECT_EQ(reportLines(), lines);
+    EXPECT_EQ(windowLines(), lines);
+}
+
+// P checks in to A栋 101 1[上] on the 1st, is moved to 1[下] on the 10th and
+// to A栋 102 on the 20th; 入住日期 is corrected to 25 October (the stay in
+// 1[下] gives way), P checks out on the 25th, and 入住日期 is corrected
+// again, to the 15th. It reaches the stay the row shows, A栋 102 (not the
+// one in 1[上] that ended on the 9th, which refused the 15th): P lived
+// 1-9 in 101 and 15-25 in 102, 20 days, 90.00 + 30.00 and 200.00.
+TEST_F(ChargeTermTest, ACorrectionAfterTwoMovesReachesTheStayTheRowShows)
+{
+    const qint64 p = checkedIn(QStringLiteral("P"), a1Up, nov(1));
+    DormMoves::exchange(db(), AcctCode(AccountCode), a1Up, a1Down, nov(10));
+    DormMoves::exchange(db(), AcctCode(AccountCode), a1Down, a102, nov(20));
+    EXPECT_EQ(edit(p, {{QStringLiteral("dormin_date"), QDate(2030, 10, 25)}}, nov(22)), QString());
+    EXPECT_EQ(staysOf(p), QStringLiteral("A栋102:2030-10-25- A栋101:2030-11-01-2030-11-09"));
+    DormResidents(db(), AccountCode).checkOut(p, nov(25));
+    EXPECT_EQ(edit(p, {{QStringLiteral("dormin_date"), nov(15)}}, nov(26)), QString());
+    EXPECT_EQ(staysOf(p), QStringLiteral("A栋101:2030-11-01-2030-11-09 A栋102:2030-11-15-2030-11-25"));
+    EXPECT_EQ(rowOf(p), QStringLiteral("A栋/102/1/单/否 2030-11-15 2030-11-25"));
+    // a day after the 退宿日期 the row shows is refused with that day
+    EXPECT_EQ(edit(p, {{QStringLiteral("dormin_date"), nov(26)}}, nov(27)), QStringLiteral("入住日期不能晚于退宿日期 2030-11-25!"));
+    electricity({{a1Up, "150"}, {a102, "50"}});
+    company();
+    EXPECT_EQ(charged(p), QStringLiteral("120.00/200.00/20"));
+}
+
+// A lives in A栋 101 1[上] all month; L in 1[下] until resigning on the
+// 10th; M in B栋 101 from October, moved into 1[下] on the 11th; O in A栋
+// 102 until moving out (外宿) on the 15th. 101's 90.00 over 30 + 10 + 20
+// days, B栋 101's 60.00 for M's 10 days there, 102's 30.00 for O alone.
+// The window 水电房租明细 shows each under the rooms lived in, as the
+// report does: L and O under their rooms (not blank), M under both with
+// each room's share; every room's rows add up to its meter charge. The
+// rooms' 人数 in 宿舍水电录入 counts the term's residents.
+TEST_F(ChargeTermTest, TheWindowShowsEachRoomLivedInAsTheReportDoes)
+{
+    TempConfigFolder config;
+    checkedIn(QStringLiteral("A"), a1Up, QDate(2030, 10, 1));
+    const qint64 l = checkedIn(QStringLiteral("L"), a1Down, QDate(2030, 10, 1));
+    const qint64 m = checkedIn(QStringLiteral("M"), b101, QDate(2030, 10, 1));
+    const qint64 o = checkedIn(QStringLiteral("O"), a102, QDate(2030, 10, 1));
+    resign(l, nov(10));
+    DormMoves::exchange(db(), AcctCode(AccountCode), b101, a1Down, nov(11));
+    EXPECT_EQ(edit(o, {}, nov(15), true), QString());
+    electricity({{a1Up, "150"}, {a102, "50"}, {b101, "100"}});
+    company();
+    EXPECT_EQ(charged(m), QStringLiteral("90.00/300.00/30"));
+    const QStringList lines{QStringLiteral("A栋101 A 45.00/300.00/30"), QStringLiteral("A栋101 L 15.00/100.00/10"),
+                            QStringLiteral("A栋101 M 30.00/200.00/20"), QStringLiteral("A栋102 O 30.00/150.00/15"),
+                            QStringLiteral("B栋101 M 60.00/100.00/10")};
+    QStringList reported = reportLines();
+    reported.sort();
+    EXPECT_EQ(reported, lines);
+
+    ShowWaterElecRoom();
+    TFrmWaterElecRoom *w = WaterElecRoomForm();
+    ASSERT_NE(w, nullptr);
+    QStringList shown;
+    for (int r = 0; r < w->dataPer->rowCount(); ++r) {
+        auto v = [&](const char *f) { return w->dataPer->value(r, QString::fromLatin1(f)).toString().trimmed(); };
+        shown << v("dorm_no") + v("room_no") + u' ' + v("emp_no") + u' '
+                     + Decimal::fromVariantOrZero(w->dataPer->value(r, QStringLiteral("elect"))).toString(2) + u'/'
+                     + Decimal::fromVariantOrZero(w->dataPer->value(r, QStringLiteral("roomrent"))).toString(2) + u'/'
+                     + v("dormin_days");
+    }
+    shown.sort();
+    EXPECT_EQ(shown, lines);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // 人数: three lived in 101 this term, one in 102 and one in B栋 101
+    updateRooms(AccountCode);
+    EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("persons")), QStringLiteral("3"));
+    EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("102"), QStringLiteral("persons")), QStringLiteral("1"));
+    EXPECT_EQ(reading(QStringLiteral("B栋"), QStringLiteral("101"), QStringLiteral("persons")), QStringLiteral("1"));
 }
 
 }  // namespace

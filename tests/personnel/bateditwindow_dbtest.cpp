@@ -1,6 +1,7 @@
 // 批量修改 driven through its widgets over a grid of persons: the columns it
 // offers, its editors by column type, the two scopes and a refused value.
 
+#include "core/dormstays.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
@@ -136,6 +137,59 @@ TEST_F(BatEditWindowTest, ScopesAndARefusedValue)
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(column(u"memo"_s), (QStringList{u"旧"_s, u"新"_s, u"旧"_s}));
     EXPECT_EQ(messages.texts(), QStringList{u"该字段只允许输入数字!"_s});
+}
+
+// E01 lives in 1栋 101 3[上] from 1 November; today is the 20th. Choosing
+// 外宿 shows 退宿日期 at today, also after another date column was looked
+// at; a day before the stay began or after today is refused, naming the
+// person; the 12th given ends the stay on the 12th and leaves no bed.
+TEST_F(BatEditWindowTest, LivingOutAsksForTheDayOfMovingOut)
+{
+    const DormStays::TodayPin today(QDate(2030, 11, 20));
+    const qint64 e01 = issues.at(0);
+    db().exec(u"update %1 set dorm_no='1栋',room_no='101',bed_no='3',bedstyle='上',checkin='是',dormin_date=? "
+              "where issue=?"_s.arg(table),
+              {Dialect::dateToDb(db().kind(), QDate(2030, 11, 1)), e01});
+    DormStays stays(db(), AcctCode(AccountCode));
+    stays.writeDown(e01);
+    QList<GridColumn> columns = model->columns();
+    columns.append({u"liveout"_s, 4, u"外宿"_s, true, {}});
+    model->setColumns(columns);
+
+    TFrmBatEdit d(&grid, table, u"issue"_s);
+    d.show();
+    choose(d, u"出生日期"_s);
+    d.dpk1->setDate(QDate(2000, 1, 1));
+    EXPECT_FALSE(d.dpkOut->isVisible());
+    choose(d, u"外宿"_s);
+    EXPECT_TRUE(d.Edit1->isVisible());
+    EXPECT_TRUE(d.dpkOut->isVisible());
+    EXPECT_EQ(d.dpkOut->date(), QDate(2030, 11, 20));
+    d.Edit1->setText(u"是"_s);
+
+    const struct {
+        QDate day;
+        QString message;
+    } refused[] = {{QDate(2030, 10, 31), u"E01 某: 退宿日期不能早于入住该床位的日期 2030-11-01!"_s},
+                   {QDate(2030, 11, 21), u"E01 某: 退宿日期不能晚于今天 2030-11-20!"_s}};
+    for (const auto &r : refused) {
+        d.dpkOut->setDate(r.day);
+        selectRows({0});
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), r.message);
+        EXPECT_EQ(personValue(db(), e01, u"liveout"_s).toString().trimmed(), u"否"_s);
+        EXPECT_EQ(stays.ofPerson(e01).value(0).to, QDate());
+    }
+    d.dpkOut->setDate(QDate(2030, 11, 12));
+    selectRows({0});
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(personValue(db(), e01, u"liveout"_s).toString().trimmed(), u"是"_s);
+    EXPECT_TRUE(personValue(db(), e01, u"dorm_no"_s).isNull());
+    EXPECT_EQ(Dialect::dateFromDb(personValue(db(), e01, u"dormout_date"_s)), QDate(2030, 11, 12));
+    ASSERT_EQ(stays.ofPerson(e01).size(), 1);
+    EXPECT_EQ(stays.ofPerson(e01).first().to, QDate(2030, 11, 12));
+    // the others were not chosen
+    EXPECT_EQ(personValue(db(), issues.at(1), u"liveout"_s).toString().trimmed(), u"否"_s);
 }
 
 // The person list's 批量 opens the dialog over its grid.

@@ -4,6 +4,8 @@
 // modules, keys and the read-only view.
 
 #include "core/configpaths.h"
+#include "core/dormstays.h"
+#include "database/dialect.h"
 #include "core/mainmenu.h"
 #include "core/ui/frmmainmenu.h"
 #include "database/columnops.h"
@@ -448,6 +450,52 @@ TEST_F(PersonEditorDialogTest, LivingOutClearsTheBedAndTheCharges)
     for (const char *c : {"roomheader", "khotwater", "kcoolwater", "kelect", "kroom"})
         EXPECT_EQ(text(p, QLatin1String(c)), u"否"_s) << c;
     EXPECT_EQ(text(p, u"liveout"_s), u"是"_s);
+}
+
+// A1 lives in 1栋 101 3[上] from 1 November; today is the 20th. Ticking 外宿
+// shows 退宿日期 at today, for the clerk to change; a day before the stay
+// began or after today is refused and nothing is saved; the 12th typed
+// there ends the stay on the 12th (not on the day of saving).
+TEST_F(PersonEditorDialogTest, LivingOutAsksForTheDayOfMovingOut)
+{
+    const DormStays::TodayPin today(QDate(2030, 11, 20));
+    const qint64 p = person(u"A1"_s, u"张三"_s,
+                            {{u"dorm_no"_s, u"1栋"_s}, {u"room_no"_s, u"101"_s}, {u"bed_no"_s, u"3"_s},
+                             {u"bedstyle"_s, u"上"_s}, {u"checkin"_s, u"是"_s}, {u"dormin_date"_s, QDate(2030, 11, 1)}});
+    DormStays stays(db(), AcctCode(AccountCode));
+    stays.writeDown(p);
+    TFrmPerson_ad dlg(u"Edit"_s, p);
+    NullableDateEdit *out = dlg.dateEdit(u"dormout_date"_s);
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_TRUE(out->isNull());
+    dlg.check(u"liveout"_s)->click();
+    EXPECT_TRUE(out->isEnabled());
+    EXPECT_EQ(out->value().toDate(), QDate(2030, 11, 20));
+
+    const struct {
+        QDate day;
+        QString message;
+    } refused[] = {{QDate(2030, 10, 31), u"退宿日期不能早于入住该床位的日期 2030-11-01!"_s},
+                   {QDate(2030, 11, 21), u"退宿日期不能晚于今天 2030-11-20!"_s}};
+    for (const auto &r : refused) {
+        out->setValue(r.day);
+        QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), r.message);
+        EXPECT_EQ(text(p, u"liveout"_s).trimmed(), u"否"_s);
+        EXPECT_EQ(stays.ofPerson(p).value(0).to, QDate());
+    }
+    out->setValue(QDate(2030, 11, 12));
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    ASSERT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_EQ(text(p, u"liveout"_s), u"是"_s);
+    EXPECT_TRUE(personValue(db(), p, u"dorm_no"_s).isNull());
+    EXPECT_EQ(Dialect::dateFromDb(personValue(db(), p, u"dormout_date"_s)), QDate(2030, 11, 12));
+    ASSERT_EQ(stays.ofPerson(p).size(), 1);
+    EXPECT_EQ(stays.ofPerson(p).first().to, QDate(2030, 11, 12));
+    // shown again as saved, and given only with 外宿
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_EQ(out->value().toDate(), QDate(2030, 11, 12));
 }
 
 TEST_F(PersonEditorDialogTest, ViewModeIsSilverAndWritesNothing)
