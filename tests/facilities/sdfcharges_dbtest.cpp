@@ -181,7 +181,7 @@ TEST_F(SdfChargesTest, AnApprovedChargeIsNotCalculatedAgain)
     EXPECT_EQ(done.charged, 1);
     EXPECT_EQ(done.skipped, 1);
     EXPECT_EQ(SdfCharges::doneMessage(db(), code, done),
-              QStringLiteral("水电费计算完成: 1 人, 未计算 1 人 (外宿或已核准)。\n"
+              QStringLiteral("水电费计算完成: 1 人, 已核准未计算 1 人。\n"
                              "电费、热水费、冷水费的单价为0: 单价在 系统管理 > 系统设置 > 宿舍管理 中设定。"));
     // the approved charge stays as approved ...
     EXPECT_EQ(value(frozen, QStringLiteral("elect")), QStringLiteral("30.00"));
@@ -227,7 +227,7 @@ TEST_F(SdfChargesTest, AHandCorrectionFitsItsColumnsAndStaysInTheABooks)
 
 TEST_F(SdfChargesTest, CalculationScopesNamingNobodyAreRefused)
 {
-    charged(QStringLiteral("E001"), {{"liveout", "是"}});
+    const qint64 outside = charged(QStringLiteral("E001"), {{"liveout", "是"}});
     const AcctCode code(AccountCode);
     struct Case {
         const char *name;
@@ -243,9 +243,14 @@ TEST_F(SdfChargesTest, CalculationScopesNamingNobodyAreRefused)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(refusal([&] { SdfCharges::calculate(db(), code, c.scope, Hidden::Listed); }), c.message);
     }
-    // the company passes over the person living outside
-    const WaterElecChargeRun::Outcome none = SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed);
-    EXPECT_EQ(none.charged + none.skipped, 0);
+    // the typed number wrote nothing; the company charges the person living
+    // outside 0.00 for the term, as the pay sheet reads the row
+    EXPECT_EQ(value(outside, QStringLiteral("elect")), QStringLiteral("30.00"));
+    const WaterElecChargeRun::Outcome all = SdfCharges::calculate(db(), code, of(Kind::Company), Hidden::Listed);
+    EXPECT_EQ(all.charged, 1);
+    EXPECT_EQ(all.outsideWithoutDays, 1);
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(outside, QStringLiteral("elect"))).toString(2), QStringLiteral("0.00"));
+    EXPECT_EQ(Decimal::fromVariantOrZero(value(outside, QStringLiteral("roomrent"))).toString(2), QStringLiteral("0.00"));
 }
 
 }  // namespace

@@ -106,21 +106,24 @@ TEST_F(WaterElecRunTest, ACompanyRunSkipsWhomItMust)
 
     const WaterElecChargeRun::Outcome done =
         WaterElecChargeRun(db(), AccountCode, PersonScope::Hidden::Listed).company();
-    EXPECT_EQ(done.charged, 6);  // E1, E3, E4, E5, E7, E8
+    EXPECT_EQ(done.charged, 7);  // E1, E3, E4, E5, E6, E7, E8
     EXPECT_EQ(done.skipped, 1);  // E2
     EXPECT_EQ(charges(issueOf(QStringLiteral("E1"))), whole("0/0/0/7.5/100/"));
     EXPECT_EQ(charges(issueOf(QStringLiteral("E3"))), whole("0/0/0/7.5/100/"));
     EXPECT_EQ(charges(approved), QStringLiteral("-/-/-/9.99/100/-"));
     EXPECT_EQ(charges(resigned), QStringLiteral("-/-/-/-/100/-"));
-    EXPECT_EQ(charges(outside), QStringLiteral("-/-/-/5/0/-"));
+    // living outside without a day: 0.00 for the term, as the pay reads it
+    EXPECT_EQ(charges(outside), QStringLiteral("0/0/0/0/0/0"));
     EXPECT_EQ(charges(left), QStringLiteral("0/0/0/0/0/0"));
     EXPECT_EQ(Decimal::fromVariantOrZero(value(left, QStringLiteral("roomrate"))).normalized().toString(), QStringLiteral("100"));
     EXPECT_EQ(charges(none), QStringLiteral("0/0/0/0/0/0"));
-    // the procedure leaves them alone too
+    // the procedure leaves the approved one alone too
+    db().exec(QStringLiteral("update %1 set elect=5 where issue=?").arg(personTable()), {outside});
     calc(QStringLiteral("E2"));
     calc(QStringLiteral("E6"));
     EXPECT_EQ(charges(approved), QStringLiteral("-/-/-/9.99/100/-"));
-    EXPECT_EQ(charges(outside), QStringLiteral("-/-/-/5/0/-"));
+    // living outside without a day: 0.00 for the term, as the pay reads it
+    EXPECT_EQ(charges(outside), QStringLiteral("0/0/0/0/0/0"));
 }
 
 // The worked example of the dividing rule, in a 30-day term: E1 there all
