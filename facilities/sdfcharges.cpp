@@ -115,7 +115,6 @@ namespace {
 // A person's charge as the row keeps it: the columns of kChargeColumns.
 const QString kChargeColumns =
     QStringLiteral("hotwater,coolwater,water,elect,roomrent,dormin_days,roomrate,sdfapproved,issue");
-const int kChargeColumnCount = 9;
 const int kAmounts = 5;  // hotwater .. roomrent
 
 qint64 cents(const Decimal &d)
