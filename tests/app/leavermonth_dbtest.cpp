@@ -16,6 +16,7 @@
 #include "attendance_results/monthtotals.h"
 #include "core/scopepersons.h"
 #include "database/columnops.h"
+#include "facilities/waterelecrun.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
@@ -345,6 +346,42 @@ TEST_F(RehireMonth, PaysTheDaysOfBothStintsOnce)
     EXPECT_EQ(pay(u"0007"_s, u"房租"_s), u"60.00"_s);
     EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"640.00"_s);
     EXPECT_EQ(bankFile(false).lines, (QStringList{u"0001,0.00"_s, u"0007,640.00"_s}));
+}
+
+
+// The rent of a month nobody lived: 0001 lives outside (外宿) all December
+// and 0004 left the dormitory in November and resigns on the 5th; both rows
+// still hold November's charge (房租费 150.00). December's charge run
+// writes them 0.00, so the month's pay (0001's, and 0004's last in the
+// 离职人员 view) deducts no rent: 实发工资 0.00, not -150.00.
+class NoDayLivedMonth : public LeaverMonthBase {};
+
+TEST_F(NoDayLivedMonth, DeductsNoRent)
+{
+    addPerson(u"0001"_s, u"张一"_s, u"100"_s);
+    addPerson(u"0004"_s, u"王四"_s, u"120"_s);
+    db().exec(u"update %1 set roomrent='150.00',elect='20.00',water='5.00',dormin_days=30,roomrate=150 "
+              "where emp_no in ('0001','0004')"_s.arg(kPerson));
+    db().exec(u"update %1 set liveout='是' where emp_no='0001'"_s.arg(kPerson));
+    resign(u"0004"_s, Dec(5));
+    computeAndTotalTheMonth();
+
+    const WaterElecChargeRun::Outcome charged = WaterElecChargeRun(db(), kCode, PersonScope::Hidden::Listed).company();
+    EXPECT_EQ(charged.charged, 2);
+    for (const QString &no : {u"0001"_s, u"0004"_s})
+        for (const QString &c : {u"roomrent"_s, u"elect"_s, u"water"_s})
+            EXPECT_EQ(monthFigure(no, c), u"0.00"_s) << no.toStdString() << " " << c.toStdString();
+
+    PayRunResult r = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0001"_s, u"房租"_s), u"0.00"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"0.00"_s);
+    PayRun leavers(db(), kCode);
+    leavers.setPersons(PayPersons::Leavers);
+    r = leavers.run(kAccount, PayRunScope::one(u"0004"_s));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0004"_s, u"房租"_s), u"0.00"_s);
+    EXPECT_EQ(pay(u"0004"_s, u"实发工资"_s), u"0.00"_s);
 }
 
 }  // namespace
