@@ -212,8 +212,11 @@ void DormStays::refuseSharedDays(qint64 stayKey)
                                   QStringList{mine.bed.dorm, mine.bed.room, mine.bed.bed, mine.bed.style}.join(u'\n'));
     // the same bed: the room by its key, else by its names; a day of the
     // other stay within this one's
-    QString sql = QStringLiteral("select s.fromdate,s.todate,p.emp_no,p.emp_name from %1 s join %2 p on p.issue=s.per_issue "
-                                 "where s.per_issue<>? and trim(s.bed_no)=? and trim(s.bedstyle)=?")
+    // a resigned person held the bed up to resigning, as the charges count
+    // their days (one resigned without a day recorded, not at all)
+    QString sql = QStringLiteral("select s.fromdate,s.todate,p.emp_no,p.emp_name,p.cz,p.cz_date from %1 s join %2 p "
+                                 "on p.issue=s.per_issue where s.per_issue<>? and trim(s.bed_no)=? and trim(s.bedstyle)=? "
+                                 "and (p.cz=0 or (p.cz_date is not null and (s.fromdate is null or s.fromdate<=p.cz_date)))")
                       .arg(m_table, m_person);
     QVariantList params{mine.personIssue, mine.bed.bed.trimmed(), mine.bed.style.trimmed()};
     if (mine.roomKey != 0) {
@@ -228,14 +231,18 @@ void DormStays::refuseSharedDays(qint64 stayKey)
         params << Dialect::dateToDb(m_db.kind(), mine.to);
     }
     if (mine.from.isValid()) {
-        sql += QStringLiteral(" and (s.todate is null or s.todate>=?)");
-        params << Dialect::dateToDb(m_db.kind(), mine.from);
+        sql += QStringLiteral(" and (s.todate is null or s.todate>=?) and (p.cz=0 or p.cz_date>=?)");
+        params << Dialect::dateToDb(m_db.kind(), mine.from) << Dialect::dateToDb(m_db.kind(), mine.from);
     }
     QSqlQuery q = m_db.query(sql + QStringLiteral(" order by s.fromdate,s.nkey"), params);
     if (!nextRow(q))
         return;
     // the first day both hold the bed
-    const QDate otherFrom = Dialect::dateFromDb(q.value(0)), otherTo = Dialect::dateFromDb(q.value(1));
+    const QDate otherFrom = Dialect::dateFromDb(q.value(0));
+    QDate otherTo = Dialect::dateFromDb(q.value(1));
+    const QDate resignedOn = Dialect::dateFromDb(q.value(5));
+    if (q.value(4).toInt() != 0 && (!otherTo.isValid() || resignedOn < otherTo))
+        otherTo = resignedOn;
     QDate day = mine.from.isValid() && otherFrom.isValid() ? std::max(mine.from, otherFrom)
                                                              : (mine.from.isValid() ? mine.from : otherFrom);
     if (!day.isValid())

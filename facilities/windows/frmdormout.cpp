@@ -1,6 +1,7 @@
 #include "facilities/windows/frmdormout.h"
 
 #include "core/dmsys.h"
+#include "core/dormstays.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
@@ -19,7 +20,8 @@ TFrmDormOut::TFrmDormOut(qint64 issue, QWidget *parent) : QDialog(parent), m_iss
 {
     setObjectName(QStringLiteral("FrmDormOut"));
     setWindowTitle(QStringLiteral("退宿"));
-    dtpOut = new QDateEdit(QDate::currentDate(), this);
+    // the server's today: a 退宿 is never dated after it
+    dtpOut = new QDateEdit(DormStays::today(DMSYS->ADOConnection1), this);
     dtpOut->setCalendarPopup(true);
     dtpOut->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto *box = ResidentFieldsBox(QStringLiteral(" 住宿信息 "),

@@ -227,7 +227,8 @@ TEST_F(DormWindowTest, CheckOutAndSwapThroughTheirDialogs)
     w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[下](张三)")));
     whenModal<TFrmDormOut>([&](TFrmDormOut *d) {
         EXPECT_EQ(d->edtEmpNo->text(), QStringLiteral("E001"));
-        d->dtpOut->setDate(QDate(2026, 12, 20));
+        // today (the server's) by default, the day of the swap
+        EXPECT_EQ(d->dtpOut->date(), DormStays::today(db()));
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(w.btnCheckOut, Qt::LeftButton);

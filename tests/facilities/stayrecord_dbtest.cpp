@@ -218,12 +218,12 @@ TEST_F(StayRecordTest, AMoveDatedBeforeTheStayBeganAddsNoDay)
     resign(p, nov(15));
     EXPECT_EQ(staysOf(p), QString());
     EXPECT_EQ(rowOf(p), QStringLiteral("////否  "));
-    const QString before = charged(p);
     const WaterElecChargeRun::Outcome done = company();
-    EXPECT_EQ(done.resignedCharged, 0);
-    // the row is not written: no rent, no days from the row
-    EXPECT_EQ(charged(p), before);
-    EXPECT_EQ(Decimal::fromVariantOrZero(value(p, QStringLiteral("roomrent"))).toString(2), QStringLiteral("0.00"));
+    // a leaver of the month: the row is written, 0.00 (no rent, no days
+    // from the row)
+    EXPECT_EQ(done.resignedCharged, 1);
+    EXPECT_EQ(done.resignedTotal.toString(2), QStringLiteral("0.00"));
+    EXPECT_EQ(charged(p), QStringLiteral("0.00/0.00/0"));
 }
 
 // W lives in A栋 102 until the 10th; the room is removed and its name given
@@ -433,6 +433,8 @@ TEST_F(ChargeTermTest, EveryDatedPathRefusesADayAnotherHoldsTheBed)
         bool todayTenth = false;
     };
     auto checkIn = [this](const QString &no, const BedPlace &bed, const QDate &day) {
+        if (!db().hasRows(QStringLiteral("select issue from %1 where emp_no=?").arg(personTable()), {no}))
+            person(no, QStringLiteral("某") + no, {{QStringLiteral("roomrate"), 300}});
         return refusal([&] {
             CheckInRequest r;
             r.empNo = no;

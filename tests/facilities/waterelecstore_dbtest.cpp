@@ -3,20 +3,36 @@
 
 #include "database/dberror.h"
 #include "database/schemaupgrade.h"
+#include "personnel/personlist.h"
 #include "tests/facilities/waterelec_fixture.h"
 
 namespace {
 
 class WaterElecStoreTest : public WaterElecDbTest {};
 
+// 人数 is the term's residents: everyone who lived a day of it in the room
+// by their stays (November 2030 here).
 TEST_F(WaterElecStoreTest, OneRowPerRoomWithItsResidentsCounted)
 {
+    useAccount(QStringLiteral("203011"), false);
     buildTree();
-    resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up);
-    resident(QStringLiteral("E002"), QStringLiteral("李四"), a1Down);
-    // neither a resigned nor a checked-out person counts
-    resident(QStringLiteral("E003"), QStringLiteral("王五"), a102, {{QStringLiteral("cz"), 1}});
-    resident(QStringLiteral("E004"), QStringLiteral("赵六"), b101, {{QStringLiteral("checkin"), QStringLiteral("否")}});
+    auto checkIn = [this](const char *no, const BedPlace &bed, const QDate &day) {
+        const qint64 issue = person(QString::fromLatin1(no), QStringLiteral("某"));
+        CheckInRequest r;
+        r.empNo = QString::fromLatin1(no);
+        r.empName = QStringLiteral("某");
+        r.bed = bed;
+        r.date = day;
+        DormResidents(db(), AccountCode).checkIn(r);
+        return issue;
+    };
+    checkIn("E001", a1Up, QDate(2030, 10, 1));
+    const qint64 e002 = checkIn("E002", a1Down, QDate(2030, 11, 5));
+    // neither one who resigned nor one who moved out before the term counts
+    const qint64 e003 = checkIn("E003", a102, QDate(2030, 10, 1));
+    PersonList::resign(db(), e003, PersonList::Resignation{QDate(2030, 10, 20), QStringLiteral("个人原因"), {}});
+    const qint64 e004 = checkIn("E004", b101, QDate(2030, 10, 1));
+    DormResidents(db(), AccountCode).checkOut(e004, QDate(2030, 10, 25));
     updateRooms(AccountCode);
 
     const QList<WaterElecRow> rows = WaterElecStore(db(), AccountCode).rows();
@@ -26,19 +42,22 @@ TEST_F(WaterElecStoreTest, OneRowPerRoomWithItsResidentsCounted)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("A栋/101/2"), QStringLiteral("A栋/102/0"), QStringLiteral("B栋/101/0")}));
 
     // a second run keeps the rows and their readings, counts again, and
-    // follows the tree: a new room gets a row, a removed one loses it
+    // follows the tree: a new room gets a row, a removed one loses it; one
+    // who moved out on the 10th lived here this term all the same, and one
+    // who moved in on the 20th counts too
     WaterElecStore s(db(), AccountCode);
     s.save(roomRow(QStringLiteral("A栋"), QStringLiteral("101")), readings("150", "100"));
     DormStore tree(db(), AccountCode);
     tree.addRoom(dormB, QStringLiteral("102"));
     tree.remove(bedA102, 3);
     tree.remove(roomA102, 2);
-    db().exec(QStringLiteral("update %1 set checkin='否' where emp_no='E002'").arg(personTable()));
+    DormResidents(db(), AccountCode).checkOut(e002, QDate(2030, 11, 10));
+    checkIn("E005", b101, QDate(2030, 11, 20));
     updateRooms(AccountCode);
     seen.clear();
     for (const WaterElecRow &r : s.rows())
         seen << QStringLiteral("%1/%2/%3").arg(r.dorm, r.room).arg(r.readings.persons);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("A栋/101/1"), QStringLiteral("B栋/101/0"), QStringLiteral("B栋/102/0")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("A栋/101/2"), QStringLiteral("B栋/101/1"), QStringLiteral("B栋/102/0")}));
     EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("Electric")), QStringLiteral("150"));
 }
 
@@ -47,10 +66,10 @@ TEST_F(WaterElecStoreTest, OneRowPerRoomWithItsResidentsCounted)
 TEST_F(WaterElecStoreTest, SavingComputesUseChargeAndAverages)
 {
     buildTree();
+    // four residents of 101 since before any term (rows as an upgrade
+    // writes their stays down)
     for (const char *no : {"E1", "E2", "E3", "E4"})
-        person(QString::fromLatin1(no), QStringLiteral("某"), {{QStringLiteral("dorm_no"), QStringLiteral("A栋")},
-                                                              {QStringLiteral("room_no"), QStringLiteral("101")},
-                                                              {QStringLiteral("checkin"), QStringLiteral("是")}});
+        resident(QString::fromLatin1(no), QStringLiteral("某"), a1Up);
     setPrices("0.6", "10", "3");
     updateRooms(AccountCode);
     const WaterElecRow saved = WaterElecStore(db(), AccountCode)
@@ -88,6 +107,7 @@ TEST_F(WaterElecStoreTest, AReadingBelowThePreviousIsRefusedAndNothingWritten)
 // next, so they are cleared.
 TEST_F(WaterElecStoreTest, ARoomLeftWithoutResidentsLosesItsAverages)
 {
+    useAccount(QStringLiteral("203011"), false);
     buildTree();
     const qint64 only = resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up);
     setPrices("0.6", "1", "1");
@@ -96,7 +116,8 @@ TEST_F(WaterElecStoreTest, ARoomLeftWithoutResidentsLosesItsAverages)
     const qint64 row = roomRow(QStringLiteral("A栋"), QStringLiteral("101"));
     s.save(row, readings("150", "100"));
     EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("avgelectric")), QStringLiteral("30"));
-    DormResidents(db(), AccountCode).checkOut(only, QDate::currentDate());
+    // moved out before the term (November 2030): nobody lived there in it
+    DormResidents(db(), AccountCode).checkOut(only, QDate(2030, 10, 20));
     updateRooms(AccountCode);
     s.save(row, readings("160", "100"));
     EXPECT_EQ(reading(QStringLiteral("A栋"), QStringLiteral("101"), QStringLiteral("Felectric")), QStringLiteral("36"));
