@@ -344,16 +344,20 @@ SqlPart residentsQuery(Database &db, const AcctCode &code, PersonScope::Hidden h
     const QString insert = QStringLiteral("insert into %1 (per_issue,%2,%3) values (%4)")
                                .arg(temp, RoomPartColumn, kRoomColumns.join(u','),
                                     QStringList(kRoomColumns.size() + 2, QStringLiteral("?")).join(u','));
+    // read whole before writing: one connection runs one statement at a time
+    QList<RoomRow> all;
     QSqlQuery q = db.exec(SqlPart{QStringLiteral("select %1 from %2 where ").arg(kChargeColumns, person), {}}
                           + chargedPersons(db, code, hidden));
     while (nextRow(q))
-        for (const RoomRow &r : rooms.rowsOf(q, 0)) {
-            QVariantList values{r.issue, r.part, r.dorm, r.room, r.bed, r.style, Dialect::dateToDb(db.kind(), r.from)};
-            for (const Decimal &d : r.amounts)
-                values << d.withScale(2).toSqlValue();
-            values << r.days;
-            db.exec(insert, values);
-        }
+        all << rooms.rowsOf(q, 0);
+    q.finish();
+    for (const RoomRow &r : all) {
+        QVariantList values{r.issue, r.part, r.dorm, r.room, r.bed, r.style, Dialect::dateToDb(db.kind(), r.from)};
+        for (const Decimal &d : r.amounts)
+            values << d.withScale(2).toSqlValue();
+        values << r.days;
+        db.exec(insert, values);
+    }
     tx.commit();
 
     // every other column of the person row, as it is

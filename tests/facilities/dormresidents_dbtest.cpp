@@ -95,7 +95,8 @@ TEST_F(DormResidentsTest, ABedOfAResignedOrCheckedOutPersonIsFree)
 {
     const qint64 resigned = resident(QStringLiteral("E001"), QStringLiteral("张三"), a1Up, {{QStringLiteral("cz"), 1}});
     const qint64 out = resident(QStringLiteral("E002"), QStringLiteral("李四"), a1Down);
-    residents().checkOut(out, QDate(2026, 12, 4));
+    // out the day before the next one moves in: one person a bed a day
+    residents().checkOut(out, QDate(2026, 12, 2));
     const qint64 p = person(QStringLiteral("E003"), QStringLiteral("王五"));
     const qint64 q = person(QStringLiteral("E004"), QStringLiteral("赵六"));
     residents().checkIn(request(QStringLiteral("E003"), QStringLiteral("王五"), a1Up));

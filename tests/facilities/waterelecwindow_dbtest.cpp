@@ -29,10 +29,9 @@ protected:
         WaterElecDbTest::SetUp();
         DormReportViewer = [this](const Report::Document &doc, QWidget *) { shown << doc; };
         buildTree();
+        // four residents of A栋 101 since before any term, with their stays
         for (const char *no : {"E1", "E2", "E3", "E4"})
-            person(QString::fromLatin1(no), QStringLiteral("某"), {{QStringLiteral("dorm_no"), QStringLiteral("A栋")},
-                                                                  {QStringLiteral("room_no"), QStringLiteral("101")},
-                                                                  {QStringLiteral("checkin"), QStringLiteral("是")}});
+            resident(QString::fromLatin1(no), QStringLiteral("某"), a1Up);
         setPrices("0.6", "5", "3");
     }
     void TearDown() override
