@@ -94,7 +94,7 @@ public:
     void checkIn(qint64 issue, const BedPlace &bed, const QDate &from);
     // Out of the bed on the day: checkin "否", the 退宿日期, no longer the
     // room's head; the place columns keep the last bed. DormRefused for a
-    // day before the present stay began.
+    // day before the present stay began or after today().
     void checkOut(qint64 issue, const QDate &on);
     // Into another bed on the day, which becomes 入住日期: the open stay ends
     // the day before, unless it began that day or later, when it takes the
@@ -104,13 +104,13 @@ public:
     // The live residents of two beds change places on the day (a bed swap,
     // or a move into an empty bed).
     void exchange(const BedPlace &a, const BedPlace &b, const QDate &on);
-    // 入住日期 corrected: the first day of the stay it belongs to, the open
-    // one or, after a check-out, the last one (DormRefused for a day after
-    // its last). A stay it follows without a day between (a move) ends the
+    // 入住日期 corrected: the first day of the stay the row shows (rowStay;
+    // DormRefused for a day after its last). A stay it follows without a day between (a move) ends the
     // day before, or is dropped when it would have no day left. A person
     // whose row names no bed is refused (kNoBedMessage).
     void setCheckInDate(qint64 issue, const QDate &from);
-    // 退宿日期 corrected after the check-out: the last day of the last stay.
+    // 退宿日期 corrected after the check-out: the last day of the stay the
+    // row shows (DormRefused before it began or after today()).
     void setCheckOutDate(qint64 issue, const QDate &on);
     // The place the person editor shows, written: from the row as it is
     // now, a check-in, a move, a corrected 入住日期 or 退宿日期, or a
