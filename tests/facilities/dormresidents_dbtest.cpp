@@ -247,6 +247,29 @@ TEST_F(DormResidentsTest, TwoClerksTakingTheLastFreeBed)
     EXPECT_EQ(value(q, QStringLiteral("checkin")), QString());
 }
 
+// One clerk dates E001's 退宿 ahead to the 20th while another checks E002
+// into that bed on the 15th: the second waits for the bed and fails, then
+// is refused with the day both would hold it; nothing of it is written.
+TEST_F(DormResidentsTest, TwoClerksDatingStaysInOneBed)
+{
+    const qint64 p = resident(QStringLiteral("E001"), QStringLiteral("张三"), a102);
+    const qint64 q = person(QStringLiteral("E002"), QStringLiteral("李四"));
+    residents().checkOut(p, QDate(2026, 12, 10));
+    CheckInRequest in = request(QStringLiteral("E002"), QStringLiteral("李四"), a102);
+    in.date = QDate(2026, 12, 15);
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    DormStays(other, AcctCode(AccountCode)).setCheckOutDate(p, QDate(2026, 12, 20));
+    db().setLockTimeout(300);
+    EXPECT_THROW(residents().checkIn(in), DbError);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    held.commit();
+    EXPECT_EQ(refusal([&] { residents().checkIn(in); }), QStringLiteral("A栋 102 1 [单] 在 2026-12-15 已经由 E001 张三 入住!"));
+    EXPECT_EQ(value(q, QStringLiteral("checkin")), QString());
+    EXPECT_TRUE(DormStays(db(), AcctCode(AccountCode)).ofPerson(q).isEmpty());
+}
+
 // Another workstation holding the person's row: the check-out fails and
 // leaves the stay as it was.
 TEST_F(DormResidentsTest, AnotherConnectionHoldingThePersonRow)
