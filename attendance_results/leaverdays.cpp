@@ -94,6 +94,33 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
     return outcome;
 }
 
+QHash<QString, QDateTime> LeaverPunchEnds(Database &db, const QString &filename, const QStringList &empNos)
+{
+    QHash<QString, QDateTime> out;
+    const AcctCode code = AccountTables::checked(filename);
+    const QStringList leavers = LeaversOfMonth(db, code, Accounts::termOf(db, code).first, empNos);
+    if (leavers.isEmpty())
+        return out;
+    DayInputsReader reader(db, filename);
+    reader.setLeavers(true);
+    AccountContext account = reader.readTerm();
+    reader.readShared(account);
+    // the inputs around every leaver's last day, read at once
+    QHash<QString, PersonRange> inputs =
+        reader.readPersons(leavers, account.termFrom, account.termTo, false, account);
+    const QDateTime afterTerm(account.termTo.addDays(2), QTime(0, 0));
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
+        const QDate last = it->resignedOn;
+        if (!last.isValid() || last > account.termTo) {
+            out.insert(it.key(), afterTerm);
+            continue;
+        }
+        const MinuteSpan w = PunchWindowOfDay(it->dayInputs(account, last, false));
+        out.insert(it.key(), QDateTime(last, QTime(0, 0)).addSecs(qint64(w.to) * 60));
+    }
+    return out;
+}
+
 LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,
                               const QDate &last, bool useFuzzy)
 {
