@@ -161,7 +161,7 @@ void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchOw
 void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf, const Show &show)
 {
     run.total = int(parsed.lines.size());
-    run.owners = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom);
+    run.owners = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom, run.termTo.addDays(-1));
     QList<PunchOwners::Owner> found(parsed.lines.size());
     for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
         const PunchFiles::PunchLine &p = parsed.lines.at(i);

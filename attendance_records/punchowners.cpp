@@ -1,6 +1,7 @@
 #include "attendance_records/punchowners.h"
 
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -22,8 +23,9 @@ QStringList sorted(const QSet<QString> &set)
 
 }  // namespace
 
-PunchOwners::PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden hidden, const QDate &termFrom)
-    : m_db(db), m_code(code), m_hidden(hidden), m_termFrom(termFrom)
+PunchOwners::PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden hidden, const QDate &termFrom,
+                         const QDate &termTo)
+    : m_db(db), m_code(code), m_hidden(hidden), m_termFrom(termFrom), m_termTo(termTo)
 {
     m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
     m_registerTable = AccountTables::bookTable(QStringLiteral("addupcard"), code);
@@ -40,9 +42,16 @@ SqlPart PunchOwners::liveScope() const
 
 SqlPart PunchOwners::leaverScope() const
 {
+    // the leavers of the term as the one record of employment tells them
+    QVariantList issues;
+    for (const Employment::Person &p : Employment::Scope(m_db, m_code, m_termFrom, m_termTo).leavers())
+        issues << p.issue;
+    if (issues.isEmpty())
+        return SqlPart{QStringLiteral("(1=0)"), {}};
     const SqlPart resigned = PersonScope::condition(PersonScope::State::Resigned, m_hidden);
-    return SqlPart{QStringLiteral("(%1 and cz_date >= ?)").arg(resigned.sql),
-                   resigned.params + QVariantList{Dialect::dateToDb(m_db.kind(), m_termFrom)}};
+    return SqlPart{QStringLiteral("(%1 and issue in (%2))")
+                       .arg(resigned.sql, QStringList(issues.size(), QStringLiteral("?")).join(u',')),
+                   resigned.params + issues};
 }
 
 PunchPersons::Match PunchOwners::lookUp(const PunchPersons::Index &ix, const Key &key, const QDate &day) const

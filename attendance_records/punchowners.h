@@ -4,8 +4,8 @@
 // (读卡) and the import procedures alike.
 //
 // A key (card, 工号, 门禁编号 or 考勤登记号) finds a live person of the
-// account first, then a leaver of the month (resigned on or after the
-// term's first day). A card is found by the lost-card register as it was on
+// account first, then a leaver of the month (a resigned person employed on
+// a day of the term, core/employment.h). A card is found by the lost-card register as it was on
 // the punch's day: a replaced card is still its holder's before the
 // replacement, and a punch of it from the replacement's day on is refused
 // with the replacement named.
@@ -55,9 +55,11 @@ public:
         QString nobody;
     };
 
-    // hidden: the books' rule for the persons. termFrom: the account term's
-    // first day, from which on a resigned person is a leaver of the month.
-    PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden hidden, const QDate &termFrom);
+    // hidden: the books' rule for the persons. [termFrom, termTo]: the
+    // account's term; a resigned person employed on a day of it is a leaver
+    // of the month (core/employment.h).
+    PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden hidden, const QDate &termFrom,
+                const QDate &termTo);
     ~PunchOwners();
     PunchOwners(const PunchOwners &) = delete;
     PunchOwners &operator=(const PunchOwners &) = delete;
@@ -90,6 +92,7 @@ private:
     AcctCode m_code;
     PersonScope::Hidden m_hidden;
     QDate m_termFrom;
+    QDate m_termTo;
     QString m_personTable;
     QString m_registerTable;
     std::unique_ptr<PunchPersons::Index> m_live;

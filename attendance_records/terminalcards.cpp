@@ -219,7 +219,7 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
     const QDate lastDay = termTo.addDays(1);
     // every line's owner first, all of them locked in the one order before
     // a punch of theirs is read
-    PunchOwners owners(db, code, hidden, termFrom);
+    PunchOwners owners(db, code, hidden, termFrom, termTo);
     struct Line {
         QString text;
         std::optional<Record> rec;

@@ -5,6 +5,7 @@
 #include "attendance_results/dayresultwriter.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -98,7 +99,8 @@ QHash<QString, QDateTime> LeaverPunchEnds(Database &db, const QString &filename,
 {
     QHash<QString, QDateTime> out;
     const AcctCode code = AccountTables::checked(filename);
-    const QStringList leavers = LeaversOfMonth(db, code, Accounts::termOf(db, code).first, empNos);
+    const Employment::Scope scope = Employment::Scope::ofAccount(db, code);
+    const QStringList leavers = scope.leaverNumbers(empNos);
     if (leavers.isEmpty())
         return out;
     DayInputsReader reader(db, filename);
@@ -106,17 +108,24 @@ QHash<QString, QDateTime> LeaverPunchEnds(Database &db, const QString &filename,
     AccountContext account = reader.readTerm();
     reader.readShared(account);
     // the inputs around every leaver's last day, read at once
-    QHash<QString, PersonRange> inputs =
+    const QHash<QString, PersonRange> inputs =
         reader.readPersons(leavers, account.termFrom, account.termTo, false, account);
     const QDateTime afterTerm(account.termTo.addDays(2), QTime(0, 0));
-    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
-        const QDate last = it->resignedOn;
+    for (const QString &empNo : leavers) {
+        const std::optional<Employment::Person> leaver = scope.leaver(empNo);
+        const QDate last = leaver ? leaver->lastDay() : QDate();
+        const auto in = inputs.constFind(empNo);
         if (!last.isValid() || last > account.termTo) {
-            out.insert(it.key(), afterTerm);
+            out.insert(empNo, afterTerm);
             continue;
         }
-        const MinuteSpan w = PunchWindowOfDay(it->dayInputs(account, last, false));
-        out.insert(it.key(), QDateTime(last, QTime(0, 0)).addSecs(qint64(w.to) * 60));
+        if (in == inputs.cend()) {
+            // no row to read a shift from: the calendar day
+            out.insert(empNo, QDateTime(last.addDays(1), QTime(0, 0)));
+            continue;
+        }
+        const MinuteSpan w = PunchWindowOfDay(in->dayInputs(account, last, false));
+        out.insert(empNo, QDateTime(last, QTime(0, 0)).addSecs(qint64(w.to) * 60));
     }
     return out;
 }

@@ -72,7 +72,8 @@ bool storePunch(Database &db, const ImportArgs &a, const PunchOwners::Key &key)
     const DbKind kind = db.kind();
     // the persons are the listed ones: the import applies the books' hidden
     // rule before it calls
-    PunchOwners owners(db, a.code, PersonScope::Hidden::Listed, Accounts::termOf(db, a.code).first);
+    const auto [termFrom, termTo] = Accounts::termOf(db, a.code);
+    PunchOwners owners(db, a.code, PersonScope::Hidden::Listed, termFrom, termTo);
     const PunchOwners::Owner found = owners.find(key, a.when);
     owners.lock();
     const PunchOwners::Owner owner = owners.settled(found, key, a.when);
