@@ -86,8 +86,27 @@ PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
             return o;
         }
     }
+    // a card nobody held on the day by the register, and nobody gave up
+    // before it: a new card used before its registered day is still its
+    // holder's
+    if (live.found == PunchPersons::Found::None && key.card && day.isValid() && !replaced(key, day)) {
+        const PunchPersons::Match now = m_live->byCard(key.value);
+        if (now.ok()) {
+            o.match = now;
+            m_found.insert(now.person.empNo);
+            return o;
+        }
+    }
     o.reason = refusal(live, key, day);
     return o;
+}
+
+std::optional<PunchPersons::Index::Replacement> PunchOwners::replaced(const Key &key, const QDate &day) const
+{
+    std::optional<PunchPersons::Index::Replacement> r = m_live->replacedBy(key.value, day);
+    if (!r && m_leavers)
+        r = m_leavers->replacedBy(key.value, day);
+    return r;
 }
 
 QString PunchOwners::refusal(const PunchPersons::Match &live, const Key &key, const QDate &day)
@@ -95,10 +114,7 @@ QString PunchOwners::refusal(const PunchPersons::Match &live, const Key &key, co
     if (live.found == PunchPersons::Found::Several)
         return PunchPersons::notFoundReason(live, {}, key.what, key.nobody);
     if (key.card && day.isValid()) {
-        std::optional<PunchPersons::Index::Replacement> r = m_live->replacedBy(key.value, day);
-        if (!r && m_leavers)
-            r = m_leavers->replacedBy(key.value, day);
-        if (r)
+        if (const std::optional<PunchPersons::Index::Replacement> r = replaced(key, day))
             return QStringLiteral("这个卡号已于%1补卡换为%2 (%3 %4)")
                 .arg(r->from.toString(QStringLiteral("yyyy-MM-dd")), r->newCard, r->person.empNo, r->person.name);
     }

@@ -8,7 +8,8 @@
 // a day of the term, core/employment.h). A card is found by the lost-card register as it was on
 // the punch's day: a replaced card is still its holder's before the
 // replacement, and a punch of it from the replacement's day on is refused
-// with the replacement named.
+// with the replacement named. A new card punched before its registered day,
+// when nobody had given it up before, is its holder's.
 //
 // A leaver owns the punches their days up to resigning read, by the day
 // windows and not the calendar date: the clock-out of a night shift the
@@ -87,6 +88,9 @@ private:
     SqlPart leaverScope() const;
     PunchPersons::Match lookUp(const PunchPersons::Index &ix, const Key &key, const QDate &day) const;
     QString refusal(const PunchPersons::Match &live, const Key &key, const QDate &day);
+    // The replacement that ended the card before or on the day, of a live
+    // person or a leaver.
+    std::optional<PunchPersons::Index::Replacement> replaced(const Key &key, const QDate &day) const;
 
     Database &m_db;
     AcctCode m_code;
