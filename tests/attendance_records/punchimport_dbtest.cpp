@@ -674,6 +674,24 @@ TEST_F(PunchImportTest, ProceduresRefuseRatherThanStoreWithoutAPerson)
     cmd.execute();
     EXPECT_EQ(cmd.output(QStringLiteral("stored")).toInt(), 0);
     EXPECT_EQ(punchCount(), 1);
+
+    // a leaver of the month (no shift: the day ends at midnight) owns the
+    // punches of the day of resigning, stored with the resigned mark
+    addPerson("L01", "钱七", "101", "3333", "16", "D6", 1);
+    db().exec(QStringLiteral("update person%1 set cz_date=? where emp_no='L01'").arg(kCode),
+              {Dialect::dateToDb(db().kind(), QDate(2026, 12, 10))});
+    cmd.setCommandText(byCard);
+    cmd.setParameters({kCode, QStringLiteral("3333"), 1, QStringLiteral("2026-12-10 23:00"), started, 0});
+    cmd.execute();
+    EXPECT_EQ(cmd.output(QStringLiteral("stored")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select cz from gatherrec%1 where emp_no='L01'").arg(kCode)).toInt(), 1);
+    try {
+        executeProcedure(db(), byCard, {kCode, QStringLiteral("3333"), 1, QStringLiteral("2026-12-11 08:00"), started, 0});
+        ADD_FAILURE() << "stored after resigning";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("这个卡号属于已离职人员 L01 钱七: 3333"));
+    }
+    EXPECT_EQ(punchCount(), 2);
 }
 
 TEST_F(PunchImportTest, FormatStoreKeepsTheOneRow)
