@@ -90,7 +90,7 @@ PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
     // before it: a new card used before its registered day is still its
     // holder's
     if (live.found == PunchPersons::Found::None && key.card && day.isValid() && !replaced(key, day)) {
-        const PunchPersons::Match now = m_live->byCard(key.value);
+        const PunchPersons::Match now = m_live->firstHolderAfter(key.value, day);
         if (now.ok()) {
             o.match = now;
             m_found.insert(now.person.empNo);

@@ -267,6 +267,24 @@ Match Index::byCardOn(const QString &card, const QDate &day) const
     return pickHoldings(holdingsOf(read, [&day](const Holding &h) { return h.heldOn(day); }));
 }
 
+Match Index::firstHolderAfter(const QString &card, const QDate &day) const
+{
+    const QString read = card.trimmed();
+    if (read.isEmpty())
+        return Match{};
+    const QList<int> later =
+        holdingsOf(read, [&day](const Holding &h) { return !h.gone && h.from.isValid() && h.from > day; });
+    QDate first;
+    for (int h : later)
+        if (!first.isValid() || m_holdings.at(h).from < first)
+            first = m_holdings.at(h).from;
+    QList<int> firsts;
+    for (int h : later)
+        if (m_holdings.at(h).from == first)
+            firsts << h;
+    return pickHoldings(firsts);
+}
+
 std::optional<Index::Replacement> Index::replacedBy(const QString &card, const QDate &day) const
 {
     const QString read = card.trimmed();

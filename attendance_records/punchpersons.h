@@ -87,6 +87,10 @@ public:
     // The person whose card it was on the day.
     Match byCardOn(const QString &card, const QDate &day) const;
 
+    // The person who got the card first after the day (a new card punched
+    // before its registered day).
+    Match firstHolderAfter(const QString &card, const QDate &day) const;
+
     // A card that was a person's and was replaced before or on the day.
     struct Replacement {
         Person person;
