@@ -500,7 +500,8 @@ QString terminalLine(int card, const QDate &day, int hour, int minute)
 // 0004 resigned on Friday the 14th; the terminal still holds the 20 punches
 // of the ten days worked and 2 of Monday the 17th. 读卡 stores the 20 as
 // the leaver's and logs the 2 naming her; the 离职人员 view pays 10 x
-// 100.00 = 1,000.00.
+// 100.00 = 1,000.00. 0009's card 000009, replaced by 000019 from the 10th,
+// is his on the 5th and refused on the 11th with the replacement named.
 class TerminalLeaverMonth : public LeaverMonthBase {};
 
 TEST_F(TerminalLeaverMonth, StoresTheLeaversPunchesUpToResigning)
@@ -515,15 +516,22 @@ TEST_F(TerminalLeaverMonth, StoresTheLeaversPunchesUpToResigning)
         lines << terminalLine(4, Dec(day), 7, 55);
         lines << terminalLine(4, Dec(day), 17, 5);
     }
+    addPerson(u"0009"_s, u"钱九"_s, u"100"_s);
+    db().exec(u"update %1 set card_no='000009' where emp_no='0009'"_s.arg(kPerson));
+    LostCardStore(db(), kCode).add(u"0009"_s, u"000019"_s, Dec(10));
+    lines << terminalLine(9, Dec(5), 7, 56) << terminalLine(9, Dec(11), 7, 56);
     HeldRecords terminal(lines);
     const TerminalCards::Result read = TerminalCards(terminal).read(db(), kCode, PersonScope::Hidden::Listed, true);
     EXPECT_TRUE(read.messages.isEmpty()) << read.messages.value(0).text.toStdString();
-    EXPECT_EQ(read.records, 22);
-    EXPECT_EQ(read.stored, 20);
-    EXPECT_EQ(read.logged, 2);
+    EXPECT_EQ(read.records, 24);
+    EXPECT_EQ(read.stored, 21);
+    EXPECT_EQ(read.logged, 3);
     const QString log = db().scalar(u"select content from gathermessage where ftype='读卡'"_s).toString();
     EXPECT_TRUE(log.contains(u"这个卡号属于已离职人员 0004 王四: "_s + terminalLine(4, Dec(17), 7, 55)))
         << log.toStdString();
+    EXPECT_TRUE(log.contains(u"这个卡号已于2007-12-10补卡换为000019 (0009 钱九): "_s + terminalLine(9, Dec(11), 7, 56)))
+        << log.toStdString();
+    EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no='0009' and cz=0"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no='0004' and cz=1"_s).toInt(), 20);
 
     computeAndTotalTheMonth();
