@@ -57,12 +57,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        for (const auto &[no, card] : {std::pair{"001", "5678"}, {"002", "000123"}, {"003", "9999"}})
+        for (const auto &[no, card] : {std::pair{"a01", "5678"}, {"B02", "000123"}, {"003", "9999"}})
             db().exec(QStringLiteral("insert into person%1 (emp_no,emp_name,dept_no,deptment,card_no,cz,invisible,"
                                      "uncalatt) values (?,?,'101','101部',?,0,0,'否')")
                           .arg(kCode),
                       {QString::fromLatin1(no), QStringLiteral("员工") + QString::fromLatin1(no), QString::fromLatin1(card)});
-        // 001 and 002 on the morning of 12-01
+        // a01 and B02 on the morning of 12-01 (numbers whose order differs
+        // between the code points and a language's collation)
         file = dir.filePath(QStringLiteral("gather1.txt"));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -85,18 +86,18 @@ protected:
         edit.reason = QStringLiteral("忘记打卡");
         PunchStore(on, kCode).savePunch(edit, false);
     }
-    // 读卡 of the terminal's punches of 002, then 001: against the number order
+    // 读卡 of the terminal's punches of a01, then B02: against the locks' order
     static void readTerminal(Database &on, TerminalCards::Result &out)
     {
-        HeldRecords terminal({QStringLiteral("000000123,2026,12,01,17,30,00,0,0,0,0,0,0"),
-                              QStringLiteral("000005678,2026,12,01,17,31,00,0,0,0,0,0,0")});
+        HeldRecords terminal({QStringLiteral("000005678,2026,12,01,17,31,00,0,0,0,0,0,0"),
+                              QStringLiteral("000000123,2026,12,01,17,30,00,0,0,0,0,0,0")});
         out = TerminalCards(terminal).read(on, kCode, PersonScope::Hidden::Listed, true);
     }
-    // a leave entered for 001 and 002 at once: their locks in number order
+    // a leave entered for a01 and B02 at once: their locks in the one order
     static void leaveBatch(Database &on)
     {
         LeaveRecStore(on, kCode)
-            .add({QStringLiteral("001"), QStringLiteral("002")},
+            .add({QStringLiteral("a01"), QStringLiteral("B02")},
                  LeaveRecs::Entry{QString(), QDateTime(QDate(2026, 12, 2), QTime(8, 0)),
                                   QDateTime(QDate(2026, 12, 2), QTime(12, 0)), QStringLiteral("事假"), QString()});
     }
@@ -135,12 +136,12 @@ TEST_F(PunchImportTwoClerks, ATypedPunchAndAnImportOfOnePersonWaitForEachOther)
         db().exec(QStringLiteral("delete from gatherrec%1").arg(kCode));
         PunchImport::FileResult imported;
         const Work import = [&](Database &on) { importFile(on, imported); };
-        const Work typed = [](Database &on) { typedPunch(on, QStringLiteral("001")); };
+        const Work typed = [](Database &on) { typedPunch(on, QStringLiteral("a01")); };
         meet(importFirst ? import : typed, importFirst ? typed : import);
         EXPECT_TRUE(imported.ok) << imported.failure.toStdString();
         EXPECT_EQ(imported.stored, 2);
-        EXPECT_EQ(punchesOf(QStringLiteral("001")), 2);
-        EXPECT_EQ(punchesOf(QStringLiteral("002")), 1);
+        EXPECT_EQ(punchesOf(QStringLiteral("a01")), 2);
+        EXPECT_EQ(punchesOf(QStringLiteral("B02")), 1);
     }
 }
 
@@ -159,17 +160,18 @@ TEST_F(PunchImportTwoClerks, ATypedPunchOfAnotherPersonGoesAheadOfTheImport)
         clerk.finish();
         EXPECT_EQ(clerk.failure(), QString());
         EXPECT_EQ(punchesOf(QStringLiteral("003")), 1);
-        EXPECT_EQ(punchesOf(QStringLiteral("001")), 0);  // the file not yet committed
+        EXPECT_EQ(punchesOf(QStringLiteral("a01")), 0);  // the file not yet committed
     }
     held.commit();
     clerk.finish();
     EXPECT_EQ(clerk.failure(), QString());
     EXPECT_EQ(punchesOf(QStringLiteral("003")), 1);
-    EXPECT_EQ(punchesOf(QStringLiteral("001")), 1);
+    EXPECT_EQ(punchesOf(QStringLiteral("a01")), 1);
 }
 
-// 读卡 stores lines of 002 and 001 in that order; a batch takes 001 and 002
-// in number order. Either one first: the other waits and both complete.
+// 读卡 stores lines of a01 and B02 in that order; a batch takes the two in
+// the one order (binary: B02 first). Either one first: the other waits and
+// both complete.
 TEST_F(PunchImportTwoClerks, TerminalReadAndABatchMeetInTheOneOrder)
 {
     for (const bool readFirst : {true, false}) {
@@ -182,8 +184,8 @@ TEST_F(PunchImportTwoClerks, TerminalReadAndABatchMeetInTheOneOrder)
         meet(readFirst ? terminal : batch, readFirst ? batch : terminal);
         EXPECT_TRUE(read.messages.isEmpty()) << read.messages.value(0).text.toStdString();
         EXPECT_EQ(read.stored, 2);
-        EXPECT_EQ(punchesOf(QStringLiteral("001")), 1);
-        EXPECT_EQ(punchesOf(QStringLiteral("002")), 1);
+        EXPECT_EQ(punchesOf(QStringLiteral("a01")), 1);
+        EXPECT_EQ(punchesOf(QStringLiteral("B02")), 1);
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from leaverec%1").arg(kCode)).toInt(), 2);
     }
 }
