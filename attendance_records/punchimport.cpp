@@ -1,6 +1,7 @@
 #include "attendance_records/punchimport.h"
 
 #include "attendance_records/punchfiles.h"
+#include "attendance_records/punchowners.h"
 #include "attendance_records/punchpersons.h"
 #include "attendance_records/punchrows.h"
 #include "core/accounts.h"
@@ -76,17 +77,14 @@ PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
 
 }  // namespace
 
-// One file's work: its result, the persons read once, and the writer of
-// its punches.
+// One file's work: its result, the owners of its punches and the writer
+// of its punches.
 struct PunchImport::Run {
     FileResult &r;
     QString path;
     QDate termFrom;
     QDate termTo;  // the morning after the account's last day
-    std::unique_ptr<PunchPersons::Index> persons;
-    std::unique_ptr<PunchPersons::Index> resigned;  // read when a key finds no live person
-    std::unique_ptr<PunchPersons::Index> leavers;   // of the month, read as the resigned
-    QHash<QString, QDate> resignedOn;               // a leaver of the month's last day
+    std::unique_ptr<PunchOwners> owners;
     std::unique_ptr<PunchRows::TerminalPunches> punches;
     int total = 0;
     int done = 0;
@@ -98,7 +96,6 @@ PunchImport::PunchImport(Database &db, const QString &accountCode, PersonScope::
     const AcctCode code = AccountTables::checked(accountCode);
     m_code = code.text();
     m_table = AccountTables::bookTable(QStringLiteral("gatherrec"), code);
-    m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
     m_clock = [] { return DMSYS ? DMSYS->serverNow() : QDateTime::currentDateTime(); };
 }
 
@@ -139,51 +136,19 @@ void PunchImport::skip(Run &run, int line, Skip why, const QString &text)
     say(run, QStringLiteral("    跳过: ") + text);
 }
 
-QString PunchImport::unknownText(Run &run, const PunchPersons::Match &m, const QString &what, const Lookup &find,
-                                 const QString &nobody)
+// What every layout does with a line once its owner is known: the reasons
+// to leave it out, in order, else the punch.
+void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner)
 {
-    if (m.found == PunchPersons::Found::Several)
-        return PunchPersons::notFoundReason(m, {}, what, nobody);
-    if (!run.resigned)
-        run.resigned = std::make_unique<PunchPersons::Index>(
-            m_db, m_personTable, PersonScope::condition(PersonScope::State::Resigned, m_hidden));
-    return PunchPersons::notFoundReason(m, find(*run.resigned), what, nobody);
-}
-
-// What every layout does with a line once its person is looked up: the
-// reasons to leave it out, in order, else the punch.
-PunchPersons::Match PunchImport::leaverOfMonth(Run &run, const Lookup &find)
-{
-    if (!run.leavers) {
-        const SqlPart hidden = PersonScope::condition(PersonScope::State::Resigned, m_hidden);
-        const SqlPart leavers{QStringLiteral("(%1 and cz_date >= ?)").arg(hidden.sql),
-                              hidden.params + QVariantList{Dialect::dateToDb(m_db.kind(), run.termFrom)}};
-        run.leavers = std::make_unique<PunchPersons::Index>(m_db, m_personTable, leavers);
-        QSqlQuery q = m_db.query(QStringLiteral("select emp_no, cz_date from %1 where %2").arg(m_personTable, leavers.sql),
-                                 leavers.params);
-        while (nextRow(q))
-            run.resignedOn.insert(q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)));
-    }
-    return find(*run.leavers);
-}
-
-void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown,
-                         const Lookup &find)
-{
-    const PunchPersons::Match leaver =
-        p.fault.isEmpty() && p.hasDateTime() && m.found == PunchPersons::Found::None ? leaverOfMonth(run, find)
-                                                                                     : PunchPersons::Match{};
-    const bool leaversDay = leaver.ok() && p.when.date() <= run.resignedOn.value(leaver.person.empNo);
-    const PunchPersons::Match &person = leaversDay ? leaver : m;
     if (!p.fault.isEmpty())
         skip(run, p.line, Skip::BadText, QStringLiteral("第%1行%2").arg(p.line).arg(p.fault));
     else if (!p.hasDateTime())
         skip(run, p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
     else if (p.when.date() < run.termFrom || p.when.date() > run.termTo)
         skip(run, p.line, Skip::OutOfTerm, QStringLiteral("日期超出本月帐套范围: ") + shownDateTime(p));
-    else if (!person.ok())
-        skip(run, p.line, Skip::UnknownPerson, unknown + QStringLiteral(": ") + p.key);
-    else if (run.punches->add(columnsOf(person.person), p.when, p.macNo, leaversDay))
+    else if (!owner.ok())
+        skip(run, p.line, Skip::UnknownPerson, owner.reason + QStringLiteral(": ") + p.key);
+    else if (run.punches->add(columnsOf(owner.match.person), p.when, p.macNo, owner.leaver))
         ++run.r.stored;
     else
         skip(run, p.line, Skip::Repeat, QStringLiteral("已有相同的刷卡记录"));
@@ -191,52 +156,61 @@ void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchPe
         m_progressSink(++run.done, run.total);
 }
 
-void PunchImport::start(Run &run, const PunchFiles::ParsedFile &parsed)
+// Every layout's lines in two passes: the owners of all lines are found and
+// locked before a punch is read, then each line is listed and settled.
+void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf, const Show &show)
 {
     run.total = int(parsed.lines.size());
-    run.persons = std::make_unique<PunchPersons::Index>(m_db, m_personTable,
-                                                        PersonScope::condition(PersonScope::State::Live, m_hidden));
+    run.owners = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom, run.termTo.addDays(-1));
+    QList<PunchOwners::Owner> found(parsed.lines.size());
+    for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
+        const PunchFiles::PunchLine &p = parsed.lines.at(i);
+        if (p.fault.isEmpty())
+            found[i] = run.owners->find(keyOf(p), p.when);
+    }
+    run.owners->lock();
     run.punches = std::make_unique<PunchRows::TerminalPunches>(m_db, AcctCode(m_code), run.termFrom, run.termTo,
-                                                               run.r.started, parsed.lines.size());
+                                                               run.r.started, parsed.lines.size(),
+                                                               run.owners->persons());
+    for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
+        const PunchFiles::PunchLine &p = parsed.lines.at(i);
+        ++run.r.read;
+        const PunchOwners::Owner owner =
+            p.fault.isEmpty() && p.hasDateTime() ? run.owners->settled(found.at(i), keyOf(p), p.when) : found.at(i);
+        if (p.fault.isEmpty())
+            show(p, owner);
+        settle(run, p, owner);
+    }
 }
 
 void PunchImport::chenfeng(Run &run)
 {
     const PunchFiles::ParsedFile parsed =
         PunchFiles::parseChenfeng(readWhole(run.path), PunchFiles::terminalFromFileName(run.path));
-    start(run, parsed);
-    for (const PunchFiles::PunchLine &p : parsed.lines) {
-        ++run.r.read;
-        if (p.fault.isEmpty())
+    store(
+        run, parsed,
+        [](const PunchFiles::PunchLine &p) { return PunchOwners::Key{true, {}, p.key, QStringLiteral("卡号"), {}}; },
+        [&](const PunchFiles::PunchLine &p, const PunchOwners::Owner &) {
             say(run, QStringLiteral("卡号：") + p.key + QStringLiteral("  时间：") + p.dateTimeText + QStringLiteral(":00"));
-        const Lookup find = [&p](const PunchPersons::Index &ix) { return ix.byCard(p.key); };
-        const PunchPersons::Match m = find(*run.persons);
-        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, QStringLiteral("卡号"), find), find);
-    }
+        });
 }
 
 void PunchImport::columns(Run &run, const GatherFormat &format)
 {
     const PunchFiles::ParsedFile parsed = PunchFiles::parseColumns(readWhole(run.path), format);
-    start(run, parsed);
     const QString kind = format.mainId.trimmed();
     const bool byCard = kind != GatherFormat::kByEmpNo && kind != GatherFormat::kByDoorId;
     const QString keyLabel = byCard ? QStringLiteral("卡号") : kind;
-    for (const PunchFiles::PunchLine &p : parsed.lines) {
-        ++run.r.read;
-        // 门禁编号 finds the person by DoorId; the punch is theirs as by 工号
-        const Lookup find = [&](const PunchPersons::Index &ix) {
-            return byCard ? ix.byCard(p.key)
-                          : ix.byColumn(kind == GatherFormat::kByEmpNo ? PunchPersons::Column::EmpNo
-                                                                       : PunchPersons::Column::DoorId,
-                                        p.key);
-        };
-        const PunchPersons::Match m = find(*run.persons);
-        if (p.fault.isEmpty())
-            say(run, QStringLiteral("姓名：") + PadRight(m.person.name, 10) + u' ' + keyLabel + QStringLiteral("：")
-                         + PadRight(p.key, 10) + QStringLiteral("  时间：") + shownDateTime(p));
-        settle(run, p, m, m.ok() ? QString() : unknownText(run, m, keyLabel, find), find);
-    }
+    // 门禁编号 finds the person by DoorId; the punch is theirs as by 工号
+    const PunchPersons::Column column =
+        kind == GatherFormat::kByEmpNo ? PunchPersons::Column::EmpNo : PunchPersons::Column::DoorId;
+    store(
+        run, parsed,
+        [&](const PunchFiles::PunchLine &p) { return PunchOwners::Key{byCard, column, p.key, keyLabel, {}}; },
+        [&](const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner) {
+            say(run, QStringLiteral("姓名：") + PadRight(owner.match.person.name, 10) + u' ' + keyLabel
+                         + QStringLiteral("：") + PadRight(p.key, 10) + QStringLiteral("  时间：") + shownDateTime(p));
+        });
 }
 
 void PunchImport::finger(Run &run, const GatherFormat &format)
@@ -249,23 +223,21 @@ void PunchImport::finger(Run &run, const GatherFormat &format)
     const PunchFiles::ParsedFile parsed = PunchFiles::parseFingerSheet(*sheet, format, &error);
     if (!error.isEmpty())
         throw FileFault(error);
-    start(run, parsed);
-    for (const PunchFiles::PunchLine &p : parsed.lines) {
-        ++run.r.read;
-        const Lookup find = [&p](const PunchPersons::Index &ix) {
-            return ix.byColumn(PunchPersons::Column::FingerNo, p.key);
-        };
-        const PunchPersons::Match m = find(*run.persons);
-        const QString state = !p.hasDateTime() ? QStringLiteral("打卡时间错误")
-                              : m.ok()         ? QStringLiteral("匹配正常")
-                                               : unknownText(run, m, QStringLiteral("考勤登记号"), find,
-                                                             QStringLiteral("人事档案未登记此人"));
-        if (p.fault.isEmpty())
+    store(
+        run, parsed,
+        [](const PunchFiles::PunchLine &p) {
+            return PunchOwners::Key{false, PunchPersons::Column::FingerNo, p.key, QStringLiteral("考勤登记号"),
+                                    QStringLiteral("人事档案未登记此人")};
+        },
+        [&](const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner) {
+            const QString state = !p.hasDateTime() ? QStringLiteral("打卡时间错误")
+                                  : owner.ok()     ? QStringLiteral("匹配正常")
+                                                   : owner.reason;
             say(run, QStringLiteral("[考勤登记号]：") + p.key + QStringLiteral("  [考勤机器号]：") + p.macText
-                         + QStringLiteral("  [时间]：") + p.dateTimeText + QStringLiteral("  [员工]：") + m.person.name
-                         + QStringLiteral("  [部门]：") + m.person.deptment + QStringLiteral("  [状态]：") + state);
-        settle(run, p, m, state, find);
-    }
+                         + QStringLiteral("  [时间]：") + p.dateTimeText + QStringLiteral("  [员工]：")
+                         + owner.match.person.name + QStringLiteral("  [部门]：") + owner.match.person.deptment
+                         + QStringLiteral("  [状态]：") + state);
+        });
 }
 
 PunchImport::FileResult PunchImport::importFile(const QString &path, const GatherFormat &format)
@@ -278,11 +250,6 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     say(run, QStringLiteral("状态: 导入文件") + path + QStringLiteral(" ..."));
     try {
         Transaction tx(m_db);
-        // the punches stored already are read once to pass over repeats: no
-        // other workstation may add any until this file commits (SQLite's
-        // transaction holds the write lock from its start)
-        if (m_db.kind() == DbKind::PostgreSQL)
-            m_db.exec(QStringLiteral("lock table %1 in share row exclusive mode").arg(m_table));
         // the account's days, and the morning after its last for night shifts
         const auto term = Accounts::termOf(m_db, AcctCode(m_code));
         run.termFrom = term.first;

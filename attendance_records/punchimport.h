@@ -17,14 +17,17 @@
 // stored is rolled back. Each file's outcome is written to the collection
 // log (gathermessage) after its transaction.
 //
-// The persons are read once per file and found in memory; the punches
-// stored already are read once, and the new ones go through the database's
-// batched writer. On PostgreSQL the punch table is locked against other
-// writers for the file's transaction, as SQLite's write lock does.
+// The persons are read once per file and found in memory (PunchOwners: the
+// live persons, the leavers of the month up to the end of their last day's
+// window, a replaced card by the lost-card register). The persons a file
+// names are locked, in the one order, before a punch of theirs is read; the
+// punches they have already are read once, and the new ones go through the
+// database's batched writer. No table is locked: a clerk may store punches
+// of other persons meanwhile, and one of these persons' waits for the file.
 //
-// Persons are the live ones of the account, without the hidden ones in the
-// B books unless the settings show them (PersonScope); a key that only a
-// resigned person holds is skipped with that said. Lines keyed by
+// Persons are those of the account, without the hidden ones in the B books
+// unless the settings show them (PersonScope); a key that only a resigned
+// person holds is skipped with that said. Lines keyed by
 // 门禁编号 find the person by DoorId and store the punch as one keyed by
 // 工号. The person-days a file stored punches on are recomputed in the
 // file's transaction (core/changeddays.h); the punch and result tables are
@@ -32,6 +35,7 @@
 
 #include "attendance_records/gatherformat.h"
 #include "attendance_records/punchfiles.h"
+#include "attendance_records/punchowners.h"
 #include "attendance_records/punchpersons.h"
 #include "core/personscope.h"
 
@@ -93,19 +97,11 @@ public:
 
 private:
     struct Run;
-    void start(Run &run, const PunchFiles::ParsedFile &parsed);
-    // Why no live person takes the key (what: 卡号, 工号 ...): several
-    // persons, a resigned person's, or nobody's (nobody: that text, by
-    // default "人事档案中没有这个" + what). find looks the key up.
-    using Lookup = std::function<PunchPersons::Match(const PunchPersons::Index &)>;
-    // A key no live person holds may be a leaver of the month's: a punch up
-    // to the day of resigning is theirs, stored with their cz (1); a later
-    // one is skipped with the reason that names the resigned person.
-    void settle(Run &run, const PunchFiles::PunchLine &p, const PunchPersons::Match &m, const QString &unknown,
-                const Lookup &find);
-    PunchPersons::Match leaverOfMonth(Run &run, const Lookup &find);
-    QString unknownText(Run &run, const PunchPersons::Match &m, const QString &what, const Lookup &find,
-                        const QString &nobody = QString());
+    using KeyOf = std::function<PunchOwners::Key(const PunchFiles::PunchLine &)>;
+    using Show = std::function<void(const PunchFiles::PunchLine &, const PunchOwners::Owner &)>;
+    // The lines of a layout: keyOf gives a line's key, show lists the line.
+    void store(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf, const Show &show);
+    void settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner);
     void skip(Run &run, int line, Skip why, const QString &text);
     void chenfeng(Run &run);
     void columns(Run &run, const GatherFormat &format);
@@ -116,7 +112,6 @@ private:
     Database &m_db;
     QString m_code;
     QString m_table;
-    QString m_personTable;
     PersonScope::Hidden m_hidden;
     std::function<void(const QString &)> m_lineSink;
     std::function<void(int, int)> m_progressSink;

@@ -1,11 +1,14 @@
 #include "attendance_records/punchpersons.h"
 
 #include "database/database.h"
+#include "database/dialect.h"
 #include "database/rowread.h"
 #include "kernel/cardno.h"
 
 #include <QList>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace PunchPersons {
 
@@ -144,16 +147,66 @@ Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
         e.raw[2] = q.value(6).toString();
         const int at = int(m_entries.size());
         m_entries << e;
-        if (!e.person.cardNo.isEmpty()) {
-            m_exactCard[e.person.cardNo] << at;
-            // a card of digits also answers to its number
-            if (allDigits(e.person.cardNo))
-                m_cardNumber[CardNo::cardKey(e.person.cardNo)] << at;
-        }
+        if (!e.person.cardNo.isEmpty())
+            addHolding(Holding{at, e.person.cardNo, {}, {}, false, false, {}});
         for (int c = 0; c < 3; ++c) {
             const QString v = e.raw[c].trimmed();
             if (!v.isEmpty())
                 m_column[c][v] << at;
+        }
+    }
+}
+
+void Index::addHolding(const Holding &h)
+{
+    const int at = int(m_holdings.size());
+    m_holdings << h;
+    m_exactCard[h.card] << at;
+    // a card of digits also answers to its number
+    if (allDigits(h.card))
+        m_cardNumber[CardNo::cardKey(h.card)] << at;
+}
+
+void Index::readReplacements(Database &db, const QString &registerTable, int registerCz)
+{
+    QHash<QString, int> entryOf;
+    for (int i = 0; i < m_entries.size(); ++i)
+        entryOf.insert(m_entries.at(i).person.empNo, i);
+    struct Row {
+        QString oldCard, newCard;
+        QDate day;
+    };
+    QHash<int, QList<Row>> rows;
+    QSqlQuery q = db.query(QStringLiteral("select emp_no,oldcard_no,newcard_no,addup_date from %1 where cz=? "
+                                          "order by emp_no,addup_date,issue")
+                               .arg(registerTable),
+                           {registerCz});
+    while (nextRow(q)) {
+        const auto entry = entryOf.constFind(q.value(0).toString().trimmed());
+        const QDate day = Dialect::dateFromDb(q.value(3));
+        if (entry == entryOf.cend() || !day.isValid())
+            continue;
+        rows[*entry] << Row{q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), day};
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const int entry = it.key();
+        const QList<Row> &list = *it;
+        const QString now = m_entries.at(entry).person.cardNo;
+        // the card of the person row stays open-ended only when the
+        // register does not account for it (changed in the person editor)
+        if (!now.isEmpty() && CardNo::sameCard(now, list.last().newCard))
+            for (int h : m_exactCard.value(now))
+                if (m_holdings.at(h).entry == entry && !m_holdings.at(h).registered)
+                    m_holdings[h].gone = true;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const Row &r = list.at(i);
+            const QDate before = i > 0 ? list.at(i - 1).day : QDate();
+            const QDate after = i + 1 < list.size() ? list.at(i + 1).day : QDate();
+            if (!r.oldCard.isEmpty())
+                addHolding(Holding{entry, r.oldCard, before, r.day, true, false, r.newCard});
+            if (!r.newCard.isEmpty())
+                addHolding(Holding{entry, r.newCard, r.day, after, true, false,
+                                   after.isValid() ? list.at(i + 1).newCard : QString()});
         }
     }
 }
@@ -166,15 +219,89 @@ Match Index::pick(const QList<int> &rows) const
     return single(found);
 }
 
+Match Index::pickHoldings(QList<int> holdings) const
+{
+    // the register's word goes before a card changed without it
+    QList<int> registered;
+    for (int h : holdings)
+        if (m_holdings.at(h).registered)
+            registered << h;
+    if (!registered.isEmpty())
+        holdings = registered;
+    QList<int> entries;
+    for (int h : holdings)
+        if (!entries.contains(m_holdings.at(h).entry))
+            entries << m_holdings.at(h).entry;
+    std::sort(entries.begin(), entries.end());
+    return pick(entries);
+}
+
+template <typename Keep>
+QList<int> Index::holdingsOf(const QString &card, Keep keep) const
+{
+    QList<int> out;
+    for (int h : m_exactCard.value(card))
+        if (keep(m_holdings.at(h)))
+            out << h;
+    if (!out.isEmpty())
+        return out;
+    for (int h : m_cardNumber.value(CardNo::cardKey(card)))
+        if (keep(m_holdings.at(h)))
+            out << h;
+    return out;
+}
+
 Match Index::byCard(const QString &card) const
 {
     const QString read = card.trimmed();
     if (read.isEmpty())
         return Match{};
-    const auto exact = m_exactCard.constFind(read);
-    if (exact != m_exactCard.cend())
-        return pick(*exact);
-    return pick(m_cardNumber.value(CardNo::cardKey(read)));
+    return pickHoldings(holdingsOf(read, [](const Holding &h) { return !h.gone && !h.to.isValid(); }));
+}
+
+Match Index::byCardOn(const QString &card, const QDate &day) const
+{
+    const QString read = card.trimmed();
+    if (read.isEmpty())
+        return Match{};
+    return pickHoldings(holdingsOf(read, [&day](const Holding &h) { return h.heldOn(day); }));
+}
+
+Match Index::firstHolderAfter(const QString &card, const QDate &day) const
+{
+    const QString read = card.trimmed();
+    if (read.isEmpty())
+        return Match{};
+    const QList<int> later =
+        holdingsOf(read, [&day](const Holding &h) { return !h.gone && h.from.isValid() && h.from > day; });
+    QDate first;
+    for (int h : later)
+        if (!first.isValid() || m_holdings.at(h).from < first)
+            first = m_holdings.at(h).from;
+    QList<int> firsts;
+    for (int h : later)
+        if (m_holdings.at(h).from == first)
+            firsts << h;
+    return pickHoldings(firsts);
+}
+
+std::optional<Index::Replacement> Index::replacedBy(const QString &card, const QDate &day) const
+{
+    const QString read = card.trimmed();
+    if (read.isEmpty())
+        return std::nullopt;
+    const QList<int> ended = holdingsOf(read, [&day](const Holding &h) {
+        return h.registered && h.to.isValid() && day >= h.to && !h.replacedBy.isEmpty();
+    });
+    if (ended.isEmpty())
+        return std::nullopt;
+    // the latest replacement of the card
+    int latest = ended.first();
+    for (int h : ended)
+        if (m_holdings.at(h).to > m_holdings.at(latest).to)
+            latest = h;
+    const Holding &h = m_holdings.at(latest);
+    return Replacement{m_entries.at(h.entry).person, h.replacedBy, h.to};
 }
 
 Match Index::byColumn(Column column, const QString &value) const

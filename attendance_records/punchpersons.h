@@ -14,9 +14,12 @@
 
 #include "database/sqlpart.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class Database;
 
@@ -64,22 +67,69 @@ Match byColumn(Database &db, const QString &personTable, Column column, const QS
 
 // Every person the scope admits, read once and found in memory by the same
 // rules as byCard and byColumn: an import asks for each line of a file.
+//
+// With the lost-card register read (readReplacements) a card is found on a
+// day: a replaced card is its person's up to the day before the replacement,
+// the new card from that day on (the register's day is the new card's
+// first). Among the persons whose card it was on the day, those the register
+// shows holding it go before one whose card was changed without it.
 class Index {
 public:
     Index(Database &db, const QString &personTable, const SqlPart &scope);
+    // The card of each person now.
     Match byCard(const QString &card) const;
     Match byColumn(Column column, const QString &value) const;
+
+    // Reads the register rows (registerTable: the book's addupcard table)
+    // of the indexed persons whose cz is registerCz: the live persons' rows
+    // carry 0, a leaver's 1.
+    void readReplacements(Database &db, const QString &registerTable, int registerCz);
+    // The person whose card it was on the day.
+    Match byCardOn(const QString &card, const QDate &day) const;
+
+    // The person who got the card first after the day (a new card punched
+    // before its registered day).
+    Match firstHolderAfter(const QString &card, const QDate &day) const;
+
+    // A card that was a person's and was replaced before or on the day.
+    struct Replacement {
+        Person person;
+        QString newCard;
+        QDate from;  // the new card's first day
+    };
+    std::optional<Replacement> replacedBy(const QString &card, const QDate &day) const;
 
 private:
     struct Entry {
         Person person;
         QString raw[3];  // emp_no, FINGER_NO and DoorId as stored
     };
+    // A card held by an entry over the days [from, to); an invalid end is
+    // open.
+    struct Holding {
+        int entry = 0;
+        QString card;
+        QDate from, to;
+        bool registered = false;  // known from the register
+        bool gone = false;        // replaced by the register's holdings
+        QString replacedBy;       // the card that followed it
+        bool heldOn(const QDate &day) const
+        {
+            return !gone && (!from.isValid() || day >= from) && (!to.isValid() || day < to);
+        }
+    };
     Match pick(const QList<int> &rows) const;
+    Match pickHoldings(QList<int> holdings) const;
+    // The holdings of the card by the card rule (the exact card's when any
+    // passes `keep`, else the same number's), those that pass `keep`.
+    template <typename Keep>
+    QList<int> holdingsOf(const QString &card, Keep keep) const;
+    void addHolding(const Holding &h);
 
     QList<Entry> m_entries;  // by emp_no
-    QHash<QString, QList<int>> m_exactCard;   // trimmed card
-    QHash<QString, QList<int>> m_cardNumber;  // cards of digits by their number
+    QList<Holding> m_holdings;
+    QHash<QString, QList<int>> m_exactCard;   // trimmed card: holdings
+    QHash<QString, QList<int>> m_cardNumber;  // cards of digits by their number: holdings
     QHash<QString, QList<int>> m_column[3];   // trimmed value of each raw column
 };
 

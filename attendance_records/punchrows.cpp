@@ -194,21 +194,28 @@ size_t qHash(const TerminalPunches::Key &k, size_t seed)
 }
 
 TerminalPunches::TerminalPunches(Database &db, const AcctCode &code, const QDate &from, const QDate &to,
-                                 const QDateTime &incept, qsizetype expectedRows)
+                                 const QDateTime &incept, qsizetype expectedRows, const QStringList &persons)
     : m_db(db), m_table(AccountTables::bookTable(QStringLiteral("gatherrec"), code)), m_inceptText(incept.toString(kStamp)),
       m_expected(expectedRows)
 {
     const DbKind kind = db.kind();
+    constexpr qsizetype kPersonsPerQuery = 500;
     // the live rows, and the leavers' (cz = 1) that a file may bring again
-    QSqlQuery q = db.query(QStringLiteral("select emp_no,att_date,mac_no,attdatetime,cz from %1 "
-                                          "where (att_date between ? and ?)")
-                               .arg(m_table),
-                           {Dialect::dateToDb(kind, from), Dialect::dateToDb(kind, to)});
-    while (nextRow(q)) {
-        const QDateTime at = Dialect::dateTimeFromDb(q.value(3));
-        if (at.isValid())
-            m_held.insert(Key{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)).toJulianDay(),
-                              minuteOf(at), q.value(2).toInt(), q.value(4).toInt() != 0});
+    for (qsizetype at = 0; at < persons.size(); at += kPersonsPerQuery) {
+        const QStringList part = persons.mid(at, kPersonsPerQuery);
+        QVariantList values{Dialect::dateToDb(kind, from), Dialect::dateToDb(kind, to)};
+        for (const QString &e : part)
+            values << e;
+        QSqlQuery q = db.query(QStringLiteral("select emp_no,att_date,mac_no,attdatetime,cz from %1 "
+                                              "where (att_date between ? and ?) and emp_no in (%2)")
+                                   .arg(m_table, QStringList(part.size(), QStringLiteral("?")).join(u',')),
+                               values);
+        while (nextRow(q)) {
+            const QDateTime at = Dialect::dateTimeFromDb(q.value(3));
+            if (at.isValid())
+                m_held.insert(Key{q.value(0).toString().trimmed(), Dialect::dateFromDb(q.value(1)).toJulianDay(),
+                                  minuteOf(at), q.value(2).toInt(), q.value(4).toInt() != 0});
+        }
     }
     m_held.reserve(m_held.size() + expectedRows);
 }

@@ -81,7 +81,8 @@ private:
 };
 
 // The terminal punches of one import (flag 0, cz 0, calqk "否"): the
-// punches the table holds on the days [from, to] are read once, and a punch
+// punches the persons have on the days [from, to] are read once (the
+// caller holds the persons' locks, so no other writer adds any), and a punch
 // of the same person, day, terminal and minute as one held (or added before)
 // is a repeat and not written; the others go through the database's batched
 // writer. Run it inside the caller's Transaction, and flush() before the
@@ -97,8 +98,9 @@ public:
         bool operator==(const Key &) const = default;
     };
 
+    // persons: the numbers whose punches may be added.
     TerminalPunches(Database &db, const AcctCode &code, const QDate &from, const QDate &to, const QDateTime &incept,
-                    qsizetype expectedRows);
+                    qsizetype expectedRows, const QStringList &persons);
     ~TerminalPunches();
     TerminalPunches(const TerminalPunches &) = delete;
     TerminalPunches &operator=(const TerminalPunches &) = delete;

@@ -1,6 +1,8 @@
 #include "attendance_records/terminalcards.h"
 
+#include "attendance_records/punchowners.h"
 #include "attendance_records/punchpersons.h"
+#include "attendance_records/punchrows.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
@@ -9,7 +11,6 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
-#include "database/procedures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,8 +22,6 @@
 namespace {
 
 const QString kLibraryName = QStringLiteral("libtarnix.so");
-const QString kCallByCard =
-    QStringLiteral("execute At_ImportFromFile :filename,:card_no,:mac_no,:sattdattime,:incept_time,:zt");
 const char *const kSettings = "9600,n,8,1";
 
 }  // namespace
@@ -84,6 +83,15 @@ int TarnixLibrary::closeComm(int handle)
 {
     return m_close(handle);
 }
+
+namespace {
+
+PunchOwners::Key cardKey(const QString &card)
+{
+    return PunchOwners::Key{true, {}, card, QStringLiteral("卡号"), {}};
+}
+
+}  // namespace
 
 std::optional<TerminalCards::Record> TerminalCards::parseLine(const QString &line)
 {
@@ -201,50 +209,55 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
 {
     const AcctCode code = AccountTables::checked(accountCode);
     const QString table = AccountTables::bookTable(QStringLiteral("gatherrec"), code);
-    const QString personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
-    const SqlPart scope = PersonScope::condition(PersonScope::State::Live, hidden);
     const QDateTime now = m_clock();
     const QDateTime incept(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    // the account's days, and the morning after its last for night shifts
-    const auto [termFrom, termTo] = Accounts::termOf(db, code);
 
     QStringList logLines;
-    QList<ChangedDays::PersonDay> stored;
     Transaction tx(db);
-    ProcCommand command(db);
+    // the account's days, and the morning after its last for night shifts
+    const auto [termFrom, termTo] = Accounts::termOf(db, code);
+    const QDate lastDay = termTo.addDays(1);
+    // every line's owner first, all of them locked in the one order before
+    // a punch of theirs is read
+    PunchOwners owners(db, code, hidden, termFrom, termTo);
+    struct Line {
+        QString text;
+        std::optional<Record> rec;
+        PunchOwners::Owner owner;
+    };
+    QList<Line> read;
     for (const QString &line : lines) {
-        ++r.records;
-        const std::optional<Record> rec = parseLine(line);
-        if (!rec) {
-            logLines << QStringLiteral("无法识别: ") + line;
-            continue;
-        }
-        const QDate day = rec->when.date();
-        if (day < termFrom || day > termTo.addDays(1)) {
-            logLines << QStringLiteral("日期超出本月帐套范围: ") + line;
-            continue;
-        }
-        const PunchPersons::Match m = PunchPersons::byCard(db, personTable, rec->card, scope);
-        if (!m.ok()) {
-            const PunchPersons::Match resigned =
-                m.found == PunchPersons::Found::None
-                    ? PunchPersons::byCard(db, personTable, rec->card,
-                                           PersonScope::condition(PersonScope::State::Resigned, hidden))
-                    : PunchPersons::Match{};
-            logLines << PunchPersons::notFoundReason(m, resigned, QStringLiteral("卡号")) + QStringLiteral(": ") + line;
-            continue;
-        }
-        command.setCommandText(kCallByCard);
-        command.setParameters({code.text(), rec->card, kTerminalNo, rec->when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                               Dialect::dateTimeToDb(db.kind(), incept), 0});
-        command.execute();
-        if (command.output(QStringLiteral("stored")).toInt() == 1) {
-            ++r.stored;
-            stored << ChangedDays::PersonDay{m.person.empNo, day};
-        } else {
-            ++r.repeats;
-        }
+        Line l{line, parseLine(line), {}};
+        if (l.rec && l.rec->when.date() >= termFrom && l.rec->when.date() <= lastDay)
+            l.owner = owners.find(cardKey(l.rec->card), l.rec->when);
+        read << l;
     }
+    owners.lock();
+    PunchRows::TerminalPunches punches(db, code, termFrom, lastDay, incept, read.size(), owners.persons());
+    for (const Line &l : read) {
+        ++r.records;
+        if (!l.rec) {
+            logLines << QStringLiteral("无法识别: ") + l.text;
+            continue;
+        }
+        const QDate day = l.rec->when.date();
+        if (day < termFrom || day > lastDay) {
+            logLines << QStringLiteral("日期超出本月帐套范围: ") + l.text;
+            continue;
+        }
+        const PunchOwners::Owner owner = owners.settled(l.owner, cardKey(l.rec->card), l.rec->when);
+        if (!owner.ok()) {
+            logLines << owner.reason + QStringLiteral(": ") + l.text;
+            continue;
+        }
+        const PunchPersons::Person &p = owner.match.person;
+        if (punches.add({p.empNo, p.name, p.deptNo, p.deptment, p.fingerNo, p.cardNo}, l.rec->when, kTerminalNo,
+                        owner.leaver))
+            ++r.stored;
+        else
+            ++r.repeats;
+    }
+    punches.flush();
     if (!logLines.isEmpty()) {
         r.logged = int(logLines.size());
         db.exec(QStringLiteral("insert into gathermessage (style,fdate,ftime,ftype,content) values (?,?,?,?,?)"),
@@ -252,7 +265,7 @@ void TerminalCards::store(Database &db, const QString &accountCode, PersonScope:
                  QStringLiteral("读卡"),
                  QStringLiteral("考勤机读卡: %1条记录没有存入考勤记录\n").arg(logLines.size()) + logLines.join(u'\n')});
     }
-    r.approvedKept = ChangedDays::Recompute(db, code, stored, ReadUseFuzzySetting(db));
+    r.approvedKept = ChangedDays::Recompute(db, code, punches.changedDays(), ReadUseFuzzySetting(db));
     TableChanges::announceAfterCommit(db, {table});
     tx.commit();
 }

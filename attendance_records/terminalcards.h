@@ -8,12 +8,16 @@
 // library path), so the program starts without it and says what is missing
 // when a card is read. The terminal forgets the records it has sent once the
 // library confirms them, so every record read is stored: as a terminal punch
-// (terminal 1) through At_ImportFromFile, a punch already stored is not
-// stored twice, and a record whose card is nobody's, or whose line cannot be
-// read, goes to the collection log (gathermessage, "警告") with its raw line.
-// A record dated outside the account's days (its term and the morning after
-// its last day) goes to the log as well. All of one read is one transaction,
-// with the person-days that received punches recomputed. When that fails,
+// (terminal 1) of the person who held the card at its moment (PunchOwners:
+// a live person, a leaver of the month up to the end of their last day's
+// window, a replaced card's holder before the replacement), a punch already
+// stored is not stored twice, and a record whose card is nobody's then, or
+// whose line cannot be read, goes to the collection log (gathermessage,
+// "警告") with its raw line and the reason. A record dated outside the
+// account's days (its term and the morning after its last day) goes to the
+// log as well. All of one read is one transaction: the persons of its
+// records are locked in the one order before their punches are read, and
+// the person-days that received punches are recomputed. When that fails,
 // the download file is kept and named in the message. Only a login with the
 // right to import punches reads the terminal at all: what it sends is gone
 // from it.

@@ -345,4 +345,32 @@ DayResult ComputeDay(const DayInputs &in)
     return r;
 }
 
+MinuteSpan PunchWindowOfDay(const DayInputs &in)
+{
+    const DayResolution day = ResolveDay(in);
+    std::optional<ShiftPlan> previous, next;
+    if (day.previousPrimary)
+        previous = PlanShift(*day.previousPrimary);
+    if (day.nextPrimary)
+        next = PlanShift(*day.nextPrimary);
+    const ShiftPlan *prev = previous ? &*previous : nullptr;
+    const ShiftPlan *nxt = next ? &*next : nullptr;
+    if (day.dayClass == DayClass::Nothing || day.candidates.isEmpty()) {
+        const Span w = DayOuterWindow(nullptr, prev, nxt);
+        return {w.from, w.to};
+    }
+    // as ComputeDay plans each candidate: any of them may win the day
+    const std::optional<Span> application = applicationOf(in);
+    MinuteSpan out{INT_MAX, INT_MIN};
+    for (const ShiftDef *def : day.candidates) {
+        ShiftPlan plan = PlanShift(*def);
+        if (application && !plan.special && plan.regularCount > 0)
+            ApplyOvertimeApplication(plan, application->from, application->to);
+        const Span w = DayOuterWindow(&plan, prev, nxt);
+        out.from = std::min(out.from, w.from);
+        out.to = std::max(out.to, w.to);
+    }
+    return out;
+}
+
 }  // namespace Attendance

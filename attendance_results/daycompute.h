@@ -218,4 +218,14 @@ struct DayResult {
 
 DayResult ComputeDay(const DayInputs &in);
 
+// The minutes of the day (from its midnight, [from, to)) whose punches the
+// day may read: the outer window of every shift the day can be computed by,
+// together, as ComputeDay cuts it against the days around it. Which punches
+// a leaver's last day owns, whatever their calendar date.
+struct MinuteSpan {
+    int from = 0;
+    int to = 0;
+};
+MinuteSpan PunchWindowOfDay(const DayInputs &in);
+
 }  // namespace Attendance

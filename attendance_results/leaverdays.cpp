@@ -5,6 +5,7 @@
 #include "attendance_results/dayresultwriter.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -92,6 +93,41 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
     writer.flush();
     outcome.written = int(writer.written());
     return outcome;
+}
+
+QHash<QString, QDateTime> LeaverPunchEnds(Database &db, const QString &filename, const QStringList &empNos)
+{
+    QHash<QString, QDateTime> out;
+    const AcctCode code = AccountTables::checked(filename);
+    const Employment::Scope scope = Employment::Scope::ofAccount(db, code);
+    const QStringList leavers = scope.leaverNumbers(empNos);
+    if (leavers.isEmpty())
+        return out;
+    DayInputsReader reader(db, filename);
+    reader.setLeavers(true);
+    AccountContext account = reader.readTerm();
+    reader.readShared(account);
+    // the inputs around every leaver's last day, read at once
+    const QHash<QString, PersonRange> inputs =
+        reader.readPersons(leavers, account.termFrom, account.termTo, false, account);
+    const QDateTime afterTerm(account.termTo.addDays(2), QTime(0, 0));
+    for (const QString &empNo : leavers) {
+        const std::optional<Employment::Person> leaver = scope.leaver(empNo);
+        const QDate last = leaver ? leaver->lastDay() : QDate();
+        const auto in = inputs.constFind(empNo);
+        if (!last.isValid() || last > account.termTo) {
+            out.insert(empNo, afterTerm);
+            continue;
+        }
+        if (in == inputs.cend()) {
+            // no row to read a shift from: the calendar day
+            out.insert(empNo, QDateTime(last.addDays(1), QTime(0, 0)));
+            continue;
+        }
+        const MinuteSpan w = PunchWindowOfDay(in->dayInputs(account, last, false));
+        out.insert(empNo, QDateTime(last, QTime(0, 0)).addSecs(qint64(w.to) * 60));
+    }
+    return out;
 }
 
 LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,

@@ -9,6 +9,8 @@
 // among them.
 
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -41,5 +43,14 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
 // takes their locks before reading.
 LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,
                               const QDate &last, bool useFuzzy);
+
+// Where each leaver of the month among the numbers stops owning punches:
+// the moment the day of resigning stops reading them (its punch window,
+// PunchWindowOfDay, cut against the day after by the schedule), so that a
+// night shift's clock-out of the next morning is still theirs. A leaver
+// resigning after the term's last day owns all of the term's punches (the
+// moment is the second morning after it). Read inside the caller's
+// transaction, which holds the leavers' locks.
+QHash<QString, QDateTime> LeaverPunchEnds(Database &db, const QString &filename, const QStringList &empNos);
 
 }  // namespace Attendance

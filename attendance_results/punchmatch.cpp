@@ -12,7 +12,9 @@ bool hasShiftTimes(const ShiftPlan *plan)
     return plan && !plan->special && plan->regularCount > 0;
 }
 
-Span outerWindow(const ShiftPlan *plan, const ShiftPlan *previous, const ShiftPlan *next)
+}  // namespace
+
+Span DayOuterWindow(const ShiftPlan *plan, const ShiftPlan *previous, const ShiftPlan *next)
 {
     const PunchSlots::DayShift own = hasShiftTimes(plan) ? plan->dayShift() : PunchSlots::DayShift();
     const PunchSlots::DayShift before = hasShiftTimes(previous) ? previous->dayShift() : PunchSlots::DayShift();
@@ -20,8 +22,6 @@ Span outerWindow(const ShiftPlan *plan, const ShiftPlan *previous, const ShiftPl
     const PunchSlots::Range w = PunchSlots::OuterWindow(own, &before, &after);
     return {w.from, w.to};
 }
-
-}  // namespace
 
 DayPunches CollectPunches(const DayInputs &in)
 {
@@ -51,7 +51,7 @@ SlotMatch MatchDay(const ShiftPlan *plan, const DayCoverage *coverage, int fallB
                    const ShiftPlan *next, const DayPunches &punches, int minSpace)
 {
     SlotMatch m;
-    m.outer = outerWindow(plan, previous, next);
+    m.outer = DayOuterWindow(plan, previous, next);
     for (qsizetype i = 0; i < punches.size(); ++i) {
         const int minute = punches[i].minute;
         if (minute < m.outer.from || minute >= m.outer.to)

@@ -41,6 +41,11 @@ struct SlotMatch {
     bool matched(int slot) const { return punch[slot] != kNoPunch; }
 };
 
+// The minutes of the day whose punches the day reads: its shift's window
+// (the whole day without one) cut against the neighbours' shifts. plan
+// null: no shift.
+Span DayOuterWindow(const ShiftPlan *plan, const ShiftPlan *previous, const ShiftPlan *next);
+
 // plan null: no shift. The neighbours' plans are their primary shifts.
 SlotMatch MatchDay(const ShiftPlan *plan, const DayCoverage *coverage, int fallBits, const ShiftPlan *previous,
                    const ShiftPlan *next, const DayPunches &punches, int minSpace);

@@ -76,7 +76,7 @@ double writeFloor(Database &db, int lines)
     t.start();
     Transaction tx(db);
     const QDateTime incept(QDate(2026, 12, 2), QTime(9, 0));
-    PunchRows::TerminalPunches punches(db, AcctCode(kCode), QDate(2030, 1, 1), QDate(2030, 1, 1), incept, lines);
+    PunchRows::TerminalPunches punches(db, AcctCode(kCode), QDate(2030, 1, 1), QDate(2030, 1, 1), incept, lines, {});
     for (int i = 0; i < lines; ++i) {
         const int p = i % kPersons;
         punches.add(PunchRows::PersonColumns{empNo(p), QStringLiteral("员工%1").arg(p), QStringLiteral("101"),

@@ -10,18 +10,22 @@
 // file's import began (the server's time when none is given). :zt tells the
 // fixed layout (0) from the configured ones (1); the punch is the same.
 //
-// A punch is refused (DbError, nothing stored) when no live person, or more
-// than one, has the card or number, and when the date-time cannot be read: a
-// punch is never stored without its person. A punch already stored for the
-// person at the same minute and terminal is not stored again. The output
-// "stored" (read with ProcCommand::output) is 1 when the row was added, 0
-// for such a repeat.
+// The punch is its owner's as the file import finds it (PunchOwners): a
+// live person, a leaver of the month up to the end of their last day's
+// window (stored with cz 1), a replaced card's holder before the
+// replacement. It is refused (DbError, nothing stored) when nobody, or more
+// than one person, owns it, naming why, and when the date-time cannot be
+// read: a punch is never stored without its person. A punch already stored
+// for the person at the same minute and terminal is not stored again. The
+// output "stored" (read with ProcCommand::output) is 1 when the row was
+// added, 0 for such a repeat.
 
 #include "attendance_records/procs/attendancerecordsprocs.h"
 #include "attendance_records/punchfiles.h"
+#include "attendance_records/punchowners.h"
 #include "attendance_records/punchpersons.h"
+#include "core/accounts.h"
 #include "core/accounttables.h"
-#include "core/personlock.h"
 #include "core/personscope.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -59,64 +63,56 @@ ImportArgs readArgs(ProcContext &ctx, const QString &form)
     return a;
 }
 
-// The live persons; the import applies the books' hidden rule before it
-// calls.
-SqlPart livePersons()
-{
-    return PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
-}
-
-void checkFound(const PunchPersons::Match &m, const QString &what, const QString &key)
-{
-    if (m.found == PunchPersons::Found::None)
-        throw DbError(QStringLiteral("人事档案中没有这个%1: %2").arg(what, key));
-    if (m.found == PunchPersons::Found::Several)
-        throw DbError(QStringLiteral("多个人员的%1都是 %2").arg(what, key));
-}
-
-// Stores the punch unless the person has one at that minute on that
-// terminal; tells whether it did.
-bool storePunch(Database &db, const ImportArgs &a, const PunchPersons::Person &p)
+// Stores the punch unless its owner has one at that minute on that
+// terminal; tells whether it did. The owner's lock is taken before the
+// repeat check: a second workstation storing the same punch waits and then
+// finds it.
+bool storePunch(Database &db, const ImportArgs &a, const PunchOwners::Key &key)
 {
     const DbKind kind = db.kind();
-    // the repeat check and the insert under the person's lock: a second
-    // workstation storing the same punch waits and then finds it
-    PersonLock::Take(db, a.code, {p.empNo});
+    // the persons are the listed ones: the import applies the books' hidden
+    // rule before it calls
+    const auto [termFrom, termTo] = Accounts::termOf(db, a.code);
+    PunchOwners owners(db, a.code, PersonScope::Hidden::Listed, termFrom, termTo);
+    const PunchOwners::Owner found = owners.find(key, a.when);
+    owners.lock();
+    const PunchOwners::Owner owner = owners.settled(found, key, a.when);
+    if (!owner.ok())
+        throw DbError(owner.reason + QStringLiteral(": ") + key.value);
+    const PunchPersons::Person &p = owner.match.person;
+    const int cz = owner.leaver ? 1 : 0;
     const QDateTime minute(a.when.date(), QTime(a.when.time().hour(), a.when.time().minute()));
     const bool repeat = db.hasRows(
-        QStringLiteral("select emp_no from %1 where (emp_no=?) and (att_date=?) and (mac_no=?) and (cz=0) "
+        QStringLiteral("select emp_no from %1 where (emp_no=?) and (att_date=?) and (mac_no=?) and (cz=?) "
                        "and (attdatetime>=?) and (attdatetime<?)")
             .arg(a.table),
-        {p.empNo, Dialect::dateToDb(kind, a.when.date()), a.macNo, Dialect::dateTimeToDb(kind, minute),
+        {p.empNo, Dialect::dateToDb(kind, a.when.date()), a.macNo, cz, Dialect::dateTimeToDb(kind, minute),
          Dialect::dateTimeToDb(kind, minute.addSecs(60))});
     if (repeat)
         return false;
     const QString hhmm = a.when.toString(QStringLiteral("HH:mm"));
     db.exec(QStringLiteral("insert into %1 (emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no,attdatetime,att_date,"
                            "att_time,att_timem,mac_no,flag,item_no,calqk,incept_time,cz,lhide) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,0,0)")
+                           "values (?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,0)")
                 .arg(a.table),
             {p.empNo, p.name, p.deptNo, p.deptment, p.fingerNo, p.cardNo, Dialect::dateTimeToDb(kind, a.when),
              Dialect::dateToDb(kind, a.when.date()), hhmm, a.when.time().hour() * 60 + a.when.time().minute(), a.macNo,
-             QStringLiteral("否"), Dialect::dateTimeToDb(kind, a.incept)});
+             QStringLiteral("否"), Dialect::dateTimeToDb(kind, a.incept), cz});
     return true;
 }
 
 void importFromFile(ProcContext &ctx)
 {
     const ImportArgs a = readArgs(ctx, QString());
-    const PunchPersons::Match m = PunchPersons::byCard(ctx.db(), a.personTable, a.key, livePersons());
-    checkFound(m, QStringLiteral("卡号"), a.key);
-    ctx.setOutput(QStringLiteral("stored"), storePunch(ctx.db(), a, m.person) ? 1 : 0);
+    const PunchOwners::Key key{true, {}, a.key, QStringLiteral("卡号"), {}};
+    ctx.setOutput(QStringLiteral("stored"), storePunch(ctx.db(), a, key) ? 1 : 0);
 }
 
 void importFromFileNoCardNo(ProcContext &ctx)
 {
     const ImportArgs a = readArgs(ctx, ctx.text(6));
-    const PunchPersons::Match m =
-        PunchPersons::byColumn(ctx.db(), a.personTable, PunchPersons::Column::EmpNo, a.key, livePersons());
-    checkFound(m, QStringLiteral("工号"), a.key);
-    ctx.setOutput(QStringLiteral("stored"), storePunch(ctx.db(), a, m.person) ? 1 : 0);
+    const PunchOwners::Key key{false, PunchPersons::Column::EmpNo, a.key, QStringLiteral("工号"), {}};
+    ctx.setOutput(QStringLiteral("stored"), storePunch(ctx.db(), a, key) ? 1 : 0);
 }
 
 }  // namespace

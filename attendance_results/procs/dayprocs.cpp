@@ -2,10 +2,12 @@
 
 #include "attendance_results/changerecompute.h"
 #include "attendance_results/dayrecompute.h"
+#include "attendance_results/leaverdays.h"
 #include "attendance_results/procs/attendanceresultsprocs.h"
 #include "database/dberror.h"
 #include "database/database.h"
 #include "database/procedures.h"
+#include "database/rowset.h"
 #include "kernel/accountcode.h"
 
 namespace {
@@ -60,6 +62,22 @@ void editCellTeam(ProcContext &ctx)
     Attendance::WriteScheduleCell(ctx.db(), ctx.text(0), ctx.text(1), ctx.text(2), ctx.text(3));
 }
 
+// exec At_LeaverPunchEnds :filename,:emp_nos
+// For the leavers of the month among :emp_nos (a list of numbers), the
+// moment their punches stop being theirs (LeaverPunchEnds): one row each,
+// emp_no and punch_end, in number order. A number that is no leaver of the
+// month has no row. Runs inside the caller's transaction.
+void leaverPunchEnds(ProcContext &ctx)
+{
+    const QHash<QString, QDateTime> ends = Attendance::LeaverPunchEnds(ctx.db(), ctx.text(0), ctx.arg(1).toStringList());
+    QStringList numbers = ends.keys();
+    numbers.sort();
+    RowSet rows({QStringLiteral("emp_no"), QStringLiteral("punch_end")});
+    for (const QString &e : numbers)
+        rows.addRow({e, ends.value(e)});
+    ctx.setRows(rows);
+}
+
 }  // namespace
 
 namespace Procs {
@@ -69,6 +87,7 @@ void registerDayProcedures(ProcedureRegistry &r)
     r.add(QStringLiteral("At_ExecCalAtt"), 4, execCalAtt);
     r.add(QStringLiteral("At_EditCellTeam"), 4, editCellTeam);
     r.add(QStringLiteral("At_RecalcChanges"), 5, recalcChanges);
+    r.add(QStringLiteral("At_LeaverPunchEnds"), 2, leaverPunchEnds);
 }
 
 }  // namespace Procs

@@ -11,7 +11,9 @@
 // charge run for the days lived up to resigning), 实发工资 = 应发工资 - 房租.
 
 #include "attendance_records/gatherformat.h"
+#include "attendance_records/lostcardstore.h"
 #include "attendance_records/punchimport.h"
+#include "attendance_records/terminalcards.h"
 #include "attendance_results/calcrange.h"
 #include "attendance_results/monthtotals.h"
 #include "core/scopepersons.h"
@@ -382,6 +384,198 @@ TEST_F(NoDayLivedMonth, DeductsNoRent)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(pay(u"0004"_s, u"房租"_s), u"0.00"_s);
     EXPECT_EQ(pay(u"0004"_s, u"实发工资"_s), u"0.00"_s);
+// A night worker (N1 21:00-T05:00, clock-out the next morning) resigns on
+// Wednesday the 12th after the nights of the 3rd-7th and 10th-12th. The
+// clock-out of the 13th at 05:04 belongs to the night of the 12th, so the
+// order of recording the resignation and importing the file leaves 8.00
+// days and 8 x 125.00 = 1,000.00 either way; the night of the 13th is no
+// longer theirs and is refused with the leaver named.
+class NightLeaverMonth : public LeaverMonthBase, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NightLeaverMonth, OwnsTheMorningAfterResigningInEitherOrder)
+{
+    const bool resignationFirst = GetParam();
+    db().exec(u"insert into team200712 (team_no,team_name,special,team_type,haveot,teamhours,teamhours_1,"
+              "teamhours_2,breaktimes_1,break_1,go1,dn1,go2,dn2,go3,dn3,Rgo1,Rdn1,Rgo2,Rdn2,Rgo3,Rdn3) "
+              "values ('N1','夜班',0,0,0,'8','8','0',0,'','21:00','T05:00','','','','',"
+              "'19:00','T09:00','','','','')"_s);
+    addPerson(u"0001"_s, u"张一"_s, u"100"_s);
+    addPerson(u"0006"_s, u"吴六"_s, u"125"_s);
+    db().exec(u"update %1 set team_no='N1' where emp_no='0006'"_s.arg(kPerson));
+
+    QString text = u"考勤登记号\t打卡时间\t打卡机号\r\n"_s;
+    for (int night : {3, 4, 5, 6, 7, 10, 11, 12, 13}) {
+        text += u"6\t2007-12-%1 20:55:00\t1\r\n"_s.arg(night, 2, 10, QChar(u'0'));
+        text += u"6\t2007-12-%1 05:04:00\t1\r\n"_s.arg(night + 1, 2, 10, QChar(u'0'));
+    }
+    const QString file = dir.filePath(u"night.txt"_s);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(toGbk(text));
+    f.close();
+    GatherFormat format;
+    format.macStyle = GatherFormat::kConfigured;
+    format.attStyle = GatherFormat::kFinger;
+    const auto importNights = [&] { return PunchImport(db(), kCode, PersonScope::Hidden::Listed).importFile(file, format); };
+
+    if (resignationFirst) {
+        resign(u"0006"_s, Dec(12));
+        const PunchImport::FileResult r = importNights();
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, 16);
+        ASSERT_EQ(r.skippedLines.size(), 2);
+        for (const PunchImport::SkippedLine &s : r.skippedLines)
+            EXPECT_EQ(s.text, u"这个考勤登记号属于已离职人员 0006 吴六: 6"_s);
+        computeAndTotalTheMonth();
+    } else {
+        const PunchImport::FileResult r = importNights();
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, 18);
+        Attendance::CalcAttendanceRange(db(), kCode, company(), Dec(1), Dec(31), false);
+        resign(u"0006"_s, Dec(12));
+        Attendance::MonthTotals(db(), kCode).totalRange(company(), Dec(1), Dec(31), false);
+    }
+    // the clock-out of the 13th is the night of the 12th
+    EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no='0006' and cz=1 and attdatetime>=? "
+                          "and attdatetime<?"_s,
+                          {Dialect::dateTimeToDb(db().kind(), QDateTime(Dec(13), QTime(5, 0))),
+                           Dialect::dateTimeToDb(db().kind(), QDateTime(Dec(13), QTime(6, 0)))})
+                  .toInt(),
+              1);
+    EXPECT_EQ(days(u"0006"_s, 10, 12), (QStringList{u"10:1.00/0.00"_s, u"11:1.00/0.00"_s, u"12:1.00/0.00"_s}));
+    EXPECT_EQ(monthFigure(u"0006"_s, u"rwork_days"_s), u"8.00"_s);
+
+    PayRun leavers(db(), kCode);
+    leavers.setPersons(PayPersons::Leavers);
+    const PayRunResult r = leavers.run(kAccount, PayRunScope::one(u"0006"_s));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0006"_s, u"应发工资"_s), u"1000.00"_s);
+    EXPECT_EQ(bankFile(true).lines, QStringList{u"0006,1000.00"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, NightLeaverMonth, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("ResignationRecordedFirst")
+                                               : std::string("PunchesImportedFirst");
+                         });
+
+// 0009 lost card 000009 and got 000019 from Monday the 10th. The month's
+// terminal file, imported at its end, holds the old card's punches of the
+// 3rd-7th and the new card's of the 10th-14th: all ten days are his, 10 x
+// 100.00 = 1,000.00. A punch of the old card after the replacement (the
+// 11th) is refused with the replacement named.
+class LostCardMonth : public LeaverMonthBase {};
+
+TEST_F(LostCardMonth, TheOldCardsPunchesAreItsHoldersUpToTheReplacement)
+{
+    addPerson(u"0009"_s, u"钱九"_s, u"100"_s);
+    db().exec(u"update %1 set card_no='000009' where emp_no='0009'"_s.arg(kPerson));
+    LostCardStore(db(), kCode).add(u"0009"_s, u"000019"_s, Dec(10));
+
+    QString text;
+    for (int day : kTwoWeeks)
+        for (const char *time : {"07:55", "17:05"})
+            text += u"001%1 2007-12-%2 %3\r\n"_s.arg(day < 10 ? u"000009"_s : u"000019"_s)
+                        .arg(day, 2, 10, QChar(u'0'))
+                        .arg(QString::fromLatin1(time));
+    text += u"001000009 2007-12-11 12:00\r\n"_s;
+    const QString file = dir.filePath(u"data1.txt"_s);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(toGbk(text));
+    f.close();
+    const PunchImport::FileResult imported =
+        PunchImport(db(), kCode, PersonScope::Hidden::Listed).importFile(file, GatherFormat());
+    ASSERT_TRUE(imported.ok) << imported.failure.toStdString();
+    EXPECT_EQ(imported.stored, 20);
+    ASSERT_EQ(imported.skippedLines.size(), 1);
+    EXPECT_EQ(imported.skippedLines.at(0).text, u"这个卡号已于2007-12-10补卡换为000019 (0009 钱九): 000009"_s);
+
+    computeAndTotalTheMonth();
+    EXPECT_EQ(monthFigure(u"0009"_s, u"rwork_days"_s), u"10.00"_s);
+    const PayRunResult r = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0009"_s, u"应发工资"_s), u"1000.00"_s);
+}
+
+// A card terminal in memory: one batch of download lines, then nothing.
+class HeldRecords final : public TerminalLink {
+public:
+    explicit HeldRecords(QStringList lines) : m_lines(std::move(lines)) {}
+    int openComm(int, const char *) override { return 1; }
+    int readRecord(int, int, int, const QString &path) override
+    {
+        if (m_lines.isEmpty())
+            return 0;
+        QFile f(path);
+        if (!f.open(QIODevice::Append))
+            return -1;
+        for (const QString &l : m_lines)
+            f.write(l.toLatin1() + '\n');
+        const int n = int(m_lines.size());
+        m_lines.clear();
+        return n;
+    }
+    int closeComm(int) override { return 0; }
+
+private:
+    QStringList m_lines;
+};
+
+QString terminalLine(int card, const QDate &day, int hour, int minute)
+{
+    return u"%1,%2,%3,%4,%5,%6,00,0,0,0,0,0,0"_s.arg(card, 9, 10, QChar(u'0'))
+        .arg(day.year())
+        .arg(day.month(), 2, 10, QChar(u'0'))
+        .arg(day.day(), 2, 10, QChar(u'0'))
+        .arg(hour, 2, 10, QChar(u'0'))
+        .arg(minute, 2, 10, QChar(u'0'));
+}
+
+// 0004 resigned on Friday the 14th; the terminal still holds the 20 punches
+// of the ten days worked and 2 of Monday the 17th. 读卡 stores the 20 as
+// the leaver's and logs the 2 naming her; the 离职人员 view pays 10 x
+// 100.00 = 1,000.00. 0009's card 000009, replaced by 000019 from the 10th,
+// is his on the 5th and refused on the 11th with the replacement named.
+class TerminalLeaverMonth : public LeaverMonthBase {};
+
+TEST_F(TerminalLeaverMonth, StoresTheLeaversPunchesUpToResigning)
+{
+    addPerson(u"0004"_s, u"王四"_s, u"100"_s);
+    db().exec(u"update %1 set card_no='000004' where emp_no='0004'"_s.arg(kPerson));
+    resign(u"0004"_s, Dec(14));
+    QStringList lines;
+    QList<int> worked = kTwoWeeks;
+    worked << 17;
+    for (int day : worked) {
+        lines << terminalLine(4, Dec(day), 7, 55);
+        lines << terminalLine(4, Dec(day), 17, 5);
+    }
+    addPerson(u"0009"_s, u"钱九"_s, u"100"_s);
+    db().exec(u"update %1 set card_no='000009' where emp_no='0009'"_s.arg(kPerson));
+    LostCardStore(db(), kCode).add(u"0009"_s, u"000019"_s, Dec(10));
+    lines << terminalLine(9, Dec(5), 7, 56) << terminalLine(9, Dec(11), 7, 56);
+    HeldRecords terminal(lines);
+    const TerminalCards::Result read = TerminalCards(terminal).read(db(), kCode, PersonScope::Hidden::Listed, true);
+    EXPECT_TRUE(read.messages.isEmpty()) << read.messages.value(0).text.toStdString();
+    EXPECT_EQ(read.records, 24);
+    EXPECT_EQ(read.stored, 21);
+    EXPECT_EQ(read.logged, 3);
+    const QString log = db().scalar(u"select content from gathermessage where ftype='读卡'"_s).toString();
+    EXPECT_TRUE(log.contains(u"这个卡号属于已离职人员 0004 王四: "_s + terminalLine(4, Dec(17), 7, 55)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(u"这个卡号已于2007-12-10补卡换为000019 (0009 钱九): "_s + terminalLine(9, Dec(11), 7, 56)))
+        << log.toStdString();
+    EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no='0009' and cz=0"_s).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no='0004' and cz=1"_s).toInt(), 20);
+
+    computeAndTotalTheMonth();
+    EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s), u"10.00"_s);
+    PayRun leavers(db(), kCode);
+    leavers.setPersons(PayPersons::Leavers);
+    const PayRunResult r = leavers.run(kAccount, PayRunScope::one(u"0004"_s));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(pay(u"0004"_s, u"应发工资"_s), u"1000.00"_s);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // and the import procedures on their own.
 
 #include "attendance_records/gatherformat.h"
+#include "attendance_records/lostcardstore.h"
 #include "attendance_records/punchimport.h"
+#include "attendance_records/punchowners.h"
 #include "attendance_records/punchpersons.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/dberror.h"
@@ -525,15 +528,17 @@ TEST_F(PunchImportTest, PunchesOutsideTheAccountsDaysAreSkipped)
         << logRows().at(0).content.toStdString();
 }
 
-// Another workstation writing punches holds the file back: the import
-// fails with the reason and stores nothing, and goes through afterwards.
+// Another workstation storing a punch of a person in the file (under the
+// person's lock) holds the file back: the import fails with the reason and
+// stores nothing, and goes through afterwards.
 TEST_F(PunchImportTest, AnotherWriterHoldsTheFileBack)
 {
     const QString path = writeFile(QStringLiteral("gather1.txt"), kChenfeng.left(28));
     auto other = std::make_unique<Database>(QStringLiteral("other"));
     other->open(t.settings());
     auto held = std::make_unique<Transaction>(*other);
-    other->exec(QStringLiteral("insert into gatherrec%1 (emp_no,att_date,cz) values ('009',?,0)").arg(kCode),
+    PersonLock::Take(*other, AcctCode(kCode), {QStringLiteral("001")});
+    other->exec(QStringLiteral("insert into gatherrec%1 (emp_no,att_date,cz) values ('001',?,0)").arg(kCode),
                 {Dialect::dateToDb(db().kind(), QDate(2026, 12, 5))});
     db().setLockTimeout(300);
     const PunchImport::FileResult blocked = importer().importFile(path, GatherFormat());
@@ -588,6 +593,49 @@ TEST_F(PunchImportTest, CardRule)
     }
 }
 
+// A card is the person's who held it on the punch's day, by the lost-card
+// register: 001's 5678 was replaced by 7777 from 12-10, and that by 8888
+// from 12-20.
+TEST_F(PunchImportTest, CardsAreTheirHoldersOnThePunchesDay)
+{
+    LostCardStore cards(db(), kCode);
+    cards.add(QStringLiteral("001"), QStringLiteral("7777"), QDate(2026, 12, 10));
+    cards.add(QStringLiteral("001"), QStringLiteral("8888"), QDate(2026, 12, 20));
+    const struct {
+        const char *card;
+        int day;
+        const char *empNo;   // the owner, or
+        const char *reason;  // why there is none
+    } cases[] = {
+        {"5678", 9, "001", ""},
+        {"005678", 1, "001", ""},  // the number rule holds on any day
+        {"5678", 10, "", "这个卡号已于2026-12-10补卡换为7777 (001 张三)"},
+        {"5678", 25, "", "这个卡号已于2026-12-10补卡换为7777 (001 张三)"},
+        {"7777", 15, "001", ""},
+        {"7777", 5, "001", ""},  // a new card punched before its registered day
+        {"7777", 20, "", "这个卡号已于2026-12-20补卡换为8888 (001 张三)"},
+        {"8888", 31, "001", ""},
+        {"000123", 25, "002", ""},
+        {"4444", 25, "", "这个卡号属于已离职人员 R01 赵六"},
+    };
+    PunchOwners owners(db(), AcctCode(kCode), PersonScope::Hidden::Listed, QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QList<std::pair<PunchOwners::Key, PunchOwners::Owner>> found;
+    for (const auto &c : cases) {
+        const PunchOwners::Key key{true, {}, QString::fromUtf8(c.card), QStringLiteral("卡号"), {}};
+        found.append({key, owners.find(key, QDateTime(QDate(2026, 12, c.day), QTime(8, 0)))});
+    }
+    Transaction tx(db());
+    owners.lock();
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const auto &c = cases[i];
+        const PunchOwners::Owner o =
+            owners.settled(found.at(i).second, found.at(i).first, QDateTime(QDate(2026, 12, c.day), QTime(8, 0)));
+        EXPECT_EQ(o.match.person.empNo, QString::fromUtf8(c.empNo)) << c.card << " " << c.day;
+        EXPECT_EQ(o.reason, QString::fromUtf8(c.reason)) << c.card << " " << c.day;
+    }
+    EXPECT_EQ(owners.persons(), (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
+}
+
 TEST_F(PunchImportTest, ProceduresRefuseRatherThanStoreWithoutAPerson)
 {
     const QVariant started = Dialect::dateTimeToDb(db().kind(), kStart);
@@ -626,6 +674,24 @@ TEST_F(PunchImportTest, ProceduresRefuseRatherThanStoreWithoutAPerson)
     cmd.execute();
     EXPECT_EQ(cmd.output(QStringLiteral("stored")).toInt(), 0);
     EXPECT_EQ(punchCount(), 1);
+
+    // a leaver of the month (no shift: the day ends at midnight) owns the
+    // punches of the day of resigning, stored with the resigned mark
+    addPerson("L01", "钱七", "101", "3333", "16", "D6", 1);
+    db().exec(QStringLiteral("update person%1 set cz_date=? where emp_no='L01'").arg(kCode),
+              {Dialect::dateToDb(db().kind(), QDate(2026, 12, 10))});
+    cmd.setCommandText(byCard);
+    cmd.setParameters({kCode, QStringLiteral("3333"), 1, QStringLiteral("2026-12-10 23:00"), started, 0});
+    cmd.execute();
+    EXPECT_EQ(cmd.output(QStringLiteral("stored")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select cz from gatherrec%1 where emp_no='L01'").arg(kCode)).toInt(), 1);
+    try {
+        executeProcedure(db(), byCard, {kCode, QStringLiteral("3333"), 1, QStringLiteral("2026-12-11 08:00"), started, 0});
+        ADD_FAILURE() << "stored after resigning";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("这个卡号属于已离职人员 L01 钱七: 3333"));
+    }
+    EXPECT_EQ(punchCount(), 2);
 }
 
 TEST_F(PunchImportTest, FormatStoreKeepsTheOneRow)

@@ -462,3 +462,33 @@ TEST(DayCompute, PicksItsOwnRowsFromARangeOfInputs)
     EXPECT_EQ(f.at("out_flag"), "");
     EXPECT_EQ(f.at("ok"), "1");
 }
+
+// ---- the minutes whose punches a day reads (a leaver's last day) ----
+
+// The night shift N reads from 18:00 to T08:00 (included); a day shift next
+// morning cuts it halfway between T05:00 and T08:00; a day without a shift
+// starts where the night before ends.
+TEST(PunchWindowOfDay, FollowsTheShiftsAroundTheDay)
+{
+    const struct {
+        const char *name;
+        int day;
+        void (*setup)(World &);
+        int from, to;
+    } cases[] = {
+        {"night before a night", 4, nightTwice, 1080, 1921},
+        {"night before a day shift", 4, nightThenDay, 1080, 1830},
+        {"day shift", 3, cellD2, 360, 1440},
+        {"no shift after a night", 8, nightThenNothing, 481, 1440},
+    };
+    for (const auto &c : cases) {
+        World w;
+        c.setup(w);
+        w.inputs.account = &w.account;
+        w.inputs.person = &w.person;
+        w.inputs.day = Dec(c.day);
+        const MinuteSpan span = PunchWindowOfDay(w.inputs);
+        EXPECT_EQ(span.from, c.from) << c.name;
+        EXPECT_EQ(span.to, c.to) << c.name;
+    }
+}

@@ -1,0 +1,166 @@
+#include "attendance_records/punchowners.h"
+
+#include "core/accounttables.h"
+#include "core/employment.h"
+#include "core/personlock.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/rowset.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kLeaverEnds = QStringLiteral("exec At_LeaverPunchEnds :filename,:emp_nos");
+
+QStringList sorted(const QSet<QString> &set)
+{
+    QStringList out(set.cbegin(), set.cend());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+PunchOwners::PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden hidden, const QDate &termFrom,
+                         const QDate &termTo)
+    : m_db(db), m_code(code), m_hidden(hidden), m_termFrom(termFrom), m_termTo(termTo)
+{
+    m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
+    m_registerTable = AccountTables::bookTable(QStringLiteral("addupcard"), code);
+    m_live = std::make_unique<PunchPersons::Index>(m_db, m_personTable, liveScope());
+    m_live->readReplacements(m_db, m_registerTable, 0);
+}
+
+PunchOwners::~PunchOwners() = default;
+
+SqlPart PunchOwners::liveScope() const
+{
+    return PersonScope::condition(PersonScope::State::Live, m_hidden);
+}
+
+SqlPart PunchOwners::leaverScope() const
+{
+    // the leavers of the term as the one record of employment tells them
+    QVariantList issues;
+    for (const Employment::Person &p : Employment::Scope(m_db, m_code, m_termFrom, m_termTo).leavers())
+        issues << p.issue;
+    if (issues.isEmpty())
+        return SqlPart{QStringLiteral("(1=0)"), {}};
+    const SqlPart resigned = PersonScope::condition(PersonScope::State::Resigned, m_hidden);
+    return SqlPart{QStringLiteral("(%1 and issue in (%2))")
+                       .arg(resigned.sql, QStringList(issues.size(), QStringLiteral("?")).join(u',')),
+                   resigned.params + issues};
+}
+
+PunchPersons::Match PunchOwners::lookUp(const PunchPersons::Index &ix, const Key &key, const QDate &day) const
+{
+    if (!key.card)
+        return ix.byColumn(key.column, key.value);
+    // a line without a moment is not stored; its card is read as of now
+    return day.isValid() ? ix.byCardOn(key.value, day) : ix.byCard(key.value);
+}
+
+PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
+{
+    Owner o;
+    const QDate day = when.date();
+    const PunchPersons::Match live = lookUp(*m_live, key, day);
+    if (live.ok()) {
+        o.match = live;
+        m_found.insert(live.person.empNo);
+        return o;
+    }
+    if (live.found == PunchPersons::Found::None) {
+        if (!m_leavers) {
+            m_leavers = std::make_unique<PunchPersons::Index>(m_db, m_personTable, leaverScope());
+            m_leavers->readReplacements(m_db, m_registerTable, 1);
+        }
+        const PunchPersons::Match leaver = lookUp(*m_leavers, key, day);
+        if (leaver.ok()) {
+            o.match = leaver;
+            o.leaver = true;
+            m_found.insert(leaver.person.empNo);
+            m_foundLeavers.insert(leaver.person.empNo);
+            return o;
+        }
+    }
+    // a card nobody held on the day by the register, and nobody gave up
+    // before it: a new card used before its registered day is still its
+    // holder's
+    if (live.found == PunchPersons::Found::None && key.card && day.isValid() && !replaced(key, day)) {
+        const PunchPersons::Match now = m_live->firstHolderAfter(key.value, day);
+        if (now.ok()) {
+            o.match = now;
+            m_found.insert(now.person.empNo);
+            return o;
+        }
+    }
+    o.reason = refusal(live, key, day);
+    return o;
+}
+
+std::optional<PunchPersons::Index::Replacement> PunchOwners::replaced(const Key &key, const QDate &day) const
+{
+    std::optional<PunchPersons::Index::Replacement> r = m_live->replacedBy(key.value, day);
+    if (!r && m_leavers)
+        r = m_leavers->replacedBy(key.value, day);
+    return r;
+}
+
+QString PunchOwners::refusal(const PunchPersons::Match &live, const Key &key, const QDate &day)
+{
+    if (live.found == PunchPersons::Found::Several)
+        return PunchPersons::notFoundReason(live, {}, key.what, key.nobody);
+    if (key.card && day.isValid()) {
+        if (const std::optional<PunchPersons::Index::Replacement> r = replaced(key, day))
+            return QStringLiteral("这个卡号已于%1补卡换为%2 (%3 %4)")
+                .arg(r->from.toString(QStringLiteral("yyyy-MM-dd")), r->newCard, r->person.empNo, r->person.name);
+    }
+    if (!m_resigned)
+        m_resigned = std::make_unique<PunchPersons::Index>(
+            m_db, m_personTable, PersonScope::condition(PersonScope::State::Resigned, m_hidden));
+    const PunchPersons::Match resigned =
+        key.card ? m_resigned->byCard(key.value) : m_resigned->byColumn(key.column, key.value);
+    return PunchPersons::notFoundReason(live, resigned, key.what, key.nobody);
+}
+
+void PunchOwners::lock()
+{
+    // the one order: every number's live row, then the leavers' rows, each
+    // in binary number order (PersonLock sorts), as the recompute takes them
+    const QStringList everyone = sorted(m_found);
+    const QStringList leavers = sorted(m_foundLeavers);
+    PersonLock::Take(m_db, m_code, everyone);
+    PersonLock::TakeResigned(m_db, m_code, leavers);
+    m_locked = true;
+    if (leavers.isEmpty())
+        return;
+    ProcCommand cmd(m_db);
+    cmd.setCommandText(kLeaverEnds);
+    cmd.setParameters({m_code.text(), leavers});
+    const RowSet rows = cmd.openDataSet();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        m_leaverEnds.insert(rows.value(r, 0).toString(), rows.value(r, 1).toDateTime());
+}
+
+QStringList PunchOwners::persons() const
+{
+    return sorted(m_found);
+}
+
+PunchOwners::Owner PunchOwners::settled(const Owner &found, const Key &key, const QDateTime &when) const
+{
+    Q_ASSERT(m_locked);
+    if (!found.leaver)
+        return found;
+    const auto end = m_leaverEnds.constFind(found.match.person.empNo);
+    // a leaver whose last day no longer reads punches up to this moment
+    if (end != m_leaverEnds.cend() && end->isValid() && when >= *end) {
+        Owner o;
+        o.reason = PunchPersons::notFoundReason(PunchPersons::Match{}, found.match, key.what, key.nobody);
+        return o;
+    }
+    return found;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// Whose punch a terminal's line is, for the file import, the terminal read
+// (读卡) and the import procedures alike.
+//
+// A key (card, 工号, 门禁编号 or 考勤登记号) finds a live person of the
+// account first, then a leaver of the month (a resigned person employed on
+// a day of the term, core/employment.h). A card is found by the lost-card register as it was on
+// the punch's day: a replaced card is still its holder's before the
+// replacement, and a punch of it from the replacement's day on is refused
+// with the replacement named. A new card punched before its registered day,
+// when nobody had given it up before, is its holder's.
+//
+// A leaver owns the punches their days up to resigning read, by the day
+// windows and not the calendar date: the clock-out of a night shift the
+// morning after resigning is theirs, a punch after that is refused with the
+// leaver named. Which punches those are is asked of the results module once
+// the leavers' locks are held (endsAfterLocks).
+//
+// The writer of the punches works in three steps: find every line's owner,
+// lock the owners (lock: the persons' locks in the one order, before any
+// punch is read), then settle each owner against the leavers' ends.
+
+#include "attendance_records/punchpersons.h"
+#include "core/personscope.h"
+#include "kernel/accountcode.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Database;
+
+class PunchOwners {
+public:
+    struct Owner {
+        PunchPersons::Match match;  // the person, with Found::One
+        bool leaver = false;        // a leaver of the month's: stored with cz 1
+        QString reason;             // why nobody is, when nobody is
+        bool ok() const { return match.ok(); }
+    };
+
+    // The key of a line. what names it in a refusal (卡号, 工号 ...);
+    // nobody: the refusal when no person ever held it (empty: "人事档案中没有
+    // 这个" + what).
+    struct Key {
+        bool card = true;
+        PunchPersons::Column column = PunchPersons::Column::EmpNo;  // when not a card
+        QString value;
+        QString what;
+        QString nobody;
+    };
+
+    // hidden: the books' rule for the persons. [termFrom, termTo]: the
+    // account's term; a resigned person employed on a day of it is a leaver
+    // of the month (core/employment.h).
+    PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden hidden, const QDate &termFrom,
+                const QDate &termTo);
+    ~PunchOwners();
+    PunchOwners(const PunchOwners &) = delete;
+    PunchOwners &operator=(const PunchOwners &) = delete;
+
+    // The owner of a punch at that moment, before the leavers' ends are
+    // known.
+    Owner find(const Key &key, const QDateTime &when);
+
+    // Takes the locks of every person found so far (live persons, then the
+    // leavers' rows, each in number order) and reads where each leaver's
+    // punches end. Inside the caller's transaction, before it reads any
+    // punch of theirs.
+    void lock();
+    // The persons found so far, by number.
+    QStringList persons() const;
+
+    // The owner once lock() has run: a leaver's punch after their last day's
+    // window is refused, naming them.
+    Owner settled(const Owner &found, const Key &key, const QDateTime &when) const;
+
+private:
+    // Who is employed when: the live persons, and the resigned ones whose
+    // last day lies in the term.
+    SqlPart liveScope() const;
+    SqlPart leaverScope() const;
+    PunchPersons::Match lookUp(const PunchPersons::Index &ix, const Key &key, const QDate &day) const;
+    QString refusal(const PunchPersons::Match &live, const Key &key, const QDate &day);
+    // The replacement that ended the card before or on the day, of a live
+    // person or a leaver.
+    std::optional<PunchPersons::Index::Replacement> replaced(const Key &key, const QDate &day) const;
+
+    Database &m_db;
+    AcctCode m_code;
+    PersonScope::Hidden m_hidden;
+    QDate m_termFrom;
+    QDate m_termTo;
+    QString m_personTable;
+    QString m_registerTable;
+    std::unique_ptr<PunchPersons::Index> m_live;
+    std::unique_ptr<PunchPersons::Index> m_leavers;
+    std::unique_ptr<PunchPersons::Index> m_resigned;  // read for a refusal's reason
+    QSet<QString> m_found;
+    QSet<QString> m_foundLeavers;
+    QHash<QString, QDateTime> m_leaverEnds;
+    bool m_locked = false;
+};
