@@ -5,6 +5,7 @@
 #include "attendance_results/monthfigures.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "database/bulkupsert.h"
 #include "database/rawrows.h"
@@ -276,27 +277,28 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
         {
             QVariantList params{Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)};
             params << empValues;
-            // the sums take the rows in any order: none asked of the database
-            // a leaver's rows (cz=1) up to the day of resigning
-            const QString dayState =
-                m_leavers ? QStringLiteral("cz=1 and fdate<=(select max(p.cz_date) from %1 p where "
-                                           "p.emp_no=%2.emp_no and p.cz=1)")
-                                .arg(m_person, m_daily)
-                          : QStringLiteral("cz=0");
-            RawRows q(m_db, QStringLiteral("select emp_no, team_no, leave_type, %1 from %2 "
+            // the sums take the rows in any order: none asked of the database;
+            // a leaver's rows (cz=1) of the days employed (the fdate last)
+            RawRows q(m_db, QStringLiteral("select emp_no, team_no, leave_type, %1, fdate from %2 "
                                            "where %5 and fdate>=? and fdate<=? and emp_no in (%3)%4")
                                 .arg(dailyColumnList(), m_daily, inList,
-                                     approvedOnly ? QStringLiteral(" and approved=1") : QString(), dayState),
+                                     approvedOnly ? QStringLiteral(" and approved=1") : QString(),
+                                     m_leavers ? QStringLiteral("cz=1") : QStringLiteral("cz=0")),
                       params);
             QByteArray current;
             QList<DailyRow> *list = nullptr;
+            const Employment::Person *leaver = nullptr;
             while (q.next()) {
                 const QByteArrayView emp = q.utf8(0);
                 if (!list || emp != current) {
                     current = emp.toByteArray();
                     list = &rows[QString::fromUtf8(current)];
                     list->reserve(32);
+                    auto it = m_leaverRows.constFind(QString::fromUtf8(current).trimmed());
+                    leaver = it == m_leaverRows.constEnd() ? nullptr : &*it;
                 }
+                if (m_leavers && (!leaver || !leaver->employedOn(Dialect::dateFromDb(q.text(3 + DailyColCount)))))
+                    continue;
                 DailyRow r;
                 r.teamNo = q.text(1);
                 r.leaveType = q.text(2);
@@ -443,35 +445,48 @@ int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const 
 
 SqlPart MonthTotals::personState()
 {
-    if (!m_leavers)
-        return {QStringLiteral("cz=0"), {}};
-    return {QStringLiteral("cz=1 and cz_date>=?"), {Dialect::dateToDb(m_db.kind(), term().first)}};
+    return {rowKeyState(), {}};
 }
 
 QString MonthTotals::rowKeyState()
 {
     if (!m_leavers)
         return QStringLiteral("cz = 0");
-    // the term's first day as the program writes it, never typed input
-    return QStringLiteral("cz = 1 and cz_date >= %1").arg(Dialect::quoteLiteral(term().first.toString(Qt::ISODate)));
+    // the leavers' own rows, by the numbers the database gave them
+    QStringList issues;
+    for (const Employment::Person &p : m_leaverRows)
+        issues << QString::number(p.issue);
+    if (issues.isEmpty())
+        issues << QStringLiteral("0");
+    return QStringLiteral("cz = 1 and issue in (%1)").arg(issues.join(u','));
 }
 
 int MonthTotals::totalLeavers(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly)
 {
-    const QStringList leavers = Attendance::LeaversOfMonth(m_db, m_code, term().first, empNos);
-    if (leavers.isEmpty())
+    if (empNos.isEmpty())
         return 0;
     Transaction tx(m_db);
+    const auto [termFrom, termTo] = term();
+    const Employment::Scope scope(m_db, m_code, termFrom, termTo);
+    const QStringList leavers = scope.leaverNumbers(empNos);
+    if (leavers.isEmpty())
+        return 0;
     PersonLock::TakeResigned(m_db, m_code, leavers);
+    // each number's leaver of the term, read again under the locks
+    m_leaverRows.clear();
+    for (const Employment::Person &p : scope.leaverOfEachNumber(leavers))
+        m_leaverRows.insert(p.empNo, p);
     m_leavers = true;
     int totalled = 0;
     try {
         totalled = totalPersons(leavers, from, to, approvedOnly, MonthPart | YearPart);
     } catch (...) {
         m_leavers = false;
+        m_leaverRows.clear();
         throw;
     }
     m_leavers = false;
+    m_leaverRows.clear();
     tx.commit();
     return totalled;
 }

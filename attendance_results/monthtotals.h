@@ -8,6 +8,7 @@
 #include "attendance_results/monthfigures.h"
 #include "database/rowset.h"
 #include "database/sqlpart.h"
+#include "core/employment.h"
 #include "kernel/accountcode.h"
 
 #include <QDate>
@@ -92,7 +93,7 @@ private:
     // days up to resigning, in a transaction of its own under their locks.
     int totalLeavers(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly);
     // The person rows totalPersons takes: the live ones, or with m_leavers
-    // the leavers of the month; and the same as the writer's key condition.
+    // the rows of m_leaverRows; and the same as the writer's key condition.
     SqlPart personState();
     QString rowKeyState();
     void loadSettings();
@@ -108,6 +109,8 @@ private:
     Database &m_db;
     AcctCode m_code;
     bool m_leavers = false;
+    // with m_leavers: each number's leaver of the term (core/employment.h)
+    QHash<QString, Employment::Person> m_leaverRows;
     QString m_person;      // person<suffix>
     QString m_daily;       // attendrec<code>
     QString m_transfers;   // attendrecChg<code>
