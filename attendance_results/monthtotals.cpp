@@ -473,32 +473,21 @@ int MonthTotals::totalLeavers(const QStringList &empNos, const QDate &from, cons
         return 0;
     PersonLock::TakeResigned(m_db, m_code, leavers);
     // each number's leaver of the term, read again under the locks
-    m_leaverRows.clear();
-    for (const Employment::Person &p : scope.leaverOfEachNumber(leavers))
-        m_leaverRows.insert(p.empNo, p);
-    m_leavers = true;
     int totalled = 0;
-    try {
-        totalled = totalPersons(leavers, from, to, approvedOnly, MonthPart | YearPart);
-    } catch (...) {
-        m_leavers = false;
-        m_leaverRows.clear();
-        throw;
-    }
-    m_leavers = false;
-    m_leaverRows.clear();
+    asLeavers(scope.leaverOfEachNumber(leavers),
+              [&] { totalled = totalPersons(leavers, from, to, approvedOnly, MonthPart | YearPart); });
     tx.commit();
     return totalled;
 }
 
 void MonthTotals::totalTransfers()
 {
-    QStringList emps;
-    QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no from %1 c where exists "
-                                            "(select 1 from %2 p where p.emp_no=c.emp_no and p.cz=0) order by c.emp_no")
+    QStringList emps, others;
+    QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no, (select count(*) from %2 p where p.emp_no=c.emp_no "
+                                            "and p.cz=0) from %1 c order by c.emp_no")
                                  .arg(m_transfers, m_person));
     while (nextRow(q))
-        emps << q.value(0).toString();
+        (q.value(1).toInt() > 0 ? emps : others) << q.value(0).toString();
     q.finish();
     // all of them in number order first: the chunks' own locks then take
     // nothing new, in whatever order the database sorted them
@@ -507,6 +496,14 @@ void MonthTotals::totalTransfers()
     constexpr int kChunk = 500;
     for (int start = 0; start < emps.size(); start += kChunk)
         totalPersons(emps.mid(start, kChunk), from, to, false, MonthPart | YearPart);
+    // the rows of a number no live person holds: the leaver's of the term
+    const Employment::Scope scope(m_db, m_code, from, to);
+    const QStringList leavers = others.isEmpty() ? QStringList() : scope.leaverNumbers(others);
+    if (leavers.isEmpty())
+        return;
+    PersonLock::TakeResigned(m_db, m_code, leavers);
+    const QDate first = from, last = to;
+    asLeavers(scope.leaverOfEachNumber(leavers), [&] { totalPersons(leavers, first, last, false, MonthPart | YearPart); });
 }
 
 std::optional<TransferValues> MonthTotals::transferRow(qint64 issue)
@@ -521,15 +518,32 @@ std::optional<TransferValues> MonthTotals::transferRow(qint64 issue)
 void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added)
 {
     const QString emp = empNo.trimmed();
+    if (m_db.hasRows(QStringLiteral("select 1 from %1 where cz=0 and emp_no=?").arg(m_person), {emp})) {
+        applyTransferDifference(emp, removed, added);
+        return;
+    }
+    // no live person: the rows are the leaver's of the term, if any
+    const auto [termFrom, termTo] = term();
+    const Employment::Scope scope(m_db, m_code, termFrom, termTo);
+    if (!scope.leaver(emp))
+        return;
+    PersonLock::TakeResigned(m_db, m_code, {emp});
+    asLeavers(scope.leaverOfEachNumber({emp}), [&] { applyTransferDifference(emp, removed, added); });
+}
+
+void MonthTotals::applyTransferDifference(const QString &emp, const TransferValues &removed,
+                                          const TransferValues &added)
+{
     const auto &monthCols = MonthColumns();
     QStringList names;
     for (const FigureColumn &c : monthCols)
         names << suffixed(c.name);
     std::optional<MonthValues> values;
     {
-        RawRows q(m_db, QStringLiteral("select coalesce(%1,0), %2 from %3 where cz=0 and emp_no=?")
-                            .arg(approvedColumn(), names.join(u','), m_person),
-                  {emp});
+        const SqlPart state = personState();
+        RawRows q(m_db, QStringLiteral("select coalesce(%1,0), %2 from %3 where %4 and emp_no=?")
+                            .arg(approvedColumn(), names.join(u','), m_person, state.sql),
+                  state.params + QVariantList{emp});
         if (!q.next())
             return;
         if (q.integer(0) == 0) {
@@ -542,7 +556,7 @@ void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues
     if (values) {
         AddTransfer(*values, removed, -1);
         AddTransfer(*values, added);
-        std::unique_ptr<BulkUpsert> w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), QStringLiteral("cz = 0"), names, 1);
+        std::unique_ptr<BulkUpsert> w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), rowKeyState(), names, 1);
         w->text(emp);
         for (int i = 0; i < MonthColCount; ++i)
             writeFigure(*w, (*values)[i], monthCols[i].decimal);
@@ -550,6 +564,23 @@ void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues
         w->flush();
     }
     totalPersons({emp}, QDate(), QDate(), false, YearPart);
+}
+
+void MonthTotals::asLeavers(const QList<Employment::Person> &leavers, const std::function<void()> &work)
+{
+    m_leaverRows.clear();
+    for (const Employment::Person &p : leavers)
+        m_leaverRows.insert(p.empNo, p);
+    m_leavers = true;
+    try {
+        work();
+    } catch (...) {
+        m_leavers = false;
+        m_leaverRows.clear();
+        throw;
+    }
+    m_leavers = false;
+    m_leaverRows.clear();
 }
 
 void MonthTotals::totalLeave()

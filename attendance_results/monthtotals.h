@@ -64,14 +64,16 @@ public:
     // The leave month columns and their year-to-date columns of every person
     // row, resigned ones included.
     void totalLeave();
-    // execTotalAttend for every person with transfer rows.
+    // execTotalAttend for every person with transfer rows: the live person
+    // of the number, else the number's leaver of the term.
     void totalTransfers();
     // The figures of one transfer row; none when it is gone.
     std::optional<TransferValues> transferRow(qint64 issue);
     // A transfer row changed: the old figures out of the person's month
     // figures, the new ones in, whatever days and rows the clerk's last
     // total took; then the year-to-date columns. A month-approved person
-    // keeps the month figures.
+    // keeps the month figures. The live person of the number, else the
+    // number's leaver of the term (their lock taken here).
     void applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added);
     // Both parts for many persons, in chunks of chunkSize, each chunk in a
     // transaction of its own, then the leavers of the month among them
@@ -95,6 +97,12 @@ private:
     // The person rows totalPersons takes: the live ones, or with m_leavers
     // the rows of m_leaverRows; and the same as the writer's key condition.
     SqlPart personState();
+    // Runs the work with the leavers' rows as the persons totalPersons
+    // takes (m_leavers, m_leaverRows), and back to the live ones after it.
+    void asLeavers(const QList<Employment::Person> &leavers, const std::function<void()> &work);
+    // A transfer row's difference added to the month figures of the person
+    // row of the state, and its year sums.
+    void applyTransferDifference(const QString &emp, const TransferValues &removed, const TransferValues &added);
     QString rowKeyState();
     void loadSettings();
     QList<int> earlierMonthsOfYear();

@@ -266,6 +266,21 @@ QList<Person> Scope::persons(const QStringList &empNos) const
     return out;
 }
 
+SqlPart Scope::termRows(const QString &alias) const
+{
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    SqlPart out{QStringLiteral("(%1cz=0").arg(a), {}};
+    QStringList marks;
+    for (const Person &p : leavers()) {
+        marks << QStringLiteral("?");
+        out.params << p.issue;
+    }
+    if (!marks.isEmpty())
+        out.sql += QStringLiteral(" or %1issue in (%2)").arg(a, marks.join(u','));
+    out.sql += u')';
+    return out;
+}
+
 QList<Person> Scope::rows(const QList<qint64> &issues) const
 {
     QList<Person> out;

@@ -21,6 +21,7 @@
 // answer takes the persons' locks first (core/personlock.h) and asks inside
 // its transaction.
 
+#include "database/sqlpart.h"
 #include "kernel/accountcode.h"
 
 #include <QDate>
@@ -98,6 +99,10 @@ public:
     // empty): the persons a run over the term takes, in number order, a
     // live row before a leaver of the same number.
     QList<Person> persons(const QStringList &empNos = {}) const;
+
+    // The same persons as a condition over the person table (its alias
+    // given, or none): the live rows and the rows of the term's leavers.
+    SqlPart termRows(const QString &alias = QString()) const;
 
     // One person row with its stints, whatever its state; nullopt when the
     // row does not exist.
