@@ -387,20 +387,39 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
     return int(persons.size());
 }
 
+void MonthTotals::onePerson(const QString &empNo, const std::function<void()> &work)
+{
+    if (m_db.hasRows(QStringLiteral("select 1 from %1 where cz=0 and emp_no=?").arg(m_person), {empNo})) {
+        work();
+        return;
+    }
+    // no live person: the number's leaver of the term, under their lock
+    const auto [termFrom, termTo] = term();
+    const Employment::Scope scope(m_db, m_code, termFrom, termTo);
+    if (!scope.leaver(empNo))
+        return;
+    PersonLock::TakeResigned(m_db, m_code, {empNo});
+    asLeavers(scope.leaverOfEachNumber({empNo}), work);
+}
+
 void MonthTotals::totalAttend(const QString &empNo, const QDate &from, const QDate &to, bool approvedOnly)
 {
-    totalPersons({empNo.trimmed()}, from, to, approvedOnly, MonthPart);
+    const QString emp = empNo.trimmed();
+    onePerson(emp, [&] { totalPersons({emp}, from, to, approvedOnly, MonthPart); });
 }
 
 void MonthTotals::totalWholeYear(const QString &empNo)
 {
-    totalPersons({empNo.trimmed()}, QDate(), QDate(), false, YearPart);
+    const QString emp = empNo.trimmed();
+    onePerson(emp, [&] { totalPersons({emp}, QDate(), QDate(), false, YearPart); });
 }
 
 void MonthTotals::execTotalAttend(const QString &empNo)
 {
     const auto [from, to] = term();
-    totalPersons({empNo.trimmed()}, from, to, false, MonthPart | YearPart);
+    const QDate first = from, last = to;
+    const QString emp = empNo.trimmed();
+    onePerson(emp, [&] { totalPersons({emp}, first, last, false, MonthPart | YearPart); });
 }
 
 int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,

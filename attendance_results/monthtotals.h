@@ -99,6 +99,9 @@ private:
     SqlPart personState();
     // Runs the work with the leavers' rows as the persons totalPersons
     // takes (m_leavers, m_leaverRows), and back to the live ones after it.
+    // Runs the work for the live person of the number, else as the
+    // number's leaver of the term (their lock taken); nothing when neither.
+    void onePerson(const QString &empNo, const std::function<void()> &work);
     void asLeavers(const QList<Employment::Person> &leavers, const std::function<void()> &work);
     // A transfer row's difference added to the month figures of the person
     // row of the state, and its year sums.
