@@ -56,6 +56,7 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
     if (inputs.isEmpty())
         return outcome;
     DayResultWriter writer(db, reader.code(), DayResultWriter::LeaverRows{});
+    writer.readExistingDays(inputs.keys(), first, last);
     for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
         if (skipExempt && it->exempt())
             continue;
@@ -83,7 +84,7 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
 }
 
 LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,
-                              const QDate &last, bool useFuzzy)
+                              const QDate &last, bool useFuzzy, int chunkPersons)
 {
     LeaverOutcome outcome;
     if (!first.isValid() || !last.isValid() || first > last)
@@ -95,12 +96,21 @@ LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStri
     QList<QDate> range;
     for (QDate d = first; d <= last; d = d.addDays(1))
         range << d;
-    QMap<QString, QList<QDate>> days;
-    for (const QString &e : leavers)
-        days.insert(e, range);
-    Transaction tx(db);
-    outcome = ComputeLeaverDays(db, filename, days, useFuzzy, true);
-    tx.commit();
+    // a chunk of persons a transaction, as the live persons go: a clerk's
+    // save waits for one chunk, not for all of them
+    const int chunk = qMax(1, chunkPersons);
+    for (qsizetype start = 0; start < leavers.size(); start += chunk) {
+        QMap<QString, QList<QDate>> days;
+        for (const QString &e : leavers.mid(start, chunk))
+            days.insert(e, range);
+        Transaction tx(db);
+        const LeaverOutcome part = ComputeLeaverDays(db, filename, days, useFuzzy, true);
+        tx.commit();
+        outcome.persons += part.persons;
+        outcome.personDays += part.personDays;
+        outcome.written += part.written;
+        outcome.approvedKept += part.approvedKept;
+    }
     return outcome;
 }
 

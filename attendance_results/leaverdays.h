@@ -38,9 +38,9 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
                                 bool useFuzzy, bool skipExempt);
 
 // The calculate-attendance run's part: the days [first, last] of the
-// leavers of the month among the numbers, in a transaction of its own that
-// takes their locks before reading.
+// leavers of the term among the numbers, chunkPersons of them a
+// transaction, each taking its persons' locks before reading.
 LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,
-                              const QDate &last, bool useFuzzy);
+                              const QDate &last, bool useFuzzy, int chunkPersons = 500);
 
 }  // namespace Attendance
