@@ -169,14 +169,16 @@ TEST_F(DailyProcTest, OpensOnEveryLiveComputedRowWithItsColumnsAndDates)
     EXPECT_EQ(w.dtpTo->date(), day(15));
 
     const QList<GridColumn> columns = w.DBGrid1->columns();
-    ASSERT_EQ(columns.size(), 31);
+    ASSERT_EQ(columns.size(), 32);
     EXPECT_EQ(columns[0].field, QStringLiteral("approved"));
     EXPECT_EQ(columns[1].title, QStringLiteral("员工~工号"));
     EXPECT_EQ(columns[9].group, QStringLiteral("时段一"));
     EXPECT_EQ(columns[columnOf(w, "restover_times")].group, QStringLiteral("加班H"));
     EXPECT_EQ(columns[columnOf(w, "qk_cs")].group, QStringLiteral("异常"));
     EXPECT_EQ(columns[columnOf(w, "absent_days")].group, QStringLiteral("缺勤H"));
-    EXPECT_EQ(columns.last().title, QStringLiteral("备注"));
+    EXPECT_EQ(columns.at(columns.size() - 2).title, QStringLiteral("备注"));
+    // a leaver's rows are marked 已离职 in the last column
+    EXPECT_EQ(columns.last().field, QStringLiteral("lzstate"));
     EXPECT_TRUE(w.DailyRecords->isBooleanColumn(0));
     EXPECT_TRUE(w.DailyRecords->isBooleanColumn(columnOf(w, "IsUnr")));
     EXPECT_EQ(w.DBGrid1->frozenColumnCount(), 3);
