@@ -4,6 +4,7 @@
 #include "database/bulkupsert.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -62,20 +63,20 @@ DayResultWriter::DayResultWriter(Database &db, const AcctCode &code, LeaverRows)
 {
     // a leaver's rows carry the person's cz (1), which the live rows' key
     // leaves out: a day's row is rewritten where it is, else inserted
+    // a row there is rewritten by its own key (issue), which every database
+    // finds at once in a batch, whatever it knows of the leavers' rows
     BulkUpsert::Target rewrite;
     rewrite.table = m_table;
-    rewrite.columns = kColumns;
-    rewrite.key = {QStringLiteral("emp_no"), QStringLiteral("fdate")};
+    rewrite.columns = QStringList{QStringLiteral("issue")} + kColumns;
+    rewrite.key = {QStringLiteral("issue")};
     rewrite.keyPredicate = QStringLiteral("cz = 1");
     rewrite.updateCondition = QStringLiteral("coalesce(approved, 0) = 0");
     rewrite.updateOnly = true;
-    rewrite.expectedRows = 31;
     m_upsert = std::make_unique<BulkUpsert>(db, rewrite);
     BulkUpsert::Target insert;
     insert.table = m_table;
     insert.columns = kColumns;
     insert.insertConstants = {{QStringLiteral("cz"), 1}, {QStringLiteral("approved"), 0}};
-    insert.expectedRows = 31;
     m_insert = std::make_unique<BulkUpsert>(db, insert);
 }
 
@@ -86,13 +87,49 @@ qint64 DayResultWriter::written() const
     return m_upsert->written() + (m_insert ? m_insert->written() : 0);
 }
 
+void DayResultWriter::readExistingDays(const QStringList &empNos, const QDate &from, const QDate &to)
+{
+    if (!m_insert || empNos.isEmpty() || !from.isValid() || !to.isValid())
+        return;
+    constexpr qsizetype kPersons = 500;
+    for (qsizetype start = 0; start < empNos.size(); start += kPersons) {
+        const QStringList part = empNos.mid(start, kPersons);
+        QVariantList params;
+        for (const QString &e : part)
+            params << e;
+        params << Dialect::dateToDb(m_db->kind(), from) << Dialect::dateToDb(m_db->kind(), to);
+        QSqlQuery q = m_db->query(QStringLiteral("select emp_no, fdate, issue from %1 where cz = 1 and emp_no in (%2) "
+                                                 "and fdate >= ? and fdate <= ? order by issue")
+                                      .arg(m_table, QStringList(part.size(), QStringLiteral("?")).join(u',')),
+                                  params);
+        // two rows of a day (two leavers of one number): the first is rewritten
+        while (nextRow(q))
+            m_existing.insert({q.value(0).toString(), Dialect::dateFromDb(q.value(1))}, q.value(2).toLongLong());
+        for (const QString &e : part)
+            m_known.insert(e);
+    }
+}
+
 void DayResultWriter::add(const DayResult &r)
 {
     BulkUpsert *target = m_upsert.get();
-    if (m_insert && !m_db->hasRows(QStringLiteral("select 1 from %1 where emp_no=? and fdate=? and cz=1").arg(m_table),
-                                   {r.empNo, Dialect::dateToDb(m_db->kind(), r.fdate)}))
-        target = m_insert.get();
+    qint64 rowKey = 0;
+    if (m_insert) {
+        const QPair<QString, QDate> day{r.empNo, r.fdate};
+        if (m_known.contains(r.empNo))
+            rowKey = m_existing.value(day);
+        else
+            rowKey = m_db->scalar(QStringLiteral("select issue from %1 where cz = 1 and emp_no=? and fdate=? "
+                                                 "order by issue limit 1")
+                                      .arg(m_table),
+                                  {r.empNo, Dialect::dateToDb(m_db->kind(), r.fdate)})
+                         .toLongLong();
+        if (rowKey == 0)
+            target = m_insert.get();
+    }
     BulkUpsert &u = *target;
+    if (rowKey != 0)
+        u.integer(rowKey);
     const auto figure = [&u](Hundredths h) { u.decimal(h, 2); };
     const auto bit = [&u](bool b) { u.integer(b ? 1 : 0); };
     u.text(r.empNo);
