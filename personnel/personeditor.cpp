@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -213,6 +214,20 @@ std::optional<Problem> heldByAnother(Database &db, const UniqueColumn &u, const 
     return std::nullopt;
 }
 
+// A number, name, account or ID number that a file line could not carry.
+std::optional<Problem> lineTextRefusal(const QVariantMap &row)
+{
+    static const QHash<QString, Field> fields{{QStringLiteral("emp_no"), Field::Number},
+                                              {QStringLiteral("emp_name"), Field::Name},
+                                              {QStringLiteral("bank_no"), Field::BankNo},
+                                              {QStringLiteral("sfz_no"), Field::IdNumber}};
+    QString column;
+    const QString problem = PersonRecord::lineTextProblem(row, &column);
+    if (problem.isEmpty())
+        return std::nullopt;
+    return Problem{fields.value(column), problem + QStringLiteral("，不能保存!")};
+}
+
 }  // namespace
 
 std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
@@ -243,6 +258,8 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
         return Problem{Field::Sex, QStringLiteral("请选择性别!")};
     if (row.value(QStringLiteral("rz_date")).isNull())
         return Problem{Field::HireDate, QStringLiteral("请输入入职日期!")};
+    if (auto p = lineTextRefusal(row))
+        return p;
     for (const UniqueColumn &u : kUniqueColumns) {
         if (auto p = heldByAnother(db, u, row, original, inserting))
             return p;
@@ -314,6 +331,8 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         *approvedKept = 0;
     QVariantMap row = given;
     trimKeyTexts(row);
+    if (auto p = lineTextRefusal(row))
+        throw SaveRefused{*p};
     const QString table = PersonRecord::tableName();
     const QStringList columns = personColumns(db);
     QStringList names;
