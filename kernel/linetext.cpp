@@ -23,6 +23,20 @@ QString firstLineBreakingText(const QString &text, const QString &separator)
     return QString();
 }
 
+QString BankSeparatorText(const QString &name, const QString &other)
+{
+    const QString n = name.trimmed();
+    if (n == u"|"_s)
+        return u"|"_s;
+    if (n == u"逗号"_s)
+        return u","_s;
+    if (n == u"空格"_s)
+        return u" "_s;
+    if (n == u"其他"_s)
+        return other.trimmed();
+    return QString();
+}
+
 QString describeLineBreakingText(const QString &found, const QString &separator)
 {
     if (!separator.isEmpty() && found == separator)

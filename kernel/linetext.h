@@ -15,6 +15,13 @@
 // when there is none.
 QString firstLineBreakingText(const QString &text, const QString &separator = QString());
 
+// The text a bank's format writes between the parts of its line, by the
+// separator name the format stores: "|" itself, "逗号" ",", "空格" one
+// blank, "无" nothing, "其他" the bank's own text trimmed; nothing for a
+// name it does not know. Both the bank file and the person editor (which
+// keeps it out of a payee's values) read a separator by it.
+QString BankSeparatorText(const QString &name, const QString &other);
+
 // How a message names what firstLineBreakingText found: "换行符",
 // "回车符", "制表符", "控制字符U+0001", or the separator "分隔符“,”".
 QString describeLineBreakingText(const QString &found, const QString &separator = QString());

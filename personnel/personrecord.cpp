@@ -39,16 +39,16 @@ const QList<LineColumn> &lineColumns()
     return columns;
 }
 
-QString lineTextProblem(const QVariantMap &row, QString *column)
+QString lineTextProblem(const QVariantMap &row, QString *column, const QString &separator)
 {
     for (const LineColumn &c : lineColumns()) {
         for (auto it = row.cbegin(); it != row.cend(); ++it) {
             if (it.key().compare(c.column, Qt::CaseInsensitive) != 0)
                 continue;
-            if (const QString found = firstLineBreakingText(it.value().toString()); !found.isEmpty()) {
+            if (const QString found = firstLineBreakingText(it.value().toString(), separator); !found.isEmpty()) {
                 if (column)
                     *column = c.column;
-                return c.caption + u"含有"_s + describeLineBreakingText(found);
+                return c.caption + u"含有"_s + describeLineBreakingText(found, separator);
             }
         }
     }

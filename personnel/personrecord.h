@@ -26,9 +26,10 @@ struct LineColumn {
 const QList<LineColumn> &lineColumns();
 // "姓名含有换行符" for the first of those columns in the row whose text
 // holds a line break or another control character (kernel/linetext.h);
-// "" when none does. Only the columns the row holds are looked at; their
+// "" when none does; with a separator (the person's bank's), also
+// "姓名含有分隔符“,”". Only the columns the row holds are looked at; their
 // keys are compared without case. column, when given, gets the column.
-QString lineTextProblem(const QVariantMap &row, QString *column = nullptr);
+QString lineTextProblem(const QVariantMap &row, QString *column = nullptr, const QString &separator = QString());
 
 }  // namespace PersonRecord
 

@@ -287,6 +287,24 @@ TEST_F(PersonEditorTest, TextsAFileLineCannotCarryAreRefused)
     row.insert(u"address"_qs, u"一号楼\r\n三单元"_qs);
     row.insert(u"bank_no"_qs, u"6222 0202"_qs);  // blanks are text
     EXPECT_EQ(firstProblem(row), QString());
+
+    // paid by a bank whose file separates its parts by commas: a comma in
+    // a value would split it; paid in cash, or by a bank of blanks, it is text
+    db().exec(u"update paybank set separator=? where bank=?"_qs, {u"逗号"_qs, u"中国工商银行"_qs});
+    db().exec(u"update paybank set separator=? where bank=?"_qs, {u"空格"_qs, u"中国银行"_qs});
+    row.insert(u"emp_name"_qs, u"张,三"_qs);
+    row.insert(u"bank"_qs, u"中国工商银行"_qs);
+    row.insert(u"paystyle"_qs, u"银行代发"_qs);
+    const auto p = checkForSave(db(), row, {}, true);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->field, Field::Name);
+    EXPECT_EQ(p->message, u"姓名含有分隔符“,”（代发银行“中国工商银行”的代发格式用它分隔各项），不能保存!"_qs);
+    EXPECT_THROW(save(db(), row, {}, true, kToday), SaveRefused);
+    row.insert(u"bank"_qs, u"中国银行"_qs);
+    EXPECT_EQ(firstProblem(row), u"银行帐号含有分隔符“ ”（代发银行“中国银行”的代发格式用它分隔各项），不能保存!"_qs);
+    row.insert(u"paystyle"_qs, u"发现金"_qs);
+    EXPECT_EQ(firstProblem(row), QString());
+    EXPECT_EQ(persons(), before);
     EXPECT_GT(save(db(), row, {}, true, kToday), 0);
 }
 
