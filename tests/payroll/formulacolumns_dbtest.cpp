@@ -93,11 +93,14 @@ TEST_F(FormulaColumnsTest, TheCheckPassesExactlyWhatTheRunComputes)
         {"CAST(LEFT(CAST([基本工资] AS varchar(20)),2) AS int)", &number, true},
         {"CAST(RIGHT(CONVERT(varchar(20),[基本工资]),2) AS int)", &number, true},
         {"[基本工资] + ''", &number, true},
+        {"CAST(STR([基本工资]) AS int)", &number, true},
         {"CAST(LEFT(CAST([基本工资] AS varchar(20)),1) AS int)", &number, false},
         // a text column holds any text; one that only chooses is no value
         {"CAST([部门编号] AS int)", &text, false},
         {"CAST(LEFT([部门编号],2) AS int)", &text, false},
         {"CAST(CONVERT(varchar(10),[部门编号]) AS int)", &text, false},
+        {"CAST([部门编号] + '' AS int)", &text, false},
+        {"CAST(STR([部门编号]) AS int)", &text, false},
         {"CAST(STR(LEN([部门编号])) AS int)", &text, true},
         {"CASE WHEN [部门编号]='A01' THEN '1' ELSE '2' END * 1", &text, true},
     };
