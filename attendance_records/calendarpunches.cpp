@@ -3,6 +3,7 @@
 #include "kernel/clocktime.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -193,8 +194,8 @@ namespace {
 std::optional<int> place(const CalendarDay &day, int s, int minutes)
 {
     const int wanted = *day.minute[s] + minutes;
-    if (day.slot[s].empty())
-        return wanted;  // a time the day reads no punch for: as drawn
+    // a time the day reads no punch for (no slot, or its slot cut away by
+    // the next time's) gets none: another time would read it
     const PunchSlots::Range r = day.stretch(s);
     if (r.empty())
         return std::nullopt;
@@ -320,9 +321,37 @@ bool Replaces(const Stamp &at, const QDate &first, const QDate &last, const QLis
     return date >= first && date <= last;
 }
 
-QList<AnsweredTime> AnsweredTimes(const QList<Stamp> &standing, const QList<CalendarDay> &days, const QDate &first,
-                                  const QDate &last)
+namespace {
+
+// The minutes of the day's punches that the day keeps: in its outer window,
+// each minSpace (at least one) after the one kept before; one minute twice
+// is one punch.
+QSet<int> KeptMinutes(const QList<Stamp> &standing, const CalendarDay &day, int minSpace)
 {
+    QList<int> minutes;
+    for (const Stamp &punch : standing)
+        if (const int m = day.minuteOf(punch); day.outer.contains(m))
+            minutes << m;
+    std::sort(minutes.begin(), minutes.end());
+    const int gap = std::max(1, minSpace);
+    QSet<int> kept;
+    std::optional<int> last;
+    for (int m : minutes)
+        if (!last || m == *last || m - *last >= gap) {
+            kept.insert(m);
+            last = m;
+        }
+    return kept;
+}
+
+}  // namespace
+
+QList<AnsweredTime> AnsweredTimes(const QList<Stamp> &standing, const QList<CalendarDay> &days, const QDate &first,
+                                  const QDate &last, int minSpace)
+{
+    QList<QSet<int>> kept;
+    for (const CalendarDay &d : days)
+        kept << KeptMinutes(standing, d, minSpace);
     QList<AnsweredTime> out;
     for (const Stamp &punch : standing) {
         for (int i = 0; i < days.size(); ++i) {
@@ -330,6 +359,9 @@ QList<AnsweredTime> AnsweredTimes(const QList<Stamp> &standing, const QList<Cale
             const int slot = d.slotAt(d.minuteOf(punch));
             if (slot < 0)
                 continue;
+            // a punch the day drops beside the one before answers nothing
+            if (!kept[i].contains(d.minuteOf(punch)))
+                break;
             if (d.day >= first && d.day <= last && !out.contains(AnsweredTime{i, slot}))
                 out << AnsweredTime{i, slot};
             break;

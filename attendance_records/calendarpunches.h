@@ -150,14 +150,16 @@ bool Replaces(const Stamp &at, const QDate &first, const QDate &last, const QLis
 // the one the day counts or the one the clerk put out of it, and a fresh
 // punch beside it would count instead (the earliest start and the latest
 // end win). Times are told apart by their day and slot, not by their
-// moment: two times of one moment each answer their own punch.
+// moment: two times of one moment each answer their own punch. A punch the
+// day drops, less than minSpace minutes after the one it kept before,
+// answers no time: the day reads none there.
 struct AnsweredTime {
     int day = 0;
     int slot = 0;
     bool operator==(const AnsweredTime &) const = default;
 };
 QList<AnsweredTime> AnsweredTimes(const QList<Stamp> &standing, const QList<CalendarDay> &days, const QDate &first,
-                                  const QDate &last);
+                                  const QDate &last, int minSpace);
 
 // What a run tells the clerk: how many punches it wrote and how many of an
 // earlier run's it replaced, or that it wrote none.

@@ -373,7 +373,7 @@ CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList 
         const Around a = around.value(empNo);
         // what an earlier run generated goes; a time whose punch the day
         // would read from another punch gets none
-        const QList<AnsweredTime> answered = AnsweredTimes(a.standing, c.days, out.first, out.last);
+        const QList<AnsweredTime> answered = AnsweredTimes(a.standing, c.days, out.first, out.last, state.minSpace);
         for (int i = 0; i < c.days.size(); ++i) {
             const CalendarDay &d = c.days[i];
             if (d.day < out.first || d.day > out.last)

@@ -6,6 +6,7 @@
 #include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
+#include "kernel/linetext.h"
 #include "payroll/paypersons.h"
 #include "platform/spreadsheet/xlsxbook.h"
 
@@ -29,6 +30,27 @@ QString notComputedText(const QStringList &persons)
 QString notInGbkMessage(const QString &empNo, const QString &name, const QString &what, const QString &c)
 {
     return u"员工 %1 %2 的%3含有GBK不能表示的字符“%4”，不能生成代发文件"_s.arg(empNo, name, what, c);
+}
+
+// The text with every character that would break a line named in
+// brackets, so that a message shows it on one line.
+QString shownOnOneLine(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const QString found = firstLineBreakingText(QString(c));
+        out += found.isEmpty() ? QString(c) : u'[' + describeLineBreakingText(found) + u']';
+    }
+    return out;
+}
+
+// The person's own values (number, name, account, ID number, amount) are
+// what a bank reads as one payment: each must stay one field of one line.
+bool isPersonValue(const QString &content)
+{
+    static const QStringList persons{BankContent::Account, BankContent::EmpNo,  BankContent::Name,
+                                     BankContent::IdNumber, BankContent::Amount, BankContent::AmountTimes100};
+    return persons.contains(content);
 }
 
 }  // namespace
@@ -112,6 +134,9 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
     out.withTitle = request.withTitle;
     out.title = request.title;
     if (text && request.withTitle) {
+        // the title is the file's first line and no more
+        if (const QString found = firstLineBreakingText(request.title); !found.isEmpty())
+            throw BankFileRefused(u"抬头含有%1，不能生成代发文件"_s.arg(describeLineBreakingText(found)));
         const QString c = firstCharacterNotInGbk(request.title);
         if (!c.isEmpty())
             throw BankFileRefused(u"抬头含有GBK不能表示的字符“%1”，不能生成代发文件"_s.arg(c));
@@ -134,6 +159,7 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
                              params);
     const QString separator = format->separatorText();
     QStringList negatives;
+    QStringList brokenLines;
     while (nextRow(q)) {
         BankPersonValues person;
         person.empNo = q.value(0).toString();
@@ -149,14 +175,30 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
             continue;
         }
         QStringList values;
+        QString broken;
         for (const BankPart &p : format->parts) {
             const QString v = BankPartValue(p, person, m_code);
+            // a line break or a separator inside a value makes the bank read
+            // a line of its own, or fields shifted, as a payment; a sheet
+            // has no separator, but no control character belongs in a cell
+            const QString lineSeparator = text ? separator : QString();
+            if (const QString found = firstLineBreakingText(v, lineSeparator);
+                broken.isEmpty() && isPersonValue(p.content) && !found.isEmpty())
+                broken = u"%1 %2：%3含有%4"_s.arg(shownOnOneLine(person.empNo.trimmed()),
+                                                shownOnOneLine(person.name.trimmed()), p.content,
+                                                describeLineBreakingText(found, lineSeparator));
+            if (!broken.isEmpty())
+                continue;
             if (text) {
                 const QString c = firstCharacterNotInGbk(v);
                 if (!c.isEmpty())
                     throw BankFileRefused(notInGbkMessage(person.empNo.trimmed(), person.name.trimmed(), p.content, c));
             }
             values << v;
+        }
+        if (!broken.isEmpty()) {
+            brokenLines << broken;
+            continue;
         }
         const QString line = BuildBankLine(format->parts, values, separator);
         if (text) {
@@ -171,6 +213,9 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
         out.lines << line;
         out.total += person.amount.rounded(std::max(item.digits, 0));
     }
+    if (!brokenLines.isEmpty())
+        throw BankFileRefused(u"以下员工的资料含有不能写入代发文件的字符，没有生成代发文件：\n"_s
+                              + brokenLines.join(u'\n'));
     if (!negatives.isEmpty())
         throw BankFileRefused(u"以下员工的代发金额小于0，不能生成代发文件：\n"_s + negatives.join(u'\n'));
     if (out.lines.isEmpty())

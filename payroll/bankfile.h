@@ -84,8 +84,11 @@ public:
     // lines. Refuses (BankFileRefused) without a bank or its format, without
     // the amount item, when nobody is paid (saying which condition leaves
     // everyone out), when an amount is below 0 (naming every such person),
-    // and, for a text file, when a value or the title holds a character GBK
-    // cannot write.
+    // when a person's number, name, account, ID number or amount holds a
+    // line break or another control character, or in a text file the
+    // format's separator (naming every such person and the field), and,
+    // for a text file, when a value or the title holds a character GBK
+    // cannot write or the title a control character.
     BankFileContent build(const BankFileRequest &request);
 
 private:

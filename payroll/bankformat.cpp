@@ -1,6 +1,7 @@
 #include "payroll/bankformat.h"
 
 #include "kernel/gbk.h"
+#include "kernel/linetext.h"
 
 namespace Payroll {
 
@@ -16,16 +17,7 @@ QStringList BankSeparator::all()
 
 QString BankSeparator::text(const QString &name, const QString &other)
 {
-    const QString n = name.trimmed();
-    if (n == Bar)
-        return QStringLiteral("|");
-    if (n == Comma)
-        return QStringLiteral(",");
-    if (n == Blank)
-        return QStringLiteral(" ");
-    if (n == Other)
-        return other.trimmed();
-    return QString();
+    return BankSeparatorText(name, other);
 }
 
 QString PadBankValue(const BankPart &part, const QString &value)

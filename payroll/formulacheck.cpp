@@ -2,6 +2,7 @@
 
 #include "payroll/formulaeval.h"
 #include "payroll/formularesolve.h"
+#include "payroll/formulatextshape.h"
 #include "payroll/formulavalue.h"
 
 #include <QDateTime>
@@ -255,7 +256,7 @@ private:
             if (n.args[0]->valueType == ValueType::DateTime && isNumeric(n.valueType))
                 type(kDateAsNumber, n.args[0]->pos);
             if (isNumeric(n.valueType))
-                textAsNumber(*n.args[0], AsNumber::Cast);
+                textAsNumber(*n.args[0]);
             return;
         }
     }
@@ -427,22 +428,21 @@ private:
     }
 
     // A text where a number is wanted: in arithmetic, compared with a
-    // number, or cast to one. The run converts it, and refuses any text
-    // that is not a number ("是"): a text column, or an expression over
-    // one, can hold such a text for some person, so it is refused here as
-    // the run would refuse it then, cast or not. A text the same for
-    // everybody passes only when its value here is a number. A text made
-    // of other columns (a date's digits) may be cast.
-    enum class AsNumber { Used, Cast };
-    void textAsNumber(const Node &a, AsNumber how = AsNumber::Used)
+    // number, cast to one, or as the item's value. The run converts it and
+    // stops at a text that is not a number ("是", "2005-03-15"), so the
+    // check passes only a text that reads as a number for every person: a
+    // text column never does (any person may hold "是"); a date made text
+    // does as far as its layout goes (style 112, or its first four
+    // characters), a number made text always. A text the same for
+    // everybody is taken here as the run would take it.
+    void textAsNumber(const Node &a)
     {
         if (a.valueType != ValueType::Text || m_textNumbers == TextNumbers::LeftToRun)
             return;
         if (!readsColumn(a)) {
-            // literals, period variables, the run's clock: the same text
-            // for everybody, taken here as the run would take it; a text
-            // that is no number ("2007-12-31", "10:15:30") is refused now
-            // rather than failing every person's pay at the run
+            // literals, period variables, the run's clock: a text that is
+            // no number ("2007-12-31", "10:15:30") is refused now rather
+            // than failing every person's pay at the run
             if (readsColumn(a, true))
                 return;  // a name not resolved: its own error is reported
             try {
@@ -455,10 +455,43 @@ private:
             }
             return;
         }
-        if (const Node *column = firstTextColumn(a))
+        const TextShape shape = textShapeOf(a, m_names, QDateTime::currentDateTime());
+        if (shape.alwaysNumber())
+            return;
+        if (const Node *column = shape.textColumn()) {
             type(textColumnAsNumber(*column), column->pos);
-        else if (how == AsNumber::Used)
-            type(QStringLiteral("文本不能当作数值计算（需要时用 CAST(… AS decimal(18,2)) 转换）"), a.pos);
+            return;
+        }
+        const Node *column = firstColumn(a);
+        const QString named = column ? QStringLiteral("[%1]").arg(column->text) : QStringLiteral("列");
+        const QString example = shape.notNumberExample();
+        if (!example.isEmpty())
+            type(QStringLiteral("%1转换成的文本（如“%2”）不是数值，不能转换为数值").arg(named, example), a.pos);
+        else
+            type(QStringLiteral("%1转换成的文本不一定是数值，不能转换为数值").arg(named), a.pos);
+    }
+
+    // The first column the expression reads, in text order.
+    static const Node *firstColumn(const Node &n)
+    {
+        const Node *first = nullptr;
+        const auto consider = [&first](const Node *c) {
+            if (c && (!first || c->pos < first->pos))
+                first = c;
+        };
+        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot)
+            return &n;
+        for (const NodePtr &a : n.args)
+            consider(firstColumn(*a));
+        if (n.operand)
+            consider(firstColumn(*n.operand));
+        for (const WhenBranch &b : n.whens) {
+            consider(firstColumn(*b.condition));
+            consider(firstColumn(*b.value));
+        }
+        if (n.elseValue)
+            consider(firstColumn(*n.elseValue));
+        return first;
     }
 
     // The refusal of a text column as a number, with the comparison that
@@ -468,29 +501,6 @@ private:
         const bool yesNo = m_names.entries[size_t(column.slot)].yesNo;
         return yesNo ? QStringLiteral("[%1]是文本项目，不能当作数值计算（可以比较，如 [%1]='是'）").arg(column.text)
                      : QStringLiteral("[%1]是文本项目，不能当作数值计算（可以与文本比较，文本要加单引号）").arg(column.text);
-    }
-
-    // The first text column the expression reads, in text order.
-    static const Node *firstTextColumn(const Node &n)
-    {
-        const Node *first = nullptr;
-        const auto consider = [&first](const Node *c) {
-            if (c && (!first || c->pos < first->pos))
-                first = c;
-        };
-        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot && n.valueType == ValueType::Text)
-            return &n;
-        for (const NodePtr &a : n.args)
-            consider(firstTextColumn(*a));
-        if (n.operand)
-            consider(firstTextColumn(*n.operand));
-        for (const WhenBranch &b : n.whens) {
-            consider(firstTextColumn(*b.condition));
-            consider(firstTextColumn(*b.value));
-        }
-        if (n.elseValue)
-            consider(firstTextColumn(*n.elseValue));
-        return first;
     }
 
     void call(Node &n)

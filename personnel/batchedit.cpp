@@ -401,6 +401,9 @@ QVariant checkedValue(Database &db, const Column &c, const Input &in)
     case Kind::Text:
         if (c.size > 0 && text.size() > c.size)
             throw Refused{QStringLiteral("该字段最多只能输入 %1 个字符!").arg(c.size)};
+        // the account and the ID number are fields of the bank file's line
+        if (const QString p = PersonRecord::lineTextProblem({{c.name, text}}); !p.isEmpty())
+            throw Refused{p + QStringLiteral("，不能保存!")};
         return text;
     case Kind::Integer: {
         bool ok = false;

@@ -71,7 +71,8 @@ struct Refused {
 };
 
 // The value to write for the column, checked: the trimmed text (within the
-// column's length), a whole number (within its range), a decimal (rounded
+// column's length; no control character in a text a file line carries,
+// PersonRecord::lineColumns()), a whole number (within its range), a decimal (rounded
 // half away from zero to the column's places, within its digits), a date,
 // or 1/0. Throws Refused.
 QVariant checkedValue(Database &db, const Column &c, const Input &in);

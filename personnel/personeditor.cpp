@@ -20,6 +20,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
+#include "kernel/linetext.h"
 #include "kernel/texthelpers.h"
 #include "kernel/workage.h"
 #include "personnel/personrecord.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -214,6 +216,37 @@ std::optional<Problem> heldByAnother(Database &db, const UniqueColumn &u, const 
     return std::nullopt;
 }
 
+// The separator of the bank file that pays the person: the format's of
+// the person's 代发银行 when the pay style is 银行代发, else none.
+QString payeeSeparator(Database &db, const QVariantMap &row)
+{
+    const QString bank = text(row, "bank");
+    if (text(row, "paystyle") != QStringLiteral("银行代发") || bank.isEmpty())
+        return QString();
+    QSqlQuery q = db.query(QStringLiteral("select separator, other from paybank where bank=?"), {bank});
+    return nextRow(q) ? BankSeparatorText(q.value(0).toString(), q.value(1).toString()) : QString();
+}
+
+// A number, name, account or ID number that a file line could not carry:
+// a control character, or the separator of the person's bank file.
+std::optional<Problem> lineTextRefusal(Database &db, const QVariantMap &row)
+{
+    static const QHash<QString, Field> fields{{QStringLiteral("emp_no"), Field::Number},
+                                              {QStringLiteral("emp_name"), Field::Name},
+                                              {QStringLiteral("bank_no"), Field::BankNo},
+                                              {QStringLiteral("sfz_no"), Field::IdNumber}};
+    QString column;
+    const QString separator = payeeSeparator(db, row);
+    const QString problem = PersonRecord::lineTextProblem(row, &column, separator);
+    if (problem.isEmpty())
+        return std::nullopt;
+    const QString value = row.value(column).toString();
+    const bool bySeparator = !separator.isEmpty() && firstLineBreakingText(value).isEmpty() && value.contains(separator);
+    const QString why = bySeparator ? QStringLiteral("（代发银行“%1”的代发格式用它分隔各项）").arg(text(row, "bank"))
+                                    : QString();
+    return Problem{fields.value(column), problem + why + QStringLiteral("，不能保存!")};
+}
+
 }  // namespace
 
 std::optional<Problem> checkNumber(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting)
@@ -244,6 +277,8 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
         return Problem{Field::Sex, QStringLiteral("请选择性别!")};
     if (row.value(QStringLiteral("rz_date")).isNull())
         return Problem{Field::HireDate, QStringLiteral("请输入入职日期!")};
+    if (auto p = lineTextRefusal(db, row))
+        return p;
     for (const UniqueColumn &u : kUniqueColumns) {
         if (auto p = heldByAnother(db, u, row, original, inserting))
             return p;
@@ -315,6 +350,8 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         *approvedKept = 0;
     QVariantMap row = given;
     trimKeyTexts(row);
+    if (auto p = lineTextRefusal(db, row))
+        throw SaveRefused{*p};
     const QString table = PersonRecord::tableName();
     const QStringList columns = personColumns(db);
     QStringList names;

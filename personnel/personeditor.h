@@ -43,7 +43,7 @@ Trial trialPeriod(const QVariant &trialMonths, const QDate &hired, const QDate &
 void applyTrialPeriod(QVariantMap &row, const QDate &today);
 
 // The control a failed check points at.
-enum class Field { Number, Name, Sex, HireDate, FingerNo, CardNo, Bed, RoomRate };
+enum class Field { Number, Name, Sex, HireDate, FingerNo, CardNo, Bed, RoomRate, BankNo, IdNumber };
 struct Problem {
     Field field;
     QString message;
@@ -53,7 +53,9 @@ struct Problem {
 // compared and stored without blanks around them.
 void trimKeyTexts(QVariantMap &row);
 
-// The checks of 保存 in their order; the first that fails. Duplicate checks
+// The checks of 保存 in their order; the first that fails. The number,
+// name, bank account and ID number may hold no line break or other control
+// character (a bank file carries each as one field). Duplicate checks
 // run while inserting or when their column changed, against live persons
 // (a card by the card rule of kernel/cardno.h).
 // The lost-card warning does not stop a save: it lands in warning.
@@ -75,7 +77,9 @@ struct SaveRefused {
 
 // Saves the row in one transaction: inserts it (returns its issue) or updates
 // the row with that issue, brings its work age up to date and carries the
-// changes into the person's other tables. Only person columns are written;
+// changes into the person's other tables. A number, name, account or ID
+// number holding a control character throws SaveRefused before anything is
+// written. Only person columns are written;
 // the texts of trimKeyTexts are stored trimmed. A new or changed number,
 // attendance number or card is checked again under the value's lock
 // (core/liveholders.h), so that another editor, 复职 or a lost-card

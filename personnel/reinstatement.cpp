@@ -76,6 +76,10 @@ QString refusalText(Refusal r)
         return QStringLiteral("考勤登记号已经存在!");
     case Refusal::CardTaken:
         return QStringLiteral("卡号已经存在!");
+    case Refusal::NumberBreaksLine:
+        return QStringLiteral("工号不能含有换行符、制表符等控制字符!");
+    case Refusal::NameBreaksLine:
+        return QStringLiteral("姓名不能含有换行符、制表符等控制字符!");
     case Refusal::None:
         break;
     }
@@ -101,6 +105,12 @@ Refusal check(Database &db, const Request &r)
     const QString empNo = r.empNo.trimmed();
     if (empNo.isEmpty())
         return Refusal::EmptyNumber;
+    // both are fields of the bank file's line
+    QString column;
+    if (!PersonRecord::lineTextProblem({{QStringLiteral("emp_no"), empNo}, {QStringLiteral("emp_name"), r.empName}},
+                                       &column)
+             .isEmpty())
+        return column == QStringLiteral("emp_no") ? Refusal::NumberBreaksLine : Refusal::NameBreaksLine;
     // every live person, hidden ones included
     if (!LiveHolders::find(db, table, Value::EmpNo, empNo).isEmpty())
         return Refusal::NumberTaken;

@@ -47,12 +47,13 @@ struct Request {
     QDate hireDate;
 };
 
-enum class Refusal { None, EmptyNumber, NumberTaken, FingerNoTaken, CardTaken };
+enum class Refusal { None, EmptyNumber, NumberTaken, FingerNoTaken, CardTaken, NumberBreaksLine, NameBreaksLine };
 // The message of a refusal: "工号已经存在!" ...; empty for None.
 QString refusalText(Refusal r);
 
 // What stops the request before anything is written: an empty number, a
-// number another live person has, the row's attendance number another live
+// number or name holding a line break or another control character (both
+// are fields of the bank file's line), a number another live person has, the row's attendance number another live
 // person has (given to someone while this one was away), or a card (by the
 // card rule of kernel/cardno.h) another live person has, one left out of
 // attendance too (the punch lookup reads every live person). Hidden live

@@ -11,6 +11,7 @@
 #include "database/rowread.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
+#include "personnel/personrecord.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -113,6 +114,9 @@ QString Store::refusal(const Request &r)
     const QString newNo = r.newEmpNo.trimmed();
     if (newNo.isEmpty())
         return QStringLiteral("新工号不能为空!");
+    // the number is a field of the bank file's line
+    if (const QString p = PersonRecord::lineTextProblem({{QStringLiteral("emp_no"), newNo}}); !p.isEmpty())
+        return QStringLiteral("新") + p + QStringLiteral("!");
     if (r.empNos.size() > 1)
         return QStringLiteral("多个人员不能调为同一个新工号!");
     const QString oldNo = r.empNos.first().trimmed();

@@ -733,7 +733,8 @@ void TFrmPerson_ad::focusField(PersonEditor::Field f)
         {PersonEditor::Field::Number, u"emp_no"_s},       {PersonEditor::Field::Name, u"emp_name"_s},
         {PersonEditor::Field::Sex, u"sex"_s},             {PersonEditor::Field::HireDate, u"rz_date"_s},
         {PersonEditor::Field::FingerNo, u"finger_no"_s},  {PersonEditor::Field::CardNo, u"card_no"_s},
-        {PersonEditor::Field::Bed, u"bed_no"_s},          {PersonEditor::Field::RoomRate, u"roomrate"_s}};
+        {PersonEditor::Field::Bed, u"bed_no"_s},          {PersonEditor::Field::RoomRate, u"roomrate"_s},
+        {PersonEditor::Field::BankNo, u"bank_no"_s},      {PersonEditor::Field::IdNumber, u"sfz_no"_s}};
     PageControl1->setCurrentIndex(TabEntry);
     QWidget *w = control(columns.value(f));
     if (!w)

@@ -201,6 +201,9 @@ TEST(CalendarPunchSlots, EveryPunchStaysInItsTimesStretch)
         {"an end window closing at the end", Day(15, {"08:00", "12:00", "13:00", "17:00"}, {"", "", "", "17:00"})},
         {"a night without T", Day(15, {"20:00", "04:00"})},
         {"two close times", Day(15, {"08:00", "12:00", "12:01", "17:00"})},
+        // the overtime's window closes at its start: the end's slot runs up
+        // to 17:00, the start has none and no punch
+        {"an overtime start without a slot", Day(15, {"08:00", "17:00", "", "", "17:00", ""}, {"", "", "", "", "", "17:00"})},
     };
     Draws d(11);
     for (const auto &c : cases) {
@@ -211,7 +214,7 @@ TEST(CalendarPunchSlots, EveryPunchStaysInItsTimesStretch)
             KeepApart(punches, c.day, {}, 3);
             int times = 0;
             for (int s = 0; s < kSlotCount; ++s)
-                times += c.day.has(s) ? 1 : 0;
+                times += c.day.has(s) && !c.day.stretch(s).empty() ? 1 : 0;
             ASSERT_EQ(punches.size(), times) << c.what;
             QList<int> minutes;
             for (const PlannedPunch &p : punches) {
@@ -232,6 +235,11 @@ TEST(CalendarPunchSlots, EveryPunchStaysInItsTimesStretch)
     EXPECT_EQ(shared.at(4).minute, 17 * 60);
     EXPECT_EQ(shared.at(3).minute, 17 * 60 - 3);
     EXPECT_EQ(PlanDay(cases[2].day, 5, plain).at(1).minute / 60, 28);
+    const CalendarDay &noSlot = cases[4].day;
+    EXPECT_TRUE(noSlot.has(4));
+    EXPECT_TRUE(noSlot.stretch(4).empty());
+    for (const PlannedPunch &p : PlanDay(noSlot, 5, plain))
+        EXPECT_NE(p.slot, 4) << p.minute;
 }
 
 TEST(CalendarPunchReplace, AnEarlierRunsPunchGoesWithTheDayItWasDrawnFor)
@@ -273,7 +281,7 @@ QList<QDateTime> Answered(const QList<QDateTime> &standing, const QList<Calendar
     QList<Stamp> stamps;
     for (const QDateTime &at : standing)
         stamps << StampOf(at);
-    for (const AnsweredTime &t : AnsweredTimes(stamps, days, QDate(2026, 12, first), QDate(2026, 12, last)))
+    for (const AnsweredTime &t : AnsweredTimes(stamps, days, QDate(2026, 12, first), QDate(2026, 12, last), 3))
         out << *days[t.day].calendar[t.slot];
     return out;
 }
@@ -332,13 +340,31 @@ TEST(CalendarPunchReach, TwoTimesOfOneMomentAreAnsweredApart)
 {
     const QDate d15(2026, 12, 15), d16(2026, 12, 16);
     const QList<CalendarDay> shared = Cut({Day(15, {"08:00", "12:00", "13:00", "17:00", "17:00", "19:00"})});
-    EXPECT_EQ(AnsweredTimes({StampOf(At(15, "17:40"))}, shared, d15, d15), (QList<AnsweredTime>{{0, 4}}));
-    EXPECT_EQ(AnsweredTimes({StampOf(At(15, "16:50"))}, shared, d15, d15), (QList<AnsweredTime>{{0, 3}}));
+    EXPECT_EQ(AnsweredTimes({StampOf(At(15, "17:40"))}, shared, d15, d15, 3), (QList<AnsweredTime>{{0, 4}}));
+    EXPECT_EQ(AnsweredTimes({StampOf(At(15, "16:50"))}, shared, d15, d15, 3), (QList<AnsweredTime>{{0, 3}}));
 
     const QList<CalendarDay> meeting =
         Cut({Day(15, {"20:00", "T08:00"}), Day(16, {"08:00", "12:00", "13:00", "17:00"})});
-    EXPECT_EQ(AnsweredTimes({StampOf(At(16, "07:50"))}, meeting, d15, d16), (QList<AnsweredTime>{{0, 1}}));
-    EXPECT_TRUE(AnsweredTimes({StampOf(At(16, "07:50"))}, meeting, d16, d16).isEmpty());
+    EXPECT_EQ(AnsweredTimes({StampOf(At(16, "07:50"))}, meeting, d15, d16, 3), (QList<AnsweredTime>{{0, 1}}));
+    EXPECT_TRUE(AnsweredTimes({StampOf(At(16, "07:50"))}, meeting, d16, d16, 3).isEmpty());
+}
+
+// The day keeps a punch only the minimum interval after the one it kept
+// before: 18:35 beside 18:34 is dropped, and the overtime's end (its slot
+// from 18:35, the middle of 17:40-19:30) is answered by no punch.
+TEST(CalendarPunchReach, APunchTheDayDropsAnswersNothing)
+{
+    const QDate d15(2026, 12, 15);
+    const QList<CalendarDay> days = Cut({Day(15, {"08:00", "17:00", "", "", "17:40", "19:30"})});
+    const QList<Stamp> pair{StampOf(At(15, "18:34")), StampOf(At(15, "18:35"))};
+    EXPECT_EQ(AnsweredTimes(pair, days, d15, d15, 3), (QList<AnsweredTime>{{0, 4}}));
+    EXPECT_EQ(AnsweredTimes(pair, days, d15, d15, 1), (QList<AnsweredTime>{{0, 4}, {0, 5}}));
+    // the order of the standing list does not matter; one minute twice is one punch
+    EXPECT_EQ(AnsweredTimes({pair[1], pair[0]}, days, d15, d15, 3), (QList<AnsweredTime>{{0, 4}}));
+    EXPECT_EQ(AnsweredTimes({pair[1], pair[1]}, days, d15, d15, 3), (QList<AnsweredTime>{{0, 5}}));
+    // three minutes after the one kept, kept
+    EXPECT_EQ(AnsweredTimes({pair[0], StampOf(At(15, "18:37"))}, days, d15, d15, 3),
+              (QList<AnsweredTime>{{0, 4}, {0, 5}}));
 }
 
 // The neighbouring days are cut where the day computation cuts them: an

@@ -311,6 +311,58 @@ TEST_F(CalendarPunchTimesTest, EveryCalendarTimeIsReadAsItsOwnPunch)
     }
 }
 
+// A punch the run writes is one the day reads as its time's, and a clerk's
+// punch stands only where the day reads it. The shift 08:00-17:00 with an
+// open-ended overtime from 17:00 whose window closes at its start: the
+// overtime's start has no slot (the end's runs up to it), so it gets no
+// punch, and the clerk's 16:50 stays the day's end, 早退 10 minutes. The
+// overtime 17:40-19:30 splits at 18:35: the clerk's 18:34 and 18:35 are a
+// start and, for the day, a duplicate it drops (minimum interval 3), so the
+// end still gets its own punch.
+TEST_F(CalendarPunchTimesTest, APunchIsWrittenOnlyWhereTheDayReadsOne)
+{
+    defineShift({"E01", {"08:00", "17:00", "", "", "17:00", ""}, {"", "", "", "", "", "17:00"}});
+    defineShift({"E02", {"08:00", "17:00", "", "", "17:40", "19:30"}, {}});
+    const struct {
+        const char *what;
+        const char *shift;
+        QStringList clerk;  // P001's punches on the 15th
+        QMap<QString, QString> read;  // slot columns and figures of the day
+        const char *generatedSlot;  // a slot the day reads a generated punch in, "" none
+        int generatedFrom, generatedTo;  // minutes of the day it lies between
+    } cases[] = {
+        {"an empty slot", "E01", {"16:50"},
+         {{"dn1r", "16:50"}, {"early_times", "10"}, {"go3r", ""}}, "go1r", 7 * 60 + 55, 8 * 60},
+        {"a duplicate the day drops", "E02", {"18:34", "18:35"},
+         {{"go3r", "18:34"}}, "dn3r", 19 * 60 + 31, 19 * 60 + 36},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setDays({{15, QString::fromLatin1(c.shift)}});
+        for (const QString &at : c.clerk)
+            fixture.terminalPunch(kRun, Dec26(15), at, 1, kCodeB);
+        run({kRun}, 15, 15);
+        const QMap<QString, QString> day = row(kRun, Dec26(15));
+        for (auto it = c.read.cbegin(); it != c.read.cend(); ++it)
+            EXPECT_EQ(day.value(it.key()), it.value()) << it.key().toStdString();
+        // every punch the run wrote is read as one of the day's times
+        const QList<QDateTime> mine = generated(kRun);
+        for (const QDateTime &at : mine) {
+            const QString text = at.toString(QStringLiteral("HH:mm"));
+            EXPECT_TRUE(std::any_of(kSlotColumns.cbegin(), kSlotColumns.cend(),
+                                    [&](const QString &slot) { return day.value(slot) == text; }))
+                << text.toStdString() << " is read as no time";
+        }
+        const QString read = day.value(QString::fromLatin1(c.generatedSlot));
+        ASSERT_FALSE(read.isEmpty()) << c.generatedSlot;
+        const QDateTime at = momentOf(Dec26(15), read);
+        EXPECT_TRUE(mine.contains(at)) << read.toStdString();
+        const int minute = at.time().hour() * 60 + at.time().minute();
+        EXPECT_GE(minute, c.generatedFrom) << read.toStdString();
+        EXPECT_LT(minute, c.generatedTo) << read.toStdString();
+    }
+}
+
 // The figures of two times at one moment, written out: period 2's
 // end and the overtime's start at 17:00 read as 正班 8, 加班 2, nothing late
 // or early, on a run with and without the clerk's 17:40.

@@ -393,6 +393,88 @@ TEST_F(BankFileTest, ACharacterGbkCannotWriteRefusesTheTextFile)
     EXPECT_EQ(refusal([&] { files().build(r); }), QString());
 }
 
+// A bank reads every line as one payment and splits it at the separator: a
+// value holding a line break, a carriage return, a tab or the separator
+// would make a payment of its own or shift the fields. Such a file is
+// refused in both views, naming each person and field; the sheet has no
+// separator but takes no control character either.
+TEST_F(BankFileTest, AValueThatWouldBreakItsLineRefusesTheFile)
+{
+    formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Name), Part(BankContent::Account),
+                           Part(BankContent::IdNumber), Part(BankContent::Amount)},
+                          BankSeparator::Comma));
+    struct Case {
+        const char *column;
+        QString value;
+        QString named;     // the refusal's line for 0002
+        bool sheetToo;     // a control character; the separator only in the text
+    };
+    const Case cases[] = {
+        {"emp_name", u"李四\r\n9999,假人,88888.88"_s,
+         u"0002 李四[回车符][换行符]9999,假人,88888.88：员工姓名含有回车符"_s, true},
+        {"emp_name", u"李\n四"_s, u"0002 李[换行符]四：员工姓名含有换行符"_s, true},
+        {"emp_name", u"李\t四"_s, u"0002 李[制表符]四：员工姓名含有制表符"_s, true},
+        {"emp_name", u"张,三"_s, u"0002 张,三：员工姓名含有分隔符“,”"_s, false},
+        {"bank_no", u"6222\n0202"_s, u"0002 李四：银行帐号含有换行符"_s, true},
+        {"bank_no", u"6222,0202"_s, u"0002 李四：银行帐号含有分隔符“,”"_s, false},
+        {"sfz_no", u"440301\r199001011234"_s, u"0002 李四：身份证号含有回车符"_s, true},
+        {"sfz_no", u"440301\u0001199001011234"_s, u"0002 李四：身份证号含有控制字符U+0001"_s, true},
+        {"emp_no", u"00\t02"_s, u"00[制表符]02 李四：员工工号含有制表符"_s, true},
+        {"emp_no", u"00,02"_s, u"00,02 李四：员工工号含有分隔符“,”"_s, false},
+    };
+    const QString kHead = u"以下员工的资料含有不能写入代发文件的字符，没有生成代发文件：\n"_s;
+    const QVariant issue = db().scalar(u"select issue from person200712 where emp_no='0002'"_s);
+    const QVariantMap before = [&] {
+        QVariantMap m;
+        for (const char *c : {"emp_no", "emp_name", "bank_no", "sfz_no"})
+            m.insert(QString::fromLatin1(c),
+                     db().scalar(u"select %1 from person200712 where issue=?"_s.arg(QLatin1String(c)), {issue}));
+        return m;
+    }();
+    for (bool resigned : {false, true}) {
+        if (resigned)  // 0002 leaves this month, the run computed the last pay
+            db().exec(u"update person200712 set cz=1, cz_date='2007-12-20', leavepaycalc='200712' where issue=?"_s,
+                      {issue});
+        BankFileRequest r = request();
+        r.resigned = resigned;
+        const QStringList good = files().build(r).lines;
+        for (const Case &c : cases) {
+            const QString what = u"%1 %2 %3"_s.arg(QLatin1String(c.column), c.value, resigned ? u"离职"_s : u"在职"_s);
+            db().exec(u"update person200712 set %1=? where issue=?"_s.arg(QLatin1String(c.column)), {c.value, issue});
+            EXPECT_EQ(refusal([&] { files().build(r); }), kHead + c.named) << what.toStdString();
+            BankFileRequest sheet = r;
+            sheet.kind = BankFileKind::Sheet;
+            EXPECT_EQ(refusal([&] { files().build(sheet); }), c.sheetToo ? kHead + c.named : QString())
+                << what.toStdString();
+            db().exec(u"update person200712 set %1=? where issue=?"_s.arg(QLatin1String(c.column)),
+                      {before.value(QString::fromLatin1(c.column)), issue});
+        }
+        EXPECT_EQ(files().build(r).lines, good);
+    }
+
+    // every such person is named, the first field of each
+    db().exec(u"update person200712 set cz=0, emp_name='李\n四', bank_no='62,22' where issue=?"_s, {issue});
+    db().exec(u"update person200712 set emp_name='欧阳\r喆' where emp_no='0010'"_s);
+    EXPECT_EQ(refusal([&] { files().build(request()); }),
+              kHead + u"0002 李[换行符]四：员工姓名含有换行符\n0010 欧阳[回车符]喆：员工姓名含有回车符"_s);
+
+    // another separator is another character to refuse; a blank of 空格
+    db().exec(u"update person200712 set emp_name='李四', bank_no='6222 0202' where issue=?"_s, {issue});
+    db().exec(u"update person200712 set emp_name='欧阳喆' where emp_no='0010'"_s);
+    EXPECT_EQ(refusal([&] { files().build(request()); }), QString());
+    formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Account)}, BankSeparator::Blank));
+    EXPECT_EQ(refusal([&] { files().build(request()); }), kHead + u"0002 李四：银行帐号含有分隔符“ ”"_s);
+    formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Account)}, BankSeparator::Other, u"##"_s));
+    db().exec(u"update person200712 set bank_no='6222##0202' where issue=?"_s, {issue});
+    EXPECT_EQ(refusal([&] { files().build(request()); }), kHead + u"0002 李四：银行帐号含有分隔符“##”"_s);
+    // a title is one line
+    db().exec(u"update person200712 set bank_no='62220202' where issue=?"_s, {issue});
+    BankFileRequest titled = request();
+    titled.withTitle = true;
+    titled.title = u"公司\r\n9999##1"_s;
+    EXPECT_EQ(refusal([&] { files().build(titled); }), u"抬头含有回车符，不能生成代发文件"_s);
+}
+
 TEST_F(BankFileTest, WithoutBankFormatOrItemNothingIsBuilt)
 {
     BankFileRequest r = request();

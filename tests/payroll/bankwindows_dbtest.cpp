@@ -438,6 +438,14 @@ TEST_F(BankWindowsTest, RefusalsWriteNothing)
                  ColumnOps::payColumnSql(db(), store().item(kAccount, kAmount2)->code())));
          },
          u"以下员工的代发金额小于0，不能生成代发文件：\n0004 王小明 -5.00"_s},
+        {"a name holding a line break",
+         [this](TFrmBankAgent &w) {
+             formats().save(Format({Part(BankContent::EmpNo), Part(BankContent::Name)}, BankSeparator::Comma));
+             w.cbxAmount->setCurrentText(kAmount2);
+             db().exec(u"update person200712 set emp_name=? where emp_no='0002'"_s, {u"李四\r\n9999,假人"_s});
+         },
+         u"以下员工的资料含有不能写入代发文件的字符，没有生成代发文件：\n"
+         u"0002 李四[回车符][换行符]9999,假人：员工姓名含有回车符"_s},
         {"nobody paid",
          [this](TFrmBankAgent &w) {
              formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));

@@ -177,7 +177,13 @@ TEST(FormulaCheck, RefusedFormulasWithTheirMessages)
         {"ISNULL([扣电费],0)", "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第8个字符）"},
         {"LEFT([部门编号],2)*1", "[部门编号]是文本项目，不能当作数值计算（可以与文本比较，文本要加单引号）（第6个字符）"},
         {"[性别]+'先生'", "[性别]是文本项目，不能当作数值计算（可以与文本比较，文本要加单引号）（第1个字符）"},
-        {"LEFT([入职日期],4)*1", "文本不能当作数值计算（需要时用 CAST(… AS decimal(18,2)) 转换）（第1个字符）"},
+        // a date made text keeps its layout: its first five characters are
+        // no number for anybody
+        {"LEFT([入职日期],5)*1", "[入职日期]转换成的文本（如“2005-”）不是数值，不能转换为数值（第1个字符）"},
+        {"CAST(CONVERT(varchar(10),[入职日期],120) AS int)",
+         "[入职日期]转换成的文本（如“2005-03-15”）不是数值，不能转换为数值（第6个字符）"},
+        // a number's first character may be its sign alone
+        {"CAST(LEFT(CAST([A] AS varchar(20)),1) AS int)", "[A]转换成的文本不一定是数值，不能转换为数值（第6个字符）"},
         // compared with a number or cast to one, the run reads the text as a
         // number just the same: refused as in arithmetic
         {"如果 [扣电费]>0 那么 1 否则 0 如果完", "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第4个字符）"},

@@ -181,6 +181,9 @@ TEST_F(BatchEditTest, RefusedValuesLeaveEveryRowUnchanged)
         {u"salary"_s, u"abc"_s, u"该字段只允许输入数字!"_s},
         {u"salary"_s, u"12345678901234567"_s, u"数值超出该字段的范围!"_s},
         {u"edu"_s, QString(21, u'学'), u"该字段最多只能输入 20 个字符!"_s},
+        // fields of the bank file's line
+        {u"bank_no"_s, u"6222\t0202"_s, u"银行帐号含有制表符，不能保存!"_s},
+        {u"sfz_no"_s, u"440301\r\n9999"_s, u"身份证号含有回车符，不能保存!"_s},
         {u"emp_no"_s, u"X"_s, u"该字段不能批量修改!"_s},
         {u"dept_no"_s, u"X"_s, u"该字段不能批量修改!"_s},
         {u"cz"_s, u"1"_s, u"该字段不能批量修改!"_s},

@@ -5,6 +5,7 @@
 #include "core/dormstays.h"
 #include "database/dberror.h"
 #include "personnel/personeditor.h"
+#include "personnel/personrecord.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -231,6 +232,80 @@ TEST_F(PersonEditorTest, TrimsTheKeyTextsAndAnInsertReturnsItsOwnIssue)
     ASSERT_GT(issue, older);
     EXPECT_EQ(personValue(db(), issue, u"emp_no"_qs).toString(), u"Z1"_qs);
     EXPECT_EQ(personValue(db(), issue, u"emp_name"_qs).toString(), u"赵六"_qs);
+}
+
+// A bank file carries the number, the name, the account and the ID number
+// each as one field of a line: a line break, a carriage return, a tab or
+// another control character in one of them is refused by the check, naming
+// the field, and by the save itself, which then writes nothing; an edit
+// meets the same refusal. A control character in a column no file line
+// carries (the address) is left as typed.
+TEST_F(PersonEditorTest, TextsAFileLineCannotCarryAreRefused)
+{
+    struct Case {
+        const char *column;
+        QString value;
+        Field field;
+        QString message;
+    };
+    const Case cases[] = {
+        {"emp_name", u"李四\r\n9999,假人,88888.88"_qs, Field::Name, u"姓名含有回车符，不能保存!"_qs},
+        {"emp_name", u"李\t四"_qs, Field::Name, u"姓名含有制表符，不能保存!"_qs},
+        {"emp_no", u"1\n00"_qs, Field::Number, u"工号含有换行符，不能保存!"_qs},
+        {"bank_no", u"6222\r0202"_qs, Field::BankNo, u"银行帐号含有回车符，不能保存!"_qs},
+        {"bank_no", u"6222\u00010202"_qs, Field::BankNo, u"银行帐号含有控制字符U+0001，不能保存!"_qs},
+        {"sfz_no", u"430102\t19900630002X"_qs, Field::IdNumber, u"身份证号含有制表符，不能保存!"_qs},
+    };
+    const qint64 kept = addPerson(db(), u"200"_qs, u"赵六"_qs, {{u"rz_date"_qs, kToday}});
+    const QVariantMap original = readPerson(db(), kept);
+    const auto persons = [this] {
+        return db().scalar(u"select count(*) from %1"_qs.arg(PersonRecord::tableName())).toInt();
+    };
+    const int before = persons();
+    for (const Case &c : cases) {
+        QVariantMap row = newPerson(u"100"_qs, u"王五"_qs);
+        row.insert(QLatin1String(c.column), c.value);
+        const auto p = checkForSave(db(), row, {}, true);
+        ASSERT_TRUE(p) << c.column;
+        EXPECT_EQ(p->field, c.field) << c.column;
+        EXPECT_EQ(p->message, c.message) << c.column;
+        try {
+            save(db(), row, {}, true, kToday);
+            ADD_FAILURE() << "saved " << c.column;
+        } catch (const SaveRefused &r) {
+            EXPECT_EQ(r.problem.message, c.message) << c.column;
+        }
+        QVariantMap edited = original;
+        edited.insert(QLatin1String(c.column), c.value);
+        EXPECT_EQ(firstProblem(edited, original, false), c.message) << c.column;
+        EXPECT_THROW(save(db(), edited, original, false, kToday), SaveRefused) << c.column;
+    }
+    EXPECT_EQ(persons(), before);
+    EXPECT_EQ(readPerson(db(), kept), original);
+
+    QVariantMap row = newPerson(u"100"_qs, u"王五"_qs);
+    row.insert(u"address"_qs, u"一号楼\r\n三单元"_qs);
+    row.insert(u"bank_no"_qs, u"6222 0202"_qs);  // blanks are text
+    EXPECT_EQ(firstProblem(row), QString());
+
+    // paid by a bank whose file separates its parts by commas: a comma in
+    // a value would split it; paid in cash, or by a bank of blanks, it is text
+    db().exec(u"update paybank set separator=? where bank=?"_qs, {u"逗号"_qs, u"中国工商银行"_qs});
+    db().exec(u"update paybank set separator=? where bank=?"_qs, {u"空格"_qs, u"中国银行"_qs});
+    row.insert(u"emp_name"_qs, u"张,三"_qs);
+    row.insert(u"bank"_qs, u"中国工商银行"_qs);
+    row.insert(u"paystyle"_qs, u"银行代发"_qs);
+    const auto p = checkForSave(db(), row, {}, true);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->field, Field::Name);
+    EXPECT_EQ(p->message, u"姓名含有分隔符“,”（代发银行“中国工商银行”的代发格式用它分隔各项），不能保存!"_qs);
+    EXPECT_THROW(save(db(), row, {}, true, kToday), SaveRefused);
+    row.insert(u"bank"_qs, u"中国银行"_qs);
+    EXPECT_EQ(firstProblem(row), u"银行帐号含有分隔符“ ”（代发银行“中国银行”的代发格式用它分隔各项），不能保存!"_qs);
+    row.insert(u"paystyle"_qs, u"发现金"_qs);
+    EXPECT_EQ(firstProblem(row), QString());
+    EXPECT_EQ(persons(), before);
+    EXPECT_GT(save(db(), row, {}, true, kToday), 0);
 }
 
 TEST_F(PersonEditorTest, SaveInsertsAndUpdates)

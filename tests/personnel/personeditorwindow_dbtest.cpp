@@ -12,6 +12,7 @@
 #include "database/database.h"
 #include "database/dbreason.h"
 #include "database/schema.h"
+#include "personnel/personrecord.h"
 #include "personnel/windows/frmperson_ad.h"
 #include "personnel/windows/nullabledateedit.h"
 #include "personnel/windows/personhooks.h"
@@ -604,6 +605,50 @@ TEST_F(PersonEditorDialogTest, NewPersonWithBlanksIsSavedOnceAndShownTrimmed)
     QTest::mouseClick(dlg.btnok, Qt::LeftButton);
     EXPECT_EQ(messages.last(), u"保存OK!"_s);
     EXPECT_EQ(rowsOf(u"Z1"_s), 1);
+}
+
+// What the clerk types (or pastes) into the number, the name, the account
+// or the ID number becomes a field of the bank file's line: a line break, a
+// carriage return or a tab is refused, naming the field, and nothing is
+// written until it is gone.
+TEST_F(PersonEditorDialogTest, TextsAFileLineCannotCarryAreRefused)
+{
+    struct Case {
+        const char *column;
+        QString value;
+        QString message;
+    };
+    const Case cases[] = {
+        {"emp_name", u"李四\r\n9999,假人"_s, u"姓名含有回车符，不能保存!"_s},
+        {"emp_name", u"张\t三"_s, u"姓名含有制表符，不能保存!"_s},
+        {"emp_no", u"Z\n1"_s, u"工号含有换行符，不能保存!"_s},
+        {"bank_no", u"6222\t0202"_s, u"银行帐号含有制表符，不能保存!"_s},
+        {"sfz_no", u"430102\r19900630002X"_s, u"身份证号含有回车符，不能保存!"_s},
+    };
+    const auto persons = [this] {
+        return db().scalar(u"select count(*) from %1"_s.arg(PersonRecord::tableName())).toInt();
+    };
+    const int before = persons();
+    TFrmPerson_ad dlg(u"Append"_s, 0);
+    const QList<std::pair<const char *, QString>> good{
+        {"emp_no", u"Z1"_s}, {"emp_name", u"张三"_s}, {"bank_no", u"62220202"_s}, {"sfz_no", QString()}};
+    for (const Case &c : cases) {
+        for (const auto &[column, value] : good)
+            dlg.edit(QLatin1String(column))->setText(value);
+        QLineEdit *edit = dlg.edit(QLatin1String(c.column));
+        ASSERT_NE(edit, nullptr) << c.column;
+        edit->setText(c.value);
+        ASSERT_EQ(edit->text(), c.value) << c.column;
+        QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), c.message) << c.column;
+        EXPECT_TRUE(dlg.inserting()) << c.column;
+        EXPECT_EQ(persons(), before) << c.column;
+    }
+    for (const auto &[column, value] : good)
+        dlg.edit(QLatin1String(column))->setText(value);
+    QTest::mouseClick(dlg.btnok, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), u"保存OK!"_s);
+    EXPECT_EQ(persons(), before + 1);
 }
 
 // Another workstation saving the same person: the clerk reads the sentence

@@ -130,6 +130,8 @@ TEST_F(ReinstatementTest, NumberAndCardAreCheckedAgainstEveryLivePerson)
         {u"A001"_qs, u"C400"_qs, R::CardTaken},   // holder left out of attendance still holds it
         {u"A001"_qs, u"C500"_qs, R::None},
         {u"B001"_qs, u"C200"_qs, R::NumberTaken},  // the number is checked first
+        {u"A\n001"_qs, QString(), R::NumberBreaksLine},  // a field of the bank file's line
+        {u"A\t001"_qs, u"C200"_qs, R::NumberBreaksLine},
     };
     for (const bool bBookHidingHidden : {false, true}) {
         // the B books' hidden rule does not hide anyone from this check
@@ -139,6 +141,12 @@ TEST_F(ReinstatementTest, NumberAndCardAreCheckedAgainstEveryLivePerson)
                 << c.number.toStdString() << "/" << c.card.toStdString() << " B:" << bBookHidingHidden;
     }
     dmsys.BBookMode = 0;
+    Reinstatement::Request named = request(p, u"A001"_qs);
+    named.empName = u"张\r\n三"_qs;
+    EXPECT_EQ(Reinstatement::check(db(), named), R::NameBreaksLine);
+    EXPECT_EQ(Reinstatement::refusalText(R::NameBreaksLine), u"姓名不能含有换行符、制表符等控制字符!"_qs);
+    EXPECT_THROW(Reinstatement::reinstate(db(), named), DbError);
+    EXPECT_EQ(personValue(db(), p, u"cz"_qs).toInt(), 1);
     EXPECT_EQ(Reinstatement::refusalText(R::NumberTaken), u"工号已经存在!"_qs);
     EXPECT_EQ(Reinstatement::refusalText(R::CardTaken), u"卡号已经存在!"_qs);
     EXPECT_EQ(Reinstatement::refusalText(R::None), QString());

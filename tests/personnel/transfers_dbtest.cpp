@@ -134,6 +134,8 @@ TEST_F(TransferTest, RefusalsWriteNothing)
          [](Transfers::Request &r) { r.keepNo = false; r.newEmpNo = u"A02"_s; }, u"新工号 A02 已经有人使用!"_s},
         {"a hidden person's", [](Transfers::Request &r) { r.keepNo = false; r.newEmpNo = u"H01"_s; },
          u"新工号 H01 已经有人使用!"_s},
+        {"a line break", [](Transfers::Request &r) { r.keepNo = false; r.newEmpNo = u"A\r\n09"_s; },
+         u"新工号含有回车符!"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
