@@ -1,5 +1,6 @@
 #include "payroll/paypersons.h"
 
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -35,6 +36,14 @@ SqlPart payPersonsCondition(Database &db, const QString &accountCode, PayPersons
 QString leaverPayMarkColumn(const QString &accountCode)
 {
     return AcctCode(accountCode).book() == Book::B ? u"leavepaycalcK"_s : u"leavepaycalc"_s;
+}
+
+void lockPayPersons(Database &db, const QString &accountCode, PayPersons who, const QStringList &empNos)
+{
+    if (who == PayPersons::Live)
+        PersonLock::Take(db, AcctCode(accountCode), empNos);
+    else
+        PersonLock::TakeResigned(db, AcctCode(accountCode), empNos);
 }
 
 }  // namespace Payroll

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -34,5 +35,11 @@ SqlPart payPersonsCondition(Database &db, const QString &accountCode, PayPersons
 
 // The column holding the account code of a leaver's last computed pay.
 QString leaverPayMarkColumn(const QString &accountCode);
+
+// Takes the persons' locks for the caller's transaction before their rows
+// are read: the live rows, or the leavers' last resigned rows, in the one
+// order every other path locks persons in (core/personlock.h), whatever the
+// database's collation.
+void lockPayPersons(Database &db, const QString &accountCode, PayPersons who, const QStringList &empNos);
 
 }  // namespace Payroll

@@ -173,21 +173,34 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
 
     const SqlPart live = personsCondition();
-    QString sql = u"select emp_no, emp_name%1 from %2 where %3 and %4=?"_s.arg(
-        columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s), plan.personTable, live.sql,
-        plan.membershipColumn);
+    QString from = u" from %1 where %2 and %3=?"_s.arg(plan.personTable, live.sql, plan.membershipColumn);
     QVariantList params = live.params + QVariantList{plan.payAccount};
     QSet<QString> picked;
     if (!scope.all) {
         if (scope.empNos.isEmpty())
             return;
-        picked = narrowToEmpNos(sql, params, scope.empNos);
+        picked = narrowToEmpNos(from, params, scope.empNos);
     }
-    sql += u" order by emp_no"_s;
-    // another clerk's typing into these rows waits for the run (SQLite: the
-    // transaction holds the write lock already)
-    if (m_db.kind() == DbKind::PostgreSQL)
-        sql += u" for update"_s;
+    // the members' locks before their rows are read, in the order every
+    // lock of several persons takes (a clerk's typing into these rows, or
+    // another clerk's 考勤汇总 of them, waits for the run; SQLite: the
+    // transaction holds the write lock already); a member who joined after
+    // the locks were taken is left for the next run
+    QSet<QString> locked;
+    {
+        QStringList members;
+        QSqlQuery q = m_db.query(u"select emp_no"_s + from, params);
+        while (nextRow(q)) {
+            const QString empNo = q.value(0).toString().trimmed();
+            if (picked.isEmpty() || picked.contains(empNo))
+                members << empNo;
+        }
+        q.finish();
+        lockPayPersons(m_db, m_code, m_persons, members);
+        locked = QSet<QString>(members.begin(), members.end());
+    }
+    const QString sql = u"select emp_no, emp_name%1"_s.arg(columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s))
+                        + from + u" order by emp_no"_s;
 
     const Sources sources = inheritedSources(plan, {});
 
@@ -196,7 +209,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     std::vector<Value> before(plan.items.size());
     while (nextRow(q)) {
         const QString empNo = q.value(0).toString().trimmed();
-        if (!picked.isEmpty() && !picked.contains(empNo))
+        if (!locked.contains(empNo))
             continue;
         const QString empName = q.value(1).toString().trimmed();
         if (m_progress)
@@ -468,6 +481,19 @@ PayRunResult PayRun::calculateAll()
         const QString membership = store.membershipColumn();
         std::vector<std::pair<PayPlan, Pending>> work;
         QStringList prepErrors, warnings;
+        {
+            // every member of every pay account in one go: account after
+            // account would take the locks out of the one order
+            const SqlPart persons = personsCondition();
+            QStringList members;
+            QSqlQuery q = m_db.query(u"select emp_no from %1 where %2 and coalesce(%3,'')<>''"_s.arg(
+                                         store.personTable(), persons.sql, membership),
+                                     persons.params);
+            while (nextRow(q))
+                members << q.value(0).toString().trimmed();
+            q.finish();
+            lockPayPersons(m_db, m_code, m_persons, members);
+        }
         for (const QString &account : store.accounts()) {
             const SqlPart live = personsCondition();
             const int members =
