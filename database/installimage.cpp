@@ -198,15 +198,29 @@ static void fillFromImage(Database &target, Database &image)
     tx.commit();
 }
 
+static void openImage(Database &image, const QString &imagePath)
+{
+    image.openSqliteFileReadOnly(imagePath);
+    if (!image.tableExists(QStringLiteral("attaccount")))
+        throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
+}
+
+void fillDatabase(Database &target, const QString &imagePath)
+{
+    if (target.kind() != DbKind::PostgreSQL)
+        throw DbError(QStringLiteral("只能填充 PostgreSQL 数据库"));
+    Database image;
+    openImage(image, imagePath);
+    fillFromImage(target, image);
+}
+
 static void createPostgres(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare)
 {
     const QString name = settings.database.trimmed();
     if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
         throw DbError(QStringLiteral("数据库名称不合法: %1").arg(name));
     Database image;
-    image.openSqliteFileReadOnly(imagePath);
-    if (!image.tableExists(QStringLiteral("attaccount")))
-        throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
+    openImage(image, imagePath);
 
     Database server;
     server.open(settings, false);

@@ -29,6 +29,11 @@ void loadSeedFile(Database &db, const TableDef &t, const QString &dataFolder);
 // Whether the database named in the settings exists on their server.
 bool databaseExists(const ConnectionSettings &settings);
 
+// Fills an empty PostgreSQL database, made by the caller (with a collation
+// of its choosing, say), with the tables and rows of the image in one
+// transaction. Throws DbError when it fails.
+void fillDatabase(Database &target, const QString &imagePath);
+
 enum class CreateResult { Created, AlreadyExists };
 // Work on the new database before it takes its name (embedded) or before it
 // is handed over (PostgreSQL); what it throws undoes the creation.

@@ -6,6 +6,7 @@
 #   -D TEST_EXECUTABLE=<program> -D TEST_PREFIX=<name prefix>
 #   -D TEST_ENVIRONMENT=<VAR=value;...> -D CTEST_FILE=<output>
 #   -D TEST_WORKING_DIR=<folder>
+#   -D TEST_SUITE_REGEX=<regex>  (optional: only the suites whose names match)
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
@@ -21,6 +22,9 @@ foreach(line IN LISTS lines)
   # follow for typed suites); test lines are indented
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    if(DEFINED TEST_SUITE_REGEX AND NOT suite MATCHES "${TEST_SUITE_REGEX}")
+      continue()
+    endif()
     set(name "${TEST_PREFIX}${suite}")
     string(APPEND content
       "add_test([=[${name}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"

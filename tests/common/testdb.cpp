@@ -9,9 +9,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +46,14 @@ QString TestDatabase::imagePath()
     return QString::fromUtf8(ATTEND_INSTALL_IMAGE);
 }
 
+QString TestDatabase::icuLocale(TestCollation collation)
+{
+    const QString chosen = qEnvironmentVariable("ATTEND_TEST_PGCOLLATION");
+    if (!chosen.isEmpty() || collation == TestCollation::Default)
+        return chosen;
+    return QStringLiteral("zh-CN");
+}
+
 QString TestDatabase::uniqueName(const QString &prefix)
 {
     return QStringLiteral("%1_%2_%3")
@@ -71,15 +81,31 @@ bool &lockCheckOn()
     return on;
 }
 
-// The PostgreSQL database every test copies: filled from the install image
-// once per image (its name carries the image's checksum), by whichever test
-// program gets there first; the others wait on an advisory lock. Copying a
-// template costs a fraction of filling a database from the image.
-QString postgresTemplate(Database &maintenance, const ConnectionSettings &server)
+// An ICU locale enters SQL text (CREATE DATABASE takes no bound values):
+// letters, digits, "-" and "_" only.
+QString checkedLocale(const QString &locale)
 {
-    static QString name;
-    if (!name.isEmpty())
-        return name;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,40}$"));
+    if (!plain.match(locale).hasMatch())
+        throw DbError(QStringLiteral("ATTEND_TEST_PGCOLLATION 不是 ICU 区域名: %1").arg(locale));
+    return locale;
+}
+
+// The PostgreSQL database every test copies: filled from the install image
+// once per image and text order (its name carries the image's checksum and
+// the locale), by whichever test program gets there first; the others wait
+// on an advisory lock. Copying a template costs a fraction of filling a
+// database from the image. A language's order needs a database made from
+// template0 with ICU as its provider, filled from the image in place.
+QString postgresTemplate(Database &maintenance, const ConnectionSettings &server, const QString &locale)
+{
+    static std::map<QString, QString> made;  // locale -> template
+    static std::mutex madeMutex;             // the supply thread asks too
+    {
+        std::lock_guard lock(madeMutex);
+        if (const auto it = made.find(locale); it != made.end())
+            return it->second;
+    }
     QFile image(TestDatabase::imagePath());
     if (!image.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(image.fileName()));
@@ -90,6 +116,8 @@ QString postgresTemplate(Database &maintenance, const ConnectionSettings &server
         wanted += QStringLiteral("_lc") +
                   QString::fromLatin1(QCryptographicHash::hash(check, QCryptographicHash::Md5).toHex().left(8));
     }
+    if (!locale.isEmpty())
+        wanted += QStringLiteral("_icu_") + checkedLocale(locale).toLower().replace(u'-', u'_');
 
     maintenance.scalar(QStringLiteral("SELECT pg_advisory_lock(7312024)"));
     try {
@@ -99,7 +127,16 @@ QString postgresTemplate(Database &maintenance, const ConnectionSettings &server
             ConnectionSettings filling = server;
             filling.database = wanted + QStringLiteral("_filling");
             TestDatabase::dropDatabase(filling);
-            InstallImage::createDatabase(filling, TestDatabase::imagePath());
+            if (locale.isEmpty()) {
+                InstallImage::createDatabase(filling, TestDatabase::imagePath());
+            } else {
+                maintenance.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE %2 "
+                                                "TEMPLATE template0")
+                                     .arg(Dialect::quoteIdent(filling.database), Dialect::quoteLiteral(locale)));
+                Database target;
+                target.open(filling, true);
+                InstallImage::fillDatabase(target, TestDatabase::imagePath());
+            }
             if (lockCheckOn()) {
                 Database template_;
                 template_.open(filling);
@@ -113,16 +150,18 @@ QString postgresTemplate(Database &maintenance, const ConnectionSettings &server
         throw;
     }
     maintenance.scalar(QStringLiteral("SELECT pg_advisory_unlock(7312024)"));
-    name = wanted;
-    return name;
+    std::lock_guard lock(madeMutex);
+    made[locale] = wanted;
+    return wanted;
 }
 
 // CREATE DATABASE copies the template's files: FILE_COPY (PostgreSQL 15 and
 // later) does it in a third of the time of the default WAL-logged copy, and
 // a throwaway test database needs no WAL of its own.
-void createFromTemplate(Database &server, const ConnectionSettings &serverSettings, const QString &name)
+void createFromTemplate(Database &server, const ConnectionSettings &serverSettings, const QString &name,
+                        const QString &locale)
 {
-    const QString source = postgresTemplate(server, serverSettings);
+    const QString source = postgresTemplate(server, serverSettings, locale);
     const bool fileCopy = server.scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
     server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
                     .arg(Dialect::quoteIdent(name), Dialect::quoteIdent(source),
@@ -201,7 +240,7 @@ private:
                 try {
                     if (!server.isOpen())
                         server.open(m_server, false);
-                    createFromTemplate(server, m_server, name);
+                    createFromTemplate(server, m_server, name, TestDatabase::icuLocale(TestCollation::Default));
                 } catch (const DbError &e) {
                     failure = e;
                     name.clear();
@@ -275,13 +314,18 @@ void TestDatabase::endOfRun()
     supplySlot().reset();
 }
 
-TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
+TestDatabase::TestDatabase() : TestDatabase(TestCollation::Default) {}
+
+TestDatabase::TestDatabase(TestCollation collation) : m_kind(kindFromEnvironment())
 {
+    const QString locale = icuLocale(collation);
+    // the supply makes ahead in the program's own order
+    const bool madeAhead = locale == icuLocale(TestCollation::Default) && moreToCome();
     // The data folder of the test on both kinds: the embedded databases live
     // there, and the default photo and scan folders are made there.
     qputenv("ATTEND_DATA_DIR", m_dataDir.path().toLocal8Bit());
     m_settings = serverSettings(m_kind);
-    if (m_kind == DbKind::PostgreSQL && moreToCome()) {
+    if (m_kind == DbKind::PostgreSQL && madeAhead) {
         m_settings.database = supply(serverSettings(m_kind)).take();
     } else if (m_kind == DbKind::PostgreSQL) {
         m_settings.database = uniqueName(QStringLiteral("attendtest"));
@@ -289,7 +333,7 @@ TestDatabase::TestDatabase() : m_kind(kindFromEnvironment())
         server.database.clear();
         Database maintenance;
         maintenance.open(server, false);
-        createFromTemplate(maintenance, server, m_settings.database);
+        createFromTemplate(maintenance, server, m_settings.database, locale);
     } else {
         m_settings.database = uniqueName(QStringLiteral("attendtest"));
         InstallImage::createDatabase(m_settings, imagePath());  // a file copy

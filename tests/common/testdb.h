@@ -13,9 +13,22 @@
 // removed again afterwards (on PostgreSQL made ahead and dropped by a thread
 // of the program, see testdb.cpp). PostgreSQL is reached through ATTEND_TEST_PGHOST,
 // ATTEND_TEST_PGPORT and ATTEND_TEST_PGUSER, which ./test.sh sets.
+//
+// The text order of a PostgreSQL test database: the cluster's own (the
+// "C" order on the test clusters), or a language's, where "a010" sorts
+// before "B013" and "A_10" before "AB13" as on a server installed with a
+// Chinese or English locale. ATTEND_TEST_PGCOLLATION names an ICU locale
+// ("zh-CN", "en-US") every database of the program then takes; ctest runs
+// the two-clerk suites a third time that way ("pgicu." tests, see
+// tests/CMakeLists.txt). TestCollation::Language asks for it in one test
+// whatever the run (zh-CN unless the variable names another). SQLite
+// compares text by code point either way.
+enum class TestCollation { Default, Language };
+
 class TestDatabase {
 public:
     TestDatabase();
+    explicit TestDatabase(TestCollation collation);
     ~TestDatabase();
 
     Database &db() { return *m_db; }
@@ -26,6 +39,9 @@ public:
     // The server of the test kind, without a database name.
     static ConnectionSettings serverSettings(DbKind kind);
     static QString imagePath();
+    // The ICU locale a PostgreSQL test database asked for this way is made
+    // with; empty for the cluster's own order.
+    static QString icuLocale(TestCollation collation);
     // A database name nobody else uses.
     static QString uniqueName(const QString &prefix);
     // Removes a database made by a test (ignores one that does not exist).
