@@ -9,6 +9,7 @@
 #include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
+#include "payroll/leavepaid.h"
 #include "payroll/payitemstore.h"
 
 #include <QHash>
@@ -105,6 +106,34 @@ bool changed(const Value &before, const Value &after)
     return !c || *c != 0;
 }
 
+// The row's day figures less those of the stints a leavers' bank file paid
+// already (the stint ending on stintEnd, the one being paid, left out), so
+// each day worked is paid once.
+void deductPaid(const PayPlan &plan, const QList<PaidStint> &paid, const QDate &stintEnd, std::vector<Value> &sheet)
+{
+    if (paid.isEmpty())
+        return;
+    const QHash<QString, Decimal> before = LeavePaid::paidBefore(paid, stintEnd);
+    if (before.isEmpty())
+        return;
+    for (int slot : plan.readSlots) {
+        const NameEntry &e = plan.names.entries[size_t(slot)];
+        const auto it = before.constFind(e.code.toLower());
+        if (it == before.constEnd())
+            continue;
+        Value &v = sheet[size_t(slot)];
+        const Decimal now = v.isNull() || !v.isNumber() ? Decimal() : v.toDecimal();
+        v = readValue(QVariant((now - *it).toString()), e);
+    }
+}
+
+// The stint a row's pay is for: the one ending on its cz_date for a
+// resigned row, none (still open) for a live one.
+QDate stintEndOf(const QVariant &cz, const QVariant &czDate)
+{
+    return cz.toInt() != 0 ? Dialect::dateFromDb(czDate) : QDate();
+}
+
 }  // namespace
 
 QSet<QString> narrowToEmpNos(QString &sql, QVariantList &params, const QStringList &empNos)
@@ -199,8 +228,12 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         lockPayPersons(m_db, m_code, m_persons, members);
         locked = QSet<QString>(members.begin(), members.end());
     }
-    const QString sql = u"select emp_no, emp_name%1"_s.arg(columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s))
+    // the row's own identity and stint last: what a leavers' file paid of it
+    const QString sql = u"select emp_no, emp_name%1, issue, cz, cz_date"_s.arg(
+                            columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s))
                         + from + u" order by emp_no"_s;
+    const int rowColumn = int(plan.readSlots.size()) + 2;
+    const QHash<qint64, QList<PaidStint>> paid = LeavePaid(m_db, m_code).byRow();
 
     const Sources sources = inheritedSources(plan, {});
 
@@ -227,6 +260,8 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                                                                        e.reason());
             continue;
         }
+        deductPaid(plan, paid.value(q.value(rowColumn).toLongLong()),
+                   stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
         for (size_t i = 0; i < plan.items.size(); ++i)
             before[i] = sheet[size_t(plan.items[i].slot)];
 
@@ -429,7 +464,7 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
         for (int s : plan.readSlots)
             columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
         const SqlPart live = personsCondition();
-        QSqlQuery q = m_db.query(u"select emp_no, emp_name%1 from %2 where %3 and %4=? and emp_no=?"_s.arg(
+        QSqlQuery q = m_db.query(u"select emp_no, emp_name%1, issue, cz, cz_date from %2 where %3 and %4=? and emp_no=?"_s.arg(
                                      columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s),
                                      plan.personTable, live.sql, plan.membershipColumn),
                                  live.params + QVariantList{payAccount, empNo.trimmed()});
@@ -447,6 +482,9 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
                 sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
             }
             failedSlot = -1;
+            const int rowColumn = int(plan.readSlots.size()) + 2;
+            deductPaid(plan, LeavePaid(m_db, m_code).ofRow(q.value(rowColumn).toLongLong()),
+                       stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
             for (const PlanItem &item : plan.items) {
                 const auto typed = inputs.constFind(item.code);
                 if (item.kind == PlanItem::Kind::Input && typed != inputs.constEnd())
