@@ -324,8 +324,8 @@ TEST_F(PayEditWindowTest, ALeaverOfTheMonthIsEditedUnderTheLeavers)
 }
 
 // F3 opens 工资批量修改 on the sheet's pay account; 统乘 1.1 of 岗位工资
-// over the whole company answers "批量修改OK!" and the sheet shows the new
-// amounts.
+// over the whole company answers "批量修改OK!" with the number of persons
+// changed, and the sheet shows the new amounts.
 TEST_F(PayEditWindowTest, F3MultipliesOverTheCompanyAndTheSheetShowsIt)
 {
     TFrmPay w;
@@ -350,7 +350,7 @@ TEST_F(PayEditWindowTest, F3MultipliesOverTheCompanyAndTheSheetShowsIt)
         d->reject();
     });
     QTest::keyClick(&w, Qt::Key_F3);
-    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!"_s});
+    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!\n共修改3人。"_s});
     for (const QString &e : {u"0001"_s, u"0002"_s, u"0003"_s}) {
         EXPECT_EQ(pay(e, u"岗位工资"_s), u"550.00"_s);
         EXPECT_EQ(pay(e, u"应发工资"_s), u"2307.50"_s);
@@ -450,7 +450,7 @@ TEST_F(PayEditWindowTest, TheBatchTakesThePersonsPickedInIt)
     d.Scope->rbmulti->setChecked(true);
     d.SelectClick();
     d.RunClick();
-    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!"_s});
+    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!\n共修改1人。"_s});
     EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"700.00"_s);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
     EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s), u"500.00"_s);
