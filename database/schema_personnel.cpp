@@ -187,6 +187,41 @@ TableDef personChange()
     return t;
 }
 
+// One row per stint of employment of a person row: from the day of hiring
+// (or of 复职) to the day of resigning, both worked; todate is null while the
+// stint is open. A stint closed without a date (closed 1, todate null) ends
+// before any term. fromdate null: since before any record. The person row's
+// cz, rz_date and cz_date follow from these rows. Shared by both books and
+// carried into every new account, as the person rows are. A person row
+// without a stint here is taken as its columns tell (deriveSelect, with the
+// one employment an older program kept in lastrz_date/lastcz_date); an
+// upgrade writes that down for every person.
+TableDef personStint()
+{
+    TableDef t;
+    t.base = u"personstint"_s;
+    t.scope = TableScope::TableSuffix;
+    t.carry = CarryOver::CopyRows;
+    t.columns = {
+        Col::identity(u"nkey"_s),
+        Col::notNull(Col::bigint(u"per_issue"_s)),  // the person row's issue
+        Col::date(u"fromdate"_s),
+        Col::date(u"todate"_s),
+        Col::notNull(Col::bit(u"closed"_s, 0)),
+    };
+    t.indexes = {{{u"per_issue"_s}, false}, {{u"todate"_s}, false}};
+    t.deriveColumns = {u"per_issue"_s, u"fromdate"_s, u"todate"_s, u"closed"_s};
+    // the earlier employment only where it ended before the present one
+    // began (an older resignation wrote the present one there too)
+    t.deriveSelect = u"select p.issue,p.lastrz_date,p.lastcz_date,1 from person%2 p "
+                     u"where p.lastcz_date is not null and p.rz_date is not null and p.lastcz_date<p.rz_date "
+                     u"and not exists (select 1 from %1 s where s.per_issue=p.issue) "
+                     u"union all "
+                     u"select p.issue,p.rz_date,case when p.cz=1 then p.cz_date else null end,p.cz from person%2 p "
+                     u"where not exists (select 1 from %1 s where s.per_issue=p.issue)"_s;
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
@@ -209,6 +244,7 @@ QList<TableDef> personnel()
         peixun(),
         personPxn(),
         personChange(),
+        personStint(),
     };
 }
 

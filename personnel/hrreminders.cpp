@@ -174,9 +174,8 @@ void Store::resign(qint64 issue, const QDate &date, const QString &reason, const
         throw DbError(QStringLiteral("人员不存在或已离职!"));
     const QString empNo = q.value(0).toString().trimmed();
     const QString empName = q.value(1).toString().trimmed();
-    const QVariant dateValue = Dialect::dateToDb(m_db.kind(), date);
-    m_db.exec(QStringLiteral("update %1 set reason=?, resigntype=?, cz_date=?, cz=1 where issue=?").arg(m_personTable),
-              {reason.trimmed(), type.trimmed(), dateValue, issue});
+    m_db.exec(QStringLiteral("update %1 set reason=?, resigntype=? where issue=?").arg(m_personTable),
+              {reason.trimmed(), type.trimmed(), issue});
     // a null type keeps the one just stored
     executeProcedure(m_db,
                      QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"),

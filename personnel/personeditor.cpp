@@ -1,4 +1,5 @@
 #include "personnel/personeditor.h"
+#include "personnel/stintrecord.h"
 
 #include "core/accounttables.h"
 #include "core/changeddays.h"
@@ -359,6 +360,7 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         issue = db.insertReturningKey(
             QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(u','), marks.join(u',')), values,
             QStringLiteral("issue"));
+        StintRecord::hire(db, AccountTables::current(), issue, Dialect::dateFromDb(row.value(QStringLiteral("rz_date"))));
     } else {
         issue = row.value(QStringLiteral("issue")).toLongLong();
         if (issue <= 0)
@@ -369,6 +371,9 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         values << issue;
         if (!sets.isEmpty())
             db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(table, sets.join(u',')), values);
+        if (names.contains(personColumnSql(db, QStringLiteral("rz_date"))))
+            StintRecord::setHireDate(db, AccountTables::current(), issue,
+                                     Dialect::dateFromDb(row.value(QStringLiteral("rz_date"))));
 
         const std::optional<int> tenths =
             WorkAgeTenths(Dialect::dateFromDb(row.value(QStringLiteral("rz_date"))), today);

@@ -265,8 +265,8 @@ void resign(Database &db, qint64 issue, const Resignation &r)
     const QString empNo = q.value(0).toString().trimmed();
     const QString empName = q.value(1).toString().trimmed();
     const QVariant date = Dialect::dateToDb(db.kind(), r.date);
-    db.exec(QStringLiteral("update %1 set resigntype=?, reason=?, cz_date=?, cz=1 where issue=?").arg(table),
-            {r.type.trimmed(), r.reason.trimmed(), date, issue});
+    db.exec(QStringLiteral("update %1 set resigntype=?, reason=? where issue=?").arg(table),
+            {r.type.trimmed(), r.reason.trimmed(), issue});
     executeProcedure(db,
                      QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"),
                      {TableSuffix, empNo, empName, date, r.reason.trimmed(), r.type.trimmed(), issue});

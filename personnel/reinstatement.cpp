@@ -11,6 +11,7 @@
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "personnel/personrecord.h"
+#include "personnel/stintrecord.h"
 
 #include <QSqlQuery>
 
@@ -138,12 +139,13 @@ void reinstate(Database &db, const Request &r)
     const QString empName = r.empName.trimmed();
     const QString card = r.cardNo.trimmed();
     // The approvals belonged to the last application: a new one needs its own.
-    db.exec(QStringLiteral("update %1 set cz=0, sqlz=?, emp_no=?, emp_name=?, dept_no=?, deptment=?, zw_name=?, "
-                           "gz_name=?, card_no=?, rz_date=?, cz_date=null, reason=?, raw_Approved=?, "
-                           "prepay_Approved=? where issue=?")
+    db.exec(QStringLiteral("update %1 set sqlz=?, emp_no=?, emp_name=?, dept_no=?, deptment=?, zw_name=?, "
+                           "gz_name=?, card_no=?, reason=?, raw_Approved=?, prepay_Approved=? where issue=?")
                 .arg(table),
             {kNo, empNo, empName, r.department.code, r.department.name, r.position.trimmed(), r.jobKind.trimmed(), card,
-             Dialect::dateToDb(db.kind(), r.hireDate), QStringLiteral(""), kNo, kNo, r.issue});
+             QStringLiteral(""), kNo, kNo, r.issue});
+    // back at work from the hire day: a new stint, the earlier ones kept
+    StintRecord::reinstate(db, AccountTables::current(), r.issue, r.hireDate);
     executeProcedure(db,
                      QStringLiteral("execute At_ReverseResign :filename,:newemp_no,:newemp_name,:newdept_no,"
                                     ":newdeptment,:newcard_no,:oldemp_no"),

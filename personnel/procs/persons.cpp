@@ -17,6 +17,7 @@
 #include "kernel/workage.h"
 #include "personnel/procs/personnelprocs.h"
 #include "personnel/procs/personrow.h"
+#include "personnel/stintrecord.h"
 #include "personnel/subrecords.h"
 
 #include <QDate>
@@ -186,24 +187,19 @@ void resign(ProcContext &ctx)
     if (empNo.isEmpty())
         throw DbError(QStringLiteral("离职人员的工号为空!"));
     const QDate date = Dialect::dateFromDb(ctx.arg(3));
-    const QVariant dateValue = date.isValid() ? Dialect::dateToDb(db.kind(), date) : QVariant();
 
     const QVariant issue = Procs::meantPersonRow(db, table, empNo, Procs::issueArgument(ctx, 6));
     if (!issue.isValid())
         throw DbError(QStringLiteral("工号不存在: %1").arg(empNo));
 
-    // the employment it ends is kept (lastrz_date, lastcz_date): a 复职
-    // within the month keeps its days
     if (ctx.count() > 5 && !ctx.arg(5).isNull())
-        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, resigntype=?, sqlz=?, lastrz_date=rz_date, "
-                               "lastcz_date=? where issue=?")
-                    .arg(table),
-                {dateValue, ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), dateValue, issue});
+        db.exec(QStringLiteral("update %1 set reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
+                {ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
     else
-        db.exec(QStringLiteral("update %1 set cz=1, cz_date=?, reason=?, sqlz=?, lastrz_date=rz_date, lastcz_date=? "
-                               "where issue=?")
-                    .arg(table),
-                {dateValue, ctx.text(4).trimmed(), QStringLiteral("否"), dateValue, issue});
+        db.exec(QStringLiteral("update %1 set reason=?, sqlz=? where issue=?").arg(table),
+                {ctx.text(4).trimmed(), QStringLiteral("否"), issue});
+    // the stint it ends; an earlier one (a 复职 within the month) is kept
+    StintRecord::resign(db, code, issue.toLongLong(), date);
     // the stay ends on the day of resigning and the bed is free
     DormStays(db, code).endStayOfResigned(issue.toLongLong(), serverToday(db));
 

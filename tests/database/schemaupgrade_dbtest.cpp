@@ -308,3 +308,37 @@ TEST(SchemaUpgrade, APersonTableWithoutCheckinKeepsItsResidentsRent)
                        + Decimal::fromVariantOrZero(q.value(2)).toString(2) + u'/' + q.value(3).toString();
     EXPECT_EQ(charged, (QStringList{u"D1/是/203.23/21"_s, u"D2/是/250.50/31"_s, u"D3//0.00/0"_s}));
 }
+
+// An older database kept employment in the person row: the upgrade writes
+// down each row's stints as the row tells them, the earlier employment a
+// 复职 kept included, and only where it ended before the present one began.
+TEST(SchemaUpgrade, TheStintsComeFromThePersonRows)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    const QString code = db.scalar(u"select substr(accname,1,6) from attaccount order by accname desc limit 1"_s).toString();
+    const QString person = u"person"_s + code;
+    db.exec(u"drop table personstint%1"_s.arg(code));
+    const QString in = u"insert into %1 (emp_no,emp_name,cz,rz_date,cz_date,lastrz_date,lastcz_date) "
+                       "values (?,'某人',?,?,?,?,?)"_s.arg(person);
+    auto day = [&db](int m, int d) { return Dialect::dateToDb(db.kind(), QDate(2030, m, d)); };
+    const QVariant none;
+    db.exec(in, {u"S1"_s, 0, day(10, 5), none, none, none});
+    db.exec(in, {u"S2"_s, 1, day(9, 1), day(10, 20), day(9, 1), day(10, 20)});
+    db.exec(in, {u"S3"_s, 0, day(10, 15), none, day(3, 1), day(10, 6)});
+    db.exec(in, {u"S4"_s, 1, none, none, none, none});
+    db.exec(u"delete from dbversion"_s);
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+
+    QStringList stints;
+    QSqlQuery s = db.exec(u"select p.emp_no,s.fromdate,s.todate,s.closed from personstint%1 s "
+                          "join %2 p on p.issue=s.per_issue where p.emp_no like 'S%' order by p.emp_no,s.fromdate"_s
+                              .arg(code, person));
+    while (nextRow(s))
+        stints << u"%1/%2/%3/%4"_s.arg(s.value(0).toString(), Dialect::dateFromDb(s.value(1)).toString(Qt::ISODate),
+                                       Dialect::dateFromDb(s.value(2)).toString(Qt::ISODate), s.value(3).toString());
+    // PostgreSQL orders a null first day last, SQLite first
+    std::sort(stints.begin(), stints.end());
+    EXPECT_EQ(stints, (QStringList{u"S1/2030-10-05//0"_s, u"S2/2030-09-01/2030-10-20/1"_s, u"S3/2030-03-01/2030-10-06/1"_s,
+                                   u"S3/2030-10-15//0"_s, u"S4///1"_s}));
+}

@@ -1,0 +1,262 @@
+#include "core/employment.h"
+
+#include "core/accounts.h"
+#include "core/accounttables.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "database/rowread.h"
+#include "database/schema.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <stdexcept>
+
+namespace Employment {
+
+namespace {
+
+const TableDef &stintTable()
+{
+    for (const TableDef &t : Schema::allTables())
+        if (t.base.compare(QLatin1String("personstint"), Qt::CaseInsensitive) == 0)
+            return t;
+    throw std::logic_error("personstint is not declared");
+}
+
+bool earlier(const Stint &a, const Stint &b)
+{
+    if (a.from != b.from)
+        return !a.from.isValid() || (b.from.isValid() && a.from < b.from);
+    // an open stint is the last; then by the order they were written
+    if (a.closed != b.closed)
+        return a.closed;
+    return a.key < b.key;
+}
+
+QSet<QString> trimmedSet(const QStringList &list)
+{
+    QSet<QString> out;
+    for (const QString &s : list)
+        out.insert(s.trimmed());
+    return out;
+}
+
+}  // namespace
+
+bool Stint::covers(const QDate &d) const
+{
+    if (!d.isValid())
+        return false;
+    if (from.isValid() && d < from)
+        return false;
+    if (!closed)
+        return true;
+    return to.isValid() && d <= to;
+}
+
+bool Person::employedOn(const QDate &d) const
+{
+    for (const Stint &s : stints)
+        if (s.covers(d))
+            return true;
+    return false;
+}
+
+QList<QDate> Person::daysIn(const QDate &from, const QDate &to) const
+{
+    QList<QDate> out;
+    if (!from.isValid() || !to.isValid())
+        return out;
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        if (employedOn(d))
+            out << d;
+    return out;
+}
+
+bool Person::employedIn(const QDate &from, const QDate &to) const
+{
+    if (!from.isValid() || !to.isValid() || from > to)
+        return false;
+    for (const Stint &s : stints) {
+        if (s.from.isValid() && s.from > to)
+            continue;
+        if (s.closed && (!s.to.isValid() || s.to < from))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+QDate Person::lastDay() const
+{
+    if (!resigned || stints.isEmpty() || !stints.last().closed)
+        return {};
+    return stints.last().to;
+}
+
+std::optional<Stint> Person::stintOn(const QDate &d) const
+{
+    for (const Stint &s : stints)
+        if (s.covers(d))
+            return s;
+    return std::nullopt;
+}
+
+QString StintsSelect(const AcctCode &code)
+{
+    const TableDef &t = stintTable();
+    const QString table = AccountTables::sharedTable(t.base, code);
+    return QStringLiteral("select r.nkey, r.per_issue, r.fromdate, r.todate, r.closed from %1 r union all "
+                          "select 0, x.* from (%2) x")
+        .arg(table, t.deriveSelect.arg(table, code.tableSuffix()));
+}
+
+QList<Stint> StintsOf(Database &db, const AcctCode &code, qint64 issue)
+{
+    QSqlQuery q = db.query(QStringLiteral("select nkey, per_issue, fromdate, todate, closed from (%1) s where per_issue=?")
+                               .arg(StintsSelect(code)),
+                           {issue});
+    QList<Stint> out;
+    while (nextRow(q)) {
+        Stint s;
+        s.key = q.value(0).toLongLong();
+        s.issue = q.value(1).toLongLong();
+        s.from = Dialect::dateFromDb(q.value(2));
+        s.to = Dialect::dateFromDb(q.value(3));
+        s.closed = q.value(4).toInt() != 0;
+        out << s;
+    }
+    std::sort(out.begin(), out.end(), earlier);
+    return out;
+}
+
+Scope::Scope(Database &db, const AcctCode &code, const QDate &from, const QDate &to)
+    : m_db(db), m_code(code), m_from(from), m_to(to)
+{
+}
+
+Scope Scope::ofAccount(Database &db, const AcctCode &code)
+{
+    const auto [from, to] = Accounts::termOf(db, code);
+    return Scope(db, code, from, to);
+}
+
+QList<Person> Scope::read(const QString &where, const QVariantList &params) const
+{
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    QSqlQuery q = m_db.query(QStringLiteral("select p.issue, p.emp_no, p.cz, s.nkey, s.fromdate, s.todate, s.closed "
+                                            "from %1 p left join (%2) s on s.per_issue=p.issue where %3")
+                                 .arg(person, StintsSelect(m_code), where),
+                             params);
+    QHash<qint64, Person> rows;
+    while (nextRow(q)) {
+        const qint64 issue = q.value(0).toLongLong();
+        Person &p = rows[issue];
+        if (p.issue == 0) {
+            p.issue = issue;
+            p.empNo = q.value(1).toString().trimmed();
+            p.resigned = q.value(2).toInt() != 0;
+        }
+        if (q.value(4).isNull() && q.value(5).isNull() && q.value(6).isNull())
+            continue;  // no stint at all (left join)
+        Stint s;
+        s.key = q.value(3).toLongLong();
+        s.issue = issue;
+        s.from = Dialect::dateFromDb(q.value(4));
+        s.to = Dialect::dateFromDb(q.value(5));
+        s.closed = q.value(6).toInt() != 0;
+        p.stints << s;
+    }
+    QList<Person> out;
+    out.reserve(rows.size());
+    for (Person &p : rows) {
+        std::sort(p.stints.begin(), p.stints.end(), earlier);
+        out << p;
+    }
+    std::sort(out.begin(), out.end(), [](const Person &a, const Person &b) {
+        if (a.empNo != b.empNo)
+            return a.empNo < b.empNo;
+        if (a.resigned != b.resigned)
+            return !a.resigned;
+        return a.issue < b.issue;
+    });
+    return out;
+}
+
+QList<Person> Scope::leavers(const QStringList &empNos) const
+{
+    if (!m_from.isValid() || !m_to.isValid())
+        return {};
+    // the few rows with a stint ending inside or after the term's first day
+    const QList<Person> all =
+        read(QStringLiteral("p.cz=1 and p.issue in (select x.per_issue from (%1) x where x.closed=1 and x.todate>=? "
+                            "and (x.fromdate is null or x.fromdate<=?))")
+                 .arg(StintsSelect(m_code)),
+             {Dialect::dateToDb(m_db.kind(), m_from), Dialect::dateToDb(m_db.kind(), m_to)});
+    const QSet<QString> wanted = trimmedSet(empNos);
+    QList<Person> out;
+    for (const Person &p : all)
+        if ((wanted.isEmpty() || wanted.contains(p.empNo)) && p.employedIn(m_from, m_to))
+            out << p;
+    return out;
+}
+
+QStringList Scope::leaverNumbers(const QStringList &empNos) const
+{
+    QStringList out;
+    for (const Person &p : leavers(empNos))
+        if (out.isEmpty() || out.last() != p.empNo)
+            out << p.empNo;
+    return out;
+}
+
+std::optional<Person> Scope::leaver(const QString &empNo) const
+{
+    std::optional<Person> best;
+    for (const Person &p : leavers({empNo})) {
+        if (!best)
+            best = p;
+        else {
+            const QDate a = best->lastDay(), b = p.lastDay();
+            if (b > a || (b == a && p.issue > best->issue))
+                best = p;
+        }
+    }
+    return best;
+}
+
+QList<Person> Scope::live(const QStringList &empNos) const
+{
+    const QList<Person> all = read(QStringLiteral("p.cz=0"), {});
+    const QSet<QString> wanted = trimmedSet(empNos);
+    if (wanted.isEmpty())
+        return all;
+    QList<Person> out;
+    for (const Person &p : all)
+        if (wanted.contains(p.empNo))
+            out << p;
+    return out;
+}
+
+QList<Person> Scope::persons(const QStringList &empNos) const
+{
+    QList<Person> out = live(empNos) + leavers(empNos);
+    std::stable_sort(out.begin(), out.end(), [](const Person &a, const Person &b) {
+        if (a.empNo != b.empNo)
+            return a.empNo < b.empNo;
+        return !a.resigned && b.resigned;
+    });
+    return out;
+}
+
+std::optional<Person> Scope::byIssue(qint64 issue) const
+{
+    const QList<Person> rows = read(QStringLiteral("p.issue=?"), {issue});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+}  // namespace Employment

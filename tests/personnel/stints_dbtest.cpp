@@ -1,0 +1,183 @@
+// The record of employment through the paths that write it (a hire, a
+// resignation, 复职, a resignation revoked) and the one scope that answers
+// who was employed on which days of December 2026.
+
+#include "core/accounttables.h"
+#include "core/employment.h"
+#include "core/loginstate.h"
+#include "database/database.h"
+#include "database/dberror.h"
+#include "database/dialect.h"
+#include "personnel/personlist.h"
+#include "personnel/reinstatement.h"
+#include "personnel/stintrecord.h"
+#include "tests/personnel/person_testdata.h"
+#include "tests/personnel/personnel_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDate Dec(int d) { return QDate(2026, 12, d); }
+
+class StintsTest : public PersonnelDbTest {
+protected:
+    void SetUp() override
+    {
+        PersonnelDbTest::SetUp();
+        useAccount(QStringLiteral("202612"), false);
+        code = AccountTables::current();
+    }
+
+    qint64 hired(const QString &empNo, const QDate &day)
+    {
+        const qint64 issue = addPerson(db(), empNo, QStringLiteral("张三"), {{QStringLiteral("rz_date"), day}});
+        Transaction tx(db());
+        StintRecord::hire(db(), code, issue, day);
+        tx.commit();
+        return issue;
+    }
+    void resign(qint64 issue, const QDate &day)
+    {
+        PersonList::resign(db(), issue, {day, QStringLiteral("个人原因"), QStringLiteral("辞职")});
+    }
+    void reinstate(qint64 issue, const QString &empNo, const QDate &day)
+    {
+        Reinstatement::Request r;
+        r.issue = issue;
+        r.empNo = empNo;
+        r.empName = QStringLiteral("张三");
+        r.department = {QStringLiteral("D01"), QStringLiteral("生产部")};
+        r.hireDate = day;
+        Reinstatement::reinstate(db(), r);
+    }
+    // "from..to" of each stint, "open" for an open end, "-" for no day.
+    QString stints(qint64 issue)
+    {
+        QStringList out;
+        auto day = [](const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("MM-dd")) : QStringLiteral("-"); };
+        for (const Employment::Stint &s : Employment::StintsOf(db(), code, issue))
+            out << day(s.from) + QStringLiteral("..") + (s.closed ? day(s.to) : QStringLiteral("open"));
+        return out.join(u' ');
+    }
+    // "cz rz_date cz_date" of the person row.
+    QString row(qint64 issue)
+    {
+        auto day = [&](const char *c) {
+            const QDate d = Dialect::dateFromDb(personValue(db(), issue, QString::fromLatin1(c)));
+            return d.isValid() ? d.toString(QStringLiteral("MM-dd")) : QStringLiteral("-");
+        };
+        return personValue(db(), issue, QStringLiteral("cz")).toString() + u' ' + day("rz_date") + u' ' + day("cz_date");
+    }
+    // The employed days of December as "d,d,...".
+    QString days(const Employment::Person &p)
+    {
+        QStringList out;
+        for (const QDate &d : p.daysIn(Dec(1), Dec(31)))
+            out << QString::number(d.day());
+        return out.join(u',');
+    }
+    Employment::Scope scope() { return Employment::Scope::ofAccount(db(), code); }
+
+    AcctCode code;
+};
+
+// Two resignations in one month keep both stints (paid 600.00 for both,
+// not 400.00 for the last alone): each resignation closes its own stint,
+// the days between are nobody's.
+TEST_F(StintsTest, TwoResignationsInOneMonthKeepBothStints)
+{
+    const qint64 p = hired(QStringLiteral("0004"), Dec(1));
+    resign(p, Dec(5));
+    EXPECT_EQ(stints(p), QStringLiteral("12-01..12-05"));
+    EXPECT_EQ(row(p), QStringLiteral("1 12-01 12-05"));
+    reinstate(p, QStringLiteral("0004"), Dec(10));
+    EXPECT_EQ(stints(p), QStringLiteral("12-01..12-05 12-10..open"));
+    EXPECT_EQ(row(p), QStringLiteral("0 12-10 -"));
+    resign(p, Dec(20));
+    EXPECT_EQ(stints(p), QStringLiteral("12-01..12-05 12-10..12-20"));
+    EXPECT_EQ(row(p), QStringLiteral("1 12-10 12-20"));
+
+    const std::optional<Employment::Person> leaver = scope().leaver(QStringLiteral("0004"));
+    ASSERT_TRUE(leaver);
+    EXPECT_EQ(leaver->issue, p);
+    EXPECT_EQ(days(*leaver), QStringLiteral("1,2,3,4,5,10,11,12,13,14,15,16,17,18,19,20"));
+    EXPECT_EQ(leaver->lastDay(), Dec(20));
+}
+
+// A resignation's day changed (dated back) moves the end of its own stint
+// only; 复职 up to the day after the end continues the stint, as does a
+// resignation revoked; 复职 of a live row is refused and writes nothing.
+TEST_F(StintsTest, RedatedRevokedAndContinuedStints)
+{
+    const qint64 p = hired(QStringLiteral("0005"), Dec(1));
+    resign(p, Dec(12));
+    resign(p, Dec(8));
+    EXPECT_EQ(stints(p), QStringLiteral("12-01..12-08"));
+    EXPECT_EQ(row(p), QStringLiteral("1 12-01 12-08"));
+
+    reinstate(p, QStringLiteral("0005"), Dec(9));
+    EXPECT_EQ(stints(p), QStringLiteral("12-01..open"));
+    EXPECT_EQ(row(p), QStringLiteral("0 12-01 -"));
+
+    resign(p, Dec(15));
+    {
+        Transaction tx(db());
+        StintRecord::revokeResignation(db(), code, p);
+        tx.commit();
+    }
+    EXPECT_EQ(stints(p), QStringLiteral("12-01..open"));
+    EXPECT_EQ(row(p), QStringLiteral("0 12-01 -"));
+    Transaction tx(db());
+    EXPECT_THROW(StintRecord::revokeResignation(db(), code, p), DbError);
+    EXPECT_THROW(StintRecord::reinstate(db(), code, p, Dec(20)), DbError);
+}
+
+// The term's persons: live rows whoever they are, and the resigned rows with
+// a day in the term; a leaver of November is not among them, a row whose
+// stints were never written down (an older program's) is read from its
+// columns, its one earlier employment too.
+TEST_F(StintsTest, TheTermsPersons)
+{
+    const qint64 live = hired(QStringLiteral("0001"), Dec(15));
+    const qint64 november = hired(QStringLiteral("0002"), QDate(2026, 10, 1));
+    resign(november, QDate(2026, 11, 30));
+    const qint64 december = hired(QStringLiteral("0003"), QDate(2026, 10, 1));
+    resign(december, Dec(3));
+    // the new hire holding the leaver's number
+    const qint64 namesake = hired(QStringLiteral("0003"), Dec(10));
+    // written by an older program: resigned on 12-07, and a row re-hired on
+    // 12-20 after an employment up to 12-02
+    const qint64 oldLeaver = addPerson(db(), QStringLiteral("0006"), QStringLiteral("旧"),
+                                       {{QStringLiteral("cz"), 1}, {QStringLiteral("rz_date"), QDate(2025, 3, 1)},
+                                        {QStringLiteral("cz_date"), Dec(7)}});
+    const qint64 oldRehired = addPerson(db(), QStringLiteral("0007"), QStringLiteral("旧"),
+                                        {{QStringLiteral("rz_date"), Dec(20)},
+                                         {QStringLiteral("lastrz_date"), QDate(2026, 6, 1)},
+                                         {QStringLiteral("lastcz_date"), Dec(2)}});
+
+    const Employment::Scope s = scope();
+    QStringList leavers;
+    for (const Employment::Person &p : s.leavers())
+        leavers << p.empNo + u':' + days(p);
+    EXPECT_EQ(leavers, (QStringList{QStringLiteral("0003:1,2,3"), QStringLiteral("0006:1,2,3,4,5,6,7")}));
+    EXPECT_EQ(s.leaverNumbers({QStringLiteral("0003"), QStringLiteral("0002"), QStringLiteral("0001")}),
+              QStringList{QStringLiteral("0003")});
+    EXPECT_FALSE(s.leaver(QStringLiteral("0002")));
+
+    QStringList persons;
+    for (const Employment::Person &p : s.persons())
+        persons << QStringLiteral("%1/%2/%3").arg(p.empNo).arg(p.resigned ? 1 : 0).arg(p.daysIn(Dec(1), Dec(31)).size());
+    EXPECT_EQ(persons, (QStringList{QStringLiteral("0001/0/17"), QStringLiteral("0003/0/22"), QStringLiteral("0003/1/3"),
+                                    QStringLiteral("0006/1/7"), QStringLiteral("0007/0/14")}));
+
+    const std::optional<Employment::Person> rehired = s.byIssue(oldRehired);
+    ASSERT_TRUE(rehired);
+    EXPECT_EQ(days(*rehired), QStringLiteral("1,2,20,21,22,23,24,25,26,27,28,29,30,31"));
+    EXPECT_TRUE(s.byIssue(live)->employedOn(Dec(15)));
+    EXPECT_FALSE(s.byIssue(live)->employedOn(Dec(14)));
+    EXPECT_FALSE(s.byIssue(namesake)->employedOn(Dec(3)));
+    EXPECT_EQ(s.byIssue(oldLeaver)->lastDay(), Dec(7));
+}
+
+}  // namespace
