@@ -254,14 +254,16 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                 failedSlot = plan.readSlots[size_t(c)];
                 sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
             }
+            failedSlot = -1;
+            deductPaid(plan, paid.value(q.value(rowColumn).toLongLong()),
+                       stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
         } catch (const FormulaRunError &e) {
             // a stored value beyond any pay column's range
-            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, entries[size_t(failedSlot)].name,
-                                                                       e.reason());
+            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(
+                                          empNo, empName, failedSlot >= 0 ? entries[size_t(failedSlot)].name : QString(),
+                                          e.reason());
             continue;
         }
-        deductPaid(plan, paid.value(q.value(rowColumn).toLongLong()),
-                   stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
         for (size_t i = 0; i < plan.items.size(); ++i)
             before[i] = sheet[size_t(plan.items[i].slot)];
 
