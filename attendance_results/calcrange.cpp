@@ -378,7 +378,7 @@ RangeOutcome CalcAttendanceRangeInChunks(Database &db, const QString &filename, 
     }
     if (!outcome.cancelled) {
         // the leavers of the month among them: their days up to resigning
-        const LeaverOutcome leavers = CalcLeaverRange(db, filename, empNos, first, last, useFuzzy);
+        const LeaverOutcome leavers = CalcLeaverRange(db, filename, empNos, first, last, useFuzzy, kChunkPersons);
         outcome.persons += leavers.persons;
         outcome.personDays += leavers.personDays;
         outcome.written += leavers.written;

@@ -1,7 +1,9 @@
 #include "attendance_results/dailystore.h"
+#include "attendance_results/monthstore.h"
 
 #include "attendance_results/syssetupstore.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -74,8 +76,9 @@ bool DailyStore::treeMode() const
 
 SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter &filter, const SqlPart &extra) const
 {
-    SqlPart q;
-    q.sql = QStringLiteral("select * from %1 where (cz=0)").arg(m_table);
+    SqlPart q = rowsOfTerm();
+    q.sql = QStringLiteral("select *, case when cz=1 then '%1' else '' end as lzstate from %2 where %3")
+                .arg(kResignedMark, m_table, q.sql);
     const QString k = key.trimmed();
     switch (scope) {
     case Scope::Person:
@@ -107,6 +110,18 @@ SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter
     q.sql += QStringLiteral(" and ") + f.sql + QStringLiteral(" order by emp_no,fdate");
     q.params += f.params;
     return q;
+}
+
+SqlPart DailyStore::rowsOfTerm() const
+{
+    // the live rows, and each leaver's of the term up to the last day worked
+    SqlPart p{QStringLiteral("((cz=0)"), {}};
+    for (const Employment::Person &l : Employment::Scope::ofAccount(m_db, m_code).leaverOfEachNumber()) {
+        p.sql += QStringLiteral(" or (cz=1 and emp_no=? and fdate<=?)");
+        p.params << l.empNo << Dialect::dateToDb(m_db.kind(), l.lastDay());
+    }
+    p.sql += u')';
+    return p;
 }
 
 SqlPart DailyStore::filterCondition(const DailyFilter &filter)

@@ -66,7 +66,9 @@ public:
     // by emp_no and fdate: every live (cz=0) computed row of the account
     // not exempt from computation (uncalatt '否'), those of a department
     // (dept_no beginning with its code, sub-departments included) or every
-    // live row of one person, exempt or not.
+    // live row of one person, exempt or not; beside them the rows of the
+    // term's leavers up to their last day worked, lzstate "已离职" (empty
+    // on a live row).
     enum class Scope { All, Department, Person };
     // extra: a further condition (快速筛选's), empty for none.
     SqlPart listQuery(Scope scope, const QString &key, const DailyFilter &filter,
@@ -123,6 +125,9 @@ public:
     void recalcRow(const QString &empNo, const QDate &day, bool useFuzzy);
 
 private:
+    // The rows listed: the live ones and, of each leaver of the term
+    // (core/employment.h), those up to the last day worked.
+    SqlPart rowsOfTerm() const;
     Database &m_db;
     AcctCode m_code;
     QString m_table;

@@ -9,6 +9,7 @@
 // amounts of two decimals are held as hundredths (kernel/hours.h), never as
 // binary floating point.
 
+#include "core/employment.h"
 #include "kernel/hours.h"
 
 #include <QDate>
@@ -101,11 +102,12 @@ struct AccountContext {
 struct PersonInfo {
     QString empNo, empName, deptNo, deptment;
     QString uncalatt;        // "是": exempt
+    qint64 issue = 0;        // the person row
     QDate rzDate;            // null when unset
-    // the employment before the last resignation (lastrz_date, lastcz_date):
-    // a person re-hired (复职) within the month keeps the days worked before
-    // resigning; null when there was none
-    QDate earlierFrom, earlierTo;
+    // the row's stints of employment (core/employment.h): a day outside
+    // them (before hiring, between resigning and 复职) is nobody's work;
+    // empty: employed from rzDate on
+    QList<Employment::Stint> stints;
     QString defaultShift;    // team_no
     bool weekRest[7] = {};   // week0..week6 = "是", week0 = Sunday
     QString cells[32];       // d1..d31 (d1K..d31K in the B books); [0] unused

@@ -3,6 +3,7 @@
 #include "attendance_results/servertoday.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -153,11 +154,14 @@ QVariant DayInputsReader::date(const QDate &d) const
     return Dialect::dateToDb(m_db.kind(), d);
 }
 
-QString DayInputsReader::personCondition(int count)
+QString DayInputsReader::personCondition(int count) const
 {
+    // a person's rows in every table carry the person row's state: a
+    // leaver's are resigned (cz = 1), told from a new hire's of the number
+    QString s = m_leavers ? QStringLiteral("cz = 1 and ") : QStringLiteral("cz = 0 and ");
     if (count == 1)
-        return QStringLiteral("emp_no = ?");
-    QString s = QStringLiteral("emp_no in (");
+        return s + QStringLiteral("emp_no = ?");
+    s += QStringLiteral("emp_no in (");
     s.reserve(s.size() + count * 2 + 1);
     for (int i = 0; i < count; ++i)
         s += i ? QStringLiteral(",?") : QStringLiteral("?");
@@ -294,7 +298,7 @@ QHash<QString, PersonRange> DayInputsReader::readPersons(const QStringList &empN
     QHash<QString, PersonRange> out;
     if (empNos.isEmpty() || !from.isValid() || !to.isValid() || from > to)
         return out;
-    readPersonRows(empNos, account.termFrom, out);
+    readPersonRows(empNos, account, out);
     if (out.isEmpty())
         return out;
     // only the persons with a live row are read on
@@ -318,29 +322,45 @@ QHash<QString, PersonRange> DayInputsReader::readPersons(const QStringList &empN
 
 QSqlQuery DayInputsReader::query(const QString &sql, const QVariantList &params)
 {
-    // a leaver's rows keep the person's cz (1) in every table
-    return m_db.query(m_leavers ? QString(sql).replace(QStringLiteral("cz = 0"), QStringLiteral("cz = 1")) : sql,
-                      params);
+    return m_db.query(sql, params);
 }
 
-void DayInputsReader::readPersonRows(const QStringList &empNos, const QDate &termFrom,
+void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountContext &account,
                                      QHash<QString, PersonRange> &out)
 {
     const QString cell = m_code.isBBook() ? QStringLiteral("d%1K") : QStringLiteral("d%1");
     QString cells;
     for (int d = 1; d <= 31; ++d)
         cells += u',' + cell.arg(d);
-    // a leaver of the month: resigned on or after the term's first day
-    QVariantList params = empValues(empNos);
-    if (m_leavers)
-        params << date(termFrom);
-    QSqlQuery q = query(QStringLiteral("select emp_no, emp_name, dept_no, deptment, uncalatt, rz_date, team_no, "
-                                       "week0, week1, week2, week3, week4, week5, week6, cz_date, lastrz_date, lastcz_date%1 from %2 "
-                                       "where cz = 0 and %3%4 order by issue")
-                            .arg(cells, AccountTables::sharedTable(QStringLiteral("person"), m_code),
-                                 personCondition(int(empNos.size())),
-                                 m_leavers ? QStringLiteral(" and cz_date >= ?") : QString()),
-                        params);
+    const QString columns = QStringLiteral("emp_no, emp_name, dept_no, deptment, uncalatt, rz_date, team_no, "
+                                           "week0, week1, week2, week3, week4, week5, week6, issue")
+                            + cells;
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    const Employment::Scope scope(m_db, m_code, account.termFrom, account.termTo);
+
+    // the rows meant: each number's live row, or the leaver of the term
+    // holding it, whose stints give the days that are theirs
+    QSqlQuery q;
+    QHash<qint64, Employment::Person> employment;
+    if (m_leavers) {
+        const QList<Employment::Person> latest = scope.leaverOfEachNumber(empNos);
+        if (latest.isEmpty())
+            return;
+        QVariantList issues;
+        QStringList marks;
+        for (const Employment::Person &p : latest) {
+            employment.insert(p.issue, p);
+            issues << p.issue;
+            marks << QStringLiteral("?");
+        }
+        q = query(QStringLiteral("select %1 from %2 where issue in (%3) order by issue").arg(columns, person, marks.join(u',')),
+                  issues);
+    } else {
+        q = query(QStringLiteral("select %1 from %2 where %3 order by issue")
+                      .arg(columns, person, personCondition(int(empNos.size()))),
+                  empValues(empNos));
+    }
+    QList<qint64> liveIssues;
     while (nextRow(q)) {
         const QString empNo = text(q, 0);
         if (out.contains(empNo))
@@ -356,11 +376,19 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const QDate &ter
         i.defaultShift = trimmed(q, 6);
         for (int w = 0; w < 7; ++w)
             i.weekRest[w] = trimmed(q, 7 + w) == kYes;
-        p.resignedOn = m_leavers ? Dialect::dateFromDb(q.value(14)) : QDate();
-        i.earlierFrom = Dialect::dateFromDb(q.value(15));
-        i.earlierTo = Dialect::dateFromDb(q.value(16));
+        i.issue = q.value(14).toLongLong();
         for (int d = 1; d <= 31; ++d)
-            i.cells[d] = trimmed(q, 16 + d);
+            i.cells[d] = trimmed(q, 14 + d);
+        if (!m_leavers)
+            liveIssues << i.issue;
+    }
+    if (!m_leavers)
+        for (const Employment::Person &p : scope.rows(liveIssues))
+            employment.insert(p.issue, p);
+    for (PersonRange &p : out) {
+        const Employment::Person e = employment.value(p.info.issue);
+        p.info.stints = e.stints;
+        p.resignedOn = m_leavers ? e.lastDay() : QDate();
     }
 }
 
@@ -377,7 +405,7 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
     QSqlQuery q = query(
         QStringLiteral("select emp_no, cast(attdatetime as text), att_date, att_timem, flag, calqk, issue from %1 "
-                       "where %2 and cz = 0 and coalesce(lhide, 0) <> 1 "
+                       "where %2 and coalesce(lhide, 0) <> 1 "
                        "and ((attdatetime >= ? and attdatetime < ?) "
                        "or (attdatetime is null and att_date >= ? and att_date < ?))")
             .arg(AccountTables::bookTable(QStringLiteral("gatherrec"), m_code), personCondition(int(empNos.size()))),
@@ -439,7 +467,7 @@ void DayInputsReader::readLeaves(const QStringList &empNos, const QDate &from, c
     params << date(to.addDays(2)) << date(from.addDays(-1));
     QSqlQuery q = query(
         QStringLiteral("select emp_no, fromdate, todate, leave_type, leave_yx from %1 "
-                       "where %2 and cz = 0 and fromdate < ? and todate >= ? order by emp_no, fromdate")
+                       "where %2 and fromdate < ? and todate >= ? order by emp_no, fromdate")
             .arg(AccountTables::bookTable(QStringLiteral("LeaveRec"), m_code), personCondition(int(empNos.size()))),
         params);
     while (nextRow(q)) {
@@ -459,7 +487,7 @@ void DayInputsReader::readDayFlags(const QString &base, const QString &stem, QLi
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2));
     QSqlQuery q = query(QStringLiteral("select emp_no, %1_date, %1_flag from %2 "
-                                            "where %3 and cz = 0 and %1_date >= ? and %1_date < ? "
+                                            "where %3 and %1_date >= ? and %1_date < ? "
                                             "order by emp_no, %1_date")
                                  .arg(stem, AccountTables::bookTable(base, m_code), personCondition(int(empNos.size()))),
                              params);
@@ -479,7 +507,7 @@ void DayInputsReader::readRestDaySwaps(const QStringList &empNos, const QDate &f
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
     QSqlQuery q = query(
         QStringLiteral("select emp_no, cq_date, xx_date, Tx_flag from %1 "
-                       "where %2 and cz = 0 and ((cq_date >= ? and cq_date < ?) or (xx_date >= ? and xx_date < ?)) "
+                       "where %2 and ((cq_date >= ? and cq_date < ?) or (xx_date >= ? and xx_date < ?)) "
                        "order by emp_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("TxRec"), m_code), personCondition(int(empNos.size()))),
         params);
@@ -499,7 +527,7 @@ void DayInputsReader::readShiftSwaps(const QStringList &empNos, const QDate &fro
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
     QSqlQuery q = query(
         QStringLiteral("select emp_no, dbtype, fromdate, todate, dbweek, issue from %1 "
-                       "where %2 and cz = 0 and ((fromdate >= ? and fromdate < ?) or (todate >= ? and todate < ?)) "
+                       "where %2 and ((fromdate >= ? and fromdate < ?) or (todate >= ? and todate < ?)) "
                        "order by emp_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("DiaoBanRec"), m_code), personCondition(int(empNos.size()))),
         params);
@@ -521,7 +549,7 @@ void DayInputsReader::readApplications(const QStringList &empNos, const QDate &f
     params << date(from.addDays(-1)) << date(to.addDays(2));
     QSqlQuery q = query(
         QStringLiteral("select emp_no, date_go3, go3, date_dn3, dn3, issue from %1 "
-                       "where %2 and cz = 0 and date_go3 >= ? and date_go3 < ? order by emp_no, issue")
+                       "where %2 and date_go3 >= ? and date_go3 < ? order by emp_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("ApplyJb"), m_code), personCondition(int(empNos.size()))),
         params);
     while (nextRow(q)) {
@@ -542,7 +570,7 @@ void DayInputsReader::readExtraLong(const QStringList &empNos, const QDate &from
     params << date(from.addDays(-1)) << date(to.addDays(2));
     QSqlQuery q = query(
         QStringLiteral("select emp_no, fdate, OtTimes from %1 "
-                       "where %2 and cz = 0 and fdate >= ? and fdate < ? order by emp_no, fdate")
+                       "where %2 and fdate >= ? and fdate < ? order by emp_no, fdate")
             .arg(AccountTables::bookTable(QStringLiteral("ExLongOtRec"), m_code), personCondition(int(empNos.size()))),
         params);
     while (nextRow(q)) {
@@ -557,7 +585,7 @@ void DayInputsReader::readExtraLong(const QStringList &empNos, const QDate &from
 void DayInputsReader::readFuzzyCodes(const QStringList &empNos, QHash<QString, PersonRange> &out)
 {
     QSqlQuery q = query(
-        QStringLiteral("select emp_no, team_no from %1 where %2 and cz = 0 order by emp_no, team_no, issue")
+        QStringLiteral("select emp_no, team_no from %1 where %2 order by emp_no, team_no, issue")
             .arg(AccountTables::bookTable(QStringLiteral("PerTeam"), m_code), personCondition(int(empNos.size()))),
         empValues(empNos));
     while (nextRow(q)) {
@@ -579,11 +607,11 @@ void DayInputsReader::readApproved(const QStringList &empNos, const QDate &from,
     // still shows the row unapproved, and the lock waits for it
     const bool locking = m_lockResultRows && m_db.kind() == DbKind::PostgreSQL;
     QSqlQuery q = query(
-        locking ? QStringLiteral("select emp_no, fdate, approved from %1 where %2 and cz = 0 and fdate >= ? and fdate < ? "
+        locking ? QStringLiteral("select emp_no, fdate, approved from %1 where %2 and fdate >= ? and fdate < ? "
                                  "order by emp_no, fdate for update")
                       .arg(table, persons)
                 : QStringLiteral("select emp_no, fdate, approved from %1 "
-                                 "where %2 and cz = 0 and approved = 1 and fdate >= ? and fdate < ?")
+                                 "where %2 and approved = 1 and fdate >= ? and fdate < ?")
                       .arg(table, persons),
         params);
     while (nextRow(q)) {

@@ -33,7 +33,7 @@ struct PersonRange {
     QList<ExtraLongOvertime> extraLong;
     QStringList fuzzyCodes;
     QSet<QDate> approvedDays;
-    QDate resignedOn;  // a leaver of the month's cz_date; invalid for a live person
+    QDate resignedOn;  // a leaver's last day worked; invalid for a live person
 
     bool exempt() const;
     // The inputs of one day; they point into this entry and the account.
@@ -69,14 +69,14 @@ public:
     // that commits meanwhile is waited for and seen, so the day is counted
     // as kept rather than written over in vain.
     void setLockResultRows(bool on) { m_lockResultRows = on; }
-    // Reads the leavers of the month (resigned on or after the term's first
-    // day) instead of the live persons: their rows in every table carry
-    // cz = 1, and resignedOn tells the last day that is theirs.
+    // Reads the leavers of the term (core/employment.h) instead of the live
+    // persons: their rows in every table carry cz = 1, and resignedOn tells
+    // the last day that is theirs.
     void setLeavers(bool on) { m_leavers = on; }
 
 private:
     QSqlQuery query(const QString &sql, const QVariantList &params);
-    void readPersonRows(const QStringList &empNos, const QDate &termFrom, QHash<QString, PersonRange> &out);
+    void readPersonRows(const QStringList &empNos, const AccountContext &account, QHash<QString, PersonRange> &out);
     void readPunches(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
     void readLeaves(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
     void readDayFlags(const QString &base, const QString &stem, QList<DayFlag> PersonRange::*list,
@@ -92,8 +92,10 @@ private:
     void readFuzzyCodes(const QStringList &empNos, QHash<QString, PersonRange> &out);
     void readApproved(const QStringList &empNos, const QDate &from, const QDate &to, QHash<QString, PersonRange> &out);
 
-    // "emp_no = ?" for one person, "emp_no in (?, ...)" for several.
-    static QString personCondition(int count);
+    // The rows of the persons in the reader's state (live, or the leavers'
+    // resigned rows): "cz = 0 and emp_no = ?" for one person, "... emp_no
+    // in (?, ...)" for several.
+    QString personCondition(int count) const;
     QVariant date(const QDate &d) const;
 
     Database &m_db;

@@ -1,4 +1,5 @@
 #include "attendance_results/dayrecompute.h"
+#include "attendance_results/leaverdays.h"
 
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayresultwriter.h"
@@ -64,8 +65,12 @@ bool RecomputePersonDay(Database &db, const QString &filename, const QDate &day,
     reader.readShared(account);
     const QHash<QString, PersonRange> persons = reader.readPersons({empNo}, day, day, useFuzzy, account);
     const auto it = persons.constFind(empNo);
-    if (it == persons.constEnd())
-        return false;
+    if (it == persons.constEnd()) {
+        // no live person: the number's leaver of the term, up to their last day
+        const LeaverOutcome leaver = ComputeLeaverDays(db, filename, {{empNo, {day}}}, useFuzzy, false);
+        tx.commit();
+        return leaver.written > 0;
+    }
     const DayResult r = ComputePersonDay(account, *it, day, useFuzzy);
     if (!r.write)
         return false;

@@ -232,9 +232,9 @@ DayResolution ResolveDay(const DayInputs &in)
     // A swap that brings no shift names none: the default only reads punches.
     out.namedShift = a.fromCell || (swapped && a.hasShift);
 
-    const bool earlierEmployment = person.earlierTo.isValid() && d <= person.earlierTo
-                                   && (!person.earlierFrom.isValid() || d >= person.earlierFrom);
-    if (person.rzDate.isValid() && d < person.rzDate && !earlierEmployment) {
+    const bool employed = person.stints.isEmpty() ? !(person.rzDate.isValid() && d < person.rzDate)
+                                                  : Employment::Covers(person.stints, d);
+    if (!employed) {
         out.dayClass = DayClass::Nothing;
         return out;
     }

@@ -4,6 +4,7 @@
 #include "database/bulkupsert.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rowread.h"
 
 #include <QSqlQuery>
 
@@ -69,13 +70,11 @@ DayResultWriter::DayResultWriter(Database &db, const AcctCode &code, LeaverRows)
     rewrite.keyPredicate = QStringLiteral("cz = 1");
     rewrite.updateCondition = QStringLiteral("coalesce(approved, 0) = 0");
     rewrite.updateOnly = true;
-    rewrite.expectedRows = 31;
     m_upsert = std::make_unique<BulkUpsert>(db, rewrite);
     BulkUpsert::Target insert;
     insert.table = m_table;
     insert.columns = kColumns;
     insert.insertConstants = {{QStringLiteral("cz"), 1}, {QStringLiteral("approved"), 0}};
-    insert.expectedRows = 31;
     m_insert = std::make_unique<BulkUpsert>(db, insert);
 }
 
@@ -86,12 +85,44 @@ qint64 DayResultWriter::written() const
     return m_upsert->written() + (m_insert ? m_insert->written() : 0);
 }
 
+void DayResultWriter::readExistingDays(const QStringList &empNos, const QDate &from, const QDate &to)
+{
+    if (!m_insert || empNos.isEmpty() || !from.isValid() || !to.isValid())
+        return;
+    constexpr qsizetype kPersons = 500;
+    for (qsizetype start = 0; start < empNos.size(); start += kPersons) {
+        const QStringList part = empNos.mid(start, kPersons);
+        QVariantList params;
+        for (const QString &e : part)
+            params << e;
+        params << Dialect::dateToDb(m_db->kind(), from) << Dialect::dateToDb(m_db->kind(), to);
+        QSqlQuery q = m_db->query(QStringLiteral("select emp_no, fdate from %1 where cz = 1 and emp_no in (%2) "
+                                                 "and fdate >= ? and fdate <= ?")
+                                      .arg(m_table, QStringList(part.size(), QStringLiteral("?")).join(u',')),
+                                  params);
+        while (nextRow(q))
+            m_existing.insert({q.value(0).toString(), Dialect::dateFromDb(q.value(1))});
+        for (const QString &e : part)
+            m_known.insert(e);
+    }
+}
+
 void DayResultWriter::add(const DayResult &r)
 {
     BulkUpsert *target = m_upsert.get();
-    if (m_insert && !m_db->hasRows(QStringLiteral("select 1 from %1 where emp_no=? and fdate=? and cz=1").arg(m_table),
-                                   {r.empNo, Dialect::dateToDb(m_db->kind(), r.fdate)}))
-        target = m_insert.get();
+    if (m_insert) {
+        const QPair<QString, QDate> day{r.empNo, r.fdate};
+        const bool exists =
+            m_known.contains(r.empNo)
+                ? m_existing.contains(day)
+                : m_db->hasRows(QStringLiteral("select 1 from %1 where cz = 1 and emp_no=? and fdate=?").arg(m_table),
+                                {r.empNo, Dialect::dateToDb(m_db->kind(), r.fdate)});
+        if (!exists) {
+            target = m_insert.get();
+            // a second row of the day in this run rewrites the first
+            m_existing.insert(day);
+        }
+    }
     BulkUpsert &u = *target;
     const auto figure = [&u](Hundredths h) { u.decimal(h, 2); };
     const auto bit = [&u](bool b) { u.integer(b ? 1 : 0); };

@@ -8,6 +8,9 @@
 #include "attendance_results/daycompute.h"
 #include "kernel/accountcode.h"
 
+#include <QDate>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -22,11 +25,15 @@ public:
     // Rows go one statement each on SQLite and in batches on PostgreSQL
     // (database/bulkupsert.h); rowsPerBatch 0 takes the default.
     DayResultWriter(Database &db, const AcctCode &code, int rowsPerBatch = 0);
-    // The rows of leavers of the month (cz = 1): an unapproved row of the
+    // The rows of leavers of the term (cz = 1): an unapproved row of the
     // day is rewritten, an approved one left alone, a missing one inserted
-    // with cz = 1; one statement a row (leavers are few).
+    // with cz = 1, in batches as the live rows are.
     struct LeaverRows {};
     DayResultWriter(Database &db, const AcctCode &code, LeaverRows);
+    // Leaver rows: reads which of the persons' days [from, to] have a row
+    // already, in one query, before their rows are added; a person not
+    // read so is looked up a day at a time.
+    void readExistingDays(const QStringList &empNos, const QDate &from, const QDate &to);
     ~DayResultWriter();
     DayResultWriter(const DayResultWriter &) = delete;
     DayResultWriter &operator=(const DayResultWriter &) = delete;
@@ -47,6 +54,8 @@ private:
     std::unique_ptr<BulkUpsert> m_insert;
     Database *m_db = nullptr;
     QString m_table;
+    QSet<QString> m_known;                   // persons whose days were read
+    QSet<QPair<QString, QDate>> m_existing;  // their days with a row
 };
 
 }  // namespace Attendance

@@ -5,6 +5,7 @@
 #include "attendance_results/dayresultwriter.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -16,24 +17,11 @@
 
 namespace Attendance {
 
-QStringList LeaversOfMonth(Database &db, const AcctCode &code, const QDate &termFrom, const QStringList &empNos)
+QStringList LeaversOfMonth(Database &db, const AcctCode &code, const QStringList &empNos)
 {
-    QSet<QString> wanted;
-    for (const QString &e : empNos)
-        wanted.insert(e.trimmed());
-    // the month's leavers are few: read them all, pick the listed ones
-    QSqlQuery q = db.query(QStringLiteral("select emp_no from %1 where cz = 1 and cz_date >= ?")
-                               .arg(AccountTables::sharedTable(QStringLiteral("person"), code)),
-                           {Dialect::dateToDb(db.kind(), termFrom)});
-    QSet<QString> found;
-    while (nextRow(q)) {
-        const QString e = q.value(0).toString().trimmed();
-        if (wanted.contains(e))
-            found.insert(e);
-    }
-    QStringList out(found.cbegin(), found.cend());
-    std::sort(out.begin(), out.end());
-    return out;
+    if (empNos.isEmpty())
+        return {};
+    return Employment::Scope::ofAccount(db, code).leaverNumbers(empNos);
 }
 
 LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMap<QString, QList<QDate>> &days,
@@ -43,7 +31,7 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
     if (days.isEmpty())
         return outcome;
     const AcctCode code = AccountTables::checked(filename);
-    const QStringList leavers = LeaversOfMonth(db, code, Accounts::termOf(db, code).first, days.keys());
+    const QStringList leavers = LeaversOfMonth(db, code, days.keys());
     if (leavers.isEmpty())
         return outcome;
     DayInputsReader reader(db, filename);
@@ -68,6 +56,7 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
     if (inputs.isEmpty())
         return outcome;
     DayResultWriter writer(db, reader.code(), DayResultWriter::LeaverRows{});
+    writer.readExistingDays(inputs.keys(), first, last);
     for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
         if (skipExempt && it->exempt())
             continue;
@@ -95,24 +84,33 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
 }
 
 LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,
-                              const QDate &last, bool useFuzzy)
+                              const QDate &last, bool useFuzzy, int chunkPersons)
 {
     LeaverOutcome outcome;
     if (!first.isValid() || !last.isValid() || first > last)
         return outcome;
     const AcctCode code = AccountTables::checked(filename);
-    const QStringList leavers = LeaversOfMonth(db, code, Accounts::termOf(db, code).first, empNos);
+    const QStringList leavers = LeaversOfMonth(db, code, empNos);
     if (leavers.isEmpty())
         return outcome;
     QList<QDate> range;
     for (QDate d = first; d <= last; d = d.addDays(1))
         range << d;
-    QMap<QString, QList<QDate>> days;
-    for (const QString &e : leavers)
-        days.insert(e, range);
-    Transaction tx(db);
-    outcome = ComputeLeaverDays(db, filename, days, useFuzzy, true);
-    tx.commit();
+    // a chunk of persons a transaction, as the live persons go: a clerk's
+    // save waits for one chunk, not for all of them
+    const int chunk = qMax(1, chunkPersons);
+    for (qsizetype start = 0; start < leavers.size(); start += chunk) {
+        QMap<QString, QList<QDate>> days;
+        for (const QString &e : leavers.mid(start, chunk))
+            days.insert(e, range);
+        Transaction tx(db);
+        const LeaverOutcome part = ComputeLeaverDays(db, filename, days, useFuzzy, true);
+        tx.commit();
+        outcome.persons += part.persons;
+        outcome.personDays += part.personDays;
+        outcome.written += part.written;
+        outcome.approvedKept += part.approvedKept;
+    }
     return outcome;
 }
 

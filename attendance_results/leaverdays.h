@@ -1,9 +1,10 @@
 #pragma once
 
-// The days of the leavers of the month: a person who resigned on or after
-// the first day of the account's term keeps the days up to and including
-// the day of resigning (cz_date), computed like anyone's from their own
-// rows, which carry cz = 1; the days after it are left as they are. The
+// The days of the leavers of the term (core/employment.h): a resigned
+// person row with days of employment inside the account's term keeps its
+// days up to the last day worked, computed like anyone's from their own
+// rows, which carry cz = 1; a day between two stints is computed as no
+// work, the days after the last one are left as they are. The
 // calculate-attendance run and the recompute after a change hand their
 // persons here after the live ones; a leaver of an earlier month is not
 // among them.
@@ -26,8 +27,8 @@ struct LeaverOutcome {
     int approvedKept = 0;  // approved days left alone
 };
 
-// The leavers of the month among the numbers, in number order.
-QStringList LeaversOfMonth(Database &db, const AcctCode &code, const QDate &termFrom, const QStringList &empNos);
+// The numbers among empNos held by a leaver of the term, in number order.
+QStringList LeaversOfMonth(Database &db, const AcctCode &code, const QStringList &empNos);
 
 // Computes the listed days of each leaver of the month among the persons,
 // those up to the day of resigning, inside the caller's transaction, which
@@ -37,9 +38,9 @@ LeaverOutcome ComputeLeaverDays(Database &db, const QString &filename, const QMa
                                 bool useFuzzy, bool skipExempt);
 
 // The calculate-attendance run's part: the days [first, last] of the
-// leavers of the month among the numbers, in a transaction of its own that
-// takes their locks before reading.
+// leavers of the term among the numbers, chunkPersons of them a
+// transaction, each taking its persons' locks before reading.
 LeaverOutcome CalcLeaverRange(Database &db, const QString &filename, const QStringList &empNos, const QDate &first,
-                              const QDate &last, bool useFuzzy);
+                              const QDate &last, bool useFuzzy, int chunkPersons = 500);
 
 }  // namespace Attendance

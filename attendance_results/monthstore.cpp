@@ -2,8 +2,10 @@
 
 #include "attendance_results/monthfigures.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/dialect.h"
 #include "database/procedures.h"
 
 namespace {
@@ -57,12 +59,15 @@ SqlPart MonthStore::listQuery(Scope scope, const QString &key, PersonScope::Hidd
         columns << (isBBook() ? QStringLiteral("%1K AS %1").arg(f) : f);
 
     // every scope by the hidden rule, so a department never shows a person
-    // its tree node leaves out
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    // its tree node leaves out; the leavers of the term beside the live,
+    // marked, with the figures of their days up to resigning
+    const SqlPart all = PersonScope::condition(PersonScope::State::All, hidden);
+    const SqlPart term = Employment::Scope::ofAccount(m_db, m_code).termRows();
+    columns << QStringLiteral("case when cz=1 then '%1' else '' end as lzstate").arg(kResignedMark);
     SqlPart q;
-    q.sql = QStringLiteral("select %1 from %2 where %3 and (uncalatt=?)")
-                .arg(columns.join(u','), m_personTable, live.sql);
-    q.params = live.params;
+    q.sql = QStringLiteral("select %1 from %2 where %3 and %4 and (uncalatt=?)")
+                .arg(columns.join(u','), m_personTable, all.sql, term.sql);
+    q.params = all.params + term.params;
     q.params << kCounted;
     switch (scope) {
     case Scope::All:
@@ -82,7 +87,7 @@ SqlPart MonthStore::listQuery(Scope scope, const QString &key, PersonScope::Hidd
         q.params << key.trimmed();
         break;
     }
-    q.sql += QStringLiteral(" order by emp_no");
+    q.sql += QStringLiteral(" order by emp_no, cz, issue");
     return q;
 }
 
@@ -97,10 +102,15 @@ SqlPart MonthStore::departmentPersonsQuery(const QString &deptNo, PersonScope::H
     return q;
 }
 
-SqlPart MonthStore::dailyRowsQuery(const QString &empNo) const
+SqlPart MonthStore::dailyRowsQuery(const QString &empNo, bool resigned) const
 {
-    return {QStringLiteral("select * from %1 where (emp_no=?) and (cz=0) order by fdate").arg(m_dailyTable),
-            {empNo.trimmed()}};
+    if (!resigned)
+        return {QStringLiteral("select * from %1 where (emp_no=?) and (cz=0) order by fdate").arg(m_dailyTable),
+                {empNo.trimmed()}};
+    // a leaver of the term: the rows of the days up to resigning
+    const std::optional<Employment::Person> leaver = Employment::Scope::ofAccount(m_db, m_code).leaver(empNo.trimmed());
+    return {QStringLiteral("select * from %1 where (emp_no=?) and (cz=1) and (fdate<=?) order by fdate").arg(m_dailyTable),
+            {empNo.trimmed(), leaver ? Dialect::dateToDb(m_db.kind(), leaver->lastDay()) : QVariant()}};
 }
 
 void MonthStore::totalLeave()

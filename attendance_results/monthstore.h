@@ -18,6 +18,9 @@
 
 class Database;
 
+// The mark of a leaver's row in the month and daily lists.
+inline const QString kResignedMark = QStringLiteral("已离职");
+
 class MonthStore {
 public:
     // The account code ("YYYYMM", "YYYYMMK" in the B books) names the tables.
@@ -38,7 +41,9 @@ public:
     // by the hidden rule: all, a department with its sub-departments
     // (dept_no beginning with the code), or one person. Fields: issue,
     // emp_no, emp_name, dept_no, deptment, rz_date, ZW_NAME, cz, invisible,
-    // uncalatt and every figure field, ordered by emp_no. In the B books the
+    // uncalatt, every figure field and lzstate ("已离职" on a leaver's row),
+    // live rows and the leavers of the term (core/employment.h), ordered by
+    // emp_no, a live row first. In the B books the
     // figures and the flag are the "K" twins, named as the plain fields.
     enum class Scope { All, Department, Person };
     SqlPart listQuery(Scope scope, const QString &key, PersonScope::Hidden hidden) const;
@@ -47,8 +52,9 @@ public:
     // dept_no, by the hidden rule; emp_no, emp_name, dept_no by emp_no.
     SqlPart departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const;
 
-    // The person's live daily result rows by fdate.
-    SqlPart dailyRowsQuery(const QString &empNo) const;
+    // The person's live daily result rows by fdate; for a resigned row the
+    // rows of the number's leaver of the term up to the last day worked.
+    SqlPart dailyRowsQuery(const QString &empNo, bool resigned = false) const;
 
     // 汇总请假 (At_TotalLeave) and 汇总调动考勤 (At_TotalAttChg) over the
     // account, each in one transaction; the person table is announced after

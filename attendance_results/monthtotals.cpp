@@ -5,6 +5,7 @@
 #include "attendance_results/monthfigures.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "database/bulkupsert.h"
 #include "database/rawrows.h"
@@ -276,27 +277,28 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
         {
             QVariantList params{Dialect::dateToDb(m_db.kind(), from), Dialect::dateToDb(m_db.kind(), to)};
             params << empValues;
-            // the sums take the rows in any order: none asked of the database
-            // a leaver's rows (cz=1) up to the day of resigning
-            const QString dayState =
-                m_leavers ? QStringLiteral("cz=1 and fdate<=(select max(p.cz_date) from %1 p where "
-                                           "p.emp_no=%2.emp_no and p.cz=1)")
-                                .arg(m_person, m_daily)
-                          : QStringLiteral("cz=0");
-            RawRows q(m_db, QStringLiteral("select emp_no, team_no, leave_type, %1 from %2 "
+            // the sums take the rows in any order: none asked of the database;
+            // a leaver's rows (cz=1) of the days employed (the fdate last)
+            RawRows q(m_db, QStringLiteral("select emp_no, team_no, leave_type, %1, fdate from %2 "
                                            "where %5 and fdate>=? and fdate<=? and emp_no in (%3)%4")
                                 .arg(dailyColumnList(), m_daily, inList,
-                                     approvedOnly ? QStringLiteral(" and approved=1") : QString(), dayState),
+                                     approvedOnly ? QStringLiteral(" and approved=1") : QString(),
+                                     m_leavers ? QStringLiteral("cz=1") : QStringLiteral("cz=0")),
                       params);
             QByteArray current;
             QList<DailyRow> *list = nullptr;
+            const Employment::Person *leaver = nullptr;
             while (q.next()) {
                 const QByteArrayView emp = q.utf8(0);
                 if (!list || emp != current) {
                     current = emp.toByteArray();
                     list = &rows[QString::fromUtf8(current)];
                     list->reserve(32);
+                    auto it = m_leaverRows.constFind(QString::fromUtf8(current).trimmed());
+                    leaver = it == m_leaverRows.constEnd() ? nullptr : &*it;
                 }
+                if (m_leavers && (!leaver || !leaver->employedOn(Dialect::dateFromDb(q.text(3 + DailyColCount)))))
+                    continue;
                 DailyRow r;
                 r.teamNo = q.text(1);
                 r.leaveType = q.text(2);
@@ -385,20 +387,39 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
     return int(persons.size());
 }
 
+void MonthTotals::onePerson(const QString &empNo, const std::function<void()> &work)
+{
+    if (m_db.hasRows(QStringLiteral("select 1 from %1 where cz=0 and emp_no=?").arg(m_person), {empNo})) {
+        work();
+        return;
+    }
+    // no live person: the number's leaver of the term, under their lock
+    const auto [termFrom, termTo] = term();
+    const Employment::Scope scope(m_db, m_code, termFrom, termTo);
+    if (!scope.leaver(empNo))
+        return;
+    PersonLock::TakeResigned(m_db, m_code, {empNo});
+    asLeavers(scope.leaverOfEachNumber({empNo}), work);
+}
+
 void MonthTotals::totalAttend(const QString &empNo, const QDate &from, const QDate &to, bool approvedOnly)
 {
-    totalPersons({empNo.trimmed()}, from, to, approvedOnly, MonthPart);
+    const QString emp = empNo.trimmed();
+    onePerson(emp, [&] { totalPersons({emp}, from, to, approvedOnly, MonthPart); });
 }
 
 void MonthTotals::totalWholeYear(const QString &empNo)
 {
-    totalPersons({empNo.trimmed()}, QDate(), QDate(), false, YearPart);
+    const QString emp = empNo.trimmed();
+    onePerson(emp, [&] { totalPersons({emp}, QDate(), QDate(), false, YearPart); });
 }
 
 void MonthTotals::execTotalAttend(const QString &empNo)
 {
     const auto [from, to] = term();
-    totalPersons({empNo.trimmed()}, from, to, false, MonthPart | YearPart);
+    const QDate first = from, last = to;
+    const QString emp = empNo.trimmed();
+    onePerson(emp, [&] { totalPersons({emp}, first, last, false, MonthPart | YearPart); });
 }
 
 int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
@@ -443,47 +464,49 @@ int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const 
 
 SqlPart MonthTotals::personState()
 {
-    if (!m_leavers)
-        return {QStringLiteral("cz=0"), {}};
-    return {QStringLiteral("cz=1 and cz_date>=?"), {Dialect::dateToDb(m_db.kind(), term().first)}};
+    return {rowKeyState(), {}};
 }
 
 QString MonthTotals::rowKeyState()
 {
     if (!m_leavers)
         return QStringLiteral("cz = 0");
-    // the term's first day as the program writes it, never typed input
-    return QStringLiteral("cz = 1 and cz_date >= %1").arg(Dialect::quoteLiteral(term().first.toString(Qt::ISODate)));
+    // the leavers' own rows, by the numbers the database gave them
+    QStringList issues;
+    for (const Employment::Person &p : m_leaverRows)
+        issues << QString::number(p.issue);
+    if (issues.isEmpty())
+        issues << QStringLiteral("0");
+    return QStringLiteral("cz = 1 and issue in (%1)").arg(issues.join(u','));
 }
 
 int MonthTotals::totalLeavers(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly)
 {
-    const QStringList leavers = Attendance::LeaversOfMonth(m_db, m_code, term().first, empNos);
-    if (leavers.isEmpty())
+    if (empNos.isEmpty())
         return 0;
     Transaction tx(m_db);
+    const auto [termFrom, termTo] = term();
+    const Employment::Scope scope(m_db, m_code, termFrom, termTo);
+    const QStringList leavers = scope.leaverNumbers(empNos);
+    if (leavers.isEmpty())
+        return 0;
     PersonLock::TakeResigned(m_db, m_code, leavers);
-    m_leavers = true;
+    // each number's leaver of the term, read again under the locks
     int totalled = 0;
-    try {
-        totalled = totalPersons(leavers, from, to, approvedOnly, MonthPart | YearPart);
-    } catch (...) {
-        m_leavers = false;
-        throw;
-    }
-    m_leavers = false;
+    asLeavers(scope.leaverOfEachNumber(leavers),
+              [&] { totalled = totalPersons(leavers, from, to, approvedOnly, MonthPart | YearPart); });
     tx.commit();
     return totalled;
 }
 
 void MonthTotals::totalTransfers()
 {
-    QStringList emps;
-    QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no from %1 c where exists "
-                                            "(select 1 from %2 p where p.emp_no=c.emp_no and p.cz=0) order by c.emp_no")
+    QStringList emps, others;
+    QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no, (select count(*) from %2 p where p.emp_no=c.emp_no "
+                                            "and p.cz=0) from %1 c order by c.emp_no")
                                  .arg(m_transfers, m_person));
     while (nextRow(q))
-        emps << q.value(0).toString();
+        (q.value(1).toInt() > 0 ? emps : others) << q.value(0).toString();
     q.finish();
     // all of them in number order first: the chunks' own locks then take
     // nothing new, in whatever order the database sorted them
@@ -492,6 +515,14 @@ void MonthTotals::totalTransfers()
     constexpr int kChunk = 500;
     for (int start = 0; start < emps.size(); start += kChunk)
         totalPersons(emps.mid(start, kChunk), from, to, false, MonthPart | YearPart);
+    // the rows of a number no live person holds: the leaver's of the term
+    const Employment::Scope scope(m_db, m_code, from, to);
+    const QStringList leavers = others.isEmpty() ? QStringList() : scope.leaverNumbers(others);
+    if (leavers.isEmpty())
+        return;
+    PersonLock::TakeResigned(m_db, m_code, leavers);
+    const QDate first = from, last = to;
+    asLeavers(scope.leaverOfEachNumber(leavers), [&] { totalPersons(leavers, first, last, false, MonthPart | YearPart); });
 }
 
 std::optional<TransferValues> MonthTotals::transferRow(qint64 issue)
@@ -506,15 +537,32 @@ std::optional<TransferValues> MonthTotals::transferRow(qint64 issue)
 void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added)
 {
     const QString emp = empNo.trimmed();
+    if (m_db.hasRows(QStringLiteral("select 1 from %1 where cz=0 and emp_no=?").arg(m_person), {emp})) {
+        applyTransferDifference(emp, removed, added);
+        return;
+    }
+    // no live person: the rows are the leaver's of the term, if any
+    const auto [termFrom, termTo] = term();
+    const Employment::Scope scope(m_db, m_code, termFrom, termTo);
+    if (!scope.leaver(emp))
+        return;
+    PersonLock::TakeResigned(m_db, m_code, {emp});
+    asLeavers(scope.leaverOfEachNumber({emp}), [&] { applyTransferDifference(emp, removed, added); });
+}
+
+void MonthTotals::applyTransferDifference(const QString &emp, const TransferValues &removed,
+                                          const TransferValues &added)
+{
     const auto &monthCols = MonthColumns();
     QStringList names;
     for (const FigureColumn &c : monthCols)
         names << suffixed(c.name);
     std::optional<MonthValues> values;
     {
-        RawRows q(m_db, QStringLiteral("select coalesce(%1,0), %2 from %3 where cz=0 and emp_no=?")
-                            .arg(approvedColumn(), names.join(u','), m_person),
-                  {emp});
+        const SqlPart state = personState();
+        RawRows q(m_db, QStringLiteral("select coalesce(%1,0), %2 from %3 where %4 and emp_no=?")
+                            .arg(approvedColumn(), names.join(u','), m_person, state.sql),
+                  state.params + QVariantList{emp});
         if (!q.next())
             return;
         if (q.integer(0) == 0) {
@@ -527,7 +575,7 @@ void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues
     if (values) {
         AddTransfer(*values, removed, -1);
         AddTransfer(*values, added);
-        std::unique_ptr<BulkUpsert> w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), QStringLiteral("cz = 0"), names, 1);
+        std::unique_ptr<BulkUpsert> w = rowWriter(m_db, m_person, QStringLiteral("emp_no"), rowKeyState(), names, 1);
         w->text(emp);
         for (int i = 0; i < MonthColCount; ++i)
             writeFigure(*w, (*values)[i], monthCols[i].decimal);
@@ -535,6 +583,23 @@ void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues
         w->flush();
     }
     totalPersons({emp}, QDate(), QDate(), false, YearPart);
+}
+
+void MonthTotals::asLeavers(const QList<Employment::Person> &leavers, const std::function<void()> &work)
+{
+    m_leaverRows.clear();
+    for (const Employment::Person &p : leavers)
+        m_leaverRows.insert(p.empNo, p);
+    m_leavers = true;
+    try {
+        work();
+    } catch (...) {
+        m_leavers = false;
+        m_leaverRows.clear();
+        throw;
+    }
+    m_leavers = false;
+    m_leaverRows.clear();
 }
 
 void MonthTotals::totalLeave()

@@ -8,6 +8,7 @@
 #include "attendance_results/monthfigures.h"
 #include "database/rowset.h"
 #include "database/sqlpart.h"
+#include "core/employment.h"
 #include "kernel/accountcode.h"
 
 #include <QDate>
@@ -63,14 +64,16 @@ public:
     // The leave month columns and their year-to-date columns of every person
     // row, resigned ones included.
     void totalLeave();
-    // execTotalAttend for every person with transfer rows.
+    // execTotalAttend for every person with transfer rows: the live person
+    // of the number, else the number's leaver of the term.
     void totalTransfers();
     // The figures of one transfer row; none when it is gone.
     std::optional<TransferValues> transferRow(qint64 issue);
     // A transfer row changed: the old figures out of the person's month
     // figures, the new ones in, whatever days and rows the clerk's last
     // total took; then the year-to-date columns. A month-approved person
-    // keeps the month figures.
+    // keeps the month figures. The live person of the number, else the
+    // number's leaver of the term (their lock taken here).
     void applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added);
     // Both parts for many persons, in chunks of chunkSize, each chunk in a
     // transaction of its own, then the leavers of the month among them
@@ -92,8 +95,17 @@ private:
     // days up to resigning, in a transaction of its own under their locks.
     int totalLeavers(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly);
     // The person rows totalPersons takes: the live ones, or with m_leavers
-    // the leavers of the month; and the same as the writer's key condition.
+    // the rows of m_leaverRows; and the same as the writer's key condition.
     SqlPart personState();
+    // Runs the work with the leavers' rows as the persons totalPersons
+    // takes (m_leavers, m_leaverRows), and back to the live ones after it.
+    // Runs the work for the live person of the number, else as the
+    // number's leaver of the term (their lock taken); nothing when neither.
+    void onePerson(const QString &empNo, const std::function<void()> &work);
+    void asLeavers(const QList<Employment::Person> &leavers, const std::function<void()> &work);
+    // A transfer row's difference added to the month figures of the person
+    // row of the state, and its year sums.
+    void applyTransferDifference(const QString &emp, const TransferValues &removed, const TransferValues &added);
     QString rowKeyState();
     void loadSettings();
     QList<int> earlierMonthsOfYear();
@@ -108,6 +120,8 @@ private:
     Database &m_db;
     AcctCode m_code;
     bool m_leavers = false;
+    // with m_leavers: each number's leaver of the term (core/employment.h)
+    QHash<QString, Employment::Person> m_leaverRows;
     QString m_person;      // person<suffix>
     QString m_daily;       // attendrec<code>
     QString m_transfers;   // attendrecChg<code>

@@ -2,6 +2,7 @@
 
 #include "attendance_results/monthtotals.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -83,9 +84,16 @@ std::optional<TransferPerson> TransferStore::person(const QString &empNo)
     QSqlQuery q = m_db.query(QStringLiteral("select emp_no,emp_name from %1 where (emp_no=?) and %2")
                                  .arg(m_personTable, live.sql),
                              QVariantList{empNo.trimmed()} + live.params);
-    if (!nextRow(q))
+    if (nextRow(q))
+        return TransferPerson{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    q.finish();
+    // a leaver of the term: the figures of the days up to resigning
+    const std::optional<Employment::Person> leaver = Employment::Scope::ofAccount(m_db, m_code).leaver(empNo);
+    if (!leaver)
         return std::nullopt;
-    return TransferPerson{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    const QVariant name =
+        m_db.scalar(QStringLiteral("select emp_name from %1 where issue=?").arg(m_personTable), {leaver->issue});
+    return TransferPerson{leaver->empNo, name.toString().trimmed()};
 }
 
 QList<TransferDept> TransferStore::departments()
@@ -160,6 +168,7 @@ qint64 TransferStore::add(const TransferRow &row)
     // two clerks changing one person's rows take turns: the second totals
     // with the first one's rows in sight
     PersonLock::Take(m_db, m_code, {row.empNo.trimmed()});
+    PersonLock::TakeResigned(m_db, m_code, {row.empNo.trimmed()});
     const std::optional<TransferPerson> p = person(row.empNo);
     if (!p)
         throw TransferRefused(QStringLiteral("%1 不是在职人员").arg(row.empNo.trimmed()), QStringLiteral("emp_no"));
@@ -243,6 +252,7 @@ QString TransferStore::lockPersonOfRow(qint64 issue)
     const QString empNo = q.value(0).toString().trimmed();
     q.finish();
     PersonLock::Take(m_db, m_code, {empNo});
+    PersonLock::TakeResigned(m_db, m_code, {empNo});
     return empNo;
 }
 

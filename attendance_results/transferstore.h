@@ -80,7 +80,8 @@ public:
     QString listSql() const;
     // The persons 选择人员... offers (emp_no, emp_name), by number.
     QString pickerSql() const;
-    // A person the picker offers; none when not live or hidden.
+    // The live person of the number (none when hidden), else the number's
+    // leaver of the term; none when neither.
     std::optional<TransferPerson> person(const QString &empNo);
     // The departments a row may name: every department below the root, by number.
     QList<TransferDept> departments();

@@ -12,6 +12,10 @@
 //   computation    CalcAttendanceRange over every person and day of the
 //                  month into the empty table (reads, compute, upserts)
 //   recomputation  the same run again, every row rewritten
+//   leavers       every 30th person resigned on the term's last day (all
+//                  their rows cz = 1): the run over the leavers alone, each
+//                  day rewritten, against the live recomputation (goal:
+//                  within x2), and the company's run with them beside
 //   a clerk's wait the run once more while a clerk on a connection of his
 //                  own saves a leave of a person chosen at random every
 //                  0.2 s (the leave register's store, its recompute
@@ -200,6 +204,37 @@ double computationRate(Database &db, const QStringList &persons, const char *lab
     return o.personDays / s;
 }
 
+// Every 30th person leaves on the term's last day; their days then cost
+// what a live person's do.
+void leavers(Database &db, const QStringList &persons, double liveRate)
+{
+    QStringList gone;
+    for (qsizetype i = 0; i < persons.size(); i += 30)
+        gone << persons.at(i);
+    {
+        Transaction tx(db);
+        const QString marks = QStringList(gone.size(), QStringLiteral("?")).join(u',');
+        QVariantList values;
+        for (const QString &e : gone)
+            values << e;
+        db.exec(QStringLiteral("update person%1 set cz=1, cz_date=? where emp_no in (%2)").arg(kCode, marks),
+                QVariantList{Dialect::dateToDb(db.kind(), kFirst.addDays(kDays - 1))} + values);
+        for (const QString &t : {QStringLiteral("gatherrec"), QStringLiteral("attendrec")})
+            db.exec(QStringLiteral("update %1%2 set cz=1 where emp_no in (%3)").arg(t, kCode, marks), values);
+        tx.commit();
+    }
+    QElapsedTimer t;
+    t.start();
+    const Attendance::RangeOutcome o =
+        Attendance::CalcAttendanceRange(db, kCode, gone, kFirst, kFirst.addDays(kDays - 1), false);
+    const double s = seconds(t);
+    const double rate = o.personDays / s;
+    std::printf("  leavers: %.0f person-days/s (%d leavers, %d person-days, %d rows written, in %.2f s); "
+                "live recomputation / leavers: x%.2f\n",
+                rate, int(gone.size()), o.personDays, o.written, s, liveRate / rate);
+    computationRate(db, persons, "the company with its leavers");
+}
+
 // The run again with a clerk saving leaves beside it; prints the longest
 // save and the longest chunk of the run.
 void clerksWait(TestDatabase &test, const QStringList &persons)
@@ -276,6 +311,7 @@ void run(DbKind kind, int persons)
     const double again = computationRate(db, list, "recomputation");
     std::printf("  floor / computation: x%.2f, floor / recomputation: x%.2f\n", floor / first, floor / again);
     clerksWait(t, list);
+    leavers(db, list, again);
 }
 
 }  // namespace

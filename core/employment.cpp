@@ -56,12 +56,17 @@ bool Stint::covers(const QDate &d) const
     return to.isValid() && d <= to;
 }
 
-bool Person::employedOn(const QDate &d) const
+bool Covers(const QList<Stint> &stints, const QDate &d)
 {
     for (const Stint &s : stints)
         if (s.covers(d))
             return true;
     return false;
+}
+
+bool Person::employedOn(const QDate &d) const
+{
+    return Covers(stints, d);
 }
 
 QList<QDate> Person::daysIn(const QDate &from, const QDate &to) const
@@ -212,19 +217,29 @@ QStringList Scope::leaverNumbers(const QStringList &empNos) const
     return out;
 }
 
+QList<Person> Scope::leaverOfEachNumber(const QStringList &empNos) const
+{
+    QList<Person> out;
+    for (const Person &p : leavers(empNos)) {
+        if (out.isEmpty() || out.last().empNo != p.empNo) {
+            out << p;
+            continue;
+        }
+        // the row that resigned last
+        Person &best = out.last();
+        const QDate a = best.lastDay(), b = p.lastDay();
+        if (b > a || (b == a && p.issue > best.issue))
+            best = p;
+    }
+    return out;
+}
+
 std::optional<Person> Scope::leaver(const QString &empNo) const
 {
-    std::optional<Person> best;
-    for (const Person &p : leavers({empNo})) {
-        if (!best)
-            best = p;
-        else {
-            const QDate a = best->lastDay(), b = p.lastDay();
-            if (b > a || (b == a && p.issue > best->issue))
-                best = p;
-        }
-    }
-    return best;
+    const QList<Person> one = leaverOfEachNumber({empNo});
+    if (one.isEmpty())
+        return std::nullopt;
+    return one.first();
 }
 
 QList<Person> Scope::live(const QStringList &empNos) const
@@ -248,6 +263,38 @@ QList<Person> Scope::persons(const QStringList &empNos) const
             return a.empNo < b.empNo;
         return !a.resigned && b.resigned;
     });
+    return out;
+}
+
+SqlPart Scope::termRows(const QString &alias) const
+{
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    SqlPart out{QStringLiteral("(%1cz=0").arg(a), {}};
+    QStringList marks;
+    for (const Person &p : leavers()) {
+        marks << QStringLiteral("?");
+        out.params << p.issue;
+    }
+    if (!marks.isEmpty())
+        out.sql += QStringLiteral(" or %1issue in (%2)").arg(a, marks.join(u','));
+    out.sql += u')';
+    return out;
+}
+
+QList<Person> Scope::rows(const QList<qint64> &issues) const
+{
+    QList<Person> out;
+    constexpr int kChunk = 500;
+    for (qsizetype start = 0; start < issues.size(); start += kChunk) {
+        QStringList marks;
+        QVariantList params;
+        for (qsizetype i = start; i < qMin(issues.size(), start + kChunk); ++i) {
+            marks << QStringLiteral("?");
+            params << issues.at(i);
+        }
+        out += read(QStringLiteral("p.issue in (%1)").arg(marks.join(u',')), params);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Person &a, const Person &b) { return a.empNo < b.empNo; });
     return out;
 }
 

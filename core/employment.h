@@ -21,6 +21,7 @@
 // answer takes the persons' locks first (core/personlock.h) and asks inside
 // its transaction.
 
+#include "database/sqlpart.h"
 #include "kernel/accountcode.h"
 
 #include <QDate>
@@ -86,6 +87,10 @@ public:
     // (latest last day, then highest issue); nullopt when none.
     std::optional<Person> leaver(const QString &empNo) const;
 
+    // For each number among empNos (all when empty) its leaver() at once,
+    // in number order.
+    QList<Person> leaverOfEachNumber(const QStringList &empNos = {}) const;
+
     // The live rows (cz = 0) holding the numbers (all live rows when empty),
     // with their stints, in number order.
     QList<Person> live(const QStringList &empNos = {}) const;
@@ -95,9 +100,16 @@ public:
     // live row before a leaver of the same number.
     QList<Person> persons(const QStringList &empNos = {}) const;
 
+    // The same persons as a condition over the person table (its alias
+    // given, or none): the live rows and the rows of the term's leavers.
+    SqlPart termRows(const QString &alias = QString()) const;
+
     // One person row with its stints, whatever its state; nullopt when the
     // row does not exist.
     std::optional<Person> byIssue(qint64 issue) const;
+    // The person rows of the issues with their stints, whatever their
+    // state, in number order; rows that do not exist are absent.
+    QList<Person> rows(const QList<qint64> &issues) const;
 
 private:
     QList<Person> read(const QString &where, const QVariantList &params) const;
@@ -106,6 +118,9 @@ private:
     AcctCode m_code;
     QDate m_from, m_to;
 };
+
+// Whether one of the stints covers the day.
+bool Covers(const QList<Stint> &stints, const QDate &d);
 
 // The stints of a person row (recorded, else as its columns tell), in date
 // order; reads the person table of the code's suffix.

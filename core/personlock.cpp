@@ -85,10 +85,10 @@ void Take(Database &db, const AcctCode &code, const QStringList &empNos)
 
 void TakeResigned(Database &db, const AcctCode &code, const QStringList &empNos)
 {
-    // the number's last resigned row, where no live row holds the number
+    // the number's last resigned row, also where a new hire holds the
+    // number: the leaver's rows (cz = 1) are written under it
     lockRows(db, code, empNos,
-             QStringLiteral("p.cz=1 and p.issue=(select max(r.issue) from %1 r where r.emp_no=p.emp_no and r.cz=1) "
-                            "and not exists (select 1 from %1 l where l.emp_no=p.emp_no and l.cz=0)"));
+             QStringLiteral("p.cz=1 and p.issue=(select max(r.issue) from %1 r where r.emp_no=p.emp_no and r.cz=1)"));
 }
 
 void HeldByPartner(Database &db, const AcctCode &code, const QStringList &empNos)

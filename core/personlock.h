@@ -37,9 +37,10 @@ namespace PersonLock {
 // neither the person's lock nor a partner's (HeldByPartner).
 void Take(Database &db, const AcctCode &code, const QStringList &empNos);
 
-// The leavers' rows: for each number without a live row, its last resigned
-// row, locked and recorded as Take does. A leaver of the month's days up to
-// resigning are computed under it; taken after the live persons' locks.
+// The leavers' rows: for each number its last resigned row, locked and
+// recorded as Take does, also while a new hire holds the number. A leaver
+// of the month's days up to resigning are computed under it; taken after
+// the live persons' locks.
 void TakeResigned(Database &db, const AcctCode &code, const QStringList &empNos);
 
 // The persons whose locks a second connection of the same work holds for

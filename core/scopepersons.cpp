@@ -1,6 +1,8 @@
 #include "core/scopepersons.h"
 
+#include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -21,20 +23,45 @@ ScopePersons::ScopePersons(Database &db, PersonScope::Hidden hidden) : m_db(db),
 {
 }
 
+QList<qint64> ScopePersons::leaverRows() const
+{
+    QList<qint64> out;
+    if (!m_leaversFrom.isValid())
+        return out;
+    const AcctCode code = AccountTables::current();
+    const Employment::Scope scope(m_db, code, m_leaversFrom, Accounts::termOf(m_db, code).second);
+    for (const Employment::Person &p : scope.leaverOfEachNumber())
+        out << p.issue;
+    return out;
+}
+
+SqlPart ScopePersons::state() const
+{
+    const QList<qint64> leavers = leaverRows();
+    if (leavers.isEmpty())
+        return PersonScope::condition(PersonScope::State::Live, m_hidden);
+    // the leavers by their rows' own numbers, which the database gave
+    QStringList issues;
+    for (qint64 i : leavers)
+        issues << QString::number(i);
+    const SqlPart hidden = PersonScope::condition(PersonScope::State::All, m_hidden);
+    return {QStringLiteral("(%1 and (cz=0 or (cz=1 and issue in (%2))))").arg(hidden.sql, issues.join(u',')),
+            hidden.params};
+}
+
 QStringList ScopePersons::list(const QString &extraWhere, const QVariantList &extraParams) const
 {
-    SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
-    if (m_leaversFrom.isValid()) {
-        const SqlPart hidden = PersonScope::condition(PersonScope::State::All, m_hidden);
-        live = {QStringLiteral("(%1 and (cz=0 or (cz=1 and cz_date>=:from)))").arg(hidden.sql),
-                hidden.params + QVariantList{Dialect::dateToDb(m_db.kind(), m_leaversFrom)}};
-    }
-    const QString sql = QStringLiteral("select emp_no from %1 where %2 and (uncalatt=:no)%3 order by emp_no")
-                            .arg(personTable(), live.sql, extraWhere);
-    QSqlQuery q = m_db.query(sql, live.params + QVariantList{kNo} + extraParams);
+    const SqlPart persons = state();
+    // a leaver and the new hire holding the number are one number to run
+    const QString sql = QStringLiteral("select distinct emp_no from %1 where %2 and (uncalatt=:no)%3 order by emp_no")
+                            .arg(personTable(), persons.sql, extraWhere);
+    QSqlQuery q = m_db.query(sql, persons.params + QVariantList{kNo} + extraParams);
     QStringList out;
-    while (nextRow(q))
-        out << q.value(0).toString().trimmed();
+    while (nextRow(q)) {
+        const QString e = q.value(0).toString().trimmed();
+        if (out.isEmpty() || out.last() != e)
+            out << e;
+    }
     return out;
 }
 
@@ -51,10 +78,11 @@ QStringList ScopePersons::company() const
 
 std::optional<ScopePersons::Person> ScopePersons::find(const QString &empNo) const
 {
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, m_hidden);
-    const QString sql =
-        QStringLiteral("select emp_name,uncalatt from %1 where %2 and (emp_no=:emp_no)").arg(personTable(), live.sql);
-    QSqlQuery q = m_db.query(sql, live.params + QVariantList{empNo.trimmed()});
+    const SqlPart persons = state();
+    // the live person before a leaver of the number
+    const QString sql = QStringLiteral("select emp_name,uncalatt from %1 where %2 and (emp_no=:emp_no) order by cz, issue desc")
+                            .arg(personTable(), persons.sql);
+    QSqlQuery q = m_db.query(sql, persons.params + QVariantList{empNo.trimmed()});
     if (!nextRow(q))
         return std::nullopt;
     return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed() == kYes};

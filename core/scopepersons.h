@@ -18,9 +18,10 @@ class ScopePersons {
 public:
     explicit ScopePersons(Database &db, PersonScope::Hidden hidden = PersonScope::hiddenRule());
 
-    // The department and company lists take the leavers of the month too,
-    // who resigned on or after the term's first day given (the runs that
-    // compute and total their days up to resigning).
+    // The lists and find() take the leavers of the term too (core/
+    // employment.h), employed on a day from the first day given to the
+    // account's last (the runs that compute and total their days up to
+    // resigning).
     void setLeaversFrom(const QDate &termFrom) { m_leaversFrom = termFrom; }
 
     // The department and its sub-departments: every dept_no beginning with
@@ -29,9 +30,10 @@ public:
     // The whole company.
     QStringList company() const;
 
-    // The live person's name and whether the person is exempt from the
-    // calculation (uncalatt "是"); nullopt when there is no live person of
-    // that number in the scope.
+    // The person's name and whether the person is exempt from the
+    // calculation (uncalatt "是"): the live person of the number, else, with
+    // the leavers taken, the number's leaver of the term; nullopt when there
+    // is none in the scope.
     struct Person {
         QString name;
         bool exempt = false;
@@ -39,6 +41,11 @@ public:
     std::optional<Person> find(const QString &empNo) const;
 
 private:
+    // The leavers' person rows (core/employment.h) from m_leaversFrom to
+    // the account's last day; none unless the leavers are taken.
+    QList<qint64> leaverRows() const;
+    // The rows of the scope: live ones, and the leavers' rows when taken.
+    SqlPart state() const;
     QStringList list(const QString &extraWhere, const QVariantList &extraParams) const;
 
     Database &m_db;

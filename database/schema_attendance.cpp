@@ -261,6 +261,9 @@ TableDef attendrec()
         // the few approved rows, which a computation passes over: found
         // without reading the month's rows
         {{u"emp_no"_s, u"fdate"_s}, false, u"cz = 0 and approved = 1"_s, u"ix_%1_approved"_s},
+        // the leavers' rows (cz = 1), read and rewritten a person at a time
+        // like the live ones rather than by the day's rows
+        {{u"emp_no"_s, u"fdate"_s}, false, u"cz = 1"_s, u"ix_%1_leaverday"_s},
         // the daily results window's department nodes: a code prefix
         {{u"dept_no"_s}, false, {}, u"ix_%1_dept"_s, true},
     };

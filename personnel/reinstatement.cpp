@@ -1,5 +1,7 @@
 #include "personnel/reinstatement.h"
 #include "core/accounttables.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
 #include "core/dormstays.h"
 #include "core/loginstate.h"
 #include "core/liveholders.h"
@@ -150,6 +152,11 @@ void reinstate(Database &db, const Request &r)
                      QStringLiteral("execute At_ReverseResign :filename,:newemp_no,:newemp_name,:newdept_no,"
                                     ":newdeptment,:newcard_no,:oldemp_no"),
                      {AccountCode, empNo, empName, r.department.code, r.department.name, card, oldNo});
+    // the term's days are the person's again from the hire day on, and the
+    // days between the two stints nobody's work
+    const AcctCode code = AccountTables::current();
+    ChangedDays::Recompute(db, code, ChangedDays::WholeTerm(db, code, {empNo}), ReadUseFuzzySetting(db),
+                           ChangedDays::Books::Both);
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
 }

@@ -63,7 +63,9 @@ Refusal check(Database &db, const Request &r);
 // Makes the row live again with the request's values, clears the
 // resignation (date, reason, application) and the approval flags of the
 // last application, and carries the person's other records over to the new
-// number and department (At_ReverseResign), in one transaction. Throws
+// number and department (At_ReverseResign); a new stint of employment
+// begins on the hire day and the term's days of the person are computed
+// again; all in one transaction. Throws
 // DbError when the row is gone or no longer resigned, or when check()
 // refuses (its text as the reason); nothing is written then.
 void reinstate(Database &db, const Request &r);

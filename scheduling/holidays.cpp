@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/changeddays.h"
+#include "core/employment.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -98,17 +99,19 @@ void HolidayStore::remove(const QDate &day, bool useFuzzy)
     TableChanges::announceAfterCommit(m_db, {m_table, m_resultTable});
 }
 
-// Every live person's days around the given ones, through the one
-// recompute (it keeps to the account term).
+// The days around the given ones of every person of the term, the
+// leavers' up to their last day too, through the one recompute (it keeps to
+// the account term).
 void HolidayStore::recompute(const QList<QDate> &days, bool useFuzzy)
 {
     m_approvedKept = 0;
     if (days.isEmpty())
         return;
     // hidden persons are computed like the others
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
-    QSqlQuery q = m_db.query(QStringLiteral("select emp_no from %1 where %2 order by emp_no").arg(m_personTable, live.sql),
-                             live.params);
+    const SqlPart persons = Employment::Scope::ofAccount(m_db, AcctCode(m_accountCode)).termRows();
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select distinct emp_no from %1 where %2 order by emp_no").arg(m_personTable, persons.sql),
+        persons.params);
     QList<ChangedDays::PersonDay> changed;
     while (nextRow(q)) {
         const QString empNo = q.value(0).toString().trimmed();

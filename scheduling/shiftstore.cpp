@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/changeddays.h"
+#include "core/employment.h"
 #include "core/dmsys.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
@@ -326,7 +327,8 @@ QStringList ShiftStore::personsUsing(const QString &code)
         terms << QStringLiteral("(',' || upper(replace(%1,' ','')) || ',') like ? escape '!'").arg(c);
         params << like;
     }
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
+    // the persons of the term: the leavers' days up to their last day too
+    const SqlPart live = Employment::Scope::ofAccount(m_db, account).termRows();
     QStringList persons;
     auto collect = [&](const QString &sql, const QVariantList &values) {
         QSqlQuery q = m_db.query(sql, values);
@@ -343,8 +345,7 @@ QStringList ShiftStore::personsUsing(const QString &code)
     for (const QString &base : {QStringLiteral("perteam"), QStringLiteral("attendrec")}) {
         const QString table = AccountTables::bookTable(base, account);
         if (m_db.tableExists(table))
-            collect(QStringLiteral("select distinct emp_no from %1 where cz=0 and upper(trim(team_no))=?").arg(table),
-                    {key});
+            collect(QStringLiteral("select distinct emp_no from %1 where upper(trim(team_no))=?").arg(table), {key});
     }
     persons.removeDuplicates();
     return persons;

@@ -50,9 +50,10 @@ public:
     // What still refers to the code: a short description per kind of user
     // (default shifts, schedules, fuzzy candidates, work calendars).
     QStringList usersOf(const QString &code);
-    // The live persons whose days in the account may use the shift: as
-    // default shift, in a schedule cell, as fuzzy candidate, or on a day
-    // that was given it (a swap, a shift change).
+    // The persons of the term (live ones and the term's leavers) whose days
+    // in the account may use the shift: as default shift, in a schedule
+    // cell, as fuzzy candidate, or on a day that was given it (a swap, a
+    // shift change).
     QStringList personsUsing(const QString &code);
 
     // A copy of the source shift under a new code and name (At_copyteam);

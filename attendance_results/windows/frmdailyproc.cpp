@@ -73,7 +73,8 @@ QList<GridColumn> listColumns()
                {"fweek", 4, "星期"},        {"team_no", 4, "班别~代号"},   {"team_name", 8, "班别~名称"},
            })
            + DailyResultColumns(5)
-           + ReadOnlyColumns({{"IsUnr", 4, "异常~记录"}, {"reason", 16, "异常~原因"}, {"remark", 16, "备注"}});
+           + ReadOnlyColumns({{"IsUnr", 4, "异常~记录"}, {"reason", 16, "异常~原因"}, {"remark", 16, "备注"},
+                              {"lzstate", 6, "状态"}});
 }
 
 QList<GridColumn> punchColumns()

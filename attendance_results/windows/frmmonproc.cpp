@@ -55,6 +55,7 @@ QList<GridColumn> mainColumns()
         {"bjts", 6, "病假", "缺勤D"},        {"sjts", 6, "事假", "缺勤D"},
         {"yxj_times", 6, "有薪假", "缺勤D"}, {"absent_days", 6, "旷工", "缺勤D"},
         {"nightfee", 6, "夜补~次数"},        {"approved", 4, "核准"},
+        {"lzstate", 6, "状态"},
     });
 }
 
@@ -379,13 +380,16 @@ void TFrmMonProc::rowChanged()
 {
     const int row = DBGrid1->currentRow();
     QString empNo;
+    bool resigned = false;
     if (row >= 0 && row < PersonRecords->rowCount()) {
         static const char *const fields[] = {"emp_no", "emp_name", "dept_no", "deptment"};
         for (int i = 0; i < 4; ++i)
             CurrentPersonContext[i] = PersonRecords->value(row, QLatin1String(fields[i])).toString().trimmed();
         empNo = CurrentPersonContext[0].toString();
+        resigned = PersonRecords->value(row, QStringLiteral("cz")).toInt() != 0;
     }
     m_detailEmpNo = empNo;
+    m_detailResigned = resigned;
     loadDetail();
 }
 
@@ -394,7 +398,7 @@ void TFrmMonProc::loadDetail()
     // a hidden pane reads nothing
     if (!cbShowDetail->isChecked())
         return;
-    const SqlPart q = m_store->dailyRowsQuery(m_detailEmpNo);
+    const SqlPart q = m_store->dailyRowsQuery(m_detailEmpNo, m_detailResigned);
     DailyRows->open(q.sql, q.params);
     DailyRows->setColumns(detailColumns());
     DetailGrid->applyColumnWidths();

@@ -90,6 +90,7 @@ private:
     bool m_reading = false;
     bool m_syncingRows = false;
     QString m_detailEmpNo;
+    bool m_detailResigned = false;  // the current row is a leaver's
 };
 
 // The open month results window, or null.

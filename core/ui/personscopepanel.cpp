@@ -195,10 +195,22 @@ void TPersonScopePanel::pickPersons()
 void TPersonScopePanel::checkEmployee()
 {
     edtemp_no->setText(edtemp_no->text().trimmed());
-    if (m_nameCheck)
+    if (m_nameCheck) {
         m_nameCheck(edtemp_no, edtemp_name);
-    else
+    } else if (m_leaversFrom.isValid()) {
+        // a leaver of the term is one of the run's persons too
+        ScopePersons scope(DMSYS->ADOConnection1);
+        scope.setLeaversFrom(m_leaversFrom);
+        const std::optional<ScopePersons::Person> p = scope.find(edtemp_no->text());
+        if (!p) {
+            edtemp_name->clear();
+            Msg::error(QStringLiteral("没有这个员工工号!"));
+            throw AbortAction();
+        }
+        edtemp_name->setText(p->name);
+    } else {
         ShowEmployeeName(edtemp_no, edtemp_name);
+    }
 }
 
 QStringList TPersonScopePanel::persons()

@@ -5,6 +5,8 @@
 // existing.
 
 #include "core/accounttables.h"
+#include "core/changeddays.h"
+#include "core/dmsys.h"
 #include "core/dormstays.h"
 #include "core/personlock.h"
 #include "core/personscope.h"
@@ -176,8 +178,10 @@ void deleteOthers(ProcContext &ctx)
 // suffix: the person file is shared). The person row (:issue, else the live
 // row of the number) ends resigned with the given date, reason and type,
 // whatever the caller posted before, and is no longer waiting to resign; the
-// other tables mark the person resigned. Without :resigntype, or with a null
-// one (the HR reminders' call), the row keeps the type the caller stored.
+// other tables mark the person resigned, and the person's days of the term
+// up to the day of resigning are computed again (in both books). Without
+// :resigntype, or with a null one (the HR reminders' call), the row keeps
+// the type the caller stored.
 void resign(ProcContext &ctx)
 {
     Database &db = ctx.db();
@@ -200,6 +204,9 @@ void resign(ProcContext &ctx)
                 {ctx.text(4).trimmed(), QStringLiteral("否"), issue});
     // the stint it ends; an earlier one (a 复职 within the month) is kept
     StintRecord::resign(db, code, issue.toLongLong(), date);
+    // the days up to the one of resigning are the leaver's, computed from
+    // the rows marked below (a day later than an earlier resignation's
+    // included); those after it are left as they are
     // the stay ends on the day of resigning and the bed is free
     DormStays(db, code).endStayOfResigned(issue.toLongLong(), serverToday(db));
 
@@ -211,6 +218,9 @@ void resign(ProcContext &ctx)
         else
             db.exec(QStringLiteral("update %1 set cz=1 where emp_no=?").arg(t.name), {empNo});
     }
+    if (date.isValid())
+        ChangedDays::Recompute(db, code, ChangedDays::WholeTerm(db, code, {empNo}), ReadUseFuzzySetting(db),
+                               ChangedDays::Books::Both);
 }
 
 // execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,

@@ -4,6 +4,7 @@
 // it. These tests plant such writes and show what the check refuses and
 // what it lets pass.
 
+#include "attendance_results/calcrange.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -197,4 +198,22 @@ TEST_F(LockCheckTest, ALeaversLockIsTheirLastResignedRow)
     held.commit();
     db().setLockTimeout(10000);
     EXPECT_EQ(refusal([&](Database &db) { PersonLock::TakeResigned(db, code, {e}); }), QString());
+}
+
+// A leaver of the month and a new hire holding the number: 考勤计算 of the
+// company writes the leaver's days (cz = 1) under the leaver's own lock,
+// which the check accepts, and the new hire's under the new hire's.
+TEST_F(LockCheckTest, ALeaversDaysBesideANewHireOfTheNumberPassTheCheck)
+{
+    db().exec(QStringLiteral("update person%1 set cz = 1, cz_date = ? where emp_no = 'A01'").arg(kCode),
+              {Dialect::dateToDb(db().kind(), Dec(10))});
+    addPerson(QStringLiteral("A01"));
+    EXPECT_NO_THROW(Attendance::CalcAttendanceRange(db(), kCode, {QStringLiteral("A01"), QStringLiteral("B02")},
+                                                    Dec(1), Dec(31), false));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no = 'A01' and cz = 1").arg(kCode))
+                  .toInt(),
+              10);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no = 'A01' and cz = 0").arg(kCode))
+                  .toInt(),
+              31);
 }

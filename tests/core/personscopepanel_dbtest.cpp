@@ -2,6 +2,9 @@
 // each scope's list, the hidden rule of the books, exempt and resigned
 // persons, the number check, the picker and the list window's selection.
 
+#include "core/accounts.h"
+#include "core/accounttables.h"
+#include "database/dialect.h"
 #include "core/scopepersons.h"
 #include "core/ui/frmselperson2.h"
 #include "core/ui/personscopepanel.h"
@@ -252,6 +255,44 @@ TEST_F(PersonScopePanelTest, CurrentPersonContextFillsTheFields)
         EXPECT_EQ(panel.edtemp_name->text(), c.name);
         EXPECT_EQ(panel.departmentCode(), c.department);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// 考勤计算 and 考勤汇总 take the leavers of the month: their 员工工号 box
+// accepts a leaver of the term (L01, resigned on the term's fifth day) and
+// names him, and still refuses a leaver of an earlier month (R01, no day in
+// the term); the company list takes the leaver too.
+TEST_F(PersonScopePanelTest, ARunTakingLeaversAcceptsALeaverOfTheTerm)
+{
+    const auto [from, to] = Accounts::termOf(db(), AccountTables::current());
+    addPerson(QStringLiteral("L01"), QStringLiteral("孙八"), QStringLiteral("301"), QDate(2025, 1, 1), 1);
+    db().exec(QStringLiteral("update person%1 set cz_date=? where emp_no='L01'").arg(TableSuffix),
+              {Dialect::dateToDb(db().kind(), from.addDays(4))});
+    db().exec(QStringLiteral("update person%1 set cz_date=? where emp_no='R01'").arg(TableSuffix),
+              {Dialect::dateToDb(db().kind(), from.addDays(-1))});
+
+    TPersonScopePanel panel;
+    panel.setLeaversFrom(from);
+    panel.loadDepartments();
+    panel.show();
+    panel.edtemp_no->setText(QStringLiteral("L01"));
+    EXPECT_EQ(panel.persons(), QStringList{"L01"});
+    EXPECT_EQ(panel.edtemp_name->text(), QStringLiteral("孙八"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    panel.edtemp_no->setText(QStringLiteral("R01"));
+    EXPECT_THROW(panel.persons(), AbortAction);
+    EXPECT_EQ(messages.texts(), QStringList{"没有这个员工工号!"});
+    messages.clear();
+
+    QTest::mouseClick(panel.rball, Qt::LeftButton);
+    const QStringList company = panel.persons();
+    EXPECT_TRUE(company.contains(QStringLiteral("L01")));
+    EXPECT_FALSE(company.contains(QStringLiteral("R01")));
+    EXPECT_FALSE(company.contains(QStringLiteral("R02")));
 }
 
 }  // namespace
