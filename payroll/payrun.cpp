@@ -154,6 +154,7 @@ struct PayRun::Pending {
         int scale;
     };
     QStringList empNos;
+    QList<qint64> rows;  // the person row of each, for the leavers' rows
     // in blocks: one array of every sheet's values would be copied and its
     // fresh pages faulted in again each time it grows
     std::deque<Amount> amounts;
@@ -284,6 +285,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         if (!differs)
             continue;
         pending.empNos << empNo;
+        pending.rows << q.value(rowColumn).toLongLong();
         for (const PlanItem &item : plan.items)
             if (item.written()) {
                 const Value &v = sheet[size_t(item.slot)];
@@ -365,24 +367,24 @@ SqlPart PayRun::personsCondition() const
 
 void PayRun::writeLeavers(const PayPlan &plan, const Pending &pending)
 {
-    const SqlPart leavers = personsCondition();
+    // by the row read: a leaver's number may be a new hire's now, or another
+    // leaver's of the month
     QStringList sets;
     for (const PlanItem &item : plan.items)
         if (item.written())
             sets << ColumnOps::payColumnSql(m_db, item.code) + u"=?"_s;
     sets << leaverPayMarkColumn(m_code) + u"=?"_s;
-    const QString sql =
-        u"update %1 set %2 where emp_no=? and %3"_s.arg(plan.personTable, sets.join(u", "_s), leavers.sql);
+    const QString sql = u"update %1 set %2 where issue=? and cz=1"_s.arg(plan.personTable, sets.join(u", "_s));
     auto amount = pending.amounts.begin();
-    for (const QString &empNo : pending.empNos) {
+    for (qint64 row : pending.rows) {
         QVariantList params;
         for (const PlanItem &item : plan.items)
             if (item.written()) {
                 params << Decimal::fromUnits(amount->units, amount->scale).toSqlValue();
                 ++amount;
             }
-        params << m_code << empNo;
-        m_db.exec(sql, params + leavers.params);
+        params << m_code << row;
+        m_db.exec(sql, params);
     }
 }
 
