@@ -1,4 +1,4 @@
-// 工资计算 (both views of the pay sheet) and 工资批量修改 meet 考勤汇总 of the
+// 工资计算 (both views of the pay sheet), 计算全部 and 工资批量修改 meet 考勤汇总 of the
 // same pay account's persons behind a third clerk who holds one of them, on
 // a database that sorts text in a language's order ("a010" before "B013",
 // "A_10" before "AB13"), where the persons' locks go by the numbers' code
@@ -29,6 +29,7 @@ namespace {
 const QString kCode = u"200712"_s;
 const QString kPerson = u"person200712"_s;
 const QString kDaily = u"日薪"_s;
+const QString kOther = u"计时"_s;
 
 class PayRunTwoClerks : public ::testing::Test {
 protected:
@@ -41,27 +42,31 @@ protected:
         executeProcedure(db(), add, {QString(kCode + u'K'), u"200712月份帐套"_s, first, last, 1});
         tx.commit();
         PayItemStore store(db(), kCode);
-        store.addAccount(kDaily);
-        for (const auto &[name, mode] : {std::pair{u"日工资"_s, u"录入项"_s}, {u"应发工资"_s, u"计算项"_s}}) {
-            PayItemRecord r;
-            r.accname = kDaily;
-            r.gzname = name;
-            r.prmode = mode;
-            r.digit = 2;
-            store.saveItem(r, QString());
+        for (const QString &account : {kDaily, kOther}) {
+            store.addAccount(account);
+            for (const auto &[name, mode] : {std::pair{u"日工资"_s, u"录入项"_s}, {u"应发工资"_s, u"计算项"_s}}) {
+                PayItemRecord r;
+                r.accname = account;
+                r.gzname = name;
+                r.prmode = mode;
+                r.digit = 2;
+                store.saveItem(r, QString());
+            }
+            store.saveFormula(account, u"应发工资"_s, u"[日工资]*[上班天数]"_s);
         }
-        store.saveFormula(kDaily, u"应发工资"_s, u"[日工资]*[上班天数]"_s);
     }
     Database &db() { return t.db(); }
 
     // Members of the pay account, made in the reverse of the language's
-    // order; leavers of the month (resigned on the 15th) when asked.
-    void addPersons(const QStringList &numbers, bool leavers)
+    // order; leavers of the month (resigned on the 15th) when asked; with
+    // split, the second and third of the other pay account.
+    void addPersons(const QStringList &numbers, bool leavers, bool split)
     {
         for (qsizetype i = numbers.size() - 1; i >= 0; --i)
             db().exec(u"insert into %1 (emp_no, emp_name, accname, cz, cz_date, rz_date, rwork_days) "
                       "values (?,?,?,?,?,?,10)"_s.arg(kPerson),
-                      {numbers.at(i), u"员工"_s + numbers.at(i), kDaily, leavers ? 1 : 0,
+                      {numbers.at(i), u"员工"_s + numbers.at(i), split && (i == 1 || i == 2) ? kOther : kDaily,
+                       leavers ? 1 : 0,
                        leavers ? Dialect::dateToDb(db().kind(), QDate(2007, 12, 15)) : QVariant(),
                        Dialect::dateToDb(db().kind(), QDate(2007, 1, 1))});
     }
@@ -78,29 +83,33 @@ TEST_F(PayRunTwoClerks, PayAndTheMonthTotalsBehindAThirdClerkBothFinish)
         const char *name;
         QStringList numbers;  // in the language's order
         PayPersons view;
-        bool batch;  // 工资批量修改 rather than 工资计算
+        enum { Run, All, Batch } action;  // 工资计算, 计算全部 over two pay accounts, 工资批量修改
     };
     const QStringList lower{u"a010"_s, u"a011"_s, u"B013"_s, u"B014"_s};
     const QStringList marks{u"A_10"_s, u"A_11"_s, u"AB13"_s, u"AB14"_s};
     const Case cases[] = {
-        {"工资计算, 在职人员", lower, PayPersons::Live, false},
-        {"工资计算, 在职人员, underscores", marks, PayPersons::Live, false},
-        {"工资计算, 离职人员", lower, PayPersons::Leavers, false},
-        {"工资计算, 离职人员, underscores", marks, PayPersons::Leavers, false},
-        {"工资批量修改, 在职人员", lower, PayPersons::Live, true},
-        {"工资批量修改, 离职人员", marks, PayPersons::Leavers, true},
+        {"工资计算, 在职人员", lower, PayPersons::Live, Case::Run},
+        {"工资计算, 在职人员, underscores", marks, PayPersons::Live, Case::Run},
+        {"工资计算, 离职人员", lower, PayPersons::Leavers, Case::Run},
+        {"工资计算, 离职人员, underscores", marks, PayPersons::Leavers, Case::Run},
+        // a010 and B014 in one pay account, a011 and B013 in the other: the
+        // accounts one after the other would lock B014 before B013
+        {"计算全部, 在职人员", lower, PayPersons::Live, Case::All},
+        {"计算全部, 离职人员", lower, PayPersons::Leavers, Case::All},
+        {"工资批量修改, 在职人员", lower, PayPersons::Live, Case::Batch},
+        {"工资批量修改, 离职人员", marks, PayPersons::Leavers, Case::Batch},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         db().exec(u"delete from %1"_s.arg(kPerson));
-        addPersons(c.numbers, c.view == PayPersons::Leavers);
+        addPersons(c.numbers, c.view == PayPersons::Leavers, c.action == Case::All);
 
         Database third;
         third.open(t.settings());
         Transaction held(third);
         third.exec(u"update %1 set memo='第三位' where emp_no=?"_s.arg(kPerson), {c.numbers.first()});
         SecondClerk pay(t.settings(), [&](Database &db) {
-            if (c.batch) {
+            if (c.action == Case::Batch) {
                 Payroll::BatchEdit edit;
                 edit.payAccount = kDaily;
                 edit.items = {u"日工资"_s};
@@ -114,7 +123,7 @@ TEST_F(PayRunTwoClerks, PayAndTheMonthTotalsBehindAThirdClerkBothFinish)
             } else {
                 Payroll::PayRun run(db, kCode);
                 run.setPersons(c.view);
-                const Payroll::PayRunResult r = run.run(kDaily);
+                const Payroll::PayRunResult r = c.action == Case::All ? run.calculateAll() : run.run(kDaily);
                 if (!r.ok || r.persons != 4)
                     throw DbError(r.message);
             }
@@ -129,13 +138,13 @@ TEST_F(PayRunTwoClerks, PayAndTheMonthTotalsBehindAThirdClerkBothFinish)
         totals.finish();
         EXPECT_EQ(pay.failure(), QString());
         EXPECT_EQ(totals.failure(), QString());
-        if (c.batch)
+        if (c.action == Case::Batch)
             EXPECT_EQ(db().scalar(u"select count(*) from %1 where %2=120"_s.arg(
                                       kPerson, ColumnOps::payColumnSql(
                                                    db(), PayItemStore(db(), kCode).item(kDaily, u"日工资"_s)->code())))
                           .toInt(),
                       4);
-        if (c.view == PayPersons::Leavers && !c.batch)
+        if (c.view == PayPersons::Leavers && c.action != Case::Batch)
             EXPECT_EQ(db().scalar(u"select count(*) from %1 where leavepaycalc=?"_s.arg(kPerson), {kCode}).toInt(), 4);
     }
 }
