@@ -59,13 +59,15 @@ protected:
 
     // Members of the pay account, made in the reverse of the language's
     // order; leavers of the month (resigned on the 15th) when asked; with
-    // split, the second and third of the other pay account.
+    // split, the second and third in the pay account 计算全部 takes second.
     void addPersons(const QStringList &numbers, bool leavers, bool split)
     {
+        const QStringList accounts = PayItemStore(db(), kCode).accounts();
+        ASSERT_EQ(accounts.size(), 2);
         for (qsizetype i = numbers.size() - 1; i >= 0; --i)
             db().exec(u"insert into %1 (emp_no, emp_name, accname, cz, cz_date, rz_date, rwork_days) "
                       "values (?,?,?,?,?,?,10)"_s.arg(kPerson),
-                      {numbers.at(i), u"员工"_s + numbers.at(i), split && (i == 1 || i == 2) ? kOther : kDaily,
+                      {numbers.at(i), u"员工"_s + numbers.at(i), split ? accounts.at(i == 1 || i == 2 ? 1 : 0) : kDaily,
                        leavers ? 1 : 0,
                        leavers ? Dialect::dateToDb(db().kind(), QDate(2007, 12, 15)) : QVariant(),
                        Dialect::dateToDb(db().kind(), QDate(2007, 1, 1))});
@@ -92,8 +94,9 @@ TEST_F(PayRunTwoClerks, PayAndTheMonthTotalsBehindAThirdClerkBothFinish)
         {"工资计算, 在职人员, underscores", marks, PayPersons::Live, Case::Run},
         {"工资计算, 离职人员", lower, PayPersons::Leavers, Case::Run},
         {"工资计算, 离职人员, underscores", marks, PayPersons::Leavers, Case::Run},
-        // a010 and B014 in one pay account, a011 and B013 in the other: the
-        // accounts one after the other would lock B014 before B013
+        // a010 and B014 in the first pay account, a011 and B013 in the
+        // second: the accounts one after the other would lock B014 before
+        // B013
         {"计算全部, 在职人员", lower, PayPersons::Live, Case::All},
         {"计算全部, 离职人员", lower, PayPersons::Leavers, Case::All},
         {"工资批量修改, 在职人员", lower, PayPersons::Live, Case::Batch},
