@@ -63,10 +63,12 @@ DayResultWriter::DayResultWriter(Database &db, const AcctCode &code, LeaverRows)
 {
     // a leaver's rows carry the person's cz (1), which the live rows' key
     // leaves out: a day's row is rewritten where it is, else inserted
+    // a row there is rewritten by its own key (issue), which every database
+    // finds at once in a batch, whatever it knows of the leavers' rows
     BulkUpsert::Target rewrite;
     rewrite.table = m_table;
-    rewrite.columns = kColumns;
-    rewrite.key = {QStringLiteral("emp_no"), QStringLiteral("fdate")};
+    rewrite.columns = QStringList{QStringLiteral("issue")} + kColumns;
+    rewrite.key = {QStringLiteral("issue")};
     rewrite.keyPredicate = QStringLiteral("cz = 1");
     rewrite.updateCondition = QStringLiteral("coalesce(approved, 0) = 0");
     rewrite.updateOnly = true;
@@ -96,12 +98,13 @@ void DayResultWriter::readExistingDays(const QStringList &empNos, const QDate &f
         for (const QString &e : part)
             params << e;
         params << Dialect::dateToDb(m_db->kind(), from) << Dialect::dateToDb(m_db->kind(), to);
-        QSqlQuery q = m_db->query(QStringLiteral("select emp_no, fdate from %1 where cz = 1 and emp_no in (%2) "
-                                                 "and fdate >= ? and fdate <= ?")
+        QSqlQuery q = m_db->query(QStringLiteral("select emp_no, fdate, issue from %1 where cz = 1 and emp_no in (%2) "
+                                                 "and fdate >= ? and fdate <= ? order by issue")
                                       .arg(m_table, QStringList(part.size(), QStringLiteral("?")).join(u',')),
                                   params);
+        // two rows of a day (two leavers of one number): the first is rewritten
         while (nextRow(q))
-            m_existing.insert({q.value(0).toString(), Dialect::dateFromDb(q.value(1))});
+            m_existing.insert({q.value(0).toString(), Dialect::dateFromDb(q.value(1))}, q.value(2).toLongLong());
         for (const QString &e : part)
             m_known.insert(e);
     }
@@ -110,20 +113,23 @@ void DayResultWriter::readExistingDays(const QStringList &empNos, const QDate &f
 void DayResultWriter::add(const DayResult &r)
 {
     BulkUpsert *target = m_upsert.get();
+    qint64 rowKey = 0;
     if (m_insert) {
         const QPair<QString, QDate> day{r.empNo, r.fdate};
-        const bool exists =
-            m_known.contains(r.empNo)
-                ? m_existing.contains(day)
-                : m_db->hasRows(QStringLiteral("select 1 from %1 where cz = 1 and emp_no=? and fdate=?").arg(m_table),
-                                {r.empNo, Dialect::dateToDb(m_db->kind(), r.fdate)});
-        if (!exists) {
+        if (m_known.contains(r.empNo))
+            rowKey = m_existing.value(day);
+        else
+            rowKey = m_db->scalar(QStringLiteral("select issue from %1 where cz = 1 and emp_no=? and fdate=? "
+                                                 "order by issue limit 1")
+                                      .arg(m_table),
+                                  {r.empNo, Dialect::dateToDb(m_db->kind(), r.fdate)})
+                         .toLongLong();
+        if (rowKey == 0)
             target = m_insert.get();
-            // a second row of the day in this run rewrites the first
-            m_existing.insert(day);
-        }
     }
     BulkUpsert &u = *target;
+    if (rowKey != 0)
+        u.integer(rowKey);
     const auto figure = [&u](Hundredths h) { u.decimal(h, 2); };
     const auto bit = [&u](bool b) { u.integer(b ? 1 : 0); };
     u.text(r.empNo);

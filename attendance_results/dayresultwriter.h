@@ -9,6 +9,7 @@
 #include "kernel/accountcode.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QStringList>
@@ -54,8 +55,8 @@ private:
     std::unique_ptr<BulkUpsert> m_insert;
     Database *m_db = nullptr;
     QString m_table;
-    QSet<QString> m_known;                   // persons whose days were read
-    QSet<QPair<QString, QDate>> m_existing;  // their days with a row
+    QSet<QString> m_known;                             // persons whose days were read
+    QHash<QPair<QString, QDate>, qint64> m_existing;   // their days' rows (issue)
 };
 
 }  // namespace Attendance

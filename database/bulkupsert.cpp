@@ -335,6 +335,13 @@ public:
             QStringLiteral("bulk_%1_%2").arg(table.toLower()).arg(qHash(columns.join(u',').toLower()), 0, 16));
         m_create = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 ON COMMIT DROP AS SELECT %2 FROM %3 WITH NO DATA")
                        .arg(temp, joined(columns), table);
+        // an update finds each row of the batch by its key: the planner,
+        // which knows nothing of the batch, may otherwise read the whole
+        // batch again for every row of the table it matches
+        if (target.updateOnly)
+            m_index = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(Dialect::checkedIdentifier(temp + QStringLiteral("_key")), temp,
+                               joined(columnsSql(target.key)));
         m_copy = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(temp, joined(columns)).toUtf8();
         m_insert = writeSql(target, QStringLiteral("SELECT %1%2 FROM %3").arg(joined(columns), constants(target), temp));
         m_truncate = QStringLiteral("TRUNCATE %1").arg(temp);
@@ -360,6 +367,8 @@ public:
         // through Qt first: it settles a query of its own still reading
         // rows on this connection before libpq is used directly
         m_db.exec(m_create);
+        if (!m_index.isEmpty())
+            m_db.exec(m_index);
         PGconn *conn = connection(m_db);
         if (!conn || PQtransactionStatus(conn) != PQTRANS_INTRANS)
             throw DbError(QStringLiteral("数据库连接忙, 无法写入"), m_create);
@@ -413,6 +422,7 @@ private:
     QByteArray m_copy;
     QString m_insert;
     QString m_truncate;
+    QString m_index;  // updates only: the batch's key
 };
 
 // A few rows on PostgreSQL: one statement a row through libpq, values as

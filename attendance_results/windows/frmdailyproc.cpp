@@ -1227,12 +1227,28 @@ void TfrmDailyProc::EditResultClick()
     if (!m_list->rights().edit)
         return;
     CheckGridHasRecords(*DBGrid1);
+    // the editor reads and writes a person's live row of the day: a
+    // leaver's row (marked 已离职) is computed again, not edited here, so
+    // that a new hire holding the number is never written in its place
+    const auto resigned = [this](int r) {
+        return !trimmedText(DailyRecords->value(r, QStringLiteral("lzstate"))).isEmpty();
+    };
+    const int current = currentRowIndex();
+    if (current >= 0 && current < DailyRecords->rowCount() && resigned(current)) {
+        Msg::error(QStringLiteral("已离职人员的记录不能修改!"));
+        return;
+    }
     QList<TFrmDailyProc_ad::Key> keys;
-    for (int r = 0; r < DailyRecords->rowCount(); ++r)
+    int at = 0;
+    for (int r = 0; r < DailyRecords->rowCount(); ++r) {
+        if (resigned(r))
+            continue;
+        if (r == current)
+            at = int(keys.size());
         keys.append({trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
                      Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))});
-    TFrmDailyProc_ad dialog(m_accountCode, kCaption + QStringLiteral("修改"), keys, currentRowIndex(),
-                            mayStillEdit(), this);
+    }
+    TFrmDailyProc_ad dialog(m_accountCode, kCaption + QStringLiteral("修改"), keys, at, mayStillEdit(), this);
     dialog.exec();
     if (dialog.saved())
         refresh();

@@ -6,6 +6,7 @@
 // recompute of an approved row, the rights on every path, the pop-up menu
 // and the bottom buttons, and the menu item d2.
 
+#include "attendance_results/calcrange.h"
 #include "attendance_results/windows/attendanceresults.h"
 #include "attendance_results/windows/dailyhooks.h"
 #include "attendance_results/windows/frmattapprove.h"
@@ -169,14 +170,16 @@ TEST_F(DailyProcTest, OpensOnEveryLiveComputedRowWithItsColumnsAndDates)
     EXPECT_EQ(w.dtpTo->date(), day(15));
 
     const QList<GridColumn> columns = w.DBGrid1->columns();
-    ASSERT_EQ(columns.size(), 31);
+    ASSERT_EQ(columns.size(), 32);
     EXPECT_EQ(columns[0].field, QStringLiteral("approved"));
     EXPECT_EQ(columns[1].title, QStringLiteral("员工~工号"));
     EXPECT_EQ(columns[9].group, QStringLiteral("时段一"));
     EXPECT_EQ(columns[columnOf(w, "restover_times")].group, QStringLiteral("加班H"));
     EXPECT_EQ(columns[columnOf(w, "qk_cs")].group, QStringLiteral("异常"));
     EXPECT_EQ(columns[columnOf(w, "absent_days")].group, QStringLiteral("缺勤H"));
-    EXPECT_EQ(columns.last().title, QStringLiteral("备注"));
+    EXPECT_EQ(columns.at(columns.size() - 2).title, QStringLiteral("备注"));
+    // a leaver's rows are marked 已离职 in the last column
+    EXPECT_EQ(columns.last().field, QStringLiteral("lzstate"));
     EXPECT_TRUE(w.DailyRecords->isBooleanColumn(0));
     EXPECT_TRUE(w.DailyRecords->isBooleanColumn(columnOf(w, "IsUnr")));
     EXPECT_EQ(w.DBGrid1->frozenColumnCount(), 3);
@@ -1418,6 +1421,45 @@ TEST_F(DailyProcTest, MenuItemOpensOneWindow)
     EXPECT_EQ(DailyProcForm(), nullptr);
     for (const QString &name : {"N87", "N43", "CalAtt1", "TotAtt1"})
         MenuCommands::remove(name);
+}
+
+}  // namespace
+
+namespace {
+
+// A leaver of the month (L05, resigned on the 10th) beside the new hire who
+// holds the number: the list shows the leaver's days marked 已离职, and 修改
+// refuses the leaver's row rather than open the new hire's row of the day.
+TEST_F(DailyProcTest, ALeaversRowIsListedMarkedAndNotEditedAsTheNewHires)
+{
+    const QString person = QStringLiteral("person%1").arg(kCode);
+    db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, dept_no, deptment, cz, cz_date, invisible, uncalatt) "
+                             "values ('L05', '离职', '101', '', 1, ?, 0, '否')")
+                  .arg(person),
+              {Dialect::dateToDb(db().kind(), day(10))});
+    punch(QStringLiteral("L05"), day(9), QStringLiteral("08:00"));
+    db().exec(QStringLiteral("update gatherrec%1 set cz=1 where emp_no='L05'").arg(kCode));
+    Attendance::CalcAttendanceRange(db(), kCode, {QStringLiteral("L05")}, day(9), day(9), false);
+    db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
+                             "values ('L05', '新人', '101', '', 0, 0, '否')")
+                  .arg(person));
+    calc(QStringLiteral("L05"), day(9));
+
+    TfrmDailyProc w;
+    w.show();
+    int leaverRow = -1, liveRow = -1;
+    for (int r = 0; r < w.DailyRecords->rowCount(); ++r) {
+        if (w.DailyRecords->value(r, QStringLiteral("emp_no")).toString().trimmed() != QStringLiteral("L05"))
+            continue;
+        const bool marked = w.DailyRecords->value(r, QStringLiteral("lzstate")).toString() == QStringLiteral("已离职");
+        (marked ? leaverRow : liveRow) = r;
+    }
+    ASSERT_GE(leaverRow, 0);
+    ASSERT_GE(liveRow, 0);
+    w.DBGrid1->setCurrentRow(leaverRow);
+    w.EditResultClick();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("已离职人员的记录不能修改!")});
+    EXPECT_EQ(VisibleWindows<TFrmDailyProc_ad>(), 0);
 }
 
 }  // namespace

@@ -157,9 +157,12 @@ TEST_F(LeaverPaths, TwoResignationsInOneMonthTotalBothStints)
     computeTheMonth();
     totalTheMonth();
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"8.00"_s);
-    // the days between are no absence; those after the last day are not his
-    EXPECT_EQ(sumOfDays(u"0004"_s, u"absent_days"_s, 1), u"0.00"_s);
-    EXPECT_FALSE(dayValue(u"0004"_s, 17, u"mwork_days"_s, 1).isValid());
+    // the days between are no absence; those after the last day (computed
+    // while he was back) are left as they are and not his
+    EXPECT_EQ(monthFigure(u"0004"_s, u"absent_days"_s, 1), u"0.00"_s);
+    EXPECT_EQ(monthFigure(u"0004"_s, u"mwork_days"_s, 1), u"8.00"_s);
+    for (int d : {7, 10})
+        EXPECT_EQ(Decimal::fromVariantOrZero(dayValue(u"0004"_s, d, u"mwork_days"_s, 1)).toString(2), u"0.00"_s) << d;
 }
 
 // A holiday added after the month was run, then removed, and the shift's
@@ -240,7 +243,7 @@ TEST_F(LeaverPaths, TheSingleDayRunAndTheSinglePersonTotalsTakeALeaver)
     // a day after resigning is not his
     EXPECT_FALSE(Attendance::RecomputePersonDay(db(), kCode, Dec(17), u"0004"_s, false));
 
-    Attendance::MonthTotals(db(), kCode).execTotalAttend(u"0004"_s);
+    executeProcedure(db(), u"exec At_ExecTotalAttend :filename,:emp_no"_s, {kCode, u"0004"_s});
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"1.00"_s);
 }
 

@@ -165,12 +165,14 @@ TEST_F(MonProcTest, TreeNodesNarrowTheRows)
     EXPECT_EQ(w.DBGrid1->selectionMode(), QAbstractItemView::ExtendedSelection);
     // every column found its field, the groups side by side
     const QList<GridColumn> columns = w.DBGrid1->columns();
-    ASSERT_EQ(columns.size(), 20);
+    ASSERT_EQ(columns.size(), 21);
     EXPECT_EQ(GridTitleOneLine(columns.first().title), QStringLiteral("员工工号"));
-    // what was approved shows beside the figures
-    EXPECT_EQ(columns.last().field, QStringLiteral("approved"));
-    EXPECT_EQ(columns.last().title, QStringLiteral("核准"));
-    EXPECT_TRUE(w.PersonRecords->isBooleanColumn(w.PersonRecords->columnCount() - 1));
+    // what was approved shows beside the figures, then a leaver's mark
+    const GridColumn &approved = columns.at(columns.size() - 2);
+    EXPECT_EQ(approved.field, QStringLiteral("approved"));
+    EXPECT_EQ(approved.title, QStringLiteral("核准"));
+    EXPECT_TRUE(w.PersonRecords->isBooleanColumn(w.PersonRecords->columnCount() - 2));
+    EXPECT_EQ(columns.last().field, QStringLiteral("lzstate"));
     EXPECT_EQ(GridColumnBands(columns), (QList<GridColumnBand>{{8, 10, QStringLiteral("加班H")},
                                                                {11, 13, QStringLiteral("异常")},
                                                                {14, 17, QStringLiteral("缺勤D")}}));

@@ -128,7 +128,7 @@ TEST_F(MonthStoreTest, ListFieldsAndValuesAreBound)
     const QSqlRecord r = rows.record();
     QStringList fields = {"issue", "emp_no", "emp_name", "dept_no", "deptment", "rz_date", "zw_name", "cz",
                           "invisible", "uncalatt"};
-    fields << MonthStore::figureFields();
+    fields << MonthStore::figureFields() << QStringLiteral("lzstate");
     EXPECT_EQ(r.count(), fields.size());
     for (const QString &f : fields)
         EXPECT_GE(r.indexOf(f), 0) << f.toStdString();

@@ -11,6 +11,8 @@
 #include "personnel/personlist.h"
 #include "personnel/reinstatement.h"
 #include "personnel/stintrecord.h"
+#include "core/personlock.h"
+#include "tests/common/secondclerk.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -178,6 +180,32 @@ TEST_F(StintsTest, TheTermsPersons)
     EXPECT_FALSE(s.byIssue(live)->employedOn(Dec(14)));
     EXPECT_FALSE(s.byIssue(namesake)->employedOn(Dec(3)));
     EXPECT_EQ(s.byIssue(oldLeaver)->lastDay(), Dec(7));
+}
+
+// Two workstations, one person: a resignation (which computes the leaver's
+// days again) waits for the person's lock another workstation's change
+// holds, and then records its stint over what that change committed.
+TEST_F(StintsTest, AResignationWaitsForThePersonsLock)
+{
+    if (db().kind() != DbKind::PostgreSQL)
+        GTEST_SKIP() << "SQLite: a transaction holds the whole database's write lock";
+    const qint64 p = hired(QStringLiteral("0008"), Dec(1));
+    Database watcher;
+    watcher.open(t.settings());
+    Transaction held(db());
+    PersonLock::Take(db(), code, {QStringLiteral("0008")});
+    // the first workstation's change: the hire day moved to the 2nd
+    db().exec(QStringLiteral("update personstint%1 set fromdate=? where per_issue=?").arg(code.tableSuffix()),
+              {Dialect::dateToDb(db().kind(), Dec(2)), p});
+    SecondClerk second(t.settings(), [p](Database &other) {
+        PersonList::resign(other, p, {QDate(2026, 12, 9), QStringLiteral("个人原因"), QStringLiteral("辞职")});
+    });
+    EXPECT_TRUE(second.waitsForLock(watcher));
+    held.commit();
+    second.finish();
+    EXPECT_EQ(second.failure(), QString());
+    EXPECT_EQ(stints(p), QStringLiteral("12-02..12-09"));
+    EXPECT_EQ(row(p), QStringLiteral("1 12-02 12-09"));
 }
 
 }  // namespace
