@@ -292,6 +292,36 @@ TableDef gzttdform()
     return t;
 }
 
+// What the leavers' bank file paid: one row per stint of a person row paid
+// by it (the stint's first and last day, the amount, the file) with the day
+// figures that pay was computed from ("field=value" lines: the month figures
+// and the charges of those days), so that a later pay of the person in the
+// same month (after 复职, a resignation revoked or a second one) counts only
+// the days not yet paid. Month-bound: a new account starts empty.
+TableDef leavepaid()
+{
+    TableDef t;
+    t.base = u"leavepaid"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {
+        Col::identity(u"id"_s),
+        Col::notNull(Col::bigint(u"issue"_s)),  // the person row
+        Col::text(u"emp_no"_s, kEmpNoWidth),
+        Col::text(u"emp_name"_s, 20),
+        Col::text(u"accname"_s, 30),
+        Col::date(u"stintfrom"_s),
+        Col::date(u"stintto"_s),
+        Col::text(u"amountitem"_s, 50),
+        Col::decimal(u"amount"_s, 18, 4),
+        Col::memo(u"figures"_s),
+        Col::dateTime(u"paidat"_s),
+        Col::text(u"filename"_s, 255),
+    };
+    t.indexes = {{{u"issue"_s, u"stintto"_s}, false}};
+    return t;
+}
+
 }  // namespace
 
 namespace SchemaTables {
@@ -299,7 +329,7 @@ namespace SchemaTables {
 QList<TableDef> payroll()
 {
     return {payacc(),    payitems(),     printgzFlds(),  incometax(),      printsetup(),
-            paychange(), personPrePay(), payBankAgent(), payAgentFileFmt(), gzttdform()};
+            paychange(), personPrePay(), payBankAgent(), payAgentFileFmt(), gzttdform(), leavepaid()};
 }
 
 }  // namespace SchemaTables

@@ -3,6 +3,7 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/dialect.h"
 #include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
@@ -11,6 +12,8 @@
 #include "platform/spreadsheet/xlsxbook.h"
 
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -153,9 +156,18 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
     out.notComputed = notComputedLeavers(request);
     QVariantList params{kBankPayStyle, request.payAccount, request.bank};
     params += hidden.params;
-    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, %1 from %2 where paystyle=? and %3=? "
+    // a leaver's stint and day figures, to record what the file pays
+    LeavePaid leavePaid(m_db, m_code);
+    const QStringList figureColumns = request.resigned ? leavePaid.dayFigureColumns() : QStringList();
+    const QHash<qint64, QList<PaidStint>> paidBefore = request.resigned ? leavePaid.byRow()
+                                                                         : QHash<qint64, QList<PaidStint>>();
+    QString stintColumns = u", issue, rz_date, cz_date"_s;
+    for (const QString &c : figureColumns)
+        stintColumns += u", "_s + Dialect::quoteIdent(Dialect::checkedIdentifier(c));
+    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, %1%5 from %2 where paystyle=? and %3=? "
                              u"and bank=? and %4 order by emp_no"_s
-                                 .arg(item.column, m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s, hidden.sql),
+                                 .arg(item.column, m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s, hidden.sql,
+                                      stintColumns),
                              params);
     const QString separator = format->separatorText();
     QStringList negatives;
@@ -212,6 +224,23 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
         out.cells << cells;
         out.lines << line;
         out.total += person.amount.rounded(std::max(item.digits, 0));
+        if (request.resigned) {
+            PaidStint stint;
+            stint.issue = q.value(5).toLongLong();
+            stint.empNo = person.empNo.trimmed();
+            stint.empName = person.name.trimmed();
+            stint.payAccount = request.payAccount;
+            stint.from = Dialect::dateFromDb(q.value(6));
+            stint.to = Dialect::dateFromDb(q.value(7));
+            stint.amount = person.amount.rounded(std::max(item.digits, 0));
+            stint.amountItem = request.amountItem;
+            // the figures the run paid: the row's less the stints paid before
+            const QHash<QString, Decimal> before = LeavePaid::paidBefore(paidBefore.value(stint.issue), stint.to);
+            for (qsizetype c = 0; c < figureColumns.size(); ++c)
+                stint.figures.insert(figureColumns.at(c), Decimal::fromVariantOrZero(q.value(8 + int(c)))
+                                                              - before.value(figureColumns.at(c)));
+            out.paid << stint;
+        }
     }
     if (!brokenLines.isEmpty())
         throw BankFileRefused(u"以下员工的资料含有不能写入代发文件的字符，没有生成代发文件：\n"_s
@@ -279,6 +308,30 @@ void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
 
     if (const QString failure = WriteWholeFile(fileName, bytes); !failure.isEmpty())
         throw BankFileRefused(failure);
+}
+
+void WriteBankFileRecorded(Database &db, const QString &accountCode, const BankFileContent &content,
+                           const QString &fileName, const QDateTime &at, const std::function<void()> &write)
+{
+    if (content.paid.isEmpty()) {
+        write();
+        return;
+    }
+    Transaction tx(db);
+    QList<PaidStint> paid = content.paid;
+    for (PaidStint &p : paid) {
+        p.fileName = QFileInfo(fileName).fileName();
+        p.paidAt = at;
+    }
+    LeavePaid(db, accountCode).record(paid);
+    write();
+    try {
+        tx.commit();
+    } catch (const DbError &) {
+        // a file whose payments are not recorded would pay them again later
+        QFile::remove(fileName);
+        throw;
+    }
 }
 
 QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content)

@@ -9,10 +9,13 @@
 #include "kernel/decimal.h"
 #include "payroll/bankformat.h"
 #include "payroll/bankformatstore.h"
+#include "payroll/leavepaid.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Database;
 
@@ -59,6 +62,9 @@ struct BankFileContent {
     // 离职人员: the leavers of the month left out because their pay was not
     // computed this month, "{emp_no} {emp_name}" each
     QStringList notComputed;
+    // 离职人员: the stint of each person paid, with the day figures its pay
+    // was computed from, to be recorded once the file is written
+    QList<PaidStint> paid;
 };
 
 class BankFileStore {
@@ -118,6 +124,14 @@ private:
 // leaves no file (and an earlier file of that name as it was). Throws
 // BankFileRefused naming the file and the reason.
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName);
+
+// Writes a file through `write` (WriteBankTextFile or the sheet's writer,
+// throwing or returning its failure) and, for the leavers' file, records
+// in the same transaction the stints it paid, so that they are never paid
+// again: a file not written records nothing. Throws DbError when the record
+// fails (the file then removed) and passes on what `write` throws.
+void WriteBankFileRecorded(Database &db, const QString &accountCode, const BankFileContent &content,
+                           const QString &fileName, const QDateTime &at, const std::function<void()> &write);
 
 // The message of a finished file: "银行代发文件已经生成到: {file} !" and
 // the persons and the total amount written, to compare with the pay sheet,

@@ -1,6 +1,7 @@
 #include "payroll/payaccpersstore.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -70,6 +71,8 @@ int PayAccPersStore::setPersons(const QStringList &empNos, const QString &payAcc
     Transaction tx(m_db);
     requirePayAccount(payAccount);
     const QString sql = u"update %1 set %2=? where (emp_no=?) and (cz=0)"_s.arg(m_personTable, membershipColumn());
+    // the persons' locks in the one order before their rows are written
+    PersonLock::Take(m_db, AcctCode(m_code), empNos);
     int changed = 0;
     for (const QString &e : empNos)
         changed += m_db.exec(sql, {payAccount.trimmed(), e.trimmed()}).numRowsAffected();

@@ -1,5 +1,6 @@
 #include "payroll/paychangestore.h"
 
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -48,7 +49,7 @@ std::optional<Decimal> basicPayOf(const QString &text)
 }
 
 PayChangeStore::PayChangeStore(Database &db, const QString &accountCode)
-    : m_db(db), m_personTable(AcctCode(accountCode).sharedTableName(u"person"_s))
+    : m_db(db), m_code(accountCode), m_personTable(AcctCode(accountCode).sharedTableName(u"person"_s))
 {
     if (m_personTable.isEmpty())
         throw DbError(u"帐套代码不正确: %1"_s.arg(accountCode));
@@ -74,6 +75,8 @@ void PayChangeStore::add(const QStringList &empNos, const SalaryChange &change)
                            u"NewPayType, ChangeDate, reason, approved, cz) values (?,?,?,?,?,?,?,?,?,?,?,0)"_s.arg(kTable);
     const QString update = u"update %1 set salary=?, paytype=? where issue=?"_s.arg(m_personTable);
     Transaction tx(m_db);
+    // the persons' locks in the one order before their rows are read
+    PersonLock::Take(m_db, AcctCode(m_code), empNos);
     QStringList missing;
     for (const QString &raw : empNos) {
         const QString empNo = raw.trimmed();

@@ -65,6 +65,7 @@ public:
 
 private:
     Database &m_db;
+    QString m_code;
     QString m_personTable;
 };
 

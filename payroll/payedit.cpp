@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 namespace Payroll {
 
 const QString PayEdit::kBatchDone = u"批量修改OK!"_s;
+const QString PayEdit::kBatchNobody = u"没有符合条件的人员，没有修改任何数据。"_s;
 
 namespace {
 
@@ -92,23 +93,39 @@ Decimal applied(BatchOperation op, const std::optional<Decimal> &stored, const D
 struct RowWrite {
     QString empNo;
     QList<std::pair<const Item *, Decimal>> values;
+    qint64 issue = 0;  // the row read, when the write goes by the row
 };
 
-// Writes the input items of the rows of the persons (the live ones, or the
-// leavers of the month).
-void writeInputs(Database &db, const QString &personTable, const QList<RowWrite> &rows,
-                 const SqlPart &persons = {u"cz=0"_s, {}})
+// The assignments of the row's input items and their values.
+std::pair<QString, QVariantList> assignments(Database &db, const RowWrite &row)
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto &[item, value] : row.values) {
+        sets << ColumnOps::payColumnSql(db, item->code) + u"=?"_s;
+        params << value.toSqlValue();
+    }
+    return {sets.join(u", "_s), params};
+}
+
+// Writes the input items of the person's row among the persons (the live
+// ones, or the leavers of the month).
+void writeInputs(Database &db, const QString &personTable, const RowWrite &row, const SqlPart &persons)
+{
+    auto [sets, params] = assignments(db, row);
+    params << row.empNo;
+    db.exec(u"update %1 set %2 where emp_no=? and %3"_s.arg(personTable, sets, persons.sql), params + persons.params);
+    TableChanges::announceAfterCommit(db, {personTable});
+}
+
+// Writes the input items of the rows read, each by its row (a number may
+// be another person's in another row).
+void writeInputsByRow(Database &db, const QString &personTable, const QList<RowWrite> &rows)
 {
     for (const RowWrite &row : rows) {
-        QStringList sets;
-        QVariantList params;
-        for (const auto &[item, value] : row.values) {
-            sets << ColumnOps::payColumnSql(db, item->code) + u"=?"_s;
-            params << value.toSqlValue();
-        }
-        params << row.empNo;
-        db.exec(u"update %1 set %2 where emp_no=? and %3"_s.arg(personTable, sets.join(u", "_s), persons.sql),
-                params + persons.params);
+        auto [sets, params] = assignments(db, row);
+        params << row.issue;
+        db.exec(u"update %1 set %2 where issue=?"_s.arg(personTable, sets), params);
     }
     TableChanges::announceAfterCommit(db, {personTable});
 }
@@ -183,8 +200,9 @@ PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empN
         const QList<Item> items = store.items(payAccount);
         const RowWrite row = typedRow(items, payAccount, empNo, values);
         const PayPersons who = editedPersons(store, payAccount, empNo);
+        lockPayPersons(m_db, m_code, who, {empNo});
         if (!row.values.isEmpty())
-            writeInputs(m_db, store.personTable(), {row}, payPersonsCondition(m_db, m_code, who, m_hidden));
+            writeInputs(m_db, store.personTable(), row, payPersonsCondition(m_db, m_code, who, m_hidden));
         PayRun run(m_db, m_code, m_hidden);
         run.setPersons(who);
         if (m_now.isValid())
@@ -296,35 +314,48 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
             columns << ColumnOps::payColumnSql(m_db, t->code);
         if (conditionItem)
             columns << ColumnOps::payColumnSql(m_db, conditionItem->code);
-        // resigned persons are read neither: their rows stay as they are
-        QString sql = u"select emp_no, %1 from %2 where %3 and %4=?"_s.arg(
-            columns.join(u", "_s), store.personTable(),
-            PersonScope::condition(PersonScope::State::Live, m_hidden).sql, store.membershipColumn());
-        QVariantList params{edit.payAccount};
-        const QSet<QString> picked = narrowToEmpNos(sql, params, edit.empNos);
-        sql += u" order by emp_no"_s;
-        // another clerk's typing into these rows waits for the edit (SQLite:
-        // the transaction holds the write lock already)
-        if (m_db.kind() == DbKind::PostgreSQL)
-            sql += u" for update"_s;
+        // the view's own rows only: the live persons', or the leavers' of
+        // the month; no other row of a number is read or written
+        const SqlPart persons = payPersonsCondition(m_db, m_code, edit.persons, m_hidden);
+        QString from = u" from %1 where %2 and %3=?"_s.arg(store.personTable(), persons.sql, store.membershipColumn());
+        QVariantList params = persons.params + QVariantList{edit.payAccount};
+        const QSet<QString> picked = narrowToEmpNos(from, params, edit.empNos);
+        // the persons' locks before their rows are read, in the order every
+        // lock of several persons takes (another clerk's typing into these
+        // rows waits for the edit; SQLite: the transaction holds the write
+        // lock already)
+        QSet<QString> locked;
+        {
+            QStringList chosen;
+            QSqlQuery q = m_db.query(u"select emp_no"_s + from, params);
+            while (nextRow(q)) {
+                const QString empNo = q.value(0).toString().trimmed();
+                if (picked.isEmpty() || picked.contains(empNo))
+                    chosen << empNo;
+            }
+            q.finish();
+            lockPayPersons(m_db, m_code, edit.persons, chosen);
+            locked = QSet<QString>(chosen.begin(), chosen.end());
+        }
+        const QString sql = u"select emp_no, issue, %1"_s.arg(columns.join(u", "_s)) + from + u" order by emp_no, issue"_s;
 
         QList<RowWrite> rows;
         QSqlQuery q = m_db.query(sql, params);
         while (nextRow(q)) {
             const QString empNo = q.value(0).toString().trimmed();
-            if (!picked.isEmpty() && !picked.contains(empNo))
+            if (!locked.contains(empNo))
                 continue;
             // the condition reads the row before the change
             if (conditionItem
-                && !meets(Decimal::fromVariant(q.value(int(targets.size()) + 1)), edit.condition->comparison,
+                && !meets(Decimal::fromVariant(q.value(int(targets.size()) + 2)), edit.condition->comparison,
                           *conditionValue))
                 continue;
-            RowWrite row{empNo, {}};
+            RowWrite row{empNo, {}, q.value(1).toLongLong()};
             for (int c = 0; c < int(targets.size()); ++c) {
                 const Item &item = *targets[c];
                 Decimal value;
                 try {
-                    value = applied(*edit.operation, Decimal::fromVariant(q.value(c + 1)), operand, item.digit);
+                    value = applied(*edit.operation, Decimal::fromVariant(q.value(c + 2)), operand, item.digit);
                 } catch (const DecimalOverflow &) {
                     throw Refused{outOfRange(empNo, item)};
                 }
@@ -335,11 +366,12 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
             rows << row;
         }
         if (!rows.isEmpty()) {
-            writeInputs(m_db, store.personTable(), rows);
+            writeInputsByRow(m_db, store.personTable(), rows);
             QStringList changed;
             for (const RowWrite &row : rows)
                 changed << row.empNo;
             PayRun run(m_db, m_code, m_hidden);
+            run.setPersons(edit.persons);
             if (m_now.isValid())
                 run.setNow(m_now);
             run.setKeepInherited(true);
@@ -354,7 +386,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
         tx.commit();
         result.ok = true;
         result.changed = int(rows.size());
-        result.message = kBatchDone;
+        result.message = rows.isEmpty() ? kBatchNobody : kBatchDone + u"\n共修改%1人。"_s.arg(rows.size());
     } catch (const Refused &r) {
         result.message = r.message;
     } catch (const DbError &e) {

@@ -43,6 +43,9 @@ struct BatchEdit {
     QString value;  // as typed
     QStringList empNos;
     std::optional<BatchCondition> condition;
+    // the pay sheet's view: its own rows are changed, the live persons' or
+    // the leavers' of the month (never a live namesake of a leaver)
+    PayPersons persons = PayPersons::Live;
 };
 
 // One input item of the single edit and the text typed into it.
@@ -53,7 +56,9 @@ struct TypedValue {
 
 struct PayEditResult {
     bool ok = false;
-    QString message;    // the refusal or error to show; "批量修改OK!" after a batch
+    // the refusal or error to show; after a batch "批量修改OK!" and how many
+    // persons it changed, or that it changed nobody
+    QString message;
     int changed = 0;    // person rows whose input items were written
 };
 
@@ -89,7 +94,8 @@ public:
     // 工资批量修改 执行修改.
     PayEditResult editBatch(const BatchEdit &edit);
 
-    static const QString kBatchDone;  // "批量修改OK!"
+    static const QString kBatchDone;     // "批量修改OK!"
+    static const QString kBatchNobody;   // a batch that met no row
 
 private:
     // Whether the member is computed as a live person or a leaver of the

@@ -1,5 +1,7 @@
 #include "payroll/payimport.h"
 
+#include "core/personlock.h"
+
 #include "core/tablechanges.h"
 #include "database/bulkwrite.h"
 #include "database/columnops.h"
@@ -318,6 +320,21 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
                                            store.personTable(), sets.join(u", "_s), scope, store.membershipColumn()));
 
         Transaction tx(m_db);
+        // the members' locks before their rows are read or written, in the
+        // one order of every lock of several persons
+        {
+            QStringList numbers;
+            QSqlQuery q = m_db.query(u"select emp_no from %1 where %2 and %3=?"_s.arg(store.personTable(), scope,
+                                                                                     store.membershipColumn()),
+                                     {request.payAccount});
+            while (nextRow(q))
+                numbers << q.value(0).toString();
+            q.finish();
+            if (request.resigned)
+                PersonLock::TakeResigned(m_db, AcctCode(m_code), numbers);
+            else
+                PersonLock::Take(m_db, AcctCode(m_code), numbers);
+        }
         // the members of the pay account by the match value
         QHash<QString, QStringList> members;
         {

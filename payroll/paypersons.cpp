@@ -1,5 +1,7 @@
 #include "payroll/paypersons.h"
 
+#include "core/employment.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -11,30 +13,47 @@ using namespace Qt::StringLiterals;
 
 namespace Payroll {
 
-QDate payMonthFirstDay(Database &db, const QString &accountCode)
+QList<qint64> leaverRows(Database &db, const QString &accountCode)
 {
-    const AcctCode code(accountCode);
-    QSqlQuery q = db.query(u"select termfrom from attaccount where accname=?"_s, {code.tableSuffix() + u"月份帐套"_s});
-    if (nextRow(q)) {
-        const QDate from = Dialect::dateFromDb(q.value(0));
-        if (from.isValid())
-            return from;
-    }
-    return QDate(code.year(), code.month(), 1);
+    QList<qint64> out;
+    for (const Employment::Person &p : Employment::Scope::ofAccount(db, AcctCode(accountCode)).leavers())
+        out << p.issue;
+    return out;
+}
+
+bool isLeaverOfTheMonth(Database &db, const QString &accountCode, qint64 issue)
+{
+    return leaverRows(db, accountCode).contains(issue);
 }
 
 SqlPart payPersonsCondition(Database &db, const QString &accountCode, PayPersons who, PersonScope::Hidden hidden)
 {
     if (who == PayPersons::Live)
         return PersonScope::condition(PersonScope::State::Live, hidden);
+    // the leavers of the month are the employment scope's: their rows by
+    // identity, a new hire holding a leaver's number is not one of them
     const SqlPart resigned = PersonScope::condition(PersonScope::State::Resigned, hidden);
-    return SqlPart{u"(%1 and cz_date>=?)"_s.arg(resigned.sql),
-                   resigned.params + QVariantList{Dialect::dateToDb(db.kind(), payMonthFirstDay(db, accountCode))}};
+    const QList<qint64> rows = leaverRows(db, accountCode);
+    if (rows.isEmpty())
+        return SqlPart{u"(%1 and 1=0)"_s.arg(resigned.sql), resigned.params};
+    QVariantList params = resigned.params;
+    for (qint64 issue : rows)
+        params << issue;
+    return SqlPart{u"(%1 and issue in (%2))"_s.arg(resigned.sql, QStringList(rows.size(), u"?"_s).join(u',')),
+                   params};
 }
 
 QString leaverPayMarkColumn(const QString &accountCode)
 {
     return AcctCode(accountCode).book() == Book::B ? u"leavepaycalcK"_s : u"leavepaycalc"_s;
+}
+
+void lockPayPersons(Database &db, const QString &accountCode, PayPersons who, const QStringList &empNos)
+{
+    if (who == PayPersons::Live)
+        PersonLock::Take(db, AcctCode(accountCode), empNos);
+    else
+        PersonLock::TakeResigned(db, AcctCode(accountCode), empNos);
 }
 
 }  // namespace Payroll

@@ -1,8 +1,9 @@
 #pragma once
 
 // Whom the pay sheet computes and pays: the persons in employment (cz=0),
-// or the leavers of the month, who resigned on or after the first day of
-// the pay month (cz=1, cz_date on or after the account term's first day);
+// or the leavers of the month, who worked a day of the account's term (the
+// employment scope's leavers, core/employment.h; several stints of the
+// month all count);
 // a leaver's last pay is computed from the month figures and charges up to
 // the day of resigning. A leaver of an earlier month is in neither: their
 // rows are the record of what was paid and are never computed or paid
@@ -17,7 +18,9 @@
 #include "database/sqlpart.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -25,8 +28,13 @@ namespace Payroll {
 
 enum class PayPersons { Live, Leavers };
 
-// The first day of the account's term (attaccount), else of its month.
-QDate payMonthFirstDay(Database &db, const QString &accountCode);
+// The person rows of the leavers of the month, as the employment scope
+// (core/employment.h) answers: resigned rows with a day employed in the
+// account's term.
+QList<qint64> leaverRows(Database &db, const QString &accountCode);
+// Whether the person row is a leaver of the month (computed and edited in
+// the 离职人员 view) rather than of an earlier month.
+bool isLeaverOfTheMonth(Database &db, const QString &accountCode, qint64 issue);
 
 // The condition on the account's person table, in brackets, with its
 // bound values.
@@ -34,5 +42,11 @@ SqlPart payPersonsCondition(Database &db, const QString &accountCode, PayPersons
 
 // The column holding the account code of a leaver's last computed pay.
 QString leaverPayMarkColumn(const QString &accountCode);
+
+// Takes the persons' locks for the caller's transaction before their rows
+// are read: the live rows, or the leavers' last resigned rows, in the one
+// order every other path locks persons in (core/personlock.h), whatever the
+// database's collation.
+void lockPayPersons(Database &db, const QString &accountCode, PayPersons who, const QStringList &empNos);
 
 }  // namespace Payroll

@@ -9,6 +9,7 @@
 #include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
+#include "payroll/leavepaid.h"
 #include "payroll/payitemstore.h"
 
 #include <QHash>
@@ -105,6 +106,34 @@ bool changed(const Value &before, const Value &after)
     return !c || *c != 0;
 }
 
+// The row's day figures less those of the stints a leavers' bank file paid
+// already (the stint ending on stintEnd, the one being paid, left out), so
+// each day worked is paid once.
+void deductPaid(const PayPlan &plan, const QList<PaidStint> &paid, const QDate &stintEnd, std::vector<Value> &sheet)
+{
+    if (paid.isEmpty())
+        return;
+    const QHash<QString, Decimal> before = LeavePaid::paidBefore(paid, stintEnd);
+    if (before.isEmpty())
+        return;
+    for (int slot : plan.readSlots) {
+        const NameEntry &e = plan.names.entries[size_t(slot)];
+        const auto it = before.constFind(e.code.toLower());
+        if (it == before.constEnd())
+            continue;
+        Value &v = sheet[size_t(slot)];
+        const Decimal now = v.isNull() || !v.isNumber() ? Decimal() : v.toDecimal();
+        v = readValue(QVariant((now - *it).toString()), e);
+    }
+}
+
+// The stint a row's pay is for: the one ending on its cz_date for a
+// resigned row, none (still open) for a live one.
+QDate stintEndOf(const QVariant &cz, const QVariant &czDate)
+{
+    return cz.toInt() != 0 ? Dialect::dateFromDb(czDate) : QDate();
+}
+
 }  // namespace
 
 QSet<QString> narrowToEmpNos(QString &sql, QVariantList &params, const QStringList &empNos)
@@ -125,6 +154,7 @@ struct PayRun::Pending {
         int scale;
     };
     QStringList empNos;
+    QList<qint64> rows;  // the person row of each, for the leavers' rows
     // in blocks: one array of every sheet's values would be copied and its
     // fresh pages faulted in again each time it grows
     std::deque<Amount> amounts;
@@ -173,21 +203,38 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
 
     const SqlPart live = personsCondition();
-    QString sql = u"select emp_no, emp_name%1 from %2 where %3 and %4=?"_s.arg(
-        columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s), plan.personTable, live.sql,
-        plan.membershipColumn);
+    QString from = u" from %1 where %2 and %3=?"_s.arg(plan.personTable, live.sql, plan.membershipColumn);
     QVariantList params = live.params + QVariantList{plan.payAccount};
     QSet<QString> picked;
     if (!scope.all) {
         if (scope.empNos.isEmpty())
             return;
-        picked = narrowToEmpNos(sql, params, scope.empNos);
+        picked = narrowToEmpNos(from, params, scope.empNos);
     }
-    sql += u" order by emp_no"_s;
-    // another clerk's typing into these rows waits for the run (SQLite: the
-    // transaction holds the write lock already)
-    if (m_db.kind() == DbKind::PostgreSQL)
-        sql += u" for update"_s;
+    // the members' locks before their rows are read, in the order every
+    // lock of several persons takes (a clerk's typing into these rows, or
+    // another clerk's 考勤汇总 of them, waits for the run; SQLite: the
+    // transaction holds the write lock already); a member who joined after
+    // the locks were taken is left for the next run
+    QSet<QString> locked;
+    {
+        QStringList members;
+        QSqlQuery q = m_db.query(u"select emp_no"_s + from, params);
+        while (nextRow(q)) {
+            const QString empNo = q.value(0).toString().trimmed();
+            if (picked.isEmpty() || picked.contains(empNo))
+                members << empNo;
+        }
+        q.finish();
+        lockPayPersons(m_db, m_code, m_persons, members);
+        locked = QSet<QString>(members.begin(), members.end());
+    }
+    // the row's own identity and stint last: what a leavers' file paid of it
+    const QString sql = u"select emp_no, emp_name%1, issue, cz, cz_date"_s.arg(
+                            columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s))
+                        + from + u" order by emp_no"_s;
+    const int rowColumn = int(plan.readSlots.size()) + 2;
+    const QHash<qint64, QList<PaidStint>> paid = LeavePaid(m_db, m_code).byRow();
 
     const Sources sources = inheritedSources(plan, {});
 
@@ -196,7 +243,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     std::vector<Value> before(plan.items.size());
     while (nextRow(q)) {
         const QString empNo = q.value(0).toString().trimmed();
-        if (!picked.isEmpty() && !picked.contains(empNo))
+        if (!locked.contains(empNo))
             continue;
         const QString empName = q.value(1).toString().trimmed();
         if (m_progress)
@@ -208,10 +255,14 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                 failedSlot = plan.readSlots[size_t(c)];
                 sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
             }
+            failedSlot = -1;
+            deductPaid(plan, paid.value(q.value(rowColumn).toLongLong()),
+                       stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
         } catch (const FormulaRunError &e) {
             // a stored value beyond any pay column's range
-            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, entries[size_t(failedSlot)].name,
-                                                                       e.reason());
+            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(
+                                          empNo, empName, failedSlot >= 0 ? entries[size_t(failedSlot)].name : QString(),
+                                          e.reason());
             continue;
         }
         for (size_t i = 0; i < plan.items.size(); ++i)
@@ -234,6 +285,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         if (!differs)
             continue;
         pending.empNos << empNo;
+        pending.rows << q.value(rowColumn).toLongLong();
         for (const PlanItem &item : plan.items)
             if (item.written()) {
                 const Value &v = sheet[size_t(item.slot)];
@@ -315,24 +367,24 @@ SqlPart PayRun::personsCondition() const
 
 void PayRun::writeLeavers(const PayPlan &plan, const Pending &pending)
 {
-    const SqlPart leavers = personsCondition();
+    // by the row read: a leaver's number may be a new hire's now, or another
+    // leaver's of the month
     QStringList sets;
     for (const PlanItem &item : plan.items)
         if (item.written())
             sets << ColumnOps::payColumnSql(m_db, item.code) + u"=?"_s;
     sets << leaverPayMarkColumn(m_code) + u"=?"_s;
-    const QString sql =
-        u"update %1 set %2 where emp_no=? and %3"_s.arg(plan.personTable, sets.join(u", "_s), leavers.sql);
+    const QString sql = u"update %1 set %2 where issue=? and cz=1"_s.arg(plan.personTable, sets.join(u", "_s));
     auto amount = pending.amounts.begin();
-    for (const QString &empNo : pending.empNos) {
+    for (qint64 row : pending.rows) {
         QVariantList params;
         for (const PlanItem &item : plan.items)
             if (item.written()) {
                 params << Decimal::fromUnits(amount->units, amount->scale).toSqlValue();
                 ++amount;
             }
-        params << m_code << empNo;
-        m_db.exec(sql, params + leavers.params);
+        params << m_code << row;
+        m_db.exec(sql, params);
     }
 }
 
@@ -416,7 +468,7 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
         for (int s : plan.readSlots)
             columns << ColumnOps::payColumnSql(m_db, entries[size_t(s)].code);
         const SqlPart live = personsCondition();
-        QSqlQuery q = m_db.query(u"select emp_no, emp_name%1 from %2 where %3 and %4=? and emp_no=?"_s.arg(
+        QSqlQuery q = m_db.query(u"select emp_no, emp_name%1, issue, cz, cz_date from %2 where %3 and %4=? and emp_no=?"_s.arg(
                                      columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s),
                                      plan.personTable, live.sql, plan.membershipColumn),
                                  live.params + QVariantList{payAccount, empNo.trimmed()});
@@ -434,6 +486,9 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
                 sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
             }
             failedSlot = -1;
+            const int rowColumn = int(plan.readSlots.size()) + 2;
+            deductPaid(plan, LeavePaid(m_db, m_code).ofRow(q.value(rowColumn).toLongLong()),
+                       stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
             for (const PlanItem &item : plan.items) {
                 const auto typed = inputs.constFind(item.code);
                 if (item.kind == PlanItem::Kind::Input && typed != inputs.constEnd())
@@ -468,6 +523,19 @@ PayRunResult PayRun::calculateAll()
         const QString membership = store.membershipColumn();
         std::vector<std::pair<PayPlan, Pending>> work;
         QStringList prepErrors, warnings;
+        {
+            // every member of every pay account in one go: account after
+            // account would take the locks out of the one order
+            const SqlPart persons = personsCondition();
+            QStringList members;
+            QSqlQuery q = m_db.query(u"select emp_no from %1 where %2 and coalesce(%3,'')<>''"_s.arg(
+                                         store.personTable(), persons.sql, membership),
+                                     persons.params);
+            while (nextRow(q))
+                members << q.value(0).toString().trimmed();
+            q.finish();
+            lockPayPersons(m_db, m_code, m_persons, members);
+        }
         for (const QString &account : store.accounts()) {
             const SqlPart live = personsCondition();
             const int members =

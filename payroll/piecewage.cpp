@@ -1,5 +1,7 @@
 #include "payroll/piecewage.h"
 
+#include "core/personlock.h"
+
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -42,6 +44,7 @@ PieceWageCalc::PieceWageCalc(Database &db, const QString &month, PersonScope::Hi
     m_personTable = code.sharedTableName(u"person"_s);
     m_perdet = code.sharedTableName(u"perdet"_s);
     m_column = code.isBBook() ? u"pieceWageK"_s : u"pieceWage"_s;
+    m_code = month.trimmed();
 }
 
 QString PieceWageCalc::sumSql() const
@@ -75,6 +78,15 @@ void PieceWageCalc::refuseSumsBeyondColumn(const QString &narrowing, const QVari
 int PieceWageCalc::all()
 {
     Transaction tx(m_db);
+    // the persons' locks before the one statement locks their rows in the
+    // table's order: in the one order of every lock of several persons
+    QStringList everyone;
+    {
+        QSqlQuery q = m_db.query(u"select emp_no from %1 where %2"_s.arg(m_personTable, m_live.sql), m_live.params);
+        while (nextRow(q))
+            everyone << q.value(0).toString();
+    }
+    PersonLock::Take(m_db, AcctCode(m_code), everyone);
     refuseSumsBeyondColumn(QString(), {});
     const int n = m_db.exec(update()).numRowsAffected();
     TableChanges::announceAfterCommit(m_db, {m_personTable});
@@ -89,6 +101,7 @@ int PieceWageCalc::persons(const QStringList &empNos)
         if (!e.trimmed().isEmpty() && !list.contains(e.trimmed()))
             list << e.trimmed();
     Transaction tx(m_db);
+    PersonLock::Take(m_db, AcctCode(m_code), list);
     int n = 0;
     for (qsizetype i = 0; i < list.size(); i += kChunk) {
         const QStringList part = list.mid(i, kChunk);

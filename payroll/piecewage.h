@@ -63,6 +63,7 @@ private:
     QString m_personTable;
     QString m_perdet;
     QString m_column;
+    QString m_code;  // the account code, for the persons' locks
     SqlPart m_live;  // the live persons the hidden rule leaves in
 };
 

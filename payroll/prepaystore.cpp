@@ -1,6 +1,7 @@
 #include "payroll/prepaystore.h"
 
 #include "core/accounts.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -146,6 +147,8 @@ void PrePayStore::add(const QStringList &empNos, const PrePayEntry &entry)
         QString empNo, name, deptNo, dept;
     };
     Transaction tx(m_db);
+    // the persons' locks in the one order before their rows are read
+    PersonLock::Take(m_db, code, empNos);
     QList<Found> found;
     QStringList missing;
     for (const QString &raw : empNos) {

@@ -168,9 +168,13 @@ void TFrmBankAgent::TextClick()
     if (fileName.isEmpty())
         return;
     try {
-        WriteBankTextFile(*content, fileName);
+        WriteBankFileRecorded(DMSYS->ADOConnection1, m_accountCode, *content, fileName, DMSYS->serverNow(),
+                              [&] { WriteBankTextFile(*content, fileName); });
     } catch (const BankFileRefused &r) {
         Msg::error(r.message);
+        return;
+    } catch (const DbError &e) {
+        Msg::error(kFailed + e.reason());
         return;
     }
     Msg::information(BankFileWrittenMessage(fileName, *content));
@@ -186,9 +190,17 @@ void TFrmBankAgent::ExcelClick()
     const QString fileName = askFile(true);
     if (fileName.isEmpty())
         return;
-    QString error;
-    if (!WriteBankSheet(*content, fileName, &error)) {
-        Msg::error(u"无法写入文件: %1\n%2"_s.arg(fileName, error));
+    try {
+        WriteBankFileRecorded(DMSYS->ADOConnection1, m_accountCode, *content, fileName, DMSYS->serverNow(), [&] {
+            QString error;
+            if (!WriteBankSheet(*content, fileName, &error))
+                throw BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, error));
+        });
+    } catch (const BankFileRefused &r) {
+        Msg::error(r.message);
+        return;
+    } catch (const DbError &e) {
+        Msg::error(kFailed + e.reason());
         return;
     }
     Msg::information(BankFileWrittenMessage(fileName, *content));

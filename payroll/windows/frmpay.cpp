@@ -20,6 +20,7 @@
 #include "kernel/decimal.h"
 #include "payroll/paycell.h"
 #include "payroll/payrun.h"
+#include "payroll/leavepaid.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmbankagent.h"
 #include "payroll/windows/frmcalpay.h"
@@ -296,6 +297,10 @@ QWidget *TFrmPay::buildDetailPanel()
     v->addWidget(new QLabel(u"宿舍水电房租明细："_s, panel));
     DormGrid = m_list->addGrid(DormRows, QAbstractItemView::SingleSelection);
     v->addWidget(DormGrid, 1);
+    auto *paid = new QFormLayout;
+    edPaid = edit();
+    paid->addRow(u"已代发"_s, edPaid);
+    v->addLayout(paid);
     for (DataGrid *grid : {AttendGrid, DormGrid})
         grid->setTitleSortEnabled(false);
     return panel;
@@ -621,6 +626,12 @@ void TFrmPay::loadPersonDetail()
         model->setColumns(columns);
         grid->applyColumnWidths();
     }
+    const int row = DBGrid1->currentRow();
+    const qint64 issue = row >= 0 ? PersonRows->value(row, u"issue"_s).toLongLong() : 0;
+    const QList<Payroll::PaidStint> paid =
+        issue > 0 ? Payroll::LeavePaid(DMSYS->ADOConnection1, accountCode()).ofRow(issue) : QList<Payroll::PaidStint>();
+    edPaid->setText(paid.isEmpty() ? u"无"_s : Payroll::LeavePaid::paidText(paid));
+    edPaid->setCursorPosition(0);
 }
 
 void TFrmPay::showDetailPanel(bool on)

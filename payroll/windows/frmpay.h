@@ -85,6 +85,9 @@ public:
     GridModel *AttendRows;
     DataGrid *DormGrid;       // 宿舍水电房租明细：
     GridModel *DormRows;
+    // 已代发: the stints of the current person a leavers' bank file paid
+    // this month, which the pay leaves out
+    QLineEdit *edPaid;
 
     const WindowRights &rights() const { return m_list->rights(); }
     QString accountCode() const;

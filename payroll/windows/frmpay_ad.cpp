@@ -137,10 +137,8 @@ void TFrmPay_ad::load()
     m_empNo = row.value(u"emp_no"_s).toString().trimmed();
     // a leaver of an earlier month is not computed, so not edited either;
     // a leaver of this month is, from the days up to resigning
-    const bool earlierLeaver =
-        row.value(u"cz"_s).toInt() != 0
-        && !(Dialect::dateFromDb(row.value(u"cz_date"_s))
-             >= Payroll::payMonthFirstDay(DMSYS->ADOConnection1, m_accountCode));
+    const bool earlierLeaver = row.value(u"cz"_s).toInt() != 0
+                               && !Payroll::isLeaverOfTheMonth(DMSYS->ADOConnection1, m_accountCode, currentIssue());
     m_readOnly = row.isEmpty() || earlierLeaver || !m_sheet.canEdit;
     edEmpNo->setText(m_empNo);
     edEmpName->setText(row.value(u"emp_name"_s).toString().trimmed());

@@ -151,8 +151,15 @@ QStringList TFrmPayBatchEdt::checkedItems() const
 
 bool TFrmPayBatchEdt::checkEmployee()
 {
-    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule());
-    const std::optional<PayCalcScope::Member> person = scope.livePerson(Scope->edtemp_no->text());
+    const PayCalcScope scope(DMSYS->ADOConnection1, m_accountCode, PersonScope::hiddenRule(), sheetPersons(m_sheet));
+    std::optional<PayCalcScope::Member> person;
+    if (m_sheet.leavers) {
+        // the view's own persons: a leaver of the month of this pay account
+        if (const std::optional<QString> name = scope.memberName(m_sheet.payAccount, Scope->edtemp_no->text()))
+            person = PayCalcScope::Member{*name, m_sheet.payAccount.trimmed()};
+    } else {
+        person = scope.livePerson(Scope->edtemp_no->text());
+    }
     QString refusal;
     if (!person)
         refusal = u"没有这个员工工号!"_s;
@@ -200,6 +207,7 @@ void TFrmPayBatchEdt::RunClick()
     if (!persons)
         return;
     edit.empNos = *persons;
+    edit.persons = sheetPersons(m_sheet);
 
     Payroll::PayEdit payEdit(DMSYS->ADOConnection1, m_accountCode, m_sheet.canEdit, PersonScope::hiddenRule());
     payEdit.setNow(DMSYS->serverNow());

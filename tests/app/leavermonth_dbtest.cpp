@@ -579,3 +579,122 @@ TEST_F(TerminalLeaverMonth, StoresTheLeaversPunchesUpToResigning)
 }
 
 }  // namespace
+
+namespace {
+
+// Each day worked is paid once over all bank files, whatever the clerk's
+// order of steps. 0007 works Monday the 3rd to Friday the 7th (100.00 a
+// day) and resigns on the 7th; the charge run's rent of his stay to then is
+// 150.00. The 离职人员 run computes 350.00 and its bank file pays it.
+class PaidOnceMonth : public LeaverMonthBase {
+protected:
+    void SetUp() override
+    {
+        LeaverMonthBase::SetUp();
+        addPerson(u"0001"_s, u"张一"_s, u"100"_s);
+        addPerson(u"0007"_s, u"周七"_s, u"100"_s);
+        issue = db().scalar(u"select issue from %1 where emp_no='0007'"_s.arg(kPerson)).toLongLong();
+    }
+    void firstStintPaid()
+    {
+        const PunchImport::FileResult r = import({{u"0007"_s, kFirstWeek}});
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        resign(u"0007"_s, Dec(7));
+        computeAndTotalTheMonth();
+        db().exec(u"update %1 set roomrent='150.00' where issue=?"_s.arg(kPerson), {issue});
+        PayRun leavers(db(), kCode);
+        leavers.setPersons(PayPersons::Leavers);
+        const PayRunResult run = leavers.run(kAccount);
+        ASSERT_TRUE(run.ok) << run.message.toStdString();
+        EXPECT_EQ(writeFile(true), QStringList{u"0007,350.00"_s});
+    }
+    void backOn(const QDate &day)
+    {
+        Reinstatement::Request back;
+        back.issue = issue;
+        back.empNo = u"0007"_s;
+        back.empName = u"周七"_s;
+        back.department = {u"01"_s, u"生产部"_s};
+        back.cardNo = u"C0007"_s;
+        back.hireDate = day;
+        Reinstatement::reinstate(db(), back);
+    }
+    // The bank file written as the dialog writes it; its lines.
+    QStringList writeFile(bool leavers)
+    {
+        const Payroll::BankFileContent content = bankFile(leavers);
+        const QString file = dir.filePath(u"bank%1.txt"_s.arg(++files));
+        Payroll::WriteBankFileRecorded(db(), kCode, content, file, QDateTime(Dec(31), QTime(9, 0)),
+                                       [&] { Payroll::WriteBankTextFile(content, file); });
+        return content.lines;
+    }
+
+    qint64 issue = 0;
+};
+
+}  // namespace
+
+// Back at work (复职) on Friday the 14th for the 14th, 17th and 18th, with
+// rent 70.00 for the days lived since: the live run pays the three days,
+// 300.00 less 70.00, where it used to pay all eight again less all the rent
+// (580.00). Over the two files: 350.00 + 230.00 = 8 days less 220.00.
+TEST_F(PaidOnceMonth, PaidByTheLeaversFileThenReHiredIsPaidTheNewDaysOnly)
+{
+    firstStintPaid();
+    backOn(Dec(14));
+    const PunchImport::FileResult r = import({{u"0007"_s, {14, 17, 18}}});
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    computeAndTotalTheMonth();
+    EXPECT_EQ(monthFigure(u"0007"_s, u"rwork_days"_s), u"8.00"_s);
+    db().exec(u"update %1 set roomrent='220.00' where issue=?"_s.arg(kPerson), {issue});
+
+    const PayRunResult run = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(run.ok) << run.message.toStdString();
+    EXPECT_EQ(pay(u"0007"_s, u"应发工资"_s), u"300.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"房租"_s), u"70.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"230.00"_s);
+    EXPECT_EQ(writeFile(false), (QStringList{u"0001,0.00"_s, u"0007,230.00"_s}));
+}
+
+// The resignation revoked after the file was written (复职 from the day
+// after the last day worked continues the stint): the live pay counts the
+// days after the 7th, the 10th and 11th, and the rent since (310.00 for the
+// month less the 150.00 paid): 200.00 - 160.00.
+TEST_F(PaidOnceMonth, ARevokedResignationAfterTheFileIsNotPaidTwice)
+{
+    firstStintPaid();
+    backOn(Dec(8));
+    const PunchImport::FileResult r = import({{u"0007"_s, {10, 11}}});
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    computeAndTotalTheMonth();
+    EXPECT_EQ(monthFigure(u"0007"_s, u"rwork_days"_s), u"7.00"_s);
+    db().exec(u"update %1 set roomrent='310.00' where issue=?"_s.arg(kPerson), {issue});
+
+    const PayRunResult run = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(run.ok) << run.message.toStdString();
+    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"40.00"_s);
+}
+
+// Two resignations in the month, neither paid yet: 0007 works the 3rd to
+// the 6th, resigns on the 6th, is back on Monday the 10th and resigns again
+// on Tuesday the 11th. His last pay counts both stints: 6 days, 600.00
+// (the first stint used to be lost: 200.00).
+TEST_F(PaidOnceMonth, TwoResignationsInTheMonthPayBothStints)
+{
+    PunchImport::FileResult r = import({{u"0007"_s, {3, 4, 5, 6}}});
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    resign(u"0007"_s, Dec(6));
+    backOn(Dec(10));
+    r = import({{u"0007"_s, {10, 11}}});
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    resign(u"0007"_s, Dec(11));
+    computeAndTotalTheMonth();
+    EXPECT_EQ(monthFigure(u"0007"_s, u"rwork_days"_s), u"6.00"_s);
+
+    PayRun leavers(db(), kCode);
+    leavers.setPersons(PayPersons::Leavers);
+    const PayRunResult run = leavers.run(kAccount);
+    ASSERT_TRUE(run.ok) << run.message.toStdString();
+    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"600.00"_s);
+    EXPECT_EQ(writeFile(true), QStringList{u"0007,600.00"_s});
+}

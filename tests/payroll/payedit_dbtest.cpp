@@ -104,7 +104,7 @@ TEST_F(PayEditTest, BatchMultiplyEqualsTheSingleEditPersonByPerson)
 
     const PayEditResult r = batch(multiply(targets, u"1.1"_s, batchPersons));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.message, u"批量修改OK!"_s);
+    EXPECT_EQ(r.message, u"批量修改OK!\n共修改100人。"_s);
     EXPECT_EQ(r.changed, 100);
     EXPECT_EQ(db().transactionDepth(), 0);
 
@@ -238,6 +238,70 @@ TEST_F(PayEditTest, ConditionResignedAndEmptyValues)
     EXPECT_EQ(pay(u"0001"_s, u"奖金"_s), u"100"_s);
     EXPECT_EQ(pay(u"0002"_s, u"奖金"_s), u"100"_s);
     EXPECT_EQ(row(u"0003"_s), resigned);
+}
+
+// 工资批量修改 works on its view's own rows. 0002 resigned on the 15th and
+// his number went to a new hire; 补贴 200 in the 离职人员 view changes the
+// leaver (recomputed and marked computed as a leaver), never the live
+// namesake, and in the 在职人员 view the other way round. A batch that meets
+// nobody says so and writes nothing. (The batch used to read the live rows
+// only: "批量修改OK!" with no leaver changed, and 200.0 given to the new
+// hire outside the view.)
+TEST_F(PayEditTest, TheBatchChangesItsViewsOwnRowsNeverANamesake)
+{
+    db().exec(u"update person200712 set cz=1, cz_date='2007-12-15' where emp_no='0002'"_s);
+    // 0003 left in November: the row is what was paid then
+    db().exec(u"update person200712 set cz=1, cz_date='2007-11-20' where emp_no='0003'"_s);
+    AddMember(db(), kCode, u"0002"_s, u"新李四"_s);
+    const auto allowance = [&](const QString &state) {
+        return Decimal::fromVariantOrZero(db().scalar(u"select %1 from person200712 where emp_no='0002' and %2"_s.arg(
+                                                          ColumnOps::payColumnSql(db(), code(u"补贴"_s)), state)))
+            .toString(1);
+    };
+    const QStringList earlier = row(u"0003"_s);
+
+    BatchEdit e;
+    e.items = {u"补贴"_s};
+    e.operation = BatchOperation::Set;
+    e.value = u"200"_s;
+    e.empNos = {u"0002"_s, u"0003"_s};
+    e.persons = Payroll::PayPersons::Leavers;
+    PayEditResult r = batch(e);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.changed, 1);
+    EXPECT_EQ(r.message, u"批量修改OK!\n共修改1人。"_s);
+    EXPECT_EQ(allowance(u"cz=1"_s), u"200.0"_s);
+    EXPECT_EQ(allowance(u"cz=0"_s), u"0.0"_s);
+    // recomputed as a leaver: 1500 + 500 + 157.50 + 100 + 200 = 2457.50
+    EXPECT_EQ(Decimal::fromVariantOrZero(db().scalar(u"select %1 from person200712 where emp_no='0002' and cz=1"_s.arg(
+                                                         ColumnOps::payColumnSql(db(), code(u"应发工资"_s)))))
+                  .toString(2),
+              u"2457.50"_s);
+    EXPECT_EQ(db().scalar(u"select leavepaycalc from person200712 where emp_no='0002' and cz=1"_s).toString(), kCode);
+    EXPECT_EQ(row(u"0003"_s), earlier);
+
+    e.persons = Payroll::PayPersons::Live;
+    e.value = u"50"_s;
+    r = batch(e);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.changed, 1);
+    EXPECT_EQ(allowance(u"cz=0"_s), u"50.0"_s);
+    EXPECT_EQ(allowance(u"cz=1"_s), u"200.0"_s);
+
+    // nobody meets the condition, or nobody of the view is chosen
+    e.condition = BatchCondition{u"补贴"_s, Comparison::Greater, u"1000"_s};
+    r = batch(e);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.changed, 0);
+    EXPECT_EQ(r.message, u"没有符合条件的人员，没有修改任何数据。"_s);
+    e.condition.reset();
+    e.empNos = {u"0003"_s};
+    e.persons = Payroll::PayPersons::Leavers;
+    r = batch(e);
+    EXPECT_EQ(r.changed, 0);
+    EXPECT_EQ(r.message, u"没有符合条件的人员，没有修改任何数据。"_s);
+    EXPECT_EQ(allowance(u"cz=0"_s), u"50.0"_s);
+    EXPECT_EQ(allowance(u"cz=1"_s), u"200.0"_s);
 }
 
 // Another workstation holding one row of the scope: the batch waits, fails,

@@ -324,8 +324,8 @@ TEST_F(PayEditWindowTest, ALeaverOfTheMonthIsEditedUnderTheLeavers)
 }
 
 // F3 opens 工资批量修改 on the sheet's pay account; 统乘 1.1 of 岗位工资
-// over the whole company answers "批量修改OK!" and the sheet shows the new
-// amounts.
+// over the whole company answers "批量修改OK!" with the number of persons
+// changed, and the sheet shows the new amounts.
 TEST_F(PayEditWindowTest, F3MultipliesOverTheCompanyAndTheSheetShowsIt)
 {
     TFrmPay w;
@@ -350,7 +350,7 @@ TEST_F(PayEditWindowTest, F3MultipliesOverTheCompanyAndTheSheetShowsIt)
         d->reject();
     });
     QTest::keyClick(&w, Qt::Key_F3);
-    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!"_s});
+    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!\n共修改3人。"_s});
     for (const QString &e : {u"0001"_s, u"0002"_s, u"0003"_s}) {
         EXPECT_EQ(pay(e, u"岗位工资"_s), u"550.00"_s);
         EXPECT_EQ(pay(e, u"应发工资"_s), u"2307.50"_s);
@@ -438,6 +438,40 @@ TEST_F(PayEditWindowTest, LeavingTheBatchNumberChecksPersonAndPayAccount)
     }
 }
 
+// 工资批量修改 opened from the 离职人员 view: 员工工号 takes a leaver of the
+// month (also when a new hire holds the number, whose name it does not
+// show), refuses a live person, and the batch changes the leaver's row only.
+TEST_F(PayEditWindowTest, TheLeaversViewsBatchTakesALeaverNotTheNewHireOfTheNumber)
+{
+    db().exec(u"update %1 set cz=1, cz_date='2007-12-15' where emp_no='0002'"_s.arg(person()));
+    db().exec(u"insert into %1 (emp_no, emp_name, accname) values ('0002', '新李四', ?)"_s.arg(person()), {kAccount});
+    PaySheetContext sheet = sheetOf(QString());
+    sheet.leavers = true;
+    TFrmPayBatchEdt d(sheet);
+    d.Scope->rbemp->setChecked(true);
+    d.Scope->edtemp_no->setText(u"0001"_s);
+    EXPECT_FALSE(d.checkEmployee());
+    EXPECT_EQ(messages.texts(), QStringList{u"没有这个员工工号!"_s});
+    messages.clear();
+    d.Scope->edtemp_no->setText(u"0002"_s);
+    ASSERT_TRUE(d.checkEmployee());
+    EXPECT_EQ(d.Scope->edtemp_name->text(), u"李四"_s);
+
+    d.checkItem(u"岗位工资"_s);
+    d.cbxOperation->setCurrentText(u"置数"_s);
+    d.edtValue->setText(u"700"_s);
+    d.RunClick();
+    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!\n共修改1人。"_s});
+    const auto post = [&](int cz) {
+        return Decimal::fromVariantOrZero(db().scalar(u"select %1 from %2 where emp_no='0002' and cz=?"_s.arg(
+                                                          ColumnOps::payColumnSql(db(), code(u"岗位工资"_s)), person()),
+                                                      {cz}))
+            .toString(2);
+    };
+    EXPECT_EQ(post(1), u"700.00"_s);
+    EXPECT_EQ(post(0), u"0.00"_s);
+}
+
 // 多选 takes the persons picked in this dialog (members of the pay account
 // only).
 TEST_F(PayEditWindowTest, TheBatchTakesThePersonsPickedInIt)
@@ -450,7 +484,7 @@ TEST_F(PayEditWindowTest, TheBatchTakesThePersonsPickedInIt)
     d.Scope->rbmulti->setChecked(true);
     d.SelectClick();
     d.RunClick();
-    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!"_s});
+    EXPECT_EQ(messages.texts(), QStringList{u"批量修改OK!\n共修改1人。"_s});
     EXPECT_EQ(pay(u"0002"_s, u"岗位工资"_s), u"700.00"_s);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
     EXPECT_EQ(pay(u"0003"_s, u"岗位工资"_s), u"500.00"_s);

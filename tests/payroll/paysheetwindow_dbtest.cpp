@@ -22,6 +22,7 @@
 #include "kernel/decimal.h"
 #include "kernel/inifile.h"
 #include "payroll/incometaxstore.h"
+#include "payroll/leavepaid.h"
 #include "payroll/payitemstore.h"
 #include "payroll/windows/frmpay.h"
 #include "payroll/windows/payrollwindows.h"
@@ -618,6 +619,30 @@ TEST_F(PaySheetWindowTest, TheDetailPanelShowsTheColumnEnteredAndThePersonsFigur
     EXPECT_FALSE(w.DetailPanel->isVisible());
     w.close();
     EXPECT_FALSE(showDetailSaved());
+}
+
+// 详细资料 shows beside the current person what the leavers' bank file paid
+// of the row this month (the live pay leaves those days out), and "无" for
+// a person it paid nothing.
+TEST_F(PaySheetWindowTest, TheDetailPanelShowsWhatTheLeaversFilePaid)
+{
+    Payroll::PaidStint stint;
+    stint.issue = db().scalar(u"select issue from %1 where emp_no='0001'"_s.arg(person())).toLongLong();
+    stint.empNo = u"0001"_s;
+    stint.payAccount = kAccount;
+    stint.from = QDate(2007, 12, 1);
+    stint.to = QDate(2007, 12, 6);
+    stint.amount = *Decimal::parse(u"350"_s);
+    stint.figures.insert(u"rwork_days"_s, *Decimal::parse(u"5"_s));
+    Payroll::LeavePaid(db(), kCode).record({stint});
+
+    setShowDetail(true);
+    TFrmPay w;
+    w.show();
+    w.DBGrid1->setCurrentRow(rowOf(w, u"0001"_s));
+    EXPECT_EQ(w.edPaid->text(), u"已由离职人员代发文件支付 2007-12-01至2007-12-06 350.00"_s);
+    w.DBGrid1->setCurrentRow(rowOf(w, u"0002"_s));
+    EXPECT_EQ(w.edPaid->text(), u"无"_s);
 }
 
 // The B books: members by accname_k, and the month figures of the B books.
