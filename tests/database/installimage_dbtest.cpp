@@ -10,10 +10,17 @@
 #include "tests/common/olddatabase.h"
 #include "tests/common/testdb.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -220,6 +227,85 @@ TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
     EXPECT_TRUE(bytes() == before) << "the install image was written";
     QFile::setPermissions(installed.path(), listable | QFile::WriteOwner);
     QFile::setPermissions(image, readOnly | QFile::WriteOwner);
+}
+
+// The creation in a program of its own, for the next test to kill: run by
+// the test program itself with the name to create in ATTEND_CREATE_NAME.
+TEST_F(InstallImageTest, DISABLED_CreationForTheKillTest)
+{
+    const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
+    if (name.isEmpty())
+        GTEST_SKIP();
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = name;
+    std::printf("\nstarting\n");
+    std::fflush(stdout);
+    InstallImage::createDatabase(s, TestDatabase::imagePath());
+}
+
+namespace {
+
+// A database as 建立数据库 leaves it: the image's tables and rows, at the
+// program's schema version, with its first account.
+void expectWhole(const ConnectionSettings &s)
+{
+    Database db;
+    db.open(s);
+    EXPECT_TRUE(db.hasRows(QStringLiteral("select 1 from loginuser where loginname='ADMIN'")));
+    EXPECT_TRUE(db.hasRows(QStringLiteral("select 1 from attaccount")));
+    EXPECT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Current);
+}
+
+// Starts the creation in a program of its own; the moment it begins to
+// create, after the program's own start.
+void startCreation(QProcess &creation, const ConnectionSettings &s)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ATTEND_CREATE_NAME"), s.database);
+    creation.setProcessEnvironment(env);
+    creation.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=InstallImageTest.DISABLED_CreationForTheKillTest"),
+                    QStringLiteral("--gtest_also_run_disabled_tests")});
+    QByteArray out;
+    while (!out.contains("starting") && creation.waitForReadyRead(120000))
+        out += creation.readAllStandardOutput();
+}
+
+}  // namespace
+
+// 建立数据库 cut short (killed, a power cut) used to leave an empty database
+// on PostgreSQL: login then failed for want of its tables, and every later
+// 建立数据库 answered "数据库已经存在!". Killed at random moments of the
+// creation, it now leaves no database of the name or a whole one, and the
+// next 建立数据库 makes a whole one.
+TEST_F(InstallImageTest, ACreationKilledAtAnyMomentLeavesNothingOrAWholeDatabase)
+{
+    const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("cut")));
+    // one creation to its end: the span the kills fall in
+    QProcess whole;
+    startCreation(whole, s);
+    QElapsedTimer span;
+    span.start();
+    ASSERT_TRUE(whole.waitForFinished(300000));
+    ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardOutput().toStdString();
+    const int spanMs = int(qMax<qint64>(1, span.elapsed()));
+    expectWhole(s);
+
+    for (int round = 0; round < 6; ++round) {
+        TestDatabase::dropDatabase(s);
+        QProcess cut;
+        startCreation(cut, s);
+        const int at = int(QRandomGenerator::global()->bounded(spanMs + 1));
+        SCOPED_TRACE(QStringLiteral("killed %1 ms into a creation of about %2 ms").arg(at).arg(spanMs).toStdString());
+        QThread::msleep(at);
+        cut.kill();
+        cut.waitForFinished(120000);
+        if (InstallImage::databaseExists(s))
+            expectWhole(s);  // done before the kill
+        const InstallImage::CreateResult again = InstallImage::createDatabase(s, TestDatabase::imagePath());
+        EXPECT_TRUE(again == InstallImage::CreateResult::Created || cut.exitStatus() == QProcess::NormalExit);
+        expectWhole(s);
+    }
 }
 
 TEST(EmbeddedDatabaseName, NamesThatAreNotPlainFileNamesAreRefused)
