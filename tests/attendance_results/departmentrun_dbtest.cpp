@@ -108,8 +108,8 @@ TEST_F(DepartmentBesideARun, TheEditAndTheRunBothFinish)
         run.finish();
         edit.finish();
 
-        EXPECT_EQ(run.failure(), QString());
-        EXPECT_EQ(edit.failure(), QString());
+        EXPECT_EQ(run.failure(), QString()) << run.failure().toStdString();
+        EXPECT_EQ(edit.failure(), QString()) << edit.failure().toStdString();
         EXPECT_EQ(departmentsOfPersons(), QStringList{c.newNo + u'/' + c.newName});
         EXPECT_EQ(rowCount(), int(everyone.size()) * 5);
     }

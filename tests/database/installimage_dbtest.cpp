@@ -236,6 +236,8 @@ TEST_F(InstallImageTest, DISABLED_CreationForTheKillTest)
     const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
     if (name.isEmpty())
         GTEST_SKIP();
+    // the embedded database in the data folder of the test that runs this
+    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_CREATE_DATA_DIR"));
     ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
     s.database = name;
     std::printf("\nstarting\n");
@@ -262,6 +264,7 @@ void startCreation(QProcess &creation, const ConnectionSettings &s)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ATTEND_CREATE_NAME"), s.database);
+    env.insert(QStringLiteral("ATTEND_CREATE_DATA_DIR"), qEnvironmentVariable("ATTEND_DATA_DIR"));
     creation.setProcessEnvironment(env);
     creation.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_filter=InstallImageTest.DISABLED_CreationForTheKillTest"),
@@ -300,10 +303,12 @@ TEST_F(InstallImageTest, ACreationKilledAtAnyMomentLeavesNothingOrAWholeDatabase
         QThread::msleep(at);
         cut.kill();
         cut.waitForFinished(120000);
-        if (InstallImage::databaseExists(s))
-            expectWhole(s);  // done before the kill
-        const InstallImage::CreateResult again = InstallImage::createDatabase(s, TestDatabase::imagePath());
-        EXPECT_TRUE(again == InstallImage::CreateResult::Created || cut.exitStatus() == QProcess::NormalExit);
+        // done before the kill, or not there at all
+        const bool made = InstallImage::databaseExists(s);
+        if (made)
+            expectWhole(s);
+        EXPECT_EQ(InstallImage::createDatabase(s, TestDatabase::imagePath()),
+                  made ? InstallImage::CreateResult::AlreadyExists : InstallImage::CreateResult::Created);
         expectWhole(s);
     }
 }
