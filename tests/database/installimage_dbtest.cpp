@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -230,8 +231,9 @@ TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
 }
 
 // The creation in a program of its own, for the next test to kill: run by
-// the test program itself with the name to create in ATTEND_CREATE_NAME.
-TEST_F(InstallImageTest, DISABLED_CreationForTheKillTest)
+// the test program itself with the name to create in ATTEND_CREATE_NAME
+// (no fixture: a killed program leaves no folder of its own behind).
+TEST(InstallImageKilled, DISABLED_CreationForTheTest)
 {
     const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
     if (name.isEmpty())
@@ -267,7 +269,7 @@ void startCreation(QProcess &creation, const ConnectionSettings &s)
     env.insert(QStringLiteral("ATTEND_CREATE_DATA_DIR"), qEnvironmentVariable("ATTEND_DATA_DIR"));
     creation.setProcessEnvironment(env);
     creation.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=InstallImageTest.DISABLED_CreationForTheKillTest"),
+                   {QStringLiteral("--gtest_filter=InstallImageKilled.DISABLED_CreationForTheTest"),
                     QStringLiteral("--gtest_also_run_disabled_tests")});
     QByteArray out;
     while (!out.contains("starting") && creation.waitForReadyRead(120000))
@@ -281,9 +283,14 @@ void startCreation(QProcess &creation, const ConnectionSettings &s)
 // 建立数据库 answered "数据库已经存在!". Killed at random moments of the
 // creation, it now leaves no database of the name or a whole one, and the
 // next 建立数据库 makes a whole one.
-TEST_F(InstallImageTest, ACreationKilledAtAnyMomentLeavesNothingOrAWholeDatabase)
+TEST(InstallImageKilled, AtAnyMomentItLeavesNothingOrAWholeDatabase)
 {
-    const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("cut")));
+    QTemporaryDir dataDir;
+    if (TestDatabase::kindFromEnvironment() == DbKind::SQLite)
+        qputenv("ATTEND_DATA_DIR", dataDir.path().toLocal8Bit());
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = TestDatabase::uniqueName(QStringLiteral("cut"));
+    const auto drop = qScopeGuard([&s] { TestDatabase::dropDatabase(s); });
     // one creation to its end: the span the kills fall in
     QProcess whole;
     startCreation(whole, s);
