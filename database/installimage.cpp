@@ -7,6 +7,7 @@
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
+#include "database/writeturn.h"
 #include "kernel/accountcode.h"
 
 #include <QCryptographicHash>
@@ -109,6 +110,7 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
         db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         db.exec(QStringLiteral("VACUUM"));
     }
+    QFile::remove(WriteTurn::fileOf(part));
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
         throw DbError(QStringLiteral("无法写入文件: %1").arg(path));
@@ -151,8 +153,10 @@ static void createEmbedded(const ConnectionSettings &settings, const QString &im
             prepare(check);
     } catch (...) {
         QFile::remove(part);
+        QFile::remove(WriteTurn::fileOf(part));
         throw;
     }
+    QFile::remove(WriteTurn::fileOf(part));
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
         throw DbError(QStringLiteral("无法建立数据库文件: %1").arg(target));

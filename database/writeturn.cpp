@@ -36,7 +36,7 @@ bool tryLock(int fd, short type)
 
 QByteArray turnPath(const QString &databaseFile)
 {
-    return QFile::encodeName(databaseFile + QStringLiteral("-turn"));
+    return QFile::encodeName(WriteTurn::fileOf(databaseFile));
 }
 
 bool hasFile(const QString &databaseFile)
@@ -74,11 +74,6 @@ WriteTurn::WriteTurn(const QString &databaseFile) : m_file(databaseFile)
         if (turn.st_gid != db.st_gid)
             (void)::fchown(m_fd, uid_t(-1), db.st_gid);  // allowed where this user is in that group
     }
-}
-
-QString WriteTurn::turnFile() const
-{
-    return m_file + QStringLiteral("-turn");
 }
 
 bool WriteTurn::isTaken(const QString &databaseFile)

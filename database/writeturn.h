@@ -40,7 +40,11 @@ public:
     Outcome take(QDeadlineTimer deadline);
     void release();
     const QString &databaseFile() const { return m_file; }
-    QString turnFile() const;
+    QString turnFile() const { return fileOf(m_file); }
+    // The turn file of a database file ("<file>-turn"): a working copy that
+    // takes another name when done (the ".part" of a new database) leaves
+    // its own behind, for its maker to remove.
+    static QString fileOf(const QString &databaseFile) { return databaseFile + QStringLiteral("-turn"); }
 
     // Why a database file this program may write has no turn: the turn file
     // could not be created or opened (another user's file without write

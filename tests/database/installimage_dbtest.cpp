@@ -129,6 +129,21 @@ TEST_F(InstallImageTest, SeedFileRowsAndFilesThatDoNotFit)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from seedprobe")).toInt(), 2);
 }
 
+// The working copy's turn file (its preparation writes under a turn) went
+// with it into the data folder and stayed there beside the new database.
+TEST_F(InstallImageTest, ANewEmbeddedDatabaseLeavesOnlyItsOwnFileInTheFolder)
+{
+    if (TestDatabase::kindFromEnvironment() != DbKind::SQLite)
+        GTEST_SKIP() << "PostgreSQL keeps its own files";
+    const ConnectionSettings s = settingsFor(QStringLiteral("alone"));
+    InstallImage::createDatabase(s, TestDatabase::imagePath(), [](Database &db) {
+        Transaction tx(db);
+        db.exec(QStringLiteral("update attaccount set accname=accname"));
+        tx.commit();
+    });
+    EXPECT_EQ(QDir(dataDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"alone.db"});
+}
+
 TEST_F(InstallImageTest, NameWithQuotesAndBlanksIsCreatedUnderExactlyThatName)
 {
     const QString name = TestDatabase::uniqueName(QStringLiteral("考勤 x'y\"z]"));
