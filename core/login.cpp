@@ -180,6 +180,12 @@ LoginResult CheckLogin(const QString &userName, const QString &password, const I
     if (DMSYS->BBookMode == 0)
         DMSYS->LoginServer = values.server;
     SyncClockWithServer();
+    // An embedded database shared by several OS users: a program that
+    // cannot take turns at the write lock says so, and works on.
+    const QString turn = DMSYS->ADOConnection1.writeTurnProblem();
+    if (!turn.isEmpty())
+        Msg::warning(turn + QStringLiteral("\n本程序保存时不与其他程序轮流, 在其他程序的长时间计算旁会等候较久。"
+                                           "请管理员让该文件与数据库文件的权限相同。"));
     return LoginResult::Ok;
 }
 

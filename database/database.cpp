@@ -257,6 +257,25 @@ void Database::setLockTimeout(int milliseconds)
         exec(QStringLiteral("SET lock_timeout = %1").arg(m_lockTimeoutMs));
 }
 
+void Database::restoreBusyTimeout()
+{
+    try {
+        exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_lockTimeoutMs));
+    } catch (const DbError &) {
+        // a closed connection sets it again when it opens
+    }
+}
+
+QString Database::writeTurnProblem()
+{
+    if (m_kind != DbKind::SQLite || m_readOnly || !isOpen())
+        return QString();
+    const QString file = handle().databaseName();
+    if (!m_turn || m_turn->databaseFile() != file)
+        m_turn = std::make_unique<WriteTurn>(file);
+    return m_turn->problem();
+}
+
 void Database::reopenIfClosed()
 {
     if (isOpen())
@@ -384,17 +403,32 @@ void Database::begin()
         const QString file = handle().databaseName();
         if (!m_turn || m_turn->databaseFile() != file)
             m_turn = std::make_unique<WriteTurn>(file);
-        // held only while this unit waits for the write lock (writeturn.h)
-        const bool turn = m_turn->take();
+        // held only while this unit waits for the write lock (writeturn.h);
+        // the wait for the turn and the wait for the lock share the one
+        // lock timeout
+        const QDeadlineTimer deadline(m_lockTimeoutMs);
+        const WriteTurn::Outcome turn = m_turn->take(deadline);
+        if (turn == WriteTurn::Outcome::TimedOut)
+            throw DbError(QStringLiteral("%1 (另一个程序占着写入次序 %2 已超过 %3 秒未放)")
+                              .arg(DbReason::kLockWait, m_turn->turnFile())
+                              .arg(m_lockTimeoutMs / 1000.0, 0, 'g', 3));
+        const int left = int(qMax<qint64>(0, deadline.remainingTime()));
+        const bool shortened = turn == WriteTurn::Outcome::Taken && left < m_lockTimeoutMs;
         try {
+            if (shortened)
+                exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(left));
             exec(QStringLiteral("BEGIN IMMEDIATE"));
         } catch (...) {
-            if (turn)
+            if (turn == WriteTurn::Outcome::Taken)
                 m_turn->release();
+            if (shortened)
+                restoreBusyTimeout();
             throw;
         }
-        if (turn)
+        if (turn == WriteTurn::Outcome::Taken)
             m_turn->release();
+        if (shortened)
+            restoreBusyTimeout();
     } else if (m_depth == 0) {
         exec(QStringLiteral("BEGIN"));
         if (!unitMark().isEmpty())

@@ -89,6 +89,11 @@ public:
     void setLockTimeout(int milliseconds);
     int lockTimeout() const { return m_lockTimeoutMs; }
 
+    // SQLite: why this connection's units of work begin without a turn at
+    // the write lock (database/writeturn.h), for the program to say once;
+    // empty when it takes turns, and on PostgreSQL.
+    QString writeTurnProblem();
+
     // Like the original's connection object, a closed connection opens again
     // with its last settings at the next statement.
     void reopenIfClosed();
@@ -101,6 +106,7 @@ private:
     void openSqlite(const QString &path, bool readOnly);
     void prepareConnection();
     void prepareOrClose();
+    void restoreBusyTimeout();
 
     QString m_name;
     DbKind m_kind = DbKind::SQLite;

@@ -7,11 +7,14 @@
 #include "database/schema.h"
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
+#include "database/writeturn.h"
 #include "kernel/accountcode.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -107,6 +110,7 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
         db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         db.exec(QStringLiteral("VACUUM"));
     }
+    QFile::remove(WriteTurn::fileOf(part));
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
         throw DbError(QStringLiteral("无法写入文件: %1").arg(path));
@@ -149,8 +153,10 @@ static void createEmbedded(const ConnectionSettings &settings, const QString &im
             prepare(check);
     } catch (...) {
         QFile::remove(part);
+        QFile::remove(WriteTurn::fileOf(part));
         throw;
     }
+    QFile::remove(WriteTurn::fileOf(part));
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
         throw DbError(QStringLiteral("无法建立数据库文件: %1").arg(target));
@@ -214,7 +220,23 @@ void fillDatabase(Database &target, const QString &imagePath)
     fillFromImage(target, image);
 }
 
-static void createPostgres(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare)
+// The name a new database is built under until it is whole: known from its
+// final name alone, so that the next creation of that name finds what one
+// cut short (killed, a power cut) left behind. Short enough for any name.
+static QString buildingName(const QString &name)
+{
+    return QStringLiteral("attend_building_") +
+           QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(24));
+}
+
+// A PostgreSQL database is built and filled under its building name and
+// takes its own name only when whole (ALTER DATABASE ... RENAME is one
+// step): a creation cut short leaves no database of that name behind, only
+// a building one, which the next creation of the name drops. Creations of
+// one name take turns under a lock of the server session; the lock goes with
+// a session that ends, so a creation cut short never blocks the next one.
+static CreateResult createPostgres(const ConnectionSettings &settings, const QString &imagePath,
+                                   const PrepareNew &prepare)
 {
     const QString name = settings.database.trimmed();
     if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
@@ -224,23 +246,41 @@ static void createPostgres(const ConnectionSettings &settings, const QString &im
 
     Database server;
     server.open(settings, false);
-    server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Dialect::quoteIdent(name)));
+    const QString building = buildingName(name);
+    server.scalar(QStringLiteral("select pg_advisory_lock(7312025, hashtext(?))"), {name});
+    const auto unlock = qScopeGuard([&server, &name] {
+        try {
+            server.scalar(QStringLiteral("select pg_advisory_unlock(7312025, hashtext(?))"), {name});
+        } catch (const DbError &) {
+            // the lock ends with the session
+        }
+    });
+    if (postgresDatabaseExists(server, name))
+        return CreateResult::AlreadyExists;  // made by another while this one waited
+    // what a creation cut short left behind
+    server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Dialect::quoteIdent(building)));
+    server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Dialect::quoteIdent(building)));
     try {
-        Database target;
-        ConnectionSettings s = settings;
-        s.database = name;
-        target.open(s, true);
-        fillFromImage(target, image);
-        if (prepare)
-            prepare(target);
+        {
+            Database target;
+            ConnectionSettings s = settings;
+            s.database = building;
+            target.open(s, true);
+            fillFromImage(target, image);
+            if (prepare)
+                prepare(target);
+        }  // closed: a database is renamed with nobody connected
+        server.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                        .arg(Dialect::quoteIdent(building), Dialect::quoteIdent(name)));
     } catch (...) {
         // A database that could not be filled is not left behind.
         try {
-            server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Dialect::quoteIdent(name)));
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Dialect::quoteIdent(building)));
         } catch (...) {
         }
         throw;
     }
+    return CreateResult::Created;
 }
 
 CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare)
@@ -249,10 +289,9 @@ CreateResult createDatabase(const ConnectionSettings &settings, const QString &i
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
     if (databaseExists(settings))
         return CreateResult::AlreadyExists;
-    if (settings.isEmbedded())
-        createEmbedded(settings, imagePath, prepare);
-    else
-        createPostgres(settings, imagePath, prepare);
+    if (!settings.isEmbedded())
+        return createPostgres(settings, imagePath, prepare);
+    createEmbedded(settings, imagePath, prepare);
     return CreateResult::Created;
 }
 

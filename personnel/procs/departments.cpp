@@ -3,12 +3,16 @@
 
 #include "personnel/procs/departments.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "database/rowread.h"
 #include "database/schema.h"
 #include "personnel/procs/personnelprocs.h"
+
+#include <QSqlQuery>
 
 namespace Procs {
 
@@ -45,6 +49,38 @@ QStringList actualTables(Database &db, const QString &base, const AcctCode &code
     return out;
 }
 
+// The numbers of the persons whose rows the edit rewrites in one book's
+// person table: the department's, and its sub-departments' when the code
+// changes. Live and resigned alike. Both books share the person table.
+QStringList personsOfDepartment(Database &db, const QString &persons, const QString &oldNo, bool codeChanges)
+{
+    const int len = int(oldNo.size());
+    const QString where = codeChanges ? QStringLiteral("dept_no=? or (length(dept_no)>? and substr(dept_no,1,?)=?)")
+                                      : QStringLiteral("dept_no=?");
+    const QVariantList values = codeChanges ? QVariantList{oldNo, len, len, oldNo} : QVariantList{oldNo};
+    QStringList out;
+    QSqlQuery q = db.query(QStringLiteral("select distinct emp_no from %1 where %2").arg(persons, where), values);
+    while (nextRow(q))
+        out << q.value(0).toString();
+    return out;
+}
+
+// A department holds hundreds of persons, and a run over them (考勤计算)
+// locks them chunk by chunk in number order. One update over the rows in the
+// table's order would take their row locks crosswise to the run's and wait
+// for it, or deadlock with it; the persons' locks taken first, in the one
+// order, make the edit wait its turn behind the run's chunk and then go
+// through. The live rows first, then the leavers' last rows, as the run.
+void lockPersonsOfDepartment(Database &db, const AcctCode &code, const QString &oldNo, bool codeChanges)
+{
+    const QString persons = AccountTables::sharedTable(QStringLiteral("person"), code);
+    if (!db.tableExists(persons))
+        return;
+    const QStringList numbers = personsOfDepartment(db, persons, oldNo, codeChanges);
+    PersonLock::Take(db, code, numbers);
+    PersonLock::TakeResigned(db, code, numbers);
+}
+
 // execute At_UpdateOthersIfEditPerDet :filename,:NewDept_no,:NewDeptment,:OldDept_no
 //
 // The edited department row itself is already saved by the caller. Here the
@@ -63,6 +99,7 @@ void updateOthersIfEditPerDet(ProcContext &ctx)
         throw DbError(QStringLiteral("部门编号长度错误!"));
     const int len = int(oldNo.size());
 
+    lockPersonsOfDepartment(db, code, oldNo, newNo != oldNo);
     if (newNo != oldNo) {
         const QString perdet = AccountTables::sharedTable(QStringLiteral("perdet"), code);
         db.exec(QStringLiteral("update %1 set dept_no=? || substr(dept_no,?) "

@@ -245,7 +245,6 @@ TEST_F(AttendRecChgWindowTest, AColleaguesLockKeepsTheEditorOpenWithWhatWasTyped
     addRow(QStringLiteral("002"), QStringLiteral("101"), QStringLiteral("2.5"), QStringLiteral("20"));
     Database other;
     other.open(t.settings());
-    db().setLockTimeout(200);
     TFrmAttendRecChg w;
     whenModal<TFrmAttendRecChg_ad>([&](TFrmAttendRecChg_ad *d) {
         QLineEdit *hours = d->edits.value(QStringLiteral("rteamhours"));
@@ -253,7 +252,12 @@ TEST_F(AttendRecChgWindowTest, AColleaguesLockKeepsTheEditorOpenWithWhatWasTyped
         {
             Transaction held(other);
             other.exec(QStringLiteral("update %1 set late_times=1").arg(table()));
+            // short only for the refused save: the saves and reads after it
+            // must not fail because a loaded machine kept a lock longer
+            const int lockTimeout = db().lockTimeout();
+            db().setLockTimeout(200);
             QTest::mouseClick(d->btnOk, Qt::LeftButton);
+            db().setLockTimeout(lockTimeout);
             held.rollback();
         }
         ASSERT_EQ(messages.shown.size(), 1);

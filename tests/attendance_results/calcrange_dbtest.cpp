@@ -242,9 +242,12 @@ TEST_F(CalcRange, AnotherConnectionsLockGivesAnError)
     if (other.kind() == DbKind::PostgreSQL)
         other.exec(QStringLiteral("select zbhours from attendrec%1 where emp_no = ? for update").arg(kCode),
                    {QStringLiteral("A2")});
+    // short only for the refusal: the rest of the test must not fail
+    // because a loaded machine kept some lock a moment longer
+    const int lockTimeout = db().lockTimeout();
     db().setLockTimeout(300);
-
     EXPECT_THROW(CalcAttendanceRange(db(), kCode, {"A1", "A2"}, Dec(3), Dec(5), false), DbError);
+    db().setLockTimeout(lockTimeout);
     EXPECT_EQ(db().transactionDepth(), 0);
     held.rollback();
 

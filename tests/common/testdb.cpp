@@ -119,7 +119,12 @@ QString postgresTemplate(Database &maintenance, const ConnectionSettings &server
     if (!locale.isEmpty())
         wanted += QStringLiteral("_icu_") + checkedLocale(locale).toLower().replace(u'-', u'_');
 
+    // Another test program fills the template meanwhile: on a loaded
+    // machine that takes longer than any lock timeout, so the wait has none.
+    const int lockTimeout = maintenance.lockTimeout();
+    maintenance.setLockTimeout(0);
     maintenance.scalar(QStringLiteral("SELECT pg_advisory_lock(7312024)"));
+    maintenance.setLockTimeout(lockTimeout);
     try {
         if (!maintenance.hasRows(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {wanted})) {
             // Filled under another name and renamed when complete, so a

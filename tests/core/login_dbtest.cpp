@@ -172,6 +172,23 @@ TEST_F(LoginTest, ConnectionFailures)
     EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("rusto"), install), LoginResult::Ok);
 }
 
+// An embedded database whose turn file this program cannot open (another
+// user's file it may not write; here a folder in its place): the login goes
+// through, and says that this program's saves take no turns and why.
+TEST_F(LoginTest, ATurnFileThatCannotBeOpenedIsNamedAtLogin)
+{
+    if (t.kind() != DbKind::SQLite)
+        GTEST_SKIP() << "a turn file sits beside an embedded database only";
+    const QString turn = t.db().handle().databaseName() + QStringLiteral("-turn");
+    QFile::remove(turn);
+    ASSERT_TRUE(QDir().mkdir(turn));
+    EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("rusto"), install), LoginResult::Ok);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("无法使用写入次序文件 ") + turn)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("不与其他程序轮流"))) << messages.last().toStdString();
+    QDir().rmdir(turn);
+}
+
 TEST_F(LoginTest, NewestAccountAndItsSuffixes)
 {
     ASSERT_TRUE(ConnectFirst());

@@ -10,10 +10,18 @@
 #include "tests/common/olddatabase.h"
 #include "tests/common/testdb.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -121,6 +129,21 @@ TEST_F(InstallImageTest, SeedFileRowsAndFilesThatDoNotFit)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from seedprobe")).toInt(), 2);
 }
 
+// The working copy's turn file (its preparation writes under a turn) went
+// with it into the data folder and stayed there beside the new database.
+TEST_F(InstallImageTest, ANewEmbeddedDatabaseLeavesOnlyItsOwnFileInTheFolder)
+{
+    if (TestDatabase::kindFromEnvironment() != DbKind::SQLite)
+        GTEST_SKIP() << "PostgreSQL keeps its own files";
+    const ConnectionSettings s = settingsFor(QStringLiteral("alone"));
+    InstallImage::createDatabase(s, TestDatabase::imagePath(), [](Database &db) {
+        Transaction tx(db);
+        db.exec(QStringLiteral("update attaccount set accname=accname"));
+        tx.commit();
+    });
+    EXPECT_EQ(QDir(dataDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"alone.db"});
+}
+
 TEST_F(InstallImageTest, NameWithQuotesAndBlanksIsCreatedUnderExactlyThatName)
 {
     const QString name = TestDatabase::uniqueName(QStringLiteral("考勤 x'y\"z]"));
@@ -220,6 +243,96 @@ TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
     EXPECT_TRUE(bytes() == before) << "the install image was written";
     QFile::setPermissions(installed.path(), listable | QFile::WriteOwner);
     QFile::setPermissions(image, readOnly | QFile::WriteOwner);
+}
+
+// The creation in a program of its own, for the next test to kill: run by
+// the test program itself with the name to create in ATTEND_CREATE_NAME
+// (no fixture: a killed program leaves no folder of its own behind).
+TEST(InstallImageKilled, DISABLED_CreationForTheTest)
+{
+    const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
+    if (name.isEmpty())
+        GTEST_SKIP();
+    // the embedded database in the data folder of the test that runs this
+    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_CREATE_DATA_DIR"));
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = name;
+    std::printf("\nstarting\n");
+    std::fflush(stdout);
+    InstallImage::createDatabase(s, TestDatabase::imagePath());
+}
+
+namespace {
+
+// A database as 建立数据库 leaves it: the image's tables and rows, at the
+// program's schema version, with its first account.
+void expectWhole(const ConnectionSettings &s)
+{
+    Database db;
+    db.open(s);
+    EXPECT_TRUE(db.hasRows(QStringLiteral("select 1 from loginuser where loginname='ADMIN'")));
+    EXPECT_TRUE(db.hasRows(QStringLiteral("select 1 from attaccount")));
+    EXPECT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Current);
+}
+
+// Starts the creation in a program of its own; the moment it begins to
+// create, after the program's own start.
+void startCreation(QProcess &creation, const ConnectionSettings &s)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ATTEND_CREATE_NAME"), s.database);
+    env.insert(QStringLiteral("ATTEND_CREATE_DATA_DIR"), qEnvironmentVariable("ATTEND_DATA_DIR"));
+    creation.setProcessEnvironment(env);
+    creation.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=InstallImageKilled.DISABLED_CreationForTheTest"),
+                    QStringLiteral("--gtest_also_run_disabled_tests")});
+    QByteArray out;
+    while (!out.contains("starting") && creation.waitForReadyRead(120000))
+        out += creation.readAllStandardOutput();
+}
+
+}  // namespace
+
+// 建立数据库 cut short (killed, a power cut) used to leave an empty database
+// on PostgreSQL: login then failed for want of its tables, and every later
+// 建立数据库 answered "数据库已经存在!". Killed at random moments of the
+// creation, it now leaves no database of the name or a whole one, and the
+// next 建立数据库 makes a whole one.
+TEST(InstallImageKilled, AtAnyMomentItLeavesNothingOrAWholeDatabase)
+{
+    QTemporaryDir dataDir;
+    if (TestDatabase::kindFromEnvironment() == DbKind::SQLite)
+        qputenv("ATTEND_DATA_DIR", dataDir.path().toLocal8Bit());
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = TestDatabase::uniqueName(QStringLiteral("cut"));
+    const auto drop = qScopeGuard([&s] { TestDatabase::dropDatabase(s); });
+    // one creation to its end: the span the kills fall in
+    QProcess whole;
+    startCreation(whole, s);
+    QElapsedTimer span;
+    span.start();
+    ASSERT_TRUE(whole.waitForFinished(300000));
+    ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardOutput().toStdString();
+    const int spanMs = int(qMax<qint64>(1, span.elapsed()));
+    expectWhole(s);
+
+    for (int round = 0; round < 6; ++round) {
+        TestDatabase::dropDatabase(s);
+        QProcess cut;
+        startCreation(cut, s);
+        const int at = int(QRandomGenerator::global()->bounded(spanMs + 1));
+        SCOPED_TRACE(QStringLiteral("killed %1 ms into a creation of about %2 ms").arg(at).arg(spanMs).toStdString());
+        QThread::msleep(at);
+        cut.kill();
+        cut.waitForFinished(120000);
+        // done before the kill, or not there at all
+        const bool made = InstallImage::databaseExists(s);
+        if (made)
+            expectWhole(s);
+        EXPECT_EQ(InstallImage::createDatabase(s, TestDatabase::imagePath()),
+                  made ? InstallImage::CreateResult::AlreadyExists : InstallImage::CreateResult::Created);
+        expectWhole(s);
+    }
 }
 
 TEST(EmbeddedDatabaseName, NamesThatAreNotPlainFileNamesAreRefused)

@@ -21,6 +21,10 @@ public:
     static const QString kCode;   // "200712"
     static const QString kCodeB;  // "200712K"
 
+    DayStoreFixture() = default;
+    // On a database in the text order given (testdb.h).
+    explicit DayStoreFixture(TestCollation collation) : t(collation) {}
+
     void SetUp() override;
     Database &db() { return t.db(); }
 
