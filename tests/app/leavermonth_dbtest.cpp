@@ -52,6 +52,8 @@ QDate Dec(int day)
 
 class LeaverMonthBase : public ProgramDbTest {
 protected:
+    LeaverMonthBase() : ProgramDbTest({kCode}) {}
+
     void SetUp() override
     {
         ProgramDbTest::SetUp();
