@@ -29,6 +29,7 @@
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dayresultwriter.h"
 #include "bench/benchmain.h"
+#include "core/personlock.h"
 #include "database/bulkwrite.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -143,6 +144,13 @@ double floorRate(Database &db, int persons)
     t.start();
     if (db.kind() == DbKind::PostgreSQL) {
         Transaction tx(db);
+        if (qEnvironmentVariableIntValue("ATTEND_BENCH_LOCKCHECK") == 1) {
+            // the check refuses rows written without their persons' lock
+            QStringList all;
+            for (int i = 0; i < persons; ++i)
+                all << empNo(i);
+            PersonLock::Take(db, AcctCode(kCode), all);
+        }
         QVariantList v = floorValues(db.kind(), 0, 0);
         QStringList exprs{QStringLiteral("'E' || lpad((g / 31)::text, 6, '0')"),
                           QStringLiteral("DATE '2007-12-01' + (g % 31)")};

@@ -7,6 +7,7 @@
 #include "database/rowread.h"
 #include "database/sqlpart.h"
 #include "kernel/localzone.h"
+#include "tests/common/testdb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,8 @@ inline double bareQuery(Database &db, const SqlPart &q)
 // The shared frame of the benchmark programs: an offscreen application, the
 // size from the first argument, one run on SQLite and one on PostgreSQL when
 // a server is given (ATTEND_TEST_PGHOST / PGPORT / PGUSER as for the tests).
+// ATTEND_BENCH_LOCKCHECK=1 runs on databases with the tests' lock check
+// (tests/common/lockcheck.h), to show what the check costs the tests.
 template <class Run>
 int RunBenchmark(int argc, char **argv, int defaultSize, Run run)
 {
@@ -49,6 +52,10 @@ int RunBenchmark(int argc, char **argv, int defaultSize, Run run)
     PinLocalTimeZone();
     QApplication app(argc, argv);
     RegisterModuleProcedures();
+    if (qEnvironmentVariableIntValue("ATTEND_BENCH_LOCKCHECK") == 1) {
+        TestDatabase::checkPersonLocks();
+        std::printf("with the tests' lock check\n");
+    }
     const int size = argc > 1 ? qMax(100, QString::fromLocal8Bit(argv[1]).toInt()) : defaultSize;
     try {
         run(DbKind::SQLite, size);

@@ -55,6 +55,8 @@ QDate Dec(int day)
 
 class LeaverMonthBase : public ProgramDbTest {
 protected:
+    LeaverMonthBase() : ProgramDbTest({kCode}) {}
+
     void SetUp() override
     {
         ProgramDbTest::SetUp();

@@ -14,14 +14,16 @@ const char *const kPersonRowTables =
     "^(attendrec|attendrecchg|exlongotrec|gatherrec|leaverec|txrec|outrec|fallrec|restrec|diaobanrec|applyjb|"
     "addupcard)[0-9]{6}k?$";
 
+// Whether a row of the person table's old and new versions (o, n) differs in
+// the month figures; a new version without its old one counts as changed.
 QString monthChanged()
 {
     QStringList before, after;
     for (const ColumnDef &c : SchemaTables::personMonthColumns()) {
-        before << QStringLiteral("OLD.") + c.name.toLower();
-        after << QStringLiteral("NEW.") + c.name.toLower();
+        before << QStringLiteral("o.") + c.name.toLower();
+        after << QStringLiteral("n.") + c.name.toLower();
     }
-    return QStringLiteral("(%1) IS DISTINCT FROM (%2)").arg(before.join(u','), after.join(u','));
+    return QStringLiteral("o.issue IS NULL OR (%1) IS DISTINCT FROM (%2)").arg(before.join(u','), after.join(u','));
 }
 
 }  // namespace
@@ -29,71 +31,122 @@ QString monthChanged()
 QStringList installStatements()
 {
     QStringList out;
-    // Whether the transaction holds the person's lock: its own, recorded by
-    // Take, or a partner's, recorded by HeldByPartner and seen here as a
-    // row another transaction has locked.
-    // Whether the transaction holds the person's lock: its own, recorded by
-    // Take, or a partner's, recorded by HeldByPartner and seen here as a
-    // row another transaction has locked; with byChange, also when the
-    // transaction has changed the person's live row itself (an UPDATE holds
-    // the row's lock as Take does, and the row version is its own).
-    out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_holds(persons text, emp text, byChange boolean)
-RETURNS boolean LANGUAGE plpgsql AS $f$
-DECLARE
-  line text := chr(10) || persons || '|' || emp || chr(10);
-  free text;
-  own boolean;
-BEGIN
-  IF position(line in chr(10) || coalesce(current_setting('attend.locked', true), '')) > 0 THEN
-    RETURN true;
-  END IF;
-  IF byChange THEN
-    EXECUTE format('select bool_or(txid_status(xmin::text::bigint) = ''in progress'') from %I '
-                   'where emp_no = $1 and cz = 0', persons) INTO own USING emp;
-    IF own THEN
-      RETURN true;
-    END IF;
-  END IF;
-  IF position(line in chr(10) || coalesce(current_setting('attend.partnerlocked', true), '')) = 0 THEN
-    RETURN false;
-  END IF;
-  EXECUTE format('select emp_no from %I where emp_no = $1 and cz = 0 for update skip locked', persons)
-    INTO free USING emp;
-  RETURN free IS NULL;
-END $f$)");
-    // A row written, removed or moved, checked when the transaction commits:
-    // a change may write its rows before its recompute takes the lock.
-    out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_row() RETURNS trigger
+    // What a transaction wrote, one row per table and person, kept until it
+    // commits (a savepoint rolled back takes its rows along, as it takes its
+    // writes), and one row per transaction that wrote any: its check at
+    // commit. In a schema of their own, so that the account's table lists
+    // never show them.
+    out << QStringLiteral("CREATE SCHEMA attend_lockcheck");
+    out << QStringLiteral("CREATE TABLE attend_lockcheck.written (tx bigint NOT NULL, persons text NOT NULL, "
+                          "tbl text NOT NULL, emp text NOT NULL, op text NOT NULL, month boolean NOT NULL, "
+                          "PRIMARY KEY (tx, tbl, emp))");
+    out << QStringLiteral("CREATE TABLE attend_lockcheck.due (tx bigint PRIMARY KEY)");
+    // One call per statement: the persons of the rows it inserted, removed
+    // or moved (both numbers of a row updated), recorded for the check at
+    // commit, as a change may write its rows before its recompute takes the
+    // lock.
+    out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_rows() RETURNS trigger
 LANGUAGE plpgsql AS $f$
 DECLARE
   persons text := 'person' || substring(TG_TABLE_NAME from '([0-9]{6})k?$');
-  emp text;
-  live boolean;
+  added bigint;
 BEGIN
-  IF coalesce(current_setting('attend.unit', true), '') <> 'on' OR to_regclass(persons) IS NULL THEN
+  IF coalesce(current_setting('attend.unit', true), '') <> 'on' THEN
     RETURN NULL;
   END IF;
-  FOREACH emp IN ARRAY CASE TG_OP WHEN 'INSERT' THEN ARRAY[NEW.emp_no::text]
-                                  WHEN 'DELETE' THEN ARRAY[OLD.emp_no::text]
-                                  ELSE ARRAY[NEW.emp_no::text, OLD.emp_no::text] END LOOP
-    EXECUTE format('select exists (select 1 from %I where emp_no = $1 and cz = 0)', persons) INTO live USING emp;
-    IF live AND NOT attend_lockcheck_holds(persons, emp, true) THEN
-      RAISE EXCEPTION 'lock check: % of % (%) without the person''s lock', emp, TG_TABLE_NAME, TG_OP;
-    END IF;
-  END LOOP;
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO attend_lockcheck.written
+      SELECT DISTINCT txid_current(), persons, TG_TABLE_NAME, emp_no::text, TG_OP, false
+      FROM attend_new WHERE emp_no IS NOT NULL ON CONFLICT DO NOTHING;
+  ELSIF TG_OP = 'DELETE' THEN
+    INSERT INTO attend_lockcheck.written
+      SELECT DISTINCT txid_current(), persons, TG_TABLE_NAME, emp_no::text, TG_OP, false
+      FROM attend_old WHERE emp_no IS NOT NULL ON CONFLICT DO NOTHING;
+  ELSE
+    INSERT INTO attend_lockcheck.written
+      SELECT txid_current(), persons, TG_TABLE_NAME, e, TG_OP, false
+      FROM (SELECT emp_no::text FROM attend_new UNION SELECT emp_no::text FROM attend_old) w(e)
+      WHERE e IS NOT NULL ON CONFLICT DO NOTHING;
+  END IF;
+  GET DIAGNOSTICS added = ROW_COUNT;
+  IF added > 0 THEN
+    INSERT INTO attend_lockcheck.due VALUES (txid_current()) ON CONFLICT DO NOTHING;
+  END IF;
   RETURN NULL;
 END $f$)");
     // The month figures are totalled from days read before the write: the
-    // person row's own change does not count as holding its lock here.
+    // live person rows whose figures a statement changed are recorded, and
+    // the row's own change does not count as holding its lock.
     out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_month() RETURNS trigger
 LANGUAGE plpgsql AS $f$
+DECLARE
+  added bigint;
 BEGIN
-  IF coalesce(current_setting('attend.unit', true), '') = 'on' AND NEW.cz = 0
-     AND NOT attend_lockcheck_holds(TG_TABLE_NAME, NEW.emp_no, false) THEN
-    RAISE EXCEPTION 'lock check: month figures of % in % without the person''s lock', NEW.emp_no, TG_TABLE_NAME;
+  IF coalesce(current_setting('attend.unit', true), '') <> 'on' THEN
+    RETURN NULL;
+  END IF;
+  INSERT INTO attend_lockcheck.written
+    SELECT DISTINCT txid_current(), TG_TABLE_NAME, TG_TABLE_NAME, n.emp_no::text, TG_OP, true
+    FROM attend_new n LEFT JOIN attend_old o ON o.issue = n.issue
+    WHERE n.cz = 0 AND n.emp_no IS NOT NULL AND (%1) ON CONFLICT DO NOTHING;
+  GET DIAGNOSTICS added = ROW_COUNT;
+  IF added > 0 THEN
+    INSERT INTO attend_lockcheck.due VALUES (txid_current()) ON CONFLICT DO NOTHING;
   END IF;
   RETURN NULL;
+END $f$)")
+               .arg(monthChanged());
+    // At commit, once per transaction and set by set: every person written
+    // who has a live row must be held by the transaction - its own lock,
+    // recorded by Take; a partner's, recorded by HeldByPartner and seen here
+    // as a row another transaction has locked; or, for rows other than the
+    // month figures, the transaction's own change of the person's live row
+    // (an UPDATE holds the row's lock as Take does, and the row version is
+    // its own).
+    out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_commit() RETURNS trigger
+LANGUAGE plpgsql AS $f$
+DECLARE
+  held text[] := string_to_array(coalesce(current_setting('attend.locked', true), ''), chr(10));
+  partner text[] := string_to_array(coalesce(current_setting('attend.partnerlocked', true), ''), chr(10));
+  persons text;
+  free text[];
+  emp text;
+  tbl text;
+  op text;
+  monthly boolean;
+BEGIN
+  FOR persons IN SELECT DISTINCT w.persons FROM attend_lockcheck.written w WHERE w.tx = NEW.tx LOOP
+    CONTINUE WHEN to_regclass(quote_ident(persons)) IS NULL;
+    -- the partner's persons nobody else holds (locked here, which nobody
+    -- minds at commit)
+    EXECUTE format('select coalesce(array_agg(f.emp_no::text), ''{}'') from (select emp_no from %I '
+                   'where cz = 0 and emp_no = any($1) for update skip locked) f', persons)
+      INTO free
+      USING array(SELECT substr(l, length(persons) + 2) FROM unnest(partner) l
+                  WHERE left(l, length(persons) + 1) = persons || '|');
+    EXECUTE format('select w.emp, w.tbl, w.op, w.month from attend_lockcheck.written w '
+                   'where w.tx = $1 and w.persons = $2 '
+                   'and not ($2 || ''|'' || w.emp = any($3)) '
+                   'and not ($2 || ''|'' || w.emp = any($4) and not w.emp = any($5)) '
+                   'and (w.month or exists (select 1 from %1$I p where p.emp_no = w.emp and p.cz = 0)) '
+                   'and (w.month or not exists (select 1 from %1$I p where p.emp_no = w.emp and p.cz = 0 '
+                   'and txid_status(p.xmin::text::bigint) = ''in progress'')) '
+                   'order by w.tbl, w.emp limit 1', persons)
+      INTO emp, tbl, op, monthly
+      USING NEW.tx, persons, held, partner, free;
+    IF monthly THEN
+      RAISE EXCEPTION 'lock check: month figures of % in % without the person''s lock', emp, tbl;
+    ELSIF emp IS NOT NULL THEN
+      RAISE EXCEPTION 'lock check: % of % (%) without the person''s lock', emp, tbl, op;
+    END IF;
+  END LOOP;
+  DELETE FROM attend_lockcheck.written WHERE tx = NEW.tx;
+  DELETE FROM attend_lockcheck.due WHERE tx = NEW.tx;
+  RETURN NULL;
 END $f$)");
+    out << QStringLiteral("CREATE CONSTRAINT TRIGGER attend_lockcheck AFTER INSERT ON attend_lockcheck.due "
+                          "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION attend_lockcheck_commit()");
+    // A statement trigger with its rows takes one event each.
     out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_table(t regclass) RETURNS void
 LANGUAGE plpgsql AS $f$
 DECLARE
@@ -101,16 +154,21 @@ DECLARE
 BEGIN
   SELECT relname INTO name FROM pg_class WHERE oid = t AND relkind = 'r' AND relpersistence = 'p';
   IF name ~ '%1' THEN
-    EXECUTE format('CREATE CONSTRAINT TRIGGER attend_lockcheck AFTER INSERT OR UPDATE OR DELETE ON %s '
-                   'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION attend_lockcheck_row()', t);
+    EXECUTE format('CREATE TRIGGER attend_lockcheck_ins AFTER INSERT ON %s REFERENCING NEW TABLE AS attend_new '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_rows()', t);
+    EXECUTE format('CREATE TRIGGER attend_lockcheck_upd AFTER UPDATE ON %s '
+                   'REFERENCING OLD TABLE AS attend_old NEW TABLE AS attend_new '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_rows()', t);
+    EXECUTE format('CREATE TRIGGER attend_lockcheck_del AFTER DELETE ON %s REFERENCING OLD TABLE AS attend_old '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_rows()', t);
   ELSIF name ~ '^person[0-9]{6}$' AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t
                                                AND attname = 'rwork_days' AND NOT attisdropped) THEN
-    EXECUTE format('CREATE CONSTRAINT TRIGGER attend_lockcheck_month AFTER UPDATE ON %s '
-                   'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (%2) '
-                   'EXECUTE FUNCTION attend_lockcheck_month()', t);
+    EXECUTE format('CREATE TRIGGER attend_lockcheck_month AFTER UPDATE ON %s '
+                   'REFERENCING OLD TABLE AS attend_old NEW TABLE AS attend_new '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_month()', t);
   END IF;
 END $f$)")
-               .arg(QString::fromLatin1(kPersonRowTables), monthChanged());
+               .arg(QString::fromLatin1(kPersonRowTables));
     out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_created() RETURNS event_trigger
 LANGUAGE plpgsql AS $f$
 DECLARE

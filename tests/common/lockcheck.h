@@ -13,10 +13,15 @@
 // passes them over. Writes outside a unit of work of the program's
 // transaction guard (a test's fixture rows) are not checked.
 //
+// Set by set, so that a run of thousands of rows pays next to nothing: each
+// statement records the persons it wrote (a statement trigger with the
+// statement's rows), and the transaction checks them all once when it
+// commits (a deferred trigger on its one record of having written).
+//
 // Installed into the template the test databases are copied from, with an
 // event trigger that puts the check on every such table an account creates
 // later. The test programs turn it on (testmain.cpp); the benchmarks run
-// without it.
+// without it unless ATTEND_BENCH_LOCKCHECK is set (benchmain.h).
 
 #include <QString>
 

@@ -17,6 +17,31 @@
 
 class ProgramDbTest : public ::testing::Test {
 protected:
+    ProgramDbTest() = default;
+    // A fixture whose tests all use the accounts of these month codes: they
+    // are made once, with the database every test copies (testdb.h), and
+    // useAccount then finds them.
+    explicit ProgramDbTest(const QStringList &months)
+        : t(QStringLiteral("accounts ") + months.join(u' '), [months](Database &db) {
+              for (const QString &month : months)
+                  addAccount(db, month);
+          })
+    {
+    }
+
+    // The account of the month code in both books, its term the month.
+    static void addAccount(Database &db, const QString &month)
+    {
+        const QString name = month + QStringLiteral("月份帐套");
+        const QDate first = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+        const QDate last = first.addMonths(1).addDays(-1);
+        const QString add = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
+        Transaction tx(db);
+        executeProcedure(db, add, {month, name, first, last, 1});
+        executeProcedure(db, add, {QString(month + u'K'), name, first, last, 1});
+        tx.commit();
+    }
+
     void SetUp() override
     {
         dmsys.ADOConnection1.open(t.settings());
@@ -41,16 +66,8 @@ protected:
     void useAccount(const QString &month, bool bBook)
     {
         const QString name = month + QStringLiteral("月份帐套");
-        if (!Accounts::exists(name)) {
-            const QDate first = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-            const QDate last = first.addMonths(1).addDays(-1);
-            const QString add =
-                QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
-            Transaction tx(db());
-            executeProcedure(db(), add, {month, name, first, last, 1});
-            executeProcedure(db(), add, {QString(month + u'K'), name, first, last, 1});
-            tx.commit();
-        }
+        if (!Accounts::exists(name))
+            addAccount(db(), month);
         AccountName = name;
         dmsys.BBookMode = bBook ? 1 : 0;
         ApplyBookSuffix(month, bBook);

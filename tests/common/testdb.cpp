@@ -2,6 +2,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/installimage.h"
+#include "database/rowread.h"
 #include "tests/common/lockcheck.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QHash>
 #include <condition_variable>
+#include <cstring>
+#include <elf.h>
+#include <link.h>
 #include <deque>
 #include <functional>
 #include <map>
@@ -163,14 +169,138 @@ QString postgresTemplate(Database &maintenance, const ConnectionSettings &server
 // CREATE DATABASE copies the template's files: FILE_COPY (PostgreSQL 15 and
 // later) does it in a third of the time of the default WAL-logged copy, and
 // a throwaway test database needs no WAL of its own.
-void createFromTemplate(Database &server, const ConnectionSettings &serverSettings, const QString &name,
-                        const QString &locale)
+void copyTemplate(Database &server, const QString &source, const QString &name)
 {
-    const QString source = postgresTemplate(server, serverSettings, locale);
     const bool fileCopy = server.scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
     server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
                     .arg(Dialect::quoteIdent(name), Dialect::quoteIdent(source),
                          fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
+}
+
+// What names the test program's code, and with it what its fixtures
+// prepare: the build ID the linker gives the program, else a checksum of
+// the program's file.
+QString programBuild()
+{
+    static const QString build = [] {
+        QByteArray id;
+        dl_iterate_phdr(
+            [](dl_phdr_info *info, size_t, void *out) -> int {
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+                    if (segment.p_type != PT_NOTE)
+                        continue;
+                    const size_t align = segment.p_align == 8 ? 8 : 4;
+                    const auto pad = [align](size_t n) { return (n + align - 1) & ~(align - 1); };
+                    const char *p = reinterpret_cast<const char *>(info->dlpi_addr + segment.p_vaddr);
+                    const char *end = p + segment.p_memsz;
+                    while (p + sizeof(ElfW(Nhdr)) <= end) {
+                        const auto *note = reinterpret_cast<const ElfW(Nhdr) *>(p);
+                        const char *name = p + sizeof(ElfW(Nhdr));
+                        const char *desc = name + pad(note->n_namesz);
+                        if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0
+                            && desc + note->n_descsz <= end) {
+                            *static_cast<QByteArray *>(out) = QByteArray(desc, int(note->n_descsz)).toHex();
+                            return 1;
+                        }
+                        p = desc + pad(note->n_descsz);
+                    }
+                }
+                return 1;  // the program itself comes first
+            },
+            &id);
+        if (id.isEmpty()) {
+            QFile program(QStringLiteral("/proc/self/exe"));
+            if (program.open(QIODevice::ReadOnly))
+                id = QCryptographicHash::hash(program.readAll(), QCryptographicHash::Md5).toHex();
+        }
+        return QString::fromLatin1(id);
+    }();
+    return build;
+}
+
+// A fixture's template: the install image's template with the fixture's
+// preparation run on it, filled under another name and renamed when
+// complete, under the lock the image's template is made under. Its comment
+// names the program file and the fixture, so that a new build of the
+// program removes the templates its earlier builds made (a cluster kept
+// for development would otherwise gather one per build).
+QString fixtureTemplate(Database &maintenance, const ConnectionSettings &server, const QString &fixture,
+                        const std::function<void(Database &)> &prepare, const QString &locale)
+{
+    const QString base = postgresTemplate(maintenance, server, locale);
+    const QByteArray key = (base + u'|' + fixture + u'|' + programBuild()).toUtf8();
+    const QString wanted =
+        QStringLiteral("attendfx_") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex().left(20));
+    const QString owner = QStringLiteral("attend test fixture|%1|%2").arg(QCoreApplication::applicationFilePath(), fixture);
+
+    // another program may be preparing it: the wait has no lock timeout
+    const int lockTimeout = maintenance.lockTimeout();
+    maintenance.setLockTimeout(0);
+    maintenance.scalar(QStringLiteral("SELECT pg_advisory_lock(7312024)"));
+    maintenance.setLockTimeout(lockTimeout);
+    ConnectionSettings filling = server;
+    filling.database = wanted + QStringLiteral("_filling");
+    try {
+        if (!maintenance.hasRows(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {wanted})) {
+            TestDatabase::dropDatabase(filling);
+            copyTemplate(maintenance, base, filling.database);
+            {
+                Database prepared;
+                prepared.open(filling);
+                prepare(prepared);
+            }
+            maintenance.exec(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
+                                 .arg(Dialect::quoteIdent(filling.database), Dialect::quoteLiteral(owner)));
+            maintenance.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                                 .arg(Dialect::quoteIdent(filling.database), Dialect::quoteIdent(wanted)));
+            QSqlQuery earlier = maintenance.query(
+                QStringLiteral("SELECT datname FROM pg_database WHERE shobj_description(oid, 'pg_database') = ? "
+                               "AND datname <> ?"),
+                {owner, wanted});
+            QStringList stale;
+            while (nextRow(earlier))
+                stale << earlier.value(0).toString();
+            for (const QString &old : stale) {
+                try {
+                    // not forced: a copy being made from it keeps it
+                    maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Dialect::quoteIdent(old)));
+                } catch (const DbError &) {
+                }
+            }
+        }
+    } catch (...) {
+        try {
+            TestDatabase::dropDatabase(filling);
+        } catch (const DbError &) {
+        }
+        maintenance.scalar(QStringLiteral("SELECT pg_advisory_unlock(7312024)"));
+        throw;
+    }
+    maintenance.scalar(QStringLiteral("SELECT pg_advisory_unlock(7312024)"));
+    return wanted;
+}
+
+// The template a test's database is copied from: the fixture's, or the
+// install image's when the test has no fixture to prepare.
+QString templateFor(const ConnectionSettings &server, const QString &fixture,
+                    const std::function<void(Database &)> &prepare, const QString &locale)
+{
+    static std::mutex knownMutex;  // the supply thread does not ask, but keep it plain
+    static QHash<QString, QString> known;  // locale + fixture -> template
+    const QString key = locale + u'|' + (prepare ? fixture : QString());
+    {
+        std::lock_guard lock(knownMutex);
+        if (const auto it = known.constFind(key); it != known.cend())
+            return *it;
+    }
+    Database maintenance;
+    maintenance.open(server, false);
+    const QString name = prepare ? fixtureTemplate(maintenance, server, fixture, prepare, locale)
+                                 : postgresTemplate(maintenance, server, locale);
+    std::lock_guard lock(knownMutex);
+    known.insert(key, name);
+    return name;
 }
 
 // Set by the test programs' main: whether another test is still to come.
@@ -200,18 +330,27 @@ public:
     }
 
     // A fresh copy of the template, made ahead or now; throws the DbError
-    // of a copy that failed.
-    QString take()
+    // of a copy that failed. The next copy is made ahead from the same
+    // template (a test program's tests mostly share their fixture); one
+    // made from another is dropped.
+    QString take(const QString &source)
     {
         std::unique_lock lock(m_mutex);
+        m_source = source;
         m_wanted = true;
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return !m_ready.isEmpty() || m_failure; });
-        if (m_failure) {
-            const DbError failure = *m_failure;
-            m_failure.reset();
-            m_wanted = false;
-            throw failure;
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_ready.isEmpty() || m_failure; });
+            if (m_failure) {
+                const DbError failure = *m_failure;
+                m_failure.reset();
+                m_wanted = false;
+                throw failure;
+            }
+            if (m_readySource == source)
+                break;
+            m_drops.push_back(std::exchange(m_ready, QString()));
+            m_changed.notify_all();
         }
         const QString name = m_ready;
         m_ready.clear();
@@ -239,19 +378,21 @@ private:
         for (;;) {
             m_changed.wait(lock, [this] { return m_stopping || copyDue() || !m_drops.empty(); });
             if (copyDue() && !m_stopping) {
+                const QString source = m_source;
                 lock.unlock();
                 QString name = TestDatabase::uniqueName(QStringLiteral("attendtest"));
                 std::optional<DbError> failure;
                 try {
                     if (!server.isOpen())
                         server.open(m_server, false);
-                    createFromTemplate(server, m_server, name, TestDatabase::icuLocale(TestCollation::Default));
+                    copyTemplate(server, source, name);
                 } catch (const DbError &e) {
                     failure = e;
                     name.clear();
                 }
                 lock.lock();
                 m_ready = name;
+                m_readySource = source;
                 m_failure = failure;
                 m_changed.notify_all();
             } else if (!m_drops.empty() || (m_stopping && !m_ready.isEmpty())) {
@@ -281,7 +422,9 @@ private:
     std::condition_variable m_changed;
     bool m_wanted = false;
     bool m_stopping = false;
+    QString m_source;       // the template of the next copy
     QString m_ready;
+    QString m_readySource;  // the template m_ready was copied from
     std::optional<DbError> m_failure;
     std::deque<QString> m_drops;
     std::thread m_thread;  // last: starts once the members above exist
@@ -299,6 +442,20 @@ DatabaseSupply &supply(const ConnectionSettings &server)
     if (!slot)
         slot = std::make_unique<DatabaseSupply>(server);
     return *slot;
+}
+
+// SQLite: a fixture's prepared database, kept by the test program for its
+// next tests, which copy the file.
+QHash<QString, QString> &preparedSqliteFiles()
+{
+    static QHash<QString, QString> files;
+    return files;
+}
+
+QTemporaryDir &preparedSqliteFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
 }
 
 }  // namespace
@@ -319,29 +476,51 @@ void TestDatabase::endOfRun()
     supplySlot().reset();
 }
 
-TestDatabase::TestDatabase() : TestDatabase(TestCollation::Default) {}
+TestDatabase::TestDatabase() : TestDatabase(QString(), {}, TestCollation::Default) {}
 
-TestDatabase::TestDatabase(TestCollation collation) : m_kind(kindFromEnvironment())
+TestDatabase::TestDatabase(TestCollation collation) : TestDatabase(QString(), {}, collation) {}
+
+TestDatabase::TestDatabase(const QString &fixture, const std::function<void(Database &)> &prepare,
+                           TestCollation collation)
+    : m_kind(kindFromEnvironment())
 {
-    const QString locale = icuLocale(collation);
-    // the supply makes ahead in the program's own order
-    const bool madeAhead = locale == icuLocale(TestCollation::Default) && moreToCome();
     // The data folder of the test on both kinds: the embedded databases live
     // there, and the default photo and scan folders are made there.
     qputenv("ATTEND_DATA_DIR", m_dataDir.path().toLocal8Bit());
     m_settings = serverSettings(m_kind);
-    if (m_kind == DbKind::PostgreSQL && madeAhead) {
-        m_settings.database = supply(serverSettings(m_kind)).take();
-    } else if (m_kind == DbKind::PostgreSQL) {
-        m_settings.database = uniqueName(QStringLiteral("attendtest"));
-        ConnectionSettings server = m_settings;
-        server.database.clear();
-        Database maintenance;
-        maintenance.open(server, false);
-        createFromTemplate(maintenance, server, m_settings.database, locale);
+    if (m_kind == DbKind::PostgreSQL) {
+        const QString source = templateFor(serverSettings(m_kind), fixture, prepare, icuLocale(collation));
+        if (moreToCome()) {
+            m_settings.database = supply(serverSettings(m_kind)).take(source);
+        } else {
+            m_settings.database = uniqueName(QStringLiteral("attendtest"));
+            Database maintenance;
+            maintenance.open(serverSettings(m_kind), false);
+            copyTemplate(maintenance, source, m_settings.database);
+        }
     } else {
         m_settings.database = uniqueName(QStringLiteral("attendtest"));
-        InstallImage::createDatabase(m_settings, imagePath());  // a file copy
+        const QString file = embeddedDatabaseFile(m_settings.database);
+        const QString prepared = prepare ? preparedSqliteFiles().value(fixture) : QString();
+        if (!prepared.isEmpty()) {
+            if (!QFile::copy(prepared, file))
+                throw DbError(QStringLiteral("cannot copy the prepared database ") + prepared);
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        } else {
+            InstallImage::createDatabase(m_settings, imagePath());  // a file copy
+            if (prepare) {
+                {
+                    Database filling;
+                    filling.open(m_settings, true);
+                    prepare(filling);
+                }
+                // closed, so the file holds every page: kept for the
+                // fixture's next tests in this program
+                const QString kept = preparedSqliteFolder().filePath(fixture + QStringLiteral(".db"));
+                if (QFile::copy(file, kept))
+                    preparedSqliteFiles().insert(fixture, kept);
+            }
+        }
     }
     m_db = std::make_unique<Database>();
     m_db->open(m_settings, true);

@@ -29,6 +29,17 @@ class TestDatabase {
 public:
     TestDatabase();
     explicit TestDatabase(TestCollation collation);
+    // A fresh database on which `prepare` has run: what a fixture sets up
+    // alike for each of its tests (an account, its shifts, a pay account).
+    // On PostgreSQL the prepared database is kept as a template of its own,
+    // named by the install image's template (with its text order), the
+    // fixture's name and the test program's build, made once and copied for
+    // each test; on SQLite the prepared file is kept by the test program and
+    // copied for its next tests. `prepare` writes nothing but the database
+    // and reports trouble by throwing; a fixture's name is unique within its
+    // test program.
+    TestDatabase(const QString &fixture, const std::function<void(Database &)> &prepare,
+                 TestCollation collation = TestCollation::Default);
     ~TestDatabase();
 
     Database &db() { return *m_db; }

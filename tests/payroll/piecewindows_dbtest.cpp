@@ -46,6 +46,8 @@ namespace {
 
 class PieceWindowTest : public ProgramDbTest {
 protected:
+    PieceWindowTest() : ProgramDbTest({kMonth}) {}
+
     void SetUp() override
     {
         ProgramDbTest::SetUp();

@@ -82,14 +82,17 @@ Values with(Values v, const Values &more)
 
 }  // namespace
 
-void DayStoreFixture::SetUp()
+void DayStoreFixture::SetUp() {}
+
+void DayStoreFixture::prepare(Database &db)
 {
+    const auto table = [](const QString &base, const QString &code) { return base + code; };
     const QString add = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
     {
-        Transaction tx(db());
+        Transaction tx(db);
         const QString name = kCode + QStringLiteral("月份帐套");
-        executeProcedure(db(), add, {kCode, name, Dec(1), Dec(31), 1});
-        executeProcedure(db(), add, {kCodeB, name, Dec(1), Dec(31), 1});
+        executeProcedure(db, add, {kCode, name, Dec(1), Dec(31), 1});
+        executeProcedure(db, add, {kCodeB, name, Dec(1), Dec(31), 1});
         tx.commit();
     }
 
@@ -118,18 +121,18 @@ void DayStoreFixture::SetUp()
                            {QStringLiteral("teamhours"), QStringLiteral("8")},
                            {QStringLiteral("teamovertimes"), QStringLiteral("2")}});
     for (const QString &code : {kCode, kCodeB}) {
-        insert(db(), table(QStringLiteral("team"), code), d2);
-        insert(db(), table(QStringLiteral("team"), code), d1);
-        insert(db(), table(QStringLiteral("team"), code), n);
-        insert(db(), table(QStringLiteral("team"), code), s);
-        insert(db(), table(QStringLiteral("holiday"), code),
-               {{QStringLiteral("holiday_date"), Dialect::dateToDb(db().kind(), Dec(21))},
+        insert(db, table(QStringLiteral("team"), code), d2);
+        insert(db, table(QStringLiteral("team"), code), d1);
+        insert(db, table(QStringLiteral("team"), code), n);
+        insert(db, table(QStringLiteral("team"), code), s);
+        insert(db, table(QStringLiteral("holiday"), code),
+               {{QStringLiteral("holiday_date"), Dialect::dateToDb(db.kind(), Dec(21))},
                 {QStringLiteral("holiday_name"), QStringLiteral("厂庆")}});
     }
 
     // the computation reads the rules row with the highest issue: the
     // installed row keeps other values
-    insert(db(), QStringLiteral("AttRules"),
+    insert(db, QStringLiteral("AttRules"),
            {{QStringLiteral("minspace"), 3},
             {QStringLiteral("dlate"), 5},
             {QStringLiteral("dlear"), 5},
@@ -137,9 +140,9 @@ void DayStoreFixture::SetUp()
             {QStringLiteral("LateUpLmt"), QString()},
             {QStringLiteral("LateUpLmtm"), 0},
             {QStringLiteral("ahead"), 5}});
-    db().exec(QStringLiteral("update AttRules set dlate = 30, minspace = 0 where issue < "
+    db.exec(QStringLiteral("update AttRules set dlate = 30, minspace = 0 where issue < "
                              "(select max(issue) from AttRules)"));
-    db().exec(QStringLiteral("update attsyssetup set WeekRule = 0, restovertime = 0, hover_times1 = 0, "
+    db.exec(QStringLiteral("update attsyssetup set WeekRule = 0, restovertime = 0, hover_times1 = 0, "
                              "hover_times0 = 1, enable_jbapply = 0, leave_unit = ?, adj_half = 0"),
               {QStringLiteral("小时")});
 }

@@ -27,6 +27,9 @@ public:
 
     void SetUp() override;
     Database &db() { return t.db(); }
+    // What every test starts from (the account, shifts, holiday and rules
+    // above), prepared once and copied for each test.
+    static void prepare(Database &db);
 
     // A live person with the default shift D2 and the weekend free; cells
     // holds schedule cells by day ("d4" = "N"; "d5K" for the B books).
@@ -67,7 +70,7 @@ public:
 
     QString table(const QString &base, const QString &code = kCode) const { return base + code; }
 
-    TestDatabase t;
+    TestDatabase t{QStringLiteral("daystore"), &DayStoreFixture::prepare};
 };
 
 // 2007-12-<day>

@@ -114,10 +114,12 @@ void AddComputedItem(Database &db, const QString &name, int digit, const QString
 
 using namespace PayItemSetup;
 
-void PayItemFixture::SetUp()
+void PayItemFixture::SetUp() {}
+
+void PayItemFixture::prepare(Database &db)
 {
-    AddWorkedExample(db());
-    AddMember(db(), kCode, u"0003"_s, u"王五"_s, u"0"_s);
+    AddWorkedExample(db);
+    AddMember(db, kCode, u"0003"_s, u"王五"_s, u"0"_s);
 }
 
 QString PayItemFixture::value(const QString &empNo, const QString &code, const QString &accountCode)

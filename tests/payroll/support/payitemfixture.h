@@ -77,6 +77,9 @@ class PayItemFixture : public ::testing::Test {
 public:
     void SetUp() override;
     Database &db() { return t.db(); }
+    // What every test starts from: the worked example and its third member
+    // 0003 王五 with no days worked, prepared once and copied for each test.
+    static void prepare(Database &db);
     PayItemStore store(const QString &code = PayItemSetup::kCode) { return PayItemStore(db(), code); }
 
     // A person column's value as text ("" for NULL), read through the code.
@@ -124,5 +127,5 @@ public:
         return QString();
     }
 
-    TestDatabase t;
+    TestDatabase t{QStringLiteral("payitem"), &PayItemFixture::prepare};
 };

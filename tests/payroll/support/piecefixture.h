@@ -53,30 +53,33 @@ QString Refusal(Fn &&fn)
 
 class PieceFixture : public ::testing::Test {
 public:
-    void SetUp() override
+    void SetUp() override {}
+
+    // What every test starts from, prepared once and copied for each test.
+    static void prepare(Database &db)
     {
         using namespace PieceSetup;
-        PayItemSetup::AddAttendanceAccount(db(), kMonth);
-        AddPerson(db(), QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("车间"));
-        AddPerson(db(), QStringLiteral("0002"), QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("车间"));
-        AddPerson(db(), QStringLiteral("0003"), QStringLiteral("王五"), QStringLiteral("0101"), QStringLiteral("一组"));
-        AddPerson(db(), QStringLiteral("0004"), QStringLiteral("赵六"), QStringLiteral("02"), QStringLiteral("包装"));
-        AddPerson(db(), QStringLiteral("0005"), QStringLiteral("钱七"), QStringLiteral("02"), QStringLiteral("包装"));
-        AddPerson(db(), QStringLiteral("0009"), QStringLiteral("孙九"), QStringLiteral("01"), QStringLiteral("车间"), 1);
+        PayItemSetup::AddAttendanceAccount(db, kMonth);
+        AddPerson(db, QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("车间"));
+        AddPerson(db, QStringLiteral("0002"), QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("车间"));
+        AddPerson(db, QStringLiteral("0003"), QStringLiteral("王五"), QStringLiteral("0101"), QStringLiteral("一组"));
+        AddPerson(db, QStringLiteral("0004"), QStringLiteral("赵六"), QStringLiteral("02"), QStringLiteral("包装"));
+        AddPerson(db, QStringLiteral("0005"), QStringLiteral("钱七"), QStringLiteral("02"), QStringLiteral("包装"));
+        AddPerson(db, QStringLiteral("0009"), QStringLiteral("孙九"), QStringLiteral("01"), QStringLiteral("车间"), 1);
 
-        AddCode(db(), PieceCodeKind::customers(), QStringLiteral("C01"), QStringLiteral("华南贸易"));
+        AddCode(db, PieceCodeKind::customers(), QStringLiteral("C01"), QStringLiteral("华南贸易"));
         PieceCodeRow prd;
         prd.insert(QStringLiteral("prd_no"), QStringLiteral("P01"));
         prd.insert(QStringLiteral("prd_name"), QStringLiteral("衬衫"));
         prd.insert(QStringLiteral("unit"), QStringLiteral("PCS"));
         prd.insert(QStringLiteral("style"), QStringLiteral("L码"));
-        PieceCodeStore(db(), PieceCodeKind::products(), kMonth).save(prd, QString());
-        AddCode(db(), PieceCodeKind::products(), QStringLiteral("P02"), QStringLiteral("长裤"));
-        AddCode(db(), PieceCodeKind::processes(), QStringLiteral("E01"), QStringLiteral("裁剪"));
-        AddCode(db(), PieceCodeKind::processes(), QStringLiteral("E02"), QStringLiteral("车缝"));
-        AddCode(db(), PieceCodeKind::processes(), QStringLiteral("E03"), QStringLiteral("包装"));
+        PieceCodeStore(db, PieceCodeKind::products(), kMonth).save(prd, QString());
+        AddCode(db, PieceCodeKind::products(), QStringLiteral("P02"), QStringLiteral("长裤"));
+        AddCode(db, PieceCodeKind::processes(), QStringLiteral("E01"), QStringLiteral("裁剪"));
+        AddCode(db, PieceCodeKind::processes(), QStringLiteral("E02"), QStringLiteral("车缝"));
+        AddCode(db, PieceCodeKind::processes(), QStringLiteral("E03"), QStringLiteral("包装"));
 
-        JobFormStore jobs(db());
+        JobFormStore jobs(db);
         jobs.saveNotice({QStringLiteral("J001"), QStringLiteral("PO-1"), QStringLiteral("C01")}, QString());
         jobs.saveProduct(QStringLiteral("J001"), {QStringLiteral("P01"), QStringLiteral("1000")}, QString());
         jobs.saveProcess(QStringLiteral("J001"), QStringLiteral("P01"),
@@ -108,5 +111,5 @@ public:
         return e;
     }
 
-    TestDatabase t;
+    TestDatabase t{QStringLiteral("piece"), &PieceFixture::prepare};
 };
