@@ -2,6 +2,7 @@
 #include "core/configpaths.h"
 #include "core/datahelpers.h"
 #include "core/changeddays.h"
+#include "core/ui/unsavedchanges.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
@@ -157,7 +158,12 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     resize(800, 555);
 
     connect(btnok, &QPushButton::clicked, this, [this] { runGuarded([this] { btnokClick(); }); });
-    connect(btnAppend, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAppendClick(); }); });
+    connect(btnAppend, &QPushButton::clicked, this, [this] {
+        runGuarded([this] {
+            if (mayLeaveRow())
+                btnAppendClick();
+        });
+    });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_fields, &PersonFieldBinder::edited, this, [this](const QString &column) {
         if (m_showing)
@@ -699,6 +705,35 @@ void TFrmPerson_ad::showRow(const QVariantMap &row)
     m_showing = false;
     payAccountChange();
     ShowEditorPhoto();
+    m_shownRow = readRow();
+}
+
+bool TFrmPerson_ad::hasUnsavedChanges() const
+{
+    if (m_readOnly)
+        return false;
+    if (m_cardPhoto || !m_pendingPhoto.isEmpty())
+        return true;
+    // a value is the same when it reads the same (a number typed back as
+    // it was, an emptied text that was empty)
+    const auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    const QVariantMap now = readRow();
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (text(it.value()) != text(m_shownRow.value(it.key())))
+            return true;
+    return false;
+}
+
+bool TFrmPerson_ad::mayLeaveRow()
+{
+    return MayCloseWithChanges(hasUnsavedChanges(), [this] { return saveRow(); });
+}
+
+void TFrmPerson_ad::reject()
+{
+    if (!mayLeaveRow())
+        return;
+    QDialog::reject();
 }
 
 QVariantMap TFrmPerson_ad::readRow() const
@@ -742,8 +777,13 @@ void TFrmPerson_ad::focusField(PersonEditor::Field f)
 
 void TFrmPerson_ad::btnokClick()
 {
+    saveRow();
+}
+
+bool TFrmPerson_ad::saveRow()
+{
     if (m_readOnly)
-        return;
+        return false;
     Database &d = db();
     QVariantMap row = readRow();
     // numbers and names are checked and stored without surrounding blanks,
@@ -760,7 +800,7 @@ void TFrmPerson_ad::btnokClick()
     if (problem) {
         Msg::error(problem->message);
         focusField(problem->field);
-        return;
+        return false;
     }
     // the picture goes into the photo folder only once the row is saved, so
     // a failed save or 退出 leaves the folder as it was
@@ -795,7 +835,7 @@ void TFrmPerson_ad::btnokClick()
         // another workstation gave the number, attendance number or card meanwhile
         Msg::error(refused.problem.message);
         focusField(refused.problem.field);
-        return;
+        return false;
     }
     m_cardPhoto = false;
     m_pendingPhoto.clear();
@@ -813,6 +853,7 @@ void TFrmPerson_ad::btnokClick()
     // open person lists requery on the save's table change notice
     Msg::information(u"保存OK!"_s);
     ChangedDays::TellApprovedKept(approvedKept);
+    return true;
 }
 
 void TFrmPerson_ad::btnAppendClick()
@@ -834,10 +875,10 @@ void TFrmPerson_ad::btnAppendClick()
 
 void TFrmPerson_ad::navigate(PersonNavStep step)
 {
-    if (!m_navigator)
+    if (!m_navigator || !mayLeaveRow())
         return;
     const qint64 to = m_navigator(step);
-    // pending changes are dropped either way
+    // what was not saved was given up
     if (to <= 0 || !loadRow(to))
         showRow(m_row);
 }
