@@ -158,12 +158,7 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     resize(800, 555);
 
     connect(btnok, &QPushButton::clicked, this, [this] { runGuarded([this] { btnokClick(); }); });
-    connect(btnAppend, &QPushButton::clicked, this, [this] {
-        runGuarded([this] {
-            if (mayLeaveRow())
-                btnAppendClick();
-        });
-    });
+    connect(btnAppend, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAppendClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_fields, &PersonFieldBinder::edited, this, [this](const QString &column) {
         if (m_showing)
@@ -724,14 +719,9 @@ bool TFrmPerson_ad::hasUnsavedChanges() const
     return false;
 }
 
-bool TFrmPerson_ad::mayLeaveRow()
-{
-    return MayCloseWithChanges(hasUnsavedChanges(), [this] { return saveRow(); });
-}
-
 void TFrmPerson_ad::reject()
 {
-    if (!mayLeaveRow())
+    if (!MayCloseWithChanges(hasUnsavedChanges(), [this] { return saveRow(); }))
         return;
     QDialog::reject();
 }
@@ -875,10 +865,10 @@ void TFrmPerson_ad::btnAppendClick()
 
 void TFrmPerson_ad::navigate(PersonNavStep step)
 {
-    if (!m_navigator || !mayLeaveRow())
+    if (!m_navigator)
         return;
     const qint64 to = m_navigator(step);
-    // what was not saved was given up
+    // pending changes are dropped either way
     if (to <= 0 || !loadRow(to))
         showRow(m_row);
 }

@@ -146,8 +146,6 @@ private:
     void calendarChosen();
     void liveOutToggled(bool on);
     void applyViewMode();
-    // Asks about unsaved changes before they would be left: true to go on.
-    bool mayLeaveRow();
 
     PersonFieldBinder m_fields;
     PersonNavigator m_navigator;
