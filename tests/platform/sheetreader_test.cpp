@@ -811,7 +811,7 @@ TEST(SheetReader, ACharacterXmlDoesNotAllowRefusesThePart)
     const struct {
         QByteArray text;
         const char *unit;
-    } controls[] = {{QByteArray("a\x01b"), "0001"}, {QByteArray("a\x08"), "0008"}, {QByteArray("\x0B"), "000B"},
+    } controls[] = {{QByteArray("a\x01" "b"), "0001"}, {QByteArray("a\x08"), "0008"}, {QByteArray("\x0B"), "000B"},
                     {QByteArray("a\x1F"), "001F"}, {QByteArray("a\xEF\xBF\xBF"), "FFFF"}, {QByteArray("\xEF\xBF\xBE"), "FFFE"}};
     for (const auto &c : controls) {
         SCOPED_TRACE(c.unit);
