@@ -64,7 +64,7 @@ TEST(CloseQuestion, AnEditorClosedWithTypedChangesAsks)
         const char *what;
         Change change;
     } changes[] = {
-        {"a typed text", [](Editor &e) { QTest::keyClicks(e.name, QStringLiteral("丰")); }},
+        {"a typed text", [](Editor &e) { QTest::keyClicks(e.name, QStringLiteral("x")); }},
         {"a tick", [](Editor &e) { e.tick->click(); }},
         {"a date", [](Editor &e) { e.date->setDate(QDate(2026, 12, 2)); }},
         {"a cell", [](Editor &e) { e.table->item(0, 0)->setText(QStringLiteral("9")); }},
