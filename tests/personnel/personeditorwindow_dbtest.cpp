@@ -689,14 +689,16 @@ TEST_F(PersonEditorDialogTest, LoadedPhotoReachesTheFolderOnlyWithTheSave)
     const qint64 with = person(u"A2"_s, u"李四"_s, {{u"photo"_s, u"A2.png"_s}});
     const qint64 without = person(u"A3"_s, u"王五"_s);
     {
-        // 退出 drops the picture: the folder and the row stay as they were
+        // 退出 asks, and 放弃 drops the picture: the folder and the row stay as they were
         TFrmPerson_ad dlg(u"Edit"_s, with);
         dlg.loadPhoto(chosen);
         EXPECT_EQ(dlg.pendingPhoto(), chosen);
         EXPECT_FALSE(dlg.Image1->isHidden());
         EXPECT_EQ(dlg.Image1->pixmap().toImage().pixelColor(dlg.Image1->pixmap().width() / 2, 0), QColor(Qt::blue));
         EXPECT_EQ(bytes(stored), before);
+        messages.answers = {Msg::Answer::No};
         QTest::mouseClick(dlg.btnClose, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), kUnsavedChangesQuestion);
     }
     EXPECT_EQ(bytes(stored), before);
     EXPECT_EQ(text(with, u"photo"_s), u"A2.png"_s);
@@ -862,6 +864,7 @@ TEST_F(PersonEditorDialogTest, ShiftBedAndLostCardComeFromOtherModules)
     EXPECT_EQ(messages.last(), u"该卡号曾丢失过(做过丢卡补卡处理)，要到下个月份才能使用!"_s);
 }
 
+// Esc with typing asks first; 放弃 drops it.
 TEST_F(PersonEditorDialogTest, EnterMovesOnAndEscapeDropsTheTyping)
 {
     const qint64 p = person(u"A1"_s, u"张三"_s);
@@ -872,11 +875,12 @@ TEST_F(PersonEditorDialogTest, EnterMovesOnAndEscapeDropsTheTyping)
     QTest::keyClick(dlg.edit(u"emp_no"_s), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dlg.edit(u"emp_name"_s));
     dlg.edit(u"emp_name"_s)->setText(u"改了"_s);
+    messages.answers = {Msg::Answer::No};
     QTest::keyClick(dlg.edit(u"emp_name"_s), Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(text(p, u"emp_name"_s), u"张三"_s);
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
 }
 
 TEST_F(PersonEditorDialogTest, LeavingAFieldRunsItsCheck)
