@@ -6,6 +6,7 @@
 // costs a bounded factor over the plain sheet.
 //
 //   bench_sheetreader [cells]
+//   bench_sheetreader limits      (the limits' files alone)
 //
 // Figures: the part's size, the open (which reads the first sheet) in
 // milliseconds, and microseconds a cell.
@@ -125,8 +126,11 @@ void limitCase(const QTemporaryDir &dir, const char *shape, qint64 elements, con
         const double took = double(t.nsecsElapsed()) / 1e6;
         struct rusage used {};
         getrusage(RUSAGE_SELF, &used);
-        std::printf("  %-40s %9.1f ms, %6.3f us an element, peak %5ld MB: %s\n", shape, took,
-                    took * 1000 / double(elements), used.ru_maxrss >> 10,
+        // the processor's time as well: on a busy machine the clock's runs long
+        const double cpu = (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3
+            + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
+        std::printf("  %-40s %9.1f ms (%9.1f ms of processor), %6.3f us an element, peak %5ld MB: %s\n", shape,
+                    took, cpu, cpu * 1000 / double(elements), used.ru_maxrss >> 10,
                     reader ? "read" : qPrintable(error.section(QStringLiteral(" ("), 0, 0)));
     });
     QFile::remove(path);
@@ -143,12 +147,14 @@ void limits(const QTemporaryDir &dir)
     limitCase(dir, "empty elements to the limit", limit, [&] {
         return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet(repeated("<x/>", limit - 2))}});
     });
-    limitCase(dir, "empty elements, 256 MB", limit, [&] {
-        return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet(repeated("<x/>", (qint64(256) << 20) / 4 - 40))}});
+    limitCase(dir, "empty elements, 255 MB", limit, [&] {
+        return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet(repeated("<x/>", (qint64(255) << 20) / 4))}});
     });
     const qint64 tenMillion = 10'000'000;
     limitCase(dir, "10,000,000 numeric cells", limit, [&] {
-        return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet("<row r=\"1\">" + repeated("<c><v>1</v></c>", tenMillion) + "</row>")}});
+        // rows of ten
+        return XlsxParts::workbook({{"S", "worksheets/sheet1.xml",
+                                     XlsxParts::worksheet(repeated("<row>" + repeated("<c><v>1</v></c>", 10) + "</row>", tenMillion / 10))}});
     });
     limitCase(dir, "10,000,000 strings, 10,000,000 cells", limit, [&] {
         QByteArray strings;
@@ -156,10 +162,11 @@ void limits(const QTemporaryDir &dir)
         for (qint64 i = 0; i < tenMillion; ++i)
             strings += "<si><t>" + QByteArray::number(i) + "</t></si>";
         QByteArray cells;
-        cells.reserve(tenMillion * 32);
+        cells.reserve(tenMillion * 34);
         for (qint64 i = 0; i < tenMillion; ++i)
-            cells += "<c t=\"s\"><v>" + QByteArray::number(i) + "</v></c>";
-        return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet("<row r=\"1\">" + cells + "</row>")}}, strings);
+            cells += (i % 10 == 0 ? "<row>" : "") + ("<c t=\"s\"><v>" + QByteArray::number(i) + "</v></c>")
+                + (i % 10 == 9 ? "</row>" : "");
+        return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet(cells)}}, strings);
     });
     // 1,000,000 strings of 200 characters: 400 MB as the book keeps them
     limitCase(dir, "1,000,000 strings of 200 characters", limit, [&] {
@@ -173,8 +180,12 @@ void limits(const QTemporaryDir &dir)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? qMax(1000, QString::fromLocal8Bit(argv[1]).toInt()) : 100'000;
     QTemporaryDir dir;
+    if (argc > 1 && QByteArray(argv[1]) == "limits") {
+        limits(dir);
+        return 0;
+    }
+    const int n = argc > 1 ? qMax(1000, QString::fromLocal8Bit(argv[1]).toInt()) : 100'000;
     for (int cells : {n, 2 * n, 4 * n})
         run(dir, "plain", cells, 0, 0, 0);
     for (int cells : {n, 2 * n, 4 * n})

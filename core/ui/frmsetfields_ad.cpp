@@ -1,7 +1,6 @@
 #include "core/ui/frmsetfields_ad.h"
 
 #include "core/loginstate.h"
-#include "core/ui/unsavedchanges.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +50,6 @@ TFrmSetFields_ad::TFrmSetFields_ad(const QStringList &names, bool grouped, const
     }
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 void TFrmSetFields_ad::showGroup(int index)
