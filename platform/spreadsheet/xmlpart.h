@@ -78,7 +78,7 @@ public:
     static constexpr int kMaxNamespacesInScope = 256;
     static constexpr qint64 kMaxNamespaces = 100'000;
     static constexpr int kMaxDepth = 256;
-    static constexpr qint64 kMaxElements = 8'000'000;
+    static constexpr qint64 kMaxElements = 5'000'000;
     static constexpr qint64 kMaxTextChars = 1 << 20;
 
     // False from the text that passes a limit or opens a declaration on.

@@ -988,11 +988,11 @@ TEST(SheetReader, CountsPastTheirLimitsAreRefused)
         {"numfmts250001.xlsx", styles(250'001, 1), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个数字格式")},
         {"xfs250001.xlsx", styles(1, 250'001), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个单元格格式")},
         // worksheet, sheetData, two rows, a cell and its value count too
-        {"elements8m.xlsx", sheet(repeated(8'000'000 - 6, "<x/>")), QString()},
-        {"elements8m1.xlsx", sheet(repeated(8'000'000 - 5, "<x/>")), part + QStringLiteral("元素合计超过8000000个")},
+        {"elements5m.xlsx", sheet(repeated(5'000'000 - 6, "<x/>")), QString()},
+        {"elements5m1.xlsx", sheet(repeated(5'000'000 - 5, "<x/>")), part + QStringLiteral("元素合计超过5000000个")},
         // comments and instructions count as elements
-        {"comments8m1.xlsx", sheet(repeated(4'000'000, "<!---->") + repeated(4'000'000, "<?p?>")),
-         part + QStringLiteral("元素合计超过8000000个")},
+        {"comments5m1.xlsx", sheet(repeated(2'500'000, "<!---->") + repeated(2'500'000, "<?p?>")),
+         part + QStringLiteral("元素合计超过5000000个")},
         {"text1m.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray(1 << 20, 'a') + "</t></is></c>"), QString()},
         {"text1m1.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'a') + "</t></is></c>"),
          part + QStringLiteral("一段文字超过1048576个字符")},
