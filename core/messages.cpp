@@ -25,6 +25,7 @@ QString defaultTitle(Kind kind)
         return QStringLiteral("警告");
     case Kind::Confirm:
     case Kind::ConfirmAll:
+    case Kind::SaveChanges:
         return QStringLiteral("确认");
     }
     return QString();
@@ -41,7 +42,7 @@ Answer show(Kind kind, const QString &title, const QString &text)
     // No window system: the message goes to the error output and a
     // question is answered No (Cancel for a Yes/All/Cancel one).
     std::fprintf(stderr, "%s: %s\n", qPrintable(titleOr(title, defaultTitle(kind))), qPrintable(text));
-    return kind == Kind::ConfirmAll ? Answer::Cancel : Answer::No;
+    return kind == Kind::ConfirmAll || kind == Kind::SaveChanges ? Answer::Cancel : Answer::No;
 }
 }  // namespace
 
@@ -53,6 +54,11 @@ Answer confirmAll(const QString &text, const QString &title)
 {
     const Answer a = show(Kind::ConfirmAll, title, text);
     return a == Answer::Yes || a == Answer::All ? a : Answer::Cancel;
+}
+Answer askToSave(const QString &text, const QString &title)
+{
+    const Answer a = show(Kind::SaveChanges, title, text);
+    return a == Answer::Yes || a == Answer::No ? a : Answer::Cancel;
 }
 void setHandler(Handler handler) { g_handler = std::move(handler); }
 void setPresenter(Handler presenter) { g_presenter = std::move(presenter); }

@@ -9,7 +9,7 @@ class QWidget;
 // the text that was shown and answer a question without a real message box.
 namespace Msg {
 
-enum class Kind { Error, Information, Warning, Confirm, ConfirmAll };
+enum class Kind { Error, Information, Warning, Confirm, ConfirmAll, SaveChanges };
 enum class Answer { Yes, No, Cancel, All };
 
 // Shows an error box with the system's fixed text.
@@ -21,6 +21,9 @@ bool confirm(const QString &text, const QString &title = QString());
 // Asks a question answered Yes, All (yes, and the same for every later one)
 // or Cancel; closing the box is Cancel.
 Answer confirmAll(const QString &text, const QString &title = QString());
+// Asks whether to keep typed changes: Yes is 保存, No 放弃, Cancel 取消
+// (closing the box is 取消).
+Answer askToSave(const QString &text, const QString &title = QString());
 
 // Replaces the message boxes (tests). The handler gets every message and
 // returns the answer for questions. Pass nullptr to restore the boxes.

@@ -117,6 +117,33 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
     }
 }
 
+void openImage(Database &image, const QString &imagePath)
+{
+    const QFileInfo info(imagePath);
+    if (!info.isFile())
+        throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
+    const auto damaged = [&](const QString &why) {
+        return DbError(QStringLiteral("安装数据库已损坏: %1 (%2)").arg(imagePath, why));
+    };
+    if (info.size() == 0)
+        throw damaged(QStringLiteral("文件是空的"));
+    try {
+        image.openSqliteFileReadOnly(imagePath);
+        // every page read once: a truncated or overwritten image is told
+        // now, before anything was taken from it
+        const QString check = image.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (check != QLatin1String("ok"))
+            throw DbError(QStringLiteral("数据库文件已损坏"));
+    } catch (const DbError &e) {
+        image.close();
+        throw damaged(e.reason());
+    }
+    if (!image.tableExists(QStringLiteral("attaccount"))) {
+        image.close();
+        throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
+    }
+}
+
 static bool postgresDatabaseExists(Database &server, const QString &name)
 {
     return server.hasRows(QStringLiteral("select datname from pg_database where datname=?"), {name});
@@ -136,6 +163,10 @@ static void createEmbedded(const ConnectionSettings &settings, const QString &im
     const QString target = embeddedDatabaseFile(settings.database);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw DbError(QStringLiteral("无法建立数据目录: %1").arg(QFileInfo(target).absolutePath()));
+    {
+        Database image;
+        openImage(image, imagePath);
+    }
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(imagePath, part))

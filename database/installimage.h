@@ -26,6 +26,12 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
 // when the file is missing or a line does not fit.
 void loadSeedFile(Database &db, const TableDef &t, const QString &dataFolder);
 
+// Opens the image read-only and checks it whole; throws DbError naming the
+// image and its path when it is missing, damaged (truncated, zeroed, another
+// kind of file) or another database, so that no message reads as if the
+// clerk's own database were at fault.
+void openImage(Database &image, const QString &imagePath);
+
 // Whether the database named in the settings exists on their server.
 bool databaseExists(const ConnectionSettings &settings);
 

@@ -4,6 +4,7 @@
 #include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/installimage.h"
 #include "database/schemaops.h"
 #include "kernel/accountcode.h"
 
@@ -186,10 +187,8 @@ void SchemaUpgrade::run(const QString &imagePath)
     const Stored s = stored();
     if (s.version > kSchemaVersion)
         throw DbError(kSchemaNewerMessage.arg(s.version).arg(kSchemaVersion));
-    if (!QFileInfo(imagePath).isFile())
-        throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
     Database image;
-    image.openSqliteFileReadOnly(imagePath);
+    InstallImage::openImage(image, imagePath);
 
     Transaction tx(m_db);
     if (m_db.kind() == DbKind::PostgreSQL)

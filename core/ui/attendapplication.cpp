@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/dbreason.h"
 
+#include <csignal>
 #include <new>
 #include <stdexcept>
 
@@ -35,6 +36,10 @@ QString CaughtExceptionText()
 
 AttendApplication::AttendApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // a write past the file-size limit (ulimit -f) fails with EFBIG, which
+    // every writer names, instead of ending the program and every open
+    // window's work with it
+    std::signal(SIGXFSZ, SIG_IGN);
     TakeTypedDatesEverywhere(this);
 }
 

@@ -5,7 +5,8 @@
 // The application object of the programs. An exception that a window's
 // handler lets out ends that one action: the clerk sees the system's sentence
 // and the reason, and the program keeps running. Running out of memory is
-// such a reason too. Every date box takes a date typed whole as typed
+// such a reason too. A write past the file-size limit fails with its reason
+// rather than ending the program (SIGXFSZ is ignored). Every date box takes a date typed whole as typed
 // (core/ui/typeddate.h).
 class AttendApplication : public QApplication {
 public:

@@ -2,6 +2,7 @@
 #include "core/datahelpers.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +50,7 @@ TFrmBaseCode_ad::TFrmBaseCode_ad(const BaseCodeTable &table, const QString &mode
 
     connect(fcShapeBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { fcShapeBtn1Click(); }); });
     connect(fcShapeBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, fcShapeBtn1, fcShapeBtn2);
     ApplyUserIme(this);
 }
 

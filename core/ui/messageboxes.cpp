@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 void InstallMessageBoxes()
 {
@@ -34,6 +35,23 @@ void InstallMessageBoxes()
             default:
                 return Msg::Answer::Cancel;
             }
+        case Msg::Kind::SaveChanges: {
+            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                            parent);
+            box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+            box.button(QMessageBox::Discard)->setText(QStringLiteral("放弃"));
+            box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+            box.setDefaultButton(QMessageBox::Save);
+            box.setEscapeButton(QMessageBox::Cancel);
+            switch (box.exec()) {
+            case QMessageBox::Save:
+                return Msg::Answer::Yes;
+            case QMessageBox::Discard:
+                return Msg::Answer::No;
+            default:
+                return Msg::Answer::Cancel;
+            }
+        }
         }
         return Msg::Answer::No;
     });

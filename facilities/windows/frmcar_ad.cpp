@@ -7,6 +7,7 @@
 #include "core/ui/persondialogs.h"
 #include "core/ui/refusaltext.h"
 #include "core/ui/runchange.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "database/rowread.h"
 
@@ -136,6 +137,7 @@ Tfrmcar_ad::Tfrmcar_ad(const QString &mode, const QString &caption, qint64 issue
     }
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &Tfrmcar_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void Tfrmcar_ad::BitBtn1Click()
@@ -251,6 +253,7 @@ CarRecordDialog::CarRecordDialog(CarRecordKind kind, const QString &caption, con
     });
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &CarRecordDialog::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 QLineEdit *CarRecordDialog::lineEdit(const QString &field) const

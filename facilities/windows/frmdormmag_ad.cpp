@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "facilities/dormstore.h"
 #include "facilities/windows/dormtreeview.h"
 
@@ -51,6 +52,7 @@ TFrmDormMag_ad::TFrmDormMag_ad(const QString &caption, qint64 nkey, QWidget *par
             DBEdit1->setText(row->name);
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmDormMag_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void TFrmDormMag_ad::BitBtn1Click()
@@ -100,6 +102,7 @@ TFrmDormRoom_ad::TFrmDormRoom_ad(const QString &caption, qint64 dormKey, qint64 
     layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmDormRoom_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void TFrmDormRoom_ad::BitBtn1Click()

@@ -11,6 +11,7 @@
 #include "core/ui/frmpicklist.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/refusaltext.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "facilities/rawkind.h"
 #include "facilities/rawmoveform.h"
@@ -203,6 +204,7 @@ void TFrmRaw_ad::build()
     });
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmRaw_ad::okClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 void TFrmRaw_ad::show(const RawMovement &m)

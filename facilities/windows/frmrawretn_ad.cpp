@@ -9,6 +9,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmpicklist.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "database/rowread.h"
 #include "facilities/rawkind.h"
@@ -138,6 +139,7 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     connect(edtReturned, &QLineEdit::editingFinished, this, [this] { returnedLeft(); });
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmRawRetn_ad::okClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
     edtStNo->installEventFilter(this);
 
     if (issue != 0) {

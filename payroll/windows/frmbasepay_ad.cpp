@@ -6,6 +6,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/runchange.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -84,6 +85,7 @@ TFrmBasePay_ad::TFrmBasePay_ad(Payroll::BasePayStore &store, qint64 issue, const
     runGuarded([this, &photoFolder] { load(photoFolder); });
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmBasePay_ad::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 void TFrmBasePay_ad::load(const QString &photoFolder)

@@ -2,6 +2,7 @@
 
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "payroll/formulaeditorlists.h"
 #include "payroll/payitemstore.h"
@@ -127,6 +128,7 @@ TFrmFormula_ad::TFrmFormula_ad(Database &db, const QString &accountCode, const Q
     btnSave->setEnabled(m_canEdit);
     connect(btnSave, &QPushButton::clicked, this, [this] { runGuarded([this] { btnSaveClick(); }); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnSave, btnExit);
     connect(cbxItemKind, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { ItemKindChange(); }); });
     connect(cbxFuncKind, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { FuncKindChange(); }); });
     connect(lbItems, &QListWidget::itemClicked, this,

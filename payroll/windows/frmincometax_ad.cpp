@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -60,6 +61,7 @@ TFrmIncomeTax_ad::TFrmIncomeTax_ad(const QString &mode, const QString &caption, 
 
     connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 void TFrmIncomeTax_ad::showEvent(QShowEvent *event)

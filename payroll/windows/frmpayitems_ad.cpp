@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "payroll/windows/frmincometax.h"
 
@@ -99,6 +100,7 @@ TFrmPayItems_ad::TFrmPayItems_ad(const QString &mode, const QString &caption, co
     btnOk->setEnabled(m_canEdit);
     connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
     ApplyUserIme(this);
 }
 

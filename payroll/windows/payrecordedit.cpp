@@ -6,6 +6,7 @@
 #include "core/tablechanges.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/rowread.h"
@@ -40,6 +41,7 @@ void TPayRecordEdit::finishLayout(QLayout *fields)
     connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TPayRecordEdit::btnSelectClick));
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TPayRecordEdit::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 QSqlQuery TPayRecordEdit::readRecord(const QString &sql)

@@ -2,6 +2,7 @@
 #include "core/configpaths.h"
 #include "core/datahelpers.h"
 #include "core/changeddays.h"
+#include "core/ui/unsavedchanges.h"
 #include "core/dmsys.h"
 #include "core/dormstays.h"
 #include "core/loginstate.h"
@@ -706,6 +707,30 @@ void TFrmPerson_ad::showRow(const QVariantMap &row)
         out->setEnabled(false);
     payAccountChange();
     ShowEditorPhoto();
+    m_shownRow = readRow();
+}
+
+bool TFrmPerson_ad::hasUnsavedChanges() const
+{
+    if (m_readOnly)
+        return false;
+    if (m_cardPhoto || !m_pendingPhoto.isEmpty())
+        return true;
+    // a value is the same when it reads the same (a number typed back as
+    // it was, an emptied text that was empty)
+    const auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    const QVariantMap now = readRow();
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (text(it.value()) != text(m_shownRow.value(it.key())))
+            return true;
+    return false;
+}
+
+void TFrmPerson_ad::reject()
+{
+    if (!MayCloseWithChanges(hasUnsavedChanges(), [this] { return saveRow(); }))
+        return;
+    QDialog::reject();
 }
 
 QVariantMap TFrmPerson_ad::readRow() const
@@ -750,8 +775,13 @@ void TFrmPerson_ad::focusField(PersonEditor::Field f)
 
 void TFrmPerson_ad::btnokClick()
 {
+    saveRow();
+}
+
+bool TFrmPerson_ad::saveRow()
+{
     if (m_readOnly)
-        return;
+        return false;
     Database &d = db();
     QVariantMap row = readRow();
     // numbers and names are checked and stored without surrounding blanks,
@@ -768,7 +798,7 @@ void TFrmPerson_ad::btnokClick()
     if (problem) {
         Msg::error(problem->message);
         focusField(problem->field);
-        return;
+        return false;
     }
     // the picture goes into the photo folder only once the row is saved, so
     // a failed save or 退出 leaves the folder as it was
@@ -803,7 +833,7 @@ void TFrmPerson_ad::btnokClick()
         // another workstation gave the number, attendance number or card meanwhile
         Msg::error(refused.problem.message);
         focusField(refused.problem.field);
-        return;
+        return false;
     }
     m_cardPhoto = false;
     m_pendingPhoto.clear();
@@ -821,6 +851,7 @@ void TFrmPerson_ad::btnokClick()
     // open person lists requery on the save's table change notice
     Msg::information(u"保存OK!"_s);
     ChangedDays::TellApprovedKept(approvedKept);
+    return true;
 }
 
 void TFrmPerson_ad::btnAppendClick()

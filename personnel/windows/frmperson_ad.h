@@ -75,7 +75,11 @@ public:
     QString payAccountColumn() const { return m_payAccountColumn; }
 
     void btnokClick();
+    // 保存: true when the row was stored; else the reason was shown.
+    bool saveRow();
     void btnAppendClick();
+    // Whether the clerk typed or chose anything not saved yet.
+    bool hasUnsavedChanges() const;
     void navigate(PersonNavStep step);
     void sfzExit();     // the ID number was left
     void trialExit();   // trial months or hire date were left
@@ -91,6 +95,10 @@ public:
     void ShowEditorPhoto();
     void BuildUdfControls();
     void payAccountChange();
+
+    // 退出, Esc and the window's close box: unsaved changes are asked about
+    // first (保存 / 放弃 / 取消).
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -143,6 +151,7 @@ private:
     PersonNavigator m_navigator;
     QVariantMap m_original;  // the row as the database holds it
     QVariantMap m_row;       // the row being edited, without what controls hold
+    QVariantMap m_shownRow;  // the row as last shown, to tell unsaved changes
     QHash<QString, QLabel *> m_captions;
     QHash<QString, QString> m_departmentNames;  // by code
     QList<QWidget *> m_payItemWidgets, m_udfWidgets;

@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "personnel/windows/nullabledateedit.h"
 
@@ -75,6 +76,7 @@ TFrmPersonCon_ad::TFrmPersonCon_ad(const Contracts::Contract &row, int renewal, 
 
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonCon_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 Contracts::Contract TFrmPersonCon_ad::row() const

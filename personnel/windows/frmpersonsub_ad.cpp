@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QComboBox>
@@ -89,6 +90,7 @@ TFrmPersonSub_ad::TFrmPersonSub_ad(Kind kind, const SubRecords::Row &row, QWidge
     layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonSub_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 SubRecords::Row TFrmPersonSub_ad::row() const

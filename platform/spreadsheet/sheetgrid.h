@@ -19,6 +19,27 @@ inline constexpr int kMaxColumns = 16384;
 inline constexpr qint64 kMaxPartBytes = qint64(256) << 20;
 inline constexpr size_t kMaxCells = 10'000'000;
 
+// What the strings and cells of one book may take together, as counted by
+// BookMemory: with the elements a part may hold (XmlMarkupWatch) it keeps
+// any file within seconds and well under a gigabyte.
+inline constexpr qint64 kMaxBookBytes = qint64(384) << 20;
+
+// The memory a book's strings and cells take, counted as they are kept;
+// refused past kMaxBookBytes.
+class BookMemory {
+public:
+    // False, and nothing counted, when the bytes would pass the limit.
+    bool take(qint64 bytes);
+    qint64 used() const { return used_; }
+    // Why a book was refused, in the system's words.
+    static QString refusal();
+    // What one text of that many characters takes, its handle included.
+    static qint64 textBytes(qsizetype chars);
+
+private:
+    qint64 used_ = 0;
+};
+
 // The sentence of every reader for a file it cannot read: "文件已损坏或太大: "
 // with the reason, then the file.
 QString damaged(const QString &why, const QString &fileName);
@@ -29,9 +50,15 @@ QString cannotOpen(const QString &fileName, const QFileDevice &file);
 // that hold something take memory, however far apart they lie.
 class Grid {
 public:
+    // The book's count the cells are taken from (none: no limit but the
+    // cells').
+    void countIn(BookMemory *memory) { memory_ = memory; }
     // Stores a value (a later value of the same cell wins); an invalid value
-    // or an empty text stores nothing. False when the sheet is full.
-    bool set(int row, int column, const QVariant &value);
+    // or an empty text stores nothing. False when the sheet is full or the
+    // book's memory is spent; fullReason() says which. A text the book
+    // counted already (a shared string) is `counted`.
+    bool set(int row, int column, const QVariant &value, bool counted = false);
+    QString fullReason() const;
     // Notes a merged range; finish() empties its cells but the top-left one.
     void addMerge(const QRect &range);
     // Makes the grid readable; false with the reason when merged ranges
@@ -54,6 +81,8 @@ private:
     bool applyMerges(QString *why);
 
     std::vector<Cell> cells_;
+    BookMemory *memory_ = nullptr;
+    bool memorySpent_ = false;
     QList<QRect> merges_;
     int usedRows_ = 0;
     int usedColumns_ = 0;
@@ -80,6 +109,8 @@ protected:
 
     QString fileName_;
     QStringList names_;
+    // the strings and the loaded sheets' cells together
+    BookMemory memory_;
 
 private:
     const Grid &current() const;

@@ -35,16 +35,47 @@ QString cannotOpen(const QString &fileName, const QFileDevice &file)
     return QStringLiteral("无法打开文件: ") + fileName + QStringLiteral(" (") + why + QStringLiteral(")");
 }
 
-bool Grid::set(int row, int column, const QVariant &value)
+bool BookMemory::take(qint64 bytes)
+{
+    if (used_ + bytes > kMaxBookBytes)
+        return false;
+    used_ += bytes;
+    return true;
+}
+
+QString BookMemory::refusal()
+{
+    return QStringLiteral("字符串和单元格合计占用内存超过%1MB").arg(kMaxBookBytes >> 20);
+}
+
+qint64 BookMemory::textBytes(qsizetype chars)
+{
+    // the handle, the shared block's header, the characters and their end
+    return qint64(sizeof(QString)) + 16 + 2 * (qint64(chars) + 1);
+}
+
+bool Grid::set(int row, int column, const QVariant &value, bool counted)
 {
     if (row < 1 || column < 1 || !value.isValid())
         return true;
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+    const bool text = value.typeId() == QMetaType::QString;
+    if (text && value.toString().isEmpty())
         return true;
     if (cells_.size() >= kMaxCells)
         return false;
+    // the cell and the room the list keeps for more, and a text of its own
+    const qint64 bytes = 2 * qint64(sizeof(Cell)) + (text && !counted ? BookMemory::textBytes(value.toString().size()) : 0);
+    if (memory_ && !memory_->take(bytes)) {
+        memorySpent_ = true;
+        return false;
+    }
     cells_.push_back(Cell{key(row, column), value});
     return true;
+}
+
+QString Grid::fullReason() const
+{
+    return memorySpent_ ? BookMemory::refusal() : QStringLiteral("超过%1个单元格").arg(kMaxCells);
 }
 
 QVariant Grid::get(int row, int column) const
@@ -183,6 +214,7 @@ std::unique_ptr<Grid> GridReader::loadSheet(int index, QString *error)
 {
     try {
         auto grid = std::make_unique<Grid>();
+        grid->countIn(&memory_);
         if (!load(index, *grid, error))
             return nullptr;
         QString why;

@@ -38,7 +38,7 @@ protected:
                 ++column;
                 if (!grid.set(row, column, field.toString())) {
                     if (error)
-                        *error = damaged(QStringLiteral("超过%1个单元格").arg(kMaxCells), fileName_);
+                        *error = damaged(grid.fullReason(), fileName_);
                     return false;
                 }
             }

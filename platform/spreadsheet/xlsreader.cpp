@@ -86,7 +86,7 @@ protected:
                 rc = freexl_get_cell_value(handle_, r, c, &value);
                 if (rc == FREEXL_OK && !grid.set(int(r) + 1, int(c) + 1, toVariant(value))) {
                     if (error)
-                        *error = damaged(QStringLiteral("超过%1个单元格").arg(kMaxCells), fileName_);
+                        *error = damaged(grid.fullReason(), fileName_);
                     return false;
                 }
             }

@@ -4,13 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct XlsxBook::Impl {
     QString target;
@@ -58,6 +61,11 @@ QString WriteFailureReason(int code)
         return QStringLiteral("文件夹不存在");
     case EFBIG:
         return QStringLiteral("文件超过了系统允许的大小");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("同时打开的文件太多");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
     default:
         return QStringLiteral("写入文件时出错");
     }
@@ -68,43 +76,136 @@ QString WriteFailureText(const QString &fileName, const QString &why)
     return QStringLiteral("无法写入文件: %1\n%2").arg(fileName, why);
 }
 
+namespace {
+
+// A name beside the file, short whatever the file's own: "." + the tag +
+// eight random letters.
+QString besideName(const QString &fileName, const char *tag)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString random;
+    for (int i = 0; i < 8; ++i)
+        random += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return QFileInfo(fileName).absolutePath() + QStringLiteral("/.") + QLatin1String(tag) + random;
+}
+
+// Creates the new file's temporary beside it, with the modes a new file gets
+// (the older file's when there is one); -1 with errno set when it cannot.
+int createBeside(const QString &fileName, QString *temp)
+{
+    struct stat older {};
+    const bool hasOlder = ::stat(QFile::encodeName(fileName).constData(), &older) == 0 && S_ISREG(older.st_mode);
+    for (int tries = 0; tries < 100; ++tries) {
+        *temp = besideName(fileName, "new-");
+        const int fd = ::open(QFile::encodeName(*temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              hasOlder ? 0600 : 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd >= 0 && hasOlder)
+            ::fchmod(fd, older.st_mode & 07777);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes the bytes whole and makes them durable; the errno of the first
+// failure, 0 when written.
+int writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+bool renameFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
 WholeFiles::WholeFiles() = default;
-WholeFiles::~WholeFiles() = default;
+
+WholeFiles::~WholeFiles()
+{
+    for (const Entry &e : m_files)
+        QFile::remove(e.temp);
+}
 
 QString WholeFiles::add(const QString &fileName, const QByteArray &bytes)
 {
     if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
         return WriteFailureText(fileName, refused);
-    auto f = std::make_unique<QSaveFile>(fileName);
-    // unbuffered: a write that fails says so at once, with its error number
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // each file is written and closed as it comes: a thousand pages hold
+    // no more files open than one
+    QString temp;
+    const int fd = createBeside(fileName, &temp);
+    if (fd < 0)
         return WriteFailureText(fileName, WriteFailureReason(errno));
-    errno = 0;
-    if (f->write(bytes) != bytes.size()) {
-        const int code = errno;
-        f->cancelWriting();
+    int code = writeAll(fd, bytes);
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code != 0) {
+        QFile::remove(temp);
         return WriteFailureText(fileName, WriteFailureReason(code));
     }
-    m_files.push_back(std::move(f));
+    m_files.push_back(Entry{fileName, temp});
     return QString();
 }
 
 QString WholeFiles::commit()
 {
-    QStringList named;
-    for (const std::unique_ptr<QSaveFile> &f : m_files) {
-        const QString fileName = f->fileName();
-        errno = 0;
-        if (!f->commit()) {
-            const int code = errno;
-            // the ones that took their names go too: all or none
-            for (const QString &done : named)
-                QFile::remove(done);
-            m_files.clear();
-            return WriteFailureText(fileName, WriteFailureReason(code));
+    // each older file of a new file's name is kept aside (a second link to
+    // it, or the file itself where the file system has no links) and comes
+    // back when any new one cannot take its name
+    struct Step {
+        QString target;
+        QString aside;  // "" when there was no older file
+        bool named = false;
+    };
+    std::vector<Step> steps;
+    const auto fail = [&](const QString &target, int code) {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+            if (!it->aside.isEmpty())
+                renameFile(it->aside, it->target);
+            else if (it->named)
+                QFile::remove(it->target);
         }
-        named << fileName;
+        for (const Entry &e : m_files)
+            QFile::remove(e.temp);
+        m_files.clear();
+        return WriteFailureText(target, WriteFailureReason(code));
+    };
+    for (const Entry &e : m_files) {
+        const QByteArray target = QFile::encodeName(e.target);
+        Step step{e.target, QString()};
+        struct stat st {};
+        if (::lstat(target.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            const QString aside = besideName(e.target, "old-");
+            const QByteArray asideName = QFile::encodeName(aside);
+            if (::link(target.constData(), asideName.constData()) != 0
+                && std::rename(target.constData(), asideName.constData()) != 0)
+                return fail(e.target, errno);
+            step.aside = aside;
+        }
+        steps.push_back(step);
+        // over a linked older file the new one takes the name in one step
+        if (!renameFile(e.temp, e.target))
+            return fail(e.target, errno);
+        steps.back().named = true;
     }
+    for (const Step &step : steps)
+        if (!step.aside.isEmpty())
+            QFile::remove(step.aside);
     m_files.clear();
     return QString();
 }

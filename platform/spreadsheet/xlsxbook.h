@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
-
 // A spreadsheet (.xlsx) written one row after another, in constant memory.
 // The file is written under a temporary name beside the target and takes
 // the target's name only when it was finished, so a failed export never
@@ -50,7 +48,7 @@ QByteArray XlsxNumberFormat(int decimals);
 QString FileWriteRefusal(const QString &fileName);
 // A write that failed with the errno `code`, in the system's words: a full
 // disk, a missing right, a folder in the way or missing, the file-size
-// limit, or a plain write error.
+// limit, too many open files, or a plain write error.
 QString WriteFailureReason(int code);
 // "无法写入文件: " + the name + a line with the reason.
 QString WriteFailureText(const QString &fileName, const QString &why);
@@ -60,9 +58,11 @@ QString WriteFailureText(const QString &fileName, const QString &why);
 QString WriteWholeFile(const QString &fileName, const QByteArray &bytes);
 
 // Files that appear together or not at all (the pages of a picture
-// export): each is written under a temporary name beside its target as it
-// comes, and all take their names in commit(), once every one was
-// written. What was not committed is removed.
+// export): each is written under a temporary name beside its target and
+// closed as it comes, so any number of them holds one file open at a time;
+// all take their names in commit(), once every one was written. An older
+// file of a new file's name is kept aside until every new one has its name,
+// and put back when one cannot take it. What was not committed is removed.
 class WholeFiles {
 public:
     WholeFiles();
@@ -72,9 +72,14 @@ public:
 
     // "" when written so far, else the failure as WriteWholeFile words it.
     QString add(const QString &fileName, const QByteArray &bytes);
-    // "" when every file took its name, else the failure, and none did.
+    // "" when every file took its name, else the failure, and none did: the
+    // older files are as they were.
     QString commit();
 
 private:
-    std::vector<std::unique_ptr<QSaveFile>> m_files;
+    struct Entry {
+        QString target;
+        QString temp;
+    };
+    std::vector<Entry> m_files;
 };

@@ -93,8 +93,8 @@ QString outsideSheet(const QString &what)
 // part is refused as soon as more came out of it than its entry claims
 // (a sound zip never does that) or than kMaxPartBytes. What comes out is
 // decoded once (XmlPartDecoder); that text goes past the watch
-// (XmlMarkupWatch) and on to the XML reader in UTF-8, so the watch and the
-// reader read the same characters.
+// (XmlMarkupWatch) and on to the XML reader in UTF-8 under a declaration
+// that says so, so the watch and the reader read the same characters.
 class ZipPart : public QIODevice {
 public:
     ZipPart(zip_file_t *file, qint64 claimed) : file_(file), claimed_(claimed)
@@ -110,6 +110,11 @@ public:
     qint64 overClaim() const { return claimed_ >= 0 && total_ > claimed_ ? claimed_ : -1; }
     // The zip's own complaint (a bad checksum, damaged data), if any.
     QString zipError() const { return zipError_; }
+    // The column of the part's own text at the reader's column on `line`.
+    qint64 partColumn(qint64 line, qint64 column) const
+    {
+        return line == 1 ? std::max<qint64>(0, column - decoder_.columnShift()) : column;
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -370,7 +375,8 @@ private:
         if (!refused.isEmpty())
             return refused;
         if (x.hasError())
-            return name + QStringLiteral(": XML格式错误(第%1行第%2列)").arg(x.lineNumber()).arg(x.columnNumber());
+            return name
+                + QStringLiteral(": XML格式错误(第%1行第%2列)").arg(x.lineNumber()).arg(data.partColumn(x.lineNumber(), x.columnNumber()));
         return QString();
     }
 
@@ -460,7 +466,12 @@ private:
                     *why = QStringLiteral("xl/sharedStrings.xml: 超过%1个字符串").arg(kMaxCells);
                     return false;
                 }
-                strings_.append(readRichText(x));
+                QString text = readRichText(x);
+                if (!memory_.take(BookMemory::textBytes(text.size()))) {
+                    *why = QStringLiteral("xl/sharedStrings.xml: ") + BookMemory::refusal();
+                    return false;
+                }
+                strings_.append(std::move(text));
             }
         }
         *why = partError(x, data, QStringLiteral("xl/sharedStrings.xml"));
@@ -595,8 +606,8 @@ private:
                 } else {
                     cellValue = number(value, style);
                 }
-                if (!grid.set(row, column, cellValue)) {
-                    *why = partName + QStringLiteral(": 超过%1个单元格").arg(kMaxCells);
+                if (!grid.set(row, column, cellValue, type == u"s")) {
+                    *why = partName + QStringLiteral(": ") + grid.fullReason();
                     return false;
                 }
             } else if (x.name() == u"mergeCell") {

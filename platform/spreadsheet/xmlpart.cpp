@@ -13,13 +13,30 @@ bool isXmlSpace(QChar ch)
     return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
 }
 
+// The characters of XML 1.0 among UTF-16 code units: not the controls but
+// tab, line feed and carriage return, nor U+FFFE and U+FFFF. (A surrogate
+// comes in pairs from every decoder and is left alone.)
+bool allowedInXml(char16_t ch)
+{
+    if (ch < 0x20)
+        return ch == u'\t' || ch == u'\n' || ch == u'\r';
+    return ch != 0xFFFE && ch != 0xFFFF;
+}
+
+// What the XML reader is handed starts with this declaration, or with the
+// part's own naming UTF-8 in place of its encoding: it reads the text as the
+// watch did and guesses nothing from the first bytes.
+const QString kUtf8Encoding = QStringLiteral(" encoding=\"UTF-8\"");
+const QString kUtf8Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
 // A declaration as the XML grammar has it: a version, then an encoding and
 // a standalone flag, each at most once and in that order. Group 1 is the
-// encoding with the blanks before it, groups 2 and 3 its name.
+// empty text right after the version, group 2 the encoding with the blanks
+// before it, groups 3 and 4 its name.
 const QRegularExpression &declarationPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^<\\?xml[ \\t\\r\\n]+version[ \\t\\r\\n]*=[ \\t\\r\\n]*(?:\"1\\.[0-9]+\"|'1\\.[0-9]+')"
+        "^<\\?xml[ \\t\\r\\n]+version[ \\t\\r\\n]*=[ \\t\\r\\n]*(?:\"1\\.[0-9]+\"|'1\\.[0-9]+')()"
         "([ \\t\\r\\n]+encoding[ \\t\\r\\n]*=[ \\t\\r\\n]*"
         "(?:\"([A-Za-z][A-Za-z0-9._-]*)\"|'([A-Za-z][A-Za-z0-9._-]*)'))?"
         "(?:[ \\t\\r\\n]+standalone[ \\t\\r\\n]*=[ \\t\\r\\n]*(?:\"(?:yes|no)\"|'(?:yes|no)'))?"
@@ -69,6 +86,15 @@ QString XmlPartDecoder::checked(QString text)
 {
     if (decoder_.hasError())
         return refuse(QStringLiteral("含有不能按%1编码解读的字节").arg(encoding_) + kNotWritten);
+    // U+0000 after "<" would hide a "<!" from the watch, and the reader,
+    // given such text as bytes, could take it for UTF-16: the controls XML
+    // does not allow end the part here
+    for (const QChar ch : std::as_const(text)) {
+        if (!allowedInXml(ch.unicode()))
+            return refuse(QStringLiteral("含有XML不允许的字符(U+%1)")
+                              .arg(QString::number(ch.unicode(), 16).rightJustified(4, u'0').toUpper())
+                          + kNotWritten);
+    }
     return text;
 }
 
@@ -95,6 +121,10 @@ QString XmlPartDecoder::decide(bool atEnd)
     if (!declares) {
         if (!atEnd && text.size() <= xmlDecl.size() && xmlDecl.startsWith(text))
             return QString();  // a declaration may still begin
+        if (!text.isEmpty()) {
+            text.prepend(kUtf8Declaration);
+            columnShift_ = int(kUtf8Declaration.size());
+        }
         return settle(std::move(tentative), std::move(text), QString::fromLatin1(QStringConverter::nameForEncoding(ruled)));
     }
     const qsizetype end = text.indexOf(QStringLiteral("?>"));
@@ -108,10 +138,13 @@ QString XmlPartDecoder::decide(bool atEnd)
     const QRegularExpressionMatch m = declarationPattern().match(declaration);
     if (!m.hasMatch())
         return refuse(QStringLiteral("XML声明的格式不正确") + kNotWritten);
-    if (!m.hasCaptured(1))
+    if (!m.hasCaptured(2)) {
+        text.insert(m.capturedStart(1), kUtf8Encoding);
+        columnShift_ = int(kUtf8Encoding.size());
         return settle(std::move(tentative), std::move(text), QString::fromLatin1(QStringConverter::nameForEncoding(ruled)));
+    }
 
-    const QString name = m.captured(2) + m.captured(3);
+    const QString name = m.captured(3) + m.captured(4);
     QStringDecoder declared(name.toLatin1().constData());
     if (!declared.isValid())
         return refuse(QStringLiteral("XML声明的编码(%1)无法识别").arg(name) + kNotWritten);
@@ -127,8 +160,9 @@ QString XmlPartDecoder::decide(bool atEnd)
     } else {
         return refuse(QStringLiteral("XML声明的编码(%1)与文件内容的编码不符").arg(name) + kNotWritten);
     }
-    // the reader gets the text, not the bytes: the encoding goes
-    out.remove(m.capturedStart(1), m.capturedLength(1));
+    // the reader gets the text in UTF-8, and the declaration says so
+    out.replace(m.capturedStart(2), m.capturedLength(2), kUtf8Encoding);
+    columnShift_ = int(kUtf8Encoding.size() - m.capturedLength(2));
     return settle(std::move(declared), std::move(out), name);
 }
 
@@ -177,18 +211,40 @@ bool XmlMarkupWatch::tagEnd()
     return true;
 }
 
+// A start tag, comment, instruction or CDATA section begins.
+bool XmlMarkupWatch::element()
+{
+    if (++elements_ > kMaxElements)
+        return refuse(QStringLiteral("元素合计超过%1个").arg(kMaxElements));
+    return true;
+}
+
+bool XmlMarkupWatch::textTooLong()
+{
+    return ++textRun_ > kMaxTextChars && !refuse(QStringLiteral("一段文字超过%1个字符").arg(kMaxTextChars));
+}
+
 bool XmlMarkupWatch::scan(QStringView text)
 {
     if (!reason_.isEmpty())
         return false;
     for (const QChar qc : text) {
         const char16_t ch = qc.unicode();
+        const bool first = scanned_++ == 0;
         switch (state_) {
         case Text:
-            if (ch == u'<')
+            if (ch == u'<') {
                 state_ = Open;
+                textRun_ = 0;
+                atStart_ = first;
+            } else if (textTooLong()) {
+                return false;
+            }
             break;
         case Open:  // after "<": a tag, or a comment, CDATA, declaration or instruction
+            // the XML declaration at the part's start is no element
+            if (ch != u'/' && !(ch == u'?' && atStart_) && !element())
+                return false;
             if (ch == u'!') {
                 state_ = Bang;
                 break;
@@ -216,6 +272,7 @@ bool XmlMarkupWatch::scan(QStringView text)
             if (ch == u'"' || ch == u'\'') {
                 quote_ = ch;
                 state_ = Quoted;
+                textRun_ = 0;
                 lastInTag_ = ch;
             } else if (ch == u'=') {
                 lastInTag_ = ch;
@@ -239,22 +296,38 @@ bool XmlMarkupWatch::scan(QStringView text)
         case Quoted:
             if (ch == quote_)
                 state_ = Tag;
+            else if (textTooLong())
+                return false;
             break;
         case Comment:
-            if (ch == u'>' && last_[0] == u'-' && last_[1] == u'-')
+            if (ch == u'>' && last_[0] == u'-' && last_[1] == u'-') {
                 state_ = Text;
+                textRun_ = 0;
+            } else if (textTooLong()) {
+                return false;
+            }
             break;
         case CData:
-            if (ch == u'>' && last_[0] == u']' && last_[1] == u']')
+            if (ch == u'>' && last_[0] == u']' && last_[1] == u']') {
                 state_ = Text;
+                textRun_ = 0;
+            } else if (textTooLong()) {
+                return false;
+            }
             break;
         case Instruction:
-            if (ch == u'>' && last_[1] == u'?')
+            if (ch == u'>' && last_[1] == u'?') {
                 state_ = Text;
+                textRun_ = 0;
+            } else if (textTooLong()) {
+                return false;
+            }
             break;
         }
         last_[0] = last_[1];
         last_[1] = ch;
+        if (state_ != Open)
+            atStart_ = false;
     }
     return true;
 }

@@ -4,9 +4,11 @@
 // and the XML reader read. The bytes are decoded once, by one rule: a byte
 // order mark, else a first "<" in UTF-16 or UTF-32 of either order, else
 // UTF-8; an XML declaration naming another encoding that reads the
-// declaration alike switches to it from the part's first byte. The reader is
-// then given that text in UTF-8 with the declaration's encoding left out, so
-// it never decides an encoding of its own.
+// declaration alike switches to it from the part's first byte. A character
+// XML does not allow (U+0000 and the other controls) refuses the part. The
+// reader is then given that text in UTF-8 under a declaration naming UTF-8
+// (the part's own, its encoding replaced, or one put in front), so it never
+// decides an encoding of its own.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -31,6 +33,9 @@ public:
     bool refused() const { return !reason_.isEmpty(); }
     // Why the part was refused, in the system's words; "" when it was not.
     QString reason() const { return reason_; }
+    // How many characters the declaration handed to the reader adds to the
+    // part's first line (to tell a position on it as the part has it).
+    int columnShift() const { return columnShift_; }
 
 private:
     QString decide(bool atEnd);
@@ -42,6 +47,7 @@ private:
     bool decided_ = false;
     QString encoding_;  // as the declaration names it, else the rule's
     QString reason_;
+    int columnShift_ = 0;
 };
 
 // Watches a part's text, as it comes, for what no spreadsheet program
@@ -55,9 +61,15 @@ private:
 // - namespace declarations: the reader looks a prefix up through every
 //   declaration in scope, so kMaxNamespacesInScope may be in scope at once
 //   and kMaxNamespaces declared in the part;
-// - nesting: the reader keeps every open element, kMaxDepth deep at most.
+// - nesting: the reader keeps every open element, kMaxDepth deep at most;
+// - elements: each costs the reader its time however little it holds, so a
+//   part may hold kMaxElements (comments, instructions and CDATA sections
+//   counted with them), which keeps any part within seconds;
+// - text: the reader holds a text, an attribute's value, a comment or an
+//   instruction whole, so each may run kMaxTextChars characters.
 // Each limit lies far above what a spreadsheet program writes (a few dozen
-// attributes and namespaces on a root, a dozen levels).
+// attributes and namespaces on a root, a dozen levels, two elements a
+// cell, 32,767 characters a cell).
 class XmlMarkupWatch {
 public:
     static constexpr int kMaxTagAttributes = 1000;
@@ -66,6 +78,8 @@ public:
     static constexpr int kMaxNamespacesInScope = 256;
     static constexpr qint64 kMaxNamespaces = 100'000;
     static constexpr int kMaxDepth = 256;
+    static constexpr qint64 kMaxElements = 5'000'000;
+    static constexpr qint64 kMaxTextChars = 1 << 20;
 
     // False from the text that passes a limit or opens a declaration on.
     bool scan(QStringView text);
@@ -77,6 +91,8 @@ private:
     bool refuse(const QString &why);
     bool attribute();
     bool tagEnd();
+    bool element();
+    bool textTooLong();
 
     QString reason_;
     State state_ = Text;
@@ -90,6 +106,10 @@ private:
     int attributes_ = 0;
     int namespaces_ = 0;
     // the part so far
+    qint64 scanned_ = 0;    // characters of the part
+    bool atStart_ = false;  // the "<" read was the part's first character
+    qint64 elements_ = 0;
+    qint64 textRun_ = 0;  // characters of the text or value being read
     qint64 crowded_ = 0;
     qint64 declared_ = 0;
     int inScope_ = 0;

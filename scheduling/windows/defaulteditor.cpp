@@ -8,6 +8,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "scheduling/defaultsstore.h"
 
@@ -44,6 +45,7 @@ void DefaultEditor::finishLayout(QLayout *fields, const QString &empNo, const QS
     connect(btnSelPerson, &QPushButton::clicked, this, guardedSlot(this, &DefaultEditor::SelPersonClick));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &DefaultEditor::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void DefaultEditor::SelPersonClick()

@@ -7,6 +7,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmprogress.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "scheduling/schedulemonth.h"
 #include "scheduling/schedulestore.h"
@@ -124,6 +125,7 @@ TFrmTeamSche_ad::TFrmTeamSche_ad(const QString &mode, const QString &empNo, QWid
     connect(SpeedButton1, &QPushButton::clicked, this, guarded(&TFrmTeamSche_ad::ClearClick));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { SaveClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 
     DrawScheduleMonth();
 }

@@ -8,6 +8,7 @@
 #include "core/ui/clockfield.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/refusaltext.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "scheduling/shiftstore.h"
 
@@ -278,6 +279,7 @@ void TFrmTeam_ad::build()
     connect(rbtype2, &QRadioButton::clicked, this, [this] { rbtype2Click(); });
     connect(fcShapeBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { fcShapeBtn1Click(); }); });
     connect(fcShapeBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, fcShapeBtn1, fcShapeBtn2);
 }
 
 QWidget *TFrmTeam_ad::controlOf(const QString &field) const

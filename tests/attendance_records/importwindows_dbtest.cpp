@@ -17,6 +17,7 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/common/programdbtest.h"
 #include "tests/common/screenfit.h"
+#include "tests/common/xlsxparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -340,6 +341,52 @@ TEST_F(ImportWindowsTest, HostileWorkbooksStoreNothingAndSayWhy)
     answerFiles(w, {fixture("merges5000.xlsx")});
     QTest::mouseClick(w.btnImport, Qt::LeftButton);
     EXPECT_TRUE(lines(w.ListBox1).contains(QStringLiteral("状态: 存入2条记录"))) << lines(w.ListBox1).join(u'\n').toStdString();
+    EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|4|08:01"), QStringLiteral("002|4|08:03")}));
+}
+
+// 指纹导入 of a book one of whose parts has a U+0000 after every character
+// (a document type the watch would not see behind it): the import's line
+// names the part and the character, nothing is stored; the mapping dialog
+// refuses the same book as a sample.
+TEST_F(ImportWindowsTest, ABookWithAZeroAfterEveryCharacterStoresNothingAndSayWhy)
+{
+    GatherFormat f = stored();
+    f.macStyle = GatherFormat::kConfigured;
+    f.attStyle = GatherFormat::kFinger;
+    GatherFormatStore(db()).write(f);
+    const XlsxParts::Parts sound = XlsxParts::fingerPunchBook("F001", "F002");
+    int n = 0;
+    for (const char *part : XlsxParts::kReadParts) {
+        for (const XlsxParts::ZeroForm form : XlsxParts::kZeroForms) {
+            SCOPED_TRACE(std::string(part) + ", " + XlsxParts::zeroFormName(form));
+            XlsxParts::Parts parts = sound;
+            parts[part] = XlsxParts::zeroAfterEveryCharacter(parts[part], form);
+            const QString path = dir.filePath(QStringLiteral("zero%1.xlsx").arg(++n));
+            ASSERT_TRUE(XlsxParts::writeZip(path, parts));
+            const QString why = QStringLiteral("文件已损坏或太大: %1: 含有XML不允许的字符(U+0000), 不是电子表格程序写出的文件 (%2)")
+                                    .arg(QLatin1String(part), path);
+            TFrmImportData w;
+            answerFiles(w, {path});
+            QTest::mouseClick(w.btnImport, Qt::LeftButton);
+            const QStringList shown = lines(w.ListBox1);
+            EXPECT_TRUE(shown.contains(QStringLiteral("状态: 文件") + path + QStringLiteral(" 导入失败: ") + why))
+                << shown.join(u'\n').toStdString();
+            EXPECT_EQ(punchCount(), 0);
+
+            messages.clear();
+            TFrmFingerImport d;
+            d.chooseFile = [path](QWidget *) { return path; };
+            QTest::mouseClick(d.btnOpen, Qt::LeftButton);
+            EXPECT_EQ(messages.last(), QStringLiteral("请选择EXCEL数据表格！\n") + why);
+            EXPECT_EQ(d.choices(), QStringList{QStringLiteral("<空白>")});
+            messages.clear();
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("sound.xlsx"));
+    ASSERT_TRUE(XlsxParts::writeZip(path, sound));
+    TFrmImportData w;
+    answerFiles(w, {path});
+    QTest::mouseClick(w.btnImport, Qt::LeftButton);
     EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|4|08:01"), QStringLiteral("002|4|08:03")}));
 }
 

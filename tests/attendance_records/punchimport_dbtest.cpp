@@ -20,6 +20,7 @@
 #include "tests/attendance_records/support/cardcolumns.h"
 #include "tests/common/procedurespy.h"
 #include "tests/common/testdb.h"
+#include "tests/common/xlsxparts.h"
 
 #include <QFile>
 #include <QObject>
@@ -353,6 +354,38 @@ TEST_F(PunchImportTest, FingerprintWorkbookStoresTheRegisteredNumbers)
         << r.lines.join(u'\n').toStdString();
     EXPECT_TRUE(r.lines.contains(QStringLiteral("[考勤登记号]：77  [考勤机器号]：2  [时间]：2026-12-01 08:07:00  "
                                                 "[员工]：  [部门]：  [状态]：人事档案未登记此人")));
+}
+
+// A part of a finger-punch book whose text has a U+0000 after every
+// character hides a document type from the watch: whichever part it is, in
+// each of the three forms, the book is refused by the part's name and the
+// character, and not even its two good punches are stored.
+TEST_F(PunchImportTest, AFingerprintBookWithAZeroAfterEveryCharacterStoresNothing)
+{
+    GatherFormat f;
+    f.macStyle = GatherFormat::kConfigured;
+    f.attStyle = GatherFormat::kFinger;
+    const XlsxParts::Parts sound = XlsxParts::fingerPunchBook("11", "12");
+    for (const char *part : XlsxParts::kReadParts) {
+        for (const XlsxParts::ZeroForm form : XlsxParts::kZeroForms) {
+            SCOPED_TRACE(std::string(part) + ", " + XlsxParts::zeroFormName(form));
+            XlsxParts::Parts parts = sound;
+            parts[part] = XlsxParts::zeroAfterEveryCharacter(parts[part], form);
+            const QString path = dir.filePath(QStringLiteral("zero.xlsx"));
+            ASSERT_TRUE(XlsxParts::writeZip(path, parts));
+            const PunchImport::FileResult r = importer().importFile(path, f);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.failure, QStringLiteral("文件已损坏或太大: %1: 含有XML不允许的字符(U+0000), 不是电子表格程序写出的文件 (%2)")
+                                     .arg(QLatin1String(part), path));
+            EXPECT_EQ(r.stored, 0);
+            EXPECT_EQ(punchCount(), 0);
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("sound.xlsx"));
+    ASSERT_TRUE(XlsxParts::writeZip(path, sound));
+    const PunchImport::FileResult r = importer().importFile(path, f);
+    EXPECT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(punches(), (QStringList{QStringLiteral("001|4|2026-12-01 08:01"), QStringLiteral("002|4|2026-12-01 08:03")}));
 }
 
 TEST_F(PunchImportTest, FingerprintTabSeparatedText)

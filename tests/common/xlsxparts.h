@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringEncoder>
 #include <zip.h>
 
 #include <map>
@@ -76,6 +77,72 @@ inline Parts workbook(const QList<Sheet> &sheets, const QByteArray &shared = {},
     if (!shared.isEmpty())
         parts["xl/sharedStrings.xml"] = QByteArray("<sst xmlns=\"") + kMain + "\">" + shared + "</sst>";
     return parts;
+}
+
+// A finger-punch book (考勤登记号, 打卡时间, 打卡机号) of two punches at
+// 2026-12-01 08:01 and 08:03 on terminal 4, by the two attendance numbers,
+// the first a shared string; with a formats part.
+inline Parts fingerPunchBook(const QByteArray &first, const QByteArray &second)
+{
+    const auto text = [](const char *ref, const QByteArray &value) {
+        return "<c r=\"" + QByteArray(ref) + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    const QByteArray rows = "<row r=\"1\">" + text("A1", "考勤登记号") + text("B1", "打卡时间") + text("C1", "打卡机号")
+        + "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c>" + text("B2", "2026-12-01 08:01:00")
+        + "<c r=\"C2\"><v>4</v></c></row><row r=\"3\">" + text("A3", second) + text("B3", "2026-12-01 08:03:00")
+        + "<c r=\"C3\"><v>4</v></c></row>";
+    Parts parts = workbook({{"打卡记录", "worksheets/sheet1.xml", worksheet(rows)}}, "<si><t>" + first + "</t></si>");
+    parts["xl/styles.xml"] =
+        QByteArray("<styleSheet xmlns=\"") + kMain + "\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
+    return parts;
+}
+
+// The parts a spreadsheet reader reads, in the order it reads them.
+inline const char *const kReadParts[] = {"xl/workbook.xml", "xl/sharedStrings.xml", "xl/styles.xml",
+                                         "xl/worksheets/sheet1.xml"};
+
+// The three byte forms of a part whose decoded text has a U+0000 after
+// every character: UTF-8 after its mark, UTF-16LE after its mark ("<" then
+// three zero bytes), UTF-32LE without a mark. Handed on as bytes without a
+// declaration, "<" and a zero read as UTF-16LE, and a "<!" the watch never
+// saw appears.
+enum class ZeroForm { Utf8Mark, Utf16LEMark, Utf32LE };
+inline const ZeroForm kZeroForms[] = {ZeroForm::Utf8Mark, ZeroForm::Utf16LEMark, ZeroForm::Utf32LE};
+
+inline const char *zeroFormName(ZeroForm form)
+{
+    switch (form) {
+    case ZeroForm::Utf8Mark:
+        return "UTF-8 mark";
+    case ZeroForm::Utf16LEMark:
+        return "UTF-16LE mark";
+    case ZeroForm::Utf32LE:
+        return "UTF-32LE";
+    }
+    return "";
+}
+
+// The part's markup (its declaration left out) behind a document type whose
+// entity "pay" is 9999, a U+0000 after every character, in the form.
+inline QByteArray zeroAfterEveryCharacter(QByteArray xml, ZeroForm form)
+{
+    if (xml.startsWith("<?xml"))
+        xml = xml.mid(xml.indexOf("?>") + 2);
+    xml.prepend("<!DOCTYPE x [<!ENTITY pay \"9999\">]>");
+    QString text;
+    for (const QChar ch : QString::fromUtf8(xml)) {
+        text += ch;
+        text += QChar(0);
+    }
+    switch (form) {
+    case ZeroForm::Utf8Mark:
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    case ZeroForm::Utf16LEMark:
+        return "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(text));
+    case ZeroForm::Utf32LE:
+        return QStringEncoder(QStringConverter::Utf32LE)(text);
+    }
+    return {};
 }
 
 }  // namespace XlsxParts

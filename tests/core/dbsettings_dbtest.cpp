@@ -153,8 +153,9 @@ TEST_F(DbSettingsDialogTest, MissingImageAsksAndCanBeAbandoned)
     EXPECT_EQ(messages.last(), QStringLiteral("数据库建立成功!"));
 }
 
-// An install image that is no database: the sentence and the reason, without
-// the statement that found it out; nothing is left under the name.
+// An install image that is no database: the sentence, the image named as
+// such with its path, and the reason, without the statement that found it
+// out; nothing is left under the name.
 TEST_F(DbSettingsDialogTest, ADamagedImageFailsWithTheReasonAlone)
 {
     const QString image = configDir.filePath(QStringLiteral("安装数据库.db"));
@@ -170,7 +171,7 @@ TEST_F(DbSettingsDialogTest, ADamagedImageFailsWithTheReasonAlone)
 
     messages.answers = {Msg::Answer::Yes};
     QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
-    EXPECT_EQ(messages.last(), QStringLiteral("数据库建立失败!\n不是数据库文件"));
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库建立失败!\n安装数据库已损坏: %1 (不是数据库文件)").arg(image));
     for (const char *raw : {"PRAGMA", "select", "sqlite_master", "QSQLITE", "Unable to", "(No error)"})
         EXPECT_FALSE(messages.last().contains(QLatin1StringView(raw), Qt::CaseInsensitive)) << raw;
     EXPECT_FALSE(InstallImage::databaseExists(s));

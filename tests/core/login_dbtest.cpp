@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -458,4 +459,38 @@ TEST_F(LoginTest, WindowChecksTheSchemaVersionBeforeTheAccount)
         }
         ClearAccountState();
     }
+}
+
+// An older database and an install image zeroed in the current folder: the
+// upgrade at login is refused with the image named as such, with its path,
+// not as if the clerk's own database were damaged; that one stays as it was.
+TEST_F(LoginTest, WindowNamesADamagedInstallImage)
+{
+    t.db().exec(QStringLiteral("delete from dbversion"));
+    QTemporaryDir here;
+    const QString image = QDir(here.path()).filePath(QStringLiteral("安装数据库.db"));
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(65536, '\0'));
+    f.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    messages.answers = {Msg::Answer::Yes};
+    Tfrmlogin login(nullptr, ServerCfg(), install);
+    const bool connected = login.connectFirst();
+    if (connected) {
+        login.show();
+        login.Edit1->setText(QStringLiteral("admin"));
+        QTest::keyClicks(login.Edit2, QStringLiteral("rusto"));
+        QTest::mouseClick(login.btnOK, Qt::LeftButton);
+    }
+    QDir::setCurrent(before);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(login.result(), QDialog::Rejected);
+    ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.shown.first().kind, Msg::Kind::Confirm);
+    const QString expected = kSchemaUpgradeFailedMessage + QStringLiteral("\n安装数据库已损坏: ") + image + QStringLiteral(" (");
+    EXPECT_TRUE(messages.last().startsWith(expected)) << messages.last().toStdString();
+    EXPECT_EQ(SchemaUpgrade(t.db()).state(), SchemaUpgrade::State::Older);
+    ClearAccountState();
 }

@@ -17,11 +17,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -332,6 +334,70 @@ TEST(InstallImageKilled, AtAnyMomentItLeavesNothingOrAWholeDatabase)
         EXPECT_EQ(InstallImage::createDatabase(s, TestDatabase::imagePath()),
                   made ? InstallImage::CreateResult::AlreadyExists : InstallImage::CreateResult::Created);
         expectWhole(s);
+// An install image truncated, zeroed, emptied or replaced by another file:
+// creating a database from it and upgrading an older one are refused with
+// the image named as such, with its path, never in words that read as the
+// clerk's own database; nothing is created and the older database keeps
+// its version.
+TEST_F(InstallImageTest, ADamagedImageIsNamedWithItsPath)
+{
+    QFile sound(TestDatabase::imagePath());
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sound.readAll();
+    ASSERT_GT(bytes.size(), 8192);
+    const QString otherDb = dataDir.filePath(QStringLiteral("other.db"));
+    {
+        Database other;
+        other.openSqliteFile(otherDb);
+        other.exec(QStringLiteral("create table t (a integer)"));
+    }
+    QFile otherFile(otherDb);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    const QString damaged = QStringLiteral("安装数据库已损坏: %1 (");
+    const struct {
+        const char *what;
+        QByteArray content;
+        QString reason;  // %1: the image's path; a reason ending in "(" is followed by the database's
+    } cases[] = {
+        {"truncated", bytes.left(bytes.size() / 2), damaged},
+        {"header only", bytes.left(100), damaged},
+        {"zeroed", QByteArray(bytes.size(), '\0'), damaged},
+        {"pages zeroed", bytes.left(4096) + QByteArray(bytes.size() - 4096, '\0'), damaged},
+        {"a text", QByteArray("not an image at all\n").repeated(500), damaged},
+        {"empty", QByteArray(), QStringLiteral("安装数据库已损坏: %1 (文件是空的)")},
+        {"another database", otherFile.readAll(), QStringLiteral("不是安装数据库: %1")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString image = dataDir.filePath(QStringLiteral("损坏%1/安装数据库.db").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(image).absolutePath()));
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        const QString expected = c.reason.arg(image);
+        const auto check = [&](const std::function<void()> &run) {
+            try {
+                run();
+                ADD_FAILURE() << "not refused";
+            } catch (const DbError &e) {
+                if (expected.endsWith(u'('))
+                    EXPECT_TRUE(e.reason().startsWith(expected) && e.reason().endsWith(u')')) << e.reason().toStdString();
+                else
+                    EXPECT_EQ(e.reason(), expected);
+            }
+        };
+        const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("dmg")));
+        check([&] { InstallImage::createDatabase(s, image); });
+        EXPECT_FALSE(InstallImage::databaseExists(s));
+
+        OldDatabase old(QStringLiteral("before_payroll"));
+        SchemaUpgrade upgrade(old.db());
+        const int version = upgrade.storedVersion();
+        check([&] { upgrade.run(image); });
+        EXPECT_EQ(SchemaUpgrade(old.db()).storedVersion(), version);
+        EXPECT_EQ(SchemaUpgrade(old.db()).state(), SchemaUpgrade::State::Older);
     }
 }
 

@@ -1,5 +1,6 @@
 // 车辆管理 and 汽车提醒管理 driven through their widgets (offscreen).
 
+#include "core/ui/unsavedchanges.h"
 #include "core/grid/gridmodel.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
@@ -156,12 +157,15 @@ TEST_F(CarWindowTest, AddingAndRenamingAVehicleThroughItsDialog)
     w.PageControl1->setCurrentIndex(int(CarRecordKind::Repair));
     EXPECT_EQ(column(records(w, CarRecordKind::Repair), QStringLiteral("car_no")), QStringList{QStringLiteral("粤A9")});
 
-    // 取消 writes nothing
+    // 取消 asks, and 放弃 writes nothing
+    messages.clear();
+    messages.answers = {Msg::Answer::No};
     whenModal<Tfrmcar_ad>([](Tfrmcar_ad *d) {
         d->edtCarNo->setText(QStringLiteral("粤X0"));
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
     EXPECT_FALSE(CarStore(db()).vehicleByNo(QStringLiteral("粤X0")));
     w.hide();
 }

@@ -1,5 +1,6 @@
 // 归还物品领用记录 and its dialog, driven through their widgets (offscreen).
 
+#include "core/ui/unsavedchanges.h"
 #include "core/accounttables.h"
 #include "core/grid/gridmodel.h"
 #include "core/ui/formhelpers.h"
@@ -222,7 +223,10 @@ TEST_F(RawRetnWindowTest, APurgedRowShowsWhyItStays)
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
         EXPECT_EQ(messages.last(), QStringLiteral("该记录的进出仓数据已转入旧数据,不能修改!"));
         EXPECT_TRUE(d->isVisible());
+        // asked about the typed code: 放弃
+        messages.answers = {Msg::Answer::No};
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), kUnsavedChangesQuestion);
     });
     QTest::mouseClick(w.F3BTN, Qt::LeftButton);
     EXPECT_EQ(store().row(issue)->barcode, QStringLiteral("X1"));

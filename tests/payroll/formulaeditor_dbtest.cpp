@@ -3,6 +3,7 @@
 // functions and variables, 检验公式's messages, and 保存 refused (the editor
 // stays open) or stored (formula as typed, eformula with codes).
 
+#include "core/ui/unsavedchanges.h"
 #include "core/loginstate.h"
 #include "database/database.h"
 #include "payroll/formulaeditorlists.h"
@@ -357,7 +358,8 @@ TEST_F(FormulaEditorTest, SaveStoresTheTextAsTypedAndItsCodesThenCloses)
     EXPECT_EQ(stored(u"eformula"_s),
               u"CASE WHEN [%1] > 0 THEN [%2] * 1.5 ELSE [%2] END"_s.arg(ot, base));
 
-    // 退出 and Esc leave it as stored
+    // 退出 and Esc with a changed text ask first; 放弃 leaves it as stored
+    messages.answers = {Msg::Answer::No, Msg::Answer::No};
     whenModal<TFrmFormula_ad>([](TFrmFormula_ad *e) {
         e->mmFormula->setPlainText(u"1"_s);
         QTest::mouseClick(e->btnExit, Qt::LeftButton);
@@ -369,6 +371,7 @@ TEST_F(FormulaEditorTest, SaveStoresTheTextAsTypedAndItsCodesThenCloses)
     });
     EXPECT_FALSE(ShowFormulaEditor(nullptr, AccountCode, kAccount, u"应发工资"_s, u"工资项目定义修改"_s));
     EXPECT_EQ(stored(u"formula"_s), typed);
+    EXPECT_EQ(messages.texts(), (QStringList{kUnsavedChangesQuestion, kUnsavedChangesQuestion}));
 }
 
 }  // namespace

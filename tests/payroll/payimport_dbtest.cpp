@@ -408,6 +408,51 @@ TEST_F(PayImportTest, ADeclarationOfTwoEncodingsIsRefusedBeforeItsEntity)
     EXPECT_EQ(inputs(), before);
 }
 
+// A part whose text has a U+0000 after every character (behind a UTF-8 or
+// UTF-16LE mark, or in UTF-32LE without one) hides a document type from the
+// watch, whose entity would store 9999 as 0001's 岗位工资: the sheet, the
+// workbook, the shared strings and the formats alike are refused by name
+// for the character, and nothing is stored.
+TEST_F(PayImportTest, APartWithAZeroAfterEveryCharacterIsRefusedByName)
+{
+    const std::vector<std::string> before = inputs();
+    QByteArray header = "<row r=\"1\">";
+    for (qsizetype i = 0; i < kHeaders.size(); ++i)
+        header += "<c r=\"" + QByteArray(1, char('A' + i)) + "1\" t=\"inlineStr\"><is><t>" + kHeaders[i].toUtf8()
+            + "</t></is></c>";
+    header += "</row>";
+    const QByteArray row = "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c>"
+                           "<c r=\"B2\" t=\"inlineStr\"><is><t>张三</t></is></c>"
+                           "<c r=\"C2\"><v>&pay;</v></c><c r=\"D2\"><v>1</v></c><c r=\"E2\"><v>1</v></c></row>";
+    const QByteArray sheet = XlsxParts::worksheet(header + row);
+    XlsxParts::Parts sound = XlsxParts::workbook({{"工资", "worksheets/sheet1.xml", QByteArray(sheet).replace("&pay;", "1")}},
+                                                 "<si><t>0001</t></si>");
+    sound["xl/styles.xml"] = QByteArray("<styleSheet xmlns=\"") + XlsxParts::kMain
+        + "\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
+    for (const char *part : {"xl/worksheets/sheet1.xml", "xl/workbook.xml", "xl/sharedStrings.xml", "xl/styles.xml"}) {
+        for (const XlsxParts::ZeroForm form :
+             {XlsxParts::ZeroForm::Utf8Mark, XlsxParts::ZeroForm::Utf16LEMark, XlsxParts::ZeroForm::Utf32LE}) {
+            SCOPED_TRACE(std::string(part) + ", " + XlsxParts::zeroFormName(form));
+            XlsxParts::Parts parts = sound;
+            parts[part] = XlsxParts::zeroAfterEveryCharacter(part == std::string("xl/worksheets/sheet1.xml") ? sheet : parts[part], form);
+            const QString path = dir.filePath(u"零.xlsx"_s);
+            ASSERT_TRUE(XlsxParts::writeZip(path, parts));
+            const PayImportResult r = import(request(ImportMatch::EmpNo, u"工号"_s), path);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.failure, u"请选择EXCEL数据表格！\n文件已损坏或太大: %1: 含有XML不允许的字符(U+0000), 不是电子表格程序写出的文件 (%2)"_s
+                                     .arg(QString::fromUtf8(part), path));
+            EXPECT_EQ(inputs(), before);
+        }
+    }
+    // the sound book stores its one row
+    const QString path = dir.filePath(u"sound.xlsx"_s);
+    ASSERT_TRUE(XlsxParts::writeZip(path, sound));
+    const PayImportResult r = import(request(ImportMatch::EmpNo, u"工号"_s), path);
+    EXPECT_TRUE(r.ok) << r.message().toStdString();
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"1.00"_s);
+}
+
 // Workbooks whose parts are in UTF-16 and carry a document type declaration
 // (100,000 attribute declarations, or an internal entity) are refused with
 // the reader's reason as soon as the declaration comes out of the zip, and

@@ -1,6 +1,7 @@
 // The sub-record tabs under the person list and in 其他信息: what one adds
 // the other shows, the person's row decides, and the contract buttons.
 
+#include "core/ui/unsavedchanges.h"
 #include "core/configpaths.h"
 #include "core/grid/gridmodel.h"
 #include "core/loginstate.h"
@@ -429,7 +430,7 @@ TEST_F(DetailTabsTest, ScanPaneFollowsTheRow)
 }
 
 // 载入扫描件 offers pictures from the scan folder; the file is copied only
-// on 确定, so a cancelled editor leaves the folder as it was.
+// on 确定, so an editor cancelled (asked, and 放弃) leaves the folder as it was.
 TEST_F(DetailTabsTest, ScanEditorCopiesOnlyWhenSaved)
 {
     QTemporaryDir scans, src;
@@ -459,7 +460,10 @@ TEST_F(DetailTabsTest, ScanEditorCopiesOnlyWhenSaved)
             EXPECT_EQ(d->editOf(u"photo"_s)->text(), u"扫描_1.jpg"_s);
             EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty()) << "not copied when chosen";
             d->cbxstyle->setCurrentText(u"身份证"_s);
+            messages.clear();
+            messages.answers = {Msg::Answer::No};
             (save ? d->BitBtn1 : d->BitBtn2)->click();
+            EXPECT_EQ(messages.last() == kUnsavedChangesQuestion, !save);
         });
         other.Tabs->btnAdd->click();
         EXPECT_EQ(folder.entryList(QDir::Files), save ? QStringList{u"扫描_1.jpg"_s} : QStringList());

@@ -7,6 +7,7 @@
 #include "core/dormstays.h"
 #include "database/dialect.h"
 #include "core/mainmenu.h"
+#include "core/ui/unsavedchanges.h"
 #include "core/ui/frmmainmenu.h"
 #include "database/columnops.h"
 #include "database/database.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -499,6 +501,87 @@ TEST_F(PersonEditorDialogTest, LivingOutAsksForTheDayOfMovingOut)
     EXPECT_EQ(out->value().toDate(), QDate(2030, 11, 12));
 }
 
+// Closing the editor with an unsaved change (a 外宿 tick) asks 保存 / 放弃 /
+// 取消 through the message service, by 退出, Esc and the close box alike:
+// 取消 keeps the editor and the tick, 放弃 closes and stores nothing, 保存
+// stores and closes, a save that is refused keeps the editor open with its
+// reason. Without a change, or in the read-only view, it closes without a
+// word.
+TEST_F(PersonEditorDialogTest, ClosingWithUnsavedChangesAsks)
+{
+    const qint64 p = person(u"A1"_s, u"张三"_s);
+    const QString before = text(p, u"liveout"_s);
+    ASSERT_NE(before, u"是"_s);
+    const struct {
+        const char *how;
+        std::function<void(TFrmPerson_ad &)> close;
+    } ways[] = {
+        {"退出", [](TFrmPerson_ad &d) { QTest::mouseClick(d.btnClose, Qt::LeftButton); }},
+        {"Esc", [](TFrmPerson_ad &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TFrmPerson_ad &d) { d.close(); }},
+    };
+    const auto asked = [&] {
+        return messages.shown.size() >= 1 && messages.shown.first().kind == Msg::Kind::SaveChanges
+            && messages.shown.first().text == kUnsavedChangesQuestion;
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        for (const QString &mode : {u"Edit"_s, u"View"_s}) {
+            messages.clear();
+            TFrmPerson_ad untouched(mode, p);
+            untouched.show();
+            way.close(untouched);
+            EXPECT_FALSE(untouched.isVisible());
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+        }
+        {
+            messages.clear();
+            TFrmPerson_ad d(u"Edit"_s, p);
+            d.show();
+            d.check(u"liveout"_s)->click();
+            messages.answers = {Msg::Answer::Cancel};
+            way.close(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(asked());
+            EXPECT_EQ(messages.shown.size(), 1);
+            EXPECT_TRUE(d.check(u"liveout"_s)->isChecked());
+
+            messages.clear();
+            messages.answers = {Msg::Answer::No};
+            way.close(d);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(d.result(), QDialog::Rejected);
+            EXPECT_TRUE(asked());
+            EXPECT_EQ(text(p, u"liveout"_s), before);
+        }
+        {
+            messages.clear();
+            TFrmPerson_ad d(u"Edit"_s, p);
+            d.show();
+            d.edit(u"emp_name"_s)->clear();
+            d.check(u"liveout"_s)->click();
+            messages.answers = {Msg::Answer::Yes};
+            way.close(d);
+            // no name: refused, the editor stays with the change
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(asked());
+            ASSERT_EQ(messages.shown.size(), 2);
+            EXPECT_EQ(messages.shown.last().kind, Msg::Kind::Error);
+            EXPECT_EQ(text(p, u"liveout"_s), before);
+
+            d.edit(u"emp_name"_s)->setText(u"张三"_s);
+            messages.clear();
+            messages.answers = {Msg::Answer::Yes};
+            way.close(d);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_TRUE(asked());
+            EXPECT_EQ(messages.texts(), (QStringList{kUnsavedChangesQuestion, u"保存OK!"_s}));
+            EXPECT_EQ(text(p, u"liveout"_s), u"是"_s);
+        }
+        db().exec(u"update %1 set liveout=? where issue=?"_s.arg(PersonRecord::tableName()), {before, p});
+    }
+}
+
 TEST_F(PersonEditorDialogTest, ViewModeIsSilverAndWritesNothing)
 {
     const qint64 p = person(u"A1"_s, u"张三"_s);
@@ -699,14 +782,16 @@ TEST_F(PersonEditorDialogTest, LoadedPhotoReachesTheFolderOnlyWithTheSave)
     const qint64 with = person(u"A2"_s, u"李四"_s, {{u"photo"_s, u"A2.png"_s}});
     const qint64 without = person(u"A3"_s, u"王五"_s);
     {
-        // 退出 drops the picture: the folder and the row stay as they were
+        // 退出 asks, and 放弃 drops the picture: the folder and the row stay as they were
         TFrmPerson_ad dlg(u"Edit"_s, with);
         dlg.loadPhoto(chosen);
         EXPECT_EQ(dlg.pendingPhoto(), chosen);
         EXPECT_FALSE(dlg.Image1->isHidden());
         EXPECT_EQ(dlg.Image1->pixmap().toImage().pixelColor(dlg.Image1->pixmap().width() / 2, 0), QColor(Qt::blue));
         EXPECT_EQ(bytes(stored), before);
+        messages.answers = {Msg::Answer::No};
         QTest::mouseClick(dlg.btnClose, Qt::LeftButton);
+        EXPECT_EQ(messages.last(), kUnsavedChangesQuestion);
     }
     EXPECT_EQ(bytes(stored), before);
     EXPECT_EQ(text(with, u"photo"_s), u"A2.png"_s);
@@ -872,6 +957,7 @@ TEST_F(PersonEditorDialogTest, ShiftBedAndLostCardComeFromOtherModules)
     EXPECT_EQ(messages.last(), u"该卡号曾丢失过(做过丢卡补卡处理)，要到下个月份才能使用!"_s);
 }
 
+// Esc with typing asks first; 放弃 drops it.
 TEST_F(PersonEditorDialogTest, EnterMovesOnAndEscapeDropsTheTyping)
 {
     const qint64 p = person(u"A1"_s, u"张三"_s);
@@ -882,11 +968,12 @@ TEST_F(PersonEditorDialogTest, EnterMovesOnAndEscapeDropsTheTyping)
     QTest::keyClick(dlg.edit(u"emp_no"_s), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dlg.edit(u"emp_name"_s));
     dlg.edit(u"emp_name"_s)->setText(u"改了"_s);
+    messages.answers = {Msg::Answer::No};
     QTest::keyClick(dlg.edit(u"emp_name"_s), Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(text(p, u"emp_name"_s), u"张三"_s);
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
 }
 
 TEST_F(PersonEditorDialogTest, LeavingAFieldRunsItsCheck)

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 using namespace Report;
@@ -235,6 +236,61 @@ TEST_F(ReportExport, PngWritesOneFilePerPage)
                                     path(QStringLiteral("page_3.png"))}));
     const QImage img(written.last());
     EXPECT_EQ(img.width(), qRound(210 * 50 / 25.4));
+}
+
+// A picture export of 1,500 pages under the usual limit of 1,024 open
+// files: each page is written and closed as it comes, and every page
+// appears.
+TEST_F(ReportExport, PngOfAnyPageCountUnderTheOpenFileLimit)
+{
+    Document long1500 = doc;
+    while (long1500.pageCount() < 1500)
+        long1500.pages += doc.pages;
+    long1500.pages.resize(1500);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = std::min<rlim_t>(1024, saved.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limited), 0);
+    QStringList written;
+    QString error;
+    const bool ok = exportPng(long1500, path(QStringLiteral("长.png")), 10, &written, &error);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(ok) << error.toStdString();
+    ASSERT_EQ(written.size(), 1500);
+    EXPECT_EQ(written.last(), path(QStringLiteral("长_1500.png")));
+    EXPECT_FALSE(QImage(written.last()).isNull());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1500);
+}
+
+// An export over an older set of pages whose tenth name cannot be taken
+// (one character past the longest file name the system allows): the nine
+// older pages are put back as they were, and nothing else is left.
+TEST_F(ReportExport, APngExportFailingPartWayKeepsTheOlderPages)
+{
+    const QString stem = QString(249, u'a');  // "_10.png" makes 256 bytes
+    const auto page = [&](int n) {
+        return path(n == 1 ? stem + QStringLiteral(".png") : QStringLiteral("%1_%2.png").arg(stem).arg(n));
+    };
+    for (int n = 1; n <= 9; ++n) {
+        QFile f(page(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n;
+        f.write(QByteArray("older ") + QByteArray::number(n));
+    }
+    const auto listing = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList before = listing();
+    Document twelve = doc;
+    while (twelve.pageCount() < 12)
+        twelve.pages += doc.pages;
+    QString error;
+    EXPECT_FALSE(exportPng(twelve, page(1), 10, nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + page(10) + QStringLiteral("\n文件名太长"));
+    EXPECT_EQ(listing(), before);
+    for (int n = 1; n <= 9; ++n) {
+        QFile f(page(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n;
+        EXPECT_EQ(f.readAll(), QByteArray("older ") + QByteArray::number(n));
+    }
 }
 
 TEST_F(ReportExport, PreviewPrintsNothingWithoutPrinterAndStillExports)

@@ -2,6 +2,7 @@
 // part by part here, on the committed .xls and on GBK text.
 
 #include "kernel/gbk.h"
+#include "platform/spreadsheet/sheetgrid.h"
 #include "platform/spreadsheet/sheetreader.h"
 #include "platform/spreadsheet/xlsxbook.h"
 #include "tests/common/xlsxparts.h"
@@ -777,6 +778,81 @@ TEST(SheetReader, ADeclarationIsReadByOneRuleOrRefused)
     EXPECT_EQ(reader->text(1, 1), QStringLiteral("工资"));
 }
 
+// A part whose decoded text has a U+0000 after every character hides its
+// "<!DOCTYPE" from the watch ("<", U+0000, "!"): in any part and in each of
+// the three forms, the character itself refuses the part by name, before
+// the reader sees it. So do the other controls XML does not allow; tab,
+// line feed and carriage return in a text read.
+TEST(SheetReader, ACharacterXmlDoesNotAllowRefusesThePart)
+{
+    QTemporaryDir dir;
+    const QByteArray cells = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>甲</t></is></c>"
+                             "<c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\"><v>&pay;</v></c></row>";
+    const Parts sound = workbookParts({{"S", "worksheets/sheet1.xml", worksheet(cells).replace("&pay;", "1")}},
+                                      "<si><t>乙</t></si>");
+    const QString zero = QStringLiteral("含有XML不允许的字符(U+0000), 不是电子表格程序写出的文件");
+    for (const char *part : {"xl/worksheets/sheet1.xml", "xl/workbook.xml", "xl/sharedStrings.xml", "xl/styles.xml"}) {
+        for (const XlsxParts::ZeroForm form :
+             {XlsxParts::ZeroForm::Utf8Mark, XlsxParts::ZeroForm::Utf16LEMark, XlsxParts::ZeroForm::Utf32LE}) {
+            SCOPED_TRACE(std::string(part) + ", " + XlsxParts::zeroFormName(form));
+            Parts parts = sound;
+            const QByteArray xml = part == std::string("xl/worksheets/sheet1.xml") ? worksheet(cells) : parts[part];
+            parts[part] = XlsxParts::zeroAfterEveryCharacter(xml, form);
+            EXPECT_EQ(refusalOf(dir, "zero.xlsx", parts).toStdString(),
+                      (QStringLiteral("文件已损坏或太大: ") + QLatin1String(part) + QStringLiteral(": ") + zero).toStdString());
+        }
+    }
+
+    const auto withText = [&](const QByteArray &text) {
+        return workbookParts({{"S", "worksheets/sheet1.xml",
+                               worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>")}});
+    };
+    const QString sheet = QStringLiteral("文件已损坏或太大: xl/worksheets/sheet1.xml: ");
+    const struct {
+        QByteArray text;
+        const char *unit;
+    } controls[] = {{QByteArray("a\x01" "b"), "0001"}, {QByteArray("a\x08"), "0008"}, {QByteArray("\x0B"), "000B"},
+                    {QByteArray("a\x1F"), "001F"}, {QByteArray("a\xEF\xBF\xBF"), "FFFF"}, {QByteArray("\xEF\xBF\xBE"), "FFFE"}};
+    for (const auto &c : controls) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(refusalOf(dir, "control.xlsx", withText(c.text)),
+                  sheet + QStringLiteral("含有XML不允许的字符(U+%1), 不是电子表格程序写出的文件").arg(QLatin1String(c.unit)));
+    }
+    const QString path = dir.filePath(QStringLiteral("blanks.xlsx"));
+    ASSERT_TRUE(writeZip(path, withText("a\tb\r\nc")));
+    std::unique_ptr<SheetReader> reader = openOk(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->text(1, 1), QStringLiteral("a\tb\nc"));
+}
+
+// The reader is handed every part under a declaration naming UTF-8 (its
+// own, or one put in front): an XML fault is still told at the line and
+// column the part has it, on the first line as on the others.
+TEST(SheetReader, AnXmlFaultIsToldWhereThePartHasIt)
+{
+    QTemporaryDir dir;
+    const QByteArray body = QByteArray("<worksheet xmlns=\"") + kMain + "\"><sheetData></sheetdata></worksheet>";
+    const QString sheet = QStringLiteral("文件已损坏或太大: xl/worksheets/sheet1.xml: XML格式错误(");
+    const auto fault = [&](const char *file, const QByteArray &xml) {
+        const QString why = refusalOf(dir, file, workbookParts({{"S", "worksheets/sheet1.xml", xml}}));
+        EXPECT_TRUE(why.startsWith(sheet)) << why.toStdString();
+        return why.mid(sheet.size());
+    };
+    const QString onSecondLine = fault("second.xlsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body);
+    EXPECT_TRUE(onSecondLine.startsWith(QStringLiteral("第2行"))) << onSecondLine.toStdString();
+    const QString column = onSecondLine.mid(onSecondLine.indexOf(u'第', 1));
+    for (const auto &[file, xml] : {std::pair{"undeclared.xlsx", body},
+                                    std::pair{"noencoding.xlsx", "<?xml version=\"1.0\"?>" + body},
+                                    std::pair{"gbk.xlsx", "<?xml version=\"1.0\" encoding=\"GBK\"?>" + body}}) {
+        SCOPED_TRACE(file);
+        const QByteArray declaration = xml.left(xml.indexOf("<worksheet"));
+        const QString onFirstLine = fault(file, xml);
+        // the same text after the declaration on the first line: as many columns further on
+        const int expected = column.mid(1, column.indexOf(u'列') - 1).toInt() + int(declaration.size());
+        EXPECT_EQ(onFirstLine, QStringLiteral("第1行第%1列)").arg(expected));
+    }
+}
+
 // Every part in an encoding the converters know, declared in its XML
 // declaration, non-ASCII text from its first bytes on (the sheet's name, a
 // shared string, the first cell): read with the right text, the text
@@ -911,6 +987,18 @@ TEST(SheetReader, CountsPastTheirLimitsAreRefused)
          QStringLiteral("文件已损坏或太大: xl/_rels/workbook.xml.rels: 超过131072个关系")},
         {"numfmts250001.xlsx", styles(250'001, 1), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个数字格式")},
         {"xfs250001.xlsx", styles(1, 250'001), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个单元格格式")},
+        // worksheet, sheetData, two rows, a cell and its value count too
+        {"elements5m.xlsx", sheet(repeated(5'000'000 - 6, "<x/>")), QString()},
+        {"elements5m1.xlsx", sheet(repeated(5'000'000 - 5, "<x/>")), part + QStringLiteral("元素合计超过5000000个")},
+        // comments and instructions count as elements
+        {"comments5m1.xlsx", sheet(repeated(2'500'000, "<!---->") + repeated(2'500'000, "<?p?>")),
+         part + QStringLiteral("元素合计超过5000000个")},
+        {"text1m.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray(1 << 20, 'a') + "</t></is></c>"), QString()},
+        {"text1m1.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'a') + "</t></is></c>"),
+         part + QStringLiteral("一段文字超过1048576个字符")},
+        {"value1m1.xlsx", sheet("<c r=\"B2\" a=\"" + QByteArray((1 << 20) + 1, 'a') + "\"/>"),
+         part + QStringLiteral("一段文字超过1048576个字符")},
+        {"comment1m1.xlsx", sheet("<!--" + QByteArray((1 << 20) + 1, 'a') + "-->"), part + QStringLiteral("一段文字超过1048576个字符")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -924,6 +1012,42 @@ TEST(SheetReader, CountsPastTheirLimitsAreRefused)
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader->text(1, 1), QStringLiteral("7"));
     }
+}
+
+// The strings and the cells of a book share one count of memory, and the
+// book is refused by name once they would pass it together, whichever
+// passes it: counted, not timed. A clerk's largest sheet (a million rows of
+// three cells) fits beside a hundred thousand strings.
+TEST(SheetReader, StringsAndCellsOfABookShareOneMemoryLimit)
+{
+    using sheetgrid::BookMemory;
+    using sheetgrid::Grid;
+    const QString spent = QStringLiteral("字符串和单元格合计占用内存超过384MB");
+    EXPECT_EQ(BookMemory::refusal(), spent);
+    for (const qint64 stringBytes : {qint64(0), qint64(100'000) * BookMemory::textBytes(20), sheetgrid::kMaxBookBytes / 2}) {
+        SCOPED_TRACE(stringBytes);
+        BookMemory memory;
+        ASSERT_TRUE(memory.take(stringBytes));
+        Grid grid;
+        grid.countIn(&memory);
+        int cells = 0;
+        while (grid.set(1 + cells / 3, 1 + cells % 3, double(cells)))
+            ++cells;
+        EXPECT_EQ(grid.fullReason(), spent);
+        EXPECT_LE(memory.used(), sheetgrid::kMaxBookBytes);
+        EXPECT_GT(memory.used() + 100, sheetgrid::kMaxBookBytes);  // stopped at the limit, not short of it
+        if (stringBytes < sheetgrid::kMaxBookBytes / 2)
+            EXPECT_GT(cells, 3'000'000);
+        // the texts of its own that a cell holds count too
+        EXPECT_FALSE(grid.set(1, 4, QStringLiteral("x")));
+    }
+    // the strings alone cannot pass it either
+    BookMemory memory;
+    qint64 strings = 0;
+    while (memory.take(BookMemory::textBytes(200)))
+        ++strings;
+    EXPECT_GT(memory.used() + BookMemory::textBytes(200), sheetgrid::kMaxBookBytes);
+    EXPECT_LT(strings, 1'000'000);
 }
 
 // Cells take memory by how many there are, not by where they lie; merged

@@ -79,4 +79,54 @@ TEST(XlsxBook, AFailedWriteNamesItsCause)
     }
 }
 
+// Files that appear together: an older set of the same names is kept aside
+// until every new file has its name. A name that cannot be taken part-way
+// (a folder made in its place after the pages were written) puts every
+// older file back as it was and leaves neither the new files nor anything
+// aside; with the folder gone the same set replaces the older one whole.
+TEST(WholeFiles, ARenameFailingPartWayKeepsTheOlderSet)
+{
+    QTemporaryDir dir;
+    const auto content = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(none)");
+    };
+    const auto listing = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    QStringList names;
+    for (int i = 1; i <= 5; ++i)
+        names << dir.filePath(QStringLiteral("页%1.png").arg(i));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(WriteWholeFile(names[i], QStringLiteral("older %1").arg(i + 1).toUtf8()), QString());
+    QFile::setPermissions(names[0], QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QStringList before;
+    {
+        WholeFiles files;
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(files.add(names[i], QStringLiteral("newer %1").arg(i + 1).toUtf8()), QString());
+        // page 4's older file gives way to a folder once the pages are written
+        ASSERT_TRUE(QFile::remove(names[3]));
+        ASSERT_TRUE(QDir().mkdir(names[3]));
+        before = listing();
+        EXPECT_EQ(before.size(), 4 + 5) << "the new pages wait under names of their own";
+        before = before.filter(QStringLiteral("页"));
+        EXPECT_EQ(files.commit(), QStringLiteral("无法写入文件: ") + names[3] + QStringLiteral("\n已有同名的文件夹,不能写成文件"));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(content(names[i]), QStringLiteral("older %1").arg(i + 1)) << i;
+    EXPECT_EQ(content(names[4]), QStringLiteral("(none)"));
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(before.size(), 4);
+
+    ASSERT_TRUE(QDir().rmdir(names[3]));
+    WholeFiles files;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(files.add(names[i], QStringLiteral("newer %1").arg(i + 1).toUtf8()), QString());
+    EXPECT_EQ(files.commit(), QString());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(content(names[i]), QStringLiteral("newer %1").arg(i + 1)) << i;
+    // the new file keeps the modes of the older one it replaced
+    EXPECT_EQ(QFileInfo(names[0]).permissions() & (QFile::WriteGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(listing().size(), 5);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // rights on every path, the finders, the editors' checks and saves, and
 // F4删除 over several rows.
 
+#include "core/ui/unsavedchanges.h"
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/grid/gridmodel.h"
@@ -420,12 +421,15 @@ TEST_F(DefaultWindowsTest, ChangingOnePersonsDefaultShift)
     EXPECT_GT(resultDays(QStringLiteral("P2")), 27);
     EXPECT_EQ(resultDays(QStringLiteral("P1")), 0);
 
-    // 取消 leaves the person as it was
+    // 取消 asks, and 放弃 leaves the person as it was
+    messages.clear();
+    messages.answers = {Msg::Answer::No};
     whenModal<TFrmTeamDefault_ad>([&](TFrmTeamDefault_ad *d) {
         d->Edit1->setText(QStringLiteral("A01"));
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
     EXPECT_EQ(column(QStringLiteral("P2"), QStringLiteral("team_no")), QStringLiteral("B02"));
 }
 

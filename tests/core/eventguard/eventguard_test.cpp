@@ -4,16 +4,22 @@
 
 #include "core/ui/attendapplication.h"
 #include "database/dberror.h"
+#include "platform/report/reportexport.h"
 #include "tests/common/messagerecorder.h"
+#include "tests/platform/support/reportfixture.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <new>
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -68,6 +74,32 @@ TEST(AttendApplication, TheEventLoopRunsOnAfterAThrowingTimer)
     EXPECT_TRUE(after);
     EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("执行该操作发生错误!\n内存不足"),
                                              QStringLiteral("执行该操作发生错误!\n连接已断开")}));
+}
+
+// The application object ignores SIGXFSZ: 导出 past the file-size limit
+// (ulimit -f) is refused with the system's sentence for it, nothing is
+// left, and the program runs on. (Were the signal not ignored, it would
+// end this test program here.)
+TEST(AttendApplication, AnExportPastTheFileSizeLimitIsRefusedAndTheProgramRunsOn)
+{
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+    const Report::Document doc = ReportFixture::layoutOf(ReportFixture::sheet(40));
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    const bool written = Report::exportDocument(doc, Report::ExportFormat::Pdf, target, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + target + QStringLiteral("\n文件超过了系统允许的大小"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#include "core/ui/unsavedchanges.h"
+
+#include "core/messages.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+
+bool MayCloseWithChanges(bool changed, const std::function<bool()> &save)
+{
+    if (!changed)
+        return true;
+    switch (Msg::askToSave(kUnsavedChangesQuestion)) {
+    case Msg::Answer::No:
+        return true;
+    case Msg::Answer::Yes: {
+        bool saved = false;
+        runGuarded([&] { saved = save(); });
+        return saved;
+    }
+    default:
+        return false;
+    }
+}
+
+QStringList FormSnapshot::values(const QWidget *root)
+{
+    QStringList out;
+    if (!root)
+        return out;
+    // the controls in the order they were made: the same window lists them
+    // alike each time; a control made or removed since counts as a change
+    for (const QWidget *w : root->findChildren<QWidget *>()) {
+        QString v;
+        if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
+            // a combo box's own edit is told by the combo box
+            if (qobject_cast<const QComboBox *>(w->parentWidget()))
+                continue;
+            v = e->text();
+        } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
+            v = c->currentText();
+        } else if (const auto *d = qobject_cast<const QDateTimeEdit *>(w)) {
+            v = d->text();
+        } else if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w)) {
+            v = s->text();
+        } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
+            if (!b->isCheckable())
+                continue;
+            v = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (const auto *t = qobject_cast<const QTextEdit *>(w)) {
+            v = t->toPlainText();
+        } else if (const auto *p = qobject_cast<const QPlainTextEdit *>(w)) {
+            v = p->toPlainText();
+        } else if (const auto *table = qobject_cast<const QTableWidget *>(w)) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int col = 0; col < table->columnCount(); ++col)
+                    if (const QTableWidgetItem *item = table->item(r, col))
+                        v += QString::number(r) + u',' + QString::number(col) + u'=' + item->text()
+                            + (item->flags() & Qt::ItemIsUserCheckable ? QString::number(int(item->checkState())) : QString())
+                            + u'\n';
+        } else {
+            continue;
+        }
+        out << w->objectName() + u':' + QString::fromLatin1(w->metaObject()->className()) + u'=' + v;
+    }
+    return out;
+}
+
+void FormSnapshot::take(const QWidget *root)
+{
+    m_values = values(root);
+}
+
+bool FormSnapshot::differs(const QWidget *root) const
+{
+    return values(root) != m_values;
+}
+
+CloseQuestion::CloseQuestion(QDialog *dialog, QAbstractButton *save, QAbstractButton *cancel)
+    : QObject(dialog), m_dialog(dialog), m_save(save)
+{
+    dialog->installEventFilter(this);
+    if (cancel) {
+        QObject::disconnect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
+        connect(cancel, &QAbstractButton::clicked, this, [this] {
+            if (mayClose())
+                m_dialog->reject();
+        });
+    }
+}
+
+void CloseQuestion::rememberShown()
+{
+    m_shown.take(m_dialog);
+    m_taken = true;
+}
+
+bool CloseQuestion::mayClose()
+{
+    if (!m_taken || !m_shown.differs(m_dialog))
+        return true;
+    switch (Msg::askToSave(kUnsavedChangesQuestion)) {
+    case Msg::Answer::No:
+        return true;
+    case Msg::Answer::Yes:
+        // the dialog's own save closes it when the record was stored
+        if (m_save)
+            m_save->click();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool CloseQuestion::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_dialog)
+        return false;
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+        // after the dialog's own show handling: the record is in the controls
+        rememberShown();
+        break;
+    case QEvent::Close:
+        if (m_dialog->isVisible() && !mayClose()) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && m_dialog->isVisible() && !mayClose())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return false;
+}

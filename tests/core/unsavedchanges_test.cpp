@@ -1,0 +1,159 @@
+// The question of an editor closed with typed changes, on a small editor of
+// real widgets: a line edit, a check box, a date, a table; 保存 accepts the
+// dialog only when the name is filled in.
+
+#include "core/ui/unsavedchanges.h"
+#include "tests/common/messagerecorder.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Editor : QDialog {
+    Editor()
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QWidget *w : std::initializer_list<QWidget *>{name, tick, date, table, save, cancel})
+            layout->addWidget(w);
+        name->setText(QStringLiteral("张三"));
+        date->setDate(QDate(2026, 12, 1));
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("8")));
+        connect(save, &QPushButton::clicked, this, [this] {
+            ++saves;
+            if (name->text().isEmpty()) {
+                Msg::error(QStringLiteral("姓名不能为空"));
+                return;
+            }
+            accept();
+        });
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        new CloseQuestion(this, save, cancel);
+    }
+    QLineEdit *name = new QLineEdit;
+    QCheckBox *tick = new QCheckBox(QStringLiteral("外宿"));
+    QDateEdit *date = new QDateEdit;
+    QTableWidget *table = new QTableWidget(1, 1);
+    QPushButton *save = new QPushButton(QStringLiteral("保存"));
+    QPushButton *cancel = new QPushButton(QStringLiteral("退出"));
+    int saves = 0;
+};
+
+using Change = std::function<void(Editor &)>;
+using Close = std::function<void(Editor &)>;
+
+TEST(CloseQuestion, AnEditorClosedWithTypedChangesAsks)
+{
+    const struct {
+        const char *how;
+        Close close;
+    } ways[] = {
+        {"退出", [](Editor &e) { QTest::mouseClick(e.cancel, Qt::LeftButton); }},
+        {"Esc", [](Editor &e) { QTest::keyClick(e.name, Qt::Key_Escape); }},
+        {"close box", [](Editor &e) { e.close(); }},
+    };
+    const struct {
+        const char *what;
+        Change change;
+    } changes[] = {
+        {"a typed text", [](Editor &e) { QTest::keyClicks(e.name, QStringLiteral("x")); }},
+        {"a tick", [](Editor &e) { e.tick->click(); }},
+        {"a date", [](Editor &e) { e.date->setDate(QDate(2026, 12, 2)); }},
+        {"a cell", [](Editor &e) { e.table->item(0, 0)->setText(QStringLiteral("9")); }},
+    };
+    const struct {
+        const char *what;
+        Msg::Answer answer;
+        bool open;     // the editor still open afterwards
+        int saves;
+        int result;    // once closed
+    } answers[] = {
+        {"取消", Msg::Answer::Cancel, true, 0, 0},
+        {"放弃", Msg::Answer::No, false, 0, QDialog::Rejected},
+        {"保存", Msg::Answer::Yes, false, 1, QDialog::Accepted},
+    };
+    for (const auto &way : ways) {
+        for (const auto &change : changes) {
+            for (const auto &a : answers) {
+                SCOPED_TRACE(std::string(way.how) + ", " + change.what + ", " + a.what);
+                MessageRecorder messages;
+                Editor e;
+                e.show();
+                change.change(e);
+                messages.answers = {a.answer};
+                way.close(e);
+                ASSERT_EQ(messages.shown.size(), 1);
+                EXPECT_EQ(messages.shown.first().kind, Msg::Kind::SaveChanges);
+                EXPECT_EQ(messages.last(), kUnsavedChangesQuestion);
+                EXPECT_EQ(e.isVisible(), a.open);
+                EXPECT_EQ(e.saves, a.saves);
+                if (!a.open)
+                    EXPECT_EQ(e.result(), a.result);
+            }
+        }
+    }
+}
+
+// No question where nothing would be lost: nothing typed, a change typed
+// back, a dialog never shown, 保存 with its own button; a save that is
+// refused keeps the editor open with its reason; a record shown anew counts
+// from there.
+TEST(CloseQuestion, NoQuestionWhereNothingIsLost)
+{
+    MessageRecorder messages;
+    {
+        Editor e;
+        e.show();
+        QTest::mouseClick(e.cancel, Qt::LeftButton);
+        EXPECT_FALSE(e.isVisible());
+    }
+    {
+        Editor e;
+        e.show();
+        e.tick->click();
+        e.tick->click();
+        QTest::keyClick(&e, Qt::Key_Escape);
+        EXPECT_FALSE(e.isVisible());
+    }
+    {
+        Editor e;  // filled in by code, never shown
+        e.tick->click();
+        e.reject();
+        EXPECT_EQ(e.result(), QDialog::Rejected);
+    }
+    {
+        Editor e;
+        e.show();
+        e.tick->click();
+        QTest::mouseClick(e.save, Qt::LeftButton);
+        EXPECT_FALSE(e.isVisible());
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+
+    Editor e;
+    e.show();
+    e.name->clear();
+    messages.answers = {Msg::Answer::Yes};
+    QTest::mouseClick(e.cancel, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), (QStringList{kUnsavedChangesQuestion, QStringLiteral("姓名不能为空")}));
+    EXPECT_TRUE(e.isVisible());
+
+    // shown again with what it holds now: that is the record
+    e.hide();
+    e.show();
+    messages.clear();
+    QTest::mouseClick(e.cancel, Qt::LeftButton);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+}  // namespace
