@@ -235,13 +235,6 @@ static void fillFromImage(Database &target, Database &image)
     tx.commit();
 }
 
-static void openImage(Database &image, const QString &imagePath)
-{
-    image.openSqliteFileReadOnly(imagePath);
-    if (!image.tableExists(QStringLiteral("attaccount")))
-        throw DbError(QStringLiteral("不是安装数据库: %1").arg(imagePath));
-}
-
 void fillDatabase(Database &target, const QString &imagePath)
 {
     if (target.kind() != DbKind::PostgreSQL)

@@ -334,6 +334,9 @@ TEST(InstallImageKilled, AtAnyMomentItLeavesNothingOrAWholeDatabase)
         EXPECT_EQ(InstallImage::createDatabase(s, TestDatabase::imagePath()),
                   made ? InstallImage::CreateResult::AlreadyExists : InstallImage::CreateResult::Created);
         expectWhole(s);
+    }
+}
+
 // An install image truncated, zeroed, emptied or replaced by another file:
 // creating a database from it and upgrading an older one are refused with
 // the image named as such, with its path, never in words that read as the
