@@ -6,6 +6,7 @@
 #include "core/changeddays.h"
 #include "core/personlock.h"
 #include "core/dmsys.h"
+#include "core/employment.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -228,6 +229,9 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
     // the persons' rows the punches copy, and the rules, read as the
     // persons' last change committed them
     PersonLock::Take(m_db, m_code, persons);
+    // a leaver of the month signs for the days up to resigning: their rows'
+    // locks after the live ones, in the one order
+    PersonLock::TakeResigned(m_db, m_code, Employment::Scope::ofAccount(m_db, m_code).leaverNumbers(persons));
     const int ahead = request.random ? readAhead() : 0;
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);
