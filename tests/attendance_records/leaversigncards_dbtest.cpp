@@ -144,9 +144,9 @@ TEST_F(LeaverSignCards, ForgottenPunchBeforeResigningMakesTheDayWhole)
     EXPECT_EQ(signCards(u"0004"_s), QStringList{u"1|2007-12-06 17:05"_s});
 
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"rwork_days"_s, 1), u"1.00"_s);
-    EXPECT_EQ(dayValue(u"0004"_s, 6, u"rteamhours"_s, 1), u"8.00"_s);
+    EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
-    EXPECT_EQ(sumOfDays(u"0004"_s, u"rteamhours"_s, 1), u"32.00"_s);
+    EXPECT_EQ(sumOfDays(u"0004"_s, u"zbhours"_s, 1), u"32.00"_s);
     totalTheMonth();
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
     EXPECT_NE(daysBefore, u"4.00"_s);
@@ -177,7 +177,7 @@ TEST_F(LeaverSignCards, AfterTheLastDayIsRefusedNamingTheLeaver)
     one.time = u"17:05"_s;
     store.savePunch(one, false);
     EXPECT_EQ(signCards(u"0004"_s), QStringList{u"1|2007-12-06 17:05"_s});
-    EXPECT_EQ(dayValue(u"0004"_s, 6, u"rteamhours"_s, 1), u"8.00"_s);
+    EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
 }
 
 // 0004's number given to a new hire from 12-10: a sign-card of 12-06 is the
@@ -190,9 +190,54 @@ TEST_F(LeaverSignCards, ReusedNumberSignsForTheStintOfTheDay)
     EXPECT_EQ(store.storeSignCards(clockOut(u"0004"_s, Dec(6), Dec(6)), false, {}), 1);
     EXPECT_EQ(store.storeSignCards(clockOut(u"0004"_s, Dec(11), Dec(11)), false, {}), 1);
     EXPECT_EQ(signCards(u"0004"_s), (QStringList{u"1|2007-12-06 17:05"_s, u"0|2007-12-11 17:05"_s}));
-    EXPECT_EQ(dayValue(u"0004"_s, 6, u"rteamhours"_s, 1), u"8.00"_s);
-    EXPECT_EQ(dayValue(u"0004"_s, 11, u"rteamhours"_s, 0), u"8.00"_s);
+    EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
+    EXPECT_EQ(dayValue(u"0004"_s, 11, u"zbhours"_s, 0), u"8.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
+}
+
+// The terminal's punches of a number and a card given again to a new hire
+// (0004 from 12-10, with the leaver's card 3333): the clock-out of 12-06 is
+// the leaver's whose stint holds the day (their row, cz 1), whether read by
+// 工号 or by card; a punch of 12-08, after the leaver's last day, and one of
+// 12-11 stay the new hire's. The month run then gives the leaver 4 days and
+// 32 hours.
+TEST_F(LeaverSignCards, ReusedNumberPunchBeforeTheNewHireIsTheLeavers)
+{
+    addPerson(u"0004"_s, u"新四"_s, Dec(10));
+    db().exec(u"update %1 set card_no='3333' where emp_no='0004'"_s.arg(kPerson));
+    const QString byNumber = u"execute At_ImportFromFile_NoCard_no :filename,:empard,:mac_no,:sattdattime,"
+                             ":incept_time,:zt,:datetimefmt"_s;
+    const QString byCard = u"execute At_ImportFromFile :filename,:card_no,:mac_no,:sattdattime,:incept_time,:zt"_s;
+    const QVariant incept = Dialect::dateTimeToDb(db().kind(), QDateTime(Dec(20), QTime(9, 0)));
+    const struct {
+        const QString &call;
+        QString key;
+        QString at;
+    } lines[] = {
+        {byNumber, u"0004"_s, u"2007-12-06 17:05"_s},
+        {byCard, u"3333"_s, u"2007-12-06 17:06"_s},
+        {byNumber, u"0004"_s, u"2007-12-08 08:00"_s},
+        {byCard, u"3333"_s, u"2007-12-11 17:05"_s},
+    };
+    for (const auto &l : lines) {
+        QVariantList values{kCode, l.key, 1, l.at, incept, 1};
+        if (&l.call == &byNumber)
+            values << QString();
+        executeProcedure(db(), l.call, values);
+    }
+    QStringList stored;
+    QSqlQuery q = db().query(u"select cz,emp_name,attdatetime from gatherrec200712 where emp_no='0004' and "
+                             "incept_time is not null and flag=0 order by attdatetime"_s);
+    while (nextRow(q))
+        stored << u"%1|%2|%3"_s.arg(q.value(0).toString(), q.value(1).toString(),
+                                    Dialect::dateTimeFromDb(q.value(2)).toString(u"MM-dd HH:mm"_s));
+    EXPECT_EQ(stored, (QStringList{u"1|钱四|12-06 17:05"_s, u"1|钱四|12-06 17:06"_s, u"0|新四|12-08 08:00"_s,
+                                   u"0|新四|12-11 17:05"_s}));
+
+    computeTheMonth();
+    EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
+    EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
+    EXPECT_EQ(sumOfDays(u"0004"_s, u"zbhours"_s, 1), u"32.00"_s);
 }
 
 }  // namespace
