@@ -149,7 +149,7 @@ TEST_F(LeaverSignCards, ForgottenPunchBeforeResigningMakesTheDayWhole)
     EXPECT_EQ(sumOfDays(u"0004"_s, u"zbhours"_s, 1), u"32.00"_s);
     totalTheMonth();
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
-    EXPECT_NE(daysBefore, u"4.00"_s);
+    EXPECT_EQ(daysBefore, u"3.00"_s);
     // no live row of the number was written
     EXPECT_EQ(db().scalar(u"select count(*) from attendrec200712 where emp_no='0004' and cz=0"_s).toInt(), 0);
 }
