@@ -18,6 +18,7 @@
 #include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/common/programdbtest.h"
+#include "tests/common/secondclerk.h"
 
 #include <QSqlQuery>
 
@@ -193,6 +194,32 @@ TEST_F(LeaverSignCards, ReusedNumberSignsForTheStintOfTheDay)
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
     EXPECT_EQ(dayValue(u"0004"_s, 11, u"zbhours"_s, 0), u"8.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
+}
+
+// Two workstations, one leaver: the sign-card batch holds the leaver's lock
+// until it commits; the other's typed sign-card of the same leaver waits
+// for it (seen waiting on PostgreSQL) and is then stored and computed: the
+// day keeps 8 hours.
+TEST_F(LeaverSignCards, TwoClerksSigningForOneLeaverTakeTurns)
+{
+    Database one;
+    one.open(t.settings());
+    Transaction held(one);
+    EXPECT_EQ(PunchStore(one, kCode).storeSignCards(clockOut(u"0004"_s, Dec(6), Dec(6)), false, {}), 1);
+    SecondClerk clerk(t.settings(), [](Database &on) {
+        PunchStore::PunchEdit edit;
+        edit.empNo = u"0004"_s;
+        edit.day = Dec(6);
+        edit.time = u"12:00"_s;
+        edit.reason = u"忘记打卡"_s;
+        PunchStore(on, kCode).savePunch(edit, false);
+    });
+    EXPECT_TRUE(clerk.waitsForLock(db())) << "the second clerk did not wait for the first";
+    held.commit();
+    clerk.finish();
+    EXPECT_EQ(clerk.failure(), QString());
+    EXPECT_EQ(signCards(u"0004"_s), (QStringList{u"1|2007-12-06 12:00"_s, u"1|2007-12-06 17:05"_s}));
+    EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
 }
 
 // The terminal's punches of a number and a card given again to a new hire

@@ -42,13 +42,13 @@ TEST_F(PersonPickDbTest, TermRowsAddTheLeaversOfTheTerm)
     addPerson(QStringLiteral("L01"), QStringLiteral("钱七"), QStringLiteral("101"), QDate(2025, 6, 1), 1);
     db().exec(QStringLiteral("update person%1 set cz_date=? where emp_no='L01'").arg(TableSuffix),
               {Dialect::dateToDb(db().kind(), QDate(2026, 4, 10))});
-    const Employment::Scope april(db(), AcctCode(QStringLiteral("202604")), QDate(2026, 4, 1), QDate(2026, 4, 30));
+    const Employment::Scope april(db(), AcctCode(AccountName.left(6)), QDate(2026, 4, 1), QDate(2026, 4, 30));
     PersonPickQueries q(db());
     q.setTermRows(april.termRows());
     EXPECT_EQ(nos(q.scoped()), (QStringList{"001", "002", "003", "004", "A100", "A2", "H01", "L01", "XA1"}));
     EXPECT_EQ(nos(q.departmentTree(QStringLiteral("101"))), (QStringList{"001", "002", "H01", "L01"}));
 
-    const Employment::Scope may(db(), AcctCode(QStringLiteral("202605")), QDate(2026, 5, 1), QDate(2026, 5, 31));
+    const Employment::Scope may(db(), AcctCode(AccountName.left(6)), QDate(2026, 5, 1), QDate(2026, 5, 31));
     q.setTermRows(may.termRows());
     EXPECT_FALSE(nos(q.scoped()).contains(QStringLiteral("L01")));
 }
