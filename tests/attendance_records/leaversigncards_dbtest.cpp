@@ -7,6 +7,7 @@
 // The month: December 2007 (12-03 a Monday), the day shift D1 08:00-17:00
 // with an hour's break, 8 hours; a punched day 07:55 and 17:05.
 
+#include "attendance_records/punchimport.h"
 #include "attendance_records/punchrows.h"
 #include "attendance_records/punchstore.h"
 #include "attendance_results/calcrange.h"
@@ -18,9 +19,12 @@
 #include "database/rowread.h"
 #include "kernel/decimal.h"
 #include "tests/common/programdbtest.h"
+#include "tests/attendance_records/support/cardcolumns.h"
 #include "tests/common/secondclerk.h"
 
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -265,6 +269,31 @@ TEST_F(LeaverSignCards, ReusedNumberPunchBeforeTheNewHireIsTheLeavers)
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"zbhours"_s, 1), u"32.00"_s);
+}
+
+// The same by the file import, which computes the days it touched: the
+// leaver's 12-06 becomes whole (4 days, 32 hours) and the new hire's 12-11
+// is the new hire's, with no month run.
+TEST_F(LeaverSignCards, ReusedNumberFileImportComputesTheLeaversDay)
+{
+    addPerson(u"0004"_s, u"新四"_s, Dec(10));
+    punchAt(u"0004"_s, Dec(11), QTime(7, 55));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"gather.txt"_s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // the key at 1-10, the terminal at 12-13, the moment at 15-30
+    f.write("0004        1 2007-12-06 17:05\r\n0004        1 2007-12-11 17:05\r\n");
+    f.close();
+    const PunchImport::FileResult r =
+        PunchImport(db(), kCode, PersonScope::Hidden::Listed).importFile(path, CardColumns(GatherFormat::kByEmpNo));
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
+    EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
+    EXPECT_EQ(sumOfDays(u"0004"_s, u"zbhours"_s, 1), u"32.00"_s);
+    EXPECT_EQ(dayValue(u"0004"_s, 11, u"zbhours"_s, 0), u"8.00"_s);
 }
 
 }  // namespace
