@@ -179,7 +179,8 @@ SqlPart PunchStore::rangeQuery(const QStringList &empNos, const QDate &from, con
         q.sql = QStringLiteral("select * from %1 where (1=0)").arg(m_table);
         return q;
     }
-    q.sql = QStringLiteral("select * from %1 where (cz=0) and (emp_no in (%2)) and (att_date between ? and ?) "
+    // a leaver of the month's punches (cz 1) too: the batch signs for them
+    q.sql = QStringLiteral("select * from %1 where (emp_no in (%2)) and (att_date between ? and ?) "
                            "order by emp_no, attdatetime, issue")
                 .arg(m_table, marks(persons.size()));
     for (const QString &e : persons)

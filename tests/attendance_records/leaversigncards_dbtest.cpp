@@ -147,6 +147,13 @@ TEST_F(LeaverSignCards, ForgottenPunchBeforeResigningMakesTheDayWhole)
     PunchStore store(db(), kCode);
     EXPECT_EQ(store.storeSignCards(clockOut(u"0004"_s, Dec(6), Dec(6)), false, {}), 1);
     EXPECT_EQ(signCards(u"0004"_s), QStringList{u"1|2007-12-06 17:05"_s});
+    // the form's 相同日期段已有刷卡记录 shows the leaver's punches of the day
+    const SqlPart existing = store.rangeQuery({u"0004"_s}, Dec(6), Dec(6));
+    QStringList times;
+    QSqlQuery q = db().query(existing.sql, existing.params);
+    while (nextRow(q))
+        times << q.value(u"att_time"_s).toString().trimmed();
+    EXPECT_EQ(times, (QStringList{u"07:55"_s, u"17:05"_s}));
 
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"rwork_days"_s, 1), u"1.00"_s);
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
