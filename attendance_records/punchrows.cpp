@@ -78,17 +78,21 @@ std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, cons
 SignCardOwner FindSignCardOwner(Database &db, const AcctCode &code, const QString &empNo, const QDateTime &at)
 {
     const QString number = empNo.trimmed();
-    const std::optional<PersonColumns> live = readPersonWhere(db, code, QStringLiteral("emp_no=? and cz=0"), {number});
+    QSqlQuery q = db.query(QStringLiteral("select emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no,rz_date from %1 "
+                                          "where emp_no=? and cz=0")
+                               .arg(AccountTables::sharedTable(QStringLiteral("person"), code)),
+                           {number});
+    std::optional<PersonColumns> live;
+    QDate hired;
+    if (nextRow(q)) {
+        live = PersonColumns{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
+        hired = Dialect::dateFromDb(q.value(6));
+    }
     std::optional<Employment::Person> leaver;
     if (live) {
         // a number given again: a day before the new hire's stint is the
         // leaver's whose stint holds it
-        const QVariant hired = db.scalar(
-            QStringLiteral("select rz_date from %1 where emp_no=? and cz=0")
-                .arg(AccountTables::sharedTable(QStringLiteral("person"), code)),
-            {number});
-        const QDate from = Dialect::dateFromDb(hired);
-        if (!from.isValid() || at.date() >= from)
+        if (!hired.isValid() || at.date() >= hired)
             return {*live, false};
         leaver = Employment::Scope::ofAccount(db, code).leaver(number);
         if (!leaver || !leaver->employedOn(at.date()))
