@@ -68,16 +68,25 @@ PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
     const QDate day = when.date();
     const PunchPersons::Match live = lookUp(*m_live, key, day);
     if (live.ok()) {
+        // a number (or card) given again to a new hire: a punch before the
+        // new hire's stint is the leaver's who held the key then
+        if (day.isValid() && !liveEmployedOn(live.person.empNo, day)) {
+            const PunchPersons::Match leaver = lookUp(leavers(), key, day);
+            if (leaver.ok()) {
+                o.match = leaver;
+                o.leaver = true;
+                o.newHire = live;
+                m_found.insert(leaver.person.empNo);
+                m_foundLeavers.insert(leaver.person.empNo);
+                return o;
+            }
+        }
         o.match = live;
         m_found.insert(live.person.empNo);
         return o;
     }
     if (live.found == PunchPersons::Found::None) {
-        if (!m_leavers) {
-            m_leavers = std::make_unique<PunchPersons::Index>(m_db, m_personTable, leaverScope());
-            m_leavers->readReplacements(m_db, m_registerTable, 1);
-        }
-        const PunchPersons::Match leaver = lookUp(*m_leavers, key, day);
+        const PunchPersons::Match leaver = lookUp(leavers(), key, day);
         if (leaver.ok()) {
             o.match = leaver;
             o.leaver = true;
@@ -99,6 +108,28 @@ PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
     }
     o.reason = refusal(live, key, day);
     return o;
+}
+
+const PunchPersons::Index &PunchOwners::leavers()
+{
+    if (!m_leavers) {
+        m_leavers = std::make_unique<PunchPersons::Index>(m_db, m_personTable, leaverScope());
+        m_leavers->readReplacements(m_db, m_registerTable, 1);
+    }
+    return *m_leavers;
+}
+
+bool PunchOwners::liveEmployedOn(const QString &empNo, const QDate &day)
+{
+    auto it = m_liveStints.find(empNo);
+    if (it == m_liveStints.end()) {
+        QList<Employment::Stint> stints;
+        for (const Employment::Person &p : Employment::Scope(m_db, m_code, m_termFrom, m_termTo).live({empNo}))
+            stints << p.stints;
+        it = m_liveStints.insert(empNo, stints);
+    }
+    // a live row without a recorded stint is read as employed
+    return it->isEmpty() || Employment::Covers(*it, day);
 }
 
 std::optional<PunchPersons::Index::Replacement> PunchOwners::replaced(const Key &key, const QDate &day) const
@@ -159,6 +190,12 @@ PunchOwners::Owner PunchOwners::settled(const Owner &found, const Key &key, cons
     // a leaver whose last day no longer reads punches up to this moment
     if (end != m_leaverEnds.cend() && end->isValid() && when >= *end) {
         Owner o;
+        // after the leaver's last day and before the new hire's first: the
+        // new hire's punch, as it was before the leaver was asked
+        if (found.newHire.ok()) {
+            o.match = found.newHire;
+            return o;
+        }
         o.reason = PunchPersons::notFoundReason(PunchPersons::Match{}, found.match, key.what, key.nobody);
         return o;
     }

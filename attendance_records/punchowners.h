@@ -4,7 +4,8 @@
 // (读卡) and the import procedures alike.
 //
 // A key (card, 工号, 门禁编号 or 考勤登记号) finds a live person of the
-// account first, then a leaver of the month (a resigned person employed on
+// account first (but a punch before the live person's stint, when the key
+// was a leaver's, is the leaver's), then a leaver of the month (a resigned person employed on
 // a day of the term, core/employment.h). A card is found by the lost-card register as it was on
 // the punch's day: a replaced card is still its holder's before the
 // replacement, and a punch of it from the replacement's day on is refused
@@ -22,6 +23,7 @@
 // punch is read), then settle each owner against the leavers' ends.
 
 #include "attendance_records/punchpersons.h"
+#include "core/employment.h"
 #include "core/personscope.h"
 #include "kernel/accountcode.h"
 
@@ -42,6 +44,9 @@ public:
         PunchPersons::Match match;  // the person, with Found::One
         bool leaver = false;        // a leaver of the month's: stored with cz 1
         QString reason;             // why nobody is, when nobody is
+        // a leaver's punch before the stint of the live person now holding
+        // the key: that live person, who owns it if the leaver's day does not
+        PunchPersons::Match newHire;
         bool ok() const { return match.ok(); }
     };
 
@@ -86,6 +91,10 @@ private:
     // last day lies in the term.
     SqlPart liveScope() const;
     SqlPart leaverScope() const;
+    const PunchPersons::Index &leavers();
+    // Whether the live person of the number is employed on the day by the
+    // one record of employment (read once a number).
+    bool liveEmployedOn(const QString &empNo, const QDate &day);
     PunchPersons::Match lookUp(const PunchPersons::Index &ix, const Key &key, const QDate &day) const;
     QString refusal(const PunchPersons::Match &live, const Key &key, const QDate &day);
     // The replacement that ended the card before or on the day, of a live
@@ -105,5 +114,6 @@ private:
     QSet<QString> m_found;
     QSet<QString> m_foundLeavers;
     QHash<QString, QDateTime> m_leaverEnds;
+    QHash<QString, QList<Employment::Stint>> m_liveStints;
     bool m_locked = false;
 };

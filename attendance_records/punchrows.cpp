@@ -2,10 +2,14 @@
 
 #include "attendance_records/signcards.h"
 #include "core/accounttables.h"
+#include "core/employment.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/bulkupsert.h"
+#include "database/procedures.h"
+#include "database/rowset.h"
 #include "database/rowread.h"
 #include "kernel/clocktime.h"
 
@@ -47,15 +51,78 @@ void writePerson(BulkUpsert &w, const PersonColumns &p)
 
 }  // namespace
 
-std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, const QString &empNo)
+namespace {
+
+std::optional<PersonColumns> readPersonWhere(Database &db, const AcctCode &code, const QString &where,
+                                             const QVariantList &params)
 {
     const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
     QSqlQuery q = db.query(
-        QStringLiteral("select emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no from %1 where emp_no=?").arg(table),
-        {empNo.trimmed()});
+        QStringLiteral("select emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no from %1 where %2").arg(table, where),
+        params);
     if (!nextRow(q))
         return std::nullopt;
     return PersonColumns{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
+}
+
+const QString kLeaverEnds = QStringLiteral("exec At_LeaverPunchEnds :filename,:emp_nos");
+
+}  // namespace
+
+std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, const QString &empNo)
+{
+    // a number given again to a new hire: the live row before the leaver's
+    return readPersonWhere(db, code, QStringLiteral("emp_no=? order by cz, issue desc limit 1"), {empNo.trimmed()});
+}
+
+SignCardOwner FindSignCardOwner(Database &db, const AcctCode &code, const QString &empNo, const QDateTime &at)
+{
+    const QString number = empNo.trimmed();
+    QSqlQuery q = db.query(QStringLiteral("select emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no,rz_date from %1 "
+                                          "where emp_no=? and cz=0")
+                               .arg(AccountTables::sharedTable(QStringLiteral("person"), code)),
+                           {number});
+    std::optional<PersonColumns> live;
+    QDate hired;
+    if (nextRow(q)) {
+        live = PersonColumns{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
+        hired = Dialect::dateFromDb(q.value(6));
+    }
+    std::optional<Employment::Person> leaver;
+    if (live) {
+        // a number given again: a day before the new hire's stint is the
+        // leaver's whose stint holds it
+        if (!hired.isValid() || at.date() >= hired)
+            return {*live, false};
+        leaver = Employment::Scope::ofAccount(db, code).leaver(number);
+        if (!leaver || !leaver->employedOn(at.date()))
+            return {*live, false};
+    } else {
+        leaver = Employment::Scope::ofAccount(db, code).leaver(number);
+        if (!leaver)
+            throw DbError(QStringLiteral("人员不存在: ") + number);
+    }
+    // after the live rows' locks, as every writer of a leaver's days takes it
+    PersonLock::TakeResigned(db, code, {number});
+    const std::optional<PersonColumns> person =
+        readPersonWhere(db, code, QStringLiteral("issue=?"), {leaver->issue});
+    if (!person)
+        throw DbError(QStringLiteral("人员不存在: ") + number);
+    // the leaver's punches end where their last day stops reading punches
+    // (a night shift's clock-out of the next morning is still theirs)
+    QDateTime end(leaver->lastDay().addDays(1), QTime(0, 0));
+    ProcCommand cmd(db);
+    cmd.setCommandText(kLeaverEnds);
+    cmd.setParameters({code.text(), QStringList{number}});
+    const RowSet rows = cmd.openDataSet();
+    if (rows.rowCount() > 0 && rows.value(0, 1).toDateTime().isValid())
+        end = rows.value(0, 1).toDateTime();
+    if (!leaver->lastDay().isValid() || at >= end)
+        throw DbError(QStringLiteral("%1 %2 已于%3离职, 不能签卡 %4")
+                          .arg(person->empNo, person->empName,
+                               leaver->lastDay().toString(QStringLiteral("yyyy-MM-dd")),
+                               at.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    return {*person, true};
 }
 
 QHash<QString, PersonColumns> ReadPersons(Database &db, const AcctCode &code, const QStringList &empNos)
@@ -103,20 +170,19 @@ std::pair<QString, QDateTime> checkedTime(const SignCardRow &row)
 qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row)
 {
     const auto [time, at] = checkedTime(row);
-    const std::optional<PersonColumns> person = ReadPerson(db, code, row.empNo);
-    if (!person)
-        throw DbError(QStringLiteral("人员不存在: ") + row.empNo.trimmed());
+    const SignCardOwner owner = FindSignCardOwner(db, code, row.empNo, at);
+    const PersonColumns *person = &owner.person;
     const DbKind kind = db.kind();
     const QString table = AccountTables::bookTable(QStringLiteral("gatherrec"), code);
     return db.insertReturningKey(
         QStringLiteral("insert into %1 (emp_no,emp_name,dept_no,deptment,FINGER_NO,card_no,attdatetime,att_date,"
                        "att_time,att_timem,mac_no,flag,qk_no,reason,item_no,calqk,incept_time,autoqk,lhide,cz) "
-                       "values (?,?,?,?,?,?,?,?,?,?,0,1,?,?,?,?,?,?,0,0)")
+                       "values (?,?,?,?,?,?,?,?,?,?,0,1,?,?,?,?,?,?,0,?)")
             .arg(table),
         {person->empNo, person->empName, person->deptNo, person->deptment, person->fingerNo, person->cardNo,
          Dialect::dateTimeToDb(kind, at), Dialect::dateToDb(kind, row.day), time, TimeToMinutes(time),
          row.qkNo.isNull() ? QVariant() : QVariant(row.qkNo), row.reason, row.itemNo, row.calqk,
-         Dialect::dateTimeToDb(kind, row.inceptTime), row.generated ? 1 : 0},
+         Dialect::dateTimeToDb(kind, row.inceptTime), row.generated ? 1 : 0, owner.leaver ? 1 : 0},
         QStringLiteral("issue"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The one way a sign-card row enters the punch table, shared by At_QianKa
-// (the batch) and the single punch editor: flag 1, mac_no 0, cz 0, with the
+// (the batch) and the single punch editor: flag 1, mac_no 0, the owner's cz, with the
 // name, department, fingerprint and card numbers of the person as the person
 // table holds them now.
 
@@ -45,14 +45,26 @@ struct PersonColumns {
 };
 
 // The person of emp_no (trimmed) in the account's person table, resigned or
-// not; nullopt when there is none.
+// not (the live row first); nullopt when there is none.
 std::optional<PersonColumns> ReadPerson(Database &db, const AcctCode &code, const QString &empNo);
 
 // The persons of the emp_nos (trimmed) as ReadPerson reads them, by emp_no;
 // one statement per few hundred persons.
 QHash<QString, PersonColumns> ReadPersons(Database &db, const AcctCode &code, const QStringList &empNos);
 
-// Inserts the row and returns its issue. Throws DbError for an unknown
+// Whose a sign-card of the number at the moment is: the live row holding
+// the number; else the number's leaver of the term (core/employment.h),
+// locked here after the live rows (PersonLock::TakeResigned), while their
+// last day still reads punches at that moment, its rows written with cz 1.
+// Throws DbError "人员不存在: " + emp_no when neither holds it, and a
+// refusal naming the leaver for a moment after their last day.
+struct SignCardOwner {
+    PersonColumns person;
+    bool leaver = false;
+};
+SignCardOwner FindSignCardOwner(Database &db, const AcctCode &code, const QString &empNo, const QDateTime &at);
+
+// Inserts the row for its owner (FindSignCardOwner) and returns its issue. Throws DbError for an unknown
 // person ("人员不存在: " + emp_no), a day that is no date or a time that is
 // no clock time, and when the database fails.
 qint64 InsertSignCard(Database &db, const AcctCode &code, const SignCardRow &row);

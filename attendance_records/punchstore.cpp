@@ -6,6 +6,7 @@
 #include "core/changeddays.h"
 #include "core/personlock.h"
 #include "core/dmsys.h"
+#include "core/employment.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -178,7 +179,8 @@ SqlPart PunchStore::rangeQuery(const QStringList &empNos, const QDate &from, con
         q.sql = QStringLiteral("select * from %1 where (1=0)").arg(m_table);
         return q;
     }
-    q.sql = QStringLiteral("select * from %1 where (cz=0) and (emp_no in (%2)) and (att_date between ? and ?) "
+    // a leaver of the month's punches (cz 1) too: the batch signs for them
+    q.sql = QStringLiteral("select * from %1 where (emp_no in (%2)) and (att_date between ? and ?) "
                            "order by emp_no, attdatetime, issue")
                 .arg(m_table, marks(persons.size()));
     for (const QString &e : persons)
@@ -228,6 +230,9 @@ int PunchStore::storeSignCards(const SignCards::Request &request, bool useFuzzy,
     // the persons' rows the punches copy, and the rules, read as the
     // persons' last change committed them
     PersonLock::Take(m_db, m_code, persons);
+    // a leaver of the month signs for the days up to resigning: their rows'
+    // locks after the live ones, in the one order
+    PersonLock::TakeResigned(m_db, m_code, Employment::Scope::ofAccount(m_db, m_code).leaverNumbers(persons));
     const int ahead = request.random ? readAhead() : 0;
     for (int i = 0; i < persons.size(); ++i) {
         const QString &empNo = persons.at(i);

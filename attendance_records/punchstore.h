@@ -69,8 +69,8 @@ public:
     // One person's live punches from the day on (the term's first day for
     // 月刷卡数据), by att_date and time.
     SqlPart fromDayQuery(const QString &empNo, const QDate &from) const;
-    // The live punches of the persons from..to (both inclusive), by emp_no:
-    // the sign-card form's 相同日期段已有刷卡记录.
+    // The punches of the persons from..to (both inclusive), a leaver of the
+    // month's among them, by emp_no: the sign-card form's 相同日期段已有刷卡记录.
     SqlPart rangeQuery(const QStringList &empNos, const QDate &from, const QDate &to) const;
 
     // ---- the date window

@@ -208,6 +208,12 @@ QString PersonPickQueries::personTable() const
 
 SqlPart PersonPickQueries::scope() const
 {
+    if (m_termRows) {
+        SqlPart c = PersonScope::condition(PersonScope::State::All, m_hidden);
+        c.sql = QStringLiteral("(%1 and %2)").arg(c.sql, m_termRows->sql);
+        c.params << m_termRows->params;
+        return c;
+    }
     return PersonScope::condition(m_resigned ? PersonScope::State::Resigned : PersonScope::State::Live, m_hidden);
 }
 

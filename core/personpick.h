@@ -12,6 +12,7 @@
 // keystroke never costs a database round trip.
 
 #include "core/personscope.h"
+#include "database/sqlpart.h"
 
 #include <QDate>
 #include <QString>
@@ -139,6 +140,10 @@ public:
                       PersonScope::Hidden hidden = PersonScope::hiddenRule());
 
     QString personTable() const;
+    // Lists the live persons and the leavers of a term (termRows: the
+    // condition core/employment.h's Scope::termRows gives) instead of the
+    // live persons alone; the hidden rule and the extra condition still hold.
+    void setTermRows(const SqlPart &termRows) { m_termRows = termRows; }
 
     // The scoped list (also the pinyin base list).
     QStringList scoped() const;
@@ -177,6 +182,7 @@ private:
     bool m_resigned;
     QString m_extra;
     PersonScope::Hidden m_hidden;
+    std::optional<SqlPart> m_termRows;
 };
 
 // The person and user-defined columns of the catalogue, by display order:

@@ -2,9 +2,11 @@
 
 #include "core/changeddays.h"
 #include "core/dmsys.h"
+#include "core/employment.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/persondialogs.h"
 #include "core/ui/frmprogress.h"
 
 #include <QCheckBox>
@@ -223,6 +225,13 @@ bool TFrmGatherRec_ad::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QStringList TFrmGatherRec_ad::pickPersons()
+{
+    // a leaver of the month signs for the days up to resigning
+    const PunchStore s = AccountPunchStore();
+    return PickPersonsOfTerm(Employment::Scope(DMSYS->ADOConnection1, s.code(), s.termFrom(), s.termTo()).termRows());
 }
 
 bool ShowSignCardBatch(const QString &mode, const QString &caption, QWidget *parent)

@@ -57,6 +57,8 @@ public:
     void btnLoadShiftClick();
     void btnCountAllClick(bool counts);
     void btnOkClick() override;
+    // the active persons and the leavers of the month
+    QStringList pickPersons() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -101,9 +101,14 @@ DataGrid *PunchBatchEditor::addExistingPunches(QVBoxLayout *main, GridModel *&mo
     return m_existingGrid;
 }
 
+QStringList PunchBatchEditor::pickPersons()
+{
+    return PickPersons();
+}
+
 void PunchBatchEditor::btnSelectClick()
 {
-    PickedEmpNos = PickPersons();
+    PickedEmpNos = pickPersons();
     refreshExisting();
 }
 

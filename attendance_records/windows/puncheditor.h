@@ -86,6 +86,8 @@ public:
     QStringList PickedEmpNos;
 
     void btnSelectClick();
+    // The picker behind 选择人员...: the active persons.
+    virtual QStringList pickPersons();
     // Reopens the existing-punch grid on the picked persons and the range;
     // with nobody picked it shows nobody's punches.
     void refreshExisting();

@@ -176,6 +176,8 @@ TFrmSelPerson2::TFrmSelPerson2(const SelPersonParams &params, QWidget *parent)
       m_params(params),
       m_queries(DMSYS->ADOConnection1, params.resigned, params.condition)
 {
+    if (params.termRows)
+        m_queries.setTermRows(*params.termRows);
     setWindowTitle(QStringLiteral("选择人员"));
 
     rb4 = new QRadioButton(QStringLiteral("拼音查询"), this);
@@ -475,6 +477,13 @@ QStringList RunPersonPicker(const SelPersonParams &params)
 QStringList PickPersons()
 {
     return RunPersonPicker({});
+}
+
+QStringList PickPersonsOfTerm(const SqlPart &termRows)
+{
+    SelPersonParams p;
+    p.termRows = termRows;
+    return RunPersonPicker(p);
 }
 
 QStringList PickPersonsForSchedule(int flag)

@@ -90,6 +90,8 @@ struct SelPersonParams {
     QString department;   // the department combo's starting text, or ""
     bool resigned = false;
     int unscheduledFlag = 0;
+    // the live persons and these leavers of a term (PersonPickQueries::setTermRows)
+    std::optional<SqlPart> termRows;
 };
 
 // 选择人员: six ways of finding candidates, two lists; picked() hands the

@@ -17,6 +17,10 @@ class DataGrid;
 //
 // 选择人员 over the active persons.
 QStringList PickPersons();
+// 选择人员 over the active persons and the leavers of a term
+// (Employment::Scope::termRows), for the windows that write a leaver's days
+// up to resigning.
+QStringList PickPersonsOfTerm(const SqlPart &termRows);
 // The same with the option "未排班人员" shown and checked when flag is 1.
 QStringList PickPersonsForSchedule(int flag);
 // Active persons narrowed by the caller's condition (an SQL fragment of the

@@ -2,6 +2,7 @@
 
 #include "core/grid/gridfilter.h"
 #include "core/grid/gridmodel.h"
+#include "core/employment.h"
 #include "core/personpick.h"
 #include "core/ui/frmperfilter.h"
 #include "core/ui/frmselperson2.h"
@@ -31,6 +32,25 @@ TEST_F(PersonPickDbTest, ScopedListIsActiveVisiblePersonsByNumber)
 
     PersonPickQueries resigned(db(), true);
     EXPECT_EQ(nos(resigned.scoped()), QStringList{"R01"});
+}
+
+// The pickers of the windows that write a leaver's days: the leaver of the
+// term (L01, resigned on 2026-04-10) beside the active persons; a leaver of
+// an earlier term (R01) is not listed, and L01 is no leaver of May.
+TEST_F(PersonPickDbTest, TermRowsAddTheLeaversOfTheTerm)
+{
+    addPerson(QStringLiteral("L01"), QStringLiteral("钱七"), QStringLiteral("101"), QDate(2025, 6, 1), 1);
+    db().exec(QStringLiteral("update person%1 set cz_date=? where emp_no='L01'").arg(TableSuffix),
+              {Dialect::dateToDb(db().kind(), QDate(2026, 4, 10))});
+    const Employment::Scope april(db(), AcctCode(AccountName.left(6)), QDate(2026, 4, 1), QDate(2026, 4, 30));
+    PersonPickQueries q(db());
+    q.setTermRows(april.termRows());
+    EXPECT_EQ(nos(q.scoped()), (QStringList{"001", "002", "003", "004", "A100", "A2", "H01", "L01", "XA1"}));
+    EXPECT_EQ(nos(q.departmentTree(QStringLiteral("101"))), (QStringList{"001", "002", "H01", "L01"}));
+
+    const Employment::Scope may(db(), AcctCode(AccountName.left(6)), QDate(2026, 5, 1), QDate(2026, 5, 31));
+    q.setTermRows(may.termRows());
+    EXPECT_FALSE(nos(q.scoped()).contains(QStringLiteral("L01")));
 }
 
 TEST_F(PersonPickDbTest, PinyinInitialsOverTheBaseList)
