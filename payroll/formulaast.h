@@ -84,4 +84,8 @@ struct Node {
 // "(+ (CASE (WHEN (>= [A] 22) 100) (ELSE 0)) [B])".
 QString dumpFormula(const Node &node);
 
+// Whether the expression reads a column (or, beyondPeriods, any reference
+// but a period variable: one not resolved too).
+bool ReadsColumn(const Node &n, bool beyondPeriods = false);
+
 }  // namespace Payroll

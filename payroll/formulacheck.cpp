@@ -409,24 +409,6 @@ private:
         }
     }
 
-    // Whether a reference of the expression is a column (Slot), or any
-    // reference but a period variable when beyondPeriods.
-    static bool readsColumn(const Node &n, bool beyondPeriods = false)
-    {
-        if (n.kind == NodeKind::Reference
-            && (n.refKind == RefKind::Slot || (beyondPeriods && n.refKind != RefKind::Period)))
-            return true;
-        for (const NodePtr &a : n.args)
-            if (readsColumn(*a, beyondPeriods))
-                return true;
-        if (n.operand && readsColumn(*n.operand, beyondPeriods))
-            return true;
-        for (const WhenBranch &b : n.whens)
-            if (readsColumn(*b.condition, beyondPeriods) || readsColumn(*b.value, beyondPeriods))
-                return true;
-        return n.elseValue && readsColumn(*n.elseValue, beyondPeriods);
-    }
-
     // A text where a number is wanted: in arithmetic, compared with a
     // number, cast to one, or as the item's value. The run converts it and
     // stops at a text that is not a number ("是", "2005-03-15"), so the
@@ -439,11 +421,11 @@ private:
     {
         if (a.valueType != ValueType::Text || m_textNumbers == TextNumbers::LeftToRun)
             return;
-        if (!readsColumn(a)) {
+        if (!ReadsColumn(a)) {
             // literals, period variables, the run's clock: a text that is
             // no number ("2007-12-31", "10:15:30") is refused now rather
             // than failing every person's pay at the run
-            if (readsColumn(a, true))
+            if (ReadsColumn(a, true))
                 return;  // a name not resolved: its own error is reported
             try {
                 const Value v = a.kind == NodeKind::String

@@ -786,4 +786,19 @@ QString CompileFormula(const QString &text)
     return out;
 }
 
+bool ReadsColumn(const Node &n, bool beyondPeriods)
+{
+    if (n.kind == NodeKind::Reference && (n.refKind == RefKind::Slot || (beyondPeriods && n.refKind != RefKind::Period)))
+        return true;
+    for (const NodePtr &a : n.args)
+        if (ReadsColumn(*a, beyondPeriods))
+            return true;
+    if (n.operand && ReadsColumn(*n.operand, beyondPeriods))
+        return true;
+    for (const WhenBranch &b : n.whens)
+        if (ReadsColumn(*b.condition, beyondPeriods) || ReadsColumn(*b.value, beyondPeriods))
+            return true;
+    return n.elseValue && ReadsColumn(*n.elseValue, beyondPeriods);
+}
+
 }  // namespace Payroll

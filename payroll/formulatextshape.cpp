@@ -234,7 +234,7 @@ public:
 
     TextShape of(const Node &n) const
     {
-        if (!readsColumn(n))
+        if (!ReadsColumn(n))
             return constant(n);
         switch (n.kind) {
         case NodeKind::Reference:
@@ -333,7 +333,7 @@ private:
 
     std::optional<Value> evaluated(const Node &n) const
     {
-        if (readsColumn(n, true))
+        if (ReadsColumn(n, true))
             return std::nullopt;
         try {
             return evaluate(n, EvalContext::fromNames(m_names, m_now), {});
@@ -377,24 +377,6 @@ private:
         if (!v || !v->isText())
             return std::nullopt;
         return v->textValue();
-    }
-
-    // Whether the expression reads a column (or, beyondPeriods, any
-    // reference but a period variable: one not resolved too).
-    static bool readsColumn(const Node &n, bool beyondPeriods = false)
-    {
-        if (n.kind == NodeKind::Reference
-            && (n.refKind == RefKind::Slot || (beyondPeriods && n.refKind != RefKind::Period)))
-            return true;
-        for (const NodePtr &a : n.args)
-            if (readsColumn(*a, beyondPeriods))
-                return true;
-        if (n.operand && readsColumn(*n.operand, beyondPeriods))
-            return true;
-        for (const WhenBranch &b : n.whens)
-            if (readsColumn(*b.condition, beyondPeriods) || readsColumn(*b.value, beyondPeriods))
-                return true;
-        return n.elseValue && readsColumn(*n.elseValue, beyondPeriods);
     }
 
     static const Node *firstTextColumn(const Node &n)

@@ -222,7 +222,7 @@ QString programBuild()
 // A fixture's template: the install image's template with the fixture's
 // preparation run on it, filled under another name and renamed when
 // complete, under the lock the image's template is made under. Its comment
-// names the program file and the fixture, so that a new build of the
+// names the program file, the fixture and the text order, so that a new build of the
 // program removes the templates its earlier builds made (a cluster kept
 // for development would otherwise gather one per build).
 QString fixtureTemplate(Database &maintenance, const ConnectionSettings &server, const QString &fixture,
@@ -232,7 +232,11 @@ QString fixtureTemplate(Database &maintenance, const ConnectionSettings &server,
     const QByteArray key = (base + u'|' + fixture + u'|' + programBuild()).toUtf8();
     const QString wanted =
         QStringLiteral("attendfx_") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex().left(20));
-    const QString owner = QStringLiteral("attend test fixture|%1|%2").arg(QCoreApplication::applicationFilePath(), fixture);
+    // the text order belongs to the owner: a program's fixture is prepared in
+    // each order its tests ask for, and one order's template never drops
+    // another's
+    const QString owner = QStringLiteral("attend test fixture|%1|%2|%3")
+                              .arg(QCoreApplication::applicationFilePath(), fixture, locale);
 
     // another program may be preparing it: the wait has no lock timeout
     const int lockTimeout = maintenance.lockTimeout();

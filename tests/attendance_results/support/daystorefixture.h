@@ -23,7 +23,7 @@ public:
 
     DayStoreFixture() = default;
     // On a database in the text order given (testdb.h).
-    explicit DayStoreFixture(TestCollation collation) : t(collation) {}
+    explicit DayStoreFixture(TestCollation collation) : t(QStringLiteral("daystore"), &DayStoreFixture::prepare, collation) {}
 
     void SetUp() override;
     Database &db() { return t.db(); }
