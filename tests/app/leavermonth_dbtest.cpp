@@ -384,6 +384,8 @@ TEST_F(NoDayLivedMonth, DeductsNoRent)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(pay(u"0004"_s, u"房租"_s), u"0.00"_s);
     EXPECT_EQ(pay(u"0004"_s, u"实发工资"_s), u"0.00"_s);
+}
+
 // A night worker (N1 21:00-T05:00, clock-out the next morning) resigns on
 // Wednesday the 12th after the nights of the 3rd-7th and 10th-12th. The
 // clock-out of the 13th at 05:04 belongs to the night of the 12th, so the
