@@ -1,10 +1,10 @@
 // Random sequences of a month's steps, from hiring to the bank files, on
 // both databases: hires, resignations (dated back and re-dated), 复职 (a
 // day after the last day worked continues the stint: the resignation
-// revoked; twice in the month too), punch imports by file, a lost card
-// replaced, holidays and shift edits, transfer rows, 考勤计算, 考勤汇总, the
-// pay runs of the 在职人员 and 离职人员 views and both bank files, in random
-// orders. The month then ends as a clerk ends it: the month's whole file
+// revoked; twice in the month too), punch imports by file and by the
+// terminal read (读卡), a lost card replaced, holidays and shift edits,
+// transfer rows, 考勤计算, 考勤汇总, the pay runs of the 在职人员 and
+// 离职人员 views and both bank files, in random orders. The month then ends as a clerk ends it: the month's whole file
 // imported, both runs, both views computed and both files written.
 //
 // Afterwards what each person was paid over all bank files (each stint a
@@ -24,6 +24,7 @@
 #include "attendance_records/gatherformat.h"
 #include "attendance_records/lostcardstore.h"
 #include "attendance_records/punchimport.h"
+#include "attendance_records/terminalcards.h"
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayrecompute.h"
@@ -80,6 +81,30 @@ int DailyPay(const QString &empNo)
 {
     return 90 + 10 * empNo.right(1).toInt();
 }
+
+// A card terminal in memory: one batch of download lines, then nothing.
+class HeldRecords final : public TerminalLink {
+public:
+    explicit HeldRecords(QStringList lines) : m_lines(std::move(lines)) {}
+    int openComm(int, const char *) override { return 1; }
+    int readRecord(int, int, int, const QString &path) override
+    {
+        if (m_lines.isEmpty())
+            return 0;
+        QFile f(path);
+        if (!f.open(QIODevice::Append))
+            return -1;
+        for (const QString &l : m_lines)
+            f.write(l.toLatin1() + '\n');
+        const int n = int(m_lines.size());
+        m_lines.clear();
+        return n;
+    }
+    int closeComm(int) override { return 0; }
+
+private:
+    QStringList m_lines;
+};
 
 class EmploymentPaySequence : public ProgramDbTest, public ::testing::WithParamInterface<quint32> {
 protected:
@@ -171,22 +196,29 @@ protected:
             return kNewCard;
         return u"00000"_s + empNo.right(1);
     }
-    // The terminal's file of the days: every person employed on a working
-    // day, as the employment stands, punches in and out with the card held.
-    PunchImport::FileResult importDays(int from, int to)
+    // The punches of the days: every person employed on a working day, as
+    // the employment stands, in and out with the card held, as
+    // (card, moment).
+    QList<std::pair<QString, QDateTime>> punchesOf(int from, int to)
     {
-        QString text;
+        QList<std::pair<QString, QDateTime>> out;
         for (const QString &e : rows()) {
             const Employment::Person p = person(e);
             for (int d = from; d <= to; ++d) {
                 if (Dec(d).dayOfWeek() > 5 || !p.employedOn(Dec(d)))
                     continue;
-                for (const char *time : {"07:25", "17:05"})
-                    text += u"001%1 2007-12-%2 %3\r\n"_s.arg(cardOn(e, Dec(d)))
-                                .arg(d, 2, 10, QChar(u'0'))
-                                .arg(QString::fromLatin1(time));
+                for (const QTime &t : {QTime(7, 25), QTime(17, 5)})
+                    out.append({cardOn(e, Dec(d)), QDateTime(Dec(d), t)});
             }
         }
+        return out;
+    }
+    // The terminal's file of the days, imported.
+    PunchImport::FileResult importDays(int from, int to)
+    {
+        QString text;
+        for (const auto &[card, at] : punchesOf(from, to))
+            text += u"001%1 %2\r\n"_s.arg(card, at.toString(u"yyyy-MM-dd HH:mm"_s));
         const QString file = dir.filePath(u"data%1.txt"_s.arg(++files));
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -323,6 +355,13 @@ protected:
             const QDate from = p.stints.isEmpty() || !p.stints.last().from.isValid() ? Dec(1) : p.stints.last().from;
             if (Dec(day) < from)
                 return {};
+            // Left out: a last day moved before days a 离职人员 file already
+            // paid. The overpaid days come back as a negative amount, which
+            // the bank file refuses, naming the person, until the clerk
+            // settles it outside the bank; no file can balance it.
+            for (const Payroll::PaidStint &paid : Payroll::LeavePaid(db(), kCode).ofRow(p.issue))
+                if (Dec(day) < paid.to)
+                    return {};
             executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"_s,
                              {kCode, e, QString(), Dialect::dateToDb(db().kind(), Dec(day)), u"个人原因"_s, u"辞职"_s,
                               p.issue});
@@ -349,6 +388,17 @@ protected:
         }
         case 4: {
             const int to = qMin(31, day + random.bounded(14));
+            if (random.bounded(2) == 0) {
+                QStringList lines;
+                for (const auto &[card, at] : punchesOf(day, to))
+                    lines << u"%1,%2,00,0,0,0,0,0,0"_s.arg(card.toInt(), 9, 10, QChar(u'0'))
+                                 .arg(at.toString(u"yyyy,MM,dd,HH,mm"_s));
+                HeldRecords terminal(lines);
+                const TerminalCards::Result r =
+                    TerminalCards(terminal).read(db(), kCode, PersonScope::Hidden::Listed, true);
+                EXPECT_TRUE(r.messages.isEmpty()) << r.messages.value(0).text.toStdString();
+                return u"读卡 of %1-%2 (%3 stored, %4 logged)"_s.arg(day).arg(to).arg(r.stored).arg(r.logged);
+            }
             const PunchImport::FileResult r = importDays(day, to);
             EXPECT_TRUE(r.ok) << r.failure.toStdString();
             QStringList skipped;
@@ -459,6 +509,8 @@ TEST_P(EmploymentPaySequence, EachDayWorkedIsPaidOnceAndEachStoredDayIsFresh)
     const QStringList liveFile = payAndWrite(false);
     steps << u"month end; 离职人员 file: %1; 在职人员 file: %2"_s.arg(leaversFile.join(u' '), liveFile.join(u' '));
     const QString context = u"seed %1: "_s.arg(seed) + steps.join(u"; "_s);
+    if (qEnvironmentVariableIsSet("ATTEND_TEST_SEED"))
+        std::cout << context.toStdString() << std::endl;
 
     EXPECT_EQ(staleDays(), QStringList()) << context.toStdString();
     const QMap<QString, Decimal> paid = paidOverAllFiles(liveFile);
