@@ -520,6 +520,10 @@ TEST_P(EmploymentPaySequence, EachDayWorkedIsPaidOnceAndEachStoredDayIsFresh)
             << e.toStdString() << "; " << context.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(3u, 11u, 103u, 2007u));
+// Seeds whose sequences hold between them a leaver paid by the 离职人员 file
+// and then back at work, two resignations of one person, a hire, the card
+// replaced, a transfer row changed, holidays, shift edits and the terminal
+// read.
+INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(9u, 111u, 166u));
 
 }  // namespace
