@@ -1,0 +1,529 @@
+// Random sequences of a month's steps, from hiring to the bank files, on
+// both databases: hires, resignations (dated back and re-dated), 复职 (a
+// day after the last day worked continues the stint: the resignation
+// revoked; twice in the month too), punch imports by file and by the
+// terminal read (读卡), a lost card replaced, holidays and shift edits,
+// transfer rows, 考勤计算, 考勤汇总, the pay runs of the 在职人员 and
+// 离职人员 views and both bank files, in random orders. The month then ends as a clerk ends it: the month's whole file
+// imported, both runs, both views computed and both files written.
+//
+// Afterwards what each person was paid over all bank files (each stint a
+// 离职人员 file paid, as recorded, plus the month's last 在职人员 file)
+// equals an independent reading: each working day of the person's stints,
+// once, at the person's 日工资, plus the transfer rows' days; and each
+// stored day equals a fresh computation of it.
+//
+// The month: December 2007, the day shift D1 08:00-17:00 with an hour's
+// break; everyone employed punches 07:25 and 17:05 on each working day, so
+// each such day is one day of 上班天数 whether the shift starts at 08:00 or
+// 07:30. A holiday worked is holiday overtime, not a day of 上班天数.
+// 应发工资 = [日工资] x [上班天数], 实发工资 = [应发工资].
+//
+// The seeds below run in the suite; ATTEND_TEST_SEED=<n> replays one.
+
+#include "attendance_records/gatherformat.h"
+#include "attendance_records/lostcardstore.h"
+#include "attendance_records/punchimport.h"
+#include "attendance_records/terminalcards.h"
+#include "attendance_results/calcrange.h"
+#include "attendance_results/dayinputsreader.h"
+#include "attendance_results/dayrecompute.h"
+#include "attendance_results/monthtotals.h"
+#include "attendance_results/transferstore.h"
+#include "core/accounttables.h"
+#include "core/employment.h"
+#include "core/scopepersons.h"
+#include "database/columnops.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/rowread.h"
+#include "kernel/decimal.h"
+#include "kernel/gbk.h"
+#include "payroll/bankfile.h"
+#include "payroll/bankformatstore.h"
+#include "payroll/leavepaid.h"
+#include "payroll/payitemstore.h"
+#include "payroll/payrun.h"
+#include "personnel/reinstatement.h"
+#include "scheduling/holidays.h"
+#include "scheduling/shiftstore.h"
+#include "tests/common/programdbtest.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+using Payroll::PayPersons;
+using Payroll::PayRun;
+using Payroll::PayRunResult;
+
+namespace {
+
+const QString kCode = u"200712"_s;
+const QString kPerson = u"person200712"_s;
+const QString kAccount = u"工人"_s;
+const QString kBank = u"中国工商银行"_s;
+// 0001-0003 employed all year, 0004 and 0005 hired in the month
+const QStringList kPool{u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s, u"0005"_s};
+// 0002's lost card and its replacement
+const QString kNewCard = u"000012"_s;
+
+QDate Dec(int day)
+{
+    return QDate(2007, 12, day);
+}
+
+int DailyPay(const QString &empNo)
+{
+    return 90 + 10 * empNo.right(1).toInt();
+}
+
+// A card terminal in memory: one batch of download lines, then nothing.
+class HeldRecords final : public TerminalLink {
+public:
+    explicit HeldRecords(QStringList lines) : m_lines(std::move(lines)) {}
+    int openComm(int, const char *) override { return 1; }
+    int readRecord(int, int, int, const QString &path) override
+    {
+        if (m_lines.isEmpty())
+            return 0;
+        QFile f(path);
+        if (!f.open(QIODevice::Append))
+            return -1;
+        for (const QString &l : m_lines)
+            f.write(l.toLatin1() + '\n');
+        const int n = int(m_lines.size());
+        m_lines.clear();
+        return n;
+    }
+    int closeComm(int) override { return 0; }
+
+private:
+    QStringList m_lines;
+};
+
+class EmploymentPaySequence : public ProgramDbTest, public ::testing::WithParamInterface<quint32> {
+protected:
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        useAccount(kCode, false);
+        ASSERT_TRUE(dir.isValid());
+        db().exec(u"insert into team200712 (team_no,team_name,special,team_type,haveot,teamhours,teamhours_1,"
+                  "teamhours_2,breaktimes_1,break_1,go1,dn1,go2,dn2,go3,dn3,Rgo1,Rdn1,Rgo2,Rdn2,Rgo3,Rdn3) "
+                  "values ('D1','白班',0,0,0,'8','8','0',60,'13:00','08:00','17:00','','','','',"
+                  "'06:00','20:00','','','','')"_s);
+        PayItemStore store(db(), kCode);
+        store.addAccount(kAccount);
+        for (const auto &[name, mode] :
+             {std::pair{u"日工资"_s, u"录入项"_s}, {u"应发工资"_s, u"计算项"_s}, {u"实发工资"_s, u"计算项"_s}}) {
+            PayItemRecord r;
+            r.accname = kAccount;
+            r.gzname = name;
+            r.prmode = mode;
+            r.digit = 2;
+            store.saveItem(r, QString());
+        }
+        store.saveFormula(kAccount, u"应发工资"_s, u"[日工资]*[上班天数]"_s);
+        store.saveFormula(kAccount, u"实发工资"_s, u"[应发工资]"_s);
+
+        Payroll::BankFormat format;
+        format.bank = kBank;
+        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
+            Payroll::BankPart part;
+            part.content = content;
+            part.widthStyle = Payroll::BankWidth::Actual;
+            format.parts << part;
+        }
+        format.separator = Payroll::BankSeparator::Comma;
+        Payroll::BankFormatStore(db()).save(format);
+
+        for (int i = 0; i < 3; ++i)
+            hire(kPool.at(i), QDate(2007, 1, 1));
+    }
+
+    // A new row hired from the day, paid through the bank, card 00000n.
+    void hire(const QString &empNo, const QDate &from)
+    {
+        db().exec(u"insert into %1 (emp_no,emp_name,dept_no,deptment,finger_no,card_no,team_no,cz,invisible,"
+                  "uncalatt,accname,rz_date,paystyle,bank,bank_no) "
+                  "values (?,'某人','01','生产部',?,?,'D1',0,0,'否',?,?,'银行代发',?,?)"_s.arg(kPerson),
+                  {empNo, empNo.right(1), u"00000"_s + empNo.right(1), kAccount, Dialect::dateToDb(db().kind(), from),
+                   kBank, u"622202"_s + empNo});
+        const QString column =
+            ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, u"日工资"_s)->code());
+        db().exec(u"update %1 set %2=? where emp_no=?"_s.arg(kPerson, column), {DailyPay(empNo), empNo});
+    }
+    bool hasRow(const QString &empNo)
+    {
+        return db().hasRows(u"select 1 from %1 where emp_no=?"_s.arg(kPerson), {empNo});
+    }
+    QStringList rows()
+    {
+        QStringList out;
+        for (const QString &e : kPool)
+            if (hasRow(e))
+                out << e;
+        return out;
+    }
+    Employment::Person person(const QString &empNo)
+    {
+        const qint64 issue =
+            db().scalar(u"select max(issue) from %1 where emp_no=?"_s.arg(kPerson), {empNo}).toLongLong();
+        return *Employment::Scope::ofAccount(db(), AcctCode(kCode)).byIssue(issue);
+    }
+    QStringList company()
+    {
+        ScopePersons scope(db(), PersonScope::Hidden::Listed);
+        scope.setLeaversFrom(Dec(1));
+        return scope.company();
+    }
+    bool isHoliday(int day)
+    {
+        return db().hasRows(u"select 1 from holiday200712 where holiday_date=?"_s,
+                            {Dialect::dateToDb(db().kind(), Dec(day))});
+    }
+
+    // The card a person swipes on the day: 0002's replacement from the day
+    // it was handed out.
+    QString cardOn(const QString &empNo, const QDate &day) const
+    {
+        if (empNo == u"0002"_s && replacedFrom.isValid() && day >= replacedFrom)
+            return kNewCard;
+        return u"00000"_s + empNo.right(1);
+    }
+    // The punches of the days: every person employed on a working day, as
+    // the employment stands, in and out with the card held, as
+    // (card, moment).
+    QList<std::pair<QString, QDateTime>> punchesOf(int from, int to)
+    {
+        QList<std::pair<QString, QDateTime>> out;
+        for (const QString &e : rows()) {
+            const Employment::Person p = person(e);
+            for (int d = from; d <= to; ++d) {
+                if (Dec(d).dayOfWeek() > 5 || !p.employedOn(Dec(d)))
+                    continue;
+                for (const QTime &t : {QTime(7, 25), QTime(17, 5)})
+                    out.append({cardOn(e, Dec(d)), QDateTime(Dec(d), t)});
+            }
+        }
+        return out;
+    }
+    // The terminal's file of the days, imported.
+    PunchImport::FileResult importDays(int from, int to)
+    {
+        QString text;
+        for (const auto &[card, at] : punchesOf(from, to))
+            text += u"001%1 %2\r\n"_s.arg(card, at.toString(u"yyyy-MM-dd HH:mm"_s));
+        const QString file = dir.filePath(u"data%1.txt"_s.arg(++files));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toGbk(text));
+        f.close();
+        return PunchImport(db(), kCode, PersonScope::Hidden::Listed).importFile(file, GatherFormat());
+    }
+
+    void computeMonth() { Attendance::CalcAttendanceRange(db(), kCode, company(), Dec(1), Dec(31), false); }
+    void totalMonth() { Attendance::MonthTotals(db(), kCode).totalRange(company(), Dec(1), Dec(31), false); }
+    // The view's 计算全部, then its bank file written as the dialog writes
+    // it; "nobody to pay" is no fault here. Returns the file's lines.
+    QStringList payAndWrite(bool leavers)
+    {
+        PayRun run(db(), kCode);
+        if (leavers)
+            run.setPersons(PayPersons::Leavers);
+        const PayRunResult r = run.calculateAll();
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        Payroll::BankFileRequest request;
+        request.payAccount = kAccount;
+        request.bank = kBank;
+        request.amountItem = u"实发工资"_s;
+        request.withTitle = false;
+        request.resigned = leavers;
+        try {
+            const Payroll::BankFileContent content = Payroll::BankFileStore(db(), kCode).build(request);
+            const QString file = dir.filePath(u"bank%1.txt"_s.arg(++files));
+            Payroll::WriteBankFileRecorded(db(), kCode, content, file, QDateTime(Dec(31), QTime(9, 0)),
+                                           [&] { Payroll::WriteBankTextFile(content, file); });
+            return content.lines;
+        } catch (const Payroll::BankFileRefused &refused) {
+            return {u"(refused: %1)"_s.arg(refused.message)};
+        }
+    }
+
+    // What each number was paid: the stints the 离职人员 files paid, as
+    // recorded, and the month's last 在职人员 file.
+    QMap<QString, Decimal> paidOverAllFiles(const QStringList &liveFile)
+    {
+        QMap<QString, Decimal> paid;
+        const auto byRow = Payroll::LeavePaid(db(), kCode).byRow();
+        for (const QList<Payroll::PaidStint> &stints : byRow)
+            for (const Payroll::PaidStint &s : stints)
+                paid[s.empNo.trimmed()] = paid.value(s.empNo.trimmed()) + s.amount;
+        for (const QString &line : liveFile) {
+            if (line.startsWith(u'('))
+                continue;
+            const QStringList parts = line.split(u',');
+            paid[parts.at(0).trimmed()] = paid.value(parts.at(0).trimmed()) + Decimal::parse(parts.at(1)).value_or(Decimal());
+        }
+        return paid;
+    }
+    // The independent reading: the working days of the person's stints at
+    // 日工资, and the transfer rows' days.
+    QMap<QString, Decimal> owed()
+    {
+        QMap<QString, Decimal> out;
+        for (const QString &e : rows()) {
+            const Employment::Person p = person(e);
+            qint64 days = transferDays.value(e);
+            for (int d = 1; d <= 31; ++d)
+                if (Dec(d).dayOfWeek() <= 5 && !isHoliday(d) && p.employedOn(Dec(d)))
+                    ++days;
+            out[e] = Decimal(days * DailyPay(e));
+        }
+        return out;
+    }
+
+    // The stored days that differ from a fresh computation, as
+    // "emp_no cz day: stored / fresh".
+    QStringList staleDays()
+    {
+        QStringList out;
+        for (const bool leavers : {false, true}) {
+            Attendance::DayInputsReader reader(db(), kCode);
+            reader.setLeavers(leavers);
+            Attendance::AccountContext account = reader.readTerm();
+            reader.readShared(account);
+            const QHash<QString, Attendance::PersonRange> inputs =
+                reader.readPersons(rows(), Dec(1), Dec(31), false, account);
+            for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
+                for (int d = 1; d <= 31; ++d) {
+                    if (leavers && Dec(d) > it->resignedOn)
+                        break;
+                    const Attendance::DayResult fresh = Attendance::ComputePersonDay(account, *it, Dec(d), false);
+                    QSqlQuery q = db().query(u"select mwork_days, rwork_days, absent_days, late_times, isholiday, "
+                                             "zbhours from attendrec200712 where emp_no=? and fdate=? and cz=?"_s,
+                                             {it.key(), Dialect::dateToDb(db().kind(), Dec(d)), leavers ? 1 : 0});
+                    QString stored = u"(none)"_s;
+                    if (nextRow(q))
+                        stored = u"%1 %2 %3 %4 %5 %6"_s
+                                     .arg(Decimal::fromVariantOrZero(q.value(0)).toString(2),
+                                          Decimal::fromVariantOrZero(q.value(1)).toString(2),
+                                          Decimal::fromVariantOrZero(q.value(2)).toString(2))
+                                     .arg(q.value(3).toInt())
+                                     .arg(q.value(4).toInt())
+                                     .arg(Decimal::fromVariantOrZero(q.value(5)).toString(2));
+                    const QString expected = u"%1 %2 %3 %4 %5 %6"_s
+                                                 .arg(Decimal::fromUnits(fresh.mworkDays, 2).toString(2),
+                                                      Decimal::fromUnits(fresh.rworkDays, 2).toString(2),
+                                                      Decimal::fromUnits(fresh.absentDays, 2).toString(2))
+                                                 .arg(fresh.lateTimes)
+                                                 .arg(fresh.isHoliday ? 1 : 0)
+                                                 .arg(Decimal::fromUnits(fresh.zbhours, 2).toString(2));
+                    if (stored != expected)
+                        out << u"%1 cz=%2 day %3: %4 / %5"_s.arg(it.key()).arg(leavers ? 1 : 0).arg(d).arg(stored,
+                                                                                                           expected);
+                }
+            }
+        }
+        return out;
+    }
+
+    // One random step; the text says what it did, empty when it did nothing.
+    QString step(QRandomGenerator &random)
+    {
+        const QStringList present = rows();
+        const QString e = present.at(random.bounded(int(present.size())));
+        const int day = 1 + random.bounded(31);
+        switch (random.bounded(12)) {
+        case 0: {
+            for (const QString &n : kPool) {
+                if (hasRow(n))
+                    continue;
+                hire(n, Dec(day));
+                return u"%1 hired from %2"_s.arg(n).arg(day);
+            }
+            return {};
+        }
+        case 1:
+        case 2: {
+            const Employment::Person p = person(e);
+            const QDate from = p.stints.isEmpty() || !p.stints.last().from.isValid() ? Dec(1) : p.stints.last().from;
+            if (Dec(day) < from)
+                return {};
+            // Left out: a last day moved before days a 离职人员 file already
+            // paid. The overpaid days come back as a negative amount, which
+            // the bank file refuses, naming the person, until the clerk
+            // settles it outside the bank; no file can balance it.
+            for (const Payroll::PaidStint &paid : Payroll::LeavePaid(db(), kCode).ofRow(p.issue))
+                if (Dec(day) < paid.to)
+                    return {};
+            executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"_s,
+                             {kCode, e, QString(), Dialect::dateToDb(db().kind(), Dec(day)), u"个人原因"_s, u"辞职"_s,
+                              p.issue});
+            return p.resigned ? u"%1's resignation re-dated to %2"_s.arg(e).arg(day)
+                              : u"%1 resigns on %2"_s.arg(e).arg(day);
+        }
+        case 3: {
+            const Employment::Person p = person(e);
+            if (!p.resigned || !p.lastDay().isValid() || p.lastDay() >= Dec(31))
+                return {};
+            // half the time the day after the last day: the resignation revoked
+            const QDate back = random.bounded(2) == 0
+                                   ? p.lastDay().addDays(1)
+                                   : p.lastDay().addDays(1 + random.bounded(int(p.lastDay().daysTo(Dec(31)))));
+            Reinstatement::Request r;
+            r.issue = p.issue;
+            r.empNo = e;
+            r.empName = u"某人"_s;
+            r.department = {u"01"_s, u"生产部"_s};
+            r.cardNo = db().scalar(u"select card_no from %1 where issue=?"_s.arg(kPerson), {p.issue}).toString();
+            r.hireDate = back;
+            Reinstatement::reinstate(db(), r);
+            return u"%1 back (复职) on %2"_s.arg(e).arg(back.day());
+        }
+        case 4: {
+            const int to = qMin(31, day + random.bounded(14));
+            if (random.bounded(2) == 0) {
+                QStringList lines;
+                for (const auto &[card, at] : punchesOf(day, to))
+                    lines << u"%1,%2,00,0,0,0,0,0,0"_s.arg(card.toInt(), 9, 10, QChar(u'0'))
+                                 .arg(at.toString(u"yyyy,MM,dd,HH,mm"_s));
+                HeldRecords terminal(lines);
+                const TerminalCards::Result r =
+                    TerminalCards(terminal).read(db(), kCode, PersonScope::Hidden::Listed, true);
+                EXPECT_TRUE(r.messages.isEmpty()) << r.messages.value(0).text.toStdString();
+                return u"读卡 of %1-%2 (%3 stored, %4 logged)"_s.arg(day).arg(to).arg(r.stored).arg(r.logged);
+            }
+            const PunchImport::FileResult r = importDays(day, to);
+            EXPECT_TRUE(r.ok) << r.failure.toStdString();
+            QStringList skipped;
+            for (const PunchImport::SkippedLine &l : r.skippedLines)
+                skipped << l.text;
+            return u"punches of %1-%2 imported (%3 stored) [%4]"_s.arg(day).arg(to).arg(r.stored).arg(skipped.join(u" | "_s));
+        }
+        case 5: {
+            if (replacedFrom.isValid() || !person(u"0002"_s).employedOn(Dec(day)))
+                return {};
+            try {
+                LostCardStore(db(), kCode).add(u"0002"_s, kNewCard, Dec(day));
+            } catch (const LostCardRefused &) {
+                return {};
+            }
+            replacedFrom = Dec(day);
+            return u"0002's card replaced from %1"_s.arg(day);
+        }
+        case 6: {
+            if (Dec(day).dayOfWeek() > 5)
+                return {};
+            HolidayStore holidays(db(), kCode);
+            if (isHoliday(day)) {
+                holidays.remove(Dec(day), false);
+                return u"holiday on %1 removed"_s.arg(day);
+            }
+            holidays.add(Dec(day), Dec(day), u"假日"_s, false);
+            return u"holiday on %1 added"_s.arg(day);
+        }
+        case 7: {
+            earlyStart = !earlyStart;
+            ShiftStore shifts(db(), kCode);
+            ShiftRecord d1 = *shifts.find(u"D1"_s);
+            d1.starts[0] = earlyStart ? u"07:30"_s : u"08:00"_s;
+            shifts.save(d1, u"D1"_s);
+            return u"the shift starts at %1"_s.arg(d1.starts[0]);
+        }
+        case 8: {
+            Attendance::TransferStore store(db(), kCode, PersonScope::Hidden::Listed);
+            if (!transferRows.isEmpty() && random.bounded(2) == 0) {
+                Attendance::TransferRow row = transferRows.at(random.bounded(int(transferRows.size())));
+                const qint64 days = 3 - row.figures.value(u"rwork_days"_s).toString(0).toInt();
+                row.figures.insert(u"rwork_days"_s, Decimal(days));
+                store.change(row);
+                transferDays[row.empNo] += days == 2 ? 1 : -1;
+                for (Attendance::TransferRow &kept : transferRows)
+                    if (kept.issue == row.issue)
+                        kept = row;
+                return u"transfer row of %1 changed to %2 days"_s.arg(row.empNo).arg(days);
+            }
+            Attendance::TransferRow row;
+            row.empNo = e;
+            row.figures.insert(u"rwork_days"_s, Decimal(qint64(1)));
+            try {
+                row.issue = store.add(row);
+            } catch (const Attendance::TransferRefused &) {
+                return {};
+            }
+            transferRows << row;
+            transferDays[e] += 1;
+            return u"transfer row of %1, 1 day"_s.arg(e);
+        }
+        case 9:
+            computeMonth();
+            return u"考勤计算"_s;
+        case 10:
+            totalMonth();
+            return u"考勤汇总"_s;
+        default: {
+            const bool leavers = random.bounded(2) == 1;
+            const QStringList lines = payAndWrite(leavers);
+            return u"%1 paid: %2"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s, lines.join(u' '));
+        }
+        }
+    }
+
+    QTemporaryDir dir;
+    int files = 0;
+    QDate replacedFrom;
+    bool earlyStart = false;
+    QList<Attendance::TransferRow> transferRows;
+    QHash<QString, qint64> transferDays;
+};
+
+TEST_P(EmploymentPaySequence, EachDayWorkedIsPaidOnceAndEachStoredDayIsFresh)
+{
+    quint32 seed = GetParam();
+    if (const QByteArray replay = qgetenv("ATTEND_TEST_SEED"); !replay.isEmpty())
+        seed = replay.toUInt();
+    std::cout << "seed " << seed << " (replay with ATTEND_TEST_SEED=" << seed << ")" << std::endl;
+    QRandomGenerator random(seed);
+
+    QStringList steps;
+    for (int i = 0; i < 24; ++i) {
+        const QString done = step(random);
+        if (!done.isEmpty())
+            steps << done;
+        if (HasFailure())
+            FAIL() << "seed " << seed << ": " << steps.join(u"; "_s).toStdString();
+    }
+
+    // the month's end: the whole file, both runs, both views and files
+    const PunchImport::FileResult r = importDays(1, 31);
+    ASSERT_TRUE(r.ok) << r.failure.toStdString();
+    computeMonth();
+    totalMonth();
+    const QStringList leaversFile = payAndWrite(true);
+    const QStringList liveFile = payAndWrite(false);
+    steps << u"month end; 离职人员 file: %1; 在职人员 file: %2"_s.arg(leaversFile.join(u' '), liveFile.join(u' '));
+    const QString context = u"seed %1: "_s.arg(seed) + steps.join(u"; "_s);
+    if (qEnvironmentVariableIsSet("ATTEND_TEST_SEED"))
+        std::cout << context.toStdString() << std::endl;
+
+    EXPECT_EQ(staleDays(), QStringList()) << context.toStdString();
+    const QMap<QString, Decimal> paid = paidOverAllFiles(liveFile);
+    const QMap<QString, Decimal> due = owed();
+    for (const QString &e : rows())
+        EXPECT_EQ(paid.value(e).toString(2).toStdString(), due.value(e).toString(2).toStdString())
+            << e.toStdString() << "; " << context.toStdString();
+}
+
+// Seeds whose sequences hold between them a leaver paid by the 离职人员 file
+// and then back at work, two resignations of one person, a hire, the card
+// replaced, a transfer row changed, holidays, shift edits and the terminal
+// read.
+INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(9u, 111u, 166u));
+
+}  // namespace
