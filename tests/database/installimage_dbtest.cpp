@@ -327,6 +327,17 @@ TEST(InstallImageKilled, AtAnyMomentItLeavesNothingOrAWholeDatabase)
         QThread::msleep(at);
         cut.kill();
         cut.waitForFinished(120000);
+        // The server may still be finishing the killed program's last
+        // statement (its rename, say): its session holds the creation's lock
+        // until the server has ended it, so the outcome is read after that
+        // lock is free, however busy the machine.
+        if (!s.isEmbedded()) {
+            Database server;
+            server.open(s, false);
+            server.setLockTimeout(0);
+            server.scalar(QStringLiteral("select pg_advisory_lock(7312025, hashtext(?))"), {s.database});
+            server.scalar(QStringLiteral("select pg_advisory_unlock(7312025, hashtext(?))"), {s.database});
+        }
         // done before the kill, or not there at all
         const bool made = InstallImage::databaseExists(s);
         if (made)
