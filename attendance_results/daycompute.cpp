@@ -178,6 +178,28 @@ QString ShiftKey(const QString &code)
     return code.trimmed().toUpper();
 }
 
+namespace {
+
+// The primary shifts of the days before and after, planned: a day's
+// punches are cut against them.
+class NeighbourPlans {
+public:
+    explicit NeighbourPlans(const DayResolution &day)
+    {
+        if (day.previousPrimary)
+            m_previous = PlanShift(*day.previousPrimary);
+        if (day.nextPrimary)
+            m_next = PlanShift(*day.nextPrimary);
+    }
+    const ShiftPlan *previous() const { return m_previous ? &*m_previous : nullptr; }
+    const ShiftPlan *next() const { return m_next ? &*m_next : nullptr; }
+
+private:
+    std::optional<ShiftPlan> m_previous, m_next;
+};
+
+}  // namespace
+
 DayResult ComputeDay(const DayInputs &in)
 {
     DayResult r;
@@ -200,13 +222,9 @@ DayResult ComputeDay(const DayInputs &in)
     r.restFlag = day.restFlag;
 
     const DayPunches punches = CollectPunches(in);
-    std::optional<ShiftPlan> previous, next;
-    if (day.previousPrimary)
-        previous = PlanShift(*day.previousPrimary);
-    if (day.nextPrimary)
-        next = PlanShift(*day.nextPrimary);
-    const ShiftPlan *prev = previous ? &*previous : nullptr;
-    const ShiftPlan *nxt = next ? &*next : nullptr;
+    const NeighbourPlans neighbours(day);
+    const ShiftPlan *prev = neighbours.previous();
+    const ShiftPlan *nxt = neighbours.next();
     const std::optional<Span> application = applicationOf(in);
     const int minSpace = account.rules.minSpace;
 
@@ -348,13 +366,9 @@ DayResult ComputeDay(const DayInputs &in)
 MinuteSpan PunchWindowOfDay(const DayInputs &in)
 {
     const DayResolution day = ResolveDay(in);
-    std::optional<ShiftPlan> previous, next;
-    if (day.previousPrimary)
-        previous = PlanShift(*day.previousPrimary);
-    if (day.nextPrimary)
-        next = PlanShift(*day.nextPrimary);
-    const ShiftPlan *prev = previous ? &*previous : nullptr;
-    const ShiftPlan *nxt = next ? &*next : nullptr;
+    const NeighbourPlans neighbours(day);
+    const ShiftPlan *prev = neighbours.previous();
+    const ShiftPlan *nxt = neighbours.next();
     if (day.dayClass == DayClass::Nothing || day.candidates.isEmpty()) {
         const Span w = DayOuterWindow(nullptr, prev, nxt);
         return {w.from, w.to};

@@ -324,19 +324,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
         // lock of several persons takes (another clerk's typing into these
         // rows waits for the edit; SQLite: the transaction holds the write
         // lock already)
-        QSet<QString> locked;
-        {
-            QStringList chosen;
-            QSqlQuery q = m_db.query(u"select emp_no"_s + from, params);
-            while (nextRow(q)) {
-                const QString empNo = q.value(0).toString().trimmed();
-                if (picked.isEmpty() || picked.contains(empNo))
-                    chosen << empNo;
-            }
-            q.finish();
-            lockPayPersons(m_db, m_code, edit.persons, chosen);
-            locked = QSet<QString>(chosen.begin(), chosen.end());
-        }
+        const QSet<QString> locked = lockPayRows(m_db, m_code, edit.persons, from, params, picked);
         const QString sql = u"select emp_no, issue, %1"_s.arg(columns.join(u", "_s)) + from + u" order by emp_no, issue"_s;
 
         QList<RowWrite> rows;

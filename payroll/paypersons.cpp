@@ -56,4 +56,19 @@ void lockPayPersons(Database &db, const QString &accountCode, PayPersons who, co
         PersonLock::TakeResigned(db, AcctCode(accountCode), empNos);
 }
 
+QSet<QString> lockPayRows(Database &db, const QString &accountCode, PayPersons who, const QString &fromWhere,
+                          const QVariantList &params, const QSet<QString> &picked)
+{
+    QStringList chosen;
+    QSqlQuery q = db.query(u"select emp_no"_s + fromWhere, params);
+    while (nextRow(q)) {
+        const QString empNo = q.value(0).toString().trimmed();
+        if (picked.isEmpty() || picked.contains(empNo))
+            chosen << empNo;
+    }
+    q.finish();
+    lockPayPersons(db, accountCode, who, chosen);
+    return QSet<QString>(chosen.begin(), chosen.end());
+}
+
 }  // namespace Payroll

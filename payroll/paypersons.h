@@ -19,7 +19,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <QStringList>
 
 class Database;
@@ -48,5 +50,10 @@ QString leaverPayMarkColumn(const QString &accountCode);
 // order every other path locks persons in (core/personlock.h), whatever the
 // database's collation.
 void lockPayPersons(Database &db, const QString &accountCode, PayPersons who, const QStringList &empNos);
+
+// Reads the numbers of "select emp_no" + fromWhere (those in picked, or all
+// when picked is empty) and takes their locks as above; the numbers locked.
+QSet<QString> lockPayRows(Database &db, const QString &accountCode, PayPersons who, const QString &fromWhere,
+                          const QVariantList &params, const QSet<QString> &picked);
 
 }  // namespace Payroll

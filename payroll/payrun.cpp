@@ -216,19 +216,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     // another clerk's 考勤汇总 of them, waits for the run; SQLite: the
     // transaction holds the write lock already); a member who joined after
     // the locks were taken is left for the next run
-    QSet<QString> locked;
-    {
-        QStringList members;
-        QSqlQuery q = m_db.query(u"select emp_no"_s + from, params);
-        while (nextRow(q)) {
-            const QString empNo = q.value(0).toString().trimmed();
-            if (picked.isEmpty() || picked.contains(empNo))
-                members << empNo;
-        }
-        q.finish();
-        lockPayPersons(m_db, m_code, m_persons, members);
-        locked = QSet<QString>(members.begin(), members.end());
-    }
+    const QSet<QString> locked = lockPayRows(m_db, m_code, m_persons, from, params, picked);
     // the row's own identity and stint last: what a leavers' file paid of it
     const QString sql = u"select emp_no, emp_name%1, issue, cz, cz_date"_s.arg(
                             columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s))
