@@ -25,6 +25,7 @@
 #include "attendance_records/lostcardstore.h"
 #include "attendance_records/punchimport.h"
 #include "attendance_records/terminalcards.h"
+#include "tests/common/heldrecords.h"
 #include "attendance_results/calcrange.h"
 #include "attendance_results/dayinputsreader.h"
 #include "attendance_results/dayrecompute.h"
@@ -82,29 +83,6 @@ int DailyPay(const QString &empNo)
     return 90 + 10 * empNo.right(1).toInt();
 }
 
-// A card terminal in memory: one batch of download lines, then nothing.
-class HeldRecords final : public TerminalLink {
-public:
-    explicit HeldRecords(QStringList lines) : m_lines(std::move(lines)) {}
-    int openComm(int, const char *) override { return 1; }
-    int readRecord(int, int, int, const QString &path) override
-    {
-        if (m_lines.isEmpty())
-            return 0;
-        QFile f(path);
-        if (!f.open(QIODevice::Append))
-            return -1;
-        for (const QString &l : m_lines)
-            f.write(l.toLatin1() + '\n');
-        const int n = int(m_lines.size());
-        m_lines.clear();
-        return n;
-    }
-    int closeComm(int) override { return 0; }
-
-private:
-    QStringList m_lines;
-};
 
 class EmploymentPaySequence : public ProgramDbTest, public ::testing::WithParamInterface<quint32> {
 protected:

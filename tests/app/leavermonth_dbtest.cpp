@@ -14,6 +14,7 @@
 #include "attendance_records/lostcardstore.h"
 #include "attendance_records/punchimport.h"
 #include "attendance_records/terminalcards.h"
+#include "tests/common/heldrecords.h"
 #include "attendance_results/calcrange.h"
 #include "attendance_results/monthtotals.h"
 #include "core/scopepersons.h"
@@ -502,29 +503,6 @@ TEST_F(LostCardMonth, TheOldCardsPunchesAreItsHoldersUpToTheReplacement)
     EXPECT_EQ(pay(u"0009"_s, u"应发工资"_s), u"1000.00"_s);
 }
 
-// A card terminal in memory: one batch of download lines, then nothing.
-class HeldRecords final : public TerminalLink {
-public:
-    explicit HeldRecords(QStringList lines) : m_lines(std::move(lines)) {}
-    int openComm(int, const char *) override { return 1; }
-    int readRecord(int, int, int, const QString &path) override
-    {
-        if (m_lines.isEmpty())
-            return 0;
-        QFile f(path);
-        if (!f.open(QIODevice::Append))
-            return -1;
-        for (const QString &l : m_lines)
-            f.write(l.toLatin1() + '\n');
-        const int n = int(m_lines.size());
-        m_lines.clear();
-        return n;
-    }
-    int closeComm(int) override { return 0; }
-
-private:
-    QStringList m_lines;
-};
 
 QString terminalLine(int card, const QDate &day, int hour, int minute)
 {

@@ -11,6 +11,7 @@
 #include "attendance_records/punchimport.h"
 #include "attendance_records/punchstore.h"
 #include "attendance_records/terminalcards.h"
+#include "tests/common/heldrecords.h"
 #include "database/database.h"
 #include "kernel/gbk.h"
 #include "tests/common/secondclerk.h"
@@ -28,29 +29,6 @@ const QString kCode = QStringLiteral("202612");
 
 using Work = std::function<void(Database &)>;
 
-// A card terminal in memory: one batch of download lines, then nothing.
-class HeldRecords final : public TerminalLink {
-public:
-    explicit HeldRecords(QStringList lines) : m_lines(std::move(lines)) {}
-    int openComm(int, const char *) override { return 1; }
-    int readRecord(int, int, int, const QString &path) override
-    {
-        if (m_lines.isEmpty())
-            return 0;
-        QFile f(path);
-        if (!f.open(QIODevice::Append))
-            return -1;
-        for (const QString &l : m_lines)
-            f.write(l.toLatin1() + '\n');
-        const int n = int(m_lines.size());
-        m_lines.clear();
-        return n;
-    }
-    int closeComm(int) override { return 0; }
-
-private:
-    QStringList m_lines;
-};
 
 class PunchImportTwoClerks : public ::testing::Test {
 protected:
