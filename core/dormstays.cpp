@@ -444,6 +444,10 @@ void DormStays::setCheckInDate(qint64 issue, const QDate &from)
         for (const DormStay &s : all)
             if (s.key != stay->key && s.to.isValid() && s.to.addDays(1) == stay->from)
                 before = s;
+    // dated later, the bed moved out of is held longer
+    const bool stretchesBefore = before && from.isValid() && from > stay->from;
+    if (stretchesBefore)
+        lockBedsInOrder({stay->bed, before->bed});
     setDay("fromdate", stay->key, from);
     if (before) {
         if (!from.isValid() || (before->from.isValid() && from <= before->from))
@@ -453,6 +457,19 @@ void DormStays::setCheckInDate(qint64 issue, const QDate &from)
     }
     // dated back over another resident's days: refused
     refuseSharedDays(stay->key);
+    // dated later over the days of whoever came to the bed moved out of: refused
+    if (stretchesBefore)
+        refuseSharedDays(before->key);
+}
+
+void DormStays::lockBedsInOrder(QList<BedPlace> beds)
+{
+    // the order of the bed swap's: two corrections, or a correction and a
+    // swap, of the same two beds wait for each other rather than deadlock
+    auto parts = [](const BedPlace &b) { return QStringList{b.dorm, b.room, b.bed, b.style}; };
+    std::sort(beds.begin(), beds.end(), [&](const BedPlace &a, const BedPlace &b) { return parts(a) < parts(b); });
+    for (const BedPlace &b : beds)
+        NamedLock::lockForTransaction(m_db, m_person + QStringLiteral(" bed"), parts(b).join(u'\n'));
 }
 
 void DormStays::setCheckOutDate(qint64 issue, const QDate &on)

@@ -107,7 +107,9 @@ public:
     // 入住日期 corrected: the first day of the stay the row shows (rowStay;
     // DormRefused for a day after its last). A stay it follows without a day between (a move) ends the
     // day before, or is dropped when it would have no day left. A person
-    // whose row names no bed is refused (kNoBedMessage).
+    // whose row names no bed is refused (kNoBedMessage). Either stay, dated
+    // back or (the bed moved out of) held longer, over a day another
+    // person's stay holds its bed is refused, naming them and the day.
     void setCheckInDate(qint64 issue, const QDate &from);
     // 退宿日期 corrected after the check-out: the last day of the stay the
     // row shows (DormRefused before it began or after today()).
@@ -187,6 +189,9 @@ private:
     // 由 E001 张三 入住!" when another person's stay holds the stay's bed on
     // one of its days (the first such day named). The bed's lock is taken.
     void refuseSharedDays(qint64 stayKey);
+    // The locks of the beds refuseSharedDays takes, taken first in one
+    // order, for a write that changes the days of two beds.
+    void lockBedsInOrder(QList<BedPlace> beds);
     // DormRefused for a 退宿 dated after today().
     void refuseAfterToday(const QDate &day);
     // The row names no bed and no 入住日期.

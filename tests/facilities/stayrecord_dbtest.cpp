@@ -111,8 +111,21 @@ protected:
 // (Z checks in on the 16th) and X is charged the 15 days lived: room 101's
 // 90.00 over 15 + 30 + 15 days gives X 22.50, Y 45.00, Z 22.50; X's rent
 // 150.00. X is listed, and a 外宿 without a day this term would not be.
+// X's 扣… ticks stay as the clerk set them in the dormitory window (扣热水费,
+// 扣冷水费 and 扣电费, not 扣房租): the boxes say what of the charge is
+// deducted, in the person row and in 水电房租明细.
 TEST_F(StayRecordTest, LivingOutIsACheckOutOnItsDayAndTheDaysLivedAreCharged)
 {
+    const QVariantMap ticks{{QStringLiteral("khotwater"), QStringLiteral("是")},
+                            {QStringLiteral("kcoolwater"), QStringLiteral("是")},
+                            {QStringLiteral("kelect"), QStringLiteral("是")},
+                            {QStringLiteral("kroom"), QStringLiteral("否")}};
+    auto ticksOf = [this, &ticks](qint64 issue) {
+        QStringList out;
+        for (auto it = ticks.cbegin(); it != ticks.cend(); ++it)
+            out << it.key() + u'=' + value(issue, it.key());
+        return out.join(u' ');
+    };
     for (const bool byBatch : {false, true}) {
         SCOPED_TRACE(byBatch ? "批量修改" : "person editor");
         const QString tag = byBatch ? QStringLiteral("B") : QStringLiteral("E");
@@ -120,10 +133,14 @@ TEST_F(StayRecordTest, LivingOutIsACheckOutOnItsDayAndTheDaysLivedAreCharged)
         db().exec(QStringLiteral("delete from %1").arg(personTable()));
         const qint64 x = checkedIn(QStringLiteral("X") + tag, a1Up, QDate(2030, 10, 1));
         const qint64 y = checkedIn(QStringLiteral("Y") + tag, a1Down, QDate(2030, 10, 1));
+        DormResidents(db(), AccountCode).updateResident(x, ticks);
+        const QString ticked = ticksOf(x);
+        EXPECT_EQ(ticked, QStringLiteral("kcoolwater=是 kelect=是 khotwater=是 kroom=否"));
         if (byBatch)
             EXPECT_EQ(batch({x}, QStringLiteral("liveout"), QStringLiteral("是"), nov(15)), QString());
         else
             EXPECT_EQ(edit(x, {}, nov(15), true), QString());
+        EXPECT_EQ(ticksOf(x), ticked);
         EXPECT_EQ(rowOf(x), QStringLiteral("////否  2030-11-15"));
         EXPECT_EQ(value(x, QStringLiteral("liveout")), QStringLiteral("是"));
         EXPECT_EQ(staysOf(x), QStringLiteral("A栋101:2030-10-01-2030-11-15"));
@@ -133,6 +150,10 @@ TEST_F(StayRecordTest, LivingOutIsACheckOutOnItsDayAndTheDaysLivedAreCharged)
         EXPECT_EQ(charged(x), QStringLiteral("22.50/150.00/15"));
         EXPECT_EQ(charged(y), QStringLiteral("45.00/300.00/30"));
         EXPECT_EQ(charged(z), QStringLiteral("22.50/150.00/15"));
+        EXPECT_EQ(ticksOf(x), ticked);
+        const SdfCharges::ResidentCharge shown = SdfCharges::loadCharge(db(), AcctCode(AccountCode), x);
+        EXPECT_TRUE(shown.deductHotWater && shown.deductCoolWater && shown.deductElect);
+        EXPECT_FALSE(shown.deductRoom);
         EXPECT_EQ(reportLines(), (QStringList{QStringLiteral("A栋101 X%1 22.50/150.00/15").arg(tag),
                                               QStringLiteral("A栋101 Y%1 45.00/300.00/30").arg(tag),
                                               QStringLiteral("A栋101 Z%1 22.50/150.00/15").arg(tag)}));
@@ -513,6 +534,71 @@ TEST_F(ChargeTermTest, EveryDatedPathRefusesADayAnotherHoldsTheBed)
             EXPECT_EQ(staysOf(r) + u'|' + rowOf(r), before.section(u'|', 1, 1) + u'|' + before.section(u'|', 3, 3));
         if (std::string(c.what).find("after today") != std::string::npos)
             EXPECT_EQ(staysOf(p) + u'|' + rowOf(p), before.section(u'|', 0, 0) + u'|' + before.section(u'|', 2, 2));
+    }
+}
+
+// X lives in A栋 102 1[单] from the 1st and moves to B栋 101 on the 10th;
+// Y checks into A栋 102 that day. X's 入住日期 corrected to the 15th, in the
+// dormitory window, the person editor or by 批量修改, would keep X in A栋
+// 102 until the 14th over Y's days (35 person-days in a 30-day single bed):
+// refused naming Y and the 10th, nothing written. The run gives A栋 102's
+// 30.00 (50 度) 9.00 to X's 9 days and 21.00 to Y's 21, B栋 101's 60.00 to
+// X alone: X 69.00, 300.00, 30 days; Y 21.00, 210.00, 21 days.
+// Where Y came on the 20th, the 21st is refused naming Y and the 20th and
+// the 15th is taken: X in A栋 102 until the 14th, its 30.00 over 14 + 11
+// days giving X 16.80 and Y 13.20; X 76.80, 300.00, 30; Y 13.20, 110.00, 11.
+TEST_F(ChargeTermTest, ALaterCheckInDateAfterAMoveKeepsOneBedADay)
+{
+    const struct {
+        const char *path;
+        std::function<QString(qint64 x, const QDate &day)> correct;
+        const char *prefix;
+    } paths[] = {
+        {"dormitory window",
+         [this](qint64 x, const QDate &day) {
+             return refusal([&] {
+                 DormResidents(db(), AccountCode).updateResident(x, {{QStringLiteral("dormin_date"), day}});
+             });
+         },
+         ""},
+        {"person editor",
+         [this](qint64 x, const QDate &day) { return edit(x, {{QStringLiteral("dormin_date"), day}}, nov(30)); },
+         ""},
+        {"批量修改",
+         [this](qint64 x, const QDate &day) { return batch({x}, QStringLiteral("dormin_date"), {}, day); },
+         "X 某X: "},
+    };
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.path);
+        const QString prefix = QString::fromUtf8(path.prefix);
+        for (const int yCame : {10, 20}) {
+            SCOPED_TRACE(yCame);
+            clear();
+            const qint64 x = checkedIn(QStringLiteral("X"), a102, nov(1));
+            DormMoves::exchange(db(), AcctCode(AccountCode), a102, b101, nov(10));
+            const qint64 y = checkedIn(QStringLiteral("Y"), a102, nov(yCame));
+            const QString before = staysOf(x) + u'|' + rowOf(x) + u'|' + staysOf(y) + u'|' + rowOf(y);
+            EXPECT_EQ(before, QStringLiteral("A栋102:2030-11-01-2030-11-09 B栋101:2030-11-10-|B栋/101/1/单/是 2030-11-10 |"
+                                             "A栋102:2030-11-%1-|A栋/102/1/单/是 2030-11-%1 ")
+                                  .arg(yCame));
+            const QDate refused = yCame == 10 ? nov(15) : nov(21);
+            EXPECT_EQ(path.correct(x, refused),
+                      prefix + QStringLiteral("A栋 102 1 [单] 在 2030-11-%1 已经由 Y 某Y 入住!").arg(yCame));
+            EXPECT_EQ(staysOf(x) + u'|' + rowOf(x) + u'|' + staysOf(y) + u'|' + rowOf(y), before);
+            electricity({{a102, "50"}, {b101, "100"}});
+            if (yCame == 10) {
+                company();
+                EXPECT_EQ(charged(x), QStringLiteral("69.00/300.00/30"));
+                EXPECT_EQ(charged(y), QStringLiteral("21.00/210.00/21"));
+                continue;
+            }
+            EXPECT_EQ(path.correct(x, nov(15)), QString());
+            EXPECT_EQ(staysOf(x), QStringLiteral("A栋102:2030-11-01-2030-11-14 B栋101:2030-11-15-"));
+            EXPECT_EQ(rowOf(x), QStringLiteral("B栋/101/1/单/是 2030-11-15 "));
+            company();
+            EXPECT_EQ(charged(x), QStringLiteral("76.80/300.00/30"));
+            EXPECT_EQ(charged(y), QStringLiteral("13.20/110.00/11"));
+        }
     }
 }
 
