@@ -35,7 +35,6 @@ const QString kNumbersOnly = QStringLiteral("该字段只允许输入数字!");
 const QString kDormIn = QStringLiteral("dormin_date");
 const QString kLiveOut = QStringLiteral("liveout");
 const QString kYesText = QStringLiteral("是");
-const QString kNoText = QStringLiteral("否");
 
 // The numbers in brackets of a type: "numeric(18,2)" gives 18 and 2.
 QList<int> typeArguments(const QString &type)
@@ -221,7 +220,7 @@ void setCheckInDates(Database &db, const QString &keyField, const QVariantList &
 }
 
 // 外宿 as the person editor sets it: a resident checks out on the day and
-// keeps no bed, nor the room's deductions.
+// keeps no bed; the 扣… ticks stay, as the days lived are still charged.
 void moveOut(Database &db, const QString &keyField, const QVariantList &keys, const QDate &day)
 {
     forEachPlace(db, keyField, keys, [&](DormStays &stays, qint64 issue) {
@@ -231,11 +230,6 @@ void moveOut(Database &db, const QString &keyField, const QVariantList &keys, co
         DormPlaceRow none;
         none.dormIn = now->dormIn;
         stays.apply(issue, none, day);
-    });
-    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
-        db.exec(QStringLiteral("update %1 set khotwater=?,kcoolwater=?,kelect=?,kroom=? where %2 in (%3)")
-                    .arg(PersonRecord::tableName(), columnSql(keyField), marks),
-                QVariantList{kNoText, kNoText, kNoText, kNoText} + chunk);
     });
 }
 

@@ -651,8 +651,9 @@ void applyLiveOut(QVariantMap &row)
 {
     for (const char *c : {"dorm_no", "room_no", "bed_no", "bedstyle"})
         row.insert(QLatin1String(c), QVariant());
-    for (const char *c : {"roomheader", "khotwater", "kcoolwater", "kelect", "kroom"})
-        row.insert(QLatin1String(c), QStringLiteral("否"));
+    // the four 扣… ticks stay: the days lived before moving out are still
+    // charged, and deducted as the ticks say
+    row.insert(QStringLiteral("roomheader"), QStringLiteral("否"));
 }
 
 void applyShift(QVariantMap &row, const QString &pickedCode)

@@ -154,7 +154,8 @@ bool hasUserDefinedFields(Database &db);
 
 // ---- changes the editor makes to its row
 
-// 外宿: no bed, and no room or utility charges.
+// 外宿: no bed and no room head; the 扣… ticks stay as they are, since the
+// days lived before moving out are charged (and the later terms 0.00).
 void applyLiveOut(QVariantMap &row);
 // The shift's code (its first 3 characters) and name into the row.
 void applyShift(QVariantMap &row, const QString &pickedCode);

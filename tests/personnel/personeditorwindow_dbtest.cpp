@@ -430,19 +430,26 @@ TEST_F(PersonEditorDialogTest, DeletePhotoAsksAndKeepsTheFile)
     EXPECT_TRUE(QFile::exists(dir.filePath(u"photos/A2.png"_s)));
 }
 
-TEST_F(PersonEditorDialogTest, LivingOutClearsTheBedAndTheCharges)
+// Ticking 外宿 clears the bed and the room head; the 扣… ticks stay as the
+// clerk set them (here all but 扣电费): the days lived before moving out are
+// still charged and deducted as they say.
+TEST_F(PersonEditorDialogTest, LivingOutClearsTheBedAndKeepsTheDeductionTicks)
 {
     const qint64 p = person(u"A1"_s, u"张三"_s,
                                {{u"dorm_no"_s, u"1栋"_s}, {u"room_no"_s, u"101"_s}, {u"bed_no"_s, u"3"_s},
-                                {u"bedstyle"_s, u"上"_s}, {u"roomheader"_s, u"是"_s}});
+                                {u"bedstyle"_s, u"上"_s}, {u"roomheader"_s, u"是"_s}, {u"khotwater"_s, u"是"_s},
+                                {u"kcoolwater"_s, u"是"_s}, {u"kelect"_s, u"否"_s}, {u"kroom"_s, u"是"_s}});
+    const std::pair<const char *, bool> ticks[] = {
+        {"khotwater", true}, {"kcoolwater", true}, {"kelect", false}, {"kroom", true}};
     TFrmPerson_ad dlg(u"Edit"_s, p);
     EXPECT_EQ(dlg.edit(u"dorm_no"_s)->text(), u"1栋"_s);
     EXPECT_TRUE(dlg.edit(u"dorm_no"_s)->isReadOnly());
     dlg.check(u"liveout"_s)->click();
     EXPECT_TRUE(dlg.edit(u"dorm_no"_s)->text().isEmpty());
     EXPECT_TRUE(dlg.edit(u"bedstyle"_s)->text().isEmpty());
-    for (const char *c : {"roomheader", "khotwater", "kcoolwater", "kelect", "kroom"})
-        EXPECT_FALSE(dlg.check(QLatin1String(c))->isChecked()) << c;
+    EXPECT_FALSE(dlg.check(u"roomheader"_s)->isChecked());
+    for (const auto &[c, on] : ticks)
+        EXPECT_EQ(dlg.check(QLatin1String(c))->isChecked(), on) << c;
     dlg.check(u"liveout"_s)->click();  // unticking restores nothing
     EXPECT_TRUE(dlg.edit(u"room_no"_s)->text().isEmpty());
     dlg.check(u"liveout"_s)->click();
@@ -450,8 +457,9 @@ TEST_F(PersonEditorDialogTest, LivingOutClearsTheBedAndTheCharges)
     ASSERT_EQ(messages.last(), u"保存OK!"_s);
     for (const char *c : {"dorm_no", "room_no", "bed_no", "bedstyle"})
         EXPECT_TRUE(personValue(db(), p, QLatin1String(c)).isNull()) << c;
-    for (const char *c : {"roomheader", "khotwater", "kcoolwater", "kelect", "kroom"})
-        EXPECT_EQ(text(p, QLatin1String(c)), u"否"_s) << c;
+    EXPECT_EQ(text(p, u"roomheader"_s), u"否"_s);
+    for (const auto &[c, on] : ticks)
+        EXPECT_EQ(text(p, QLatin1String(c)), on ? u"是"_s : u"否"_s) << c;
     EXPECT_EQ(text(p, u"liveout"_s), u"是"_s);
 }
 
