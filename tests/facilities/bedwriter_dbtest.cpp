@@ -2,8 +2,12 @@
 // dormitory (check-in, check-out, move, swap, renaming a room and a
 // dormitory, removing a room and giving its name to a new one, the person
 // editor with 外宿, 批量修改 of 入住日期 and of 外宿, back-dated resignations,
-// 复职), each through the path the windows take, refused or not, dated on
-// random days (a bed taken on one of them is refused). After every step:
+// 复职, 入住日期 corrected to a later day, most often after a move, by the
+// dormitory window, the person editor or 批量修改), each through the path
+// the windows take, refused or not, dated on random days (a bed taken on
+// one of them is refused; a later 入住日期 is refused exactly where the
+// model of the stays would put two persons in a bed on a day). After every
+// step:
 // - a live resident's open stay is the bed of their person row, and nobody
 //   else has an open stay; a resigned person's row names no bed;
 // - no bed holds more than one live resident, and no bed has two persons'
@@ -297,6 +301,46 @@ public:
         m_rowBed[who] = false;
     }
 
+    // Whether the stay the row shows follows another without a day between
+    // (a move): a later 入住日期 holds that other bed longer.
+    bool movedIn(qint64 who)
+    {
+        const Stay *shown = rowStay(who);
+        if (!shown || !shown->from.isValid())
+            return false;
+        for (const Stay &s : m_stays.value(who))
+            if (s.order != shown->order && s.to.isValid() && s.to.addDays(1) == shown->from)
+                return true;
+        return false;
+    }
+    // Whether two persons' stays hold one bed on a day.
+    bool bedShared() const
+    {
+        auto covers = [](const Stay &a, const Stay &b) {
+            return (!a.from.isValid() || !b.to.isValid() || a.from <= b.to)
+                   && (!b.from.isValid() || !a.to.isValid() || b.from <= a.to);
+        };
+        for (auto a = m_stays.cbegin(); a != m_stays.cend(); ++a)
+            for (auto b = std::next(a); b != m_stays.cend(); ++b)
+                for (const Stay &x : a.value())
+                    for (const Stay &y : b.value())
+                        if (x.bed == y.bed && covers(x, y))
+                            return true;
+        return false;
+    }
+    // Whether the rule refuses 入住日期 corrected to the day: no bed on the
+    // row, a day after the stay's last, or a bed two persons hold on a day.
+    bool refusesCheckIn(qint64 who, const QDate &day)
+    {
+        if (!rowHasBed(who))
+            return true;
+        if (const Stay *s = rowStay(who); s && s->to.isValid() && day > s->to)
+            return true;
+        StayModel after = *this;
+        after.setCheckIn(who, day);
+        return after.bedShared();
+    }
+
     // Each person's days in each room in from..to: a day belongs to the
     // stay covering it that began last (written last when equal).
     QHash<qint64, QMap<qint64, int>> days(const QDate &from, const QDate &to)
@@ -419,7 +463,7 @@ TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
     const std::pair<QDate, QDate> terms[] = {{QDate(2030, 10, 16), QDate(2030, 11, 15)},
                                              {QDate(2030, 11, 1), QDate(2030, 11, 30)},
                                              {QDate(2030, 11, 16), QDate(2030, 12, 15)}};
-    int applied = 0, runs = 0;
+    int applied = 0, runs = 0, laterRefused = 0, laterTaken = 0;
     for (const unsigned seed : {11u, 29u, 47u}) {
         if (seed != 11u) {
             // a fresh start: no stays, nobody placed, the tree as built
@@ -440,7 +484,7 @@ TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
             const QList<BedPlace> all = beds();
             const BedPlace bed = all.at(pick(all.size()));
             const QDate day = someDay();
-            const int op = pick(14);
+            const int op = pick(15);
             const QString what = QStringLiteral("seed %1 step %2 op %3 person %4").arg(seed).arg(step).arg(op).arg(who);
             try {
                 switch (op) {
@@ -597,6 +641,49 @@ TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
                     BatchEdit::apply(db(), personTable(), QStringLiteral("issue"), {who}, QStringLiteral("liveout"), in);
                     break;
                 }
+                case 13: {  // 入住日期 corrected to a later day, most often after a move
+                    QList<qint64> movers;
+                    for (const qint64 p : m_persons)
+                        if (model.movedIn(p))
+                            movers << p;
+                    const qint64 mover = movers.isEmpty() ? who : movers.at(pick(movers.size()));
+                    const StayModel::Stay *shown = model.rowStay(mover);
+                    const QDate later = shown && shown->from.isValid() ? shown->from.addDays(1 + pick(20)) : day;
+                    const bool refuses = model.refusesCheckIn(mover, later);
+                    // through the dormitory window (a resident's), the person
+                    // editor or 批量修改
+                    const bool resident = DormResidents(db(), AccountCode).resident(mover).has_value();
+                    const int path = pick(3);
+                    bool refused = false;
+                    try {
+                        if (path == 0 && resident) {
+                            DormResidents(db(), AccountCode).updateResident(mover, {{QStringLiteral("dormin_date"), later}});
+                        } else if (path == 1) {
+                            const QVariantMap before = PersonEditor::readPerson(db(), mover);
+                            QVariantMap row = before;
+                            row.insert(QStringLiteral("dormin_date"), later);
+                            PersonEditor::save(db(), row, before, false, day);
+                        } else {
+                            BatchEdit::Input in;
+                            in.date = later;
+                            BatchEdit::apply(db(), personTable(), QStringLiteral("issue"), {mover},
+                                             QStringLiteral("dormin_date"), in);
+                        }
+                    } catch (const DormRefused &) {
+                        refused = true;
+                    } catch (const PersonEditor::SaveRefused &) {
+                        refused = true;
+                    } catch (const BatchEdit::Refused &) {
+                        refused = true;
+                    }
+                    // refused exactly where the rule refuses
+                    EXPECT_EQ(refused, refuses) << what.toStdString() << " path " << path << " to "
+                                                << later.toString(Qt::ISODate).toStdString();
+                    if (!refused)
+                        model.setCheckIn(mover, later);
+                    ++(refused ? laterRefused : laterTaken);
+                    break;
+                }
                 default: {  // a charge run over one of the terms
                     const auto [from, to] = terms[pick(std::size(terms))];
                     db().exec(QStringLiteral("update attaccount set termfrom=?,termto=? where substr(accname,1,6)=?"),
@@ -635,6 +722,9 @@ TEST_F(BedWriterTest, EveryBedOperationKeepsTheStaysAndTheBedsRight)
     // most steps went through: the sequences test the writes, not the refusals
     EXPECT_GT(applied, 60);
     EXPECT_GE(runs, 3);
+    // later corrections both taken and refused
+    EXPECT_GT(laterRefused, 0);
+    EXPECT_GT(laterTaken, 0);
 }
 
 }  // namespace
