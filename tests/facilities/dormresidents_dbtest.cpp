@@ -270,6 +270,63 @@ TEST_F(DormResidentsTest, TwoClerksDatingStaysInOneBed)
     EXPECT_TRUE(DormStays(db(), AcctCode(AccountCode)).ofPerson(q).isEmpty());
 }
 
+// E001 moved from A栋 102 to B栋 101 on 10 December. One clerk checks E002
+// into A栋 102 on the 12th while another corrects E001's 入住日期 to the
+// 15th, which would hold A栋 102 for E001 until the 14th: the correction
+// waits for that bed and fails, then is refused with the day both would
+// hold it, and E001's stays are as they were. The other way round, the
+// check-in waits for the correction and is refused in turn.
+TEST_F(DormResidentsTest, TwoClerksAtTheBedALaterCheckInDateLeaves)
+{
+    for (const bool correctionFirst : {false, true}) {
+        SCOPED_TRACE(correctionFirst ? "correction first" : "check-in first");
+        db().exec(QStringLiteral("delete from %1").arg(DormStays(db(), AcctCode(AccountCode)).tableName()));
+        db().exec(QStringLiteral("delete from %1").arg(personTable()));
+        const qint64 p = person(QStringLiteral("E001"), QStringLiteral("张三"));
+        const qint64 q = person(QStringLiteral("E002"), QStringLiteral("李四"));
+        CheckInRequest first = request(QStringLiteral("E001"), QStringLiteral("张三"), a102);
+        first.date = QDate(2026, 12, 1);
+        residents().checkIn(first);
+        DormMoves::exchange(db(), AcctCode(AccountCode), a102, b101, QDate(2026, 12, 10));
+        CheckInRequest in = request(QStringLiteral("E002"), QStringLiteral("李四"), a102);
+        in.date = QDate(2026, 12, 12);
+        auto correct = [&](Database &on) {
+            DormResidents(on, AccountCode).updateResident(p, {{QStringLiteral("dormin_date"), QDate(2026, 12, 15)}});
+        };
+        auto staysOf = [&](qint64 issue) {
+            QStringList out;
+            for (const DormStay &s : DormStays(db(), AcctCode(AccountCode)).ofPerson(issue))
+                out << s.bed.spaced() + u' ' + s.from.toString(Qt::ISODate) + u'-' + s.to.toString(Qt::ISODate);
+            return out.join(u',');
+        };
+        Database other;
+        other.open(t.settings());
+        Transaction held(other);
+        if (correctionFirst)
+            correct(other);
+        else
+            DormResidents(other, AccountCode).checkIn(in);
+        db().setLockTimeout(300);
+        if (correctionFirst)
+            EXPECT_THROW(residents().checkIn(in), DbError);
+        else
+            EXPECT_THROW(correct(db()), DbError);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        held.commit();
+        if (correctionFirst) {
+            EXPECT_EQ(refusal([&] { residents().checkIn(in); }),
+                      QStringLiteral("A栋 102 1 [单] 在 2026-12-12 已经由 E001 张三 入住!"));
+            EXPECT_EQ(staysOf(p), QStringLiteral("A栋 102 1 [单] 2026-12-01-2026-12-14,B栋 101 1 [单] 2026-12-15-"));
+            EXPECT_EQ(staysOf(q), QString());
+        } else {
+            EXPECT_EQ(refusal([&] { correct(db()); }),
+                      QStringLiteral("A栋 102 1 [单] 在 2026-12-12 已经由 E002 李四 入住!"));
+            EXPECT_EQ(staysOf(p), QStringLiteral("A栋 102 1 [单] 2026-12-01-2026-12-09,B栋 101 1 [单] 2026-12-10-"));
+            EXPECT_EQ(staysOf(q), QStringLiteral("A栋 102 1 [单] 2026-12-12-"));
+        }
+    }
+}
+
 // Another workstation holding the person's row: the check-out fails and
 // leaves the stay as it was.
 TEST_F(DormResidentsTest, AnotherConnectionHoldingThePersonRow)

@@ -375,6 +375,49 @@ TEST_F(DormWindowTest, ADoubleClickTurnsAResidentsFlagOver)
               QDate(2026, 11, 2));
 }
 
+// 张三 lived in A栋 102 1[单] from 1 November and moved to B栋 101 on the
+// 10th, when 李四 came to A栋 102. 入住日期 corrected in place to the 15th
+// would keep 张三 in A栋 102 until the 14th, over 李四's days: the window
+// says so, naming 李四 and the 10th, and 张三's stays stay as they were.
+TEST_F(DormWindowTest, ALaterCheckInDateOverAnotherResidentsDaysIsRefused)
+{
+    buildTree();
+    auto checkIn = [this](const QString &no, const QString &name, const BedPlace &bed, const QDate &day) {
+        const qint64 issue = person(no, name);
+        CheckInRequest r;
+        r.empNo = no;
+        r.empName = name;
+        r.bed = bed;
+        r.date = day;
+        DormResidents(db(), AccountCode).checkIn(r);
+        return issue;
+    };
+    const qint64 x = checkIn(QStringLiteral("E001"), QStringLiteral("张三"), a102, QDate(2030, 11, 1));
+    DormMoves::exchange(db(), AcctCode(AccountCode), a102, b101, QDate(2030, 11, 10));
+    checkIn(QStringLiteral("E002"), QStringLiteral("李四"), a102, QDate(2030, 11, 10));
+    DormStays stays(db(), AcctCode(AccountCode));
+    auto staysOfX = [&] {
+        QStringList out;
+        for (const DormStay &s : stays.ofPerson(x))
+            out << s.bed.spaced() + u' ' + s.from.toString(Qt::ISODate) + u'-' + s.to.toString(Qt::ISODate);
+        return out;
+    };
+    const QStringList before = staysOfX();
+
+    TFrmDormMag w;
+    w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[单](张三)")));
+    ASSERT_EQ(column(w.dataPer, QStringLiteral("emp_no")), QStringList{QStringLiteral("E001")});
+    whenModal<QDialog>([](QDialog *d) {
+        d->findChild<QDateEdit *>(QStringLiteral("dtpIn"))->setDate(QDate(2030, 11, 15));
+        d->accept();
+    });
+    w.residentCellActivated(0, QStringLiteral("dormin_date"));
+    EXPECT_EQ(messages.last(), QStringLiteral("A栋 102 1 [单] 在 2030-11-10 已经由 E002 李四 入住!"));
+    EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {x})),
+              QDate(2030, 11, 10));
+    EXPECT_EQ(staysOfX(), before);
+}
+
 // The layouts saved with 格式 under "FrmDormMag_1" and "FrmDormMag_2" are
 // applied when the window opens, and stay as the clerk moves through the tree.
 TEST_F(DormWindowTest, TheSavedLayoutsOfBothGridsAreApplied)
