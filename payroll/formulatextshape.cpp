@@ -333,17 +333,15 @@ TextShape TextShape::replaced(const QString &find, const QString &with) const
     // a search text of digits or letters could meet a digit that stands for
     // any digit, or match without regard to case: not followed; nor one
     // that meets a layout's runs of digits or blanks
-    const auto plain = [](const QString &t) {
-        return std::all_of(t.begin(), t.end(), [](QChar c) { return !c.isLetterOrNumber() && c != u' '; });
-    };
-    if (!plain(find))
+    const bool plain = std::all_of(find.begin(), find.end(), [](QChar c) { return !c.isLetterOrNumber(); });
+    if (!plain)
         return any().from(m_source);
     TextShape out = none().from(m_source);
     for (const QString &t : m_texts)
         out = out.orElse(exactly(QString(t).replace(find, with)));
     for (Layout l : m_layouts) {
-        if (l.cut >= 0 || l.padTo >= 0 || find.contains(u'#') || find.contains(u'~') || with.contains(u'#')
-            || with.contains(u'~') || hasSurrogates(with))
+        if (l.cut >= 0 || l.padTo >= 0 || find.contains(u' ') || find.contains(u'#') || find.contains(u'~')
+            || with.contains(u'#') || with.contains(u'~') || hasSurrogates(with))
             return any().from(m_source);
         l.pattern.replace(find, with);
         if (!out.m_layouts.contains(l))

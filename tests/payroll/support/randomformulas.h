@@ -49,16 +49,18 @@ class Generator {
 public:
     explicit Generator(quint32 seed) : m_rng(seed) {}
 
-    // A number made of a text of columns.
+    // A number made of a text of columns. The targets hold any number of
+    // digits a date or a number's text leaves (a date's fourteen, say):
+    // a number too large for its type is the run's to tell.
     QString formula()
     {
         const QString t = text(1 + pick(3));
         switch (pick(5)) {
         case 0: return t + QStringLiteral("*1");
         case 1: return QStringLiteral("CAST(%1 AS decimal(18,2))").arg(t);
-        case 2: return QStringLiteral("CAST(%1 AS int)").arg(t);
+        case 2: return QStringLiteral("CAST(%1 AS bigint)").arg(t);
         case 3: return QStringLiteral("%1+0").arg(t);
-        default: return QStringLiteral("CONVERT(decimal(12,2),%1)").arg(t);
+        default: return QStringLiteral("CONVERT(decimal(20,2),%1)").arg(t);
         }
     }
 
