@@ -30,12 +30,16 @@ bool hasSurrogates(const QString &s)
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
+// Whether the text has a number's shape. Too many digits for a number is
+// a matter of the value's size, not of its shape: the run's to tell, as
+// STR's stars are (the spellings of a layout run to more digits than any
+// pay value has).
 bool readsNumber(const QString &text)
 {
     try {
         return Value::tryParseNumber(text).has_value();
     } catch (const FormulaRunError &) {
-        return false;  // too many digits
+        return true;
     }
 }
 

@@ -129,7 +129,7 @@ TEST_F(FormulaColumnsTest, RandomFormulasTheCheckPassesAreComputed)
     const qsizetype valueSets = RandomFormulas::columns().first().values.size();
     RandomFormulas::Generator generator(20261218);
     int passed = 0;
-    for (int i = 0; i < 400 && passed < 24; ++i) {
+    for (int i = 0; i < 800 && passed < 40; ++i) {
         // times nothing: a date's fourteen digits are read, but do not have
         // to fit the item's column
         const QString formula = u"(%1)*0"_s.arg(generator.formula());
