@@ -62,7 +62,7 @@ void DbSettingsLogic::createDatabase(const KServerValues &values)
         return;
     const ConnectionSettings settings = KServerIni::connectionOf(values);
     try {
-        if (InstallImage::databaseExists(settings)) {
+        if (InstallImage::databaseTaken(settings)) {
             Msg::error(QStringLiteral("数据库已经存在!"));
             return;
         }

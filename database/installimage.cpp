@@ -2,6 +2,7 @@
 #include "database/database.h"
 #include "database/rowread.h"
 #include "database/dberror.h"
+#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/schema.h"
@@ -20,6 +21,10 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace InstallImage {
 
@@ -117,6 +122,26 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
     }
 }
 
+// Why the file cannot be read ("" when it can): opened and its first byte
+// read as the program itself would.
+static QString unreadableReason(const QString &path, bool hasBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return err == EACCES || err == EPERM ? QStringLiteral("没有读取权限")
+                                              : QString::fromLocal8Bit(std::strerror(err));
+    }
+    char byte;
+    const ssize_t got = hasBytes ? ::read(fd, &byte, 1) : 0;
+    const int err = errno;
+    ::close(fd);
+    if (got < 0)
+        return err == EACCES || err == EPERM ? QStringLiteral("没有读取权限")
+                                              : QString::fromLocal8Bit(std::strerror(err));
+    return QString();
+}
+
 void openImage(Database &image, const QString &imagePath)
 {
     const QFileInfo info(imagePath);
@@ -125,6 +150,11 @@ void openImage(Database &image, const QString &imagePath)
     const auto damaged = [&](const QString &why) {
         return DbError(QStringLiteral("安装数据库已损坏: %1 (%2)").arg(imagePath, why));
     };
+    // An image the program may not read (its modes, an unreadable disk) is
+    // told as such: "damaged" would send the clerk for a new copy of a
+    // sound file.
+    if (const QString why = unreadableReason(imagePath, info.size() > 0); !why.isEmpty())
+        throw DbError(QStringLiteral("无法读取安装数据库: %1 (%2)").arg(imagePath, why));
     if (info.size() == 0)
         throw damaged(QStringLiteral("文件是空的"));
     try {
@@ -197,9 +227,9 @@ static void createEmbedded(const ConnectionSettings &settings, const QString &im
 // Fills a new PostgreSQL database with the tables and rows of the image.
 static void fillFromImage(Database &target, Database &image)
 {
+    Transaction tx(target);
     for (const QString &stmt : Schema::postgresPreamble())
         target.exec(stmt);
-    Transaction tx(target);
     QSqlQuery tables = image.exec(QStringLiteral(
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
     QStringList names;
@@ -244,6 +274,51 @@ void fillDatabase(Database &target, const QString &imagePath)
     fillFromImage(target, image);
 }
 
+// Whether a PostgreSQL database holds anything of its own: a table, view or
+// sequence outside the server's own schemas. One made empty for the program
+// (by a DBA, where the clerk's role may not create databases) holds none.
+static bool holdsTables(Database &db)
+{
+    return db.hasRows(QStringLiteral(
+        "select 1 from pg_class c join pg_namespace n on n.oid=c.relnamespace"
+        " where c.relkind in ('r','p','v','m','f','S')"
+        " and n.nspname not in ('pg_catalog','information_schema')"
+        " and n.nspname not like 'pg\\_toast%' and n.nspname not like 'pg\\_temp%'"));
+}
+
+static bool postgresDatabaseTaken(const ConnectionSettings &settings)
+{
+    Database db;
+    db.open(settings, true);
+    return holdsTables(db);
+}
+
+bool databaseTaken(const ConnectionSettings &settings)
+{
+    if (!databaseExists(settings))
+        return false;
+    return settings.isEmbedded() || postgresDatabaseTaken(settings);
+}
+
+// A database made empty for the program, filled where it stands: it cannot
+// be built under another name (the role may not create or rename
+// databases), so the tables, the rows and the preparation are one
+// transaction, and a filling cut short leaves it empty again. Refused when it
+// holds anything by now.
+static CreateResult fillInPlace(const ConnectionSettings &settings, Database &image, const PrepareNew &prepare)
+{
+    Database target;
+    target.open(settings, true);
+    Transaction tx(target);
+    if (holdsTables(target))
+        return CreateResult::AlreadyExists;
+    fillFromImage(target, image);
+    if (prepare)
+        prepare(target);
+    tx.commit();
+    return CreateResult::Created;
+}
+
 // The name a new database is built under until it is whole: known from its
 // final name alone, so that the next creation of that name finds what one
 // cut short (killed, a power cut) left behind. Short enough for any name.
@@ -260,7 +335,7 @@ static QString buildingName(const QString &name)
 // one name take turns under a lock of the server session; the lock goes with
 // a session that ends, so a creation cut short never blocks the next one.
 static CreateResult createPostgres(const ConnectionSettings &settings, const QString &imagePath,
-                                   const PrepareNew &prepare)
+                                   const PrepareNew &prepare, int waitForOtherMs)
 {
     const QString name = settings.database.trimmed();
     if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
@@ -271,7 +346,19 @@ static CreateResult createPostgres(const ConnectionSettings &settings, const QSt
     Database server;
     server.open(settings, false);
     const QString building = buildingName(name);
-    server.scalar(QStringLiteral("select pg_advisory_lock(7312025, hashtext(?))"), {name});
+    // Another program creating the name: this one waits for it to end (not
+    // the few seconds a saving clerk is waited for) and then finds the
+    // database it made; past the wait it says who is at work.
+    if (!server.scalar(QStringLiteral("select pg_try_advisory_lock(7312025, hashtext(?))"), {name}).toBool()) {
+        server.setLockTimeout(waitForOtherMs);
+        try {
+            server.scalar(QStringLiteral("select pg_advisory_lock(7312025, hashtext(?))"), {name});
+        } catch (const DbError &e) {
+            if (e.reason() != DbReason::kLockWait)
+                throw;
+            throw DbError(QStringLiteral("另一个程序正在建立数据库 %1, 请等它完成后再试").arg(name));
+        }
+    }
     const auto unlock = qScopeGuard([&server, &name] {
         try {
             server.scalar(QStringLiteral("select pg_advisory_unlock(7312025, hashtext(?))"), {name});
@@ -279,8 +366,8 @@ static CreateResult createPostgres(const ConnectionSettings &settings, const QSt
             // the lock ends with the session
         }
     });
-    if (postgresDatabaseExists(server, name))
-        return CreateResult::AlreadyExists;  // made by another while this one waited
+    if (postgresDatabaseExists(server, name))  // made empty for the program, or by another while this one waited
+        return fillInPlace(settings, image, prepare);
     // what a creation cut short left behind
     server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Dialect::quoteIdent(building)));
     server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Dialect::quoteIdent(building)));
@@ -307,14 +394,15 @@ static CreateResult createPostgres(const ConnectionSettings &settings, const QSt
     return CreateResult::Created;
 }
 
-CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare)
+CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare,
+                            int waitForOtherMs)
 {
     if (!QFileInfo(imagePath).isFile())
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
+    if (!settings.isEmbedded())
+        return createPostgres(settings, imagePath, prepare, waitForOtherMs);
     if (databaseExists(settings))
         return CreateResult::AlreadyExists;
-    if (!settings.isEmbedded())
-        return createPostgres(settings, imagePath, prepare);
     createEmbedded(settings, imagePath, prepare);
     return CreateResult::Created;
 }

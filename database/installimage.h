@@ -27,13 +27,17 @@ void build(const QString &path, const QDate &firstAccountMonth, const QString &a
 void loadSeedFile(Database &db, const TableDef &t, const QString &dataFolder);
 
 // Opens the image read-only and checks it whole; throws DbError naming the
-// image and its path when it is missing, damaged (truncated, zeroed, another
+// image and its path when it is missing, unreadable (with the reason),
+// damaged (truncated, zeroed, another
 // kind of file) or another database, so that no message reads as if the
 // clerk's own database were at fault.
 void openImage(Database &image, const QString &imagePath);
 
 // Whether the database named in the settings exists on their server.
 bool databaseExists(const ConnectionSettings &settings);
+// Whether it exists and holds anything: an empty PostgreSQL database, made
+// for the program by someone else, is filled by createDatabase instead.
+bool databaseTaken(const ConnectionSettings &settings);
 
 // Fills an empty PostgreSQL database, made by the caller (with a collation
 // of its choosing, say), with the tables and rows of the image in one
@@ -44,11 +48,15 @@ enum class CreateResult { Created, AlreadyExists };
 // Work on the new database before it takes its name (embedded) or before it
 // is handed over (PostgreSQL); what it throws undoes the creation.
 using PrepareNew = std::function<void(Database &db)>;
+// How long a PostgreSQL creation waits for another program's creation of
+// the same name before it says so.
+constexpr int kOtherCreationWaitMs = 3 * 60 * 1000;
 // Creates the database named in the settings from the image: a copy of the
 // file for the embedded database, a new PostgreSQL database filled from it
-// otherwise, then runs prepare on it. Throws DbError when it fails; nothing
-// is left half-created.
+// otherwise (or an empty one that exists filled in one transaction), then
+// runs prepare on it. Throws DbError when it fails; nothing is left
+// half-created. AlreadyExists: a database of the name holds something.
 CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath,
-                            const PrepareNew &prepare = {});
+                            const PrepareNew &prepare = {}, int waitForOtherMs = kOtherCreationWaitMs);
 
 }  // namespace InstallImage

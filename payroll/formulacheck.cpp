@@ -444,7 +444,9 @@ private:
             type(textColumnAsNumber(*column), column->pos);
             return;
         }
-        const Node *column = firstColumn(a);
+        // the column whose text may not read, not the first one the
+        // expression happens to name
+        const Node *column = shape.source() ? shape.source() : firstColumn(a);
         const QString named = column ? QStringLiteral("[%1]").arg(column->text) : QStringLiteral("列");
         const QString example = shape.notNumberExample();
         if (!example.isEmpty())

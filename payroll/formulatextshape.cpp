@@ -5,6 +5,9 @@
 #include "payroll/formulavalue.h"
 
 #include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace Payroll {
 
@@ -12,6 +15,10 @@ namespace {
 
 // Past this many texts an expression is taken as any text.
 constexpr qsizetype kMaxTexts = 64;
+// A run of a number's layout is spelled up to this many characters: a pay
+// value has at most 18 digits before its point and 20 after it, so every
+// text the run can write is among the spellings.
+constexpr qsizetype kLongestRun = 21;
 
 // The sample a date's layout is made from; its digits stand for any digits
 // (every date is written with four digits of year and two of the rest).
@@ -23,13 +30,40 @@ bool hasSurrogates(const QString &s)
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
+// Whether the text has a number's shape. Too many digits for a number is
+// a matter of the value's size, not of its shape: the run's to tell, as
+// STR's stars are (the spellings of a layout run to more digits than any
+// pay value has).
 bool readsNumber(const QString &text)
 {
     try {
         return Value::tryParseNumber(text).has_value();
     } catch (const FormulaRunError &) {
-        return false;  // too many digits
+        return true;
     }
+}
+
+void spell(const QString &pattern, qsizetype at, QString &made, qsizetype maxRun, QStringList &out)
+{
+    if (at == pattern.size()) {
+        out << made;
+        return;
+    }
+    const QChar c = pattern.at(at);
+    if (c != u'#' && c != u'~') {
+        made += c;
+        spell(pattern, at + 1, made, maxRun, out);
+        made.chop(1);
+        return;
+    }
+    const QChar filler = c == u'#' ? u'9' : u' ';
+    const qsizetype from = made.size();
+    for (qsizetype n = c == u'#' ? 1 : 0; n <= maxRun; ++n) {
+        made.resize(from);
+        made += QString(n, filler);
+        spell(pattern, at + 1, made, maxRun, out);
+    }
+    made.resize(from);
 }
 
 }  // namespace
@@ -39,13 +73,33 @@ TextShape TextShape::any(const Node *textColumn)
     TextShape s;
     s.m_any = true;
     s.m_anyFrom = textColumn;
+    s.m_source = textColumn;
     return s;
 }
 
-TextShape TextShape::number()
+TextShape TextShape::number(bool decimal)
 {
     TextShape s;
-    s.m_number = true;
+    s.m_layouts = {{QStringLiteral("#")}, {QStringLiteral("-#")}};
+    if (decimal)
+        s.m_layouts << Layout{QStringLiteral("#.#")} << Layout{QStringLiteral("-#.#")};
+    return s;
+}
+
+TextShape TextShape::digits()
+{
+    TextShape s;
+    s.m_layouts = {{QStringLiteral("#")}};
+    return s;
+}
+
+TextShape TextShape::strText(int decimals)
+{
+    TextShape s;
+    for (int d = 0; d <= decimals; ++d) {
+        const QString point = d == 0 ? QString() : u'.' + QString(d, u'9');
+        s.m_layouts << Layout{u"~#"_s + point} << Layout{u"~-#"_s + point};
+    }
     return s;
 }
 
@@ -68,9 +122,40 @@ TextShape TextShape::date(int style)
     return s;
 }
 
+TextShape TextShape::from(const Node *column) const
+{
+    TextShape s = *this;
+    if (column)
+        s.m_source = column;
+    return s;
+}
+
+QStringList TextShape::spellings(const Layout &l, qint64 maxRun)
+{
+    QStringList out;
+    QString made;
+    spell(l.pattern, 0, made, maxRun, out);
+    for (QString &t : out) {
+        if (l.cut >= 0)
+            t.truncate(l.cut);
+        if (t.size() < l.padTo)
+            t += QString(l.padTo - t.size(), u' ');
+    }
+    out.removeDuplicates();
+    return out;
+}
+
 bool TextShape::alwaysNumber() const
 {
-    return !m_any && std::all_of(m_texts.begin(), m_texts.end(), readsNumber);
+    if (m_any || !std::all_of(m_texts.begin(), m_texts.end(), readsNumber))
+        return false;
+    // a layout cut nowhere reads as its pattern does, however long its runs
+    for (const Layout &l : m_layouts) {
+        const QStringList texts = spellings(l, l.cut < 0 ? 2 : kLongestRun);
+        if (!std::all_of(texts.begin(), texts.end(), readsNumber))
+            return false;
+    }
+    return true;
 }
 
 QString TextShape::notNumberExample() const
@@ -78,42 +163,90 @@ QString TextShape::notNumberExample() const
     for (const QString &t : m_texts)
         if (!readsNumber(t))
             return t;
+    for (const Layout &l : m_layouts)
+        for (const QString &t : spellings(l, l.cut < 0 ? 2 : kLongestRun))
+            if (!readsNumber(t))
+                return t;
     return QString();
 }
+
+namespace {
+
+// Every text of the shape changed by f, as exact texts.
+template <typename F>
+TextShape mappedTexts(const QList<QString> &texts, const QList<TextShape::Layout> &layouts, qsizetype longestRun, F f,
+                      const std::function<TextShape(const QString &)> &exactly, const TextShape &tooMany)
+{
+    QStringList out;
+    for (const QString &t : texts)
+        out << f(t);
+    for (const TextShape::Layout &l : layouts) {
+        QStringList made;
+        QString scratch;
+        spell(l.pattern, 0, scratch, longestRun, made);
+        for (QString &t : made) {
+            if (l.cut >= 0)
+                t.truncate(l.cut);
+            if (t.size() < l.padTo)
+                t += QString(l.padTo - t.size(), u' ');
+            out << f(t);
+        }
+        out.removeDuplicates();
+        if (out.size() > kMaxTexts)
+            return tooMany;
+    }
+    out.removeDuplicates();
+    if (out.size() > kMaxTexts)
+        return tooMany;
+    TextShape s = TextShape::none();
+    for (const QString &t : out)
+        s = s.orElse(exactly(t));
+    return s;
+}
+
+}  // namespace
 
 TextShape TextShape::left(qint64 n) const
 {
     if (m_any || n < 0)  // a negative length fails the run
-        return any(m_anyFrom);
-    // "-1780.50": its first character may be the sign alone; two or more
-    // characters hold a digit
-    TextShape out = !m_number ? none() : n == 0 ? exactly(QString()) : n == 1 ? any() : number();
+        return any(m_anyFrom).from(m_source);
+    TextShape out = none().from(m_source);
     for (const QString &t : m_texts)
         out = out.orElse(exactly(t.left(n)));
-    return out;
+    for (const Layout &l : m_layouts) {
+        if (l.padTo >= 0) {
+            out = out.orElse(mappedTexts({}, {l}, kLongestRun, [n](const QString &t) { return t.left(n); },
+                                         exactly, any().from(m_source)));
+            continue;
+        }
+        Layout cut = l;
+        cut.cut = l.cut < 0 ? int(std::min<qint64>(n, 1 << 20)) : int(std::min<qint64>(l.cut, n));
+        if (!out.m_layouts.contains(cut))
+            out.m_layouts << cut;
+    }
+    return out.from(m_source);
 }
 
 TextShape TextShape::right(qint64 n) const
 {
     if (m_any || n < 0)
-        return any(m_anyFrom);
-    // a number's text ends in a digit and has one point at most
-    TextShape out = !m_number ? none() : n == 0 ? exactly(QString()) : number();
-    for (const QString &t : m_texts)
-        out = out.orElse(exactly(t.right(n)));
-    return out;
+        return any(m_anyFrom).from(m_source);
+    return mappedTexts(m_texts, m_layouts, kLongestRun, [n](const QString &t) { return t.right(n); }, exactly,
+                       any().from(m_source))
+        .from(m_source);
 }
 
 TextShape TextShape::substring(qint64 start, qint64 length) const
 {
     if (m_any || length < 0)
-        return any(m_anyFrom);
+        return any(m_anyFrom).from(m_source);
     if (start <= 1)  // from the first character on: the first start+length-1
         return left(std::max<qint64>(start + length - 1, 0));
-    TextShape out = m_number ? any() : none();  // ".", a point alone
-    for (const QString &t : m_texts)
-        out = out.orElse(exactly(t.mid(std::min<qint64>(start - 1, t.size()), length)));
-    return out;
+    return mappedTexts(
+               m_texts, m_layouts, kLongestRun,
+               [&](const QString &t) { return t.mid(std::min<qint64>(start - 1, t.size()), length); }, exactly,
+               any().from(m_source))
+        .from(m_source);
 }
 
 TextShape TextShape::converted(int length, bool padded) const
@@ -124,9 +257,14 @@ TextShape TextShape::converted(int length, bool padded) const
     if (!padded || cut.m_any)
         return cut;
     // trailing blanks do not keep a text from reading as a number
-    TextShape out = cut.m_number ? number() : none();
+    TextShape out = none().from(m_source);
     for (const QString &t : cut.m_texts)
         out = out.orElse(exactly(t.size() < length ? t + QString(length - t.size(), u' ') : t));
+    for (Layout l : cut.m_layouts) {
+        l.padTo = length;
+        if (!out.m_layouts.contains(l))
+            out.m_layouts << l;
+    }
     return out;
 }
 
@@ -134,35 +272,57 @@ TextShape TextShape::leftTrimmed() const
 {
     if (m_any)
         return *this;
-    TextShape out = m_number ? number() : none();
-    for (const QString &t : m_texts) {
+    const auto trim = [](const QString &t) {
         qsizetype i = 0;
         while (i < t.size() && t[i] == u' ')
             ++i;
-        out = out.orElse(exactly(t.mid(i)));
+        return t.mid(i);
+    };
+    TextShape out = none().from(m_source);
+    for (const QString &t : m_texts)
+        out = out.orElse(exactly(trim(t)));
+    for (Layout l : m_layouts) {
+        if (l.cut >= 0 || l.padTo >= 0) {
+            out = out.orElse(mappedTexts({}, {l}, kLongestRun, trim, exactly, any().from(m_source)));
+            continue;
+        }
+        if (l.pattern.startsWith(u'~'))
+            l.pattern.remove(0, 1);
+        if (!out.m_layouts.contains(l))
+            out.m_layouts << l;
     }
-    return out;
+    return out.from(m_source);
 }
 
 TextShape TextShape::rightTrimmed() const
 {
     if (m_any)
         return *this;
-    TextShape out = m_number ? number() : none();
-    for (const QString &t : m_texts) {
+    const auto trim = [](const QString &t) {
         qsizetype n = t.size();
         while (n > 0 && t[n - 1] == u' ')
             --n;
-        out = out.orElse(exactly(t.left(n)));
+        return t.left(n);
+    };
+    TextShape out = none().from(m_source);
+    for (const QString &t : m_texts)
+        out = out.orElse(exactly(trim(t)));
+    for (const Layout &l : m_layouts) {
+        // a layout ends in a digit unless it is cut or padded
+        if (l.cut >= 0 || l.padTo >= 0)
+            out = out.orElse(mappedTexts({}, {l}, kLongestRun, trim, exactly, any().from(m_source)));
+        else if (!out.m_layouts.contains(l))
+            out.m_layouts << l;
     }
-    return out;
+    return out.from(m_source);
 }
 
 TextShape TextShape::cased(bool upper) const
 {
     if (m_any)
         return *this;
-    TextShape out = m_number ? number() : none();
+    TextShape out = *this;
+    out.m_texts.clear();
     for (const QString &t : m_texts)
         out = out.orElse(exactly(upper ? t.toUpper() : t.toLower()));
     return out;
@@ -175,14 +335,23 @@ TextShape TextShape::replaced(const QString &find, const QString &with) const
     if (find.isEmpty())
         return *this;
     // a search text of digits or letters could meet a digit that stands for
-    // any digit, or match without regard to case: not followed
+    // any digit, or match without regard to case: not followed; nor one
+    // that meets a layout's runs of digits or blanks
     const bool plain = std::all_of(find.begin(), find.end(), [](QChar c) { return !c.isLetterOrNumber(); });
-    if (!plain || m_number)
-        return any();
-    TextShape out;
+    if (!plain)
+        return any().from(m_source);
+    TextShape out = none().from(m_source);
     for (const QString &t : m_texts)
         out = out.orElse(exactly(QString(t).replace(find, with)));
-    return out;
+    for (Layout l : m_layouts) {
+        if (l.cut >= 0 || l.padTo >= 0 || find.contains(u' ') || find.contains(u'#') || find.contains(u'~')
+            || with.contains(u'#') || with.contains(u'~') || hasSurrogates(with))
+            return any().from(m_source);
+        l.pattern.replace(find, with);
+        if (!out.m_layouts.contains(l))
+            out.m_layouts << l;
+    }
+    return out.from(m_source);
 }
 
 TextShape TextShape::joined(const TextShape &next) const
@@ -191,19 +360,24 @@ TextShape TextShape::joined(const TextShape &next) const
         return *this;
     if (next.m_any)
         return next;
-    const bool thisNull = !m_number && m_texts.isEmpty();
-    const bool nextNull = !next.m_number && next.m_texts.isEmpty();
+    const bool thisNull = m_layouts.isEmpty() && m_texts.isEmpty();
+    const bool nextNull = next.m_layouts.isEmpty() && next.m_texts.isEmpty();
     if (thisNull || nextNull)
         return none();  // NULL joined gives NULL
-    TextShape out;
-    // a number's text followed or led by nothing stays one; by anything
-    // else it is not followed
-    if (m_number)
-        out = out.orElse(next.m_texts == QList<QString>{QString()} && !next.m_number ? number() : any());
-    if (next.m_number && !m_number)
-        out = out.orElse(m_texts == QList<QString>{QString()} ? number() : any());
+    // a text joined to nothing stays itself; a number's text joined to
+    // anything else is not followed
+    const QList<QString> empty{QString()};
+    if (next.m_layouts.isEmpty() && next.m_texts == empty)
+        return *this;
+    if (m_layouts.isEmpty() && m_texts == empty)
+        return next;
+    if (!m_layouts.isEmpty())
+        return any().from(m_source);
+    if (!next.m_layouts.isEmpty())
+        return any().from(next.m_source);
     if (m_texts.size() * next.m_texts.size() > kMaxTexts)
-        return any();
+        return any().from(m_source ? m_source : next.m_source);
+    TextShape out = none().from(m_source ? m_source : next.m_source);
     for (const QString &a : m_texts)
         for (const QString &b : next.m_texts)
             out = out.orElse(exactly(a + b));
@@ -217,12 +391,17 @@ TextShape TextShape::orElse(const TextShape &other) const
     if (other.m_any)
         return other;
     TextShape out = *this;
-    out.m_number = m_number || other.m_number;
+    // a refusal names the column of the texts that may not read
+    if (!out.m_source || (other.m_source && alwaysNumber() && !other.alwaysNumber()))
+        out.m_source = other.m_source;
     for (const QString &t : other.m_texts)
         if (!out.m_texts.contains(t))
             out.m_texts << t;
-    if (out.m_texts.size() > kMaxTexts)
-        return any();
+    for (const Layout &l : other.m_layouts)
+        if (!out.m_layouts.contains(l))
+            out.m_layouts << l;
+    if (out.m_texts.size() + out.m_layouts.size() > kMaxTexts)
+        return any().from(out.m_source);
     return out;
 }
 
@@ -272,11 +451,11 @@ private:
     {
         switch (n.valueType) {
         case ValueType::Null: return TextShape::none();
-        case ValueType::Int:
-        case ValueType::Decimal: return TextShape::number();
-        case ValueType::DateTime: return TextShape::date(style);
+        case ValueType::Int: return TextShape::number(false).from(firstColumn(n));
+        case ValueType::Decimal: return TextShape::number(true).from(firstColumn(n));
+        case ValueType::DateTime: return TextShape::date(style).from(firstColumn(n));
         case ValueType::Text: return of(n);
-        default: return TextShape::any();
+        default: return TextShape::any().from(firstColumn(n));
         }
     }
 
@@ -287,14 +466,22 @@ private:
         const auto whole = [&](size_t i) { return i < n.args.size() ? constantInt(*n.args[i]) : std::nullopt; };
         if (n.valueType != ValueType::Text)
             return asText(n, -1);  // a number or a date of a function
-        if (f == u"STR")
-            // the number's text, right-aligned; stars for a number wider
-            // than the length (ten digits of a pay value) are the run's
-            return TextShape::number();
+        if (f == u"STR") {
+            // the number's text, right-aligned in blanks; stars for a number
+            // wider than the length (ten digits of a pay value) are the run's
+            const std::optional<qint64> length = n.args.size() > 1 ? whole(1) : std::optional<qint64>(10);
+            const std::optional<qint64> decimals = n.args.size() > 2 ? whole(2) : std::optional<qint64>(0);
+            const Node *column = firstColumn(*n.args[0]);
+            if (!length || !decimals)
+                return TextShape::any().from(column);
+            if (*length < 1 || *length > 8000 || *decimals < 0)
+                return TextShape::none();
+            return TextShape::strText(int(std::min<qint64>(*decimals, 16))).from(column);
+        }
         if (f == u"DATENAME") {
             const QString part = n.args[0]->text.toLower();
             return part == u"weekday" || part == u"dw" ? TextShape::exactly(QStringLiteral("星期一"))
-                                                       : TextShape::number();
+                                                       : TextShape::digits().from(firstColumn(n));
         }
         if (f == u"LEFT" || f == u"RIGHT") {
             const std::optional<qint64> k = whole(1);
@@ -377,6 +564,29 @@ private:
         if (!v || !v->isText())
             return std::nullopt;
         return v->textValue();
+    }
+
+    // The first column the expression reads, in text order.
+    static const Node *firstColumn(const Node &n)
+    {
+        const Node *first = nullptr;
+        const auto consider = [&first](const Node *c) {
+            if (c && (!first || c->pos < first->pos))
+                first = c;
+        };
+        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot)
+            return &n;
+        for (const NodePtr &a : n.args)
+            consider(firstColumn(*a));
+        if (n.operand)
+            consider(firstColumn(*n.operand));
+        for (const WhenBranch &b : n.whens) {
+            consider(firstColumn(*b.condition));
+            consider(firstColumn(*b.value));
+        }
+        if (n.elseValue)
+            consider(firstColumn(*n.elseValue));
+        return first;
     }
 
     static const Node *firstTextColumn(const Node &n)

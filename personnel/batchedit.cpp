@@ -18,8 +18,10 @@
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "kernel/decimal.h"
+#include "personnel/payeeline.h"
 #include "personnel/personrecord.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -230,6 +232,47 @@ void moveOut(Database &db, const QString &keyField, const QVariantList &keys, co
         DormPlaceRow none;
         none.dormIn = now->dormIn;
         stays.apply(issue, none, day);
+    });
+}
+
+// The persons' texts the bank file writes, with the value given, against
+// the separator of the bank file that pays each of them: a value that
+// would stop the next bank file is refused naming the person, as the
+// person editor refuses it. The account and the ID number carry it, and
+// the pay style and the bank choose it.
+void checkPayeeLines(Database &db, const QString &column, const QVariant &value, const QString &keyField,
+                     const QVariantList &keys)
+{
+    static const QStringList kColumns{QStringLiteral("emp_no"),  QStringLiteral("emp_name"),
+                                      QStringLiteral("bank_no"), QStringLiteral("sfz_no"),
+                                      QStringLiteral("paystyle"), QStringLiteral("bank")};
+    const QString given = column.trimmed().toLower();
+    if (!kColumns.contains(given))
+        return;
+    QHash<QString, QString> separators;  // by pay style and bank
+    forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
+        QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where %3 in (%4) order by emp_no, issue")
+                                   .arg(kColumns.join(u','), PersonRecord::tableName(), columnSql(keyField), marks),
+                               chunk);
+        QList<QVariantMap> rows;
+        while (nextRow(q)) {
+            QVariantMap row;
+            for (qsizetype i = 0; i < kColumns.size(); ++i)
+                row.insert(kColumns.at(i), q.value(int(i)));
+            row.insert(given, value);
+            rows << row;
+        }
+        q.finish();
+        for (const QVariantMap &row : rows) {
+            const QString payStyle = row.value(QStringLiteral("paystyle")).toString().trimmed();
+            const QString bank = row.value(QStringLiteral("bank")).toString().trimmed();
+            const QString key = payStyle + u'\n' + bank;
+            if (!separators.contains(key))
+                separators.insert(key, PayeeLine::separatorOf(db, payStyle, bank));
+            if (const QString why = PayeeLine::refusal(row, separators.value(key)); !why.isEmpty())
+                throw Refused{row.value(QStringLiteral("emp_no")).toString().trimmed() + u' '
+                              + row.value(QStringLiteral("emp_name")).toString().trimmed() + QStringLiteral(": ") + why};
+        }
     });
 }
 
@@ -474,6 +517,7 @@ int apply(Database &db, const QString &table, const QString &keyField, const QVa
     if (personTable) {
         PersonRules::lock(db, c->name, value, keyField, keys);
         PersonRules::check(db, c->name, value, keyField, keys);
+        PersonRules::checkPayeeLines(db, c->name, value, keyField, keys);
     }
     const std::optional<DayInputs::Reach> reach = personTable ? DayInputs::reachOf(c->name) : std::nullopt;
     const QStringList changed =

@@ -23,6 +23,7 @@
 #include "kernel/linetext.h"
 #include "kernel/texthelpers.h"
 #include "kernel/workage.h"
+#include "personnel/payeeline.h"
 #include "personnel/personrecord.h"
 
 #include <QDir>
@@ -216,17 +217,6 @@ std::optional<Problem> heldByAnother(Database &db, const UniqueColumn &u, const 
     return std::nullopt;
 }
 
-// The separator of the bank file that pays the person: the format's of
-// the person's 代发银行 when the pay style is 银行代发, else none.
-QString payeeSeparator(Database &db, const QVariantMap &row)
-{
-    const QString bank = text(row, "bank");
-    if (text(row, "paystyle") != QStringLiteral("银行代发") || bank.isEmpty())
-        return QString();
-    QSqlQuery q = db.query(QStringLiteral("select separator, other from paybank where bank=?"), {bank});
-    return nextRow(q) ? BankSeparatorText(q.value(0).toString(), q.value(1).toString()) : QString();
-}
-
 // A number, name, account or ID number that a file line could not carry:
 // a control character, or the separator of the person's bank file.
 std::optional<Problem> lineTextRefusal(Database &db, const QVariantMap &row)
@@ -236,15 +226,10 @@ std::optional<Problem> lineTextRefusal(Database &db, const QVariantMap &row)
                                               {QStringLiteral("bank_no"), Field::BankNo},
                                               {QStringLiteral("sfz_no"), Field::IdNumber}};
     QString column;
-    const QString separator = payeeSeparator(db, row);
-    const QString problem = PersonRecord::lineTextProblem(row, &column, separator);
+    const QString problem = PayeeLine::refusal(db, row, &column);
     if (problem.isEmpty())
         return std::nullopt;
-    const QString value = row.value(column).toString();
-    const bool bySeparator = !separator.isEmpty() && firstLineBreakingText(value).isEmpty() && value.contains(separator);
-    const QString why = bySeparator ? QStringLiteral("（代发银行“%1”的代发格式用它分隔各项）").arg(text(row, "bank"))
-                                    : QString();
-    return Problem{fields.value(column), problem + why + QStringLiteral("，不能保存!")};
+    return Problem{fields.value(column), problem};
 }
 
 }  // namespace

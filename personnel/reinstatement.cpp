@@ -12,6 +12,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
+#include "personnel/payeeline.h"
 #include "personnel/personrecord.h"
 #include "personnel/stintrecord.h"
 
@@ -80,6 +81,10 @@ QString refusalText(Refusal r)
         return QStringLiteral("工号不能含有换行符、制表符等控制字符!");
     case Refusal::NameBreaksLine:
         return QStringLiteral("姓名不能含有换行符、制表符等控制字符!");
+    case Refusal::NumberHoldsSeparator:
+        return QStringLiteral("工号含有代发银行的分隔符，不能保存!");
+    case Refusal::NameHoldsSeparator:
+        return QStringLiteral("姓名含有代发银行的分隔符，不能保存!");
     case Refusal::None:
         break;
     }
@@ -96,7 +101,29 @@ QString fingerNoOf(Database &db, qint64 issue)
         .trimmed();
 }
 
+// The returning person's number and name as the bank file would write
+// them, with the pay style and bank that choose its separator.
+QVariantMap payeeRow(Database &db, const Request &r)
+{
+    QVariantMap row{{QStringLiteral("emp_no"), r.empNo.trimmed()}, {QStringLiteral("emp_name"), r.empName}};
+    QSqlQuery q = db.query(
+        QStringLiteral("select paystyle, bank from %1 where issue=?").arg(PersonRecord::tableName()), {r.issue});
+    if (nextRow(q)) {
+        row.insert(QStringLiteral("paystyle"), q.value(0));
+        row.insert(QStringLiteral("bank"), q.value(1));
+    }
+    return row;
+}
+
 }  // namespace
+
+QString refusalText(Database &db, const Request &r, Refusal refused)
+{
+    if (refused == Refusal::NumberHoldsSeparator || refused == Refusal::NameHoldsSeparator)
+        if (const QString text = PayeeLine::refusal(db, payeeRow(db, r)); !text.isEmpty())
+            return text;
+    return refusalText(refused);
+}
 
 Refusal check(Database &db, const Request &r)
 {
@@ -111,6 +138,8 @@ Refusal check(Database &db, const Request &r)
                                        &column)
              .isEmpty())
         return column == QStringLiteral("emp_no") ? Refusal::NumberBreaksLine : Refusal::NameBreaksLine;
+    if (!PayeeLine::refusal(db, payeeRow(db, r), &column).isEmpty())
+        return column == QStringLiteral("emp_no") ? Refusal::NumberHoldsSeparator : Refusal::NameHoldsSeparator;
     // every live person, hidden ones included
     if (!LiveHolders::find(db, table, Value::EmpNo, empNo).isEmpty())
         return Refusal::NumberTaken;
@@ -141,7 +170,7 @@ void reinstate(Database &db, const Request &r)
     LiveHolders::lock(db, LiveHolders::Value::FingerNo, fingerNoOf(db, r.issue));
     LiveHolders::lock(db, LiveHolders::Value::Card, r.cardNo);
     if (const Refusal refused = check(db, r); refused != Refusal::None)
-        throw DbError(refusalText(refused));
+        throw DbError(refusalText(db, r, refused));
 
     // back at work, but in no bed: a stay left open by an older resignation
     // ends on its day, and the bed may have gone to someone else meanwhile

@@ -47,13 +47,27 @@ struct Request {
     QDate hireDate;
 };
 
-enum class Refusal { None, EmptyNumber, NumberTaken, FingerNoTaken, CardTaken, NumberBreaksLine, NameBreaksLine };
+enum class Refusal {
+    None,
+    EmptyNumber,
+    NumberTaken,
+    FingerNoTaken,
+    CardTaken,
+    NumberBreaksLine,
+    NameBreaksLine,
+    NumberHoldsSeparator,  // the separator of the bank file that pays the person
+    NameHoldsSeparator
+};
 // The message of a refusal: "工号已经存在!" ...; empty for None.
 QString refusalText(Refusal r);
+// The same, naming the separator and the person's bank where the refusal
+// is one, in the person editor's words.
+QString refusalText(Database &db, const Request &r, Refusal refused);
 
 // What stops the request before anything is written: an empty number, a
-// number or name holding a line break or another control character (both
-// are fields of the bank file's line), a number another live person has, the row's attendance number another live
+// number or name holding a line break, another control character or the
+// separator of the bank file that pays the person (both are fields of its
+// line), a number another live person has, the row's attendance number another live
 // person has (given to someone while this one was away), or a card (by the
 // card rule of kernel/cardno.h) another live person has, one left out of
 // attendance too (the punch lookup reads every live person). Hidden live

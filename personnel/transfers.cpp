@@ -11,6 +11,7 @@
 #include "database/rowread.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
+#include "personnel/payeeline.h"
 #include "personnel/personrecord.h"
 
 #include <QSet>
@@ -120,6 +121,17 @@ QString Store::refusal(const Request &r)
     if (r.empNos.size() > 1)
         return QStringLiteral("多个人员不能调为同一个新工号!");
     const QString oldNo = r.empNos.first().trimmed();
+    // nor the separator of the bank file that pays the person
+    QSqlQuery payee = m_db.query(
+        QStringLiteral("select paystyle, bank from %1 where (emp_no=?) and (cz=0)").arg(m_personTable), {oldNo});
+    if (nextRow(payee)) {
+        const QVariantMap row{{QStringLiteral("emp_no"), newNo},
+                              {QStringLiteral("paystyle"), payee.value(0)},
+                              {QStringLiteral("bank"), payee.value(1)}};
+        payee.finish();
+        if (const QString p = PayeeLine::refusal(m_db, row); !p.isEmpty())
+            return QStringLiteral("新") + p;
+    }
     if (newNo != oldNo && !LiveHolders::find(m_db, m_personTable, LiveHolders::Value::EmpNo, newNo).isEmpty())
         return QStringLiteral("新工号 %1 已经有人使用!").arg(newNo);
     return {};

@@ -274,7 +274,7 @@ void TFrmResignFZ::btnokClick()
     Database &db = DMSYS->ADOConnection1;
     const Reinstatement::Refusal refused = Reinstatement::check(db, r);
     if (refused != Reinstatement::Refusal::None) {
-        Msg::error(Reinstatement::refusalText(refused));
+        Msg::error(Reinstatement::refusalText(db, r, refused));
         (refused == Reinstatement::Refusal::CardTaken ? edtcard_no : edtemp_no)->setFocus();
         return;
     }

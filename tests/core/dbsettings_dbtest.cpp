@@ -1,16 +1,20 @@
 // The database settings dialog, driven through its real widgets.
 
 #include "core/dmsys.h"
+#include "core/login.h"
 #include "core/ui/frmdbsettings.h"
+#include "database/dialect.h"
 #include "database/installimage.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
+#include "tests/common/startsettings.h"
 #include "tests/common/testdb.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -45,6 +49,7 @@ protected:
 
     TempConfigFolder configDir;
     TestDatabase t;
+    TDMSYS dmsys;
     Database connection;
     MessageRecorder messages;
     QList<ConnectionSettings> made;
@@ -126,6 +131,51 @@ TEST_F(DbSettingsDialogTest, CreateDatabaseFromTheImage)
     messages.clear();
     QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("数据库已经存在!"));
+}
+
+// On a shared server the clerk's role may not create databases: the DBA
+// makes an empty one and hands it over. 建立数据库 answered "数据库已经存在!"
+// and the login "数据表不存在: loginuser"; it fills the database, and the
+// clerk logs in.
+TEST_F(DbSettingsDialogTest, ADatabaseTheDbaMadeEmptyIsFilledAndTheLoginWorks)
+{
+    if (t.kind() != DbKind::PostgreSQL)
+        GTEST_SKIP() << "an embedded database is the program's own file; nobody makes it beforehand";
+    Database dba;
+    dba.open(t.settings(), false);
+    const QString role = TestDatabase::uniqueName(QStringLiteral("clerk")).toLower();
+    const QString name = TestDatabase::uniqueName(QStringLiteral("dba"));
+    dba.exec(QStringLiteral("CREATE ROLE %1 LOGIN NOCREATEDB").arg(Dialect::quoteIdent(role)));
+    remember(name);
+    const auto dropRole = qScopeGuard([&] {
+        DMSYS = nullptr;
+        dmsys.ADOConnection1.close();
+        connection.close();
+        ConnectionSettings s = t.settings();
+        s.database = name;
+        TestDatabase::dropDatabase(s);
+        dba.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(Dialect::quoteIdent(role)));
+    });
+    dba.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0")
+                 .arg(Dialect::quoteIdent(name), Dialect::quoteIdent(role)));
+
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    fill(dlg, name);
+    dlg.Edit3->setText(role);
+    dlg.Edit2->clear();
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库建立成功!"));
+
+    ConnectionSettings clerk = t.settings();
+    clerk.login = role;
+    clerk.password.clear();
+    clerk.database = name;
+    WriteStartSettings(clerk);
+    DMSYS = &dmsys;
+    EXPECT_EQ(CheckLogin(QStringLiteral("admin"), QStringLiteral("rusto"),
+                         InstallSettings::read(configDir.filePath(QStringLiteral("attend.ini")))),
+              LoginResult::Ok);
+    EXPECT_EQ(CheckSchemaAtLogin(), SchemaAtLogin::Current);
 }
 
 TEST_F(DbSettingsDialogTest, MissingImageAsksAndCanBeAbandoned)

@@ -1,6 +1,7 @@
 // Creating a database from the install image, on either kind of server.
 
 #include "database/dberror.h"
+#include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/schema.h"
 #include "database/schemaops.h"
@@ -23,7 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -348,6 +354,108 @@ TEST(InstallImageKilled, AtAnyMomentItLeavesNothingOrAWholeDatabase)
     }
 }
 
+// Two programs creating one name on PostgreSQL: the second waited under the
+// lock timeout of a saving clerk and failed "其他用户正在保存数据" while the
+// first was still at work. It waits for the first to end and then finds the
+// database made; past its wait it says that another program is creating it.
+// The other program is a connection of the test holding the creation's lock.
+TEST_F(InstallImageTest, ASecondCreationOfTheNameWaitsForTheFirst)
+{
+    if (TestDatabase::kindFromEnvironment() != DbKind::PostgreSQL)
+        GTEST_SKIP() << "an embedded database is made by a file copy, taking its name in one rename";
+    const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("wait")));
+    Database other;
+    other.open(s, false);
+    other.scalar(QStringLiteral("select pg_advisory_lock(7312025, hashtext(?))"), {s.database});
+
+    try {
+        InstallImage::createDatabase(s, TestDatabase::imagePath(), {}, 100);
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("另一个程序正在建立数据库 %1, 请等它完成后再试").arg(s.database));
+    }
+    EXPECT_FALSE(InstallImage::databaseExists(s));
+
+    std::optional<InstallImage::CreateResult> result;
+    QString failure;
+    std::thread second([&] {
+        try {
+            result = InstallImage::createDatabase(s, TestDatabase::imagePath());
+        } catch (const DbError &e) {
+            failure = e.reason();
+        }
+    });
+    // the second is waiting for the lock; the first makes the database whole
+    while (!other.hasRows(QStringLiteral("select 1 from pg_locks where locktype='advisory' and not granted"
+                                         " and objid=hashtext(?)::oid"), {s.database}))
+        QThread::msleep(20);
+    other.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Dialect::quoteIdent(s.database)));
+    {
+        Database target;
+        target.open(s, true);
+        InstallImage::fillDatabase(target, TestDatabase::imagePath());
+    }
+    other.scalar(QStringLiteral("select pg_advisory_unlock(7312025, hashtext(?))"), {s.database});
+    second.join();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(result, InstallImage::CreateResult::AlreadyExists);
+}
+
+// On a shared server the clerk's role may not create databases: the DBA
+// makes an empty one and hands it over. It used to answer "数据库已经存在!",
+// and the login "数据表不存在: loginuser". One that holds nothing of its own
+// is filled from the image in one transaction; one holding anything else is
+// refused and left as it was.
+TEST_F(InstallImageTest, AnEmptyDatabaseMadeByTheDbaIsFilledAndAnotherIsLeftAlone)
+{
+    if (TestDatabase::kindFromEnvironment() != DbKind::PostgreSQL)
+        GTEST_SKIP() << "an embedded database is the program's own file; nobody makes it beforehand";
+    const ConnectionSettings super = TestDatabase::serverSettings(DbKind::PostgreSQL);
+    Database dba;
+    dba.open(super, false);
+    const QString role = TestDatabase::uniqueName(QStringLiteral("clerk")).toLower();
+    dba.exec(QStringLiteral("CREATE ROLE %1 LOGIN NOCREATEDB").arg(Dialect::quoteIdent(role)));
+    ConnectionSettings clerk = super;
+    clerk.login = role;
+    clerk.password.clear();
+    const QString empty = TestDatabase::uniqueName(QStringLiteral("dba"));
+    const QString used = TestDatabase::uniqueName(QStringLiteral("used"));
+    const auto cleanup = qScopeGuard([&] {
+        for (const QString &name : {empty, used}) {
+            ConnectionSettings d = super;
+            d.database = name;
+            TestDatabase::dropDatabase(d);
+        }
+        dba.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(Dialect::quoteIdent(role)));
+    });
+    for (const QString &name : {empty, used})
+        dba.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0")
+                     .arg(Dialect::quoteIdent(name), Dialect::quoteIdent(role)));
+
+    clerk.database = empty;
+    EXPECT_FALSE(InstallImage::databaseTaken(clerk));
+    EXPECT_EQ(InstallImage::createDatabase(clerk, TestDatabase::imagePath()), InstallImage::CreateResult::Created);
+    expectWhole(clerk);
+    EXPECT_TRUE(InstallImage::databaseTaken(clerk));
+    EXPECT_EQ(InstallImage::createDatabase(clerk, TestDatabase::imagePath()), InstallImage::CreateResult::AlreadyExists);
+
+    clerk.database = used;
+    {
+        Database db;
+        db.open(clerk);
+        db.exec(QStringLiteral("create table 客户 (名称 varchar(20))"));
+        db.exec(QStringLiteral("insert into 客户 values ('甲')"));
+    }
+    EXPECT_TRUE(InstallImage::databaseTaken(clerk));
+    EXPECT_EQ(InstallImage::createDatabase(clerk, TestDatabase::imagePath()), InstallImage::CreateResult::AlreadyExists);
+    Database db;
+    db.open(clerk);
+    EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(relname, ',') from pg_class c join pg_namespace n"
+                                       " on n.oid=c.relnamespace where n.nspname='public'")).toString(),
+              QStringLiteral("客户"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 客户")).toInt(), 1);
+}
+
 // An install image truncated, zeroed, emptied or replaced by another file:
 // creating a database from it and upgrading an older one are refused with
 // the image named as such, with its path, never in words that read as the
@@ -413,6 +521,74 @@ TEST_F(InstallImageTest, ADamagedImageIsNamedWithItsPath)
         EXPECT_EQ(SchemaUpgrade(old.db()).storedVersion(), version);
         EXPECT_EQ(SchemaUpgrade(old.db()).state(), SchemaUpgrade::State::Older);
     }
+}
+
+// Reading files as a clerk does, whom the files' modes bind: the tests run
+// as root in CI, whose capabilities to pass over modes are set aside on
+// this thread (Linux keeps them per thread) and given back at the end.
+class ModesBind {
+public:
+    ModesBind()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~ModesBind()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+// An image the program may not read was called damaged, which sends the
+// clerk for a new copy of a sound file: it is told as unreadable, with the
+// reason, and nothing is created. A folder in the image's place is not
+// there at all.
+TEST_F(InstallImageTest, AnImageThatMayNotBeReadIsToldAsSuch)
+{
+    const QString image = dataDir.filePath(QStringLiteral("不可读/安装数据库.db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(image).absolutePath()));
+    ASSERT_TRUE(QFile::copy(TestDatabase::imagePath(), image));
+    ASSERT_TRUE(QFile::setPermissions(image, QFileDevice::Permissions()));
+    const auto restore = qScopeGuard([&image] { QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner); });
+    const auto refusal = [](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const DbError &e) {
+            return e.reason();
+        }
+        return QStringLiteral("not refused");
+    };
+    const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("unread")));
+    OldDatabase old(QStringLiteral("before_payroll"));
+    const int version = SchemaUpgrade(old.db()).storedVersion();
+    {
+        ModesBind modes;
+        if (QFile f(image); f.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "this user reads a file of no modes (root kept its capabilities): nothing to deny";
+        EXPECT_EQ(refusal([&] { InstallImage::createDatabase(s, image); }),
+                  QStringLiteral("无法读取安装数据库: %1 (没有读取权限)").arg(image));
+        SchemaUpgrade upgrade(old.db());
+        EXPECT_EQ(refusal([&] { upgrade.run(image); }),
+                  QStringLiteral("无法读取安装数据库: %1 (没有读取权限)").arg(image));
+    }
+    EXPECT_FALSE(InstallImage::databaseExists(s));
+    EXPECT_EQ(SchemaUpgrade(old.db()).storedVersion(), version);
+
+    const QString folder = dataDir.filePath(QStringLiteral("目录/安装数据库.db"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(refusal([&] { InstallImage::createDatabase(s, folder); }),
+              QStringLiteral("找不到安装数据库: %1").arg(folder));
 }
 
 TEST(EmbeddedDatabaseName, NamesThatAreNotPlainFileNamesAreRefused)

@@ -182,8 +182,15 @@ TEST(FormulaCheck, RefusedFormulasWithTheirMessages)
         {"LEFT([入职日期],5)*1", "[入职日期]转换成的文本（如“2005-”）不是数值，不能转换为数值（第1个字符）"},
         {"CAST(CONVERT(varchar(10),[入职日期],120) AS int)",
          "[入职日期]转换成的文本（如“2005-03-15”）不是数值，不能转换为数值（第6个字符）"},
-        // a number's first character may be its sign alone
-        {"CAST(LEFT(CAST([A] AS varchar(20)),1) AS int)", "[A]转换成的文本不一定是数值，不能转换为数值（第6个字符）"},
+        // a number's first character may be its sign alone, a cut of it may
+        // end at its point, STR's blanks may stand before the sign
+        {"CAST(LEFT(CAST([A] AS varchar(20)),1) AS int)", "[A]转换成的文本（如“-”）不是数值，不能转换为数值（第6个字符）"},
+        {"RIGHT(CONVERT(varchar(5),[基本工资]),1)*1", "[基本工资]转换成的文本（如“.”）不是数值，不能转换为数值（第1个字符）"},
+        {"SUBSTRING(STR([加班小时],6,1),1,3)*1", "[加班小时]转换成的文本（如“  -”）不是数值，不能转换为数值（第1个字符）"},
+        {"LEFT(LTRIM(STR([迟到次数])),1)*1", "[迟到次数]转换成的文本（如“-”）不是数值，不能转换为数值（第1个字符）"},
+        // named by the column whose text is cut, not the first one named
+        {"CASE WHEN [A]>0 THEN RIGHT(CONVERT(varchar(5),[基本工资]),1) ELSE '1' END*1",
+         "[基本工资]转换成的文本（如“.”）不是数值，不能转换为数值（第1个字符）"},
         // compared with a number or cast to one, the run reads the text as a
         // number just the same: refused as in arithmetic
         {"如果 [扣电费]>0 那么 1 否则 0 如果完", "[扣电费]是文本项目，不能当作数值计算（可以比较，如 [扣电费]='是'）（第4个字符）"},

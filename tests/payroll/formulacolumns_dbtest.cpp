@@ -9,6 +9,7 @@
 #include "payroll/payitemstore.h"
 #include "payroll/payrun.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/randomformulas.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +117,34 @@ TEST_F(FormulaColumnsTest, TheCheckPassesExactlyWhatTheRunComputes)
         // what the check refuses, saving refuses too
         EXPECT_EQ(refusal([&] { store().saveFormula(kAccount, kItem, formula); }).isEmpty(), c.computes);
     }
+}
+
+// Random formulas that make numbers and dates text and read it back as a
+// number (the plain test runs thousands through the evaluator): those the
+// check passes go through real runs of the pay account, each member with
+// other values of the columns, NULL among them.
+TEST_F(FormulaColumnsTest, RandomFormulasTheCheckPassesAreComputed)
+{
+    const QStringList members{u"0001"_s, u"0002"_s, u"0003"_s};
+    const qsizetype valueSets = RandomFormulas::columns().first().values.size();
+    RandomFormulas::Generator generator(20261218);
+    int passed = 0;
+    for (int i = 0; i < 800 && passed < 40; ++i) {
+        // times nothing: a date's fourteen digits are read, but do not have
+        // to fit the item's column
+        const QString formula = u"(%1)*0"_s.arg(generator.formula());
+        if (!store().checkFormula(kAccount, formula).ok())
+            continue;
+        ++passed;
+        SCOPED_TRACE(formula.toStdString());
+        db().exec(u"update payitems200712 set formula=? where gzname=?"_s, {formula, kItem});
+        for (qsizetype first = 0; first < valueSets; first += members.size()) {
+            for (qsizetype m = 0; m < members.size(); ++m)
+                for (const RandomFormulas::Column &c : RandomFormulas::columns())
+                    setValue(members.at(m), c.code, c.values.at((first + m) % valueSets));
+            const Payroll::PayRunResult r = Payroll::PayRun(db(), kCode).run(kAccount, Payroll::PayRunScope::everyone());
+            EXPECT_TRUE(r.ok) << r.message.toStdString();
+        }
+    }
+    EXPECT_GT(passed, 0);
 }
