@@ -25,6 +25,7 @@
 #include <map>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,9 +71,17 @@ QByteArray readWhole(const QString &path)
     return content;
 }
 
+// yyyy-MM-dd hh:mm, written without the format parser: every line of a
+// file is listed with it
 QString shownDateTime(const PunchFiles::PunchLine &p)
 {
-    return p.hasDateTime() ? p.when.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : p.dateTimeText;
+    if (!p.hasDateTime())
+        return p.dateTimeText;
+    const QDate d = p.when.date();
+    const QTime t = p.when.time();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
+    return QString::fromLatin1(text);
 }
 
 PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
@@ -89,14 +98,30 @@ struct PunchImport::Run {
     QString path;
     QDate termFrom;
     QDate termTo;  // the morning after the account's last day
-    std::unique_ptr<PunchOwners> owners;
-    // Each line's owner as found, then as settled under the locks, and
-    // whether its punch was written (or was there already).
-    enum class Written { No, Stored, Repeat };
-    QList<PunchOwners::Owner> found;
-    QList<PunchOwners::Owner> owner;
+    std::unique_ptr<PunchOwners> finder;
+    // Each line's owner as found (an index into the owners found: a key
+    // on a day has one owner before the leavers' ends; -1 for none), the
+    // owners the leavers' ends settled otherwise, and whether its punch was
+    // written (or was there already). Kept small: a file has many lines
+    // and few owners.
+    enum class Written : quint8 { No, Stored, Repeat };
+    QList<PunchOwners::Owner> owners;
+    QList<int> found;
+    QHash<int, PunchOwners::Owner> settled;
     QList<Written> written;
     QList<bool> done;  // committed, or decided without a person's punch
+
+    const PunchOwners::Owner &foundOf(qsizetype line) const
+    {
+        static const PunchOwners::Owner nobody;
+        const int at = found.at(line);
+        return at < 0 ? nobody : owners.at(at);
+    }
+    const PunchOwners::Owner &ownerOf(qsizetype line) const
+    {
+        const auto it = settled.constFind(int(line));
+        return it != settled.cend() ? *it : foundOf(line);
+    }
     int total = 0;
     int progressed = 0;
     int chunks = 0;
@@ -194,18 +219,30 @@ qint64 PunchImport::othersCommits()
 void PunchImport::findOwners(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf,
                              std::map<QString, QList<int>> &byPerson)
 {
+    // the lines done keep the owners they were given: found again, the rest
+    // get new ones
     byPerson.clear();
-    run.owners = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom, run.termTo.addDays(-1));
+    run.finder = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom, run.termTo.addDays(-1));
+    // a key's owner depends on the day only, until the leavers' ends settle it
+    QHash<std::pair<QString, qint64>, int> byKeyAndDay;
     for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
         if (run.done.at(i))
             continue;
         const PunchFiles::PunchLine &p = parsed.lines.at(i);
-        if (p.fault.isEmpty())
-            run.found[i] = run.owners->find(keyOf(p), p.when);
-        run.owner[i] = run.found.at(i);
+        run.found[i] = -1;
+        if (p.fault.isEmpty()) {
+            const std::pair<QString, qint64> k{p.key, p.when.date().isValid() ? p.when.date().toJulianDay() : 0};
+            auto it = byKeyAndDay.constFind(k);
+            if (it == byKeyAndDay.cend()) {
+                run.owners << run.finder->find(keyOf(p), p.when);
+                it = byKeyAndDay.insert(k, int(run.owners.size()) - 1);
+            }
+            run.found[i] = *it;
+        }
         // what the leavers' ends settle is read under the locks
-        if (p.fault.isEmpty() && p.hasDateTime() && run.found.at(i).ok()) {
-            byPerson[run.found.at(i).match.person.empNo] << int(i);
+        const PunchOwners::Owner &o = run.foundOf(i);
+        if (p.fault.isEmpty() && p.hasDateTime() && o.ok()) {
+            byPerson[o.match.person.empNo] << int(i);
         } else {
             run.done[i] = true;
             progress(run);
@@ -225,8 +262,7 @@ void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const Ke
 {
     const qsizetype n = parsed.lines.size();
     run.total = int(n);
-    run.found = QList<PunchOwners::Owner>(n);
-    run.owner = QList<PunchOwners::Owner>(n);
+    run.found = QList<int>(n, -1);
     run.written = QList<Run::Written>(n, Run::Written::No);
     run.done = QList<bool>(n, false);
     try {
@@ -249,18 +285,22 @@ void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const Ke
                 byPerson.erase(byPerson.begin());
             }
             std::sort(lines.begin(), lines.end());
+            QSet<int> ownersOfChunk;
             for (int i : lines)
-                for (const QString &e : PunchOwners::personsOf(run.found.at(i)))
+                ownersOfChunk.insert(run.found.at(i));
+            for (int at : ownersOfChunk)
+                for (const QString &e : PunchOwners::personsOf(run.owners.at(at)))
                     persons.insert(e);
             QStringList locked(persons.cbegin(), persons.cend());
             std::sort(locked.begin(), locked.end());
-            run.owners->lock(locked);
+            run.finder->lock(locked);
             PunchRows::TerminalPunches punches(m_db, AcctCode(m_code), run.termFrom, run.termTo, run.r.started,
                                                lines.size(), locked);
             for (int i : lines) {
                 const PunchFiles::PunchLine &p = parsed.lines.at(i);
-                run.owner[i] = run.owners->settled(run.found.at(i), keyOf(p), p.when);
-                const PunchOwners::Owner &o = run.owner.at(i);
+                if (run.foundOf(i).leaver)
+                    run.settled.insert(i, run.finder->settled(run.foundOf(i), keyOf(p), p.when));
+                const PunchOwners::Owner &o = run.ownerOf(i);
                 if (o.ok() && inTerm(run, p))
                     run.written[i] = punches.add(columnsOf(o.match.person), p.when, p.macNo, o.leaver)
                                          ? Run::Written::Stored
@@ -297,8 +337,8 @@ void PunchImport::list(Run &run, const PunchFiles::ParsedFile &parsed, const Sho
         const PunchFiles::PunchLine &p = parsed.lines.at(i);
         ++run.r.read;
         if (p.fault.isEmpty())
-            show(p, run.owner.at(i));
-        settle(run, p, run.owner.at(i), int(i));
+            show(p, run.ownerOf(i));
+        settle(run, p, run.ownerOf(i), int(i));
     }
 }
 
