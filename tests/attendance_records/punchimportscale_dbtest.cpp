@@ -8,9 +8,11 @@
 #include "attendance_records/punchowners.h"
 #include "attendance_records/punchstore.h"
 #include "database/database.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/writeturn.h"
 #include "tests/attendance_records/support/cardcolumns.h"
+#include "tests/common/procedurespy.h"
 #include "tests/common/secondclerk.h"
 #include "tests/common/testdb.h"
 
@@ -195,6 +197,42 @@ TEST_F(PunchImportScale, AClerksSaveDuringADayFilesImportGoesInWithinAChunk)
     // the clerk's punch was in before the third chunk was written
     EXPECT_EQ(clerksPunchAfterTheNextChunk, 1);
     EXPECT_EQ(punchesOf(empNo(1999)), 3);
+}
+
+// A database error in a later chunk takes back that chunk only: the file
+// fails with the reason and says how many punches the chunks before it
+// stored, and the same file imported again stores only the rest.
+TEST_F(PunchImportScale, AFailureKeepsTheChunksBeforeItAndTheFileAgainStoresTheRest)
+{
+    addPersons(0, 600);
+    const QString file = dayFile(600, QDate(2026, 12, 1));
+    const QString recompute = QStringLiteral("At_RecalcChanges");
+    const ProcFunction real = ProcedureRegistry::instance().find(recompute)->run;
+    int calls = 0;
+    PunchImport::FileResult broken;
+    {
+        ProcedureSpy failing(recompute, [&](ProcContext &ctx) {
+            if (++calls == 2)
+                throw DbError(QStringLiteral("磁盘已满"));
+            real(ctx);
+        });
+        broken = importer(db()).importFile(file, CardColumns());
+    }
+    // the first chunk: the leaver L001 and P0000-P0498 (500 owners by number)
+    const int firstChunk = 1 + 2 * 499;
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(broken.failure, QStringLiteral("磁盘已满"));
+    EXPECT_EQ(broken.stored, firstChunk);
+    EXPECT_TRUE(broken.lines.contains(
+        QStringLiteral("状态: 失败前已存入%1条记录 (再次导入这个文件时, 已存入的不会重复存入)").arg(firstChunk)));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from gatherrec%1").arg(kCode)).toInt(), firstChunk);
+    EXPECT_EQ(punchesOf(empNo(499)), 0);
+
+    const PunchImport::FileResult again = importer(db()).importFile(file, CardColumns());
+    ASSERT_TRUE(again.ok) << again.failure.toStdString();
+    EXPECT_EQ(again.stored, 2 * 600 + 1 - firstChunk);
+    EXPECT_EQ(again.repeats, firstChunk);
+    EXPECT_EQ(punchesOf(empNo(499)), 2);
 }
 
 }  // namespace
