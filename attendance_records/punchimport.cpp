@@ -21,7 +21,11 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <map>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,6 +34,8 @@
 namespace {
 
 const QString kStamp = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString kKeptAfterFailure =
+    QStringLiteral("失败前已存入%1条记录 (再次导入这个文件时, 已存入的不会重复存入)");
 const QString kNotRegular = QStringLiteral("不是普通文件 (管道、设备或文件夹), 不能导入");
 
 // A file that cannot be read ends its import like a database error.
@@ -65,9 +71,17 @@ QByteArray readWhole(const QString &path)
     return content;
 }
 
+// yyyy-MM-dd hh:mm, written without the format parser: every line of a
+// file is listed with it
 QString shownDateTime(const PunchFiles::PunchLine &p)
 {
-    return p.hasDateTime() ? p.when.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : p.dateTimeText;
+    if (!p.hasDateTime())
+        return p.dateTimeText;
+    const QDate d = p.when.date();
+    const QTime t = p.when.time();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
+    return QString::fromLatin1(text);
 }
 
 PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
@@ -77,17 +91,40 @@ PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
 
 }  // namespace
 
-// One file's work: its result, the owners of its punches and the writer
-// of its punches.
+// One file's work: its result, the owners of its punches, and what became
+// of each line.
 struct PunchImport::Run {
     FileResult &r;
     QString path;
     QDate termFrom;
     QDate termTo;  // the morning after the account's last day
-    std::unique_ptr<PunchOwners> owners;
-    std::unique_ptr<PunchRows::TerminalPunches> punches;
+    std::unique_ptr<PunchOwners> finder;
+    // Each line's owner as found (an index into the owners found: a key
+    // on a day has one owner before the leavers' ends; -1 for none), the
+    // owners the leavers' ends settled otherwise, and whether its punch was
+    // written (or was there already). Kept small: a file has many lines
+    // and few owners.
+    enum class Written : quint8 { No, Stored, Repeat };
+    QList<PunchOwners::Owner> owners;
+    QList<int> found;
+    QHash<int, PunchOwners::Owner> settled;
+    QList<Written> written;
+    QList<bool> done;  // committed, or decided without a person's punch
+
+    const PunchOwners::Owner &foundOf(qsizetype line) const
+    {
+        static const PunchOwners::Owner nobody;
+        const int at = found.at(line);
+        return at < 0 ? nobody : owners.at(at);
+    }
+    const PunchOwners::Owner &ownerOf(qsizetype line) const
+    {
+        const auto it = settled.constFind(int(line));
+        return it != settled.cend() ? *it : foundOf(line);
+    }
     int total = 0;
-    int done = 0;
+    int progressed = 0;
+    int chunks = 0;
 };
 
 PunchImport::PunchImport(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
@@ -137,49 +174,171 @@ void PunchImport::skip(Run &run, int line, Skip why, const QString &text)
 }
 
 // What every layout does with a line once its owner is known: the reasons
-// to leave it out, in order, else the punch.
-void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner)
+// to leave it out, in order, else the punch (written under its chunk's
+// locks).
+void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner, int at)
 {
     if (!p.fault.isEmpty())
         skip(run, p.line, Skip::BadText, QStringLiteral("第%1行%2").arg(p.line).arg(p.fault));
     else if (!p.hasDateTime())
         skip(run, p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
-    else if (p.when.date() < run.termFrom || p.when.date() > run.termTo)
+    else if (!inTerm(run, p))
         skip(run, p.line, Skip::OutOfTerm, QStringLiteral("日期超出本月帐套范围: ") + shownDateTime(p));
     else if (!owner.ok())
         skip(run, p.line, Skip::UnknownPerson, owner.reason + QStringLiteral(": ") + p.key);
-    else if (run.punches->add(columnsOf(owner.match.person), p.when, p.macNo, owner.leaver))
+    else if (run.written.at(at) == Run::Written::Stored)
         ++run.r.stored;
     else
         skip(run, p.line, Skip::Repeat, QStringLiteral("已有相同的刷卡记录"));
-    if (m_progressSink)
-        m_progressSink(++run.done, run.total);
 }
 
-// Every layout's lines in two passes: the owners of all lines are found and
-// locked before a punch is read, then each line is listed and settled.
+bool PunchImport::inTerm(const Run &run, const PunchFiles::PunchLine &p)
+{
+    return p.when.date() >= run.termFrom && p.when.date() <= run.termTo;
+}
+
+void PunchImport::progress(Run &run)
+{
+    if (m_progressSink)
+        m_progressSink(++run.progressed, run.total);
+}
+
+qint64 PunchImport::othersCommits()
+{
+    // SQLite counts the commits of other connections; PostgreSQL has no
+    // such count
+    if (m_db.kind() != DbKind::SQLite)
+        return 0;
+    return m_db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+// The owners of the lines not yet done, found again (the first time: of
+// every line). A line with no owner, or one whose punch is not written
+// whoever owns it, is done at once; the others wait for their owner's
+// chunk, grouped by the owner's number.
+void PunchImport::findOwners(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf,
+                             std::map<QString, QList<int>> &byPerson)
+{
+    // the lines done keep the owners they were given: found again, the rest
+    // get new ones
+    byPerson.clear();
+    run.finder = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom, run.termTo.addDays(-1));
+    // a key's owner depends on the day only, until the leavers' ends settle it
+    QHash<std::pair<QString, qint64>, int> byKeyAndDay;
+    for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
+        if (run.done.at(i))
+            continue;
+        const PunchFiles::PunchLine &p = parsed.lines.at(i);
+        run.found[i] = -1;
+        if (p.fault.isEmpty()) {
+            const std::pair<QString, qint64> k{p.key, p.when.date().isValid() ? p.when.date().toJulianDay() : 0};
+            auto it = byKeyAndDay.constFind(k);
+            if (it == byKeyAndDay.cend()) {
+                run.owners << run.finder->find(keyOf(p), p.when);
+                it = byKeyAndDay.insert(k, int(run.owners.size()) - 1);
+            }
+            run.found[i] = *it;
+        }
+        // what the leavers' ends settle is read under the locks
+        const PunchOwners::Owner &o = run.foundOf(i);
+        if (p.fault.isEmpty() && p.hasDateTime() && o.ok()) {
+            byPerson[o.match.person.empNo] << int(i);
+        } else {
+            run.done[i] = true;
+            progress(run);
+        }
+    }
+}
+
+// Every layout's lines: the owners of all lines are found with a few reads
+// of the persons, then written a chunk of owners at a time, each chunk in a
+// transaction of its own that locks its persons before it reads a punch of
+// theirs. Between two chunks the import holds nothing, so another clerk's
+// save goes in. On SQLite a commit of another connection in between may
+// have changed who holds a key: the owners of the lines left are found
+// again inside the next chunk's transaction. Then every line is listed in
+// the file's order.
 void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf, const Show &show)
 {
-    run.total = int(parsed.lines.size());
-    run.owners = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom, run.termTo.addDays(-1));
-    QList<PunchOwners::Owner> found(parsed.lines.size());
-    for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
-        const PunchFiles::PunchLine &p = parsed.lines.at(i);
-        if (p.fault.isEmpty())
-            found[i] = run.owners->find(keyOf(p), p.when);
+    const qsizetype n = parsed.lines.size();
+    run.total = int(n);
+    run.found = QList<int>(n, -1);
+    run.written = QList<Run::Written>(n, Run::Written::No);
+    run.done = QList<bool>(n, false);
+    try {
+        std::map<QString, QList<int>> byPerson;  // pending lines by owner, in binary number order
+        qint64 seen = othersCommits();
+        findOwners(run, parsed, keyOf, byPerson);
+        while (!byPerson.empty()) {
+            Transaction tx(m_db);
+            const qint64 now = othersCommits();
+            if (now != seen) {
+                seen = now;
+                findOwners(run, parsed, keyOf, byPerson);
+                if (byPerson.empty())
+                    break;
+            }
+            QList<int> lines;
+            QSet<QString> persons;
+            for (int k = 0; k < m_chunkPersons && !byPerson.empty(); ++k) {
+                lines += byPerson.begin()->second;
+                byPerson.erase(byPerson.begin());
+            }
+            std::sort(lines.begin(), lines.end());
+            QSet<int> ownersOfChunk;
+            for (int i : lines)
+                ownersOfChunk.insert(run.found.at(i));
+            for (int at : ownersOfChunk)
+                for (const QString &e : PunchOwners::personsOf(run.owners.at(at)))
+                    persons.insert(e);
+            QStringList locked(persons.cbegin(), persons.cend());
+            std::sort(locked.begin(), locked.end());
+            run.finder->lock(locked);
+            PunchRows::TerminalPunches punches(m_db, AcctCode(m_code), run.termFrom, run.termTo, run.r.started,
+                                               lines.size(), locked);
+            for (int i : lines) {
+                const PunchFiles::PunchLine &p = parsed.lines.at(i);
+                if (run.foundOf(i).leaver)
+                    run.settled.insert(i, run.finder->settled(run.foundOf(i), keyOf(p), p.when));
+                const PunchOwners::Owner &o = run.ownerOf(i);
+                if (o.ok() && inTerm(run, p))
+                    run.written[i] = punches.add(columnsOf(o.match.person), p.when, p.macNo, o.leaver)
+                                         ? Run::Written::Stored
+                                         : Run::Written::Repeat;
+                progress(run);
+            }
+            punches.flush();
+            run.r.approvedKept += ChangedDays::Recompute(m_db, AcctCode(m_code), punches.changedDays(),
+                                                         ReadUseFuzzySetting(m_db));
+            TableChanges::announceAfterCommit(m_db, {m_table});
+            tx.commit();
+            ++run.chunks;
+            for (int i : lines) {
+                run.done[i] = true;
+                if (run.written.at(i) == Run::Written::Stored)
+                    ++run.r.committed;
+            }
+            if (m_betweenChunks && !byPerson.empty())
+                m_betweenChunks(run.chunks);
+        }
+    } catch (...) {
+        list(run, parsed, show);
+        throw;
     }
-    run.owners->lock();
-    run.punches = std::make_unique<PunchRows::TerminalPunches>(m_db, AcctCode(m_code), run.termFrom, run.termTo,
-                                                               run.r.started, parsed.lines.size(),
-                                                               run.owners->persons());
+    list(run, parsed, show);
+}
+
+// The lines whose outcome is known, in the file's order.
+void PunchImport::list(Run &run, const PunchFiles::ParsedFile &parsed, const Show &show)
+{
     for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
+        if (!run.done.at(i))
+            continue;
         const PunchFiles::PunchLine &p = parsed.lines.at(i);
         ++run.r.read;
-        const PunchOwners::Owner owner =
-            p.fault.isEmpty() && p.hasDateTime() ? run.owners->settled(found.at(i), keyOf(p), p.when) : found.at(i);
         if (p.fault.isEmpty())
-            show(p, owner);
-        settle(run, p, owner);
+            show(p, run.ownerOf(i));
+        settle(run, p, run.ownerOf(i), int(i));
     }
 }
 
@@ -249,7 +408,6 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     Run run{r, path};
     say(run, QStringLiteral("状态: 导入文件") + path + QStringLiteral(" ..."));
     try {
-        Transaction tx(m_db);
         // the account's days, and the morning after its last for night shifts
         const auto term = Accounts::termOf(m_db, AcctCode(m_code));
         run.termFrom = term.first;
@@ -260,13 +418,6 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
             finger(run, format);
         else
             columns(run, format);
-        if (run.punches) {
-            run.punches->flush();
-            r.approvedKept = ChangedDays::Recompute(m_db, AcctCode(m_code), run.punches->changedDays(),
-                                                    ReadUseFuzzySetting(m_db));
-        }
-        TableChanges::announceAfterCommit(m_db, {m_table});
-        tx.commit();
         r.ok = true;
     } catch (const FileFault &e) {
         r.failure = e.reason;
@@ -275,13 +426,16 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     } catch (const std::exception &e) {
         r.failure = DbReason::fromException(e);
     }
+    // after a failure only the chunks committed before it stay
     if (!r.ok)
-        r.stored = 0;
+        r.stored = r.committed;
     say(run, QStringLiteral("状态: %1条记录被读取").arg(r.read));
     if (r.ok) {
         say(run, QStringLiteral("状态: 存入%1条记录").arg(r.stored));
         if (r.skipped() > 0)
             say(run, skipSummary(r));
+    } else if (r.stored > 0) {
+        say(run, QStringLiteral("状态: ") + kKeptAfterFailure.arg(r.stored));
     }
     say(run, QStringLiteral("采集时间: ") + r.started.toString(kStamp));
     say(run, QStringLiteral("状态: 文件") + path
@@ -301,6 +455,8 @@ void PunchImport::writeLog(FileResult &r)
             content << QStringLiteral("第%1行: %2").arg(s.line).arg(s.text);
     } else {
         content << QStringLiteral("导入失败: ") + r.failure;
+        if (r.stored > 0)
+            content << kKeptAfterFailure.arg(r.stored);
     }
     const QString style = !r.ok ? QStringLiteral("错误") : r.skipped() > 0 ? QStringLiteral("警告") : QStringLiteral("信息");
     try {

@@ -5,7 +5,10 @@
 // procedures (At_ImportFromFile by card, At_ImportFromFile_NoCard_no by
 // person number), which store it in the account's punch table.
 //
-// One file is one transaction: all its punches or none. A line whose text
+// A file's punches are written a chunk of persons at a time, each chunk in
+// a transaction of its own, as the month's computation goes: between two
+// chunks another clerk's save goes in (on SQLite the import lets go of the
+// write lock). A line whose text
 // cannot be read (a NUL byte, bytes its encoding does not know), whose
 // date-time cannot be read or falls outside the account's days (its term
 // and the morning after its last day), whose person is unknown (or not one
@@ -13,24 +16,26 @@
 // terminal) is left out and counted by its reason; importing a file twice
 // stores nothing the second time. Only regular files are read: a FIFO or a
 // device is refused without waiting on it. A file that cannot be read, or a
-// database error, ends that file with "导入失败" and the reason; what it had
-// stored is rolled back. Each file's outcome is written to the collection
-// log (gathermessage) after its transaction.
+// database error, ends that file with "导入失败" and the reason; the chunk
+// it fell in is rolled back, the chunks before it stay and are counted (the
+// same file imported again stores only the rest). Each file's outcome is
+// written to the collection log (gathermessage) after its last chunk.
 //
-// The persons are read once per file and found in memory (PunchOwners: the
-// live persons, the leavers of the month up to the end of their last day's
-// window, a replaced card by the lost-card register). The persons a file
-// names are locked, in the one order, before a punch of theirs is read; the
-// punches they have already are read once, and the new ones go through the
+// The owners of a file's lines are found with a few reads of the persons
+// for the whole file, in memory (PunchOwners: the live persons, the leavers
+// of the month up to the end of their last day's window, a replaced card by
+// the lost-card register), whatever the headcount. Each chunk locks its
+// persons, in the one order, before a punch of theirs is read; the punches
+// they have already are read once, and the new ones go through the
 // database's batched writer. No table is locked: a clerk may store punches
-// of other persons meanwhile, and one of these persons' waits for the file.
+// of other persons meanwhile, and one of these persons' waits for the chunk.
 //
 // Persons are those of the account, without the hidden ones in the B books
 // unless the settings show them (PersonScope); a key that only a resigned
 // person holds is skipped with that said. Lines keyed by
 // 门禁编号 find the person by DoorId and store the punch as one keyed by
-// 工号. The person-days a file stored punches on are recomputed in the
-// file's transaction (core/changeddays.h); the punch and result tables are
+// 工号. The person-days a chunk stored punches on are recomputed in the
+// chunk's transaction (core/changeddays.h); the punch and result tables are
 // announced (TableChanges) after each file's commit.
 
 #include "attendance_records/gatherformat.h"
@@ -43,6 +48,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 
 class Database;
 
@@ -63,7 +69,8 @@ public:
         QString failure;     // the reason of "导入失败"
         QDateTime started;   // the file's start time (incept_time)
         int read = 0;        // data lines (rows) read
-        int stored = 0;      // punches stored (0 after a failure)
+        int stored = 0;      // punches stored (after a failure: by the chunks committed before it)
+        int committed = 0;   // punches of the chunks committed
         int badText = 0;
         int unknown = 0;
         int badDateTime = 0;
@@ -84,6 +91,11 @@ public:
     void onLine(std::function<void(const QString &line)> sink) { m_lineSink = std::move(sink); }
     // After each data line: lines done and the file's lines to do.
     void onProgress(std::function<void(int done, int total)> sink) { m_progressSink = std::move(sink); }
+    // After each chunk's commit when another chunk follows, outside any
+    // transaction: the chunks committed so far (tests: another clerk's turn).
+    void betweenChunks(std::function<void(int chunks)> hook) { m_betweenChunks = std::move(hook); }
+    // The owners of a chunk (500 by default).
+    static constexpr int kChunkPersons = 500;
     // "Now" for the files' start times: the server's time by default.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -101,7 +113,13 @@ private:
     using Show = std::function<void(const PunchFiles::PunchLine &, const PunchOwners::Owner &)>;
     // The lines of a layout: keyOf gives a line's key, show lists the line.
     void store(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf, const Show &show);
-    void settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner);
+    void findOwners(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf,
+                    std::map<QString, QList<int>> &byPerson);
+    void list(Run &run, const PunchFiles::ParsedFile &parsed, const Show &show);
+    void settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner, int at);
+    static bool inTerm(const Run &run, const PunchFiles::PunchLine &p);
+    void progress(Run &run);
+    qint64 othersCommits();
     void skip(Run &run, int line, Skip why, const QString &text);
     void chenfeng(Run &run);
     void columns(Run &run, const GatherFormat &format);
@@ -115,5 +133,7 @@ private:
     PersonScope::Hidden m_hidden;
     std::function<void(const QString &)> m_lineSink;
     std::function<void(int, int)> m_progressSink;
+    std::function<void(int)> m_betweenChunks;
+    int m_chunkPersons = kChunkPersons;
     std::function<QDateTime()> m_clock;
 };

@@ -14,6 +14,18 @@ namespace {
 
 const QString kLeaverEnds = QStringLiteral("exec At_LeaverPunchEnds :filename,:emp_nos");
 
+std::function<void(const char *)> &scopeReadHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
+void scopeRead(const char *what)
+{
+    if (scopeReadHook())
+        scopeReadHook()(what);
+}
+
 QStringList sorted(const QSet<QString> &set)
 {
     QStringList out(set.cbegin(), set.cend());
@@ -29,11 +41,18 @@ PunchOwners::PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden
 {
     m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
     m_registerTable = AccountTables::bookTable(QStringLiteral("addupcard"), code);
+    scopeRead("live persons");
     m_live = std::make_unique<PunchPersons::Index>(m_db, m_personTable, liveScope());
+    scopeRead("live persons' register");
     m_live->readReplacements(m_db, m_registerTable, 0);
 }
 
 PunchOwners::~PunchOwners() = default;
+
+void PunchOwners::setScopeReadHook(std::function<void(const char *what)> hook)
+{
+    scopeReadHook() = std::move(hook);
+}
 
 SqlPart PunchOwners::liveScope() const
 {
@@ -44,6 +63,7 @@ SqlPart PunchOwners::leaverScope() const
 {
     // the leavers of the term as the one record of employment tells them
     QVariantList issues;
+    scopeRead("leavers' stints");
     for (const Employment::Person &p : Employment::Scope(m_db, m_code, m_termFrom, m_termTo).leavers())
         issues << p.issue;
     if (issues.isEmpty())
@@ -76,7 +96,10 @@ PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
                 o.match = leaver;
                 o.leaver = true;
                 o.newHire = live;
+                // the punch is the new hire's when it lies past the
+                // leaver's last day's window: both are locked
                 m_found.insert(leaver.person.empNo);
+                m_found.insert(live.person.empNo);
                 m_foundLeavers.insert(leaver.person.empNo);
                 return o;
             }
@@ -113,7 +136,10 @@ PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
 const PunchPersons::Index &PunchOwners::leavers()
 {
     if (!m_leavers) {
-        m_leavers = std::make_unique<PunchPersons::Index>(m_db, m_personTable, leaverScope());
+        const SqlPart scope = leaverScope();
+        scopeRead("leavers");
+        m_leavers = std::make_unique<PunchPersons::Index>(m_db, m_personTable, scope);
+        scopeRead("leavers' register");
         m_leavers->readReplacements(m_db, m_registerTable, 1);
     }
     return *m_leavers;
@@ -121,15 +147,17 @@ const PunchPersons::Index &PunchOwners::leavers()
 
 bool PunchOwners::liveEmployedOn(const QString &empNo, const QDate &day)
 {
-    auto it = m_liveStints.find(empNo);
-    if (it == m_liveStints.end()) {
-        QList<Employment::Stint> stints;
-        for (const Employment::Person &p : Employment::Scope(m_db, m_code, m_termFrom, m_termTo).live({empNo}))
-            stints << p.stints;
-        it = m_liveStints.insert(empNo, stints);
+    if (!m_liveStintsRead) {
+        // every live person's stints at once: asked number by number, each
+        // would read them all
+        scopeRead("live persons' stints");
+        for (const Employment::Person &p : Employment::Scope(m_db, m_code, m_termFrom, m_termTo).live())
+            m_liveStints[p.empNo] << p.stints;
+        m_liveStintsRead = true;
     }
+    const auto it = m_liveStints.constFind(empNo.trimmed());
     // a live row without a recorded stint is read as employed
-    return it->isEmpty() || Employment::Covers(*it, day);
+    return it == m_liveStints.cend() || it->isEmpty() || Employment::Covers(*it, day);
 }
 
 std::optional<PunchPersons::Index::Replacement> PunchOwners::replaced(const Key &key, const QDate &day) const
@@ -149,9 +177,11 @@ QString PunchOwners::refusal(const PunchPersons::Match &live, const Key &key, co
             return QStringLiteral("这个卡号已于%1补卡换为%2 (%3 %4)")
                 .arg(r->from.toString(QStringLiteral("yyyy-MM-dd")), r->newCard, r->person.empNo, r->person.name);
     }
-    if (!m_resigned)
+    if (!m_resigned) {
+        scopeRead("resigned persons");
         m_resigned = std::make_unique<PunchPersons::Index>(
             m_db, m_personTable, PersonScope::condition(PersonScope::State::Resigned, m_hidden));
+    }
     const PunchPersons::Match resigned =
         key.card ? m_resigned->byCard(key.value) : m_resigned->byColumn(key.column, key.value);
     return PunchPersons::notFoundReason(live, resigned, key.what, key.nobody);
@@ -159,10 +189,22 @@ QString PunchOwners::refusal(const PunchPersons::Match &live, const Key &key, co
 
 void PunchOwners::lock()
 {
+    lock(sorted(m_found));
+}
+
+void PunchOwners::lock(const QStringList &empNos)
+{
     // the one order: every number's live row, then the leavers' rows, each
     // in binary number order (PersonLock sorts), as the recompute takes them
-    const QStringList everyone = sorted(m_found);
-    const QStringList leavers = sorted(m_foundLeavers);
+    QSet<QString> some, someLeavers;
+    for (const QString &e : empNos) {
+        if (m_found.contains(e))
+            some.insert(e);
+        if (m_foundLeavers.contains(e))
+            someLeavers.insert(e);
+    }
+    const QStringList everyone = sorted(some);
+    const QStringList leavers = sorted(someLeavers);
     PersonLock::Take(m_db, m_code, everyone);
     PersonLock::TakeResigned(m_db, m_code, leavers);
     m_locked = true;
@@ -179,6 +221,16 @@ void PunchOwners::lock()
 QStringList PunchOwners::persons() const
 {
     return sorted(m_found);
+}
+
+QStringList PunchOwners::personsOf(const Owner &found)
+{
+    QStringList out;
+    if (found.ok())
+        out << found.match.person.empNo;
+    if (found.newHire.ok() && !out.contains(found.newHire.person.empNo))
+        out << found.newHire.person.empNo;
+    return out;
 }
 
 PunchOwners::Owner PunchOwners::settled(const Owner &found, const Key &key, const QDateTime &when) const

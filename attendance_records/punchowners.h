@@ -21,6 +21,12 @@
 // The writer of the punches works in three steps: find every line's owner,
 // lock the owners (lock: the persons' locks in the one order, before any
 // punch is read), then settle each owner against the leavers' ends.
+//
+// The persons are read a fixed few times whatever the lines and the
+// headcount: the live persons with their cards and the register once, their
+// stints once, the leavers of the term once when a line asks for one, the
+// resigned persons once when a refusal names one. Every line is then found
+// in memory.
 
 #include "attendance_records/punchpersons.h"
 #include "core/employment.h"
@@ -34,6 +40,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Database;
@@ -79,8 +86,19 @@ public:
     // punches end. Inside the caller's transaction, before it reads any
     // punch of theirs.
     void lock();
+    // The same for some of them (a chunk of a long file in a transaction of
+    // its own): the numbers given, those found among them.
+    void lock(const QStringList &empNos);
     // The persons found so far, by number.
     QStringList persons() const;
+    // The persons a found owner's punch may go to: the owner, and the new
+    // hire holding the key when the owner is a leaver.
+    static QStringList personsOf(const Owner &found);
+
+    // Tests: told each time the persons are read from the database (what:
+    // which read), to show the reads do not grow with the lines or the
+    // headcount. Empty: none.
+    static void setScopeReadHook(std::function<void(const char *what)> hook);
 
     // The owner once lock() has run: a leaver's punch after their last day's
     // window is refused, naming them.
@@ -93,7 +111,7 @@ private:
     SqlPart leaverScope() const;
     const PunchPersons::Index &leavers();
     // Whether the live person of the number is employed on the day by the
-    // one record of employment (read once a number).
+    // one record of employment (the live persons' stints, read once).
     bool liveEmployedOn(const QString &empNo, const QDate &day);
     PunchPersons::Match lookUp(const PunchPersons::Index &ix, const Key &key, const QDate &day) const;
     QString refusal(const PunchPersons::Match &live, const Key &key, const QDate &day);
@@ -115,5 +133,6 @@ private:
     QSet<QString> m_foundLeavers;
     QHash<QString, QDateTime> m_leaverEnds;
     QHash<QString, QList<Employment::Stint>> m_liveStints;
+    bool m_liveStintsRead = false;
     bool m_locked = false;
 };

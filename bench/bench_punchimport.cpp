@@ -1,13 +1,15 @@
 // Importing a punch file of many lines (200,000 by default) on SQLite and,
 // when a server is given, on PostgreSQL, against the floor of writing the
-// same rows into the punch table through the batched writer alone.
+// same rows into the punch table through the batched writer alone; once
+// among 2,000 persons and once among 10,000 (a large factory), so that a
+// cost growing with the headcount shows as a ratio growing with it.
 //
 //   bench_punchimport [lines]
 //
-// The file: fixed columns keyed by card (a card of 2,000 persons padded
+// The file: fixed columns keyed by card (a card of every person padded
 // with zeros, so each line takes the card rule's second step), a terminal
-// and a date-time inside the account's days; one file, one transaction,
-// with the recompute of the days that received punches.
+// and a date-time inside the account's days; one file, written in chunks of
+// persons, with the recompute of the days that received punches.
 
 #include "attendance_records/gatherformat.h"
 #include "attendance_records/punchimport.h"
@@ -24,17 +26,17 @@
 namespace {
 
 const QString kCode = QStringLiteral("202612");
-constexpr int kPersons = 2000;
+constexpr int kHeadcounts[] = {2000, 10000};
 
 QString empNo(int i)
 {
     return QStringLiteral("E%1").arg(i, 5, 10, QChar(u'0'));
 }
 
-void addPersons(Database &db)
+void addPersons(Database &db, int persons)
 {
     Transaction tx(db);
-    for (int i = 0; i < kPersons; ++i)
+    for (int i = 0; i < persons; ++i)
         db.exec(QStringLiteral("insert into person%1 (emp_no,emp_name,dept_no,deptment,card_no,cz,invisible,uncalatt) "
                                "values (?,?,'101','101部',?,0,0,'否')")
                     .arg(kCode),
@@ -44,20 +46,20 @@ void addPersons(Database &db)
 
 // The punch of line i: person i % persons, one terminal of four, a minute
 // of the month that no other line of the same person takes.
-QDateTime punchTime(int i)
+QDateTime punchTime(int i, int persons)
 {
-    const int slot = i / kPersons;  // the person's n-th punch
+    const int slot = i / persons;  // the person's n-th punch
     return QDateTime(QDate(2026, 12, 1).addDays(slot / 8 % 31), QTime(6 + slot % 8 * 2, slot / 248 % 60));
 }
 
-QString writeFile(const QString &path, int lines)
+QString writeFile(const QString &path, int lines, int persons)
 {
     QByteArray text;
     text.reserve(lines * 34);
     for (int i = 0; i < lines; ++i) {
-        const QString card = QStringLiteral("%1").arg(10000 + i % kPersons, 10, 10, QChar(u'0'));
+        const QString card = QStringLiteral("%1").arg(10000 + i % persons, 10, 10, QChar(u'0'));
         text += QStringLiteral("%1 %2  %3\n")
-                    .arg(card, QString::number(i % 4 + 1), punchTime(i).toString(QStringLiteral("yyyy-MM-dd hh:mm")))
+                    .arg(card, QString::number(i % 4 + 1), punchTime(i, persons).toString(QStringLiteral("yyyy-MM-dd hh:mm")))
                     .toLatin1();
     }
     QFile f(path);
@@ -69,7 +71,7 @@ QString writeFile(const QString &path, int lines)
 
 // The same rows through the writer alone: no file, no persons, no repeats
 // read, no recompute.
-double writeFloor(Database &db, int lines)
+double writeFloor(Database &db, int lines, int persons)
 {
     db.exec(QStringLiteral("delete from gatherrec%1").arg(kCode));
     QElapsedTimer t;
@@ -78,10 +80,10 @@ double writeFloor(Database &db, int lines)
     const QDateTime incept(QDate(2026, 12, 2), QTime(9, 0));
     PunchRows::TerminalPunches punches(db, AcctCode(kCode), QDate(2030, 1, 1), QDate(2030, 1, 1), incept, lines, {});
     for (int i = 0; i < lines; ++i) {
-        const int p = i % kPersons;
+        const int p = i % persons;
         punches.add(PunchRows::PersonColumns{empNo(p), QStringLiteral("员工%1").arg(p), QStringLiteral("101"),
                                              QStringLiteral("101部"), QString(), QString::number(10000 + p)},
-                    punchTime(i), i % 4 + 1);
+                    punchTime(i, persons), i % 4 + 1);
     }
     punches.flush();
     tx.commit();
@@ -94,26 +96,29 @@ int main(int argc, char **argv)
 {
     return RunBenchmark(argc, argv, 200000, [](DbKind kind, int lines) {
         qputenv("ATTEND_TEST_DB", kind == DbKind::SQLite ? "sqlite" : "postgres");
-        TestDatabase t;
-        Database &db = t.db();
-        addPersons(db);
-        QTemporaryDir dir;
-        const QString path = writeFile(dir.filePath(QStringLiteral("cards.txt")), lines);
+        for (const int persons : kHeadcounts) {
+            TestDatabase t;
+            Database &db = t.db();
+            addPersons(db, persons);
+            QTemporaryDir dir;
+            const QString path = writeFile(dir.filePath(QStringLiteral("cards.txt")), lines, persons);
 
-        PunchImport importer(db, kCode, PersonScope::Hidden::Listed);
-        importer.setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
-        QElapsedTimer timer;
-        timer.start();
-        const PunchImport::FileResult r = importer.importFile(path, CardColumns());
-        const double importMs = ms(timer);
-        if (!r.ok)
-            throw DbError(r.failure);
-        const double floorMs = writeFloor(db, lines);
-        std::printf("\n%s, %d lines, %d persons (%d stored, %d skipped)\n",
-                    kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", lines, kPersons, r.stored, r.skipped());
-        std::printf("  import: %.0f lines/s   (%.1f ms, recompute of the changed days included)\n",
-                    lines / (importMs / 1000.0), importMs);
-        std::printf("  floor:  %.0f rows/s    (%.1f ms, the same rows through the batched writer alone)\n",
-                    lines / (floorMs / 1000.0), floorMs);
+            PunchImport importer(db, kCode, PersonScope::Hidden::Listed);
+            importer.setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
+            QElapsedTimer timer;
+            timer.start();
+            const PunchImport::FileResult r = importer.importFile(path, CardColumns());
+            const double importMs = ms(timer);
+            if (!r.ok)
+                throw DbError(r.failure);
+            const double floorMs = writeFloor(db, lines, persons);
+            std::printf("\n%s, %d lines, %d persons (%d stored, %d skipped)\n",
+                        kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", lines, persons, r.stored, r.skipped());
+            std::printf("  import: %.0f lines/s   (%.1f ms, recompute of the changed days included)\n",
+                        lines / (importMs / 1000.0), importMs);
+            std::printf("  floor:  %.0f rows/s    (%.1f ms, the same rows through the batched writer alone)\n",
+                        lines / (floorMs / 1000.0), floorMs);
+            std::printf("  import / floor: x%.2f\n", importMs / floorMs);
+        }
     });
 }
