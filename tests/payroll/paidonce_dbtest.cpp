@@ -30,8 +30,11 @@
 #include "tests/common/testdb.h"
 #include "tests/payroll/support/payitemfixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <csignal>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -503,4 +506,60 @@ TEST_F(PaidOnceTest, TheBBooksKeepTheirOwnRecord)
     EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 0);
     run(PayPersons::Live);
     EXPECT_EQ(pay(false), QStringList{u"0007,580.00"_s});
+}
+
+// The file written by a program of its own, killed as the file takes its
+// name: run by the test program itself with the database in
+// ATTEND_PAYFILE_DB and the file in ATTEND_PAYFILE_NAME (no fixture: the
+// database is the test's below).
+TEST(PaidOnceKilled, DISABLED_FileForTheTest)
+{
+    const QString name = qEnvironmentVariable("ATTEND_PAYFILE_DB");
+    if (name.isEmpty())
+        GTEST_SKIP();
+    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_PAYFILE_DATA_DIR"));
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = name;
+    Database db;
+    db.open(s);
+    Payroll::BankFileRequest r;
+    r.payAccount = kDaily;
+    r.bank = kBank;
+    r.amountItem = u"实发工资"_s;
+    r.withTitle = false;
+    r.resigned = true;
+    Payroll::BankFileWriteSteps steps;
+    steps.stopAfterRename = [] {
+        std::raise(SIGKILL);
+        return true;
+    };
+    Payroll::WriteBankFile(db, kCode, r, qEnvironmentVariable("ATTEND_PAYFILE_NAME"), QDateTime(Dec(31), QTime(9, 0)),
+                           steps);
+}
+
+// A program killed right after its file took its name, before the record
+// says so: the file is on disk with its payments recorded as pending, and
+// the next file settles it as written and pays nobody twice.
+TEST_F(PaidOnceTest, AProgramKilledAtTheRenameLeavesTheFileAndItsRecord)
+{
+    run(PayPersons::Leavers);
+    const QString file = dir.filePath(u"killed.txt"_s);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"ATTEND_PAYFILE_DB"_s, t.settings().database);
+    env.insert(u"ATTEND_PAYFILE_DATA_DIR"_s, qEnvironmentVariable("ATTEND_DATA_DIR"));
+    env.insert(u"ATTEND_PAYFILE_NAME"_s, file);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_filter=PaidOnceKilled.DISABLED_FileForTheTest"_s, u"--gtest_also_run_disabled_tests"_s});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(onDisk(file), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 1);
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+    const QStringList next = pay(true);
+    EXPECT_TRUE(next.value(0).contains(u"上次的代发文件killed.txt"_s)) << next.value(0).toStdString();
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 1);
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 0);
 }
