@@ -16,6 +16,7 @@
 // The rows' month figures and charges are set here as 考勤汇总 and the
 // charge run leave them.
 
+#include "core/personlock.h"
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -26,6 +27,7 @@
 #include "payroll/paidrecord.h"
 #include "payroll/payitemstore.h"
 #include "payroll/payrun.h"
+#include "tests/common/secondclerk.h"
 #include "tests/common/smallfiles.h"
 #include "tests/common/testdb.h"
 #include "tests/payroll/support/payitemfixture.h"
@@ -562,4 +564,41 @@ TEST_F(PaidOnceTest, AProgramKilledAtTheRenameLeavesTheFileAndItsRecord)
     EXPECT_TRUE(next.value(0).contains(u"上次的代发文件killed.txt"_s)) << next.value(0).toStdString();
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 1);
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 0);
+}
+
+class PaidOnceTwoClerks : public PaidOnceTest {};
+
+// Two workstations: one clerk revokes 0007's resignation (holding his lock,
+// the row made live with the month's 8 days) while another writes the
+// leavers' file. The file waits for the lock and reads the row as the first
+// left it: 0007 is no leaver any more, nothing is paid or recorded, and the
+// live file then pays his whole month once (580.00).
+TEST_F(PaidOnceTwoClerks, TheFileReadsWhatAnotherClerksReinstatementLeft)
+{
+    run(PayPersons::Leavers);
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    PersonLock::TakeResigned(other, AcctCode(kCode), {u"0007"_s});
+    other.exec(u"update %1 set cz=0, cz_date=null, rwork_days=8, roomrent=220 where issue=?"_s.arg(kPerson), {issue});
+
+    QString refused;
+    SecondClerk clerk(t.settings(), [&](Database &db) {
+        try {
+            Payroll::WriteBankFile(db, kCode, request(true), dir.filePath(u"second.txt"_s),
+                                   QDateTime(Dec(31), QTime(9, 0)));
+        } catch (const Payroll::BankFileRefused &r) {
+            refused = r.message;
+        }
+    });
+    EXPECT_TRUE(clerk.waitsForLock(db()));
+    held.commit();
+    clerk.finish();
+    EXPECT_EQ(clerk.failure(), QString());
+    EXPECT_TRUE(refused.startsWith(u"没有要代发的人员"_s)) << refused.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"second.txt"_s)));
+    EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 0);
+
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0007,580.00"_s});
 }
