@@ -564,6 +564,13 @@ TEST_F(PaidOnceTest, AProgramKilledAtTheRenameLeavesTheFileAndItsRecord)
     EXPECT_TRUE(next.value(0).contains(u"上次的代发文件killed.txt"_s)) << next.value(0).toStdString();
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 1);
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 0);
+
+    // back at work on the 14th: the live file pays the 230.00 still owed
+    // (580.00 when the killed file's payments were lost)
+    setState(issue, false, QDate(), Dec(14));
+    setFigures(issue, u"8"_s, u"220"_s);
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0007,230.00"_s});
 }
 
 class PaidOnceTwoClerks : public PaidOnceTest {};
