@@ -292,33 +292,73 @@ TableDef gzttdform()
     return t;
 }
 
-// What the leavers' bank file paid: one row per stint of a person row paid
-// by it (the stint's first and last day, the amount, the file) with the day
-// figures that pay was computed from ("field=value" lines: the month figures
-// and the charges of those days), so that a later pay of the person in the
-// same month (after 复职, a resignation revoked or a second one) counts only
-// the days not yet paid. Month-bound: a new account starts empty.
-TableDef leavepaid()
+// What was paid: one row per bank file of either view (or per handing out
+// of the leavers' cash pay) with its state: "pending" from the moment its
+// payments are recorded until the file has its name, "done" once it has,
+// "replaced" when a later file of the clerk's choice took its place, "void"
+// when it never got its name. Payments of "pending" and "done" files count.
+// Month-bound: a new account starts empty.
+TableDef payfile()
 {
     TableDef t;
-    t.base = u"leavepaid"_s;
+    t.base = u"payfile"_s;
     t.scope = TableScope::AccountCode;
     t.carry = CarryOver::StartEmpty;
     t.columns = {
         Col::identity(u"id"_s),
+        Col::text(u"payview"_s, 10),    // 在职人员, 离职人员, 现金
+        Col::text(u"accname"_s, 30),
+        Col::text(u"bank"_s, 50),
+        Col::text(u"amountitem"_s, 50),
+        Col::text(u"filename"_s, 1000),  // the whole path; empty for cash
+        Col::text(u"partname"_s, 1000),  // the file before it took its name
+        Col::text(u"filehash"_s, 64),
+        Col::text(u"host"_s, 255),       // the workstation that wrote it
+        Col::dateTime(u"madeat"_s),
+        Col::text(u"state"_s, 10),
+        Col::integer(u"persons"_s),
+        Col::decimal(u"total"_s, 18, 4),
+        Col::bigint(u"replacedby"_s),
+    };
+    return t;
+}
+
+// What each file paid a person row: the amount and every pay item's value
+// paid ("code=value" lines, the codes in lower case).
+TableDef payfileline()
+{
+    TableDef t;
+    t.base = u"payfileline"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {
+        Col::identity(u"id"_s),
+        Col::notNull(Col::bigint(u"fileid"_s)),
         Col::notNull(Col::bigint(u"issue"_s)),  // the person row
         Col::text(u"emp_no"_s, kEmpNoWidth),
         Col::text(u"emp_name"_s, 20),
-        Col::text(u"accname"_s, 30),
-        Col::date(u"stintfrom"_s),
-        Col::date(u"stintto"_s),
-        Col::text(u"amountitem"_s, 50),
         Col::decimal(u"amount"_s, 18, 4),
-        Col::memo(u"figures"_s),
-        Col::dateTime(u"paidat"_s),
-        Col::text(u"filename"_s, 255),
+        Col::memo(u"items"_s),
     };
-    t.indexes = {{{u"issue"_s, u"stintto"_s}, false}};
+    t.indexes = {{{u"issue"_s}, false}, {{u"fileid"_s}, false}};
+    return t;
+}
+
+// The files a person row's last pay run counted as paid (their ids, comma
+// separated): the pay sheet shows the month's pay less those, so a file
+// checks the row's pay against the figures it reads through them.
+TableDef paybasis()
+{
+    TableDef t;
+    t.base = u"paybasis"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {
+        Col::identity(u"id"_s),
+        Col::notNull(Col::bigint(u"issue"_s)),
+        Col::memo(u"files"_s),
+    };
+    t.indexes = {{{u"issue"_s}, true}};
     return t;
 }
 
@@ -329,7 +369,8 @@ namespace SchemaTables {
 QList<TableDef> payroll()
 {
     return {payacc(),    payitems(),     printgzFlds(),  incometax(),      printsetup(),
-            paychange(), personPrePay(), payBankAgent(), payAgentFileFmt(), gzttdform(), leavepaid()};
+            paychange(), personPrePay(), payBankAgent(), payAgentFileFmt(), gzttdform(), payfile(),
+            payfileline(), paybasis()};
 }
 
 }  // namespace SchemaTables

@@ -9,7 +9,15 @@
 #include "kernel/gbk.h"
 #include "kernel/linetext.h"
 #include "payroll/paypersons.h"
+#include "payroll/payrun.h"
 #include "platform/spreadsheet/xlsxbook.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <cerrno>
+#include <cstdio>
 
 
 #include <QFile>
@@ -23,12 +31,35 @@ namespace Payroll {
 namespace {
 
 const QString kBankPayStyle = u"银行代发"_s;
+const QString kCashPayStyle = u"现金"_s;
 
 // The leavers of the month left out of their bank file.
 QString notComputedText(const QStringList &persons)
 {
     return u"以下离职人员未计算本月工资，没有代发：\n"_s + persons.join(u'\n');
 }
+
+}  // namespace
+
+QString leftOutText(const BankFileContent &content)
+{
+    QStringList parts;
+    if (!content.settled.isEmpty())
+        parts << content.settled.join(u'\n');
+    if (!content.alreadyPaid.isEmpty())
+        parts << u"以下人员本月已代发，没有再代发：\n"_s + content.alreadyPaid.join(u'\n');
+    if (!content.overpaid.isEmpty())
+        parts << u"以下人员已代发的金额多于本月应发，没有再代发，请另行处理：\n"_s + content.overpaid.join(u'\n');
+    if (!content.stale.isEmpty())
+        parts << u"以下人员的工资早于其考勤和费用数据，没有代发，请先工资计算：\n"_s + content.stale.join(u'\n');
+    if (!content.failed.isEmpty())
+        parts << u"以下人员的工资不能计算，没有代发：\n"_s + content.failed.join(u'\n');
+    if (!content.notComputed.isEmpty())
+        parts << notComputedText(content.notComputed);
+    return parts.join(u'\n');
+}
+
+namespace {
 
 QString notInGbkMessage(const QString &empNo, const QString &name, const QString &what, const QString &c)
 {
@@ -118,20 +149,32 @@ BankFileStore::AmountItem BankFileStore::amountItem(const QString &payAccount, c
     QString code = q.value(0).toString().trimmed();
     if (code.startsWith(u'[') && code.endsWith(u']'))
         code = code.mid(1, code.size() - 2);
-    return {ColumnOps::payColumnSql(m_db, code), q.value(1).toInt()};
+    return {ColumnOps::payColumnSql(m_db, code), code.toLower(), q.value(1).toInt()};
 }
 
 BankFileContent BankFileStore::build(const BankFileRequest &request)
 {
-    if (request.bank.isEmpty())
-        throw BankFileRefused(u"没有银行资料！"_s);
-    const std::optional<BankFormat> format = BankFormatStore(m_db).load(request.bank);
-    if (!format)
-        throw BankFileRefused(u"没有银行资料！"_s);
-    if (format->parts.isEmpty())
-        throw BankFileRefused(u"该银行还没有设置代发格式!"_s);
+    if (m_db.transactionDepth() == 0)
+        return preview(request);
+    return buildLocked(request);
+}
+
+BankFileContent BankFileStore::buildLocked(const BankFileRequest &request)
+{
+    if (request.cash && !request.resigned)
+        throw BankFileRefused(u"现金发放只用于离职人员!"_s);
+    std::optional<BankFormat> format;
+    if (!request.cash) {
+        if (request.bank.isEmpty())
+            throw BankFileRefused(u"没有银行资料！"_s);
+        format = BankFormatStore(m_db).load(request.bank);
+        if (!format)
+            throw BankFileRefused(u"没有银行资料！"_s);
+        if (format->parts.isEmpty())
+            throw BankFileRefused(u"该银行还没有设置代发格式!"_s);
+    }
     const AmountItem item = amountItem(request.payAccount, request.amountItem);
-    const bool text = request.kind == BankFileKind::Text;
+    const bool text = request.kind == BankFileKind::Text && !request.cash;
 
     BankFileContent out;
     out.withTitle = request.withTitle;
@@ -144,32 +187,56 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
         if (!c.isEmpty())
             throw BankFileRefused(u"抬头含有GBK不能表示的字符“%1”，不能生成代发文件"_s.arg(c));
     }
-    for (const BankPart &p : format->parts) {
-        out.headers << p.content;
-        out.numberDecimals << (p.content == BankContent::Amount           ? std::max(item.digits, 0)
-                               : p.content == BankContent::AmountTimes100 ? 0
-                                                                          : -1);
-    }
+    if (format)
+        for (const BankPart &p : format->parts) {
+            out.headers << p.content;
+            out.numberDecimals << (p.content == BankContent::Amount           ? std::max(item.digits, 0)
+                                   : p.content == BankContent::AmountTimes100 ? 0
+                                                                              : -1);
+        }
     out.partContents = out.headers;
+
+    PaidRecord record(m_db, m_code);
+    if (request.replaceFile > 0) {
+        const std::optional<PaidFile> earlier = record.file(request.replaceFile);
+        if (!earlier || earlier->payAccount != request.payAccount
+            || !record.moveState(request.replaceFile, {PaidFile::kDone}, PaidFile::kReplaced))
+            throw BankFileRefused(u"要替换的代发文件已经不在本月的代发记录中，没有生成代发文件。"_s);
+        out.replaced = earlier->described(item.digits);
+    }
+
+    // the month's pay of every person of the view, under their locks, before
+    // anything of theirs is read
+    PayRun run(m_db, m_code, request.hidden);
+    run.setPersons(request.resigned ? PayPersons::Leavers : PayPersons::Live);
+    const MonthPayResult month = run.monthPay(request.payAccount);
+    if (!month.ok)
+        throw BankFileRefused(u"工资帐套的计算设置有错误，请先改正并工资计算，没有生成代发文件：\n"_s + month.message);
+    const QHash<qint64, RowPaid> paid = record.counted();
+    const QHash<qint64, QList<qint64>> basis = record.basis();
+    const QHash<qint64, RowPaid> everyPayment = basis.isEmpty() ? QHash<qint64, RowPaid>() : record.everyPayment();
+    QHash<qint64, PaidFile> files;
+    for (const PaidFile &f : record.files())
+        files.insert(f.id, f);
+    const auto paidBy = [&](const RowPaid &row) {
+        QStringList names;
+        for (const PaidLine &l : row.lines)
+            names << u"%1 %2"_s.arg(files.value(l.fileId).shownName(), BankAmountText(l.amount, item.digits));
+        return names.join(u"、"_s);
+    };
 
     const SqlPart hidden = personsOf(request);
     out.notComputed = notComputedLeavers(request);
-    QVariantList params{kBankPayStyle, request.payAccount, request.bank};
+    QVariantList params{request.cash ? kCashPayStyle : kBankPayStyle, request.payAccount};
+    if (!request.cash)
+        params << request.bank;
     params += hidden.params;
-    // a leaver's stint and day figures, to record what the file pays
-    LeavePaid leavePaid(m_db, m_code);
-    const QStringList figureColumns = request.resigned ? leavePaid.dayFigureColumns() : QStringList();
-    const QHash<qint64, QList<PaidStint>> paidBefore = request.resigned ? leavePaid.byRow()
-                                                                         : QHash<qint64, QList<PaidStint>>();
-    QString stintColumns = u", issue, rz_date, cz_date"_s;
-    for (const QString &c : figureColumns)
-        stintColumns += u", "_s + Dialect::quoteIdent(Dialect::checkedIdentifier(c));
-    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, %1%5 from %2 where paystyle=? and %3=? "
-                             u"and bank=? and %4 order by emp_no"_s
-                                 .arg(item.column, m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s, hidden.sql,
-                                      stintColumns),
+    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, issue from %1 where paystyle=? and %2=? "
+                             u"%3and %4 order by emp_no"_s
+                                 .arg(m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s,
+                                      request.cash ? QString() : u"and bank=? "_s, hidden.sql),
                              params);
-    const QString separator = format->separatorText();
+    const QString separator = format ? format->separatorText() : QString();
     QStringList negatives;
     QStringList brokenLines;
     while (nextRow(q)) {
@@ -178,78 +245,128 @@ BankFileContent BankFileStore::build(const BankFileRequest &request)
         person.name = q.value(1).toString();
         person.bankNo = q.value(2).toString();
         person.idNumber = q.value(3).toString();
-        person.amount = Decimal::fromVariantOrZero(q.value(4));
+        const qint64 issue = q.value(4).toLongLong();
+        const QString named = u"%1 %2"_s.arg(person.empNo.trimmed(), person.name.trimmed());
+        const auto row = month.rows.constFind(issue);
+        if (row == month.rows.constEnd()) {
+            out.stale << named;
+            continue;
+        }
+        if (!row->error.isEmpty()) {
+            out.failed << row->error;
+            continue;
+        }
+        // the sheet's amount is the month's less what the files its run
+        // counted paid; anything else is a pay older than the figures it
+        // reads (an input item is the month's as typed)
+        const QHash<QString, Decimal> counted = everyPayment.value(issue).itemsOf(basis.value(issue));
+        if (const auto stored = row->stored.constFind(item.code);
+            stored != row->stored.constEnd() && !(*stored == row->month.value(item.code) - counted.value(item.code))) {
+            out.stale << named;
+            continue;
+        }
+        const RowPaid before = paid.value(issue);
+        const QHash<QString, Decimal> paidItems = before.items();
+        PaidLine line;
+        line.issue = issue;
+        line.empNo = person.empNo.trimmed();
+        line.empName = person.name.trimmed();
+        for (auto it = row->month.cbegin(); it != row->month.cend(); ++it)
+            line.items.insert(it.key(), it.value() - paidItems.value(it.key()));
+        person.amount = line.items.value(item.code).rounded(std::max(item.digits, 0));
         person.digits = item.digits;
         person.sequence = int(out.lines.size()) + 1;
+        if (!before.isEmpty() && person.amount.sign() <= 0) {
+            // paid by earlier files: in full, or more than the month now
+            // comes to (a resignation dated back); the others are paid
+            if (person.amount.isZero())
+                out.alreadyPaid << u"%1：已代发 %2"_s.arg(named, paidBy(before));
+            else
+                out.overpaid << u"%1 多付%2：已代发 %3"_s.arg(named, BankAmountText(-person.amount, item.digits),
+                                                          paidBy(before));
+            continue;
+        }
         if (person.amount.sign() < 0) {
-            negatives << u"%1 %2 %3"_s.arg(person.empNo.trimmed(), person.name.trimmed(),
-                                          BankAmountText(person.amount, item.digits));
+            negatives << u"%1 %2"_s.arg(named, BankAmountText(person.amount, item.digits));
             continue;
         }
-        QStringList values;
-        QString broken;
-        for (const BankPart &p : format->parts) {
-            const QString v = BankPartValue(p, person, m_code);
-            // a line break or a separator inside a value makes the bank read
-            // a line of its own, or fields shifted, as a payment; a sheet
-            // has no separator, but no control character belongs in a cell
-            const QString lineSeparator = text ? separator : QString();
-            if (const QString found = firstLineBreakingText(v, lineSeparator);
-                broken.isEmpty() && isPersonValue(p.content) && !found.isEmpty())
-                broken = u"%1 %2：%3含有%4"_s.arg(shownOnOneLine(person.empNo.trimmed()),
-                                                shownOnOneLine(person.name.trimmed()), p.content,
-                                                describeLineBreakingText(found, lineSeparator));
-            if (!broken.isEmpty())
-                continue;
-            if (text) {
-                const QString c = firstCharacterNotInGbk(v);
-                if (!c.isEmpty())
-                    throw BankFileRefused(notInGbkMessage(person.empNo.trimmed(), person.name.trimmed(), p.content, c));
+        line.amount = person.amount;
+        if (format) {
+            QStringList values;
+            QString broken;
+            for (const BankPart &p : format->parts) {
+                const QString v = BankPartValue(p, person, m_code);
+                // a line break or a separator inside a value makes the bank
+                // read a line of its own, or fields shifted, as a payment; a
+                // sheet has no separator, but no control character belongs
+                // in a cell
+                const QString lineSeparator = text ? separator : QString();
+                if (const QString found = firstLineBreakingText(v, lineSeparator);
+                    broken.isEmpty() && isPersonValue(p.content) && !found.isEmpty())
+                    broken = u"%1 %2：%3含有%4"_s.arg(shownOnOneLine(person.empNo.trimmed()),
+                                                    shownOnOneLine(person.name.trimmed()), p.content,
+                                                    describeLineBreakingText(found, lineSeparator));
+                if (!broken.isEmpty())
+                    continue;
+                if (text) {
+                    const QString c = firstCharacterNotInGbk(v);
+                    if (!c.isEmpty())
+                        throw BankFileRefused(
+                            notInGbkMessage(person.empNo.trimmed(), person.name.trimmed(), p.content, c));
+                }
+                values << v;
             }
-            values << v;
+            if (!broken.isEmpty()) {
+                brokenLines << broken;
+                continue;
+            }
+            const QString bankLine = BuildBankLine(format->parts, values, separator);
+            if (text) {
+                const QString c = firstCharacterNotInGbk(bankLine);
+                if (!c.isEmpty())
+                    throw BankFileRefused(u"代发格式含有GBK不能表示的字符“%1”，不能生成代发文件"_s.arg(c));
+            }
+            QStringList cells;
+            for (qsizetype i = 0; i < values.size(); ++i)
+                cells << PadBankValue(format->parts.at(i), values.at(i));
+            out.cells << cells;
+            out.lines << bankLine;
+        } else {
+            out.lines << u"%1 %2"_s.arg(named, BankAmountText(person.amount, item.digits));
         }
-        if (!broken.isEmpty()) {
-            brokenLines << broken;
-            continue;
-        }
-        const QString line = BuildBankLine(format->parts, values, separator);
-        if (text) {
-            const QString c = firstCharacterNotInGbk(line);
-            if (!c.isEmpty())
-                throw BankFileRefused(u"代发格式含有GBK不能表示的字符“%1”，不能生成代发文件"_s.arg(c));
-        }
-        QStringList cells;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            cells << PadBankValue(format->parts.at(i), values.at(i));
-        out.cells << cells;
-        out.lines << line;
-        out.total += person.amount.rounded(std::max(item.digits, 0));
-        if (request.resigned) {
-            PaidStint stint;
-            stint.issue = q.value(5).toLongLong();
-            stint.empNo = person.empNo.trimmed();
-            stint.empName = person.name.trimmed();
-            stint.payAccount = request.payAccount;
-            stint.from = Dialect::dateFromDb(q.value(6));
-            stint.to = Dialect::dateFromDb(q.value(7));
-            stint.amount = person.amount.rounded(std::max(item.digits, 0));
-            stint.amountItem = request.amountItem;
-            // the figures the run paid: the row's less the stints paid before
-            const QHash<QString, Decimal> before = LeavePaid::paidBefore(paidBefore.value(stint.issue), stint.to);
-            for (qsizetype c = 0; c < figureColumns.size(); ++c)
-                stint.figures.insert(figureColumns.at(c), Decimal::fromVariantOrZero(q.value(8 + int(c)))
-                                                              - before.value(figureColumns.at(c)));
-            out.paid << stint;
-        }
+        out.total += person.amount;
+        out.paid << line;
     }
     if (!brokenLines.isEmpty())
         throw BankFileRefused(u"以下员工的资料含有不能写入代发文件的字符，没有生成代发文件：\n"_s
                               + brokenLines.join(u'\n'));
     if (!negatives.isEmpty())
         throw BankFileRefused(u"以下员工的代发金额小于0，不能生成代发文件：\n"_s + negatives.join(u'\n'));
-    if (out.lines.isEmpty())
-        throw BankFileRefused(u"没有要代发的人员，没有生成代发文件：\n"_s + nobodyPaidReason(request));
     out.amountDigits = std::max(item.digits, 0);
+    if (out.lines.isEmpty()) {
+        const QString leftOut = leftOutText(out);
+        throw BankFileRefused(u"没有要代发的人员，没有生成代发文件：\n"_s
+                              + (leftOut.isEmpty() ? nobodyPaidReason(request) : leftOut));
+    }
+    return out;
+}
+
+BankFileContent BankFileStore::preview(const BankFileRequest &request)
+{
+    // the locks and the record's reads of build() need a transaction:
+    // one that writes nothing
+    Transaction tx(m_db);
+    BankFileContent out = buildLocked(request);
+    tx.rollback();
+    return out;
+}
+
+QList<PaidFile> BankFileStore::replaceableFiles(const QString &payAccount)
+{
+    QList<PaidFile> out;
+    for (const PaidFile &f : PaidRecord(m_db, m_code).files(payAccount))
+        if (f.state == PaidFile::kDone)
+            out << f;
     return out;
 }
 
@@ -268,11 +385,15 @@ QStringList BankFileStore::notComputedLeavers(const BankFileRequest &request)
     if (!request.resigned)
         return out;
     const SqlPart leavers = payPersonsCondition(m_db, m_code, PayPersons::Leavers, request.hidden);
+    QVariantList params{request.cash ? kCashPayStyle : kBankPayStyle, request.payAccount};
+    if (!request.cash)
+        params << request.bank;
     QSqlQuery q = m_db.query(
-        u"select emp_no, emp_name from %1 where paystyle=? and %2=? and bank=? and %3 "
+        u"select emp_no, emp_name from %1 where paystyle=? and %2=? %5and %3 "
         u"and coalesce(%4,'')<>? order by emp_no"_s.arg(m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s,
-                                                         leavers.sql, leaverPayMarkColumn(m_code)),
-        QVariantList{kBankPayStyle, request.payAccount, request.bank} + leavers.params + QVariantList{m_code});
+                                                         leavers.sql, leaverPayMarkColumn(m_code),
+                                                         request.cash ? QString() : u"and bank=? "_s),
+        params + leavers.params + QVariantList{m_code});
     while (nextRow(q))
         out << u"%1 %2"_s.arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
     return out;
@@ -287,6 +408,8 @@ QString BankFileStore::nobodyPaidReason(const BankFileRequest &request)
         return m_db.scalar(members + more, QVariantList{request.payAccount} + hidden.params + values).toInt();
     };
     const QString persons = request.resigned ? u"离职人员"_s : u"在职人员"_s;
+    if (request.cash)
+        return u"工资帐套“%1”没有发薪形式为“%2”的%3。"_s.arg(request.payAccount, kCashPayStyle, persons);
     if (const QStringList missing = notComputedLeavers(request); !missing.isEmpty())
         return notComputedText(missing);
     if (count(QString(), {}) == 0)
@@ -310,36 +433,243 @@ void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
         throw BankFileRefused(failure);
 }
 
-void WriteBankFileRecorded(Database &db, const QString &accountCode, const BankFileContent &content,
-                           const QString &fileName, const QDateTime &at, const std::function<void()> &write)
+namespace {
+
+QString sha256Of(const QString &fileName)
 {
-    if (content.paid.isEmpty()) {
-        write();
-        return;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Beside the target, so that taking its name is one rename on one disk.
+QString partNameOf(const QString &fileName)
+{
+    const QFileInfo target(fileName);
+    return target.absoluteDir().filePath(
+        u".%1.%2.part"_s.arg(target.fileName(), QString::number(QRandomGenerator::system()->generate64(), 36)));
+}
+
+QString workstation()
+{
+    return QSysInfo::machineHostName();
+}
+
+PaidFile fileRecord(const BankFileRequest &request, const BankFileContent &content, const QDateTime &at)
+{
+    PaidFile f;
+    f.view = request.cash ? PaidView::Cash : request.resigned ? PaidView::Leavers : PaidView::Live;
+    f.payAccount = request.payAccount;
+    f.bank = request.cash ? QString() : request.bank;
+    f.amountItem = request.amountItem;
+    f.madeAt = at;
+    f.persons = int(content.paid.size());
+    f.total = content.total;
+    return f;
+}
+
+}  // namespace
+
+QStringList SettlePendingFiles(Database &db, const QString &accountCode)
+{
+    QStringList out;
+    PaidRecord record(db, accountCode);
+    const QString host = workstation();
+    for (const PaidFile &f : record.files()) {
+        if (f.state != PaidFile::kPending)
+            continue;
+        const QString madeOn = db.scalar(u"select host from %1 where id=?"_s.arg(AcctCode(accountCode).tableName(u"payfile"_s)),
+                                         {f.id})
+                                   .toString();
+        if (madeOn != host) {
+            // its disk is another workstation's: its payments count until
+            // a file made there settles it
+            out << u"代发文件%1在工作站%2上没有确认写完，其中的人员按已代发处理；请在该工作站上再生成一次代发文件"_s.arg(
+                f.shownName(), madeOn);
+            continue;
+        }
+        if (!f.hash.isEmpty() && sha256Of(f.fileName) == f.hash) {
+            record.moveState(f.id, {PaidFile::kPending}, PaidFile::kDone);
+            out << u"上次的代发文件%1已经写完，记为已代发"_s.arg(f.shownName());
+        } else {
+            record.moveState(f.id, {PaidFile::kPending}, PaidFile::kVoid);
+            if (!f.partName.isEmpty())
+                QFile::remove(f.partName);
+            out << u"上次的代发文件%1没有写完，已作废，其中的人员不算已代发"_s.arg(f.shownName());
+        }
     }
+    return out;
+}
+
+namespace {
+
+// Settled whatever the file then does: a file refused still leaves the
+// earlier ones settled.
+QStringList settleOnItsOwn(Database &db, const QString &accountCode)
+{
     Transaction tx(db);
-    QList<PaidStint> paid = content.paid;
-    for (PaidStint &p : paid) {
-        p.fileName = QFileInfo(fileName).fileName();
-        p.paidAt = at;
-    }
-    LeavePaid(db, accountCode).record(paid);
-    write();
+    const QStringList settled = SettlePendingFiles(db, accountCode);
+    tx.commit();
+    return settled;
+}
+
+}  // namespace
+
+BankFileContent WriteBankFile(Database &db, const QString &accountCode, const BankFileRequest &request,
+                              const QString &fileName, const QDateTime &at, const BankFileWriteSteps &steps)
+{
+    if (request.cash)
+        throw BankFileRefused(u"现金发放不生成代发文件!"_s);
+    if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
+        throw BankFileRefused(WriteFailureText(fileName, refused));
+    const QString part = partNameOf(fileName);
+    const QStringList settled = settleOnItsOwn(db, accountCode);
+    BankFileContent content;
+    PaidFile file;
     try {
-        tx.commit();
-    } catch (const DbError &) {
-        // a file whose payments are not recorded would pay them again later
-        QFile::remove(fileName);
+        Transaction tx(db);
+        content = BankFileStore(db, accountCode).build(request);
+        content.settled = settled;
+        // the file whole beside its target before its payments are recorded:
+        // a file that cannot be written records nothing
+        if (request.kind == BankFileKind::Sheet) {
+            QString error;
+            if (!WriteBankSheet(content, part, &error)) {
+                QFile::remove(part);
+                throw BankFileRefused(error.replace(part, fileName) + u"\n没有生成代发文件，也没有记录代发。"_s);
+            }
+        } else {
+            QByteArray bytes;
+            if (content.withTitle)
+                bytes += toGbk(content.title) + "\r\n";
+            for (const QString &line : content.lines)
+                bytes += toGbk(line) + "\r\n";
+            if (QString failure = WriteWholeFile(part, bytes); !failure.isEmpty()) {
+                QFile::remove(part);
+                throw BankFileRefused(failure.replace(part, fileName) + u"\n没有生成代发文件，也没有记录代发。"_s);
+            }
+        }
+        file = fileRecord(request, content, at);
+        file.fileName = QFileInfo(fileName).absoluteFilePath();
+        file.partName = part;
+        file.hash = sha256Of(part);
+        file.state = PaidFile::kPending;
+        try {
+            content.fileId = PaidRecord(db, accountCode).add(file, content.paid);
+            db.exec(u"update %1 set host=? where id=?"_s.arg(AcctCode(accountCode).tableName(u"payfile"_s)),
+                    {workstation(), content.fileId});
+            tx.commit();
+        } catch (...) {
+            QFile::remove(part);
+            throw;
+        }
+    } catch (BankFileRefused &refused) {
+        if (!settled.isEmpty())
+            refused.message += u'\n' + settled.join(u'\n');
         throw;
     }
+    file.id = content.fileId;
+    PaidRecord record(db, accountCode);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file.fileName).constData()) != 0) {
+        const int code = errno;
+        QFile::remove(part);
+        Transaction tx(db);
+        record.moveState(file.id, {PaidFile::kPending}, PaidFile::kVoid);
+        tx.commit();
+        throw BankFileRefused(WriteFailureText(fileName, WriteFailureReason(code))
+                              + u"\n没有生成代发文件，代发记录已作废。"_s);
+    }
+    if (steps.stopAfterRename && steps.stopAfterRename())
+        return content;
+    Transaction tx(db);
+    if (!record.moveState(file.id, {PaidFile::kPending, PaidFile::kDone}, PaidFile::kDone)) {
+        // settled as unfinished by another file meanwhile: its payments no
+        // longer count, so the file must not reach the bank
+        if (sha256Of(file.fileName) == file.hash)
+            QFile::remove(file.fileName);
+        tx.commit();
+        throw BankFileRefused(u"代发文件%1在写完之前被另一个代发文件作废，已删除；请重新生成。"_s.arg(fileName));
+    }
+    tx.commit();
+    return content;
+}
+
+BankFileContent RecordCashPaid(Database &db, const QString &accountCode, const BankFileRequest &request,
+                               const QDateTime &at)
+{
+    BankFileRequest cash = request;
+    cash.cash = true;
+    cash.resigned = true;
+    const QStringList settled = settleOnItsOwn(db, accountCode);
+    Transaction tx(db);
+    BankFileContent content;
+    try {
+        content = BankFileStore(db, accountCode).build(cash);
+    } catch (BankFileRefused &refused) {
+        if (!settled.isEmpty())
+            refused.message += u'\n' + settled.join(u'\n');
+        throw;
+    }
+    content.settled = settled;
+    PaidFile file = fileRecord(cash, content, at);
+    file.state = PaidFile::kDone;
+    content.fileId = PaidRecord(db, accountCode).add(file, content.paid);
+    db.exec(u"update %1 set host=? where id=?"_s.arg(AcctCode(accountCode).tableName(u"payfile"_s)),
+            {workstation(), content.fileId});
+    tx.commit();
+    return content;
+}
+
+bool WriteBankSheet(const BankFileContent &content, const QString &fileName, QString *error)
+{
+    XlsxBook book(fileName);
+    if (!book.isOpen())
+        return book.close(error);
+    book.setTextFont(u"宋体"_s, 12);
+    int row = 0;
+    if (content.withTitle)
+        book.writeText(row++, 0, content.title);
+    for (qsizetype c = 0; c < content.headers.size(); ++c)
+        book.writeText(row, int(c), content.headers.at(c));
+    ++row;
+    for (const QStringList &cells : content.cells) {
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            // amounts are numbers a sum or the bank's template reads; every
+            // other value stays the text it is (account and ID numbers, a
+            // zero-padded 序号, a name starting with "=")
+            const int decimals = content.numberDecimals.value(c, -1);
+            const std::optional<Decimal> amount = decimals >= 0 ? Decimal::parse(cells.at(c)) : std::nullopt;
+            if (amount)
+                book.writeNumber(row, int(c), amount->toDouble(), decimals);
+            else
+                book.writeText(row, int(c), cells.at(c));
+        }
+        ++row;
+    }
+    return book.close(error);
 }
 
 QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content)
 {
     QString text = u"银行代发文件已经生成到: %1 !\n共%2人，代发金额合计%3。"_s.arg(
         fileName, QString::number(content.lines.size()), BankAmountText(content.total, content.amountDigits));
-    if (!content.notComputed.isEmpty())
-        text += u'\n' + notComputedText(content.notComputed);
+    if (!content.replaced.isEmpty())
+        text += u"\n替换了代发文件：%1，其代发不再计算。"_s.arg(content.replaced);
+    if (const QString leftOut = leftOutText(content); !leftOut.isEmpty())
+        text += u'\n' + leftOut;
+    return text;
+}
+
+QString CashPaidMessage(const BankFileContent &content)
+{
+    QString text = u"离职人员现金发放已经记录：共%1人，金额合计%2。"_s.arg(
+        QString::number(content.paid.size()), BankAmountText(content.total, content.amountDigits));
+    if (const QString leftOut = leftOutText(content); !leftOut.isEmpty())
+        text += u'\n' + leftOut;
     return text;
 }
 

@@ -9,7 +9,7 @@
 #include "kernel/decimal.h"
 #include "payroll/bankformat.h"
 #include "payroll/bankformatstore.h"
-#include "payroll/leavepaid.h"
+#include "payroll/paidrecord.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,6 +44,11 @@ struct BankFileRequest {
     // the month whose last pay was computed this month; a leaver of an
     // earlier month is paid by neither file again
     bool resigned = false;
+    // 离职人员 paid in cash (发薪形式 现金), handed out: no bank, no file
+    bool cash = false;
+    // an earlier file of the month whose payments this one replaces (its
+    // id in the record), 0 to pay only what is still owed
+    qint64 replaceFile = 0;
 };
 
 // Everything a bank file holds, checked and ready to be written.
@@ -62,9 +67,22 @@ struct BankFileContent {
     // 离职人员: the leavers of the month left out because their pay was not
     // computed this month, "{emp_no} {emp_name}" each
     QStringList notComputed;
-    // 离职人员: the stint of each person paid, with the day figures its pay
-    // was computed from, to be recorded once the file is written
-    QList<PaidStint> paid;
+    // what the file pays each person row of every item, to be recorded with
+    // the file
+    QList<PaidLine> paid;
+    // left out and named: paid in full by earlier files ("{emp_no} {emp_name}：
+    // 已代发 {file} ..."), paid more than the month now comes to (the same
+    // with the amount over), whose pay is older than its figures, whose pay
+    // cannot be computed (the run's error line)
+    QStringList alreadyPaid;
+    QStringList overpaid;
+    QStringList stale;
+    QStringList failed;
+    // the earlier file replaced (described), or empty
+    QString replaced;
+    // earlier files left unfinished and settled on the way, named
+    QStringList settled;
+    qint64 fileId = 0;  // the record of the file once written
 };
 
 class BankFileStore {
@@ -95,14 +113,31 @@ public:
     // format's separator (naming every such person and the field), and,
     // for a text file, when a value or the title holds a character GBK
     // cannot write or the title a control character.
+    //
+    // What each person is paid is the month's pay less what earlier files
+    // paid (payroll/paidrecord.h), checked against the pay sheet under the
+    // persons' locks: inside the caller's transaction, which it takes them
+    // in (outside one, as preview()). A person paid in full, overpaid,
+    // whose pay is older than its figures or cannot be computed is left out
+    // and named.
     BankFileContent build(const BankFileRequest &request);
+    // build() in a transaction of its own that writes nothing: what the
+    // file would pay now, for the dialog's checks before it asks for the
+    // file's name.
+    BankFileContent preview(const BankFileRequest &request);
+
+    // The files of the month of the pay account whose payments count, for
+    // the clerk's choice of one to replace.
+    QList<PaidFile> replaceableFiles(const QString &payAccount);
 
 private:
     struct AmountItem {
         QString column;
+        QString code;  // lower case
         int digits = 0;
     };
     AmountItem amountItem(const QString &payAccount, const QString &name);
+    BankFileContent buildLocked(const BankFileRequest &request);
     // Why the request pays nobody: the first condition no member meets.
     QString nobodyPaidReason(const BankFileRequest &request);
     // The persons of the request's choice, hidden ones by its rule.
@@ -125,17 +160,50 @@ private:
 // BankFileRefused naming the file and the reason.
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName);
 
-// Writes a file through `write` (WriteBankTextFile or the sheet's writer,
-// throwing or returning its failure) and, for the leavers' file, records
-// in the same transaction the stints it paid, so that they are never paid
-// again: a file not written records nothing. Throws DbError when the record
-// fails (the file then removed) and passes on what `write` throws.
-void WriteBankFileRecorded(Database &db, const QString &accountCode, const BankFileContent &content,
-                           const QString &fileName, const QDateTime &at, const std::function<void()> &write);
+// The test seam of WriteBankFile: stop as a killed program would, right
+// after the file took its name and before its record says so.
+struct BankFileWriteSteps {
+    std::function<bool()> stopAfterRename;
+};
+
+// Writes the file of the request and records what it pays: inside one
+// transaction under the persons' locks the earlier files left unfinished are
+// settled, the content built (build()), the file written beside its target
+// and its payments recorded as "pending"; once committed the file takes its
+// name and the record says "done". A program killed at any moment leaves
+// the file with its record, or neither, or a pending record the next file
+// of this workstation settles by the file on disk. A file not written
+// records nothing (BankFileRefused says why). Returns what was written.
+BankFileContent WriteBankFile(Database &db, const QString &accountCode, const BankFileRequest &request,
+                              const QString &fileName, const QDateTime &at, const BankFileWriteSteps &steps = {});
+
+// The leavers' pay handed out in cash (request.cash): records what each
+// leaver paid in cash was given, so that no later file or handing out pays
+// it again. Returns what was recorded; BankFileRefused when nobody is owed.
+BankFileContent RecordCashPaid(Database &db, const QString &accountCode, const BankFileRequest &request,
+                               const QDateTime &at);
+
+// The pending files of this workstation, settled by what is on disk: a file
+// that took its name with the bytes recorded is done, any other is void (its
+// payments no longer count; what it left beside its target is removed).
+// Inside the caller's transaction; a line for each, for the message.
+QStringList SettlePendingFiles(Database &db, const QString &accountCode);
+
+// The spreadsheet of the bank file: the title in the first row when asked
+// for, the parts' contents as headers, then one row per person with each
+// part's value: the amounts number cells at their decimals, every other
+// value a text cell. Written under a temporary name and renamed when whole;
+// false with the reason.
+bool WriteBankSheet(const BankFileContent &content, const QString &fileName, QString *error);
 
 // The message of a finished file: "银行代发文件已经生成到: {file} !" and
 // the persons and the total amount written, to compare with the pay sheet,
 // then the leavers left out as not computed this month.
 QString BankFileWrittenMessage(const QString &fileName, const BankFileContent &content);
+// The message of a handing out in cash recorded.
+QString CashPaidMessage(const BankFileContent &content);
+// The persons left out of a file and why, and the unfinished files settled
+// on the way; empty when none.
+QString leftOutText(const BankFileContent &content);
 
 }  // namespace Payroll

@@ -9,7 +9,7 @@
 #include "database/rowread.h"
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
-#include "payroll/leavepaid.h"
+#include "payroll/paidrecord.h"
 #include "payroll/payitemstore.h"
 
 #include <QHash>
@@ -106,32 +106,41 @@ bool changed(const Value &before, const Value &after)
     return !c || *c != 0;
 }
 
-// The row's day figures less those of the stints a leavers' bank file paid
-// already (the stint ending on stintEnd, the one being paid, left out), so
-// each day worked is paid once.
-void deductPaid(const PayPlan &plan, const QList<PaidStint> &paid, const QDate &stintEnd, std::vector<Value> &sheet)
+Decimal numberOf(const Value &v)
+{
+    return v.isNull() || !v.isNumber() ? Decimal() : v.toDecimal();
+}
+
+// The value at the item's digit with `amount` added (what a file paid taken
+// off, or put back).
+Value plus(const Value &v, const Decimal &amount, int digit)
+{
+    return rescaled(Value::fromDecimal(numberOf(v) + amount), std::max(digit, 0));
+}
+
+// A recompute that keeps the inherited items reads them as the sheet shows
+// them, less what the files its last run counted paid: the month's values
+// are those plus what was paid.
+void restoreInherited(const PayPlan &plan, const QHash<QString, Decimal> &paid, std::vector<Value> &sheet)
 {
     if (paid.isEmpty())
         return;
-    const QHash<QString, Decimal> before = LeavePaid::paidBefore(paid, stintEnd);
-    if (before.isEmpty())
-        return;
-    for (int slot : plan.readSlots) {
-        const NameEntry &e = plan.names.entries[size_t(slot)];
-        const auto it = before.constFind(e.code.toLower());
-        if (it == before.constEnd())
-            continue;
-        Value &v = sheet[size_t(slot)];
-        const Decimal now = v.isNull() || !v.isNumber() ? Decimal() : v.toDecimal();
-        v = readValue(QVariant((now - *it).toString()), e);
-    }
+    for (const PlanItem &item : plan.items)
+        if (item.kind == PlanItem::Kind::Inherited)
+            if (const auto it = paid.constFind(item.code.toLower()); it != paid.constEnd())
+                sheet[size_t(item.slot)] = plus(sheet[size_t(item.slot)], *it, item.digit);
 }
 
-// The stint a row's pay is for: the one ending on its cz_date for a
-// resigned row, none (still open) for a live one.
-QDate stintEndOf(const QVariant &cz, const QVariant &czDate)
+// The month's values less what the counted files paid of each computed,
+// tax and inherited item: what is still owed, as the pay sheet shows it.
+void deductPaid(const PayPlan &plan, const QHash<QString, Decimal> &paid, std::vector<Value> &sheet)
 {
-    return cz.toInt() != 0 ? Dialect::dateFromDb(czDate) : QDate();
+    if (paid.isEmpty())
+        return;
+    for (const PlanItem &item : plan.items)
+        if (item.written())
+            if (const auto it = paid.constFind(item.code.toLower()); it != paid.constEnd())
+                sheet[size_t(item.slot)] = plus(sheet[size_t(item.slot)], -*it, item.digit);
 }
 
 }  // namespace
@@ -158,6 +167,8 @@ struct PayRun::Pending {
     // in blocks: one array of every sheet's values would be copied and its
     // fresh pages faulted in again each time it grows
     std::deque<Amount> amounts;
+    // the rows whose counted files differ from those their last run counted
+    QList<std::pair<qint64, QList<qint64>>> basis;
 };
 
 PayRun::PayRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
@@ -222,7 +233,12 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                             columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s))
                         + from + u" order by emp_no"_s;
     const int rowColumn = int(plan.readSlots.size()) + 2;
-    const QHash<qint64, QList<PaidStint>> paid = LeavePaid(m_db, m_code).byRow();
+    // what the files paid: the sheet shows the month less what they paid
+    PaidRecord record(m_db, m_code);
+    const QHash<qint64, RowPaid> paid = record.counted();
+    const QHash<qint64, QList<qint64>> basis = record.basis();
+    const QHash<qint64, RowPaid> everyPayment =
+        m_keepInherited && !basis.isEmpty() ? record.everyPayment() : QHash<qint64, RowPaid>();
 
     const Sources sources = inheritedSources(plan, {});
 
@@ -234,6 +250,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         if (!locked.contains(empNo))
             continue;
         const QString empName = q.value(1).toString().trimmed();
+        const qint64 issue = q.value(rowColumn).toLongLong();
         if (m_progress)
             m_progress(empName);
         ++result.persons;
@@ -244,8 +261,8 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                 sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
             }
             failedSlot = -1;
-            deductPaid(plan, paid.value(q.value(rowColumn).toLongLong()),
-                       stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
+            if (m_keepInherited)
+                restoreInherited(plan, everyPayment.value(issue).itemsOf(basis.value(issue)), sheet);
         } catch (const FormulaRunError &e) {
             // a stored value beyond any pay column's range
             result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(
@@ -260,12 +277,33 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         try {
             computeRow(plan, sources, empNo, sheet, current);
         } catch (const FormulaRunError &e) {
-            result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, current ? current->name : QString(),
-                                                                       e.reason());
+            const QString line = u"员工 %1 %2，工资项目“%3”：%4"_s.arg(empNo, empName, current ? current->name : QString(),
+                                                                    e.reason());
+            if (m_monthOut) {
+                // a bank file names the person and pays the others
+                (*m_monthOut)[issue] = MonthPay{issue, empNo, empName, line, {}, {}};
+                continue;
+            }
+            result.errors << prefix + line;
+            continue;
+        }
+        if (m_monthOut) {
+            MonthPay &row = (*m_monthOut)[issue];
+            row = MonthPay{issue, empNo, empName, QString(), {}, {}};
+            for (size_t i = 0; i < plan.items.size(); ++i) {
+                const PlanItem &item = plan.items[i];
+                row.month.insert(item.code.toLower(), numberOf(sheet[size_t(item.slot)]));
+                if (item.written())
+                    row.stored.insert(item.code.toLower(), numberOf(before[i]));
+            }
             continue;
         }
         if (!result.errors.isEmpty())
             continue;  // nothing will be written: keep only the errors
+        const RowPaid rowPaid = paid.value(issue);
+        deductPaid(plan, rowPaid.items(), sheet);
+        if (const QList<qint64> counted = rowPaid.fileIds(); counted != basis.value(issue))
+            pending.basis.append({issue, counted});
         // a leaver is marked computed even when the amounts stay
         bool differs = m_persons == PayPersons::Leavers;
         for (size_t i = 0; i < plan.items.size() && !differs; ++i)
@@ -273,7 +311,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         if (!differs)
             continue;
         pending.empNos << empNo;
-        pending.rows << q.value(rowColumn).toLongLong();
+        pending.rows << issue;
         for (const PlanItem &item : plan.items)
             if (item.written()) {
                 const Value &v = sheet[size_t(item.slot)];
@@ -378,6 +416,11 @@ void PayRun::writeLeavers(const PayPlan &plan, const Pending &pending)
 
 void PayRun::write(const PayPlan &plan, const Pending &pending)
 {
+    if (!pending.basis.isEmpty()) {
+        PaidRecord record(m_db, m_code);
+        for (const auto &[issue, files] : pending.basis)
+            record.setBasis(issue, files);
+    }
     if (pending.empNos.isEmpty())
         return;
     if (m_persons == PayPersons::Leavers) {
@@ -474,15 +517,19 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
                 sheet[size_t(failedSlot)] = readValue(q.value(c + 2), entries[size_t(failedSlot)]);
             }
             failedSlot = -1;
-            const int rowColumn = int(plan.readSlots.size()) + 2;
-            deductPaid(plan, LeavePaid(m_db, m_code).ofRow(q.value(rowColumn).toLongLong()),
-                       stintEndOf(q.value(rowColumn + 1), q.value(rowColumn + 2)), sheet);
+            const qint64 issue = q.value(int(plan.readSlots.size()) + 2).toLongLong();
+            PaidRecord record(m_db, m_code);
+            const RowPaid paid = record.countedOf(issue);
+            if (m_keepInherited)
+                if (const QList<qint64> basis = record.basisOf(issue); !basis.isEmpty())
+                    restoreInherited(plan, record.everyPayment().value(issue).itemsOf(basis), sheet);
             for (const PlanItem &item : plan.items) {
                 const auto typed = inputs.constFind(item.code);
                 if (item.kind == PlanItem::Kind::Input && typed != inputs.constEnd())
                     sheet[size_t(item.slot)] = rescaled(Value::fromDecimal(*typed), entries[size_t(item.slot)].scale);
             }
             computeRow(plan, inheritedSources(plan, empNo.trimmed()), empNo.trimmed(), sheet, current);
+            deductPaid(plan, paid.items(), sheet);
         } catch (const FormulaRunError &e) {
             const QString item = failedSlot >= 0 ? entries[size_t(failedSlot)].name
                                                  : (current ? current->name : QString());
@@ -500,6 +547,34 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
         result.message = failed.message;
     }
     return result;
+}
+
+MonthPayResult PayRun::monthPay(const QString &payAccount)
+{
+    MonthPayResult out;
+    PayPlanResult prepared = preparePayPlan(m_db, m_code, payAccount, runTime());
+    if (!prepared.ok()) {
+        out.message = prepared.errors.join(u'\n');
+        return out;
+    }
+    for (const PlanItem &item : prepared.plan->items)
+        out.digits.insert(item.code.toLower(), item.digit);
+    const bool kept = m_keepInherited;
+    m_keepInherited = true;
+    m_monthOut = &out.rows;
+    PayRunResult result;
+    Pending pending;
+    try {
+        evaluate(*prepared.plan, PayRunScope::everyone(), QString(), pending, result);
+    } catch (...) {
+        m_monthOut = nullptr;
+        m_keepInherited = kept;
+        throw;
+    }
+    m_monthOut = nullptr;
+    m_keepInherited = kept;
+    out.ok = true;
+    return out;
 }
 
 PayRunResult PayRun::calculateAll()

@@ -58,6 +58,23 @@ struct PayRowPreview {
     QHash<QString, Decimal> values;
 };
 
+// A person row's pay over the whole month, as a bank file checks it.
+struct MonthPay {
+    qint64 issue = 0;
+    QString empNo;
+    QString empName;
+    QString error;                   // the run error that stopped the row
+    QHash<QString, Decimal> month;   // every item over the whole month, by code (lower case)
+    QHash<QString, Decimal> stored;  // the computed, tax and inherited items as the sheet holds them
+};
+
+struct MonthPayResult {
+    bool ok = false;
+    QString message;  // the preparation errors, or the database's refusal
+    QHash<qint64, MonthPay> rows;
+    QHash<QString, int> digits;  // each item's decimals, by code (lower case)
+};
+
 class PayRun {
 public:
     // hidden: the hidden rule of the caller's book and settings
@@ -90,6 +107,10 @@ public:
     // The person's pay through the same plan as run(), with the input items
     // of the map (by code) in place of the stored ones; nothing is written.
     PayRowPreview previewRow(const QString &payAccount, const QString &empNo, const QHash<QString, Decimal> &inputs);
+    // The month's pay of every member of the view, computed as the pay sheet's
+    // recompute does (inherited items as kept) but not written: inside the
+    // caller's transaction, after the members' locks, which it takes.
+    MonthPayResult monthPay(const QString &payAccount);
     // 计算全部: every pay account in accno order over all its active members,
     // one transaction; an account without members is skipped. Lines start
     // with "工资帐套“{acc}”：".
@@ -134,6 +155,8 @@ private:
     QDateTime m_now;
     bool m_keepInherited = false;
     PayPersons m_persons = PayPersons::Live;
+    // monthPay(): where evaluate() puts each row instead of writing it
+    QHash<qint64, MonthPay> *m_monthOut = nullptr;
 };
 
 }  // namespace Payroll

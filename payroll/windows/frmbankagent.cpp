@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,8 +55,10 @@ TFrmBankAgent::TFrmBankAgent(const BankAgentContext &context, QWidget *parent)
     btnFormat = new QPushButton(u"代发格式设置..."_s, this);
     btnText = new QPushButton(u"生成文本文件"_s, this);
     btnExcel = new QPushButton(u"生成EXCEL文件"_s, this);
+    btnCash = new QPushButton(u"现金已发放..."_s, this);
+    btnCash->setVisible(context.resigned);
     btnClose = new QPushButton(u"关闭"_s, this);
-    for (QPushButton *b : {btnFormat, btnText, btnExcel, btnClose}) {
+    for (QPushButton *b : {btnFormat, btnText, btnExcel, btnCash, btnClose}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -79,6 +82,8 @@ TFrmBankAgent::TFrmBankAgent(const BankAgentContext &context, QWidget *parent)
     connect(btnFormat, &QPushButton::clicked, this, guardedSlot(this, &TFrmBankAgent::FormatClick));
     connect(btnText, &QPushButton::clicked, this, guardedSlot(this, &TFrmBankAgent::TextClick));
     connect(btnExcel, &QPushButton::clicked, this, guardedSlot(this, &TFrmBankAgent::ExcelClick));
+    btnCash->setEnabled(m_context.canExport);
+    connect(btnCash, &QPushButton::clicked, this, guardedSlot(this, &TFrmBankAgent::CashClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     ApplyUserIme(this);
 }
@@ -126,13 +131,41 @@ BankFileRequest TFrmBankAgent::request(BankFileKind kind) const
 std::optional<BankFileContent> TFrmBankAgent::build(BankFileKind kind)
 {
     try {
-        return BankFileStore(DMSYS->ADOConnection1, m_accountCode).build(request(kind));
+        return BankFileStore(DMSYS->ADOConnection1, m_accountCode).preview(request(kind));
     } catch (const BankFileRefused &r) {
         Msg::error(r.message);
     } catch (const DbError &e) {
         Msg::error(kFailed + e.reason());
     }
     return std::nullopt;
+}
+
+std::optional<qint64> TFrmBankAgent::askReplace()
+{
+    QList<PaidFile> earlier;
+    try {
+        earlier = BankFileStore(DMSYS->ADOConnection1, m_accountCode).replaceableFiles(m_context.payAccount);
+    } catch (const DbError &e) {
+        Msg::error(kFailed + e.reason());
+        return std::nullopt;
+    }
+    if (earlier.isEmpty())
+        return qint64(0);
+    QStringList choices{u"只代发尚未代发的金额"_s};
+    for (const PaidFile &f : earlier)
+        choices << u"替换 "_s + f.described(2);
+    int chosen = 0;
+    if (chooseReplace) {
+        chosen = chooseReplace(choices);
+    } else {
+        bool ok = false;
+        const QString picked = QInputDialog::getItem(this, u"银行代发"_s, u"本月已经生成过代发文件，这次："_s, choices, 0,
+                                                     false, &ok);
+        chosen = ok ? int(choices.indexOf(picked)) : -1;
+    }
+    if (chosen < 0)
+        return std::nullopt;
+    return chosen == 0 ? qint64(0) : earlier.at(chosen - 1).id;
 }
 
 QString TFrmBankAgent::askFile(bool sheet)
@@ -157,53 +190,62 @@ QString TFrmBankAgent::askFile(bool sheet)
 
 void TFrmBankAgent::TextClick()
 {
-    if (!m_context.canExport)
-        return;
-    // the checks come before the file is asked for: nothing to name when
-    // nothing can be written
-    const std::optional<BankFileContent> content = build(BankFileKind::Text);
-    if (!content)
-        return;
-    const QString fileName = askFile(false);
-    if (fileName.isEmpty())
-        return;
-    try {
-        WriteBankFileRecorded(DMSYS->ADOConnection1, m_accountCode, *content, fileName, DMSYS->serverNow(),
-                              [&] { WriteBankTextFile(*content, fileName); });
-    } catch (const BankFileRefused &r) {
-        Msg::error(r.message);
-        return;
-    } catch (const DbError &e) {
-        Msg::error(kFailed + e.reason());
-        return;
-    }
-    Msg::information(BankFileWrittenMessage(fileName, *content));
+    writeFile(BankFileKind::Text);
 }
 
 void TFrmBankAgent::ExcelClick()
 {
+    writeFile(BankFileKind::Sheet);
+}
+
+void TFrmBankAgent::writeFile(BankFileKind kind)
+{
     if (!m_context.canExport)
         return;
-    const std::optional<BankFileContent> content = build(BankFileKind::Sheet);
-    if (!content)
+    // the checks come before the file is asked for: nothing to name when
+    // nothing can be written; what the file pays is built again under the
+    // persons' locks as it is written, so another clerk's 复职 or pay run
+    // meanwhile is read
+    if (!build(kind))
         return;
-    const QString fileName = askFile(true);
+    const std::optional<qint64> replace = askReplace();
+    if (!replace)
+        return;
+    const QString fileName = askFile(kind == BankFileKind::Sheet);
     if (fileName.isEmpty())
         return;
+    BankFileRequest r = request(kind);
+    r.replaceFile = *replace;
+    BankFileContent written;
     try {
-        WriteBankFileRecorded(DMSYS->ADOConnection1, m_accountCode, *content, fileName, DMSYS->serverNow(), [&] {
-            QString error;
-            if (!WriteBankSheet(*content, fileName, &error))
-                throw BankFileRefused(u"无法写入文件: %1\n%2"_s.arg(fileName, error));
-        });
-    } catch (const BankFileRefused &r) {
-        Msg::error(r.message);
+        written = WriteBankFile(DMSYS->ADOConnection1, m_accountCode, r, fileName, DMSYS->serverNow());
+    } catch (const BankFileRefused &refused) {
+        Msg::error(refused.message);
         return;
     } catch (const DbError &e) {
         Msg::error(kFailed + e.reason());
         return;
     }
-    Msg::information(BankFileWrittenMessage(fileName, *content));
+    Msg::information(BankFileWrittenMessage(fileName, written));
+}
+
+void TFrmBankAgent::CashClick()
+{
+    if (!m_context.canExport || !m_context.resigned)
+        return;
+    if (!Msg::confirm(u"离职人员中发薪形式为“现金”的人员，尚未发放的工资已经用现金发给本人了吗？\n确认后记为已发放，以后不再发放。"_s))
+        return;
+    BankFileRequest r = request(BankFileKind::Text);
+    r.cash = true;
+    try {
+        const BankFileContent paid =
+            RecordCashPaid(DMSYS->ADOConnection1, m_accountCode, r, DMSYS->serverNow());
+        Msg::information(CashPaidMessage(paid));
+    } catch (const BankFileRefused &refused) {
+        Msg::error(refused.message);
+    } catch (const DbError &e) {
+        Msg::error(kFailed + e.reason());
+    }
 }
 
 void TFrmBankAgent::saveSettings()
@@ -232,33 +274,4 @@ void ShowBankAgent(const BankAgentContext &context, QWidget *parent)
 {
     TFrmBankAgent dialog(context, parent);
     dialog.exec();
-}
-
-bool WriteBankSheet(const BankFileContent &content, const QString &fileName, QString *error)
-{
-    XlsxBook book(fileName);
-    if (!book.isOpen())
-        return book.close(error);
-    book.setTextFont(u"宋体"_s, 12);
-    int row = 0;
-    if (content.withTitle)
-        book.writeText(row++, 0, content.title);
-    for (qsizetype c = 0; c < content.headers.size(); ++c)
-        book.writeText(row, int(c), content.headers.at(c));
-    ++row;
-    for (const QStringList &cells : content.cells) {
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            // amounts are numbers a sum or the bank's template reads; every
-            // other value stays the text it is (account and ID numbers, a
-            // zero-padded 序号, a name starting with "=")
-            const int decimals = content.numberDecimals.value(c, -1);
-            const std::optional<Decimal> amount = decimals >= 0 ? Decimal::parse(cells.at(c)) : std::nullopt;
-            if (amount)
-                book.writeNumber(row, int(c), amount->toDouble(), decimals);
-            else
-                book.writeText(row, int(c), cells.at(c));
-        }
-        ++row;
-    }
-    return book.close(error);
 }

@@ -31,15 +31,22 @@ public:
     QPushButton *btnFormat;     // 代发格式设置...
     QPushButton *btnText;       // 生成文本文件
     QPushButton *btnExcel;      // 生成EXCEL文件
+    QPushButton *btnCash;       // 现金已发放... (离职人员)
     QPushButton *btnClose;      // 关闭
 
     // Asks for the file to write (sheet: the spreadsheet); "" when the
     // clerk cancels. Tests put their own in its place.
     std::function<QString(bool sheet)> chooseFile;
+    // Asks, when the month has files already, whether to pay only what is
+    // still owed (0) or to replace one of them (its place in the choices);
+    // -1 when the clerk cancels. Tests put their own in its place.
+    std::function<int(const QStringList &choices)> chooseReplace;
 
     void FormatClick();
     void TextClick();
     void ExcelClick();
+    // 离职人员 paid in cash: records the pay handed out
+    void CashClick();
 
 protected:
     void done(int result) override;
@@ -49,6 +56,9 @@ private:
     // The content to write, or nothing after a message.
     std::optional<Payroll::BankFileContent> build(Payroll::BankFileKind kind);
     QString askFile(bool sheet);
+    // 0: pay what is still owed; a file's id: replace it; none: cancelled.
+    std::optional<qint64> askReplace();
+    void writeFile(Payroll::BankFileKind kind);
     void saveSettings();
 
     BankAgentContext m_context;
@@ -58,9 +68,4 @@ private:
 // Opens the bank file dialog modally.
 void ShowBankAgent(const BankAgentContext &context, QWidget *parent = nullptr);
 
-// The spreadsheet of the bank file: the title in the first row when asked
-// for, the parts' contents as headers, then one row per person with each
-// part's value: the amounts number cells at their decimals, every other
-// value a text cell. Written under a temporary name and renamed when whole;
-// false with the reason.
-bool WriteBankSheet(const Payroll::BankFileContent &content, const QString &fileName, QString *error);
+using Payroll::WriteBankSheet;

@@ -20,7 +20,7 @@
 #include "kernel/decimal.h"
 #include "payroll/paycell.h"
 #include "payroll/payrun.h"
-#include "payroll/leavepaid.h"
+#include "payroll/paidrecord.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmbankagent.h"
 #include "payroll/windows/frmcalpay.h"
@@ -628,9 +628,8 @@ void TFrmPay::loadPersonDetail()
     }
     const int row = DBGrid1->currentRow();
     const qint64 issue = row >= 0 ? PersonRows->value(row, u"issue"_s).toLongLong() : 0;
-    const QList<Payroll::PaidStint> paid =
-        issue > 0 ? Payroll::LeavePaid(DMSYS->ADOConnection1, accountCode()).ofRow(issue) : QList<Payroll::PaidStint>();
-    edPaid->setText(paid.isEmpty() ? u"无"_s : Payroll::LeavePaid::paidText(paid));
+    const QString paid = issue > 0 ? Payroll::PaidRecord(DMSYS->ADOConnection1, accountCode()).paidText(issue) : QString();
+    edPaid->setText(paid.isEmpty() ? u"无"_s : paid);
     edPaid->setCursorPosition(0);
 }
 

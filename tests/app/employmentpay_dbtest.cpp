@@ -1,23 +1,33 @@
 // Random sequences of a month's steps, from hiring to the bank files, on
-// both databases: hires, resignations (dated back and re-dated), 复职 (a
-// day after the last day worked continues the stint: the resignation
-// revoked; twice in the month too), punch imports by file and by the
-// terminal read (读卡), a lost card replaced, holidays and shift edits,
-// transfer rows, 考勤计算, 考勤汇总, the pay runs of the 在职人员 and
-// 离职人员 views and both bank files, in random orders. The month then ends as a clerk ends it: the month's whole file
-// imported, both runs, both views computed and both files written.
+// both databases: hires, resignations (dated back and re-dated, also below
+// what a file paid), 复职 (a day after the last day worked continues the
+// stint: the resignation revoked; twice in the month too), punch imports by
+// file and by the terminal read (读卡), a lost card replaced, holidays and
+// shift edits, transfer rows, 考勤计算, 考勤汇总, a typed 补贴, the pay runs
+// of the 在职人员 and 离职人员 views and both bank files in any order and
+// number: a file made without 工资计算 first, one replaced, one whose
+// program is killed at its rename, one whose dialog stayed open across
+// other steps, and the cash leaver's pay handed out. The month then ends as
+// a clerk ends it: the month's whole file imported, both runs, both views
+// computed and both files written, the cash handed out.
 //
-// Afterwards what each person was paid over all bank files (each stint a
-// 离职人员 file paid, as recorded, plus the month's last 在职人员 file)
-// equals an independent reading: each working day of the person's stints,
-// once, at the person's 日工资, plus the transfer rows' days; and each
-// stored day equals a fresh computation of it.
+// Afterwards what each person row was paid over the files written on disk
+// (those whose record counts: not replaced, not void; and the cash handed
+// out) equals an independent reading of the month, and what the record says
+// each file paid of each item adds up to the month's item: the working days
+// of the person's stints, once, at the person's 日工资, plus the transfer
+// rows' days; 底薪 300.00 once; 补贴 as typed, once; 全勤奖 50.00 when those
+// days are 15 or more; 个税 3% of 应发工资 above 1,600.00. A person whose
+// resignation was dated back below what a file paid is named as overpaid by
+// the month's last file and paid nothing more. Each stored day equals a
+// fresh computation of it.
 //
 // The month: December 2007, the day shift D1 08:00-17:00 with an hour's
 // break; everyone employed punches 07:25 and 17:05 on each working day, so
 // each such day is one day of 上班天数 whether the shift starts at 08:00 or
 // 07:30. A holiday worked is holiday overtime, not a day of 上班天数.
-// 应发工资 = [日工资] x [上班天数], 实发工资 = [应发工资].
+// 应发工资 = [日工资] x [上班天数] + [底薪] + [补贴] + [全勤奖], 实发工资 =
+// [应发工资] - [个税]. 0003 is paid in cash.
 //
 // The seeds below run in the suite; ATTEND_TEST_SEED=<n> replays one.
 
@@ -42,7 +52,7 @@
 #include "kernel/gbk.h"
 #include "payroll/bankfile.h"
 #include "payroll/bankformatstore.h"
-#include "payroll/leavepaid.h"
+#include "payroll/paidrecord.h"
 #include "payroll/payitemstore.h"
 #include "payroll/payrun.h"
 #include "personnel/reinstatement.h"
@@ -51,6 +61,8 @@
 #include "tests/common/programdbtest.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -72,6 +84,8 @@ const QString kBank = u"中国工商银行"_s;
 const QStringList kPool{u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s, u"0005"_s};
 // 0002's lost card and its replacement
 const QString kNewCard = u"000012"_s;
+// paid in cash
+const QString kCashPerson = u"0003"_s;
 
 QDate Dec(int day)
 {
@@ -98,16 +112,24 @@ protected:
         PayItemStore store(db(), kCode);
         store.addAccount(kAccount);
         for (const auto &[name, mode] :
-             {std::pair{u"日工资"_s, u"录入项"_s}, {u"应发工资"_s, u"计算项"_s}, {u"实发工资"_s, u"计算项"_s}}) {
+             {std::pair{u"日工资"_s, u"录入项"_s}, {u"底薪"_s, u"计算项"_s}, {u"补贴"_s, u"录入项"_s},
+              {u"全勤奖"_s, u"计算项"_s}, {u"应发工资"_s, u"计算项"_s}, {u"个税"_s, u"所得税项"_s},
+              {u"实发工资"_s, u"计算项"_s}}) {
             PayItemRecord r;
             r.accname = kAccount;
             r.gzname = name;
             r.prmode = mode;
             r.digit = 2;
+            if (name == u"个税"_s) {
+                r.taxGzname = u"应发工资"_s;
+                r.taxPoint = 1600;
+            }
             store.saveItem(r, QString());
         }
-        store.saveFormula(kAccount, u"应发工资"_s, u"[日工资]*[上班天数]"_s);
-        store.saveFormula(kAccount, u"实发工资"_s, u"[应发工资]"_s);
+        store.saveFormula(kAccount, u"底薪"_s, u"300"_s);
+        store.saveFormula(kAccount, u"全勤奖"_s, u"如果 [上班天数]>=15 那么 50 否则 0 如果完"_s);
+        store.saveFormula(kAccount, u"应发工资"_s, u"[日工资]*[上班天数]+[底薪]+[补贴]+[全勤奖]"_s);
+        store.saveFormula(kAccount, u"实发工资"_s, u"[应发工资]-[个税]"_s);
 
         Payroll::BankFormat format;
         format.bank = kBank;
@@ -129,9 +151,9 @@ protected:
     {
         db().exec(u"insert into %1 (emp_no,emp_name,dept_no,deptment,finger_no,card_no,team_no,cz,invisible,"
                   "uncalatt,accname,rz_date,paystyle,bank,bank_no) "
-                  "values (?,'某人','01','生产部',?,?,'D1',0,0,'否',?,?,'银行代发',?,?)"_s.arg(kPerson),
+                  "values (?,'某人','01','生产部',?,?,'D1',0,0,'否',?,?,?,?,?)"_s.arg(kPerson),
                   {empNo, empNo.right(1), u"00000"_s + empNo.right(1), kAccount, Dialect::dateToDb(db().kind(), from),
-                   kBank, u"622202"_s + empNo});
+                   empNo == kCashPerson ? u"现金"_s : u"银行代发"_s, kBank, u"622202"_s + empNo});
         const QString column =
             ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, u"日工资"_s)->code());
         db().exec(u"update %1 set %2=? where emp_no=?"_s.arg(kPerson, column), {DailyPay(empNo), empNo});
@@ -207,62 +229,163 @@ protected:
 
     void computeMonth() { Attendance::CalcAttendanceRange(db(), kCode, company(), Dec(1), Dec(31), false); }
     void totalMonth() { Attendance::MonthTotals(db(), kCode).totalRange(company(), Dec(1), Dec(31), false); }
-    // The view's 计算全部, then its bank file written as the dialog writes
-    // it; "nobody to pay" is no fault here. Returns the file's lines.
-    QStringList payAndWrite(bool leavers)
+    Payroll::BankFileRequest bankRequest(bool leavers) const
     {
-        PayRun run(db(), kCode);
-        if (leavers)
-            run.setPersons(PayPersons::Leavers);
-        const PayRunResult r = run.calculateAll();
-        EXPECT_TRUE(r.ok) << r.message.toStdString();
         Payroll::BankFileRequest request;
         request.payAccount = kAccount;
         request.bank = kBank;
         request.amountItem = u"实发工资"_s;
         request.withTitle = false;
         request.resigned = leavers;
+        return request;
+    }
+    void runPay(bool leavers)
+    {
+        PayRun run(db(), kCode);
+        if (leavers)
+            run.setPersons(PayPersons::Leavers);
+        const PayRunResult r = run.calculateAll();
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+    }
+    // The view's bank file written as the dialog writes it, stopped at its
+    // rename when asked (a program killed there); "nobody to pay" is no
+    // fault here. Returns the file's lines on disk.
+    QStringList writeFile(const Payroll::BankFileRequest &request, bool killedAtRename = false)
+    {
+        const QString file = dir.filePath(u"bank%1.txt"_s.arg(++files));
+        Payroll::BankFileWriteSteps steps;
+        if (killedAtRename)
+            steps.stopAfterRename = [] { return true; };
+        QString leftOut;
         try {
-            const Payroll::BankFileContent content = Payroll::BankFileStore(db(), kCode).build(request);
-            const QString file = dir.filePath(u"bank%1.txt"_s.arg(++files));
-            Payroll::WriteBankFileRecorded(db(), kCode, content, file, QDateTime(Dec(31), QTime(9, 0)),
-                                           [&] { Payroll::WriteBankTextFile(content, file); });
-            return content.lines;
+            const Payroll::BankFileContent c =
+                Payroll::WriteBankFile(db(), kCode, request, file, QDateTime(Dec(31), QTime(9, 0)), steps);
+            written << file;
+            noteOverpaid(c);
+            leftOut = Payroll::leftOutText(c);
         } catch (const Payroll::BankFileRefused &refused) {
-            return {u"(refused: %1)"_s.arg(refused.message)};
+            // a file that pays nobody still names the overpaid
+            for (const QString &line : refused.message.split(u'\n'))
+                if (line.contains(u" 多付"_s))
+                    overpaid.insert(line.left(4));
+            return {u"(refused: %1)"_s.arg(QString(refused.message).replace(u'\n', u" | "_s))};
+        }
+        QStringList lines = linesOf(file);
+        if (!leftOut.isEmpty())
+            lines << u"[%1]"_s.arg(leftOut.replace(u'\n', u" | "_s));
+        return lines;
+    }
+    // The view's 计算全部, then its bank file.
+    QStringList payAndWrite(bool leavers)
+    {
+        runPay(leavers);
+        return writeFile(bankRequest(leavers));
+    }
+    // The cash leavers' pay handed out.
+    QString handOutCash()
+    {
+        Payroll::BankFileRequest r = bankRequest(true);
+        r.cash = true;
+        try {
+            const Payroll::BankFileContent c = Payroll::RecordCashPaid(db(), kCode, r, QDateTime(Dec(31), QTime(9, 0)));
+            noteOverpaid(c);
+            return c.lines.join(u' ');
+        } catch (const Payroll::BankFileRefused &refused) {
+            for (const QString &line : refused.message.split(u'\n'))
+                if (line.contains(u" 多付"_s))
+                    overpaid.insert(line.left(4));
+            return u"(nobody)"_s;
         }
     }
+    void noteOverpaid(const Payroll::BankFileContent &c)
+    {
+        for (const QString &o : c.overpaid)
+            overpaid.insert(o.left(4));
+        for (const QString &o : c.alreadyPaid)
+            overpaid.remove(o.left(4));
+    }
+    static QStringList linesOf(const QString &file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return fromGbk(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    }
 
-    // What each number was paid: the stints the 离职人员 files paid, as
-    // recorded, and the month's last 在职人员 file.
-    QMap<QString, Decimal> paidOverAllFiles(const QStringList &liveFile)
+    // What each number was paid: the lines of the files on disk whose record
+    // counts (replaced and void ones not), and the cash handed out.
+    QMap<QString, Decimal> paidOverAllFiles()
     {
         QMap<QString, Decimal> paid;
-        const auto byRow = Payroll::LeavePaid(db(), kCode).byRow();
-        for (const QList<Payroll::PaidStint> &stints : byRow)
-            for (const Payroll::PaidStint &s : stints)
-                paid[s.empNo.trimmed()] = paid.value(s.empNo.trimmed()) + s.amount;
-        for (const QString &line : liveFile) {
-            if (line.startsWith(u'('))
+        QSet<QString> counted;
+        Payroll::PaidRecord record(db(), kCode);
+        const QHash<qint64, Payroll::RowPaid> lines = record.counted();
+        for (const Payroll::PaidFile &f : record.files()) {
+            if (!f.counts())
                 continue;
-            const QStringList parts = line.split(u',');
-            paid[parts.at(0).trimmed()] = paid.value(parts.at(0).trimmed()) + Decimal::parse(parts.at(1)).value_or(Decimal());
+            if (f.view == Payroll::PaidView::Cash) {
+                for (const Payroll::RowPaid &row : lines)
+                    for (const Payroll::PaidLine &l : row.lines)
+                        if (l.fileId == f.id)
+                            paid[l.empNo] = paid.value(l.empNo) + l.amount;
+                continue;
+            }
+            counted.insert(QFileInfo(f.fileName).fileName());
+        }
+        for (const QString &file : written) {
+            if (!counted.contains(QFileInfo(file).fileName()))
+                continue;
+            for (const QString &line : linesOf(file)) {
+                const QStringList parts = line.split(u',');
+                paid[parts.at(0).trimmed()] =
+                    paid.value(parts.at(0).trimmed()) + Decimal::parse(parts.at(1)).value_or(Decimal());
+            }
         }
         return paid;
     }
-    // The independent reading: the working days of the person's stints at
-    // 日工资, and the transfer rows' days.
-    QMap<QString, Decimal> owed()
+    // The independent reading of the month, item by item: the working days
+    // of the person's stints at 日工资, and the transfer rows' days.
+    QMap<QString, QHash<QString, Decimal>> owed()
     {
-        QMap<QString, Decimal> out;
+        QMap<QString, QHash<QString, Decimal>> out;
         for (const QString &e : rows()) {
             const Employment::Person p = person(e);
             qint64 days = transferDays.value(e);
             for (int d = 1; d <= 31; ++d)
                 if (Dec(d).dayOfWeek() <= 5 && !isHoliday(d) && p.employedOn(Dec(d)))
                     ++days;
-            out[e] = Decimal(days * DailyPay(e));
+            QHash<QString, Decimal> items;
+            items[u"底薪"_s] = Decimal(qint64(300));
+            items[u"补贴"_s] = Decimal(allowance.value(e));
+            items[u"全勤奖"_s] = Decimal(qint64(days >= 15 ? 50 : 0));
+            const Decimal gross =
+                Decimal(days * DailyPay(e)) + items[u"底薪"_s] + items[u"补贴"_s] + items[u"全勤奖"_s];
+            items[u"应发工资"_s] = gross;
+            // the seeded brackets: 3% to 3,000.00, then 10% less 210.00
+            const Decimal over = gross - Decimal(qint64(1600));
+            Decimal tax;
+            if (over.sign() > 0)
+                tax = over < Decimal(qint64(3000)) ? (over * *Decimal::parse(u"0.03"_s)).rounded(2)
+                                                   : (over * *Decimal::parse(u"0.1"_s) - Decimal(qint64(210))).rounded(2);
+            items[u"个税"_s] = tax;
+            items[u"实发工资"_s] = gross - tax;
+            out[e] = items;
         }
+        return out;
+    }
+    // What the counted record says each number was paid of each item.
+    QMap<QString, QHash<QString, Decimal>> paidItems()
+    {
+        QHash<QString, QString> names;  // code -> item
+        PayItemStore store(db(), kCode);
+        for (const QString &item : {u"底薪"_s, u"补贴"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s})
+            names.insert(store.item(kAccount, item)->code().toLower(), item);
+        QMap<QString, QHash<QString, Decimal>> out;
+        for (const Payroll::RowPaid &row : Payroll::PaidRecord(db(), kCode).counted())
+            for (const Payroll::PaidLine &l : row.lines)
+                for (auto it = l.items.cbegin(); it != l.items.cend(); ++it)
+                    if (names.contains(it.key()))
+                        out[l.empNo][names.value(it.key())] += it.value();
         return out;
     }
 
@@ -317,7 +440,7 @@ protected:
         const QStringList present = rows();
         const QString e = present.at(random.bounded(int(present.size())));
         const int day = 1 + random.bounded(31);
-        switch (random.bounded(12)) {
+        switch (random.bounded(18)) {
         case 0: {
             for (const QString &n : kPool) {
                 if (hasRow(n))
@@ -333,13 +456,6 @@ protected:
             const QDate from = p.stints.isEmpty() || !p.stints.last().from.isValid() ? Dec(1) : p.stints.last().from;
             if (Dec(day) < from)
                 return {};
-            // Left out: a last day moved before days a 离职人员 file already
-            // paid. The overpaid days come back as a negative amount, which
-            // the bank file refuses, naming the person, until the clerk
-            // settles it outside the bank; no file can balance it.
-            for (const Payroll::PaidStint &paid : Payroll::LeavePaid(db(), kCode).ofRow(p.issue))
-                if (Dec(day) < paid.to)
-                    return {};
             executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"_s,
                              {kCode, e, QString(), Dialect::dateToDb(db().kind(), Dec(day)), u"个人原因"_s, u"辞职"_s,
                               p.issue});
@@ -445,6 +561,63 @@ protected:
         case 10:
             totalMonth();
             return u"考勤汇总"_s;
+        case 12: {
+            // no 工资计算 first: a pay older than its figures is left out
+            const bool leavers = random.bounded(2) == 1;
+            return u"%1 file without a run: %2"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s,
+                                                     writeFile(bankRequest(leavers)).join(u' '));
+        }
+        case 13: {
+            // a 补贴 typed into the row (工资批量修改 in the row's view)
+            const int amount = random.bounded(2) * 30;
+            const QString column =
+                ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, u"补贴"_s)->code());
+            db().exec(u"update %1 set %2=? where issue=?"_s.arg(kPerson, column), {amount, person(e).issue});
+            allowance[e] = amount;
+            return u"%1's 补贴 typed %2"_s.arg(e).arg(amount);
+        }
+        case 14: {
+            // an earlier file of the month replaced (the bank lost it)
+            const QList<Payroll::PaidFile> earlier = Payroll::BankFileStore(db(), kCode).replaceableFiles(kAccount);
+            if (earlier.isEmpty())
+                return {};
+            const Payroll::PaidFile &f = earlier.at(random.bounded(int(earlier.size())));
+            if (f.view == Payroll::PaidView::Cash)
+                return {};
+            const bool leavers = f.view == Payroll::PaidView::Leavers;
+            runPay(leavers);
+            Payroll::BankFileRequest r = bankRequest(leavers);
+            r.replaceFile = f.id;
+            return u"%1 replaced by: %2"_s.arg(f.shownName(), writeFile(r).join(u' '));
+        }
+        case 15: {
+            // the program killed as the file took its name
+            const bool leavers = random.bounded(2) == 1;
+            runPay(leavers);
+            return u"%1 file killed at its rename: %2"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s,
+                                                          writeFile(bankRequest(leavers), true).join(u' '));
+        }
+        case 16: {
+            // a clerk's dialog open across the steps between: built when
+            // opened, written later
+            if (!openDialog) {
+                const bool leavers = random.bounded(2) == 1;
+                runPay(leavers);
+                try {
+                    Payroll::BankFileStore(db(), kCode).preview(bankRequest(leavers));
+                } catch (const Payroll::BankFileRefused &) {
+                    return {};
+                }
+                openDialog = bankRequest(leavers);
+                return u"%1 dialog opened"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s);
+            }
+            const Payroll::BankFileRequest r = *openDialog;
+            openDialog.reset();
+            return u"the open dialog's file: %1"_s.arg(writeFile(r).join(u' '));
+        }
+        case 17:
+            runPay(true);
+            return u"cash handed out: %1"_s.arg(handOutCash());
         default: {
             const bool leavers = random.bounded(2) == 1;
             const QStringList lines = payAndWrite(leavers);
@@ -455,13 +628,17 @@ protected:
 
     QTemporaryDir dir;
     int files = 0;
+    QStringList written;             // every bank file written, in order
+    QSet<QString> overpaid;          // named as overpaid by the month's last files
+    QHash<QString, qint64> allowance;  // 补贴 typed, by number
+    std::optional<Payroll::BankFileRequest> openDialog;
     QDate replacedFrom;
     bool earlyStart = false;
     QList<Attendance::TransferRow> transferRows;
     QHash<QString, qint64> transferDays;
 };
 
-TEST_P(EmploymentPaySequence, EachDayWorkedIsPaidOnceAndEachStoredDayIsFresh)
+TEST_P(EmploymentPaySequence, EachItemOfTheMonthIsPaidOnceOverAllFilesAndEachStoredDayIsFresh)
 {
     quint32 seed = GetParam();
     if (const QByteArray replay = qgetenv("ATTEND_TEST_SEED"); !replay.isEmpty())
@@ -478,30 +655,49 @@ TEST_P(EmploymentPaySequence, EachDayWorkedIsPaidOnceAndEachStoredDayIsFresh)
             FAIL() << "seed " << seed << ": " << steps.join(u"; "_s).toStdString();
     }
 
-    // the month's end: the whole file, both runs, both views and files
+    // the month's end: the whole file, both runs, both views and files, the
+    // cash handed out
     const PunchImport::FileResult r = importDays(1, 31);
     ASSERT_TRUE(r.ok) << r.failure.toStdString();
     computeMonth();
     totalMonth();
+    overpaid.clear();
     const QStringList leaversFile = payAndWrite(true);
+    const QString cash = handOutCash();
     const QStringList liveFile = payAndWrite(false);
-    steps << u"month end; 离职人员 file: %1; 在职人员 file: %2"_s.arg(leaversFile.join(u' '), liveFile.join(u' '));
+    steps << u"month end; 离职人员 file: %1; cash: %2; 在职人员 file: %3"_s.arg(leaversFile.join(u' '), cash,
+                                                                          liveFile.join(u' '));
     const QString context = u"seed %1: "_s.arg(seed) + steps.join(u"; "_s);
     if (qEnvironmentVariableIsSet("ATTEND_TEST_SEED"))
         std::cout << context.toStdString() << std::endl;
 
     EXPECT_EQ(staleDays(), QStringList()) << context.toStdString();
-    const QMap<QString, Decimal> paid = paidOverAllFiles(liveFile);
-    const QMap<QString, Decimal> due = owed();
-    for (const QString &e : rows())
-        EXPECT_EQ(paid.value(e).toString(2).toStdString(), due.value(e).toString(2).toStdString())
+    const QMap<QString, Decimal> paid = paidOverAllFiles();
+    const QMap<QString, QHash<QString, Decimal>> due = owed();
+    const QMap<QString, QHash<QString, Decimal>> items = paidItems();
+    for (const QString &e : rows()) {
+        if (e == kCashPerson && !person(e).resigned)
+            continue;  // a live person paid in cash is paid outside the files
+        const Decimal net = due.value(e).value(u"实发工资"_s);
+        if (overpaid.contains(e)) {
+            // named by the month's last file, and paid nothing more
+            EXPECT_GT(paid.value(e), net) << e.toStdString() << "; " << context.toStdString();
+            continue;
+        }
+        EXPECT_EQ(paid.value(e).toString(2).toStdString(), net.toString(2).toStdString())
             << e.toStdString() << "; " << context.toStdString();
+        for (const QString &item : {u"底薪"_s, u"补贴"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s})
+            EXPECT_EQ(items.value(e).value(item).toString(2).toStdString(),
+                      due.value(e).value(item).toString(2).toStdString())
+                << e.toStdString() << " " << item.toStdString() << "; " << context.toStdString();
+    }
 }
 
-// Seeds whose sequences hold between them a leaver paid by the 离职人员 file
-// and then back at work, two resignations of one person, a hire, the card
-// replaced, a transfer row changed, holidays, shift edits and the terminal
-// read.
-INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(9u, 111u, 166u));
+// Seeds whose sequences hold between them a leaver paid and then back at
+// work (复职), a resignation re-dated, a file made without 工资计算, a file
+// replaced, one killed at its rename, a dialog open across other steps, the
+// cash leaver's pay handed out, a person overpaid, a typed 补贴, the card
+// replaced, transfer rows and the terminal read.
+INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(24u, 51u, 69u));
 
 }  // namespace

@@ -604,11 +604,14 @@ protected:
     // The bank file written as the dialog writes it; its lines.
     QStringList writeFile(bool leavers)
     {
-        const Payroll::BankFileContent content = bankFile(leavers);
+        Payroll::BankFileRequest r;
+        r.payAccount = kAccount;
+        r.bank = kBank;
+        r.amountItem = u"实发工资"_s;
+        r.withTitle = false;
+        r.resigned = leavers;
         const QString file = dir.filePath(u"bank%1.txt"_s.arg(++files));
-        Payroll::WriteBankFileRecorded(db(), kCode, content, file, QDateTime(Dec(31), QTime(9, 0)),
-                                       [&] { Payroll::WriteBankTextFile(content, file); });
-        return content.lines;
+        return Payroll::WriteBankFile(db(), kCode, r, file, QDateTime(Dec(31), QTime(9, 0))).lines;
     }
 
     qint64 issue = 0;

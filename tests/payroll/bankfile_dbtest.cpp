@@ -337,8 +337,9 @@ TEST_F(BankFileTest, ThePersonsWrittenAndTheirOrder)
     // the B books: membership in accname_k, items of the B book's own table
     PayItemStore b = store(kCodeB);
     b.addAccount(kAccount);
-    db().exec(u"insert into payitems200712K (accname, item_no, gzno, gzname, digit, prmode) "
-              u"select accname, item_no, gzno, gzname, digit, prmode from payitems200712"_s);
+    db().exec(u"insert into payitems200712K (accname, item_no, gzno, gzname, digit, prmode, formula, istax, "
+              u"tax_gzname, tax_point, kl, kldigit) select accname, item_no, gzno, gzname, digit, prmode, formula, "
+              u"istax, tax_gzname, tax_point, kl, kldigit from payitems200712"_s);
     db().exec(u"update person200712 set accname_k=? where emp_no in ('0003', '0006', '0010')"_s, {kAccount});
     EXPECT_EQ(files(kCodeB).build(request()).lines, (QStringList{u"1,0003"_s, u"2,0010"_s}));
 }

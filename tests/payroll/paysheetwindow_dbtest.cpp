@@ -22,7 +22,7 @@
 #include "kernel/decimal.h"
 #include "kernel/inifile.h"
 #include "payroll/incometaxstore.h"
-#include "payroll/leavepaid.h"
+#include "payroll/paidrecord.h"
 #include "payroll/payitemstore.h"
 #include "payroll/windows/frmpay.h"
 #include "payroll/windows/payrollwindows.h"
@@ -626,21 +626,23 @@ TEST_F(PaySheetWindowTest, TheDetailPanelShowsTheColumnEnteredAndThePersonsFigur
 // a person it paid nothing.
 TEST_F(PaySheetWindowTest, TheDetailPanelShowsWhatTheLeaversFilePaid)
 {
-    Payroll::PaidStint stint;
-    stint.issue = db().scalar(u"select issue from %1 where emp_no='0001'"_s.arg(person())).toLongLong();
-    stint.empNo = u"0001"_s;
-    stint.payAccount = kAccount;
-    stint.from = QDate(2007, 12, 1);
-    stint.to = QDate(2007, 12, 6);
-    stint.amount = *Decimal::parse(u"350"_s);
-    stint.figures.insert(u"rwork_days"_s, *Decimal::parse(u"5"_s));
-    Payroll::LeavePaid(db(), kCode).record({stint});
+    Payroll::PaidFile file;
+    file.view = Payroll::PaidView::Leavers;
+    file.payAccount = kAccount;
+    file.fileName = u"/tmp/leavers.txt"_s;
+    file.madeAt = QDateTime(QDate(2007, 12, 6), QTime(17, 30));
+    file.state = Payroll::PaidFile::kDone;
+    Payroll::PaidLine line;
+    line.issue = db().scalar(u"select issue from %1 where emp_no='0001'"_s.arg(person())).toLongLong();
+    line.empNo = u"0001"_s;
+    line.amount = *Decimal::parse(u"350"_s);
+    Payroll::PaidRecord(db(), kCode).add(file, {line});
 
     setShowDetail(true);
     TFrmPay w;
     w.show();
     w.DBGrid1->setCurrentRow(rowOf(w, u"0001"_s));
-    EXPECT_EQ(w.edPaid->text(), u"已由离职人员代发文件支付 2007-12-01至2007-12-06 350.00"_s);
+    EXPECT_EQ(w.edPaid->text(), u"已代发 350.00（leavers.txt（2007-12-06 17:30:00））"_s);
     w.DBGrid1->setCurrentRow(rowOf(w, u"0002"_s));
     EXPECT_EQ(w.edPaid->text(), u"无"_s);
 }

@@ -1,0 +1,611 @@
+// What was paid is one record: every bank file of either view records what
+// it paid of every item of each person row, the month's pay is computed
+// whole, and each file pays only what is still owed, read from the files
+// written on disk.
+//
+// 0007 周七 of the pay account 日薪 works five days (100.00 a day) to
+// Thursday the 6th and resigns; his rent for the days lived to then is
+// 150.00. 日薪: 日工资 (input), 应发工资 = [日工资] x [上班天数], 房租 =
+// [房租费], 实发工资 = [应发工资] - [房租].
+//
+// 0008 吴八 of the pay account 月薪 has month items of every kind: 底薪 500
+// (a constant), 补贴 (typed), 全勤奖 200 when 上班天数 >= 21 (a threshold),
+// 个税 over 应发工资 above 1600 (3% to 3000), 应发工资 = [日工资] x [上班天数]
+// + [底薪] + [补贴] + [全勤奖], 实发工资 = [应发工资] - [个税].
+//
+// The rows' month figures and charges are set here as 考勤汇总 and the
+// charge run leave them.
+
+#include "core/personlock.h"
+#include "database/columnops.h"
+#include "database/database.h"
+#include "database/dialect.h"
+#include "kernel/decimal.h"
+#include "kernel/gbk.h"
+#include "payroll/bankfile.h"
+#include "payroll/bankformatstore.h"
+#include "payroll/paidrecord.h"
+#include "payroll/payitemstore.h"
+#include "payroll/payrun.h"
+#include "tests/common/secondclerk.h"
+#include "tests/common/smallfiles.h"
+#include "tests/common/testdb.h"
+#include "tests/payroll/support/payitemfixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Payroll::PayPersons;
+
+namespace {
+
+const QString kCode = u"200712"_s;
+const QString kPerson = u"person200712"_s;
+const QString kDaily = u"日薪"_s;
+const QString kMonthly = u"月薪"_s;
+const QString kBank = u"中国工商银行"_s;
+
+QDate Dec(int day)
+{
+    return QDate(2007, 12, day);
+}
+
+class PaidOnceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PayItemSetup::AddAttendanceAccount(db(), kCode);
+        PayItemStore store(db(), kCode);
+        store.addAccount(kDaily);
+        for (const auto &[name, mode] : {std::pair{u"日工资"_s, u"录入项"_s},
+                                         {u"应发工资"_s, u"计算项"_s},
+                                         {u"房租"_s, u"计算项"_s},
+                                         {u"实发工资"_s, u"计算项"_s}})
+            store.saveItem(PayItemSetup::Item(kDaily, name, mode, 2), QString());
+        store.saveFormula(kDaily, u"应发工资"_s, u"[日工资]*[上班天数]"_s);
+        store.saveFormula(kDaily, u"房租"_s, u"[房租费]"_s);
+        store.saveFormula(kDaily, u"实发工资"_s, u"[应发工资]-[房租]"_s);
+
+        store.addAccount(kMonthly);
+        for (const auto &[name, mode] : {std::pair{u"日工资"_s, u"录入项"_s},
+                                         {u"底薪"_s, u"计算项"_s},
+                                         {u"补贴"_s, u"录入项"_s},
+                                         {u"全勤奖"_s, u"计算项"_s},
+                                         {u"应发工资"_s, u"计算项"_s}})
+            store.saveItem(PayItemSetup::Item(kMonthly, name, mode, 2), QString());
+        PayItemRecord tax = PayItemSetup::Item(kMonthly, u"个税"_s, u"所得税项"_s, 2);
+        tax.taxGzname = u"应发工资"_s;
+        tax.taxPoint = 1600;
+        store.saveItem(tax, QString());
+        store.saveItem(PayItemSetup::Item(kMonthly, u"实发工资"_s, u"计算项"_s, 2), QString());
+        store.saveFormula(kMonthly, u"底薪"_s, u"500"_s);
+        store.saveFormula(kMonthly, u"全勤奖"_s, u"如果 [上班天数]>=21 那么 200 否则 0 如果完"_s);
+        store.saveFormula(kMonthly, u"应发工资"_s, u"[日工资]*[上班天数]+[底薪]+[补贴]+[全勤奖]"_s);
+        store.saveFormula(kMonthly, u"实发工资"_s, u"[应发工资]-[个税]"_s);
+
+        Payroll::BankFormat format;
+        format.bank = kBank;
+        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
+            Payroll::BankPart part;
+            part.content = content;
+            part.widthStyle = Payroll::BankWidth::Actual;
+            format.parts << part;
+        }
+        format.separator = Payroll::BankSeparator::Comma;
+        Payroll::BankFormatStore(db()).save(format);
+
+        issue = addPerson(u"0007"_s, u"周七"_s);
+        setFigures(issue, u"5"_s, u"150"_s);
+        setState(issue, true, Dec(6));
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    Database &db() { return t.db(); }
+
+    qint64 addPerson(const QString &empNo, const QString &name, const QString &account = kDaily,
+                     const QString &payStyle = u"银行代发"_s)
+    {
+        db().exec(u"insert into %1 (emp_no, emp_name, accname, cz, rz_date, paystyle, bank, bank_no) "
+                  "values (?,?,?,0,?,?,?,?)"_s.arg(kPerson),
+                  {empNo, name, account, Dialect::dateToDb(db().kind(), QDate(2007, 1, 1)), payStyle, kBank,
+                   u"622202"_s + empNo});
+        const qint64 row = db().scalar(u"select max(issue) from %1 where emp_no=?"_s.arg(kPerson), {empNo}).toLongLong();
+        db().exec(u"update %1 set %2=100 where issue=?"_s.arg(kPerson, column(u"日工资"_s, account)), {row});
+        return row;
+    }
+    QString column(const QString &item, const QString &account = kDaily)
+    {
+        return ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(account, item)->code());
+    }
+    QString code(const QString &item, const QString &account = kDaily)
+    {
+        return PayItemStore(db(), kCode).item(account, item)->code().toLower();
+    }
+    // what 考勤汇总 and the charge run leave in the row
+    void setFigures(qint64 row, const QString &days, const QString &rent = u"0"_s)
+    {
+        db().exec(u"update %1 set rwork_days=?, roomrent=? where issue=?"_s.arg(kPerson), {days, rent, row});
+    }
+    // resigned on the day, or (invalid) in employment, hired or back on hired
+    void setState(qint64 row, bool resigned, const QDate &day, const QDate &hired = QDate(2007, 1, 1))
+    {
+        db().exec(u"update %1 set cz=?, cz_date=?, rz_date=? where issue=?"_s.arg(kPerson),
+                  {resigned ? 1 : 0, resigned ? Dialect::dateToDb(db().kind(), day) : QVariant(),
+                   Dialect::dateToDb(db().kind(), hired), row});
+    }
+    QString value(qint64 row, const QString &item, const QString &account = kDaily)
+    {
+        return Decimal::fromVariantOrZero(
+                   db().scalar(u"select %1 from %2 where issue=?"_s.arg(column(item, account), kPerson), {row}))
+            .toString(2);
+    }
+    void run(PayPersons who, const QString &account = kDaily)
+    {
+        Payroll::PayRun r(db(), kCode);
+        r.setPersons(who);
+        const Payroll::PayRunResult result = r.run(account);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+    }
+    Payroll::BankFileRequest request(bool leavers, const QString &account = kDaily)
+    {
+        Payroll::BankFileRequest r;
+        r.payAccount = account;
+        r.bank = kBank;
+        r.amountItem = u"实发工资"_s;
+        r.withTitle = false;
+        r.resigned = leavers;
+        return r;
+    }
+    // The bank file written as the dialog writes it: the lines on disk, or
+    // "(refused: ...)".
+    QStringList pay(bool leavers, const QString &account = kDaily, qint64 replace = 0)
+    {
+        Payroll::BankFileRequest r = request(leavers, account);
+        r.replaceFile = replace;
+        const QString file = dir.filePath(u"pay%1.txt"_s.arg(++files));
+        try {
+            last = Payroll::WriteBankFile(db(), kCode, r, file, QDateTime(Dec(31), QTime(9, files)));
+        } catch (const Payroll::BankFileRefused &refused) {
+            return {u"(refused: %1)"_s.arg(refused.message)};
+        }
+        return onDisk(file);
+    }
+    static QStringList onDisk(const QString &file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {u"(no file)"_s};
+        return fromGbk(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    }
+    // What the counted files paid the row of the item.
+    QString paidOf(qint64 row, const QString &item, const QString &account = kDaily)
+    {
+        return Payroll::PaidRecord(db(), kCode).countedOf(row).items().value(code(item, account)).toString(2);
+    }
+    int filesRecorded(const QString &state)
+    {
+        return db().scalar(u"select count(*) from payfile200712 where state=?"_s, {state}).toInt();
+    }
+
+    TestDatabase t;
+    QTemporaryDir dir;
+    int files = 0;
+    qint64 issue = 0;
+    Payroll::BankFileContent last;
+};
+
+}  // namespace
+
+// The first stint paid by the 离职人员 file, then the person back for the
+// rest of the month: the live pay is the month's less what the file paid,
+// and the two files together pay the month once (350.00 + 230.00 = 8 days
+// less 220.00 of rent; revoked: 350.00 + 1440.00 = 21 days less 310.00).
+// Making the leavers' file again pays nothing more: 0007 is named as paid.
+TEST_F(PaidOnceTest, AStintPaidByTheLeaversFileIsNeverPaidAgain)
+{
+    struct Case {
+        const char *name;
+        QDate back;  // the first day of the new stint
+        const char *days, *rent;
+        const char *livePays;
+    };
+    const Case cases[] = {
+        {"re-hired on the 14th", Dec(14), "8", "220", "230.00"},
+        {"resignation revoked", QDate(2007, 1, 1), "21", "310", "1440.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(u"delete from payfileline200712"_s);
+        db().exec(u"delete from payfile200712"_s);
+        db().exec(u"delete from paybasis200712"_s);
+        setFigures(issue, u"5"_s, u"150"_s);
+        setState(issue, true, Dec(6));
+
+        run(PayPersons::Leavers);
+        EXPECT_EQ(value(issue, u"实发工资"_s), u"350.00"_s);
+        EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+        EXPECT_TRUE(pay(true).value(0).startsWith(u"(refused: 没有要代发的人员，没有生成代发文件：\n以下人员本月已代发"_s));
+
+        setState(issue, false, QDate(), c.back);
+        setFigures(issue, QString::fromLatin1(c.days), QString::fromLatin1(c.rent));
+        run(PayPersons::Live);
+        EXPECT_EQ(value(issue, u"实发工资"_s), QString::fromLatin1(c.livePays));
+        EXPECT_EQ(pay(false), QStringList{u"0007,"_s + QString::fromLatin1(c.livePays)});
+        // the live file is recorded too: made again, it pays nothing
+        EXPECT_EQ(pay(false).value(0).left(9), u"(refused:"_s);
+        // what the pay sheet shows beside the person's pay
+        const QString paidText = Payroll::PaidRecord(db(), kCode).paidText(issue);
+        EXPECT_TRUE(paidText.startsWith(u"已代发 350.00（pay"_s)) << paidText.toStdString();
+        EXPECT_TRUE(paidText.contains(u"；已代发 "_s + QString::fromLatin1(c.livePays))) << paidText.toStdString();
+    }
+}
+
+// Month items of every kind, the resignation revoked after the leaver's
+// file: 0008 resigned on the 6th (5 days) with a 补贴 of 100.00 typed in
+// the 离职人员 view: 应发工资 1,100.00 (500.00 + 底薪 500.00 + 补贴 100.00,
+// no 全勤奖), no tax: the file pays 1,100.00. Revoked, his month is 22 days:
+// 应发工资 3,000.00 (2,200.00 + 500.00 + 100.00 + 全勤奖 200.00), 个税 42.00
+// ((3,000 - 1,600) x 3%), 实发工资 2,958.00, the month without the
+// resignation. The live file pays 1,858.00: 底薪 and 补贴 once, 全勤奖 on the
+// month's 22 days, the tax over the month. (Subtracting the paid days only
+// paid 2,279.00 more: 3,379.00 in all.)
+TEST_F(PaidOnceTest, MonthItemsArePaidOnceOverTheWholeMonth)
+{
+    const qint64 wu = addPerson(u"0008"_s, u"吴八"_s, kMonthly);
+    setFigures(wu, u"5"_s);
+    setState(wu, true, Dec(6));
+    db().exec(u"update %1 set %2=100 where issue=?"_s.arg(kPerson, column(u"补贴"_s, kMonthly)), {wu});
+    run(PayPersons::Leavers, kMonthly);
+    EXPECT_EQ(pay(true, kMonthly), QStringList{u"0008,1100.00"_s});
+
+    setState(wu, false, QDate());
+    setFigures(wu, u"22"_s);
+    run(PayPersons::Live, kMonthly);
+    // the sheet: the month less what the file paid, item by item
+    EXPECT_EQ(value(wu, u"底薪"_s, kMonthly), u"0.00"_s);
+    EXPECT_EQ(value(wu, u"全勤奖"_s, kMonthly), u"200.00"_s);
+    EXPECT_EQ(value(wu, u"个税"_s, kMonthly), u"42.00"_s);
+    EXPECT_EQ(value(wu, u"实发工资"_s, kMonthly), u"1858.00"_s);
+    EXPECT_EQ(pay(false, kMonthly), QStringList{u"0008,1858.00"_s});
+
+    const struct {
+        const char16_t *item;
+        const char16_t *month;
+    } items[] = {{u"底薪", u"500.00"},     {u"补贴", u"100.00"},    {u"全勤奖", u"200.00"},
+                 {u"应发工资", u"3000.00"}, {u"个税", u"42.00"}, {u"实发工资", u"2958.00"}};
+    for (const auto &i : items)
+        EXPECT_EQ(paidOf(wu, QString::fromUtf16(i.item), kMonthly), QString::fromUtf16(i.month))
+            << QString::fromUtf16(i.item).toStdString();
+}
+
+// Every later 离职人员 file pays only the leavers not yet paid: 0007 paid by
+// the first, 0009 resigning on the 20th is paid by the second alone, which
+// names 0007 as paid (the file and its time). A resignation recorded after
+// the live file and dated in the month is paid nothing more; dated back
+// below what the live file paid, the person is named as overpaid and the
+// others are paid all the same.
+TEST_F(PaidOnceTest, EachLeaverIsPaidByOneFileAndAnOverpaidOneStopsNobody)
+{
+    run(PayPersons::Leavers);
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+
+    const qint64 zheng = addPerson(u"0009"_s, u"郑九"_s);
+    setFigures(zheng, u"14"_s);
+    setState(zheng, true, Dec(20));
+    run(PayPersons::Leavers);
+    EXPECT_EQ(pay(true), QStringList{u"0009,1400.00"_s});
+    EXPECT_EQ(last.alreadyPaid, QStringList{u"0007 周七：已代发 pay1.txt（2007-12-31 09:01:00） 350.00"_s});
+
+    // 0010 paid by the live file for 21 days, then his resignation recorded
+    const qint64 wang = addPerson(u"0010"_s, u"王十"_s);
+    setFigures(wang, u"21"_s);
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0010,2100.00"_s});
+    setState(wang, true, Dec(31));
+    run(PayPersons::Leavers);
+    EXPECT_EQ(pay(true).value(0).left(9), u"(refused:"_s);
+    EXPECT_EQ(last.lines.size(), 1);  // the last file written: 0010's live file
+
+    // dated back to the 14th (10 days): 1,000.00 owed, 2,100.00 paid; a new
+    // leaver 0011 is paid all the same
+    setState(wang, true, Dec(14));
+    setFigures(wang, u"10"_s);
+    const qint64 li = addPerson(u"0011"_s, u"李十一"_s);
+    setFigures(li, u"4"_s);
+    setState(li, true, Dec(28));
+    run(PayPersons::Leavers);
+    EXPECT_EQ(value(wang, u"实发工资"_s), u"-1100.00"_s);
+    EXPECT_EQ(pay(true), QStringList{u"0011,400.00"_s});
+    EXPECT_EQ(last.overpaid, QStringList{u"0010 王十 多付1100.00：已代发 pay3.txt（2007-12-31 09:03:00） 2100.00"_s});
+}
+
+// A file reads the figures under the persons' locks: a day added after the
+// last 工资计算 leaves that person out ("请先工资计算") and pays the others;
+// after the run the person is paid the new figure, once.
+TEST_F(PaidOnceTest, APayOlderThanItsFiguresIsNotPaid)
+{
+    const qint64 zheng = addPerson(u"0009"_s, u"郑九"_s);
+    setFigures(zheng, u"3"_s);
+    setState(zheng, true, Dec(5));
+    run(PayPersons::Leavers);
+    setFigures(issue, u"6"_s, u"150"_s);  // a day found after the run
+    EXPECT_EQ(pay(true), QStringList{u"0009,300.00"_s});
+    EXPECT_EQ(last.stale, QStringList{u"0007 周七"_s});
+    run(PayPersons::Leavers);
+    EXPECT_EQ(pay(true), QStringList{u"0007,450.00"_s});
+    EXPECT_EQ(last.alreadyPaid.size(), 1);
+}
+
+// The dialog builds its file, asks for the name, and meanwhile another
+// clerk brings 0007 back (the resignation revoked), runs the live pay and
+// writes the live file (the whole month, 8 days less 220.00: 580.00). The
+// first clerk's file is built again as it is written: 0007 is no leaver any
+// more, and nobody is paid twice (it paid 1,300.00 for 800.00 before).
+TEST_F(PaidOnceTest, AFileIsBuiltAgainUnderTheLocksWhenItIsWritten)
+{
+    run(PayPersons::Leavers);
+    const Payroll::BankFileContent shown = Payroll::BankFileStore(db(), kCode).preview(request(true));
+    EXPECT_EQ(shown.lines, QStringList{u"0007,350.00"_s});
+
+    setState(issue, false, QDate());
+    setFigures(issue, u"8"_s, u"220"_s);
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0007,580.00"_s});
+
+    EXPECT_EQ(pay(true).value(0).left(9), u"(refused:"_s);
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"580.00"_s);
+}
+
+// Made again, a file pays what is still owed; replacing an earlier file
+// (the bank lost it) pays its persons again and its payments no longer
+// count: over the counted files each is paid once.
+TEST_F(PaidOnceTest, AFileReplacedNoLongerCounts)
+{
+    run(PayPersons::Leavers);
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+    const QList<Payroll::PaidFile> earlier = Payroll::BankFileStore(db(), kCode).replaceableFiles(kDaily);
+    ASSERT_EQ(earlier.size(), 1);
+    EXPECT_EQ(earlier.at(0).described(2), u"离职人员 pay1.txt（2007-12-31 09:01:00），1人，合计350.00"_s);
+    EXPECT_EQ(pay(true, kDaily, earlier.at(0).id), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(last.replaced, earlier.at(0).described(2));
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kReplaced), 1);
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+    // the replaced file cannot be replaced again
+    EXPECT_EQ(pay(true, kDaily, earlier.at(0).id).value(0).left(9), u"(refused:"_s);
+}
+
+// A leaver paid in cash: recorded when the clerk says the pay was handed
+// out, so the next handing out, and the live pay after 复职, pay it once.
+TEST_F(PaidOnceTest, ALeaverPaidInCashIsPaidOnce)
+{
+    const qint64 cash = addPerson(u"0012"_s, u"钱十二"_s, kDaily, u"现金"_s);
+    setFigures(cash, u"2"_s);
+    setState(cash, true, Dec(4));
+    run(PayPersons::Leavers);
+    Payroll::BankFileRequest r = request(true);
+    r.cash = true;
+    const Payroll::BankFileContent handed = Payroll::RecordCashPaid(db(), kCode, r, QDateTime(Dec(4), QTime(17, 0)));
+    EXPECT_EQ(handed.total.toString(2), u"200.00"_s);
+    EXPECT_EQ(Payroll::CashPaidMessage(handed), u"离职人员现金发放已经记录：共1人，金额合计200.00。"_s);
+    EXPECT_THROW(Payroll::RecordCashPaid(db(), kCode, r, QDateTime(Dec(5), QTime(17, 0))), Payroll::BankFileRefused);
+    // the bank file pays 0007 and never the cash leaver
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+
+    setState(cash, false, QDate());
+    setFigures(cash, u"5"_s);
+    run(PayPersons::Live);
+    EXPECT_EQ(value(cash, u"实发工资"_s), u"300.00"_s);
+}
+
+// The file and its record together. Stopped right after the file took its
+// name, before the record says so (a program killed at the rename): the
+// next file settles it by the file on disk and pays nobody twice. Stopped
+// before the rename: the next file voids it and pays again. A sheet over the
+// file-size limit records nothing and says so.
+TEST_F(PaidOnceTest, AFileKilledAtItsRenameIsSettledByTheNext)
+{
+    run(PayPersons::Leavers);
+    const QString first = dir.filePath(u"first.txt"_s);
+    Payroll::BankFileWriteSteps stop;
+    stop.stopAfterRename = [] { return true; };
+    Payroll::WriteBankFile(db(), kCode, request(true), first, QDateTime(Dec(31), QTime(9, 0)), stop);
+    EXPECT_EQ(onDisk(first), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 1);
+
+    EXPECT_EQ(pay(true).value(0).left(9), u"(refused:"_s);
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 1);
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 0);
+
+    // a record whose file never took its name (killed before the rename):
+    // the next file voids it and pays 0007 again
+    db().exec(u"update payfile200712 set state='pending'"_s);
+    QFile::remove(first);
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(last.settled.size(), 1);
+    EXPECT_TRUE(last.settled.at(0).contains(u"没有写完，已作废"_s)) << last.settled.at(0).toStdString();
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kVoid), 1);
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+}
+
+TEST_F(PaidOnceTest, ASheetOverTheFileSizeLimitRecordsNothing)
+{
+    for (int i = 0; i < 300; ++i)
+        addPerson(u"%1"_s.arg(100 + i, 4, 10, QChar(u'0')), u"某人"_s);
+    db().exec(u"update %1 set rwork_days=1 where cz=0"_s.arg(kPerson));
+    run(PayPersons::Live);
+    Payroll::BankFileRequest r = request(false);
+    r.kind = Payroll::BankFileKind::Sheet;
+    const QString file = dir.filePath(u"big.xlsx"_s);
+    QString refused;
+    WithSmallFiles([&] {
+        try {
+            Payroll::WriteBankFile(db(), kCode, r, file, QDateTime(Dec(31), QTime(9, 0)));
+        } catch (const Payroll::BankFileRefused &e) {
+            refused = e.message;
+        }
+    });
+    EXPECT_TRUE(refused.endsWith(u"没有生成代发文件，也没有记录代发。"_s)) << refused.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    const Payroll::BankFileContent written =
+        Payroll::WriteBankFile(db(), kCode, r, file, QDateTime(Dec(31), QTime(9, 0)));
+    EXPECT_EQ(written.lines.size(), 300);
+    EXPECT_EQ(db().scalar(u"select persons from payfile200712 where state='done'"_s).toInt(), 300);
+}
+
+// The B books keep their own record: 0007's B-book pay (日薪 of 200712K,
+// 上班天数 from the B-book figure) is paid by its leavers' file, then back
+// at work the B-book live file pays the rest, while the A-book record stays
+// empty and the A-book files pay the A-book pay in full.
+TEST_F(PaidOnceTest, TheBBooksKeepTheirOwnRecord)
+{
+    const QString codeB = u"200712K"_s;
+    PayItemStore store(db(), codeB);
+    store.addAccount(kDaily);
+    for (const auto &[name, mode] : {std::pair{u"日工资"_s, u"录入项"_s}, {u"实发工资"_s, u"计算项"_s}})
+        store.saveItem(PayItemSetup::Item(kDaily, name, mode, 2), QString());
+    store.saveFormula(kDaily, u"实发工资"_s, u"[日工资]*[上班天数]"_s);
+    const QString dailyB = ColumnOps::payColumnSql(db(), store.item(kDaily, u"日工资"_s)->code());
+    const QString netB = ColumnOps::payColumnSql(db(), store.item(kDaily, u"实发工资"_s)->code());
+    db().exec(u"update %1 set accname_k=?, %2=80, rwork_daysK=4 where issue=?"_s.arg(kPerson, dailyB), {kDaily, issue});
+
+    const auto runB = [&](PayPersons who) {
+        Payroll::PayRun r(db(), codeB);
+        r.setPersons(who);
+        const Payroll::PayRunResult result = r.run(kDaily);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+    };
+    const auto payB = [&](bool leavers) {
+        const QString file = dir.filePath(u"b%1.txt"_s.arg(++files));
+        try {
+            Payroll::WriteBankFile(db(), codeB, request(leavers), file, QDateTime(Dec(31), QTime(10, 0)));
+        } catch (const Payroll::BankFileRefused &refused) {
+            return QStringList{u"(refused)"_s};
+        }
+        return onDisk(file);
+    };
+    runB(PayPersons::Leavers);
+    EXPECT_EQ(payB(true), QStringList{u"0007,320.00"_s});
+    EXPECT_EQ(payB(true), QStringList{u"(refused)"_s});
+
+    setState(issue, false, QDate());
+    db().exec(u"update %1 set rwork_daysK=10 where issue=?"_s.arg(kPerson), {issue});
+    setFigures(issue, u"8"_s, u"220"_s);
+    runB(PayPersons::Live);
+    EXPECT_EQ(Decimal::fromVariantOrZero(db().scalar(u"select %1 from %2 where issue=?"_s.arg(netB, kPerson), {issue}))
+                  .toString(2),
+              u"480.00"_s);
+    EXPECT_EQ(payB(false), QStringList{u"0007,480.00"_s});
+    EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 0);
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0007,580.00"_s});
+}
+
+// The file written by a program of its own, killed as the file takes its
+// name: run by the test program itself with the database in
+// ATTEND_PAYFILE_DB and the file in ATTEND_PAYFILE_NAME (no fixture: the
+// database is the test's below).
+TEST(PaidOnceKilled, DISABLED_FileForTheTest)
+{
+    const QString name = qEnvironmentVariable("ATTEND_PAYFILE_DB");
+    if (name.isEmpty())
+        GTEST_SKIP();
+    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_PAYFILE_DATA_DIR"));
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = name;
+    Database db;
+    db.open(s);
+    Payroll::BankFileRequest r;
+    r.payAccount = kDaily;
+    r.bank = kBank;
+    r.amountItem = u"实发工资"_s;
+    r.withTitle = false;
+    r.resigned = true;
+    Payroll::BankFileWriteSteps steps;
+    steps.stopAfterRename = [] {
+        std::raise(SIGKILL);
+        return true;
+    };
+    Payroll::WriteBankFile(db, kCode, r, qEnvironmentVariable("ATTEND_PAYFILE_NAME"), QDateTime(Dec(31), QTime(9, 0)),
+                           steps);
+}
+
+// A program killed right after its file took its name, before the record
+// says so: the file is on disk with its payments recorded as pending, and
+// the next file settles it as written and pays nobody twice.
+TEST_F(PaidOnceTest, AProgramKilledAtTheRenameLeavesTheFileAndItsRecord)
+{
+    run(PayPersons::Leavers);
+    const QString file = dir.filePath(u"killed.txt"_s);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"ATTEND_PAYFILE_DB"_s, t.settings().database);
+    env.insert(u"ATTEND_PAYFILE_DATA_DIR"_s, qEnvironmentVariable("ATTEND_DATA_DIR"));
+    env.insert(u"ATTEND_PAYFILE_NAME"_s, file);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_filter=PaidOnceKilled.DISABLED_FileForTheTest"_s, u"--gtest_also_run_disabled_tests"_s});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(onDisk(file), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 1);
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+    const QStringList next = pay(true);
+    EXPECT_TRUE(next.value(0).contains(u"上次的代发文件killed.txt"_s)) << next.value(0).toStdString();
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 1);
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 0);
+
+    // back at work on the 14th: the live file pays the 230.00 still owed
+    // (580.00 when the killed file's payments were lost)
+    setState(issue, false, QDate(), Dec(14));
+    setFigures(issue, u"8"_s, u"220"_s);
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0007,230.00"_s});
+}
+
+class PaidOnceTwoClerks : public PaidOnceTest {};
+
+// Two workstations: one clerk revokes 0007's resignation (holding his lock,
+// the row made live with the month's 8 days) while another writes the
+// leavers' file. The file waits for the lock and reads the row as the first
+// left it: 0007 is no leaver any more, nothing is paid or recorded, and the
+// live file then pays his whole month once (580.00).
+TEST_F(PaidOnceTwoClerks, TheFileReadsWhatAnotherClerksReinstatementLeft)
+{
+    run(PayPersons::Leavers);
+    Database other;
+    other.open(t.settings());
+    Transaction held(other);
+    PersonLock::TakeResigned(other, AcctCode(kCode), {u"0007"_s});
+    other.exec(u"update %1 set cz=0, cz_date=null, rwork_days=8, roomrent=220 where issue=?"_s.arg(kPerson), {issue});
+
+    QString refused;
+    SecondClerk clerk(t.settings(), [&](Database &db) {
+        try {
+            Payroll::WriteBankFile(db, kCode, request(true), dir.filePath(u"second.txt"_s),
+                                   QDateTime(Dec(31), QTime(9, 0)));
+        } catch (const Payroll::BankFileRefused &r) {
+            refused = r.message;
+        }
+    });
+    EXPECT_TRUE(clerk.waitsForLock(db()));
+    held.commit();
+    clerk.finish();
+    EXPECT_EQ(clerk.failure(), QString());
+    EXPECT_TRUE(refused.startsWith(u"没有要代发的人员"_s)) << refused.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"second.txt"_s)));
+    EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 0);
+
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0007,580.00"_s});
+}
