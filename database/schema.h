@@ -16,7 +16,7 @@
 // (table dbversion). Raise it by one when a release changes the entries: an
 // older program then refuses a database this one has upgraded. Between two
 // raises the upgrade still finds what changed, through Schema::fingerprint().
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // The width of a 工号 as the person file holds it; every column holding one
 // (scratch tables of a run too) takes it.
