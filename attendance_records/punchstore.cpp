@@ -499,12 +499,15 @@ QStringList PunchStore::personsOfRows(const QString &where, const QVariantList &
 
 PunchRows::PersonColumns PunchStore::leaverOwning(const QString &empNo, const QDateTime &at)
 {
+    // a row of no leaver of the term is nobody's to change
+    const std::optional<Employment::Person> leaver = Employment::Scope::ofAccount(m_db, m_code).leaver(empNo);
+    if (!leaver)
+        throw PunchRefused(kGone);
     const PunchRows::SignCardOwner owner = PunchRows::FindSignCardOwner(m_db, m_code, empNo, at);
     if (!owner.leaver) {
         // the moment is the new hire's: the leaver's row cannot move there
-        const std::optional<Employment::Person> leaver = Employment::Scope::ofAccount(m_db, m_code).leaver(empNo);
         throw PunchRefused(QStringLiteral("%1 已于%2离职, 不能签卡 %3")
-                               .arg(empNo, leaver ? leaver->lastDay().toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+                               .arg(empNo, leaver->lastDay().toString(QStringLiteral("yyyy-MM-dd")),
                                     at.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     }
     return owner.person;
