@@ -753,8 +753,12 @@ TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
     EXPECT_EQ(Decimal::fromVariantOrZero(db().scalar(u"select rwork_days from %1 where issue=?"_s.arg(kPerson), {first}))
                   .toString(2),
               u"9.00"_s);
-    // the new hire's day stays the new hire's
-    EXPECT_EQ(dayOf(u"0007"_s, 7, newHireLeft ? 1 : 0), u"1.00"_s);
+    // the new hire's worked day stays the new hire's
+    EXPECT_EQ(Decimal::fromVariantOrZero(
+                  db().scalar(u"select max(rwork_days) from attendrec200712 where emp_no='0007' and fdate=? and cz=?"_s,
+                              {Dialect::dateToDb(db().kind(), Dec(7)), newHireLeft ? 1 : 0}))
+                  .toString(2),
+              u"1.00"_s);
     EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no='0007' and att_date=? and cz=?"_s,
                           {Dialect::dateToDb(db().kind(), Dec(7)), newHireLeft ? 1 : 0})
                   .toInt(),

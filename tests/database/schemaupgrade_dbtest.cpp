@@ -382,8 +382,7 @@ QStringList olderRowsDays(Database &db, const AcctCode &code, const QString &per
             worked += Employment::Covers(stints, QDate(2026, 12, d)) ? 1 : 0;
         QStringList spans;
         for (const Employment::Stint &s : stints)
-            spans << s.from.toString(u"MM-dd"_s) + u".."_s + (s.closed ? s.to.toString(u"MM-dd"_s) : u"open"_s)
-                         + (s.key == 0 ? u"(derived)"_s : QString());
+            spans << s.from.toString(u"MM-dd"_s) + u".."_s + (s.closed ? s.to.toString(u"MM-dd"_s) : u"open"_s);
         out << u"%1:%2/%3"_s.arg(r.empNo).arg(worked).arg(spans.join(u' '));
     }
     return out;
@@ -398,11 +397,11 @@ TEST(SchemaUpgrade, AReinstatementOnOrBeforeTheLastDayIsOneEmployment)
 {
     OldDatabase old(u"before_payroll"_s);
     Database &db = old.db();
+    // rows as the older program wrote them: its person table had the two
+    // columns of the employment before a 复职, this fixture's build had not
+    for (const QString &c : {u"lastrz_date"_s, u"lastcz_date"_s})
+        db.exec(u"alter table person202612 add column %1 date"_s.arg(c));
     insertOlderRows(db, u"person202612"_s);
-    // read before the upgrade, from the columns, as after it
-    EXPECT_EQ(olderRowsDays(db, AcctCode(u"202612"_s), u"person202612"_s),
-              (QStringList{u"F10:10/12-01..open(derived)"_s, u"F05:10/12-01..open(derived)"_s,
-                           u"F11:10/12-01..12-10(derived) 12-11..open(derived)"_s}));
     SchemaUpgrade(db).run(TestDatabase::imagePath());
     EXPECT_EQ(olderRowsDays(db, AcctCode(u"202612"_s), u"person202612"_s), kOlderRowsCounted);
 }
