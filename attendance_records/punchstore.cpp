@@ -32,6 +32,7 @@ const QString kBlankTime = QStringLiteral("刷卡时间不能为空!");
 const QString kBadTime = QStringLiteral("时间格式不正确: ");
 const QString kTerminalChange = QStringLiteral("原始记录不可以修改!");
 const QString kTerminalDelete = QStringLiteral("原始记录不可以删除!");
+const QString kResignedMark = QStringLiteral("已离职");
 const QString kGone = QStringLiteral("该刷卡记录已被其他用户删除!");
 const QString kBadItemNo = QStringLiteral("流水号必须在0到10000之间!");
 
@@ -119,8 +120,11 @@ QString PunchStore::departmentTable() const
 
 SqlPart PunchStore::listQuery(Restriction restriction, const QString &key) const
 {
+    // a leaver's punches (cz 1) too, marked: the clock-out that decides a
+    // night leaver's last day and the sign-cards typed for a leaver among them
     SqlPart q;
-    q.sql = QStringLiteral("select * from %1 where (cz=0)").arg(m_table);
+    q.sql = QStringLiteral("select *, case when cz=1 then '%1' else '' end as lzstate from %2 where (cz in (0,1))")
+                .arg(kResignedMark, m_table);
     switch (restriction) {
     case Restriction::All:
         break;
@@ -316,7 +320,7 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
     } else {
         lockPersonsOfRows(QStringLiteral("issue=?"), {edit.issue});
         QSqlQuery q = m_db.query(
-            QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table),
+            QStringLiteral("select emp_no,att_date,attdatetime,flag,cz from %1 where issue=?").arg(m_table),
             {edit.issue});
         if (!nextRow(q))
             throw PunchRefused(kGone);
@@ -324,8 +328,16 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
             throw PunchRefused(kTerminalChange);
         empNo = q.value(0).toString().trimmed();
         oldDay = rowDay(q.value(1), q.value(2));
-        // the row's own person: name, department and card as they are now
-        const std::optional<PunchRows::PersonColumns> person = PunchRows::ReadPerson(m_db, m_code, empNo);
+        const int rowState = q.value(4).toInt();
+        q.finish();
+        // the row's own person: name, department and card as they are now;
+        // a leaver's row stays the leaver's, under the leaver's lock, and
+        // only up to the last day's window
+        std::optional<PunchRows::PersonColumns> person;
+        if (rowState == 0)
+            person = PunchRows::ReadPerson(m_db, m_code, empNo);
+        else
+            person = leaverOwning(empNo, at);
         QString personSet;
         QVariantList params{Dialect::dateTimeToDb(kind, at), Dialect::dateToDb(kind, edit.day), time,
                             TimeToMinutes(time), qkNo.isNull() ? QVariant() : QVariant(qkNo), reason.text, edit.itemNo, yesNo(edit.counts),
@@ -339,9 +351,9 @@ qint64 PunchStore::savePunch(const PunchEdit &edit, bool useFuzzy)
         // the generator's next run neither replaces it nor adds one beside it
         const QSqlQuery u = m_db.exec(
             QStringLiteral("update %1 set attdatetime=?,att_date=?,att_time=?,att_timem=?,qk_no=?,reason=?,item_no=?,"
-                           "calqk=?,incept_time=?,flag=1,mac_no=0,autoqk=0%2 where issue=? and cz=0 and flag=1")
+                           "calqk=?,incept_time=?,flag=1,mac_no=0,autoqk=0%2 where issue=? and cz=? and flag=1")
                 .arg(m_table, personSet),
-            params);
+            params + QVariantList{rowState});
         if (u.numRowsAffected() != 1)
             throw PunchRefused(kGone);
     }
@@ -360,13 +372,19 @@ void PunchStore::deleteSignCard(qint64 issue, bool useFuzzy)
     Transaction tx(m_db);
     lockPersonsOfRows(QStringLiteral("issue=?"), {issue});
     QSqlQuery q = m_db.query(
-        QStringLiteral("select emp_no,att_date,attdatetime,flag from %1 where issue=? and cz=0").arg(m_table), {issue});
+        QStringLiteral("select emp_no,att_date,attdatetime,flag,cz from %1 where issue=?").arg(m_table), {issue});
     if (!nextRow(q))
         throw PunchRefused(kGone);
     if (q.value(3).toInt() != 1)
         throw PunchRefused(kTerminalDelete);
     const QString empNo = q.value(0).toString().trimmed();
     const QDate day = rowDay(q.value(1), q.value(2));
+    const QDateTime at = Dialect::dateTimeFromDb(q.value(2));
+    const bool leavers = q.value(4).toInt() != 0;
+    q.finish();
+    // a leaver's sign-card: under the leaver's lock, up to the last day's window
+    if (leavers)
+        leaverOwning(empNo, at.isValid() ? at : QDateTime(day, QTime(0, 0)));
     const QSqlQuery d = m_db.exec(QStringLiteral("delete from %1 where issue=? and flag=1").arg(m_table), {issue});
     if (d.numRowsAffected() != 1)
         throw PunchRefused(kGone);
@@ -479,6 +497,22 @@ QStringList PunchStore::personsOfRows(const QString &where, const QVariantList &
     return out;
 }
 
+PunchRows::PersonColumns PunchStore::leaverOwning(const QString &empNo, const QDateTime &at)
+{
+    // a row of no leaver of the term is nobody's to change
+    const std::optional<Employment::Person> leaver = Employment::Scope::ofAccount(m_db, m_code).leaver(empNo);
+    if (!leaver)
+        throw PunchRefused(kGone);
+    const PunchRows::SignCardOwner owner = PunchRows::FindSignCardOwner(m_db, m_code, empNo, at);
+    if (!owner.leaver) {
+        // the moment is the new hire's: the leaver's row cannot move there
+        throw PunchRefused(QStringLiteral("%1 已于%2离职, 不能签卡 %3")
+                               .arg(empNo, leaver->lastDay().toString(QStringLiteral("yyyy-MM-dd")),
+                                    at.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    }
+    return owner.person;
+}
+
 // The persons of the rows a change reaches, locked before the rows are read
 // for the change itself: what the change reads is then what the persons'
 // last change committed.
@@ -490,7 +524,7 @@ void PunchStore::lockPersonsOfRows(const QString &where, const QVariantList &par
 std::optional<PunchStore::StoredPunch> PunchStore::read(qint64 issue) const
 {
     QSqlQuery q = m_db.query(QStringLiteral("select emp_no,att_date,attdatetime,att_time,reason,item_no,calqk,flag,qk_no "
-                                            "from %1 where issue=? and cz=0")
+                                            "from %1 where issue=?")
                                  .arg(m_table),
                              {issue});
     if (!nextRow(q))

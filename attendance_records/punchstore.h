@@ -10,6 +10,7 @@
 // recompute announces the daily results, so open windows that show them
 // requery.
 
+#include "attendance_records/punchrows.h"
 #include "attendance_records/signcards.h"
 #include "core/changeddays.h"
 #include "core/personscope.h"
@@ -56,8 +57,10 @@ public:
 
     // ---- reading
 
-    // What the list shows: every live punch, those of a department (every
-    // dept_no that begins with the code) or those of one person.
+    // What the list shows: every punch, a leaver's (cz 1) among them with
+    // lzstate 已离职, those of a department (every dept_no that begins with
+    // the code) or those of one person (the number's live holder's and
+    // leaver's).
     enum class Restriction { All, Department, Person };
     SqlPart listQuery(Restriction restriction, const QString &key = QString()) const;
     // The persons hung under a department node: live, computed (uncalatt
@@ -162,6 +165,10 @@ private:
     int deleteWhere(const QString &where);
     QStringList personsOfRows(const QString &where, const QVariantList &params) const;
     void lockPersonsOfRows(const QString &where, const QVariantList &params);
+    // The leaver whose sign-card of the number the moment is, locked (after
+    // the live holder's lock); PunchRefused naming the leaver when the
+    // moment lies past the last day's window.
+    PunchRows::PersonColumns leaverOwning(const QString &empNo, const QDateTime &at);
 
     int m_approvedKept = 0;
     Database &m_db;

@@ -158,12 +158,14 @@ SqlPart DailyStore::filterCondition(const DailyFilter &filter)
 
 SqlPart DailyStore::departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const
 {
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    // the leavers of the term beside the live persons, marked
+    const SqlPart all = PersonScope::condition(PersonScope::State::All, hidden);
+    const SqlPart term = Employment::Scope::ofAccount(m_db, m_code).termRows();
     SqlPart q;
-    q.sql = QStringLiteral("select emp_no,emp_name,dept_no from %1 where %2 and (uncalatt=?) and (dept_no=?) "
-                           "order by emp_no")
-                .arg(m_personTable, live.sql);
-    q.params = live.params + QVariantList{kNo, deptNo.trimmed()};
+    q.sql = QStringLiteral("select emp_no,emp_name,dept_no,case when cz=1 then '%1' else '' end as lzstate from %2 "
+                           "where %3 and %4 and (uncalatt=?) and (dept_no=?) order by emp_no, cz, issue")
+                .arg(kResignedMark, m_personTable, all.sql, term.sql);
+    q.params = all.params + term.params + QVariantList{kNo, deptNo.trimmed()};
     return q;
 }
 
@@ -187,26 +189,27 @@ std::optional<DailyStore::PersonPlace> DailyStore::personPlace(const QString &em
 
 // ------------------------------------------------- the current row's surroundings ---
 
-SqlPart DailyStore::punchPanelQuery(const QString &empNo, const QDate &day) const
+SqlPart DailyStore::punchPanelQuery(const QString &empNo, const QDate &day, bool leaver) const
 {
     SqlPart q;
-    q.sql = QStringLiteral("select * from %1 where (emp_no=?) and (att_date between ? and ?) and (flag<>1) and (cz=0) "
-                           "order by attdatetime")
-                .arg(m_punchTable);
+    q.sql = QStringLiteral("select *, case when cz=1 then '%1' else '' end as lzstate from %2 where (emp_no=?) "
+                           "and (att_date between ? and ?) and (flag<>1) and (cz=?) order by attdatetime")
+                .arg(kResignedMark, m_punchTable);
     q.params = {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day.addDays(-1)),
-                Dialect::dateToDb(m_db.kind(), day.addDays(1))};
+                Dialect::dateToDb(m_db.kind(), day.addDays(1)), leaver ? 1 : 0};
     return q;
 }
 
-SqlPart DailyStore::leaveQuery(const QString &empNo, const QDate &day) const
+SqlPart DailyStore::leaveQuery(const QString &empNo, const QDate &day, bool leaver) const
 {
     // rows covering any part of the day: a leave of the afternoon starts
     // after the day's midnight and still covers the day
     SqlPart q;
-    q.sql = QStringLiteral("select * from %1 where (emp_no=?) and (fromdate<?) and (todate>=?) and (cz=0) "
+    q.sql = QStringLiteral("select * from %1 where (emp_no=?) and (fromdate<?) and (todate>=?) and (cz=?) "
                            "order by fromdate")
                 .arg(AccountTables::bookTable(QStringLiteral("leaverec"), m_code));
-    q.params = {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day.addDays(1)), Dialect::dateToDb(m_db.kind(), day)};
+    q.params = {empNo.trimmed(), Dialect::dateToDb(m_db.kind(), day.addDays(1)), Dialect::dateToDb(m_db.kind(), day),
+                leaver ? 1 : 0};
     return q;
 }
 

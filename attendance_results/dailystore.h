@@ -77,9 +77,10 @@ public:
     // none is on), for a where clause on the table.
     static SqlPart filterCondition(const DailyFilter &filter);
 
-    // The persons hung under a department node: live, computed (uncalatt
-    // "否"), exactly that dept_no, by the hidden rule; emp_no, emp_name,
-    // dept_no ordered by emp_no.
+    // The persons hung under a department node: live and the leavers of the
+    // term, computed (uncalatt "否"), exactly that dept_no, by the hidden
+    // rule; emp_no, emp_name, dept_no and lzstate (已离职 for a leaver)
+    // ordered by emp_no, a live row first.
     SqlPart departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const;
     // The live persons the quick find offers (EMP_NO, EMP_NAME), by the
     // hidden rule. The text has no markers: the quick find takes plain SQL.
@@ -95,11 +96,14 @@ public:
 
     // ---- the current row's surroundings
 
-    // 打卡原始数据: the person's live terminal punches (flag<>1) of the day
-    // before, the day and the day after, by attdatetime.
-    SqlPart punchPanelQuery(const QString &empNo, const QDate &day) const;
-    // 请假记录: the person's live leave rows covering the day.
-    SqlPart leaveQuery(const QString &empNo, const QDate &day) const;
+    // 打卡原始数据: the person's terminal punches (flag<>1) of the day
+    // before, the day and the day after, by attdatetime: the live person's,
+    // or a leaver's (a day row of cz 1) marked resigned, also while a new
+    // hire holds the number.
+    SqlPart punchPanelQuery(const QString &empNo, const QDate &day, bool leaver = false) const;
+    // 请假记录: the person's leave rows covering the day, the live person's
+    // or the leaver's as punchPanelQuery.
+    SqlPart leaveQuery(const QString &empNo, const QDate &day, bool leaver = false) const;
 
     // 详细资料 of a person-day; every text empty when its source has no row.
     struct DayDetail {

@@ -93,12 +93,14 @@ SqlPart MonthStore::listQuery(Scope scope, const QString &key, PersonScope::Hidd
 
 SqlPart MonthStore::departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const
 {
-    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    // the leavers of the term beside the live persons, marked
+    const SqlPart all = PersonScope::condition(PersonScope::State::All, hidden);
+    const SqlPart term = Employment::Scope::ofAccount(m_db, m_code).termRows();
     SqlPart q;
-    q.sql = QStringLiteral("select emp_no,emp_name,dept_no from %1 where %2 and (uncalatt=?) and (dept_no=?) "
-                           "order by emp_no")
-                .arg(m_personTable, live.sql);
-    q.params = live.params + QVariantList{kCounted, deptNo.trimmed()};
+    q.sql = QStringLiteral("select emp_no,emp_name,dept_no,case when cz=1 then '%1' else '' end as lzstate from %2 "
+                           "where %3 and %4 and (uncalatt=?) and (dept_no=?) order by emp_no, cz, issue")
+                .arg(kResignedMark, m_personTable, all.sql, term.sql);
+    q.params = all.params + term.params + QVariantList{kCounted, deptNo.trimmed()};
     return q;
 }
 

@@ -48,8 +48,9 @@ public:
     enum class Scope { All, Department, Person };
     SqlPart listQuery(Scope scope, const QString &key, PersonScope::Hidden hidden) const;
 
-    // The persons hung under a department node: live, counted, exactly that
-    // dept_no, by the hidden rule; emp_no, emp_name, dept_no by emp_no.
+    // The persons hung under a department node: live and the leavers of the
+    // term, counted, exactly that dept_no, by the hidden rule; emp_no,
+    // emp_name, dept_no and lzstate (已离职 for a leaver), a live row first.
     SqlPart departmentPersonsQuery(const QString &deptNo, PersonScope::Hidden hidden) const;
 
     // The person's live daily result rows by fdate; for a resigned row the

@@ -306,8 +306,16 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
                 list->append(r);
             }
         }
-        const QHash<QString, QList<TransferValues>> transfers =
-            readTransfers(m_db, m_transfers, QStringLiteral(" where emp_no in (%1)").arg(inList), empValues);
+        // the person's own rows: a leaver's are marked, and a row from
+        // before the mark under a number no live person holds is the leaver's
+        const QHash<QString, QList<TransferValues>> transfers = readTransfers(
+            m_db, m_transfers,
+            QStringLiteral(" where emp_no in (%1) and %2")
+                .arg(inList, m_leavers ? QStringLiteral("(cz=1 or not exists (select 1 from %1 p where p.cz=0 and "
+                                                        "p.emp_no=%2.emp_no))")
+                                             .arg(m_person, m_transfers)
+                                       : QStringLiteral("cz=0")),
+            empValues);
         for (auto it = persons.begin(); it != persons.end(); ++it) {
             if (!it->approved)
                 it->values = TotalMonth(rows.value(it.key()), m_settings->standards, m_settings->rules,
@@ -501,12 +509,18 @@ int MonthTotals::totalLeavers(const QStringList &empNos, const QDate &from, cons
 
 void MonthTotals::totalTransfers()
 {
+    // a number's live rows are its live person's; its leaver's rows (and
+    // rows of a number no live person holds) the leaver's
     QStringList emps, others;
-    QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no, (select count(*) from %2 p where p.emp_no=c.emp_no "
-                                            "and p.cz=0) from %1 c order by c.emp_no")
+    QSqlQuery q = m_db.query(QStringLiteral("select distinct c.emp_no, c.cz, (select count(*) from %2 p where "
+                                            "p.emp_no=c.emp_no and p.cz=0) from %1 c order by c.emp_no")
                                  .arg(m_transfers, m_person));
-    while (nextRow(q))
-        (q.value(1).toInt() > 0 ? emps : others) << q.value(0).toString();
+    while (nextRow(q)) {
+        QStringList &to = q.value(1).toInt() == 0 && q.value(2).toInt() > 0 ? emps : others;
+        // the rows come by number: a number twice is the last one added
+        if (to.isEmpty() || to.last() != q.value(0).toString())
+            to << q.value(0).toString();
+    }
     q.finish();
     // all of them in number order first: the chunks' own locks then take
     // nothing new, in whatever order the database sorted them
@@ -534,10 +548,11 @@ std::optional<TransferValues> MonthTotals::transferRow(qint64 issue)
     return rows.cbegin()->first();
 }
 
-void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added)
+void MonthTotals::applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added,
+                                      bool leaverRow)
 {
     const QString emp = empNo.trimmed();
-    if (m_db.hasRows(QStringLiteral("select 1 from %1 where cz=0 and emp_no=?").arg(m_person), {emp})) {
+    if (!leaverRow && m_db.hasRows(QStringLiteral("select 1 from %1 where cz=0 and emp_no=?").arg(m_person), {emp})) {
         applyTransferDifference(emp, removed, added);
         return;
     }

@@ -65,16 +65,20 @@ public:
     // row, resigned ones included.
     void totalLeave();
     // execTotalAttend for every person with transfer rows: the live person
-    // of the number, else the number's leaver of the term.
+    // of the number for its live rows, the number's leaver of the term for
+    // a leaver's rows (or rows of a number no live person holds).
     void totalTransfers();
     // The figures of one transfer row; none when it is gone.
     std::optional<TransferValues> transferRow(qint64 issue);
     // A transfer row changed: the old figures out of the person's month
     // figures, the new ones in, whatever days and rows the clerk's last
     // total took; then the year-to-date columns. A month-approved person
-    // keeps the month figures. The live person of the number, else the
-    // number's leaver of the term (their lock taken here).
-    void applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added);
+    // keeps the month figures. The person whose row it is: the live person
+    // of the number, or for a leaver's row (leaverRow, or a row of a number
+    // no live person holds) the number's leaver of the term (their lock
+    // taken here).
+    void applyTransferChange(const QString &empNo, const TransferValues &removed, const TransferValues &added,
+                             bool leaverRow = false);
     // Both parts for many persons, in chunks of chunkSize, each chunk in a
     // transaction of its own, then the leavers of the month among them
     // (their days up to resigning). Returns the persons totalled.

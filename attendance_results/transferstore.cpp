@@ -93,7 +93,7 @@ std::optional<TransferPerson> TransferStore::person(const QString &empNo)
         return std::nullopt;
     const QVariant name =
         m_db.scalar(QStringLiteral("select emp_name from %1 where issue=?").arg(m_personTable), {leaver->issue});
-    return TransferPerson{leaver->empNo, name.toString().trimmed()};
+    return TransferPerson{leaver->empNo, name.toString().trimmed(), true};
 }
 
 QList<TransferDept> TransferStore::departments()
@@ -181,8 +181,9 @@ qint64 TransferStore::add(const TransferRow &row)
         deptment = *name;
     }
     QStringList cols{QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("dept_no"),
-                     QStringLiteral("deptment")};
-    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+                     QStringLiteral("deptment"), QStringLiteral("cz")};
+    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
+                      QStringLiteral("?")};
     for (const TransferField &f : TransferFields()) {
         if (f.edited) {
             cols << f.name;
@@ -191,7 +192,8 @@ qint64 TransferStore::add(const TransferRow &row)
     }
     const qint64 issue = m_db.insertReturningKey(
         QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(u','), marks.join(u',')),
-        QVariantList{p->empNo, p->empName, deptNo, deptment} + figures, QStringLiteral("issue"));
+        QVariantList{p->empNo, p->empName, deptNo, deptment, p->leaver ? 1 : 0} + figures, QStringLiteral("issue"));
+    m_rowOfLeaver = p->leaver;
     applyDifference(p->empNo, TransferValues{}, issue);
     tx.commit();
     TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
@@ -246,10 +248,11 @@ void TransferStore::remove(qint64 issue)
 
 QString TransferStore::lockPersonOfRow(qint64 issue)
 {
-    QSqlQuery q = m_db.query(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue});
+    QSqlQuery q = m_db.query(QStringLiteral("select emp_no, cz from %1 where issue=?").arg(m_table), {issue});
     if (!nextRow(q))
         throw TransferRefused(Transfers::kRowGone);
     const QString empNo = q.value(0).toString().trimmed();
+    m_rowOfLeaver = q.value(1).toInt() != 0;
     q.finish();
     PersonLock::Take(m_db, m_code, {empNo});
     PersonLock::TakeResigned(m_db, m_code, {empNo});
@@ -259,9 +262,11 @@ QString TransferStore::lockPersonOfRow(qint64 issue)
 void TransferStore::applyDifference(const QString &empNo, const TransferValues &before, qint64 issue)
 {
     // the row's difference only: the month stays as the clerk's own 考勤汇总
-    // left it (approved days only, or part of the term), never re-totalled
+    // left it (approved days only, or part of the term), never re-totalled;
+    // to the person whose row it is (a leaver's row: the leaver's, also
+    // while a new hire holds the number)
     MonthTotals totals(m_db, m_code.text());
-    totals.applyTransferChange(empNo, before, totals.transferRow(issue).value_or(TransferValues{}));
+    totals.applyTransferChange(empNo, before, totals.transferRow(issue).value_or(TransferValues{}), m_rowOfLeaver);
 }
 
 }  // namespace Attendance

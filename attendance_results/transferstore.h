@@ -51,6 +51,7 @@ struct TransferRow {
 
 struct TransferPerson {
     QString empNo, empName;
+    bool leaver = false;  // the number's leaver of the term: no live person holds it
 };
 
 struct TransferDept {
@@ -103,6 +104,8 @@ private:
     // The person's month figures with the row's old figures (before) taken
     // out and its stored ones (none when deleted) put in.
     void applyDifference(const QString &empNo, const TransferValues &before, qint64 issue);
+    // the row lockPersonOfRow read (or add wrote) is a leaver's (cz 1)
+    bool m_rowOfLeaver = false;
     std::optional<QString> departmentName(const QString &deptNo);
 
     Database &m_db;

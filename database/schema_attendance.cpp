@@ -307,6 +307,10 @@ TableDef attendrecChg()
       << figure(u"hover_times"_s) << figure(u"restover_times"_s);
     for (const char16_t *d : {u"sjts", u"bjts", u"gsjts", u"cjts", u"hjts", u"njts", u"qtjts"})
         c << figure(QString::fromUtf16(d));
+    // 1: a leaver's row, as a person's rows in the other tables (a row kept
+    // from before the flag, 0 under a number no live person holds, is the
+    // leaver's too)
+    c << Col::notNull(Col::bit(u"cz"_s, 0));
     t.indexes = {{{u"emp_no"_s}, false}};
     return t;
 }

@@ -211,13 +211,18 @@ TableDef personStint()
     };
     t.indexes = {{{u"per_issue"_s}, false}, {{u"todate"_s}, false}};
     t.deriveColumns = {u"per_issue"_s, u"fromdate"_s, u"todate"_s, u"closed"_s};
-    // the earlier employment only where it ended before the present one
-    // began (an older resignation wrote the present one there too)
+    // the earlier employment a stint of its own only where it ended before
+    // the present one began (an older resignation wrote the present one
+    // there too); a 复职 dated on or before its last day worked (the older
+    // program's only way to take a resignation back) continued it: the
+    // present stint then runs from the first hire
     t.deriveSelect = u"select p.issue,p.lastrz_date,p.lastcz_date,1 from person%2 p "
                      u"where p.lastcz_date is not null and p.rz_date is not null and p.lastcz_date<p.rz_date "
                      u"and not exists (select 1 from %1 s where s.per_issue=p.issue) "
                      u"union all "
-                     u"select p.issue,p.rz_date,case when p.cz=1 then p.cz_date else null end,p.cz from person%2 p "
+                     u"select p.issue,case when p.lastcz_date>=p.rz_date and (p.lastrz_date is null or "
+                     u"p.lastrz_date<p.rz_date) then p.lastrz_date else p.rz_date end,"
+                     u"case when p.cz=1 then p.cz_date else null end,p.cz from person%2 p "
                      u"where not exists (select 1 from %1 s where s.per_issue=p.issue)"_s;
     return t;
 }
@@ -225,6 +230,18 @@ TableDef personStint()
 }  // namespace
 
 namespace SchemaTables {
+
+QString continuedStintRepair()
+{
+    // the one stint the version-4 upgrade wrote from the 复职 day, on a row
+    // the program has not written since (its resignation or 复职 sets the
+    // older columns from the stints)
+    return u"update %1 set fromdate=(select p.lastrz_date from person%2 p where p.issue=%1.per_issue) "
+           u"where nkey in (select s.nkey from %1 s join person%2 p on p.issue=s.per_issue "
+           u"where p.lastcz_date is not null and p.rz_date is not null and p.lastcz_date>=p.rz_date "
+           u"and (p.lastrz_date is null or p.lastrz_date<p.rz_date) and s.fromdate=p.rz_date "
+           u"and (select count(*) from %1 o where o.per_issue=s.per_issue)=1)"_s;
+}
 
 // The rewards, penalties and training registers are the month's own: a new
 // account starts them empty.

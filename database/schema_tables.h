@@ -20,4 +20,10 @@ QList<TableDef> facilities();
 // month columns, their year-to-date "_00" twins and the B books' "K" twins.
 QList<ColumnDef> personMonthColumns();
 
+// The statement (%1 the stint table, %2 the account's table suffix) that
+// gives a stint written by the version-4 upgrade from a 复职 dated on or
+// before the last day worked its first hire back: the older program counted
+// such a row as one employment.
+QString continuedStintRepair();
+
 }  // namespace SchemaTables

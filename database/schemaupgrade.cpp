@@ -6,6 +6,7 @@
 #include "database/dialect.h"
 #include "database/installimage.h"
 #include "database/schemaops.h"
+#include "database/schema_tables.h"
 #include "kernel/accountcode.h"
 
 #include <QFileInfo>
@@ -182,6 +183,11 @@ void SchemaUpgrade::fillDerived(const TableDef &t, const QString &actualName, co
         m_db.exec(SchemaOps::deriveStatement(t, actualName, code.tableSuffix()));
 }
 
+void SchemaUpgrade::repairContinuedStints(const QString &stintTable, const AcctCode &code)
+{
+    m_db.exec(SchemaTables::continuedStintRepair().arg(Dialect::checkedIdentifier(stintTable), code.tableSuffix()));
+}
+
 void SchemaUpgrade::run(const QString &imagePath)
 {
     const Stored s = stored();
@@ -202,6 +208,8 @@ void SchemaUpgrade::run(const QString &imagePath)
                 if (upgradeTable(t, name)) {
                     SchemaOps::insertStartRows(m_db, t, name);
                     fillDerived(t, name, AcctCode(code));
+                } else if (s.version < 5 && t.base == QLatin1String("personstint")) {
+                    repairContinuedStints(name, AcctCode(code));
                 }
         PersonCatalogue::insertFixedColumns(m_db, QStringLiteral("dbstru") + AcctCode(code).tableSuffix());
     }

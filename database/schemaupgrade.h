@@ -19,7 +19,8 @@ class Database;
 // the seed rows of a global table it creates; the rows a per-account table
 // it creates derives from the account's other tables (the residents' stays
 // from the person rows); a column taking over another's values (the rent
-// rate) filled from it; the missing seed rows of an
+// rate) filled from it; the stints an earlier upgrade wrote wrongly for a
+// continued employment, repaired; the missing seed rows of an
 // existing table only where the program owns the rows (SeedOwner::Program),
 // found by key (a table without a key gets them only while empty); and the
 // fixed person columns of each account's column catalogue.
@@ -64,6 +65,10 @@ private:
     // The rows a table it created in an existing account derives from the
     // account's other tables (TableDef::deriveSelect).
     void fillDerived(const TableDef &t, const QString &actualName, const AcctCode &code);
+    // A database the version-4 upgrade gave its stints: a row an older
+    // program left after a 复职 dated on or before its last day worked is
+    // one employment from its first hire (SchemaTables::continuedStintRepair).
+    void repairContinuedStints(const QString &stintTable, const AcctCode &code);
 
     Database &m_db;
 };

@@ -1,6 +1,7 @@
 #include "personnel/hrreminders.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -168,9 +169,14 @@ QString Store::resignRefusal(const QString &name, const QString &rawApproved, co
 void Store::resign(qint64 issue, const QDate &date, const QString &reason, const QString &type)
 {
     Transaction tx(m_db);
+    // read under the person's lock: a row another workstation resigned
+    // meanwhile is refused
+    const QString lockedNo =
+        m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_personTable), {issue}).toString().trimmed();
+    PersonLock::Take(m_db, m_code, {lockedNo});
     QSqlQuery q = m_db.query(QStringLiteral("select emp_no, emp_name from %1 where issue=? and cz=0").arg(m_personTable),
                              {issue});
-    if (!nextRow(q))
+    if (!nextRow(q) || q.value(0).toString().trimmed() != lockedNo)
         throw DbError(QStringLiteral("人员不存在或已离职!"));
     const QString empNo = q.value(0).toString().trimmed();
     const QString empName = q.value(1).toString().trimmed();

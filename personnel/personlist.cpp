@@ -1,6 +1,8 @@
 #include "personnel/personlist.h"
+#include "core/accounttables.h"
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -259,9 +261,14 @@ void resign(Database &db, qint64 issue, const Resignation &r)
 {
     const QString table = PersonRecord::tableName();
     Transaction tx(db);
-    QSqlQuery q = db.query(QStringLiteral("select emp_no, emp_name from %1 where issue=?").arg(table), {issue});
-    if (!nextRow(q))
-        throw DbError(QStringLiteral("人员不存在!"));
+    // the row as it stands once another workstation's change of the person
+    // has committed: a row resigned meanwhile is refused, not re-dated
+    const QString lockedNo =
+        db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(table), {issue}).toString().trimmed();
+    PersonLock::Take(db, AccountTables::checked(TableSuffix), {lockedNo});
+    QSqlQuery q = db.query(QStringLiteral("select emp_no, emp_name from %1 where issue=? and cz=0").arg(table), {issue});
+    if (!nextRow(q) || q.value(0).toString().trimmed() != lockedNo)
+        throw DbError(QStringLiteral("人员不存在或已离职!"));
     const QString empNo = q.value(0).toString().trimmed();
     const QString empName = q.value(1).toString().trimmed();
     const QVariant date = Dialect::dateToDb(db.kind(), r.date);

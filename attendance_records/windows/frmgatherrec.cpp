@@ -47,6 +47,7 @@ QList<GridColumn> listColumns()
         col("attdatetime", 24, "刷卡日期时间"), col("att_date", 12, "刷卡日期"), col("att_time", 9, "刷卡时间"),
         col("mac_no", 9, "考勤机号"),      col("flag", 9, "手工签卡"),       col("qk_no", 11, "签卡代码"),
         col("reason", 14, "签卡原因"),     col("item_no", 10, "流水号"),     col("calqk", 11, "计签卡次数"),
+        col("lzstate", 8, "状态"),
     };
 }
 

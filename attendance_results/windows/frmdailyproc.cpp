@@ -79,7 +79,7 @@ QList<GridColumn> listColumns()
 
 QList<GridColumn> punchColumns()
 {
-    return ReadOnlyColumns({{"attdatetime", 19, "刷卡日期时间"}});
+    return ReadOnlyColumns({{"attdatetime", 19, "刷卡日期时间"}, {"lzstate", 6, "状态"}});
 }
 
 QList<GridColumn> leaveColumns()
@@ -704,6 +704,12 @@ bool TfrmDailyProc::currentKey(QString *empNo, QDate *day) const
     return true;
 }
 
+bool TfrmDailyProc::currentIsLeaver() const
+{
+    const int row = currentRowIndex();
+    return row >= 0 && DailyRecords->value(row, QStringLiteral("cz")).toInt() != 0;
+}
+
 void TfrmDailyProc::rowChanged()
 {
     const int row = currentRowIndex();
@@ -726,7 +732,7 @@ void TfrmDailyProc::rowChanged()
         QString empNo;
         QDate day;
         if (currentKey(&empNo, &day)) {
-            const SqlPart q = m_store->punchPanelQuery(empNo, day);
+            const SqlPart q = m_store->punchPanelQuery(empNo, day, currentIsLeaver());
             GridModel::Batch batch(*PunchRecords);
             PunchRecords->open(q.sql, q.params);
             PunchRecords->setColumns(punchColumns());
@@ -772,7 +778,7 @@ void TfrmDailyProc::showDetail()
     edFallFlag->setText(d.fallFlag);
     edApplyJb->setText(d.applyJb);
     edTxRec->setText(d.txRec);
-    const SqlPart q = m_store->leaveQuery(empNo, day);
+    const SqlPart q = m_store->leaveQuery(empNo, day, currentIsLeaver());
     LeaveRecords->open(q.sql, q.params);
     LeaveRecords->setColumns(leaveColumns());
     LeaveGrid->applyColumnWidths();

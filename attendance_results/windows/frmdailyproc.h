@@ -191,6 +191,8 @@ private:
     qint64 currentPunchIssue() const;  // 0 without a punch
     // emp_no and fdate of the current row; false without one.
     bool currentKey(QString *empNo, QDate *day) const;
+    // The current day row is a leaver's (cz 1): its panes read the leaver's rows.
+    bool currentIsLeaver() const;
     bool locateRow(const QString &empNo, const QDate &day);
     void runMenuCommand(const QString &name);
     void buildRegisterMenu();

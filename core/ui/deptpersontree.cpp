@@ -9,12 +9,13 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
-QTreeWidgetItem *personNode(const QString &empNo, const QString &name)
+QTreeWidgetItem *personNode(const QString &empNo, const QString &name, const QString &mark)
 {
-    auto *item = new QTreeWidgetItem(QStringList{name + u'(' + empNo + u')'});
+    auto *item = new QTreeWidgetItem(QStringList{name + u'(' + empNo + u')' + (mark.isEmpty() ? QString() : u' ' + mark)});
     item->setData(0, DeptPersonTree::NodeKindRole, int(DeptPersonTree::NodeKind::Person));
     item->setData(0, DeptPersonTree::NodeCodeRole, empNo);
     item->setData(0, DeptPersonTree::NodeNameRole, name);
@@ -117,8 +118,10 @@ void DeptPersonTree::expandNode(QTreeWidgetItem *item)
     const SqlPart q = m_personsOf(nodeCode(item));
     QSqlQuery rows = m_db->query(q.sql, q.params);
     QList<QTreeWidgetItem *> persons;
+    const bool marked = rows.record().count() > 3;
     while (nextRow(rows))
-        persons << personNode(rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed());
+        persons << personNode(rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed(),
+                              marked ? rows.value(3).toString().trimmed() : QString());
     qDeleteAll(item->takeChildren());
     item->addChildren(persons);
     for (QTreeWidgetItem *person : persons)

@@ -24,7 +24,9 @@ public:
     explicit DeptPersonTree(QWidget *parent = nullptr);
 
     // The persons of a department node, exactly that dept_no: a query whose
-    // first two fields are emp_no and emp_name, in the order to show.
+    // first two fields are emp_no and emp_name, in the order to show; a
+    // fourth field, when there is one, is a mark shown after the person
+    // (已离职 for a leaver).
     using PersonsQuery = std::function<SqlPart(const QString &deptNo)>;
 
     // Fills the tree from the department table (nodes "name[code]", a

@@ -8,6 +8,7 @@
 #include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/dormstays.h"
+#include "core/employment.h"
 #include "core/personlock.h"
 #include "core/personscope.h"
 #include "database/database.h"
@@ -108,6 +109,104 @@ void setInOtherTables(Database &db, const AcctCode &code, const QString &empNo, 
         db.exec(QStringLiteral("update %1 set %2 where %3=?").arg(t.name, sets.join(u','),
                                                                 byRow ? QStringLiteral("issue") : QStringLiteral("emp_no")),
                 params);
+    }
+}
+
+// The day a row of a table kept by number belongs to: the date column its
+// (emp_no, day) index names; nullptr for a table without one.
+const ColumnDef *dayColumn(const TableDef &t)
+{
+    for (const IndexDef &ix : t.indexes) {
+        if (ix.columns.size() < 2 || ix.columns.first().compare(QStringLiteral("emp_no"), Qt::CaseInsensitive) != 0)
+            continue;
+        const ColumnDef *c = t.column(ix.columns.at(1));
+        if (c && (c->type == ColType::Date || c->type == ColType::DateTime))
+            return c;
+    }
+    return nullptr;
+}
+
+// The table keeps one live row of a number a day (a unique index on the
+// number and the day over the live rows).
+bool oneLiveRowADay(const TableDef &t, const ColumnDef &day)
+{
+    for (const IndexDef &ix : t.indexes)
+        if (ix.unique && ix.columns.size() == 2 && ix.columns.at(1).compare(day.name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The days of the stints as a condition over the column: a row dated inside
+// one of them.
+SqlPart withinStints(Database &db, const ColumnDef &day, const QList<Employment::Stint> &stints)
+{
+    auto bound = [&](const QDate &d) {
+        return day.type == ColType::DateTime ? Dialect::dateTimeToDb(db.kind(), QDateTime(d, QTime(0, 0)))
+                                             : Dialect::dateToDb(db.kind(), d);
+    };
+    QStringList any;
+    QVariantList params;
+    const QString column = Dialect::quoteIdent(day.name.toLower());
+    for (const Employment::Stint &s : stints) {
+        if (s.closed && !s.to.isValid())
+            continue;  // closed without a day: no day of it is known
+        QStringList both;
+        if (s.from.isValid()) {
+            both << column + QStringLiteral(">=?");
+            params << bound(s.from);
+        }
+        if (s.closed) {
+            both << column + QStringLiteral("<?");
+            params << bound(s.to.addDays(1));
+        }
+        any << (both.isEmpty() ? QStringLiteral("1=1") : both.join(QStringLiteral(" and ")));
+    }
+    if (any.isEmpty())
+        return {QStringLiteral("1=0"), {}};
+    return {QStringLiteral("(") + any.join(QStringLiteral(") or (")) + QStringLiteral(")"), params};
+}
+
+// A returning person's rows kept under the old number in the tables kept by
+// number, while another person row holds that number too (a new hire, live
+// or resigned since): the rows marked resigned, of the returning row's
+// stints by their day; in a table without a day, only while no other
+// resigned row holds the number. Rows of a table without the resigned mark
+// cannot be told apart and stay.
+void moveReturningRows(Database &db, const AcctCode &code, const QString &personTable, qint64 issue,
+                       const QString &oldNo, const QList<QPair<QString, QVariant>> &values)
+{
+    const QList<Employment::Stint> stints = Employment::StintsOf(db, code, issue);
+    const bool otherLeaver = db.hasRows(
+        QStringLiteral("select 1 from %1 where rtrim(emp_no)=? and cz=1 and issue<>?").arg(personTable), {oldNo, issue});
+    for (const PersonTable &t : dependentTables(db, code)) {
+        if (tiedToPersonRow(t.def) || !hasColumn(t.def, QStringLiteral("cz")))
+            continue;
+        const ColumnDef *day = dayColumn(t.def);
+        if (!day && otherLeaver)
+            continue;
+        QStringList sets;
+        QVariantList params;
+        for (const auto &v : values)
+            if (hasColumn(t.def, v.first)) {
+                sets << v.first + QStringLiteral("=?");
+                params << v.second;
+            }
+        QString where = QStringLiteral("emp_no=? and cz=1");
+        params << oldNo;
+        if (day) {
+            const SqlPart within = withinStints(db, *day, stints);
+            where += QStringLiteral(" and (") + within.sql + u')';
+            params += within.params;
+            // one live row a day: a day another leaver of the number has a
+            // row of too stays behind (the 复职's recompute writes the day)
+            if (oneLiveRowADay(t.def, *day)) {
+                const QString column = Dialect::quoteIdent(day->name.toLower());
+                where += QStringLiteral(" and (select count(*) from %1 o where o.emp_no=? and o.cz=1 and o.%2=%1.%2)=1")
+                             .arg(t.name, column);
+                params << oldNo;
+            }
+        }
+        db.exec(QStringLiteral("update %1 set %2 where %3").arg(t.name, sets.join(u','), where), params);
     }
 }
 
@@ -267,8 +366,9 @@ void updateOthers(ProcContext &ctx)
 // Run after a resigned person row was made live again under the new number:
 // the person's rows in the other tables take the new number, name,
 // department and card and are live again. While another person row still
-// holds the old number (it was given to someone else), the rows under it
-// cannot be told apart and stay as they are.
+// holds the old number (it was given to someone else), the person's rows
+// under it are those marked resigned of the person's stints
+// (moveReturningRows); the others stay.
 void reverseResign(ProcContext &ctx)
 {
     Database &db = ctx.db();
@@ -285,16 +385,18 @@ void reverseResign(ProcContext &ctx)
     const QVariant issue = db.scalar(
         QStringLiteral("select issue from %1 where rtrim(emp_no)=? and cz=0 order by issue desc limit 1").arg(table), {newNo});
     const int holders = db.scalar(QStringLiteral("select count(*) from %1 where rtrim(emp_no)=?").arg(table), {oldNo}).toInt();
-    const QString byNumber = holders > (newNo == oldNo ? 1 : 0) ? QString() : oldNo;
-    setInOtherTables(db, code, byNumber, issue,
-                     {
-                         {QStringLiteral("emp_no"), newNo},
-                         {QStringLiteral("emp_name"), ctx.text(2).trimmed()},
-                         {QStringLiteral("dept_no"), ctx.text(3).trimmed()},
-                         {QStringLiteral("deptment"), ctx.text(4).trimmed()},
-                         {QStringLiteral("card_no"), ctx.text(5).trimmed()},
-                         {QStringLiteral("cz"), 0},
-                     });
+    const bool shared = holders > (newNo == oldNo ? 1 : 0);
+    const QList<QPair<QString, QVariant>> values = {
+        {QStringLiteral("emp_no"), newNo},
+        {QStringLiteral("emp_name"), ctx.text(2).trimmed()},
+        {QStringLiteral("dept_no"), ctx.text(3).trimmed()},
+        {QStringLiteral("deptment"), ctx.text(4).trimmed()},
+        {QStringLiteral("card_no"), ctx.text(5).trimmed()},
+        {QStringLiteral("cz"), 0},
+    };
+    setInOtherTables(db, code, shared ? QString() : oldNo, issue, values);
+    if (shared)
+        moveReturningRows(db, code, table, issue.toLongLong(), oldNo, values);
 }
 
 }  // namespace

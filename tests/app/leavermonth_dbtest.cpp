@@ -683,3 +683,101 @@ TEST_F(PaidOnceMonth, TwoResignationsInTheMonthPayBothStints)
     EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"600.00"_s);
     EXPECT_EQ(writeFile(true), QStringList{u"0007,600.00"_s});
 }
+
+// A renumbered return: 0007 周七 (100.00 a day, 考勤登记号 7) works Monday
+// the 3rd to Thursday the 6th and resigns; the 离职人员 file pays him 400.00.
+// A new hire 新人 (考勤登记号 9) takes the number 0007 on Friday the 7th and
+// works that day. 周七 comes back (复职) on Monday the 10th and works to the
+// 14th: under 0008 while the new hire holds 0007, or under 0007 again after
+// the new hire left on the 7th. His first stint's punches and days come
+// with him: the month is 9.00 days (not 5.00), and the live pay owes the 5
+// days the file did not pay, 500.00 (not 100.00). The new hire keeps the
+// 7th, live or as a leaver.
+class RenumberedReturn : public LeaverMonthBase, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
+{
+    const bool newHireLeft = GetParam();
+    const QString back = newHireLeft ? u"0007"_s : u"0008"_s;
+    addPerson(u"0007"_s, u"周七"_s, u"100"_s);
+    const qint64 first = db().scalar(u"select issue from %1 where emp_no='0007'"_s.arg(kPerson)).toLongLong();
+    PunchImport::FileResult imported = import({{u"0007"_s, {3, 4, 5, 6}}});
+    ASSERT_TRUE(imported.ok) << imported.failure.toStdString();
+    resign(u"0007"_s, Dec(6));
+    computeAndTotalTheMonth();
+    PayRun leavers(db(), kCode);
+    leavers.setPersons(PayPersons::Leavers);
+    PayRunResult r = leavers.run(kAccount, PayRunScope::one(u"0007"_s));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const Payroll::BankFileContent paid = bankFile(true);
+    ASSERT_EQ(paid.lines, QStringList{u"0007,400.00"_s});
+    Payroll::WriteBankFileRecorded(db(), kCode, paid, dir.filePath(u"leavers.txt"_s),
+                                   QDateTime(Dec(7), QTime(9, 0)),
+                                   [&] { Payroll::WriteBankTextFile(paid, dir.filePath(u"leavers.txt"_s)); });
+
+    // the new hire, 考勤登记号 9 and its own card
+    addPerson(u"0007"_s, u"新人"_s, u"100"_s);
+    const qint64 newHire = db().scalar(u"select issue from %1 where emp_no='0007' and cz=0"_s.arg(kPerson)).toLongLong();
+    db().exec(u"update %1 set finger_no='9', card_no='C0009', rz_date=? where issue=?"_s.arg(kPerson),
+              {Dialect::dateToDb(db().kind(), Dec(7)), newHire});
+    imported = import({{u"0009"_s, {7}}});
+    ASSERT_TRUE(imported.ok) << imported.failure.toStdString();
+    ASSERT_EQ(imported.stored, 2);
+    if (newHireLeft)
+        resign(u"0007"_s, Dec(7));
+
+    Reinstatement::Request request;
+    request.issue = first;
+    request.empNo = back;
+    request.empName = u"周七"_s;
+    request.department = {u"01"_s, u"生产部"_s};
+    request.cardNo = u"C0007"_s;
+    request.hireDate = Dec(10);
+    ASSERT_EQ(Reinstatement::check(db(), request), Reinstatement::Refusal::None);
+    Reinstatement::reinstate(db(), request);
+    imported = import({{u"0007"_s, {10, 11, 12, 13, 14}}});
+    ASSERT_TRUE(imported.ok) << imported.failure.toStdString();
+    EXPECT_EQ(imported.stored, 10);
+    computeAndTotalTheMonth();
+
+    // his punches and days, live under his number
+    EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no=? and cz=0 and att_date<=?"_s,
+                          {back, Dialect::dateToDb(db().kind(), Dec(6))})
+                  .toInt(),
+              8);
+    auto dayOf = [&](const QString &empNo, int day, int cz) {
+        return Decimal::fromVariantOrZero(db().scalar(u"select rwork_days from attendrec200712 where emp_no=? and fdate=? "
+                                                      "and cz=?"_s,
+                                                      {empNo, Dialect::dateToDb(db().kind(), Dec(day)), cz}))
+            .toString(2);
+    };
+    for (int d : {3, 4, 5, 6, 10, 14})
+        EXPECT_EQ(dayOf(back, d, 0), u"1.00"_s) << d;
+    EXPECT_EQ(Decimal::fromVariantOrZero(db().scalar(u"select rwork_days from %1 where issue=?"_s.arg(kPerson), {first}))
+                  .toString(2),
+              u"9.00"_s);
+    // the new hire's worked day stays the new hire's
+    EXPECT_EQ(Decimal::fromVariantOrZero(
+                  db().scalar(u"select max(rwork_days) from attendrec200712 where emp_no='0007' and fdate=? and cz=?"_s,
+                              {Dialect::dateToDb(db().kind(), Dec(7)), newHireLeft ? 1 : 0}))
+                  .toString(2),
+              u"1.00"_s);
+    EXPECT_EQ(db().scalar(u"select count(*) from gatherrec200712 where emp_no='0007' and att_date=? and cz=?"_s,
+                          {Dialect::dateToDb(db().kind(), Dec(7)), newHireLeft ? 1 : 0})
+                  .toInt(),
+              2);
+
+    r = PayRun(db(), kCode).calculateAll();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(Decimal::fromVariantOrZero(
+                  db().scalar(u"select %1 from %2 where issue=?"_s.arg(column(u"实发工资"_s), kPerson), {first}))
+                  .toString(2),
+              u"500.00"_s);
+    EXPECT_TRUE(bankFile(false).lines.contains(back + u",500.00"_s)) << bankFile(false).lines.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RenumberedReturn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("OldNumberAfterTheNewHireLeft")
+                                               : std::string("NewNumberWhileTheNewHireHoldsTheOld");
+                         });

@@ -191,20 +191,28 @@ TEST_F(GatherRecListTest, ShowsTheLivePunchesWithTheirCountAndColumns)
 {
     addPunch(QStringLiteral("001"), QStringLiteral("101"), day0, QStringLiteral("08:00"), 0);
     addPunch(QStringLiteral("002"), QStringLiteral("10101"), day0, QStringLiteral("08:01"), 1);
-    addPunch(QStringLiteral("003"), QStringLiteral("201"), day0, QStringLiteral("08:02"), 0, 1);  // deleted row
+    addPunch(QStringLiteral("003"), QStringLiteral("201"), day0, QStringLiteral("08:02"), 0, 1);  // a leaver's row
 
     TFrmGatherRec w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("刷卡记录"));
-    EXPECT_EQ(shown(w), (QStringList{"001 " + iso(0) + " 08:00", "002 " + iso(0) + " 08:01"}));
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 2 条"));
+    // the leaver's punch is listed too, marked in 状态
+    EXPECT_EQ(shown(w), (QStringList{"001 " + iso(0) + " 08:00", "002 " + iso(0) + " 08:01",
+                                     "003 " + iso(0) + " 08:02"}));
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 3 条"));
     const QList<GridColumn> columns = w.DBGrid1->columns();
-    ASSERT_EQ(columns.size(), 15);
+    ASSERT_EQ(columns.size(), 16);
     EXPECT_EQ(columns.first().title, QStringLiteral("员工工号"));
     EXPECT_EQ(columns.first().width, 11);
     EXPECT_EQ(columns.at(6).title, QStringLiteral("刷卡日期时间"));
     EXPECT_EQ(columns.at(6).width, 24);
-    EXPECT_EQ(columns.last().title, QStringLiteral("计签卡次数"));
+    EXPECT_EQ(columns.at(14).title, QStringLiteral("计签卡次数"));
+    EXPECT_EQ(columns.last().title, QStringLiteral("状态"));
+    QStringList marks;
+    for (int r = 0; r < w.dset1->rowCount(); ++r)
+        marks << w.dset1->value(r, QStringLiteral("lzstate")).toString();
+    marks.sort();
+    EXPECT_EQ(marks, (QStringList{"", "", "已离职"}));
     EXPECT_EQ(w.DBGrid1->frozenColumnCount(), 2);
     // the pickers start at yesterday and today
     const QDate today = DMSYS->serverNow().date();
@@ -216,7 +224,7 @@ TEST_F(GatherRecListTest, ShowsTheLivePunchesWithTheirCountAndColumns)
     addPunch(QStringLiteral("003"), QStringLiteral("201"), day0, QStringLiteral("09:00"), 1);
     TableChanges::announce({QStringLiteral("gatherrec") + AccountCode});
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 3 条"));
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("共有记录: 4 条"));
 }
 
 TEST_F(GatherRecListTest, DepartmentNodesTakeTheCodePrefixAndPersonNodesTheExactNumber)

@@ -604,12 +604,16 @@ TEST_F(PunchStoreTest, QueriesOfTheWindows)
         return l;
     };
     using R = PunchStore::Restriction;
+    // a leaver's punch (cz 1) is listed too, marked
     EXPECT_EQ(sorted(rows(store.listQuery(R::All), QStringLiteral("att_time"))),
-              (QStringList{"07:58", "08:00", "08:03", "17:31"}));
+              (QStringList{"07:58", "08:00", "08:03", "12:00", "17:31"}));
+    const SqlPart leaver{store.listQuery(R::All).sql + QStringLiteral(" and issue=?"),
+                         store.listQuery(R::All).params + QVariantList{dead}};
+    EXPECT_EQ(rows(leaver, QStringLiteral("lzstate")), QStringList{"已离职"});
     // a department takes its sub-departments; a person only its own rows
     EXPECT_EQ(sorted(rows(store.listQuery(R::Department, QStringLiteral("01")), QStringLiteral("emp_no"))),
-              (QStringList{"P001", "P001", "P002"}));
-    EXPECT_EQ(rows(store.listQuery(R::Department, QStringLiteral("0101")), QStringLiteral("emp_no")).size(), 2);
+              (QStringList{"P001", "P001", "P001", "P002"}));
+    EXPECT_EQ(rows(store.listQuery(R::Department, QStringLiteral("0101")), QStringLiteral("emp_no")).size(), 3);
     EXPECT_EQ(rows(store.listQuery(R::Person, QStringLiteral("P003")), QStringLiteral("emp_no")),
               QStringList{"P003"});
 

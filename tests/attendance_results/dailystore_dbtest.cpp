@@ -4,6 +4,7 @@
 // and the recompute of one row, in both books.
 
 #include "attendance_results/dailystore.h"
+#include "core/accounts.h"
 #include "core/tablechanges.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -234,6 +235,15 @@ TEST_F(DailyStoreTest, DepartmentPersonsAreItsOwnComputedLiveOnes)
     EXPECT_EQ(persons(QStringLiteral("201"), PersonScope::Hidden::Listed), (QStringList{"0_4", "5%5", "H01"}));
     EXPECT_EQ(persons(QStringLiteral("201"), PersonScope::Hidden::LeftOut), (QStringList{"0_4", "5%5"}));
     EXPECT_EQ(persons(QStringLiteral("20_"), PersonScope::Hidden::Listed), QStringList());
+    // a leaver of the term hangs beside the live ones, marked
+    const QDate first = Accounts::termOf(db(), AcctCode(kCode)).first;
+    db().exec(QStringLiteral("update person%1 set cz=1, rz_date=?, cz_date=? where emp_no='001'").arg(kCode),
+              {Dialect::dateToDb(db().kind(), first.addDays(-30)), Dialect::dateToDb(db().kind(), first)});
+    const SqlPart q = store.departmentPersonsQuery(QStringLiteral("101"), PersonScope::Hidden::Listed);
+    QSqlQuery marked = db().query(q.sql, q.params);
+    ASSERT_TRUE(nextRow(marked));
+    EXPECT_EQ(marked.value(0).toString().trimmed() + u' ' + marked.value(3).toString(), QStringLiteral("001 已离职"));
+    EXPECT_FALSE(nextRow(marked));
 }
 
 TEST_F(DailyStoreTest, QuickFindOffersLivePersonsByTheHiddenRule)
@@ -295,6 +305,16 @@ TEST_F(DailyStoreTest, PunchPanelHoldsThreeDaysOfTerminalPunches)
               {QStringLiteral("001"), QStringLiteral("17:40")});
     EXPECT_EQ(panel(QStringLiteral("001"), 10).first(), QStringLiteral("10 07:55"));
     EXPECT_EQ(panel(QStringLiteral("003"), 10), QStringList());
+    // beside a leaver's day (a row of cz 1) the leaver's punches, marked,
+    // and not the live holder's of the number
+    const SqlPart leaver = store.punchPanelQuery(QStringLiteral("001"), dec(10), true);
+    QStringList leavers;
+    QSqlQuery r = db().query(leaver.sql, leaver.params);
+    while (nextRow(r))
+        leavers << Dialect::dateTimeFromDb(r.value(r.record().indexOf(QStringLiteral("attdatetime"))))
+                           .toString(QStringLiteral("dd hh:mm"))
+                       + u' ' + r.value(r.record().indexOf(QStringLiteral("lzstate"))).toString();
+    EXPECT_EQ(leavers, QStringList{QStringLiteral("09 17:40 已离职")});
 }
 
 // --------------------------------------------------------------- detail pane ---
@@ -387,6 +407,13 @@ TEST_F(DailyStoreTest, LeaveRowsCoveringTheDay)
     while (nextRow(r))
         types << r.value(r.record().indexOf(QStringLiteral("leave_type"))).toString();
     EXPECT_EQ(types, (QStringList{"week", "afternoon"}));
+    // beside a leaver's day: the leaver's row (cz 1)
+    const SqlPart l = DailyStore(db(), kCode).leaveQuery(QStringLiteral("001"), dec(14), true);
+    QSqlQuery lr = db().query(l.sql, l.params);
+    types.clear();
+    while (nextRow(lr))
+        types << lr.value(lr.record().indexOf(QStringLiteral("leave_type"))).toString();
+    EXPECT_EQ(types, QStringList{"deleted"});
 }
 
 // ------------------------------------------------------------------- recompute ---

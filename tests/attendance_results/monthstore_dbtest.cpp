@@ -180,6 +180,16 @@ TEST_F(MonthStoreTest, DepartmentPersonsAreThatCodeOnly)
     // a department whose persons are all resigned, hidden or exempt
     db().exec(QStringLiteral("update person%1 set cz=1 where emp_no='006'").arg(TableSuffix));
     EXPECT_TRUE(persons(s.departmentPersonsQuery(QStringLiteral("201"), Hidden::Listed)).isEmpty());
+    // resigned on the term's first day: a leaver of the term, hung, marked
+    const QDate first = Accounts::termOf(db(), AcctCode(code)).first;
+    db().exec(QStringLiteral("update person%1 set rz_date=?, cz_date=? where emp_no='006'").arg(TableSuffix),
+              {Dialect::dateToDb(db().kind(), first.addDays(-30)), Dialect::dateToDb(db().kind(), first)});
+    const SqlPart leaver = s.departmentPersonsQuery(QStringLiteral("201"), Hidden::Listed);
+    QSqlQuery marked = db().query(leaver.sql, leaver.params);
+    ASSERT_TRUE(nextRow(marked));
+    EXPECT_EQ(marked.value(0).toString().trimmed() + u' ' + marked.value(3).toString(), QStringLiteral("006 已离职"));
+    EXPECT_FALSE(nextRow(marked));
+    db().exec(QStringLiteral("update person%1 set cz_date=null where emp_no='006'").arg(TableSuffix));
     db().exec(QStringLiteral("update person%1 set uncalatt='是' where emp_no='001'").arg(TableSuffix));
     EXPECT_TRUE(persons(s.departmentPersonsQuery(QStringLiteral("101"), Hidden::LeftOut)).isEmpty());
 }

@@ -4,6 +4,7 @@
 // seed rows, while missing rows of the program's own tables come back.
 // (The fixtures of earlier builds and the main road on them: tests/app.)
 
+#include "core/employment.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -11,6 +12,7 @@
 #include "database/schemaops.h"
 #include "database/schemaupgrade.h"
 #include "facilities/waterelecrun.h"
+#include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 #include "tests/common/olddatabase.h"
 #include "tests/common/testdb.h"
@@ -341,4 +343,110 @@ TEST(SchemaUpgrade, TheStintsComeFromThePersonRows)
     std::sort(stints.begin(), stints.end());
     EXPECT_EQ(stints, (QStringList{u"S1/2030-10-05//0"_s, u"S2/2030-09-01/2030-10-20/1"_s, u"S3/2030-03-01/2030-10-06/1"_s,
                                    u"S3/2030-10-15//0"_s, u"S4///1"_s}));
+}
+
+// The older program took a resignation back only by a 复职 dated on or
+// before the last day worked, and counted such a row as one employment from
+// its first hire. First hired 12-01, last day worked 12-10: a 复职 on 12-10
+// or on 12-05 keeps 12-01..12-10 worked (10 days, not 1 or 5), as does one on
+// 12-11 (two stints that meet). Upgraded from the older form, and repaired
+// in a database the version-4 upgrade already gave its stints from the
+// 复职 day; a row written since, or one whose stints do not start on its
+// 复职 day, stays as it is.
+namespace {
+
+struct OlderRow {
+    QString empNo;
+    int reinstated;  // the 复职 day of December 2026
+};
+const QList<OlderRow> kOlderRows{{u"F10"_s, 10}, {u"F05"_s, 5}, {u"F11"_s, 11}};
+
+void insertOlderRows(Database &db, const QString &person)
+{
+    const QString in = u"insert into %1 (emp_no,emp_name,cz,rz_date,lastrz_date,lastcz_date) "
+                       "values (?,'复职',0,?,?,?)"_s.arg(person);
+    for (const OlderRow &r : kOlderRows)
+        db.exec(in, {r.empNo, Dialect::dateToDb(db.kind(), QDate(2026, 12, r.reinstated)),
+                     Dialect::dateToDb(db.kind(), QDate(2026, 12, 1)), Dialect::dateToDb(db.kind(), QDate(2026, 12, 10))});
+}
+
+// "emp_no:worked days of 12-01..12-10/stints" of the rows in kOlderRows.
+QStringList olderRowsDays(Database &db, const AcctCode &code, const QString &person)
+{
+    QStringList out;
+    for (const OlderRow &r : kOlderRows) {
+        const qint64 issue = db.scalar(u"select issue from %1 where emp_no=?"_s.arg(person), {r.empNo}).toLongLong();
+        const QList<Employment::Stint> stints = Employment::StintsOf(db, code, issue);
+        int worked = 0;
+        for (int d = 1; d <= 10; ++d)
+            worked += Employment::Covers(stints, QDate(2026, 12, d)) ? 1 : 0;
+        QStringList spans;
+        for (const Employment::Stint &s : stints)
+            spans << s.from.toString(u"MM-dd"_s) + u".."_s + (s.closed ? s.to.toString(u"MM-dd"_s) : u"open"_s);
+        out << u"%1:%2/%3"_s.arg(r.empNo).arg(worked).arg(spans.join(u' '));
+    }
+    return out;
+}
+
+const QStringList kOlderRowsCounted{u"F10:10/12-01..open"_s, u"F05:10/12-01..open"_s,
+                                    u"F11:10/12-01..12-10 12-11..open"_s};
+
+}  // namespace
+
+TEST(SchemaUpgrade, AReinstatementOnOrBeforeTheLastDayIsOneEmployment)
+{
+    OldDatabase old(u"before_payroll"_s);
+    Database &db = old.db();
+    // rows as the older program wrote them: its person table had the two
+    // columns of the employment before a 复职, this fixture's build had not
+    for (const QString &c : {u"lastrz_date"_s, u"lastcz_date"_s})
+        db.exec(u"alter table person202612 add column %1 date"_s.arg(c));
+    insertOlderRows(db, u"person202612"_s);
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+    EXPECT_EQ(olderRowsDays(db, AcctCode(u"202612"_s), u"person202612"_s), kOlderRowsCounted);
+}
+
+TEST(SchemaUpgrade, AVersionFourDatabaseGetsTheContinuedEmploymentBack)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    const QString code = db.scalar(u"select substr(accname,1,6) from attaccount order by accname desc limit 1"_s).toString();
+    const QString person = u"person"_s + code;
+    const QString stint = u"personstint"_s + code;
+    insertOlderRows(db, person);
+    auto day = [&db](int d) { return Dialect::dateToDb(db.kind(), QDate(2026, 12, d)); };
+    // what the version-4 upgrade wrote: the earlier employment only where
+    // it ended before the 复职, else the present one from the 复职 day
+    QSqlQuery rows = db.exec(u"select issue,emp_no from %1 where emp_no like 'F%'"_s.arg(person));
+    QHash<QString, qint64> issues;
+    while (nextRow(rows))
+        issues.insert(rows.value(1).toString(), rows.value(0).toLongLong());
+    const QString in = u"insert into %1 (per_issue,fromdate,todate,closed) values (?,?,?,?)"_s.arg(stint);
+    db.exec(in, {issues.value(u"F10"_s), day(10), QVariant(), 0});
+    db.exec(in, {issues.value(u"F05"_s), day(5), QVariant(), 0});
+    db.exec(in, {issues.value(u"F11"_s), day(1), day(10), 1});
+    db.exec(in, {issues.value(u"F11"_s), day(11), QVariant(), 0});
+    // written by this program since: its resignation set the older columns
+    // from the stints; and a clerk's hire day moved to the 8th
+    db.exec(u"insert into %1 (emp_no,emp_name,cz,rz_date,cz_date,lastrz_date,lastcz_date) "
+            "values ('G1','已写',1,?,?,?,?)"_s.arg(person),
+            {day(5), day(20), day(5), day(20)});
+    const qint64 g1 = db.scalar(u"select issue from %1 where emp_no='G1'"_s.arg(person)).toLongLong();
+    db.exec(in, {g1, day(5), day(20), 1});
+    db.exec(u"insert into %1 (emp_no,emp_name,cz,rz_date,lastrz_date,lastcz_date) values ('G2','改过',0,?,?,?)"_s.arg(person),
+            {day(5), day(1), day(10)});
+    const qint64 g2 = db.scalar(u"select issue from %1 where emp_no='G2'"_s.arg(person)).toLongLong();
+    db.exec(in, {g2, day(8), QVariant(), 0});
+    db.exec(u"update dbversion set version=4"_s);
+
+    SchemaUpgrade(db).run(TestDatabase::imagePath());
+    EXPECT_EQ(SchemaUpgrade(db).storedVersion(), kSchemaVersion);
+    EXPECT_EQ(olderRowsDays(db, AcctCode(code), person), kOlderRowsCounted);
+    QStringList untouched;
+    QSqlQuery s = db.exec(u"select per_issue,fromdate,todate from %1 where per_issue in (?,?) order by per_issue"_s.arg(stint),
+                          {g1, g2});
+    while (nextRow(s))
+        untouched << Dialect::dateFromDb(s.value(1)).toString(u"MM-dd"_s) + u".."_s
+                         + Dialect::dateFromDb(s.value(2)).toString(u"MM-dd"_s);
+    EXPECT_EQ(untouched, (QStringList{u"12-05..12-20"_s, u"12-08.."_s}));
 }

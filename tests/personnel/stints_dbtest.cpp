@@ -8,6 +8,10 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/schema.h"
+#include "database/schema_tables.h"
+#include "database/schemaops.h"
 #include "personnel/personlist.h"
 #include "personnel/reinstatement.h"
 #include "personnel/stintrecord.h"
@@ -16,6 +20,7 @@
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +47,15 @@ protected:
     void resign(qint64 issue, const QDate &day)
     {
         PersonList::resign(db(), issue, {day, QStringLiteral("个人原因"), QStringLiteral("辞职")});
+    }
+    // a resignation's day changed: the procedure on the resigned row
+    void redate(qint64 issue, const QDate &day)
+    {
+        Transaction tx(db());
+        executeProcedure(db(), QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"),
+                         {code.text(), personValue(db(), issue, QStringLiteral("emp_no")).toString().trimmed(), QString(),
+                          Dialect::dateToDb(db().kind(), day), QStringLiteral("个人原因"), QStringLiteral("辞职"), issue});
+        tx.commit();
     }
     void reinstate(qint64 issue, const QString &empNo, const QDate &day)
     {
@@ -114,7 +128,7 @@ TEST_F(StintsTest, RedatedRevokedAndContinuedStints)
 {
     const qint64 p = hired(QStringLiteral("0005"), Dec(1));
     resign(p, Dec(12));
-    resign(p, Dec(8));
+    redate(p, Dec(8));
     EXPECT_EQ(stints(p), QStringLiteral("12-01..12-08"));
     EXPECT_EQ(row(p), QStringLiteral("1 12-01 12-08"));
 
@@ -182,6 +196,88 @@ TEST_F(StintsTest, TheTermsPersons)
     EXPECT_EQ(s.byIssue(oldLeaver)->lastDay(), Dec(7));
 }
 
+// Random rows as the older program left them, by its own steps: a hire
+// sets 入职日期; a resignation sets 离职日期 and copies the present
+// employment into lastrz_date/lastcz_date; a 复职 (on, before or after the
+// last day worked) sets 入职日期 anew and keeps those. That program counted
+// a day worked when it lay in the kept employment or in the present one.
+// Read from the columns, written down as an upgrade writes them, and
+// written down wrongly by the version-4 upgrade and then repaired: every
+// row's days are those it counted, none lost and none added.
+TEST_F(StintsTest, OlderRowsKeepEveryDayTheOlderProgramCounted)
+{
+    struct Older {
+        QDate rz, cz, lastRz, lastCz;
+        bool resigned = false;
+        bool counted(const QDate &d) const
+        {
+            const bool kept = lastCz.isValid() && (!lastRz.isValid() || d >= lastRz) && d <= lastCz;
+            const bool present = rz.isValid() && d >= rz && (!resigned || (cz.isValid() && d <= cz));
+            return kept || present;
+        }
+    };
+    const QDate start(2026, 10, 1);
+    QRandomGenerator random(111);
+    QHash<qint64, Older> rows;
+    for (int i = 0; i < 240; ++i) {
+        Older o;
+        o.rz = start.addDays(random.bounded(40));
+        for (int step = random.bounded(1, 5); step > 0; --step) {
+            if (!o.resigned) {
+                o.cz = o.rz.addDays(random.bounded(25));
+                o.resigned = true;
+                o.lastRz = o.rz;
+                o.lastCz = o.cz;
+            } else {
+                // 复职 up to a week before the last day worked, or after it
+                o.rz = o.cz.addDays(random.bounded(-7, 12));
+                o.cz = QDate();
+                o.resigned = false;
+            }
+        }
+        QVariantMap values{{QStringLiteral("cz"), o.resigned ? 1 : 0}, {QStringLiteral("rz_date"), o.rz}};
+        if (o.cz.isValid())
+            values.insert(QStringLiteral("cz_date"), o.cz);
+        if (o.lastRz.isValid())
+            values.insert(QStringLiteral("lastrz_date"), o.lastRz);
+        if (o.lastCz.isValid())
+            values.insert(QStringLiteral("lastcz_date"), o.lastCz);
+        rows.insert(addPerson(db(), QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("旧"), values), o);
+    }
+    const QString stintTable = QStringLiteral("personstint") + code.tableSuffix();
+    auto differences = [&](const char *how) {
+        QStringList out;
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            const QList<Employment::Stint> stints = Employment::StintsOf(db(), code, it.key());
+            for (QDate d = start; d < start.addDays(100); d = d.addDays(1))
+                if (Employment::Covers(stints, d) != it->counted(d))
+                    out << QStringLiteral("%1 row %2 day %3: %4").arg(QLatin1String(how)).arg(it.key())
+                               .arg(d.toString(Qt::ISODate), it->counted(d) ? QStringLiteral("lost") : QStringLiteral("added"));
+        }
+        return out.mid(0, 10);
+    };
+    EXPECT_EQ(differences("read"), QStringList());
+
+    const TableDef *stint = Schema::findByActualName(stintTable);
+    ASSERT_TRUE(stint);
+    db().exec(QStringLiteral("delete from %1").arg(stintTable));
+    db().exec(SchemaOps::deriveStatement(*stint, stintTable, code.tableSuffix()));
+    EXPECT_EQ(differences("upgraded"), QStringList());
+
+    // as the version-4 upgrade wrote them: the kept employment a stint of
+    // its own only where it ended before the present one began
+    db().exec(QStringLiteral("delete from %1").arg(stintTable));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const QString in = QStringLiteral("insert into %1 (per_issue,fromdate,todate,closed) values (?,?,?,?)").arg(stintTable);
+        auto day = [&](const QDate &d) { return d.isValid() ? Dialect::dateToDb(db().kind(), d) : QVariant(); };
+        if (it->lastCz.isValid() && it->lastCz < it->rz)
+            db().exec(in, {it.key(), day(it->lastRz), day(it->lastCz), 1});
+        db().exec(in, {it.key(), day(it->rz), it->resigned ? day(it->cz) : QVariant(), it->resigned ? 1 : 0});
+    }
+    db().exec(SchemaTables::continuedStintRepair().arg(stintTable, code.tableSuffix()));
+    EXPECT_EQ(differences("repaired"), QStringList());
+}
+
 // Two workstations, one person: a resignation (which computes the leaver's
 // days again) waits for the person's lock another workstation's change
 // holds, and then records its stint over what that change committed.
@@ -206,6 +302,47 @@ TEST_F(StintsTest, AResignationWaitsForThePersonsLock)
     EXPECT_EQ(second.failure(), QString());
     EXPECT_EQ(stints(p), QStringLiteral("12-02..12-09"));
     EXPECT_EQ(row(p), QStringLiteral("1 12-02 12-09"));
+}
+
+// A resignation is recorded once: a second 离职 (F6) of the row, by this
+// clerk or by another whose list still shows it live, is refused and leaves
+// the first one's day, reason and type; on PostgreSQL the second waits for
+// the first's lock and reads the row it committed.
+TEST_F(StintsTest, ASecondResignationOfTheRowIsRefused)
+{
+    const qint64 p = hired(QStringLiteral("0009"), Dec(1));
+    PersonList::resign(db(), p, {Dec(10), QStringLiteral("个人原因"), QStringLiteral("辞职")});
+    try {
+        PersonList::resign(db(), p, {Dec(20), QStringLiteral("回家"), QStringLiteral("自离")});
+        ADD_FAILURE() << "a resigned row resigned again";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("人员不存在或已离职!"));
+    }
+    auto resignation = [&] {
+        return row(p) + u' ' + personValue(db(), p, QStringLiteral("reason")).toString().trimmed() + u' '
+               + personValue(db(), p, QStringLiteral("resigntype")).toString().trimmed() + u' ' + stints(p);
+    };
+    EXPECT_EQ(resignation(), QStringLiteral("1 12-01 12-10 个人原因 辞职 12-01..12-10"));
+
+    if (db().kind() != DbKind::PostgreSQL)
+        return;
+    const qint64 q = hired(QStringLiteral("0010"), Dec(1));
+    Database watcher;
+    watcher.open(t.settings());
+    Transaction first(db());
+    PersonLock::Take(db(), code, {QStringLiteral("0010")});
+    SecondClerk second(t.settings(), [q](Database &other) {
+        PersonList::resign(other, q, {Dec(20), QStringLiteral("回家"), QStringLiteral("自离")});
+    });
+    EXPECT_TRUE(second.waitsForLock(watcher));
+    executeProcedure(db(), QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"),
+                     {code.text(), QStringLiteral("0010"), QString(), Dialect::dateToDb(db().kind(), Dec(10)),
+                      QStringLiteral("个人原因"), QStringLiteral("辞职"), q});
+    first.commit();
+    second.finish();
+    EXPECT_EQ(second.failure(), QStringLiteral("人员不存在或已离职!"));
+    EXPECT_EQ(row(q), QStringLiteral("1 12-01 12-10"));
+    EXPECT_EQ(stints(q), QStringLiteral("12-01..12-10"));
 }
 
 }  // namespace
