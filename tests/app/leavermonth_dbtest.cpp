@@ -709,11 +709,15 @@ TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
     leavers.setPersons(PayPersons::Leavers);
     PayRunResult r = leavers.run(kAccount, PayRunScope::one(u"0007"_s));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    const Payroll::BankFileContent paid = bankFile(true);
+    Payroll::BankFileRequest leaversFile;
+    leaversFile.payAccount = kAccount;
+    leaversFile.bank = kBank;
+    leaversFile.amountItem = u"实发工资"_s;
+    leaversFile.withTitle = false;
+    leaversFile.resigned = true;
+    const Payroll::BankFileContent paid =
+        Payroll::WriteBankFile(db(), kCode, leaversFile, dir.filePath(u"leavers.txt"_s), QDateTime(Dec(7), QTime(9, 0)));
     ASSERT_EQ(paid.lines, QStringList{u"0007,400.00"_s});
-    Payroll::WriteBankFileRecorded(db(), kCode, paid, dir.filePath(u"leavers.txt"_s),
-                                   QDateTime(Dec(7), QTime(9, 0)),
-                                   [&] { Payroll::WriteBankTextFile(paid, dir.filePath(u"leavers.txt"_s)); });
 
     // the new hire, 考勤登记号 9 and its own card
     addPerson(u"0007"_s, u"新人"_s, u"100"_s);
