@@ -7,12 +7,16 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 struct XlsxBook::Impl {
@@ -25,6 +29,7 @@ struct XlsxBook::Impl {
     QHash<int, lxw_format *> numberFormats;  // by decimals
     QByteArray tmpdir;
     bool failed = false;
+    qint64 cells = 0;  // written, as the sheet must hold them
     QString refused;  // why the file was not even begun
 };
 
@@ -124,6 +129,105 @@ int writeAll(int fd, const QByteArray &bytes)
         done += n;
     }
     return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The zip entry as a device, for the XML reader.
+class ZipEntry : public QIODevice {
+public:
+    explicit ZipEntry(zip_file_t *file) : file_(file) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    ~ZipEntry() override { zip_fclose(file_); }
+    bool isSequential() const override { return true; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
+        if (n < 0)
+            failed_ = true;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *file_;
+    bool failed_ = false;
+};
+
+// Whether the sheet's XML is sound to its end and holds the cells written:
+// the library writes the rows to a file of its own first and copies what it
+// finds there, so rows lost to a failed write leave a sound zip short of
+// them.
+bool sheetHoldsItsCells(zip_file_t *file, qint64 cells)
+{
+    ZipEntry entry(file);
+    QXmlStreamReader x(&entry);
+    qint64 found = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"c")
+            ++found;
+    }
+    return !x.hasError() && !entry.failed() && found == cells;
+}
+
+// Whether the finished book on disk is whole: made durable, its zip's
+// directory found at its end, every entry inflating to its checksum, and
+// its sheet holding every cell written. The writing library does not report every failed write (the
+// last bytes of the file among them), so a book cut short by the file-size
+// limit or a full disk is found here, before it replaces anything. 0 when
+// whole, else the errno that best says why not.
+int bookIsWhole(const QString &fileName, const QByteArray &tmpdir, qint64 cells, int written)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int code = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (code != 0)
+        return code;
+    int zipCode = 0;
+    // (the library's zip64 records fail libzip's strict consistency check,
+    // so the directory is taken as found and each entry read to its end)
+    zip_t *zip = zip_open(name.constData(), ZIP_RDONLY, &zipCode);
+    bool whole = zip != nullptr;
+    if (zip) {
+        char buffer[64 * 1024];
+        int sheets = 0;
+        const zip_int64_t entries = zip_get_num_entries(zip, 0);
+        for (zip_int64_t i = 0; whole && i < entries; ++i) {
+            zip_file_t *entry = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            if (!entry) {
+                whole = false;
+                break;
+            }
+            if (qstrcmp(zip_get_name(zip, zip_uint64_t(i), 0), "xl/worksheets/sheet1.xml") == 0) {
+                sheets += 1;
+                whole = sheetHoldsItsCells(entry, cells);
+                continue;
+            }
+            zip_int64_t n = 0;
+            while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+            }
+            whole = n == 0;
+            zip_fclose(entry);
+        }
+        whole = whole && sheets == 1;
+        zip_discard(zip);
+    }
+    if (whole)
+        return 0;
+    // cut short: on a full disk (the book's or the library's own files'),
+    // at the file-size limit, or for a reason the failed write left in errno
+    struct statvfs fs {};
+    for (const QByteArray &folder : {name, tmpdir})
+        if (::statvfs(folder.constData(), &fs) == 0 && fs.f_bavail == 0)
+            return ENOSPC;
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return EFBIG;
+    return written != 0 ? written : EIO;
 }
 
 bool renameFile(const QString &from, const QString &to)
@@ -276,6 +380,8 @@ void XlsxBook::writeString(int row, int column, const QString &text, bool bold)
                                bold ? d->bold : nullptr)
         != LXW_NO_ERROR)
         d->failed = true;
+    else
+        ++d->cells;
 }
 
 static lxw_format *textFormat(lxw_workbook *book, lxw_format *&format)
@@ -307,6 +413,8 @@ void XlsxBook::writeText(int row, int column, const QString &text)
         : worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), f);
     if (result != LXW_NO_ERROR)
         d->failed = true;
+    else
+        ++d->cells;
 }
 
 void XlsxBook::writeNumber(int row, int column, double value)
@@ -329,6 +437,8 @@ void XlsxBook::writeNumber(int row, int column, double value, int decimals)
     }
     if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, format) != LXW_NO_ERROR)
         d->failed = true;
+    else
+        ++d->cells;
 }
 
 QByteArray XlsxNumberFormat(int decimals)
@@ -364,6 +474,11 @@ bool XlsxBook::close(QString *error)
         // the library's own texts ("Zip generic error ZIP_ERRNO") mean
         // nothing to a clerk: the system's error number says what happened
         return fail(WriteFailureReason(written));
+    }
+    // the library said it finished: the file is checked whole all the same
+    if (const int code = bookIsWhole(d->temp, d->tmpdir, d->cells, written); code != 0) {
+        QFile::remove(d->temp);
+        return fail(WriteFailureReason(code));
     }
     // a file made read-only meanwhile is not replaced either
     const QString refused = FileWriteRefusal(d->target);
