@@ -167,7 +167,7 @@ TEST(WholeFiles, ARenameFailingPartWayKeepsTheOlderSet)
         ASSERT_TRUE(QFile::remove(names[3]));
         ASSERT_TRUE(QDir().mkdir(names[3]));
         before = listing();
-        EXPECT_EQ(before.size(), 4 + 5) << "the new pages wait under names of their own";
+        EXPECT_EQ(before.size(), 4 + 1) << "the new pages wait in a hidden folder of their own";
         before = before.filter(QStringLiteral("页"));
         EXPECT_EQ(files.commit(), QStringLiteral("无法写入文件: ") + names[3] + QStringLiteral("\n已有同名的文件夹,不能写成文件"));
     }
