@@ -7,6 +7,7 @@
 //
 //   bench_sheetreader [cells]
 //   bench_sheetreader limits      (the limits' files alone)
+//   bench_sheetreader costly      (the files that cost more than their elements)
 //
 // Figures: the part's size, the open (which reads the first sheet) in
 // milliseconds, and microseconds a cell.
@@ -248,6 +249,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (argc > 1 && QByteArray(argv[1]) == "limits") {
         limits(dir);
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "costly") {
+        heavyCases(dir);
         return 0;
     }
     const int n = argc > 1 ? qMax(1000, QString::fromLocal8Bit(argv[1]).toInt()) : 100'000;

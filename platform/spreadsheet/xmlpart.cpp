@@ -185,6 +185,7 @@ bool XmlMarkupWatch::attribute()
     if (prefixed_ && !declares)
         ++prefixedAttributes_;
     prefixed_ = false;
+    nameRun_ = 0;
     namespaceValue_ = declares;
     if (declares) {
         ++namespaces_;
@@ -296,6 +297,7 @@ bool XmlMarkupWatch::scan(QStringView text)
             name_.clear();
             nameDone_ = true;  // the element's name is no attribute's
             nameRun_ = endTag_ ? 0 : 1;
+            elementName_ = true;
             prefixed_ = false;
             namespaceValue_ = false;
             tagRun_ = 1;
@@ -327,12 +329,15 @@ bool XmlMarkupWatch::scan(QStringView text)
                     return false;
             } else if (isXmlSpace(qc)) {
                 nameDone_ = true;
+                elementName_ = false;
             } else {
                 lastInTag_ = ch;
                 if (nameDone_) {
                     name_.clear();
                     nameDone_ = false;
-                    nameRun_ = 0;
+                    if (!elementName_)
+                        nameRun_ = 0;
+                    elementName_ = false;
                     prefixed_ = false;
                 }
                 if (nameTooLong())

@@ -56,11 +56,12 @@ private:
 // weighed against the tag's others, a name looked up through the
 // namespace declarations in scope, a character or entity reference). The
 // parts of a book share the count, so that however many parts a file
-// holds, it is answered within seconds; the largest sheet the element
-// limit lets through costs well under half of it.
+// holds, it is answered within seconds; a book of a million and a half
+// cells as spreadsheet programs write them (a reference, a format and a
+// value each) stays within it.
 class BookWork {
 public:
-    static constexpr qint64 kMaxWork = 256'000'000;
+    static constexpr qint64 kMaxWork = 160'000'000;
     // False, the units counted still, once the book's work passes the limit.
     bool spend(qint64 units);
     qint64 spent() const { return spent_; }
@@ -112,7 +113,7 @@ public:
     // The work, in characters' worth, of what costs the reader more than
     // its characters.
     static constexpr qint64 kElementWork = 8;
-    static constexpr qint64 kAttributeWork = 8;
+    static constexpr qint64 kAttributeWork = 12;
     static constexpr qint64 kReferenceWork = 4;
 
     // The book's count of work this part's work is taken from (none: no
@@ -143,6 +144,7 @@ private:
     QString name_;            // the start of its current name
     bool nameDone_ = false;
     int nameRun_ = 0;          // characters of the current name
+    bool elementName_ = false;  // the current name is the element's
     bool prefixed_ = false;    // the current name has a prefix
     bool namespaceValue_ = false;  // the value being read names a namespace
     qint64 tagRun_ = 0;        // characters of the tag, its values included
