@@ -136,7 +136,7 @@ void limitCase(const QTemporaryDir &dir, const char *shape, qint64 elements, con
             + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
         std::printf("  %-40s %9.1f ms (%9.1f ms of processor), %6.3f us an element, peak %5ld MB: %s\n", shape,
                     took, cpu, cpu * 1000 / double(elements), used.ru_maxrss >> 10,
-                    reader ? "read" : qPrintable(error.section(QStringLiteral(" ("), 0, 0)));
+                    reader ? "read" : qPrintable(error.section(QStringLiteral(" ("), 0, 0).left(100)));
     });
     QFile::remove(path);
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
@@ -30,7 +31,21 @@ struct XlsxBook::Impl {
     QHash<int, lxw_format *> numberFormats;  // by decimals
     QByteArray tmpdir;
     bool failed = false;
-    qint64 cells = 0;  // written, as the sheet must hold them
+    // the cells written, as the sheet must hold them: a cell written twice
+    // in its row is one
+    qint64 cells = 0;  // in the rows before the current one
+    int row = -1;
+    QSet<int> columns;  // of the current row
+    void written(int r, int column)
+    {
+        if (r != row) {
+            cells += columns.size();
+            columns.clear();
+            row = r;
+        }
+        columns.insert(column);
+    }
+    qint64 cellsWritten() const { return cells + columns.size(); }
     QString refused;  // why the file was not even begun
 };
 
@@ -502,7 +517,7 @@ void XlsxBook::writeString(int row, int column, const QString &text, bool bold)
         != LXW_NO_ERROR)
         d->failed = true;
     else
-        ++d->cells;
+        d->written(row, column);
 }
 
 static lxw_format *textFormat(lxw_workbook *book, lxw_format *&format)
@@ -535,7 +550,7 @@ void XlsxBook::writeText(int row, int column, const QString &text)
     if (result != LXW_NO_ERROR)
         d->failed = true;
     else
-        ++d->cells;
+        d->written(row, column);
 }
 
 void XlsxBook::writeNumber(int row, int column, double value)
@@ -559,7 +574,7 @@ void XlsxBook::writeNumber(int row, int column, double value, int decimals)
     if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, format) != LXW_NO_ERROR)
         d->failed = true;
     else
-        ++d->cells;
+        d->written(row, column);
 }
 
 QByteArray XlsxNumberFormat(int decimals)
@@ -597,7 +612,7 @@ bool XlsxBook::close(QString *error)
         return fail(WriteFailureReason(written));
     }
     // the library said it finished: the file is checked whole all the same
-    if (const int code = bookIsWhole(d->temp, d->tmpdir, d->cells, written); code != 0) {
+    if (const int code = bookIsWhole(d->temp, d->tmpdir, d->cellsWritten(), written); code != 0) {
         QFile::remove(d->temp);
         return fail(WriteFailureReason(code));
     }

@@ -26,6 +26,8 @@ TEST(XlsxBook, WritesStringsAndNumbers)
         book.writeString(0, 0, "工号", true);
         book.writeString(0, 1, "金额", true);
         book.writeString(1, 0, "000123");
+        // a cell written twice holds the later value, and the book is whole
+        book.writeNumber(1, 1, 7);
         book.writeNumber(1, 1, 99.25);
         ASSERT_TRUE(book.close());
     }
