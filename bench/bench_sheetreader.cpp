@@ -7,6 +7,7 @@
 //
 //   bench_sheetreader [cells]
 //   bench_sheetreader limits      (the limits' files alone)
+//   bench_sheetreader costly      (the files that cost more than their elements)
 //
 // Figures: the part's size, the open (which reads the first sheet) in
 // milliseconds, and microseconds a cell.
@@ -14,9 +15,13 @@
 // Then the files a part's limits are made for, each read in a process of its
 // own: empty elements up to the part's element limit, ten million numeric
 // cells, ten million distinct strings with ten million cells, and long
-// strings past the book's memory. Figures: the time to the answer, the
+// strings past the book's memory; and the files that cost the reader more
+// than their elements: attributes on every element, namespaced attributes
+// and names under 256 declarations in three parts, character references,
+// plain text, long texts between comments, a thousand sheets naming one
+// long target, long sheet names. Figures: the time to the answer, the
 // microseconds an element, and the process's peak memory; each must stay
-// within 10 s and 1 GB on a clerk's machine.
+// within 10 s of processor time and 1 GB on a clerk's machine.
 
 #include "platform/spreadsheet/sheetgrid.h"
 #include "platform/spreadsheet/sheetreader.h"
@@ -131,10 +136,12 @@ void limitCase(const QTemporaryDir &dir, const char *shape, qint64 elements, con
             + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
         std::printf("  %-40s %9.1f ms (%9.1f ms of processor), %6.3f us an element, peak %5ld MB: %s\n", shape,
                     took, cpu, cpu * 1000 / double(elements), used.ru_maxrss >> 10,
-                    reader ? "read" : qPrintable(error.section(QStringLiteral(" ("), 0, 0)));
+                    reader ? "read" : qPrintable(error.section(QStringLiteral(" ("), 0, 0).left(100)));
     });
     QFile::remove(path);
 }
+
+void heavyCases(const QTemporaryDir &dir);
 
 void limits(const QTemporaryDir &dir)
 {
@@ -173,6 +180,65 @@ void limits(const QTemporaryDir &dir)
         return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet("")}},
                                    repeated("<si><t>" + QByteArray(200, 'a') + "</t></si>", 1'000'000));
     });
+    heavyCases(dir);
+}
+
+// The files that cost more than their elements.
+void heavyCases(const QTemporaryDir &dir)
+{
+    const auto oneSheet = [](const QByteArray &rows, const QByteArray &shared = {}) {
+        return XlsxParts::workbook({{"S", "worksheets/sheet1.xml", XlsxParts::worksheet(rows)}}, shared);
+    };
+    // 64 attributes of two letters, empty values
+    QByteArray attributes;
+    for (int i = 0; i < 64; ++i)
+        attributes += " " + QByteArray(1, char('a' + i / 10)) + QByteArray::number(i % 10) + "=\"\"";
+    limitCase(dir, "64 attributes on 600,000 elements", 600'000, [&] {
+        return oneSheet("<row>" + repeated("<x" + attributes + "/>", 600'000) + "</row>");
+    });
+    // a root declaring 254 namespaces, beside the sheet's own two
+    QByteArray declared;
+    for (int i = 0; i < 254; ++i)
+        declared += " xmlns:p" + QByteArray::number(i) + "=\"urn:p" + QByteArray::number(i) + "\"";
+    QByteArray prefixed;
+    for (int i = 0; i < 64; ++i)
+        prefixed += " p0:" + QByteArray(1, char('a' + i / 10)) + QByteArray::number(i % 10) + "=\"\"";
+    limitCase(dir, "3 parts of namespaced attributes, 256 in scope", 3 * 250'000, [&] {
+        XlsxParts::Parts parts = oneSheet(repeated("<c" + prefixed + "/>", 250'000), "<si><t>x</t></si>");
+        const QByteArray inner = repeated("<x" + prefixed + "/>", 250'000);
+        parts["xl/worksheets/sheet1.xml"].replace("<worksheet ", "<worksheet" + declared + " ");
+        parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + QByteArray(XlsxParts::kMain) + "\"" + declared + ">" + inner + "</sst>";
+        parts["xl/styles.xml"] = "<styleSheet xmlns=\"" + QByteArray(XlsxParts::kMain) + "\"" + declared + ">" + inner + "</styleSheet>";
+        return parts;
+    });
+    limitCase(dir, "5,000,000 prefixed elements, 256 in scope", 5'000'000, [&] {
+        XlsxParts::Parts parts = oneSheet(repeated("<p0:x/>", 5'000'000 - 10));
+        parts["xl/worksheets/sheet1.xml"].replace("<worksheet ", "<worksheet" + declared + " ");
+        return parts;
+    });
+    limitCase(dir, "character references, 250 MB", 2'500, [&] {
+        return oneSheet(repeated("<row><c t=\"inlineStr\"><is><t>" + repeated("&#65;", 200'000) + "</t></is></c></row>", 250));
+    });
+    limitCase(dir, "plain text, 250 MB in shared strings", 250, [&] {
+        return oneSheet("", repeated("<si><t>" + QByteArray(1 << 20, 'a') + "</t></si>", 250));
+    });
+    limitCase(dir, "a cell's text of 250 pieces between comments", 250, [&] {
+        return oneSheet("<row><c t=\"str\"><v>" + repeated(QByteArray(1 << 20, 'a') + "<!---->", 250) + "</v></c></row>");
+    });
+    limitCase(dir, "1,000 sheets naming one target of 1,000,000 characters", 1'000, [&] {
+        XlsxParts::Parts parts = oneSheet("");
+        parts["xl/_rels/workbook.xml.rels"] = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                              "<Relationship Id=\"r\" Target=\"" + QByteArray(1'000'000, 't') + "\"/></Relationships>";
+        parts["xl/workbook.xml"] = QByteArray("<workbook xmlns=\"") + XlsxParts::kMain + "\" xmlns:r=\"" + XlsxParts::kRel
+            + "\"><sheets>" + repeated("<sheet name=\"S\" r:id=\"r\"/>", 1'000) + "</sheets></workbook>";
+        return parts;
+    });
+    limitCase(dir, "250 sheet names of 1,000,000 characters", 250, [&] {
+        XlsxParts::Parts parts = oneSheet("");
+        parts["xl/workbook.xml"] = QByteArray("<workbook xmlns=\"") + XlsxParts::kMain + "\"><sheets>"
+            + repeated("<sheet name=\"" + QByteArray(1'000'000, 'n') + "\"/>", 250) + "</sheets></workbook>";
+        return parts;
+    });
 }
 
 }  // namespace
@@ -183,6 +249,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (argc > 1 && QByteArray(argv[1]) == "limits") {
         limits(dir);
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "costly") {
+        heavyCases(dir);
         return 0;
     }
     const int n = argc > 1 ? qMax(1000, QString::fromLocal8Bit(argv[1]).toInt()) : 100'000;

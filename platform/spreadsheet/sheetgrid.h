@@ -30,6 +30,9 @@ class BookMemory {
 public:
     // False, and nothing counted, when the bytes would pass the limit.
     bool take(qint64 bytes);
+    // Whether that many bytes more would stay within the limit (for what is
+    // built before it is kept).
+    bool fits(qint64 bytes) const { return used_ + bytes <= kMaxBookBytes; }
     qint64 used() const { return used_; }
     // Why a book was refused, in the system's words.
     static QString refusal();

@@ -4,15 +4,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 struct XlsxBook::Impl {
@@ -25,6 +31,21 @@ struct XlsxBook::Impl {
     QHash<int, lxw_format *> numberFormats;  // by decimals
     QByteArray tmpdir;
     bool failed = false;
+    // the cells written, as the sheet must hold them: a cell written twice
+    // in its row is one
+    qint64 cells = 0;  // in the rows before the current one
+    int row = -1;
+    QSet<int> columns;  // of the current row
+    void written(int r, int column)
+    {
+        if (r != row) {
+            cells += columns.size();
+            columns.clear();
+            row = r;
+        }
+        columns.insert(column);
+    }
+    qint64 cellsWritten() const { return cells + columns.size(); }
     QString refused;  // why the file was not even begun
 };
 
@@ -78,37 +99,6 @@ QString WriteFailureText(const QString &fileName, const QString &why)
 
 namespace {
 
-// A name beside the file, short whatever the file's own: "." + the tag +
-// eight random letters.
-QString besideName(const QString &fileName, const char *tag)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString random;
-    for (int i = 0; i < 8; ++i)
-        random += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return QFileInfo(fileName).absolutePath() + QStringLiteral("/.") + QLatin1String(tag) + random;
-}
-
-// Creates the new file's temporary beside it, with the modes a new file gets
-// (the older file's when there is one); -1 with errno set when it cannot.
-int createBeside(const QString &fileName, QString *temp)
-{
-    struct stat older {};
-    const bool hasOlder = ::stat(QFile::encodeName(fileName).constData(), &older) == 0 && S_ISREG(older.st_mode);
-    for (int tries = 0; tries < 100; ++tries) {
-        *temp = besideName(fileName, "new-");
-        const int fd = ::open(QFile::encodeName(*temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              hasOlder ? 0600 : 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd >= 0 && hasOlder)
-            ::fchmod(fd, older.st_mode & 07777);
-        return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // Writes the bytes whole and makes them durable; the errno of the first
 // failure, 0 when written.
 int writeAll(int fd, const QByteArray &bytes)
@@ -126,9 +116,211 @@ int writeAll(int fd, const QByteArray &bytes)
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
+// The zip entry as a device, for the XML reader.
+class ZipEntry : public QIODevice {
+public:
+    explicit ZipEntry(zip_file_t *file) : file_(file) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    ~ZipEntry() override { zip_fclose(file_); }
+    bool isSequential() const override { return true; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
+        if (n < 0)
+            failed_ = true;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *file_;
+    bool failed_ = false;
+};
+
+// Whether the sheet's XML is sound to its end and holds the cells written:
+// the library writes the rows to a file of its own first and copies what it
+// finds there, so rows lost to a failed write leave a sound zip short of
+// them.
+bool sheetHoldsItsCells(zip_file_t *file, qint64 cells)
+{
+    ZipEntry entry(file);
+    QXmlStreamReader x(&entry);
+    qint64 found = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"c")
+            ++found;
+    }
+    return !x.hasError() && !entry.failed() && found == cells;
+}
+
+// Whether the finished book on disk is whole: made durable, its zip's
+// directory found at its end, every entry inflating to its checksum, and
+// its sheet holding every cell written. The writing library does not report every failed write (the
+// last bytes of the file among them), so a book cut short by the file-size
+// limit or a full disk is found here, before it replaces anything. 0 when
+// whole, else the errno that best says why not.
+int bookIsWhole(const QString &fileName, const QByteArray &tmpdir, qint64 cells, int written)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int code = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (code != 0)
+        return code;
+    int zipCode = 0;
+    // (the library's zip64 records fail libzip's strict consistency check,
+    // so the directory is taken as found and each entry read to its end)
+    zip_t *zip = zip_open(name.constData(), ZIP_RDONLY, &zipCode);
+    bool whole = zip != nullptr;
+    if (zip) {
+        char buffer[64 * 1024];
+        int sheets = 0;
+        const zip_int64_t entries = zip_get_num_entries(zip, 0);
+        for (zip_int64_t i = 0; whole && i < entries; ++i) {
+            zip_file_t *entry = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            if (!entry) {
+                whole = false;
+                break;
+            }
+            if (qstrcmp(zip_get_name(zip, zip_uint64_t(i), 0), "xl/worksheets/sheet1.xml") == 0) {
+                sheets += 1;
+                whole = sheetHoldsItsCells(entry, cells);
+                continue;
+            }
+            zip_int64_t n = 0;
+            while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+            }
+            whole = n == 0;
+            zip_fclose(entry);
+        }
+        whole = whole && sheets == 1;
+        zip_discard(zip);
+    }
+    if (whole)
+        return 0;
+    // cut short: on a full disk (the book's or the library's own files'),
+    // at the file-size limit, or for a reason the failed write left in errno
+    struct statvfs fs {};
+    for (const QByteArray &folder : {name, tmpdir})
+        if (::statvfs(folder.constData(), &fs) == 0 && fs.f_bavail == 0)
+            return ENOSPC;
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return EFBIG;
+    return written != 0 ? written : EIO;
+}
+
 bool renameFile(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+namespace {
+
+const QString kStagingPrefix = QStringLiteral(".attend-export-");
+const char kJournal[] = "journal";
+
+std::function<void(const char *, int)> &stepHook()
+{
+    static std::function<void(const char *, int)> hook;
+    return hook;
+}
+
+void step(const char *what, int index)
+{
+    if (stepHook())
+        stepHook()(what, index);
+}
+
+// The staged new file of entry `index`, and the older file kept beside it.
+QString stagedName(const QString &staging, int index)
+{
+    return staging + QStringLiteral("/%1").arg(index);
+}
+
+QString olderName(const QString &staging, int index)
+{
+    return staging + QStringLiteral("/old-%1").arg(index);
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// The targets a journal names, by entry, as the folder's files.
+std::vector<QString> readJournal(const QString &staging, const QString &folder)
+{
+    std::vector<QString> targets;
+    QFile journal(staging + u'/' + QLatin1String(kJournal));
+    if (!journal.open(QIODevice::ReadOnly))
+        return targets;
+    for (const QByteArray &line : journal.readAll().split('\n')) {
+        if (!line.isEmpty())
+            targets.push_back(folder + u'/' + QFile::decodeName(QByteArray::fromHex(line)));
+    }
+    return targets;
+}
+
+// Undoes a switch part-way: each target that took its new file gets its
+// older file back (or loses the new one where there was none); the staged
+// files that never moved are left for the staging folder's removal.
+void undoSwitch(const QString &staging, const std::vector<QString> &targets)
+{
+    for (int i = int(targets.size()) - 1; i >= 0; --i) {
+        if (QFileInfo::exists(stagedName(staging, i)))
+            continue;
+        if (QFileInfo::exists(olderName(staging, i)))
+            renameFile(olderName(staging, i), targets[i]);
+        else
+            QFile::remove(targets[i]);
+    }
+}
+
+// Moves every staged file of the journal to its target, in order; the
+// errno and the entry of the first that cannot, 0 when all did.
+int runSwitch(const QString &staging, const std::vector<QString> &targets, int *failedAt)
+{
+    for (int i = 0; i < int(targets.size()); ++i) {
+        const QString staged = stagedName(staging, i);
+        if (!QFileInfo::exists(staged))
+            continue;  // moved before an interruption
+        const QByteArray target = QFile::encodeName(targets[i]);
+        struct stat st {};
+        if (!QFileInfo::exists(olderName(staging, i)) && ::lstat(target.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            // the older file is kept (a second link, or the file itself
+            // where the file system has no links) until every new one has
+            // its name
+            const QByteArray older = QFile::encodeName(olderName(staging, i));
+            if (::link(target.constData(), older.constData()) != 0 && std::rename(target.constData(), older.constData()) != 0) {
+                *failedAt = i;
+                return errno;
+            }
+        }
+        if (!renameFile(staged, targets[i])) {
+            *failedAt = i;
+            return errno;
+        }
+        step("renamed", i);
+    }
+    return 0;
+}
+
+void removeStaging(const QString &staging)
+{
+    QDir(staging).removeRecursively();
 }
 
 }  // namespace
@@ -137,75 +329,123 @@ WholeFiles::WholeFiles() = default;
 
 WholeFiles::~WholeFiles()
 {
-    for (const Entry &e : m_files)
-        QFile::remove(e.temp);
+    if (!m_staging.isEmpty())
+        removeStaging(m_staging);
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+void WholeFiles::setStepHook(std::function<void(const char *, int)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void WholeFiles::finishInterrupted(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList found = dir.entryList({kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : found) {
+        const QString staging = dir.filePath(name);
+        // a staging folder whose export still runs is held locked by it
+        const int fd = ::open(QFile::encodeName(staging).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        // with its journal the switch had begun: it is finished, or undone
+        // where a file cannot take its name; without, the older set stands
+        const std::vector<QString> targets = readJournal(staging, dir.absolutePath());
+        int failedAt = -1;
+        if (!targets.empty() && runSwitch(staging, targets, &failedAt) != 0)
+            undoSwitch(staging, targets);
+        removeStaging(staging);
+        ::close(fd);
+    }
 }
 
 QString WholeFiles::add(const QString &fileName, const QByteArray &bytes)
 {
     if (const QString refused = FileWriteRefusal(fileName); !refused.isEmpty())
         return WriteFailureText(fileName, refused);
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (m_staging.isEmpty()) {
+        // what an interrupted export left in the folder goes first
+        finishInterrupted(folder);
+        QByteArray pattern = QFile::encodeName(folder + u'/' + kStagingPrefix + QStringLiteral("XXXXXX"));
+        if (!::mkdtemp(pattern.data()))
+            return WriteFailureText(fileName, WriteFailureReason(errno));
+        m_staging = QFile::decodeName(pattern);
+        m_folder = folder;
+        m_lock = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX);
+    } else if (folder != m_folder) {
+        // one folder's files switch together
+        return WriteFailureText(fileName, WriteFailureReason(EXDEV));
+    }
     // each file is written and closed as it comes: a thousand pages hold
     // no more files open than one
-    QString temp;
-    const int fd = createBeside(fileName, &temp);
+    struct stat older {};
+    const bool hasOlder = ::stat(QFile::encodeName(fileName).constData(), &older) == 0 && S_ISREG(older.st_mode);
+    const QString staged = stagedName(m_staging, int(m_files.size()));
+    const int fd = ::open(QFile::encodeName(staged).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          hasOlder ? 0600 : 0666);
     if (fd < 0)
         return WriteFailureText(fileName, WriteFailureReason(errno));
+    if (hasOlder)
+        ::fchmod(fd, older.st_mode & 07777);
     int code = writeAll(fd, bytes);
     if (::close(fd) != 0 && code == 0)
         code = errno;
     if (code != 0) {
-        QFile::remove(temp);
+        QFile::remove(staged);
         return WriteFailureText(fileName, WriteFailureReason(code));
     }
-    m_files.push_back(Entry{fileName, temp});
+    m_files.push_back(fileName);
+    step("written", int(m_files.size()) - 1);
     return QString();
 }
 
 QString WholeFiles::commit()
 {
-    // each older file of a new file's name is kept aside (a second link to
-    // it, or the file itself where the file system has no links) and comes
-    // back when any new one cannot take its name
-    struct Step {
-        QString target;
-        QString aside;  // "" when there was no older file
-        bool named = false;
-    };
-    std::vector<Step> steps;
+    if (m_files.empty())
+        return QString();
+    const std::vector<QString> targets = m_files;
     const auto fail = [&](const QString &target, int code) {
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-            if (!it->aside.isEmpty())
-                renameFile(it->aside, it->target);
-            else if (it->named)
-                QFile::remove(it->target);
-        }
-        for (const Entry &e : m_files)
-            QFile::remove(e.temp);
+        removeStaging(m_staging);
+        m_staging.clear();
         m_files.clear();
         return WriteFailureText(target, WriteFailureReason(code));
     };
-    for (const Entry &e : m_files) {
-        const QByteArray target = QFile::encodeName(e.target);
-        Step step{e.target, QString()};
-        struct stat st {};
-        if (::lstat(target.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            const QString aside = besideName(e.target, "old-");
-            const QByteArray asideName = QFile::encodeName(aside);
-            if (::link(target.constData(), asideName.constData()) != 0
-                && std::rename(target.constData(), asideName.constData()) != 0)
-                return fail(e.target, errno);
-            step.aside = aside;
-        }
-        steps.push_back(step);
-        // over a linked older file the new one takes the name in one step
-        if (!renameFile(e.temp, e.target))
-            return fail(e.target, errno);
-        steps.back().named = true;
+    // the journal names the set: from the moment it stands, an interrupted
+    // switch is finished by the next export into the folder, never left half
+    QByteArray lines;
+    for (const QString &target : targets)
+        lines += QFile::encodeName(QFileInfo(target).fileName()).toHex() + '\n';
+    const QString journalTemp = m_staging + QStringLiteral("/journal.new");
+    const int fd = ::open(QFile::encodeName(journalTemp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(targets.front(), errno);
+    int code = writeAll(fd, lines);
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code == 0 && !renameFile(journalTemp, m_staging + u'/' + QLatin1String(kJournal)))
+        code = errno;
+    if (code == 0 && !syncFolder(m_staging))
+        code = errno;
+    if (code != 0)
+        return fail(targets.front(), code);
+    step("journal", 0);
+    int failedAt = -1;
+    if (const int switchCode = runSwitch(m_staging, targets, &failedAt); switchCode != 0) {
+        undoSwitch(m_staging, targets);
+        return fail(targets[failedAt], switchCode);
     }
-    for (const Step &step : steps)
-        if (!step.aside.isEmpty())
-            QFile::remove(step.aside);
+    syncFolder(m_folder);
+    removeStaging(m_staging);
+    m_staging.clear();
     m_files.clear();
     return QString();
 }
@@ -276,6 +516,8 @@ void XlsxBook::writeString(int row, int column, const QString &text, bool bold)
                                bold ? d->bold : nullptr)
         != LXW_NO_ERROR)
         d->failed = true;
+    else
+        d->written(row, column);
 }
 
 static lxw_format *textFormat(lxw_workbook *book, lxw_format *&format)
@@ -307,6 +549,8 @@ void XlsxBook::writeText(int row, int column, const QString &text)
         : worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), f);
     if (result != LXW_NO_ERROR)
         d->failed = true;
+    else
+        d->written(row, column);
 }
 
 void XlsxBook::writeNumber(int row, int column, double value)
@@ -329,6 +573,8 @@ void XlsxBook::writeNumber(int row, int column, double value, int decimals)
     }
     if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, format) != LXW_NO_ERROR)
         d->failed = true;
+    else
+        d->written(row, column);
 }
 
 QByteArray XlsxNumberFormat(int decimals)
@@ -364,6 +610,11 @@ bool XlsxBook::close(QString *error)
         // the library's own texts ("Zip generic error ZIP_ERRNO") mean
         // nothing to a clerk: the system's error number says what happened
         return fail(WriteFailureReason(written));
+    }
+    // the library said it finished: the file is checked whole all the same
+    if (const int code = bookIsWhole(d->temp, d->tmpdir, d->cellsWritten(), written); code != 0) {
+        QFile::remove(d->temp);
+        return fail(WriteFailureReason(code));
     }
     // a file made read-only meanwhile is not replaced either
     const QString refused = FileWriteRefusal(d->target);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,11 +59,16 @@ QString WriteFailureText(const QString &fileName, const QString &why);
 QString WriteWholeFile(const QString &fileName, const QByteArray &bytes);
 
 // Files that appear together or not at all (the pages of a picture
-// export): each is written under a temporary name beside its target and
-// closed as it comes, so any number of them holds one file open at a time;
-// all take their names in commit(), once every one was written. An older
-// file of a new file's name is kept aside until every new one has its name,
-// and put back when one cannot take it. What was not committed is removed.
+// export), all in one folder: each is written into a hidden staging folder
+// beside its target (".attend-export-" and six letters) and closed as it
+// comes, so any number of them holds one file open at a time; all take
+// their names in commit(), once every one was written. The staging folder's
+// journal names the set before the first takes its name: an export
+// interrupted before it leaves the older set as it was, one interrupted
+// after it is finished by the next export into the folder
+// (finishInterrupted), which also removes what either left. An older file
+// of a new file's name is kept aside until every new one has its name, and
+// put back when one cannot take it. What was not committed is removed.
 class WholeFiles {
 public:
     WholeFiles();
@@ -76,10 +82,17 @@ public:
     // older files are as they were.
     QString commit();
 
+    // Finishes or undoes what interrupted exports left in the folder and
+    // removes their staging folders (not those of exports still running).
+    static void finishInterrupted(const QString &folder);
+    // For tests: called after each file is written ("written", its entry),
+    // once the journal stands ("journal", 0) and after each file took its
+    // name ("renamed", its entry).
+    static void setStepHook(std::function<void(const char *step, int entry)> hook);
+
 private:
-    struct Entry {
-        QString target;
-        QString temp;
-    };
-    std::vector<Entry> m_files;
+    std::vector<QString> m_files;  // the targets, by entry
+    QString m_folder;
+    QString m_staging;
+    int m_lock = -1;  // the staging folder, held locked while the export runs
 };

@@ -97,8 +97,9 @@ QString outsideSheet(const QString &what)
 // that says so, so the watch and the reader read the same characters.
 class ZipPart : public QIODevice {
 public:
-    ZipPart(zip_file_t *file, qint64 claimed) : file_(file), claimed_(claimed)
+    ZipPart(zip_file_t *file, qint64 claimed, BookWork *work) : file_(file), claimed_(claimed)
     {
+        watch_.countIn(work);
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~ZipPart() override { zip_fclose(file_); }
@@ -181,31 +182,96 @@ QString tooLargePart(const QString &name)
     return QStringLiteral("%1解压后超过%2MB").arg(name).arg(kMaxPartBytes >> 20);
 }
 
-// The _xHHHH_ escapes that OOXML writes for characters XML cannot carry.
-QString unescape(QString text)
+int hexDigit(QChar ch)
 {
-    if (!text.contains(u"_x"))
-        return text;
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString out;
-    qsizetype last = 0;
-    QRegularExpressionMatchIterator it = escape.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
-        last = m.capturedEnd();
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The _xHHHH_ escapes that OOXML writes for characters XML cannot carry,
+// undone in the text's own room (the text only shrinks): no second copy of
+// a long text.
+void unescape(QString &text)
+{
+    const qsizetype first = text.indexOf(u"_x");
+    if (first < 0)
+        return;
+    QChar *out = text.data() + first;
+    const QChar *const end = text.constData() + text.size();
+    for (const QChar *in = text.constData() + first; in < end;) {
+        if (end - in >= 7 && in[0] == u'_' && in[1] == u'x' && in[6] == u'_') {
+            const int d[4] = {hexDigit(in[2]), hexDigit(in[3]), hexDigit(in[4]), hexDigit(in[5])};
+            if (d[0] >= 0 && d[1] >= 0 && d[2] >= 0 && d[3] >= 0) {
+                *out++ = QChar(char16_t((d[0] << 12) | (d[1] << 8) | (d[2] << 4) | d[3]));
+                in += 7;
+                continue;
+            }
+        }
+        *out++ = *in++;
     }
-    out += QStringView(text).mid(last);
-    return out;
+    text.truncate(out - text.constData());
+}
+
+// A text kept by the book, built piece by piece within the room the book's
+// memory has left: the growing text and the room its growth takes are
+// counted before each piece is added, so no text passes the bound before
+// the book counts it.
+class BoundedText {
+public:
+    explicit BoundedText(const BookMemory &memory) : memory_(memory) {}
+    // False, nothing added, when the text would no longer fit.
+    bool append(QStringView piece)
+    {
+        // a growing text may hold twice its characters for a moment
+        if (!memory_.fits(2 * BookMemory::textBytes(text_.size() + piece.size())))
+            return false;
+        text_ += piece;
+        return true;
+    }
+    // The text with its escapes undone, in no more room than it needs.
+    QString take()
+    {
+        unescape(text_);
+        text_.squeeze();
+        return std::move(text_);
+    }
+
+private:
+    const BookMemory &memory_;
+    QString text_;
+};
+
+// The text of the element the reader stands on, its characters alone
+// (comments and instructions between them left out), the reader left on
+// its end; false when the book's memory has no room for it.
+bool readElementText(QXmlStreamReader &x, BoundedText &text, bool keep = true)
+{
+    int depth = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isCharacters()) {
+            if (keep && !text.append(x.text()))
+                return false;
+        } else if (x.isStartElement()) {
+            ++depth;
+        } else if (x.isEndElement() && depth-- == 0) {
+            break;
+        }
+    }
+    return true;
 }
 
 // The text of an <si> or <is> element: its <t> and the <t> of its runs,
 // without the phonetic runs. The reader stands on the element's start and
-// ends on its end.
-QString readRichText(QXmlStreamReader &x)
+// ends on its end; false when the book's memory has no room for the text.
+bool readRichText(QXmlStreamReader &x, BoundedText &text)
 {
-    QString text;
     const QString element = x.name().toString();
     int phonetic = 0;
     while (!x.atEnd()) {
@@ -213,11 +279,8 @@ QString readRichText(QXmlStreamReader &x)
         if (x.isStartElement()) {
             if (x.name() == u"rPh")
                 ++phonetic;
-            else if (x.name() == u"t") {
-                const QString t = x.readElementText();
-                if (!phonetic)
-                    text += t;
-            }
+            else if (x.name() == u"t" && !readElementText(x, text, !phonetic))
+                return false;
         } else if (x.isEndElement()) {
             if (x.name() == u"rPh")
                 --phonetic;
@@ -225,7 +288,7 @@ QString readRichText(QXmlStreamReader &x)
                 break;
         }
     }
-    return unescape(text);
+    return true;
 }
 
 // Built-in format numbers that show dates or times, the Chinese ones included.
@@ -364,7 +427,7 @@ private:
             *why = name + QStringLiteral(": ") + zipReason(zip_error_code_zip(zip_get_error(zip_)));
             return nullptr;
         }
-        return std::make_unique<ZipPart>(file, claims ? qint64(st.size) : -1);
+        return std::make_unique<ZipPart>(file, claims ? qint64(st.size) : -1, &work_);
     }
 
     // Why reading a part stopped short: too large, the zip's complaint, or
@@ -395,10 +458,12 @@ private:
         return QString();
     }
 
-    // The relationships' targets; a part refused as it inflated leaves `why`
-    // set, other faults of its XML keep what was read (the sheets then fall
-    // back to their usual part names).
-    static QHash<QString, QString> readRelationships(ZipPart &data, const QString &name, QString *why)
+    // The part each relationship names, by its id, as the part's name in
+    // the zip; a part refused as it inflated, or past the book's memory,
+    // leaves `why` set, other faults of its XML keep what was read (the
+    // sheets then fall back to their usual part names). Each part's name is
+    // made once, here: the sheets that name it share it.
+    QHash<QString, QString> readRelationships(ZipPart &data, const QString &name, QString *why)
     {
         QHash<QString, QString> out;
         QXmlStreamReader x(&data);
@@ -410,11 +475,24 @@ private:
                     return out;
                 }
                 const QXmlStreamAttributes a = x.attributes();
-                out.insert(a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Target")).toString());
+                const QStringView id = a.value(QLatin1String("Id"));
+                const QStringView target = a.value(QLatin1String("Target"));
+                const qsizetype partChars = target.startsWith(u'/') ? target.size() - 1 : target.size() + 3;
+                if (!memory_.take(kEntryBytes + BookMemory::textBytes(id.size()) + BookMemory::textBytes(partChars))) {
+                    *why = name + QStringLiteral(": ") + BookMemory::refusal();
+                    return out;
+                }
+                out.insert(id.toString(), target.isEmpty() ? QString() : partName(target));
             }
         }
         *why = partRefusal(data, name);
         return out;
+    }
+
+    // A relationship's target as the name of its part in the zip.
+    static QString partName(QStringView target)
+    {
+        return target.startsWith(u'/') ? target.mid(1).toString() : QStringLiteral("xl/") + target.toString();
     }
 
     bool readWorkbook(ZipPart &data, const QHash<QString, QString> &targets, QString *why)
@@ -441,14 +519,19 @@ private:
                             id = attr.value().toString();
                     }
                 }
+                // the sheet's name and, where no relationship names its
+                // part, the usual part's name are counted before they are made
+                const QStringView name = a.value(QLatin1String("name"));
                 QString target = targets.value(id);
+                const qint64 bytes = BookMemory::textBytes(name.size())
+                    + (target.isEmpty() ? BookMemory::textBytes(40) : qint64(sizeof(QString)));
+                if (!memory_.take(bytes)) {
+                    *why = QStringLiteral("xl/workbook.xml: ") + BookMemory::refusal();
+                    return false;
+                }
                 if (target.isEmpty())
-                    target = QStringLiteral("worksheets/sheet%1.xml").arg(position);
-                if (target.startsWith(u'/'))
-                    target = target.mid(1);
-                else
-                    target = QStringLiteral("xl/") + target;
-                names_.append(a.value(QLatin1String("name")).toString());
+                    target = QStringLiteral("xl/worksheets/sheet%1.xml").arg(position);
+                names_.append(name.toString());
                 sheetParts_.append(target);
             }
         }
@@ -466,8 +549,10 @@ private:
                     *why = QStringLiteral("xl/sharedStrings.xml: 超过%1个字符串").arg(kMaxCells);
                     return false;
                 }
-                QString text = readRichText(x);
-                if (!memory_.take(BookMemory::textBytes(text.size()))) {
+                BoundedText built(memory_);
+                const bool fits = readRichText(x, built);
+                QString text = built.take();
+                if (!fits || !memory_.take(BookMemory::textBytes(text.size()))) {
                     *why = QStringLiteral("xl/sharedStrings.xml: ") + BookMemory::refusal();
                     return false;
                 }
@@ -568,11 +653,15 @@ private:
                 while (!x.atEnd()) {
                     x.readNext();
                     if (x.isStartElement()) {
-                        if (x.name() == u"v") {
-                            value = x.readElementText();
-                            hasValue = true;
-                        } else if (x.name() == u"is") {
-                            inlineText = readRichText(x);
+                        if (x.name() == u"v" || x.name() == u"is") {
+                            // a cell's text fits the book's memory before it is made
+                            BoundedText built(memory_);
+                            const bool isValue = x.name() == u"v";
+                            if (!(isValue ? readElementText(x, built) : readRichText(x, built))) {
+                                *why = partName + QStringLiteral(": ") + BookMemory::refusal();
+                                return false;
+                            }
+                            (isValue ? value : inlineText) = built.take();
                             hasValue = true;
                         } else {
                             x.skipCurrentElement();
@@ -595,7 +684,7 @@ private:
                 } else if (type == u"inlineStr") {
                     cellValue = inlineText;
                 } else if (type == u"str" || type == u"e") {
-                    cellValue = unescape(value);
+                    cellValue = value;
                 } else if (type == u"b") {
                     cellValue = value.trimmed() == u"1" || value.trimmed() == u"true";
                 } else if (type == u"d") {
@@ -631,7 +720,11 @@ private:
         return why->isEmpty();
     }
 
+    // what a relationship's entry in the hash takes beside its two texts
+    static constexpr qint64 kEntryBytes = 64;
+
     zip_t *zip_ = nullptr;
+    BookWork work_;
     bool date1904_ = false;
     QStringList sheetParts_;
     QStringList strings_;

@@ -179,7 +179,15 @@ bool XmlMarkupWatch::attribute()
         return refuse(QStringLiteral("一个元素带有超过%1个属性").arg(kMaxTagAttributes));
     if (attributes_ > kUsualAttributes && ++crowded_ > kMaxCrowdedAttributes)
         return refuse(QStringLiteral("各元素第%1个以后的属性合计超过%2个").arg(kUsualAttributes).arg(kMaxCrowdedAttributes));
-    if (name_ == QLatin1String("xmlns") || name_.startsWith(QLatin1String("xmlns:"))) {
+    // the reader weighs the attribute against those before it
+    pendingWork_ += kAttributeWork + attributes_ / 4;
+    const bool declares = name_ == QLatin1String("xmlns") || name_.startsWith(QLatin1String("xmlns:"));
+    if (prefixed_ && !declares)
+        ++prefixedAttributes_;
+    prefixed_ = false;
+    nameRun_ = 0;
+    namespaceValue_ = declares;
+    if (declares) {
         ++namespaces_;
         if (++declared_ > kMaxNamespaces)
             return refuse(QStringLiteral("命名空间声明合计超过%1个").arg(kMaxNamespaces));
@@ -195,6 +203,12 @@ bool XmlMarkupWatch::attribute()
 bool XmlMarkupWatch::tagEnd()
 {
     state_ = Text;
+    if (!endTag_) {
+        // the reader looks the element's name up through every namespace
+        // declaration in scope, and a prefixed attribute's twice
+        const qint64 scope = inScope_ + namespaces_;
+        pendingWork_ += scope / 16 + prefixedAttributes_ * scope / 8;
+    }
     if (endTag_) {
         if (!open_.empty()) {
             inScope_ -= open_.back();
@@ -216,12 +230,34 @@ bool XmlMarkupWatch::element()
 {
     if (++elements_ > kMaxElements)
         return refuse(QStringLiteral("元素合计超过%1个").arg(kMaxElements));
+    pendingWork_ += kElementWork;
     return true;
 }
 
 bool XmlMarkupWatch::textTooLong()
 {
     return ++textRun_ > kMaxTextChars && !refuse(QStringLiteral("一段文字超过%1个字符").arg(kMaxTextChars));
+}
+
+bool XmlMarkupWatch::tagTooLong()
+{
+    return ++tagRun_ > kMaxTagChars && !refuse(QStringLiteral("一个元素的标记超过%1个字符").arg(kMaxTagChars));
+}
+
+bool XmlMarkupWatch::nameTooLong()
+{
+    return ++nameRun_ > kMaxNameChars && !refuse(QStringLiteral("一个名称超过%1个字符").arg(kMaxNameChars));
+}
+
+bool BookWork::spend(qint64 units)
+{
+    spent_ += units;
+    return spent_ <= kMaxWork;
+}
+
+QString BookWork::refusal()
+{
+    return QStringLiteral("读取XML的工作量合计超过%1个字符的工作量").arg(kMaxWork);
 }
 
 bool XmlMarkupWatch::scan(QStringView text)
@@ -239,6 +275,8 @@ bool XmlMarkupWatch::scan(QStringView text)
                 atStart_ = first;
             } else if (textTooLong()) {
                 return false;
+            } else if (ch == u'&') {
+                pendingWork_ += kReferenceWork;
             }
             break;
         case Open:  // after "<": a tag, or a comment, CDATA, declaration or instruction
@@ -258,7 +296,13 @@ bool XmlMarkupWatch::scan(QStringView text)
             lastInTag_ = ch;
             name_.clear();
             nameDone_ = true;  // the element's name is no attribute's
+            nameRun_ = endTag_ ? 0 : 1;
+            elementName_ = true;
+            prefixed_ = false;
+            namespaceValue_ = false;
+            tagRun_ = 1;
             attributes_ = 0;
+            prefixedAttributes_ = 0;
             namespaces_ = 0;
             if (ch == u'>' && !tagEnd())
                 return false;
@@ -269,6 +313,8 @@ bool XmlMarkupWatch::scan(QStringView text)
             state_ = ch == u'-' ? Comment : CData;
             break;
         case Tag:
+            if (tagTooLong())
+                return false;
             if (ch == u'"' || ch == u'\'') {
                 quote_ = ch;
                 state_ = Quoted;
@@ -283,21 +329,39 @@ bool XmlMarkupWatch::scan(QStringView text)
                     return false;
             } else if (isXmlSpace(qc)) {
                 nameDone_ = true;
+                elementName_ = false;
             } else {
                 lastInTag_ = ch;
                 if (nameDone_) {
                     name_.clear();
                     nameDone_ = false;
+                    if (!elementName_)
+                        nameRun_ = 0;
+                    elementName_ = false;
+                    prefixed_ = false;
                 }
+                if (nameTooLong())
+                    return false;
+                if (ch == u':')
+                    prefixed_ = true;
                 if (name_.size() < 6)
                     name_ += qc;
             }
             break;
         case Quoted:
-            if (ch == quote_)
+            if (ch == quote_) {
                 state_ = Tag;
-            else if (textTooLong())
+                namespaceValue_ = false;
+                // the tag's own limit on what it holds is counted on
+                if (tagTooLong())
+                    return false;
+            } else if (textTooLong() || tagTooLong()) {
                 return false;
+            } else if (namespaceValue_ && textRun_ > kMaxNamespaceChars) {
+                return refuse(QStringLiteral("一个命名空间的名称超过%1个字符").arg(kMaxNamespaceChars));
+            } else if (ch == u'&') {
+                pendingWork_ += kReferenceWork;
+            }
             break;
         case Comment:
             if (ch == u'>' && last_[0] == u'-' && last_[1] == u'-') {
@@ -329,6 +393,11 @@ bool XmlMarkupWatch::scan(QStringView text)
         if (state_ != Open)
             atStart_ = false;
     }
+    // the text goes on to the reader only within the book's work
+    const qint64 work = text.size() + pendingWork_;
+    pendingWork_ = 0;
+    if (work_ && !work_->spend(work))
+        return refuse(BookWork::refusal());
     return true;
 }
 

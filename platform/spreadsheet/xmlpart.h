@@ -50,6 +50,28 @@ private:
     int columnShift_ = 0;
 };
 
+// The work the XML reader does on the parts of one book, counted in
+// characters' worth: each character read costs one, and what costs the
+// reader more than its characters costs more (an element, an attribute
+// weighed against the tag's others, a name looked up through the
+// namespace declarations in scope, a character or entity reference). The
+// parts of a book share the count, so that however many parts a file
+// holds, it is answered within seconds; a book of a million and a half
+// cells as spreadsheet programs write them (a reference, a format and a
+// value each) stays within it.
+class BookWork {
+public:
+    static constexpr qint64 kMaxWork = 160'000'000;
+    // False, the units counted still, once the book's work passes the limit.
+    bool spend(qint64 units);
+    qint64 spent() const { return spent_; }
+    // Why a book was refused, in the system's words.
+    static QString refusal();
+
+private:
+    qint64 spent_ = 0;
+};
+
 // Watches a part's text, as it comes, for what no spreadsheet program
 // writes and what would hold the XML reader for minutes or take gigabytes:
 // - a document type declaration: its attribute list declarations add
@@ -66,7 +88,12 @@ private:
 //   part may hold kMaxElements (comments, instructions and CDATA sections
 //   counted with them), which keeps any part within seconds;
 // - text: the reader holds a text, an attribute's value, a comment or an
-//   instruction whole, so each may run kMaxTextChars characters.
+//   instruction whole, so each may run kMaxTextChars characters; a tag
+//   with all its values kMaxTagChars, a name kMaxNameChars, and a
+//   namespace's name kMaxNamespaceChars (the reader keeps the names of
+//   every open element and every namespace in scope);
+// - work: what the reader does on the part is counted in the book's
+//   BookWork, given by countIn().
 // Each limit lies far above what a spreadsheet program writes (a few dozen
 // attributes and namespaces on a root, a dozen levels, two elements a
 // cell, 32,767 characters a cell).
@@ -80,7 +107,18 @@ public:
     static constexpr int kMaxDepth = 256;
     static constexpr qint64 kMaxElements = 5'000'000;
     static constexpr qint64 kMaxTextChars = 1 << 20;
+    static constexpr qint64 kMaxTagChars = 2 * kMaxTextChars;
+    static constexpr int kMaxNameChars = 1024;
+    static constexpr int kMaxNamespaceChars = 4096;
+    // The work, in characters' worth, of what costs the reader more than
+    // its characters.
+    static constexpr qint64 kElementWork = 8;
+    static constexpr qint64 kAttributeWork = 12;
+    static constexpr qint64 kReferenceWork = 4;
 
+    // The book's count of work this part's work is taken from (none: no
+    // limit on it).
+    void countIn(BookWork *work) { work_ = work; }
     // False from the text that passes a limit or opens a declaration on.
     bool scan(QStringView text);
     // Why the part was refused, in the system's words; "" when it was not.
@@ -93,6 +131,8 @@ private:
     bool tagEnd();
     bool element();
     bool textTooLong();
+    bool tagTooLong();
+    bool nameTooLong();
 
     QString reason_;
     State state_ = Text;
@@ -103,8 +143,17 @@ private:
     char16_t lastInTag_ = 0;  // its last character outside values and blanks
     QString name_;            // the start of its current name
     bool nameDone_ = false;
+    int nameRun_ = 0;          // characters of the current name
+    bool elementName_ = false;  // the current name is the element's
+    bool prefixed_ = false;    // the current name has a prefix
+    bool namespaceValue_ = false;  // the value being read names a namespace
+    qint64 tagRun_ = 0;        // characters of the tag, its values included
+    int valuesInTag_ = 0;
     int attributes_ = 0;
+    int prefixedAttributes_ = 0;
     int namespaces_ = 0;
+    BookWork *work_ = nullptr;
+    qint64 pendingWork_ = 0;  // beyond the characters, not yet spent
     // the part so far
     qint64 scanned_ = 0;    // characters of the part
     bool atStart_ = false;  // the "<" read was the part's first character

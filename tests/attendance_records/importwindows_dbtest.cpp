@@ -322,6 +322,8 @@ TEST_F(ImportWindowsTest, HostileWorkbooksStoreNothingAndSayWhy)
         {"doctype16le.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml: 含有文档类型声明(DOCTYPE)")},
         {"doctype16be.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml: 含有文档类型声明(DOCTYPE)")},
         {"entity16.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/workbook.xml: 含有文档类型声明(DOCTYPE)")},
+        // a name the reader would keep whole, past the limit on names
+        {"longname.xlsx", QStringLiteral(" 导入失败: 文件已损坏或太大: xl/worksheets/sheet1.xml: 一个名称超过1024个字符")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

@@ -479,6 +479,19 @@ TEST_F(PayImportTest, AWorkbookWithADocumentTypeInUtf16IsRefused)
     }
 }
 
+// A workbook past one of the reader's limits on what the XML reader keeps
+// (a name of 1,025 characters) is refused with the reader's reason, and
+// nothing is stored.
+TEST_F(PayImportTest, AWorkbookPastTheReadersLimitsIsRefusedByName)
+{
+    const std::vector<std::string> before = inputs();
+    const QString path = QStringLiteral(ATTEND_SOURCE_DIR "/tests/platform/fixtures/longname.xlsx");
+    const PayImportResult r = import(request(ImportMatch::EmpNo, u"工号"_s), path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, u"请选择EXCEL数据表格！\n文件已损坏或太大: xl/worksheets/sheet1.xml: 一个名称超过1024个字符 (%1)"_s.arg(path));
+    EXPECT_EQ(inputs(), before);
+}
+
 // The database refusing row 8 (王五) after rows 2 had been written: the
 // whole file is rolled back, the message names the row.
 TEST_F(PayImportTest, ARowTheDatabaseRefusesLeavesNothingStored)

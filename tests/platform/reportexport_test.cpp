@@ -2,6 +2,7 @@
 
 #include "kernel/gbk.h"
 #include "platform/report/reportexport.h"
+#include "platform/spreadsheet/xlsxbook.h"
 #include "platform/ui/reportpreview.h"
 #include "tests/common/reporttexts.h"
 #include "tests/common/writefailures.h"
@@ -15,6 +16,9 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace Report;
@@ -290,6 +294,73 @@ TEST_F(ReportExport, APngExportFailingPartWayKeepsTheOlderPages)
         QFile f(page(n));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n;
         EXPECT_EQ(f.readAll(), QByteArray("older ") + QByteArray::number(n));
+    }
+}
+
+// A PNG export killed while it writes its pages, once its journal stands,
+// or part-way through the pages taking their names: what the next start or
+// export finds is finished (the new set whole) or undone (the older set
+// whole), never pages of both, and no hidden file stays behind.
+TEST_F(ReportExport, AKilledPngExportLeavesOneWholeSet)
+{
+    const QStringList pages = {path(QStringLiteral("页.png")), path(QStringLiteral("页_2.png")), path(QStringLiteral("页_3.png"))};
+    const auto listing = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    // "older", "new", or "mixed"
+    const auto whichSet = [&] {
+        int older = 0;
+        int png = 0;
+        for (const QString &page : pages) {
+            QFile f(page);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = f.readAll();
+            older += bytes.startsWith("older");
+            png += bytes.startsWith("\x89PNG");
+        }
+        return older == pages.size() ? "older" : png == pages.size() ? "new" : "mixed";
+    };
+    const struct {
+        const char *step;
+        int entry;
+        const char *set;  // after the interrupted export is finished or undone
+    } cases[] = {
+        {"written", 0, "older"},
+        {"written", 2, "older"},
+        {"journal", 0, "new"},
+        {"renamed", 0, "new"},
+        {"renamed", 1, "new"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.entry));
+        for (int n = 0; n < pages.size(); ++n) {
+            QFile f(pages[n]);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("older ") + QByteArray::number(n + 1));
+        }
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            WholeFiles::setStepHook([&](const char *step, int entry) {
+                if (qstrcmp(step, c.step) == 0 && entry == c.entry)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            exportPng(doc, pages[0], 10);
+            std::_Exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(listing().size(), pages.size() + 1) << "the pages and the interrupted export's staging folder";
+        // what the program's start does for the folder, and the next export
+        // into it does first
+        WholeFiles::finishInterrupted(dir.path());
+        EXPECT_STREQ(whichSet(), c.set);
+        EXPECT_EQ(listing().size(), pages.size()) << listing().join(u' ').toStdString();
+        QStringList written;
+        ASSERT_TRUE(exportPng(doc, pages[0], 10, &written));
+        EXPECT_EQ(written, pages);
+        EXPECT_STREQ(whichSet(), "new");
+        EXPECT_EQ(listing().size(), pages.size());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "kernel/gbk.h"
 #include "platform/spreadsheet/sheetgrid.h"
+#include "platform/spreadsheet/xmlpart.h"
 #include "platform/spreadsheet/sheetreader.h"
 #include "platform/spreadsheet/xlsxbook.h"
 #include "tests/common/xlsxparts.h"
@@ -15,6 +16,9 @@
 #include <zip.h>
 
 #include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -999,6 +1003,20 @@ TEST(SheetReader, CountsPastTheirLimitsAreRefused)
         {"value1m1.xlsx", sheet("<c r=\"B2\" a=\"" + QByteArray((1 << 20) + 1, 'a') + "\"/>"),
          part + QStringLiteral("一段文字超过1048576个字符")},
         {"comment1m1.xlsx", sheet("<!--" + QByteArray((1 << 20) + 1, 'a') + "-->"), part + QStringLiteral("一段文字超过1048576个字符")},
+        // the reader keeps the names of every open element and every
+        // namespace in scope, and a tag's values all at once
+        {"name1024.xlsx", sheet("<c r=\"B2\" " + QByteArray(1024, 'n') + "=\"1\"/>"), QString()},
+        {"name1025.xlsx", sheet("<c r=\"B2\" " + QByteArray(1025, 'n') + "=\"1\"/>"), part + QStringLiteral("一个名称超过1024个字符")},
+        {"element1025.xlsx", sheet("<" + QByteArray(1025, 'e') + "/>"), part + QStringLiteral("一个名称超过1024个字符")},
+        {"open1025.xlsx", sheet(repeated(200, "<" + QByteArray(1025, 'e') + ">")), part + QStringLiteral("一个名称超过1024个字符")},
+        {"namespace4096.xlsx", sheet("<n xmlns:q=\"" + QByteArray(4096, 'u') + "\"/>"), QString()},
+        {"namespace4097.xlsx", sheet("<n xmlns:q=\"" + QByteArray(4097, 'u') + "\"/>"),
+         part + QStringLiteral("一个命名空间的名称超过4096个字符")},
+        {"tag2m.xlsx", sheet("<c r=\"B2\" a=\"" + QByteArray((1 << 20) - 100, 'a') + "\" b=\"" + QByteArray((1 << 20) - 100, 'b') + "\"/>"),
+         QString()},
+        {"tag2m1.xlsx", sheet("<c r=\"B2\" a=\"" + QByteArray(700'000, 'a') + "\" b=\"" + QByteArray(700'000, 'b') + "\" d=\""
+                              + QByteArray(700'000, 'd') + "\"/>"),
+         part + QStringLiteral("一个元素的标记超过2097152个字符")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -1048,6 +1066,132 @@ TEST(SheetReader, StringsAndCellsOfABookShareOneMemoryLimit)
         ++strings;
     EXPECT_GT(memory.used() + BookMemory::textBytes(200), sheetgrid::kMaxBookBytes);
     EXPECT_LT(strings, 1'000'000);
+}
+
+// The XML reader's work on a book is counted in characters' worth, across
+// all its parts, and the book is refused by name once it passes the bound:
+// what costs the reader more than its characters is counted more, by about
+// what it costs (measured on the reader: an attribute some twelve
+// characters, a name looked up through 256 namespace declarations some
+// eight, a character reference some three), so that no shape reads for
+// minutes under the limits on the part's elements and texts. A book of a
+// million and a half cells as spreadsheet programs write them stays well
+// within the bound. Counted, not timed.
+TEST(SheetReader, TheReadersWorkOnABookIsCountedAcrossItsParts)
+{
+    using sheetgrid::BookWork;
+    using sheetgrid::XmlMarkupWatch;
+    const auto repeated = [](qsizetype chars, const QString &piece) {
+        QString out;
+        while (out.size() + piece.size() <= chars)
+            out += piece;
+        return out;
+    };
+    // the work one part of the text costs, from a fresh count
+    const auto workOf = [](const QString &head, const QString &body) {
+        BookWork work;
+        XmlMarkupWatch watch;
+        watch.countIn(&work);
+        EXPECT_TRUE(watch.scan(head)) << watch.reason().toStdString();
+        const qint64 before = work.spent();
+        EXPECT_TRUE(watch.scan(body)) << watch.reason().toStdString();
+        return double(work.spent() - before) / double(body.size());
+    };
+    QString declared;
+    for (int i = 0; i < 254; ++i)
+        declared += QStringLiteral(" xmlns:p%1=\"urn:p%1\"").arg(i);
+    const QString root = QStringLiteral("<worksheet xmlns=\"m\" xmlns:r=\"r\"%1><sheetData>").arg(declared);
+    const QString plainRoot = QStringLiteral("<worksheet xmlns=\"m\"><sheetData>");
+    QString attributes;
+    QString prefixed;
+    for (int i = 0; i < 64; ++i) {
+        attributes += QStringLiteral(" %1%2=\"\"").arg(QChar(u'a' + i / 10)).arg(i % 10);
+        prefixed += QStringLiteral(" p0:%1%2=\"\"").arg(QChar(u'a' + i / 10)).arg(i % 10);
+    }
+    const qsizetype sample = 1 << 18;
+    const struct {
+        const char *shape;
+        QString head, body;
+        double atLeast;  // characters' worth a character
+    } shapes[] = {
+        {"plain text", plainRoot + QStringLiteral("<t>"), QString(sample, u'a'), 1.0},
+        {"64 attributes on every element", plainRoot, repeated(sample, QStringLiteral("<x") + attributes + QStringLiteral("/>")), 3.0},
+        {"64 prefixed attributes, 256 namespaces in scope", root,
+         repeated(sample, QStringLiteral("<x") + prefixed + QStringLiteral("/>")), 5.0},
+        {"prefixed elements, 256 namespaces in scope", root, repeated(sample, QStringLiteral("<p0:x/>")), 3.0},
+        {"character references", plainRoot + QStringLiteral("<t>"), repeated(sample, QStringLiteral("&#65;")), 1.5},
+    };
+    for (const auto &c : shapes) {
+        SCOPED_TRACE(c.shape);
+        const double perChar = workOf(c.head, c.body);
+        EXPECT_GE(perChar, c.atLeast);
+        EXPECT_LT(perChar, 4 * c.atLeast);
+    }
+
+    // cells with a reference, a format and a value, in rows of ten
+    QString rows;
+    for (int r = 100'001; r <= 101'000; ++r) {
+        rows += QStringLiteral("<row r=\"%1\">").arg(r);
+        for (int c = 0; c < 10; ++c)
+            rows += QStringLiteral("<c r=\"%1%2\" s=\"3\"><v>%3.25</v></c>").arg(QChar(u'A' + c)).arg(r).arg(r * 10 + c);
+        rows += QStringLiteral("</row>");
+    }
+    EXPECT_LT(workOf(plainRoot, rows) * rows.size() * 150, 0.9 * BookWork::kMaxWork);
+
+    // the parts of a book share the count: the part that passes it is
+    // refused by name, whichever it is
+    BookWork work;
+    ASSERT_TRUE(work.spend(BookWork::kMaxWork - 1000));
+    XmlMarkupWatch first;
+    first.countIn(&work);
+    EXPECT_TRUE(first.scan(QStringLiteral("<sst>") + QString(900, u'a')));
+    XmlMarkupWatch second;
+    second.countIn(&work);
+    EXPECT_FALSE(second.scan(QStringLiteral("<worksheet>") + QString(200, u'a')));
+    EXPECT_EQ(second.reason(), QStringLiteral("读取XML的工作量合计超过160000000个字符的工作量"));
+    EXPECT_EQ(BookWork::refusal(), second.reason());
+}
+
+// What the book keeps is counted before it is made: a thousand sheets that
+// name one relationship whose target runs a million characters share its
+// one part name (they took two gigabytes, a copy each), and the book is
+// answered within a fraction of a gigabyte: read in a process of its own
+// whose address space is bounded.
+TEST(SheetReader, SheetsNamingOneLongTargetShareIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("targets.xlsx"));
+    Parts parts = workbookParts({{"S", "worksheets/sheet1.xml", worksheet("")}});
+    parts["xl/_rels/workbook.xml.rels"] = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                          "<Relationship Id=\"r\" Target=\"" + QByteArray(1'000'000, 't') + "\"/></Relationships>";
+    QByteArray sheets;
+    for (int i = 0; i < 1000; ++i)
+        sheets += "<sheet name=\"S" + QByteArray::number(i) + "\" r:id=\"r\"/>";
+    parts["xl/workbook.xml"] = QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRel + "\"><sheets>" + sheets + "</sheets></workbook>";
+    ASSERT_TRUE(writeZip(path, parts));
+    const auto vmSize = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(0);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("VmSize:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+        return m.captured(1).toLongLong() * 1024;
+    };
+    const qint64 size = vmSize();
+    ASSERT_GT(size, 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        struct rlimit bound {};
+        bound.rlim_cur = bound.rlim_max = rlim_t(size + (qint64(512) << 20));
+        setrlimit(RLIMIT_AS, &bound);
+        QString error;
+        const bool refused = !SheetReader::open(path, &error);
+        // the first sheet's part is missing: the book is answered so
+        std::_Exit(refused && error.startsWith(QStringLiteral("文件已损坏或太大: 缺少工作表xl/ttt")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Cells take memory by how many there are, not by where they lie; merged

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -24,6 +26,8 @@ TEST(XlsxBook, WritesStringsAndNumbers)
         book.writeString(0, 0, "工号", true);
         book.writeString(0, 1, "金额", true);
         book.writeString(1, 0, "000123");
+        // a cell written twice holds the later value, and the book is whole
+        book.writeNumber(1, 1, 7);
         book.writeNumber(1, 1, 99.25);
         ASSERT_TRUE(book.close());
     }
@@ -79,6 +83,64 @@ TEST(XlsxBook, AFailedWriteNamesItsCause)
     }
 }
 
+// Under a file-size limit anywhere in the book (its sheet's data, which
+// the writing library keeps in a file of its own and copies short without
+// a word, the zip's directory, its last bytes), the export is refused by
+// name and the older file stays as it was; with room it is written. The test process, like the
+// program, ignores SIGXFSZ and goes on.
+TEST(XlsxBook, ABookCutShortByTheFileSizeLimitIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("工资.xlsx"));
+    const auto write = [&](QString *error) {
+        XlsxBook book(path, QStringLiteral("工资"));
+        for (int row = 0; row < 300; ++row) {
+            book.writeString(row, 0, QStringLiteral("第%1行").arg(row));
+            book.writeNumber(row, 1, row * 1.25, 2);
+        }
+        return book.close(error);
+    };
+    ASSERT_TRUE(write(nullptr));
+    const qint64 size = QFileInfo(path).size();
+    const auto older = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QFile::remove(path);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the older book");
+    }
+    const auto underLimit = [&](qint64 limit, QString *error) {
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool written = write(error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        return written;
+    };
+    // the zip's end record is its last 22 bytes, its directory before it
+    for (const qint64 cut : {qint64(1), qint64(10), qint64(22), qint64(23), qint64(100), qint64(400), size / 2, size - 4096}) {
+        if (cut <= 0 || cut >= size)
+            continue;
+        SCOPED_TRACE(cut);
+        QString error;
+        EXPECT_FALSE(underLimit(size - cut, &error));
+        EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + path + QStringLiteral("\n文件超过了系统允许的大小"));
+        EXPECT_EQ(older(), QByteArray("the older book"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({QStringLiteral("工资.xlsx")}));
+    }
+    QString error;
+    EXPECT_TRUE(underLimit(20 * size, &error)) << error.toStdString();
+    EXPECT_EQ(XlsxRead::cells(path).value("A2").value, QStringLiteral("第1行"));
+}
+
 // Files that appear together: an older set of the same names is kept aside
 // until every new file has its name. A name that cannot be taken part-way
 // (a folder made in its place after the pages were written) puts every
@@ -107,7 +169,7 @@ TEST(WholeFiles, ARenameFailingPartWayKeepsTheOlderSet)
         ASSERT_TRUE(QFile::remove(names[3]));
         ASSERT_TRUE(QDir().mkdir(names[3]));
         before = listing();
-        EXPECT_EQ(before.size(), 4 + 5) << "the new pages wait under names of their own";
+        EXPECT_EQ(before.size(), 4 + 1) << "the new pages wait in a hidden folder of their own";
         before = before.filter(QStringLiteral("页"));
         EXPECT_EQ(files.commit(), QStringLiteral("无法写入文件: ") + names[3] + QStringLiteral("\n已有同名的文件夹,不能写成文件"));
     }
