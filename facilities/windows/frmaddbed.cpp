@@ -83,6 +83,8 @@ void TFrmAddBed::BitBtn1Click()
         setResult(QDialog::Accepted);
         if (onAdded)
             onAdded();
+        // the window stays for the next bed: this one is stored
+        CloseQuestion::stored(this);
         edtBed->selectAll();
         edtBed->setFocus();
         return;

@@ -297,8 +297,9 @@ TEST_F(HolidayTest, ListAddsRenamesAndDeletesThroughItsKeys)
     EXPECT_EQ(list.current(), (Holiday{day(2026, 12, 25), QStringLiteral("平安夜")}));
 
     // a cancelled editor changes nothing
-    whenModal<TFrmHoliday_ad>([](TFrmHoliday_ad *e) {
+    whenModal<TFrmHoliday_ad>([this](TFrmHoliday_ad *e) {
         e->Edit1->setText(QStringLiteral("x"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
     });
     QTest::keyClick(&list, Qt::Key_F3);
