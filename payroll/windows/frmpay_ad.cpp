@@ -73,6 +73,7 @@ TFrmPay_ad::TFrmPay_ad(const PaySheetContext &sheet, PayEditRows rows, QWidget *
     btnOk->setAutoDefault(false);
     ApplyUserIme(this);
 
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // typed values are asked about before another person is shown or the
     // dialog closes; 保存 writes them as 确定 does
     auto *question = new CloseQuestion(this, [this] { return store(); }, btnCancel);
@@ -82,7 +83,6 @@ TFrmPay_ad::TFrmPay_ad(const PaySheetContext &sheet, PayEditRows rows, QWidget *
     connect(btnLast, &QPushButton::clicked, this,
             question->leaving([this] { moveTo(int(m_rows.issues.size()) - 1); }));
     connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     runGuarded([this] { load(); });
 }
 

@@ -53,19 +53,31 @@ TEST_F(AttendanceEditorQuestions, EveryEditorAsksBeforeTypedChangesGo)
         check(settings, messages);
     }
 
-    // 日出勤记录维护 on 001's 12-15, 002's 12-14 next: a typed remark
-    const QList<TFrmDailyProc_ad::Key> days{{u"001"_s, day(15)}, {u"002"_s, day(14)}};
+    // 日出勤记录维护: a typed remark. A saved day is approved and shown
+    // read-only from then on: each question starts on a day not saved yet.
+    const QList<TFrmDailyProc_ad::Key> days{{u"001"_s, day(10)}, {u"001"_s, day(11)}, {u"001"_s, day(14)},
+                                            {u"001"_s, day(15)}, {u"002"_s, day(14)}, {u"002"_s, day(15)}};
+    int at = 0;
     const auto remark = [](QDialog *d) { return static_cast<TFrmDailyProc_ad *>(d)->edits.value(u"remark"_s); };
     Editor daily{"日出勤记录维护",
                  [&] {
-                     auto d = std::make_unique<TFrmDailyProc_ad>(AccountCode, QString(), days, 0, [] { return true; });
+                     auto d = std::make_unique<TFrmDailyProc_ad>(AccountCode, QString(), QList{days[at]}, 0,
+                                                                 [] { return true; });
                      d->show();
                      return std::unique_ptr<QDialog>(std::move(d));
                  },
-                 [&](QDialog *d, const QString &v) { remark(d)->setText(v); },
+                 [&](QDialog *d, const QString &v) {
+                     // typed: the dialog saves a day the clerk edited
+                     remark(d)->clear();
+                     QTest::keyClicks(remark(d), v);
+                 },
                  [&](QDialog *d) { return remark(d)->text(); },
-                 [&] { return row(u"001"_s, day(15)).value(u"remark"_s).trimmed(); },
-                 [](int n) { return u"补%1"_s.arg(n); },
+                 [&] { return row(days[at].first, days[at].second).value(u"remark"_s).trimmed(); },
+                 [&](int n) {
+                     while (row(days[at].first, days[at].second).value(u"approved"_s) == u"1"_s)
+                         ++at;
+                     return u"note%1"_s.arg(n);
+                 },
                  kCloses + QList<Exit>{{Way::Cancel, u"退出"_s}}};
     check(daily, messages);
 }
