@@ -8,6 +8,7 @@
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "scheduling/holidays.h"
@@ -304,6 +305,8 @@ TEST_F(HolidayTest, ListAddsRenamesAndDeletesThroughItsKeys)
     });
     QTest::keyClick(&list, Qt::Key_F3);
     EXPECT_EQ(holidays().last().second, QStringLiteral("平安夜"));
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
+    messages.clear();
 
     messages.answers = {Msg::Answer::No};
     QTest::keyClick(&list, Qt::Key_F4);
