@@ -3,6 +3,7 @@
 #include "attendance_records/windows/frmfingerimport.h"
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -154,6 +155,7 @@ TFrmGatherFormat::TFrmGatherFormat(QWidget *parent) : QDialog(parent)
     connect(btnMapping, &QPushButton::clicked, this, guardedSlot(this, &TFrmGatherFormat::btnMappingClick));
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmGatherFormat::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 
     runGuarded([this] {
         // reading adds the row when the table is empty

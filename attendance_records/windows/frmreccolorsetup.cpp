@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/messages.h"
 #include "core/ui/colorcombo.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QGridLayout>
@@ -66,6 +67,7 @@ void TFrmRecColorSetup::build()
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmRecColorSetup::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOK, btnCancel);
     connect(btnRestore, &QPushButton::clicked, this, guardedSlot(this, &TFrmRecColorSetup::btnRestoreClick));
     connect(btnSaveDefault, &QPushButton::clicked, this, guardedSlot(this, &TFrmRecColorSetup::btnSaveDefaultClick));
 }

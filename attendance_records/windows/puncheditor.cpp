@@ -8,6 +8,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/runchange.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -34,6 +35,7 @@ QHBoxLayout *PunchEditor::okCancelRow()
     QHBoxLayout *row = OkCancelRow(this, btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &PunchEditor::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
     return row;
 }
 

@@ -6,6 +6,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QDateTimeEdit>
@@ -58,6 +59,7 @@ QHBoxLayout *RegisterEditor::okCancelRow()
     QHBoxLayout *row = OkCancelRow(this, btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &RegisterEditor::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
     return row;
 }
 

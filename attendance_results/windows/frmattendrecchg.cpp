@@ -14,6 +14,7 @@
 #include "core/ui/listwindow.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/refusaltext.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QComboBox>
@@ -280,6 +281,7 @@ TFrmAttendRecChg_ad::TFrmAttendRecChg_ad(const QString &accountCode, const QStri
     connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmAttendRecChg_ad::btnSelectClick));
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmAttendRecChg_ad::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 TransferStore TFrmAttendRecChg_ad::store() const

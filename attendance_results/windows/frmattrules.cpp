@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "kernel/clocktime.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ TFrmNightFeeRule_ad::TFrmNightFeeRule_ad(const QString &caption, const NightStep
     layout->addLayout(buttonRow({btnOk, btnCancel}));
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmNightFeeRule_ad::okClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 NightStep TFrmNightFeeRule_ad::step() const
@@ -180,6 +182,7 @@ TFrmAttRules::TFrmAttRules(QWidget *parent) : QDialog(parent)
     connect(btnDelete, &QPushButton::clicked, this, guardedSlot(this, &TFrmAttRules::deleteStep));
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmAttRules::okClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 AttRulesRow TFrmAttRules::rules() const

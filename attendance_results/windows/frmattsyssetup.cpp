@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QApplication>
@@ -230,6 +231,7 @@ TFrmAttSysSetup::TFrmAttSysSetup(QWidget *parent) : QDialog(parent)
     connect(btnScanDir, &QPushButton::clicked, this, [this] { changeFolder(edtScanDir, false); });
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmAttSysSetup::okClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 
     showValues(SysSetupStore(DMSYS->ADOConnection1).load());
 }

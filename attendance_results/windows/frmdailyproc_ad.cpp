@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/ui/clockfield.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -63,6 +64,8 @@ TFrmDailyProc_ad::TFrmDailyProc_ad(const QString &accountCode, const QString &ca
     connect(cbUnr, &QCheckBox::toggled, this, [this] { m_dirty = m_dirty || !m_filling; });
 
     QHBoxLayout *nav = makeStepRow();
+    // the moves save the shown day; closing asks about what was not saved
+    new CloseQuestion(this, btnSave, btnExit);
     // Enter in a field presses 保存 here (the dialog's first default button)
     btnSave->setAutoDefault(true);
     btnExit->setAutoDefault(true);

@@ -1,6 +1,7 @@
 #include "attendance_results/windows/stepeditdialog.h"
 
 #include "core/messages.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -52,11 +53,14 @@ void StepEditDialog::moveTo(int index)
         return;
     m_index = index;
     load();
+    // a dialog that asks on closing takes the row shown now as unchanged
+    CloseQuestion::stored(this);
 }
 
 bool StepEditDialog::finishSave()
 {
     m_saved = true;
     load();
+    CloseQuestion::stored(this);
     return true;
 }

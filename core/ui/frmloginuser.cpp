@@ -7,6 +7,7 @@
 #include "core/ui/frmpermit.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QComboBox>
@@ -254,6 +255,7 @@ TFrmLoginUser_ad::TFrmLoginUser_ad(const QString &mode, const UserRow &original,
     main->addLayout(OkCancelRow(this, fcShapeBtn1, fcShapeBtn2));
     connect(fcShapeBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { fcShapeBtn1Click(); }); });
     connect(fcShapeBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, fcShapeBtn1, fcShapeBtn2);
 }
 
 UserEdit TFrmLoginUser_ad::edit() const

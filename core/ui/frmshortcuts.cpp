@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmmainmenu.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QComboBox>
@@ -162,6 +163,7 @@ TFrmShortCuts_ad::TFrmShortCuts_ad(const ShortcutRow &row, QWidget *parent) : QD
     main->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 QString TFrmShortCuts_ad::shortcut() const

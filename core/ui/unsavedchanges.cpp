@@ -84,16 +84,27 @@ bool FormSnapshot::differs(const QWidget *root) const
 }
 
 CloseQuestion::CloseQuestion(QDialog *dialog, QAbstractButton *save, QAbstractButton *cancel)
-    : QObject(dialog), m_dialog(dialog), m_save(save)
+    : CloseQuestion(dialog, std::function<bool()>(), cancel)
+{
+    m_save = save;
+}
+
+CloseQuestion::CloseQuestion(QDialog *dialog, std::function<bool()> store, QAbstractButton *cancel)
+    : QObject(dialog), m_dialog(dialog), m_store(std::move(store))
 {
     dialog->installEventFilter(this);
     if (cancel) {
         QObject::disconnect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
         connect(cancel, &QAbstractButton::clicked, this, [this] {
-            if (mayClose())
+            if (ask(true) == Outcome::Go)
                 m_dialog->reject();
         });
     }
+}
+
+void CloseQuestion::tellChangesBy(std::function<bool()> changed)
+{
+    m_changed = std::move(changed);
 }
 
 void CloseQuestion::rememberShown()
@@ -102,21 +113,75 @@ void CloseQuestion::rememberShown()
     m_taken = true;
 }
 
-bool CloseQuestion::mayClose()
+void CloseQuestion::stored(QDialog *dialog)
 {
-    if (!m_taken || !m_shown.differs(m_dialog))
-        return true;
+    if (!dialog)
+        return;
+    for (QObject *child : dialog->children())
+        if (auto *question = dynamic_cast<CloseQuestion *>(child))
+            question->rememberShown();
+}
+
+bool CloseQuestion::changed() const
+{
+    if (!m_taken)
+        return false;
+    return m_changed ? m_changed() : m_shown.differs(m_dialog);
+}
+
+CloseQuestion::Outcome CloseQuestion::ask(bool closing)
+{
+    if (!changed())
+        return Outcome::Go;
     switch (Msg::askToSave(kUnsavedChangesQuestion)) {
     case Msg::Answer::No:
-        return true;
-    case Msg::Answer::Yes:
-        // the dialog's own save closes it when the record was stored
-        if (m_save)
+        return Outcome::Go;
+    case Msg::Answer::Yes: {
+        // a save that says why it could not, or throws, keeps the typing
+        if (m_store) {
+            bool stored = false;
+            runGuarded([&] { stored = m_store(); });
+            if (!stored)
+                return Outcome::Stay;
+            rememberShown();
+        } else if (m_save) {
             m_save->click();
-        return false;
-    default:
-        return false;
+            // a save that closes the dialog has ended it: nothing to go on to
+            if (!m_dialog->isVisible() || changed())
+                return Outcome::Stay;
+        } else {
+            return Outcome::Stay;
+        }
+        // the dialog holds what is stored now: it closes as accepted
+        if (closing && m_dialog->isVisible())
+            m_dialog->accept();
+        return Outcome::Stored;
     }
+    default:
+        return Outcome::Stay;
+    }
+}
+
+bool CloseQuestion::mayClose()
+{
+    return ask(true) == Outcome::Go;
+}
+
+bool CloseQuestion::mayLeave()
+{
+    return ask(false) != Outcome::Stay;
+}
+
+std::function<void()> CloseQuestion::leaving(std::function<void()> show)
+{
+    return [this, show = std::move(show)] {
+        runGuarded([&] {
+            if (!mayLeave())
+                return;
+            show();
+            rememberShown();
+        });
+    };
 }
 
 bool CloseQuestion::eventFilter(QObject *watched, QEvent *event)
@@ -129,13 +194,14 @@ bool CloseQuestion::eventFilter(QObject *watched, QEvent *event)
         rememberShown();
         break;
     case QEvent::Close:
-        if (m_dialog->isVisible() && !mayClose()) {
+        if (m_dialog->isVisible() && ask(true) != Outcome::Go) {
             event->ignore();
             return true;
         }
         break;
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && m_dialog->isVisible() && !mayClose())
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && m_dialog->isVisible()
+            && ask(true) != Outcome::Go)
             return true;
         break;
     default:

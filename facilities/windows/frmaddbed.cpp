@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/unsavedchanges.h"
 #include "facilities/dormstore.h"
 #include "facilities/dormtree.h"
 #include "facilities/windows/dormtreeview.h"
@@ -64,6 +65,7 @@ TFrmAddBed::TFrmAddBed(int mode, qint64 key, QWidget *parent) : QDialog(parent),
     edtBed->setFocus();
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmAddBed::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void TFrmAddBed::BitBtn1Click()
@@ -81,6 +83,8 @@ void TFrmAddBed::BitBtn1Click()
         setResult(QDialog::Accepted);
         if (onAdded)
             onAdded();
+        // the window stays for the next bed: this one is stored
+        CloseQuestion::stored(this);
         edtBed->selectAll();
         edtBed->setFocus();
         return;

@@ -7,6 +7,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/dormrefused.h"
+#include "core/ui/unsavedchanges.h"
 #include "facilities/windows/chargedialogs.h"
 #include "facilities/windows/frmwaterelecroom.h"
 
@@ -119,6 +120,8 @@ TFrmWaterElecRoom_ad::TFrmWaterElecRoom_ad(TFrmWaterElecRoom *window, const QStr
     edtCoolWater->installEventFilter(leave);
     connect(btnSave, &QPushButton::clicked, this, [this] { runGuarded([this] { save(); }); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    // 退出 asks about what was not saved; the moves save a changed row
+    (new CloseQuestion(this, [this] { return save(); }, btnExit))->tellChangesBy([this] { return isModified(); });
     connect(btnFirst, &QPushButton::clicked, this, [this] { runGuarded([this] { move(0); }); });
     connect(btnPrior, &QPushButton::clicked, this, [this] { runGuarded([this] { move(m_window->DBGrid1->currentRow() - 1); }); });
     connect(btnNext, &QPushButton::clicked, this, [this] { runGuarded([this] { move(m_window->DBGrid1->currentRow() + 1); }); });

@@ -7,6 +7,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/runchange.h"
+#include "core/ui/unsavedchanges.h"
 #include "payroll/basepaystore.h"
 #include "payroll/paychangestore.h"
 #include "payroll/windows/frmbasepay.h"
@@ -58,6 +59,7 @@ TFrmBasePayBatch::TFrmBasePayBatch(TFrmBasePay *list) : QDialog(list), m_list(li
     connect(cbxField, &QComboBox::currentIndexChanged, this, &TFrmBasePayBatch::FieldChange);
     connect(btnRun, &QPushButton::clicked, this, guardedSlot(this, &TFrmBasePayBatch::btnRunClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnRun, btnClose);
 }
 
 void TFrmBasePayBatch::FieldChange()
@@ -88,4 +90,5 @@ void TFrmBasePayBatch::btnRunClick()
         return;
     m_list->DBGrid1->clearSelection();
     m_list->refresh();
+    CloseQuestion::stored(this);
 }

@@ -9,6 +9,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/unsavedchanges.h"
 #include "payroll/jobformstore.h"
 #include "payroll/piececodes.h"
 #include "payroll/windows/piecewindowparts.h"
@@ -145,6 +146,7 @@ TFrmJobEdit_ad::TFrmJobEdit_ad(Level level, const QString &jobNo, const QString 
     connect(cbxCode, &QComboBox::currentIndexChanged, this, guardedSlot(this, &TFrmJobEdit_ad::codeChosen));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmJobEdit_ad::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOK, btnCancel);
 }
 
 void TFrmJobEdit_ad::codeChosen()

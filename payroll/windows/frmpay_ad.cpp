@@ -6,6 +6,7 @@
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/readonlycell.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "payroll/paypersons.h"
@@ -72,13 +73,16 @@ TFrmPay_ad::TFrmPay_ad(const PaySheetContext &sheet, PayEditRows rows, QWidget *
     btnOk->setAutoDefault(false);
     ApplyUserIme(this);
 
-    connect(btnFirst, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(0); }); });
-    connect(btnPrior, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_rows.index - 1); }); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { runGuarded([this] { moveTo(m_rows.index + 1); }); });
-    connect(btnLast, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { moveTo(int(m_rows.issues.size()) - 1); }); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // typed values are asked about before another person is shown or the
+    // dialog closes; 保存 writes them as 确定 does
+    auto *question = new CloseQuestion(this, [this] { return store(); }, btnCancel);
+    connect(btnFirst, &QPushButton::clicked, this, question->leaving([this] { moveTo(0); }));
+    connect(btnPrior, &QPushButton::clicked, this, question->leaving([this] { moveTo(m_rows.index - 1); }));
+    connect(btnNext, &QPushButton::clicked, this, question->leaving([this] { moveTo(m_rows.index + 1); }));
+    connect(btnLast, &QPushButton::clicked, this,
+            question->leaving([this] { moveTo(int(m_rows.issues.size()) - 1); }));
+    connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { OkClick(); }); });
     runGuarded([this] { load(); });
 }
 
@@ -208,6 +212,14 @@ bool TFrmPay_ad::showPreview()
 
 bool TFrmPay_ad::OkClick()
 {
+    if (!store())
+        return false;
+    accept();
+    return true;
+}
+
+bool TFrmPay_ad::store()
+{
     if (m_readOnly)
         return false;
     const Payroll::PayEditResult result = payEdit().editPerson(m_sheet.payAccount, m_empNo, typedValues());
@@ -217,7 +229,6 @@ bool TFrmPay_ad::OkClick()
     }
     if (m_sheet.afterRun)
         m_sheet.afterRun();
-    accept();
     return true;
 }
 

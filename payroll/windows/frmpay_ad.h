@@ -58,6 +58,8 @@ public:
     // 确定: writes and computes the person; closes when that went through,
     // else shows why and stays open.
     bool OkClick();
+    // Writes and computes the person as 确定 does, the dialog staying open.
+    bool store();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -6,6 +6,7 @@
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "payroll/paycalcscope.h"
 #include "payroll/payedit.h"
 #include "payroll/paysheetstore.h"
@@ -118,6 +119,7 @@ TFrmPayBatchEdt::TFrmPayBatchEdt(const PaySheetContext &sheet, QWidget *parent)
     connect(cbCondition, &QCheckBox::toggled, this, [this] { updateEnabled(); });
     connect(btnRun, &QPushButton::clicked, this, guardedSlot(this, &TFrmPayBatchEdt::RunClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnRun, btnClose);
     updateEnabled();
     ApplyUserIme(this);
 }
@@ -238,6 +240,7 @@ void TFrmPayBatchEdt::RunClick()
     }
     if (m_sheet.afterRun)
         m_sheet.afterRun();
+    CloseQuestion::stored(this);
     Msg::information(result.message);
 }
 

@@ -10,6 +10,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "kernel/decimal.h"
@@ -119,6 +120,7 @@ TFrmPieceWork_ad::TFrmPieceWork_ad(const QString &accountCode, qint64 issue, std
     connect(edtPrice, &QLineEdit::editingFinished, this, [this] { showAmount(); });
     connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmPieceWork_ad::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOK, btnCancel);
 
     runGuarded([this] {
         JobFormStore jobs(DMSYS->ADOConnection1);

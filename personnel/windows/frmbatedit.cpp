@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -104,6 +105,7 @@ TFrmBatEdit::TFrmBatEdit(DataGrid *grid, const QString &table, const QString &ke
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmBatEdit::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 QStringList TFrmBatEdit::offeredFields() const
@@ -181,6 +183,7 @@ void TFrmBatEdit::BitBtn1Click()
     m_grid->clearSelection();
     m_grid->gridModel()->refresh();
     ChangedDays::TellApprovedKept(approvedKept);
+    CloseQuestion::stored(this);
 }
 
 void TFrmBatEdit::keyPressEvent(QKeyEvent *event)

@@ -13,6 +13,7 @@
 #include "core/ui/grid/gridtools.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "kernel/clocktime.h"
 #include "personnel/training.h"
@@ -447,6 +448,7 @@ TFrmPeiXun_ad::TFrmPeiXun_ad(const QString &caption, qint64 pxNo, QWidget *paren
 
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmPeiXun_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void TFrmPeiXun_ad::UpdateDuration()

@@ -2,6 +2,7 @@
 #include "core/datahelpers.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QGridLayout>
@@ -52,7 +53,8 @@ TFrmPerDetTree_ad::TFrmPerDetTree_ad(DeptEditState &state, bool inserting, const
     main->addLayout(buttons);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
     ApplyUserIme(this);
 }
 

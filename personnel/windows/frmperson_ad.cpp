@@ -117,7 +117,10 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     }
     tools->addStretch();
     ConnectPersonSteps(this, {btnFirst, btnPrior, btnNext, btnLast}, bool(m_navigator),
-                       [this](PersonNavStep step) { navigate(step); });
+                       [this](PersonNavStep step) {
+                           if (MayCloseWithChanges(hasUnsavedChanges(), [this] { return saveRow(); }))
+                               navigate(step);
+                       });
 
     PageControl1 = new QTabWidget(this);
     addPage(u"入职信息"_s, buildEntryPage());
@@ -159,7 +162,12 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     resize(800, 555);
 
     connect(btnok, &QPushButton::clicked, this, [this] { runGuarded([this] { btnokClick(); }); });
-    connect(btnAppend, &QPushButton::clicked, this, [this] { runGuarded([this] { btnAppendClick(); }); });
+    connect(btnAppend, &QPushButton::clicked, this, [this] {
+        runGuarded([this] {
+            if (MayCloseWithChanges(hasUnsavedChanges(), [this] { return saveRow(); }))
+                btnAppendClick();
+        });
+    });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_fields, &PersonFieldBinder::edited, this, [this](const QString &column) {
         if (m_showing)

@@ -11,6 +11,7 @@
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/trees.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +127,7 @@ TFrmPersonChange_ad::TFrmPersonChange_ad(const QString &caption, QWidget *parent
     connect(btnSelect, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonChange_ad::SelectClick));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonChange_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 Transfers::Request TFrmPersonChange_ad::request() const

@@ -10,6 +10,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
 #include "personnel/personjfa.h"
 
@@ -225,6 +226,7 @@ TFrmPersonJfa_ad::TFrmPersonJfa_ad(const QString &caption, qint64 issue, QWidget
     connect(btnSelPerson, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonJfa_ad::SelPersonClick));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmPersonJfa_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void TFrmPersonJfa_ad::styleChanged()

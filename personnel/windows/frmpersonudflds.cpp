@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +109,7 @@ TFrmPersonUdFlds_ad::TFrmPersonUdFlds_ad(const QString &mode, const QString &cap
     connect(btnItems, &QPushButton::clicked, this, [this] { runGuarded([this] { itemsClick(); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { okClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 Field TFrmPersonUdFlds_ad::row() const

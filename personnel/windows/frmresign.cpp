@@ -11,6 +11,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
 #include "core/ui/trees.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -243,6 +244,7 @@ TFrmResignFZ::TFrmResignFZ(qint64 issue, QWidget *parent) : QDialog(parent), m_i
 
     connect(btnok, &QPushButton::clicked, this, [this] { runGuarded([this] { btnokClick(); }); });
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnok, btncancel);
     edtemp_no->setFocus();
     ApplyUserIme(this);
 }

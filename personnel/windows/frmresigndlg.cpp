@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -168,6 +169,7 @@ TFrmResignDlg::TFrmResignDlg(QWidget *parent) : QDialog(parent)
 
     connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
     ApplyUserIme(this);
 }
 

@@ -4,6 +4,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "core/ui/unsavedchanges.h"
 #include "personnel/appraisal.h"
 #include "personnel/windows/patabletools.h"
 
@@ -371,6 +372,7 @@ void PaCodeEditor::addOkCancel(QVBoxLayout *main)
             RunPaCommand([this] { btnOkClick(); });
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
 }
 
 void PaCodeEditor::keyPressEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
+#include "core/ui/unsavedchanges.h"
 #include "scheduling/shifts.h"
 #include "scheduling/windows/codelist.h"
 #include "scheduling/windows/frmcalendarmain.h"
@@ -203,6 +204,7 @@ TFrmCalendar_ad::TFrmCalendar_ad(const QString &mode, const QString &caption, co
     layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmCalendar_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 
     if (mode.compare(QStringLiteral("APPEND"), Qt::CaseInsensitive) == 0 || !stored) {
         m_stored.reset();

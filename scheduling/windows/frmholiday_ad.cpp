@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -48,6 +49,7 @@ TFrmHoliday_ad::TFrmHoliday_ad(const QString &mode, const QString &caption, cons
 
     layout->addLayout(DefaultOkCancelRow(this, BitBtn1, BitBtn2), 2, 0, 1, 4);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 bool TFrmHoliday_ad::renaming() const

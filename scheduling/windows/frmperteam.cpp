@@ -14,6 +14,7 @@
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/runchange.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "scheduling/perteamstore.h"
 #include "scheduling/shiftpicks.h"
@@ -275,6 +276,7 @@ TFrmPerTeam_ad::TFrmPerTeam_ad(const QString &caption, const QString &empNo, con
     connect(btnAll, &QPushButton::clicked, this, guardedSlot(this, &TFrmPerTeam_ad::SelAllClick));
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot(this, &TFrmPerTeam_ad::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 QStringList TFrmPerTeam_ad::checkedCodes() const

@@ -355,14 +355,16 @@ TEST_F(GatherDataWindowsTest, CancelStoresNothing)
     w.show();
     const QStringList before = stored();
     RecomputeSpy spy;
-    whenModal<TFrmGatherRecEdt_ad>([](TFrmGatherRecEdt_ad *e) {
+    whenModal<TFrmGatherRecEdt_ad>([this](TFrmGatherRecEdt_ad *e) {
         e->edtatt_time->setText(QStringLiteral("12:00"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         e->btnCancel->click();
     });
     w.miSingle->trigger();
     selectTime(w, QStringLiteral("17:30"));
-    whenModal<TFrmGatherRecEdt_ad>([](TFrmGatherRecEdt_ad *e) {
+    whenModal<TFrmGatherRecEdt_ad>([this](TFrmGatherRecEdt_ad *e) {
         e->edtatt_time->setText(QStringLiteral("18:00"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         e->btnCancel->click();
     });
     w.F3BTN->click();

@@ -12,6 +12,7 @@
 #include "core/ui/frmflashfind.h"
 #include "core/ui/frmselperson2.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -164,6 +165,7 @@ TEST_F(LostCardWindowTest, ACardAnotherPersonHoldsIsRefusedNamingThePersonAndNot
         EXPECT_EQ(messages.texts(), QStringList{"新卡号C002已经被 002 李四 使用!"});
         // the clerk may type another card: the editor stays
         EXPECT_TRUE(d->isVisible());
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F2);
@@ -203,10 +205,11 @@ TEST_F(LostCardWindowTest, F3ChangesTheNewCardAndThePersonFollows)
     whenModal<TFrmAddupcard_ad>([&](TFrmAddupcard_ad *d) {
         d->edtNewCard->setText(QStringLiteral("C002"));
         QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F3);
-    EXPECT_EQ(messages.texts(), QStringList{"新卡号C002已经被 002 李四 使用!"});
+    EXPECT_EQ(messages.texts(), (QStringList{"新卡号C002已经被 002 李四 使用!", kUnsavedChangesQuestion}));
     EXPECT_EQ(card(QStringLiteral("001")), QStringLiteral("C905"));
 }
 

@@ -169,7 +169,7 @@ TEST_F(RecColorSetupTest, RestoreDefaultsThenExitChangesNothingStored)
     const QStringList current = tableRows(db(), QStringLiteral("reccolor"));
     const QStringList defaults = tableRows(db(), QStringLiteral("reccolordef"));
     bool saved = true;
-    whenModal<TFrmRecColorSetup>([](TFrmRecColorSetup *d) {
+    whenModal<TFrmRecColorSetup>([this](TFrmRecColorSetup *d) {
         EXPECT_TRUE(d->FontBoxes[kHide]->isCustom());
         QTest::mouseClick(d->btnRestore, Qt::LeftButton);
         // the boxes and the sample show the defaults
@@ -177,6 +177,7 @@ TEST_F(RecColorSetupTest, RestoreDefaultsThenExitChangesNothingStored)
         EXPECT_EQ(d->BackBoxes[kHide]->colorName(), QStringLiteral("White"));
         EXPECT_EQ(sampleFont(*d, kHide), QColor(0x80, 0x80, 0x80));
         EXPECT_EQ(sampleBack(*d, kHide), QColor(Qt::white));
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
     saved = ShowRecColorSetup();

@@ -395,11 +395,12 @@ TEST_F(SignCardFormTest, DatabaseFailureShowsTheReasonStoresNothingAndKeepsTheFo
 
 TEST_F(SignCardFormTest, CancelStoresNothing)
 {
-    whenModal<TFrmGatherRec_ad>([](TFrmGatherRec_ad *form) {
+    whenModal<TFrmGatherRec_ad>([this](TFrmGatherRec_ad *form) {
         form->PickedEmpNos = QStringList{"P001"};
         form->dtpFrom->setDate(Dec(8));
         form->dtpTo->setDate(Dec(8));
         form->edtTimes[go1]->setText(QStringLiteral("08:00"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(form->btnCancel, Qt::LeftButton);
     });
     EXPECT_FALSE(ShowSignCardBatch(QStringLiteral("Append"), QStringLiteral("刷卡记录增加")));

@@ -214,6 +214,7 @@ TEST_F(AttendRecChgWindowTest, F3AndTheDoubleClickShowTheRowsPersonAndOfferNoOth
         opened = true;
         EXPECT_EQ(d->lblPerson->text(), QStringLiteral("工号: 001    姓名: 张三"));
         type(d->edits.value(QStringLiteral("rteamhours")), QStringLiteral("99"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
     QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, at);

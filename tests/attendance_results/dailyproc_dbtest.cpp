@@ -30,6 +30,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/personscopepanel.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
 #include "tests/attendance_results/support/closewindows.h"
@@ -857,13 +858,13 @@ TEST_F(DailyProcTest, QuickFilterNarrowsTheListUntilTheNextTreeChoice)
 }
 
 // 结果修改 from 001's late day: the change is saved when the clerk steps
-// on, and 退出 leaves a change not saved unwritten.
+// on, and 退出 asks about a change not saved; 放弃 leaves it unwritten.
 TEST_F(DailyProcTest, HandEditSavesOnStepsAndExitWritesNothing)
 {
     TfrmDailyProc w;
     w.show();
     w.DBGrid1->setCurrentRow(3);  // 001 12-15, 10 minutes late
-    whenModal<TFrmDailyProc_ad>([](TFrmDailyProc_ad *d) {
+    whenModal<TFrmDailyProc_ad>([this](TFrmDailyProc_ad *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("日出勤记录修改"));
         EXPECT_EQ(d->edits.value(QStringLiteral("go1r"))->text(), QStringLiteral("08:10"));
         EXPECT_TRUE(d->cbUnr->isChecked());
@@ -881,6 +882,7 @@ TEST_F(DailyProcTest, HandEditSavesOnStepsAndExitWritesNothing)
         EXPECT_TRUE(d->edits.value(QStringLiteral("late_times"))->isEnabled());
         EXPECT_EQ(d->edits.value(QStringLiteral("early_times"))->text().toDouble(), 20.0);
         QTest::keyClicks(d->edits.value(QStringLiteral("remark")), QStringLiteral("draft"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->btnExit, Qt::LeftButton);
     });
     w.mnuEditResult->trigger();
@@ -891,7 +893,7 @@ TEST_F(DailyProcTest, HandEditSavesOnStepsAndExitWritesNothing)
     const QHash<QString, QString> left = row(QStringLiteral("002"), day(14));
     EXPECT_EQ(left.value(QStringLiteral("remark")), QString());
     EXPECT_EQ(left.value(QStringLiteral("approved")), QStringLiteral("0"));
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
 }
 
 // The dialog names each figure as the list titles its column: att_days and
@@ -917,6 +919,7 @@ TEST_F(DailyProcTest, HandEditCaptionsSayHoursAndMinutesTakeWholeNumbers)
         EXPECT_FALSE(d->saveClick());
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("迟到分钟: 请输入整数!")});
         EXPECT_EQ(late->text(), QStringLiteral("5.5"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->btnExit, Qt::LeftButton);
     });
     w.mnuEditResult->trigger();

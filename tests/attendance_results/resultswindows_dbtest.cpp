@@ -241,6 +241,7 @@ TEST_F(ResultsWindowsTest, SettingsFoldersAndCancel)
     d.grpUseFuzzy->button(1)->click();
     UseFuzzyShift = true;
     PhotoFolder = QStringLiteral("before");
+    messages.answers = {Msg::Answer::No};  // 放弃
     QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(SysSetupStore(db()).load().empPhotoDir, QString());
@@ -400,6 +401,7 @@ TEST_F(ResultsWindowsTest, RulesCancelStoresNothingAndAnUndecidedSwitchIsRefused
         d.DBGrid1->selectRow(0);
         QTest::mouseClick(d.btnDelete, Qt::LeftButton);
         d.edtMinSpace->setValue(9);
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     }
     AttRulesStore store(db(), AccountCode);

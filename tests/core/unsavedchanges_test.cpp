@@ -156,4 +156,137 @@ TEST(CloseQuestion, NoQuestionWhereNothingIsLost)
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// An editor over records that stays open on 保存 and moves with 下笔 and
+// 增加: its save stores the shown record when the name is filled in.
+struct RecordEditor : QDialog {
+    RecordEditor()
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QWidget *w : std::initializer_list<QWidget *>{name, save, next, add, exit})
+            layout->addWidget(w);
+        showRecord(0);
+        auto *question = new CloseQuestion(this, [this] { return store(); }, exit);
+        connect(save, &QPushButton::clicked, this, [this] {
+            if (store())
+                CloseQuestion::stored(this);
+        });
+        connect(next, &QPushButton::clicked, this, question->leaving([this] { showRecord(at + 1); }));
+        connect(add, &QPushButton::clicked, this, question->leaving([this] { showRecord(-1); }));
+        connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    }
+    void showRecord(int i)
+    {
+        at = i;
+        name->setText(i < 0 ? QString() : records.value(i));
+    }
+    bool store()
+    {
+        if (name->text().isEmpty()) {
+            Msg::error(QStringLiteral("姓名不能为空"));
+            return false;
+        }
+        if (at < 0) {
+            at = int(records.size());
+            records << name->text();
+        } else {
+            records[at] = name->text();
+        }
+        return true;
+    }
+    QStringList records{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
+    int at = 0;
+    QLineEdit *name = new QLineEdit;
+    QPushButton *save = new QPushButton(QStringLiteral("保存"));
+    QPushButton *next = new QPushButton(QStringLiteral("下笔"));
+    QPushButton *add = new QPushButton(QStringLiteral("增加"));
+    QPushButton *exit = new QPushButton(QStringLiteral("退出"));
+};
+
+// 下笔 and 增加 ask as closing does; 保存 stores and then moves on, a save
+// that is refused keeps the typing where it is; a 保存 that keeps the window
+// open counts what it stored as unchanged.
+TEST(CloseQuestion, AMoveOrAnAdditionAsksFirst)
+{
+    const struct {
+        const char *what;
+        Msg::Answer answer;
+        QString typed;
+        int at;             // the record shown afterwards (-1: a new one)
+        QString first;      // the first record afterwards
+        QStringList texts;  // the messages shown
+    } cases[] = {
+        {"取消", Msg::Answer::Cancel, QStringLiteral("张三丰"), 0, QStringLiteral("张三"), {kUnsavedChangesQuestion}},
+        {"放弃", Msg::Answer::No, QStringLiteral("张三丰"), 1, QStringLiteral("张三"), {kUnsavedChangesQuestion}},
+        {"保存", Msg::Answer::Yes, QStringLiteral("张三丰"), 1, QStringLiteral("张三丰"), {kUnsavedChangesQuestion}},
+        {"保存 refused", Msg::Answer::Yes, QString(), 0, QStringLiteral("张三"),
+         {kUnsavedChangesQuestion, QStringLiteral("姓名不能为空")}},
+    };
+    for (const bool adding : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (adding ? ", 增加" : ", 下笔"));
+            MessageRecorder messages;
+            RecordEditor e;
+            e.show();
+            e.name->setText(c.typed);
+            messages.answers = {c.answer};
+            QTest::mouseClick(adding ? e.add : e.next, Qt::LeftButton);
+            EXPECT_EQ(messages.texts(), c.texts);
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(e.at, adding && c.at == 1 ? -1 : c.at);
+            EXPECT_EQ(e.records.first(), c.first);
+            if (c.at == 0)
+                EXPECT_EQ(e.name->text(), c.typed);
+        }
+    }
+
+    MessageRecorder messages;
+    RecordEditor e;
+    e.show();
+    // nothing typed: a move asks nothing, nor does one after the new record is shown
+    QTest::mouseClick(e.next, Qt::LeftButton);
+    QTest::mouseClick(e.add, Qt::LeftButton);
+    EXPECT_EQ(e.at, -1);
+    // a new record typed and stored with the window's own 保存: closing asks nothing
+    e.name->setText(QStringLiteral("赵六"));
+    QTest::mouseClick(e.save, Qt::LeftButton);
+    QTest::mouseClick(e.exit, Qt::LeftButton);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(e.records.last(), QStringLiteral("赵六"));
+
+    // 保存 on closing stores and closes the window as accepted
+    RecordEditor closing;
+    closing.show();
+    closing.name->setText(QStringLiteral("李逵"));
+    messages.answers = {Msg::Answer::Yes};
+    closing.close();
+    EXPECT_FALSE(closing.isVisible());
+    EXPECT_EQ(closing.result(), QDialog::Accepted);
+    EXPECT_EQ(closing.records.first(), QStringLiteral("李逵"));
+}
+
+// A window that tells its changes itself (against the record it loaded) is
+// asked by that, whatever its controls show.
+TEST(CloseQuestion, AWindowThatTellsItsOwnChanges)
+{
+    MessageRecorder messages;
+    bool changed = false;
+    Editor e;
+    for (QObject *child : e.children())
+        if (auto *q = dynamic_cast<CloseQuestion *>(child))
+            q->tellChangesBy([&changed] { return changed; });
+    e.show();
+    e.tick->click();  // the controls differ, the window says nothing changed
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    e.show();
+    changed = true;
+    messages.answers = {Msg::Answer::Cancel};
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
+}
+
 }  // namespace

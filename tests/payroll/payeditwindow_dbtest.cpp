@@ -8,6 +8,7 @@
 #include "core/configpaths.h"
 #include "core/loginstate.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -191,7 +192,8 @@ TEST_F(PayEditWindowTest, F2EditsTheCurrentPersonAndTheSheetShowsTheSave)
 }
 
 // 头笔 上笔 下笔 末笔 move the sheet's current row with the dialog; what
-// was typed and not confirmed is dropped, the person left unchanged.
+// was typed and not confirmed is asked about, and 放弃 drops it, the person
+// left unchanged.
 TEST_F(PayEditWindowTest, MovingThroughTheRowsDropsWhatWasNotConfirmed)
 {
     TFrmPay w;
@@ -201,6 +203,7 @@ TEST_F(PayEditWindowTest, MovingThroughTheRowsDropsWhatWasNotConfirmed)
         EXPECT_FALSE(d->btnFirst->isEnabled());
         EXPECT_FALSE(d->btnPrior->isEnabled());
         typeInto(d->itemEdits.value(u"岗位工资"_s), u"900"_s);
+        messages.answers = {Msg::Answer::No};
         const struct {
             QPushButton *button;
             QString empNo;
@@ -212,7 +215,9 @@ TEST_F(PayEditWindowTest, MovingThroughTheRowsDropsWhatWasNotConfirmed)
             EXPECT_EQ(d->edEmpNo->text(), s.empNo);
             EXPECT_EQ(w.DBGrid1->currentRow(), s.row);
         }
-        // back on 0001: the value as stored, the typed 900 gone
+        // asked once, on leaving the typing; back on 0001: the value as
+        // stored, the typed 900 gone
+        EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
         EXPECT_EQ(d->itemEdits.value(u"岗位工资"_s)->text(), u"500.00"_s);
         EXPECT_EQ(d->itemEdits.value(u"应发工资"_s)->text(), u"0.00"_s);
         d->moveTo(2);

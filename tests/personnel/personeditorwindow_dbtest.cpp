@@ -352,7 +352,9 @@ TEST_F(PersonEditorDialogTest, NavigationMovesDropsPendingEditsAndShowsThePhoto)
     };
     TFrmPerson_ad dlg(u"Edit"_s, rows[0], nullptr, navigator);
     EXPECT_TRUE(dlg.Image1->isHidden());
+    // each move with typing asks first; 放弃 drops the typing
     dlg.edit(u"emp_name"_s)->setText(u"改了"_s);
+    messages.answers = {Msg::Answer::No};
     QTest::mouseClick(dlg.btnNext, Qt::LeftButton);
     EXPECT_EQ(dlg.issue(), rows[1]);
     EXPECT_EQ(dlg.edit(u"emp_name"_s)->text(), u"李四"_s);
@@ -360,6 +362,7 @@ TEST_F(PersonEditorDialogTest, NavigationMovesDropsPendingEditsAndShowsThePhoto)
     EXPECT_EQ(text(rows[0], u"emp_name"_s), u"张三"_s);
 
     dlg.edit(u"emp_name"_s)->setText(u"又改了"_s);
+    messages.answers = {Msg::Answer::No};
     QTest::mouseClick(dlg.btnLast, Qt::LeftButton);
     EXPECT_EQ(dlg.edit(u"emp_name"_s)->text(), u"王五"_s);
     EXPECT_TRUE(dlg.Image1->isHidden());
@@ -369,12 +372,14 @@ TEST_F(PersonEditorDialogTest, NavigationMovesDropsPendingEditsAndShowsThePhoto)
     EXPECT_EQ(dlg.edit(u"emp_name"_s)->text(), u"张三"_s);
     // at the first row 头笔 moves nowhere but still drops the typing
     dlg.edit(u"emp_name"_s)->setText(u"再改"_s);
+    messages.answers = {Msg::Answer::No};
     QTest::mouseClick(dlg.btnFirst, Qt::LeftButton);
     EXPECT_EQ(dlg.edit(u"emp_name"_s)->text(), u"张三"_s);
     EXPECT_EQ(asked, (QList<PersonNavStep>{PersonNavStep::Next, PersonNavStep::Last, PersonNavStep::Prior,
                                            PersonNavStep::First, PersonNavStep::First}));
     EXPECT_EQ(text(rows[1], u"emp_name"_s), u"李四"_s);
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList(3, kUnsavedChangesQuestion));
+    messages.clear();
 
     // 增加 starts a new person with the defaults
     QTest::mouseClick(dlg.btnAppend, Qt::LeftButton);

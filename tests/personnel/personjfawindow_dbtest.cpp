@@ -302,6 +302,7 @@ TEST_F(PersonJfaWindowTest, F3ChangesTheCurrentRow)
     // 取消 writes nothing
     whenModal<TFrmPersonJfa_ad>([&](TFrmPersonJfa_ad *d) {
         d->Edit2->setValue(1);
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F3);

@@ -161,9 +161,10 @@ TEST_F(ResignDlgTest, CancelAndEscapeGiveFalseAndChangeNothing)
     for (const auto &close : closers) {
         PersonList::Resignation r;
         r.date = QDate(2024, 5, 20);
-        whenModal<TFrmResignDlg>([&close](TFrmResignDlg *d) {
+        whenModal<TFrmResignDlg>([&close, this](TFrmResignDlg *d) {
             d->wwDBDateTimePicker1->setDate(QDate(2024, 6, 1));
             choose(d->dblczcode, 0);
+            messages.answers = {Msg::Answer::No};  // 放弃
             close(d);
         });
         EXPECT_FALSE(AskResignation(nullptr, zhang(), r));

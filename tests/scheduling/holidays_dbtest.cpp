@@ -8,6 +8,7 @@
 #include "core/loginstate.h"
 #include "core/mainmenu.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "scheduling/holidays.h"
@@ -297,12 +298,15 @@ TEST_F(HolidayTest, ListAddsRenamesAndDeletesThroughItsKeys)
     EXPECT_EQ(list.current(), (Holiday{day(2026, 12, 25), QStringLiteral("平安夜")}));
 
     // a cancelled editor changes nothing
-    whenModal<TFrmHoliday_ad>([](TFrmHoliday_ad *e) {
+    whenModal<TFrmHoliday_ad>([this](TFrmHoliday_ad *e) {
         e->Edit1->setText(QStringLiteral("x"));
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
     });
     QTest::keyClick(&list, Qt::Key_F3);
     EXPECT_EQ(holidays().last().second, QStringLiteral("平安夜"));
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
+    messages.clear();
 
     messages.answers = {Msg::Answer::No};
     QTest::keyClick(&list, Qt::Key_F4);

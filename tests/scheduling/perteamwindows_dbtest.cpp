@@ -247,6 +247,7 @@ TEST_F(PerTeamWindowsTest, F2AddsTheCheckedShiftsForThePickedPersons)
     whenModal<TFrmPerTeam_ad>([&](TFrmPerTeam_ad *d) {
         d->PickedEmpNos = {QStringLiteral("P4")};
         check(d, 0);
+        messages.answers = {Msg::Answer::No};  // 放弃
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
     QTest::keyClick(&w, Qt::Key_F2);
