@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/dormrefused.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/namedlock.h"
@@ -30,11 +31,6 @@ QString trimmed(const QSqlQuery &q, int i)
 
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
-
-QString lockedSelect(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
 
 bool sameRoom(const BedPlace &a, const BedPlace &b)
 {
@@ -282,11 +278,11 @@ QList<qint64> DormStays::lockOccupants(const BedPlace &bed)
     // then sees the first resident
     NamedLock::lockForTransaction(m_db, m_person + QStringLiteral(" bed"),
                                   QStringList{bed.dorm, bed.room, bed.bed, bed.style}.join(u'\n'));
-    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select issue from %1 where dorm_no=? and room_no=? "
-                                                               "and bed_no=? and bedstyle=? and checkin=? and cz=0 "
-                                                               "order by emp_no,issue")
-                                                    .arg(m_person)),
-                             {bed.dorm, bed.room, bed.bed, bed.style, kYes});
+    const SqlPart inBed{QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=? and checkin=? and cz=0"),
+                        {bed.dorm, bed.room, bed.bed, bed.style, kYes}};
+    PersonLock::TakeWhere(m_db, m_code, inBed);
+    QSqlQuery q = m_db.query(QStringLiteral("select issue from %1 where %2 order by emp_no,issue").arg(m_person, inBed.sql),
+                             inBed.params);
     QList<qint64> out;
     while (nextRow(q))
         out << q.value(0).toLongLong();
@@ -530,10 +526,9 @@ void DormStays::apply(qint64 issue, const DormPlaceRow &wanted, const QDate &tod
 
 void DormStays::endStayOfResigned(qint64 issue, const QDate &today)
 {
+    PersonLock::TakeRows(m_db, m_code, {issue});
     QSqlQuery q = m_db.query(
-        lockedSelect(m_db, QStringLiteral("select cz_date,dorm_no,room_no,dormin_date,checkin from %1 where issue=?")
-                               .arg(m_person)),
-        {issue});
+        QStringLiteral("select cz_date,dorm_no,room_no,dormin_date,checkin from %1 where issue=?").arg(m_person), {issue});
     if (!nextRow(q))
         return;
     const QDate resigned = Dialect::dateFromDb(q.value(0));
@@ -604,9 +599,10 @@ std::optional<DormStay> DormStays::rowStay(const QList<DormStay> &all, const Dor
 std::optional<DormPlaceRow> DormStays::placeRow(qint64 issue)
 {
     // locked: the place read is the one a change then starts from
-    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select checkin,dorm_no,room_no,bed_no,bedstyle,"
-                                                               "dormin_date,dormout_date from %1 where issue=?")
-                                                    .arg(m_person)),
+    PersonLock::TakeRows(m_db, m_code, {issue});
+    QSqlQuery q = m_db.query(QStringLiteral("select checkin,dorm_no,room_no,bed_no,bedstyle,"
+                                            "dormin_date,dormout_date from %1 where issue=?")
+                                 .arg(m_person),
                              {issue});
     if (!nextRow(q))
         return std::nullopt;
