@@ -1,5 +1,7 @@
 #include "payroll/leavepaid.h"
 
+#include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/columnops.h"
 #include "database/catalogue_person.h"
 #include "database/database.h"
@@ -133,6 +135,12 @@ QHash<QString, Decimal> LeavePaid::paidBefore(const QList<PaidStint> &paid, cons
 
 void LeavePaid::record(const QList<PaidStint> &stints)
 {
+    // the leavers' locks (their rows are written here), in the one order
+    QList<qint64> issues;
+    for (const PaidStint &p : stints)
+        issues << p.issue;
+    // (the person table's suffix is the account's code in the A books)
+    PersonLock::TakeRows(m_db, AccountTables::checked(m_personTable.mid(6)), issues);
     for (const PaidStint &p : stints) {
         m_db.exec(u"delete from %1 where issue=? and stintto=?"_s.arg(m_table),
                   {p.issue, Dialect::dateToDb(m_db.kind(), p.to)});

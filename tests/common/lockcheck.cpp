@@ -10,8 +10,11 @@ namespace LockCheck {
 namespace {
 
 // The per-account tables, as PostgreSQL names them: those with a column
-// emp_no hold persons' rows (the person table itself aside).
-const char *const kAccountTables = "^[a-z_]+[0-9]{6}k?$";
+// emp_no hold persons' rows (the person table itself aside). The personnel
+// file's sub-records (person_con..., person_pxn...: contracts, training and
+// the like) are edited one person row at a time and hang on it; they are
+// not checked.
+const char *const kAccountTables = "^(?!person_)[a-z_]+[0-9]{6}k?$";
 const char *const kPersonTable = "^person[0-9]{6}$";
 
 // Whether a row of the person table's old and new versions (o, n) differs in
