@@ -552,26 +552,46 @@ void DormStays::endStayOfResigned(qint64 issue, const QDate &today)
         clearPlace(issue);
 }
 
+namespace {
+
+// The persons of the stays a condition of the stay table picks, locked
+// before their stays are rewritten (a room removed or renamed reaches its
+// former residents' stays too).
+void lockStayPersons(Database &db, const AcctCode &code, const QString &stays, const SqlPart &where)
+{
+    PersonLock::TakeWhere(db, code,
+                          SqlPart{QStringLiteral("issue in (select per_issue from %1 where %2)").arg(stays, where.sql),
+                                  where.params});
+}
+
+}  // namespace
+
 void DormStays::roomRemoved(qint64 roomKey)
 {
+    lockStayPersons(m_db, m_code, m_table, SqlPart{QStringLiteral("room_key=?"), {roomKey}});
     // the stays keep the room they were made in, a room no longer there
     m_db.exec(QStringLiteral("update %1 set room_key=? where room_key=?").arg(m_table), {-roomKey, roomKey});
 }
 
 void DormStays::renameDormitory(const QString &from, const QString &to)
 {
+    lockStayPersons(m_db, m_code, m_table, SqlPart{QStringLiteral("dorm_no=?"), {from}});
     for (const QString &table : {m_person, m_table})
         m_db.exec(QStringLiteral("update %1 set dorm_no=? where dorm_no=?").arg(table), {to, from});
 }
 
 void DormStays::renameRoom(const QString &dorm, const QString &from, const QString &to)
 {
+    lockStayPersons(m_db, m_code, m_table, SqlPart{QStringLiteral("dorm_no=? and room_no=?"), {dorm, from}});
     for (const QString &table : {m_person, m_table})
         m_db.exec(QStringLiteral("update %1 set room_no=? where dorm_no=? and room_no=?").arg(table), {to, dorm, from});
 }
 
 void DormStays::renameBed(const BedPlace &from, const QString &number, const QString &style)
 {
+    lockStayPersons(m_db, m_code, m_table,
+                    SqlPart{QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=?"),
+                            {from.dorm, from.room, from.bed, from.style}});
     for (const QString &table : {m_person, m_table})
         m_db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=? where dorm_no=? and room_no=? and bed_no=? "
                                  "and bedstyle=?")
