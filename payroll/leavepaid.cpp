@@ -139,7 +139,9 @@ void LeavePaid::record(const QList<PaidStint> &stints)
     QList<qint64> issues;
     for (const PaidStint &p : stints)
         issues << p.issue;
-    // (the person table's suffix is the account's code in the A books)
+    // (the person table's suffix is the account's code in the A books); in
+    // the caller's transaction, the bank file's
+    Transaction tx(m_db);
     PersonLock::TakeRows(m_db, AccountTables::checked(m_personTable.mid(6)), issues);
     for (const PaidStint &p : stints) {
         m_db.exec(u"delete from %1 where issue=? and stintto=?"_s.arg(m_table),
@@ -150,6 +152,7 @@ void LeavePaid::record(const QList<PaidStint> &stints)
                    Dialect::dateToDb(m_db.kind(), p.to), p.amountItem, p.amount.toSqlValue(), figuresText(p.figures),
                    Dialect::dateTimeToDb(m_db.kind(), p.paidAt), p.fileName});
     }
+    tx.commit();
 }
 
 QString LeavePaid::paidText(const QList<PaidStint> &paid)
