@@ -4,6 +4,7 @@
 #include "attendance_records/signcards.h"
 #include "core/accounttables.h"
 #include "core/personlock.h"
+#include "core/rowlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
@@ -60,7 +61,7 @@ QString ApplyJbStore::store(const QString &empNo, const Span &span)
     const Span s{span.goDate, span.go.trimmed(), span.dnDate, span.dn.trimmed()};
     QString replaced;
     QSqlQuery old = m_db.query(
-        RegisterRows::ForUpdate(
+        RowLock::forUpdate(
             m_db, QStringLiteral("select issue,go3,date_dn3,dn3 from %1 where (emp_no=?) and (date_go3=?) and (cz=0)").arg(m_table)),
         {p->empNo, Dialect::dateToDb(kind, s.goDate)});
     QList<qint64> gone;

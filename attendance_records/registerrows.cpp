@@ -4,6 +4,7 @@
 #include "core/dmsys.h"
 #include "core/messages.h"
 #include "core/personlock.h"
+#include "core/rowlock.h"
 #include "database/database.h"
 #include "database/rowread.h"
 
@@ -58,14 +59,9 @@ std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QStri
                   q.value(2).toString().trimmed()};
 }
 
-QString ForUpdate(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
-
 bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qint64 issue, QSqlQuery &row)
 {
-    row = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(columns, table)),
+    row = db.query(RowLock::forUpdate(db, QStringLiteral("select %1 from %2 where (issue=?) and (cz=0)").arg(columns, table)),
                    {issue});
     return nextRow(row);
 }
@@ -127,7 +123,7 @@ QList<ChangedDays::Span> DeleteRows(Database &db, const QString &table, const QS
 {
     QList<ChangedDays::Span> days;
     for (qint64 issue : issues) {
-        QSqlQuery q = db.query(ForUpdate(db, QStringLiteral("select %1 from %2 where issue=?").arg(columns, table)), {issue});
+        QSqlQuery q = db.query(RowLock::forUpdate(db, QStringLiteral("select %1 from %2 where issue=?").arg(columns, table)), {issue});
         if (!nextRow(q))
             continue;
         days += daysOf(q);

@@ -48,10 +48,6 @@ std::optional<Person> FindPerson(Database &db, const AcctCode &code, const QStri
 // :emp_no (the daily results window's per-person viewers).
 QString PersonRowsSql(const QString &table);
 
-// The select with "for update" on PostgreSQL: a row a change reads stays as
-// read until it commits (SQLite's transaction holds the write lock already).
-QString ForUpdate(Database &db, const QString &select);
-
 // The live row `issue` of the table read with `columns`, locked until the
 // change commits; false when another clerk deleted it (kRowGone says so).
 bool ReadLiveRow(Database &db, const QString &table, const QString &columns, qint64 issue, QSqlQuery &row);

@@ -50,6 +50,18 @@ int DailyApproval::update(const SqlPart &where, bool approved)
     return q.numRowsAffected();
 }
 
+namespace {
+
+// The day rows of a number are a live person's and a leaver's of the month
+// alike: both locks, the live ones first, as every batch takes them.
+void takePersons(Database &db, const AcctCode &code, const QStringList &empNos)
+{
+    PersonLock::Take(db, code, empNos);
+    PersonLock::TakeResigned(db, code, empNos);
+}
+
+}  // namespace
+
 // The persons whose rows the condition reaches, locked before a row is
 // written: a run or a clerk's change of one of them is waited for, and no
 // two batches wait for each other crosswise.
@@ -61,7 +73,7 @@ void DailyApproval::lockPersonsOf(const SqlPart &where)
     while (nextRow(q))
         persons << q.value(0).toString();
     q.finish();
-    PersonLock::Take(m_db, m_code, persons);
+    takePersons(m_db, m_code, persons);
 }
 
 int DailyApproval::setApproved(const ApprovalScope &scope, bool approved)
@@ -93,7 +105,7 @@ int DailyApproval::setApproved(const ApprovalScope &scope, bool approved)
     Transaction tx(m_db);
     switch (scope.kind) {
     case Kind::Person:
-        PersonLock::Take(m_db, m_code, {empNo});
+        takePersons(m_db, m_code, {empNo});
         written = update(SqlPart{QStringLiteral("(emp_no=?) and "), {empNo}} + range, approved);
         break;
     case Kind::Department: {
@@ -109,13 +121,13 @@ int DailyApproval::setApproved(const ApprovalScope &scope, bool approved)
         written = update(range, approved);
         break;
     case Kind::Picked:
-        PersonLock::Take(m_db, m_code, scope.empNos);
+        takePersons(m_db, m_code, scope.empNos);
         for (const QString &e : scope.empNos)
             if (!e.trimmed().isEmpty())
                 written += update(SqlPart{QStringLiteral("(emp_no=?) and "), {e.trimmed()}} + range, approved);
         break;
     case Kind::ListRows:
-        PersonLock::Take(m_db, m_code, personsOf(scope.rows));
+        takePersons(m_db, m_code, personsOf(scope.rows));
         for (const ApprovalScope::PersonDay &r : scope.rows)
             written += update({QStringLiteral("(emp_no=?) and (fdate=?)"),
                                {r.empNo.trimmed(), Dialect::dateToDb(kind, r.day)}},
@@ -157,7 +169,7 @@ int DailyApproval::deleteRange(const QStringList &empNos, const QDate &from, con
             .arg(m_table);
     int deleted = 0;
     Transaction tx(m_db);
-    PersonLock::Take(m_db, m_code, empNos);
+    takePersons(m_db, m_code, empNos);
     for (const QString &e : empNos) {
         if (e.trimmed().isEmpty())
             continue;
@@ -176,7 +188,7 @@ DailyApproval::Deleted DailyApproval::deleteDays(const QList<ApprovalScope::Pers
         throw DailyRefused(kNoRows);
     Deleted out;
     Transaction tx(m_db);
-    PersonLock::Take(m_db, m_code, personsOf(days));
+    takePersons(m_db, m_code, personsOf(days));
     for (const ApprovalScope::PersonDay &d : days) {
         const QVariantList key = {d.empNo.trimmed(), Dialect::dateToDb(m_db.kind(), d.day)};
         const int n = m_db.exec(QStringLiteral("delete from %1 where (emp_no=?) and (fdate=?) and "

@@ -4,6 +4,7 @@
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/employment.h"
+#include "core/rowlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -607,9 +608,9 @@ void DayInputsReader::readApproved(const QStringList &empNos, const QDate &from,
     // still shows the row unapproved, and the lock waits for it
     const bool locking = m_lockResultRows && m_db.kind() == DbKind::PostgreSQL;
     QSqlQuery q = query(
-        locking ? QStringLiteral("select emp_no, fdate, approved from %1 where %2 and fdate >= ? and fdate < ? "
-                                 "order by emp_no, fdate for update")
-                      .arg(table, persons)
+        locking ? RowLock::forUpdate(m_db, QStringLiteral("select emp_no, fdate, approved from %1 where %2 "
+                                                          "and fdate >= ? and fdate < ? order by emp_no, fdate")
+                                               .arg(table, persons))
                 : QStringLiteral("select emp_no, fdate, approved from %1 "
                                  "where %2 and approved = 1 and fdate >= ? and fdate < ?")
                       .arg(table, persons),

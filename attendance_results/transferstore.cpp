@@ -4,6 +4,7 @@
 #include "core/accounttables.h"
 #include "core/employment.h"
 #include "core/personlock.h"
+#include "core/rowlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -28,13 +29,6 @@ TransferField field(const char16_t *name, const char16_t *title, bool decimal, b
 // 32-bit integer on PostgreSQL.
 const Decimal kDecimalLimit = Decimal(qint64(10000000000000000));
 const Decimal kCountLimit = Decimal(qint64(2147483647));
-
-// The locked read of a stored row on PostgreSQL (SQLite's transaction holds
-// the write lock already).
-QString forUpdate(const Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
 
 }  // namespace
 
@@ -205,7 +199,7 @@ void TransferStore::change(const TransferRow &row)
     const QVariantList figures = checkedFigures(row);
     Transaction tx(m_db);
     const QString empNo = lockPersonOfRow(row.issue);
-    QSqlQuery q = m_db.query(forUpdate(m_db, QStringLiteral("select dept_no,deptment from %1 where issue=?").arg(m_table)),
+    QSqlQuery q = m_db.query(RowLock::forUpdate(m_db, QStringLiteral("select dept_no,deptment from %1 where issue=?").arg(m_table)),
                              {row.issue});
     if (!nextRow(q))
         throw TransferRefused(Transfers::kRowGone);

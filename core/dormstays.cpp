@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/dormrefused.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/namedlock.h"
@@ -30,11 +31,6 @@ QString trimmed(const QSqlQuery &q, int i)
 
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
-
-QString lockedSelect(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
 
 bool sameRoom(const BedPlace &a, const BedPlace &b)
 {
@@ -282,11 +278,11 @@ QList<qint64> DormStays::lockOccupants(const BedPlace &bed)
     // then sees the first resident
     NamedLock::lockForTransaction(m_db, m_person + QStringLiteral(" bed"),
                                   QStringList{bed.dorm, bed.room, bed.bed, bed.style}.join(u'\n'));
-    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select issue from %1 where dorm_no=? and room_no=? "
-                                                               "and bed_no=? and bedstyle=? and checkin=? and cz=0 "
-                                                               "order by emp_no,issue")
-                                                    .arg(m_person)),
-                             {bed.dorm, bed.room, bed.bed, bed.style, kYes});
+    const SqlPart inBed{QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=? and checkin=? and cz=0"),
+                        {bed.dorm, bed.room, bed.bed, bed.style, kYes}};
+    PersonLock::TakeWhere(m_db, m_code, inBed);
+    QSqlQuery q = m_db.query(QStringLiteral("select issue from %1 where %2 order by emp_no,issue").arg(m_person, inBed.sql),
+                             inBed.params);
     QList<qint64> out;
     while (nextRow(q))
         out << q.value(0).toLongLong();
@@ -547,10 +543,9 @@ void DormStays::apply(qint64 issue, const DormPlaceRow &wanted, const QDate &tod
 
 void DormStays::endStayOfResigned(qint64 issue, const QDate &today)
 {
+    PersonLock::TakeRows(m_db, m_code, {issue});
     QSqlQuery q = m_db.query(
-        lockedSelect(m_db, QStringLiteral("select cz_date,dorm_no,room_no,dormin_date,checkin from %1 where issue=?")
-                               .arg(m_person)),
-        {issue});
+        QStringLiteral("select cz_date,dorm_no,room_no,dormin_date,checkin from %1 where issue=?").arg(m_person), {issue});
     if (!nextRow(q))
         return;
     const QDate resigned = Dialect::dateFromDb(q.value(0));
@@ -574,26 +569,46 @@ void DormStays::endStayOfResigned(qint64 issue, const QDate &today)
         clearPlace(issue);
 }
 
+namespace {
+
+// The persons of the stays a condition of the stay table picks, locked
+// before their stays are rewritten (a room removed or renamed reaches its
+// former residents' stays too).
+void lockStayPersons(Database &db, const AcctCode &code, const QString &stays, const SqlPart &where)
+{
+    PersonLock::TakeWhere(db, code,
+                          SqlPart{QStringLiteral("issue in (select per_issue from %1 where %2)").arg(stays, where.sql),
+                                  where.params});
+}
+
+}  // namespace
+
 void DormStays::roomRemoved(qint64 roomKey)
 {
+    lockStayPersons(m_db, m_code, m_table, SqlPart{QStringLiteral("room_key=?"), {roomKey}});
     // the stays keep the room they were made in, a room no longer there
     m_db.exec(QStringLiteral("update %1 set room_key=? where room_key=?").arg(m_table), {-roomKey, roomKey});
 }
 
 void DormStays::renameDormitory(const QString &from, const QString &to)
 {
+    lockStayPersons(m_db, m_code, m_table, SqlPart{QStringLiteral("dorm_no=?"), {from}});
     for (const QString &table : {m_person, m_table})
         m_db.exec(QStringLiteral("update %1 set dorm_no=? where dorm_no=?").arg(table), {to, from});
 }
 
 void DormStays::renameRoom(const QString &dorm, const QString &from, const QString &to)
 {
+    lockStayPersons(m_db, m_code, m_table, SqlPart{QStringLiteral("dorm_no=? and room_no=?"), {dorm, from}});
     for (const QString &table : {m_person, m_table})
         m_db.exec(QStringLiteral("update %1 set room_no=? where dorm_no=? and room_no=?").arg(table), {to, dorm, from});
 }
 
 void DormStays::renameBed(const BedPlace &from, const QString &number, const QString &style)
 {
+    lockStayPersons(m_db, m_code, m_table,
+                    SqlPart{QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=?"),
+                            {from.dorm, from.room, from.bed, from.style}});
     for (const QString &table : {m_person, m_table})
         m_db.exec(QStringLiteral("update %1 set bed_no=?,bedstyle=? where dorm_no=? and room_no=? and bed_no=? "
                                  "and bedstyle=?")
@@ -621,9 +636,10 @@ std::optional<DormStay> DormStays::rowStay(const QList<DormStay> &all, const Dor
 std::optional<DormPlaceRow> DormStays::placeRow(qint64 issue)
 {
     // locked: the place read is the one a change then starts from
-    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select checkin,dorm_no,room_no,bed_no,bedstyle,"
-                                                               "dormin_date,dormout_date from %1 where issue=?")
-                                                    .arg(m_person)),
+    PersonLock::TakeRows(m_db, m_code, {issue});
+    QSqlQuery q = m_db.query(QStringLiteral("select checkin,dorm_no,room_no,bed_no,bedstyle,"
+                                            "dormin_date,dormout_date from %1 where issue=?")
+                                 .arg(m_person),
                              {issue});
     if (!nextRow(q))
         return std::nullopt;

@@ -7,6 +7,11 @@
 #include "kernel/cardno.h"
 
 
+#include "database/rowread.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
 #include <algorithm>
 
 namespace PersonLock {
@@ -89,6 +94,89 @@ void TakeResigned(Database &db, const AcctCode &code, const QStringList &empNos)
     // number: the leaver's rows (cz = 1) are written under it
     lockRows(db, code, empNos,
              QStringLiteral("p.cz=1 and p.issue=(select max(r.issue) from %1 r where r.emp_no=p.emp_no and r.cz=1)"));
+}
+
+namespace {
+
+// What a reading of the picked rows found, by state.
+struct Picked {
+    QSet<QString> live, resigned;
+};
+
+Picked readPicked(Database &db, const QString &table, const QList<SqlPart> &picks)
+{
+    Picked out;
+    for (const SqlPart &pick : picks) {
+        QSqlQuery q = db.query(QStringLiteral("select emp_no, cz from %1 where (%2)").arg(table, pick.sql), pick.params);
+        while (nextRow(q)) {
+            const QString n = q.value(0).toString().trimmed();
+            if (n.isEmpty())
+                continue;
+            (q.value(1).toInt() == 0 ? out.live : out.resigned).insert(n);
+        }
+    }
+    return out;
+}
+
+QStringList sorted(const QSet<QString> &numbers)
+{
+    QStringList out(numbers.cbegin(), numbers.cend());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QStringList takePicked(Database &db, const AcctCode &code, const QList<SqlPart> &picks)
+{
+    const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
+    if (db.kind() == DbKind::PostgreSQL)
+        requireTransaction(db);
+    Picked held;
+    // a row moved into the pick between a reading and its lock is rare; a
+    // pick that keeps changing under the clerk is refused rather than
+    // chased without end
+    constexpr int kReadings = 20;
+    for (int reading = 0;; ++reading) {
+        const Picked now = readPicked(db, table, picks);
+        if (db.kind() != DbKind::PostgreSQL)
+            return sorted(now.live | now.resigned);
+        const QStringList live = sorted(now.live - held.live), resigned = sorted(now.resigned - held.resigned);
+        if (live.isEmpty() && resigned.isEmpty())
+            return sorted(now.live | now.resigned);
+        if (reading == kReadings)
+            throw DbError(QStringLiteral("其他用户正在保存数据, 请稍后再试"));
+        Take(db, code, live);
+        TakeResigned(db, code, resigned);
+        held.live |= now.live;
+        held.resigned |= now.resigned;
+    }
+}
+
+}  // namespace
+
+QStringList TakeWhere(Database &db, const AcctCode &code, const SqlPart &condition)
+{
+    return takePicked(db, code, {condition});
+}
+
+QStringList TakeWhere(Database &db, const AcctCode &code, const QList<SqlPart> &conditions)
+{
+    return conditions.isEmpty() ? QStringList() : takePicked(db, code, conditions);
+}
+
+QStringList TakeRows(Database &db, const AcctCode &code, const QList<qint64> &issues)
+{
+    QList<SqlPart> picks;
+    for (qsizetype from = 0; from < issues.size(); from += kPersonsPerStatement) {
+        SqlPart pick{QStringLiteral("issue in ("), {}};
+        const QList<qint64> part = issues.mid(from, kPersonsPerStatement);
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            pick.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            pick.params << part.at(i);
+        }
+        pick.sql += u')';
+        picks << pick;
+    }
+    return picks.isEmpty() ? QStringList() : takePicked(db, code, picks);
 }
 
 void HeldByPartner(Database &db, const AcctCode &code, const QStringList &empNos)

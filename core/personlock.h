@@ -18,8 +18,10 @@
 // persons never wait for each other crosswise. On SQLite nothing is needed:
 // a transaction takes the database's write lock when it begins.
 
+#include "database/sqlpart.h"
 #include "kernel/accountcode.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,22 @@ void Take(Database &db, const AcctCode &code, const QStringList &empNos);
 // of the month's days up to resigning are computed under it; taken after
 // the live persons' locks.
 void TakeResigned(Database &db, const AcctCode &code, const QStringList &empNos);
+
+// The persons of the person rows a condition picks (the person table's
+// columns without a prefix, values bound), live or resigned: each number's
+// live row by Take and its last resigned row by TakeResigned, the live ones
+// first, in the one order whatever order the rows or the clerk's pick come
+// in. Once held, the condition is read again, and a person it picks only now
+// (moved into it by another clerk meanwhile) is locked too, until a reading
+// finds nobody new. Returns the numbers picked at the last reading, sorted
+// and without repeats; on SQLite the numbers are read and nothing is locked.
+// Inside a transaction, as Take.
+QStringList TakeWhere(Database &db, const AcctCode &code, const SqlPart &condition);
+// The persons any of the conditions picks (a long list of numbers read a
+// chunk at a time), all of them locked in the one order, as TakeWhere.
+QStringList TakeWhere(Database &db, const AcctCode &code, const QList<SqlPart> &conditions);
+// The persons of the given person rows (issue), as TakeWhere.
+QStringList TakeRows(Database &db, const AcctCode &code, const QList<qint64> &issues);
 
 // The persons whose locks a second connection of the same work holds for
 // this transaction until it has committed (the computation's read-ahead

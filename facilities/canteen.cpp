@@ -1,6 +1,7 @@
 #include "facilities/canteen.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -11,13 +12,6 @@
 namespace {
 
 const QString kPriceTable = QStringLiteral("StPrice");
-
-// The person's live row, locked for the computation where the database can
-// lock a row (a clerk changing the person waits, or the run waits for him).
-QString lockedSelect(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
 
 }  // namespace
 
@@ -56,9 +50,11 @@ void CanteenCharges::compute(const QString &empNo, const QDate &from, const QDat
     const Decimal price = dayPrice();
 
     Transaction tx(m_db);
-    QSqlQuery p = m_db.query(
-        lockedSelect(m_db, QStringLiteral("select EAT_NO from %1 where emp_no=? and cz=0 order by issue").arg(m_person)),
-        {no});
+    // the person's lock for the computation (a clerk changing the person
+    // waits, or the run waits for him); a run has taken its persons' already
+    PersonLock::Take(m_db, m_code, {no});
+    QSqlQuery p = m_db.query(QStringLiteral("select EAT_NO from %1 where emp_no=? and cz=0 order by issue").arg(m_person),
+                             {no});
     if (!nextRow(p)) {
         // a resigned person or an unknown number: nothing to charge, and a
         // charge computed while the person was still working stays
@@ -96,6 +92,8 @@ void CanteenCharges::run(const QStringList &empNos, const QDate &from, const QDa
     if (empNos.isEmpty())
         throw CanteenRefused(QStringLiteral("请选择人员!"));
     Transaction tx(m_db);
+    // every person's lock in the one order first, whatever the clerk's pick
+    PersonLock::Take(m_db, m_code, empNos);
     setDayPrice(price);
     for (int i = 0; i < empNos.size(); ++i) {
         if (progress)

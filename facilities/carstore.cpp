@@ -1,5 +1,6 @@
 #include "facilities/carstore.h"
 
+#include "core/rowlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -68,11 +69,6 @@ QString groupColumn(CarGroup group)
         break;
     }
     return QString();
-}
-
-QString forUpdate(const Database &db)
-{
-    return db.kind() == DbKind::PostgreSQL ? QStringLiteral(" for update") : QString();
 }
 
 // A vehicle's text as stored: trimmed, a blank one as null.
@@ -202,7 +198,7 @@ std::optional<CarRow> CarStore::vehicleByNo(const QString &carNo)
 std::optional<CarRow> CarStore::lockedVehicle(const QString &where, const QVariant &key)
 {
     QSqlQuery q = m_db.query(
-        QStringLiteral("select %1 from car where %2=?").arg(kVehicleColumns, where) + forUpdate(m_db), {key});
+        RowLock::forUpdate(m_db, QStringLiteral("select %1 from car where %2=?").arg(kVehicleColumns, where)), {key});
     if (!nextRow(q))
         return std::nullopt;
     return rowOf(q);

@@ -2,6 +2,8 @@
 
 #include "core/accounttables.h"
 #include "core/dormstays.h"
+#include "core/personlock.h"
+#include "core/rowlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -17,11 +19,6 @@ namespace {
 
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
-
-QString lockedSelect(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
 
 QString yesNo(bool on)
 {
@@ -48,13 +45,20 @@ Resident residentOf(QSqlQuery &q)
     return Resident{q.value(0).toLongLong(), t(1), t(2), BedPlace{t(3), t(4), t(5), t(6)}, t(7) == kYes};
 }
 
-// The live residents of a bed, locked.
-QList<Resident> lockOccupants(Database &db, const QString &person, const BedPlace &bed)
+// The live residents of a bed, as a condition of the person table.
+SqlPart inBed(const BedPlace &bed)
 {
-    QSqlQuery q = db.query(lockedSelect(db, QStringLiteral("select %1 from %2 where dorm_no=? and room_no=? and bed_no=? "
-                                                           "and bedstyle=? and checkin=? and cz=0 order by emp_no,issue")
-                                                .arg(kResidentColumns, person)),
-                           {bed.dorm, bed.room, bed.bed, bed.style, kYes});
+    return {QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=? and checkin=? and cz=0"),
+            {bed.dorm, bed.room, bed.bed, bed.style, kYes}};
+}
+
+// The live residents of a bed; read under their locks (PersonLock).
+QList<Resident> occupants(Database &db, const QString &person, const BedPlace &bed)
+{
+    const SqlPart where = inBed(bed);
+    QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where %3 order by emp_no,issue")
+                               .arg(kResidentColumns, person, where.sql),
+                           where.params);
     QList<Resident> out;
     while (nextRow(q))
         out << residentOf(q);
@@ -75,7 +79,7 @@ bool DormResidents::lockBed(const BedPlace &bed)
     const qint64 key = bedKey(m_db, m_dorm, bed);
     if (key == 0)
         return false;
-    return m_db.hasRows(lockedSelect(m_db, QStringLiteral("select nkey from %1 where nkey=?").arg(m_dorm)), {key});
+    return m_db.hasRows(RowLock::forUpdate(m_db, QStringLiteral("select nkey from %1 where nkey=?").arg(m_dorm)), {key});
 }
 
 bool DormResidents::hasBeds(const BedPlace &place)
@@ -99,8 +103,9 @@ bool DormResidents::hasBeds(const BedPlace &place)
 
 std::optional<Resident> DormResidents::lockResident(qint64 issue)
 {
-    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
-                                                    .arg(kResidentColumns, m_person)),
+    PersonLock::TakeRows(m_db, m_code, {issue});
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
+                                 .arg(kResidentColumns, m_person),
                              {issue, kYes});
     if (!nextRow(q))
         return std::nullopt;
@@ -122,11 +127,14 @@ void DormResidents::checkIn(const CheckInRequest &request)
     const QString empNo = request.empNo.trimmed();
 
     Transaction tx(m_db);
-    // the person first, then the bed: two clerks wait for each other in
-    // the same order
-    QSqlQuery p = m_db.query(lockedSelect(m_db, QStringLiteral("select issue,liveout,checkin,dorm_no,room_no,bed_no,bedstyle "
-                                                               "from %1 where emp_no=? and cz=0 order by issue")
-                                                    .arg(m_person)),
+    // the person and whoever lives in the bed first, in the one order, then
+    // the bed: two clerks wait for each other in the same order
+    PersonLock::TakeWhere(m_db, m_code,
+                          SqlPart{QStringLiteral("(emp_no=? and cz=0) or ("), {empNo}} + inBed(bed)
+                              + SqlPart{QStringLiteral(")"), {}});
+    QSqlQuery p = m_db.query(QStringLiteral("select issue,liveout,checkin,dorm_no,room_no,bed_no,bedstyle "
+                                            "from %1 where emp_no=? and cz=0 order by issue")
+                                 .arg(m_person),
                              {empNo});
     if (!nextRow(p))
         throw DormRefused(QStringLiteral("人员不存在!"));
@@ -140,7 +148,7 @@ void DormResidents::checkIn(const CheckInRequest &request)
     }
     if (!lockBed(bed))
         throw DormRefused(QStringLiteral("该床位已经不存在!"));
-    const QList<Resident> there = lockOccupants(m_db, m_person, bed);
+    const QList<Resident> there = occupants(m_db, m_person, bed);
     if (!there.isEmpty())
         throw DormRefused(QStringLiteral("%1 已经由 %2 %3 入住!").arg(bed.spaced(), there.first().empNo, there.first().empName));
 
@@ -173,6 +181,11 @@ void DormResidents::exchangeBeds(qint64 issue, const BedPlace &from, const BedPl
     if (from == to)
         throw DormRefused(QStringLiteral("本人不能与自己对调!"));
     Transaction tx(m_db);
+    // the resident and both beds' occupants in the one order, whichever bed
+    // the clerk names first
+    PersonLock::TakeWhere(m_db, m_code,
+                          SqlPart{QStringLiteral("issue=? or ("), {issue}} + inBed(from)
+                              + SqlPart{QStringLiteral(") or ("), {}} + inBed(to) + SqlPart{QStringLiteral(")"), {}});
     const std::optional<Resident> r = lockResident(issue);
     if (!r || !(r->bed == from))
         throw DormRefused(QStringLiteral("该员工已经不住在: ") + from.spaced());
@@ -197,14 +210,20 @@ bool DormResidents::roomHasHead(const QString &dorm, const QString &room)
 void DormResidents::appointRoomHead(qint64 issue)
 {
     Transaction tx(m_db);
-    const std::optional<Resident> r = lockResident(issue);
+    // the person and the room's residents, locked in the one order: a second
+    // clerk appointing another head of the room waits and then finds this
+    // one (read again while the person moved rooms meanwhile)
+    std::optional<Resident> r = resident(issue);
+    for (std::optional<BedPlace> locked; r && !(locked && r->bed.dorm == locked->dorm && r->bed.room == locked->room);) {
+        locked = r->bed;
+        const BedPlace &room = *locked;
+        PersonLock::TakeWhere(m_db, m_code,
+                              SqlPart{QStringLiteral("issue=? or (dorm_no=? and room_no=? and checkin=? and cz=0)"),
+                                      {issue, room.dorm, room.room, kYes}});
+        r = resident(issue);
+    }
     if (!r)
         throw DormRefused(QStringLiteral("该员工已经退宿!"));
-    // the room's residents, locked: a second clerk appointing another head
-    // of the room waits and then finds this one
-    m_db.exec(lockedSelect(m_db, QStringLiteral("select issue from %1 where dorm_no=? and room_no=? and checkin=? and cz=0")
-                                     .arg(m_person)),
-              {r->bed.dorm, r->bed.room, kYes});
     if (roomHasHead(r->bed.dorm, r->bed.room))
         throw DormRefused(QStringLiteral("%1 %2 的寝室长已经存在!").arg(r->bed.dorm, r->bed.room));
     m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kYes, issue});
@@ -317,8 +336,12 @@ void exchange(Database &db, const AcctCode &code, const BedPlace &a, const BedPl
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
     const QString dorm = AccountTables::bookTable(QStringLiteral("dorm"), code);
     Transaction tx(db);
-    const QList<Resident> inA = lockOccupants(db, person, a);
-    const QList<Resident> inB = lockOccupants(db, person, b);
+    // both beds' occupants in the one order, whichever bed is named first
+    PersonLock::TakeWhere(db, code,
+                          SqlPart{QStringLiteral("("), {}} + inBed(a) + SqlPart{QStringLiteral(") or ("), {}} + inBed(b)
+                              + SqlPart{QStringLiteral(")"), {}});
+    const QList<Resident> inA = occupants(db, person, a);
+    const QList<Resident> inB = occupants(db, person, b);
     if (!inA.isEmpty() && bedKey(db, dorm, b) == 0)
         throw DbError(QStringLiteral("床位不存在: ") + b.spaced());
     if (!inB.isEmpty() && bedKey(db, dorm, a) == 0)

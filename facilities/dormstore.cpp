@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/dormstays.h"
+#include "core/rowlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -14,11 +15,6 @@
 namespace {
 
 const QString kYes = QStringLiteral("是");
-
-QString lockedSelect(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
 
 }  // namespace
 
@@ -297,7 +293,7 @@ void DormStore::remove(qint64 nkey, int expectedLevel)
 {
     Transaction tx(m_db);
     // a check-in waiting on the bed's row comes after the delete and finds no bed
-    m_db.exec(lockedSelect(m_db, QStringLiteral("select nkey from %1 where nkey=?").arg(m_dorm)), {nkey});
+    m_db.exec(RowLock::forUpdate(m_db, QStringLiteral("select nkey from %1 where nkey=?").arg(m_dorm)), {nkey});
     const std::optional<DormRow> r = row(nkey);
     const QString refusal = removeRefusal(r, expectedLevel);
     if (!refusal.isEmpty())

@@ -4,6 +4,7 @@
 #include "core/accounttables.h"
 #include "core/dormstays.h"
 #include "core/personflagupdate.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -18,11 +19,6 @@
 namespace {
 
 const QString kYes = QStringLiteral("是");
-
-QString lockedSelect(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
-}
 
 QString roomKey(const BedPlace &bed)
 {
@@ -78,23 +74,39 @@ WaterElecChargeRun::Term WaterElecChargeRun::term()
     return t;
 }
 
+QSet<QString> WaterElecChargeRun::lockPersons(const QList<SqlPart> &wheres, bool byRule)
+{
+    const PersonScope::Hidden hidden = byRule ? m_hidden : PersonScope::Hidden::Listed;
+    const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
+    const SqlPart resigned = PersonScope::condition(PersonScope::State::Resigned, hidden);
+    QList<SqlPart> picks;
+    for (const SqlPart &where : wheres)
+        picks << SqlPart{QStringLiteral("("), {}} + live + SqlPart{where.sql + QStringLiteral(") or ("), where.params}
+                     + resigned + SqlPart{where.sql + QStringLiteral(")"), where.params};
+    const QStringList numbers = PersonLock::TakeWhere(m_db, m_code, picks);
+    return QSet<QString>(numbers.cbegin(), numbers.cend());
+}
+
 QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &where, const QVariantList &params,
-                                                                bool byRule, const Term &term)
+                                                                bool byRule, const Term &term,
+                                                                const QSet<QString> &locked)
 {
     const PersonScope::Hidden hidden = byRule ? m_hidden : PersonScope::Hidden::Listed;
     QList<Person> out;
     for (const PersonScope::State state : {PersonScope::State::Live, PersonScope::State::Resigned}) {
         const SqlPart scope = PersonScope::condition(state, hidden);
-        // the rows are locked as they are read: what the run computes from
-        // them is what it writes
-        QSqlQuery q = m_db.query(
-            lockedSelect(m_db, QStringLiteral("select issue,emp_no,liveout,sdfapproved,roomrate,cz_date from %1 "
-                                              "where %2%3 order by emp_no,issue")
-                                   .arg(m_person, scope.sql, where)),
-            scope.params + params);
+        // read under the persons' locks: what the run computes from them is
+        // what it writes; a person who came into the scope after the locks
+        // were taken is left to the next run
+        QSqlQuery q = m_db.query(QStringLiteral("select issue,emp_no,liveout,sdfapproved,roomrate,cz_date from %1 "
+                                                "where %2%3 order by emp_no,issue")
+                                     .arg(m_person, scope.sql, where),
+                                 scope.params + params);
         while (nextRow(q)) {
             Person p;
             p.issue = q.value(0).toLongLong();
+            if (!locked.contains(q.value(1).toString().trimmed()))
+                continue;
             const bool lived = term.owed.value(p.issue).days > 0;
             // a resigned person for the days they lived here in the term, and
             // a leaver of the month, whose last pay reads the row, at 0.00
@@ -123,14 +135,20 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::persons(const QStringList &empNo
 {
     const QStringList wanted = CleanEmpNos(empNos);
     Transaction tx(m_db);
-    const Term t = term();
-    // only the persons named are read and locked: a row another workstation
+    if (m_code.isBBook())
+        throw DormRefused(kBBooksRefused);
+    // only the persons named are locked and read: a row another workstation
     // holds stops the run only when it is one of them
-    QList<Person> chosen;
+    QList<SqlPart> named;
     for (qsizetype i = 0; i < wanted.size(); i += PersonFlagUpdate::kChunk) {
-        const SqlPart named = EmpNosTerm(wanted.mid(i, PersonFlagUpdate::kChunk));
-        chosen << selected(QStringLiteral(" and ") + named.sql, named.params, false, t);
+        const SqlPart part = EmpNosTerm(wanted.mid(i, PersonFlagUpdate::kChunk));
+        named << SqlPart{QStringLiteral(" and ") + part.sql, part.params};
     }
+    const QSet<QString> locked = lockPersons(named, false);
+    const Term t = term();
+    QList<Person> chosen;
+    for (const SqlPart &part : named)
+        chosen << selected(part.sql, part.params, false, t, locked);
     std::sort(chosen.begin(), chosen.end(), [](const Person &a, const Person &b) {
         return a.empNo != b.empNo ? a.empNo < b.empNo : a.issue < b.issue;
     });
@@ -143,9 +161,12 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::department(const QString &deptCo
 {
     const QString code = deptCode.trimmed();
     Transaction tx(m_db);
+    if (m_code.isBBook())
+        throw DormRefused(kBBooksRefused);
+    const SqlPart inDept{QStringLiteral(" and (substr(dept_no,1,?)=?)"), {int(code.size()), code}};
+    const QSet<QString> locked = lockPersons({inDept}, true);
     const Term t = term();
-    const Outcome done =
-        charge(selected(QStringLiteral(" and (substr(dept_no,1,?)=?)"), {int(code.size()), code}, true, t), t);
+    const Outcome done = charge(selected(inDept.sql, inDept.params, true, t, locked), t);
     tx.commit();
     return done;
 }
@@ -153,8 +174,11 @@ WaterElecChargeRun::Outcome WaterElecChargeRun::department(const QString &deptCo
 WaterElecChargeRun::Outcome WaterElecChargeRun::company()
 {
     Transaction tx(m_db);
+    if (m_code.isBBook())
+        throw DormRefused(kBBooksRefused);
+    const QSet<QString> locked = lockPersons({SqlPart{}}, true);
     const Term t = term();
-    const Outcome done = charge(selected(QString(), {}, true, t), t);
+    const Outcome done = charge(selected(QString(), {}, true, t, locked), t);
     tx.commit();
     return done;
 }

@@ -40,6 +40,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -100,7 +101,11 @@ public:
 private:
     struct Person;
     struct Term;
-    QList<Person> selected(const QString &where, const QVariantList &params, bool byRule, const Term &term);
+    // The persons' locks of the run, in the one order, before anything of
+    // theirs is read; the numbers locked.
+    QSet<QString> lockPersons(const QList<SqlPart> &wheres, bool byRule);
+    QList<Person> selected(const QString &where, const QVariantList &params, bool byRule, const Term &term,
+                           const QSet<QString> &locked);
     Outcome charge(const QList<Person> &persons, const Term &term);
     // Each room resident's charges of the term, by the row's issue: room by
     // room, and summed.

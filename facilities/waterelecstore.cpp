@@ -1,6 +1,7 @@
 #include "facilities/waterelecstore.h"
 
 #include "core/accounttables.h"
+#include "core/rowlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -48,11 +49,6 @@ WaterElecRow rowOf(const QSqlQuery &q)
 QVariant sqlValue(const std::optional<Decimal> &d)
 {
     return d ? d->toSqlValue() : QVariant();
-}
-
-QString lockedSelect(Database &db, const QString &select)
-{
-    return db.kind() == DbKind::PostgreSQL ? select + QStringLiteral(" for update") : select;
 }
 
 }  // namespace
@@ -188,7 +184,7 @@ WaterElecRow WaterElecStore::save(qint64 nkey, const RoomReadings &typed)
     if (!refused.isEmpty())
         throw DormRefused(refused);
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select persons from %1 where nkey=?").arg(m_table)), {nkey});
+    QSqlQuery q = m_db.query(RowLock::forUpdate(m_db, QStringLiteral("select persons from %1 where nkey=?").arg(m_table)), {nkey});
     if (!nextRow(q))
         throw DormRefused(QStringLiteral("记录不存在!"));
     RoomReadings r = typed;
@@ -206,7 +202,7 @@ void WaterElecStore::recomputeAll()
 {
     Transaction tx(m_db);
     const WaterElecPrices p = prices();
-    QSqlQuery q = m_db.query(lockedSelect(m_db, QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table)));
+    QSqlQuery q = m_db.query(RowLock::forUpdate(m_db, QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table)));
     QList<WaterElecRow> all;
     while (nextRow(q))
         all << rowOf(q);

@@ -1,5 +1,6 @@
 #include "payroll/basepaystore.h"
 
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "kernel/accountcode.h"
@@ -12,7 +13,7 @@ namespace Payroll {
 const QString BasePayStore::kNotLive = u"该员工已经离职或被删除，修改没有保存!"_s;
 
 BasePayStore::BasePayStore(Database &db, const QString &accountCode)
-    : m_db(db), m_personTable(AcctCode(accountCode).sharedTableName(u"person"_s))
+    : m_db(db), m_code(accountCode), m_personTable(m_code.sharedTableName(u"person"_s))
 {
     if (m_personTable.isEmpty())
         throw DbError(u"帐套代码不正确: %1"_s.arg(accountCode));
@@ -74,6 +75,8 @@ void BasePayStore::setValues(const QList<qint64> &issues, const QString &field, 
     const QVariant value = checkedValue(field, text);
     const QString sql = updateSql(field);
     Transaction tx(m_db);
+    // the persons' locks in the one order, whatever order the rows come in
+    PersonLock::TakeRows(m_db, m_code, issues);
     for (qint64 issue : issues)
         m_db.exec(sql, {value, issue});
     tx.commit();

@@ -7,6 +7,7 @@
 
 #include "core/personscope.h"
 #include "database/sqlpart.h"
+#include "kernel/accountcode.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,7 @@ private:
     QString updateSql(const QString &field) const;
 
     Database &m_db;
+    AcctCode m_code;
     QString m_personTable;
 };
 

@@ -86,6 +86,8 @@ int PayAccPersStore::setRows(const QList<qint64> &issues, const QString &payAcco
     Transaction tx(m_db);
     requirePayAccount(payAccount);
     const QString sql = u"update %1 set %2=? where issue=?"_s.arg(m_personTable, membershipColumn());
+    // the persons' locks in the one order, whatever order the rows come in
+    PersonLock::TakeRows(m_db, AcctCode(m_code), issues);
     int changed = 0;
     for (qint64 issue : issues)
         changed += m_db.exec(sql, {payAccount.trimmed(), issue}).numRowsAffected();
@@ -98,6 +100,7 @@ int PayAccPersStore::removeRows(const QList<qint64> &issues)
 {
     Transaction tx(m_db);
     const QString sql = u"update %1 set %2=NULL where issue=?"_s.arg(m_personTable, membershipColumn());
+    PersonLock::TakeRows(m_db, AcctCode(m_code), issues);
     int changed = 0;
     for (qint64 issue : issues)
         changed += m_db.exec(sql, {issue}).numRowsAffected();

@@ -1,5 +1,7 @@
 #include "payroll/pieceworkstore.h"
 
+#include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -34,6 +36,20 @@ Decimal typedDecimal(const QString &typed, int scale, const QString &message, co
     if (!value.fitsColumn(kPrecision, scale))
         throw PieceRefused(tooLarge(caption, scale), field);
     return value;
+}
+
+}  // namespace
+
+namespace {
+
+// The persons of piece-work rows, locked before their rows are written
+// (the person table's suffix is the account's code in the A books); a
+// leaver's row under the leaver's lock.
+void takePersons(Database &db, const QString &personTable, const QStringList &empNos)
+{
+    const AcctCode code = AccountTables::checked(personTable.mid(6));
+    PersonLock::Take(db, code, empNos);
+    PersonLock::TakeResigned(db, code, empNos);
 }
 
 }  // namespace
@@ -137,6 +153,8 @@ QList<qint64> PieceWorkStore::add(const QStringList &picked, const PieceWorkEntr
     const QVariantList values = entryValues(entry);
 
     Transaction tx(m_db);
+    // the persons' locks in the one order before they are read
+    takePersons(m_db, m_personTable, empNos);
     struct Person {
         QString empNo;
         QVariant name, deptNo, deptment;
@@ -173,6 +191,8 @@ void PieceWorkStore::edit(qint64 issue, const PieceWorkEntry &entry)
 {
     const QVariantList values = entryValues(entry);
     Transaction tx(m_db);
+    takePersons(m_db, m_personTable,
+                {m_db.scalar(u"select emp_no from %1 where issue=?"_s.arg(m_table), {issue}).toString().trimmed()});
     QSqlQuery q = m_db.query(u"select emp_no, fdate, extra_no, cz from %1 where issue=?"_s.arg(m_table), {issue});
     if (!nextRow(q))
         throw PieceRefused(u"该记录已被其他用户删除!"_s);
@@ -195,6 +215,8 @@ void PieceWorkStore::edit(qint64 issue, const PieceWorkEntry &entry)
 void PieceWorkStore::remove(qint64 issue)
 {
     Transaction tx(m_db);
+    takePersons(m_db, m_personTable,
+                {m_db.scalar(u"select emp_no from %1 where issue=?"_s.arg(m_table), {issue}).toString().trimmed()});
     m_db.exec(u"delete from %1 where issue=?"_s.arg(m_table), {issue});
     TableChanges::announceAfterCommit(m_db, {m_table});
     tx.commit();

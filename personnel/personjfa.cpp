@@ -1,6 +1,7 @@
 #include "personnel/personjfa.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
@@ -79,11 +80,24 @@ std::optional<QString> PersonJfaStore::personName(const QString &empNo, PersonSc
     return textOf(q.value(0));
 }
 
+namespace {
+
+// A person's rewards and their totals are written under the person's lock,
+// a leaver's under the leaver's; several persons in the one order.
+void takePersons(Database &db, const AcctCode &code, const QStringList &empNos)
+{
+    PersonLock::Take(db, code, empNos);
+    PersonLock::TakeResigned(db, code, empNos);
+}
+
+}  // namespace
+
 void PersonJfaStore::add(const QStringList &empNos, const JfaEntry &entry)
 {
     if (empNos.isEmpty())
         throw JfaRefused(QStringLiteral("请选择人员!"));
     Transaction tx(m_db);
+    takePersons(m_db, m_code, empNos);
     for (const QString &raw : empNos) {
         const QString empNo = raw.trimmed();
         // the person as now filed; a number without a live person keeps
@@ -113,6 +127,7 @@ void PersonJfaStore::change(qint64 issue, const JfaEntry &entry)
 {
     Transaction tx(m_db);
     const QString empNo = empNoOf(issue);
+    takePersons(m_db, m_code, {empNo});
     m_db.exec(QStringLiteral("update %1 set jfastyle=?, amount=?, reason=?, jfadate=?, jfatype=?, Number=?, cz=0 "
                              "where issue=?")
                   .arg(m_table),
@@ -127,6 +142,7 @@ void PersonJfaStore::remove(qint64 issue)
 {
     Transaction tx(m_db);
     const QString empNo = empNoOf(issue);
+    takePersons(m_db, m_code, {empNo});
     m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue});
     runTotal(empNo);
     tx.commit();

@@ -1,4 +1,6 @@
 #include "personnel/resignapproval.h"
+#include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -105,6 +107,8 @@ void approve(Database &db, const QList<qint64> &issues, bool goodsReturned, bool
         return;
     const QString table = PersonRecord::tableName();
     Transaction tx(db);
+    // the persons' locks in the one order, whatever order the clerk picked
+    PersonLock::TakeRows(db, AccountTables::current(), issues);
     for (qint64 issue : issues)
         db.exec(QStringLiteral("update %1 set raw_Approved=?, prepay_Approved=? where issue=?").arg(table),
                 {goodsReturned ? kYes : kNo, advancesSettled ? kYes : kNo, issue});

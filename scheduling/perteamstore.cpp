@@ -1,6 +1,7 @@
 #include "scheduling/perteamstore.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
@@ -188,6 +189,9 @@ int PerTeamStore::add(const QList<Person> &persons, const QList<Shift> &shifts, 
     int written = 0;
     QStringList touched;
     Transaction tx(m_db);
+    // the persons' locks in the one order before their candidates are written
+    PersonLock::Take(m_db, m_code, numbers);
+    PersonLock::TakeResigned(m_db, m_code, numbers);
     for (const Person &p : persons) {
         const QString empNo = p.empNo.trimmed();
         if (empNo.isEmpty())
@@ -224,6 +228,8 @@ void PerTeamStore::change(qint64 issue, const Shift &shift, bool useFuzzy)
 {
     Transaction tx(m_db);
     const QString empNo = textOf(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
+    PersonLock::Take(m_db, m_code, {empNo});
+    PersonLock::TakeResigned(m_db, m_code, {empNo});
     if (hasLive(empNo, shift.code))
         throw PerTeamRefused(QStringLiteral("班次已经存在!"));
     const KnownShift s = knownShifts({shift}).first();
@@ -240,6 +246,12 @@ void PerTeamStore::remove(const QList<qint64> &issues, bool useFuzzy)
         return;
     QStringList touched;
     Transaction tx(m_db);
+    // the rows' persons, locked in the one order before any is removed
+    QStringList owners;
+    for (qint64 issue : issues)
+        owners << textOf(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
+    PersonLock::Take(m_db, m_code, owners);
+    PersonLock::TakeResigned(m_db, m_code, owners);
     for (qint64 issue : issues) {
         const QString empNo =
             textOf(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));

@@ -217,39 +217,69 @@ void moveReturningRows(Database &db, const AcctCode &code, const QString &person
 void updateWorkAgeAndZz(ProcContext &ctx)
 {
     Database &db = ctx.db();
-    const QString table = personTable(db, accountOf(ctx.text(0)));
+    const AcctCode code = accountOf(ctx.text(0));
+    const QString table = personTable(db, code);
     const QDate today = serverToday(db);
 
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
-    QSqlQuery q = db.query(QStringLiteral("select issue, rz_date, workage from %1 where %2").arg(table, live.sql),
-                           live.params);
-    // rows grouped by their new work age, written a chunk at a time
-    QHash<QString, QList<qint64>> changes;
-    while (nextRow(q)) {
-        const std::optional<int> tenths = WorkAgeTenths(Dialect::dateFromDb(q.value(1)), today);
-        if (!SameWorkAge(q.value(2), tenths))
-            changes[tenths ? WorkAgeText(*tenths) : QString()].append(q.value(0).toLongLong());
+    // The rows to write: grouped by their new work age, and those whose
+    // regularisation date has come. Read once to know whose locks to take
+    // (in the one order, as every writer of persons does), and again under
+    // them, keeping to the persons locked: a row that changed in between
+    // waits for the next opening.
+    struct Due {
+        QHash<QString, QList<qint64>> ages;
+        QList<qint64> regular;
+        QStringList numbers;
+    };
+    const auto readDue = [&](const QSet<QString> *locked) {
+        Due due;
+        const auto keep = [&](const QVariant &number) {
+            const QString n = number.toString().trimmed();
+            if (locked && !locked->contains(n))
+                return false;
+            due.numbers << n;
+            return true;
+        };
+        QSqlQuery q = db.query(QStringLiteral("select issue, emp_no, rz_date, workage from %1 where %2").arg(table, live.sql),
+                               live.params);
+        while (nextRow(q)) {
+            const std::optional<int> tenths = WorkAgeTenths(Dialect::dateFromDb(q.value(2)), today);
+            if (!SameWorkAge(q.value(3), tenths) && keep(q.value(1)))
+                due.ages[tenths ? WorkAgeText(*tenths) : QString()].append(q.value(0).toLongLong());
+        }
+        QSqlQuery r = db.query(QStringLiteral("select issue, emp_no from %1 where %2 and emp_status=? "
+                                              "and fullmemberdate is not null and fullmemberdate<=?")
+                                   .arg(table, live.sql),
+                               live.params + QVariantList{QStringLiteral("试用"), Dialect::dateToDb(db.kind(), today)});
+        while (nextRow(r))
+            if (keep(r.value(1)))
+                due.regular << r.value(0).toLongLong();
+        return due;
+    };
+    Due due = readDue(nullptr);
+    if (db.kind() == DbKind::PostgreSQL && !due.numbers.isEmpty()) {
+        PersonLock::Take(db, code, due.numbers);
+        const QSet<QString> locked(due.numbers.cbegin(), due.numbers.cend());
+        due = readDue(&locked);
     }
+
     constexpr int kChunk = 500;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        const QList<qint64> &issues = it.value();
+    const auto writeChunks = [&](const QList<qint64> &issues, const QString &set, const QVariant &value) {
         for (int from = 0; from < issues.size(); from += kChunk) {
             const int n = int(qMin<qsizetype>(kChunk, issues.size() - from));
-            QVariantList params{it.key().isEmpty() ? QVariant() : QVariant(it.key())};
+            QVariantList params{value};
             QStringList marks;
             for (int i = 0; i < n; ++i) {
                 marks << QStringLiteral("?");
                 params << issues.at(from + i);
             }
-            db.exec(QStringLiteral("update %1 set workage=? where issue in (%2)").arg(table, marks.join(u',')), params);
+            db.exec(QStringLiteral("update %1 set %2=? where issue in (%3)").arg(table, set, marks.join(u',')), params);
         }
-    }
-
-    db.exec(QStringLiteral("update %1 set emp_status=? where %2 and emp_status=? "
-                           "and fullmemberdate is not null and fullmemberdate<=?")
-                .arg(table, live.sql),
-            QVariantList{QStringLiteral("转正")} + live.params
-                + QVariantList{QStringLiteral("试用"), Dialect::dateToDb(db.kind(), today)});
+    };
+    for (auto it = due.ages.cbegin(); it != due.ages.cend(); ++it)
+        writeChunks(it.value(), QStringLiteral("workage"), it.key().isEmpty() ? QVariant() : QVariant(it.key()));
+    writeChunks(due.regular, QStringLiteral("emp_status"), QStringLiteral("转正"));
 }
 
 // execute At_DeleteOthers :filename,:emp_no

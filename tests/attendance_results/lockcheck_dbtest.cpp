@@ -217,3 +217,51 @@ TEST_F(LockCheckTest, ALeaversDaysBesideANewHireOfTheNumberPassTheCheck)
                   .toInt(),
               31);
 }
+
+// A leaver's rows need the leaver's lock as a live person's need theirs, in
+// every table keyed by person (a charge of the canteen as much as a day's
+// result): written without it, the unit is refused; under TakeResigned it
+// commits. The lock of a live namesake does not hold the leaver's rows when
+// the number has no live row, as Take then locks nothing.
+TEST_F(LockCheckTest, ALeaversRowsWithoutTheLeaversLockAreRefused)
+{
+    const QString e = QStringLiteral("A01");
+    db().exec(QStringLiteral("update person%1 set cz = 1, cz_date = ? where emp_no = ?").arg(kCode),
+              {Dialect::dateToDb(db().kind(), Dec(10)), e});
+    struct Case {
+        const char *what;
+        std::function<void(Database &)> write;
+    };
+    const Case cases[] = {
+        {"a leave", [&](Database &db) { writeLeave(db, e); }},
+        {"a day result of the leaver",
+         [&](Database &db) {
+             db.exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, approved) values (?, ?, 1, 0)")
+                         .arg(kCode),
+                     {e, Dialect::dateToDb(db.kind(), Dec(5))});
+         }},
+        {"a canteen charge",
+         [&](Database &db) {
+             db.exec(QStringLiteral("insert into StCharge%1 (emp_no, days) values (?, 3)").arg(kCode), {e});
+         }},
+        {"the leaver's month figures",
+         [&](Database &db) {
+             db.exec(QStringLiteral("update person%1 set absent_days = 3 where emp_no = ?").arg(kCode), {e});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bare = refusal(c.write);
+        EXPECT_TRUE(bare.contains(LockCheck::kRefusal)) << bare.toStdString();
+        const QString underLive = refusal([&](Database &db) {
+            PersonLock::Take(db, code, {e});
+            c.write(db);
+        });
+        EXPECT_TRUE(underLive.contains(LockCheck::kRefusal)) << underLive.toStdString();
+        EXPECT_EQ(refusal([&](Database &db) {
+                      PersonLock::TakeResigned(db, code, {e});
+                      c.write(db);
+                  }),
+                  QString());
+    }
+}

@@ -9,10 +9,13 @@ namespace LockCheck {
 
 namespace {
 
-// The per-account tables of a person's rows, as PostgreSQL names them.
-const char *const kPersonRowTables =
-    "^(attendrec|attendrecchg|exlongotrec|gatherrec|leaverec|txrec|outrec|fallrec|restrec|diaobanrec|applyjb|"
-    "addupcard)[0-9]{6}k?$";
+// The per-account tables, as PostgreSQL names them: those with a column
+// emp_no hold persons' rows (the person table itself aside). The personnel
+// file's sub-records (person_con..., person_pxn...: contracts, training and
+// the like) are edited one person row at a time and hang on it; they are
+// not checked.
+const char *const kAccountTables = "^(?!person_)[a-z_]+[0-9]{6}k?$";
+const char *const kPersonTable = "^person[0-9]{6}$";
 
 // Whether a row of the person table's old and new versions (o, n) differs in
 // the month figures; a new version without its old one counts as changed.
@@ -75,8 +78,9 @@ BEGIN
   RETURN NULL;
 END $f$)");
     // The month figures are totalled from days read before the write: the
-    // live person rows whose figures a statement changed are recorded, and
-    // the row's own change does not count as holding its lock.
+    // person rows whose figures a statement changed, a leaver's included,
+    // are recorded, and the row's own change does not count as holding its
+    // lock.
     out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_month() RETURNS trigger
 LANGUAGE plpgsql AS $f$
 DECLARE
@@ -88,7 +92,7 @@ BEGIN
   INSERT INTO attend_lockcheck.written
     SELECT DISTINCT txid_current(), TG_TABLE_NAME, TG_TABLE_NAME, n.emp_no::text, TG_OP, true
     FROM attend_new n LEFT JOIN attend_old o ON o.issue = n.issue
-    WHERE n.cz = 0 AND n.emp_no IS NOT NULL AND (%1) ON CONFLICT DO NOTHING;
+    WHERE n.emp_no IS NOT NULL AND (%1) ON CONFLICT DO NOTHING;
   GET DIAGNOSTICS added = ROW_COUNT;
   IF added > 0 THEN
     INSERT INTO attend_lockcheck.due VALUES (txid_current()) ON CONFLICT DO NOTHING;
@@ -97,10 +101,11 @@ BEGIN
 END $f$)")
                .arg(monthChanged());
     // At commit, once per transaction and set by set: every person written
-    // who has a live row must be held by the transaction - its own lock,
-    // recorded by Take; a partner's, recorded by HeldByPartner and seen here
-    // as a row another transaction has locked; or, for rows other than the
-    // month figures, the transaction's own change of the person's live row
+    // who has a person row, live or resigned, must be held by the
+    // transaction - its own lock, recorded by Take or TakeResigned; a
+    // partner's, recorded by HeldByPartner and seen here as a row of the
+    // number another transaction has locked; or, for rows other than the
+    // month figures, the transaction's own change of a row of the number
     // (an UPDATE holds the row's lock as Take does, and the row version is
     // its own).
     out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_commit() RETURNS trigger
@@ -117,10 +122,11 @@ DECLARE
 BEGIN
   FOR persons IN SELECT DISTINCT w.persons FROM attend_lockcheck.written w WHERE w.tx = NEW.tx LOOP
     CONTINUE WHEN to_regclass(quote_ident(persons)) IS NULL;
-    -- the partner's persons nobody else holds (locked here, which nobody
-    -- minds at commit)
-    EXECUTE format('select coalesce(array_agg(f.emp_no::text), ''{}'') from (select emp_no from %I '
-                   'where cz = 0 and emp_no = any($1) for update skip locked) f', persons)
+    -- the partner's persons of whom nobody else holds a row (locked here,
+    -- which nobody minds at commit)
+    EXECUTE format('select coalesce(array_agg(a.emp_no::text), ''{}'') from (select emp_no, count(*) n from %1$I '
+                   'where emp_no = any($1) group by emp_no) a where a.n = (select count(*) from '
+                   '(select 1 from %1$I f where f.emp_no = a.emp_no for update skip locked) l)', persons)
       INTO free
       USING array(SELECT substr(l, length(persons) + 2) FROM unnest(partner) l
                   WHERE left(l, length(persons) + 1) = persons || '|');
@@ -128,8 +134,8 @@ BEGIN
                    'where w.tx = $1 and w.persons = $2 '
                    'and not ($2 || ''|'' || w.emp = any($3)) '
                    'and not ($2 || ''|'' || w.emp = any($4) and not w.emp = any($5)) '
-                   'and (w.month or exists (select 1 from %1$I p where p.emp_no = w.emp and p.cz = 0)) '
-                   'and (w.month or not exists (select 1 from %1$I p where p.emp_no = w.emp and p.cz = 0 '
+                   'and (w.month or exists (select 1 from %1$I p where p.emp_no = w.emp)) '
+                   'and (w.month or not exists (select 1 from %1$I p where p.emp_no = w.emp '
                    'and txid_status(p.xmin::text::bigint) = ''in progress'')) '
                    'order by w.tbl, w.emp limit 1', persons)
       INTO emp, tbl, op, monthly
@@ -153,7 +159,8 @@ DECLARE
   name text;
 BEGIN
   SELECT relname INTO name FROM pg_class WHERE oid = t AND relkind = 'r' AND relpersistence = 'p';
-  IF name ~ '%1' THEN
+  IF name ~ '%1' AND name !~ '%2' AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t
+                                                 AND attname = 'emp_no' AND NOT attisdropped) THEN
     EXECUTE format('CREATE TRIGGER attend_lockcheck_ins AFTER INSERT ON %s REFERENCING NEW TABLE AS attend_new '
                    'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_rows()', t);
     EXECUTE format('CREATE TRIGGER attend_lockcheck_upd AFTER UPDATE ON %s '
@@ -161,14 +168,14 @@ BEGIN
                    'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_rows()', t);
     EXECUTE format('CREATE TRIGGER attend_lockcheck_del AFTER DELETE ON %s REFERENCING OLD TABLE AS attend_old '
                    'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_rows()', t);
-  ELSIF name ~ '^person[0-9]{6}$' AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t
+  ELSIF name ~ '%2' AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t
                                                AND attname = 'rwork_days' AND NOT attisdropped) THEN
     EXECUTE format('CREATE TRIGGER attend_lockcheck_month AFTER UPDATE ON %s '
                    'REFERENCING OLD TABLE AS attend_old NEW TABLE AS attend_new '
                    'FOR EACH STATEMENT EXECUTE FUNCTION attend_lockcheck_month()', t);
   END IF;
 END $f$)")
-               .arg(QString::fromLatin1(kPersonRowTables));
+               .arg(QString::fromLatin1(kAccountTables), QString::fromLatin1(kPersonTable));
     out << QStringLiteral(R"(CREATE FUNCTION attend_lockcheck_created() RETURNS event_trigger
 LANGUAGE plpgsql AS $f$
 DECLARE

@@ -1,17 +1,20 @@
 #pragma once
 
 // The persons' lock checked by the test databases themselves (PostgreSQL):
-// every write of a person's day results, month figures, punches, registers
-// or transfer rows by a transaction that, when it commits, holds neither the
-// person's lock (core/personlock.h records what Take locked) nor a
-// partner's (HeldByPartner, verified as locked by another transaction),
-// and has not changed the person's live row itself (an UPDATE holds the
-// row's lock; not for the month figures, which are totalled from days read
-// before), fails its commit with "lock check: ...". At commit rather than at the
-// write, as a change may write its rows first and leave the lock to its
-// recompute. Persons without a live row are passed over, as Take
-// passes them over. Writes outside a unit of work of the program's
-// transaction guard (a test's fixture rows) are not checked.
+// every write of a person's rows in any table of an account keyed by person
+// (a column emp_no: day results, punches, registers, transfer rows, charges
+// ...) or of a person's month figures, by a transaction that, when it
+// commits, holds neither the person's lock (core/personlock.h records what
+// Take and TakeResigned locked) nor a partner's (HeldByPartner, verified as
+// locked by another transaction), and has not changed a row of the person
+// itself (an UPDATE holds the row's lock; not for the month figures, which
+// are totalled from days read before), fails its commit with "lock check:
+// ...". Leavers are checked as the live are: a leaver's rows need the
+// leaver's lock. At commit rather than at the write, as a change may write
+// its rows first and leave the lock to its recompute. Numbers without any
+// person row are passed over, as Take passes them over. Writes outside a
+// unit of work of the program's transaction guard (a test's fixture rows)
+// are not checked.
 //
 // Set by set, so that a run of thousands of rows pays next to nothing: each
 // statement records the persons it wrote (a statement trigger with the
