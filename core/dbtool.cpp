@@ -1,5 +1,7 @@
 #include "core/dbtool.h"
 
+#include "core/personlock.h"
+
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -255,9 +257,16 @@ void writeDownDerived(Database &target, Report &report)
         for (const TableDef &t : Schema::accountTables()) {
             if (t.deriveSelect.isEmpty())
                 continue;
-            for (const QString &name : t.namesInBothBooks(code)) {
+            const QStringList names = t.namesInBothBooks(code);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const QString &name = names.at(i);
                 try {
                     Transaction tx(target);
+                    // the rows written down are the persons' own: their
+                    // locks first, as every writer of a person's rows takes
+                    // (the names come in the books' order, A then B)
+                    PersonLock::TakeWhere(target, AcctCode(code).inBook(i == 0 ? Book::A : Book::B),
+                                          SqlPart{u"1=1"_s, {}});
                     target.exec(SchemaOps::deriveStatement(t, name, AcctCode(code).tableSuffix()));
                     tx.commit();
                 } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 // The procedures of the rewards and penalties register.
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
@@ -23,6 +24,10 @@ void totalJfa(ProcContext &ctx)
     const QString rows = AccountTables::bookTable(QStringLiteral("personjfa"), code);
     const QString totals = AccountTables::bookTable(QStringLiteral("jfatotal"), code);
     const QString empNo = ctx.text(1).trimmed();
+    // the person's totals are the person's rows: under the person's lock (a
+    // leaver's under the leaver's), also when called on its own
+    PersonLock::Take(db, code, {empNo});
+    PersonLock::TakeResigned(db, code, {empNo});
 
     QSqlQuery q = db.query(
         QStringLiteral("select "

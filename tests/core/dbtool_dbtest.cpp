@@ -136,7 +136,8 @@ TEST_F(DbToolTest, TheRentRateOfASourceWithoutRoomrateComesFromRoomrent)
     source.exec(in, {QStringLiteral("A001"), QStringLiteral("月中"), QStringLiteral("1"),
                      Dialect::dateToDb(source.kind(), QDate(2007, 12, 11)), QStringLiteral("300.00")});
     source.exec(in, {QStringLiteral("A002"), QStringLiteral("整月"), QStringLiteral("2"), QVariant(), QStringLiteral("250.50")});
-    ASSERT_TRUE(DbTool::upgrade(server, sourceSettings.database, targetName(), {}).ok());
+    const DbTool::Report report = DbTool::upgrade(server, sourceSettings.database, targetName(), {});
+    ASSERT_TRUE(report.ok()) << (report.failed.isEmpty() ? QString() : report.failed.first().table + QStringLiteral(": ") + report.failed.first().reason).toStdString();
 
     WaterElecChargeRun(db(), QStringLiteral("200712"), PersonScope::Hidden::Listed).company();
     QStringList charged;
