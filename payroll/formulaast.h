@@ -88,4 +88,8 @@ QString dumpFormula(const Node &node);
 // but a period variable: one not resolved too).
 bool ReadsColumn(const Node &n, bool beyondPeriods = false);
 
+// The first column (a slot) the expression reads, in text order; null when
+// it reads none.
+const Node *FirstColumn(const Node &n);
+
 }  // namespace Payroll

@@ -446,7 +446,7 @@ private:
         }
         // the column whose text may not read, not the first one the
         // expression happens to name
-        const Node *column = shape.source() ? shape.source() : firstColumn(a);
+        const Node *column = shape.source() ? shape.source() : FirstColumn(a);
         const QString named = column ? QStringLiteral("[%1]").arg(column->text) : QStringLiteral("列");
         const QString example = shape.notNumberExample();
         if (!example.isEmpty())
@@ -455,28 +455,6 @@ private:
             type(QStringLiteral("%1转换成的文本不一定是数值，不能转换为数值").arg(named), a.pos);
     }
 
-    // The first column the expression reads, in text order.
-    static const Node *firstColumn(const Node &n)
-    {
-        const Node *first = nullptr;
-        const auto consider = [&first](const Node *c) {
-            if (c && (!first || c->pos < first->pos))
-                first = c;
-        };
-        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot)
-            return &n;
-        for (const NodePtr &a : n.args)
-            consider(firstColumn(*a));
-        if (n.operand)
-            consider(firstColumn(*n.operand));
-        for (const WhenBranch &b : n.whens) {
-            consider(firstColumn(*b.condition));
-            consider(firstColumn(*b.value));
-        }
-        if (n.elseValue)
-            consider(firstColumn(*n.elseValue));
-        return first;
-    }
 
     // The refusal of a text column as a number, with the comparison that
     // suits it: a yes/no column against '是', any other against a text.

@@ -801,4 +801,26 @@ bool ReadsColumn(const Node &n, bool beyondPeriods)
     return n.elseValue && ReadsColumn(*n.elseValue, beyondPeriods);
 }
 
+const Node *FirstColumn(const Node &n)
+{
+    if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot)
+        return &n;
+    const Node *first = nullptr;
+    const auto consider = [&first](const Node *c) {
+        if (c && (!first || c->pos < first->pos))
+            first = c;
+    };
+    for (const NodePtr &a : n.args)
+        consider(FirstColumn(*a));
+    if (n.operand)
+        consider(FirstColumn(*n.operand));
+    for (const WhenBranch &b : n.whens) {
+        consider(FirstColumn(*b.condition));
+        consider(FirstColumn(*b.value));
+    }
+    if (n.elseValue)
+        consider(FirstColumn(*n.elseValue));
+    return first;
+}
+
 }  // namespace Payroll

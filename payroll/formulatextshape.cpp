@@ -451,11 +451,11 @@ private:
     {
         switch (n.valueType) {
         case ValueType::Null: return TextShape::none();
-        case ValueType::Int: return TextShape::number(false).from(firstColumn(n));
-        case ValueType::Decimal: return TextShape::number(true).from(firstColumn(n));
-        case ValueType::DateTime: return TextShape::date(style).from(firstColumn(n));
+        case ValueType::Int: return TextShape::number(false).from(FirstColumn(n));
+        case ValueType::Decimal: return TextShape::number(true).from(FirstColumn(n));
+        case ValueType::DateTime: return TextShape::date(style).from(FirstColumn(n));
         case ValueType::Text: return of(n);
-        default: return TextShape::any().from(firstColumn(n));
+        default: return TextShape::any().from(FirstColumn(n));
         }
     }
 
@@ -471,7 +471,7 @@ private:
             // wider than the length (ten digits of a pay value) are the run's
             const std::optional<qint64> length = n.args.size() > 1 ? whole(1) : std::optional<qint64>(10);
             const std::optional<qint64> decimals = n.args.size() > 2 ? whole(2) : std::optional<qint64>(0);
-            const Node *column = firstColumn(*n.args[0]);
+            const Node *column = FirstColumn(*n.args[0]);
             if (!length || !decimals)
                 return TextShape::any().from(column);
             if (*length < 1 || *length > 8000 || *decimals < 0)
@@ -481,7 +481,7 @@ private:
         if (f == u"DATENAME") {
             const QString part = n.args[0]->text.toLower();
             return part == u"weekday" || part == u"dw" ? TextShape::exactly(QStringLiteral("星期一"))
-                                                       : TextShape::digits().from(firstColumn(n));
+                                                       : TextShape::digits().from(FirstColumn(n));
         }
         if (f == u"LEFT" || f == u"RIGHT") {
             const std::optional<qint64> k = whole(1);
@@ -566,28 +566,6 @@ private:
         return v->textValue();
     }
 
-    // The first column the expression reads, in text order.
-    static const Node *firstColumn(const Node &n)
-    {
-        const Node *first = nullptr;
-        const auto consider = [&first](const Node *c) {
-            if (c && (!first || c->pos < first->pos))
-                first = c;
-        };
-        if (n.kind == NodeKind::Reference && n.refKind == RefKind::Slot)
-            return &n;
-        for (const NodePtr &a : n.args)
-            consider(firstColumn(*a));
-        if (n.operand)
-            consider(firstColumn(*n.operand));
-        for (const WhenBranch &b : n.whens) {
-            consider(firstColumn(*b.condition));
-            consider(firstColumn(*b.value));
-        }
-        if (n.elseValue)
-            consider(firstColumn(*n.elseValue));
-        return first;
-    }
 
     static const Node *firstTextColumn(const Node &n)
     {
