@@ -85,6 +85,18 @@ QList<PersonTable> dependentTables(Database &db, const AcctCode &code)
     return out;
 }
 
+// The "column=?" pieces and their values of those values whose column the
+// table has.
+void assignmentsIn(const TableDef &def, const QList<QPair<QString, QVariant>> &values, QStringList &sets,
+                   QVariantList &params)
+{
+    for (const auto &v : values)
+        if (hasColumn(def, v.first)) {
+            sets << v.first + QStringLiteral("=?");
+            params << v.second;
+        }
+}
+
 // Sets the columns a table has on the person's rows in every other table of
 // the person: by the person row (issue) where the rows hang on it, by the
 // number elsewhere. An invalid issue skips the first kind, an empty number
@@ -98,11 +110,7 @@ void setInOtherTables(Database &db, const AcctCode &code, const QString &empNo, 
             continue;
         QStringList sets;
         QVariantList params;
-        for (const auto &v : values)
-            if (hasColumn(t.def, v.first)) {
-                sets << v.first + QStringLiteral("=?");
-                params << v.second;
-            }
+        assignmentsIn(t.def, values, sets, params);
         if (sets.isEmpty())
             continue;
         params << (byRow ? issue : QVariant(empNo));
@@ -186,11 +194,7 @@ void moveReturningRows(Database &db, const AcctCode &code, const QString &person
             continue;
         QStringList sets;
         QVariantList params;
-        for (const auto &v : values)
-            if (hasColumn(t.def, v.first)) {
-                sets << v.first + QStringLiteral("=?");
-                params << v.second;
-            }
+        assignmentsIn(t.def, values, sets, params);
         QString where = QStringLiteral("emp_no=? and cz=1");
         params << oldNo;
         if (day) {
