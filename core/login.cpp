@@ -212,7 +212,12 @@ void UpgradeSchemaAtLogin()
             image = c;
     if (image.isEmpty())
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(InstallImageCandidates().constLast()));
-    SchemaUpgrade(DMSYS->ADOConnection1).run(image);
+    SchemaUpgrade upgrade(DMSYS->ADOConnection1);
+    upgrade.run(image);
+    if (const QStringList unread = upgrade.unreadOlderFiles(); !unread.isEmpty())
+        Msg::warning(QStringLiteral("以下升级前的离职人员代发记录不能读取，其中的人员按已代发处理，不再代发；"
+                                    "请在银行代发（离职人员）窗口确认这些文件是否已交给银行：\n")
+                     + unread.join(u'\n'));
 }
 
 QString SchemaUpgradeQuestion()

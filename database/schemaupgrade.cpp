@@ -8,6 +8,7 @@
 #include "database/schemaops.h"
 #include "database/schema_tables.h"
 #include "kernel/accountcode.h"
+#include "kernel/decimal.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -188,6 +189,111 @@ void SchemaUpgrade::repairContinuedStints(const QString &stintTable, const AcctC
     m_db.exec(SchemaTables::continuedStintRepair().arg(Dialect::checkedIdentifier(stintTable), code.tableSuffix()));
 }
 
+namespace {
+
+// A pay item's code as its column is named, lower case, without brackets.
+QString itemCode(QString code)
+{
+    code = code.trimmed();
+    if (code.startsWith(u'[') && code.endsWith(u']'))
+        code = code.mid(1, code.size() - 2);
+    return code.toLower();
+}
+
+}  // namespace
+
+QStringList SchemaUpgrade::carryOlderLeaverFiles(const AcctCode &code)
+{
+    QStringList unread;
+    const QString older = code.tableName(QStringLiteral("leavepaid"));
+    const QString files = code.tableName(QStringLiteral("payfile"));
+    const QString lines = code.tableName(QStringLiteral("payfileline"));
+    const QString items = code.tableName(QStringLiteral("payitems"));
+    if (older.isEmpty() || !m_db.tableExists(older) || !m_db.tableExists(files) || !m_db.tableExists(lines))
+        return unread;
+    const bool withItems = m_db.tableExists(items);
+    struct Line {
+        qint64 issue = 0;
+        QString empNo, empName;
+        std::optional<Decimal> amount;
+        QString code;  // the amount item's, empty when not found
+    };
+    struct File {
+        QString payAccount, amountItem, fileName;
+        QVariant paidAt;
+        QList<Line> lines;
+        bool readable = true;
+    };
+    QList<File> found;
+    QHash<QString, qsizetype> byKey;
+    QHash<QString, QString> codes;  // by pay account and item name
+    QSqlQuery q = m_db.exec(QStringLiteral("select issue, emp_no, emp_name, accname, amountitem, amount, paidat, filename "
+                                           "from %1 order by id")
+                                .arg(Dialect::checkedIdentifier(older)));
+    while (nextRow(q)) {
+        Line l;
+        l.issue = q.value(0).toLongLong();
+        l.empNo = q.value(1).toString().trimmed();
+        l.empName = q.value(2).toString().trimmed();
+        const QString account = q.value(3).toString().trimmed();
+        const QString item = q.value(4).toString().trimmed();
+        if (!q.value(5).isNull()) {
+            try {
+                l.amount = Decimal::parse(q.value(5).toString().trimmed());
+            } catch (const DecimalOverflow &) {
+            }
+        }
+        const QString key = account + QChar(0) + item + QChar(0) + q.value(7).toString() + QChar(0)
+                            + q.value(6).toString();
+        if (!byKey.contains(key)) {
+            byKey.insert(key, found.size());
+            found.append(File{account, item, q.value(7).toString(), q.value(6), {}, true});
+        }
+        const QString itemKey = account + QChar(0) + item;
+        if (!codes.contains(itemKey))
+            codes.insert(itemKey, withItems && !item.isEmpty()
+                                      ? itemCode(m_db.scalar(QStringLiteral("select gzno from %1 where accname=? and gzname=?")
+                                                                 .arg(Dialect::checkedIdentifier(items)),
+                                                             {account, item})
+                                                     .toString())
+                                      : QString());
+        l.code = codes.value(itemKey);
+        File &f = found[byKey.value(key)];
+        if (l.issue <= 0 || !l.amount || l.code.isEmpty())
+            f.readable = false;
+        f.lines << l;
+    }
+    q.finish();
+    for (const File &f : found) {
+        Decimal total;
+        for (const Line &l : f.lines)
+            total += l.amount.value_or(Decimal());
+        // an older record it cannot read holds its persons as pending, to be
+        // settled on the clerk's word (its lines name no item: paid in full
+        // or not at all)
+        const qint64 id = m_db.insertReturningKey(
+            QStringLiteral("insert into %1 (payview, accname, bank, amountitem, filename, partname, filehash, host, "
+                           "madeat, state, persons, total) values (?,?,?,?,?,?,?,?,?,?,?,?)")
+                .arg(Dialect::checkedIdentifier(files)),
+            {QStringLiteral("离职人员"), f.payAccount, QString(), f.amountItem, f.fileName, QString(), QString(),
+             kOlderRecordHost, Dialect::dateTimeToDb(m_db.kind(), Dialect::dateTimeFromDb(f.paidAt)), f.readable ? QStringLiteral("done") : QStringLiteral("pending"),
+             int(f.lines.size()), total.toSqlValue()},
+            QStringLiteral("id"));
+        for (const Line &l : f.lines)
+            m_db.exec(QStringLiteral("insert into %1 (fileid, issue, emp_no, emp_name, amount, items) values (?,?,?,?,?,?)")
+                          .arg(Dialect::checkedIdentifier(lines)),
+                      {id, l.issue, l.empNo, l.empName, l.amount.value_or(Decimal()).toSqlValue(),
+                       f.readable ? l.code + u'=' + l.amount->toString() : QString()});
+        if (!f.readable) {
+            QStringList persons;
+            for (const Line &l : f.lines)
+                persons << l.empNo + u' ' + l.empName;
+            unread << QStringLiteral("%1 %2 %3：%4").arg(code.text(), f.payAccount, f.fileName, persons.join(u'、'));
+        }
+    }
+    return unread;
+}
+
 void SchemaUpgrade::run(const QString &imagePath)
 {
     const Stored s = stored();
@@ -202,6 +308,7 @@ void SchemaUpgrade::run(const QString &imagePath)
             m_db.exec(stmt);
     for (const TableDef &t : Schema::globalTables())
         addSeedRows(image, t, upgradeTable(t, t.base));
+    m_unreadOlderFiles.clear();
     for (const QString &code : accountCodes()) {
         for (const TableDef &t : Schema::accountTables())
             for (const QString &name : t.namesInBothBooks(code))
@@ -211,6 +318,11 @@ void SchemaUpgrade::run(const QString &imagePath)
                 } else if (s.version < 5 && t.base == QLatin1String("personstint")) {
                     repairContinuedStints(name, AcctCode(code));
                 }
+        // the older program's record of the leavers' files becomes files of
+        // the month in the one record of payments, so nobody is paid twice
+        if (s.version < 5)
+            for (const Book book : {Book::A, Book::B})
+                m_unreadOlderFiles << carryOlderLeaverFiles(AcctCode(code).inBook(book));
         PersonCatalogue::insertFixedColumns(m_db, QStringLiteral("dbstru") + AcctCode(code).tableSuffix());
     }
     writeVersion(m_db);

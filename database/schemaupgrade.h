@@ -44,6 +44,12 @@ public:
     // as it was. Refuses a newer database.
     void run(const QString &imagePath);
 
+    // The older records of leavers' files (a database before version 5) the
+    // upgrade could not read, one line each ("{account} {pay account}
+    // {file}：{persons}"): carried as pending files whose persons are paid
+    // only once the clerk says whether the file reached the bank.
+    QStringList unreadOlderFiles() const { return m_unreadOlderFiles; }
+
     // Called before each table is brought up to date, with its name.
     std::function<void(const QString &table)> beforeTable;
 
@@ -69,9 +75,19 @@ private:
     // program left after a 复职 dated on or before its last day worked is
     // one employment from its first hire (SchemaTables::continuedStintRepair).
     void repairContinuedStints(const QString &stintTable, const AcctCode &code);
+    // A database before version 5: each file the leavers' record (leavepaid)
+    // names becomes a done 离职人员 file of the payment record, paying each
+    // row the amount of its amount item; a file with a row it cannot read
+    // (no amount, an item no longer there) becomes a pending one. The lines
+    // of those not read.
+    QStringList carryOlderLeaverFiles(const AcctCode &code);
 
     Database &m_db;
+    QStringList m_unreadOlderFiles;
 };
+
+// The workstation a file carried over from an older record is recorded on.
+inline const QString kOlderRecordHost = QStringLiteral("升级前的记录");
 
 inline const QString kSchemaNewerMessage =
     QStringLiteral("数据库的版本(第%1版)比本程序(第%2版)新,不能打开!请使用新版本的程序.");

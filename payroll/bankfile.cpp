@@ -5,6 +5,8 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "core/paystyle.h"
+#include "database/namedlock.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
 #include "kernel/linetext.h"
@@ -30,8 +32,16 @@ namespace Payroll {
 
 namespace {
 
-const QString kBankPayStyle = u"银行代发"_s;
-const QString kCashPayStyle = u"现金"_s;
+// The persons of the request's pay style: the bank's, or cash as any row
+// may hold it.
+SqlPart payStyleOf(const BankFileRequest &request)
+{
+    if (!request.cash)
+        return {u"paystyle=?"_s, {PayStyle::kBank}};
+    const QStringList cash = PayStyle::cashTexts();
+    return {u"paystyle in (%1)"_s.arg(QStringList(cash.size(), u"?"_s).join(u',')),
+            QVariantList(cash.cbegin(), cash.cend())};
+}
 
 // The leavers of the month left out of their bank file.
 QString notComputedText(const QStringList &persons)
@@ -41,11 +51,19 @@ QString notComputedText(const QStringList &persons)
 
 }  // namespace
 
+PaidView viewOf(const BankFileRequest &request)
+{
+    return request.cash ? PaidView::Cash : request.resigned ? PaidView::Leavers : PaidView::Live;
+}
+
 QString leftOutText(const BankFileContent &content)
 {
     QStringList parts;
     if (!content.settled.isEmpty())
         parts << content.settled.join(u'\n');
+    if (!content.changed.isEmpty())
+        parts << u"以下人员的工资在确认之后有变动，没有记为现金已发放，请核对后重新确认：\n"_s
+                     + content.changed.join(u'\n');
     if (!content.alreadyPaid.isEmpty())
         parts << u"以下人员本月已代发，没有再代发：\n"_s + content.alreadyPaid.join(u'\n');
     if (!content.overpaid.isEmpty())
@@ -199,7 +217,9 @@ BankFileContent BankFileStore::buildLocked(const BankFileRequest &request)
     PaidRecord record(m_db, m_code);
     if (request.replaceFile > 0) {
         const std::optional<PaidFile> earlier = record.file(request.replaceFile);
-        if (!earlier || earlier->payAccount != request.payAccount
+        // a file replaces only a file of its own view: never the other
+        // view's, never the cash handed out
+        if (!earlier || earlier->payAccount != request.payAccount || earlier->view != viewOf(request)
             || !record.moveState(request.replaceFile, {PaidFile::kDone}, PaidFile::kReplaced))
             throw BankFileRefused(u"要替换的代发文件已经不在本月的代发记录中，没有生成代发文件。"_s);
         out.replaced = earlier->described(item.digits);
@@ -227,14 +247,15 @@ BankFileContent BankFileStore::buildLocked(const BankFileRequest &request)
 
     const SqlPart hidden = personsOf(request);
     out.notComputed = notComputedLeavers(request);
-    QVariantList params{request.cash ? kCashPayStyle : kBankPayStyle, request.payAccount};
+    const SqlPart style = payStyleOf(request);
+    QVariantList params = style.params + QVariantList{request.payAccount};
     if (!request.cash)
         params << request.bank;
     params += hidden.params;
-    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, issue from %1 where paystyle=? and %2=? "
+    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no, issue from %1 where %5 and %2=? "
                              u"%3and %4 order by emp_no"_s
                                  .arg(m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s,
-                                      request.cash ? QString() : u"and bank=? "_s, hidden.sql),
+                                      request.cash ? QString() : u"and bank=? "_s, hidden.sql, style.sql),
                              params);
     const QString separator = format ? format->separatorText() : QString();
     QStringList negatives;
@@ -266,6 +287,12 @@ BankFileContent BankFileStore::buildLocked(const BankFileRequest &request)
             continue;
         }
         const RowPaid before = paid.value(issue);
+        if (std::any_of(before.lines.cbegin(), before.lines.cend(), [](const PaidLine &l) { return l.items.isEmpty(); })) {
+            // an older record the upgrade could not read: paid, unless the
+            // clerk says its file never reached the bank
+            out.alreadyPaid << u"%1：已代发 %2（升级前的记录）"_s.arg(named, paidBy(before));
+            continue;
+        }
         const QHash<QString, Decimal> paidItems = before.items();
         PaidLine line;
         line.issue = issue;
@@ -361,11 +388,13 @@ BankFileContent BankFileStore::preview(const BankFileRequest &request)
     return out;
 }
 
-QList<PaidFile> BankFileStore::replaceableFiles(const QString &payAccount)
+QList<PaidFile> BankFileStore::replaceableFiles(const QString &payAccount, PaidView view)
 {
     QList<PaidFile> out;
+    if (view == PaidView::Cash)
+        return out;
     for (const PaidFile &f : PaidRecord(m_db, m_code).files(payAccount))
-        if (f.state == PaidFile::kDone)
+        if (f.state == PaidFile::kDone && f.view == view)
             out << f;
     return out;
 }
@@ -385,14 +414,15 @@ QStringList BankFileStore::notComputedLeavers(const BankFileRequest &request)
     if (!request.resigned)
         return out;
     const SqlPart leavers = payPersonsCondition(m_db, m_code, PayPersons::Leavers, request.hidden);
-    QVariantList params{request.cash ? kCashPayStyle : kBankPayStyle, request.payAccount};
+    const SqlPart style = payStyleOf(request);
+    QVariantList params = style.params + QVariantList{request.payAccount};
     if (!request.cash)
         params << request.bank;
     QSqlQuery q = m_db.query(
-        u"select emp_no, emp_name from %1 where paystyle=? and %2=? %5and %3 "
+        u"select emp_no, emp_name from %1 where %6 and %2=? %5and %3 "
         u"and coalesce(%4,'')<>? order by emp_no"_s.arg(m_personTable, m_bBook ? u"accname_k"_s : u"accname"_s,
                                                          leavers.sql, leaverPayMarkColumn(m_code),
-                                                         request.cash ? QString() : u"and bank=? "_s),
+                                                         request.cash ? QString() : u"and bank=? "_s, style.sql),
         params + leavers.params + QVariantList{m_code});
     while (nextRow(q))
         out << u"%1 %2"_s.arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
@@ -409,16 +439,16 @@ QString BankFileStore::nobodyPaidReason(const BankFileRequest &request)
     };
     const QString persons = request.resigned ? u"离职人员"_s : u"在职人员"_s;
     if (request.cash)
-        return u"工资帐套“%1”没有发薪形式为“%2”的%3。"_s.arg(request.payAccount, kCashPayStyle, persons);
+        return u"工资帐套“%1”没有发薪形式为“%2”的%3。"_s.arg(request.payAccount, PayStyle::kCash, persons);
     if (const QStringList missing = notComputedLeavers(request); !missing.isEmpty())
         return notComputedText(missing);
     if (count(QString(), {}) == 0)
         return u"工资帐套“%1”没有%2。"_s.arg(request.payAccount, persons);
-    const int byBank = count(u" and paystyle=?"_s, {kBankPayStyle});
+    const int byBank = count(u" and paystyle=?"_s, {PayStyle::kBank});
     if (byBank == 0)
-        return u"工资帐套“%1”没有发薪形式为“%2”的%3。"_s.arg(request.payAccount, kBankPayStyle, persons);
+        return u"工资帐套“%1”没有发薪形式为“%2”的%3。"_s.arg(request.payAccount, PayStyle::kBank, persons);
     return u"工资帐套“%1”发薪形式为“%2”的%3名%4中，没有代发银行为“%5”的人员。"_s.arg(
-        request.payAccount, kBankPayStyle, QString::number(byBank), persons, request.bank);
+        request.payAccount, PayStyle::kBank, QString::number(byBank), persons, request.bank);
 }
 
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName)
@@ -462,7 +492,7 @@ QString workstation()
 PaidFile fileRecord(const BankFileRequest &request, const BankFileContent &content, const QDateTime &at)
 {
     PaidFile f;
-    f.view = request.cash ? PaidView::Cash : request.resigned ? PaidView::Leavers : PaidView::Live;
+    f.view = viewOf(request);
     f.payAccount = request.payAccount;
     f.bank = request.cash ? QString() : request.bank;
     f.amountItem = request.amountItem;
@@ -474,35 +504,102 @@ PaidFile fileRecord(const BankFileRequest &request, const BankFileContent &conte
 
 }  // namespace
 
+QString PendingFile::described() const
+{
+    QString what;
+    switch (found) {
+    case Found::AsRecorded:
+        what = u"文件在，内容与记录相同"_s;
+        break;
+    case Found::NeverNamed:
+        what = u"文件没有写完，只有未改名的部分"_s;
+        break;
+    case Found::Differs:
+        what = u"文件在，但内容与记录不同（已被改动或另存）"_s;
+        break;
+    case Found::Gone:
+        what = u"在记录的位置找不到该文件（已被移走或删除）"_s;
+        break;
+    }
+    return u"代发文件%1（工作站%2，%3人，合计%4）没有确认写完：%5"_s.arg(
+        file.fileName, workstation.isEmpty() ? u"不明"_s : workstation, QString::number(file.persons),
+        file.total.rounded(2).toString(2), what)
+        + u"\n生成时间：%1"_s.arg(file.madeAt.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+}
+
+QList<PendingFile> PendingFiles(Database &db, const QString &accountCode)
+{
+    QList<PendingFile> out;
+    const QString host = workstation();
+    const QString table = AcctCode(accountCode).tableName(u"payfile"_s);
+    for (const PaidFile &f : PaidRecord(db, accountCode).files()) {
+        if (f.state != PaidFile::kPending)
+            continue;
+        PendingFile p;
+        p.file = f;
+        p.workstation = db.scalar(u"select host from %1 where id=?"_s.arg(table), {f.id}).toString().trimmed();
+        p.here = p.workstation == host;
+        if (!f.hash.isEmpty() && sha256Of(f.fileName) == f.hash)
+            p.found = PendingFile::Found::AsRecorded;
+        else if (!f.hash.isEmpty() && !f.partName.isEmpty() && sha256Of(f.partName) == f.hash)
+            p.found = PendingFile::Found::NeverNamed;
+        else if (QFileInfo::exists(f.fileName))
+            p.found = PendingFile::Found::Differs;
+        else
+            p.found = PendingFile::Found::Gone;
+        out << p;
+    }
+    return out;
+}
+
+namespace {
+
+// The hidden part a killed write left beside its target, once its file is
+// settled; only the bytes recorded, never another file.
+void removePart(const PaidFile &f)
+{
+    if (!f.partName.isEmpty() && sha256Of(f.partName) == f.hash)
+        QFile::remove(f.partName);
+}
+
+}  // namespace
+
 QStringList SettlePendingFiles(Database &db, const QString &accountCode)
 {
     QStringList out;
     PaidRecord record(db, accountCode);
-    const QString host = workstation();
-    for (const PaidFile &f : record.files()) {
-        if (f.state != PaidFile::kPending)
-            continue;
-        const QString madeOn = db.scalar(u"select host from %1 where id=?"_s.arg(AcctCode(accountCode).tableName(u"payfile"_s)),
-                                         {f.id})
-                                   .toString();
-        if (madeOn != host) {
-            // its disk is another workstation's: its payments count until
-            // a file made there settles it
-            out << u"代发文件%1在工作站%2上没有确认写完，其中的人员按已代发处理；请在该工作站上再生成一次代发文件"_s.arg(
-                f.shownName(), madeOn);
+    for (const PendingFile &p : PendingFiles(db, accountCode)) {
+        if (!p.settlesByItself()) {
+            // bytes changed or gone, or another workstation's half-written
+            // file: its payments count until the clerk says whether it
+            // reached the bank
+            out << u"代发文件%1（工作站%2）没有确认写完，其中的人员按已代发处理；"_s.arg(p.file.shownName(), p.workstation)
+                       + kPendingForTheClerk;
             continue;
         }
-        if (!f.hash.isEmpty() && sha256Of(f.fileName) == f.hash) {
-            record.moveState(f.id, {PaidFile::kPending}, PaidFile::kDone);
-            out << u"上次的代发文件%1已经写完，记为已代发"_s.arg(f.shownName());
-        } else {
-            record.moveState(f.id, {PaidFile::kPending}, PaidFile::kVoid);
-            if (!f.partName.isEmpty())
-                QFile::remove(f.partName);
-            out << u"上次的代发文件%1没有写完，已作废，其中的人员不算已代发"_s.arg(f.shownName());
+        if (p.found == PendingFile::Found::AsRecorded) {
+            if (record.moveState(p.file.id, {PaidFile::kPending}, PaidFile::kDone))
+                out << u"上次的代发文件%1已经写完，记为已代发"_s.arg(p.file.shownName());
+        } else if (record.moveState(p.file.id, {PaidFile::kPending}, PaidFile::kVoid)) {
+            removePart(p.file);
+            out << u"上次的代发文件%1没有写完，已作废，其中的人员不算已代发"_s.arg(p.file.shownName());
         }
     }
     return out;
+}
+
+QString SettlePendingFile(Database &db, const QString &accountCode, const PendingFile &pending, bool reachedBank)
+{
+    Transaction tx(db);
+    const bool moved = PaidRecord(db, accountCode)
+                           .moveState(pending.file.id, {PaidFile::kPending},
+                                      reachedBank ? PaidFile::kDone : PaidFile::kVoid);
+    tx.commit();
+    if (!moved)
+        return QString();
+    removePart(pending.file);
+    return reachedBank ? u"代发文件%1记为已代发"_s.arg(pending.file.shownName())
+                       : u"代发文件%1已作废，其中的人员不算已代发"_s.arg(pending.file.shownName());
 }
 
 namespace {
@@ -515,6 +612,26 @@ QStringList settleOnItsOwn(Database &db, const QString &accountCode)
     const QStringList settled = SettlePendingFiles(db, accountCode);
     tx.commit();
     return settled;
+}
+
+}  // namespace
+
+namespace {
+
+// The counted file of the month, in either book, that has the name.
+std::optional<PaidFile> countedFileNamed(Database &db, const QString &accountCode, const QString &path)
+{
+    for (const Book book : {Book::A, Book::B}) {
+        const AcctCode code = AcctCode(accountCode).inBook(book);
+        const QString table = code.tableName(u"payfile"_s);
+        if (table.isEmpty() || !db.tableExists(table))
+            continue;
+        const QVariant id = db.scalar(u"select min(id) from %1 where filename=? and state in (?,?)"_s.arg(table),
+                                      {path, PaidFile::kPending, PaidFile::kDone});
+        if (!id.isNull())
+            return PaidRecord(db, code.text()).file(id.toLongLong());
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -559,6 +676,15 @@ BankFileContent WriteBankFile(Database &db, const QString &accountCode, const Ba
         file.hash = sha256Of(part);
         file.state = PaidFile::kPending;
         try {
+            // the name is claimed by the pending record below: checked and
+            // claimed under its lock, after the persons' locks
+            NamedLock::lockForTransaction(db, u"payfile"_s, file.fileName);
+            if (const std::optional<PaidFile> taken = countedFileNamed(db, accountCode, file.fileName))
+                throw BankFileRefused(
+                    u"文件%1是本月已计入代发的代发文件：%2。\n不能覆盖它，没有生成代发文件：请另选文件名；银行没有收到该文件时，请选择替换它。"_s
+                        .arg(fileName, taken->described(2)));
+            if (steps.whileNameHeld)
+                steps.whileNameHeld();
             content.fileId = PaidRecord(db, accountCode).add(file, content.paid);
             db.exec(u"update %1 set host=? where id=?"_s.arg(AcctCode(accountCode).tableName(u"payfile"_s)),
                     {workstation(), content.fileId});
@@ -573,6 +699,8 @@ BankFileContent WriteBankFile(Database &db, const QString &accountCode, const Ba
         throw;
     }
     file.id = content.fileId;
+    if (steps.stopBeforeRename && steps.stopBeforeRename())
+        return content;
     PaidRecord record(db, accountCode);
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file.fileName).constData()) != 0) {
         const int code = errno;
@@ -599,7 +727,7 @@ BankFileContent WriteBankFile(Database &db, const QString &accountCode, const Ba
 }
 
 BankFileContent RecordCashPaid(Database &db, const QString &accountCode, const BankFileRequest &request,
-                               const QDateTime &at)
+                               const QList<PaidLine> &shown, const QDateTime &at)
 {
     BankFileRequest cash = request;
     cash.cash = true;
@@ -615,6 +743,33 @@ BankFileContent RecordCashPaid(Database &db, const QString &accountCode, const B
         throw;
     }
     content.settled = settled;
+    // exactly the persons and amounts the clerk confirmed: a pay changed
+    // since is not what was handed out
+    QHash<qint64, PaidLine> owed;
+    for (const PaidLine &l : content.paid)
+        owed.insert(l.issue, l);
+    const int digits = content.amountDigits;
+    QList<PaidLine> recorded;
+    content.lines.clear();
+    content.total = Decimal();
+    for (const PaidLine &s : shown) {
+        const auto now = owed.constFind(s.issue);
+        if (now == owed.constEnd()) {
+            content.changed << u"%1 %2：确认时%3，现在不再应发"_s.arg(s.empNo, s.empName, BankAmountText(s.amount, digits));
+            continue;
+        }
+        if (!(now->amount == s.amount)) {
+            content.changed << u"%1 %2：确认时%3，现在%4"_s.arg(s.empNo, s.empName, BankAmountText(s.amount, digits),
+                                                             BankAmountText(now->amount, digits));
+            continue;
+        }
+        recorded << *now;
+        content.lines << u"%1 %2 %3"_s.arg(now->empNo, now->empName, BankAmountText(now->amount, digits));
+        content.total += now->amount;
+    }
+    content.paid = recorded;
+    if (recorded.isEmpty())
+        throw BankFileRefused(u"没有记录现金发放：\n"_s + leftOutText(content));
     PaidFile file = fileRecord(cash, content, at);
     file.state = PaidFile::kDone;
     content.fileId = PaidRecord(db, accountCode).add(file, content.paid);
@@ -622,6 +777,16 @@ BankFileContent RecordCashPaid(Database &db, const QString &accountCode, const B
             {workstation(), content.fileId});
     tx.commit();
     return content;
+}
+
+QString CashQuestion(const BankFileContent &shown)
+{
+    QStringList lines;
+    for (const PaidLine &l : shown.paid)
+        lines << u"%1 %2 %3"_s.arg(l.empNo, l.empName, BankAmountText(l.amount, shown.amountDigits));
+    return u"以下发薪形式为“%1”的离职人员，尚未发放的工资已经用现金发给本人了吗？\n%2\n共%3人，合计%4。\n确认后记为已发放，以后不再发放。"_s
+        .arg(PayStyle::kCash, lines.join(u'\n'), QString::number(shown.paid.size()),
+             BankAmountText(shown.total, shown.amountDigits));
 }
 
 bool WriteBankSheet(const BankFileContent &content, const QString &fileName, QString *error)

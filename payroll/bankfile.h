@@ -82,6 +82,9 @@ struct BankFileContent {
     QString replaced;
     // earlier files left unfinished and settled on the way, named
     QStringList settled;
+    // cash: persons the clerk confirmed whose pay is no longer what was
+    // shown, named with both amounts; not recorded
+    QStringList changed;
     qint64 fileId = 0;  // the record of the file once written
 };
 
@@ -126,9 +129,10 @@ public:
     // file's name.
     BankFileContent preview(const BankFileRequest &request);
 
-    // The files of the month of the pay account whose payments count, for
-    // the clerk's choice of one to replace.
-    QList<PaidFile> replaceableFiles(const QString &payAccount);
+    // The files of the month of the pay account and the view whose payments
+    // count, for the clerk's choice of one to replace: a file replaces only
+    // a file of its own view, never the cash handed out.
+    QList<PaidFile> replaceableFiles(const QString &payAccount, PaidView view);
 
 private:
     struct AmountItem {
@@ -160,10 +164,18 @@ private:
 // BankFileRefused naming the file and the reason.
 void WriteBankTextFile(const BankFileContent &content, const QString &fileName);
 
-// The test seam of WriteBankFile: stop as a killed program would, right
-// after the file took its name and before its record says so.
+// The view a request pays: 在职人员, 离职人员 or the leavers' cash.
+PaidView viewOf(const BankFileRequest &request);
+
+// The test seams of WriteBankFile: stop as a killed program would, right
+// after the file was recorded as pending (before it takes its name) or
+// right after it took its name and before its record says so; and a look
+// inside the step that checks the name and records the file, under the
+// name's lock.
 struct BankFileWriteSteps {
+    std::function<bool()> stopBeforeRename;
     std::function<bool()> stopAfterRename;
+    std::function<void()> whileNameHeld;
 };
 
 // Writes the file of the request and records what it pays: inside one
@@ -171,22 +183,64 @@ struct BankFileWriteSteps {
 // settled, the content built (build()), the file written beside its target
 // and its payments recorded as "pending"; once committed the file takes its
 // name and the record says "done". A program killed at any moment leaves
-// the file with its record, or neither, or a pending record the next file
-// of this workstation settles by the file on disk. A file not written
+// the file with its record, or neither, or a pending record settled by the
+// file on disk (SettlePendingFiles) or the clerk's word. A file not written
 // records nothing (BankFileRefused says why). Returns what was written.
+//
+// The name of a counted file of the month (pending or done, either book) is
+// refused, naming that file, its time, persons and total, unless it is the
+// file the request replaces: the check and the record of the new file are
+// one step under the lock of the name, so of two clerks choosing one name
+// the second is refused.
 BankFileContent WriteBankFile(Database &db, const QString &accountCode, const BankFileRequest &request,
                               const QString &fileName, const QDateTime &at, const BankFileWriteSteps &steps = {});
 
 // The leavers' pay handed out in cash (request.cash): records what each
 // leaver paid in cash was given, so that no later file or handing out pays
-// it again. Returns what was recorded; BankFileRefused when nobody is owed.
+// it again. `shown` is what the clerk confirmed (preview() of the cash
+// request): exactly those persons are recorded, and one whose amount is no
+// longer what was shown (another clerk's run meanwhile) is refused by name,
+// the others recorded. Returns what was recorded; BankFileRefused when
+// nobody is owed or every person shown was refused.
 BankFileContent RecordCashPaid(Database &db, const QString &accountCode, const BankFileRequest &request,
-                               const QDateTime &at);
+                               const QList<PaidLine> &shown, const QDateTime &at);
+// "{emp_no} {emp_name} {amount}" per person and the total, for the
+// question before the cash is recorded.
+QString CashQuestion(const BankFileContent &shown);
 
-// The pending files of this workstation, settled by what is on disk: a file
-// that took its name with the bytes recorded is done, any other is void (its
-// payments no longer count; what it left beside its target is removed).
-// Inside the caller's transaction; a line for each, for the message.
+// A file recorded as pending and what is found of it from here.
+struct PendingFile {
+    enum class Found {
+        AsRecorded,  // the file has its name with the bytes recorded
+        NeverNamed,  // the bytes still beside the target: killed before the rename
+        Differs,     // a file of that name with other bytes
+        Gone,        // neither the file nor its hidden part
+    };
+    PaidFile file;
+    QString workstation;
+    bool here = false;  // written on this workstation
+    Found found = Found::Gone;
+    // "{file} ... 工作站{workstation}" and what was found, for the question
+    QString described() const;
+    // settled on the facts alone: found as recorded, or never named here
+    bool settlesByItself() const { return found == Found::AsRecorded || (here && found == Found::NeverNamed); }
+};
+// The month's pending files, with what is found of each.
+QList<PendingFile> PendingFiles(Database &db, const QString &accountCode);
+// Settles a pending file on the clerk's word: it reached the bank (done) or
+// not (void: its persons are owed again); the hidden part it left is
+// removed either way. A line for the message; empty when another clerk
+// settled it meanwhile.
+QString SettlePendingFile(Database &db, const QString &accountCode, const PendingFile &pending, bool reachedBank);
+
+// How SettlePendingFiles ends the line of a file it leaves to the clerk.
+inline const QString kPendingForTheClerk = QStringLiteral("请在银行代发窗口确认它是否已交给银行");
+
+// The pending files that settle on the facts (PendingFile::settlesByItself),
+// settled: done, or void with the part it left removed. Any other pending
+// file stays pending (its payments count) and is named, to be settled in
+// the bank file dialog on the clerk's word. Inside the caller's
+// transaction; a line for each, for the message.
 QStringList SettlePendingFiles(Database &db, const QString &accountCode);
 
 // The spreadsheet of the bank file: the title in the first row when asked

@@ -4,6 +4,7 @@
 #include "core/changeddays.h"
 #include "core/chargeamount.h"
 #include "core/dormrefused.h"
+#include "core/paystyle.h"
 #include "core/dormstays.h"
 #include "core/dmsys.h"
 #include "core/liveholders.h"
@@ -441,6 +442,13 @@ QVariant checkedValue(Database &db, const Column &c, const Input &in)
         // the account and the ID number are fields of the bank file's line
         if (const QString p = PersonRecord::lineTextProblem({{c.name, text}}); !p.isEmpty())
             throw Refused{p + QStringLiteral("，不能保存!")};
+        // a pay style the readers do not know pays the person by nobody
+        if (c.name.compare(QStringLiteral("paystyle"), Qt::CaseInsensitive) == 0 && !text.isEmpty()) {
+            const QString style = PayStyle::normalized(text);
+            if (style.isEmpty())
+                throw Refused{QStringLiteral("发薪形式只能是：%1!").arg(PayStyle::choices().join(QStringLiteral("、")))};
+            return style;
+        }
         return text;
     case Kind::Integer: {
         bool ok = false;

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/rowread.h"
 #include "kernel/linetext.h"
+#include "core/paystyle.h"
 #include "personnel/personrecord.h"
 
 #include <QSqlQuery>
@@ -20,7 +21,7 @@ QString text(const QVariantMap &row, const char *column)
 
 QString separatorOf(Database &db, const QString &payStyle, const QString &bank)
 {
-    if (payStyle.trimmed() != QStringLiteral("银行代发") || bank.trimmed().isEmpty())
+    if (!PayStyle::isBank(payStyle) || bank.trimmed().isEmpty())
         return QString();
     QSqlQuery q = db.query(QStringLiteral("select separator, other from paybank where bank=?"), {bank.trimmed()});
     return nextRow(q) ? BankSeparatorText(q.value(0).toString(), q.value(1).toString()) : QString();

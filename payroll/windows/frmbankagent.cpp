@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/personscope.h"
 #include "core/ui/formhelpers.h"
+#include "database/database.h"
 #include "database/dberror.h"
 #include "payroll/bankformatstore.h"
 #include "payroll/windows/frmbankagentformat.h"
@@ -69,10 +70,11 @@ TFrmBankAgent::TFrmBankAgent(const BankAgentContext &context, QWidget *parent)
     const BankFileSettings s = files.settings();
     cbxBank->addItems(BankFormatStore(db).banks());
     cbxAmount->addItems(files.amountItems(m_context.payAccount));
-    if (s.saved) {
+    // the amount starts on the item the clerk used last, else empty: the
+    // pay account's first item is no guess at what the bank pays
+    cbxAmount->setCurrentIndex(s.saved ? cbxAmount->findText(s.amountItem) : -1);
+    if (s.saved)
         cbxBank->setCurrentIndex(cbxBank->findText(s.bank));
-        cbxAmount->setCurrentIndex(cbxAmount->findText(s.amountItem));
-    }
     edTitle->setText(s.title);
     cbHead->setChecked(s.withTitle);
 
@@ -128,10 +130,10 @@ BankFileRequest TFrmBankAgent::request(BankFileKind kind) const
     return r;
 }
 
-std::optional<BankFileContent> TFrmBankAgent::build(BankFileKind kind)
+std::optional<BankFileContent> TFrmBankAgent::build(const BankFileRequest &r)
 {
     try {
-        return BankFileStore(DMSYS->ADOConnection1, m_accountCode).preview(request(kind));
+        return BankFileStore(DMSYS->ADOConnection1, m_accountCode).preview(r);
     } catch (const BankFileRefused &r) {
         Msg::error(r.message);
     } catch (const DbError &e) {
@@ -140,11 +142,50 @@ std::optional<BankFileContent> TFrmBankAgent::build(BankFileKind kind)
     return std::nullopt;
 }
 
-std::optional<qint64> TFrmBankAgent::askReplace()
+bool TFrmBankAgent::settlePending()
+{
+    Database &db = DMSYS->ADOConnection1;
+    QStringList settled;
+    try {
+        QList<PendingFile> left;
+        for (const PendingFile &p : PendingFiles(db, m_accountCode))
+            if (!p.settlesByItself())
+                left << p;
+        {
+            // found as recorded, or never named here: settled on the facts
+            Transaction tx(db);
+            for (const QString &line : SettlePendingFiles(db, m_accountCode))
+                if (!line.endsWith(kPendingForTheClerk))
+                    settled << line;
+            tx.commit();
+        }
+        for (const PendingFile &p : left) {
+            QString line;
+            // bytes changed or gone, or another workstation's file: the
+            // facts do not tell whether it reached the bank, the clerk does
+            if (Msg::confirm(p.described() + u"\n\n该文件已经交给银行了吗？\n是：记为已代发；否：再确认是否作废。"_s))
+                line = SettlePendingFile(db, m_accountCode, p, true);
+            else if (Msg::confirm(u"作废代发文件%1吗？\n作废后其中的人员不算已代发，会再次代发。"_s.arg(p.file.shownName())))
+                line = SettlePendingFile(db, m_accountCode, p, false);
+            else
+                line = u"代发文件%1没有确认，其中的人员仍按已代发处理"_s.arg(p.file.shownName());
+            if (!line.isEmpty())
+                settled << line;
+        }
+    } catch (const DbError &e) {
+        Msg::error(kFailed + e.reason());
+        return false;
+    }
+    if (!settled.isEmpty())
+        Msg::information(settled.join(u'\n'));
+    return true;
+}
+
+std::optional<qint64> TFrmBankAgent::askReplace(PaidView view)
 {
     QList<PaidFile> earlier;
     try {
-        earlier = BankFileStore(DMSYS->ADOConnection1, m_accountCode).replaceableFiles(m_context.payAccount);
+        earlier = BankFileStore(DMSYS->ADOConnection1, m_accountCode).replaceableFiles(m_context.payAccount, view);
     } catch (const DbError &e) {
         Msg::error(kFailed + e.reason());
         return std::nullopt;
@@ -202,20 +243,23 @@ void TFrmBankAgent::writeFile(BankFileKind kind)
 {
     if (!m_context.canExport)
         return;
-    // the checks come before the file is asked for: nothing to name when
-    // nothing can be written; what the file pays is built again under the
-    // persons' locks as it is written, so another clerk's 复职 or pay run
-    // meanwhile is read
-    if (!build(kind))
+    // this workstation's unfinished files first, then the choice to replace
+    // a file of this view (the bank refused it), then the checks, before
+    // the file is asked for: nothing to name when nothing can be written;
+    // what the file pays is built again under the persons' locks as it is
+    // written, so another clerk's 复职 or pay run meanwhile is read
+    if (!settlePending())
         return;
-    const std::optional<qint64> replace = askReplace();
+    BankFileRequest r = request(kind);
+    const std::optional<qint64> replace = askReplace(viewOf(r));
     if (!replace)
+        return;
+    r.replaceFile = *replace;
+    if (!build(r))
         return;
     const QString fileName = askFile(kind == BankFileKind::Sheet);
     if (fileName.isEmpty())
         return;
-    BankFileRequest r = request(kind);
-    r.replaceFile = *replace;
     BankFileContent written;
     try {
         written = WriteBankFile(DMSYS->ADOConnection1, m_accountCode, r, fileName, DMSYS->serverNow());
@@ -233,13 +277,15 @@ void TFrmBankAgent::CashClick()
 {
     if (!m_context.canExport || !m_context.resigned)
         return;
-    if (!Msg::confirm(u"离职人员中发薪形式为“现金”的人员，尚未发放的工资已经用现金发给本人了吗？\n确认后记为已发放，以后不再发放。"_s))
-        return;
     BankFileRequest r = request(BankFileKind::Text);
     r.cash = true;
+    // the question names every person and amount; exactly those are recorded
+    const std::optional<BankFileContent> shown = build(r);
+    if (!shown || !Msg::confirm(CashQuestion(*shown)))
+        return;
     try {
         const BankFileContent paid =
-            RecordCashPaid(DMSYS->ADOConnection1, m_accountCode, r, DMSYS->serverNow());
+            RecordCashPaid(DMSYS->ADOConnection1, m_accountCode, r, shown->paid, DMSYS->serverNow());
         Msg::information(CashPaidMessage(paid));
     } catch (const BankFileRefused &refused) {
         Msg::error(refused.message);

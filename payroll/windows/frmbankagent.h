@@ -37,9 +37,10 @@ public:
     // Asks for the file to write (sheet: the spreadsheet); "" when the
     // clerk cancels. Tests put their own in its place.
     std::function<QString(bool sheet)> chooseFile;
-    // Asks, when the month has files already, whether to pay only what is
-    // still owed (0) or to replace one of them (its place in the choices);
-    // -1 when the clerk cancels. Tests put their own in its place.
+    // Asks, when the month has files of this view already, whether to pay
+    // only what is still owed (0) or to replace one of them (its place in
+    // the choices); -1 when the clerk cancels. Tests put their own in its
+    // place.
     std::function<int(const QStringList &choices)> chooseReplace;
 
     void FormatClick();
@@ -54,10 +55,14 @@ protected:
 private:
     Payroll::BankFileRequest request(Payroll::BankFileKind kind) const;
     // The content to write, or nothing after a message.
-    std::optional<Payroll::BankFileContent> build(Payroll::BankFileKind kind);
+    std::optional<Payroll::BankFileContent> build(const Payroll::BankFileRequest &r);
     QString askFile(bool sheet);
-    // 0: pay what is still owed; a file's id: replace it; none: cancelled.
-    std::optional<qint64> askReplace();
+    // Settles the month's pending files: on the facts, or on the clerk's
+    // word where they do not tell; false after an error.
+    bool settlePending();
+    // 0: pay what is still owed; a file's id of the view: replace it; none:
+    // cancelled.
+    std::optional<qint64> askReplace(Payroll::PaidView view);
     void writeFile(Payroll::BankFileKind kind);
     void saveSettings();
 

@@ -7,6 +7,7 @@
 #include "core/dormstays.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/paystyle.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmmainmenu.h"
 #include "core/ui/frmprogress.h"
@@ -521,7 +522,7 @@ QWidget *TFrmPerson_ad::buildPayPage()
     place(grid, pos, u"基本工资"_s, makeEdit(u"salary"_s, Kind::Number));
     place(grid, pos, u"计薪方式"_s, makeList(u"paytype"_s, {u"月薪"_s, u"计时"_s, u"计件"_s}));
     place(grid, pos, u"工资帐套"_s, makeList(m_payAccountColumn, PersonEditor::payAccounts(d)));
-    place(grid, pos, u"发薪形式"_s, makeList(u"paystyle"_s, {u"发现金"_s, u"银行代发"_s}));
+    place(grid, pos, u"发薪形式"_s, makeList(u"paystyle"_s, PayStyle::choices()));
     place(grid, pos, u"代发银行"_s, makeList(u"bank"_s, PersonEditor::banks(d)));
     grid->addWidget(makeCheck(u"overflag"_s, u"加班有薪"_s), pos / 3 + 1, 1);
     grid->setRowStretch(pos / 3 + 2, 1);

@@ -287,7 +287,10 @@ protected:
         Payroll::BankFileRequest r = bankRequest(true);
         r.cash = true;
         try {
-            const Payroll::BankFileContent c = Payroll::RecordCashPaid(db(), kCode, r, QDateTime(Dec(31), QTime(9, 0)));
+            // what the clerk is shown and confirms
+            const QList<Payroll::PaidLine> shown = Payroll::BankFileStore(db(), kCode).preview(r).paid;
+            const Payroll::BankFileContent c =
+                Payroll::RecordCashPaid(db(), kCode, r, shown, QDateTime(Dec(31), QTime(9, 0)));
             noteOverpaid(c);
             return c.lines.join(u' ');
         } catch (const Payroll::BankFileRefused &refused) {
@@ -578,12 +581,11 @@ protected:
         }
         case 14: {
             // an earlier file of the month replaced (the bank lost it)
-            const QList<Payroll::PaidFile> earlier = Payroll::BankFileStore(db(), kCode).replaceableFiles(kAccount);
+            const Payroll::PaidView view = random.bounded(2) ? Payroll::PaidView::Leavers : Payroll::PaidView::Live;
+            const QList<Payroll::PaidFile> earlier = Payroll::BankFileStore(db(), kCode).replaceableFiles(kAccount, view);
             if (earlier.isEmpty())
                 return {};
             const Payroll::PaidFile &f = earlier.at(random.bounded(int(earlier.size())));
-            if (f.view == Payroll::PaidView::Cash)
-                return {};
             const bool leavers = f.view == Payroll::PaidView::Leavers;
             runPay(leavers);
             Payroll::BankFileRequest r = bankRequest(leavers);

@@ -5,6 +5,8 @@
 
 #include "core/dmsys.h"
 #include "core/loginstate.h"
+#include "database/dialect.h"
+#include "kernel/gbk.h"
 #include "payroll/bankfile.h"
 #include "payroll/windows/frmbankagent.h"
 #include "payroll/windows/frmbankagentformat.h"
@@ -22,9 +24,11 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -39,6 +43,12 @@ using namespace BankSetup;
 using namespace PayItemSetup;
 
 namespace {
+
+// The lines of a text file as the bank reads them.
+QStringList ReadLines(const QString &fileName)
+{
+    return fromGbk(FileBytes(fileName)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+}
 
 const QList<BankPart> kTwoParts{Fixed(BankContent::EmpNo, 6, BankPad::Left, BankPad::Zero), Part(BankContent::Name)};
 
@@ -86,10 +96,40 @@ public:
         return w;
     }
 
+    // The text file of the dialog's view on the amount kAmount2, named
+    // `name`; the choices it offered to replace, answered with `replace`.
+    void writeThroughTheDialog(const QString &name, int replace = 0, bool leavers = false)
+    {
+        BankAgentContext c = context();
+        c.resigned = leavers;
+        auto w = bankDialog(dir.filePath(name), c);
+        w->cbxAmount->setCurrentText(kAmount2);
+        w->cbHead->setChecked(false);
+        w->chooseReplace = [this, replace](const QStringList &choices) {
+            offered << choices;
+            return replace;
+        };
+        QTest::mouseClick(w->btnText, Qt::LeftButton);
+    }
+    // The persons of the 工人 sheet leaving in the month, their leaving pay
+    // computed this month.
+    void resign(const QStringList &empNos)
+    {
+        for (const QString &no : empNos)
+            db().exec(u"update person200712 set cz=1, cz_date=?, leavepaycalc='200712' where emp_no=?"_s,
+                      {Dialect::dateToDb(db().kind(), QDate(2007, 12, 20)), no});
+    }
+    int recorded(const QString &state)
+    {
+        return db().scalar(u"select count(*) from payfile200712 where state=?"_s, {state}).toInt();
+    }
+    QStringList hiddenParts() { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u".part"_s); }
+
     TDMSYS dmsys;
     MessageRecorder messages;
     QTemporaryDir dir;
     QList<bool> asked;
+    QList<QStringList> offered;
 };
 
 }  // namespace
@@ -227,9 +267,15 @@ TEST_F(BankWindowsTest, RaisingThePartCountShowsItsTabsAtOnce)
 TEST_F(BankWindowsTest, TheDialogStartsFromTheLastSettings)
 {
     {
-        auto w = bankDialog(QString(), context(), false);
+        auto w = bankDialog(dir.filePath(u"x"_s), context(), false);
         EXPECT_EQ(w->cbxBank->currentIndex(), 0);  // the first by name
-        EXPECT_EQ(w->cbxAmount->currentText(), u"岗位工资"_s);    // the first item
+        // no guess at the item the bank pays: a file is made only with one
+        EXPECT_EQ(w->cbxAmount->currentIndex(), -1);
+        EXPECT_EQ(w->cbxAmount->count(), 10);
+        formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma, QString(), w->cbxBank->currentText()));
+        QTest::mouseClick(w->btnText, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList{u"请选择代发金额的工资项目!"_s});
+        EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(w->edTitle->text(), u"XX公司2007年12月份工资表"_s);
         EXPECT_TRUE(w->cbHead->isChecked());
         w->cbxBank->setCurrentText(kOtherBank);
@@ -559,4 +605,142 @@ TEST_F(BankWindowsTest, F10OfThePaySheetOpensTheBankFile)
     });
     QTest::keyClick(&w, Qt::Key_F10);
     EXPECT_EQ(FileBytes(dir.filePath(u"离职.txt"_s)), QByteArray("0002\r\n"));
+}
+
+// ------------------------------------------------- files made again, kills
+
+const QList<BankPart> kNumberAndAmount{Part(BankContent::EmpNo), Part(BankContent::Amount)};
+const QStringList kLiveLines{u"0001,1780.28"_s, u"0002,1780.50"_s, u"0003,0.00"_s, u"0004,12.35"_s,
+                             u"0010,2656.36"_s};
+
+// Everybody was paid by the first file and the bank refused it: the clerk
+// is offered to replace it before anything is refused, and the file made
+// again pays everybody once more while the first no longer counts. Paying
+// only what is owed is refused, naming the file that paid them.
+TEST_F(BankWindowsTest, AFileIsMadeAgainWhenEverybodyWasPaid)
+{
+    formats().save(Format(kNumberAndAmount, BankSeparator::Comma));
+    writeThroughTheDialog(u"first"_s);
+    EXPECT_EQ(offered, QList<QStringList>());  // nothing to replace yet
+    EXPECT_EQ(ReadLines(dir.filePath(u"first.txt"_s)), kLiveLines);
+
+    messages.clear();
+    writeThroughTheDialog(u"again"_s, 0);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.at(0).size(), 2);
+    EXPECT_TRUE(offered.at(0).at(1).startsWith(u"替换 在职人员 first.txt（"_s)) << offered.at(0).at(1).toStdString();
+    EXPECT_TRUE(offered.at(0).at(1).endsWith(u"，5人，合计6229.49"_s)) << offered.at(0).at(1).toStdString();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last().contains(u"以下人员本月已代发，没有再代发：\n0001 张三：已代发 first.txt（"_s))
+        << messages.last().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"again.txt"_s)));
+
+    // replaced under its own name: the bank gets the file again
+    messages.clear();
+    writeThroughTheDialog(u"first"_s, 1);
+    EXPECT_EQ(ReadLines(dir.filePath(u"first.txt"_s)), kLiveLines);
+    EXPECT_TRUE(messages.last().contains(u"替换了代发文件：在职人员 first.txt（"_s)) << messages.last().toStdString();
+    EXPECT_EQ(recorded(PaidFile::kReplaced), 1);
+    EXPECT_EQ(recorded(PaidFile::kDone), 1);
+    // and under the name of the counted file only by replacing it
+    messages.clear();
+    writeThroughTheDialog(u"first"_s, 0);
+    EXPECT_TRUE(messages.last().contains(u"以下人员本月已代发"_s)) << messages.last().toStdString();
+}
+
+// The choice to replace lists only the dialog's own view's files: the
+// leavers' dialog neither the live file nor the cash handed out (recorded
+// through its 现金已发放..., naming the person and amount), the live dialog
+// neither the leavers' file nor the cash.
+TEST_F(BankWindowsTest, TheReplaceChoiceListsOnlyThisViewsFiles)
+{
+    formats().save(Format(kNumberAndAmount, BankSeparator::Comma));
+    resign({u"0002"_s, u"0006"_s});
+    {
+        BankAgentContext c = context();
+        c.resigned = true;
+        auto w = bankDialog(QString(), c);
+        w->cbxAmount->setCurrentText(kAmount2);
+        QTest::mouseClick(w->btnCash, Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 2);
+        EXPECT_EQ(messages.shown.at(0).text,
+                  u"以下发薪形式为“发现金”的离职人员，尚未发放的工资已经用现金发给本人了吗？\n0006 孙七 600.00\n"
+                  u"共1人，合计600.00。\n确认后记为已发放，以后不再发放。"_s);
+        EXPECT_EQ(messages.last(), u"离职人员现金发放已经记录：共1人，金额合计600.00。"_s);
+    }
+    writeThroughTheDialog(u"leavers"_s, 0, true);
+    EXPECT_EQ(offered, QList<QStringList>());  // the cash is not a file to replace
+    EXPECT_EQ(ReadLines(dir.filePath(u"leavers.txt"_s)), QStringList{u"0002,1780.50"_s});
+
+    writeThroughTheDialog(u"live"_s);
+    EXPECT_EQ(offered, QList<QStringList>());
+    writeThroughTheDialog(u"live2"_s, 0);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.at(0).size(), 2);
+    EXPECT_TRUE(offered.at(0).at(1).startsWith(u"替换 在职人员 live.txt"_s)) << offered.at(0).at(1).toStdString();
+    offered.clear();
+    writeThroughTheDialog(u"leavers2"_s, 0, true);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.at(0).size(), 2);
+    EXPECT_TRUE(offered.at(0).at(1).startsWith(u"替换 离职人员 leavers.txt"_s)) << offered.at(0).at(1).toStdString();
+}
+
+// A program killed while writing the file, before it took its name or right
+// after, on this workstation or another: the dialog settles the file before
+// its checks. On the facts where they tell (the file found as recorded:
+// done; never named here: void, its hidden part removed), else on the
+// clerk's word. Then the dialog's file pays what is still owed, read from
+// disk.
+TEST_F(BankWindowsTest, AKilledFileIsSettledInTheDialog)
+{
+    formats().save(Format(kNumberAndAmount, BankSeparator::Comma));
+    struct Case {
+        const char *name;
+        bool afterRename;
+        bool elsewhere;                 // written on another workstation
+        QList<Msg::Answer> answers;     // the clerk's word, when asked
+        bool asked;
+        bool paidAgain;                 // the next file pays everybody
+    };
+    const Case cases[] = {
+        {"here, killed before the rename", false, false, {}, false, true},
+        {"here, killed after the rename", true, false, {}, false, false},
+        {"elsewhere, found as recorded", true, true, {}, false, false},
+        {"elsewhere, not named: never reached the bank", false, true, {Msg::Answer::No, Msg::Answer::Yes}, true, true},
+        {"elsewhere, not named: the clerk does not know", false, true, {Msg::Answer::No, Msg::Answer::No}, true, false},
+        {"elsewhere, not named: it reached the bank", false, true, {Msg::Answer::Yes}, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(u"delete from payfileline200712"_s);
+        db().exec(u"delete from payfile200712"_s);
+        for (const QString &f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(f));
+        const QString killed = dir.filePath(u"killed.txt"_s);
+        BankFileRequest r = Request();
+        BankFileWriteSteps steps;
+        (c.afterRename ? steps.stopAfterRename : steps.stopBeforeRename) = [] { return true; };
+        WriteBankFile(db(), PayItemSetup::kCode, r, killed, QDateTime(QDate(2007, 12, 31), QTime(9, 0)), steps);
+        if (c.elsewhere)
+            db().exec(u"update payfile200712 set host='车间电脑'"_s);
+
+        messages.clear();
+        messages.answers = c.answers;
+        offered.clear();
+        writeThroughTheDialog(u"next"_s, 0);
+        const bool asked = !messages.texts().isEmpty() && messages.texts().at(0).startsWith(u"代发文件%1（工作站车间电脑"_s.arg(killed));
+        EXPECT_EQ(asked, c.asked) << messages.texts().join(u" | "_s).toStdString();
+        if (c.paidAgain) {
+            EXPECT_EQ(ReadLines(dir.filePath(u"next.txt"_s)), kLiveLines) << messages.texts().join(u" | "_s).toStdString();
+            EXPECT_EQ(recorded(PaidFile::kVoid), 1);
+        } else {
+            EXPECT_FALSE(QFile::exists(dir.filePath(u"next.txt"_s)));
+            EXPECT_TRUE(messages.last().contains(u"以下人员本月已代发"_s)) << messages.last().toStdString();
+            EXPECT_FALSE(messages.last().contains(u"没有写完，已作废"_s));
+        }
+        const bool leftPending = c.answers == QList<Msg::Answer>{Msg::Answer::No, Msg::Answer::No};
+        EXPECT_EQ(recorded(PaidFile::kPending), leftPending ? 1 : 0);
+        if (recorded(PaidFile::kPending) == 0)
+            EXPECT_EQ(hiddenParts(), QStringList());
+    }
 }

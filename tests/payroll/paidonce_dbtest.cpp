@@ -16,10 +16,14 @@
 // The rows' month figures and charges are set here as 考勤汇总 and the
 // charge run leave them.
 
+#include "core/paystyle.h"
 #include "core/personlock.h"
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/schema.h"
+#include "database/schemaops.h"
+#include "database/schemaupgrade.h"
 #include "kernel/decimal.h"
 #include "kernel/gbk.h"
 #include "payroll/bankfile.h"
@@ -369,7 +373,8 @@ TEST_F(PaidOnceTest, AFileReplacedNoLongerCounts)
 {
     run(PayPersons::Leavers);
     EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
-    const QList<Payroll::PaidFile> earlier = Payroll::BankFileStore(db(), kCode).replaceableFiles(kDaily);
+    const QList<Payroll::PaidFile> earlier =
+        Payroll::BankFileStore(db(), kCode).replaceableFiles(kDaily, Payroll::PaidView::Leavers);
     ASSERT_EQ(earlier.size(), 1);
     EXPECT_EQ(earlier.at(0).described(2), u"离职人员 pay1.txt（2007-12-31 09:01:00），1人，合计350.00"_s);
     EXPECT_EQ(pay(true, kDaily, earlier.at(0).id), QStringList{u"0007,350.00"_s});
@@ -390,10 +395,13 @@ TEST_F(PaidOnceTest, ALeaverPaidInCashIsPaidOnce)
     run(PayPersons::Leavers);
     Payroll::BankFileRequest r = request(true);
     r.cash = true;
-    const Payroll::BankFileContent handed = Payroll::RecordCashPaid(db(), kCode, r, QDateTime(Dec(4), QTime(17, 0)));
+    const Payroll::BankFileContent shown = Payroll::BankFileStore(db(), kCode).preview(r);
+    const Payroll::BankFileContent handed =
+        Payroll::RecordCashPaid(db(), kCode, r, shown.paid, QDateTime(Dec(4), QTime(17, 0)));
     EXPECT_EQ(handed.total.toString(2), u"200.00"_s);
     EXPECT_EQ(Payroll::CashPaidMessage(handed), u"离职人员现金发放已经记录：共1人，金额合计200.00。"_s);
-    EXPECT_THROW(Payroll::RecordCashPaid(db(), kCode, r, QDateTime(Dec(5), QTime(17, 0))), Payroll::BankFileRefused);
+    EXPECT_THROW(Payroll::RecordCashPaid(db(), kCode, r, shown.paid, QDateTime(Dec(5), QTime(17, 0))),
+                 Payroll::BankFileRefused);
     // the bank file pays 0007 and never the cash leaver
     EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
 
@@ -422,15 +430,207 @@ TEST_F(PaidOnceTest, AFileKilledAtItsRenameIsSettledByTheNext)
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 1);
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 0);
 
-    // a record whose file never took its name (killed before the rename):
-    // the next file voids it and pays 0007 again
-    db().exec(u"update payfile200712 set state='pending'"_s);
+    // a file killed before the rename: its bytes whole beside the target,
+    // which it never named; the next file voids it, removes the hidden part
+    // and pays 0007 again
+    db().exec(u"delete from payfileline200712"_s);
+    db().exec(u"delete from payfile200712"_s);
     QFile::remove(first);
+    Payroll::BankFileWriteSteps killed;
+    killed.stopBeforeRename = [] { return true; };
+    Payroll::WriteBankFile(db(), kCode, request(true), first, QDateTime(Dec(31), QTime(9, 30)), killed);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u".part"_s).size(), 1);
     EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
     EXPECT_EQ(last.settled.size(), 1);
     EXPECT_TRUE(last.settled.at(0).contains(u"没有写完，已作废"_s)) << last.settled.at(0).toStdString();
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kVoid), 1);
     EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u".part"_s), QStringList());
+}
+
+// A pending file whose bytes were edited, or which was moved away, is never
+// voided on the facts: its persons stay paid and the next file names it for
+// the clerk; on the clerk's word that it never reached the bank it is void
+// and 0007 is paid again, on the word that it did it is done.
+TEST_F(PaidOnceTest, APendingFileMovedOrEditedWaitsForTheClerksWord)
+{
+    const struct {
+        const char *name;
+        bool moved;
+        bool reachedBank;
+        const char *found;
+    } cases[] = {
+        {"edited, never reached the bank", false, false, "内容与记录不同"},
+        {"moved, reached the bank", true, true, "找不到该文件"},
+    };
+    run(PayPersons::Leavers);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(u"delete from payfileline200712"_s);
+        db().exec(u"delete from payfile200712"_s);
+        const QString file = dir.filePath(u"pending.txt"_s);
+        QFile::remove(file);
+        Payroll::BankFileWriteSteps stop;
+        stop.stopAfterRename = [] { return true; };
+        Payroll::WriteBankFile(db(), kCode, request(true), file, QDateTime(Dec(31), QTime(9, 0)), stop);
+        if (c.moved) {
+            ASSERT_TRUE(QFile::rename(file, dir.filePath(u"elsewhere.txt"_s)));
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("0007,3500.00\r\n");
+        }
+        const QStringList next = pay(true);
+        EXPECT_TRUE(next.value(0).startsWith(u"(refused: "_s)) << next.value(0).toStdString();
+        EXPECT_TRUE(next.value(0).contains(Payroll::kPendingForTheClerk)) << next.value(0).toStdString();
+        EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 1);
+
+        const QList<Payroll::PendingFile> pending = Payroll::PendingFiles(db(), kCode);
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_TRUE(pending.at(0).here);
+        EXPECT_FALSE(pending.at(0).settlesByItself());
+        EXPECT_TRUE(pending.at(0).described().contains(QString::fromUtf8(c.found)))
+            << pending.at(0).described().toStdString();
+        EXPECT_FALSE(Payroll::SettlePendingFile(db(), kCode, pending.at(0), c.reachedBank).isEmpty());
+        if (c.reachedBank) {
+            EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 1);
+            EXPECT_EQ(pay(true).value(0).left(9), u"(refused:"_s);
+        } else {
+            EXPECT_EQ(filesRecorded(Payroll::PaidFile::kVoid), 1);
+            EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+        }
+        EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+        QFile::remove(dir.filePath(u"elsewhere.txt"_s));
+    }
+}
+
+// A file made again under the name of a counted file of the month is
+// refused, naming that file, its time, persons and total: the earlier bytes
+// stay on disk for the bank. Chosen to replace, the file takes the name.
+TEST_F(PaidOnceTest, ACountedFilesNameIsNeverWrittenOver)
+{
+    run(PayPersons::Leavers);
+    const QString same = dir.filePath(u"same.txt"_s);
+    const auto write = [&](qint64 replace) -> QString {
+        Payroll::BankFileRequest r = request(true);
+        r.replaceFile = replace;
+        try {
+            last = Payroll::WriteBankFile(db(), kCode, r, same, QDateTime(Dec(31), QTime(10, ++files)));
+        } catch (const Payroll::BankFileRefused &refused) {
+            return refused.message;
+        }
+        return QString();
+    };
+    EXPECT_EQ(write(0), QString());
+    EXPECT_EQ(onDisk(same), QStringList{u"0007,350.00"_s});
+
+    const qint64 zheng = addPerson(u"0009"_s, u"郑九"_s);
+    setFigures(zheng, u"14"_s);
+    setState(zheng, true, Dec(20));
+    run(PayPersons::Leavers);
+    const QString refused = write(0);
+    EXPECT_TRUE(refused.startsWith(u"文件%1是本月已计入代发的代发文件：离职人员 same.txt（2007-12-31 10:01:00），1人，合计350.00。"_s
+                                       .arg(same)))
+        << refused.toStdString();
+    EXPECT_EQ(onDisk(same), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"same.txt"_s});
+
+    // the bank refused it: replaced under its own name, both are paid
+    const qint64 earlier = db().scalar(u"select id from payfile200712"_s).toLongLong();
+    EXPECT_EQ(write(earlier), QString());
+    EXPECT_EQ(onDisk(same), (QStringList{u"0007,350.00"_s, u"0009,1400.00"_s}));
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kReplaced), 1);
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+    EXPECT_EQ(paidOf(zheng, u"实发工资"_s), u"1400.00"_s);
+}
+
+// A file replaces only a file of its own view, never the cash handed out:
+// the choice lists this view's done files alone, and a request naming
+// another is refused and writes nothing.
+TEST_F(PaidOnceTest, AFileReplacesOnlyAFileOfItsOwnView)
+{
+    const qint64 cash = addPerson(u"0012"_s, u"钱十二"_s, kDaily, PayStyle::kCash);
+    setFigures(cash, u"5"_s);
+    setState(cash, true, Dec(8));
+    const qint64 wang = addPerson(u"0010"_s, u"王十"_s);
+    setFigures(wang, u"21"_s);
+    run(PayPersons::Leavers);
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(pay(false), QStringList{u"0010,2100.00"_s});
+    Payroll::BankFileRequest r = request(true);
+    r.cash = true;
+    Payroll::RecordCashPaid(db(), kCode, r, Payroll::BankFileStore(db(), kCode).preview(r).paid,
+                            QDateTime(Dec(31), QTime(11, 0)));
+
+    Payroll::BankFileStore store(db(), kCode);
+    const auto names = [](const QList<Payroll::PaidFile> &files) {
+        QStringList out;
+        for (const Payroll::PaidFile &f : files)
+            out << f.described(2);
+        return out;
+    };
+    EXPECT_EQ(names(store.replaceableFiles(kDaily, Payroll::PaidView::Live)),
+              QStringList{u"在职人员 pay2.txt（2007-12-31 09:02:00），1人，合计2100.00"_s});
+    EXPECT_EQ(names(store.replaceableFiles(kDaily, Payroll::PaidView::Leavers)),
+              QStringList{u"离职人员 pay1.txt（2007-12-31 09:01:00），1人，合计350.00"_s});
+    EXPECT_EQ(names(store.replaceableFiles(kDaily, Payroll::PaidView::Cash)), QStringList());
+
+    const qint64 leaversFile = store.replaceableFiles(kDaily, Payroll::PaidView::Leavers).at(0).id;
+    const qint64 cashFile = db().scalar(u"select id from payfile200712 where payview='现金'"_s).toLongLong();
+    for (const qint64 other : {leaversFile, cashFile}) {
+        EXPECT_TRUE(pay(false, kDaily, other).value(0).startsWith(u"(refused: 要替换的代发文件已经不在"_s));
+        EXPECT_EQ(filesRecorded(Payroll::PaidFile::kReplaced), 0);
+    }
+    EXPECT_EQ(paidOf(cash, u"实发工资"_s), u"500.00"_s);
+}
+
+// The cash handed out is recorded as the clerk confirmed it: a row holding
+// the older text 现金 counts as cash as 发现金 does; a person whose pay
+// changed since the question (another clerk's 考勤汇总 and 工资计算: 7 days,
+// 700.00 for the 800.00 shown) is refused by name, the others recorded;
+// asked again, the new amount is recorded.
+TEST_F(PaidOnceTest, CashIsRecordedAsConfirmed)
+{
+    const qint64 older = addPerson(u"0012"_s, u"钱十二"_s, kDaily, u"现金"_s);
+    setFigures(older, u"2"_s);
+    setState(older, true, Dec(4));
+    const qint64 sun = addPerson(u"0013"_s, u"孙十三"_s, kDaily, PayStyle::kCash);
+    setFigures(sun, u"8"_s);
+    setState(sun, true, Dec(12));
+    run(PayPersons::Leavers);
+    Payroll::BankFileRequest r = request(true);
+    r.cash = true;
+    const Payroll::BankFileContent shown = Payroll::BankFileStore(db(), kCode).preview(r);
+    EXPECT_EQ(Payroll::CashQuestion(shown),
+              u"以下发薪形式为“发现金”的离职人员，尚未发放的工资已经用现金发给本人了吗？\n0012 钱十二 200.00\n0013 孙十三 800.00\n"
+              u"共2人，合计1000.00。\n确认后记为已发放，以后不再发放。"_s);
+
+    setFigures(sun, u"7"_s);
+    run(PayPersons::Leavers);
+    const Payroll::BankFileContent recorded =
+        Payroll::RecordCashPaid(db(), kCode, r, shown.paid, QDateTime(Dec(31), QTime(11, 0)));
+    EXPECT_EQ(recorded.lines, QStringList{u"0012 钱十二 200.00"_s});
+    EXPECT_EQ(recorded.changed, QStringList{u"0013 孙十三：确认时800.00，现在700.00"_s});
+    EXPECT_EQ(Payroll::CashPaidMessage(recorded),
+              u"离职人员现金发放已经记录：共1人，金额合计200.00。\n以下人员的工资在确认之后有变动，没有记为现金已发放，请核对后重新确认：\n"
+              u"0013 孙十三：确认时800.00，现在700.00"_s);
+    EXPECT_EQ(paidOf(older, u"实发工资"_s), u"200.00"_s);
+    EXPECT_EQ(paidOf(sun, u"实发工资"_s), QString(u"0.00"_s));
+
+    const Payroll::BankFileContent again = Payroll::BankFileStore(db(), kCode).preview(r);
+    EXPECT_EQ(Payroll::RecordCashPaid(db(), kCode, r, again.paid, QDateTime(Dec(31), QTime(11, 5))).lines,
+              QStringList{u"0013 孙十三 700.00"_s});
+    EXPECT_EQ(paidOf(sun, u"实发工资"_s), u"700.00"_s);
+    // a person shown who is no longer owed at all
+    try {
+        Payroll::RecordCashPaid(db(), kCode, r, again.paid, QDateTime(Dec(31), QTime(11, 9)));
+        ADD_FAILURE() << "recorded twice";
+    } catch (const Payroll::BankFileRefused &refused) {
+        EXPECT_TRUE(refused.message.startsWith(u"没有要代发的人员"_s)) << refused.message.toStdString();
+    }
 }
 
 TEST_F(PaidOnceTest, ASheetOverTheFileSizeLimitRecordsNothing)
@@ -608,4 +808,112 @@ TEST_F(PaidOnceTwoClerks, TheFileReadsWhatAnotherClerksReinstatementLeft)
 
     run(PayPersons::Live);
     EXPECT_EQ(pay(false), QStringList{u"0007,580.00"_s});
+}
+
+// Two clerks choose one name at once: one writes the leavers' file, the
+// other the live file, both "one.txt". The check of the name and the record
+// of the file are one step under the name's lock: the second waits, then
+// is refused naming the first's file, and the first's persons stay on disk.
+TEST_F(PaidOnceTwoClerks, TwoClerksNamingOneFileAtOnce)
+{
+    const qint64 wang = addPerson(u"0010"_s, u"王十"_s);
+    setFigures(wang, u"21"_s);
+    run(PayPersons::Leavers);
+    run(PayPersons::Live);
+    const QString one = dir.filePath(u"one.txt"_s);
+    Database watcher;  // outside any transaction
+    watcher.open(t.settings());
+    QString refused;
+    std::unique_ptr<SecondClerk> clerk;
+    Payroll::BankFileWriteSteps steps;
+    steps.whileNameHeld = [&] {
+        clerk = std::make_unique<SecondClerk>(t.settings(), [&](Database &other) {
+            try {
+                Payroll::WriteBankFile(other, kCode, request(false), one, QDateTime(Dec(31), QTime(9, 5)));
+            } catch (const Payroll::BankFileRefused &r) {
+                refused = r.message;
+            }
+        });
+        EXPECT_TRUE(clerk->waitsForLock(watcher));
+    };
+    Payroll::WriteBankFile(db(), kCode, request(true), one, QDateTime(Dec(31), QTime(9, 0)), steps);
+    ASSERT_TRUE(clerk);
+    clerk->finish();
+    EXPECT_EQ(clerk->failure(), QString());
+    EXPECT_TRUE(refused.startsWith(u"文件%1是本月已计入代发的代发文件：离职人员 one.txt（2007-12-31 09:00:00），1人，合计350.00。"_s
+                                       .arg(one)))
+        << refused.toStdString();
+    EXPECT_EQ(onDisk(one), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 1);
+    // under a name of its own the live file pays 0010
+    EXPECT_EQ(pay(false), QStringList{u"0010,2100.00"_s});
+}
+
+// A month begun on the version before the one record of payments: the older
+// program's 离职人员 file paid 0007 350.00 (its record of the file, leavepaid,
+// per stint), and a file paid 0011 with an item since deleted, which the
+// upgrade cannot read. Upgraded, the month goes on: the next leavers' file
+// pays the new leaver 0009 alone, naming 0007 as paid and holding 0011; the
+// resignation of 0007 revoked, the live file pays the month less what the
+// old file paid (1,440.00, not 1,790.00); 0011 is paid once the clerk says
+// the lost file never reached the bank.
+TEST_F(PaidOnceTest, AMonthBegunBeforeTheUpgradeIsPaidOnce)
+{
+    const qint64 li = addPerson(u"0011"_s, u"李十一"_s);
+    setFigures(li, u"4"_s);
+    setState(li, true, Dec(5));
+    run(PayPersons::Leavers);
+    // the database as the older program left it
+    for (const QString &base : {u"payfile"_s, u"payfileline"_s, u"paybasis"_s})
+        for (const QString &book : {QString(), u"K"_s})
+            db().exec(u"drop table %1200712%2"_s.arg(base, book));
+    TableDef older;
+    older.base = u"leavepaid"_s;
+    older.scope = TableScope::AccountCode;
+    older.columns = {Col::identity(u"id"_s),          Col::notNull(Col::bigint(u"issue"_s)),
+                     Col::text(u"emp_no"_s, 20),      Col::text(u"emp_name"_s, 20),
+                     Col::text(u"accname"_s, 30),     Col::date(u"stintfrom"_s),
+                     Col::date(u"stintto"_s),         Col::text(u"amountitem"_s, 50),
+                     Col::decimal(u"amount"_s, 18, 4), Col::memo(u"figures"_s),
+                     Col::dateTime(u"paidat"_s),      Col::text(u"filename"_s, 255)};
+    SchemaOps::createTable(db(), older, u"leavepaid200712"_s);
+    const auto paid = [&](qint64 row, const QString &no, const QString &name, const QString &item,
+                          const QString &amount, const QString &file) {
+        db().exec(u"insert into leavepaid200712 (issue, emp_no, emp_name, accname, stintfrom, stintto, amountitem, "
+                  u"amount, figures, paidat, filename) values (?,?,?,?,?,?,?,?,?,?,?)"_s,
+                  {row, no, name, kDaily, Dialect::dateToDb(db().kind(), QDate(2007, 1, 1)),
+                   Dialect::dateToDb(db().kind(), Dec(6)), item, Decimal::parse(amount)->toSqlValue(),
+                   u"rwork_days=5"_s, Dialect::dateTimeToDb(db().kind(), QDateTime(Dec(6), QTime(17, 0))),
+                   dir.filePath(file)});
+    };
+    paid(issue, u"0007"_s, u"周七"_s, u"实发工资"_s, u"350"_s, u"old.txt"_s);
+    paid(li, u"0011"_s, u"李十一"_s, u"已删除的项目"_s, u"400"_s, u"lost.txt"_s);
+    db().exec(u"update dbversion set version=4"_s);
+
+    SchemaUpgrade upgrade(db());
+    upgrade.run(TestDatabase::imagePath());
+    EXPECT_EQ(upgrade.unreadOlderFiles(), QStringList{u"200712 日薪 %1：0011 李十一"_s.arg(dir.filePath(u"lost.txt"_s))});
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
+
+    const qint64 zheng = addPerson(u"0009"_s, u"郑九"_s);
+    setFigures(zheng, u"14"_s);
+    setState(zheng, true, Dec(20));
+    run(PayPersons::Leavers);
+    EXPECT_EQ(pay(true), QStringList{u"0009,1400.00"_s});
+    EXPECT_EQ(last.alreadyPaid,
+              (QStringList{u"0007 周七：已代发 old.txt（2007-12-06 17:00:00） 350.00"_s,
+                           u"0011 李十一：已代发 lost.txt（2007-12-06 17:00:00） 400.00（升级前的记录）"_s}));
+
+    setState(issue, false, QDate());
+    setFigures(issue, u"21"_s, u"310"_s);
+    run(PayPersons::Live);
+    EXPECT_EQ(pay(false), QStringList{u"0007,1440.00"_s});
+
+    // the unread file, on the clerk's word that it never reached the bank
+    const QList<Payroll::PendingFile> pending = Payroll::PendingFiles(db(), kCode);
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.at(0).workstation, kOlderRecordHost);
+    EXPECT_FALSE(pending.at(0).settlesByItself());
+    Payroll::SettlePendingFile(db(), kCode, pending.at(0), false);
+    EXPECT_EQ(pay(true), QStringList{u"0011,400.00"_s});
 }
