@@ -373,6 +373,7 @@ TEST_F(BankWindowsTest, TheSpreadsheetWithoutTitleStartsWithTheHeaders)
     formats().save(Format({Part(BankContent::EmpNo)}, BankSeparator::Comma));
     db().exec(u"update person200712 set paystyle='发现金' where emp_no<>'0002'"_s);
     auto w = bankDialog(dir.filePath(u"one"_s), context());
+    w->cbxAmount->setCurrentText(kAmount2);
     w->cbHead->setChecked(false);
     QTest::mouseClick(w->btnExcel, Qt::LeftButton);
     const std::unique_ptr<SheetReader> sheet = SheetReader::open(dir.filePath(u"one.xlsx"_s));

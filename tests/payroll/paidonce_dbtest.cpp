@@ -731,12 +731,51 @@ TEST(PaidOnceKilled, DISABLED_FileForTheTest)
     r.withTitle = false;
     r.resigned = true;
     Payroll::BankFileWriteSteps steps;
-    steps.stopAfterRename = [] {
+    const auto kill = [] {
         std::raise(SIGKILL);
         return true;
     };
+    // killed as the file takes its name, or (ATTEND_PAYFILE_KILL=before)
+    // with its bytes whole beside the target before it does
+    if (qEnvironmentVariable("ATTEND_PAYFILE_KILL") == u"before")
+        steps.stopBeforeRename = kill;
+    else
+        steps.stopAfterRename = kill;
     Payroll::WriteBankFile(db, kCode, r, qEnvironmentVariable("ATTEND_PAYFILE_NAME"), QDateTime(Dec(31), QTime(9, 0)),
                            steps);
+}
+
+// The test program run again, killed while it writes the leavers' file.
+void KillWhileWriting(const ConnectionSettings &settings, const QString &file, const QString &when)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"ATTEND_PAYFILE_DB"_s, settings.database);
+    env.insert(u"ATTEND_PAYFILE_DATA_DIR"_s, qEnvironmentVariable("ATTEND_DATA_DIR"));
+    env.insert(u"ATTEND_PAYFILE_NAME"_s, file);
+    env.insert(u"ATTEND_PAYFILE_KILL"_s, when);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_filter=PaidOnceKilled.DISABLED_FileForTheTest"_s, u"--gtest_also_run_disabled_tests"_s});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+}
+
+// A program killed with the file whole beside its target, before it took
+// its name: nothing named killed.txt exists, its persons count as paid while
+// it is pending, and the next file voids it, removes the hidden part and
+// pays 0007 (the preview refused "已代发 killed.txt" before).
+TEST_F(PaidOnceTest, AProgramKilledBeforeTheRenameLeavesOnlyAHiddenPart)
+{
+    run(PayPersons::Leavers);
+    const QString file = dir.filePath(u"killed.txt"_s);
+    KillWhileWriting(t.settings(), file, u"before"_s);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u".part"_s).size(), 1);
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 1);
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kVoid), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"pay1.txt"_s});
 }
 
 // A program killed right after its file took its name, before the record
@@ -746,16 +785,7 @@ TEST_F(PaidOnceTest, AProgramKilledAtTheRenameLeavesTheFileAndItsRecord)
 {
     run(PayPersons::Leavers);
     const QString file = dir.filePath(u"killed.txt"_s);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"ATTEND_PAYFILE_DB"_s, t.settings().database);
-    env.insert(u"ATTEND_PAYFILE_DATA_DIR"_s, qEnvironmentVariable("ATTEND_DATA_DIR"));
-    env.insert(u"ATTEND_PAYFILE_NAME"_s, file);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {u"--gtest_filter=PaidOnceKilled.DISABLED_FileForTheTest"_s, u"--gtest_also_run_disabled_tests"_s});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+    KillWhileWriting(t.settings(), file, u"after"_s);
 
     EXPECT_EQ(onDisk(file), QStringList{u"0007,350.00"_s});
     EXPECT_EQ(filesRecorded(Payroll::PaidFile::kPending), 1);
