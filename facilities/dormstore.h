@@ -13,6 +13,7 @@
 #include "kernel/accountcode.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class Database;

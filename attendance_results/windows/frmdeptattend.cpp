@@ -10,6 +10,7 @@
 #include "core/ui/grid/gridrows.h"
 #include "core/ui/grid/gridtoolbar.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 

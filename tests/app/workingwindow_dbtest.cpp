@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
+#include <QLineEdit>
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 namespace {
 

@@ -57,6 +57,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QComboBox>
 
 namespace {
 

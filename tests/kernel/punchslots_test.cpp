@@ -5,6 +5,7 @@
 #include "kernel/punchslots.h"
 
 #include <gtest/gtest.h>
+#include <QString>
 
 using namespace PunchSlots;
 

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 using namespace Payroll;

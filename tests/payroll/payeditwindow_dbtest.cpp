@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QCheckBox>
 
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;

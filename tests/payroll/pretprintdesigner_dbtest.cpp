@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using namespace PretPrint;
