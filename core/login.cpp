@@ -8,6 +8,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/schemaupgrade.h"
+#include "core/personlock.h"
 #include "kernel/accountcode.h"
 #include "kernel/gbk.h"
 #include "kernel/inifile.h"
@@ -204,6 +205,14 @@ SchemaAtLogin CheckSchemaAtLogin()
     return DMSYS->UserRole == QString::fromUtf8(kAdminRole) ? SchemaAtLogin::Older : SchemaAtLogin::OlderNotAdmin;
 }
 
+void LockPersonsForUpgrade(Database &db, const AcctCode &code, const QStringList &empNos)
+{
+    const QStringList marks(empNos.size(), QStringLiteral("?"));
+    PersonLock::TakeWhere(db, code.inBook(Book::A),
+                          SqlPart{QStringLiteral("emp_no in (%1)").arg(marks.join(u',')),
+                                  QVariantList(empNos.cbegin(), empNos.cend())});
+}
+
 void UpgradeSchemaAtLogin()
 {
     QString image;
@@ -213,6 +222,7 @@ void UpgradeSchemaAtLogin()
     if (image.isEmpty())
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(InstallImageCandidates().constLast()));
     SchemaUpgrade upgrade(DMSYS->ADOConnection1);
+    upgrade.lockPersons = LockPersonsForUpgrade;
     upgrade.run(image);
     if (const QStringList unread = upgrade.unreadOlderFiles(); !unread.isEmpty())
         Msg::warning(QStringLiteral("以下升级前的离职人员代发记录不能读取，其中的人员按已代发处理，不再代发；"

@@ -2,9 +2,13 @@
 
 #include "core/kserverini.h"
 #include "database/connectionsettings.h"
+#include "kernel/accountcode.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+class Database;
 
 // What the login does apart from its window: the installation's settings,
 // server.cfg, the first connection, the check of a user and the load of the
@@ -78,6 +82,8 @@ SchemaAtLogin CheckSchemaAtLogin();
 // the seed rows of the install image beside the program. Throws DbError when
 // it fails; the database is then unchanged.
 void UpgradeSchemaAtLogin();
+// The upgrade's lock of the persons whose payment rows it writes.
+void LockPersonsForUpgrade(Database &db, const AcctCode &code, const QStringList &empNos);
 // The question, and the messages of the other outcomes.
 QString SchemaUpgradeQuestion();
 QString SchemaNewerMessage();

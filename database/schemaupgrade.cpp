@@ -227,43 +227,60 @@ QStringList SchemaUpgrade::carryOlderLeaverFiles(const AcctCode &code)
     QList<File> found;
     QHash<QString, qsizetype> byKey;
     QHash<QString, QString> codes;  // by pay account and item name
+    struct Row {
+        Line line;
+        QString account, item, fileName;
+        QVariant paidAt;
+    };
+    QList<Row> rows;
     QSqlQuery q = m_db.exec(QStringLiteral("select issue, emp_no, emp_name, accname, amountitem, amount, paidat, filename "
                                            "from %1 order by id")
                                 .arg(Dialect::checkedIdentifier(older)));
     while (nextRow(q)) {
-        Line l;
-        l.issue = q.value(0).toLongLong();
-        l.empNo = q.value(1).toString().trimmed();
-        l.empName = q.value(2).toString().trimmed();
-        const QString account = q.value(3).toString().trimmed();
-        const QString item = q.value(4).toString().trimmed();
+        Row r;
+        r.line.issue = q.value(0).toLongLong();
+        r.line.empNo = q.value(1).toString().trimmed();
+        r.line.empName = q.value(2).toString().trimmed();
+        r.account = q.value(3).toString().trimmed();
+        r.item = q.value(4).toString().trimmed();
         if (!q.value(5).isNull()) {
             try {
-                l.amount = Decimal::parse(q.value(5).toString().trimmed());
+                r.line.amount = Decimal::parse(q.value(5).toString().trimmed());
             } catch (const DecimalOverflow &) {
             }
         }
-        const QString key = account + QChar(0) + item + QChar(0) + q.value(7).toString() + QChar(0)
-                            + q.value(6).toString();
-        if (!byKey.contains(key)) {
-            byKey.insert(key, found.size());
-            found.append(File{account, item, q.value(7).toString(), q.value(6), {}, true});
-        }
-        const QString itemKey = account + QChar(0) + item;
-        if (!codes.contains(itemKey))
-            codes.insert(itemKey, withItems && !item.isEmpty()
-                                      ? itemCode(m_db.scalar(QStringLiteral("select gzno from %1 where accname=? and gzname=?")
-                                                                 .arg(Dialect::checkedIdentifier(items)),
-                                                             {account, item})
-                                                     .toString())
-                                      : QString());
-        l.code = codes.value(itemKey);
-        File &f = found[byKey.value(key)];
-        if (l.issue <= 0 || !l.amount || l.code.isEmpty())
-            f.readable = false;
-        f.lines << l;
+        r.paidAt = q.value(6);
+        r.fileName = q.value(7).toString();
+        rows << r;
     }
     q.finish();
+    for (Row &r : rows) {
+        const QString key = r.account + QChar(0) + r.item + QChar(0) + r.fileName + QChar(0) + r.paidAt.toString();
+        if (!byKey.contains(key)) {
+            byKey.insert(key, found.size());
+            found.append(File{r.account, r.item, r.fileName, r.paidAt, {}, true});
+        }
+        const QString itemKey = r.account + QChar(0) + r.item;
+        if (!codes.contains(itemKey))
+            codes.insert(itemKey, withItems && !r.item.isEmpty()
+                                      ? itemCode(m_db.scalar(QStringLiteral("select gzno from %1 where accname=? and gzname=?")
+                                                                 .arg(Dialect::checkedIdentifier(items)),
+                                                             {r.account, r.item})
+                                                     .toString())
+                                      : QString());
+        r.line.code = codes.value(itemKey);
+        File &f = found[byKey.value(key)];
+        if (r.line.issue <= 0 || !r.line.amount || r.line.code.isEmpty())
+            f.readable = false;
+        f.lines << r.line;
+    }
+    if (lockPersons && !rows.isEmpty()) {
+        QStringList persons;
+        for (const Row &r : rows)
+            persons << r.line.empNo;
+        persons.removeDuplicates();
+        lockPersons(m_db, code, persons);
+    }
     for (const File &f : found) {
         Decimal total;
         for (const Line &l : f.lines)

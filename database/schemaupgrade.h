@@ -50,6 +50,11 @@ public:
     // only once the clerk says whether the file reached the bank.
     QStringList unreadOlderFiles() const { return m_unreadOlderFiles; }
 
+    // Takes the persons' locks (core/personlock.h: live and resigned rows
+    // of the numbers) before the upgrade writes their rows of the payment
+    // record; the login sets it.
+    std::function<void(Database &db, const AcctCode &code, const QStringList &empNos)> lockPersons;
+
     // Called before each table is brought up to date, with its name.
     std::function<void(const QString &table)> beforeTable;
 

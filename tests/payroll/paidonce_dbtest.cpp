@@ -16,6 +16,7 @@
 // The rows' month figures and charges are set here as 考勤汇总 and the
 // charge run leave them.
 
+#include "core/login.h"
 #include "core/paystyle.h"
 #include "core/personlock.h"
 #include "database/columnops.h"
@@ -896,7 +897,7 @@ TEST_F(PaidOnceTest, AMonthBegunBeforeTheUpgradeIsPaidOnce)
     // the database as the older program left it
     for (const QString &base : {u"payfile"_s, u"payfileline"_s, u"paybasis"_s})
         for (const QString &book : {QString(), u"K"_s})
-            db().exec(u"drop table %1200712%2"_s.arg(base, book));
+            db().exec(u"drop table "_s + base + kCode + book);
     TableDef older;
     older.base = u"leavepaid"_s;
     older.scope = TableScope::AccountCode;
@@ -921,6 +922,7 @@ TEST_F(PaidOnceTest, AMonthBegunBeforeTheUpgradeIsPaidOnce)
     db().exec(u"update dbversion set version=4"_s);
 
     SchemaUpgrade upgrade(db());
+    upgrade.lockPersons = LockPersonsForUpgrade;
     upgrade.run(TestDatabase::imagePath());
     EXPECT_EQ(upgrade.unreadOlderFiles(), QStringList{u"200712 日薪 %1：0011 李十一"_s.arg(dir.filePath(u"lost.txt"_s))});
     EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"350.00"_s);
