@@ -10,6 +10,7 @@
 #include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/decimal.h"
+#include "core/paystyle.h"
 #include "personnel/batchedit.h"
 #include "personnel/personrecord.h"
 #include "tests/common/procedurespy.h"
@@ -166,6 +167,15 @@ TEST_F(BatchEditTest, EachKindOfColumnIsWrittenToTheChosenRows)
     EXPECT_EQ(values(u"DY"_s, Kind::Boolean), (QStringList{u"0"_s, u"1"_s, u"0"_s}));
 }
 
+// 发薪形式 takes the list's values; the older text for cash is written as
+// the list's own.
+TEST_F(BatchEditTest, ThePayStyleIsOneOfTheList)
+{
+    apply(u"paystyle"_s, text(u"现金"_s), {issues[0]});
+    apply(u"paystyle"_s, text(PayStyle::kBank), {issues[1]});
+    EXPECT_EQ(values(u"paystyle"_s, Kind::Text).mid(0, 2), (QStringList{PayStyle::kCash, PayStyle::kBank}));
+}
+
 // A value that does not fit its column is refused before any row is written.
 TEST_F(BatchEditTest, RefusedValuesLeaveEveryRowUnchanged)
 {
@@ -188,6 +198,8 @@ TEST_F(BatchEditTest, RefusedValuesLeaveEveryRowUnchanged)
         {u"dept_no"_s, u"X"_s, u"该字段不能批量修改!"_s},
         {u"cz"_s, u"1"_s, u"该字段不能批量修改!"_s},
         {u"nosuchcolumn"_s, u"X"_s, u"该字段不能批量修改!"_s},
+        // a pay style no reader knows would pay the person by nobody
+        {u"paystyle"_s, u"支票"_s, u"发薪形式只能是：发现金、银行代发!"_s},
     };
     const QStringList kids = values(u"kids"_s, Kind::Integer), salary = values(u"salary"_s, Kind::Decimal),
                       edu = values(u"edu"_s, Kind::Text), numbers = values(u"emp_no"_s, Kind::Text);
