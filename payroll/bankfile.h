@@ -163,6 +163,7 @@ void WriteBankTextFile(const BankFileContent &content, const QString &fileName);
 // The test seam of WriteBankFile: stop as a killed program would, right
 // after the file took its name and before its record says so.
 struct BankFileWriteSteps {
+    std::function<void()> beforeRename;
     std::function<bool()> stopAfterRename;
 };
 
