@@ -285,20 +285,33 @@ void expectWhole(const ConnectionSettings &s)
     EXPECT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Current);
 }
 
-// Starts the creation in a program of its own; the moment it begins to
-// create, after the program's own start.
-void startCreation(QProcess &creation, const ConnectionSettings &s)
+// Starts the creation of the name in a program of its own: the test
+// program running its disabled test `creation`.
+void startProgram(QProcess &program, const ConnectionSettings &s, const QString &creation)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ATTEND_CREATE_NAME"), s.database);
     env.insert(QStringLiteral("ATTEND_CREATE_DATA_DIR"), qEnvironmentVariable("ATTEND_DATA_DIR"));
-    creation.setProcessEnvironment(env);
-    creation.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=InstallImageKilled.DISABLED_CreationForTheTest"),
-                    QStringLiteral("--gtest_also_run_disabled_tests")});
-    QByteArray out;
-    while (!out.contains("starting") && creation.waitForReadyRead(120000))
-        out += creation.readAllStandardOutput();
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=") + creation, QStringLiteral("--gtest_also_run_disabled_tests")});
+}
+
+// What the program said until it said the mark (or ended).
+QByteArray readUntil(QProcess &program, const QByteArray &mark)
+{
+    QByteArray out = program.readAllStandardOutput();
+    while (!out.contains(mark) && program.waitForReadyRead(120000))
+        out += program.readAllStandardOutput();
+    return out;
+}
+
+// Starts the creation in a program of its own; the moment it begins to
+// create, after the program's own start.
+void startCreation(QProcess &creation, const ConnectionSettings &s)
+{
+    startProgram(creation, s, QStringLiteral("InstallImageKilled.DISABLED_CreationForTheTest"));
+    readUntil(creation, "starting");
 }
 
 }  // namespace
@@ -447,42 +460,18 @@ TEST(InstallImageTwoPrograms, DISABLED_CreationForTheTest)
     std::fflush(stdout);
 }
 
-namespace {
-
-// Starts the creation of the name in a program of its own.
-void startHeldCreation(QProcess &creation, const ConnectionSettings &s)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ATTEND_CREATE_NAME"), s.database);
-    env.insert(QStringLiteral("ATTEND_CREATE_DATA_DIR"), qEnvironmentVariable("ATTEND_DATA_DIR"));
-    creation.setProcessEnvironment(env);
-    creation.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=InstallImageTwoPrograms.DISABLED_CreationForTheTest"),
-                    QStringLiteral("--gtest_also_run_disabled_tests")});
-}
-
-// What the program said until it said the mark (or ended).
-QByteArray readUntil(QProcess &program, const QByteArray &mark)
-{
-    QByteArray out = program.readAllStandardOutput();
-    while (!out.contains(mark) && program.waitForReadyRead(120000))
-        out += program.readAllStandardOutput();
-    return out;
-}
-
-}  // namespace
-
 // 建立数据库 of one name by two programs at once: on SQLite the second
 // copied over the first's working copy (wrong in 5 of 5 tries, once with no
 // database made at all). The first is held while it prepares the new
 // database; the second waits for it, then finds the database made.
 TEST_F(InstallImageTest, TwoProgramsCreatingOneNameAtOnce)
 {
+    const QString heldCreation = QStringLiteral("InstallImageTwoPrograms.DISABLED_CreationForTheTest");
     const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("two")));
     QProcess first, second;
-    startHeldCreation(first, s);
+    startProgram(first, s, heldCreation);
     ASSERT_TRUE(readUntil(first, "preparing").contains("preparing"));
-    startHeldCreation(second, s);
+    startProgram(second, s, heldCreation);
     const QByteArray secondSaid = readUntil(second, "waiting");
     EXPECT_TRUE(secondSaid.contains("waiting")) << secondSaid.toStdString();
     first.write("go\n");

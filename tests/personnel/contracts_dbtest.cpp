@@ -2,8 +2,8 @@
 #include "database/dialect.h"
 #include "personnel/contracts.h"
 #include "personnel/personlist.h"
-#include "personnel/recordrefused.h"
 #include "tests/common/secondclerk.h"
+#include "tests/personnel/recordrefusal.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -121,21 +121,6 @@ TEST_F(ContractTest, RowsBelongToThePersonRowNotTheNumber)
     EXPECT_FALSE(store().contracts(old).first().contok) << "another person's contract is not settled";
 }
 
-namespace {
-
-// The refusal's message; empty when the save went through.
-QString contractRefusal(const std::function<void()> &save)
-{
-    try {
-        save();
-    } catch (const RecordRefused &r) {
-        return r.message;
-    }
-    return QString();
-}
-
-}  // namespace
-
 // A correction of a contract another clerk changed or deleted since it was
 // read: the deleted one used to crash the program after it had settled the
 // person's earlier contracts, the changed one was written over. Both are
@@ -172,7 +157,7 @@ TEST_F(ContractTest, ACorrectionOfAContractAnotherClerkChangedOrDeletedIsRefused
         const QStringList person = personContract(p);
         Contract typed = read;
         typed.contYear = u"5年"_s;
-        EXPECT_EQ(contractRefusal([&] { store().change(read, typed); }), c.message);
+        EXPECT_EQ(RecordRefusalOf([&] { store().change(read, typed); }), c.message);
         EXPECT_EQ(store().contracts(p), before);
         EXPECT_FALSE(store().contract(earlier.id)->contok) << "the earlier contract is not settled";
         EXPECT_EQ(personContract(p), person);
@@ -183,13 +168,13 @@ TEST_F(ContractTest, ACorrectionOfAContractAnotherClerkChangedOrDeletedIsRefused
     store().add(store().newContract(p, 1, today));
     Contract fix = first;
     fix.contYear = u"3年"_s;
-    EXPECT_EQ(contractRefusal([&] { store().change(first, fix); }), QString());
+    EXPECT_EQ(RecordRefusalOf([&] { store().change(first, fix); }), QString());
     EXPECT_EQ(store().contract(first.id)->contYear, u"3年"_s);
     // a new contract of a person another clerk deleted meanwhile
     const qint64 gone = addPerson(db(), u"002"_s, u"李四"_s);
     const Contract fresh = store().newContract(gone, 0, today);
     PersonList::deletePersons(other, {gone});
-    EXPECT_EQ(contractRefusal([&] { store().add(fresh); }), RecordRefusal::kPersonDeleted);
+    EXPECT_EQ(RecordRefusalOf([&] { store().add(fresh); }), RecordRefusal::kPersonDeleted);
     EXPECT_TRUE(store().contracts(gone).isEmpty());
 }
 
@@ -209,7 +194,7 @@ TEST_F(ContractTest, TwoClerksCorrectingOneContractTakeTurns)
     SecondClerk second(t.settings(), [&](Database &other) {
         Contract theirs = read;
         theirs.contYear = u"3年"_s;
-        refused = contractRefusal([&] { Contracts::Store(other, AccountCode).change(read, theirs); });
+        refused = RecordRefusalOf([&] { Contracts::Store(other, AccountCode).change(read, theirs); });
     });
     EXPECT_TRUE(second.waitsForLock(watcher));
     first.commit();

@@ -1,9 +1,9 @@
 #include "core/loginstate.h"
 #include "database/dberror.h"
 #include "personnel/personlist.h"
-#include "personnel/recordrefused.h"
 #include "personnel/subrecords.h"
 #include "tests/common/secondclerk.h"
+#include "tests/personnel/recordrefusal.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
@@ -49,17 +49,6 @@ TEST_F(SubRecordTest, AddEditDeleteEachKind)
     }
 }
 
-// The refusal's message; empty when the save went through.
-static QString refusal(const std::function<void()> &save)
-{
-    try {
-        save();
-    } catch (const RecordRefused &r) {
-        return r.message;
-    }
-    return QString();
-}
-
 // Two clerks read the same row of each kind; the second changes or deletes
 // it, then the first saves what it typed over what it read. The first's
 // save used to write over the second's change, or vanish without a word:
@@ -95,13 +84,13 @@ TEST_F(SubRecordTest, ASaveOverAnotherClerksChangeOrDeletionIsRefused)
             c.secondClerk(k.kind, read);
             QVariantMap typed = read.values;
             typed[col] = u"丙"_s;
-            EXPECT_EQ(refusal([&] { store().change(k.kind, read, typed); }), c.message);
+            EXPECT_EQ(RecordRefusalOf([&] { store().change(k.kind, read, typed); }), c.message);
             EXPECT_EQ(column(k.kind, p, col), c.left);
         }
     // a new row of a person another clerk deleted meanwhile
     const qint64 gone = addPerson(db(), u"002"_s, u"李四"_s);
     PersonList::deletePersons(other, {gone});
-    EXPECT_EQ(refusal([&] { store().add(Kind::Fam, gone, {{u"fname"_s, u"李父"_s}}); }), RecordRefusal::kPersonDeleted);
+    EXPECT_EQ(RecordRefusalOf([&] { store().add(Kind::Fam, gone, {{u"fname"_s, u"李父"_s}}); }), RecordRefusal::kPersonDeleted);
     EXPECT_EQ(db().scalar(u"select count(*) from %1 where issue=?"_s.arg(store().tableName(Kind::Fam)), {gone}).toInt(), 0);
 }
 
@@ -123,7 +112,7 @@ TEST_F(SubRecordTest, TwoClerksSavingOneRowAtOnceTakeTurns)
     SecondClerk second(t.settings(), [&](Database &other) {
         QVariantMap theirs = read.values;
         theirs[u"school"_s] = u"三中"_s;
-        refused = refusal([&] { SubRecords::Store(other, AccountCode).change(Kind::Edu, read, theirs); });
+        refused = RecordRefusalOf([&] { SubRecords::Store(other, AccountCode).change(Kind::Edu, read, theirs); });
     });
     EXPECT_TRUE(second.waitsForLock(watcher));
     first.commit();
