@@ -255,21 +255,35 @@ TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
     QFile::setPermissions(image, readOnly | QFile::WriteOwner);
 }
 
+namespace {
+
+// In a creation program a test started: the settings of the name to create
+// (ATTEND_CREATE_NAME), the embedded database in the data folder of that
+// test. None in a test program run on its own.
+std::optional<ConnectionSettings> creationProgramSettings()
+{
+    const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
+    if (name.isEmpty())
+        return std::nullopt;
+    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_CREATE_DATA_DIR"));
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = name;
+    return s;
+}
+
+}  // namespace
+
 // The creation in a program of its own, for the next test to kill: run by
 // the test program itself with the name to create in ATTEND_CREATE_NAME
 // (no fixture: a killed program leaves no folder of its own behind).
 TEST(InstallImageKilled, DISABLED_CreationForTheTest)
 {
-    const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
-    if (name.isEmpty())
+    const std::optional<ConnectionSettings> s = creationProgramSettings();
+    if (!s)
         GTEST_SKIP();
-    // the embedded database in the data folder of the test that runs this
-    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_CREATE_DATA_DIR"));
-    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
-    s.database = name;
     std::printf("\nstarting\n");
     std::fflush(stdout);
-    InstallImage::createDatabase(s, TestDatabase::imagePath());
+    InstallImage::createDatabase(*s, TestDatabase::imagePath());
 }
 
 namespace {
@@ -428,20 +442,17 @@ TEST_F(InstallImageTest, ASecondCreationOfTheNameWaitsForTheFirst)
 
 // The creation of a name in a program of its own that waits, once it has
 // begun to prepare the new database, for a line on its input: run by the
-// test program itself, as DISABLED_CreationForTheTest, with
-// ATTEND_CREATE_HOLD set. It says "preparing" there, "waiting" when it waits
-// for another program's creation, and its result at the end.
+// test program itself, as the killed creation is. It says "preparing"
+// there, "waiting" when it waits for another program's creation, and its
+// result at the end.
 TEST(InstallImageTwoPrograms, DISABLED_CreationForTheTest)
 {
-    const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
-    if (name.isEmpty())
+    const std::optional<ConnectionSettings> s = creationProgramSettings();
+    if (!s)
         GTEST_SKIP();
-    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_CREATE_DATA_DIR"));
-    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
-    s.database = name;
     bool told = false;
     const InstallImage::CreateResult result = InstallImage::createDatabase(
-        s, TestDatabase::imagePath(),
+        *s, TestDatabase::imagePath(),
         [](Database &) {
             std::printf("\npreparing\n");
             std::fflush(stdout);
