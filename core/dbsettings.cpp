@@ -73,16 +73,31 @@ void DbSettingsLogic::createDatabase(const KServerValues &values)
     const QString image = findImage();
     if (image.isEmpty())
         return;
+    const QString name = settings.database.trimmed();
+    InstallImage::WhileWaiting waiting;
+    if (whileWaiting)
+        waiting = [this, &name](int waitedMs) { return whileWaiting(name, waitedMs); };
     try {
-        if (NewDatabase::create(settings, image, today ? today() : QDate()) == InstallImage::CreateResult::AlreadyExists) {
+        switch (NewDatabase::create(settings, image, today ? today() : QDate(), waiting)) {
+        case InstallImage::CreateResult::AlreadyExists:
             Msg::error(QStringLiteral("数据库已经存在!"));
             return;
+        case InstallImage::CreateResult::Cancelled:
+            Msg::information(QStringLiteral("已取消, 没有建立数据库!"));
+            return;
+        case InstallImage::CreateResult::Created:
+            break;
         }
     } catch (const DbError &e) {
         Msg::error(QStringLiteral("数据库建立失败!") + u'\n' + e.reason());
         return;
     }
     Msg::information(QStringLiteral("数据库建立成功!"));
+}
+
+QString DbSettingsLogic::waitingText(const QString &database)
+{
+    return QStringLiteral("另一个程序正在建立数据库 %1, 正在等它完成...").arg(database);
 }
 
 QString DbSettingsLogic::validateForSave(const KServerValues &values)

@@ -32,7 +32,10 @@ public:
     bool testConnection(const KServerValues &values);
 
     // 建立数据库: asks, connects to the server, refuses an existing name,
-    // finds the install image and creates the database from it.
+    // finds the install image and creates the database from it. While
+    // another program creates the same name it waits (up to three minutes)
+    // and tells whileWaiting each step; giving the wait up makes nothing and
+    // says so.
     void createDatabase(const KServerValues &values);
 
     // The message that keeps the values from being saved, or an empty text.
@@ -46,6 +49,12 @@ public:
     QStringList imageCandidates;
     std::function<QString()> chooseImageFile;
     QString iniPath;
+    // Told while 建立数据库 waits for another program creating the database
+    // (its name, the time waited); false gives the wait up. The window shows
+    // its own progress dialog with 取消; tests answer it.
+    std::function<bool(const QString &database, int waitedMs)> whileWaiting;
+    // What the window says while it waits.
+    static QString waitingText(const QString &database);
     // The day a database is created on, whose month its first account is
     // (tests fix it); unset: the database server's date.
     std::function<QDate()> today;

@@ -60,9 +60,11 @@ void dateFirstAccount(Database &db, const QDate &today)
     tx.commit();
 }
 
-InstallImage::CreateResult create(const ConnectionSettings &settings, const QString &imagePath, const QDate &today)
+InstallImage::CreateResult create(const ConnectionSettings &settings, const QString &imagePath, const QDate &today,
+                                  const InstallImage::WhileWaiting &whileWaiting)
 {
-    return InstallImage::createDatabase(settings, imagePath, [&today](Database &db) { dateFirstAccount(db, today); });
+    return InstallImage::createDatabase(settings, imagePath, [&today](Database &db) { dateFirstAccount(db, today); },
+                                        InstallImage::kOtherCreationWaitMs, whileWaiting);
 }
 
 }  // namespace NewDatabase

@@ -13,8 +13,10 @@ namespace NewDatabase {
 
 // Creates the database from the image (InstallImage::createDatabase) and
 // dates its first account to the month of today before anyone can use it;
-// nothing is left behind when either step fails.
-InstallImage::CreateResult create(const ConnectionSettings &settings, const QString &imagePath, const QDate &today);
+// nothing is left behind when either step fails. whileWaiting is told while
+// another program creates the same name (and may give the wait up).
+InstallImage::CreateResult create(const ConnectionSettings &settings, const QString &imagePath, const QDate &today,
+                                  const InstallImage::WhileWaiting &whileWaiting = {});
 
 // The image's one account becomes the account of today's month (an invalid
 // today: the month of the database server's date): both books

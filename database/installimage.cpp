@@ -2,7 +2,6 @@
 #include "database/database.h"
 #include "database/rowread.h"
 #include "database/dberror.h"
-#include "database/dbreason.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/schema.h"
@@ -13,17 +12,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace InstallImage {
@@ -332,10 +333,9 @@ static QString buildingName(const QString &name)
 // takes its own name only when whole (ALTER DATABASE ... RENAME is one
 // step): a creation cut short leaves no database of that name behind, only
 // a building one, which the next creation of the name drops. Creations of
-// one name take turns under a lock of the server session; the lock goes with
-// a session that ends, so a creation cut short never blocks the next one.
+// one name take turns (CreationTurn).
 static CreateResult createPostgres(const ConnectionSettings &settings, const QString &imagePath,
-                                   const PrepareNew &prepare, int waitForOtherMs)
+                                   const PrepareNew &prepare, int waitForOtherMs, const WhileWaiting &whileWaiting)
 {
     const QString name = settings.database.trimmed();
     if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
@@ -343,29 +343,12 @@ static CreateResult createPostgres(const ConnectionSettings &settings, const QSt
     Database image;
     openImage(image, imagePath);
 
+    CreationTurn turn(settings);
+    if (!turn.take(waitForOtherMs, whileWaiting))
+        return CreateResult::Cancelled;
     Database server;
     server.open(settings, false);
     const QString building = buildingName(name);
-    // Another program creating the name: this one waits for it to end (not
-    // the few seconds a saving clerk is waited for) and then finds the
-    // database it made; past the wait it says who is at work.
-    if (!server.scalar(QStringLiteral("select pg_try_advisory_lock(7312025, hashtext(?))"), {name}).toBool()) {
-        server.setLockTimeout(waitForOtherMs);
-        try {
-            server.scalar(QStringLiteral("select pg_advisory_lock(7312025, hashtext(?))"), {name});
-        } catch (const DbError &e) {
-            if (e.reason() != DbReason::kLockWait)
-                throw;
-            throw DbError(QStringLiteral("另一个程序正在建立数据库 %1, 请等它完成后再试").arg(name));
-        }
-    }
-    const auto unlock = qScopeGuard([&server, &name] {
-        try {
-            server.scalar(QStringLiteral("select pg_advisory_unlock(7312025, hashtext(?))"), {name});
-        } catch (const DbError &) {
-            // the lock ends with the session
-        }
-    });
     if (postgresDatabaseExists(server, name))  // made empty for the program, or by another while this one waited
         return fillInPlace(settings, image, prepare);
     // what a creation cut short left behind
@@ -394,13 +377,100 @@ static CreateResult createPostgres(const ConnectionSettings &settings, const QSt
     return CreateResult::Created;
 }
 
+namespace {
+
+QString otherCreating(const QString &name)
+{
+    return QStringLiteral("另一个程序正在建立数据库 %1, 请等它完成后再试").arg(name);
+}
+
+// The key of the session lock of a name's creation: the same on every
+// workstation.
+const QString kTryLockSql = QStringLiteral("select pg_try_advisory_lock(7312025, hashtext(?))");
+const QString kUnlockSql = QStringLiteral("select pg_advisory_unlock(7312025, hashtext(?))");
+
+}  // namespace
+
+CreationTurn::CreationTurn(const ConnectionSettings &settings) : m_name(settings.database.trimmed())
+{
+    if (settings.isEmbedded()) {
+        // a folder that cannot be made or opened creates without a turn;
+        // the copy itself then says what is wrong
+        const QString folder = QFileInfo(embeddedDatabaseFile(settings.database)).absolutePath();
+        QDir().mkpath(folder);
+        m_folder = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return;
+    }
+    m_server = std::make_unique<Database>();
+    m_server->open(settings, false);
+}
+
+CreationTurn::~CreationTurn()
+{
+    if (m_folder >= 0)
+        ::close(m_folder);  // lets the lock go
+    if (m_held && m_server) {
+        try {
+            m_server->scalar(kUnlockSql, {m_name});
+        } catch (const DbError &) {
+            // the lock ends with the session
+        }
+    }
+}
+
+bool CreationTurn::tryTake(int pauseMs)
+{
+    if (pauseMs > 0)
+        QThread::msleep(pauseMs);
+    if (m_server) {
+        m_held = m_server->scalar(kTryLockSql, {m_name}).toBool();
+        return m_held;
+    }
+    if (m_folder < 0)
+        return m_held = true;
+    for (;;) {
+        if (::flock(m_folder, LOCK_EX | LOCK_NB) == 0)
+            return m_held = true;
+        if (errno == EWOULDBLOCK)
+            return false;
+        if (errno != EINTR)
+            return m_held = true;  // a file system without such locks
+    }
+}
+
+bool CreationTurn::take(int waitMs, const WhileWaiting &whileWaiting)
+{
+    if (m_held || tryTake(0))
+        return true;
+    // Tried again in steps rather than waited for in one call: the clerk
+    // is told that the wait goes on and may give it up.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (whileWaiting && !whileWaiting(int(waited.elapsed())))
+            return false;
+        const qint64 left = waitMs - waited.elapsed();
+        if (left <= 0)
+            throw DbError(otherCreating(m_name));
+        if (tryTake(int(qMin<qint64>(left, kWaitStepMs))))
+            return true;
+    }
+}
+
 CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath, const PrepareNew &prepare,
-                            int waitForOtherMs)
+                            int waitForOtherMs, const WhileWaiting &whileWaiting)
 {
     if (!QFileInfo(imagePath).isFile())
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(imagePath));
     if (!settings.isEmbedded())
-        return createPostgres(settings, imagePath, prepare, waitForOtherMs);
+        return createPostgres(settings, imagePath, prepare, waitForOtherMs, whileWaiting);
+    if (databaseExists(settings))
+        return CreateResult::AlreadyExists;
+    // A second program creating the name used to copy over the first's
+    // working copy: it waits for the first and then finds its database.
+    CreationTurn turn(settings);
+    if (!turn.take(waitForOtherMs, whileWaiting))
+        return CreateResult::Cancelled;
     if (databaseExists(settings))
         return CreateResult::AlreadyExists;
     createEmbedded(settings, imagePath, prepare);

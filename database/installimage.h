@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Database;
 
@@ -44,19 +45,57 @@ bool databaseTaken(const ConnectionSettings &settings);
 // transaction. Throws DbError when it fails.
 void fillDatabase(Database &target, const QString &imagePath);
 
-enum class CreateResult { Created, AlreadyExists };
+// Cancelled: the clerk gave up waiting for another program's creation of
+// the name; nothing was made.
+enum class CreateResult { Created, AlreadyExists, Cancelled };
 // Work on the new database before it takes its name (embedded) or before it
 // is handed over (PostgreSQL); what it throws undoes the creation.
 using PrepareNew = std::function<void(Database &db)>;
-// How long a PostgreSQL creation waits for another program's creation of
-// the same name before it says so.
+// How long a creation waits for another program's creation of the same
+// name before it says so.
 constexpr int kOtherCreationWaitMs = 3 * 60 * 1000;
+// While a creation waits for another program's creation of the same name it
+// tells so about every kWaitStepMs, with the time waited; false gives the
+// wait up.
+using WhileWaiting = std::function<bool(int waitedMs)>;
+constexpr int kWaitStepMs = 100;
+
+// Creations of one name take turns, program with program: on PostgreSQL
+// under a lock of a server session; embedded databases under a lock of
+// their data folder (flock), which leaves no file behind. Either ends with
+// the program holding it, so a creation cut short never blocks the next one.
+class CreationTurn {
+public:
+    // Opens a session of the server (PostgreSQL); throws DbError when it cannot.
+    explicit CreationTurn(const ConnectionSettings &settings);
+    ~CreationTurn();
+    CreationTurn(const CreationTurn &) = delete;
+    CreationTurn &operator=(const CreationTurn &) = delete;
+
+    // Waits for the turn, tried again every step: true once held; false when
+    // whileWaiting gave the wait up. Past waitMs it throws DbError saying
+    // that another program is creating the database.
+    bool take(int waitMs, const WhileWaiting &whileWaiting = {});
+
+private:
+    // One try, after a pause of pauseMs.
+    bool tryTake(int pauseMs);
+
+    QString m_name;
+    std::unique_ptr<Database> m_server;  // PostgreSQL
+    int m_folder = -1;                   // embedded: the data folder, opened
+    bool m_held = false;
+};
+
 // Creates the database named in the settings from the image: a copy of the
 // file for the embedded database, a new PostgreSQL database filled from it
 // otherwise (or an empty one that exists filled in one transaction), then
-// runs prepare on it. Throws DbError when it fails; nothing is left
-// half-created. AlreadyExists: a database of the name holds something.
+// runs prepare on it. A second creation of the name waits for the first
+// (CreationTurn) and then finds the database made. Throws DbError when it
+// fails; nothing is left half-created. AlreadyExists: a database of the
+// name holds something.
 CreateResult createDatabase(const ConnectionSettings &settings, const QString &imagePath,
-                            const PrepareNew &prepare = {}, int waitForOtherMs = kOtherCreationWaitMs);
+                            const PrepareNew &prepare = {}, int waitForOtherMs = kOtherCreationWaitMs,
+                            const WhileWaiting &whileWaiting = {});
 
 }  // namespace InstallImage

@@ -604,6 +604,13 @@ QString SettlePendingFile(Database &db, const QString &accountCode, const Pendin
 
 namespace {
 
+// A file settled as unfinished by another file of this workstation while it
+// was being written: its payments no longer count.
+QString voidedMeanwhile(const QString &fileName, bool removed)
+{
+    return u"代发文件%1在写完之前被另一个代发文件作废，%2请重新生成。"_s.arg(fileName, removed ? u"已删除；"_s : u"没有生成；"_s);
+}
+
 // Settled whatever the file then does: a file refused still leaves the
 // earlier ones settled.
 QStringList settleOnItsOwn(Database &db, const QString &accountCode)
@@ -702,12 +709,18 @@ BankFileContent WriteBankFile(Database &db, const QString &accountCode, const Ba
     if (steps.stopBeforeRename && steps.stopBeforeRename())
         return content;
     PaidRecord record(db, accountCode);
+    if (steps.beforeRename)
+        steps.beforeRename();
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file.fileName).constData()) != 0) {
         const int code = errno;
         QFile::remove(part);
         Transaction tx(db);
-        record.moveState(file.id, {PaidFile::kPending}, PaidFile::kVoid);
+        const bool voidedHere = record.moveState(file.id, {PaidFile::kPending}, PaidFile::kVoid);
         tx.commit();
+        // another file of this workstation settled this one as unfinished
+        // meanwhile and removed what it had written: no missing folder
+        if (!voidedHere)
+            throw BankFileRefused(voidedMeanwhile(fileName, false));
         throw BankFileRefused(WriteFailureText(fileName, WriteFailureReason(code))
                               + u"\n没有生成代发文件，代发记录已作废。"_s);
     }
@@ -720,7 +733,7 @@ BankFileContent WriteBankFile(Database &db, const QString &accountCode, const Ba
         if (sha256Of(file.fileName) == file.hash)
             QFile::remove(file.fileName);
         tx.commit();
-        throw BankFileRefused(u"代发文件%1在写完之前被另一个代发文件作废，已删除；请重新生成。"_s.arg(fileName));
+        throw BankFileRefused(voidedMeanwhile(fileName, true));
     }
     tx.commit();
     return content;

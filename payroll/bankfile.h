@@ -174,6 +174,7 @@ PaidView viewOf(const BankFileRequest &request);
 // name's lock.
 struct BankFileWriteSteps {
     std::function<bool()> stopBeforeRename;
+    std::function<void()> beforeRename;
     std::function<bool()> stopAfterRename;
     std::function<void()> whileNameHeld;
 };

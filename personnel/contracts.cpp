@@ -1,11 +1,13 @@
 #include "personnel/contracts.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "personnel/recordrefused.h"
 
 #include <QSqlQuery>
 
@@ -113,9 +115,41 @@ Contract Store::newContract(qint64 personIssue, int renewal, const QDate &today)
     return c;
 }
 
-Contract Store::save(Contract c)
+Contract Store::add(Contract c)
 {
+    c.id = 0;
     Transaction tx(m_db);
+    PersonLock::TakeRows(m_db, m_code, {c.issue});
+    if (!m_db.hasRows(QStringLiteral("select 1 from %1 where issue=?").arg(m_personTable), {c.issue}))
+        throw RecordRefused{RecordRefusal::kPersonDeleted};
+    const Contract stored = write(c);
+    tx.commit();
+    return stored;
+}
+
+Contract Store::change(const Contract &read, Contract edited)
+{
+    edited.id = read.id;
+    Transaction tx(m_db);
+    // the person's lock before the row is read again: two clerks saving the
+    // same contract take turns, and the second finds the first's change
+    PersonLock::TakeRows(m_db, m_code, {read.issue});
+    const std::optional<Contract> stored = contract(read.id);
+    if (!stored)
+        throw RecordRefused{RecordRefusal::kDeleted};
+    // a later contract settles this one (contok): no change of what the
+    // clerk edits
+    Contract asRead = read;
+    asRead.contok = stored->contok;
+    if (*stored != asRead)
+        throw RecordRefused{RecordRefusal::kChanged};
+    const Contract written = write(edited);
+    tx.commit();
+    return written;
+}
+
+Contract Store::write(Contract c)
+{
     const QVariantList values = {c.issue,
                                  c.empNo,
                                  c.empName,
@@ -130,11 +164,11 @@ Contract Store::save(Contract c)
                                  Dialect::dateToDb(m_db.kind(), c.contFrom),
                                  Dialect::dateToDb(m_db.kind(), c.contTo)};
     if (c.id == 0) {
-        m_db.exec(QStringLiteral("insert into %1 (issue,emp_no,emp_name,dept_no,deptment,cz,xh,ContDate,ContStyle,"
-                                 "ContYear,ContNO,ContFrom,ContTo) values (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                      .arg(m_table),
-                  values);
-        c.id = m_db.scalar(QStringLiteral("select max(id) from %1 where issue=?").arg(m_table), {c.issue}).toLongLong();
+        c.id = m_db.insertReturningKey(
+            QStringLiteral("insert into %1 (issue,emp_no,emp_name,dept_no,deptment,cz,xh,ContDate,ContStyle,"
+                           "ContYear,ContNO,ContFrom,ContTo) values (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                .arg(m_table),
+            values, QStringLiteral("id"));
     } else {
         m_db.exec(QStringLiteral("update %1 set issue=?,emp_no=?,emp_name=?,dept_no=?,deptment=?,cz=?,xh=?,"
                                  "ContDate=?,ContStyle=?,ContYear=?,ContNO=?,ContFrom=?,ContTo=? where id=?")
@@ -152,8 +186,10 @@ Contract Store::save(Contract c)
                    Dialect::dateToDb(m_db.kind(), c.contFrom), Dialect::dateToDb(m_db.kind(), c.contTo), c.contDate,
                    QStringLiteral("是"), c.issue});
     TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
-    tx.commit();
-    return *contract(c.id);
+    const std::optional<Contract> stored = contract(c.id);
+    if (!stored)
+        throw DbError(QStringLiteral("合同没有保存: %1").arg(c.id));
+    return *stored;
 }
 
 void Store::remove(qint64 id)

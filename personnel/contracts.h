@@ -55,15 +55,23 @@ public:
     // a renewal keeps the number and type of the person's newest contract.
     Contract newContract(qint64 personIssue, int renewal, const QDate &today);
 
-    // 确定: stores the row (new when id is 0) in one transaction; the
-    // person's contracts older than it become settled (contok 1); when it is
-    // the person's newest contract, the person's row takes its data and
-    // ContOK "是". Returns the row as stored; a failure changes nothing and
-    // throws DbError.
-    Contract save(Contract c);
+    // 确定, in one transaction under the person's lock (core/personlock.h):
+    // stores the contract; the person's contracts older than it become
+    // settled (contok 1); when it is the person's newest contract, the
+    // person's row takes its data and ContOK "是". add: a new contract of
+    // c.issue. change: edited over the contract as the editor read it. A
+    // contract changed or deleted since it was read (its settling aside),
+    // or a person deleted meanwhile, throws RecordRefused
+    // (personnel/recordrefused.h); a failure throws DbError. Either way
+    // nothing is written. Returns the row as stored.
+    Contract add(Contract c);
+    Contract change(const Contract &read, Contract edited);
     void remove(qint64 id);
 
 private:
+    // The row written and its settling, inside add's or change's transaction.
+    Contract write(Contract c);
+
     Database &m_db;
     AcctCode m_code;
     QString m_table, m_personTable;

@@ -1,10 +1,12 @@
 #include "personnel/subrecords.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/rowread.h"
+#include "personnel/recordrefused.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,54 +134,111 @@ QString Store::tableName(Kind kind) const
     return AccountTables::sharedTable(info(kind).base, m_code);
 }
 
-QList<Row> Store::rows(Kind kind, qint64 issue)
+namespace {
+
+QStringList columnNames(const KindInfo &k)
 {
-    const KindInfo &k = info(kind);
     QStringList cols;
     for (const Column &c : k.columns)
         cols << c.name;
+    return cols;
+}
+
+Row readRow(const QSqlQuery &q, const QStringList &cols)
+{
+    Row r;
+    r.id = q.value(0).toLongLong();
+    r.issue = q.value(1).toLongLong();
+    for (int i = 0; i < cols.size(); ++i)
+        r.values.insert(cols[i], q.value(i + 2).toString());
+    return r;
+}
+
+// Whether the stored row still holds what the editor read: blanks and nulls
+// alike, as the editor shows both empty.
+bool sameAsRead(const KindInfo &k, const Row &stored, const Row &read)
+{
+    if (stored.issue != read.issue)
+        return false;
+    for (const Column &c : k.columns)
+        if (stored.values.value(c.name).toString().trimmed() != read.values.value(c.name).toString().trimmed())
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QList<Row> Store::rows(Kind kind, qint64 issue)
+{
+    const KindInfo &k = info(kind);
+    const QStringList cols = columnNames(k);
     QList<Row> out;
     QSqlQuery q = m_db.query(QStringLiteral("select id,issue,%1 from %2 where issue=? order by %3,id")
                                  .arg(cols.join(u','), tableName(kind), k.sort),
                              {issue});
-    while (nextRow(q)) {
-        Row r;
-        r.id = q.value(0).toLongLong();
-        r.issue = q.value(1).toLongLong();
-        for (int i = 0; i < cols.size(); ++i)
-            r.values.insert(cols[i], q.value(i + 2).toString());
-        out << r;
+    while (nextRow(q))
+        out << readRow(q, cols);
+    return out;
+}
+
+std::optional<Row> Store::row(Kind kind, qint64 id)
+{
+    const QStringList cols = columnNames(info(kind));
+    QSqlQuery q = m_db.query(
+        QStringLiteral("select id,issue,%1 from %2 where id=?").arg(cols.join(u','), tableName(kind)), {id});
+    if (!nextRow(q))
+        return std::nullopt;
+    return readRow(q, cols);
+}
+
+QVariantList Store::storedValues(Kind kind, const QVariantMap &values) const
+{
+    QVariantList out;
+    for (const Column &c : info(kind).columns) {
+        const QString v = values.value(c.name).toString().left(c.maxLength);
+        out << (v.isEmpty() ? QVariant() : QVariant(v));
     }
     return out;
 }
 
-qint64 Store::save(Kind kind, const Row &row)
+qint64 Store::add(Kind kind, qint64 issue, const QVariantMap &values)
 {
-    const KindInfo &k = info(kind);
     const QString table = tableName(kind);
-    QStringList cols;
-    QVariantList values;
-    for (const Column &c : k.columns) {
-        cols << c.name;
-        const QString v = row.values.value(c.name).toString().left(c.maxLength);
-        values << (v.isEmpty() ? QVariant() : QVariant(v));
-    }
+    const QStringList cols = columnNames(info(kind));
     Transaction tx(m_db);
-    qint64 id = row.id;
-    if (id == 0) {
-        QStringList marks(cols.size() + 1, QStringLiteral("?"));
-        m_db.exec(QStringLiteral("insert into %1 (issue,%2) values (%3)").arg(table, cols.join(u','), marks.join(u',')),
-                  QVariantList{row.issue} + values);
-        id = m_db.scalar(QStringLiteral("select max(id) from %1 where issue=?").arg(table), {row.issue}).toLongLong();
-    } else {
-        QStringList sets;
-        for (const QString &c : cols)
-            sets << c + QStringLiteral("=?");
-        m_db.exec(QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(u',')), values + QVariantList{id});
-    }
+    PersonLock::TakeRows(m_db, m_code, {issue});
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    if (!m_db.hasRows(QStringLiteral("select 1 from %1 where issue=?").arg(person), {issue}))
+        throw RecordRefused{RecordRefusal::kPersonDeleted};
+    const QStringList marks(cols.size() + 1, QStringLiteral("?"));
+    const qint64 id = m_db.insertReturningKey(
+        QStringLiteral("insert into %1 (issue,%2) values (%3)").arg(table, cols.join(u','), marks.join(u',')),
+        QVariantList{issue} + storedValues(kind, values), QStringLiteral("id"));
     TableChanges::announceAfterCommit(m_db, {table});
     tx.commit();
     return id;
+}
+
+void Store::change(Kind kind, const Row &read, const QVariantMap &values)
+{
+    const KindInfo &k = info(kind);
+    const QString table = tableName(kind);
+    Transaction tx(m_db);
+    // the person's lock before the row is read again: two clerks saving the
+    // same row take turns, and the second finds the first's change
+    PersonLock::TakeRows(m_db, m_code, {read.issue});
+    const std::optional<Row> stored = row(kind, read.id);
+    if (!stored)
+        throw RecordRefused{RecordRefusal::kDeleted};
+    if (!sameAsRead(k, *stored, read))
+        throw RecordRefused{RecordRefusal::kChanged};
+    QStringList sets;
+    for (const QString &c : columnNames(k))
+        sets << c + QStringLiteral("=?");
+    m_db.exec(QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(u',')),
+              storedValues(kind, values) + QVariantList{read.id});
+    TableChanges::announceAfterCommit(m_db, {table});
+    tx.commit();
 }
 
 void Store::remove(Kind kind, qint64 id)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 class Database;
 
@@ -62,14 +63,24 @@ public:
 
     // The person's rows of the kind, by the kind's sort column, then by age.
     QList<Row> rows(Kind kind, qint64 issue);
-    // 确定 of an editor: a new row (id 0) or the changed one; values longer
-    // than the column's edit length are cut. Returns the row's id.
-    qint64 save(Kind kind, const Row &row);
+    // 确定 of an editor, under the person's lock (core/personlock.h); values
+    // longer than the column's edit length are cut. add: a new row of the
+    // person row issue, its id returned. change: the values over the row
+    // as the editor read it; a row changed or deleted since, like a new row
+    // of a person deleted meanwhile, throws RecordRefused
+    // (personnel/recordrefused.h) and nothing is written.
+    qint64 add(Kind kind, qint64 issue, const QVariantMap &values);
+    void change(Kind kind, const Row &read, const QVariantMap &values);
     void remove(Kind kind, qint64 id);
     // Rows whose person row is gone (a deleted person) are removed.
     void removeOrphans();
 
 private:
+    // The columns of the kind and the values to store, cut to their length.
+    QVariantList storedValues(Kind kind, const QVariantMap &values) const;
+    // The row of that id as stored now, or none.
+    std::optional<Row> row(Kind kind, qint64 id);
+
     Database &m_db;
     AcctCode m_code;
 };

@@ -2,14 +2,17 @@
 #include "core/configpaths.h"
 #include "core/dmsys.h"
 #include "core/messages.h"
+#include "database/installimage.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFileDialog>
@@ -20,6 +23,7 @@ TFrmMain::TFrmMain(Database &connection, DbSettingsLogic::Mode mode, QWidget *pa
 {
     setWindowTitle(QStringLiteral("数据库设置"));
     setObjectName(QStringLiteral("FrmMain"));
+    m_logic.whileWaiting = [this](const QString &database, int waitedMs) { return showWaiting(database, waitedMs); };
     m_logic.chooseImageFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), ConfigPaths::programFolder(),
                                             QStringLiteral("数据库备份文件 (*.DB *.db)"));
@@ -81,11 +85,35 @@ TFrmMain::TFrmMain(Database &connection, DbSettingsLogic::Mode mode, QWidget *pa
 
     connect(rb1, &QRadioButton::toggled, this, [this] { updateLoginControls(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { m_logic.testConnection(values()); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { runGuarded([this] { m_logic.createDatabase(values()); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn3Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadCompanyName();
     LoadDbSettings();
+}
+
+void TFrmMain::BitBtn3Click()
+{
+    const auto closeWaiting = qScopeGuard([this] { delete m_waiting; });
+    m_logic.createDatabase(values());
+}
+
+bool TFrmMain::showWaiting(const QString &database, int waitedMs)
+{
+    if (!m_waiting) {
+        m_waiting = new QProgressDialog(DbSettingsLogic::waitingText(database), QStringLiteral("取消"), 0,
+                                        InstallImage::kOtherCreationWaitMs, this);
+        m_waiting->setWindowTitle(QStringLiteral("建立数据库"));
+        m_waiting->setWindowModality(Qt::WindowModal);
+        m_waiting->setAutoReset(false);
+        m_waiting->setAutoClose(false);
+        m_waiting->setMinimumDuration(0);
+    }
+    m_waiting->setValue(qMin(waitedMs, InstallImage::kOtherCreationWaitMs));
+    // the window repaints (the answered question no longer over it) and
+    // 取消 is heard between the steps of the wait
+    QCoreApplication::processEvents();
+    return !m_waiting->wasCanceled();
 }
 
 void TFrmMain::LoadCompanyName()

@@ -3,6 +3,8 @@
 #include "core/dbsettings.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QProgressDialog>
 
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,12 @@ public:
 
     void LoadCompanyName();
     void LoadDbSettings();
+    // 建立数据库, with the waiting dialog gone when it ends.
+    void BitBtn3Click();
+    // While 建立数据库 waits for another program: a dialog over this one
+    // that says so, with 取消; false once 取消 was pressed.
+    bool showWaiting(const QString &database, int waitedMs);
+    QProgressDialog *waitingDialog() const { return m_waiting; }
 
 public Q_SLOTS:
     void done(int r) override;
@@ -41,6 +49,7 @@ private:
     void updateLoginControls();
 
     DbSettingsLogic m_logic;
+    QPointer<QProgressDialog> m_waiting;
 };
 
 // attend's 服务器设置 and the login's fall-back: the dialog on the shared

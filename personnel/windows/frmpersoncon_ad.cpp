@@ -4,8 +4,9 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/runchange.h"
 #include "core/ui/unsavedchanges.h"
-#include "database/dberror.h"
+#include "personnel/recordrefused.h"
 #include "personnel/windows/nullabledateedit.h"
 
 #include <QComboBox>
@@ -94,13 +95,15 @@ Contracts::Contract TFrmPersonCon_ad::row() const
 
 void TFrmPersonCon_ad::BitBtn1Click()
 {
-    try {
-        m_saved = Contracts::Store(DMSYS->ADOConnection1, AccountCode).save(row());
-    } catch (const DbError &e) {
-        Msg::error(Contracts::kSaveFailed + u'\n' + e.reason());
-        return;
-    }
-    accept();
+    // refused or failed: the editor stays open with what the clerk chose
+    const bool saved = RunRefusableChange<RecordRefused>(
+        [this] {
+            Contracts::Store store(DMSYS->ADOConnection1, AccountCode);
+            m_saved = m_row.id == 0 ? store.add(row()) : store.change(m_row, row());
+        },
+        Contracts::kSaveFailed);
+    if (saved)
+        accept();
 }
 
 void TFrmPersonCon_ad::keyPressEvent(QKeyEvent *event)

@@ -5,8 +5,10 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/runchange.h"
 #include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
+#include "personnel/recordrefused.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -140,15 +142,24 @@ void TFrmPersonSub_ad::BitBtn1Click()
         if (QFileInfo(m_scanSource).absoluteFilePath() != QDir(folder).absoluteFilePath(name))
             copied = QDir(folder).absoluteFilePath(name);
         r.values.insert(QStringLiteral("photo"), name);
-        m_edits.value(QStringLiteral("photo"))->setText(name);
     }
-    try {
-        SubRecords::Store(DMSYS->ADOConnection1, AccountCode).save(m_kind, r);
-    } catch (...) {
+    // refused or failed: the editor stays open with what the clerk typed
+    const bool saved = RunRefusableChange<RecordRefused>(
+        [&] {
+            SubRecords::Store store(DMSYS->ADOConnection1, AccountCode);
+            if (m_row.id == 0)
+                store.add(m_kind, m_row.issue, r.values);
+            else
+                store.change(m_kind, m_row, r.values);
+        },
+        kSaveFailedText);
+    if (!saved) {
         if (!copied.isEmpty())
             QFile::remove(copied);
-        throw;
+        return;
     }
+    if (!m_scanSource.isEmpty())
+        m_edits.value(QStringLiteral("photo"))->setText(r.values.value(QStringLiteral("photo")).toString());
     m_scanSource.clear();
     accept();
 }

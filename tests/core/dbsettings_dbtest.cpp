@@ -12,10 +12,12 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -131,6 +133,42 @@ TEST_F(DbSettingsDialogTest, CreateDatabaseFromTheImage)
     messages.clear();
     QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("数据库已经存在!"));
+}
+
+// While another program creates the same database, 建立数据库 waited up to
+// three minutes with the window frozen under the answered question, no word
+// and no way out. A dialog over the window says that it waits for the other
+// program; its 取消 gives the wait up, and nothing is made.
+TEST_F(DbSettingsDialogTest, AWaitForAnotherProgramsCreationSaysSoAndCanBeCancelled)
+{
+    TFrmMain dlg(connection, DbSettingsLogic::Mode::Dbsetup);
+    dlg.show();
+    const QString name = TestDatabase::uniqueName(QStringLiteral("等待"));
+    const ConnectionSettings s = remember(name);
+    fill(dlg, name);
+    InstallImage::CreationTurn other(s);
+    ASSERT_TRUE(other.take(0));
+
+    QString shown;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        QProgressDialog *waiting = dlg.waitingDialog();
+        if (!waiting || !waiting->isVisible())
+            return;
+        shown = waiting->labelText();
+        const QList<QPushButton *> buttons = waiting->findChildren<QPushButton *>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons.first()->text(), QStringLiteral("取消"));
+        buttons.first()->click();
+    });
+    cancel.start(0);
+    QTest::mouseClick(dlg.BitBtn3, Qt::LeftButton);
+    cancel.stop();
+    EXPECT_EQ(shown, QStringLiteral("另一个程序正在建立数据库 %1, 正在等它完成...").arg(name));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("确定要建立数据库吗?"), QStringLiteral("已取消, 没有建立数据库!")}));
+    EXPECT_FALSE(InstallImage::databaseExists(s));
+    EXPECT_EQ(dlg.waitingDialog(), nullptr) << "the waiting dialog goes with the wait";
 }
 
 // On a shared server the clerk's role may not create databases: the DBA

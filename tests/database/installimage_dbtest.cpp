@@ -27,7 +27,9 @@
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -253,21 +255,35 @@ TEST_F(InstallImageTest, TheImageIsReadAndNeverWritten)
     QFile::setPermissions(image, readOnly | QFile::WriteOwner);
 }
 
+namespace {
+
+// In a creation program a test started: the settings of the name to create
+// (ATTEND_CREATE_NAME), the embedded database in the data folder of that
+// test. None in a test program run on its own.
+std::optional<ConnectionSettings> creationProgramSettings()
+{
+    const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
+    if (name.isEmpty())
+        return std::nullopt;
+    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_CREATE_DATA_DIR"));
+    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
+    s.database = name;
+    return s;
+}
+
+}  // namespace
+
 // The creation in a program of its own, for the next test to kill: run by
 // the test program itself with the name to create in ATTEND_CREATE_NAME
 // (no fixture: a killed program leaves no folder of its own behind).
 TEST(InstallImageKilled, DISABLED_CreationForTheTest)
 {
-    const QString name = qEnvironmentVariable("ATTEND_CREATE_NAME");
-    if (name.isEmpty())
+    const std::optional<ConnectionSettings> s = creationProgramSettings();
+    if (!s)
         GTEST_SKIP();
-    // the embedded database in the data folder of the test that runs this
-    qputenv("ATTEND_DATA_DIR", qgetenv("ATTEND_CREATE_DATA_DIR"));
-    ConnectionSettings s = TestDatabase::serverSettings(TestDatabase::kindFromEnvironment());
-    s.database = name;
     std::printf("\nstarting\n");
     std::fflush(stdout);
-    InstallImage::createDatabase(s, TestDatabase::imagePath());
+    InstallImage::createDatabase(*s, TestDatabase::imagePath());
 }
 
 namespace {
@@ -283,20 +299,33 @@ void expectWhole(const ConnectionSettings &s)
     EXPECT_EQ(SchemaUpgrade(db).state(), SchemaUpgrade::State::Current);
 }
 
-// Starts the creation in a program of its own; the moment it begins to
-// create, after the program's own start.
-void startCreation(QProcess &creation, const ConnectionSettings &s)
+// Starts the creation of the name in a program of its own: the test
+// program running its disabled test `creation`.
+void startProgram(QProcess &program, const ConnectionSettings &s, const QString &creation)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ATTEND_CREATE_NAME"), s.database);
     env.insert(QStringLiteral("ATTEND_CREATE_DATA_DIR"), qEnvironmentVariable("ATTEND_DATA_DIR"));
-    creation.setProcessEnvironment(env);
-    creation.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=InstallImageKilled.DISABLED_CreationForTheTest"),
-                    QStringLiteral("--gtest_also_run_disabled_tests")});
-    QByteArray out;
-    while (!out.contains("starting") && creation.waitForReadyRead(120000))
-        out += creation.readAllStandardOutput();
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=") + creation, QStringLiteral("--gtest_also_run_disabled_tests")});
+}
+
+// What the program said until it said the mark (or ended).
+QByteArray readUntil(QProcess &program, const QByteArray &mark)
+{
+    QByteArray out = program.readAllStandardOutput();
+    while (!out.contains(mark) && program.waitForReadyRead(120000))
+        out += program.readAllStandardOutput();
+    return out;
+}
+
+// Starts the creation in a program of its own; the moment it begins to
+// create, after the program's own start.
+void startCreation(QProcess &creation, const ConnectionSettings &s)
+{
+    startProgram(creation, s, QStringLiteral("InstallImageKilled.DISABLED_CreationForTheTest"));
+    readUntil(creation, "starting");
 }
 
 }  // namespace
@@ -354,19 +383,18 @@ TEST(InstallImageKilled, AtAnyMomentItLeavesNothingOrAWholeDatabase)
     }
 }
 
-// Two programs creating one name on PostgreSQL: the second waited under the
+// Two programs creating one name: on PostgreSQL the second waited under the
 // lock timeout of a saving clerk and failed "其他用户正在保存数据" while the
-// first was still at work. It waits for the first to end and then finds the
-// database made; past its wait it says that another program is creating it.
-// The other program is a connection of the test holding the creation's lock.
+// first was still at work; on SQLite it copied over the first's working
+// copy. It waits for the first to end and then finds the database made; past
+// its wait it says that another program is creating it, and the clerk may
+// give the wait up. The other program here is the test holding the turn of
+// the name and making the database whole meanwhile.
 TEST_F(InstallImageTest, ASecondCreationOfTheNameWaitsForTheFirst)
 {
-    if (TestDatabase::kindFromEnvironment() != DbKind::PostgreSQL)
-        GTEST_SKIP() << "an embedded database is made by a file copy, taking its name in one rename";
     const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("wait")));
-    Database other;
-    other.open(s, false);
-    other.scalar(QStringLiteral("select pg_advisory_lock(7312025, hashtext(?))"), {s.database});
+    auto other = std::make_unique<InstallImage::CreationTurn>(s);
+    ASSERT_TRUE(other->take(0));
 
     try {
         InstallImage::createDatabase(s, TestDatabase::imagePath(), {}, 100);
@@ -375,30 +403,99 @@ TEST_F(InstallImageTest, ASecondCreationOfTheNameWaitsForTheFirst)
         EXPECT_EQ(e.reason(), QStringLiteral("另一个程序正在建立数据库 %1, 请等它完成后再试").arg(s.database));
     }
     EXPECT_FALSE(InstallImage::databaseExists(s));
+    int told = 0;
+    EXPECT_EQ(InstallImage::createDatabase(s, TestDatabase::imagePath(), {}, InstallImage::kOtherCreationWaitMs,
+                                           [&](int) { return ++told < 3; }),
+              InstallImage::CreateResult::Cancelled);
+    EXPECT_EQ(told, 3);
+    EXPECT_FALSE(InstallImage::databaseExists(s));
 
     std::optional<InstallImage::CreateResult> result;
     QString failure;
+    std::atomic<bool> waiting{false};
     std::thread second([&] {
         try {
-            result = InstallImage::createDatabase(s, TestDatabase::imagePath());
+            result = InstallImage::createDatabase(s, TestDatabase::imagePath(), {}, InstallImage::kOtherCreationWaitMs,
+                                                  [&](int) { return waiting = true; });
         } catch (const DbError &e) {
             failure = e.reason();
         }
     });
-    // the second is waiting for the lock; the first makes the database whole
-    while (!other.hasRows(QStringLiteral("select 1 from pg_locks where locktype='advisory' and not granted"
-                                         " and objid=hashtext(?)::oid"), {s.database}))
+    // the second is waiting for the turn; the first makes the database whole
+    while (!waiting)
         QThread::msleep(20);
-    other.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Dialect::quoteIdent(s.database)));
-    {
+    if (s.isEmbedded()) {
+        ASSERT_TRUE(QFile::copy(TestDatabase::imagePath(), embeddedDatabaseFile(s.database)));
+    } else {
+        Database server;
+        server.open(s, false);
+        server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Dialect::quoteIdent(s.database)));
         Database target;
         target.open(s, true);
         InstallImage::fillDatabase(target, TestDatabase::imagePath());
     }
-    other.scalar(QStringLiteral("select pg_advisory_unlock(7312025, hashtext(?))"), {s.database});
+    other.reset();
     second.join();
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(result, InstallImage::CreateResult::AlreadyExists);
+}
+
+// The creation of a name in a program of its own that waits, once it has
+// begun to prepare the new database, for a line on its input: run by the
+// test program itself, as the killed creation is. It says "preparing"
+// there, "waiting" when it waits for another program's creation, and its
+// result at the end.
+TEST(InstallImageTwoPrograms, DISABLED_CreationForTheTest)
+{
+    const std::optional<ConnectionSettings> s = creationProgramSettings();
+    if (!s)
+        GTEST_SKIP();
+    bool told = false;
+    const InstallImage::CreateResult result = InstallImage::createDatabase(
+        *s, TestDatabase::imagePath(),
+        [](Database &) {
+            std::printf("\npreparing\n");
+            std::fflush(stdout);
+            char line[16];
+            (void)std::fgets(line, sizeof line, stdin);
+        },
+        InstallImage::kOtherCreationWaitMs,
+        [&told](int) {
+            if (!told)
+                std::printf("\nwaiting\n");
+            std::fflush(stdout);
+            told = true;
+            return true;
+        });
+    std::printf("\nresult %s\n", result == InstallImage::CreateResult::Created ? "created" : "exists");
+    std::fflush(stdout);
+}
+
+// 建立数据库 of one name by two programs at once: on SQLite the second
+// copied over the first's working copy (wrong in 5 of 5 tries, once with no
+// database made at all). The first is held while it prepares the new
+// database; the second waits for it, then finds the database made.
+TEST_F(InstallImageTest, TwoProgramsCreatingOneNameAtOnce)
+{
+    const QString heldCreation = QStringLiteral("InstallImageTwoPrograms.DISABLED_CreationForTheTest");
+    const ConnectionSettings s = settingsFor(TestDatabase::uniqueName(QStringLiteral("two")));
+    QProcess first, second;
+    startProgram(first, s, heldCreation);
+    ASSERT_TRUE(readUntil(first, "preparing").contains("preparing"));
+    startProgram(second, s, heldCreation);
+    const QByteArray secondSaid = readUntil(second, "waiting");
+    EXPECT_TRUE(secondSaid.contains("waiting")) << secondSaid.toStdString();
+    first.write("go\n");
+    first.closeWriteChannel();
+    const QByteArray firstSaid = readUntil(first, "result");
+    ASSERT_TRUE(first.waitForFinished(120000));
+    ASSERT_TRUE(second.waitForFinished(120000));
+    const QByteArray secondEnd = secondSaid + second.readAllStandardOutput();
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(firstSaid.contains("result created")) << firstSaid.toStdString();
+    EXPECT_TRUE(secondEnd.contains("result exists")) << secondEnd.toStdString();
+    expectWhole(s);
 }
 
 // On a shared server the clerk's role may not create databases: the DBA

@@ -634,6 +634,35 @@ TEST_F(PaidOnceTest, CashIsRecordedAsConfirmed)
     }
 }
 
+// Another program of this workstation writes a file while this one is about
+// to give its file its name: the other settles this file as unfinished and
+// removes what it wrote. This one used to say "文件夹不存在" of a folder that
+// is there; it says that its file was voided meanwhile.
+TEST_F(PaidOnceTest, AFileVoidedByAnotherProgramWhileWrittenSaysSo)
+{
+    run(PayPersons::Leavers);
+    const QString file = dir.filePath(u"voided.txt"_s);
+    Database other;
+    other.open(t.settings());
+    Payroll::BankFileWriteSteps steps;
+    steps.beforeRename = [&] {
+        Transaction tx(other);
+        Payroll::SettlePendingFiles(other, kCode);
+        tx.commit();
+    };
+    QString message;
+    try {
+        Payroll::WriteBankFile(db(), kCode, request(true), file, QDateTime(Dec(31), QTime(9, 0)), steps);
+    } catch (const Payroll::BankFileRefused &e) {
+        message = e.message;
+    }
+    EXPECT_EQ(message, u"代发文件%1在写完之前被另一个代发文件作废，没有生成；请重新生成。"_s.arg(file));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kVoid), 1);
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s}) << "the voided file paid nobody";
+}
+
 TEST_F(PaidOnceTest, ASheetOverTheFileSizeLimitRecordsNothing)
 {
     for (int i = 0; i < 300; ++i)

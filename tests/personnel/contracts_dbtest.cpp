@@ -1,8 +1,13 @@
 #include "core/loginstate.h"
 #include "database/dialect.h"
 #include "personnel/contracts.h"
+#include "personnel/personlist.h"
+#include "tests/common/secondclerk.h"
+#include "tests/personnel/recordrefusal.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using Contracts::Contract;
@@ -55,7 +60,7 @@ TEST_F(ContractTest, NewContractAndThreeRenewals)
     c.contNo = u"HT-7"_s;
     c.contYear = u"3年"_s;
     c.contTo = QDate(2029, 12, 14);
-    const Contract first = store().save(c);
+    const Contract first = store().add(c);
     EXPECT_EQ(personContract(p), (QStringList{u"HT-7"_s, u"保密合同"_s, u"3年"_s, u"2026-12-15"_s, u"2029-12-14"_s,
                                               u"新签"_s, u"是"_s}));
 
@@ -67,7 +72,7 @@ TEST_F(ContractTest, NewContractAndThreeRenewals)
         EXPECT_EQ(r.contNo, u"HT-7"_s);
         EXPECT_EQ(r.contStyle, u"保密合同"_s);
         r.contYear = u"%1年"_s.arg(n + 1);
-        store().save(r);
+        store().add(r);
         EXPECT_EQ(personContract(p),
                   (QStringList{u"HT-7"_s, u"保密合同"_s, u"%1年"_s.arg(n + 1), today.addYears(n).toString(Qt::ISODate),
                                today.addYears(n).toString(Qt::ISODate), u"第%1次续签"_s.arg(n), u"是"_s}));
@@ -87,13 +92,13 @@ TEST_F(ContractTest, CorrectionOfAnOlderContract)
     const qint64 p = addPerson(db(), u"001"_s, u"张三"_s);
     Contract c = store().newContract(p, 0, today);
     c.contNo = u"A1"_s;
-    const Contract first = store().save(c);
-    const Contract second = store().save(store().newContract(p, 1, today.addDays(1)));
+    const Contract first = store().add(c);
+    const Contract second = store().add(store().newContract(p, 1, today.addDays(1)));
     const QStringList before = personContract(p);
 
     Contract fix = first;
     fix.contYear = u"5年"_s;
-    const Contract fixed = store().save(fix);
+    const Contract fixed = store().change(first, fix);
     EXPECT_EQ(fixed.contNo, u"A1"_s);
     EXPECT_EQ(fixed.contStyle, u"劳务合同"_s);
     EXPECT_EQ(fixed.contYear, u"5年"_s);
@@ -106,12 +111,96 @@ TEST_F(ContractTest, CorrectionOfAnOlderContract)
 TEST_F(ContractTest, RowsBelongToThePersonRowNotTheNumber)
 {
     const qint64 old = addPerson(db(), u"007"_s, u"老王"_s, {{u"cz"_s, 1}});
-    store().save(store().newContract(old, 0, today));
+    store().add(store().newContract(old, 0, today));
     const qint64 fresh = addPerson(db(), u"007"_s, u"小王"_s);
     EXPECT_TRUE(store().contracts(fresh).isEmpty());
     const Contract renewal = store().newContract(fresh, 1, today);
     EXPECT_TRUE(renewal.contNo.isEmpty());
     EXPECT_TRUE(renewal.contStyle.isEmpty());
-    store().save(store().newContract(fresh, 0, today));
+    store().add(store().newContract(fresh, 0, today));
     EXPECT_FALSE(store().contracts(old).first().contok) << "another person's contract is not settled";
+}
+
+// A correction of a contract another clerk changed or deleted since it was
+// read: the deleted one used to crash the program after it had settled the
+// person's earlier contracts, the changed one was written over. Both are
+// refused, and neither the contracts nor the person's row change.
+TEST_F(ContractTest, ACorrectionOfAContractAnotherClerkChangedOrDeletedIsRefused)
+{
+    const qint64 p = addPerson(db(), u"001"_s, u"张三"_s);
+    Database other;
+    other.open(t.settings());
+    Contracts::Store second(other, AccountCode);
+    const struct {
+        const char *what;
+        std::function<void(const Contract &)> secondClerk;
+        QString message;
+    } cases[] = {
+        {"changed",
+         [&](const Contract &read) {
+             Contract c = read;
+             c.contYear = u"2年"_s;
+             second.change(read, c);
+         },
+         RecordRefusal::kChanged},
+        {"deleted", [&](const Contract &read) { second.remove(read.id); }, RecordRefusal::kDeleted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(u"delete from %1"_s.arg(store().tableName()));
+        const Contract earlier = store().add(store().newContract(p, 0, today));
+        const Contract read = store().add(store().newContract(p, 1, today));
+        c.secondClerk(read);
+        // unsettled again, to see that the refused save settles nothing
+        db().exec(u"update %1 set contok=0"_s.arg(store().tableName()));
+        const QList<Contract> before = store().contracts(p);
+        const QStringList person = personContract(p);
+        Contract typed = read;
+        typed.contYear = u"5年"_s;
+        EXPECT_EQ(RecordRefusalOf([&] { store().change(read, typed); }), c.message);
+        EXPECT_EQ(store().contracts(p), before);
+        EXPECT_FALSE(store().contract(earlier.id)->contok) << "the earlier contract is not settled";
+        EXPECT_EQ(personContract(p), person);
+    }
+    // a renewal settling the contract is no change of what the clerk edits
+    db().exec(u"delete from %1"_s.arg(store().tableName()));
+    const Contract first = store().add(store().newContract(p, 0, today));
+    store().add(store().newContract(p, 1, today));
+    Contract fix = first;
+    fix.contYear = u"3年"_s;
+    EXPECT_EQ(RecordRefusalOf([&] { store().change(first, fix); }), QString());
+    EXPECT_EQ(store().contract(first.id)->contYear, u"3年"_s);
+    // a new contract of a person another clerk deleted meanwhile
+    const qint64 gone = addPerson(db(), u"002"_s, u"李四"_s);
+    const Contract fresh = store().newContract(gone, 0, today);
+    PersonList::deletePersons(other, {gone});
+    EXPECT_EQ(RecordRefusalOf([&] { store().add(fresh); }), RecordRefusal::kPersonDeleted);
+    EXPECT_TRUE(store().contracts(gone).isEmpty());
+}
+
+// Two clerks correcting one contract at once: the second waits for the
+// first's lock of the person, then finds the first's change and is refused.
+TEST_F(ContractTest, TwoClerksCorrectingOneContractTakeTurns)
+{
+    const qint64 p = addPerson(db(), u"001"_s, u"张三"_s);
+    const Contract read = store().add(store().newContract(p, 0, today));
+    Database watcher;
+    watcher.open(t.settings());
+    Transaction first(db());
+    Contract mine = read;
+    mine.contYear = u"2年"_s;
+    store().change(read, mine);
+    QString refused;
+    SecondClerk second(t.settings(), [&](Database &other) {
+        Contract theirs = read;
+        theirs.contYear = u"3年"_s;
+        refused = RecordRefusalOf([&] { Contracts::Store(other, AccountCode).change(read, theirs); });
+    });
+    EXPECT_TRUE(second.waitsForLock(watcher));
+    first.commit();
+    second.finish();
+    EXPECT_EQ(second.failure(), QString());
+    EXPECT_EQ(refused, RecordRefusal::kChanged);
+    EXPECT_EQ(store().contract(read.id)->contYear, u"2年"_s);
+    EXPECT_EQ(personValue(db(), p, u"ContYear"_s).toString(), u"2年"_s);
 }

@@ -1,6 +1,7 @@
 // 合同维护 and the sub-record editors driven through their widgets.
 
 #include "core/loginstate.h"
+#include "personnel/recordrefused.h"
 #include "personnel/windows/frmpersoncon_ad.h"
 #include "personnel/windows/frmpersonsub_ad.h"
 #include "personnel/windows/nullabledateedit.h"
@@ -138,4 +139,41 @@ TEST_F(ContractWindowTest, ScanEditorCopiesTheFileIntoTheScanFolder)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].values.value(u"photo"_s).toString(), u"合同_第1页.png"_s);
     EXPECT_EQ(rows[0].values.value(u"style"_s).toString(), u"劳动合同"_s);
+}
+
+// Another clerk deleted the row or changed the contract while the editor was
+// open: 确定 shows the refusal, the editor stays open with what the clerk
+// typed, and nothing of it is written.
+TEST_F(ContractWindowTest, EditorsShowARefusalAndKeepTheTyping)
+{
+    const qint64 p = addPerson(db(), u"001"_s, u"张三"_s);
+    subRecords().add(SubRecords::Kind::Fam, p, {{u"fname"_s, u"李四"_s}});
+    const SubRecords::Row read = subRecords().rows(SubRecords::Kind::Fam, p).first();
+    {
+        TFrmPersonSub_ad d(SubRecords::Kind::Fam, read);
+        d.show();
+        d.editOf(u"tele"_s)->setText(u"123"_s);
+        subRecords().remove(SubRecords::Kind::Fam, read.id);
+        d.BitBtn1->click();
+        EXPECT_EQ(messages.texts(), QStringList{RecordRefusal::kDeleted});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.editOf(u"tele"_s)->text(), u"123"_s);
+        EXPECT_TRUE(subRecords().rows(SubRecords::Kind::Fam, p).isEmpty());
+    }
+    messages.clear();
+    const Contract contract = contracts().add(contracts().newContract(p, 0, dmsys.serverNow().date()));
+    {
+        TFrmPersonCon_ad d(contract, -1);
+        d.show();
+        d.DBComboBox1->setCurrentText(u"2年"_s);
+        Contract theirs = contract;
+        theirs.contYear = u"3年"_s;
+        contracts().change(contract, theirs);
+        d.BitBtn1->click();
+        EXPECT_EQ(messages.texts(), QStringList{RecordRefusal::kChanged});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.DBComboBox1->currentText(), u"2年"_s);
+        EXPECT_EQ(contracts().contract(contract.id)->contYear, u"3年"_s);
+        EXPECT_EQ(personValue(db(), p, u"ContYear"_s).toString(), u"3年"_s);
+    }
 }

@@ -73,7 +73,7 @@ protected:
         SubRecords::Row r;
         r.issue = issue;
         r.values = {{u"school"_s, school}, {u"fromym"_s, from}};
-        store().save(SubRecords::Kind::Edu, r);
+        store().add(SubRecords::Kind::Edu, r.issue, r.values);
     }
 };
 
@@ -88,7 +88,7 @@ TEST_F(DetailTabsTest, ListTabsFollowThePersonAndTheTab)
     SubRecords::Row fam;
     fam.issue = b;
     fam.values = {{u"fname"_s, u"李父"_s}};
-    store().save(SubRecords::Kind::Fam, fam);
+    store().add(SubRecords::Kind::Fam, fam.issue, fam.values);
 
     TFrmPerson w;
     w.show();
@@ -405,7 +405,7 @@ TEST_F(DetailTabsTest, ScanPaneFollowsTheRow)
         SubRecords::Row r;
         r.issue = a;
         r.values = {{u"style"_s, style}, {u"photo"_s, photo}};
-        store().save(SubRecords::Kind::Sca, r);
+        store().add(SubRecords::Kind::Sca, r.issue, r.values);
     }
     TfrmPersonOther other(a);
     other.Tabs->setActiveTab(Tabs::Sca);

@@ -127,10 +127,10 @@ TEST_F(PersonProcsTest, UpdateOthersAndResignReachOnlyThePersonRowsContracts)
 {
     const qint64 old = addPerson(db(), u"A1"_qs, u"老王"_qs);
     Contracts::Store contracts(db(), AccountCode);
-    contracts.save(contracts.newContract(old, 0, today()));
+    contracts.add(contracts.newContract(old, 0, today()));
     db().exec(u"update %1 set cz=1 where issue=?"_qs.arg(PersonRecord::tableName()), {old});
     const qint64 fresh = addPerson(db(), u"A1"_qs, u"小王"_qs);
-    contracts.save(contracts.newContract(fresh, 0, today()));
+    contracts.add(contracts.newContract(fresh, 0, today()));
     auto copy = [&](qint64 issue) {
         const Contracts::Contract c = contracts.contracts(issue).first();
         return std::make_tuple(c.empNo, c.empName, c.cz);
