@@ -51,3 +51,13 @@ QString describeLineBreakingText(const QString &found, const QString &separator)
         return u"控制字符U+%1"_s.arg(QString::number(found.at(0).unicode(), 16).toUpper().rightJustified(4, u'0'));
     return u"“%1”"_s.arg(found);
 }
+
+QString shownOnOneLine(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const QString found = firstLineBreakingText(QString(c));
+        out += found.isEmpty() ? QString(c) : u'[' + describeLineBreakingText(found) + u']';
+    }
+    return out;
+}

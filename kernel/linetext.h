@@ -25,3 +25,7 @@ QString BankSeparatorText(const QString &name, const QString &other);
 // How a message names what firstLineBreakingText found: "换行符",
 // "回车符", "制表符", "控制字符U+0001", or the separator "分隔符“,”".
 QString describeLineBreakingText(const QString &found, const QString &separator = QString());
+
+// The text with every character that would break a line named in brackets
+// ("张[换行符]三"), so that a message shows it on one line.
+QString shownOnOneLine(const QString &text);

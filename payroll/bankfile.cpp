@@ -84,18 +84,6 @@ QString notInGbkMessage(const QString &empNo, const QString &name, const QString
     return u"员工 %1 %2 的%3含有GBK不能表示的字符“%4”，不能生成代发文件"_s.arg(empNo, name, what, c);
 }
 
-// The text with every character that would break a line named in
-// brackets, so that a message shows it on one line.
-QString shownOnOneLine(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        const QString found = firstLineBreakingText(QString(c));
-        out += found.isEmpty() ? QString(c) : u'[' + describeLineBreakingText(found) + u']';
-    }
-    return out;
-}
-
 // The person's own values (number, name, account, ID number, amount) are
 // what a bank reads as one payment: each must stay one field of one line.
 bool isPersonValue(const QString &content)

@@ -2,7 +2,10 @@
 
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/dberror.h"
 #include "database/rowread.h"
+#include "kernel/accountcode.h"
+#include "kernel/linetext.h"
 
 #include <QSqlQuery>
 
@@ -13,6 +16,7 @@ namespace Payroll {
 namespace {
 
 const QString kNoBank = u"没有银行资料！"_s;
+const QString kBankPayStyleText = u"银行代发"_s;
 
 void announce(Database &db)
 {
@@ -26,7 +30,9 @@ QString trimmedText(const QSqlQuery &q, const char *column)
 
 }  // namespace
 
-BankFormatStore::BankFormatStore(Database &db) : m_db(db) {}
+BankFormatStore::BankFormatStore(Database &db, QString accountCode) : m_db(db), m_accountCode(std::move(accountCode))
+{
+}
 
 QStringList BankFormatStore::banks()
 {
@@ -99,10 +105,59 @@ void BankFormatStore::check(const BankFormat &format)
     }
 }
 
+QStringList BankFormatStore::personsSplitBy(const BankFormat &format)
+{
+    const QString separator = format.separatorText();
+    if (separator.isEmpty() || m_accountCode.isEmpty())
+        return {};
+    const QString persons = AcctCode(m_accountCode).sharedTableName(u"person"_s);
+    if (persons.isEmpty())
+        throw DbError(u"帐套代码无效: "_s + m_accountCode);
+    // the values the format writes of each person, as the bank file writes
+    // them; live persons and leavers alike are paid by it
+    QList<const BankPart *> personParts;
+    for (const BankPart &p : format.parts)
+        if (p.content == BankContent::Account || p.content == BankContent::EmpNo || p.content == BankContent::Name
+            || p.content == BankContent::IdNumber)
+            personParts << &p;
+    if (personParts.isEmpty())
+        return {};
+    QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no from %1 where paystyle=? and bank=? "
+                             u"order by emp_no, issue"_s.arg(persons),
+                             {kBankPayStyleText, format.bank});
+    QStringList out;
+    while (nextRow(q)) {
+        BankPersonValues person;
+        person.empNo = q.value(0).toString();
+        person.name = q.value(1).toString();
+        person.bankNo = q.value(2).toString();
+        person.idNumber = q.value(3).toString();
+        for (const BankPart *p : personParts) {
+            const QString value = BankPartValue(*p, person, m_accountCode);
+            if (value.contains(separator)) {
+                out << u"%1 %2：%3含有%4"_s.arg(shownOnOneLine(person.empNo.trimmed()),
+                                              shownOnOneLine(person.name.trimmed()), p->content,
+                                              describeLineBreakingText(separator, separator));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 void BankFormatStore::save(const BankFormat &format)
 {
     check(format);
     Transaction tx(m_db);
+    if (const QStringList split = personsSplitBy(format); !split.isEmpty()) {
+        // as many as a message box shows; the count says the rest
+        constexpr int kShown = 10;
+        QStringList shown = split.mid(0, kShown);
+        if (split.size() > kShown)
+            shown << u"……共%1人"_s.arg(split.size());
+        throw BankFileRefused(u"以下人员的资料含有分隔符“%1”，用它分隔各项后代发银行“%2”的代发文件无法生成，不能保存!\n%3"_s
+                                  .arg(format.separatorText(), format.bank, shown.join(u'\n')));
+    }
     const QSqlQuery head = m_db.exec(u"update paybank set parts=?, separator=?, other=? where bank=?"_s,
                                      {int(format.parts.size()), format.separator, format.other, format.bank});
     if (head.numRowsAffected() < 1)

@@ -24,7 +24,9 @@ public:
 
 class BankFormatStore {
 public:
-    explicit BankFormatStore(Database &db);
+    // With an account code, save() also refuses a separator that the
+    // stored values of that account's persons paid by the bank hold.
+    explicit BankFormatStore(Database &db, QString accountCode = QString());
 
     // The banks by name.
     QStringList banks();
@@ -44,14 +46,22 @@ public:
     // Writes the bank's parts count, separator and part rows (exactly
     // parts 1..n) in one transaction. Refuses a count outside 1..8, a fixed
     // width outside 1..30, an unknown content or separator, and a bank that
-    // no longer exists; nothing is written then.
+    // no longer exists; nothing is written then. Refuses too, naming them, a
+    // separator that a value of the account's persons paid by the bank
+    // holds where the format writes it (工号, 姓名, 银行帐号, 身份证号):
+    // the bank's next file would be refused for everyone.
     void save(const BankFormat &format);
+
+    // The persons of the account paid by the format's bank whose values
+    // the format's separator would split, "工号 姓名：银行帐号含有分隔符“,”".
+    QStringList personsSplitBy(const BankFormat &format);
 
     // The check of save, for the format window before it writes.
     static void check(const BankFormat &format);
 
 private:
     Database &m_db;
+    QString m_accountCode;
 };
 
 }  // namespace Payroll

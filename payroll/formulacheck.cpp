@@ -1,6 +1,7 @@
 #include "payroll/formulacheck.h"
 
 #include "payroll/formulaeval.h"
+#include "payroll/formulanull.h"
 #include "payroll/formularesolve.h"
 #include "payroll/formulatextshape.h"
 #include "payroll/formulavalue.h"
@@ -398,15 +399,10 @@ private:
             return;
         }
         merge.result(n);
-        // texts among numbers become numbers
-        if (isNumeric(n.valueType) && merge.hasText) {
-            for (const NodePtr &a : n.args)
-                textAsNumber(*a);
-            for (const WhenBranch &b : n.whens)
-                textAsNumber(*b.value);
-            if (n.elseValue)
-                textAsNumber(*n.elseValue);
-        }
+        // texts among numbers become numbers, where the run reaches them
+        if (isNumeric(n.valueType) && merge.hasText)
+            for (const Node *v : ReachedValues(n, m_names, QDateTime::currentDateTime()))
+                textAsNumber(*v);
     }
 
     // A text where a number is wanted: in arithmetic, compared with a

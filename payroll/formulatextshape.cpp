@@ -2,6 +2,7 @@
 
 #include "payroll/formulaeval.h"
 #include "payroll/formulanames.h"
+#include "payroll/formulanull.h"
 #include "payroll/formulavalue.h"
 
 #include <algorithm>
@@ -434,9 +435,13 @@ public:
             return asText(*n.args[0], style).converted(length, padded);
         }
         case NodeKind::Case: {
-            TextShape out = n.elseValue ? asText(*n.elseValue, -1) : TextShape::none();
-            for (const WhenBranch &b : n.whens)
-                out = out.orElse(asText(*b.value, -1));
+            // only the branches the run can take give texts
+            const std::vector<const Node *> values = ReachedValues(n, m_names, m_now);
+            const bool elseReached = n.elseValue && !values.empty() && values.back() == n.elseValue.get();
+            TextShape out = elseReached ? asText(*n.elseValue, -1) : TextShape::none();
+            for (const Node *v : values)
+                if (v != n.elseValue.get())
+                    out = out.orElse(asText(*v, -1));
             return out;
         }
         case NodeKind::Call: return call(n);
@@ -508,9 +513,10 @@ private:
             return arg(0).replaced(*find, *with);
         }
         if (f == u"ISNULL" || f == u"COALESCE") {
+            // no text after a value that is never NULL (a number column)
             TextShape out = TextShape::none();
-            for (size_t i = 0; i < n.args.size(); ++i)
-                out = out.orElse(arg(i));
+            for (const Node *v : ReachedValues(n, m_names, m_now))
+                out = out.orElse(asText(*v, -1));
             return out;
         }
         if (f == u"NULLIF")

@@ -259,7 +259,7 @@ void TFrmBankAgentFormat::OkClick()
     if (!m_canEdit)
         return;
     try {
-        BankFormatStore(DMSYS->ADOConnection1).save(m_format);
+        BankFormatStore(DMSYS->ADOConnection1, AccountCode).save(m_format);
     } catch (const BankFileRefused &r) {
         Msg::error(r.message);
         return;

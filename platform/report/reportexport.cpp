@@ -9,16 +9,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <QFileInfo>
-#include <QHash>
-#include <QPair>
 #include <QRegularExpression>
 #include <QPdfWriter>
 
-#include <xlsxwriter.h>
 
 #include <cmath>
 
@@ -250,78 +246,40 @@ QByteArray numberFormatOfText(const QString &printed)
 
 bool exportXlsx(const Document &doc, const QString &path, QString *error)
 {
-    if (const QString refused = FileWriteRefusal(path); !refused.isEmpty()) {
-        setError(error, WriteFailureText(path, refused));
-        return false;
-    }
-    // the workbook is made aside and then written whole to its place
-    QTemporaryFile made(QDir::tempPath() + QStringLiteral("/attend-report-XXXXXX.xlsx"));
-    if (!made.open()) {
-        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
-        return false;
-    }
-    made.close();
     const TextTable t = tabulate(doc);
-    lxw_workbook *wb = workbook_new(QFile::encodeName(made.fileName()).constData());
-    if (!wb) {
-        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
-        return false;
-    }
-    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format *right = workbook_add_format(wb);
-    format_set_align(right, LXW_ALIGN_RIGHT);
-    lxw_format *center = workbook_add_format(wb);
-    format_set_align(center, LXW_ALIGN_CENTER);
-    // figures keep the decimals they printed with, by format and alignment
-    QHash<QPair<QByteArray, int>, lxw_format *> numberFormats;
-    auto numberFormat = [&](const QByteArray &code, lxw_format *plain, int align) {
-        if (code.isEmpty())
-            return plain;
-        lxw_format *&f = numberFormats[qMakePair(code, align)];
-        if (!f) {
-            f = workbook_add_format(wb);
-            format_set_num_format(f, code.constData());
-            if (align != 0)
-                format_set_align(f, uint8_t(align));
-        }
-        return f;
-    };
+    // the book writer reads what it wrote back before the file takes its
+    // name: a book cut short (a full disk, the file-size limit) is refused
+    // and the older file stays
+    XlsxBook book(path);
     for (int c = 0; c < t.columnWidthsMm.size(); ++c)
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(4.0, t.columnWidthsMm.at(c) / 2.0), nullptr);
-    lxw_row_t r = 0;
+        book.setColumnWidth(c, std::max(4.0, t.columnWidthsMm.at(c) / 2.0));
+    int r = 0;
     for (const TablePage &page : t.pages) {
         for (const TableRow &row : page.rows) {
             for (int c = 0; c < row.cells.size(); ++c) {
                 const TableCell &cell = row.cells.at(c);
                 if (cell.isEmpty())
                     continue;
-                lxw_format *fmt = (cell.align & Qt::AlignRight) ? right : (cell.align & Qt::AlignHCenter) ? center : nullptr;
+                const XlsxBook::Align align = (cell.align & Qt::AlignRight)     ? XlsxBook::Align::Right
+                                              : (cell.align & Qt::AlignHCenter) ? XlsxBook::Align::Center
+                                                                                : XlsxBook::Align::General;
+                // figures keep the decimals they printed with
                 bool ok = false;
                 const double number = cell.number.isValid() ? cell.number.toString().toDouble(&ok) : 0.0;
-                if (ok) {
-                    const int align = fmt == right ? LXW_ALIGN_RIGHT : fmt == center ? LXW_ALIGN_CENTER : 0;
-                    worksheet_write_number(ws, r, lxw_col_t(c), number,
-                                           numberFormat(numberFormatOfText(cell.text), fmt, align));
-                }
+                if (ok)
+                    book.writeNumber(r, c, number, numberFormatOfText(cell.text), align);
                 else
-                    worksheet_write_string(ws, r, lxw_col_t(c), cell.text.toUtf8().constData(), fmt);
+                    book.writeString(r, c, cell.text, align);
             }
             ++r;
         }
     }
-    errno = 0;
-    const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR) {
-        // the writer library's own text ("Zip generic error ZIP_ERRNO")
-        // says nothing to a clerk
-        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
+    QString failure;
+    if (!book.close(&failure)) {
+        setError(error, failure);
         return false;
     }
-    if (!made.open()) {
-        setError(error, WriteFailureText(path, WriteFailureReason(errno)));
-        return false;
-    }
-    return writeFile(path, made.readAll(), error);
+    return true;
 }
 
 QStringList textLines(const Document &doc)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -29,6 +30,26 @@ struct XlsxBook::Impl {
     lxw_format *bold = nullptr;
     lxw_format *text = nullptr;  // "@", in the text font
     QHash<int, lxw_format *> numberFormats;  // by decimals
+    QHash<QPair<QByteArray, int>, lxw_format *> styles;  // by format code and alignment
+    // the format of a cell as a report printed it; null for the plain cell
+    lxw_format *style(const QByteArray &code, Align align)
+    {
+        if (code.isEmpty() && align == Align::General)
+            return nullptr;
+        lxw_format *&f = styles[qMakePair(code, int(align))];
+        if (!f) {
+            f = workbook_add_format(book);
+            if (!code.isEmpty())
+                format_set_num_format(f, code.constData());
+            switch (align) {
+            case Align::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+            case Align::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
+            case Align::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+            case Align::General: break;
+            }
+        }
+        return f;
+    }
     QByteArray tmpdir;
     bool failed = false;
     // the cells written, as the sheet must hold them: a cell written twice
@@ -572,6 +593,29 @@ void XlsxBook::writeNumber(int row, int column, double value, int decimals)
         }
     }
     if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, format) != LXW_NO_ERROR)
+        d->failed = true;
+    else
+        d->written(row, column);
+}
+
+void XlsxBook::writeString(int row, int column, const QString &text, Align align)
+{
+    if (!isOpen() || text.isEmpty())
+        return;
+    if (worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
+                               d->style(QByteArray(), align))
+        != LXW_NO_ERROR)
+        d->failed = true;
+    else
+        d->written(row, column);
+}
+
+void XlsxBook::writeNumber(int row, int column, double value, const QByteArray &formatCode, Align align)
+{
+    if (!isOpen())
+        return;
+    if (worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, d->style(formatCode, align))
+        != LXW_NO_ERROR)
         d->failed = true;
     else
         d->written(row, column);

@@ -31,6 +31,11 @@ public:
     // A number shown with that many decimals ("0.00" for 2); a negative
     // count leaves the cell in the general format.
     void writeNumber(int row, int column, double value, int decimals);
+    // A cell as a report printed it: aligned, a number in its own format
+    // code ("#,##0.00"; empty for the general format).
+    enum class Align { General, Left, Center, Right };
+    void writeString(int row, int column, const QString &text, Align align);
+    void writeNumber(int row, int column, double value, const QByteArray &formatCode, Align align);
     // Finishes the file; false with the reason when it could not be written.
     bool close(QString *error = nullptr);
 

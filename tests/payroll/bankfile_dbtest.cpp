@@ -126,6 +126,36 @@ TEST_F(BankFileTest, AFormatTheRulesRefuseWritesNothing)
     }
 }
 
+// A separator that the stored values of persons paid by the bank hold
+// would split their fields in the bank's next file, which is then refused
+// for everybody: the format is not saved, and the message names them. A
+// value the format does not write, and another bank's persons, are no
+// reason to refuse.
+TEST_F(BankFileTest, ASeparatorThePaidPersonsValuesHoldIsRefusedNamingThem)
+{
+    const QList<BankPart> withAccount{Part(BankContent::EmpNo), Part(BankContent::Account), Part(BankContent::Amount)};
+    formats().save(Format(withAccount, BankSeparator::Bar));
+    // harmless while the bank separates by "|"
+    db().exec(u"update person200712 set bank_no=? where emp_no in ('0002', '0004')"_s, {u"6222,0202"_s});
+    db().exec(u"update person200712 set emp_name=? where emp_no='0005'"_s, {u"赵,六"_s});
+    BankFormatStore clerks(db(), kCode);
+
+    EXPECT_EQ(refusal([&] { clerks.save(Format(withAccount, BankSeparator::Comma)); }),
+              u"以下人员的资料含有分隔符“,”，用它分隔各项后代发银行“中国工商银行”的代发文件无法生成，不能保存!\n"
+              u"0002 李四：银行帐号含有分隔符“,”\n0004 王小明：银行帐号含有分隔符“,”"_s);
+    EXPECT_EQ(formats().load(kBank)->separator, BankSeparator::Bar);
+    EXPECT_EQ(formats().load(kBank)->parts, withAccount);
+    // the bank's file still pays everybody
+    EXPECT_EQ(files().preview(request()).lines.size(), 5);
+
+    // a format that writes no 银行帐号 may separate by the comma; 赵六's
+    // name is another bank's business
+    const QList<BankPart> noAccount{Part(BankContent::EmpNo), Part(BankContent::Name), Part(BankContent::Amount)};
+    clerks.save(Format(noAccount, BankSeparator::Comma));
+    EXPECT_EQ(formats().load(kBank)->separator, BankSeparator::Comma);
+    EXPECT_EQ(files().preview(request()).lines.size(), 5);
+}
+
 TEST_F(BankFileTest, FirstPartOfANewFormat)
 {
     formats().createFirstPart(kBank);

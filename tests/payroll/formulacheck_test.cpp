@@ -3,6 +3,8 @@
 // warnings of 检验公式.
 
 #include "payroll/formulacheck.h"
+#include "payroll/formulaeval.h"
+#include "payroll/formulavalue.h"
 #include "tests/payroll/support/formulafixture.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +392,43 @@ TEST(FormulaWithCodes, UnknownNamesStoreNothing)
             ADD_FAILURE() << c.translated;
         } catch (const FormulaException &e) {
             EXPECT_EQ(e.error.text(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+// The run reads a number column that holds NULL as 0: an ISNULL or
+// COALESCE fallback after it, or a branch under "IS NULL" of it, is never
+// reached, and its text is no reason to refuse the formula. The check
+// still refuses a fallback that a NULL can reach, and what it passes the
+// run computes with every column NULL.
+TEST(FormulaCheck, ANullTheRunNeverSeesIsNoReasonToRefuse)
+{
+    const FormulaNames names = workedAccount();
+    struct Case {
+        const char *text;
+        const char *message;  // "" when it passes
+    };
+    const Case cases[] = {
+        {"ISNULL([A],'x')*2", ""},
+        {"COALESCE([夜补金额],[A],'x')+1", ""},
+        {"ISNULL([A]+[B],'x')-1", ""},
+        {"ISNULL(CAST([迟到次数] AS varchar(10)),'x')*1", ""},
+        {"如果 [A] IS NULL 那么 'x' 否则 CAST([A] AS varchar(20)) 如果完 * 1", ""},
+        {"CASE WHEN [夜补金额] IS NOT NULL THEN LTRIM(STR([夜补金额],10,2)) ELSE 'x' END * 1", ""},
+        // a NULL can reach these fallbacks: NULLIF's, a text column's
+        {"ISNULL(NULLIF([A],0),'x')*2", "不能把“x”转换为数值（第22个字符）"},
+        {"如果 [A] IS NULL OR [A]>1 那么 'x' 否则 '1' 如果完 * 1", "[A]转换成的文本（如“x”）不是数值，不能转换为数值（第1个字符）"},
+    };
+    const EvalContext context = EvalContext::fromNames(names, QDateTime(QDate(2007, 12, 31), QTime(8, 5, 9)));
+    const std::vector<Value> allNull(names.entries.size());
+    for (const Case &c : cases) {
+        EXPECT_EQ(outcome(QString::fromUtf8(c.text), names).toStdString(),
+                  *c.message ? std::string("error: ") + c.message : std::string("ok"))
+            << c.text;
+        const CheckedFormula checked = checkFormula(QString::fromUtf8(c.text), names);
+        if (checked.ok()) {
+            const Value v = CompiledFormula(*checked.root).evaluate(context, allNull);
+            EXPECT_TRUE(v.isNumber()) << c.text;
         }
     }
 }

@@ -163,10 +163,47 @@ QMap<QString, QString> xlsxCells(const QString &file)
         } else if (sheet.name() == u"v") {
             const QString v = sheet.readElementText();
             cells[ref] = type == u"s" ? shared.value(v.toInt()) : v;
+        } else if (sheet.name() == u"t" && type == u"inlineStr") {
+            cells[ref] = sheet.readElementText();
         }
     }
     zip_close(z);
     return cells;
+}
+
+// Under a file-size limit the book is cut short: the export is refused by
+// name, as PDF and PNG are, and the older file of the name stays whole. A
+// limit above the finished book's size but below its sheet's text cuts
+// the sheet that the writing library keeps aside, and the book it then
+// finishes is smaller than the limit: that one too is refused.
+TEST_F(ReportExport, AnXlsxCutShortByTheFileSizeLimitIsRefusedAndTheOlderFileStays)
+{
+    Document large = doc;
+    for (int i = 0; i < 10; ++i)
+        large.pages += doc.pages;
+    const QString file = path(QStringLiteral("报表.xlsx"));
+    ASSERT_TRUE(exportXlsx(large, file));
+    const qint64 size = QFileInfo(file).size();
+    const QMap<QString, QString> whole = xlsxCells(file);
+    for (const qint64 limit : {size / 2, size * 2, size * 4}) {
+        SCOPED_TRACE(limit);
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString error;
+        const bool written = exportXlsx(large, file, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, QStringLiteral("无法写入文件: ") + file + QStringLiteral("\n文件超过了系统允许的大小"));
+        EXPECT_EQ(QFileInfo(file).size(), size);
+        EXPECT_EQ(xlsxCells(file), whole);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({QStringLiteral("报表.xlsx")}));
+    }
 }
 
 TEST_F(ReportExport, XlsxCellsHoldTextsAndNumbers)

@@ -116,7 +116,7 @@ private:
         if (depth == 0)
             return made();
         const QString t = text(depth - 1);
-        switch (pick(10)) {
+        switch (pick(12)) {
         case 0: return QStringLiteral("LEFT(%1,%2)").arg(t).arg(pick(7));
         case 1: return QStringLiteral("RIGHT(%1,%2)").arg(t).arg(pick(7));
         case 2: return QStringLiteral("SUBSTRING(%1,%2,%3)").arg(t).arg(1 + pick(8)).arg(pick(6));
@@ -131,6 +131,10 @@ private:
         case 6: return QStringLiteral("UPPER(%1)").arg(t);
         case 7: return QStringLiteral("CONVERT(varchar(%1),%2)").arg(1 + pick(10)).arg(t);
         case 8: return t + QStringLiteral("+''");
+        // a fallback that is no number: reached only where a NULL gets there
+        case 9: return QStringLiteral("ISNULL(%1,'x')").arg(t);
+        case 10:
+            return QStringLiteral("如果 %1 IS NULL 那么 'x' 否则 %2 如果完").arg(column(Column::Kind::Number), t);
         default: return QStringLiteral("ISNULL(%1,'0')").arg(t);
         }
     }
