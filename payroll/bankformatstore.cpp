@@ -1,5 +1,6 @@
 #include "payroll/bankformatstore.h"
 
+#include "core/paystyle.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -16,7 +17,6 @@ namespace Payroll {
 namespace {
 
 const QString kNoBank = u"没有银行资料！"_s;
-const QString kBankPayStyleText = u"银行代发"_s;
 
 void announce(Database &db)
 {
@@ -124,7 +124,7 @@ QStringList BankFormatStore::personsSplitBy(const BankFormat &format)
         return {};
     QSqlQuery q = m_db.query(u"select emp_no, emp_name, bank_no, sfz_no from %1 where paystyle=? and bank=? "
                              u"order by emp_no, issue"_s.arg(persons),
-                             {kBankPayStyleText, format.bank});
+                             {PayStyle::kBank, format.bank});
     QStringList out;
     while (nextRow(q)) {
         BankPersonValues person;
