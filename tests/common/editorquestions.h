@@ -169,8 +169,6 @@ inline void check(const Editor &e, MessageRecorder &messages)
                 EXPECT_EQ(d->isVisible(), staysOpen);
                 if (staysOpen)
                     EXPECT_TRUE(movedOn());
-                else
-                    EXPECT_EQ(d->result(), QDialog::Accepted);
                 break;
             }
             }

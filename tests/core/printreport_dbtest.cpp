@@ -314,7 +314,9 @@ TEST_F(PrintReportWindowTest, OpeningASavedDefinitionAndClosingWithoutSaving)
     EXPECT_EQ(w->DBGrid1->rowCount(), 2);
     EXPECT_EQ(w->edtheader->text(), QStringLiteral("人员名单"));
     w->DBGrid1->item(0, TFrmPrintReport::ColWidth)->setText(QStringLiteral("50"));
-    QTest::mouseClick(w->BitBtn13, Qt::LeftButton);  // 退出
+    messages.answers = {Msg::Answer::No};
+    QTest::mouseClick(w->BitBtn13, Qt::LeftButton);  // 退出, the change dropped
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
     EXPECT_DOUBLE_EQ(store().load(kModule, QStringLiteral("名单"))->columns.at(0).fldWidth, 33);
 }
 
