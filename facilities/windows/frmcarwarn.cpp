@@ -243,14 +243,7 @@ TFrmMemo::TFrmMemo(const QString &text, std::function<bool(const QString &)> sto
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Memo1, 1);
     layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        runGuarded([this] {
-            if (m_store(Memo1->toPlainText()))
-                accept();
-        });
-    });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    new CloseQuestion(this, BitBtn1, BitBtn2);
+    StoreOnOk(this, BitBtn1, BitBtn2, [this] { return m_store(Memo1->toPlainText()); });
 }
 
 std::unique_ptr<TFrmMemo> NewViolationMemo(qint64 issue, const QString &result, QWidget *parent)

@@ -731,14 +731,7 @@ TFrmDormInDate::TFrmDormInDate(const QDate &now, std::function<bool(const QDate 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(dtpIn);
     layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        runGuarded([this] {
-            if (m_store(dtpIn->date()))
-                accept();
-        });
-    });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    new CloseQuestion(this, BitBtn1, BitBtn2);
+    StoreOnOk(this, BitBtn1, BitBtn2, [this] { return m_store(dtpIn->date()); });
 }
 
 std::unique_ptr<TFrmDormInDate> TFrmDormMag::checkInDateEditor(int row)

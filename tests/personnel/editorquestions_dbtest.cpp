@@ -19,6 +19,7 @@
 #include "tests/common/editorquestions.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
+#include "tests/personnel/sheetcells.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -157,27 +158,6 @@ TEST_F(PersonnelEditorQuestions, EveryEditorAsksBeforeTypedChangesGo)
     check(reinstate, messages);
 }
 
-// A sheet's cell as the clerk types into it: its editor open with the text,
-// not yet saved.
-void typeIntoCell(QTableWidget *grid, int row, int column, const QString &text)
-{
-    grid->setCurrentCell(row, column);
-    if (!grid->indexWidget(grid->currentIndex()))
-        grid->editItem(grid->item(row, column));
-    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(text);
-}
-
-// What the cell shows: the editor's text while it is typed into.
-QString cellShown(QTableWidget *grid, int row, int column)
-{
-    if (grid->currentRow() == row && grid->currentColumn() == column)
-        if (auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex())))
-            return editor->text();
-    return grid->item(row, column) ? grid->item(row, column)->text() : QString();
-}
-
 TEST_F(PersonnelEditorQuestions, TheAppraisalSheetsAskBeforeATypedCellGoes)
 {
     KpiCatalogue kpis(db());
@@ -220,7 +200,7 @@ TEST_F(PersonnelEditorQuestions, TheAppraisalSheetsAskBeforeATypedCellGoes)
                           d->show();
                           return d;
                       },
-                      [&](QDialog *d, const QString &v) { typeIntoCell(sheet.grid(d), 0, sheet.column, v); },
+                      [&](QDialog *d, const QString &v) { typeInto(sheet.grid(d), 0, sheet.column, v); },
                       [&](QDialog *d) { return cellShown(sheet.grid(d), 0, sheet.column); },
                       sheet.stored,
                       [](int n) { return QString::number(10 + n); },
