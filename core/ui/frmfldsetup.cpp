@@ -1,6 +1,7 @@
 #include "core/ui/frmfldsetup.h"
 #include "core/datahelpers.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@ TFrmFldSetup::TFrmFldSetup(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOk, btnCancel);
     ApplyUserIme(this);
 }
 

@@ -11,6 +11,7 @@ enum class FieldWidthMode { Set, Add, Subtract };
 
 // The field width dialog "字段宽度设置": the caller presets edtwidth, shows
 // the dialog and, after 确定, applies the value with applyTo to every width.
+// A changed value or way asks before 取消, Esc or the close box drops it.
 class TFrmFldSetup : public QDialog {
     Q_OBJECT
 public:

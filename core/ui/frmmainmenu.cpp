@@ -391,7 +391,10 @@ void Tfrmmainmenu::FormActivate()
 void Tfrmmainmenu::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
+        // an Esc a window in front left unanswered is not a wish to quit;
+        // on the bare frame one key press would end the program: asked first
+        if (!mdiArea->activeSubWindow() && Msg::confirm(kQuitQuestion))
+            close();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -50,6 +50,9 @@ private:
 // inside the area's visible part.
 void KeepInsideArea(QMdiSubWindow *window, const QRect &area);
 
+// Asked when Esc reaches the bare frame, before the program ends.
+inline const QString kQuitQuestion = QStringLiteral("确定要退出系统吗?");
+
 // The MDI main window: the menu bar of the menu data, the status bar, the
 // login on the first show and the settings of the run, rights, shortcuts,
 // the A/B switch and the window commands.

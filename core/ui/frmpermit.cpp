@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/readonlycell.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 
 #include <QComboBox>
@@ -91,6 +92,8 @@ TFrmPermit_Set::TFrmPermit_Set(const QString &loginName, QWidget *parent) : QDia
     connect(DBGrid1, &QTableWidget::cellChanged, this, &TFrmPermit_Set::cellChanged);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // rights ticked here or through the tree editor ask before they go
+    new CloseQuestion(this, BitBtn1, BitBtn2);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn3Click(); }); });
 }
 

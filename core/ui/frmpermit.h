@@ -17,7 +17,8 @@ class QTreeWidgetItem;
 void FillMenuTree(QTreeWidget *tree, const QList<MenuEntry> &menu = MainMenuEntries());
 
 // "权限设置": the four rights of one login on every menu item. admission
-// changes only on 确定, for the whole login at once.
+// changes only on 确定, for the whole login at once; changed ticks ask
+// before 取消, Esc or the close box drops them.
 class TFrmPermit_Set : public QDialog {
     Q_OBJECT
 public:

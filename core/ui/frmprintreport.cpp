@@ -8,6 +8,7 @@
 #include "core/ui/frmsetfields_ad.h"
 #include "core/ui/frmvarsel.h"
 #include "core/ui/readonlycell.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "platform/report/reportlayout.h"
 #include "platform/ui/reportpreview.h"
@@ -178,8 +179,16 @@ TFrmPrintReport::TFrmPrintReport(const Report::GridView &grid, const QString &mo
 
     connect(btngzb, &QPushButton::clicked, this, [this] { runGuarded([this] { previewClick(); }); });
     connect(BitBtn12, &QPushButton::clicked, this, [this] { runGuarded([this] { saveClick(); }); });
-    connect(BitBtn14, &QPushButton::clicked, this, [this] { runGuarded([this] { openClick(); }); });
     connect(BitBtn13, &QPushButton::clicked, this, &QDialog::reject);
+    // the settings typed ask before 退出, Esc, the close box or another
+    // report opened in their place lets them go; 保存 is the window's own
+    auto *question = new CloseQuestion(this, [this] { return save(); }, BitBtn13);
+    connect(BitBtn14, &QPushButton::clicked, this, [this, question] {
+        runGuarded([this, question] {
+            if (question->mayLeave())
+                openClick();
+        });
+    });
 
     // A stored definition under the unnamed name is edited, else a new one
     // starts from the grid.
@@ -595,27 +604,31 @@ bool TFrmPrintReport::writeDefinition(const QString &name, const QString &failur
     PrintReportColumns::renumber(m_def.columns);
     setName(name);
     showColumns();
+    CloseQuestion::stored(this);
     return true;
 }
 
 void TFrmPrintReport::saveClick()
 {
-    if (m_name != kUnnamedReport) {
-        writeDefinition(m_name, QStringLiteral("执行该操作发生错误,数据保存失败!"));
-        return;
-    }
+    save();
+}
+
+bool TFrmPrintReport::save()
+{
+    if (m_name != kUnnamedReport)
+        return writeDefinition(m_name, QStringLiteral("执行该操作发生错误,数据保存失败!"));
     const std::optional<QString> answer = askReportName();
     if (!answer)
-        return;
+        return false;
     const QString name = answer->trimmed();
     if (name.isEmpty()) {
         Msg::error(QStringLiteral("名称为空，未能保存!"));
-        return;
+        return false;
     }
     if (store().exists(m_module, name) && !Msg::confirm(QStringLiteral("同名的报表已经存在，要覆盖它吗?")))
-        return;
+        return false;
     // the old definition goes in the same transaction as the new one is written
-    writeDefinition(name, QStringLiteral("执行该操作发生错误!"));
+    return writeDefinition(name, QStringLiteral("执行该操作发生错误!"));
 }
 
 void TFrmPrintReport::openClick()
@@ -629,6 +642,7 @@ void TFrmPrintReport::openClick()
     m_def = *def;
     setName(name);
     showDefinition();
+    CloseQuestion::stored(this);
 }
 
 void TFrmPrintReport::addClick()

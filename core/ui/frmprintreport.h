@@ -20,7 +20,7 @@ class QTabWidget;
 class QTableWidget;
 
 // "表格打印设置": sets up, saves, reopens and previews the report of a
-// window's grid.
+// window's grid. Settings typed and not saved ask before they go.
 class TFrmPrintReport : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +47,9 @@ public:
     // Buttons.
     void previewClick();   // 预览
     void saveClick();      // 保存
-    void openClick();      // 打开报表...
+    // 打开报表...: the picked report in place of the shown one (the button
+    // asks first about typed settings)
+    void openClick();
     void addClick();       // 增加
     void deleteClick();    // 删除
     void upClick();        // 上移
@@ -111,6 +113,8 @@ private:
     void chooseMacro(QLineEdit *edit);
     void setName(const QString &name);
     bool writeDefinition(const QString &name, const QString &failureText);
+    // 保存: true when the definition was written.
+    bool save();
     PrintReportStore store();
     QDateTime now() const;
 

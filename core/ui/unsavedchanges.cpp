@@ -30,6 +30,18 @@ bool MayCloseWithChanges(bool changed, const std::function<bool()> &save)
     }
 }
 
+void StoreOnOk(QDialog *dialog, QAbstractButton *ok, QAbstractButton *cancel, std::function<bool()> store)
+{
+    QObject::connect(ok, &QAbstractButton::clicked, dialog, [dialog, store = std::move(store)] {
+        runGuarded([&] {
+            if (store())
+                dialog->accept();
+        });
+    });
+    QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
+    new CloseQuestion(dialog, ok, cancel);
+}
+
 QStringList FormSnapshot::values(const QWidget *root)
 {
     QStringList out;

@@ -15,6 +15,12 @@ class QWidget;
 
 inline const QString kUnsavedChangesQuestion = QStringLiteral("数据已修改,是否保存?");
 
+// Wires a dialog whose 确定 (ok) stores what it holds: store says whether
+// it stored (a refusal says why and keeps the typing), and the dialog then
+// closes as accepted; cancel closes it; typed changes ask before Esc, the
+// close box or cancel lets them go (a CloseQuestion).
+void StoreOnOk(QDialog *dialog, QAbstractButton *ok, QAbstractButton *cancel, std::function<bool()> store);
+
 // Whether the window may close now. Without changes it may; else the clerk
 // is asked: 保存 runs save (true when it stored them; a save that says why
 // it could not, or throws, keeps the window open), 放弃 closes without,

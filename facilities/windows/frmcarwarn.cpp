@@ -7,6 +7,7 @@
 #include "core/ui/grid/gridrows.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/grid/gridtools.h"
+#include "core/ui/unsavedchanges.h"
 #include "facilities/windows/frmcar_ad.h"
 
 #include <QGuiApplication>
@@ -186,12 +187,9 @@ void TFrmCarWarn::handleViolation()
     const int row = grids[k]->currentRow();
     const qint64 issue = dsets[k]->value(row, QStringLiteral("issue")).toLongLong();
     const QVariant result = dsets[k]->value(row, QStringLiteral("result"));
-    TFrmMemo memo(result.isNull() ? QString() : result.toString().trimmed(), this);
-    if (memo.exec() != QDialog::Accepted)
-        return;
-    if (!CarEditAllowed())
-        return;
-    if (RunCarChange([&] { reminders().handleViolation(issue, memo.Memo1->toPlainText()); }))
+    const std::unique_ptr<TFrmMemo> memo =
+        NewViolationMemo(issue, result.isNull() ? QString() : result.toString().trimmed(), this);
+    if (memo->exec() == QDialog::Accepted)
         requery(CarReminderList::Violations);
 }
 
@@ -235,7 +233,8 @@ void TFrmCarWarn::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-TFrmMemo::TFrmMemo(const QString &text, QWidget *parent) : QDialog(parent)
+TFrmMemo::TFrmMemo(const QString &text, std::function<bool(const QString &)> store, QWidget *parent)
+    : QDialog(parent), m_store(std::move(store))
 {
     setObjectName(QStringLiteral("FrmMemo"));
     setWindowTitle(QStringLiteral("处理结果"));
@@ -244,8 +243,17 @@ TFrmMemo::TFrmMemo(const QString &text, QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Memo1, 1);
     layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    StoreOnOk(this, BitBtn1, BitBtn2, [this] { return m_store(Memo1->toPlainText()); });
+}
+
+std::unique_ptr<TFrmMemo> NewViolationMemo(qint64 issue, const QString &result, QWidget *parent)
+{
+    return std::make_unique<TFrmMemo>(
+        result,
+        [issue](const QString &text) {
+            return CarEditAllowed() && RunCarChange([&] { reminders().handleViolation(issue, text); });
+        },
+        parent);
 }
 
 TFrmCarWarn *CarWarnWindow()

@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
 
 class TFrmCarWarn : public QWidget {
     Q_OBJECT
@@ -46,14 +48,21 @@ private:
     WindowRights m_rights;
 };
 
-// 处理结果: the text of how a violation was handled.
+// 处理结果: the text of how a violation was handled. 确定 stores it through
+// store (true when it did) and closes; typed text asks before it goes.
 class TFrmMemo : public QDialog {
     Q_OBJECT
 public:
-    TFrmMemo(const QString &text, QWidget *parent = nullptr);
+    TFrmMemo(const QString &text, std::function<bool(const QString &)> store, QWidget *parent = nullptr);
     QPlainTextEdit *Memo1;
     QPushButton *BitBtn1, *BitBtn2;  // 确定, 取消
+
+private:
+    std::function<bool(const QString &)> m_store;
 };
+
+// The 处理结果 of the violation (its row's issue), to be typed and stored.
+std::unique_ptr<TFrmMemo> NewViolationMemo(qint64 issue, const QString &result, QWidget *parent = nullptr);
 
 // The open reminder window, or none.
 TFrmCarWarn *CarWarnWindow();

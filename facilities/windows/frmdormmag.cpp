@@ -12,6 +12,7 @@
 #include "core/ui/mdichild.h"
 #include "core/ui/persondialogs.h"
 #include "core/ui/readonlycell.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
 #include "facilities/dormresidents.h"
 #include "facilities/dormstore.h"
@@ -718,26 +719,37 @@ void TFrmDormMag::printUnassigned()
     ShowDormReport(Report::layout(DormReports::unassignedReport(), rows), this);
 }
 
-// The check-in date of a resident, changed in a small dialog; none when
-// cancelled.
-static std::optional<QDate> askCheckInDate(const QDate &now, QWidget *parent)
+TFrmDormInDate::TFrmDormInDate(const QDate &now, std::function<bool(const QDate &)> store, QWidget *parent)
+    : QDialog(parent), m_store(std::move(store))
 {
-    QDialog dlg(parent);
-    dlg.setObjectName(QStringLiteral("FrmDormInDate"));
-    dlg.setWindowTitle(QStringLiteral("入住日期"));
-    auto *date = new QDateEdit(now.isValid() ? now : QDate::currentDate(), &dlg);
-    date->setObjectName(QStringLiteral("dtpIn"));
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    auto *layout = new QVBoxLayout(&dlg);
-    layout->addWidget(date);
-    layout->addLayout(OkCancelRow(&dlg, ok, cancel));
-    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return date->date();
+    setObjectName(QStringLiteral("FrmDormInDate"));
+    setWindowTitle(QStringLiteral("入住日期"));
+    dtpIn = new QDateEdit(now.isValid() ? now : QDate::currentDate(), this);
+    dtpIn->setObjectName(QStringLiteral("dtpIn"));
+    dtpIn->setCalendarPopup(true);
+    dtpIn->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(dtpIn);
+    layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
+    StoreOnOk(this, BitBtn1, BitBtn2, [this] { return m_store(dtpIn->date()); });
+}
+
+std::unique_ptr<TFrmDormInDate> TFrmDormMag::checkInDateEditor(int row)
+{
+    const qint64 issue = dataPer->value(row, QStringLiteral("issue")).toLongLong();
+    return std::make_unique<TFrmDormInDate>(
+        Dialect::dateFromDb(dataPer->value(row, QStringLiteral("dormin_date"))),
+        [this, issue, row](const QDate &day) {
+            if (!DormEditAllowed())
+                return false;
+            DormResidents residents(DMSYS->ADOConnection1, AccountCode);
+            if (!RunDormChange([&] { residents.updateResident(issue, {{QStringLiteral("dormin_date"), day}}); }))
+                return false;
+            dataPer->refresh();
+            DBGrid1->setCurrentRow(row);
+            return true;
+        },
+        this);
 }
 
 void TFrmDormMag::residentCellActivated(int row, const QString &field)
@@ -745,17 +757,13 @@ void TFrmDormMag::residentCellActivated(int row, const QString &field)
     const bool isDate = field.compare(QLatin1String("dormin_date"), Qt::CaseInsensitive) == 0;
     if ((!kFlagFields.contains(field, Qt::CaseInsensitive) && !isDate) || !editRight())
         return;
-    const qint64 issue = dataPer->value(row, QStringLiteral("issue")).toLongLong();
-    QVariantMap change;
     if (isDate) {
-        const auto date = askCheckInDate(Dialect::dateFromDb(dataPer->value(row, field)), this);
-        if (!date)
-            return;
-        change.insert(QStringLiteral("dormin_date"), *date);
-    } else {
-        const QString now = dataPer->value(row, field).toString().trimmed();
-        change.insert(field.toLower(), now == kYes ? kNo : kYes);
+        checkInDateEditor(row)->exec();
+        return;
     }
+    const qint64 issue = dataPer->value(row, QStringLiteral("issue")).toLongLong();
+    const QString now = dataPer->value(row, field).toString().trimmed();
+    const QVariantMap change{{field.toLower(), now == kYes ? kNo : kYes}};
     if (!DormEditAllowed())
         return;
     DormResidents residents(DMSYS->ADOConnection1, AccountCode);

@@ -10,7 +10,27 @@
 #include "core/ui/windowparts.h"
 #include "facilities/dormtree.h"
 
+#include <QDate>
+#include <QDialog>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+class QDateEdit;
+
+// "入住日期": a resident's check-in day corrected. 确定 stores it through
+// store (true when it did) and closes; a refused day stays typed. A typed
+// day asks before 取消, Esc or the close box drops it.
+class TFrmDormInDate : public QDialog {
+    Q_OBJECT
+public:
+    TFrmDormInDate(const QDate &now, std::function<bool(const QDate &)> store, QWidget *parent = nullptr);
+    QDateEdit *dtpIn;
+    QPushButton *BitBtn1, *BitBtn2;  // 确定, 取消
+
+private:
+    std::function<bool(const QDate &)> m_store;
+};
 
 class TFrmDormMag : public QWidget {
     Q_OBJECT
@@ -68,6 +88,8 @@ public:
     // A double click on a resident's deduction flag turns it over; on the
     // check-in date it asks for the new date.
     void residentCellActivated(int row, const QString &field);
+    // The check-in date editor of the resident on the row.
+    std::unique_ptr<TFrmDormInDate> checkInDateEditor(int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

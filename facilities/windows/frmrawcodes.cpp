@@ -7,6 +7,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridexportdialog.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/unsavedchanges.h"
 #include "facilities/windows/rawwindowparts.h"
 
 #include <QGridLayout>
@@ -69,7 +70,9 @@ TFrmRawCode_ad::TFrmRawCode_ad(WarehouseVariant variant, RawCodeKind kind, const
     main->addWidget(GroupBox1);
     main->addLayout(OkCancelRow(this, btnOK, btnCancel));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmRawCode_ad::btnOKClick));
-    connect(btnCancel, &QPushButton::clicked, this, guardedSlot(this, &TFrmRawCode_ad::btnCancelClick));
+    // 取消 puts the stored code back in place of the typing: asked first
+    auto *question = new CloseQuestion(this, btnOK, nullptr);
+    connect(btnCancel, &QPushButton::clicked, this, question->leaving([this] { btnCancelClick(); }));
     btnCancelClick();
     ApplyUserIme(this);
 }

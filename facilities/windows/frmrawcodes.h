@@ -17,8 +17,8 @@
 
 // The edit dialog of one code: " 编辑 " with the code and the name. 确定
 // checks and saves through the store and closes; 取消 puts the fields back
-// as they were when the dialog opened and leaves it open; closing discards
-// what is typed.
+// as they were when the dialog opened and leaves it open. Typing asks
+// before 取消, Esc or the close box lets it go.
 class TFrmRawCode_ad : public QDialog {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmpicklist.h"
 #include "core/ui/refusaltext.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "facilities/rawcodes.h"
 #include "facilities/windows/rawwindowparts.h"
@@ -116,7 +117,8 @@ TFrmRawst_ad::TFrmRawst_ad(WarehouseVariant variant, const QString &storedNumber
     main->addLayout(OkCancelRow(this, btnOK, btnCancel));
 
     connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmRawst_ad::btnOKClick));
-    connect(btnCancel, &QPushButton::clicked, this, guardedSlot(this, &TFrmRawst_ad::btnCancelClick));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOK, btnCancel);
     connect(btnStyle, &QToolButton::clicked, this, guardedSlot(this, &TFrmRawst_ad::pickCategory));
     connect(btnVendor, &QToolButton::clicked, this, guardedSlot(this, &TFrmRawst_ad::pickVendor));
     connect(edStyleNo, &QLineEdit::editingFinished, this, guardedSlot(this, &TFrmRawst_ad::categoryLeft));
@@ -244,12 +246,6 @@ void TFrmRawst_ad::btnOKClick()
     RawItemEdit::rememberUnit(in.unit);
     m_saved = saved;
     accept();
-}
-
-void TFrmRawst_ad::btnCancelClick()
-{
-    // 取消 closes the editor; nothing typed is stored
-    reject();
 }
 
 void TFrmRawst_ad::pickCategory()

@@ -2,8 +2,8 @@
 
 // 物料设定维护: one item of the master. 确定 checks (number taken, name
 // taken, required fields) and saves through the item store, a new number
-// carried into the item's movements; 取消 puts the fields back as they were
-// when the dialog opened and leaves it open; closing discards what is typed.
+// carried into the item's movements. Typing asks before 取消, Esc or the
+// close box lets it go.
 
 #include "core/ui/windowparts.h"
 #include "facilities/rawitemedit.h"
@@ -40,7 +40,6 @@ public:
     QString savedNumber() const { return m_saved; }
 
     void btnOKClick();
-    void btnCancelClick();
     void pickCategory();
     void pickVendor();
     // Leaving the boxes: the name of the code typed.

@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "payroll/bankformatstore.h"
 
@@ -153,6 +154,12 @@ TFrmBankAgentFormat::TFrmBankAgentFormat(const QString &bank, bool canEdit, QWid
     connect(seWidth, &QSpinBox::valueChanged, this, [this] { storePart(); });
     connect(btnOk, &QPushButton::clicked, this, guardedSlot(this, &TFrmBankAgentFormat::OkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // the parts of every tab count, not only the one the controls show; a
+    // login that cannot store has nothing to be asked about
+    const BankFormat loaded = m_format;
+    (new CloseQuestion(this, btnOk, btnCancel))->tellChangesBy([this, loaded] {
+        return m_canEdit && m_format != loaded;
+    });
     updateEnabled();
     updatePreview();
     ApplyUserIme(this);

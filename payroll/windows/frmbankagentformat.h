@@ -3,7 +3,7 @@
 // 代发格式设置: the record line of one bank's salary file, edited in memory
 // with a preview of three sample lines, and saved whole on 确定 (the parts
 // and the bank's row in one transaction); 取消 leaves the stored format as
-// it was.
+// it was. A changed format asks before 取消, Esc or the close box drops it.
 
 #include "core/ui/windowparts.h"
 #include "payroll/bankformat.h"

@@ -8,6 +8,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/listwindow.h"
+#include "core/ui/unsavedchanges.h"
 #include "payroll/windows/piecewindowparts.h"
 
 #include <QFormLayout>
@@ -60,6 +61,7 @@ TFrmPieceCode_ad::TFrmPieceCode_ad(const PieceCodeKind &kind, const QString &sto
     main->addLayout(OkCancelRow(this, btnOK, btnCancel));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot(this, &TFrmPieceCode_ad::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, btnOK, btnCancel);
 }
 
 void TFrmPieceCode_ad::btnOKClick()

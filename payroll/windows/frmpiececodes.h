@@ -13,7 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// The dialog of a list: one edit per column, "<title>:" before it.
+// The dialog of a list: one edit per column, "<title>:" before it. Typing
+// asks before 取消, Esc or the close box lets it go.
 class TFrmPieceCode_ad : public QDialog {
     Q_OBJECT
 public:

@@ -173,6 +173,7 @@ TFrmKpi_BiaoDu::TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent)
         if (row != previous)
             RunPaCommand([this] { post(); });
     });
+    AskBeforeTypedCellsGo(this, DBGrid1, ESCBTN, [this] { post(); });
     load();
 }
 

@@ -41,8 +41,9 @@ private:
 };
 
 // "考核指标达标标度": the scales of one indicator typed straight into the
-// grid; a changed cell is saved when it is left, and on closing. Empty
-// texts are not kept. Read-only without edit right.
+// grid; a changed cell is saved when its row is left, and a cell being
+// typed asks before the window closes. Empty texts are not kept. Read-only
+// without edit right.
 class TFrmKpi_BiaoDu : public PaGridEditDialog {
     Q_OBJECT
 public:

@@ -230,6 +230,7 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
     connect(ESCBTN, &QPushButton::clicked, this, &QDialog::reject);
     ConnectSheetLines(this, DBGrid1, DBGrid2, kIssueRole, m_loading,
                       [this](int row, int column) { scoreEdited(row, column); });
+    AskBeforeTypedCellsGo(this, DBGrid1, ESCBTN, [this] { post(); });
     LoadSheet();
 }
 
@@ -294,13 +295,6 @@ void TFrmPaCont::F2BTNClick()
     post();
     m_scoring.applyTemplate(m_empNo, m_empName, frmpubvar.PickedValue.toString().trimmed());
     LoadSheet();
-}
-
-void TFrmPaCont::done(int result)
-{
-    // a score typed last is saved before the sheet is scored
-    RunPaCommand([this] { post(); });
-    QDialog::done(result);
 }
 
 void TFrmPaCont::keyPressEvent(QKeyEvent *event)

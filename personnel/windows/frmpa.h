@@ -50,7 +50,8 @@ private:
 
 // "考核评分" sheet: the person's lines with weights and scores, the plain sum
 // of the scores below, the scales of the current line. F2选用模板... copies a
-// template's lines. Read-only without edit right.
+// template's lines. A score is saved when its cell is left; one being typed
+// asks before the sheet closes. Read-only without edit right.
 class TFrmPaCont : public QDialog {
     Q_OBJECT
 public:
@@ -71,7 +72,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
 
 private:
     void scoreEdited(int row, int column);

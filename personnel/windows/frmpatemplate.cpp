@@ -98,6 +98,7 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
     });
     ConnectSheetLines(this, DBGrid1, DBGrid2, kIssueRole, m_loading,
                       [this](int row, int column) { weightEdited(row, column); });
+    AskBeforeTypedCellsGo(this, DBGrid1, ESCBTN, [this] { post(); });
 }
 
 void TFrmPaTemplate::showEvent(QShowEvent *event)

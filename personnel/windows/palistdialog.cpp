@@ -9,6 +9,9 @@
 #include "personnel/windows/patabletools.h"
 
 #include <QAbstractItemDelegate>
+#include <QCoreApplication>
+#include <QMetaProperty>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -124,6 +127,63 @@ void CommitTypedCell(QTableWidget *table)
         table->itemDelegate()->setModelData(editor, table->model(), index);
 }
 
+bool TypingInCell(const QTableWidget *table)
+{
+    const QModelIndex index = table->currentIndex();
+    const QWidget *editor = table->indexWidget(index);
+    if (!editor)
+        return false;
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    return editor->property(property.constData()).toString() != index.data(Qt::EditRole).toString();
+}
+
+namespace {
+
+// The cells of a sheet keep what is typed until the cell is left or the
+// window's question has it: Esc goes to the window (which asks), and the
+// focus going elsewhere (the question's box among it) stores nothing.
+class SheetCellDelegate : public QStyledItemDelegate {
+public:
+    SheetCellDelegate(QDialog *dialog, QObject *parent) : QStyledItemDelegate(parent), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, static_cast<QKeyEvent *>(event)->modifiers());
+            QCoreApplication::sendEvent(m_dialog, &esc);
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    QDialog *m_dialog;
+};
+
+}  // namespace
+
+void AskBeforeTypedCellsGo(QDialog *dialog, QTableWidget *table, QAbstractButton *cancel,
+                           const std::function<void()> &post)
+{
+    table->setItemDelegate(new SheetCellDelegate(dialog, table));
+    auto *question = new CloseQuestion(
+        dialog,
+        [table, post] {
+            bool posted = false;
+            RunPaCommand([&] {
+                post();
+                posted = true;
+            });
+            // a refused value stays typed in its cell
+            return posted && !TypingInCell(table);
+        },
+        cancel);
+    question->tellChangesBy([table] { return TypingInCell(table); });
+}
+
 void ConnectSheetLines(QDialog *dialog, QTableWidget *lines, QTableWidget *scales, int issueRole, const bool &filling,
                        std::function<void(int row, int column)> typed)
 {
@@ -175,13 +235,6 @@ void PaGridEditDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void PaGridEditDialog::done(int result)
-{
-    // what was typed and not yet posted is kept
-    RunPaCommand([this] { post(); });
-    QDialog::done(result);
 }
 
 PaListDialog::PaListDialog(const QString &objectName, const QString &caption, const GridToolbarOptions &tools,

@@ -13,6 +13,7 @@
 class QLayout;
 class Decimal;
 class QTableWidgetItem;
+class QAbstractButton;
 class PaTableTools;
 
 // Runs a command of an appraisal window: a refusal of the appraisal rules
@@ -58,6 +59,17 @@ QString PaAmountText(const std::optional<Decimal> &amount);
 
 // Hands what is being typed in the table's current cell to its item.
 void CommitTypedCell(QTableWidget *table);
+// Whether the table's current cell is being typed into and holds another
+// text than its item.
+bool TypingInCell(const QTableWidget *table);
+
+// Makes a sheet dialog ask before a value typed into a cell of the table
+// and not yet saved goes: Esc (in the cell too), the close box and the
+// cancel button ask 保存 / 放弃 / 取消; 保存 runs post (which saves the
+// typed cell) and closes when the value was taken. Leaving the cell saves
+// it as before; the focus going elsewhere does not.
+void AskBeforeTypedCellsGo(QDialog *dialog, QTableWidget *table, QAbstractButton *cancel,
+                           const std::function<void()> &post);
 
 // The lines of a sheet (考核表模板, 考核评分) with the scales below them:
 // moving to another line shows its indicator's scales, a changed cell goes
@@ -73,7 +85,7 @@ bool SaveTypedAmount(QTableWidgetItem *item, const std::function<void(const std:
 
 // An appraisal dialog that edits in its grid (标度, 考核表模板): F2 and F4
 // press their buttons (when enabled), ESC closes it, and what was typed and
-// not yet posted is saved when it closes. TFrmKpi_BiaoDu in
+// not yet posted asks before it goes (AskBeforeTypedCellsGo). TFrmKpi_BiaoDu in
 // personnel/windows/frmkpi.cpp (考核指标达标标度) is the smallest one: start
 // a new one from it.
 class PaGridEditDialog : public QDialog {
@@ -90,7 +102,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
 };
 
 // The modal list windows of the appraisal: a read-only grid with the grid

@@ -3,6 +3,7 @@
 #include "core/dmsys.h"
 #include "core/loginstate.h"
 #include "core/messages.h"
+#include "core/ui/unsavedchanges.h"
 #include "scheduling/shiftstore.h"
 
 #include <QGridLayout>
@@ -36,6 +37,7 @@ TFrmTeamCopy::TFrmTeamCopy(const QString &sourceCode, const QString &sourceName,
     layout->addLayout(buttons, 3, 0, 1, 2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    new CloseQuestion(this, BitBtn1, BitBtn2);
 }
 
 void TFrmTeamCopy::BitBtn1Click()

@@ -1,6 +1,7 @@
 #pragma once
 
-// 班次复制: a new shift made from the list's current one.
+// 班次复制: a new shift made from the list's current one; a typed code or
+// name asks before 取消, Esc or the close box lets it go.
 
 #include "core/ui/windowparts.h"
 

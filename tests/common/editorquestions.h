@@ -34,6 +34,9 @@ enum class Way {
 struct Exit {
     Way way;
     QString button;  // the button's text, for Cancel and Leave
+    // A Leave whose 保存 closes the window, as its save button does (取消
+    // of a dialog that puts the stored record back in place of the typing).
+    bool savedCloses = false;
 };
 
 struct Editor {
@@ -160,12 +163,14 @@ inline void check(const Editor &e, MessageRecorder &messages)
                     EXPECT_EQ(d->result(), QDialog::Rejected);
                 EXPECT_EQ(e.stored(), was);
                 break;
-            default:
+            default: {
                 EXPECT_EQ(e.stored(), value) << messages.texts().join(u'\n').toStdString();
-                EXPECT_EQ(d->isVisible(), leaving);
-                if (leaving)
+                const bool staysOpen = leaving && !exit.savedCloses;
+                EXPECT_EQ(d->isVisible(), staysOpen);
+                if (staysOpen)
                     EXPECT_TRUE(movedOn());
                 break;
+            }
             }
         }
     }

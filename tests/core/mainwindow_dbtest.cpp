@@ -498,4 +498,33 @@ TEST_F(MainWindowTest, WindowCommands)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_F(MainWindowTest, EscOnTheBareFrameAsksBeforeTheProgramEnds)
+{
+    auto frm = openMainWindow();
+    frm->show();
+    // 否 keeps the program, 是 closes the frame
+    const struct {
+        Msg::Answer answer;
+        bool stays;
+    } answers[] = {{Msg::Answer::No, true}, {Msg::Answer::Yes, false}};
+    for (const auto &a : answers) {
+        messages.clear();
+        messages.answers = {a.answer};
+        QTest::keyClick(frm.get(), Qt::Key_Escape);
+        EXPECT_EQ(messages.texts(), QStringList{kQuitQuestion});
+        EXPECT_EQ(messages.shown.value(0).kind, Msg::Kind::Confirm);
+        EXPECT_EQ(frm->isVisible(), a.stays);
+    }
+
+    // an Esc a window in front leaves unanswered neither asks nor quits
+    frm->show();
+    QMdiSubWindow *child = openChild(*frm, QStringLiteral("FrmPerson"));
+    frm->mdiArea->setActiveSubWindow(child);
+    messages.clear();
+    QTest::keyClick(frm.get(), Qt::Key_Escape);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_FALSE(ended);
+}
+
 }  // namespace

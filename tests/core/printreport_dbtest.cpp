@@ -12,6 +12,8 @@
 #include "core/ui/frmvarsel.h"
 #include "database/dberror.h"
 #include "platform/report/reportlayout.h"
+#include "core/ui/unsavedchanges.h"
+#include "tests/common/editorquestions.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
@@ -312,8 +314,58 @@ TEST_F(PrintReportWindowTest, OpeningASavedDefinitionAndClosingWithoutSaving)
     EXPECT_EQ(w->DBGrid1->rowCount(), 2);
     EXPECT_EQ(w->edtheader->text(), QStringLiteral("人员名单"));
     w->DBGrid1->item(0, TFrmPrintReport::ColWidth)->setText(QStringLiteral("50"));
-    QTest::mouseClick(w->BitBtn13, Qt::LeftButton);  // 退出
+    messages.answers = {Msg::Answer::No};
+    QTest::mouseClick(w->BitBtn13, Qt::LeftButton);  // 退出, the change dropped
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
     EXPECT_DOUBLE_EQ(store().load(kModule, QStringLiteral("名单"))->columns.at(0).fldWidth, 33);
+}
+
+// 表格打印设置 asks before typed settings go (保存 / 放弃 / 取消) on 退出,
+// Esc, the close box and 打开报表... (which shows the picked report in their
+// place); 保存 writes the report as its own 保存 does. 字段宽度设置 asks on
+// 取消, Esc and the close box; its 保存 hands the width over as 确定 does.
+TEST_F(PrintReportWindowTest, TheSettingsAskBeforeTypedValuesGo)
+{
+    using namespace EditorQuestions;
+    store().write(definition(QStringLiteral("名单"), 2), QDateTime::currentDateTime());
+    picked = QStringLiteral("名单");
+    Editor settings{"表格打印设置",
+                    [this] {
+                        std::unique_ptr<QDialog> w = open();
+                        w->show();
+                        return w;
+                    },
+                    [](QDialog *d, const QString &v) { static_cast<TFrmPrintReport *>(d)->edtheader->setText(v); },
+                    [](QDialog *d) { return static_cast<TFrmPrintReport *>(d)->edtheader->text(); },
+                    [this] { return store().load(kModule, QStringLiteral("名单"))->setup.headerCaption; },
+                    [this](int n) {
+                        // an unnamed report is saved under the name asked for
+                        names = {QStringLiteral("名单")};
+                        return QStringLiteral("名单%1").arg(n);
+                    },
+                    {{Way::Esc, {}},
+                     {Way::CloseBox, {}},
+                     {Way::Cancel, QStringLiteral("退出")},
+                     {Way::Leave, QStringLiteral("打开报表...")}},
+                    [](QDialog *d) { return static_cast<TFrmPrintReport *>(d)->currentName(); }};
+    check(settings, messages);
+
+    QString handed = QStringLiteral("20");
+    Editor width{"字段宽度设置",
+                 [&handed] {
+                     auto d = std::make_unique<TFrmFldSetup>();
+                     d->edtwidth->setValue(20);
+                     QObject::connect(d.get(), &QDialog::accepted, d.get(),
+                                      [&handed, dlg = d.get()] { handed = QString::number(dlg->applyTo(20)); });
+                     d->show();
+                     return std::unique_ptr<QDialog>(std::move(d));
+                 },
+                 [](QDialog *d, const QString &v) { static_cast<TFrmFldSetup *>(d)->edtwidth->setValue(v.toInt()); },
+                 [](QDialog *d) { return QString::number(static_cast<TFrmFldSetup *>(d)->edtwidth->value()); },
+                 [&handed] { return handed; },
+                 [](int n) { return QString::number(30 + n); },
+                 {{Way::Esc, {}}, {Way::CloseBox, {}}, {Way::Cancel, QStringLiteral("取消")}}};
+    check(width, messages);
 }
 
 TEST_F(PrintReportWindowTest, PreviewChecksAndBuild)
@@ -498,12 +550,16 @@ TEST_F(PrintReportDialogsTest, WidthDialogSetsAddsAndSubtractsOnEveryColumn)
         current = step.expected.at(2);
     }
 
+    // 取消 asks about the typed value; 放弃 applies nothing
+    messages.clear();
+    messages.answers = {Msg::Answer::No};
     whenModal<TFrmFldSetup>([](TFrmFldSetup *d) {
         QTest::mouseClick(d->rb2, Qt::LeftButton);
         d->edtwidth->setValue(40);
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
     QTest::mouseClick(w->BitBtn11, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
     EXPECT_EQ(widths(*w), (QList<double>{0, 0, 0}));
 }
 

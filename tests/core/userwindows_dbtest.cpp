@@ -18,6 +18,7 @@
 #include "core/ui/grid/datagrid.h"
 #include "database/dialect.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/editorquestions.h"
 #include "tests/common/loggedinframe.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -472,6 +473,41 @@ TEST_F(UserWindowsTest, GridEditorWritesTheTickedRights)
     EXPECT_EQ(again.DBGrid1->item(h1, 2)->checkState(), Qt::Unchecked);
 }
 
+// 权限设置 asks before ticked rights go (保存 / 放弃 / 取消) on 取消, Esc and
+// the close box: H1's 修改权, ticked or cleared.
+TEST_F(UserWindowsTest, TheRightsEditorAsksBeforeTickedRightsGo)
+{
+    using namespace EditorQuestions;
+    int h1 = -1;
+    {
+        TFrmPermit_Set probe(QStringLiteral("clerk"));
+        for (int r = 0; r < probe.rows().size(); ++r)
+            if (probe.rows().at(r).menuName == QLatin1String("H1"))
+                h1 = r;
+    }
+    ASSERT_GE(h1, 0);
+    const auto cell = [h1](QDialog *d) { return static_cast<TFrmPermit_Set *>(d)->DBGrid1->item(h1, 2); };
+    const auto stored = [this] {
+        return admissionFlag(QStringLiteral("clerk"), QStringLiteral("H1"), "ledit") ? QStringLiteral("1")
+                                                                                   : QStringLiteral("0");
+    };
+    Editor rights{"权限设置",
+                  [] {
+                      auto d = std::make_unique<TFrmPermit_Set>(QStringLiteral("clerk"));
+                      d->show();
+                      return std::unique_ptr<QDialog>(std::move(d));
+                  },
+                  [&](QDialog *d, const QString &v) {
+                      cell(d)->setCheckState(v == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+                  },
+                  [&](QDialog *d) { return cell(d)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"); },
+                  stored,
+                  // the other of the two
+                  [&](int) { return stored() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1"); },
+                  {{Way::Esc, {}}, {Way::CloseBox, {}}, {Way::Cancel, QStringLiteral("取消")}}};
+    check(rights, messages);
+}
+
 TEST_F(UserWindowsTest, TreeEditorTicksABranchAndCancelKeepsAdmission)
 {
     grant(QStringLiteral("clerk"), QStringLiteral("N47"), QStringLiteral("    班次设定"), true, true);
@@ -498,9 +534,12 @@ TEST_F(UserWindowsTest, TreeEditorTicksABranchAndCancelKeepsAdmission)
     ASSERT_GE(n29, 0);
     EXPECT_EQ(editor.DBGrid1->item(n29, 1)->checkState(), Qt::Checked);
     EXPECT_EQ(editor.DBGrid1->item(n29, 0)->text(), QStringLiteral("        考核评分"));
-    // nothing is written before 确定
+    // nothing is written before 确定; 取消 asks, and 放弃 writes nothing
     EXPECT_EQ(admissionRows(QStringLiteral("clerk")), 1);
+    messages.clear();
+    messages.answers = {Msg::Answer::No};
     QTest::mouseClick(editor.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
     EXPECT_EQ(admissionRows(QStringLiteral("clerk")), 1);
     EXPECT_FALSE(editor.isVisible());
 

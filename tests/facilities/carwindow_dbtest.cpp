@@ -416,7 +416,8 @@ TEST_F(CarWindowTest, AViolationIsHandledThroughTheMemo)
     warn->showList(CarReminderList::Violations);
     GridModel *list = warn->dsets[int(CarReminderList::Violations)];
 
-    // 取消 leaves the row as it was
+    // 取消, the typing dropped (放弃), leaves the row as it was
+    messages.answers = {Msg::Answer::No};
     whenModal<TFrmMemo>([](TFrmMemo *m) {
         EXPECT_EQ(m->windowTitle(), QStringLiteral("处理结果"));
         m->Memo1->setPlainText(QStringLiteral("不写"));

@@ -363,14 +363,14 @@ TEST_F(DormWindowTest, ADoubleClickTurnsAResidentsFlagOver)
     w.residentCellActivated(0, QStringLiteral("emp_name"));
     EXPECT_EQ(value(r, QStringLiteral("emp_name")), QStringLiteral("李四"));
 
-    whenModal<QDialog>([](QDialog *d) {
-        d->findChild<QDateEdit *>(QStringLiteral("dtpIn"))->setDate(QDate(2026, 11, 2));
-        d->accept();
+    whenModal<TFrmDormInDate>([](TFrmDormInDate *d) {
+        d->dtpIn->setDate(QDate(2026, 11, 2));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
     w.residentCellActivated(0, QStringLiteral("dormin_date"));
     EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {r})),
               QDate(2026, 11, 2));
-    whenModal<QDialog>([](QDialog *d) { d->reject(); });
+    whenModal<TFrmDormInDate>([](TFrmDormInDate *d) { QTest::mouseClick(d->BitBtn2, Qt::LeftButton); });
     w.residentCellActivated(0, QStringLiteral("dormin_date"));
     EXPECT_EQ(Dialect::dateFromDb(db().scalar(QStringLiteral("select dormin_date from %1 where issue=?").arg(personTable()), {r})),
               QDate(2026, 11, 2));
@@ -408,9 +408,13 @@ TEST_F(DormWindowTest, ALaterCheckInDateOverAnotherResidentsDaysIsRefused)
     TFrmDormMag w;
     w.TreeView1->setCurrentItem(node(w, QStringLiteral("1[单](张三)")));
     ASSERT_EQ(column(w.dataPer, QStringLiteral("emp_no")), QStringList{QStringLiteral("E001")});
-    whenModal<QDialog>([](QDialog *d) {
-        d->findChild<QDateEdit *>(QStringLiteral("dtpIn"))->setDate(QDate(2030, 11, 15));
-        d->accept();
+    whenModal<TFrmDormInDate>([](TFrmDormInDate *d) {
+        d->dtpIn->setDate(QDate(2030, 11, 15));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        // the refused day stays typed in the open dialog
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->dtpIn->date(), QDate(2030, 11, 15));
+        d->reject();
     });
     w.residentCellActivated(0, QStringLiteral("dormin_date"));
     EXPECT_EQ(messages.last(), QStringLiteral("A栋 102 1 [单] 在 2030-11-10 已经由 E002 李四 入住!"));

@@ -41,7 +41,9 @@ TEST_F(RawCodeWindowsTest, CategoriesAreAddedChangedAndDeletedThroughTheirDialog
         d->btnOK->click();
         EXPECT_EQ(messages.last(), QStringLiteral("记录已经存在!"));
         ASSERT_TRUE(d->isVisible());
-        // 取消 puts the new row back to empty and keeps the dialog open
+        // 取消 puts the new row back to empty (the typing dropped: 放弃) and
+        // keeps the dialog open
+        messages.answers = {Msg::Answer::No};
         d->btnCancel->click();
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(d->DBEdit1->text().isEmpty());
@@ -55,10 +57,11 @@ TEST_F(RawCodeWindowsTest, CategoriesAreAddedChangedAndDeletedThroughTheirDialog
     EXPECT_EQ(list.currentCode(), QStringLiteral("01"));
 
     // the name alone changes under the same code
-    whenModal<TFrmRawDept_ad>([](TFrmRawDept_ad *d) {
+    whenModal<TFrmRawDept_ad>([this](TFrmRawDept_ad *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("物品类别设定修改"));
         EXPECT_EQ(d->DBEdit1->text(), QStringLiteral("01"));
         type(d->DBEdit2, QStringLiteral("五金配件"));
+        messages.answers = {Msg::Answer::No};
         d->btnCancel->click();
         EXPECT_EQ(d->DBEdit2->text(), QStringLiteral("五金"));
         type(d->DBEdit2, QStringLiteral("五金配件"));

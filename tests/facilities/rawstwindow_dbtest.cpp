@@ -10,6 +10,7 @@
 #include "core/ui/grid/gridtoolbar.h"
 #include "facilities/windows/frmrawst.h"
 #include "facilities/windows/frmrawst_ad.h"
+#include "core/ui/unsavedchanges.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/reporttexts.h"
@@ -136,8 +137,8 @@ TEST_F(RawStWindowTest, TheEditorKeepsTheDialogOpenOnARefusal)
     EXPECT_EQ(itemValue(QStringLiteral("A1"), QStringLiteral("style_no")), QStringLiteral("01"));
 }
 
-// 取消 closes the editor (it used to put the fields back and stay open) and
-// stores nothing of what was typed.
+// 取消 closes the editor (it used to put the fields back and stay open),
+// asking first about the typing; 放弃 stores nothing of it.
 TEST_F(RawStWindowTest, CancelClosesTheEditorAndStoresNothing)
 {
     item(QStringLiteral("A1"), QStringLiteral("螺丝"), QStringLiteral("01"), QStringLiteral("五金"));
@@ -146,12 +147,13 @@ TEST_F(RawStWindowTest, CancelClosesTheEditorAndStoresNothing)
     bool closed = false;
     whenModal<TFrmRawst_ad>([&](TFrmRawst_ad *d) {
         type(d->edName, QStringLiteral("螺母"));
+        messages.answers = {Msg::Answer::No};
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
         closed = !d->isVisible() && d->result() == QDialog::Rejected;
     });
     QTest::keyClick(&list, Qt::Key_F3);
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
     EXPECT_EQ(itemValue(QStringLiteral("A1"), QStringLiteral("stcode")), QStringLiteral("螺丝"));
 }
 

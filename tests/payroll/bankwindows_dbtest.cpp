@@ -14,6 +14,7 @@
 #include "platform/spreadsheet/sheetreader.h"
 #include "platform/spreadsheet/xlsxbook.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/editorquestions.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/core/support/xlsxread.h"
@@ -173,10 +174,14 @@ TEST_F(BankWindowsTest, TheFormatIsEditedInMemoryAndSavedOnOk)
         EXPECT_EQ(w.cbxContent->currentText(), BankContent::EmpNo);
     };
     {
+        // 取消 asks about the changes; 放弃 drops them
         TFrmBankAgentFormat w(kBank, true);
         w.show();
         edit(w);
+        messages.answers = {Msg::Answer::No};
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
+        messages.clear();
     }
     EXPECT_EQ(formats().load(kBank)->parts, kTwoParts);
     EXPECT_EQ(storedSeparator(), BankSeparator::Comma);
@@ -222,6 +227,50 @@ TEST_F(BankWindowsTest, WithoutTheEditRightTheFormatIsNotWritten)
     w.OkClick();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(partRows(), 2);
+}
+
+// 代发格式设置 asks before a changed format goes (保存 / 放弃 / 取消) on 取消,
+// Esc and the close box: a typed 前缀 of the first part; 保存 writes the
+// format as 确定 does. A format changed on another tab counts too, and a
+// login that cannot store it is not asked.
+TEST_F(BankWindowsTest, TheFormatAsksBeforeChangesGo)
+{
+    using namespace EditorQuestions;
+    formats().save(Format(kTwoParts, BankSeparator::Comma));
+    const auto prefix = [](QDialog *d) { return static_cast<TFrmBankAgentFormat *>(d)->edPrefix; };
+    Editor format{"代发格式设置",
+                  [] {
+                      auto d = std::make_unique<TFrmBankAgentFormat>(kBank, true);
+                      d->show();
+                      return std::unique_ptr<QDialog>(std::move(d));
+                  },
+                  [&](QDialog *d, const QString &v) { prefix(d)->setText(v); },
+                  [&](QDialog *d) { return prefix(d)->text(); },
+                  [this] { return formats().load(kBank)->parts.value(0).prefix; },
+                  [](int n) { return u"P%1"_s.arg(n); },
+                  {{Way::Esc, {}}, {Way::CloseBox, {}}, {Way::Cancel, u"取消"_s}}};
+    check(format, messages);
+
+    {
+        // a part changed on the second tab, the first one shown again
+        TFrmBankAgentFormat w(kBank, true);
+        w.show();
+        w.tabParts->setCurrentIndex(1);
+        w.edSuffix->setText(u"S"_s);
+        w.tabParts->setCurrentIndex(0);
+        messages.clear();
+        messages.answers = {Msg::Answer::Cancel};
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(messages.texts(), QStringList{kUnsavedChangesQuestion});
+        EXPECT_TRUE(w.isVisible());
+    }
+    TFrmBankAgentFormat readOnly(kBank, false);
+    readOnly.show();
+    readOnly.edPrefix->setText(u"Q"_s);
+    messages.clear();
+    QTest::keyClick(&readOnly, Qt::Key_Escape);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(readOnly.isVisible());
 }
 
 // A bank whose format was never set shows no part tabs.

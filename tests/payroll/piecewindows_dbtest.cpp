@@ -19,6 +19,7 @@
 #include "payroll/windows/payrollwindows.h"
 #include "platform/report/reportexport.h"
 #include "tests/common/configfolder.h"
+#include "tests/common/editorquestions.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
 #include "tests/common/programdbtest.h"
@@ -144,6 +145,44 @@ TEST_F(PieceWindowTest, AddingAProductThroughTheDialog)
 
 // F4 on a product a notice uses: refused with the notice named; an unused
 // process goes after the question.
+// 产品资料, 客户档案 and 工序资料's dialog asks before a typed name goes
+// (保存 / 放弃 / 取消) on 取消, Esc and the close box.
+TEST_F(PieceWindowTest, TheCodeDialogAsksBeforeATypedNameGoes)
+{
+    using namespace EditorQuestions;
+    AddCode(db(), PieceCodeKind::customers(), u"C01"_s, u"华南贸易"_s);
+    const struct {
+        const char *name;
+        const PieceCodeKind &kind;
+        QString code;
+    } lists[] = {{"产品资料", PieceCodeKind::products(), u"P01"_s},
+                 {"客户档案", PieceCodeKind::customers(), u"C01"_s},
+                 {"工序资料", PieceCodeKind::processes(), u"E01"_s}};
+    for (const auto &list : lists) {
+        const PieceCodeKind &kind = list.kind;
+        const auto storedName = [&] {
+            return db().scalar(u"select %1 from %2 where %3=?"_s.arg(kind.nameColumn, kind.table, kind.codeColumn),
+                               {list.code})
+                .toString()
+                .trimmed();
+        };
+        const auto name = [&kind](QDialog *d) { return static_cast<TFrmPieceCode_ad *>(d)->edit(kind.nameColumn); };
+        Editor codes{list.name,
+                     [&] {
+                         const PieceCodeRow row{{kind.codeColumn, list.code}, {kind.nameColumn, storedName()}};
+                         auto d = std::make_unique<TFrmPieceCode_ad>(kind, list.code, row, [] { return true; });
+                         d->show();
+                         return std::unique_ptr<QDialog>(std::move(d));
+                     },
+                     [&](QDialog *d, const QString &v) { name(d)->setText(v); },
+                     [&](QDialog *d) { return name(d)->text(); },
+                     storedName,
+                     [](int n) { return u"名称%1"_s.arg(n); },
+                     {{Way::Esc, {}}, {Way::CloseBox, {}}, {Way::Cancel, u"取消"_s}}};
+        check(codes, messages);
+    }
+}
+
 TEST_F(PieceWindowTest, DeletingAskesAndRefusesACodeInUse)
 {
     OpenProductList();

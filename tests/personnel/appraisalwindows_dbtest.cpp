@@ -24,6 +24,7 @@
 #include "tests/common/writefailures.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
+#include "tests/personnel/sheetcells.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -44,18 +45,6 @@ namespace {
 Decimal dec(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
-}
-
-// Types its text into a cell of the grid through the cell's editor, and
-// leaves the editor open (not yet saved).
-void typeInto(QTableWidget *grid, int row, int column, const QString &text)
-{
-    grid->setCurrentCell(row, column);
-    if (!grid->indexWidget(grid->currentIndex()))
-        grid->editItem(grid->item(row, column));
-    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(text);
 }
 
 class AppraisalWindowsTest : public PersonnelDbTest {

@@ -1,10 +1,16 @@
 // The personnel editors ask before typed changes go (保存 / 放弃 / 取消),
 // whichever way the clerk leaves them: 人事档案's editor (a typed name, on
 // 退出, Esc, the close box, 下笔 and 增加), 部门设定's 增加, 员工离职 and
-// 离职复职. One database for the table.
+// 离职复职; and the appraisal's sheets, whose value typed into a cell asks
+// before 考核指标达标标度, 考核表模板 or 考核评分 closes (ESC退出, Esc in the
+// cell or the window, the close box). One database for a table.
 
+#include "personnel/appraisal.h"
 #include "personnel/personlist.h"
 #include "personnel/personrecord.h"
+#include "personnel/windows/frmkpi.h"
+#include "personnel/windows/frmpa.h"
+#include "personnel/windows/frmpatemplate.h"
 #include "personnel/windows/frmperdettree_ad.h"
 #include "personnel/windows/frmperson_ad.h"
 #include "personnel/windows/frmresign.h"
@@ -13,9 +19,11 @@
 #include "tests/common/editorquestions.h"
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
+#include "tests/personnel/sheetcells.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -148,6 +156,57 @@ TEST_F(PersonnelEditorQuestions, EveryEditorAsksBeforeTypedChangesGo)
                      },
                      kCloses + QList<Exit>{{Way::Cancel, u"取消"_s}}};
     check(reinstate, messages);
+}
+
+TEST_F(PersonnelEditorQuestions, TheAppraisalSheetsAskBeforeATypedCellGoes)
+{
+    KpiCatalogue kpis(db());
+    kpis.saveType({}, {u"A"_s, {}});
+    const qint64 kpiIssue = kpis.addKpi(u"A"_s, u"出勤"_s);
+    kpis.addScale(kpiIssue, u"全勤"_s);
+    PaTemplates templates(db());
+    templates.add(u"T"_s);
+    templates.addLines(u"T"_s, {*kpis.kpi(kpiIssue)});
+    addPerson(db(), u"001"_s, u"甲"_s);
+    PaScoring scoring(db(), AccountCode);
+    scoring.mark(u"001"_s);
+    scoring.applyTemplate(u"001"_s, u"甲"_s, u"T"_s);
+    const QList<Exit> closes = kCloses + QList<Exit>{{Way::Cancel, u"ESC退出"_s}};
+    const auto amount = [](const std::optional<Decimal> &v) { return v ? v->normalized().toString() : QString(); };
+
+    const struct {
+        const char *name;
+        std::function<QDialog *()> make;
+        std::function<QTableWidget *(QDialog *)> grid;
+        int column;
+        std::function<QString()> stored;
+    } sheets[] = {
+        {"考核指标达标标度",
+         [&] { return new TFrmKpi_BiaoDu(*kpis.kpi(kpiIssue), true); },
+         [](QDialog *d) { return static_cast<TFrmKpi_BiaoDu *>(d)->DBGrid1; }, 0,
+         [&] { return kpis.scales(kpiIssue).value(0).biaodu; }},
+        {"考核表模板", [] { return new TFrmPaTemplate; },
+         [](QDialog *d) { return static_cast<TFrmPaTemplate *>(d)->DBGrid1; }, 1,
+         [&] { return amount(templates.lines(u"T"_s).value(0).weight); }},
+        {"考核评分",
+         [&] { return new TFrmPaCont(scoring, u"001"_s, u"甲"_s, WindowRights{true, true, true, true}); },
+         [](QDialog *d) { return static_cast<TFrmPaCont *>(d)->DBGrid1; }, 2,
+         [&] { return amount(scoring.sheet(u"001"_s).value(0).score); }},
+    };
+    for (const auto &sheet : sheets) {
+        Editor editor{sheet.name,
+                      [&] {
+                          std::unique_ptr<QDialog> d(sheet.make());
+                          d->show();
+                          return d;
+                      },
+                      [&](QDialog *d, const QString &v) { typeInto(sheet.grid(d), 0, sheet.column, v); },
+                      [&](QDialog *d) { return cellShown(sheet.grid(d), 0, sheet.column); },
+                      sheet.stored,
+                      [](int n) { return QString::number(10 + n); },
+                      closes};
+        check(editor, messages);
+    }
 }
 
 }  // namespace

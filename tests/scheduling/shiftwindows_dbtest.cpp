@@ -18,6 +18,7 @@
 #include "scheduling/windows/teamcopy.h"
 #include "scheduling/windows/teamedit.h"
 #include "scheduling/windows/teamsele.h"
+#include "tests/common/editorquestions.h"
 #include "tests/common/configfolder.h"
 #include "tests/common/messagerecorder.h"
 #include "tests/common/modaldialogs.h"
@@ -372,6 +373,38 @@ TEST_F(ShiftWindowsTest, SinglePickerLinesAndDoubleClick)
     QString code;
     ASSERT_TRUE(PickShiftFromList(nullptr, code));
     EXPECT_EQ(code, QStringLiteral("N1"));
+}
+
+// 班次复制 asks before a typed target goes (保存 / 放弃 / 取消) on 取消, Esc
+// and the close box; 保存 copies the shift as 确定 does.
+TEST_F(ShiftWindowsTest, CopyDialogAsksBeforeATypedTargetGoes)
+{
+    using namespace EditorQuestions;
+    addShift(QStringLiteral("A1"), QStringLiteral("早班"));
+    int n = 0;
+    const auto target = [&n] { return QStringLiteral("C%1").arg(n); };
+    Editor copy{"班次复制",
+                [] {
+                    auto d = std::make_unique<TFrmTeamCopy>(QStringLiteral("A1"), QStringLiteral("早班"));
+                    d->show();
+                    return std::unique_ptr<QDialog>(std::move(d));
+                },
+                [&](QDialog *d, const QString &v) {
+                    auto *c = static_cast<TFrmTeamCopy *>(d);
+                    c->Edit1->setText(target());
+                    c->Edit2->setText(v);
+                },
+                [](QDialog *d) { return static_cast<TFrmTeamCopy *>(d)->Edit2->text(); },
+                [&] {
+                    const auto shift = store().find(target());
+                    return shift ? shift->name : QString();
+                },
+                [&n](int next) {
+                    n = next;
+                    return QStringLiteral("新班%1").arg(next);
+                },
+                {{Way::Esc, {}}, {Way::CloseBox, {}}, {Way::Cancel, QStringLiteral("取消")}}};
+    check(copy, messages);
 }
 
 TEST_F(ShiftWindowsTest, CopyDialogRefusesAnExistingTarget)
