@@ -5,10 +5,13 @@
 #include "platform/spreadsheet/sheetgrid.h"
 #include "platform/spreadsheet/xmlpart.h"
 #include "platform/spreadsheet/sheetreader.h"
+#include "platform/spreadsheet/xlsdeclared.h"
 #include "platform/spreadsheet/xlsxbook.h"
+#include "tests/common/xlsparts.h"
 #include "tests/common/xlsxparts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -1283,4 +1286,62 @@ TEST(SheetReader, FindExcelColumnOnNumberTitlesOfAWorkbook)
     EXPECT_EQ(FindExcelColumn("202612", *reader), 2);
     EXPECT_EQ(FindExcelColumn("合计", *reader), 3);
     EXPECT_EQ(FindExcelColumn("备注", *reader), 0);
+}
+
+// FreeXL builds every cell a sheet's DIMENSION record declares as it opens
+// the file: the declarations are read first, and a book whose sheets
+// together declare more cells than a sheet may hold is refused as too large,
+// naming the sheet that passes the limit, before any is built. 255 sheets
+// of BIFF8's whole grid (a file of a few kilobytes), ten sheets of a million
+// cells each; a book of small declared sheets is read, each sheet once.
+TEST(SheetReader, AnXlsIsRefusedByTheCellsItsSheetsDeclareBeforeTheyAreBuilt)
+{
+    QTemporaryDir dir;
+    const auto sheets = [](int count, quint32 rows, quint16 columns) {
+        QList<XlsParts::Sheet> out;
+        for (int i = 0; i < count; ++i)
+            out.append({QStringLiteral("S%1").arg(i + 1), rows, columns, {}});
+        return out;
+    };
+    const struct {
+        const char *what;
+        QList<XlsParts::Sheet> sheets;
+        const char *reason;
+    } cases[] = {
+        {"255 sheets of the whole grid", sheets(255, 65536, 256),
+         "文件太大: 第1个工作表声明了65536行×256列, 各工作表合计超过10000000个单元格"},
+        {"ten sheets of a million cells", sheets(10, 65536, 16),
+         "文件太大: 第10个工作表声明了65536行×16列, 各工作表合计超过10000000个单元格"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("declared.xls"));
+        ASSERT_TRUE(XlsParts::writeXls(path, c.sheets));
+        EXPECT_LT(QFileInfo(path).size(), 32 * 1024);
+        QString error;
+        EXPECT_EQ(SheetReader::open(path, &error), nullptr);
+        EXPECT_EQ(error, QString::fromUtf8(c.reason) + QStringLiteral(" (%1)").arg(path));
+    }
+
+    // what another writer's book declares is read alike (its workbook
+    // stream, of less than 4,096 bytes or more)
+    const sheetgrid::DeclaredSheets committed = sheetgrid::readDeclaredSheets(fixture("punches.xls"));
+    ASSERT_TRUE(committed.read);
+    ASSERT_EQ(committed.sheets.size(), 2);
+    EXPECT_EQ(committed.sheets[0].cells(), 5 * 4);
+    EXPECT_EQ(committed.sheets[1].cells(), 2 * 3);
+
+    // within the limit the same writer's book is read, every sheet
+    QList<XlsParts::Sheet> small = sheets(3, 4, 2);
+    for (int i = 0; i < small.size(); ++i)
+        small[i].numbers = {{{0, 0}, 10.0 + i}, {{3, 1}, 20.5 + i}};
+    const QString path = dir.filePath(QStringLiteral("small.xls"));
+    ASSERT_TRUE(XlsParts::writeXls(path, small));
+    const std::unique_ptr<SheetReader> reader = openOk(path);
+    ASSERT_EQ(reader->sheetNames(), (QStringList{"S1", "S2", "S3"}));
+    for (int i : {2, 0, 1, 2}) {
+        ASSERT_TRUE(reader->selectSheet(i));
+        EXPECT_EQ(reader->cell(1, 1), QVariant(10.0 + i));
+        EXPECT_EQ(reader->text(4, 2), QString::number(20.5 + i));
+    }
 }
