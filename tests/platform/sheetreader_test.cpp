@@ -1153,6 +1153,22 @@ TEST(SheetReader, TheReadersWorkOnABookIsCountedAcrossItsParts)
     EXPECT_FALSE(second.scan(QStringLiteral("<worksheet>") + QString(200, u'a')));
     EXPECT_EQ(second.reason(), QStringLiteral("读取XML的工作量合计超过160000000个字符的工作量"));
     EXPECT_EQ(BookWork::refusal(), second.reason());
+
+    // and their elements: two parts of 3,000,000 each, the second refused
+    // by name at the book's limit (sheets selected in turn each cost the
+    // reader what their elements cost)
+    const QString part = QStringLiteral("<w>") + QString(QStringLiteral("<x/>")).repeated(3'000'000 - 1);
+    BookWork book;
+    XmlMarkupWatch sheet1;
+    sheet1.countIn(&book);
+    EXPECT_TRUE(sheet1.scan(part)) << sheet1.reason().toStdString();
+    XmlMarkupWatch sheet2;
+    sheet2.countIn(&book);
+    EXPECT_TRUE(sheet2.scan(part)) << sheet2.reason().toStdString();
+    XmlMarkupWatch sheet3;
+    sheet3.countIn(&book);
+    EXPECT_FALSE(sheet3.scan(QStringLiteral("<w/>")));
+    EXPECT_EQ(sheet3.reason(), QStringLiteral("工作簿各部分的元素合计超过6000000个"));
 }
 
 // What the book keeps is counted before it is made: a thousand sheets that
