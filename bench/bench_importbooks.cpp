@@ -15,84 +15,25 @@
 #include "attendance_records/gatherformat.h"
 #include "attendance_records/punchimport.h"
 #include "bench/benchmain.h"
-#include "database/bulkwrite.h"
-#include "database/procedures.h"
+#include "bench/childprocess.h"
+#include "bench/payaccountsetup.h"
 #include "payroll/payimport.h"
-#include "payroll/payitemstore.h"
 #include "platform/spreadsheet/sheetreader.h"
 #include "tests/common/testdb.h"
 #include "tests/common/xlsparts.h"
 #include "tests/common/xlsxparts.h"
 
-#include <QDate>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kAccount = u"工人"_s;
-const QString kCode = u"200712"_s;
-
-void setUp(Database &db)
-{
-    const QDate first(2007, 12, 1);
-    {
-        Transaction tx(db);
-        for (const QString &code : {kCode, QString(kCode + u'K')})
-            executeProcedure(db, u"execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec"_s,
-                             {code, kCode + u"月份帐套"_s, first, first.addMonths(1).addDays(-1), 1});
-        tx.commit();
-    }
-    PayItemStore store(db, kCode);
-    store.addAccount(kAccount);
-    PayItemRecord bonus;
-    bonus.accname = kAccount;
-    bonus.gzname = u"奖金"_s;
-    bonus.prmode = u"录入项"_s;
-    bonus.digit = 2;
-    store.saveItem(bonus, QString());
-    Transaction tx(db);
-    BatchInsert insert(db, u"person"_s + kCode, {u"emp_no"_s, u"emp_name"_s, u"accname"_s, u"finger_no"_s});
-    for (int m = 1; m <= 100; ++m)
-        insert.add({u"%1"_s.arg(m, 6, 10, QChar(u'0')), u"员工%1"_s.arg(m), kAccount, QString::number(m)});
-    insert.finish();
-    tx.commit();
-}
-
-double cpuMs()
-{
-    struct rusage used {};
-    getrusage(RUSAGE_SELF, &used);
-    return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
-}
-
-long peakMb()
-{
-    struct rusage used {};
-    getrusage(RUSAGE_SELF, &used);
-    return used.ru_maxrss >> 10;
-}
-
-// Runs the work in a child process of its own, and waits for it.
-void inChild(const std::function<void()> &work)
-{
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        work();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-}
+using PayAccountSetup::kAccount;
+using PayAccountSetup::kCode;
 
 QString shortly(const QString &answer)
 {
@@ -106,13 +47,13 @@ void measure(const char *window, const char *book, const std::function<QString(D
 {
     inChild([&] {
         TestDatabase t;
-        setUp(t.db());
-        const double before = cpuMs();
+        PayAccountSetup::setUp(t.db(), 100);
+        const double before = processorMs();
         QElapsedTimer clock;
         clock.start();
         const QString answer = work(t.db());
         std::printf("  %-10s %-34s %9.1f ms (%9.1f ms of processor), peak %5ld MB: %s\n", window, book, ms(clock),
-                    cpuMs() - before, peakMb(), qPrintable(shortly(answer)));
+                    processorMs() - before, peakMegabytes(), qPrintable(shortly(answer)));
     });
 }
 

@@ -50,7 +50,7 @@ const MatchField &matchField(ImportMatch match)
 // entries a section of the closing message lists before it only counts
 constexpr int kListed = 20;
 // characters of an entry's text the message shows
-constexpr int kEntryChars = 60;
+constexpr int kEntryChars = 200;
 // the longest text an amount can be written in: 18 digits, their
 // separators, a sign and a point, with room to spare
 constexpr int kAmountChars = 40;
