@@ -63,11 +63,11 @@ private:
 // The elements of a book's parts are counted together as well: each costs
 // the reader and the sheet that keeps it its time however little it holds,
 // so a book of many sheets (each within the part's limit, selected in turn)
-// holds kMaxBookElements at most.
+// holds no more than one part may.
 class BookWork {
 public:
     static constexpr qint64 kMaxWork = 160'000'000;
-    static constexpr qint64 kMaxBookElements = 6'000'000;
+    static constexpr qint64 kMaxBookElements = 5'000'000;
     // False, the units counted still, once the book's work passes the limit.
     bool spend(qint64 units);
     qint64 spent() const { return spent_; }

@@ -994,12 +994,16 @@ TEST(SheetReader, CountsPastTheirLimitsAreRefused)
          QStringLiteral("文件已损坏或太大: xl/_rels/workbook.xml.rels: 超过131072个关系")},
         {"numfmts250001.xlsx", styles(250'001, 1), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个数字格式")},
         {"xfs250001.xlsx", styles(1, 250'001), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个单元格格式")},
-        // worksheet, sheetData, two rows, a cell and its value count too
-        {"elements5m.xlsx", sheet(repeated(5'000'000 - 6, "<x/>")), QString()},
-        {"elements5m1.xlsx", sheet(repeated(5'000'000 - 5, "<x/>")), part + QStringLiteral("元素合计超过5000000个")},
+        // worksheet, sheetData, two rows, a cell and its value count too,
+        // and the book's parts together hold no more than one part: the
+        // workbook's four elements, its relationships' two and the formats'
+        // sixteen
+        {"elements5m.xlsx", sheet(repeated(5'000'000 - 6 - 22, "<x/>")), QString()},
+        {"elements5m1.xlsx", sheet(repeated(5'000'000 - 5 - 22, "<x/>")),
+         part + QStringLiteral("工作簿各部分的元素合计超过5000000个")},
         // comments and instructions count as elements
         {"comments5m1.xlsx", sheet(repeated(2'500'000, "<!---->") + repeated(2'500'000, "<?p?>")),
-         part + QStringLiteral("元素合计超过5000000个")},
+         part + QStringLiteral("工作簿各部分的元素合计超过5000000个")},
         {"text1m.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray(1 << 20, 'a') + "</t></is></c>"), QString()},
         {"text1m1.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'a') + "</t></is></c>"),
          part + QStringLiteral("一段文字超过1048576个字符")},
@@ -1154,10 +1158,10 @@ TEST(SheetReader, TheReadersWorkOnABookIsCountedAcrossItsParts)
     EXPECT_EQ(second.reason(), QStringLiteral("读取XML的工作量合计超过160000000个字符的工作量"));
     EXPECT_EQ(BookWork::refusal(), second.reason());
 
-    // and their elements: two parts of 3,000,000 each, the second refused
+    // and their elements: two parts of 2,500,000 each, the third refused
     // by name at the book's limit (sheets selected in turn each cost the
     // reader what their elements cost)
-    const QString part = QStringLiteral("<w>") + QString(QStringLiteral("<x/>")).repeated(3'000'000 - 1);
+    const QString part = QStringLiteral("<w>") + QString(QStringLiteral("<x/>")).repeated(2'500'000 - 1);
     BookWork book;
     XmlMarkupWatch sheet1;
     sheet1.countIn(&book);
@@ -1168,7 +1172,7 @@ TEST(SheetReader, TheReadersWorkOnABookIsCountedAcrossItsParts)
     XmlMarkupWatch sheet3;
     sheet3.countIn(&book);
     EXPECT_FALSE(sheet3.scan(QStringLiteral("<w/>")));
-    EXPECT_EQ(sheet3.reason(), QStringLiteral("工作簿各部分的元素合计超过6000000个"));
+    EXPECT_EQ(sheet3.reason(), QStringLiteral("工作簿各部分的元素合计超过5000000个"));
 }
 
 // What the book keeps is counted before it is made: a thousand sheets that
