@@ -32,7 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using PayAccountSetup::kAccount;
 using PayAccountSetup::kCode;
 
 QString shortly(const QString &answer)
@@ -60,12 +59,7 @@ void measure(const char *window, const char *book, const std::function<QString(D
 QString payImport(Database &db, const QString &path)
 {
     Payroll::PayImport import(db, kCode, true);
-    Payroll::PayImportRequest request;
-    request.payAccount = kAccount;
-    request.match = Payroll::ImportMatch::EmpNo;
-    request.map = import.columnMap(kAccount, request.match);
-    Payroll::PayImport::mapHeaders(request.map, {u"工号"_s, u"奖金"_s});
-    request.map[0].header = u"工号"_s;
+    const Payroll::PayImportRequest request = PayAccountSetup::byNumber(import);
     // as the window does: the book opened, its headers offered, then the import
     QString failure;
     const std::unique_ptr<SheetReader> book = Payroll::PayImport::openBook(path, &failure);

@@ -27,7 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using PayAccountSetup::kAccount;
 using PayAccountSetup::kCode;
 using PayAccountSetup::setUp;
 
@@ -59,12 +58,7 @@ void run(DbKind kind, int rows)
     for (const bool far : {false, true}) {
         const QString path = writeBook(dir.filePath(far ? u"far.xlsx"_s : u"plain.xlsx"_s), rows, far);
         Payroll::PayImport import(db, kCode, true);
-        Payroll::PayImportRequest request;
-        request.payAccount = kAccount;
-        request.match = Payroll::ImportMatch::EmpNo;
-        request.map = import.columnMap(kAccount, request.match);
-        Payroll::PayImport::mapHeaders(request.map, {u"工号"_s, u"奖金"_s});
-        request.map[0].header = u"工号"_s;
+        const Payroll::PayImportRequest request = PayAccountSetup::byNumber(import);
         QElapsedTimer timer;
         timer.start();
         const Payroll::PayImportResult r = import.importFile(request, path);

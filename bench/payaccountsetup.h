@@ -8,6 +8,7 @@
 #include "database/bulkwrite.h"
 #include "database/database.h"
 #include "database/procedures.h"
+#include "payroll/payimport.h"
 #include "payroll/payitemstore.h"
 
 #include <QDate>
@@ -43,6 +44,18 @@ inline void setUp(Database &db, int members)
         insert.add({QStringLiteral("%1").arg(m, 6, 10, QChar(u'0')), QStringLiteral("员工%1").arg(m), kAccount, QString::number(m)});
     insert.finish();
     tx.commit();
+}
+
+// The import of the pay account by 工号, the headers 工号 and 奖金 mapped.
+inline Payroll::PayImportRequest byNumber(Payroll::PayImport &import)
+{
+    Payroll::PayImportRequest request;
+    request.payAccount = kAccount;
+    request.match = Payroll::ImportMatch::EmpNo;
+    request.map = import.columnMap(kAccount, request.match);
+    Payroll::PayImport::mapHeaders(request.map, {QStringLiteral("工号"), QStringLiteral("奖金")});
+    request.map[0].header = QStringLiteral("工号");
+    return request;
 }
 
 }  // namespace PayAccountSetup
