@@ -1,6 +1,7 @@
 #include "attendance_records/punchfiles.h"
 
 #include "kernel/gbk.h"
+#include "kernel/texthelpers.h"
 #include "platform/spreadsheet/sheetreader.h"
 
 #include <algorithm>
@@ -313,15 +314,25 @@ ParsedFile parseFingerSheet(const SheetReader &sheet, const GatherFormat &f, QSt
             *error = QStringLiteral("文件的第一行没有\"%1\"这一列").arg(missing);
         return out;
     }
+    // what a terminal number or a time may take before it is listed cut
+    constexpr int kListedChars = 30;
     const int rows = sheet.usedRows();
     for (int r = 2; r <= rows; ++r) {
-        if (sheet.text(r, 1).trimmed().isEmpty())
+        if (sheet.isBlank(r, 1))
             break;
         PunchLine p;
         p.line = r;
-        p.key = sheet.text(r, numberCol).trimmed();
+        // a number no person's field can hold is refused before it is copied
+        const SheetReader::FieldText key = sheet.fieldText(r, numberCol, kFingerNoWidth);
+        if (key.tooLong) {
+            p.fault = QStringLiteral("考勤登记号超过%1个字符: ").arg(kFingerNoWidth) + key.text;
+            p.tooLong = true;
+            out.lines << p;
+            continue;
+        }
+        p.key = key.text;
         if (macCol > 0) {
-            p.macText = sheet.text(r, macCol).trimmed();
+            p.macText = sheet.fieldText(r, macCol, kListedChars).text;
             bool ok = false;
             const int n = p.macText.toInt(&ok);
             p.macNo = ok ? n : 0;
@@ -333,7 +344,7 @@ ParsedFile parseFingerSheet(const SheetReader &sheet, const GatherFormat &f, QSt
             p.when.setTime(QTime(p.when.time().hour(), p.when.time().minute(), p.when.time().second()));
             p.dateTimeText = p.when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         } else {
-            p.dateTimeText = sheet.text(r, timeCol).trimmed();
+            p.dateTimeText = sheet.fieldText(r, timeCol, kListedChars).text;
         }
         for (const QString &cell : {p.key, p.macText, p.dateTimeText}) {
             if (p.fault.isEmpty())

@@ -37,6 +37,7 @@ struct PunchLine {
     QString dateTimeText;  // the date-time as read, handed on as it is
     QDateTime when;        // invalid when the text is no date-time
     QString fault;         // why the line's text cannot be read (nothing else is read then)
+    bool tooLong = false;  // the fault is a value longer than its field
 
     bool hasDateTime() const { return when.isValid(); }
     bool operator==(const PunchLine &) const = default;
@@ -103,8 +104,13 @@ ParsedFile parseColumns(const QByteArray &content, const GatherFormat &format);
 
 // ---- 指纹 spreadsheets
 
+// The width of a 考勤登记号 as the person file holds it.
+inline constexpr int kFingerNoWidth = 20;
+
 // The rows of the reader's chosen sheet from row 2 to the first row whose
-// column 1 is empty. The registration number and the time columns must be
+// column 1 is empty. A registration number longer than its field is the
+// row's fault, named, and is not copied; a long terminal number or time is
+// kept cut. The registration number and the time columns must be
 // found by their header names (else *error names the missing one and no
 // row is read); without a terminal-number column every row gets 0. The
 // time becomes "yyyy-MM-dd hh:mm:ss".

@@ -148,6 +148,8 @@ QString PunchImport::skipSummary(const FileResult &r)
     QStringList parts;
     if (r.badText)
         parts << QStringLiteral("文字无法识别%1条").arg(r.badText);
+    if (r.tooLong)
+        parts << QStringLiteral("内容过长%1条").arg(r.tooLong);
     if (r.unknown)
         parts << QStringLiteral("人员未登记%1条").arg(r.unknown);
     if (r.badDateTime)
@@ -165,6 +167,7 @@ void PunchImport::skip(Run &run, int line, Skip why, const QString &text)
     r.skippedLines << SkippedLine{line, why, text};
     switch (why) {
     case Skip::BadText: ++r.badText; break;
+    case Skip::TooLong: ++r.tooLong; break;
     case Skip::UnknownPerson: ++r.unknown; break;
     case Skip::BadDateTime: ++r.badDateTime; break;
     case Skip::OutOfTerm: ++r.outOfTerm; break;
@@ -179,7 +182,7 @@ void PunchImport::skip(Run &run, int line, Skip why, const QString &text)
 void PunchImport::settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner, int at)
 {
     if (!p.fault.isEmpty())
-        skip(run, p.line, Skip::BadText, QStringLiteral("第%1行%2").arg(p.line).arg(p.fault));
+        skip(run, p.line, p.tooLong ? Skip::TooLong : Skip::BadText, QStringLiteral("第%1行%2").arg(p.line).arg(p.fault));
     else if (!p.hasDateTime())
         skip(run, p.line, Skip::BadDateTime, QStringLiteral("日期时间错误: ") + p.dateTimeText);
     else if (!inTerm(run, p))

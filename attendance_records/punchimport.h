@@ -55,7 +55,7 @@ class Database;
 class PunchImport {
 public:
     // Why a line was left out.
-    enum class Skip { BadText, UnknownPerson, BadDateTime, OutOfTerm, Repeat };
+    enum class Skip { BadText, TooLong, UnknownPerson, BadDateTime, OutOfTerm, Repeat };
 
     struct SkippedLine {
         int line = 0;
@@ -72,6 +72,7 @@ public:
         int stored = 0;      // punches stored (after a failure: by the chunks committed before it)
         int committed = 0;   // punches of the chunks committed
         int badText = 0;
+        int tooLong = 0;     // a value longer than its field
         int unknown = 0;
         int badDateTime = 0;
         int outOfTerm = 0;
@@ -80,7 +81,7 @@ public:
         QList<SkippedLine> skippedLines;
         QStringList lines;   // every line announced for the file
 
-        int skipped() const { return badText + unknown + badDateTime + outOfTerm + repeats; }
+        int skipped() const { return badText + tooLong + unknown + badDateTime + outOfTerm + repeats; }
     };
 
     // The account code names the tables; hidden: the books' rule for the

@@ -10,6 +10,7 @@
 // commit) in milliseconds for each of the two workbooks.
 
 #include "bench/benchmain.h"
+#include "bench/payaccountsetup.h"
 #include "database/bulkwrite.h"
 #include "database/procedures.h"
 #include "payroll/payimport.h"
@@ -26,34 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kAccount = u"工人"_s;
-const QString kCode = u"200712"_s;
-
-void setUp(Database &db, int members)
-{
-    const QDate first(2007, 12, 1);
-    {
-        Transaction tx(db);
-        for (const QString &code : {kCode, QString(kCode + u'K')})
-            executeProcedure(db, u"execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec"_s,
-                             {code, kCode + u"月份帐套"_s, first, first.addMonths(1).addDays(-1), 1});
-        tx.commit();
-    }
-    PayItemStore store(db, kCode);
-    store.addAccount(kAccount);
-    PayItemRecord bonus;
-    bonus.accname = kAccount;
-    bonus.gzname = u"奖金"_s;
-    bonus.prmode = u"录入项"_s;
-    bonus.digit = 2;
-    store.saveItem(bonus, QString());
-    Transaction tx(db);
-    BatchInsert insert(db, u"person"_s + kCode, {u"emp_no"_s, u"emp_name"_s, u"accname"_s});
-    for (int m = 1; m <= members; ++m)
-        insert.add({u"%1"_s.arg(m, 6, 10, QChar(u'0')), u"员工%1"_s.arg(m), kAccount});
-    insert.finish();
-    tx.commit();
-}
+using PayAccountSetup::kCode;
+using PayAccountSetup::setUp;
 
 QString writeBook(const QString &path, int rows, bool farCell)
 {
@@ -83,12 +58,7 @@ void run(DbKind kind, int rows)
     for (const bool far : {false, true}) {
         const QString path = writeBook(dir.filePath(far ? u"far.xlsx"_s : u"plain.xlsx"_s), rows, far);
         Payroll::PayImport import(db, kCode, true);
-        Payroll::PayImportRequest request;
-        request.payAccount = kAccount;
-        request.match = Payroll::ImportMatch::EmpNo;
-        request.map = import.columnMap(kAccount, request.match);
-        Payroll::PayImport::mapHeaders(request.map, {u"工号"_s, u"奖金"_s});
-        request.map[0].header = u"工号"_s;
+        const Payroll::PayImportRequest request = PayAccountSetup::byNumber(import);
         QElapsedTimer timer;
         timer.start();
         const Payroll::PayImportResult r = import.importFile(request, path);

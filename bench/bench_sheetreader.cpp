@@ -23,6 +23,7 @@
 // microseconds an element, and the process's peak memory; each must stay
 // within 10 s of processor time and 1 GB on a clerk's machine.
 
+#include "bench/childprocess.h"
 #include "platform/spreadsheet/sheetgrid.h"
 #include "platform/spreadsheet/sheetreader.h"
 #include "platform/spreadsheet/xmlpart.h"
@@ -34,9 +35,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -99,20 +97,6 @@ QByteArray repeated(const QByteArray &piece, qint64 times)
     return out;
 }
 
-// Runs the work in a child process of its own, and waits for it.
-void inChild(const std::function<void()> &work)
-{
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        work();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-}
-
 // Writes the book in one child process and reads it in another: the time
 // to the answer, the time an element, the reader's peak memory, and the
 // answer.
@@ -129,13 +113,9 @@ void limitCase(const QTemporaryDir &dir, const char *shape, qint64 elements, con
         QString error;
         const std::unique_ptr<SheetReader> reader = SheetReader::open(path, &error);
         const double took = double(t.nsecsElapsed()) / 1e6;
-        struct rusage used {};
-        getrusage(RUSAGE_SELF, &used);
-        // the processor's time as well: on a busy machine the clock's runs long
-        const double cpu = (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3
-            + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
+        const double cpu = processorMs();
         std::printf("  %-40s %9.1f ms (%9.1f ms of processor), %6.3f us an element, peak %5ld MB: %s\n", shape,
-                    took, cpu, cpu * 1000 / double(elements), used.ru_maxrss >> 10,
+                    took, cpu, cpu * 1000 / double(elements), peakMegabytes(),
                     reader ? "read" : qPrintable(error.section(QStringLiteral(" ("), 0, 0).left(100)));
     });
     QFile::remove(path);

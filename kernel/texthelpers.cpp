@@ -51,6 +51,17 @@ QString PadRight(const QString &text, int width)
     return text + QString(missing, u' ');
 }
 
+QString CutForMessage(QStringView text, int chars)
+{
+    if (text.size() <= chars)
+        return text.toString();
+    // a surrogate pair stays whole
+    qsizetype end = chars;
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.first(end).toString() + QStringLiteral("…");
+}
+
 QString PadText(const QString &text, int left, const QString &fill, int width)
 {
     qsizetype missing = width - gbkLength(text);

@@ -32,6 +32,11 @@ QString PadRight(const QString &text, int width);
 // gives the text unchanged.
 QString PadText(const QString &text, int left, const QString &fill, int width);
 
+// The start of a text for a message: at most `chars` characters, and "…"
+// when the text was longer; a text of any length is cut without a copy of
+// the rest.
+QString CutForMessage(QStringView text, int chars = 30);
+
 // Upper-cased table name after the first word FROM of a SQL text (found
 // without regard to case), up to the next blank, ",", ";" or ")".
 // No FROM gives "".

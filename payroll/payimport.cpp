@@ -7,8 +7,10 @@
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
+#include "database/schema.h"
 #include "database/rowread.h"
 #include "kernel/decimal.h"
+#include "kernel/texthelpers.h"
 #include "payroll/paysheetstore.h"
 #include "platform/spreadsheet/sheetreader.h"
 
@@ -47,6 +49,11 @@ const MatchField &matchField(ImportMatch match)
 }
 // entries a section of the closing message lists before it only counts
 constexpr int kListed = 20;
+// characters of an entry's text the message shows
+constexpr int kEntryChars = 200;
+// the longest text an amount can be written in: 18 digits, their
+// separators, a sign and a point, with room to spare
+constexpr int kAmountChars = 40;
 
 // A refusal found before anything is written.
 struct Refused {
@@ -111,11 +118,17 @@ struct MappedItem {
 };
 
 // The cell's value at the item's decimals, or why it cannot be stored.
-std::optional<Decimal> cellValue(const SheetReader &sheet, int row, const MappedItem &m, QString *why)
+std::optional<Decimal> cellValue(const SheetReader &sheet, int row, const MappedItem &m, QString *why, bool *tooLong)
 {
     const QVariant v = sheet.cell(row, m.column);
     const QString name = u"“"_s + m.item.name + u"”"_s;
-    const QString shown = sheet.text(row, m.column).trimmed();
+    const SheetReader::FieldText field = sheet.fieldText(row, m.column, kAmountChars);
+    if (field.tooLong) {
+        *why = name + u"超过%1个字符: "_s.arg(kAmountChars) + field.text;
+        *tooLong = true;
+        return std::nullopt;
+    }
+    const QString &shown = field.text;
     if (!v.isValid() || shown.isEmpty()) {
         *why = name + u"为空"_s;
         return std::nullopt;
@@ -146,8 +159,15 @@ std::optional<Decimal> cellValue(const SheetReader &sheet, int row, const Mapped
 bool rowIsEmpty(const SheetReader &sheet, int row)
 {
     const QList<int> columns = sheet.filledColumns(row);
-    return std::all_of(columns.begin(), columns.end(),
-                       [&](int c) { return sheet.text(row, c).trimmed().isEmpty(); });
+    return std::all_of(columns.begin(), columns.end(), [&](int c) { return sheet.isBlank(row, c); });
+}
+
+// The width of the person column a row finds its person by.
+int matchWidth(const QString &personTable, const QString &column)
+{
+    const TableDef *table = Schema::findByActualName(personTable);
+    const ColumnDef *def = table ? table->column(column) : nullptr;
+    return def && def->size > 0 ? def->size : kEmpNoWidth;
 }
 
 }  // namespace
@@ -180,7 +200,8 @@ QString PayImportResult::message() const
             if (s.why != why)
                 continue;
             if (++count <= kListed)
-                entries << (withText ? u"第%1行 %2"_s.arg(s.row).arg(s.text) : u"第%1行"_s.arg(s.row));
+                entries << (withText ? u"第%1行 %2"_s.arg(s.row).arg(CutForMessage(s.text, kEntryChars))
+                                     : u"第%1行"_s.arg(s.row));
         }
         if (count == 0)
             return;
@@ -195,6 +216,7 @@ QString PayImportResult::message() const
     section(ImportSkip::Several, u"以下%1对应多个人员，没有导入："_s.arg(header), true);
     section(ImportSkip::Repeated, u"以下%1与前面的行重复，没有导入："_s.arg(header), true);
     section(ImportSkip::BadValue, u"以下行的数值不能导入："_s, true);
+    section(ImportSkip::TooLong, u"以下行的内容超过了项目的长度，没有导入："_s, true);
     section(ImportSkip::NoMatchValue, u"以下行的%1为空，没有导入："_s.arg(header), false);
     section(ImportSkip::BlankFirstCell, u"以下行的第一列为空，没有导入："_s, false);
     return lines.join(u'\n');
@@ -310,6 +332,7 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
         if (mapped.isEmpty())
             throw Refused{u"没有为任何工资项目选择文件项目!"_s};
 
+        const int keyWidth = matchWidth(store.personTable(), matchCode);
         const QString scope = PersonScope::condition(
             request.resigned ? PersonScope::State::Resigned : PersonScope::State::Live, m_hidden).sql;
         QStringList sets;
@@ -364,11 +387,18 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
             if (rowIsEmpty(sheet, row))
                 continue;
             ++result.dataRows;
-            if (sheet.text(row, 1).trimmed().isEmpty()) {
+            if (sheet.isBlank(row, 1)) {
                 skip(ImportSkip::BlankFirstCell, QString());
                 continue;
             }
-            const QString value = sheet.text(row, matchColumnNo).trimmed();
+            // a value no person's field can hold is refused before it is copied
+            const SheetReader::FieldText match = sheet.fieldText(row, matchColumnNo, keyWidth);
+            if (match.tooLong) {
+                skip(ImportSkip::TooLong,
+                     u"“%1”超过%2个字符: "_s.arg(matchCaption(request.match)).arg(keyWidth) + match.text);
+                continue;
+            }
+            const QString &value = match.text;
             if (value.isEmpty()) {
                 skip(ImportSkip::NoMatchValue, QString());
                 continue;
@@ -390,16 +420,17 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
             }
             QVariantList params;
             QStringList bad;
+            bool tooLong = false;
             for (const MappedItem &m : mapped) {
                 QString why;
-                const std::optional<Decimal> v = cellValue(sheet, row, m, &why);
+                const std::optional<Decimal> v = cellValue(sheet, row, m, &why, &tooLong);
                 if (v)
                     params << v->toSqlValue();
                 else
                     bad << why;
             }
             if (!bad.isEmpty()) {
-                skip(ImportSkip::BadValue, bad.join(u"；"_s));
+                skip(tooLong ? ImportSkip::TooLong : ImportSkip::BadValue, bad.join(u"；"_s));
                 continue;
             }
             params << found.first() << request.payAccount;

@@ -13,7 +13,10 @@
 // database refuses a row. A row is left out and listed, never ending the
 // import, when its first cell is blank, when it names no member or several
 // (two persons of one name), or when a mapped cell is empty, no number, or
-// too large for its item. Values are rounded to the item's decimals, half
+// too large for its item. A cell longer than any field it can fill (the
+// match value past its column's width, an amount past 40 characters) is
+// refused by name before it is copied; the closing message lists at most 20
+// rows a reason, each cut. Values are rounded to the item's decimals, half
 // away from zero, exactly. The pay is not computed here: the closing
 // message asks the clerk to compute it.
 
@@ -41,7 +44,7 @@ struct ImportMapRow {
 };
 
 // Why a sheet row was not stored.
-enum class ImportSkip { BlankFirstCell, NoMatchValue, Unknown, Several, BadValue, Repeated };
+enum class ImportSkip { BlankFirstCell, NoMatchValue, Unknown, Several, BadValue, Repeated, TooLong };
 
 struct SkippedImportRow {
     int row = 0;  // the sheet's row number
@@ -77,6 +80,9 @@ public:
               PersonScope::Hidden hidden = PersonScope::Hidden::Listed);
 
     static const QString kBlank;  // "<空白>"
+    // A header longer than this is offered to no row: no item's name is as
+    // long, and a sheet's long texts are not copied into the choices.
+    static constexpr int kHeaderChars = 100;
     static QString matchColumn(ImportMatch match);
     static QString matchCaption(ImportMatch match);
 

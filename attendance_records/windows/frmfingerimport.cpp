@@ -19,6 +19,8 @@ namespace {
 const QString kCaptions[] = {QStringLiteral("考勤登记号"), QStringLiteral("打卡时间"), QStringLiteral("打卡机号")};
 // the choice of a row mapped to no header
 const QString kBlank = QStringLiteral("<空白>");
+// gatherformat keeps a header name in 20 characters: a longer one is no choice
+constexpr int kHeaderWidth = 20;
 
 }  // namespace
 
@@ -96,10 +98,7 @@ void TFrmFingerImport::btnOpenClick()
         Msg::error(error.isEmpty() ? sentence : sentence + u'\n' + error);
         return;
     }
-    QStringList headers;
-    for (const QString &h : book->headerRow(1))
-        headers << h.trimmed();
-    fillChoices(headers);
+    fillChoices(book->headerNames(kHeaderWidth));
 }
 
 QStringList TFrmFingerImport::chosen() const

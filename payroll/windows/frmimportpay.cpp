@@ -177,9 +177,7 @@ void TFrmImportPay::btnOpenClick()
         Msg::error(failure);
         return;
     }
-    QStringList headers;
-    for (const QString &h : book->headerRow(1))
-        headers << h.trimmed();
+    const QStringList headers = book->headerNames(PayImport::kHeaderChars);
     m_book = std::move(book);
     lblFile->setText(path);
     m_choices = headers;

@@ -46,6 +46,9 @@ private:
 // The sentence of every reader for a file it cannot read: "文件已损坏或太大: "
 // with the reason, then the file.
 QString damaged(const QString &why, const QString &fileName);
+// The sentence for a sound file past a limit: "文件太大: " with the limit,
+// then the file.
+QString tooLarge(const QString &why, const QString &fileName);
 // "无法打开文件: " with the file and why, in the system's words.
 QString cannotOpen(const QString &fileName, const QFileDevice &file);
 
@@ -121,6 +124,8 @@ private:
     std::unique_ptr<Grid> loadSheet(int index, QString *error);
 
     std::vector<std::unique_ptr<Grid>> sheets_;
+    // sheets that could not be read: selected again, they are not read again
+    std::vector<bool> refused_;
     int current_ = -1;
 };
 

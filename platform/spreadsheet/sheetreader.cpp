@@ -2,6 +2,8 @@
 
 #include "platform/spreadsheet/sheetgrid.h"
 
+#include "kernel/texthelpers.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,6 +18,11 @@ namespace sheetgrid {
 QString damaged(const QString &why, const QString &fileName)
 {
     return QStringLiteral("文件已损坏或太大: ") + why + QStringLiteral(" (") + fileName + QStringLiteral(")");
+}
+
+QString tooLarge(const QString &why, const QString &fileName)
+{
+    return QStringLiteral("文件太大: ") + why + QStringLiteral(" (") + fileName + QStringLiteral(")");
 }
 
 QString cannotOpen(const QString &fileName, const QFileDevice &file)
@@ -235,6 +242,7 @@ bool GridReader::start(QString *error)
 {
     sheets_.clear();
     sheets_.resize(names_.size());
+    refused_.assign(names_.size(), false);
     if (names_.isEmpty()) {
         if (error)
             *error = QStringLiteral("文件中没有工作表: ") + fileName_;
@@ -253,9 +261,13 @@ bool GridReader::selectSheet(int index)
     if (index < 0 || index >= int(sheets_.size()))
         return false;
     if (!sheets_[index]) {
-        std::unique_ptr<Grid> grid = loadSheet(index, nullptr);
-        if (!grid)
+        if (refused_[index])
             return false;
+        std::unique_ptr<Grid> grid = loadSheet(index, nullptr);
+        if (!grid) {
+            refused_[index] = true;
+            return false;
+        }
         sheets_[index] = std::move(grid);
     }
     current_ = index;
@@ -419,8 +431,16 @@ QDateTime SheetReader::dateTime(int row, int column) const
         return value.toDateTime();
     case QMetaType::Double:
         return sheetgrid::fromDayNumber(value.toDouble());
-    case QMetaType::QString:
-        return parseDateTimeText(value.toString());
+    case QMetaType::QString: {
+        // no date-time is written in more characters: a longer text is not
+        // copied to be looked at
+        constexpr int kLongest = 64;
+        const QString raw = value.toString();
+        const QStringView text = QStringView(raw).first(std::min<qsizetype>(raw.size(), kLongest + kBlankRoom)).trimmed();
+        if (raw.size() > kLongest + kBlankRoom || text.size() > kLongest)
+            return {};
+        return parseDateTimeText(text.toString());
+    }
     default:
         return {};
     }
@@ -438,16 +458,50 @@ QStringList SheetReader::headerRow(int row) const
     return out;
 }
 
+QStringList SheetReader::headerNames(int width, int row) const
+{
+    QStringList out;
+    for (int column = 1;; ++column) {
+        const QString name = text(row, column);
+        if (name.isEmpty())
+            break;
+        const FieldText field = fieldText(row, column, width);
+        if (!field.tooLong && !field.text.isEmpty())
+            out.append(field.text);
+    }
+    return out;
+}
+
+SheetReader::FieldText SheetReader::fieldText(int row, int column, int width) const
+{
+    // the cell's own text, shared: a long one is measured, not copied
+    const QString raw = text(row, column);
+    const QStringView whole(raw);
+    if (raw.size() > qsizetype(width) + kBlankRoom)
+        return {CutForMessage(whole.first(std::min<qsizetype>(whole.size(), kBlankRoom)).trimmed()), true};
+    const QStringView trimmed = whole.trimmed();
+    if (trimmed.size() > width)
+        return {CutForMessage(trimmed), true};
+    return {trimmed.toString(), false};
+}
+
+bool SheetReader::isBlank(int row, int column) const
+{
+    const QString raw = text(row, column);
+    return raw.size() <= kBlankRoom && QStringView(raw).trimmed().isEmpty();
+}
+
 int SheetReader::findColumn(const QString &name, int headerRow) const
 {
-    const QString wanted = name.trimmed();
+    const QStringView wanted = QStringView(name).trimmed();
     if (wanted.isEmpty())
         return 0;
     for (int column = 1;; ++column) {
         const QString header = text(headerRow, column);
         if (header.isEmpty())
             return 0;
-        if (header.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+        // a view: a header row of long texts is compared, not copied
+        if (QStringView(header).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return column;
     }
 }
@@ -457,7 +511,8 @@ int FindExcelColumn(const QString &headerText, const SheetReader &sheet)
     int found = 0;
     const int columns = sheet.usedColumns();
     for (int column = 1; column <= columns; ++column) {
-        const QString text = sheet.text(1, column).trimmed();
+        const QString raw = sheet.text(1, column);
+        const QStringView text = QStringView(raw).trimmed();
         if (text.isEmpty())
             break;
         if (text == headerText)

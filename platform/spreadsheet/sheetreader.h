@@ -62,6 +62,26 @@ public:
 
     // The header row's texts up to the first empty cell.
     QStringList headerRow(int row = 1) const;
+    // The header row's texts up to the first empty cell, blanks around them
+    // left out, without those longer than `width` characters: no field takes
+    // such a name, and none is copied.
+    QStringList headerNames(int width, int row = 1) const;
+
+    // A cell's text as an import takes it into a field of `width`
+    // characters: blanks around it left out, and nothing copied of a cell
+    // that does not fit. A text longer than the width is `tooLong`, with its
+    // start, cut, in `text` for the message; a cell of more than width +
+    // kBlankRoom characters is too long without being looked through,
+    // however many of them are blanks.
+    struct FieldText {
+        QString text;
+        bool tooLong = false;
+    };
+    static constexpr int kBlankRoom = 1024;
+    FieldText fieldText(int row, int column, int width) const;
+    // Whether the cell holds nothing but blanks (a long cell is not looked
+    // through: it holds something).
+    bool isBlank(int row, int column) const;
     // The column (1-based) whose header text in the row equals the name
     // (blanks around both ignored, letters without case); 0 when none.
     int findColumn(const QString &name, int headerRow = 1) const;

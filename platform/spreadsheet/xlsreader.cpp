@@ -2,6 +2,7 @@
 // read once into a grid when it is first selected.
 
 #include "platform/spreadsheet/sheetgrid.h"
+#include "platform/spreadsheet/xlsdeclared.h"
 
 #include <QFile>
 
@@ -47,6 +48,9 @@ public:
     bool openFile(const QString &fileName, QString *error)
     {
         fileName_ = fileName;
+        // the library builds every declared cell as it opens the file
+        if (!declaredSizeFits(error))
+            return false;
         const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle_);
         if (rc != FREEXL_OK) {
             fail(error, rc);
@@ -86,7 +90,7 @@ protected:
                 rc = freexl_get_cell_value(handle_, r, c, &value);
                 if (rc == FREEXL_OK && !grid.set(int(r) + 1, int(c) + 1, toVariant(value))) {
                     if (error)
-                        *error = damaged(grid.fullReason(), fileName_);
+                        *error = tooLarge(grid.fullReason(), fileName_);
                     return false;
                 }
             }
@@ -99,6 +103,30 @@ protected:
     }
 
 private:
+    // The cells the sheets declare, together within the cells a sheet may
+    // hold; a file whose structure cannot be followed here is left to the
+    // library, which says what is wrong with it.
+    bool declaredSizeFits(QString *error) const
+    {
+        const DeclaredSheets declared = readDeclaredSheets(fileName_);
+        qint64 total = 0;
+        for (qsizetype i = 0; i < declared.sheets.size(); ++i) {
+            const DeclaredSheet &sheet = declared.sheets.at(i);
+            total += sheet.cells();
+            if (total > qint64(kMaxCells)) {
+                if (error)
+                    *error = tooLarge(QStringLiteral("第%1个工作表声明了%2行×%3列, 各工作表合计超过%4个单元格")
+                                          .arg(i + 1)
+                                          .arg(sheet.rows)
+                                          .arg(sheet.columns)
+                                          .arg(kMaxCells),
+                                      fileName_);
+                return false;
+            }
+        }
+        return true;
+    }
+
     static QVariant toVariant(const FreeXL_CellValue &value)
     {
         switch (value.type) {

@@ -230,6 +230,8 @@ bool XmlMarkupWatch::element()
 {
     if (++elements_ > kMaxElements)
         return refuse(QStringLiteral("元素合计超过%1个").arg(kMaxElements));
+    if (work_ && !work_->countElement())
+        return refuse(BookWork::elementRefusal());
     pendingWork_ += kElementWork;
     return true;
 }
@@ -253,6 +255,11 @@ bool BookWork::spend(qint64 units)
 {
     spent_ += units;
     return spent_ <= kMaxWork;
+}
+
+QString BookWork::elementRefusal()
+{
+    return QStringLiteral("工作簿各部分的元素合计超过%1个").arg(kMaxBookElements);
 }
 
 QString BookWork::refusal()

@@ -59,17 +59,27 @@ private:
 // holds, it is answered within seconds; a book of a million and a half
 // cells as spreadsheet programs write them (a reference, a format and a
 // value each) stays within it.
+//
+// The elements of a book's parts are counted together as well: each costs
+// the reader and the sheet that keeps it its time however little it holds,
+// so a book of many sheets (each within the part's limit, selected in turn)
+// holds no more than one part may.
 class BookWork {
 public:
     static constexpr qint64 kMaxWork = 160'000'000;
+    static constexpr qint64 kMaxBookElements = 5'000'000;
     // False, the units counted still, once the book's work passes the limit.
     bool spend(qint64 units);
     qint64 spent() const { return spent_; }
+    // False once the book's elements pass their limit.
+    bool countElement() { return ++elements_ <= kMaxBookElements; }
     // Why a book was refused, in the system's words.
     static QString refusal();
+    static QString elementRefusal();
 
 private:
     qint64 spent_ = 0;
+    qint64 elements_ = 0;
 };
 
 // Watches a part's text, as it comes, for what no spreadsheet program

@@ -755,3 +755,50 @@ TEST_F(PunchImportTest, FormatStoreKeepsTheOneRow)
 }
 
 }  // namespace
+
+// A fingerprint book whose cells in one column all name one shared string
+// of a blank and 1,000,000 characters, on 25 rows: a 考勤登记号 longer than
+// its field is refused by name before it is copied and nothing is stored; a
+// time that long is no date-time, listed cut; a terminal number that long
+// is terminal 0, listed cut. Every listed line and the log stay short.
+TEST_F(PunchImportTest, AFingerprintValueLongerThanItsFieldIsRefusedByNameBeforeItIsCopied)
+{
+    GatherFormat f;
+    f.macStyle = GatherFormat::kConfigured;
+    f.attStyle = GatherFormat::kFinger;
+    const QString cut = QString(30, u'x') + QStringLiteral("…");
+    const struct {
+        const char *what;
+        int longColumn;
+        int tooLong, badDateTime, stored;
+        QString listed;
+    } cases[] = {
+        {"a long 考勤登记号", 0, 25, 0, 0,
+         QStringLiteral("    跳过: 第2行考勤登记号超过20个字符: ") + cut},
+        {"a long time", 1, 0, 25, 0, QStringLiteral("    跳过: 日期时间错误: ") + cut},
+        {"a long terminal number", 2, 0, 0, 1,
+         QStringLiteral("[考勤登记号]：11  [考勤机器号]：") + cut
+             + QStringLiteral("  [时间]：2026-12-01 08:01:00  [员工]：张三  [部门]：101部  [状态]：匹配正常")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("delete from gatherrec%1").arg(kCode));
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        ASSERT_TRUE(XlsxParts::writeZip(
+            path, XlsxParts::longStringBook({"考勤登记号", "打卡时间", "打卡机号"}, 25, {c.longColumn}, 1'000'000,
+                                            [](int, int column) {
+                                                return QByteArray(column == 0 ? "11" : column == 1 ? "2026-12-01 08:01:00" : "4");
+                                            })));
+        const PunchImport::FileResult r = importer().importFile(path, f);
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.read, 25);
+        EXPECT_EQ(r.tooLong, c.tooLong);
+        EXPECT_EQ(r.badDateTime, c.badDateTime);
+        EXPECT_EQ(r.stored, c.stored);
+        EXPECT_EQ(punchCount(), c.stored);
+        EXPECT_TRUE(r.lines.contains(c.listed)) << r.lines.join(u'\n').toStdString();
+        for (const QString &line : r.lines)
+            EXPECT_LT(line.size(), 300);
+        EXPECT_LT(db().scalar(QStringLiteral("select max(length(content)) from gathermessage")).toInt(), 5000);
+    }
+}

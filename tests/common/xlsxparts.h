@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <zip.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -95,6 +96,32 @@ inline Parts fingerPunchBook(const QByteArray &first, const QByteArray &second)
     parts["xl/styles.xml"] =
         QByteArray("<styleSheet xmlns=\"") + kMain + "\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
     return parts;
+}
+
+// A book of one sheet: the headers in row 1, then `rows` rows whose cells
+// in the `longColumns` (from 0) all name one shared string, a blank and
+// `chars` x's (held once by the file and by the reader, however many cells
+// name it), and whose other cells hold cell(row, column) as inline text.
+inline Parts longStringBook(const QList<QByteArray> &headers, int rows, const QList<int> &longColumns, int chars,
+                            const std::function<QByteArray(int row, int column)> &cell)
+{
+    const auto ref = [](int row, int column) { return QByteArray(1, char('A' + column)) + QByteArray::number(row); };
+    QByteArray xml = "<row r=\"1\">";
+    for (int c = 0; c < headers.size(); ++c)
+        xml += "<c r=\"" + ref(1, c) + "\" t=\"inlineStr\"><is><t>" + headers.at(c) + "</t></is></c>";
+    xml += "</row>";
+    for (int r = 2; r < rows + 2; ++r) {
+        xml += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < headers.size(); ++c) {
+            if (longColumns.contains(c))
+                xml += "<c r=\"" + ref(r, c) + "\" t=\"s\"><v>0</v></c>";
+            else
+                xml += "<c r=\"" + ref(r, c) + "\" t=\"inlineStr\"><is><t>" + cell(r, c) + "</t></is></c>";
+        }
+        xml += "</row>";
+    }
+    return workbook({{"S", "worksheets/sheet1.xml", worksheet(xml)}},
+                    "<si><t xml:space=\"preserve\"> " + QByteArray(chars, 'x') + "</t></si>");
 }
 
 // The parts a spreadsheet reader reads, in the order it reads them.

@@ -656,3 +656,45 @@ TEST_F(PayImportTest, AFarStrayCellAndARepeatedNumber)
         << r.message().toStdString();
     EXPECT_EQ(pay(u"0001"_s, u"奖金"_s), u"120"_s);
 }
+
+// A cell longer than any field it can fill: a 工号 or a name past its
+// column's width, an amount past 40 characters. One shared string of a blank
+// and 1,000,000 characters named by 25 rows: each row is refused by the
+// field's name before the text is copied, nothing is stored, and the message
+// lists 20 rows, each cut.
+TEST_F(PayImportTest, AValueLongerThanItsFieldIsRefusedByNameBeforeItIsCopied)
+{
+    const QString cut = QString(30, u'x') + u"…"_s;
+    const struct {
+        const char *what;
+        ImportMatch match;
+        QByteArray matchHeader;
+        int longColumn;
+        QString listed;
+    } cases[] = {
+        {"a long 工号", ImportMatch::EmpNo, "工号", 0, u"“员工工号”超过20个字符: "_s + cut},
+        {"a long name", ImportMatch::Name, "姓名", 0, u"“员工姓名”超过20个字符: "_s + cut},
+        {"a long amount", ImportMatch::EmpNo, "工号", 1, u"“奖金”超过40个字符: "_s + cut},
+    };
+    const std::vector<std::string> before = inputs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(u"long.xlsx"_s);
+        ASSERT_TRUE(XlsxParts::writeZip(
+            path, XlsxParts::longStringBook({c.matchHeader, "奖金"}, 25, {c.longColumn}, 1'000'000,
+                                            [&](int, int) { return c.match == ImportMatch::Name ? QByteArray("张三") : QByteArray("0001"); })));
+        const QString header = QString::fromUtf8(c.matchHeader);
+        const PayImportResult r = import(request(c.match, header, {header, u"奖金"_s}), path);
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, 0);
+        EXPECT_EQ(r.skippedOf(ImportSkip::TooLong), 25);
+        EXPECT_EQ(skipped(r).front(), skip(2, ImportSkip::TooLong, c.listed));
+        const QString message = r.message();
+        EXPECT_TRUE(message.startsWith(u"没有导入任何记录! 跳过 25 行。\n以下行的内容超过了项目的长度，没有导入：\n第2行 "_s
+                                       + c.listed + u'\n'))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(u"\n……共 25 行"_s)) << message.toStdString();
+        EXPECT_LT(message.size(), 2000);
+        EXPECT_EQ(inputs(), before);
+    }
+}

@@ -5,10 +5,13 @@
 #include "platform/spreadsheet/sheetgrid.h"
 #include "platform/spreadsheet/xmlpart.h"
 #include "platform/spreadsheet/sheetreader.h"
+#include "platform/spreadsheet/xlsdeclared.h"
 #include "platform/spreadsheet/xlsxbook.h"
+#include "tests/common/xlsparts.h"
 #include "tests/common/xlsxparts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -991,12 +994,16 @@ TEST(SheetReader, CountsPastTheirLimitsAreRefused)
          QStringLiteral("文件已损坏或太大: xl/_rels/workbook.xml.rels: 超过131072个关系")},
         {"numfmts250001.xlsx", styles(250'001, 1), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个数字格式")},
         {"xfs250001.xlsx", styles(1, 250'001), QStringLiteral("文件已损坏或太大: xl/styles.xml: 超过250000个单元格格式")},
-        // worksheet, sheetData, two rows, a cell and its value count too
-        {"elements5m.xlsx", sheet(repeated(5'000'000 - 6, "<x/>")), QString()},
-        {"elements5m1.xlsx", sheet(repeated(5'000'000 - 5, "<x/>")), part + QStringLiteral("元素合计超过5000000个")},
+        // worksheet, sheetData, two rows, a cell and its value count too,
+        // and the book's parts together hold no more than one part: the
+        // workbook's four elements, its relationships' two and the formats'
+        // sixteen
+        {"elements5m.xlsx", sheet(repeated(5'000'000 - 6 - 22, "<x/>")), QString()},
+        {"elements5m1.xlsx", sheet(repeated(5'000'000 - 5 - 22, "<x/>")),
+         part + QStringLiteral("工作簿各部分的元素合计超过5000000个")},
         // comments and instructions count as elements
         {"comments5m1.xlsx", sheet(repeated(2'500'000, "<!---->") + repeated(2'500'000, "<?p?>")),
-         part + QStringLiteral("元素合计超过5000000个")},
+         part + QStringLiteral("工作簿各部分的元素合计超过5000000个")},
         {"text1m.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray(1 << 20, 'a') + "</t></is></c>"), QString()},
         {"text1m1.xlsx", sheet("<c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray((1 << 20) + 1, 'a') + "</t></is></c>"),
          part + QStringLiteral("一段文字超过1048576个字符")},
@@ -1150,6 +1157,22 @@ TEST(SheetReader, TheReadersWorkOnABookIsCountedAcrossItsParts)
     EXPECT_FALSE(second.scan(QStringLiteral("<worksheet>") + QString(200, u'a')));
     EXPECT_EQ(second.reason(), QStringLiteral("读取XML的工作量合计超过160000000个字符的工作量"));
     EXPECT_EQ(BookWork::refusal(), second.reason());
+
+    // and their elements: two parts of 2,500,000 each, the third refused
+    // by name at the book's limit (sheets selected in turn each cost the
+    // reader what their elements cost)
+    const QString part = QStringLiteral("<w>") + QString(QStringLiteral("<x/>")).repeated(2'500'000 - 1);
+    BookWork book;
+    XmlMarkupWatch sheet1;
+    sheet1.countIn(&book);
+    EXPECT_TRUE(sheet1.scan(part)) << sheet1.reason().toStdString();
+    XmlMarkupWatch sheet2;
+    sheet2.countIn(&book);
+    EXPECT_TRUE(sheet2.scan(part)) << sheet2.reason().toStdString();
+    XmlMarkupWatch sheet3;
+    sheet3.countIn(&book);
+    EXPECT_FALSE(sheet3.scan(QStringLiteral("<w/>")));
+    EXPECT_EQ(sheet3.reason(), QStringLiteral("工作簿各部分的元素合计超过5000000个"));
 }
 
 // What the book keeps is counted before it is made: a thousand sheets that
@@ -1283,4 +1306,62 @@ TEST(SheetReader, FindExcelColumnOnNumberTitlesOfAWorkbook)
     EXPECT_EQ(FindExcelColumn("202612", *reader), 2);
     EXPECT_EQ(FindExcelColumn("合计", *reader), 3);
     EXPECT_EQ(FindExcelColumn("备注", *reader), 0);
+}
+
+// FreeXL builds every cell a sheet's DIMENSION record declares as it opens
+// the file: the declarations are read first, and a book whose sheets
+// together declare more cells than a sheet may hold is refused as too large,
+// naming the sheet that passes the limit, before any is built. 255 sheets
+// of BIFF8's whole grid (a file of a few kilobytes), ten sheets of a million
+// cells each; a book of small declared sheets is read, each sheet once.
+TEST(SheetReader, AnXlsIsRefusedByTheCellsItsSheetsDeclareBeforeTheyAreBuilt)
+{
+    QTemporaryDir dir;
+    const auto sheets = [](int count, quint32 rows, quint16 columns) {
+        QList<XlsParts::Sheet> out;
+        for (int i = 0; i < count; ++i)
+            out.append({QStringLiteral("S%1").arg(i + 1), rows, columns, {}});
+        return out;
+    };
+    const struct {
+        const char *what;
+        QList<XlsParts::Sheet> sheets;
+        const char *reason;
+    } cases[] = {
+        {"255 sheets of the whole grid", sheets(255, 65536, 256),
+         "文件太大: 第1个工作表声明了65536行×256列, 各工作表合计超过10000000个单元格"},
+        {"ten sheets of a million cells", sheets(10, 65536, 16),
+         "文件太大: 第10个工作表声明了65536行×16列, 各工作表合计超过10000000个单元格"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("declared.xls"));
+        ASSERT_TRUE(XlsParts::writeXls(path, c.sheets));
+        EXPECT_LT(QFileInfo(path).size(), 32 * 1024);
+        QString error;
+        EXPECT_EQ(SheetReader::open(path, &error), nullptr);
+        EXPECT_EQ(error, QString::fromUtf8(c.reason) + QStringLiteral(" (%1)").arg(path));
+    }
+
+    // what another writer's book declares is read alike (its workbook
+    // stream, of less than 4,096 bytes or more)
+    const sheetgrid::DeclaredSheets committed = sheetgrid::readDeclaredSheets(fixture("punches.xls"));
+    ASSERT_TRUE(committed.read);
+    ASSERT_EQ(committed.sheets.size(), 2);
+    EXPECT_EQ(committed.sheets[0].cells(), 5 * 4);
+    EXPECT_EQ(committed.sheets[1].cells(), 2 * 3);
+
+    // within the limit the same writer's book is read, every sheet
+    QList<XlsParts::Sheet> small = sheets(3, 4, 2);
+    for (int i = 0; i < small.size(); ++i)
+        small[i].numbers = {{{0, 0}, 10.0 + i}, {{3, 1}, 20.5 + i}};
+    const QString path = dir.filePath(QStringLiteral("small.xls"));
+    ASSERT_TRUE(XlsParts::writeXls(path, small));
+    const std::unique_ptr<SheetReader> reader = openOk(path);
+    ASSERT_EQ(reader->sheetNames(), (QStringList{"S1", "S2", "S3"}));
+    for (int i : {2, 0, 1, 2}) {
+        ASSERT_TRUE(reader->selectSheet(i));
+        EXPECT_EQ(reader->cell(1, 1), QVariant(10.0 + i));
+        EXPECT_EQ(reader->text(4, 2), QString::number(20.5 + i));
+    }
 }
