@@ -142,6 +142,61 @@ TEST_F(PunchImportScale, TheScopeIsReadAsOftenForTwoThousandPersonsAsForAHundred
     EXPECT_EQ(punchesOf(empNo(1999)), 2);
 }
 
+// A clerk saving a punch between every two chunks, on a workstation of its
+// own: the import reads the persons as often as when alone, the same few
+// times for 100 persons in 2 chunks as for 1,000 in 11 (it used to read
+// them all again after each such save: a cost growing with the square of
+// the headcount). Each chunk reads again only its own persons' rows.
+TEST_F(PunchImportScale, AClerksSavesBetweenChunksCostTheImportNoReadOfThePersons)
+{
+    QStringList reads;
+    struct Counting {
+        explicit Counting(QStringList &reads)
+        {
+            PunchOwners::setScopeReadHook([&reads](const char *what) { reads << QString::fromLatin1(what); });
+        }
+        ~Counting() { PunchOwners::setScopeReadHook({}); }
+    } counting(reads);
+    struct Import {
+        int persons;
+        QDate day;
+        QStringList reads;
+        int clerksSaves = 0;
+    };
+    Import imports[] = {{100, QDate(2026, 12, 1), {}}, {1000, QDate(2026, 12, 2), {}}};
+    int added = 0;
+    for (Import &i : imports) {
+        addPersons(added, i.persons);
+        added = i.persons;
+        reads.clear();
+        PunchImport p = importer(db());
+        p.setChunkPersons(100);
+        p.betweenChunks([&](int chunks) {
+            SecondClerk clerk(t.settings(), [&](Database &other) {
+                PunchStore::PunchEdit edit;
+                edit.empNo = empNo(i.persons - 1);
+                edit.day = i.day;
+                edit.time = QStringLiteral("12:%1").arg(chunks, 2, 10, QChar(u'0'));
+                edit.reason = QStringLiteral("忘记打卡");
+                PunchStore(other, kCode).savePunch(edit, false);
+            });
+            clerk.finish();
+            EXPECT_EQ(clerk.failure(), QString());
+            ++i.clerksSaves;
+        });
+        const PunchImport::FileResult r = p.importFile(dayFile(i.persons, i.day), CardColumns());
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, 2 * i.persons + 1) << i.persons;
+        i.reads = reads;
+    }
+    // the persons and the leaver, 100 a chunk
+    EXPECT_EQ(imports[0].clerksSaves, 1);
+    EXPECT_EQ(imports[1].clerksSaves, 10);
+    EXPECT_EQ(imports[1].reads, imports[0].reads);
+    EXPECT_EQ(imports[0].reads.size(), 7) << imports[0].reads.join(u',').toStdString();
+    EXPECT_EQ(punchesOf(empNo(999)), 2 + 10);
+}
+
 // A clerk saves a punch of a person of a later chunk while the import
 // writes a chunk. On SQLite the clerk waits for the write lock and is in
 // before the import writes again (the chunk's end lets go of the lock, and
@@ -222,6 +277,9 @@ TEST_F(PunchImportScale, AFailureKeepsTheChunksBeforeItAndTheFileAgainStoresTheR
     const int firstChunk = 1 + 2 * 499;
     EXPECT_FALSE(broken.ok);
     EXPECT_EQ(broken.failure, QStringLiteral("磁盘已满"));
+    // every line of the file was read, those of the failed chunk too
+    EXPECT_EQ(broken.read, 2 * 600 + 2);
+    EXPECT_TRUE(broken.lines.contains(QStringLiteral("状态: 1202条记录被读取")));
     EXPECT_EQ(broken.stored, firstChunk);
     EXPECT_TRUE(broken.lines.contains(
         QStringLiteral("状态: 失败前已存入%1条记录 (再次导入这个文件时, 已存入的不会重复存入)").arg(firstChunk)));
