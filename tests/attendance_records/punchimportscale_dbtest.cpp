@@ -38,6 +38,17 @@ QString card(int i)
     return QString::number(100000 + i);
 }
 
+// The reads of the persons (what each read), while it lives.
+struct CountingReads {
+    explicit CountingReads(QStringList &reads)
+    {
+        PunchOwners::setScopeReadHook([&reads](const char *what) { reads << QString::fromLatin1(what); });
+    }
+    ~CountingReads() { PunchOwners::setScopeReadHook({}); }
+    CountingReads(const CountingReads &) = delete;
+    CountingReads &operator=(const CountingReads &) = delete;
+};
+
 class PunchImportScale : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,13 +116,7 @@ protected:
 TEST_F(PunchImportScale, TheScopeIsReadAsOftenForTwoThousandPersonsAsForAHundred)
 {
     QStringList reads;
-    struct Counting {
-        explicit Counting(QStringList &reads)
-        {
-            PunchOwners::setScopeReadHook([&reads](const char *what) { reads << QString::fromLatin1(what); });
-        }
-        ~Counting() { PunchOwners::setScopeReadHook({}); }
-    } counting(reads);
+    const CountingReads counting(reads);
     struct Import {
         int persons;
         QDate day;
@@ -150,13 +155,7 @@ TEST_F(PunchImportScale, TheScopeIsReadAsOftenForTwoThousandPersonsAsForAHundred
 TEST_F(PunchImportScale, AClerksSavesBetweenChunksCostTheImportNoReadOfThePersons)
 {
     QStringList reads;
-    struct Counting {
-        explicit Counting(QStringList &reads)
-        {
-            PunchOwners::setScopeReadHook([&reads](const char *what) { reads << QString::fromLatin1(what); });
-        }
-        ~Counting() { PunchOwners::setScopeReadHook({}); }
-    } counting(reads);
+    const CountingReads counting(reads);
     struct Import {
         int persons;
         QDate day;
