@@ -22,6 +22,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -105,8 +106,36 @@ protected:
         return db().scalar(QStringLiteral("select count(*) from gatherrec%1 where emp_no=?").arg(kCode), {person}).toInt();
     }
 
+    // The import of a day's file of the first `persons` persons (added up
+    // to there), `between` run after each chunk but the last: the reads of
+    // the persons it made, and how often `between` ran.
+    struct Counted {
+        QStringList reads;
+        int between = 0;
+    };
+    Counted importCounted(int persons, const QDate &day, int chunkPersons, const std::function<void(int)> &between = {})
+    {
+        addPersons(added, persons);
+        added = persons;
+        Counted out;
+        const CountingReads counting(out.reads);
+        PunchImport p = importer(db());
+        p.setChunkPersons(chunkPersons);
+        p.betweenChunks([&](int chunks) {
+            if (between)
+                between(chunks);
+            ++out.between;
+        });
+        const PunchImport::FileResult r = p.importFile(dayFile(persons, day), CardColumns());
+        EXPECT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, 2 * persons + 1) << persons;  // the leaver's punch with them
+        EXPECT_EQ(r.unknown, 1);
+        return out;
+    }
+
     TestDatabase t;
     QTemporaryDir dir;
+    int added = 0;  // the persons added so far
 };
 
 // Asked person by person whether each was employed that day, the import
@@ -115,34 +144,14 @@ protected:
 // same few for 100 persons as for 2,000, whose file goes in several chunks.
 TEST_F(PunchImportScale, TheScopeIsReadAsOftenForTwoThousandPersonsAsForAHundred)
 {
-    QStringList reads;
-    const CountingReads counting(reads);
-    struct Import {
-        int persons;
-        QDate day;
-        QStringList reads;
-        int chunks = 0;
-    };
-    Import imports[] = {{100, QDate(2026, 12, 1), {}}, {2000, QDate(2026, 12, 2), {}}};
-    int added = 0;
-    for (Import &i : imports) {
-        addPersons(added, i.persons);
-        added = i.persons;
-        reads.clear();
-        PunchImport p = importer(db());
-        p.betweenChunks([&](int) { ++i.chunks; });
-        const PunchImport::FileResult r = p.importFile(dayFile(i.persons, i.day), CardColumns());
-        ASSERT_TRUE(r.ok) << r.failure.toStdString();
-        EXPECT_EQ(r.stored, 2 * i.persons + 1) << i.persons;  // the leaver's punch with them
-        EXPECT_EQ(r.unknown, 1);
-        i.reads = reads;
-    }
-    EXPECT_EQ(imports[0].chunks, 0);
-    EXPECT_GT(imports[1].chunks, 0) << "the larger file went in one chunk";
-    EXPECT_EQ(imports[1].reads, imports[0].reads);
+    const Counted small = importCounted(100, QDate(2026, 12, 1), PunchImport::kChunkPersons);
+    const Counted large = importCounted(2000, QDate(2026, 12, 2), PunchImport::kChunkPersons);
+    EXPECT_EQ(small.between, 0);
+    EXPECT_GT(large.between, 0) << "the larger file went in one chunk";
+    EXPECT_EQ(large.reads, small.reads);
     // each read once: the live persons, their register and stints, the
     // leavers (asked by the leaver's card), the resigned (for the refusal)
-    EXPECT_EQ(imports[0].reads.size(), 7) << imports[0].reads.join(u',').toStdString();
+    EXPECT_EQ(small.reads.size(), 7) << small.reads.join(u',').toStdString();
     EXPECT_EQ(punchesOf(QStringLiteral("L001")), 2);
     EXPECT_EQ(punchesOf(empNo(1999)), 2);
 }
@@ -154,45 +163,28 @@ TEST_F(PunchImportScale, TheScopeIsReadAsOftenForTwoThousandPersonsAsForAHundred
 // the headcount). Each chunk reads again only its own persons' rows.
 TEST_F(PunchImportScale, AClerksSavesBetweenChunksCostTheImportNoReadOfThePersons)
 {
-    QStringList reads;
-    const CountingReads counting(reads);
-    struct Import {
-        int persons;
-        QDate day;
-        QStringList reads;
-        int clerksSaves = 0;
-    };
-    Import imports[] = {{100, QDate(2026, 12, 1), {}}, {1000, QDate(2026, 12, 2), {}}};
-    int added = 0;
-    for (Import &i : imports) {
-        addPersons(added, i.persons);
-        added = i.persons;
-        reads.clear();
-        PunchImport p = importer(db());
-        p.setChunkPersons(100);
-        p.betweenChunks([&](int chunks) {
+    const auto clerkSaving = [this](int persons, const QDate &day) {
+        return [this, persons, day](int chunks) {
             SecondClerk clerk(t.settings(), [&](Database &other) {
                 PunchStore::PunchEdit edit;
-                edit.empNo = empNo(i.persons - 1);
-                edit.day = i.day;
+                edit.empNo = empNo(persons - 1);
+                edit.day = day;
                 edit.time = QStringLiteral("12:%1").arg(chunks, 2, 10, QChar(u'0'));
                 edit.reason = QStringLiteral("忘记打卡");
                 PunchStore(other, kCode).savePunch(edit, false);
             });
             clerk.finish();
             EXPECT_EQ(clerk.failure(), QString());
-            ++i.clerksSaves;
-        });
-        const PunchImport::FileResult r = p.importFile(dayFile(i.persons, i.day), CardColumns());
-        ASSERT_TRUE(r.ok) << r.failure.toStdString();
-        EXPECT_EQ(r.stored, 2 * i.persons + 1) << i.persons;
-        i.reads = reads;
-    }
+        };
+    };
+    const QDate first(2026, 12, 1), second(2026, 12, 2);
     // the persons and the leaver, 100 a chunk
-    EXPECT_EQ(imports[0].clerksSaves, 1);
-    EXPECT_EQ(imports[1].clerksSaves, 10);
-    EXPECT_EQ(imports[1].reads, imports[0].reads);
-    EXPECT_EQ(imports[0].reads.size(), 7) << imports[0].reads.join(u',').toStdString();
+    const Counted small = importCounted(100, first, 100, clerkSaving(100, first));
+    const Counted large = importCounted(1000, second, 100, clerkSaving(1000, second));
+    EXPECT_EQ(small.between, 1);
+    EXPECT_EQ(large.between, 10);
+    EXPECT_EQ(large.reads, small.reads);
+    EXPECT_EQ(small.reads.size(), 7) << small.reads.join(u',').toStdString();
     EXPECT_EQ(punchesOf(empNo(999)), 2 + 10);
 }
 

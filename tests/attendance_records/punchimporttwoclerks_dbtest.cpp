@@ -247,30 +247,31 @@ protected:
         });
         return p.importFile(file, GatherFormat());
     }
-    const QStringList fourth{QStringLiteral("2026-12-04 08:00"), QStringLiteral("2026-12-04 17:00")};
+    // a01's punches of the 4th his as the leaver's, none as a live punch;
+    // C04's the new hire's
+    void expectOutcome(const PunchImport::FileResult &r, int stored, int unknown, const QStringList &newHire)
+    {
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, stored);
+        EXPECT_EQ(r.unknown, unknown);
+        EXPECT_EQ(punchTimes(QStringLiteral("a01"), 1),
+                  (QStringList{QStringLiteral("2026-12-04 08:00"), QStringLiteral("2026-12-04 17:00")}));
+        EXPECT_EQ(punchTimes(QStringLiteral("a01"), 0), QStringList());
+        EXPECT_EQ(punchTimes(QStringLiteral("C04"), 0), newHire);
+    }
 };
 
 TEST_F(PunchImportChunksTwoClerks, ALeaversPunchesAfterHisLastDayAreRefused)
 {
     const PunchImport::FileResult r = importAroundAClerk(false);
-    ASSERT_TRUE(r.ok) << r.failure.toStdString();
-    EXPECT_EQ(r.stored, 4);
-    EXPECT_EQ(r.unknown, 1);
-    EXPECT_EQ(punchTimes(QStringLiteral("a01"), 1), fourth);
-    EXPECT_EQ(punchTimes(QStringLiteral("a01"), 0), QStringList());
+    expectOutcome(r, 4, 1, {});
     EXPECT_TRUE(r.lines.contains(QStringLiteral("    跳过: 这个卡号属于已离职人员 a01 员工a01: 005678")))
         << r.lines.join(u'\n').toStdString();
 }
 
 TEST_F(PunchImportChunksTwoClerks, ACardHandedOverGoesToTheNewHireFromHisFirstDay)
 {
-    const PunchImport::FileResult r = importAroundAClerk(true);
-    ASSERT_TRUE(r.ok) << r.failure.toStdString();
-    EXPECT_EQ(r.stored, 5);
-    EXPECT_EQ(r.unknown, 0);
-    EXPECT_EQ(punchTimes(QStringLiteral("a01"), 1), fourth);
-    EXPECT_EQ(punchTimes(QStringLiteral("a01"), 0), QStringList());
-    EXPECT_EQ(punchTimes(QStringLiteral("C04"), 0), QStringList{QStringLiteral("2026-12-06 08:00")});
+    expectOutcome(importAroundAClerk(true), 5, 0, {QStringLiteral("2026-12-06 08:00")});
 }
 
 }  // namespace
