@@ -206,15 +206,6 @@ void PunchImport::progress(Run &run)
         m_progressSink(++run.progressed, run.total);
 }
 
-qint64 PunchImport::othersCommits()
-{
-    // SQLite counts the commits of other connections; PostgreSQL has no
-    // such count
-    if (m_db.kind() != DbKind::SQLite)
-        return 0;
-    return m_db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
-}
-
 // The owners of the lines not yet done, found again (the first time: of
 // every line). A line with no owner, or one whose punch is not written
 // whoever owns it, is done at once; the others wait for their owner's
@@ -257,46 +248,39 @@ void PunchImport::findOwners(Run &run, const PunchFiles::ParsedFile &parsed, con
 // of the persons, then written a chunk of owners at a time, each chunk in a
 // transaction of its own that locks its persons before it reads a punch of
 // theirs. Between two chunks the import holds nothing, so another clerk's
-// save goes in. On SQLite a commit of another connection in between may
-// have changed who holds a key: the owners of the lines left are found
-// again inside the next chunk's transaction. Then every line is listed in
-// the file's order.
+// save goes in. Once a chunk holds its persons' locks it asks whether their
+// owners still hold (a resignation, a card handed over or a new hire may
+// have been committed since they were found): when not, the owners of the
+// lines left are found again there, and the chunk is made of them. Then
+// every line is listed in the file's order.
 void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const KeyOf &keyOf, const Show &show)
 {
     const qsizetype n = parsed.lines.size();
     run.total = int(n);
+    run.r.read = int(n);
     run.found = QList<int>(n, -1);
     run.written = QList<Run::Written>(n, Run::Written::No);
     run.done = QList<bool>(n, false);
     try {
         std::map<QString, QList<int>> byPerson;  // pending lines by owner, in binary number order
-        qint64 seen = othersCommits();
         findOwners(run, parsed, keyOf, byPerson);
         while (!byPerson.empty()) {
             Transaction tx(m_db);
-            const qint64 now = othersCommits();
-            if (now != seen) {
-                seen = now;
+            QList<int> lines;
+            QStringList locked;
+            for (;;) {
+                lines = chunkOf(run, byPerson, locked);
+                run.finder->lock(locked);
+                if (run.finder->stillHolds(locked))
+                    break;
                 findOwners(run, parsed, keyOf, byPerson);
                 if (byPerson.empty())
                     break;
             }
-            QList<int> lines;
-            QSet<QString> persons;
-            for (int k = 0; k < m_chunkPersons && !byPerson.empty(); ++k) {
-                lines += byPerson.begin()->second;
+            if (byPerson.empty())
+                break;  // every line left was decided without a punch
+            for (int k = 0; k < m_chunkPersons && !byPerson.empty(); ++k)
                 byPerson.erase(byPerson.begin());
-            }
-            std::sort(lines.begin(), lines.end());
-            QSet<int> ownersOfChunk;
-            for (int i : lines)
-                ownersOfChunk.insert(run.found.at(i));
-            for (int at : ownersOfChunk)
-                for (const QString &e : PunchOwners::personsOf(run.owners.at(at)))
-                    persons.insert(e);
-            QStringList locked(persons.cbegin(), persons.cend());
-            std::sort(locked.begin(), locked.end());
-            run.finder->lock(locked);
             PunchRows::TerminalPunches punches(m_db, AcctCode(m_code), run.termFrom, run.termTo, run.r.started,
                                                lines.size(), locked);
             for (int i : lines) {
@@ -331,6 +315,27 @@ void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const Ke
     list(run, parsed, show);
 }
 
+// The lines of the next chunk's owners, in the file's order, and the persons
+// to lock for them (a leaver's new hire too), in number order.
+QList<int> PunchImport::chunkOf(const Run &run, const std::map<QString, QList<int>> &byPerson, QStringList &persons) const
+{
+    QList<int> lines;
+    auto it = byPerson.cbegin();
+    for (int k = 0; k < m_chunkPersons && it != byPerson.cend(); ++k, ++it)
+        lines += it->second;
+    std::sort(lines.begin(), lines.end());
+    QSet<int> ownersOfChunk;
+    for (int i : lines)
+        ownersOfChunk.insert(run.found.at(i));
+    QSet<QString> numbers;
+    for (int at : ownersOfChunk)
+        for (const QString &e : PunchOwners::personsOf(run.owners.at(at)))
+            numbers.insert(e);
+    persons = QStringList(numbers.cbegin(), numbers.cend());
+    std::sort(persons.begin(), persons.end());
+    return lines;
+}
+
 // The lines whose outcome is known, in the file's order.
 void PunchImport::list(Run &run, const PunchFiles::ParsedFile &parsed, const Show &show)
 {
@@ -338,7 +343,6 @@ void PunchImport::list(Run &run, const PunchFiles::ParsedFile &parsed, const Sho
         if (!run.done.at(i))
             continue;
         const PunchFiles::PunchLine &p = parsed.lines.at(i);
-        ++run.r.read;
         if (p.fault.isEmpty())
             show(p, run.ownerOf(i));
         settle(run, p, run.ownerOf(i), int(i));

@@ -25,10 +25,15 @@
 // for the whole file, in memory (PunchOwners: the live persons, the leavers
 // of the month up to the end of their last day's window, a replaced card by
 // the lost-card register), whatever the headcount. Each chunk locks its
-// persons, in the one order, before a punch of theirs is read; the punches
-// they have already are read once, and the new ones go through the
-// database's batched writer. No table is locked: a clerk may store punches
-// of other persons meanwhile, and one of these persons' waits for the chunk.
+// persons, in the one order, and then reads their rows again, and the person
+// rows added since: when another clerk committed a change of one of them (a
+// resignation, a card handed over, a new hire given a key of the file)
+// since they were read, the owners of the lines left are found again under
+// the locks, and the chunk is made of those; a clerk's save of anything
+// else costs the import nothing. Then the punches the chunk's persons have
+// already are read once, and the new ones go through the database's batched
+// writer. No table is locked: a clerk may store punches of other persons
+// meanwhile, and one of these persons' waits for the chunk.
 //
 // Persons are those of the account, without the hidden ones in the B books
 // unless the settings show them (PersonScope); a key that only a resigned
@@ -47,6 +52,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -68,7 +74,7 @@ public:
         bool ok = false;
         QString failure;     // the reason of "导入失败"
         QDateTime started;   // the file's start time (incept_time)
-        int read = 0;        // data lines (rows) read
+        int read = 0;        // data lines (rows) of the file, once it was read
         int stored = 0;      // punches stored (after a failure: by the chunks committed before it)
         int committed = 0;   // punches of the chunks committed
         int badText = 0;
@@ -95,8 +101,9 @@ public:
     // After each chunk's commit when another chunk follows, outside any
     // transaction: the chunks committed so far (tests: another clerk's turn).
     void betweenChunks(std::function<void(int chunks)> hook) { m_betweenChunks = std::move(hook); }
-    // The owners of a chunk (500 by default).
+    // The owners of a chunk (500 by default; tests: many chunks of a few).
     static constexpr int kChunkPersons = 500;
+    void setChunkPersons(int persons) { m_chunkPersons = std::max(1, persons); }
     // "Now" for the files' start times: the server's time by default.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -120,7 +127,7 @@ private:
     void settle(Run &run, const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner, int at);
     static bool inTerm(const Run &run, const PunchFiles::PunchLine &p);
     void progress(Run &run);
-    qint64 othersCommits();
+    QList<int> chunkOf(const Run &run, const std::map<QString, QList<int>> &byPerson, QStringList &persons) const;
     void skip(Run &run, int line, Skip why, const QString &text);
     void chenfeng(Run &run);
     void columns(Run &run, const GatherFormat &format);

@@ -7,6 +7,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowset.h"
+#include "kernel/cardno.h"
 
 #include <algorithm>
 
@@ -41,6 +42,8 @@ PunchOwners::PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden
 {
     m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
     m_registerTable = AccountTables::bookTable(QStringLiteral("addupcard"), code);
+    // read before the persons: a row added while they are read is above it
+    m_maxIssue = m_db.scalar(QStringLiteral("select coalesce(max(issue),0) from %1").arg(m_personTable)).toLongLong();
     scopeRead("live persons");
     m_live = std::make_unique<PunchPersons::Index>(m_db, m_personTable, liveScope());
     scopeRead("live persons' register");
@@ -86,6 +89,10 @@ PunchOwners::Owner PunchOwners::find(const Key &key, const QDateTime &when)
 {
     Owner o;
     const QDate day = when.date();
+    const QString value = key.value.trimmed();
+    m_keys.insert(value);
+    if (key.card)
+        m_cardNumbers.insert(CardNo::cardKey(value));
     const PunchPersons::Match live = lookUp(*m_live, key, day);
     if (live.ok()) {
         // a number (or card) given again to a new hire: a punch before the
@@ -216,6 +223,47 @@ void PunchOwners::lock(const QStringList &empNos)
     const RowSet rows = cmd.openDataSet();
     for (int r = 0; r < rows.rowCount(); ++r)
         m_leaverEnds.insert(rows.value(r, 0).toString(), rows.value(r, 1).toDateTime());
+}
+
+bool PunchOwners::stillHolds(const QStringList &empNos)
+{
+    constexpr qsizetype kPerQuery = 500;
+    const auto numbers = [](const QStringList &part) {
+        return QStringList(part.size(), QStringLiteral("?")).join(u',');
+    };
+    for (qsizetype at = 0; at < empNos.size(); at += kPerQuery) {
+        const QStringList part = empNos.mid(at, kPerQuery);
+        // the live rows in scope now, against those read
+        SqlPart live{QStringLiteral("emp_no in (%1) and ").arg(numbers(part)), {}};
+        for (const QString &e : part)
+            live.params << e;
+        live += liveScope();
+        QList<PunchPersons::Index::RowState> before;
+        for (const QString &e : part)
+            before += m_live->statesOf(e);
+        std::sort(before.begin(), before.end(),
+                  [](const auto &a, const auto &b) { return a.issue < b.issue; });
+        if (PunchPersons::Index::readStates(m_db, m_personTable, live) != before)
+            return false;
+        // the leavers' rows read, read again by their row
+        if (!m_leavers)
+            continue;
+        QList<PunchPersons::Index::RowState> leaversBefore;
+        for (const QString &e : part)
+            leaversBefore += m_leavers->statesOf(e);
+        if (leaversBefore.isEmpty())
+            continue;
+        std::sort(leaversBefore.begin(), leaversBefore.end(),
+                  [](const auto &a, const auto &b) { return a.issue < b.issue; });
+        SqlPart rows{QStringLiteral("issue in (%1)").arg(numbers(QStringList(leaversBefore.size(), QString()))), {}};
+        for (const auto &r : leaversBefore)
+            rows.params << r.issue;
+        if (PunchPersons::Index::readStates(m_db, m_personTable, rows) != leaversBefore)
+            return false;
+    }
+    // a person added since (a new hire given a card of the file)
+    const PunchPersons::Index added(m_db, m_personTable, SqlPart{QStringLiteral("issue>?"), {m_maxIssue}});
+    return !added.holdsAnyOf(m_keys, m_cardNumbers);
 }
 
 QStringList PunchOwners::persons() const

@@ -20,7 +20,11 @@
 //
 // The writer of the punches works in three steps: find every line's owner,
 // lock the owners (lock: the persons' locks in the one order, before any
-// punch is read), then settle each owner against the leavers' ends.
+// punch is read), then settle each owner against the leavers' ends. A
+// writer that locks long after the persons were read (a later chunk of a
+// file) asks first whether what they were found by still holds
+// (stillHolds): another clerk may have committed a resignation, a card
+// handed over or a new hire meanwhile.
 //
 // The persons are read a fixed few times whatever the lines and the
 // headcount: the live persons with their cards and the register once, their
@@ -91,6 +95,14 @@ public:
     void lock(const QStringList &empNos);
     // The persons found so far, by number.
     QStringList persons() const;
+
+    // Once the persons given are locked (lock): whether the owners found
+    // for them still hold. Their rows are read again, as are the person rows
+    // added since the persons were read; false when one of their rows
+    // changed (a resignation, a card, a number, a stint, a name), is gone or
+    // no longer in scope, or an added row holds a key a line was found by.
+    // Reads only these rows, whatever the headcount.
+    bool stillHolds(const QStringList &empNos);
     // The persons a found owner's punch may go to: the owner, and the new
     // hire holding the key when the owner is a leaver.
     static QStringList personsOf(const Owner &found);
@@ -129,6 +141,12 @@ private:
     std::unique_ptr<PunchPersons::Index> m_live;
     std::unique_ptr<PunchPersons::Index> m_leavers;
     std::unique_ptr<PunchPersons::Index> m_resigned;  // read for a refusal's reason
+    // the highest row number when the persons were read: rows above it
+    // were added since
+    qint64 m_maxIssue = 0;
+    // the keys asked for (trimmed), and the card keys by their number
+    QSet<QString> m_keys;
+    QSet<QString> m_cardNumbers;
     QSet<QString> m_found;
     QSet<QString> m_foundLeavers;
     QHash<QString, QDateTime> m_leaverEnds;

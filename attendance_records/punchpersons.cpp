@@ -132,12 +132,37 @@ int columnIndex(Column column)
 
 }  // namespace
 
+namespace {
+
+// What an index reads of a person row: the person, the raw columns a key is
+// found by, and the row's state and stint days (StintRecord keeps these on
+// the row), which only its version carries.
+const QString kIndexColumns = QStringLiteral(
+    "emp_no,emp_name,dept_no,deptment,finger_no,card_no,DoorId,issue,cz,invisible,cz_date,rz_date,lastrz_date,lastcz_date");
+constexpr int kIssueColumn = 7;
+constexpr int kIndexColumnCount = 14;
+
+QSqlQuery indexRows(Database &db, const QString &personTable, const SqlPart &where)
+{
+    SqlPart select{QStringLiteral("select %1 from %2 where ").arg(kIndexColumns, personTable), {}};
+    select += where;
+    select.sql += QStringLiteral(" order by emp_no,issue");
+    return db.query(select.sql, select.params);
+}
+
+Index::RowState stateOf(const QSqlQuery &q)
+{
+    QStringList values;
+    for (int c = 0; c < kIndexColumnCount; ++c)
+        values << (q.isNull(c) ? QStringLiteral("\\N") : q.value(c).toString());
+    return Index::RowState{q.value(kIssueColumn).toLongLong(), q.value(0).toString().trimmed(), values.join(QChar(0x1f))};
+}
+
+}  // namespace
+
 Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
 {
-    SqlPart select{QStringLiteral("select %1,DoorId from %2 where ").arg(kPersonColumns, personTable), {}};
-    select += scope;
-    select.sql += QStringLiteral(" order by emp_no");
-    QSqlQuery q = db.query(select.sql, select.params);
+    QSqlQuery q = indexRows(db, personTable, scope);
     while (nextRow(q)) {
         Entry e;
         e.person = Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
@@ -145,6 +170,7 @@ Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
         e.raw[0] = q.value(0).toString();
         e.raw[1] = q.value(4).toString();
         e.raw[2] = q.value(6).toString();
+        e.state = stateOf(q);
         const int at = int(m_entries.size());
         m_entries << e;
         if (!e.person.cardNo.isEmpty())
@@ -155,6 +181,38 @@ Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
                 m_column[c][v] << at;
         }
     }
+}
+
+QList<Index::RowState> Index::readStates(Database &db, const QString &personTable, const SqlPart &where)
+{
+    QList<RowState> out;
+    QSqlQuery q = indexRows(db, personTable, where);
+    while (nextRow(q))
+        out << stateOf(q);
+    std::sort(out.begin(), out.end(), [](const RowState &a, const RowState &b) { return a.issue < b.issue; });
+    return out;
+}
+
+QList<Index::RowState> Index::statesOf(const QString &empNo) const
+{
+    QList<RowState> out;
+    for (int i : m_column[0].value(empNo.trimmed()))
+        out << m_entries.at(i).state;
+    std::sort(out.begin(), out.end(), [](const RowState &a, const RowState &b) { return a.issue < b.issue; });
+    return out;
+}
+
+bool Index::holdsAnyOf(const QSet<QString> &values, const QSet<QString> &cardNumbers) const
+{
+    for (const Entry &e : m_entries) {
+        const QString &card = e.person.cardNo;
+        if (!card.isEmpty() && (values.contains(card) || (allDigits(card) && cardNumbers.contains(CardNo::cardKey(card)))))
+            return true;
+        for (const QString &raw : e.raw)
+            if (!raw.trimmed().isEmpty() && values.contains(raw.trimmed()))
+                return true;
+    }
+    return false;
 }
 
 void Index::addHolding(const Holding &h)

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -76,6 +77,25 @@ Match byColumn(Database &db, const QString &personTable, Column column, const QS
 class Index {
 public:
     Index(Database &db, const QString &personTable, const SqlPart &scope);
+
+    // A person row as the index read it (its number trimmed, and all it read
+    // of it, its state and stint days included): read again, a row that
+    // differs has changed since.
+    struct RowState {
+        qint64 issue = 0;
+        QString empNo;
+        QString version;
+        bool operator==(const RowState &) const = default;
+    };
+    // The rows the condition picks, read as an index reads them, by issue.
+    static QList<RowState> readStates(Database &db, const QString &personTable, const SqlPart &where);
+    // The rows of the number as read, by issue.
+    QList<RowState> statesOf(const QString &empNo) const;
+    // Whether a row holds one of the values (trimmed) as its card, number,
+    // registration or door number; cardNumbers: cards of digits by their
+    // number (cardKey).
+    bool holdsAnyOf(const QSet<QString> &values, const QSet<QString> &cardNumbers) const;
+
     // The card of each person now.
     Match byCard(const QString &card) const;
     Match byColumn(Column column, const QString &value) const;
@@ -103,6 +123,7 @@ private:
     struct Entry {
         Person person;
         QString raw[3];  // emp_no, FINGER_NO and DoorId as stored
+        RowState state;
     };
     // A card held by an entry over the days [from, to); an invalid end is
     // open.

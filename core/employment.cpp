@@ -148,13 +148,25 @@ Scope Scope::ofAccount(Database &db, const AcctCode &code)
     return Scope(db, code, from, to);
 }
 
-QList<Person> Scope::read(const QString &where, const QVariantList &params) const
+QList<Person> Scope::read(const QString &where, const QVariantList &params, const QList<qint64> &only) const
 {
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    // the stints of the rows given only: the databases take the condition
+    // into each part of the stints' union, so a few rows' stints are read
+    // by their keys instead of deriving every person's
+    QString stints = StintsSelect(m_code);
+    QVariantList values;
+    if (!only.isEmpty()) {
+        stints = QStringLiteral("select * from (%1) x where x.per_issue in (%2)")
+                     .arg(stints, QStringList(only.size(), QStringLiteral("?")).join(u','));
+        for (qint64 issue : only)
+            values << issue;
+    }
+    values += params;
     QSqlQuery q = m_db.query(QStringLiteral("select p.issue, p.emp_no, p.cz, s.nkey, s.fromdate, s.todate, s.closed "
                                             "from %1 p left join (%2) s on s.per_issue=p.issue where %3")
-                                 .arg(person, StintsSelect(m_code), where),
-                             params);
+                                 .arg(person, stints, where),
+                             values);
     QHash<qint64, Person> rows;
     while (nextRow(q)) {
         const qint64 issue = q.value(0).toLongLong();
@@ -288,11 +300,12 @@ QList<Person> Scope::rows(const QList<qint64> &issues) const
     for (qsizetype start = 0; start < issues.size(); start += kChunk) {
         QStringList marks;
         QVariantList params;
-        for (qsizetype i = start; i < qMin(issues.size(), start + kChunk); ++i) {
+        const QList<qint64> part = issues.mid(start, kChunk);
+        for (qint64 issue : part) {
             marks << QStringLiteral("?");
-            params << issues.at(i);
+            params << issue;
         }
-        out += read(QStringLiteral("p.issue in (%1)").arg(marks.join(u',')), params);
+        out += read(QStringLiteral("p.issue in (%1)").arg(marks.join(u',')), params, part);
     }
     std::stable_sort(out.begin(), out.end(), [](const Person &a, const Person &b) { return a.empNo < b.empNo; });
     return out;
@@ -300,7 +313,7 @@ QList<Person> Scope::rows(const QList<qint64> &issues) const
 
 std::optional<Person> Scope::byIssue(qint64 issue) const
 {
-    const QList<Person> rows = read(QStringLiteral("p.issue=?"), {issue});
+    const QList<Person> rows = read(QStringLiteral("p.issue=?"), {issue}, {issue});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

@@ -112,7 +112,9 @@ public:
     QList<Person> rows(const QList<qint64> &issues) const;
 
 private:
-    QList<Person> read(const QString &where, const QVariantList &params) const;
+    // only: the rows' issues when the condition picks just these (their
+    // stints alone are read)
+    QList<Person> read(const QString &where, const QVariantList &params, const QList<qint64> &only = {}) const;
 
     Database &m_db;
     AcctCode m_code;

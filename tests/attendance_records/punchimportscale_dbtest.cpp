@@ -22,6 +22,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -37,6 +38,17 @@ QString card(int i)
 {
     return QString::number(100000 + i);
 }
+
+// The reads of the persons (what each read), while it lives.
+struct CountingReads {
+    explicit CountingReads(QStringList &reads)
+    {
+        PunchOwners::setScopeReadHook([&reads](const char *what) { reads << QString::fromLatin1(what); });
+    }
+    ~CountingReads() { PunchOwners::setScopeReadHook({}); }
+    CountingReads(const CountingReads &) = delete;
+    CountingReads &operator=(const CountingReads &) = delete;
+};
 
 class PunchImportScale : public ::testing::Test {
 protected:
@@ -94,8 +106,36 @@ protected:
         return db().scalar(QStringLiteral("select count(*) from gatherrec%1 where emp_no=?").arg(kCode), {person}).toInt();
     }
 
+    // The import of a day's file of the first `persons` persons (added up
+    // to there), `between` run after each chunk but the last: the reads of
+    // the persons it made, and how often `between` ran.
+    struct Counted {
+        QStringList reads;
+        int between = 0;
+    };
+    Counted importCounted(int persons, const QDate &day, int chunkPersons, const std::function<void(int)> &between = {})
+    {
+        addPersons(added, persons);
+        added = persons;
+        Counted out;
+        const CountingReads counting(out.reads);
+        PunchImport p = importer(db());
+        p.setChunkPersons(chunkPersons);
+        p.betweenChunks([&](int chunks) {
+            if (between)
+                between(chunks);
+            ++out.between;
+        });
+        const PunchImport::FileResult r = p.importFile(dayFile(persons, day), CardColumns());
+        EXPECT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, 2 * persons + 1) << persons;  // the leaver's punch with them
+        EXPECT_EQ(r.unknown, 1);
+        return out;
+    }
+
     TestDatabase t;
     QTemporaryDir dir;
+    int added = 0;  // the persons added so far
 };
 
 // Asked person by person whether each was employed that day, the import
@@ -104,42 +144,48 @@ protected:
 // same few for 100 persons as for 2,000, whose file goes in several chunks.
 TEST_F(PunchImportScale, TheScopeIsReadAsOftenForTwoThousandPersonsAsForAHundred)
 {
-    QStringList reads;
-    struct Counting {
-        explicit Counting(QStringList &reads)
-        {
-            PunchOwners::setScopeReadHook([&reads](const char *what) { reads << QString::fromLatin1(what); });
-        }
-        ~Counting() { PunchOwners::setScopeReadHook({}); }
-    } counting(reads);
-    struct Import {
-        int persons;
-        QDate day;
-        QStringList reads;
-        int chunks = 0;
-    };
-    Import imports[] = {{100, QDate(2026, 12, 1), {}}, {2000, QDate(2026, 12, 2), {}}};
-    int added = 0;
-    for (Import &i : imports) {
-        addPersons(added, i.persons);
-        added = i.persons;
-        reads.clear();
-        PunchImport p = importer(db());
-        p.betweenChunks([&](int) { ++i.chunks; });
-        const PunchImport::FileResult r = p.importFile(dayFile(i.persons, i.day), CardColumns());
-        ASSERT_TRUE(r.ok) << r.failure.toStdString();
-        EXPECT_EQ(r.stored, 2 * i.persons + 1) << i.persons;  // the leaver's punch with them
-        EXPECT_EQ(r.unknown, 1);
-        i.reads = reads;
-    }
-    EXPECT_EQ(imports[0].chunks, 0);
-    EXPECT_GT(imports[1].chunks, 0) << "the larger file went in one chunk";
-    EXPECT_EQ(imports[1].reads, imports[0].reads);
+    const Counted small = importCounted(100, QDate(2026, 12, 1), PunchImport::kChunkPersons);
+    const Counted large = importCounted(2000, QDate(2026, 12, 2), PunchImport::kChunkPersons);
+    EXPECT_EQ(small.between, 0);
+    EXPECT_GT(large.between, 0) << "the larger file went in one chunk";
+    EXPECT_EQ(large.reads, small.reads);
     // each read once: the live persons, their register and stints, the
     // leavers (asked by the leaver's card), the resigned (for the refusal)
-    EXPECT_EQ(imports[0].reads.size(), 7) << imports[0].reads.join(u',').toStdString();
+    EXPECT_EQ(small.reads.size(), 7) << small.reads.join(u',').toStdString();
     EXPECT_EQ(punchesOf(QStringLiteral("L001")), 2);
     EXPECT_EQ(punchesOf(empNo(1999)), 2);
+}
+
+// A clerk saving a punch between every two chunks, on a workstation of its
+// own: the import reads the persons as often as when alone, the same few
+// times for 100 persons in 2 chunks as for 1,000 in 11 (it used to read
+// them all again after each such save: a cost growing with the square of
+// the headcount). Each chunk reads again only its own persons' rows.
+TEST_F(PunchImportScale, AClerksSavesBetweenChunksCostTheImportNoReadOfThePersons)
+{
+    const auto clerkSaving = [this](int persons, const QDate &day) {
+        return [this, persons, day](int chunks) {
+            SecondClerk clerk(t.settings(), [&](Database &other) {
+                PunchStore::PunchEdit edit;
+                edit.empNo = empNo(persons - 1);
+                edit.day = day;
+                edit.time = QStringLiteral("12:%1").arg(chunks, 2, 10, QChar(u'0'));
+                edit.reason = QStringLiteral("忘记打卡");
+                PunchStore(other, kCode).savePunch(edit, false);
+            });
+            clerk.finish();
+            EXPECT_EQ(clerk.failure(), QString());
+        };
+    };
+    const QDate first(2026, 12, 1), second(2026, 12, 2);
+    // the persons and the leaver, 100 a chunk
+    const Counted small = importCounted(100, first, 100, clerkSaving(100, first));
+    const Counted large = importCounted(1000, second, 100, clerkSaving(1000, second));
+    EXPECT_EQ(small.between, 1);
+    EXPECT_EQ(large.between, 10);
+    EXPECT_EQ(large.reads, small.reads);
+    EXPECT_EQ(small.reads.size(), 7) << small.reads.join(u',').toStdString();
+    EXPECT_EQ(punchesOf(empNo(999)), 2 + 10);
 }
 
 // A clerk saves a punch of a person of a later chunk while the import
@@ -222,6 +268,9 @@ TEST_F(PunchImportScale, AFailureKeepsTheChunksBeforeItAndTheFileAgainStoresTheR
     const int firstChunk = 1 + 2 * 499;
     EXPECT_FALSE(broken.ok);
     EXPECT_EQ(broken.failure, QStringLiteral("磁盘已满"));
+    // every line of the file was read, those of the failed chunk too
+    EXPECT_EQ(broken.read, 2 * 600 + 2);
+    EXPECT_TRUE(broken.lines.contains(QStringLiteral("状态: 1202条记录被读取")));
     EXPECT_EQ(broken.stored, firstChunk);
     EXPECT_TRUE(broken.lines.contains(
         QStringLiteral("状态: 失败前已存入%1条记录 (再次导入这个文件时, 已存入的不会重复存入)").arg(firstChunk)));

@@ -11,6 +11,11 @@
 #include "attendance_records/punchimport.h"
 #include "attendance_records/punchstore.h"
 #include "attendance_records/terminalcards.h"
+#include "core/personlock.h"
+#include "database/dialect.h"
+#include "database/procedures.h"
+#include "database/rowread.h"
+#include "personnel/stintrecord.h"
 #include "tests/common/heldrecords.h"
 #include "database/database.h"
 #include "kernel/gbk.h"
@@ -96,6 +101,46 @@ protected:
         EXPECT_EQ(clerk.failure(), QString());
     }
 
+    // 离职 of the live person of the number, the last day given, as the
+    // person list's 离职 does it
+    static void resign(Database &on, const QString &empNo, const QDate &lastDay)
+    {
+        Transaction tx(on);
+        PersonLock::Take(on, AcctCode(kCode), {empNo});
+        const qint64 issue =
+            on.scalar(QStringLiteral("select issue from person%1 where emp_no=? and cz=0").arg(kCode), {empNo}).toLongLong();
+        executeProcedure(on,
+                         QStringLiteral("execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"),
+                         {kCode, empNo, QString(), Dialect::dateToDb(on.kind(), lastDay), QStringLiteral("个人原因"),
+                          QStringLiteral("辞职"), issue});
+        tx.commit();
+    }
+    // A new person given the card, hired on the day
+    static void hire(Database &on, const QString &empNo, const QString &card, const QDate &from)
+    {
+        Transaction tx(on);
+        PersonLock::TakeCard(on, card);
+        const qint64 issue = on.insertReturningKey(
+            QStringLiteral("insert into person%1 (emp_no,emp_name,dept_no,deptment,card_no,cz,invisible,uncalatt,rz_date) "
+                           "values (?,?,'101','101部',?,0,0,'否',?)")
+                .arg(kCode),
+            {empNo, QStringLiteral("员工") + empNo, card, Dialect::dateToDb(on.kind(), from)}, QStringLiteral("issue"));
+        StintRecord::hire(on, AcctCode(kCode), issue, from);
+        PersonLock::Take(on, AcctCode(kCode), {empNo});
+        tx.commit();
+    }
+    // "yyyy-MM-dd hh:mm" of the number's punches stored with that cz
+    QStringList punchTimes(const QString &empNo, int cz)
+    {
+        QStringList out;
+        QSqlQuery q = db().query(
+            QStringLiteral("select attdatetime from gatherrec%1 where emp_no=? and cz=? order by attdatetime").arg(kCode),
+            {empNo, cz});
+        while (nextRow(q))
+            out << Dialect::dateTimeFromDb(q.value(0)).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        return out;
+    }
+
     int punchesOf(const QString &empNo)
     {
         return db().scalar(QStringLiteral("select count(*) from gatherrec%1 where emp_no=?").arg(kCode), {empNo}).toInt();
@@ -166,6 +211,67 @@ TEST_F(PunchImportTwoClerks, TerminalReadAndABatchMeetInTheOneOrder)
         EXPECT_EQ(punchesOf(QStringLiteral("B02")), 1);
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from leaverec%1").arg(kCode)).toInt(), 2);
     }
+}
+
+// A file of three persons written a person a chunk (003, B02, a01 in that
+// order); between the first chunk and the next another clerk commits a01's
+// 离职 after the 4th, and in the second case gives his card to C04, hired
+// on the 5th. The chunk that holds a01's lines finds their owners again
+// under its locks: the punches of the 4th are the leaver's (cz 1), the one
+// of the 6th is C04's, or refused naming the leaver while nobody holds the
+// card; nothing is stored as a live punch of a number nobody holds.
+class PunchImportChunksTwoClerks : public PunchImportTwoClerks {
+protected:
+    PunchImport::FileResult importAroundAClerk(bool handedOver)
+    {
+        db().exec(QStringLiteral("update person%1 set rz_date=? where emp_no='a01'").arg(kCode),
+                  {Dialect::dateToDb(db().kind(), QDate(2026, 1, 5))});
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toGbk(QStringLiteral("001009999 2026-12-01 08:00\r\n001000123 2026-12-01 08:00\r\n"
+                                     "001005678 2026-12-04 08:00\r\n001005678 2026-12-04 17:00\r\n"
+                                     "001005678 2026-12-06 08:00\r\n")));
+        f.close();
+        PunchImport p(db(), kCode, PersonScope::Hidden::Listed);
+        p.setChunkPersons(1);
+        p.betweenChunks([&](int chunks) {
+            if (chunks != 1)
+                return;
+            SecondClerk clerk(t.settings(), [&](Database &other) {
+                resign(other, QStringLiteral("a01"), QDate(2026, 12, 4));
+                if (handedOver)
+                    hire(other, QStringLiteral("C04"), QStringLiteral("5678"), QDate(2026, 12, 5));
+            });
+            clerk.finish();
+            EXPECT_EQ(clerk.failure(), QString());
+        });
+        return p.importFile(file, GatherFormat());
+    }
+    // a01's punches of the 4th his as the leaver's, none as a live punch;
+    // C04's the new hire's
+    void expectOutcome(const PunchImport::FileResult &r, int stored, int unknown, const QStringList &newHire)
+    {
+        ASSERT_TRUE(r.ok) << r.failure.toStdString();
+        EXPECT_EQ(r.stored, stored);
+        EXPECT_EQ(r.unknown, unknown);
+        EXPECT_EQ(punchTimes(QStringLiteral("a01"), 1),
+                  (QStringList{QStringLiteral("2026-12-04 08:00"), QStringLiteral("2026-12-04 17:00")}));
+        EXPECT_EQ(punchTimes(QStringLiteral("a01"), 0), QStringList());
+        EXPECT_EQ(punchTimes(QStringLiteral("C04"), 0), newHire);
+    }
+};
+
+TEST_F(PunchImportChunksTwoClerks, ALeaversPunchesAfterHisLastDayAreRefused)
+{
+    const PunchImport::FileResult r = importAroundAClerk(false);
+    expectOutcome(r, 4, 1, {});
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("    跳过: 这个卡号属于已离职人员 a01 员工a01: 005678")))
+        << r.lines.join(u'\n').toStdString();
+}
+
+TEST_F(PunchImportChunksTwoClerks, ACardHandedOverGoesToTheNewHireFromHisFirstDay)
+{
+    expectOutcome(importAroundAClerk(true), 5, 0, {QStringLiteral("2026-12-06 08:00")});
 }
 
 }  // namespace
