@@ -5,9 +5,11 @@
 // file and by the terminal read (读卡), a lost card replaced, holidays and
 // shift edits, transfer rows, 考勤计算, 考勤汇总, a typed 补贴, the pay runs
 // of the 在职人员 and 离职人员 views and both bank files in any order and
-// number: a file made without 工资计算 first, one replaced, one whose
+// number (most after 考勤汇总, as a clerk makes them): a file made without
+// 考勤汇总 or 工资计算 first (its persons named), one replaced, one whose
 // program is killed at its rename, one whose dialog stayed open across
-// other steps, and the cash leaver's pay handed out. The month then ends as
+// other steps, and the cash leaver's pay handed out; a person moved (移到)
+// between the pay accounts 工人 and 工人二 after files. The month then ends as
 // a clerk ends it: the month's whole file imported, both runs, both views
 // computed and both files written, the cash handed out.
 //
@@ -297,6 +299,12 @@ protected:
         if (!leftOut.isEmpty())
             lines << u"[%1]"_s.arg(leftOut.replace(u'\n', u" | "_s));
         return lines;
+    }
+    // A clerk's way to a file: 考勤汇总, then the view's 计算全部.
+    void totalAndRun(bool leavers)
+    {
+        totalMonth();
+        runPay(leavers);
     }
     // The view's 计算全部, then its bank file of each pay account.
     QStringList payAndWrite(bool leavers)
@@ -616,7 +624,7 @@ protected:
             if (f.view == Payroll::PaidView::Cash)
                 return {};
             const bool leavers = f.view == Payroll::PaidView::Leavers;
-            runPay(leavers);
+            totalAndRun(leavers);
             Payroll::BankFileRequest r = bankRequest(leavers, account);
             r.replaceFile = f.id;
             return u"%1 replaced by: %2"_s.arg(f.shownName(), writeFile(r).join(u' '));
@@ -624,7 +632,7 @@ protected:
         case 15: {
             // the program killed as the file took its name
             const bool leavers = random.bounded(2) == 1;
-            runPay(leavers);
+            totalAndRun(leavers);
             return u"%1 file of %2 killed at its rename: %3"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s, account,
                                                                   writeFile(bankRequest(leavers, account), true).join(u' '));
         }
@@ -633,7 +641,7 @@ protected:
             // opened, written later
             if (!openDialog) {
                 const bool leavers = random.bounded(2) == 1;
-                runPay(leavers);
+                totalAndRun(leavers);
                 try {
                     Payroll::BankFileStore(db(), kCode).preview(bankRequest(leavers, account));
                 } catch (const Payroll::BankFileRefused &) {
@@ -647,7 +655,7 @@ protected:
             return u"the open dialog's file: %1"_s.arg(writeFile(r).join(u' '));
         }
         case 17:
-            runPay(true);
+            totalAndRun(true);
             return u"cash handed out: %1"_s.arg(handOutCash());
         case 18: {
             // 移到: the row joins the other pay account, whatever its files paid
@@ -660,7 +668,7 @@ protected:
         }
         default: {
             const bool leavers = random.bounded(2) == 1;
-            runPay(leavers);
+            totalAndRun(leavers);
             const QStringList lines = QStringList{account + u":"_s} + writeFile(bankRequest(leavers, account));
             return u"%1 paid: %2"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s, lines.join(u' '));
         }
@@ -734,12 +742,14 @@ TEST_P(EmploymentPaySequence, EachItemOfTheMonthIsPaidOnceOverAllFilesAndEachSto
     }
 }
 
-// Seeds whose sequences hold between them a leaver paid and then back at
-// work (复职), a resignation re-dated, a file made without 工资计算, a file
-// replaced, one killed at its rename, a dialog open across other steps, the
-// cash leaver's pay handed out, a person overpaid, a typed 补贴, the card
+// Seeds whose sequences hold between them a leaver back at work (复职), a
+// resignation re-dated below what a file paid (a person overpaid), a file
+// made without 考勤汇总 (named: 请先考勤汇总) or without 工资计算 (named:
+// 请先工资计算), a file replaced, one killed at its rename, a dialog open
+// across other steps, the cash leaver's pay handed out, a person paid by one
+// pay account's file and then moved to the other, a typed 补贴, the card
 // replaced, transfer rows and the terminal read.
-INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(24u, 51u, 69u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(9u, 12u, 14u, 23u));
 
 class EmploymentPaySteps : public EmploymentPaySequence {};
 
