@@ -273,9 +273,10 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
     if (persons.isEmpty())
         return 0;
 
-    // the figures are the days' again
+    // the figures of the rows totalled (under their locks) are the days'
+    // again
     if (parts & MonthPart)
-        FiguresBehind::clear(m_db, m_code, empNos);
+        FiguresBehind::clear(m_db, m_code, persons.keys());
 
     if (parts & MonthPart) {
         QHash<QString, QList<DailyRow>> rows;

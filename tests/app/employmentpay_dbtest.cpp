@@ -64,6 +64,7 @@
 #include "scheduling/holidays.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/programdbtest.h"
+#include "tests/payroll/support/bankfixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,16 +121,7 @@ protected:
         for (const QString &account : kAccounts)
             addPayAccount(account);
 
-        Payroll::BankFormat format;
-        format.bank = kBank;
-        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
-            Payroll::BankPart part;
-            part.content = content;
-            part.widthStyle = Payroll::BankWidth::Actual;
-            format.parts << part;
-        }
-        format.separator = Payroll::BankSeparator::Comma;
-        Payroll::BankFormatStore(db()).save(format);
+        BankSetup::SaveNumberAndAmountFormat(db(), kBank);
 
         for (int i = 0; i < 3; ++i)
             hire(kPool.at(i), QDate(2007, 1, 1));

@@ -40,6 +40,7 @@
 #include "tests/common/smallfiles.h"
 #include "tests/common/testdb.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/bankfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,16 +99,7 @@ protected:
         store.saveFormula(kMonthly, u"应发工资"_s, u"[日工资]*[上班天数]+[底薪]+[补贴]+[全勤奖]"_s);
         store.saveFormula(kMonthly, u"实发工资"_s, u"[应发工资]-[个税]"_s);
 
-        Payroll::BankFormat format;
-        format.bank = kBank;
-        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
-            Payroll::BankPart part;
-            part.content = content;
-            part.widthStyle = Payroll::BankWidth::Actual;
-            format.parts << part;
-        }
-        format.separator = Payroll::BankSeparator::Comma;
-        Payroll::BankFormatStore(db()).save(format);
+        BankSetup::SaveNumberAndAmountFormat(db(), kBank);
 
         issue = addPerson(u"0007"_s, u"周七"_s);
         setFigures(issue, u"5"_s, u"150"_s);

@@ -37,6 +37,7 @@
 #include "tests/payroll/support/paylogin.h"
 #include "tests/payroll/support/taxbrackets.h"
 #include "tests/core/support/xlsxread.h"
+#include "tests/payroll/support/bankfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -660,16 +661,7 @@ TEST_F(PaySheetWindowTest, RightAfterAFileTheSheetShowsTheMonthAndTheDetailsWhat
 {
     db().exec(u"update %1 set paystyle='银行代发', bank=?, bank_no='622202' where emp_no='0001'"_s.arg(person()),
               {u"中国工商银行"_s});
-    Payroll::BankFormat format;
-    format.bank = u"中国工商银行"_s;
-    for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
-        Payroll::BankPart part;
-        part.content = content;
-        part.widthStyle = Payroll::BankWidth::Actual;
-        format.parts << part;
-    }
-    format.separator = Payroll::BankSeparator::Comma;
-    Payroll::BankFormatStore(db()).save(format);
+    BankSetup::SaveNumberAndAmountFormat(db(), u"中国工商银行"_s);
     ASSERT_TRUE(Payroll::PayRun(db(), kCode).run(kAccount).ok);
     const QString month = pay(u"0001"_s, u"实发工资"_s);
 
