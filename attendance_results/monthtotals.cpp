@@ -6,6 +6,7 @@
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/employment.h"
+#include "core/figuresbehind.h"
 #include "core/personlock.h"
 #include "database/bulkupsert.h"
 #include "database/rawrows.h"
@@ -271,6 +272,11 @@ int MonthTotals::totalPersons(const QStringList &empNos, const QDate &from, cons
     }
     if (persons.isEmpty())
         return 0;
+
+    // the figures of the rows totalled (under their locks) are the days'
+    // again
+    if (parts & MonthPart)
+        FiguresBehind::clear(m_db, m_code, persons.keys());
 
     if (parts & MonthPart) {
         QHash<QString, QList<DailyRow>> rows;

@@ -9,6 +9,7 @@
 #include "kernel/decimal.h"
 
 #include <QAtomicInt>
+#include <atomic>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -315,10 +316,28 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     return q;
 }
 
+namespace {
+
+std::atomic<qint64> rowsRead{0};
+
+}  // namespace
+
+void countRowRead()
+{
+    rowsRead.fetch_add(1, std::memory_order_relaxed);
+}
+
+qint64 RowsReadSoFar()
+{
+    return rowsRead.load(std::memory_order_relaxed);
+}
+
 bool nextRow(QSqlQuery &q)
 {
-    if (q.next())
+    if (q.next()) {
+        countRowRead();
         return true;
+    }
     const QSqlError e = q.lastError();
     if (e.isValid() && e.type() != QSqlError::NoError)
         throw DbError(driverText(e), q.lastQuery());

@@ -207,7 +207,10 @@ RawRows::~RawRows() = default;
 
 bool RawRows::next()
 {
-    return m_source->next();
+    if (!m_source->next())
+        return false;
+    countRowRead();
+    return true;
 }
 
 bool RawRows::isNull(int column) const

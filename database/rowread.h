@@ -9,3 +9,9 @@
 // there were no more and leaving the failed transaction to the next
 // statement. Every read loop of this layer goes through it.
 bool nextRow(QSqlQuery &q);
+
+// The rows this program has read through nextRow() and RawRows so far: a
+// test counts what one step reads (counted, never timed).
+qint64 RowsReadSoFar();
+// Counts one row read (the readers of this layer call it).
+void countRowRead();

@@ -315,6 +315,19 @@ TableDef attendrecChg()
     return t;
 }
 
+// The numbers whose days changed after their month figures were totalled:
+// a bank file leaves them out until 考勤汇总.
+TableDef figuresBehind()
+{
+    TableDef t;
+    t.base = u"figuresbehind"_s;
+    t.scope = TableScope::AccountCode;
+    t.carry = CarryOver::StartEmpty;
+    t.columns = {Col::identity(u"id"_s), Col::notNull(Col::text(u"emp_no"_s, kEmpNoWidth))};
+    t.indexes = {{{u"emp_no"_s}, true}};
+    return t;
+}
+
 // The attendance rules; the computation reads the row with the highest issue.
 TableDef attRules()
 {
@@ -411,6 +424,7 @@ QList<TableDef> attendanceResults()
         attendrec(),
         exLongOtRec(),
         attendrecChg(),
+        figuresBehind(),
         attRules(),
         nightFeeRule(),
     };

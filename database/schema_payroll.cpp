@@ -344,9 +344,9 @@ TableDef payfileline()
     return t;
 }
 
-// The files a person row's last pay run counted as paid (their ids, comma
-// separated): the pay sheet shows the month's pay less those, so a file
-// checks the row's pay against the figures it reads through them.
+// The files a person row's last pay run took off its items (their ids,
+// comma separated), as an earlier version's sheet held what was still owed:
+// no longer written; a run puts such a row back to its month and forgets it.
 TableDef paybasis()
 {
     TableDef t;

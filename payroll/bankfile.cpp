@@ -1,5 +1,6 @@
 #include "payroll/bankfile.h"
 
+#include "core/figuresbehind.h"
 #include "core/paystyle.h"
 #include "database/columnops.h"
 #include "database/database.h"
@@ -68,6 +69,8 @@ QString leftOutText(const BankFileContent &content)
         parts << u"以下人员本月已代发，没有再代发：\n"_s + content.alreadyPaid.join(u'\n');
     if (!content.overpaid.isEmpty())
         parts << u"以下人员已代发的金额多于本月应发，没有再代发，请另行处理：\n"_s + content.overpaid.join(u'\n');
+    if (!content.figuresBehind.isEmpty())
+        parts << u"以下人员的考勤在考勤汇总之后有变动，没有代发，请先考勤汇总：\n"_s + content.figuresBehind.join(u'\n');
     if (!content.stale.isEmpty())
         parts << u"以下人员的工资早于其考勤和费用数据，没有代发，请先工资计算：\n"_s + content.stale.join(u'\n');
     if (!content.failed.isEmpty())
@@ -220,17 +223,19 @@ BankFileContent BankFileStore::buildLocked(const BankFileRequest &request)
     const MonthPayResult month = run.monthPay(request.payAccount);
     if (!month.ok)
         throw BankFileRefused(u"工资帐套的计算设置有错误，请先改正并工资计算，没有生成代发文件：\n"_s + month.message);
+    // whose days or employment changed after the figures the pay reads
+    const QSet<QString> behind = FiguresBehind::marked(m_db, AcctCode(m_code));
+    // what every counted file paid, whichever pay account's
     const QHash<qint64, RowPaid> paid = record.counted();
-    const QHash<qint64, QList<qint64>> basis = record.basis();
-    const QHash<qint64, RowPaid> everyPayment = basis.isEmpty() ? QHash<qint64, RowPaid>() : record.everyPayment();
+    const PayItemNames names = paid.isEmpty() ? PayItemNames() : record.itemNames();
     QHash<qint64, PaidFile> files;
     for (const PaidFile &f : record.files())
         files.insert(f.id, f);
     const auto paidBy = [&](const RowPaid &row) {
-        QStringList names;
+        QStringList shown;
         for (const PaidLine &l : row.lines)
-            names << u"%1 %2"_s.arg(files.value(l.fileId).shownName(), BankAmountText(l.amount, item.digits));
-        return names.join(u"、"_s);
+            shown << u"%1 %2"_s.arg(files.value(l.fileId).shownName(), BankAmountText(l.amount, item.digits));
+        return shown.join(u"、"_s);
     };
 
     const SqlPart hidden = personsOf(request);
@@ -265,12 +270,14 @@ BankFileContent BankFileStore::buildLocked(const BankFileRequest &request)
             out.failed << row->error;
             continue;
         }
-        // the sheet's amount is the month's less what the files its run
-        // counted paid; anything else is a pay older than the figures it
-        // reads (an input item is the month's as typed)
-        const QHash<QString, Decimal> counted = everyPayment.value(issue).itemsOf(basis.value(issue));
+        if (behind.contains(person.empNo.trimmed())) {
+            out.figuresBehind << named;
+            continue;
+        }
+        // the sheet holds the month: anything else is a pay older than the
+        // figures it reads (an input item is the month's as typed)
         if (const auto stored = row->stored.constFind(item.code);
-            stored != row->stored.constEnd() && !(*stored == row->month.value(item.code) - counted.value(item.code))) {
+            row->olderSheet || (stored != row->stored.constEnd() && !(*stored == row->month.value(item.code)))) {
             out.stale << named;
             continue;
         }
@@ -281,7 +288,7 @@ BankFileContent BankFileStore::buildLocked(const BankFileRequest &request)
             out.alreadyPaid << u"%1：已代发 %2（升级前的记录）"_s.arg(named, paidBy(before));
             continue;
         }
-        const QHash<QString, Decimal> paidItems = before.items();
+        const QHash<QString, Decimal> paidItems = before.itemsFor(request.payAccount, names, item.code);
         PaidLine line;
         line.issue = issue;
         line.empNo = person.empNo.trimmed();

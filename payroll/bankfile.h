@@ -78,6 +78,9 @@ struct BankFileContent {
     QStringList overpaid;
     QStringList stale;
     QStringList failed;
+    // left out and named: whose days or employment changed after the month
+    // figures were totalled ("请先考勤汇总")
+    QStringList figuresBehind;
     // the earlier file replaced (described), or empty
     QString replaced;
     // earlier files left unfinished and settled on the way, named

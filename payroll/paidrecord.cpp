@@ -45,6 +45,15 @@ PaidFile fileOf(const QSqlQuery &q)
     return f;
 }
 
+// An item's code as the record keys it: without brackets, lower case.
+QString recordedCode(const QVariant &gzno)
+{
+    QString code = gzno.toString().trimmed();
+    if (code.startsWith(u'[') && code.endsWith(u']'))
+        code = code.mid(1, code.size() - 2);
+    return code.trimmed().toLower();
+}
+
 }  // namespace
 
 QString paidViewText(PaidView view)
@@ -96,11 +105,35 @@ QHash<QString, Decimal> RowPaid::itemsOf(const QList<qint64> &fileIds) const
     return out;
 }
 
-QList<qint64> RowPaid::fileIds() const
+QHash<QString, Decimal> RowPaid::itemsFor(const QString &payAccount, const PayItemNames &names,
+                                          const QString &amountCode) const
 {
-    QList<qint64> out;
-    for (const PaidLine &l : lines)
-        out << l.fileId;
+    QHash<QString, QString> here;  // name -> code of the pay account's items
+    const QHash<QString, QString> own = names.value(payAccount);
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        here.insert(it.value(), it.key());
+    QHash<QString, Decimal> out;
+    for (const PaidLine &l : lines) {
+        if (l.payAccount == payAccount) {
+            for (auto it = l.items.cbegin(); it != l.items.cend(); ++it)
+                out[it.key()] += it.value();
+            continue;
+        }
+        // each pay account's items are columns of their own: a member moved
+        // here after another account's file is owed the month less that
+        const QHash<QString, QString> theirs = names.value(l.payAccount);
+        bool amountCounted = false;
+        for (auto it = l.items.cbegin(); it != l.items.cend(); ++it) {
+            const QString name = theirs.value(it.key());
+            const auto code = here.constFind(name);
+            if (name.isEmpty() || code == here.constEnd())
+                continue;
+            out[*code] += it.value();
+            amountCounted = amountCounted || name == l.amountItem;
+        }
+        if (!amountCounted && !amountCode.isEmpty())
+            out[amountCode] += l.amount;
+    }
     return out;
 }
 
@@ -110,7 +143,8 @@ PaidRecord::PaidRecord(Database &db, const QString &accountCode) : m_db(db)
     m_files = code.tableName(u"payfile"_s);
     m_lines = code.tableName(u"payfileline"_s);
     m_basis = code.tableName(u"paybasis"_s);
-    if (m_files.isEmpty() || m_lines.isEmpty() || m_basis.isEmpty())
+    m_items = code.tableName(u"payitems"_s);
+    if (m_files.isEmpty() || m_lines.isEmpty() || m_basis.isEmpty() || m_items.isEmpty())
         throw DbError(u"帐套代码无效: "_s + accountCode);
 }
 
@@ -146,8 +180,9 @@ QHash<QString, Decimal> PaidRecord::itemsOf(const QString &text)
 QHash<qint64, RowPaid> PaidRecord::read(const QString &where, const QVariantList &values)
 {
     QHash<qint64, RowPaid> out;
-    QSqlQuery q = m_db.query(u"select l.fileid, l.issue, l.emp_no, l.emp_name, l.amount, l.items from %1 l "
-                             u"join %2 f on f.id=l.fileid%3 order by l.issue, l.fileid"_s.arg(m_lines, m_files, where),
+    QSqlQuery q = m_db.query(u"select l.fileid, l.issue, l.emp_no, l.emp_name, l.amount, l.items, f.accname, "
+                             u"f.amountitem from %1 l join %2 f on f.id=l.fileid%3 order by l.issue, l.fileid"_s.arg(
+                                 m_lines, m_files, where),
                              values);
     while (nextRow(q)) {
         PaidLine l;
@@ -157,6 +192,8 @@ QHash<qint64, RowPaid> PaidRecord::read(const QString &where, const QVariantList
         l.empName = q.value(3).toString().trimmed();
         l.amount = Decimal::fromVariantOrZero(q.value(4));
         l.items = itemsOf(q.value(5).toString());
+        l.payAccount = q.value(6).toString().trimmed();
+        l.amountItem = q.value(7).toString().trimmed();
         out[l.issue].lines << l;
     }
     return out;
@@ -170,11 +207,6 @@ QHash<qint64, RowPaid> PaidRecord::counted()
 RowPaid PaidRecord::countedOf(qint64 issue)
 {
     return read(u" where f.state in (?,?) and l.issue=?"_s, {PaidFile::kPending, PaidFile::kDone, issue}).value(issue);
-}
-
-QHash<qint64, RowPaid> PaidRecord::everyPayment()
-{
-    return read(QString(), {});
 }
 
 QList<PaidFile> PaidRecord::files(const QString &payAccount)
@@ -222,37 +254,47 @@ bool PaidRecord::moveState(qint64 id, const QStringList &from, const QString &to
     return q.numRowsAffected() > 0;
 }
 
-QHash<qint64, QList<qint64>> PaidRecord::basis()
+QHash<qint64, QHash<QString, Decimal>> PaidRecord::olderSheets(const QString &issues, const QVariantList &params)
 {
-    QHash<qint64, QList<qint64>> out;
-    QSqlQuery q = m_db.query(u"select issue, files from %1"_s.arg(m_basis));
+    const QString rows = u"select issue from %1 where issue in (%2)"_s.arg(m_basis, issues);
+    QHash<qint64, QList<qint64>> basis;
+    QSqlQuery q = m_db.query(u"select issue, files from %1 where issue in (%2)"_s.arg(m_basis, issues), params);
     while (nextRow(q)) {
         QList<qint64> ids;
         for (const QString &s : q.value(1).toString().split(u',', Qt::SkipEmptyParts))
             ids << s.trimmed().toLongLong();
-        out.insert(q.value(0).toLongLong(), ids);
+        basis.insert(q.value(0).toLongLong(), ids);
     }
+    q.finish();
+    QHash<qint64, QHash<QString, Decimal>> out;
+    if (basis.isEmpty())
+        return out;
+    const QHash<qint64, RowPaid> paid = read(u" where l.issue in (%1)"_s.arg(rows), params);
+    for (auto it = basis.cbegin(); it != basis.cend(); ++it)
+        out.insert(it.key(), paid.value(it.key()).itemsOf(it.value()));
     return out;
 }
 
-QList<qint64> PaidRecord::basisOf(qint64 issue)
+void PaidRecord::forgetOlderSheets(const QList<qint64> &issues)
 {
-    QList<qint64> ids;
-    for (const QString &s :
-         m_db.scalar(u"select files from %1 where issue=?"_s.arg(m_basis), {issue}).toString().split(u',', Qt::SkipEmptyParts))
-        ids << s.trimmed().toLongLong();
-    return ids;
+    for (qsizetype at = 0; at < issues.size(); at += 500) {
+        const QList<qint64> part = issues.mid(at, 500);
+        QVariantList values;
+        for (qint64 issue : part)
+            values << issue;
+        m_db.exec(u"delete from %1 where issue in (%2)"_s.arg(m_basis, QStringList(part.size(), u"?"_s).join(u',')),
+                  values);
+    }
 }
 
-void PaidRecord::setBasis(qint64 issue, const QList<qint64> &fileIds)
+PayItemNames PaidRecord::itemNames()
 {
-    m_db.exec(u"delete from %1 where issue=?"_s.arg(m_basis), {issue});
-    if (fileIds.isEmpty())
-        return;
-    QStringList ids;
-    for (qint64 id : fileIds)
-        ids << QString::number(id);
-    m_db.exec(u"insert into %1 (issue, files) values (?,?)"_s.arg(m_basis), {issue, ids.join(u',')});
+    PayItemNames out;
+    QSqlQuery q = m_db.query(u"select accname, gzno, gzname from %1"_s.arg(m_items));
+    while (nextRow(q)) {
+        out[q.value(0).toString().trimmed()].insert(recordedCode(q.value(1)), q.value(2).toString().trimmed());
+    }
+    return out;
 }
 
 QString PaidRecord::paidText(qint64 issue)
@@ -264,7 +306,40 @@ QString PaidRecord::paidText(qint64 issue)
     QStringList parts;
     for (const PaidLine &l : paid.lines)
         parts << u"已代发 %1（%2）"_s.arg(l.amount.toString(2), files.value(l.fileId).shownName());
-    return parts.join(u"；"_s);
+    return parts.join(u'\n');
+}
+
+QString PaidRecord::owedText(qint64 issue, const QString &payAccount, const QString &amountItem,
+                             const QHash<QString, Decimal> &month)
+{
+    const RowPaid paid = countedOf(issue);
+    // the item asked for, else the one the row's files paid (this pay
+    // account's first)
+    QStringList names{amountItem};
+    for (const PaidLine &l : paid.lines)
+        if (l.payAccount == payAccount)
+            names << l.amountItem;
+    for (const PaidLine &l : paid.lines)
+        names << l.amountItem;
+    for (const QString &name : names) {
+        if (name.isEmpty())
+            continue;
+        QSqlQuery q = m_db.query(u"select gzno, digit from %1 where accname=? and gzname=?"_s.arg(m_items),
+                                 {payAccount, name});
+        if (!nextRow(q))
+            continue;
+        const QString code = recordedCode(q.value(0));
+        const int digits = std::max(q.value(1).toInt(), 0);
+        q.finish();
+        const Decimal whole = month.value(code).rounded(digits);
+        const Decimal done =
+            paid.isEmpty() ? Decimal() : paid.itemsFor(payAccount, itemNames(), code).value(code).rounded(digits);
+        const Decimal owed = whole - done;
+        return u"%1 本月 %2，已代发 %3，%4"_s.arg(name, whole.toString(digits), done.toString(digits),
+                                             owed.sign() < 0 ? u"多付 "_s + (-owed).toString(digits)
+                                                             : u"未代发 "_s + owed.toString(digits));
+    }
+    return QString();
 }
 
 }  // namespace Payroll

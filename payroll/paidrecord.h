@@ -7,9 +7,12 @@
 // (recorded, not yet known to have its name) or "done"; a file replaced by a
 // later one, or one that never got its name, no longer counts.
 //
-// The pay of a person row is the month's computation less what the counted
-// files paid of each item (payroll/payrun.h); each file pays only what is
-// still owed (payroll/bankfile.h).
+// The pay sheet keeps each person row's month (payroll/payrun.h); what the
+// counted files paid and what is still owed are read from here as the
+// record stands, never stored in the sheet. A file pays the month less what
+// the counted files paid (payroll/bankfile.h), whichever pay account's
+// files they were: another account's items count by the item of the same
+// name.
 
 #include "kernel/decimal.h"
 
@@ -59,19 +62,30 @@ struct PaidFile {
 struct PaidLine {
     qint64 fileId = 0;
     qint64 issue = 0;
+    QString payAccount;  // the pay account of the file (read, not written)
+    QString amountItem;  // the item the file paid (read, not written)
     QString empNo;
     QString empName;
     Decimal amount;
     QHash<QString, Decimal> items;  // by pay item code, lower case
 };
 
+// The names of every pay account's items: code (lower case) -> name, by
+// pay account.
+using PayItemNames = QHash<QString, QHash<QString, QString>>;
+
 // What the counted files paid a person row, file by file in the order made.
 struct RowPaid {
     QList<PaidLine> lines;
     // the sum of every counted line's items, or only of the files listed
     QHash<QString, Decimal> items() const;
+    // What the lines paid of the items of the pay account, by its codes: a
+    // line of another account's file counts by the item of the same name;
+    // its amount counts against amountCode when its own amount item has no
+    // namesake here (the money the person got is never ignored).
+    QHash<QString, Decimal> itemsFor(const QString &payAccount, const PayItemNames &names,
+                                     const QString &amountCode) const;
     QHash<QString, Decimal> itemsOf(const QList<qint64> &fileIds) const;
-    QList<qint64> fileIds() const;
     bool isEmpty() const { return lines.isEmpty(); }
 };
 
@@ -83,9 +97,6 @@ public:
     // The counted payments, by person row.
     QHash<qint64, RowPaid> counted();
     RowPaid countedOf(qint64 issue);
-    // Every payment of the row, replaced and void files' too (a row's pay
-    // computed before a file was replaced counted it).
-    QHash<qint64, RowPaid> everyPayment();
 
     // The files of the month, oldest first; of one pay account when given.
     QList<PaidFile> files(const QString &payAccount = QString());
@@ -97,16 +108,27 @@ public:
     // Sets the state of a file whose state is one of `from`; whether it was.
     bool moveState(qint64 id, const QStringList &from, const QString &to, qint64 replacedBy = 0);
 
-    // The files each row's last pay run counted, by person row (rows with
-    // none are absent).
-    QHash<qint64, QList<qint64>> basis();
-    QList<qint64> basisOf(qint64 issue);
-    // Keeps what a run counted for the row, inside the caller's transaction.
-    void setBasis(qint64 issue, const QList<qint64> &fileIds);
+    // Sheets an earlier version left holding what was still owed (the
+    // files its last run counted taken off the items): for each such row
+    // among the person rows the select gives (a select of issue), what
+    // those files paid it of each item. A run writing the row's month
+    // forgets them, inside its transaction.
+    QHash<qint64, QHash<QString, Decimal>> olderSheets(const QString &issues, const QVariantList &params);
+    void forgetOlderSheets(const QList<qint64> &issues);
+
+    // The item names of every pay account of the book.
+    PayItemNames itemNames();
 
     // What the pay sheet shows beside a person's pay: each counted file
-    // that paid the row, "已代发 {amount}（{file} {time}）", joined by "；".
+    // that paid the row, "已代发 {amount}（{file} {time}）", one a line.
     QString paidText(qint64 issue);
+    // And what is still owed of the amount item (by name; else the item
+    // the row's files paid) of the pay account, whose month the sheet shows
+    // (month, by code lower case): "{item} 本月 {month}，已代发 {paid}，
+    // 未代发 {owed}", an overpaid row "… 多付 {amount}"; empty without an
+    // item.
+    QString owedText(qint64 issue, const QString &payAccount, const QString &amountItem,
+                     const QHash<QString, Decimal> &month);
 
     static QString itemsText(const QHash<QString, Decimal> &items);
     static QHash<QString, Decimal> itemsOf(const QString &text);
@@ -118,6 +140,7 @@ private:
     QString m_files;
     QString m_lines;
     QString m_basis;
+    QString m_items;
 };
 
 }  // namespace Payroll

@@ -111,16 +111,16 @@ Decimal numberOf(const Value &v)
     return v.isNull() || !v.isNumber() ? Decimal() : v.toDecimal();
 }
 
-// The value at the item's digit with `amount` added (what a file paid taken
-// off, or put back).
+// The value at the item's digit with `amount` added (what a file paid put
+// back).
 Value plus(const Value &v, const Decimal &amount, int digit)
 {
     return rescaled(Value::fromDecimal(numberOf(v) + amount), std::max(digit, 0));
 }
 
-// A recompute that keeps the inherited items reads them as the sheet shows
-// them, less what the files its last run counted paid: the month's values
-// are those plus what was paid.
+// A sheet an earlier version left holding what was still owed: a
+// recompute that keeps the inherited items puts back what the files its
+// last run counted paid of them, and the row holds its month again.
 void restoreInherited(const PayPlan &plan, const QHash<QString, Decimal> &paid, std::vector<Value> &sheet)
 {
     if (paid.isEmpty())
@@ -129,18 +129,6 @@ void restoreInherited(const PayPlan &plan, const QHash<QString, Decimal> &paid, 
         if (item.kind == PlanItem::Kind::Inherited)
             if (const auto it = paid.constFind(item.code.toLower()); it != paid.constEnd())
                 sheet[size_t(item.slot)] = plus(sheet[size_t(item.slot)], *it, item.digit);
-}
-
-// The month's values less what the counted files paid of each computed,
-// tax and inherited item: what is still owed, as the pay sheet shows it.
-void deductPaid(const PayPlan &plan, const QHash<QString, Decimal> &paid, std::vector<Value> &sheet)
-{
-    if (paid.isEmpty())
-        return;
-    for (const PlanItem &item : plan.items)
-        if (item.written())
-            if (const auto it = paid.constFind(item.code.toLower()); it != paid.constEnd())
-                sheet[size_t(item.slot)] = plus(sheet[size_t(item.slot)], -*it, item.digit);
 }
 
 }  // namespace
@@ -167,8 +155,9 @@ struct PayRun::Pending {
     // in blocks: one array of every sheet's values would be copied and its
     // fresh pages faulted in again each time it grows
     std::deque<Amount> amounts;
-    // the rows whose counted files differ from those their last run counted
-    QList<std::pair<qint64, QList<qint64>>> basis;
+    // the rows an earlier version left holding what was still owed, to
+    // hold their month from now on
+    QList<qint64> olderSheets;
 };
 
 PayRun::PayRun(Database &db, const QString &accountCode, PersonScope::Hidden hidden)
@@ -233,12 +222,11 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                             columns.isEmpty() ? QString() : u", "_s + columns.join(u", "_s))
                         + from + u" order by emp_no"_s;
     const int rowColumn = int(plan.readSlots.size()) + 2;
-    // what the files paid: the sheet shows the month less what they paid
-    PaidRecord record(m_db, m_code);
-    const QHash<qint64, RowPaid> paid = record.counted();
-    const QHash<qint64, QList<qint64>> basis = record.basis();
-    const QHash<qint64, RowPaid> everyPayment =
-        m_keepInherited && !basis.isEmpty() ? record.everyPayment() : QHash<qint64, RowPaid>();
+    // the sheet holds the month; what the files paid is read beside it,
+    // never taken off (a row an earlier version left holding what was owed
+    // is the only one whose record is read, and only its own)
+    const QHash<qint64, QHash<QString, Decimal>> olderSheets =
+        PaidRecord(m_db, m_code).olderSheets(u"select issue"_s + from, params);
 
     const Sources sources = inheritedSources(plan, {});
 
@@ -262,7 +250,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
             }
             failedSlot = -1;
             if (m_keepInherited)
-                restoreInherited(plan, everyPayment.value(issue).itemsOf(basis.value(issue)), sheet);
+                restoreInherited(plan, olderSheets.value(issue), sheet);
         } catch (const FormulaRunError &e) {
             // a stored value beyond any pay column's range
             result.errors << prefix + u"员工 %1 %2，工资项目“%3”：%4"_s.arg(
@@ -281,7 +269,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
                                                                     e.reason());
             if (m_monthOut) {
                 // a bank file names the person and pays the others
-                (*m_monthOut)[issue] = MonthPay{issue, empNo, empName, line, {}, {}};
+                (*m_monthOut)[issue] = MonthPay{issue, empNo, empName, line, {}, {}, false};
                 continue;
             }
             result.errors << prefix + line;
@@ -289,7 +277,7 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         }
         if (m_monthOut) {
             MonthPay &row = (*m_monthOut)[issue];
-            row = MonthPay{issue, empNo, empName, QString(), {}, {}};
+            row = MonthPay{issue, empNo, empName, QString(), {}, {}, olderSheets.contains(issue)};
             for (size_t i = 0; i < plan.items.size(); ++i) {
                 const PlanItem &item = plan.items[i];
                 row.month.insert(item.code.toLower(), numberOf(sheet[size_t(item.slot)]));
@@ -300,10 +288,8 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         }
         if (!result.errors.isEmpty())
             continue;  // nothing will be written: keep only the errors
-        const RowPaid rowPaid = paid.value(issue);
-        deductPaid(plan, rowPaid.items(), sheet);
-        if (const QList<qint64> counted = rowPaid.fileIds(); counted != basis.value(issue))
-            pending.basis.append({issue, counted});
+        if (olderSheets.contains(issue))
+            pending.olderSheets << issue;
         // a leaver is marked computed even when the amounts stay
         bool differs = m_persons == PayPersons::Leavers;
         for (size_t i = 0; i < plan.items.size() && !differs; ++i)
@@ -416,11 +402,8 @@ void PayRun::writeLeavers(const PayPlan &plan, const Pending &pending)
 
 void PayRun::write(const PayPlan &plan, const Pending &pending)
 {
-    if (!pending.basis.isEmpty()) {
-        PaidRecord record(m_db, m_code);
-        for (const auto &[issue, files] : pending.basis)
-            record.setBasis(issue, files);
-    }
+    if (!pending.olderSheets.isEmpty())
+        PaidRecord(m_db, m_code).forgetOlderSheets(pending.olderSheets);
     if (pending.empNos.isEmpty())
         return;
     if (m_persons == PayPersons::Leavers) {
@@ -518,18 +501,15 @@ PayRowPreview PayRun::previewRow(const QString &payAccount, const QString &empNo
             }
             failedSlot = -1;
             const qint64 issue = q.value(int(plan.readSlots.size()) + 2).toLongLong();
-            PaidRecord record(m_db, m_code);
-            const RowPaid paid = record.countedOf(issue);
+            q.finish();
             if (m_keepInherited)
-                if (const QList<qint64> basis = record.basisOf(issue); !basis.isEmpty())
-                    restoreInherited(plan, record.everyPayment().value(issue).itemsOf(basis), sheet);
+                restoreInherited(plan, PaidRecord(m_db, m_code).olderSheets(u"?"_s, {issue}).value(issue), sheet);
             for (const PlanItem &item : plan.items) {
                 const auto typed = inputs.constFind(item.code);
                 if (item.kind == PlanItem::Kind::Input && typed != inputs.constEnd())
                     sheet[size_t(item.slot)] = rescaled(Value::fromDecimal(*typed), entries[size_t(item.slot)].scale);
             }
             computeRow(plan, inheritedSources(plan, empNo.trimmed()), empNo.trimmed(), sheet, current);
-            deductPaid(plan, paid.items(), sheet);
         } catch (const FormulaRunError &e) {
             const QString item = failedSlot >= 0 ? entries[size_t(failedSlot)].name
                                                  : (current ? current->name : QString());

@@ -66,6 +66,7 @@ struct MonthPay {
     QString error;                   // the run error that stopped the row
     QHash<QString, Decimal> month;   // every item over the whole month, by code (lower case)
     QHash<QString, Decimal> stored;  // the computed, tax and inherited items as the sheet holds them
+    bool olderSheet = false;         // left by an earlier version holding what was owed
 };
 
 struct MonthPayResult {

@@ -20,6 +20,7 @@
 #include "kernel/decimal.h"
 #include "payroll/paycell.h"
 #include "payroll/payrun.h"
+#include "payroll/bankfile.h"
 #include "payroll/paidrecord.h"
 #include "payroll/paysheetstore.h"
 #include "payroll/windows/frmbankagent.h"
@@ -201,6 +202,8 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     auto *bank = m_list->command(ListRight::Export, [this] {
         postPendingEdit();
         ShowBankAgent({chosenPayAccount(), rights().edit, rights().exportRows, showsResigned()}, this);
+        // the sheet keeps the month: what the files paid shows beside it
+        loadPersonDetail();
     });
     auto *import = m_list->command(ListRight::Edit, [this] { F5BTNClick(); });
     auto *singleEdit = m_list->command(ListRight::Edit, [this] { F2BTNClick(); });
@@ -297,9 +300,20 @@ QWidget *TFrmPay::buildDetailPanel()
     v->addWidget(new QLabel(u"宿舍水电房租明细："_s, panel));
     DormGrid = m_list->addGrid(DormRows, QAbstractItemView::SingleSelection);
     v->addWidget(DormGrid, 1);
+    // a person paid by several files reads every line: wrapped, and
+    // scrolled past three lines
     auto *paid = new QFormLayout;
-    edPaid = edit();
+    auto lines = [panel](int shown) {
+        auto *e = new QPlainTextEdit(panel);
+        e->setReadOnly(true);
+        e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        e->setMaximumHeight(e->fontMetrics().lineSpacing() * shown + 12);
+        return e;
+    };
+    edPaid = lines(3);
+    edOwed = lines(2);
     paid->addRow(u"已代发"_s, edPaid);
+    paid->addRow(u"未代发"_s, edOwed);
     v->addLayout(paid);
     for (DataGrid *grid : {AttendGrid, DormGrid})
         grid->setTitleSortEnabled(false);
@@ -628,9 +642,18 @@ void TFrmPay::loadPersonDetail()
     }
     const int row = DBGrid1->currentRow();
     const qint64 issue = row >= 0 ? PersonRows->value(row, u"issue"_s).toLongLong() : 0;
-    const QString paid = issue > 0 ? Payroll::PaidRecord(DMSYS->ADOConnection1, accountCode()).paidText(issue) : QString();
-    edPaid->setText(paid.isEmpty() ? u"无"_s : paid);
-    edPaid->setCursorPosition(0);
+    QString paid, owed;
+    if (issue > 0) {
+        Payroll::PaidRecord record(DMSYS->ADOConnection1, accountCode());
+        paid = record.paidText(issue);
+        QHash<QString, Decimal> month;
+        for (const PaySheetStore::Item &i : m_store->items(m_payAccount))
+            month.insert(i.code.toLower(), Decimal::fromVariantOrZero(PersonRows->value(row, i.code)));
+        owed = record.owedText(issue, m_payAccount,
+                               Payroll::BankFileStore(DMSYS->ADOConnection1, accountCode()).settings().amountItem, month);
+    }
+    edPaid->setPlainText(paid.isEmpty() ? u"无"_s : paid);
+    edOwed->setPlainText(owed.isEmpty() ? u"无"_s : owed);
 }
 
 void TFrmPay::showDetailPanel(bool on)

@@ -85,9 +85,11 @@ public:
     GridModel *AttendRows;
     DataGrid *DormGrid;       // 宿舍水电房租明细：
     GridModel *DormRows;
-    // 已代发: the stints of the current person a leavers' bank file paid
-    // this month, which the pay leaves out
-    QLineEdit *edPaid;
+    // 已代发: every counted file that paid the current person row this
+    // month, one a line; 未代发: the month of the bank file's amount item
+    // less what they paid. The sheet itself shows the month.
+    QPlainTextEdit *edPaid;
+    QPlainTextEdit *edOwed;
 
     const WindowRights &rights() const { return m_list->rights(); }
     QString accountCode() const;

@@ -5,9 +5,11 @@
 // file and by the terminal read (读卡), a lost card replaced, holidays and
 // shift edits, transfer rows, 考勤计算, 考勤汇总, a typed 补贴, the pay runs
 // of the 在职人员 and 离职人员 views and both bank files in any order and
-// number: a file made without 工资计算 first, one replaced, one whose
+// number (most after 考勤汇总, as a clerk makes them): a file made without
+// 考勤汇总 or 工资计算 first (its persons named), one replaced, one whose
 // program is killed at its rename, one whose dialog stayed open across
-// other steps, and the cash leaver's pay handed out. The month then ends as
+// other steps, and the cash leaver's pay handed out; a person moved (移到)
+// between the pay accounts 工人 and 工人二 after files. The month then ends as
 // a clerk ends it: the month's whole file imported, both runs, both views
 // computed and both files written, the cash handed out.
 //
@@ -27,7 +29,9 @@
 // each such day is one day of 上班天数 whether the shift starts at 08:00 or
 // 07:30. A holiday worked is holiday overtime, not a day of 上班天数.
 // 应发工资 = [日工资] x [上班天数] + [底薪] + [补贴] + [全勤奖], 实发工资 =
-// [应发工资] - [个税]. 0003 is paid in cash.
+// [应发工资] - [个税]. 0003 is paid in cash. The pay accounts 工人 and 工人二
+// hold the same items (columns of their own): a person moved (移到) from one
+// to the other after a file is paid by both accounts' files the month once.
 //
 // The seeds below run in the suite; ATTEND_TEST_SEED=<n> replays one.
 
@@ -53,12 +57,14 @@
 #include "payroll/bankfile.h"
 #include "payroll/bankformatstore.h"
 #include "payroll/paidrecord.h"
+#include "payroll/payaccpersstore.h"
 #include "payroll/payitemstore.h"
 #include "payroll/payrun.h"
 #include "personnel/reinstatement.h"
 #include "scheduling/holidays.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/programdbtest.h"
+#include "tests/payroll/support/bankfixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +85,9 @@ namespace {
 const QString kCode = u"200712"_s;
 const QString kPerson = u"person200712"_s;
 const QString kAccount = u"工人"_s;
+// the same items, columns of their own
+const QString kOtherAccount = u"工人二"_s;
+const QStringList kAccounts{kAccount, kOtherAccount};
 const QString kBank = u"中国工商银行"_s;
 // 0001-0003 employed all year, 0004 and 0005 hired in the month
 const QStringList kPool{u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s, u"0005"_s};
@@ -109,14 +118,25 @@ protected:
                   "teamhours_2,breaktimes_1,break_1,go1,dn1,go2,dn2,go3,dn3,Rgo1,Rdn1,Rgo2,Rdn2,Rgo3,Rdn3) "
                   "values ('D1','白班',0,0,0,'8','8','0',60,'13:00','08:00','17:00','','','','',"
                   "'06:00','20:00','','','','')"_s);
+        for (const QString &account : kAccounts)
+            addPayAccount(account);
+
+        BankSetup::SaveNumberAndAmountFormat(db(), kBank);
+
+        for (int i = 0; i < 3; ++i)
+            hire(kPool.at(i), QDate(2007, 1, 1));
+    }
+
+    void addPayAccount(const QString &account)
+    {
         PayItemStore store(db(), kCode);
-        store.addAccount(kAccount);
+        store.addAccount(account);
         for (const auto &[name, mode] :
              {std::pair{u"日工资"_s, u"录入项"_s}, {u"底薪"_s, u"计算项"_s}, {u"补贴"_s, u"录入项"_s},
               {u"全勤奖"_s, u"计算项"_s}, {u"应发工资"_s, u"计算项"_s}, {u"个税"_s, u"所得税项"_s},
               {u"实发工资"_s, u"计算项"_s}}) {
             PayItemRecord r;
-            r.accname = kAccount;
+            r.accname = account;
             r.gzname = name;
             r.prmode = mode;
             r.digit = 2;
@@ -126,24 +146,23 @@ protected:
             }
             store.saveItem(r, QString());
         }
-        store.saveFormula(kAccount, u"底薪"_s, u"300"_s);
-        store.saveFormula(kAccount, u"全勤奖"_s, u"如果 [上班天数]>=15 那么 50 否则 0 如果完"_s);
-        store.saveFormula(kAccount, u"应发工资"_s, u"[日工资]*[上班天数]+[底薪]+[补贴]+[全勤奖]"_s);
-        store.saveFormula(kAccount, u"实发工资"_s, u"[应发工资]-[个税]"_s);
-
-        Payroll::BankFormat format;
-        format.bank = kBank;
-        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
-            Payroll::BankPart part;
-            part.content = content;
-            part.widthStyle = Payroll::BankWidth::Actual;
-            format.parts << part;
+        store.saveFormula(account, u"底薪"_s, u"300"_s);
+        store.saveFormula(account, u"全勤奖"_s, u"如果 [上班天数]>=15 那么 50 否则 0 如果完"_s);
+        store.saveFormula(account, u"应发工资"_s, u"[日工资]*[上班天数]+[底薪]+[补贴]+[全勤奖]"_s);
+        store.saveFormula(account, u"实发工资"_s, u"[应发工资]-[个税]"_s);
+    }
+    // The item's value typed for the number in both pay accounts (the one
+    // it may be moved to included).
+    void typeItem(const QString &empNo, const QString &item, const QVariant &amount, qint64 issue = 0)
+    {
+        for (const QString &account : kAccounts) {
+            const QString column =
+                ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(account, item)->code());
+            if (issue > 0)
+                db().exec(u"update %1 set %2=? where issue=?"_s.arg(kPerson, column), {amount, issue});
+            else
+                db().exec(u"update %1 set %2=? where emp_no=?"_s.arg(kPerson, column), {amount, empNo});
         }
-        format.separator = Payroll::BankSeparator::Comma;
-        Payroll::BankFormatStore(db()).save(format);
-
-        for (int i = 0; i < 3; ++i)
-            hire(kPool.at(i), QDate(2007, 1, 1));
     }
 
     // A new row hired from the day, paid through the bank, card 00000n.
@@ -154,9 +173,7 @@ protected:
                   "values (?,'某人','01','生产部',?,?,'D1',0,0,'否',?,?,?,?,?)"_s.arg(kPerson),
                   {empNo, empNo.right(1), u"00000"_s + empNo.right(1), kAccount, Dialect::dateToDb(db().kind(), from),
                    empNo == kCashPerson ? u"现金"_s : u"银行代发"_s, kBank, u"622202"_s + empNo});
-        const QString column =
-            ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, u"日工资"_s)->code());
-        db().exec(u"update %1 set %2=? where emp_no=?"_s.arg(kPerson, column), {DailyPay(empNo), empNo});
+        typeItem(empNo, u"日工资"_s, DailyPay(empNo));
     }
     bool hasRow(const QString &empNo)
     {
@@ -229,10 +246,10 @@ protected:
 
     void computeMonth() { Attendance::CalcAttendanceRange(db(), kCode, company(), Dec(1), Dec(31), false); }
     void totalMonth() { Attendance::MonthTotals(db(), kCode).totalRange(company(), Dec(1), Dec(31), false); }
-    Payroll::BankFileRequest bankRequest(bool leavers) const
+    Payroll::BankFileRequest bankRequest(bool leavers, const QString &account = kAccount) const
     {
         Payroll::BankFileRequest request;
-        request.payAccount = kAccount;
+        request.payAccount = account;
         request.bank = kBank;
         request.amountItem = u"实发工资"_s;
         request.withTitle = false;
@@ -275,30 +292,43 @@ protected:
             lines << u"[%1]"_s.arg(leftOut.replace(u'\n', u" | "_s));
         return lines;
     }
-    // The view's 计算全部, then its bank file.
+    // A clerk's way to a file: 考勤汇总, then the view's 计算全部.
+    void totalAndRun(bool leavers)
+    {
+        totalMonth();
+        runPay(leavers);
+    }
+    // The view's 计算全部, then its bank file of each pay account.
     QStringList payAndWrite(bool leavers)
     {
         runPay(leavers);
-        return writeFile(bankRequest(leavers));
+        QStringList lines;
+        for (const QString &account : kAccounts)
+            lines << account + u":"_s << writeFile(bankRequest(leavers, account));
+        return lines;
     }
-    // The cash leavers' pay handed out.
+    // The cash leavers' pay handed out, of each pay account.
     QString handOutCash()
     {
-        Payroll::BankFileRequest r = bankRequest(true);
-        r.cash = true;
-        try {
-            // what the clerk is shown and confirms
-            const QList<Payroll::PaidLine> shown = Payroll::BankFileStore(db(), kCode).preview(r).paid;
-            const Payroll::BankFileContent c =
-                Payroll::RecordCashPaid(db(), kCode, r, shown, QDateTime(Dec(31), QTime(9, 0)));
-            noteOverpaid(c);
-            return c.lines.join(u' ');
-        } catch (const Payroll::BankFileRefused &refused) {
-            for (const QString &line : refused.message.split(u'\n'))
-                if (line.contains(u" 多付"_s))
-                    overpaid.insert(line.left(4));
-            return u"(nobody)"_s;
+        QStringList out;
+        for (const QString &account : kAccounts) {
+            Payroll::BankFileRequest r = bankRequest(true, account);
+            r.cash = true;
+            try {
+                // what the clerk is shown and confirms
+                const QList<Payroll::PaidLine> shown = Payroll::BankFileStore(db(), kCode).preview(r).paid;
+                const Payroll::BankFileContent c =
+                    Payroll::RecordCashPaid(db(), kCode, r, shown, QDateTime(Dec(31), QTime(9, 0)));
+                noteOverpaid(c);
+                out << c.lines.join(u' ');
+            } catch (const Payroll::BankFileRefused &refused) {
+                for (const QString &line : refused.message.split(u'\n'))
+                    if (line.contains(u" 多付"_s))
+                        overpaid.insert(line.left(4));
+                out << u"(nobody)"_s;
+            }
         }
+        return out.join(u"; "_s);
     }
     void noteOverpaid(const Payroll::BankFileContent &c)
     {
@@ -381,8 +411,9 @@ protected:
     {
         QHash<QString, QString> names;  // code -> item
         PayItemStore store(db(), kCode);
-        for (const QString &item : {u"底薪"_s, u"补贴"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s})
-            names.insert(store.item(kAccount, item)->code().toLower(), item);
+        for (const QString &account : kAccounts)
+            for (const QString &item : {u"底薪"_s, u"补贴"_s, u"全勤奖"_s, u"应发工资"_s, u"个税"_s, u"实发工资"_s})
+                names.insert(store.item(account, item)->code().toLower(), item);
         QMap<QString, QHash<QString, Decimal>> out;
         for (const Payroll::RowPaid &row : Payroll::PaidRecord(db(), kCode).counted())
             for (const Payroll::PaidLine &l : row.lines)
@@ -443,7 +474,8 @@ protected:
         const QStringList present = rows();
         const QString e = present.at(random.bounded(int(present.size())));
         const int day = 1 + random.bounded(31);
-        switch (random.bounded(18)) {
+        const QString account = kAccounts.at(random.bounded(2));
+        switch (random.bounded(19)) {
         case 0: {
             for (const QString &n : kPool) {
                 if (hasRow(n))
@@ -567,50 +599,48 @@ protected:
         case 12: {
             // no 工资计算 first: a pay older than its figures is left out
             const bool leavers = random.bounded(2) == 1;
-            return u"%1 file without a run: %2"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s,
-                                                     writeFile(bankRequest(leavers)).join(u' '));
+            return u"%1 file of %2 without a run: %3"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s, account,
+                                                           writeFile(bankRequest(leavers, account)).join(u' '));
         }
         case 13: {
             // a 补贴 typed into the row (工资批量修改 in the row's view)
             const int amount = random.bounded(2) * 30;
-            const QString column =
-                ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, u"补贴"_s)->code());
-            db().exec(u"update %1 set %2=? where issue=?"_s.arg(kPerson, column), {amount, person(e).issue});
+            typeItem(e, u"补贴"_s, amount, person(e).issue);
             allowance[e] = amount;
             return u"%1's 补贴 typed %2"_s.arg(e).arg(amount);
         }
         case 14: {
             // an earlier file of the month replaced (the bank lost it)
             const Payroll::PaidView view = random.bounded(2) ? Payroll::PaidView::Leavers : Payroll::PaidView::Live;
-            const QList<Payroll::PaidFile> earlier = Payroll::BankFileStore(db(), kCode).replaceableFiles(kAccount, view);
+            const QList<Payroll::PaidFile> earlier = Payroll::BankFileStore(db(), kCode).replaceableFiles(account, view);
             if (earlier.isEmpty())
                 return {};
             const Payroll::PaidFile &f = earlier.at(random.bounded(int(earlier.size())));
             const bool leavers = f.view == Payroll::PaidView::Leavers;
-            runPay(leavers);
-            Payroll::BankFileRequest r = bankRequest(leavers);
+            totalAndRun(leavers);
+            Payroll::BankFileRequest r = bankRequest(leavers, account);
             r.replaceFile = f.id;
             return u"%1 replaced by: %2"_s.arg(f.shownName(), writeFile(r).join(u' '));
         }
         case 15: {
             // the program killed as the file took its name
             const bool leavers = random.bounded(2) == 1;
-            runPay(leavers);
-            return u"%1 file killed at its rename: %2"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s,
-                                                          writeFile(bankRequest(leavers), true).join(u' '));
+            totalAndRun(leavers);
+            return u"%1 file of %2 killed at its rename: %3"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s, account,
+                                                                  writeFile(bankRequest(leavers, account), true).join(u' '));
         }
         case 16: {
             // a clerk's dialog open across the steps between: built when
             // opened, written later
             if (!openDialog) {
                 const bool leavers = random.bounded(2) == 1;
-                runPay(leavers);
+                totalAndRun(leavers);
                 try {
-                    Payroll::BankFileStore(db(), kCode).preview(bankRequest(leavers));
+                    Payroll::BankFileStore(db(), kCode).preview(bankRequest(leavers, account));
                 } catch (const Payroll::BankFileRefused &) {
                     return {};
                 }
-                openDialog = bankRequest(leavers);
+                openDialog = bankRequest(leavers, account);
                 return u"%1 dialog opened"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s);
             }
             const Payroll::BankFileRequest r = *openDialog;
@@ -618,11 +648,21 @@ protected:
             return u"the open dialog's file: %1"_s.arg(writeFile(r).join(u' '));
         }
         case 17:
-            runPay(true);
+            totalAndRun(true);
             return u"cash handed out: %1"_s.arg(handOutCash());
+        case 18: {
+            // 移到: the row joins the other pay account, whatever its files paid
+            const Employment::Person p = person(e);
+            const QString from =
+                db().scalar(u"select accname from %1 where issue=?"_s.arg(kPerson), {p.issue}).toString().trimmed();
+            const QString to = from == kAccount ? kOtherAccount : kAccount;
+            PayAccPersStore(db(), kCode).setRows({p.issue}, to);
+            return u"%1 moved to %2"_s.arg(e, to);
+        }
         default: {
             const bool leavers = random.bounded(2) == 1;
-            const QStringList lines = payAndWrite(leavers);
+            totalAndRun(leavers);
+            const QStringList lines = QStringList{account + u":"_s} + writeFile(bankRequest(leavers, account));
             return u"%1 paid: %2"_s.arg(leavers ? u"离职人员"_s : u"在职人员"_s, lines.join(u' '));
         }
         }
@@ -695,11 +735,64 @@ TEST_P(EmploymentPaySequence, EachItemOfTheMonthIsPaidOnceOverAllFilesAndEachSto
     }
 }
 
-// Seeds whose sequences hold between them a leaver paid and then back at
-// work (复职), a resignation re-dated, a file made without 工资计算, a file
-// replaced, one killed at its rename, a dialog open across other steps, the
-// cash leaver's pay handed out, a person overpaid, a typed 补贴, the card
+// Seeds whose sequences hold between them a leaver back at work (复职), a
+// resignation re-dated below what a file paid (a person overpaid), a file
+// made without 考勤汇总 (named: 请先考勤汇总) or without 工资计算 (named:
+// 请先工资计算), a file replaced, one killed at its rename, a dialog open
+// across other steps, the cash leaver's pay handed out, a person paid by one
+// pay account's file and then moved to the other, a typed 补贴, the card
 // replaced, transfer rows and the terminal read.
-INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(24u, 51u, 69u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentPaySequence, ::testing::Values(9u, 12u, 14u, 23u));
+
+class EmploymentPaySteps : public EmploymentPaySequence {};
+
+// 0001 (100.00 a day) resigns on Friday the 14th: 10 working days and 底薪
+// 300.00, the leavers' run computes 1,300.00. Before any file his
+// resignation is corrected: 复职 the day after, then 离职 on Friday the 7th
+// (5 days: 800.00 owed). A leavers' file made without 考勤汇总 and 工资计算
+// leaves him out by name ("请先考勤汇总"; it paid the old 1,300.00), after
+// 考勤汇总 alone "请先工资计算", and after the run it pays 800.00.
+TEST_F(EmploymentPaySteps, AResignationCorrectedAfterTheLeaversRunIsNotPaidFromTheOldFigures)
+{
+    ASSERT_TRUE(importDays(1, 31).ok);
+    computeMonth();
+    const auto resign = [&](const QDate &day) {
+        const Employment::Person p = person(u"0001"_s);
+        executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"_s,
+                         {kCode, u"0001"_s, QString(), Dialect::dateToDb(db().kind(), day), u"个人原因"_s, u"辞职"_s,
+                          p.issue});
+    };
+    resign(Dec(14));
+    totalMonth();
+    runPay(true);
+    const auto net = [&] {
+        return Decimal::fromVariantOrZero(
+                   db().scalar(u"select %1 from %2 where emp_no='0001' and cz=1"_s.arg(
+                                   ColumnOps::payColumnSql(db(), PayItemStore(db(), kCode).item(kAccount, u"实发工资"_s)->code()),
+                                   kPerson)))
+            .toString(2);
+    };
+    EXPECT_EQ(net(), u"1300.00"_s);
+
+    const Employment::Person left = person(u"0001"_s);
+    Reinstatement::Request back;
+    back.issue = left.issue;
+    back.empNo = u"0001"_s;
+    back.empName = u"某人"_s;
+    back.department = {u"01"_s, u"生产部"_s};
+    back.cardNo = u"000001"_s;
+    back.hireDate = left.lastDay().addDays(1);
+    Reinstatement::reinstate(db(), back);
+    resign(Dec(7));
+
+    const QStringList first = writeFile(bankRequest(true));
+    EXPECT_TRUE(first.value(0).contains(u"请先考勤汇总： | 0001 某人"_s)) << first.join(u' ').toStdString();
+    totalMonth();
+    const QStringList second = writeFile(bankRequest(true));
+    EXPECT_TRUE(second.value(0).contains(u"请先工资计算： | 0001 某人"_s)) << second.join(u' ').toStdString();
+    runPay(true);
+    EXPECT_EQ(net(), u"800.00"_s);
+    EXPECT_EQ(writeFile(bankRequest(true)), QStringList{u"0001,800.00"_s});
+}
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "payroll/payrun.h"
 #include "personnel/reinstatement.h"
 #include "tests/common/programdbtest.h"
+#include "tests/payroll/support/bankfixture.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -85,16 +86,7 @@ protected:
         store.saveFormula(kAccount, u"房租"_s, u"[房租费]"_s);
         store.saveFormula(kAccount, u"实发工资"_s, u"[应发工资]-[房租]"_s);
 
-        Payroll::BankFormat format;
-        format.bank = kBank;
-        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
-            Payroll::BankPart part;
-            part.content = content;
-            part.widthStyle = Payroll::BankWidth::Actual;
-            format.parts << part;
-        }
-        format.separator = Payroll::BankSeparator::Comma;
-        Payroll::BankFormatStore(db()).save(format);
+        BankSetup::SaveNumberAndAmountFormat(db(), kBank);
     }
 
     // A member paid through the bank, with the default shift D1.
@@ -620,9 +612,10 @@ protected:
 }  // namespace
 
 // Back at work (复职) on Friday the 14th for the 14th, 17th and 18th, with
-// rent 70.00 for the days lived since: the live run pays the three days,
-// 300.00 less 70.00, where it used to pay all eight again less all the rent
-// (580.00). Over the two files: 350.00 + 230.00 = 8 days less 220.00.
+// rent 70.00 for the days lived since: the sheet shows the month, 8 days
+// less 220.00 (580.00), and the live file pays the three days, 300.00 less
+// 70.00, where it used to pay all eight again less all the rent. Over the
+// two files: 350.00 + 230.00 = 580.00.
 TEST_F(PaidOnceMonth, PaidByTheLeaversFileThenReHiredIsPaidTheNewDaysOnly)
 {
     firstStintPaid();
@@ -635,16 +628,17 @@ TEST_F(PaidOnceMonth, PaidByTheLeaversFileThenReHiredIsPaidTheNewDaysOnly)
 
     const PayRunResult run = PayRun(db(), kCode).calculateAll();
     ASSERT_TRUE(run.ok) << run.message.toStdString();
-    EXPECT_EQ(pay(u"0007"_s, u"应发工资"_s), u"300.00"_s);
-    EXPECT_EQ(pay(u"0007"_s, u"房租"_s), u"70.00"_s);
-    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"230.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"应发工资"_s), u"800.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"房租"_s), u"220.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"580.00"_s);
     EXPECT_EQ(writeFile(false), (QStringList{u"0001,0.00"_s, u"0007,230.00"_s}));
 }
 
 // The resignation revoked after the file was written (复职 from the day
 // after the last day worked continues the stint): the live pay counts the
 // days after the 7th, the 10th and 11th, and the rent since (310.00 for the
-// month less the 150.00 paid): 200.00 - 160.00.
+// month less the 150.00 paid): 200.00 - 160.00; the sheet shows the month,
+// 7 days less 310.00.
 TEST_F(PaidOnceMonth, ARevokedResignationAfterTheFileIsNotPaidTwice)
 {
     firstStintPaid();
@@ -657,7 +651,9 @@ TEST_F(PaidOnceMonth, ARevokedResignationAfterTheFileIsNotPaidTwice)
 
     const PayRunResult run = PayRun(db(), kCode).calculateAll();
     ASSERT_TRUE(run.ok) << run.message.toStdString();
-    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"40.00"_s);
+    EXPECT_EQ(pay(u"0007"_s, u"实发工资"_s), u"390.00"_s);
+    const QStringList file = writeFile(false);
+    EXPECT_TRUE(file.contains(u"0007,40.00"_s)) << file.join(u' ').toStdString();
 }
 
 // Two resignations in the month, neither paid yet: 0007 works the 3rd to
@@ -690,9 +686,9 @@ TEST_F(PaidOnceMonth, TwoResignationsInTheMonthPayBothStints)
 // works that day. 周七 comes back (复职) on Monday the 10th and works to the
 // 14th: under 0008 while the new hire holds 0007, or under 0007 again after
 // the new hire left on the 7th. His first stint's punches and days come
-// with him: the month is 9.00 days (not 5.00), and the live pay owes the 5
-// days the file did not pay, 500.00 (not 100.00). The new hire keeps the
-// 7th, live or as a leaver.
+// with him: the month is 9.00 days (not 5.00), 900.00 on the sheet, and the
+// live file pays the 5 days the leavers' file did not, 500.00 (not 100.00).
+// The new hire keeps the 7th, live or as a leaver.
 class RenumberedReturn : public LeaverMonthBase, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
@@ -776,7 +772,7 @@ TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
     EXPECT_EQ(Decimal::fromVariantOrZero(
                   db().scalar(u"select %1 from %2 where issue=?"_s.arg(column(u"实发工资"_s), kPerson), {first}))
                   .toString(2),
-              u"500.00"_s);
+              u"900.00"_s);
     EXPECT_TRUE(bankFile(false).lines.contains(back + u",500.00"_s)) << bankFile(false).lines.join(u' ').toStdString();
 }
 

@@ -30,12 +30,22 @@
 #include "payroll/bankfile.h"
 #include "payroll/bankformatstore.h"
 #include "payroll/paidrecord.h"
+#include "payroll/payaccpersstore.h"
+#include "payroll/paycell.h"
+#include "payroll/payedit.h"
 #include "payroll/payitemstore.h"
+#include "payroll/payprintsetup.h"
+#include "payroll/payreports.h"
 #include "payroll/payrun.h"
+#include "payroll/paysheetstore.h"
+#include "database/rowread.h"
+#include "database/rowset.h"
+#include "tests/common/reporttexts.h"
 #include "tests/common/secondclerk.h"
 #include "tests/common/smallfiles.h"
 #include "tests/common/testdb.h"
 #include "tests/payroll/support/payitemfixture.h"
+#include "tests/payroll/support/bankfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,16 +104,7 @@ protected:
         store.saveFormula(kMonthly, u"应发工资"_s, u"[日工资]*[上班天数]+[底薪]+[补贴]+[全勤奖]"_s);
         store.saveFormula(kMonthly, u"实发工资"_s, u"[应发工资]-[个税]"_s);
 
-        Payroll::BankFormat format;
-        format.bank = kBank;
-        for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
-            Payroll::BankPart part;
-            part.content = content;
-            part.widthStyle = Payroll::BankWidth::Actual;
-            format.parts << part;
-        }
-        format.separator = Payroll::BankSeparator::Comma;
-        Payroll::BankFormatStore(db()).save(format);
+        BankSetup::SaveNumberAndAmountFormat(db(), kBank);
 
         issue = addPerson(u"0007"_s, u"周七"_s);
         setFigures(issue, u"5"_s, u"150"_s);
@@ -193,6 +194,40 @@ protected:
     {
         return Payroll::PaidRecord(db(), kCode).countedOf(row).items().value(code(item, account)).toString(2);
     }
+    // The payslip texts of the view's rows, as 工资条 prints them.
+    QStringList payslip(bool leavers, const QString &account = kDaily)
+    {
+        PayPrint::Store store(db(), kCode);
+        PayPrint::Input in;
+        in.setup = PayPrint::NewSetup(PayPrint::Mode::Payslip);
+        in.setup.paperName = u"A4"_s;
+        PayPrint::RowsInfo info;
+        info.codeOf = [&store, account](const QString &caption) { return store.printItemCode(account, caption); };
+        info.digits = store.itemDigits(account);
+        info.isNumeric = [digits = info.digits](const QString &field) { return digits.contains(field.toUpper()); };
+        in.columns = PayPrint::BindColumns(store.fields(account, PayPrint::Mode::Payslip), info);
+        const SqlPart q = PaySheetStore(db(), kCode).personsQuery(account, leavers, PersonScope::Hidden::Listed);
+        QSqlQuery rows = db().query(q.sql, q.params);
+        const RowSet set = RowSet::fromQuery(rows);
+        QList<QVariantList> values;
+        for (int r = 0; r < set.rowCount(); ++r)
+            values << set.row(r);
+        in.rows = std::make_shared<Report::TableSource>(set.columns(), values);
+        in.macros = [account] {
+            ReportMacroContext c;
+            c.accountYear = 2007;
+            c.accountMonth = 12;
+            c.payAccountName = account;
+            return c;
+        };
+        return ReportPageTexts(PayPrint::Layout(PayPrint::BuildPayslips(in)), 0);
+    }
+    // What 详细资料 shows beside the row's month.
+    QString owed(qint64 row, const QString &account = kDaily)
+    {
+        return Payroll::PaidRecord(db(), kCode)
+            .owedText(row, account, u"实发工资"_s, {{code(u"实发工资"_s, account), *Decimal::parse(value(row, u"实发工资"_s, account))}});
+    }
     int filesRecorded(const QString &state)
     {
         return db().scalar(u"select count(*) from payfile200712 where state=?"_s, {state}).toInt();
@@ -208,9 +243,10 @@ protected:
 }  // namespace
 
 // The first stint paid by the 离职人员 file, then the person back for the
-// rest of the month: the live pay is the month's less what the file paid,
-// and the two files together pay the month once (350.00 + 230.00 = 8 days
-// less 220.00 of rent; revoked: 350.00 + 1440.00 = 21 days less 310.00).
+// rest of the month: the sheet shows the month, the live file pays the
+// month less what the leavers' file paid, and the two files together pay
+// the month once (350.00 + 230.00 = 8 days less 220.00 of rent: 580.00;
+// revoked: 350.00 + 1440.00 = 21 days less 310.00: 1,790.00).
 // Making the leavers' file again pays nothing more: 0007 is named as paid.
 TEST_F(PaidOnceTest, AStintPaidByTheLeaversFileIsNeverPaidAgain)
 {
@@ -218,11 +254,11 @@ TEST_F(PaidOnceTest, AStintPaidByTheLeaversFileIsNeverPaidAgain)
         const char *name;
         QDate back;  // the first day of the new stint
         const char *days, *rent;
-        const char *livePays;
+        const char *month, *livePays;
     };
     const Case cases[] = {
-        {"re-hired on the 14th", Dec(14), "8", "220", "230.00"},
-        {"resignation revoked", QDate(2007, 1, 1), "21", "310", "1440.00"},
+        {"re-hired on the 14th", Dec(14), "8", "220", "580.00", "230.00"},
+        {"resignation revoked", QDate(2007, 1, 1), "21", "310", "1790.00", "1440.00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,14 +276,15 @@ TEST_F(PaidOnceTest, AStintPaidByTheLeaversFileIsNeverPaidAgain)
         setState(issue, false, QDate(), c.back);
         setFigures(issue, QString::fromLatin1(c.days), QString::fromLatin1(c.rent));
         run(PayPersons::Live);
-        EXPECT_EQ(value(issue, u"实发工资"_s), QString::fromLatin1(c.livePays));
+        EXPECT_EQ(value(issue, u"实发工资"_s), QString::fromLatin1(c.month));
         EXPECT_EQ(pay(false), QStringList{u"0007,"_s + QString::fromLatin1(c.livePays)});
+        EXPECT_EQ(value(issue, u"实发工资"_s), QString::fromLatin1(c.month));
         // the live file is recorded too: made again, it pays nothing
         EXPECT_EQ(pay(false).value(0).left(9), u"(refused:"_s);
         // what the pay sheet shows beside the person's pay
         const QString paidText = Payroll::PaidRecord(db(), kCode).paidText(issue);
         EXPECT_TRUE(paidText.startsWith(u"已代发 350.00（pay"_s)) << paidText.toStdString();
-        EXPECT_TRUE(paidText.contains(u"；已代发 "_s + QString::fromLatin1(c.livePays))) << paidText.toStdString();
+        EXPECT_TRUE(paidText.contains(u"\n已代发 "_s + QString::fromLatin1(c.livePays))) << paidText.toStdString();
     }
 }
 
@@ -272,11 +309,11 @@ TEST_F(PaidOnceTest, MonthItemsArePaidOnceOverTheWholeMonth)
     setState(wu, false, QDate());
     setFigures(wu, u"22"_s);
     run(PayPersons::Live, kMonthly);
-    // the sheet: the month less what the file paid, item by item
-    EXPECT_EQ(value(wu, u"底薪"_s, kMonthly), u"0.00"_s);
+    // the sheet: the month, item by item; the file pays what is owed
+    EXPECT_EQ(value(wu, u"底薪"_s, kMonthly), u"500.00"_s);
     EXPECT_EQ(value(wu, u"全勤奖"_s, kMonthly), u"200.00"_s);
     EXPECT_EQ(value(wu, u"个税"_s, kMonthly), u"42.00"_s);
-    EXPECT_EQ(value(wu, u"实发工资"_s, kMonthly), u"1858.00"_s);
+    EXPECT_EQ(value(wu, u"实发工资"_s, kMonthly), u"2958.00"_s);
     EXPECT_EQ(pay(false, kMonthly), QStringList{u"0008,1858.00"_s});
 
     const struct {
@@ -287,6 +324,130 @@ TEST_F(PaidOnceTest, MonthItemsArePaidOnceOverTheWholeMonth)
     for (const auto &i : items)
         EXPECT_EQ(paidOf(wu, QString::fromUtf16(i.item), kMonthly), QString::fromUtf16(i.month))
             << QString::fromUtf16(i.item).toStdString();
+}
+
+// Right after the leavers' file the sheet, a payslip (工资条) and 详细资料
+// show 0007's month (应发工资 500.00, 实发工资 350.00), with what the file
+// paid and what is still owed beside it (an earlier sheet held 0.00). 工资修改
+// after the file (日工资 110.00: 550.00 less 150.00 of rent) shows the new
+// month, 400.00, and the next file pays the 50.00 still owed.
+TEST_F(PaidOnceTest, TheSheetKeepsTheMonthAndWhatIsOwedIsShownBeside)
+{
+    run(PayPersons::Leavers);
+    EXPECT_EQ(owed(issue), u"实发工资 本月 350.00，已代发 0.00，未代发 350.00"_s);
+    EXPECT_EQ(pay(true), QStringList{u"0007,350.00"_s});
+    EXPECT_EQ(value(issue, u"应发工资"_s), u"500.00"_s);
+    EXPECT_EQ(value(issue, u"实发工资"_s), u"350.00"_s);
+    const QStringList slip = payslip(true);
+    EXPECT_TRUE(slip.contains(u"350.00"_s)) << slip.join(u' ').toStdString();
+    EXPECT_TRUE(slip.contains(u"500.00"_s)) << slip.join(u' ').toStdString();
+    EXPECT_EQ(Payroll::PaidRecord(db(), kCode).paidText(issue), u"已代发 350.00（pay1.txt（2007-12-31 09:01:00））"_s);
+    EXPECT_EQ(owed(issue), u"实发工资 本月 350.00，已代发 350.00，未代发 0.00"_s);
+
+    const Payroll::PayEditResult edited =
+        Payroll::PayEdit(db(), kCode, true).editPerson(kDaily, u"0007"_s, {{u"日工资"_s, u"110"_s}});
+    ASSERT_TRUE(edited.ok) << edited.message.toStdString();
+    EXPECT_EQ(value(issue, u"实发工资"_s), u"400.00"_s);
+    EXPECT_EQ(owed(issue), u"实发工资 本月 400.00，已代发 350.00，未代发 50.00"_s);
+    EXPECT_EQ(pay(true), QStringList{u"0007,50.00"_s});
+    EXPECT_EQ(paidOf(issue, u"实发工资"_s), u"400.00"_s);
+    EXPECT_EQ(paidOf(issue, u"应发工资"_s), u"550.00"_s);
+    EXPECT_TRUE(payslip(true).contains(u"400.00"_s));
+}
+
+// A member paid by his pay account's live file, then moved (移到) to another
+// pay account: that account's items are columns of their own, matched by
+// name, so its file pays him nothing more (it paid 2,000.00 for 1,000.00),
+// and after two more days only the 200.00 still owed. An account whose
+// amount item has another name still counts the money he was paid.
+TEST_F(PaidOnceTest, AMemberMovedToAnotherPayAccountAfterHisFileIsNotPaidAgain)
+{
+    struct Case {
+        const char16_t *account;
+        const char16_t *net;  // the second account's amount item
+    };
+    const Case cases[] = {{u"日薪二", u"实发工资"}, {u"计件", u"实付工资"}};
+    for (const Case &c : cases) {
+        const QString other = QString::fromUtf16(c.account);
+        const QString net = QString::fromUtf16(c.net);
+        SCOPED_TRACE(other.toStdString());
+        PayItemStore store(db(), kCode);
+        store.addAccount(other);
+        for (const auto &[name, mode] : {std::pair{u"日工资"_s, u"录入项"_s}, {net, u"计算项"_s}})
+            store.saveItem(PayItemSetup::Item(other, name, mode, 2), QString());
+        store.saveFormula(other, net, u"[日工资]*[上班天数]"_s);
+
+        const QString empNo = net == u"实发工资"_s ? u"0021"_s : u"0022"_s;
+        const qint64 moved = addPerson(empNo, u"冯二一"_s);
+        setFigures(moved, u"10"_s);
+        run(PayPersons::Live);
+        EXPECT_EQ(pay(false), QStringList{empNo + u",1000.00"_s});
+
+        EXPECT_EQ(PayAccPersStore(db(), kCode).setRows({moved}, other), 1);
+        db().exec(u"update %1 set %2=100 where issue=?"_s.arg(kPerson, column(u"日工资"_s, other)), {moved});
+        run(PayPersons::Live, other);
+        EXPECT_EQ(value(moved, net, other), u"1000.00"_s);
+        Payroll::BankFileRequest r = request(false, other);
+        r.amountItem = net;
+        const QString file = dir.filePath(u"moved%1.txt"_s.arg(++files));
+        try {
+            Payroll::WriteBankFile(db(), kCode, r, file, QDateTime(Dec(31), QTime(10, files)));
+            ADD_FAILURE() << "paid again: " << onDisk(file).join(u' ').toStdString();
+        } catch (const Payroll::BankFileRefused &refused) {
+            EXPECT_TRUE(refused.message.contains(u"以下人员本月已代发"_s)) << refused.message.toStdString();
+            EXPECT_TRUE(refused.message.contains(empNo + u" 冯二一"_s)) << refused.message.toStdString();
+        }
+
+        setFigures(moved, u"12"_s);
+        run(PayPersons::Live, other);
+        last = Payroll::WriteBankFile(db(), kCode, r, file, QDateTime(Dec(31), QTime(11, files)));
+        EXPECT_EQ(onDisk(file), QStringList{empNo + u",200.00"_s});
+        EXPECT_EQ(Payroll::PaidRecord(db(), kCode)
+                      .owedText(moved, other, net, {{code(net, other), *Decimal::parse(u"1200"_s)}}),
+                  net + u" 本月 1200.00，已代发 1200.00，未代发 0.00"_s);
+    }
+}
+
+// 工资修改's save and a pay cell's post read the row and its own record:
+// what a one-row recompute reads (counted rows, not time) is the same with
+// 1 live person and 1 file as with 41 persons and 7 files of the month.
+TEST_F(PaidOnceTest, AOneRowRecomputeReadsTheSameWhateverTheMonthHolds)
+{
+    const auto reads = [&] {
+        const qint64 before = RowsReadSoFar();
+        const Payroll::PayEditResult edited =
+            Payroll::PayEdit(db(), kCode, true).editPerson(kDaily, u"0030"_s, {{u"日工资"_s, u"120"_s}});
+        EXPECT_TRUE(edited.ok) << edited.message.toStdString();
+        const qint64 afterEdit = RowsReadSoFar();
+        Payroll::PayCellPost post;
+        post.payAccount = kDaily;
+        post.issue = db().scalar(u"select issue from %1 where emp_no='0030'"_s.arg(kPerson)).toLongLong();
+        post.empNo = u"0030"_s;
+        post.code = PayItemStore(db(), kCode).item(kDaily, u"日工资"_s)->code();
+        post.text = u"130"_s;
+        const Payroll::PayCellResult posted =
+            Payroll::PostPayCell(db(), kCode, PersonScope::Hidden::Listed, QDateTime(Dec(31), QTime(12, 0)), post);
+        EXPECT_TRUE(posted.ok) << posted.message.toStdString();
+        return std::pair{afterEdit - before, RowsReadSoFar() - afterEdit};
+    };
+    setFigures(addPerson(u"0030"_s, u"卫三十"_s), u"20"_s);
+    run(PayPersons::Leavers);
+    run(PayPersons::Live);
+    ASSERT_EQ(pay(false).size(), 1);
+    const auto small = reads();
+
+    for (int i = 0; i < 40; ++i)
+        setFigures(addPerson(u"%1"_s.arg(100 + i, 4, 10, QChar(u'0')), u"某人"_s), u"1"_s);
+    for (int f = 0; f < 6; ++f) {
+        db().exec(u"update %1 set rwork_days=rwork_days+1 where cz=0"_s.arg(kPerson));
+        run(PayPersons::Live);
+        ASSERT_EQ(pay(false).size(), 41);
+    }
+    EXPECT_EQ(filesRecorded(Payroll::PaidFile::kDone), 7);
+    const auto large = reads();
+    EXPECT_EQ(large.first, small.first) << "工资修改";
+    EXPECT_EQ(large.second, small.second) << "pay cell";
+    EXPECT_GT(small.first, 0);
 }
 
 // Every later 离职人员 file pays only the leavers not yet paid: 0007 paid by
@@ -325,7 +486,9 @@ TEST_F(PaidOnceTest, EachLeaverIsPaidByOneFileAndAnOverpaidOneStopsNobody)
     setFigures(li, u"4"_s);
     setState(li, true, Dec(28));
     run(PayPersons::Leavers);
-    EXPECT_EQ(value(wang, u"实发工资"_s), u"-1100.00"_s);
+    EXPECT_EQ(value(wang, u"实发工资"_s), u"1000.00"_s);
+    EXPECT_EQ(Payroll::PaidRecord(db(), kCode).owedText(wang, kDaily, u"实发工资"_s, {{code(u"实发工资"_s), Decimal(qint64(1000))}}),
+              u"实发工资 本月 1000.00，已代发 2100.00，多付 1100.00"_s);
     EXPECT_EQ(pay(true), QStringList{u"0011,400.00"_s});
     EXPECT_EQ(last.overpaid, QStringList{u"0010 王十 多付1100.00：已代发 pay3.txt（2007-12-31 09:03:00） 2100.00"_s});
 }
@@ -409,7 +572,8 @@ TEST_F(PaidOnceTest, ALeaverPaidInCashIsPaidOnce)
     setState(cash, false, QDate());
     setFigures(cash, u"5"_s);
     run(PayPersons::Live);
-    EXPECT_EQ(value(cash, u"实发工资"_s), u"300.00"_s);
+    EXPECT_EQ(value(cash, u"实发工资"_s), u"500.00"_s);
+    EXPECT_EQ(owed(cash), u"实发工资 本月 500.00，已代发 200.00，未代发 300.00"_s);
 }
 
 // The file and its record together. Stopped right after the file took its
@@ -694,7 +858,8 @@ TEST_F(PaidOnceTest, ASheetOverTheFileSizeLimitRecordsNothing)
 
 // The B books keep their own record: 0007's B-book pay (日薪 of 200712K,
 // 上班天数 from the B-book figure) is paid by its leavers' file, then back
-// at work the B-book live file pays the rest, while the A-book record stays
+// at work the B-book live file pays the rest (the sheet shows the month,
+// 800.00; the file pays 480.00), while the A-book record stays
 // empty and the A-book files pay the A-book pay in full.
 TEST_F(PaidOnceTest, TheBBooksKeepTheirOwnRecord)
 {
@@ -733,7 +898,7 @@ TEST_F(PaidOnceTest, TheBBooksKeepTheirOwnRecord)
     runB(PayPersons::Live);
     EXPECT_EQ(Decimal::fromVariantOrZero(db().scalar(u"select %1 from %2 where issue=?"_s.arg(netB, kPerson), {issue}))
                   .toString(2),
-              u"480.00"_s);
+              u"800.00"_s);
     EXPECT_EQ(payB(false), QStringList{u"0007,480.00"_s});
     EXPECT_EQ(db().scalar(u"select count(*) from payfile200712"_s).toInt(), 0);
     run(PayPersons::Live);

@@ -22,7 +22,10 @@
 #include "kernel/decimal.h"
 #include "kernel/inifile.h"
 #include "payroll/incometaxstore.h"
+#include "payroll/bankfile.h"
+#include "payroll/bankformatstore.h"
 #include "payroll/paidrecord.h"
+#include "payroll/payrun.h"
 #include "payroll/payitemstore.h"
 #include "payroll/windows/frmpay.h"
 #include "payroll/windows/payrollwindows.h"
@@ -34,6 +37,7 @@
 #include "tests/payroll/support/paylogin.h"
 #include "tests/payroll/support/taxbrackets.h"
 #include "tests/core/support/xlsxread.h"
+#include "tests/payroll/support/bankfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -642,9 +646,55 @@ TEST_F(PaySheetWindowTest, TheDetailPanelShowsWhatTheLeaversFilePaid)
     TFrmPay w;
     w.show();
     w.DBGrid1->setCurrentRow(rowOf(w, u"0001"_s));
-    EXPECT_EQ(w.edPaid->text(), u"已代发 350.00（leavers.txt（2007-12-06 17:30:00））"_s);
+    EXPECT_EQ(w.edPaid->toPlainText(), u"已代发 350.00（leavers.txt（2007-12-06 17:30:00））"_s);
     w.DBGrid1->setCurrentRow(rowOf(w, u"0002"_s));
-    EXPECT_EQ(w.edPaid->text(), u"无"_s);
+    EXPECT_EQ(w.edPaid->toPlainText(), u"无"_s);
+    EXPECT_EQ(w.edOwed->toPlainText(), u"无"_s);
+}
+
+// Right after a bank file the sheet still shows 张三's month (a file never
+// takes what it paid off the items), and 详细资料 shows the file beside it,
+// every line of it whatever its length, and nothing still owed; a typed
+// 岗位工资 of 600 afterwards shows the month again and the 600.00 more
+// still owed.
+TEST_F(PaySheetWindowTest, RightAfterAFileTheSheetShowsTheMonthAndTheDetailsWhatWasPaid)
+{
+    db().exec(u"update %1 set paystyle='银行代发', bank=?, bank_no='622202' where emp_no='0001'"_s.arg(person()),
+              {u"中国工商银行"_s});
+    BankSetup::SaveNumberAndAmountFormat(db(), u"中国工商银行"_s);
+    ASSERT_TRUE(Payroll::PayRun(db(), kCode).run(kAccount).ok);
+    const QString month = pay(u"0001"_s, u"实发工资"_s);
+
+    setShowDetail(true);
+    TFrmPay w;
+    w.show();
+    QTemporaryDir files;
+    const QString name = files.filePath(u"一个名字很长很长的在职人员代发文件.txt"_s);
+    Payroll::BankFileRequest r;
+    r.payAccount = kAccount;
+    r.bank = u"中国工商银行"_s;
+    r.amountItem = u"实发工资"_s;
+    r.withTitle = false;
+    const Payroll::BankFileContent written =
+        Payroll::WriteBankFile(db(), kCode, r, name, QDateTime(QDate(2007, 12, 31), QTime(9, 0)));
+    ASSERT_EQ(written.lines, QStringList{u"0001,"_s + month});
+    w.requery();
+    w.DBGrid1->setCurrentRow(rowOf(w, u"0001"_s));
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), month);
+    EXPECT_EQ(Decimal::parse(cell(w, u"0001"_s, code(u"实发工资"_s)))->toString(2), month);
+    EXPECT_EQ(w.edPaid->toPlainText(),
+              u"已代发 %1（一个名字很长很长的在职人员代发文件.txt（2007-12-31 09:00:00））"_s.arg(month));
+    EXPECT_EQ(w.edOwed->toPlainText(), u"实发工资 本月 %1，已代发 %1，未代发 0.00"_s.arg(month));
+    // read whole inside the panel: wrapped, never cut at the window's edge
+    EXPECT_EQ(w.edPaid->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_LE(w.edPaid->geometry().right(), w.DetailPanel->width());
+    EXPECT_LE(w.width(), 1280);
+    EXPECT_LE(w.height(), 800);
+
+    type(w, u"0001"_s, code(u"岗位工资"_s), u"600"_s);
+    EXPECT_EQ(pay(u"0001"_s, u"实发工资"_s), u"2300.00"_s);
+    const Decimal more = *Decimal::parse(u"2300"_s) - *Decimal::parse(month);
+    EXPECT_EQ(w.edOwed->toPlainText(), u"实发工资 本月 2300.00，已代发 %1，未代发 %2"_s.arg(month, more.toString(2)));
 }
 
 // The B books: members by accname_k, and the month figures of the B books.

@@ -27,6 +27,22 @@ inline const QString kAmount2 = u"代发工资"_s;  // 2 decimals
 inline const QString kAmount1 = u"一位工资"_s;  // 1 decimal
 inline const QString kAmount0 = u"整数工资"_s;  // no decimals
 
+// The format the examples of what was paid read back: 员工工号 and 代发金额
+// as they are, comma separated ("0007,350.00").
+inline void SaveNumberAndAmountFormat(Database &db, const QString &bank)
+{
+    Payroll::BankFormat format;
+    format.bank = bank;
+    for (const QString &content : {Payroll::BankContent::EmpNo, Payroll::BankContent::Amount}) {
+        Payroll::BankPart part;
+        part.content = content;
+        part.widthStyle = Payroll::BankWidth::Actual;
+        format.parts << part;
+    }
+    format.separator = Payroll::BankSeparator::Comma;
+    Payroll::BankFormatStore(db).save(format);
+}
+
 struct Payee {
     const char16_t *empNo;
     const char16_t *name;
