@@ -266,6 +266,31 @@ QList<Person> Scope::persons(const QStringList &empNos) const
     return out;
 }
 
+QList<Person> Scope::holding(const QStringList &empNos) const
+{
+    QList<Person> out;
+    const QSet<QString> wanted = trimmedSet(empNos);
+    const QStringList numbers(wanted.cbegin(), wanted.cend());
+    constexpr int kChunk = 500;
+    for (qsizetype start = 0; start < numbers.size(); start += kChunk) {
+        const QStringList chunk = numbers.mid(start, kChunk);
+        const QVariantList params(chunk.cbegin(), chunk.cend());
+        for (const Person &p : read(QStringLiteral("p.emp_no in (%1)")
+                                        .arg(QStringList(chunk.size(), QStringLiteral("?")).join(u',')),
+                                    params))
+            if (!p.resigned || p.employedIn(m_from, m_to))
+                out << p;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Person &a, const Person &b) {
+        if (a.empNo != b.empNo)
+            return a.empNo < b.empNo;
+        if (a.resigned != b.resigned)
+            return !a.resigned;
+        return a.issue < b.issue;
+    });
+    return out;
+}
+
 SqlPart Scope::termRows(const QString &alias) const
 {
     const QString a = alias.isEmpty() ? QString() : alias + u'.';

@@ -204,7 +204,7 @@ SchemaAtLogin CheckSchemaAtLogin()
     return DMSYS->UserRole == QString::fromUtf8(kAdminRole) ? SchemaAtLogin::Older : SchemaAtLogin::OlderNotAdmin;
 }
 
-void UpgradeSchemaAtLogin()
+QString UpgradeSchemaAtLogin()
 {
     QString image;
     for (const QString &c : InstallImageCandidates())
@@ -212,7 +212,23 @@ void UpgradeSchemaAtLogin()
             image = c;
     if (image.isEmpty())
         throw DbError(QStringLiteral("找不到安装数据库: %1").arg(InstallImageCandidates().constLast()));
-    SchemaUpgrade(DMSYS->ADOConnection1).run(image);
+    SchemaUpgrade upgrade(DMSYS->ADOConnection1);
+    upgrade.run(image);
+    return SchemaUpgradedText(upgrade.notRestored());
+}
+
+QString SchemaUpgradedText(const QStringList &notRestored)
+{
+    if (notRestored.isEmpty())
+        return kSchemaUpgradedMessage;
+    // the whole list is in the log; the message shows the first ones
+    constexpr int kShown = 20;
+    QStringList lines{kSchemaUpgradedMessage, QStringLiteral("以下人员的在职无法完全恢复(旧版程序复职后又改写过的人员), "
+                                                             "请核对其入职日期和考勤:")};
+    lines += notRestored.mid(0, kShown);
+    if (notRestored.size() > kShown)
+        lines << QStringLiteral("…共 %1 人, 详见日志").arg(notRestored.size());
+    return lines.join(u'\n');
 }
 
 QString SchemaUpgradeQuestion()

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // What the login does apart from its window: the installation's settings,
 // server.cfg, the first connection, the check of a user and the load of the
@@ -76,8 +77,11 @@ enum class SchemaAtLogin { Current, Older, OlderNotAdmin, Newer };
 SchemaAtLogin CheckSchemaAtLogin();
 // Upgrades the shared connection's database (database/schemaupgrade.h) with
 // the seed rows of the install image beside the program. Throws DbError when
-// it fails; the database is then unchanged.
-void UpgradeSchemaAtLogin();
+// it fails; the database is then unchanged. Returns the message of a
+// success: what the upgrade could not repair named after it.
+QString UpgradeSchemaAtLogin();
+// "数据库升级完成!", with the first of those lines after it.
+QString SchemaUpgradedText(const QStringList &notRestored);
 // The question, and the messages of the other outcomes.
 QString SchemaUpgradeQuestion();
 QString SchemaNewerMessage();

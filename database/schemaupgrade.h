@@ -3,6 +3,7 @@
 #include "database/schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class AcctCode;
@@ -44,6 +45,13 @@ public:
     // as it was. Refuses a newer database.
     void run(const QString &imagePath);
 
+    // What the last run could not repair, one line a person: a continued
+    // row (a 复职 the older program dated on or before the last day worked)
+    // that the version-4 program wrote again before this upgrade kept no
+    // trace of its first hire, and the days its punches show before its
+    // first employment stay nobody's. Each line is also written to the log.
+    const QStringList &notRestored() const { return m_notRestored; }
+
     // Called before each table is brought up to date, with its name.
     std::function<void(const QString &table)> beforeTable;
 
@@ -69,8 +77,11 @@ private:
     // program left after a 复职 dated on or before its last day worked is
     // one employment from its first hire (SchemaTables::continuedStintRepair).
     void repairContinuedStints(const QString &stintTable, const AcctCode &code);
+    // The lines of notRestored() for the account's rows.
+    void noteDaysNotRestored(const QString &stintTable, const AcctCode &code);
 
     Database &m_db;
+    QStringList m_notRestored;
 };
 
 inline const QString kSchemaNewerMessage =
