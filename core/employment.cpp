@@ -35,6 +35,16 @@ bool earlier(const Stint &a, const Stint &b)
     return a.key < b.key;
 }
 
+// Number order; a number's live rows before its resigned ones, then by issue.
+bool byNumber(const Person &a, const Person &b)
+{
+    if (a.empNo != b.empNo)
+        return a.empNo < b.empNo;
+    if (a.resigned != b.resigned)
+        return !a.resigned;
+    return a.issue < b.issue;
+}
+
 QSet<QString> trimmedSet(const QStringList &list)
 {
     QSet<QString> out;
@@ -180,13 +190,7 @@ QList<Person> Scope::read(const QString &where, const QVariantList &params) cons
         std::sort(p.stints.begin(), p.stints.end(), earlier);
         out << p;
     }
-    std::sort(out.begin(), out.end(), [](const Person &a, const Person &b) {
-        if (a.empNo != b.empNo)
-            return a.empNo < b.empNo;
-        if (a.resigned != b.resigned)
-            return !a.resigned;
-        return a.issue < b.issue;
-    });
+    std::sort(out.begin(), out.end(), byNumber);
     return out;
 }
 
@@ -281,13 +285,7 @@ QList<Person> Scope::holding(const QStringList &empNos) const
             if (!p.resigned || p.employedIn(m_from, m_to))
                 out << p;
     }
-    std::stable_sort(out.begin(), out.end(), [](const Person &a, const Person &b) {
-        if (a.empNo != b.empNo)
-            return a.empNo < b.empNo;
-        if (a.resigned != b.resigned)
-            return !a.resigned;
-        return a.issue < b.issue;
-    });
+    std::sort(out.begin(), out.end(), byNumber);
     return out;
 }
 
