@@ -4,6 +4,7 @@
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/dayresultwriter.h"
 #include "attendance_results/leaverdays.h"
+#include "core/numberholders.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -268,6 +269,10 @@ RangeOutcome CalcAttendanceRangeInChunks(Database &db, const QString &filename, 
     // the term and today hold for the whole run; the rest is read by each
     // chunk under its persons' locks
     const AccountContext account = reader.readTerm();
+    // a number two person rows hold in the term: whose days are whose is not
+    // known, so the run names them and computes nobody's
+    if (const QList<NumberHolders::Shared> shared = NumberHolders::shared(db, reader.code(), empNos); !shared.isEmpty())
+        throw DbError(NumberHolders::sharedRefusal(shared, QStringLiteral("考勤计算")));
 
     // only the days of the term are computed; the bars count every day
     const int dayCount = int(from.daysTo(to)) + 1;

@@ -4,6 +4,7 @@
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/employment.h"
+#include "core/numberholders.h"
 #include "core/rowlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -383,6 +384,11 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountCon
         if (!m_leavers)
             liveIssues << i.issue;
     }
+    // a number two person rows hold in the term is nobody's here: which
+    // days and rows are whose is not known (the runs name it)
+    if (!out.isEmpty())
+        for (const NumberHolders::Shared &shared : NumberHolders::shared(m_db, m_code, out.keys()))
+            out.remove(shared.empNo);
     if (!m_leavers)
         for (const Employment::Person &p : scope.rows(liveIssues))
             employment.insert(p.issue, p);

@@ -7,6 +7,7 @@
 #include "core/accounttables.h"
 #include "core/employment.h"
 #include "core/figuresbehind.h"
+#include "core/numberholders.h"
 #include "core/personlock.h"
 #include "database/bulkupsert.h"
 #include "database/rawrows.h"
@@ -439,6 +440,12 @@ void MonthTotals::execTotalAttend(const QString &empNo)
 int MonthTotals::totalRange(const QStringList &empNos, const QDate &from, const QDate &to, bool approvedOnly,
                             const TotalsProgressFn &progress, const std::function<bool()> &cancel, int chunkSize)
 {
+    // a number two person rows hold in the term: whose days are whose is not
+    // known, so the run names them and totals nobody's
+    if (const QList<NumberHolders::Shared> shared =
+            empNos.isEmpty() ? QList<NumberHolders::Shared>() : NumberHolders::shared(m_db, m_code, empNos);
+        !shared.isEmpty())
+        throw DbError(NumberHolders::sharedRefusal(shared, QStringLiteral("考勤汇总")));
     // the chunks ask for their persons' rows by the person index
     SchemaOps::analyzeIfNeverAnalyzed(m_db, m_daily,
                                       {QStringLiteral("emp_no"), QStringLiteral("fdate"), QStringLiteral("cz")});

@@ -415,7 +415,7 @@ void DormStays::exchange(const BedPlace &a, const BedPlace &b, const QDate &on)
         refuseSharedDays(key);
 }
 
-void DormStays::setCheckInDate(qint64 issue, const QDate &from)
+QList<qint64> DormStays::writeCheckInDate(qint64 issue, const QDate &from)
 {
     refuseInBBooks();
     const std::optional<DormPlaceRow> row = placeRow(issue);
@@ -433,7 +433,7 @@ void DormStays::setCheckInDate(qint64 issue, const QDate &from)
     m_db.exec(QStringLiteral("update %1 set dormin_date=? where issue=?").arg(m_person),
               {Dialect::dateToDb(m_db.kind(), from), issue});
     if (!stay)
-        return;
+        return {};
     // the stay the present one follows without a day between (a move)
     std::optional<DormStay> before;
     if (stay->from.isValid())
@@ -451,12 +451,39 @@ void DormStays::setCheckInDate(qint64 issue, const QDate &from)
         else
             setDay("todate", before->key, from.addDays(-1));
     }
-    // dated back over another resident's days: refused
-    refuseSharedDays(stay->key);
-    // dated later over the days of whoever came to the bed moved out of: refused
+    // dated back over another resident's days, or later over the days of
+    // whoever came to the bed moved out of: for the caller to refuse
+    QList<qint64> changed{stay->key};
     if (stretchesBefore)
-        refuseSharedDays(before->key);
+        changed << before->key;
+    return changed;
 }
+
+void DormStays::setCheckInDate(qint64 issue, const QDate &from)
+{
+    for (const qint64 key : writeCheckInDate(issue, from))
+        refuseSharedDays(key);
+}
+
+void DormStays::setCheckInDates(const QList<qint64> &issues, const QDate &from, qint64 *refusedFor)
+{
+    QList<std::pair<qint64, QList<qint64>>> changed;
+    for (const qint64 issue : issues) {
+        if (refusedFor)
+            *refusedFor = issue;
+        changed.append({issue, writeCheckInDate(issue, from)});
+    }
+    // checked once all are written: a bed one correction frees is another's
+    for (const auto &[issue, keys] : changed) {
+        if (refusedFor)
+            *refusedFor = issue;
+        for (const qint64 key : keys)
+            refuseSharedDays(key);
+    }
+    if (refusedFor)
+        *refusedFor = 0;
+}
+
 
 void DormStays::lockBedsInOrder(QList<BedPlace> beds)
 {

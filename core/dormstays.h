@@ -111,6 +111,11 @@ public:
     // back or (the bed moved out of) held longer, over a day another
     // person's stay holds its bed is refused, naming them and the day.
     void setCheckInDate(qint64 issue, const QDate &from);
+    // The same for several persons at once (批量修改): every correction
+    // written first, then checked, so a day of a bed that one correction
+    // frees may be another's. A refusal leaves the person it names in
+    // refusedFor (for the caller's message).
+    void setCheckInDates(const QList<qint64> &issues, const QDate &from, qint64 *refusedFor = nullptr);
     // 退宿日期 corrected after the check-out: the last day of the stay the
     // row shows (DormRefused before it began or after today()).
     void setCheckOutDate(qint64 issue, const QDate &on);
@@ -175,6 +180,9 @@ public:
     static std::optional<DormStay> rowStay(const QList<DormStay> &all, const DormPlaceRow &row);
 
 private:
+    // 入住日期 corrected as setCheckInDate says, unchecked: the stays whose
+    // days changed, to check with refuseSharedDays.
+    QList<qint64> writeCheckInDate(qint64 issue, const QDate &from);
     // The new stay's key.
     qint64 insert(qint64 issue, const BedPlace &bed, const QDate &from, const QDate &to);
     // The stays' side of a move: the stay in the new bed and its first day

@@ -35,6 +35,16 @@ bool earlier(const Stint &a, const Stint &b)
     return a.key < b.key;
 }
 
+// Number order; a number's live rows before its resigned ones, then by issue.
+bool byNumber(const Person &a, const Person &b)
+{
+    if (a.empNo != b.empNo)
+        return a.empNo < b.empNo;
+    if (a.resigned != b.resigned)
+        return !a.resigned;
+    return a.issue < b.issue;
+}
+
 QSet<QString> trimmedSet(const QStringList &list)
 {
     QSet<QString> out;
@@ -192,13 +202,7 @@ QList<Person> Scope::read(const QString &where, const QVariantList &params, cons
         std::sort(p.stints.begin(), p.stints.end(), earlier);
         out << p;
     }
-    std::sort(out.begin(), out.end(), [](const Person &a, const Person &b) {
-        if (a.empNo != b.empNo)
-            return a.empNo < b.empNo;
-        if (a.resigned != b.resigned)
-            return !a.resigned;
-        return a.issue < b.issue;
-    });
+    std::sort(out.begin(), out.end(), byNumber);
     return out;
 }
 
@@ -275,6 +279,25 @@ QList<Person> Scope::persons(const QStringList &empNos) const
             return a.empNo < b.empNo;
         return !a.resigned && b.resigned;
     });
+    return out;
+}
+
+QList<Person> Scope::holding(const QStringList &empNos) const
+{
+    QList<Person> out;
+    const QSet<QString> wanted = trimmedSet(empNos);
+    const QStringList numbers(wanted.cbegin(), wanted.cend());
+    constexpr int kChunk = 500;
+    for (qsizetype start = 0; start < numbers.size(); start += kChunk) {
+        const QStringList chunk = numbers.mid(start, kChunk);
+        const QVariantList params(chunk.cbegin(), chunk.cend());
+        for (const Person &p : read(QStringLiteral("p.emp_no in (%1)")
+                                        .arg(QStringList(chunk.size(), QStringLiteral("?")).join(u',')),
+                                    params))
+            if (!p.resigned || p.employedIn(m_from, m_to))
+                out << p;
+    }
+    std::sort(out.begin(), out.end(), byNumber);
     return out;
 }
 

@@ -14,8 +14,9 @@
 // resigned rows (cz = 1) with at least one day of employment inside the
 // term. A leaver's days are those inside their stints; the days between two
 // stints (resigned, then 复职 later) are nobody's work. A person's rows in
-// the other tables carry the row's state (cz), which is how a leaver's rows
-// are told from those of a new hire holding the same number.
+// the other tables carry the row's state (cz), which is how a leaver of an
+// earlier month is told from a new hire holding the same number; inside a
+// term a number holds one person row (core/numberholders.h).
 //
 // Reads only; takes no lock. A caller that writes what it computes from the
 // answer takes the persons' locks first (core/personlock.h) and asks inside
@@ -99,6 +100,10 @@ public:
     // empty): the persons a run over the term takes, in number order, a
     // live row before a leaver of the same number.
     QList<Person> persons(const QStringList &empNos = {}) const;
+
+    // The same persons of the numbers given, reading only those numbers'
+    // rows: what a check of one number or a chunk of numbers asks.
+    QList<Person> holding(const QStringList &empNos) const;
 
     // The same persons as a condition over the person table (its alias
     // given, or none): the live rows and the rows of the term's leavers.

@@ -213,7 +213,7 @@ void LockPersonsForUpgrade(Database &db, const AcctCode &code, const QStringList
                                   QVariantList(empNos.cbegin(), empNos.cend())});
 }
 
-void UpgradeSchemaAtLogin()
+QString UpgradeSchemaAtLogin()
 {
     QString image;
     for (const QString &c : InstallImageCandidates())
@@ -228,6 +228,21 @@ void UpgradeSchemaAtLogin()
         Msg::warning(QStringLiteral("以下升级前的离职人员代发记录不能读取，其中的人员按已代发处理，不再代发；"
                                     "请在银行代发（离职人员）窗口确认这些文件是否已交给银行：\n")
                      + unread.join(u'\n'));
+    return SchemaUpgradedText(upgrade.notRestored());
+}
+
+QString SchemaUpgradedText(const QStringList &notRestored)
+{
+    if (notRestored.isEmpty())
+        return kSchemaUpgradedMessage;
+    // the whole list is in the log; the message shows the first ones
+    constexpr int kShown = 20;
+    QStringList lines{kSchemaUpgradedMessage, QStringLiteral("以下人员的在职无法完全恢复(旧版程序复职后又改写过的人员), "
+                                                             "请核对其入职日期和考勤:")};
+    lines += notRestored.mid(0, kShown);
+    if (notRestored.size() > kShown)
+        lines << QStringLiteral("…共 %1 人, 详见日志").arg(notRestored.size());
+    return lines.join(u'\n');
 }
 
 QString SchemaUpgradeQuestion()

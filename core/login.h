@@ -80,8 +80,11 @@ enum class SchemaAtLogin { Current, Older, OlderNotAdmin, Newer };
 SchemaAtLogin CheckSchemaAtLogin();
 // Upgrades the shared connection's database (database/schemaupgrade.h) with
 // the seed rows of the install image beside the program. Throws DbError when
-// it fails; the database is then unchanged.
-void UpgradeSchemaAtLogin();
+// it fails; the database is then unchanged. Returns the message of a
+// success: what the upgrade could not repair named after it.
+QString UpgradeSchemaAtLogin();
+// "数据库升级完成!", with the first of those lines after it.
+QString SchemaUpgradedText(const QStringList &notRestored);
 // The upgrade's lock of the persons whose payment rows it writes.
 void LockPersonsForUpgrade(Database &db, const AcctCode &code, const QStringList &empNos);
 // The question, and the messages of the other outcomes.

@@ -243,6 +243,19 @@ QString continuedStintRepair()
            u"and (select count(*) from %1 o where o.per_issue=s.per_issue)=1)"_s;
 }
 
+QString daysBeforeFirstStint()
+{
+    return u"select p.emp_no, p.emp_name, g.att_date, p.issue from person%2 p join gatherrec%2 g "
+           u"on g.emp_no=p.emp_no and g.cz=p.cz "
+           u"where g.att_date is not null and coalesce(g.lhide,0)<>1 "
+           u"and g.att_date<(select min(s.fromdate) from %1 s where s.per_issue=p.issue) "
+           u"and not exists (select 1 from %1 s where s.per_issue=p.issue and s.fromdate is null) "
+           u"and not exists (select 1 from %1 o join person%2 q on q.issue=o.per_issue where q.emp_no=p.emp_no "
+           u"and q.issue<>p.issue and (o.fromdate is null or o.fromdate<=g.att_date) "
+           u"and (o.closed=0 or o.todate>=g.att_date)) "
+           u"group by p.issue, p.emp_no, p.emp_name, g.att_date order by p.emp_no, p.issue, g.att_date"_s;
+}
+
 // The rewards, penalties and training registers are the month's own: a new
 // account starts them empty.
 QList<TableDef> personnel()

@@ -26,4 +26,12 @@ QList<ColumnDef> personMonthColumns();
 // such a row as one employment.
 QString continuedStintRepair();
 
+// The select (%1 the stint table, %2 the account's table suffix) of the
+// days a row's own punches lie before its first recorded stint, on which no
+// other row of its number was employed: emp_no, emp_name, the day, by row
+// and day. A continued row the version-4 program wrote again (its
+// resignation, 复职 or hire day set the older columns from the stints) kept
+// no trace of its first hire, and such days are what it lost.
+QString daysBeforeFirstStint();
+
 }  // namespace SchemaTables

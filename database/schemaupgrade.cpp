@@ -10,6 +10,8 @@
 #include "kernel/accountcode.h"
 #include "kernel/decimal.h"
 
+#include <QDate>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
@@ -311,6 +313,34 @@ QStringList SchemaUpgrade::carryOlderLeaverFiles(const AcctCode &code)
     return unread;
 }
 
+void SchemaUpgrade::noteDaysNotRestored(const QString &stintTable, const AcctCode &code)
+{
+    if (!m_db.tableExists(QStringLiteral("gatherrec") + code.tableSuffix()))
+        return;
+    QSqlQuery q = m_db.exec(
+        SchemaTables::daysBeforeFirstStint().arg(Dialect::checkedIdentifier(stintTable), code.tableSuffix()));
+    struct Row {
+        qint64 issue = 0;
+        QString who;
+        QStringList days;
+    };
+    QList<Row> rows;
+    while (nextRow(q)) {
+        const qint64 issue = q.value(3).toLongLong();
+        if (rows.isEmpty() || rows.last().issue != issue)
+            rows.append({issue, q.value(0).toString().trimmed() + u' ' + q.value(1).toString().trimmed(), {}});
+        rows.last().days << Dialect::dateFromDb(q.value(2)).toString(Qt::ISODate);
+    }
+    for (const Row &r : rows) {
+        const QString line = QStringLiteral("%1月份帐套 %2: 在职记录之前的 %3 天有打卡, 升级无法恢复这些天的在职(%4)")
+                                 .arg(code.tableSuffix(), r.who)
+                                 .arg(r.days.size())
+                                 .arg(r.days.join(QStringLiteral(", ")));
+        m_notRestored << line;
+        qWarning().noquote() << QStringLiteral("upgrade: ") + line;
+    }
+}
+
 void SchemaUpgrade::run(const QString &imagePath)
 {
     const Stored s = stored();
@@ -319,6 +349,7 @@ void SchemaUpgrade::run(const QString &imagePath)
     Database image;
     InstallImage::openImage(image, imagePath);
 
+    m_notRestored.clear();
     Transaction tx(m_db);
     if (m_db.kind() == DbKind::PostgreSQL)
         for (const QString &stmt : Schema::postgresPreamble())
@@ -334,6 +365,7 @@ void SchemaUpgrade::run(const QString &imagePath)
                     fillDerived(t, name, AcctCode(code));
                 } else if (s.version < 5 && t.base == QLatin1String("personstint")) {
                     repairContinuedStints(name, AcctCode(code));
+                    noteDaysNotRestored(name, AcctCode(code));
                 }
         // the older program's record of the leavers' files becomes files of
         // the month in the one record of payments, so nobody is paid twice

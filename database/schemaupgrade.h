@@ -3,6 +3,7 @@
 #include "database/schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class AcctCode;
@@ -55,6 +56,13 @@ public:
     // record; the login sets it.
     std::function<void(Database &db, const AcctCode &code, const QStringList &empNos)> lockPersons;
 
+    // What the last run could not repair, one line a person: a continued
+    // row (a 复职 the older program dated on or before the last day worked)
+    // that the version-4 program wrote again before this upgrade kept no
+    // trace of its first hire, and the days its punches show before its
+    // first employment stay nobody's. Each line is also written to the log.
+    const QStringList &notRestored() const { return m_notRestored; }
+
     // Called before each table is brought up to date, with its name.
     std::function<void(const QString &table)> beforeTable;
 
@@ -87,8 +95,12 @@ private:
     // of those not read.
     QStringList carryOlderLeaverFiles(const AcctCode &code);
 
+    // The lines of notRestored() for the account's rows.
+    void noteDaysNotRestored(const QString &stintTable, const AcctCode &code);
+
     Database &m_db;
     QStringList m_unreadOlderFiles;
+    QStringList m_notRestored;
 };
 
 // The workstation a file carried over from an older record is recorded on.

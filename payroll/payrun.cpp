@@ -1,5 +1,6 @@
 #include "payroll/payrun.h"
 
+#include "core/numberholders.h"
 #include "database/bulkupsert.h"
 #include "database/columnops.h"
 #include "database/database.h"
@@ -229,6 +230,11 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         PaidRecord(m_db, m_code).olderSheets(u"select issue"_s + from, params);
 
     const Sources sources = inheritedSources(plan, {});
+    // a number two person rows hold in the month: their month figures are
+    // mixed, so such a row is named and not paid
+    QHash<QString, QString> sharedNumbers;
+    for (const NumberHolders::Shared &shared : NumberHolders::shared(m_db, AcctCode(m_code)))
+        sharedNumbers.insert(shared.empNo, NumberHolders::sharedLines({shared}).first());
 
     QSqlQuery q = m_db.query(sql, params);
     std::vector<Value> sheet(entries.size());
@@ -242,6 +248,14 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
         if (m_progress)
             m_progress(empName);
         ++result.persons;
+        if (const auto shared = sharedNumbers.constFind(empNo); shared != sharedNumbers.constEnd()) {
+            const QString line = u"员工 %1 %2，%3"_s.arg(empNo, empName, *shared);
+            if (m_monthOut)
+                (*m_monthOut)[issue] = MonthPay{issue, empNo, empName, line, {}, {}};
+            else
+                result.errors << prefix + line;
+            continue;
+        }
         int failedSlot = -1;
         try {
             for (int c = 0; c < int(plan.readSlots.size()); ++c) {

@@ -219,7 +219,21 @@ void forEachPlace(Database &db, const QString &keyField, const QVariantList &key
 // to starts that day (core/dormstays.h).
 void setCheckInDates(Database &db, const QString &keyField, const QVariantList &keys, const QDate &day)
 {
-    forEachPlace(db, keyField, keys, [&day](DormStays &stays, qint64 issue) { stays.setCheckInDate(issue, day); });
+    // checked as a whole: one person's new day may take a bed another
+    // person of the batch leaves by theirs
+    const QList<std::pair<qint64, QString>> persons = personsOf(db, keyField, keys);
+    QList<qint64> issues;
+    for (const auto &p : persons)
+        issues << p.first;
+    qint64 refusedFor = 0;
+    try {
+        DormStays(db, AccountTables::current()).setCheckInDates(issues, day, &refusedFor);
+    } catch (const DormRefused &refused) {
+        for (const auto &[issue, who] : persons)
+            if (issue == refusedFor)
+                throw Refused{who + QStringLiteral(": ") + refused.message};
+        throw Refused{refused.message};
+    }
 }
 
 // 外宿 as the person editor sets it: a resident checks out on the day and

@@ -12,6 +12,7 @@
 #include "core/folderfile.h"
 #include "core/loginstate.h"
 #include "core/liveholders.h"
+#include "core/numberholders.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -214,6 +215,11 @@ std::optional<Problem> heldByAnother(Database &db, const UniqueColumn &u, const 
     for (const LiveHolders::Holder &h : LiveHolders::find(db, PersonRecord::tableName(), u.value, text(row, u.column)))
         if (h.issue != own)
             return Problem{u.field, QString::fromUtf8(u.taken)};
+    // a number a leaver of the month held: one number, one person a month
+    if (u.value == LiveHolders::Value::EmpNo)
+        if (const QString held = NumberHolders::refusal(db, AccountTables::current(), text(row, u.column), own);
+            !held.isEmpty())
+            return Problem{u.field, held};
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "core/dormstays.h"
 #include "core/loginstate.h"
 #include "core/liveholders.h"
+#include "core/numberholders.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -73,6 +74,8 @@ QString refusalText(Refusal r)
         return QStringLiteral("工号不能为空!");
     case Refusal::NumberTaken:
         return QStringLiteral("工号已经存在!");
+    case Refusal::NumberHeldThisMonth:
+        return QStringLiteral("工号本月属于另一个人员!");
     case Refusal::FingerNoTaken:
         return QStringLiteral("考勤登记号已经存在!");
     case Refusal::CardTaken:
@@ -122,6 +125,9 @@ QString refusalText(Database &db, const Request &r, Refusal refused)
     if (refused == Refusal::NumberHoldsSeparator || refused == Refusal::NameHoldsSeparator)
         if (const QString text = PayeeLine::refusal(db, payeeRow(db, r)); !text.isEmpty())
             return text;
+    if (refused == Refusal::NumberHeldThisMonth)
+        if (const QString text = NumberHolders::refusal(db, AccountTables::current(), r.empNo, r.issue); !text.isEmpty())
+            return text;
     return refusalText(refused);
 }
 
@@ -143,6 +149,10 @@ Refusal check(Database &db, const Request &r)
     // every live person, hidden ones included
     if (!LiveHolders::find(db, table, Value::EmpNo, empNo).isEmpty())
         return Refusal::NumberTaken;
+    // a leaver of the month holding it, the returning row's own number too
+    // (given to another who has left since): their days would be mixed
+    if (!NumberHolders::inTerm(db, AccountTables::current(), empNo, r.issue).isEmpty())
+        return Refusal::NumberHeldThisMonth;
     if (!LiveHolders::find(db, table, Value::FingerNo, fingerNoOf(db, r.issue)).isEmpty())
         return Refusal::FingerNoTaken;
     // any live holder, one left out of attendance (不计考勤) too: the punch

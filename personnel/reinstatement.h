@@ -51,6 +51,7 @@ enum class Refusal {
     None,
     EmptyNumber,
     NumberTaken,
+    NumberHeldThisMonth,  // another person row holds it in the month (a leaver of the month)
     FingerNoTaken,
     CardTaken,
     NumberBreaksLine,
@@ -61,7 +62,8 @@ enum class Refusal {
 // The message of a refusal: "工号已经存在!" ...; empty for None.
 QString refusalText(Refusal r);
 // The same, naming the separator and the person's bank where the refusal
-// is one, in the person editor's words.
+// is one, in the person editor's words, and the holder of the month and
+// the first month the number is free.
 QString refusalText(Database &db, const Request &r, Refusal refused);
 
 // What stops the request before anything is written: an empty number, a

@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/liveholders.h"
+#include "core/numberholders.h"
 #include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -134,6 +135,10 @@ QString Store::refusal(const Request &r)
     }
     if (newNo != oldNo && !LiveHolders::find(m_db, m_personTable, LiveHolders::Value::EmpNo, newNo).isEmpty())
         return QStringLiteral("新工号 %1 已经有人使用!").arg(newNo);
+    // nor one a leaver of the month held: one number, one person a month
+    if (newNo != oldNo)
+        if (const QString held = NumberHolders::refusal(m_db, m_code, newNo); !held.isEmpty())
+            return QStringLiteral("新") + held;
     return {};
 }
 

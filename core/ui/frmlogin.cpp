@@ -161,14 +161,15 @@ bool Tfrmlogin::passSchemaCheck()
     }
     if (!Msg::confirm(SchemaUpgradeQuestion()))
         return false;
+    QString upgraded;
     try {
         BusyWindow busy;
-        UpgradeSchemaAtLogin();
+        upgraded = UpgradeSchemaAtLogin();
     } catch (const DbError &e) {
         Msg::error(kSchemaUpgradeFailedMessage + u'\n' + e.reason());
         return false;
     }
-    Msg::information(kSchemaUpgradedMessage);
+    Msg::information(upgraded);
     return true;
 }
 

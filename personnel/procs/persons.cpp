@@ -177,15 +177,24 @@ SqlPart withinStints(Database &db, const ColumnDef &day, const QList<Employment:
 // A returning person's rows kept under the old number in the tables kept by
 // number, while another person row holds that number too (a new hire, live
 // or resigned since): the rows marked resigned, of the returning row's
-// stints by their day; in a table without a day, only while no other
-// resigned row holds the number. Rows of a table without the resigned mark
-// cannot be told apart and stay.
-void moveReturningRows(Database &db, const AcctCode &code, const QString &personTable, qint64 issue,
+// stints by their day; in a table without a day (the transfer rows), unless
+// another leaver of the month resigned after the returning row. Rows of a
+// table without the resigned mark cannot be told apart and stay.
+void moveReturningRows(Database &db, const AcctCode &code, qint64 issue,
                        const QString &oldNo, const QList<QPair<QString, QVariant>> &values)
 {
     const QList<Employment::Stint> stints = Employment::StintsOf(db, code, issue);
-    const bool otherLeaver = db.hasRows(
-        QStringLiteral("select 1 from %1 where rtrim(emp_no)=? and cz=1 and issue<>?").arg(personTable), {oldNo, issue});
+    // the rows without a day are those of the number's leaver of the term as
+    // the computation reads them (the one that resigned last): the returning
+    // row's unless another leaver of the term resigned after it; a leaver of
+    // an earlier month has no rows in the month
+    QDate ownLastDay;
+    for (const Employment::Stint &s : stints)
+        if (s.closed && s.to.isValid() && s.to > ownLastDay)
+            ownLastDay = s.to;
+    const std::optional<Employment::Person> other = Employment::Scope::ofAccount(db, code).leaver(oldNo);
+    const bool otherLeaver =
+        other && (other->lastDay() > ownLastDay || (other->lastDay() == ownLastDay && other->issue > issue));
     for (const PersonTable &t : dependentTables(db, code)) {
         if (tiedToPersonRow(t.def) || !hasColumn(t.def, QStringLiteral("cz")))
             continue;
@@ -430,7 +439,7 @@ void reverseResign(ProcContext &ctx)
     };
     setInOtherTables(db, code, shared ? QString() : oldNo, issue, values);
     if (shared)
-        moveReturningRows(db, code, table, issue.toLongLong(), oldNo, values);
+        moveReturningRows(db, code, issue.toLongLong(), oldNo, values);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 // 考勤汇总 or 工资计算 first (its persons named), one replaced, one whose
 // program is killed at its rename, one whose dialog stayed open across
 // other steps, and the cash leaver's pay handed out; a person moved (移到)
-// between the pay accounts 工人 and 工人二 after files. The month then ends as
-// a clerk ends it: the month's whole file imported, both runs, both views
+// between the pay accounts 工人 and 工人二 after files; a leaver's number
+// offered to another person row of the month (a new hire, another's 复职,
+// a 人事调动), refused naming the leaver. The month then ends as a clerk
+// ends it: the month's whole file imported, both runs, both views
 // computed and both files written, the cash handed out.
 //
 // Afterwards what each person row was paid over the files written on disk
@@ -48,6 +50,7 @@
 #include "core/accounttables.h"
 #include "core/employment.h"
 #include "core/scopepersons.h"
+#include "database/dberror.h"
 #include "database/columnops.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
@@ -60,7 +63,10 @@
 #include "payroll/payaccpersstore.h"
 #include "payroll/payitemstore.h"
 #include "payroll/payrun.h"
+#include "personnel/personeditor.h"
+#include "personnel/personrecord.h"
 #include "personnel/reinstatement.h"
+#include "personnel/transfers.h"
 #include "scheduling/holidays.h"
 #include "scheduling/shiftstore.h"
 #include "tests/common/programdbtest.h"
@@ -668,6 +674,80 @@ protected:
         }
     }
 
+    // A leaver's number offered to another person row of the month, by a
+    // new hire in the person editor, the 复职 of another leaver or the
+    // 人事调动 of a live person: each refused naming the leaver, nothing
+    // written. The text says what was offered.
+    QString offerLeaversNumber(QRandomGenerator &random)
+    {
+        QStringList leavers, live;
+        for (const QString &e : rows())
+            (person(e).resigned ? leavers : live) << e;
+        if (leavers.isEmpty())
+            return {};
+        const QString taken = leavers.at(random.bounded(int(leavers.size())));
+        const int rowsBefore = db().scalar(u"select count(*) from %1"_s.arg(kPerson)).toInt();
+        QString path, refusal;
+        switch (random.bounded(3)) {
+        case 0:
+            if (leavers.size() > 1) {
+                const QString other = leavers.at((leavers.indexOf(taken) + 1) % leavers.size());
+                path = u"复职 of %1"_s.arg(other);
+                Reinstatement::Request r;
+                r.issue = person(other).issue;
+                r.empNo = taken;
+                r.empName = u"某人"_s;
+                r.department = {u"01"_s, u"生产部"_s};
+                r.hireDate = Dec(31);
+                try {
+                    Reinstatement::reinstate(db(), r);
+                } catch (const DbError &e) {
+                    refusal = e.reason();
+                }
+                break;
+            }
+            [[fallthrough]];
+        case 1:
+            if (!live.isEmpty()) {
+                const QString from = live.at(random.bounded(int(live.size())));
+                path = u"人事调动 of %1"_s.arg(from);
+                Transfers::Request r;
+                r.empNos = {from};
+                r.deptNo = u"01"_s;
+                r.deptment = u"生产部"_s;
+                r.keepZw = r.keepGz = true;
+                r.newEmpNo = taken;
+                r.date = Dec(31);
+                try {
+                    Transfers::Store(db(), kCode).transfer(r);
+                } catch (const DbError &e) {
+                    refusal = e.reason().mid(1);  // "新工号 …"
+                }
+                break;
+            }
+            [[fallthrough]];
+        default: {
+            path = u"a new hire"_s;
+            QVariantMap row;
+            AppendPersonDefaults(row);
+            row.insert(u"emp_no"_s, taken);
+            row.insert(u"emp_name"_s, u"新人"_s);
+            row.insert(u"sex"_s, u"男"_s);
+            row.insert(u"rz_date"_s, Dec(31));
+            try {
+                PersonEditor::save(db(), row, {}, true, Dec(31));
+            } catch (const PersonEditor::SaveRefused &r) {
+                refusal = r.problem.message;
+            }
+        }
+        }
+        EXPECT_TRUE(refusal.startsWith(u"工号 %1 本月属于离职人员 某人(最后工作日 %2)"_s.arg(
+            taken, person(taken).lastDay().toString(Qt::ISODate))))
+            << path.toStdString() << ": " << refusal.toStdString();
+        EXPECT_EQ(db().scalar(u"select count(*) from %1"_s.arg(kPerson)).toInt(), rowsBefore);
+        return u"%1's number offered to %2: refused"_s.arg(taken, path);
+    }
+
     QTemporaryDir dir;
     int files = 0;
     QStringList written;             // every bank file written, in order
@@ -688,11 +768,17 @@ TEST_P(EmploymentPaySequence, EachItemOfTheMonthIsPaidOnceOverAllFilesAndEachSto
     std::cout << "seed " << seed << " (replay with ATTEND_TEST_SEED=" << seed << ")" << std::endl;
     QRandomGenerator random(seed);
 
+    // the offers of a leaver's number draw from their own generator, so the
+    // steps of a seed stay what they were; a refused offer changes nothing
+    QRandomGenerator offers(seed ^ 0x9e3779b9u);
     QStringList steps;
     for (int i = 0; i < 24; ++i) {
         const QString done = step(random);
         if (!done.isEmpty())
             steps << done;
+        if (offers.bounded(3) == 0)
+            if (const QString offered = offerLeaversNumber(offers); !offered.isEmpty())
+                steps << offered;
         if (HasFailure())
             FAIL() << "seed " << seed << ": " << steps.join(u"; "_s).toStdString();
     }

@@ -683,18 +683,21 @@ TEST_F(PaidOnceMonth, TwoResignationsInTheMonthPayBothStints)
 // A renumbered return: 0007 周七 (100.00 a day, 考勤登记号 7) works Monday
 // the 3rd to Thursday the 6th and resigns; the 离职人员 file pays him 400.00.
 // A new hire 新人 (考勤登记号 9) takes the number 0007 on Friday the 7th and
-// works that day. 周七 comes back (复职) on Monday the 10th and works to the
-// 14th: under 0008 while the new hire holds 0007, or under 0007 again after
-// the new hire left on the 7th. His first stint's punches and days come
-// with him: the month is 9.00 days (not 5.00), 900.00 on the sheet, and the
-// live file pays the 5 days the leavers' file did not, 500.00 (not 100.00).
-// The new hire keeps the 7th, live or as a leaver.
+// works that day (a number given twice in the month, as an older database
+// may hold it). 周七 comes back (复职) on Monday the 10th and works to the
+// 14th under 0008, while the new hire holds 0007 or after the new hire left
+// on the 7th: 0007 is then still the new hire's for December, and 复职 under
+// it is refused naming the new hire (it used to be allowed, and the two
+// leavers' days of 0007 were mixed). His first stint's punches and days
+// come with him: the month is 9.00 days (not 5.00), and the live pay owes
+// the 5 days the file did not pay, 500.00 (not 100.00). The new hire keeps
+// the 7th, live or as a leaver.
 class RenumberedReturn : public LeaverMonthBase, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
 {
     const bool newHireLeft = GetParam();
-    const QString back = newHireLeft ? u"0007"_s : u"0008"_s;
+    const QString back = u"0008"_s;
     addPerson(u"0007"_s, u"周七"_s, u"100"_s);
     const qint64 first = db().scalar(u"select issue from %1 where emp_no='0007'"_s.arg(kPerson)).toLongLong();
     PunchImport::FileResult imported = import({{u"0007"_s, {3, 4, 5, 6}}});
@@ -733,6 +736,14 @@ TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
     request.department = {u"01"_s, u"生产部"_s};
     request.cardNo = u"C0007"_s;
     request.hireDate = Dec(10);
+    if (newHireLeft) {
+        request.empNo = u"0007"_s;
+        ASSERT_EQ(Reinstatement::check(db(), request), Reinstatement::Refusal::NumberHeldThisMonth);
+        EXPECT_EQ(Reinstatement::refusalText(db(), request, Reinstatement::Refusal::NumberHeldThisMonth),
+                  u"工号 0007 本月属于离职人员 新人(最后工作日 2007-12-07)，一个工号一个月只能属于一个人员，"
+                  "要到 2008年01月 才能使用!"_s);
+        request.empNo = back;
+    }
     ASSERT_EQ(Reinstatement::check(db(), request), Reinstatement::Refusal::None);
     Reinstatement::reinstate(db(), request);
     imported = import({{u"0007"_s, {10, 11, 12, 13, 14}}});
@@ -778,6 +789,6 @@ TEST_P(RenumberedReturn, KeepsTheFirstStintsPunchesThroughPay)
 
 INSTANTIATE_TEST_SUITE_P(Ways, RenumberedReturn, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? std::string("OldNumberAfterTheNewHireLeft")
+                             return info.param ? std::string("NewNumberAfterTheNewHireLeft")
                                                : std::string("NewNumberWhileTheNewHireHoldsTheOld");
                          });

@@ -1432,8 +1432,11 @@ TEST_F(DailyProcTest, MenuItemOpensOneWindow)
 namespace {
 
 // A leaver of the month (L05, resigned on the 10th) beside the new hire who
-// holds the number: the list shows the leaver's days marked 已离职, and 修改
-// refuses the leaver's row rather than open the new hire's row of the day.
+// holds the number, in a database an older program left so: the list shows
+// the leaver's days marked 已离职, and 修改 refuses the leaver's row rather
+// than open the new hire's row of the day. (The new hire's day is stored as
+// that program stored it: a number two rows hold in the month is computed
+// for neither now.)
 TEST_F(DailyProcTest, ALeaversRowIsListedMarkedAndNotEditedAsTheNewHires)
 {
     const QString person = QStringLiteral("person%1").arg(kCode);
@@ -1447,7 +1450,10 @@ TEST_F(DailyProcTest, ALeaversRowIsListedMarkedAndNotEditedAsTheNewHires)
     db().exec(QStringLiteral("insert into %1 (emp_no, emp_name, dept_no, deptment, cz, invisible, uncalatt) "
                              "values ('L05', '新人', '101', '', 0, 0, '否')")
                   .arg(person));
-    calc(QStringLiteral("L05"), day(9));
+    db().exec(QStringLiteral("insert into attendrec%1 (emp_no, emp_name, dept_no, deptment, fdate, cz) "
+                             "values ('L05', '新人', '101', '', ?, 0)")
+                  .arg(kCode),
+              {Dialect::dateToDb(db().kind(), day(9))});
 
     TfrmDailyProc w;
     w.show();

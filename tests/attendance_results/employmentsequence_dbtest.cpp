@@ -1,9 +1,13 @@
 // Random sequences of the clerks' steps around employment, on both
 // databases: resignations (dated back too, and re-dated), 复职 (twice in a
 // month too), holidays added and removed, the shift's start moved, 考勤计算
-// and 考勤汇总. After each step every stored day of every person of the
-// month, live or a leaver, up to the leaver's last day, equals a fresh
-// computation of that day from the inputs as they stand.
+// and 考勤汇总, and now and then a leaver's number offered to another
+// leaver's 复职 (refused, naming the leaver). After each step every stored
+// day of every person of the month, live or a leaver, up to the leaver's
+// last day, equals a fresh computation of that day from the inputs as they
+// stand, and each person's stints equal an independent reading of the
+// steps (hired 2007-01-01; a resignation ends or re-dates the last stint; a
+// 复职 the day after the last day continues it, a later one starts anew).
 //
 // The month: December 2007, the day shift D1 08:00-17:00, each of three
 // persons punched 07:55 and 17:05 on every working day.
@@ -15,6 +19,7 @@
 #include "core/accounttables.h"
 #include "core/employment.h"
 #include "core/scopepersons.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
@@ -82,6 +87,60 @@ protected:
         return scope.company();
     }
 
+    // The stints as "from..to" ("open" while open), by number: the
+    // program's, and the independent reading's.
+    QStringList stintsOf(const QString &empNo)
+    {
+        QStringList out;
+        for (const Employment::Stint &s : person(empNo).stints)
+            out << s.from.toString(Qt::ISODate) + u".."_s + (s.closed ? s.to.toString(Qt::ISODate) : u"open"_s);
+        return out;
+    }
+    QStringList readingOf(const QString &empNo)
+    {
+        QStringList out;
+        for (const auto &[from, to] : reading.value(empNo, {{QDate(2007, 1, 1), QDate()}}))
+            out << from.toString(Qt::ISODate) + u".."_s + (to.isValid() ? to.toString(Qt::ISODate) : u"open"_s);
+        return out;
+    }
+    QHash<QString, QList<std::pair<QDate, QDate>>> reading;
+    QList<std::pair<QDate, QDate>> &stints(const QString &empNo)
+    {
+        if (!reading.contains(empNo))
+            reading.insert(empNo, {{QDate(2007, 1, 1), QDate()}});
+        return reading[empNo];
+    }
+    // One leaver's number offered to another leaver's 复职: refused naming
+    // the holder, nothing written. The text says what was offered.
+    QString offerLeaversNumber(QRandomGenerator &random)
+    {
+        QStringList leavers;
+        for (const QString &e : kPersons)
+            if (person(e).resigned)
+                leavers << e;
+        if (leavers.size() < 2)
+            return u"no number to offer"_s;
+        const QString taken = leavers.at(random.bounded(int(leavers.size())));
+        const QString other = leavers.at((leavers.indexOf(taken) + 1) % leavers.size());
+        Reinstatement::Request r;
+        r.issue = person(other).issue;
+        r.empNo = taken;
+        r.empName = u"某人"_s;
+        r.department = {u"01"_s, u"生产部"_s};
+        r.hireDate = Dec(31);
+        QString refusal = u"(taken)"_s;
+        try {
+            Reinstatement::reinstate(db(), r);
+        } catch (const DbError &e) {
+            refusal = e.reason();
+        }
+        EXPECT_TRUE(refusal.startsWith(
+            u"工号 %1 本月属于离职人员 某人(最后工作日 %2)"_s.arg(taken, person(taken).lastDay().toString(Qt::ISODate))))
+            << refusal.toStdString();
+        EXPECT_TRUE(person(other).resigned);
+        return u"%1's number offered to %2's 复职: refused"_s.arg(taken, other);
+    }
+
     // The stored days that differ from a fresh computation, as
     // "emp_no cz day: stored / fresh".
     QStringList staleDays()
@@ -127,6 +186,8 @@ protected:
 TEST_P(EmploymentSequence, EveryStoredDayEqualsAFreshComputation)
 {
     QRandomGenerator random(GetParam());
+    // the offers draw from their own generator: the steps of a seed stay
+    QRandomGenerator offers(GetParam() ^ 0x9e3779b9u);
     Attendance::CalcAttendanceRange(db(), kCode, company(), Dec(1), Dec(31), false);
     ASSERT_EQ(staleDays(), QStringList());
     bool earlyStart = false;
@@ -151,6 +212,7 @@ TEST_P(EmploymentSequence, EveryStoredDayEqualsAFreshComputation)
             executeProcedure(db(), u"execute At_Resign :filename,:emp_no,:emp_name,:cz_date,:reason,:resigntype,:issue"_s,
                              {kCode, e, QString(), Dialect::dateToDb(db().kind(), Dec(day)), u"个人原因"_s, u"辞职"_s,
                               p.issue});
+            stints(e).last().second = Dec(day);
             break;
         case 2: {
             if (!p.resigned || !p.lastDay().isValid() || p.lastDay() >= Dec(31))
@@ -164,6 +226,10 @@ TEST_P(EmploymentSequence, EveryStoredDayEqualsAFreshComputation)
             r.department = {u"01"_s, u"生产部"_s};
             r.hireDate = back;
             Reinstatement::reinstate(db(), r);
+            if (back <= stints(e).last().second.addDays(1))
+                stints(e).last().second = QDate();
+            else
+                stints(e).append({back, QDate()});
             break;
         }
         case 3: {
@@ -193,7 +259,11 @@ TEST_P(EmploymentSequence, EveryStoredDayEqualsAFreshComputation)
             break;
         }
         steps << what;
+        if (offers.bounded(3) == 0)
+            steps << offerLeaversNumber(offers);
         ASSERT_EQ(staleDays(), QStringList()) << steps.join(u"; "_s).toStdString();
+        for (const QString &n : kPersons)
+            ASSERT_EQ(stintsOf(n), readingOf(n)) << n.toStdString() << "; " << steps.join(u"; "_s).toStdString();
     }
 }
 

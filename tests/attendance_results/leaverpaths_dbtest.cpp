@@ -17,6 +17,7 @@
 #include "attendance_results/monthtotals.h"
 #include "attendance_results/transferstore.h"
 #include "core/scopepersons.h"
+#include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
@@ -231,14 +232,16 @@ TEST_F(LeaverPaths, ALeaversTransferRowsReachTheMonthFigures)
     EXPECT_THROW(store.add(row), Attendance::TransferRefused);
 }
 
-// A transfer row of a reused number follows the person row it was entered
-// for. 0004 王四 works two weeks and resigns on the 15th; his row adds 1.00
-// day (11.00). A new hire takes 0004 on the 17th and works the 17th-21st
-// (5.00). Changing the leaver's row to 2.00 gives the leaver 12.00 and
-// leaves the new hire 5.00 (it used to reach the new hire: 6.00); 汇总调动考勤
-// keeps both; a row entered now is the new hire's; deleting the leaver's
-// row takes it out of the leaver's figures only.
-TEST_F(LeaverPaths, ATransferRowOfAReusedNumberStaysItsPersons)
+// A transfer row follows the person row it was entered for. 0004 王四 works
+// two weeks and resigns on the 15th; his row adds 1.00 day (11.00). A new
+// hire comes on the 17th and works the 17th-21st (5.00), under 0005: 0004
+// is 王四's for December (this test gave the new hire 0004, a state the
+// number's one person a month no longer lets arise; a database holding it
+// is named by the runs, tests/app/numbermonth_dbtest.cpp). Changing the
+// leaver's row to 2.00 gives the leaver 12.00 and leaves the new hire 5.00;
+// 汇总调动考勤 keeps both; a row entered for the new hire is the new hire's;
+// deleting the leaver's row takes it out of the leaver's figures only.
+TEST_F(LeaverPaths, ATransferRowStaysItsPersons)
 {
     addPerson(u"0004"_s, u"王四"_s, kTwoWeeks);
     resign(u"0004"_s, Dec(15));
@@ -249,36 +252,37 @@ TEST_F(LeaverPaths, ATransferRowOfAReusedNumberStaysItsPersons)
     leavers.issue = store.add(leavers);
 
     db().exec(u"insert into %1 (emp_no,emp_name,dept_no,deptment,team_no,cz,invisible,uncalatt,rz_date) "
-              "values ('0004','新人','01','生产部','D1',0,0,'否',?)"_s.arg(kPerson),
+              "values ('0005','新人','01','生产部','D1',0,0,'否',?)"_s.arg(kPerson),
               {Dialect::dateToDb(db().kind(), Dec(17))});
-    punch(u"0004"_s, {17, 18, 19, 20, 21});
+    punch(u"0005"_s, {17, 18, 19, 20, 21});
     computeTheMonth();
     totalTheMonth();
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"11.00"_s);
-    EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 0), u"5.00"_s);
+    EXPECT_EQ(monthFigure(u"0005"_s, u"rwork_days"_s, 0), u"5.00"_s);
 
     leavers.figures.insert(u"rwork_days"_s, Decimal(qint64(2)));
     store.change(leavers);
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"12.00"_s);
-    EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 0), u"5.00"_s);
+    EXPECT_EQ(monthFigure(u"0005"_s, u"rwork_days"_s, 0), u"5.00"_s);
     MonthStore(db(), kCode).totalTransfers();
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"12.00"_s);
-    EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 0), u"5.00"_s);
+    EXPECT_EQ(monthFigure(u"0005"_s, u"rwork_days"_s, 0), u"5.00"_s);
 
     Attendance::TransferRow newHires;
-    newHires.empNo = u"0004"_s;
+    newHires.empNo = u"0005"_s;
     newHires.figures.insert(u"rwork_days"_s, Decimal(qint64(1)));
     store.add(newHires);
-    EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 0), u"6.00"_s);
+    EXPECT_EQ(monthFigure(u"0005"_s, u"rwork_days"_s, 0), u"6.00"_s);
     store.remove(leavers.issue);
     EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 1), u"10.00"_s);
-    EXPECT_EQ(monthFigure(u"0004"_s, u"rwork_days"_s, 0), u"6.00"_s);
+    EXPECT_EQ(monthFigure(u"0005"_s, u"rwork_days"_s, 0), u"6.00"_s);
 }
 
 // A leaver's sign-card is the leaver's to correct and delete, up to the
-// last day's window, also while a new hire holds the number. 0004 works the
-// 3rd-6th and resigns on the 7th without a punch that day; a new hire takes
-// 0004 on the 10th. The clerk types 0004's 07:55 of the 7th as 07:50 of the
+// last day's window. 0004 works the 3rd-6th and resigns on the 7th without
+// a punch that day; a new hire comes on the 10th, under 0005 (this test
+// gave the new hire 0004, which the number's one person a month no longer
+// lets arise: 0004 is the leaver's for December). The clerk types 0004's 07:55 of the 7th as 07:50 of the
 // 6th (the leaver's: a day of 0.00 until corrected), corrects it to 07:55 of
 // the 7th with a clock-out (the 7th becomes a day worked: 5.00), and
 // cannot move it past the leaver's last day; deleted, the 7th is no day
@@ -288,9 +292,9 @@ TEST_F(LeaverPaths, ALeaversSignCardIsCorrectedAndDeletedAsTheLeavers)
     addPerson(u"0004"_s, u"王四"_s, {3, 4, 5, 6});
     resign(u"0004"_s, Dec(7));
     db().exec(u"insert into %1 (emp_no,emp_name,dept_no,deptment,team_no,cz,invisible,uncalatt,rz_date) "
-              "values ('0004','新人','01','生产部','D1',0,0,'否',?)"_s.arg(kPerson),
+              "values ('0005','新人','01','生产部','D1',0,0,'否',?)"_s.arg(kPerson),
               {Dialect::dateToDb(db().kind(), Dec(10))});
-    punch(u"0004"_s, {10, 11});
+    punch(u"0005"_s, {10, 11});
     computeTheMonth();
 
     PunchStore punches(db(), kCode);
@@ -309,14 +313,20 @@ TEST_F(LeaverPaths, ALeaversSignCardIsCorrectedAndDeletedAsTheLeavers)
     punches.savePunch(in, false);
     EXPECT_EQ(Decimal::fromVariantOrZero(dayValue(u"0004"_s, 7, u"rwork_days"_s, 1)).toString(2), u"1.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"5.00"_s);
-    // past the last day's window: refused, the row as it was
+    // past the last day's window: refused naming the leaver, the row as it
+    // was (no live holder of 0004 to take the punch)
     in.day = Dec(9);
-    EXPECT_THROW(punches.savePunch(in, false), PunchRefused);
+    try {
+        punches.savePunch(in, false);
+        ADD_FAILURE() << "a sign-card moved past the leaver's last day";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.reason(), u"0004 王四 已于2007-12-07离职, 不能签卡 2007-12-09 07:55"_s);
+    }
     EXPECT_EQ(Dialect::dateFromDb(db().scalar(u"select att_date from gatherrec200712 where issue=?"_s, {in.issue})), Dec(7));
     punches.deleteSignCard(in.issue, false);
     EXPECT_FALSE(db().hasRows(u"select 1 from gatherrec200712 where issue=?"_s, {in.issue}));
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
-    EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 0), u"2.00"_s);
+    EXPECT_EQ(sumOfDays(u"0005"_s, u"rwork_days"_s, 0), u"2.00"_s);
 }
 
 // The single-day run and the single person's totals of a leaver: the day

@@ -200,20 +200,22 @@ TEST_F(LockCheckTest, ALeaversLockIsTheirLastResignedRow)
     EXPECT_EQ(refusal([&](Database &db) { PersonLock::TakeResigned(db, code, {e}); }), QString());
 }
 
-// A leaver of the month and a new hire holding the number: 考勤计算 of the
-// company writes the leaver's days (cz = 1) under the leaver's own lock,
-// which the check accepts, and the new hire's under the new hire's.
-TEST_F(LockCheckTest, ALeaversDaysBesideANewHireOfTheNumberPassTheCheck)
+// A leaver of the month and a new hire: 考勤计算 of the company writes the
+// leaver's days (cz = 1) under the leaver's own lock, which the check
+// accepts, and the new hire's under the new hire's. (The new hire used to
+// take the leaver's number A01 in the same month; a number is one person's
+// for the month now, and such a database is named by the run instead.)
+TEST_F(LockCheckTest, ALeaversDaysBesideANewHirePassTheCheck)
 {
     db().exec(QStringLiteral("update person%1 set cz = 1, cz_date = ? where emp_no = 'A01'").arg(kCode),
               {Dialect::dateToDb(db().kind(), Dec(10))});
-    addPerson(QStringLiteral("A01"));
-    EXPECT_NO_THROW(Attendance::CalcAttendanceRange(db(), kCode, {QStringLiteral("A01"), QStringLiteral("B02")},
-                                                    Dec(1), Dec(31), false));
+    addPerson(QStringLiteral("A09"));
+    EXPECT_NO_THROW(Attendance::CalcAttendanceRange(
+        db(), kCode, {QStringLiteral("A01"), QStringLiteral("A09"), QStringLiteral("B02")}, Dec(1), Dec(31), false));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no = 'A01' and cz = 1").arg(kCode))
                   .toInt(),
               10);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no = 'A01' and cz = 0").arg(kCode))
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from attendrec%1 where emp_no = 'A09' and cz = 0").arg(kCode))
                   .toInt(),
               31);
 }

@@ -269,7 +269,9 @@ TEST_F(Registers, ShiftSwapOfOneDayTakesItsType)
 // day replaces the first and says so.
 TEST_F(Registers, OvertimeApplicationPastMidnightRecomputesItsDay)
 {
-    addPerson(P1, {{QStringLiteral("d3"), QStringLiteral("D1")}});
+    // P1's own row takes the shift (a second live row of P1 would be two
+    // persons of one number, computed for neither)
+    setPerson(P1, QStringLiteral("d3"), QStringLiteral("D1"));
     setSetting(QStringLiteral("enable_jbapply"), 1);
     punches(P1, Dec(3), {"07:55", "17:02", "21:55", "T02:05"});
     ApplyJbStore store(db(), kCode);

@@ -450,3 +450,61 @@ TEST(SchemaUpgrade, AVersionFourDatabaseGetsTheContinuedEmploymentBack)
                          + Dialect::dateFromDb(s.value(2)).toString(u"MM-dd"_s);
     EXPECT_EQ(untouched, (QStringList{u"12-05..12-20"_s, u"12-08.."_s}));
 }
+
+// A continued row that the version-4 program wrote again before this
+// upgrade: H1, first hired 12-01 and back (复职) on 12-10, resigned by that
+// program on the 20th, so its columns and its stint tell 12-10..12-20 only.
+// Its punches of the 3rd, 4th and 7th lie before that: the upgrade cannot
+// give those days back and names the row and the days. A punch before its
+// stint on a day another row of the number was employed (H2 took over the
+// number) and punches inside the stints are nobody's loss, and the
+// repaired row F10 is named neither.
+TEST(SchemaUpgrade, AContinuedRowWrittenAgainIsNamedWithTheDaysNotRestored)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    const QString code = db.scalar(u"select substr(accname,1,6) from attaccount order by accname desc limit 1"_s).toString();
+    const QString person = u"person"_s + code;
+    const QString stint = u"personstint"_s + code;
+    auto day = [&db](int d) { return Dialect::dateToDb(db.kind(), QDate(2026, 12, d)); };
+    const auto addRow = [&](const char *empNo, int cz, int from, int to, int resignedOn) {
+        db.exec(u"insert into %1 (emp_no,emp_name,cz,rz_date,cz_date,lastrz_date,lastcz_date) values (?,'某人',?,?,?,?,?)"_s
+                    .arg(person),
+                {QString::fromLatin1(empNo), cz, day(from), resignedOn ? day(resignedOn) : QVariant(), day(from),
+                 resignedOn ? day(resignedOn) : QVariant()});
+        const qint64 issue = db.scalar(u"select max(issue) from %1"_s.arg(person)).toLongLong();
+        db.exec(u"insert into %1 (per_issue,fromdate,todate,closed) values (?,?,?,?)"_s.arg(stint),
+                {issue, day(from), to ? day(to) : QVariant(), to ? 1 : 0});
+    };
+    const auto punch = [&](const char *empNo, int cz, int d) {
+        db.exec(u"insert into gatherrec%1 (emp_no,emp_name,att_date,att_time,cz,lhide) values (?,'某人',?,'08:00',?,0)"_s
+                    .arg(code),
+                {QString::fromLatin1(empNo), day(d), cz});
+    };
+    addRow("H1", 1, 10, 20, 20);
+    for (int d : {3, 4, 7, 11})
+        punch("H1", 1, d);
+    addRow("H2", 1, 1, 5, 5);
+    addRow("H2", 0, 8, 0, 0);
+    punch("H2", 0, 2);
+    punch("H2", 0, 9);
+    insertOlderRows(db, person);
+    QSqlQuery rows = db.exec(u"select issue from %1 where emp_no='F10'"_s.arg(person));
+    ASSERT_TRUE(nextRow(rows));
+    db.exec(u"insert into %1 (per_issue,fromdate,todate,closed) values (?,?,null,0)"_s.arg(stint), {rows.value(0), day(10)});
+    rows.finish();
+    punch("F10", 0, 3);
+    db.exec(u"update dbversion set version=4"_s);
+
+    SchemaUpgrade upgrade(db);
+    upgrade.run(TestDatabase::imagePath());
+    EXPECT_EQ(upgrade.notRestored(),
+              QStringList{u"%1月份帐套 H1 某人: 在职记录之前的 3 天有打卡, 升级无法恢复这些天的在职(2026-12-03, 2026-12-04, "
+                          "2026-12-07)"_s.arg(code)});
+    EXPECT_EQ(olderRowsDays(db, AcctCode(code), person).first(), kOlderRowsCounted.first());
+    // from version 5 on the stints are the program's own: nothing to name
+    SchemaUpgrade again(db);
+    db.exec(u"update dbversion set version=5"_s);
+    again.run(TestDatabase::imagePath());
+    EXPECT_EQ(again.notRestored(), QStringList());
+}

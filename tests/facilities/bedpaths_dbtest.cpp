@@ -11,6 +11,7 @@
 #include "core/personflagupdate.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "facilities/dormresidents.h"
 #include "facilities/sdfcharges.h"
 #include "personnel/batchedit.h"
 #include "personnel/personeditor.h"
@@ -107,6 +108,37 @@ TEST_F(BedPathsTest, BatchEditOfTheCheckInDateIsThePersonEditorsCorrection)
     // the bed itself is not for 批量修改: one person to a bed
     EXPECT_FALSE(BatchEdit::isOffered(QStringLiteral("bed_no")));
     EXPECT_FALSE(BatchEdit::isOffered(QStringLiteral("checkin")));
+}
+
+// Q came to A栋 101 1[上] on November 1st and moved to B栋 101 on the 15th,
+// when P took the bed Q left. One 批量修改 corrects both 入住日期 to the
+// 10th: Q's move is then dated the 10th, so 1[上] is Q's up to the 9th and
+// P's from the 10th, one person a bed a day, and the batch goes through (it
+// was refused, as P's new day met Q's old days in the bed, 7 of 7 such
+// batches). P's correction alone still meets Q there and is refused naming
+// P, Q and the day.
+TEST_F(BedPathsTest, ABatchOfCheckInDatesIsCheckedAsAWhole)
+{
+    const DormStays::TodayPin pin(nov(30));
+    const qint64 q = checkedIn(QStringLiteral("Q"), a1Up, nov(1));
+    DormMoves::exchange(db(), AcctCode(AccountCode), a1Up, b101, nov(15));
+    const qint64 p = checkedIn(QStringLiteral("P"), a1Up, nov(15));
+    BatchEdit::Input day;
+    day.date = nov(10);
+    try {
+        BatchEdit::apply(db(), personTable(), QStringLiteral("issue"), {p}, QStringLiteral("dormin_date"), day);
+        ADD_FAILURE() << "P alone was given Q's days";
+    } catch (const BatchEdit::Refused &r) {
+        EXPECT_EQ(r.message, QStringLiteral("P 某P: A栋 101 1 [上] 在 2030-11-10 已经由 Q 某Q 入住!"));
+    }
+    EXPECT_EQ(staysOf(p), QStringLiteral("A栋101:2030-11-15-"));
+
+    BatchEdit::apply(db(), personTable(), QStringLiteral("issue"), {p, q}, QStringLiteral("dormin_date"), day);
+    EXPECT_EQ(staysOf(q), QStringLiteral("A栋101:2030-11-01-2030-11-09 B栋101:2030-11-10-"));
+    EXPECT_EQ(staysOf(p), QStringLiteral("A栋101:2030-11-10-"));
+    company();
+    EXPECT_EQ(charged(q), QStringLiteral("0.00/300.00/30"));
+    EXPECT_EQ(charged(p), QStringLiteral("0.00/210.00/21"));
 }
 
 // R lives in A栋 101 1[上] from October and resigns on the 10th: the stay

@@ -272,6 +272,9 @@ TEST_F(ReinstatementTest, ReverseResignNeedsTheLivePersonAndBothNumbers)
 // A resigns; B takes A's number and resigns; A comes back under the number
 // and resigns again, through the person list and through the HR reminders:
 // only A's row takes the second resignation, B's record stays as it was.
+// B leaves in November: a number a leaver held inside the month of the
+// 复职 is refused (numbermonth_dbtest), so the number comes back to A in
+// the month after.
 TEST_F(ReinstatementTest, ResigningAgainAfterTheNumberWasReusedLeavesTheOtherRecord)
 {
     using ResignPath = std::function<void(qint64 issue, const QDate &date)>;
@@ -287,7 +290,7 @@ TEST_F(ReinstatementTest, ResigningAgainAfterTheNumberWasReusedLeavesTheOtherRec
         SCOPED_TRACE(name);
         const qint64 a = resigned(u"A001"_qs, u"张三"_qs);
         const qint64 b = addPerson(db(), u"A001"_qs, u"李四"_qs);
-        PersonList::resign(db(), b, {QDate(2026, 12, 5), u"B的原因"_qs, u"辞退"_qs});
+        PersonList::resign(db(), b, {QDate(2026, 11, 25), u"B的原因"_qs, u"辞退"_qs});
         Reinstatement::reinstate(db(), request(a, u"A001"_qs));
         ASSERT_EQ(personValue(db(), a, u"cz"_qs).toInt(), 0);
 
@@ -298,7 +301,7 @@ TEST_F(ReinstatementTest, ResigningAgainAfterTheNumberWasReusedLeavesTheOtherRec
         EXPECT_EQ(personValue(db(), a, u"reason"_qs).toString(), u"再次离职"_qs);
         EXPECT_EQ(personValue(db(), a, u"resigntype"_qs).toString(), u"自离"_qs);
         EXPECT_EQ(personValue(db(), b, u"cz"_qs).toInt(), 1);
-        EXPECT_EQ(Dialect::dateFromDb(personValue(db(), b, u"cz_date"_qs)), QDate(2026, 12, 5));
+        EXPECT_EQ(Dialect::dateFromDb(personValue(db(), b, u"cz_date"_qs)), QDate(2026, 11, 25));
         EXPECT_EQ(personValue(db(), b, u"reason"_qs).toString(), u"B的原因"_qs);
         EXPECT_EQ(personValue(db(), b, u"resigntype"_qs).toString(), u"辞退"_qs);
         db().exec(u"delete from %1"_qs.arg(PersonRecord::tableName()));
