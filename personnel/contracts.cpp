@@ -1,6 +1,7 @@
 #include "personnel/contracts.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -116,6 +117,7 @@ Contract Store::newContract(qint64 personIssue, int renewal, const QDate &today)
 Contract Store::save(Contract c)
 {
     Transaction tx(m_db);
+    PersonLock::TakeRows(m_db, m_code, {c.issue});
     const QVariantList values = {c.issue,
                                  c.empNo,
                                  c.empName,
