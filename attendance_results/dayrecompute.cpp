@@ -88,6 +88,9 @@ void WriteScheduleCell(Database &db, const QString &filename, const QString &tea
     const int day = tday.trimmed().toInt(&ok);
     if (!ok || day < 1 || day > 31)
         throw DbError(QStringLiteral("排班日期错误: %1").arg(tday));
+    // the caller's change of the day holds the person already; a caller
+    // that does not waits here, as every writer of the person does
+    PersonLock::Take(db, code, {empNo});
     db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE emp_no = ? AND cz = 0")
                 .arg(AccountTables::sharedTable(QStringLiteral("person"), code), cellColumn(day, code.isBBook())),
             {teamNo.trimmed(), empNo});

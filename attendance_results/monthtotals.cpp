@@ -632,15 +632,9 @@ void MonthTotals::asLeavers(const QList<Employment::Person> &leavers, const std:
 
 void MonthTotals::totalLeave()
 {
-    {
-        // every live person, in number order, before anything is read
-        QStringList live;
-        QSqlQuery q = m_db.query(QStringLiteral("select emp_no from %1 where cz=0").arg(m_person));
-        while (nextRow(q))
-            live << q.value(0).toString();
-        q.finish();
-        PersonLock::Take(m_db, m_code, live);
-    }
+    // every person row it writes, the resigned ones too (each number's
+    // leaver by the leaver's lock), in the one order, before anything is read
+    PersonLock::TakeWhere(m_db, m_code, SqlPart{QStringLiteral("1=1"), {}});
     m_settings.reset();
     loadSettings();
     const auto &monthCols = MonthColumns();

@@ -28,18 +28,20 @@ void requireTransaction(Database &db)
 
 // What a transaction holds is kept in a setting of the transaction itself
 // (gone at its end, and with a savepoint rolled back), one line per person:
+// "<person table>|<issue>", the person row locked (a leaver and a new hire
+// holding the same number are two persons); a partner's persons by number,
 // "<person table>|<emp_no>". Nothing in the program reads it; the test
 // databases check every write of a person's rows against it.
 const QString kHeldSetting = QStringLiteral("attend.locked");
 const QString kPartnerSetting = QStringLiteral("attend.partnerlocked");
 
-// The select list that adds the rows of `held` to the setting; the person
-// table is the statement's last bound value.
-QString recordSql(const QString &setting)
+// The select list that adds `column` of the rows of `held` to the setting;
+// the person table is the statement's last bound value.
+QString recordSql(const QString &setting, const QString &column)
 {
     return QStringLiteral("set_config('%1', coalesce(current_setting('%1', true), '') || "
-                          "coalesce(string_agg(cast(? as text) || '|' || emp_no || chr(10), ''), ''), true)")
-        .arg(setting);
+                          "coalesce(string_agg(cast(? as text) || '|' || %2 || chr(10), ''), ''), true)")
+        .arg(setting, column);
 }
 
 }  // namespace
@@ -72,10 +74,11 @@ void lockRows(Database &db, const AcctCode &code, const QStringList &empNos, con
         // every row read is every row locked, and recorded as held
         QVariantList values = QVariant(part).toList();
         values << table;
-        db.scalar(QStringLiteral("with held as (select p.emp_no from %1 p where (%4) and p.emp_no in (%2) "
+        db.scalar(QStringLiteral("with held as (select p.issue from %1 p where (%4) and p.emp_no in (%2) "
                                  "order by p.emp_no collate \"C\" for update of p) "
                                  "select %3 from held")
-                      .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','), recordSql(kHeldSetting),
+                      .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','),
+                           recordSql(kHeldSetting, QStringLiteral("issue")),
                            QString(rows).replace(QStringLiteral("%1"), table)),
                   values);
     }
@@ -193,7 +196,7 @@ void HeldByPartner(Database &db, const AcctCode &code, const QStringList &empNos
     }
     values << table;
     db.scalar(QStringLiteral("with held(emp_no) as (values %1) select %2 from held")
-                  .arg(marks.join(u','), recordSql(kPartnerSetting)),
+                  .arg(marks.join(u','), recordSql(kPartnerSetting, QStringLiteral("emp_no"))),
               values);
 }
 

@@ -88,7 +88,9 @@ QString fromPostgresText(const QString &message)
     if (containsAny(message, {u"could not connect", u"Connection refused", u"could not translate host name",
                               u"timeout expired", u"Unable to connect", u"No route to host"}))
         return kCannotConnect;
-    if (containsAny(message, {u"lock timeout", u"could not obtain lock", u"deadlock detected"}))
+    if (message.contains(u"deadlock detected"_s, Qt::CaseInsensitive))
+        return kDeadlock;
+    if (containsAny(message, {u"lock timeout", u"could not obtain lock"}))
         return kLockWait;
     return QString();
 }
@@ -198,7 +200,7 @@ QString fromPostgres(const QString &sqlState, const QString &message)
         const char *state;
         const QString *reason;
     } exact[] = {
-        {"55P03", &kLockWait},       {"40P01", &kLockWait},     {"40001", &kLockWait},   {"23505", &kDuplicate},
+        {"55P03", &kLockWait},       {"40P01", &kDeadlock},     {"40001", &kLockWait},   {"23505", &kDuplicate},
         {"23502", &kRequired},       {"23503", &kReferenced},   {"23514", &kInvalid},    {"22001", &kTooLong},
         {"22003", &kOutOfRange},     {"22P02", &kBadFormat},    {"22007", &kBadFormat},  {"22008", &kBadFormat},
         {"22012", &kDivideByZero},   {"53100", &kDiskFull},     {"53200", &kNoMemory},   {"53300", &kTooManyConnections},

@@ -19,6 +19,9 @@ namespace DbReason {
 
 // Another workstation holds the lock the statement waited for.
 inline const QString kLockWait = QStringLiteral("其他用户正在保存数据, 请稍后再试");
+// This work and another workstation's each waited for a lock the other
+// held: the database ended this one, nothing of it kept.
+inline const QString kDeadlock = QStringLiteral("与其他用户的操作相互等待, 本次操作已取消, 没有保存任何数据, 请再试一次");
 
 // A QSqlError of the Qt drivers (QSQLITE or QPSQL).
 QString fromSqlError(const QSqlError &error);

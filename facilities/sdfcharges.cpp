@@ -2,6 +2,7 @@
 
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/chargeamount.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -453,6 +454,7 @@ void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
         throw DormRefused(NegativeMessage);
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), code);
     Transaction tx(db);
+    PersonLock::TakeRows(db, code, {c.issue});
     const int changed =
         db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=?,"
                                "khotwater=?,kcoolwater=?,kelect=?,kroom=?,sdfapproved=? where issue=?")

@@ -56,27 +56,33 @@ QString BasePayStore::updateSql(const QString &field) const
 void BasePayStore::setValue(qint64 issue, const QString &field, const QString &text)
 {
     const QVariant value = checkedValue(field, text);
+    Transaction tx(m_db);
+    PersonLock::TakeRows(m_db, m_code, {issue});
     if (m_db.exec(updateSql(field), {value, issue}).numRowsAffected() == 0)
         throw BasePayRefused{kNotLive};
+    tx.commit();
 }
 
 void BasePayStore::setPay(qint64 issue, const QString &payType, const QString &salaryText)
 {
     const QVariant salary = checkedValue(u"salary"_s, salaryText);
     const QVariant type = checkedValue(u"paytype"_s, payType);
+    Transaction tx(m_db);
+    PersonLock::TakeRows(m_db, m_code, {issue});
     if (m_db.exec(u"update %1 set paytype=?, salary=? where issue=? and cz=0"_s.arg(m_personTable), {type, salary, issue})
             .numRowsAffected()
         == 0)
         throw BasePayRefused{kNotLive};
+    tx.commit();
 }
 
 void BasePayStore::setValues(const QList<qint64> &issues, const QString &field, const QString &text)
 {
     const QVariant value = checkedValue(field, text);
-    const QString sql = updateSql(field);
     Transaction tx(m_db);
     // the persons' locks in the one order, whatever order the rows come in
     PersonLock::TakeRows(m_db, m_code, issues);
+    const QString sql = updateSql(field);
     for (qint64 issue : issues)
         m_db.exec(sql, {value, issue});
     tx.commit();

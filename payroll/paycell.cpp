@@ -1,5 +1,6 @@
 #include "payroll/paycell.h"
 
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "payroll/payrun.h"
@@ -15,6 +16,8 @@ PayCellResult PostPayCell(Database &db, const QString &accountCode, PersonScope:
     PayCellResult result;
     try {
         Transaction tx(db);
+        // the person's lock before the row is written and computed again
+        PersonLock::TakeRows(db, AcctCode(accountCode), {post.issue});
         PaySheetStore(db, accountCode).postInputValue(post.payAccount, post.issue, post.code, post.text);
         if (post.compute) {
             PayRun run(db, accountCode, hidden);

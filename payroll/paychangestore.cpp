@@ -121,6 +121,8 @@ void PayChangeStore::edit(qint64 issue, const SalaryChange &change)
         throw DbError(u"该记录已被删除"_s);
     const QString empNo = q.value(0).toString().trimmed();
     q.finish();
+    // the person's lock before the changes of the person are compared
+    PersonLock::Take(m_db, AcctCode(m_code), {empNo});
     m_db.exec(u"update %1 set NewPayType=?, NewSalary=?, reason=?, approved=?, ChangeDate=? where issue=?"_s.arg(kTable),
               {change.payType, change.salary.toString(2), change.reason, change.approved,
                Dialect::dateToDb(m_db.kind(), change.date), issue});

@@ -1,5 +1,6 @@
 #include "payroll/payitemstore.h"
 
+#include "core/personlock.h"
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -261,6 +262,8 @@ void PayItemStore::renameAccount(const QString &oldName, const QString &newName)
     const QString printTable = AcctCode(m_code).tableName(u"printgzFlds"_s);
     try {
         Transaction tx(m_db);
+        // the members' locks in the one order, before the account's rows
+        PersonLock::TakeWhere(m_db, AcctCode(m_code), SqlPart{u"%1=?"_s.arg(membershipColumn()), {oldName}});
         // the name the month began with is kept at the first rename: last
         // month's pay items are filed under it
         m_db.exec(u"update %1 set oldname=?, renamedin=? where accname=? and (renamedin is null or renamedin<>?)"_s.arg(
@@ -760,6 +763,14 @@ QStringList PayItemStore::updateNextAccount(const QString &nextCode)
 
     QStringList kept;
     Transaction tx(m_db);
+    // the next month's persons whose membership step 5 fills, locked in the
+    // one order before any of the accounts' rows
+    const QString m = membershipColumn();
+    const SqlPart lacking{u"coalesce(%3,'')='' and exists (select 1 from %2 s where s.emp_no=%1.emp_no and "
+                          u"coalesce(s.%3,'')<>'')"_s.arg(next.personTable(), m_personTable, m),
+                          {}};
+    if (next.personTable() != m_personTable)
+        PersonLock::TakeWhere(m_db, AcctCode(targetCode), lacking);
     // 1. pay accounts
     const QStringList sourceAccounts = accounts();
     for (const QString &acc : sourceAccounts)
@@ -810,12 +821,9 @@ QStringList PayItemStore::updateNextAccount(const QString &nextCode)
     for (const QString &acc : next.accounts())
         next.refreshEFormulas(acc, true);
     // 5. memberships the target lacks
-    if (next.personTable() != m_personTable) {
-        const QString m = membershipColumn();
+    if (next.personTable() != m_personTable)
         m_db.exec(u"update %1 set %3=(select s.%3 from %2 s where s.emp_no=%1.emp_no and coalesce(s.%3,'')<>'' "
-                  u"order by s.cz limit 1) where coalesce(%3,'')='' and exists (select 1 from %2 s where "
-                  u"s.emp_no=%1.emp_no and coalesce(s.%3,'')<>'')"_s.arg(next.personTable(), m_personTable, m));
-    }
+                  u"order by s.cz limit 1) where %4"_s.arg(next.personTable(), m_personTable, m, lacking.sql));
     tx.commit();
     return kept;
 }

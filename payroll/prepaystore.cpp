@@ -105,6 +105,8 @@ void writeOwed(Database &db, const AcctCode &code, const QString &empNo)
     const QString person = code.sharedTableName(u"person"_s);
     if (!db.tableExists(person))
         throw DbError(u"帐套%1不存在"_s.arg(code.text()));
+    // the person's lock before the advances are summed
+    PersonLock::Take(db, code, {empNo});
     const QDate lastDay = Accounts::termOf(db, code).second;
     db.exec(u"update %1 set PrePayBalance=? where emp_no=? and cz=0"_s.arg(person),
             {owedUpTo(db, empNo, lastDay).toString(2), empNo});

@@ -1,5 +1,6 @@
 #include "personnel/appraisal.h"
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -427,14 +428,20 @@ QString PaScoring::empNoOfLine(const QString &line)
 
 void PaScoring::mark(const QString &empNo)
 {
+    Transaction tx(m_db);
+    PersonLock::Take(m_db, AcctCode(m_accountCode), {empNo});
     m_db.exec(u"update %1 set IsPaPerson='是' where (emp_no=?) and (cz=0)"_s.arg(m_personTable), {empNo});
     TableChanges::announceAfterCommit(m_db, {m_personTable});
+    tx.commit();
 }
 
 void PaScoring::unmark(qint64 personIssue)
 {
+    Transaction tx(m_db);
+    PersonLock::TakeRows(m_db, AcctCode(m_accountCode), {personIssue});
     m_db.exec(u"update %1 set ispaperson='否' where issue=?"_s.arg(m_personTable), {personIssue});
     TableChanges::announceAfterCommit(m_db, {m_personTable});
+    tx.commit();
 }
 
 QList<PaLine> PaScoring::sheet(const QString &empNo)

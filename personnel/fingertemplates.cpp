@@ -1,5 +1,7 @@
 #include "personnel/fingertemplates.h"
 
+#include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -32,8 +34,11 @@ void setColumns(Database &db, const Person &p, const QStringList &columns, const
         params << value;
     }
     params << p.issue;
+    Transaction tx(db);
+    PersonLock::TakeRows(db, AccountTables::current(), {p.issue});
     db.exec(u"update %1 set %2 where issue=?"_s.arg(table, sets.join(u',')), params);
     TableChanges::announceAfterCommit(db, {table});
+    tx.commit();
 }
 
 }  // namespace

@@ -152,9 +152,12 @@ SqlPart Store::query(int kind, int days, const QDate &today, PersonScope::Hidden
 
 void Store::confirmRegular(qint64 issue, const QDate &today)
 {
+    Transaction tx(m_db);
+    PersonLock::TakeRows(m_db, m_code, {issue});
     m_db.exec(QStringLiteral("update %1 set fullmemberdate=?, emp_status=? where issue=?").arg(m_personTable),
               {Dialect::dateToDb(m_db.kind(), today), QStringLiteral("转正"), issue});
     TableChanges::announceAfterCommit(m_db, {m_personTable});
+    tx.commit();
 }
 
 QString Store::resignRefusal(const QString &name, const QString &rawApproved, const QString &prepayApproved)

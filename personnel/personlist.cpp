@@ -246,6 +246,7 @@ void deletePersons(Database &db, const QList<qint64> &issues)
     const QString table = PersonRecord::tableName();
     for (qint64 issue : issues) {
         Transaction tx(db);
+        PersonLock::TakeRows(db, AccountTables::checked(TableSuffix), {issue});
         const QVariant empNo = db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(table), {issue});
         if (!empNo.isValid())
             continue;
@@ -284,6 +285,8 @@ void resign(Database &db, qint64 issue, const Resignation &r)
 QString toggleRegular(Database &db, qint64 issue, const QDate &today)
 {
     const QString table = PersonRecord::tableName();
+    Transaction tx(db);
+    PersonLock::TakeRows(db, AccountTables::checked(TableSuffix), {issue});
     const QString status =
         db.scalar(QStringLiteral("select emp_status from %1 where issue=?").arg(table), {issue}).toString().trimmed();
     QString now;
@@ -296,14 +299,18 @@ QString toggleRegular(Database &db, qint64 issue, const QDate &today)
         db.exec(QStringLiteral("update %1 set fullmemberdate=null, emp_status=? where issue=?").arg(table), {now, issue});
     }
     TableChanges::announceAfterCommit(db, {table});
+    tx.commit();
     return now;
 }
 
 void setHidden(Database &db, qint64 issue, bool hidden)
 {
     const QString table = PersonRecord::tableName();
+    Transaction tx(db);
+    PersonLock::TakeRows(db, AccountTables::checked(TableSuffix), {issue});
     db.exec(QStringLiteral("update %1 set invisible=? where issue=?").arg(table), {hidden ? 1 : 0, issue});
     TableChanges::announceAfterCommit(db, {table});
+    tx.commit();
 }
 
 SqlPart hiddenPersonsQuery()

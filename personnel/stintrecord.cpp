@@ -2,6 +2,7 @@
 
 #include "core/accounttables.h"
 #include "core/employment.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
@@ -76,6 +77,7 @@ Employment::Stint lastClosed(const QList<Employment::Stint> &stints)
 
 void hire(Database &db, const AcctCode &code, qint64 issue, const QDate &from)
 {
+    PersonLock::TakeRows(db, code, {issue});
     db.exec(QStringLiteral("delete from %1 where per_issue=?").arg(stintTable(code)), {issue});
     insert(db, code, issue, from);
     follow(db, code, issue);
@@ -83,6 +85,7 @@ void hire(Database &db, const AcctCode &code, qint64 issue, const QDate &from)
 
 void setHireDate(Database &db, const AcctCode &code, qint64 issue, const QDate &from)
 {
+    PersonLock::TakeRows(db, code, {issue});
     QList<Employment::Stint> stints = recorded(db, code, issue);
     if (stints.isEmpty()) {
         insert(db, code, issue, from);
@@ -98,6 +101,7 @@ void setHireDate(Database &db, const AcctCode &code, qint64 issue, const QDate &
 
 void resign(Database &db, const AcctCode &code, qint64 issue, const QDate &lastDay)
 {
+    PersonLock::TakeRows(db, code, {issue});
     QList<Employment::Stint> stints = recorded(db, code, issue);
     if (stints.isEmpty()) {
         insert(db, code, issue, QDate());
@@ -112,6 +116,7 @@ void resign(Database &db, const AcctCode &code, qint64 issue, const QDate &lastD
 
 void reinstate(Database &db, const AcctCode &code, qint64 issue, const QDate &from)
 {
+    PersonLock::TakeRows(db, code, {issue});
     Employment::Stint last = lastClosed(recorded(db, code, issue));
     if (!from.isValid() || !last.to.isValid() || from <= last.to.addDays(1)) {
         last.closed = false;
@@ -125,6 +130,7 @@ void reinstate(Database &db, const AcctCode &code, qint64 issue, const QDate &fr
 
 void revokeResignation(Database &db, const AcctCode &code, qint64 issue)
 {
+    PersonLock::TakeRows(db, code, {issue});
     Employment::Stint last = lastClosed(recorded(db, code, issue));
     last.closed = false;
     last.to = QDate();

@@ -6,7 +6,9 @@
 // row had none recorded yet (taken from its columns), changes them, and
 // then sets the person row's cz, rz_date and cz_date (and lastrz_date,
 // lastcz_date, the stint before, which an older program reads) from them.
-// Everything runs in the caller's transaction; throws DbError.
+// Everything runs in the caller's transaction, under the person row's lock
+// (core/personlock.h: the caller's change holds it already, or waits here
+// for it); throws DbError.
 
 #include "kernel/accountcode.h"
 

@@ -1,6 +1,7 @@
 #include "scheduling/calendarstore.h"
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -317,6 +318,8 @@ int CalendarStore::assignPersons(const QStringList &empNos, const CalendarKey &k
 {
     int changed = 0;
     Transaction tx(m_db);
+    // the persons' locks in the one order, whatever order the clerk picked
+    PersonLock::Take(m_db, AcctCode(m_accountCode), empNos);
     for (const QString &e : empNos) {
         changed += m_db.exec(QStringLiteral("update %1 set rlyear=?, rlname=? where (emp_no=?) and (cz=0)").arg(m_personTable),
                              {key.year, storedName(key), e})
@@ -331,6 +334,8 @@ int CalendarStore::assignRows(const QList<qint64> &issues, const CalendarKey &ke
 {
     int changed = 0;
     Transaction tx(m_db);
+    // the persons' locks in the one order, whatever order the grid shows
+    PersonLock::TakeRows(m_db, AcctCode(m_accountCode), issues);
     for (const QVariant &issue : issueParams(issues)) {
         changed += m_db.exec(QStringLiteral("update %1 set rlyear=?, rlname=? where issue=?").arg(m_personTable),
                              {key.year, storedName(key), issue})
@@ -345,6 +350,8 @@ int CalendarStore::removeRows(const QList<qint64> &issues)
 {
     int changed = 0;
     Transaction tx(m_db);
+    // the persons' locks in the one order, whatever order the grid shows
+    PersonLock::TakeRows(m_db, AcctCode(m_accountCode), issues);
     for (const QVariant &issue : issueParams(issues)) {
         changed += m_db.exec(QStringLiteral("update %1 set rlyear=NULL, rlname=NULL where issue=?").arg(m_personTable),
                              {issue})

@@ -4,6 +4,7 @@
 #include "core/changeddays.h"
 #include "core/employment.h"
 #include "core/dmsys.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -249,6 +250,10 @@ ShiftRecord ShiftStore::save(const ShiftRecord &edited, const QString &storedCod
     const bool recoded = !inserting && s.code.compare(storedCode.trimmed(), Qt::CaseInsensitive) != 0;
 
     Transaction tx(m_db);
+    // the persons whose days follow the shift, locked in the one order
+    // before anything of theirs is read or written
+    const AcctCode account(m_accountCode);
+    const QStringList persons = takePersonsUsing(s.code);
     if ((inserting || recoded) && exists(s.code))
         throw ShiftRefused(ShiftText::Exists, QStringLiteral("team_no"));
     if (!s.special) {
@@ -264,8 +269,6 @@ ShiftRecord ShiftStore::save(const ShiftRecord &edited, const QString &storedCod
     }
     write(s, inserting ? QString() : storedCode.trimmed());
     // the days of every person who works the shift follow its new times
-    const AcctCode account(m_accountCode);
-    const QStringList persons = personsUsing(s.code);
     m_approvedKept = ChangedDays::Recompute(m_db, account, ChangedDays::WholeTerm(m_db, account, persons),
                                             ReadUseFuzzySetting(m_db));
     tx.commit();
@@ -314,7 +317,7 @@ void ShiftStore::remove(const QString &code)
     TableChanges::announceAfterCommit(m_db, {m_table});
 }
 
-QStringList ShiftStore::personsUsing(const QString &code)
+QStringList ShiftStore::takePersonsUsing(const QString &code)
 {
     const QString key = code.trimmed().toUpper();
     if (key.isEmpty())
@@ -328,27 +331,19 @@ QStringList ShiftStore::personsUsing(const QString &code)
         params << like;
     }
     // the persons of the term: the leavers' days up to their last day too
-    const SqlPart live = Employment::Scope::ofAccount(m_db, account).termRows();
-    QStringList persons;
-    auto collect = [&](const QString &sql, const QVariantList &values) {
-        QSqlQuery q = m_db.query(sql, values);
-        while (nextRow(q)) {
-            const QString e = q.value(0).toString().trimmed();
-            if (!e.isEmpty())
-                persons << e;
-        }
-    };
+    const SqlPart term = Employment::Scope::ofAccount(m_db, account).termRows();
     // the default shift and the schedule cells
-    collect(QStringLiteral("select emp_no from %1 where %2 and (%3)").arg(m_personTable, live.sql, terms.join(QStringLiteral(" or "))),
-            live.params + params);
+    QList<SqlPart> picks{{QStringLiteral("%1 and (%2)").arg(term.sql, terms.join(QStringLiteral(" or "))),
+                          term.params + params}};
     // fuzzy candidates, and days a swap or a change gave the shift
     for (const QString &base : {QStringLiteral("perteam"), QStringLiteral("attendrec")}) {
         const QString table = AccountTables::bookTable(base, account);
         if (m_db.tableExists(table))
-            collect(QStringLiteral("select distinct emp_no from %1 where upper(trim(team_no))=?").arg(table), {key});
+            picks << SqlPart{QStringLiteral("%1 and emp_no in (select emp_no from %2 where upper(trim(team_no))=?)")
+                                 .arg(term.sql, table),
+                             term.params + QVariantList{key}};
     }
-    persons.removeDuplicates();
-    return persons;
+    return PersonLock::TakeWhere(m_db, account, picks);
 }
 
 QStringList ShiftStore::usersOf(const QString &code)

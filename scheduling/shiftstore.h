@@ -53,8 +53,9 @@ public:
     // The persons of the term (live ones and the term's leavers) whose days
     // in the account may use the shift: as default shift, in a schedule
     // cell, as fuzzy candidate, or on a day that was given it (a swap, a
-    // shift change).
-    QStringList personsUsing(const QString &code);
+    // shift change); their locks taken in the one order (core/personlock.h),
+    // inside the caller's transaction.
+    QStringList takePersonsUsing(const QString &code);
 
     // A copy of the source shift under a new code and name (At_copyteam);
     // an existing target code is refused with "记录已经存在!".

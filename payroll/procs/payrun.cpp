@@ -5,6 +5,7 @@
 #include "database/rowread.h"
 #include "payroll/procs/payrollprocs.h"
 
+#include "core/personlock.h"
 #include "database/columnops.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -36,14 +37,16 @@ struct TargetItem {
     int digit = 0;
 };
 
-// The pay item stored under the code in payitems + code; DbError when the
-// account or the item is unknown.
-TargetItem targetItem(Database &db, const QString &filename, const QString &gzno)
+// The pay item stored under the code in payitems + code, the person's lock
+// taken first (the step reads the person's rows, then writes one); DbError
+// when the account or the item is unknown.
+TargetItem targetItem(Database &db, const QString &filename, const QString &gzno, const QString &empNo)
 {
     TargetItem t;
     t.code = AcctCode(filename.trimmed());
     if (!t.code.isValid())
         throw DbError(u"帐套代码不正确: %1"_s.arg(filename));
+    PersonLock::Take(db, t.code, {empNo});
     const QString code = bare(gzno);
     QSqlQuery q = db.query(u"select accname, digit from %1 where gzno=?"_s.arg(t.code.tableName(u"payitems"_s)),
                            {u'[' + code + u']'});
@@ -85,8 +88,8 @@ void calcInherited(ProcContext &ctx)
 {
     runStep([&] {
         Database &db = ctx.db();
-        const TargetItem t = targetItem(db, ctx.text(0), ctx.text(2));
         const QString empNo = ctx.text(1).trimmed();
+        const TargetItem t = targetItem(db, ctx.text(0), ctx.text(2), empNo);
         Payroll::Value v;
         const QString prevCode = Payroll::previousAccountCode(db, t.code.text());
         if (!prevCode.isEmpty()) {
@@ -117,11 +120,11 @@ void calcRoundOff(ProcContext &ctx)
 {
     runStep([&] {
         Database &db = ctx.db();
-        const TargetItem t = targetItem(db, ctx.text(0), ctx.text(2));
+        const QString empNo = ctx.text(1).trimmed();
+        const TargetItem t = targetItem(db, ctx.text(0), ctx.text(2), empNo);
         const std::optional<int> unit = Payroll::roundOffUnit(ctx.text(3).trimmed());
         if (!unit)
             throw DbError(u"扣零系数必须是“10元”或“100元”"_s);
-        const QString empNo = ctx.text(1).trimmed();
         QSqlQuery q = db.query(u"select %1 from %2 where emp_no=? and cz=0"_s.arg(t.column, t.person), {empNo});
         if (!nextRow(q))
             return;

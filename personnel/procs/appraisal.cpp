@@ -1,6 +1,7 @@
 // The score and grade of a person's appraisal sheet.
 
 #include "core/accounttables.h"
+#include "core/personlock.h"
 #include "database/database.h"
 #include "database/procedures.h"
 #include "personnel/appraisal.h"
@@ -24,11 +25,14 @@ void updatePaScore(ProcContext &ctx)
 {
     Database &db = ctx.db();
     // both books share the person table
-    const QString person = AccountTables::sharedTable(u"person"_s, AccountTables::checked(ctx.text(0)));
+    const AcctCode code = AccountTables::checked(ctx.text(0));
+    const QString person = AccountTables::sharedTable(u"person"_s, code);
     const QString empNo = ctx.text(1).trimmed();
     const QVariant issue = Procs::meantPersonRow(db, person, empNo, Procs::issueArgument(ctx, 2));
     if (!issue.isValid())
         return;
+    // the row's person before the scores are read
+    PersonLock::TakeRows(db, code, {issue.toLongLong()});
     const QList<PaLine> sheet = ReadPaLines(
         db, u"select id,TemplateName,kpi_issue,kpi_name,quanzhong,score from PaCont where emp_no=? order by id"_s,
         {empNo});

@@ -337,6 +337,8 @@ void resign(ProcContext &ctx)
     const QVariant issue = Procs::meantPersonRow(db, table, empNo, Procs::issueArgument(ctx, 6));
     if (!issue.isValid())
         throw DbError(QStringLiteral("工号不存在: %1").arg(empNo));
+    // the callers hold the person already; a caller that does not waits here
+    PersonLock::TakeRows(db, code, {issue.toLongLong()});
 
     if (ctx.count() > 5 && !ctx.arg(5).isNull())
         db.exec(QStringLiteral("update %1 set reason=?, resigntype=?, sqlz=? where issue=?").arg(table),

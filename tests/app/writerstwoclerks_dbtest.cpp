@@ -9,8 +9,9 @@
 // (水电费计算 used to lock `order by emp_no` in the database's collation,
 // opening 人事档案 wrote work ages in a hash's order without the locks, and
 // 离职审批, the basic-pay batch, moving pay-account members, 调换床位 and
-// 伙食费计算 wrote in the clerk's pick: on PostgreSQL one of the two clerks
-// failed in a deadlock.)
+// 伙食费计算 wrote in the clerk's pick, 工作日历's 人员设定 in the pick or
+// the grid's order, and the renames of a shift and of a pay account in the
+// table's order: on PostgreSQL one of the two clerks failed in a deadlock.)
 
 #include "attendance_results/monthtotals.h"
 #include "core/accounts.h"
@@ -27,6 +28,9 @@
 #include "payroll/payaccpersstore.h"
 #include "payroll/payitemstore.h"
 #include "personnel/resignapproval.h"
+#include "scheduling/calendarstore.h"
+#include "scheduling/shifts.h"
+#include "scheduling/shiftstore.h"
 #include "tests/common/programdbtest.h"
 #include "tests/common/secondclerk.h"
 
@@ -41,6 +45,10 @@ namespace {
 
 const QString kMonth = u"200712"_s;
 const QString kPayAccount = u"日薪"_s;
+const QString kRenamedAccount = u"计时工资"_s;
+const QString kShift = u"A1"_s;
+const CalendarKey kCalendar{u"标准"_s, 2007};
+const CalendarKey kOtherCalendar{u"夏季"_s, 2007};
 
 class WritersTwoClerks : public ProgramDbTest {
 protected:
@@ -56,6 +64,27 @@ protected:
         beds.addBed(room, u"1"_s, u"上"_s);
         beds.addBed(room, u"1"_s, u"下"_s);
         PayItemStore(db(), AccountCode).addAccount(kPayAccount);
+        ShiftStore(db(), AccountCode).save(dayShift(u"早班"_s), QString());
+        CalendarStore calendars(db(), AccountCode);
+        calendars.saveHeader(kCalendar);
+        calendars.saveHeader(kOtherCalendar);
+    }
+
+    // the persons' default shift: 08:00 to 17:00, an hour's break
+    static ShiftRecord dayShift(const QString &name)
+    {
+        ShiftRecord s = ShiftRecord::newShift();
+        s.code = kShift;
+        s.name = name;
+        s.twoPeriods = false;
+        s.haveOvertime = false;
+        s.starts[0] = u"08:00"_s;
+        s.ends[0] = u"17:00"_s;
+        s.punchFrom[0] = u"06:00"_s;
+        s.punchUntil[0] = u"20:00"_s;
+        s.breakMinutes[0] = 60;
+        ApplyFirstPeriodHours(s);
+        return s;
     }
 
     QString personTable() const { return u"person"_s + TableSuffix; }
@@ -110,6 +139,8 @@ TEST_F(WritersTwoClerks, EachWriterAndTheMonthTotalsBehindAThirdClerkBothFinish)
         bool picks;  // whether the clerk's pick (its order) reaches the writer
         std::function<void(Database &, const Pick &)> write;
         std::function<void(const Pick &)> check;
+        // what the persons hold before the writer starts
+        std::function<void(const Pick &)> prepare = {};
     };
     const Writer writers[] = {
         {"水电费计算, the persons picked", true,
@@ -163,6 +194,34 @@ TEST_F(WritersTwoClerks, EachWriterAndTheMonthTotalsBehindAThirdClerkBothFinish)
                  .run(p.numbers, QDate(2007, 12, 1), QDate(2007, 12, 31), Decimal(5));
          },
          {}},
+        {"工作日历人员设定: 设定 of the persons picked", true,
+         [](Database &db, const Pick &p) { CalendarStore(db, AccountCode).assignPersons(p.numbers, kCalendar); },
+         [this](const Pick &p) { EXPECT_EQ(count(u"rlname='标准' and rlyear=2007"_s), p.numbers.size()); }},
+        {"工作日历人员设定: 移到 of the rows picked", true,
+         [](Database &db, const Pick &p) { CalendarStore(db, AccountCode).assignRows(p.issues, kOtherCalendar); },
+         [this](const Pick &p) { EXPECT_EQ(count(u"rlname='夏季' and rlyear=2007"_s), p.numbers.size()); },
+         [this](const Pick &p) { CalendarStore(db(), AccountCode).assignRows(p.issues, kCalendar); }},
+        {"工作日历人员设定: 移除 and 全部移除 of the rows listed", true,
+         [](Database &db, const Pick &p) { CalendarStore(db, AccountCode).removeRows(p.issues); },
+         [this](const Pick &) { EXPECT_EQ(count(u"rlname is not null or rlyear is not null"_s), 0); },
+         [this](const Pick &p) { CalendarStore(db(), AccountCode).assignRows(p.issues, kCalendar); }},
+        {"班次 renamed, the default shift of them all", false,
+         [](Database &db, const Pick &) {
+             ShiftStore(db, AccountCode).save(WritersTwoClerks::dayShift(u"白班"_s), kShift);
+         },
+         [this](const Pick &p) {
+             EXPECT_EQ(count(u"team_name='白班'"_s), p.numbers.size());
+             ShiftStore(db(), AccountCode).save(dayShift(u"早班"_s), kShift);
+         },
+         [this](const Pick &) {
+             db().exec(u"update %1 set team_no=?, team_name='早班'"_s.arg(personTable()), {kShift});
+         }},
+        {"工资帐套 renamed, all of them its members", false,
+         [](Database &db, const Pick &) { PayItemStore(db, AccountCode).renameAccount(kPayAccount, kRenamedAccount); },
+         [this](const Pick &p) {
+             EXPECT_EQ(count(u"accname='计时工资'"_s), p.numbers.size());
+             PayItemStore(db(), AccountCode).renameAccount(kRenamedAccount, kPayAccount);
+         }},
     };
     // each in the language's order: the third clerk holds the first
     const QStringList numberSets[] = {{u"a010"_s, u"a011"_s, u"B013"_s, u"B014"_s}, {u"李03"_s, u"张01"_s}};
@@ -179,6 +238,8 @@ TEST_F(WritersTwoClerks, EachWriterAndTheMonthTotalsBehindAThirdClerkBothFinish)
                     std::reverse(pick.numbers.begin(), pick.numbers.end());
                     std::reverse(pick.issues.begin(), pick.issues.end());
                 }
+                if (w.prepare)
+                    w.prepare(pick);
 
                 Database third;
                 third.open(t.settings());
@@ -194,6 +255,10 @@ TEST_F(WritersTwoClerks, EachWriterAndTheMonthTotalsBehindAThirdClerkBothFinish)
                     } catch (const MembershipRefused &e) {
                         throw DbError(e.message);
                     } catch (const CanteenRefused &e) {
+                        throw DbError(e.message);
+                    } catch (const ShiftRefused &e) {
+                        throw DbError(e.failure.message);
+                    } catch (const PayItemRefused &e) {
                         throw DbError(e.message);
                     }
                 });

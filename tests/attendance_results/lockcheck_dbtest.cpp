@@ -43,13 +43,14 @@ protected:
         return QString();
     }
 
-    void writeLeave(Database &db, const QString &empNo)
+    // a leave of the person's live row, or (cz = 1) of the leaver's
+    void writeLeave(Database &db, const QString &empNo, int cz = 0)
     {
         db.exec(QStringLiteral("insert into LeaveRec%1 (emp_no, fromdate, todate, leave_type, cz) "
-                               "values (?, ?, ?, '事假', 0)")
+                               "values (?, ?, ?, '事假', ?)")
                     .arg(kCode),
                 {empNo, Dialect::dateTimeToDb(db.kind(), QDateTime(Dec(5), QTime(8, 0))),
-                 Dialect::dateTimeToDb(db.kind(), QDateTime(Dec(5), QTime(12, 0)))});
+                 Dialect::dateTimeToDb(db.kind(), QDateTime(Dec(5), QTime(12, 0))), cz});
     }
 };
 
@@ -265,5 +266,66 @@ TEST_F(LockCheckTest, ALeaversRowsWithoutTheLeaversLockAreRefused)
                       c.write(db);
                   }),
                   QString());
+    }
+}
+
+// A leaver and the new hire given his number are two persons: the leaver's
+// rows (cz = 1) and month figures need the leaver's lock, and neither the
+// new hire's lock nor a change of the new hire's own row holds them; the new
+// hire's rows need his, and the leaver's lock does not hold them.
+TEST_F(LockCheckTest, ANewHiresLockDoesNotHoldTheLeaversRows)
+{
+    const QString e = QStringLiteral("A01");
+    db().exec(QStringLiteral("update person%1 set cz = 1, cz_date = ? where emp_no = ?").arg(kCode),
+              {Dialect::dateToDb(db().kind(), Dec(10)), e});
+    addPerson(e);
+    struct Case {
+        const char *what;
+        bool leavers;
+        std::function<void(Database &)> write;
+    };
+    const Case cases[] = {
+        {"the leaver's leave", true, [&](Database &db) { writeLeave(db, e, 1); }},
+        {"the leaver's day result", true,
+         [&](Database &db) {
+             db.exec(QStringLiteral("insert into attendrec%1 (emp_no, fdate, cz, approved) values (?, ?, 1, 0)")
+                         .arg(kCode),
+                     {e, Dialect::dateToDb(db.kind(), Dec(5))});
+         }},
+        {"the leaver's month figures", true,
+         [&](Database &db) {
+             db.exec(QStringLiteral("update person%1 set absent_days = coalesce(absent_days, 0) + 1 "
+                                    "where emp_no = ? and cz = 1")
+                         .arg(kCode),
+                     {e});
+         }},
+        {"the new hire's leave", false, [&](Database &db) { writeLeave(db, e); }},
+        {"the new hire's month figures", false,
+         [&](Database &db) {
+             db.exec(QStringLiteral("update person%1 set absent_days = coalesce(absent_days, 0) + 1 "
+                                    "where emp_no = ? and cz = 0")
+                         .arg(kCode),
+                     {e});
+         }},
+    };
+    const std::function<void(Database &)> newHires = [&](Database &db) { PersonLock::Take(db, code, {e}); };
+    const std::function<void(Database &)> leavers = [&](Database &db) { PersonLock::TakeResigned(db, code, {e}); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto under = [&](const std::function<void(Database &)> &lock) {
+            return refusal([&](Database &db) {
+                lock(db);
+                c.write(db);
+            });
+        };
+        const QString wrong = under(c.leavers ? newHires : leavers);
+        EXPECT_TRUE(wrong.contains(LockCheck::kRefusal)) << wrong.toStdString();
+        EXPECT_EQ(under(c.leavers ? leavers : newHires), QString());
+        if (c.leavers) {
+            const QString besideOwnChange = under([&](Database &db) {
+                db.exec(QStringLiteral("update person%1 set memo = 'x' where emp_no = ? and cz = 0").arg(kCode), {e});
+            });
+            EXPECT_TRUE(besideOwnChange.contains(LockCheck::kRefusal)) << besideOwnChange.toStdString();
+        }
     }
 }

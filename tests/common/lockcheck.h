@@ -10,7 +10,8 @@
 // itself (an UPDATE holds the row's lock; not for the month figures, which
 // are totalled from days read before), fails its commit with "lock check:
 // ...". Leavers are checked as the live are: a leaver's rows need the
-// leaver's lock. At commit rather than at the write, as a change may write
+// leaver's lock, the lock of his person row, not that of a new hire who
+// was given his number (a row's state, cz, tells whose it is). At commit rather than at the write, as a change may write
 // its rows first and leave the lock to its recompute. Numbers without any
 // person row are passed over, as Take passes them over. Writes outside a
 // unit of work of the program's transaction guard (a test's fixture rows)

@@ -27,7 +27,9 @@ TEST(DbReason, PostgresStatesAndTexts)
         QString want;
     } cases[] = {
         {"55P03", "ERROR:  canceling statement due to lock timeout", kLock},
-        {"40P01", "ERROR:  deadlock detected", kLock},
+        // a deadlock is no other user's save to wait for: this work was ended
+        {"40P01", "ERROR:  deadlock detected", DbReason::kDeadlock},
+        {"", "QPSQL: Unable to create query: ERROR:  deadlock detected", DbReason::kDeadlock},
         {"23505", "ERROR:  duplicate key value violates unique constraint \"p_pkey\"", QStringLiteral("数据重复: 已经有相同的记录")},
         {"23502", "ERROR:  null value in column \"emp_no\" violates not-null constraint", QStringLiteral("必须填写的数据没有填写")},
         {"53100", "ERROR:  could not extend file: No space left on device", QStringLiteral("磁盘已满, 请清理磁盘空间后再试")},
