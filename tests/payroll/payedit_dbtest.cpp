@@ -240,25 +240,38 @@ TEST_F(PayEditTest, ConditionResignedAndEmptyValues)
     EXPECT_EQ(row(u"0003"_s), resigned);
 }
 
-// 工资批量修改 works on its view's own rows. 0002 resigned on the 15th and
-// his number went to a new hire; 补贴 200 in the 离职人员 view changes the
-// leaver (recomputed and marked computed as a leaver), never the live
-// namesake, and in the 在职人员 view the other way round. A batch that meets
+// 工资批量修改 works on its view's own rows. 0002 resigned on the 15th;
+// 0003 left in November and his number went to a new hire in December (a
+// number holds one person row a month: a leaver of this month keeps his).
+// 补贴 200 in the 离职人员 view changes the month's leaver (recomputed and
+// marked computed as a leaver), never the live namesake nor November's
+// leaver, and in the 在职人员 view the new hire alone. A batch that meets
 // nobody says so and writes nothing. (The batch used to read the live rows
-// only: "批量修改OK!" with no leaver changed, and 200.0 given to the new
-// hire outside the view.)
+// only: "批量修改OK!" with no leaver changed, and 200.0 given to a new hire
+// outside the view.)
 TEST_F(PayEditTest, TheBatchChangesItsViewsOwnRowsNeverANamesake)
 {
     db().exec(u"update person200712 set cz=1, cz_date='2007-12-15' where emp_no='0002'"_s);
     // 0003 left in November: the row is what was paid then
     db().exec(u"update person200712 set cz=1, cz_date='2007-11-20' where emp_no='0003'"_s);
-    AddMember(db(), kCode, u"0002"_s, u"新李四"_s);
-    const auto allowance = [&](const QString &state) {
-        return Decimal::fromVariantOrZero(db().scalar(u"select %1 from person200712 where emp_no='0002' and %2"_s.arg(
-                                                          ColumnOps::payColumnSql(db(), code(u"补贴"_s)), state)))
+    AddMember(db(), kCode, u"0003"_s, u"新王五"_s);
+    const auto allowance = [&](const QString &empNo, const QString &state) {
+        return Decimal::fromVariantOrZero(
+                   db().scalar(u"select %1 from person200712 where emp_no=? and %2"_s.arg(
+                                   ColumnOps::payColumnSql(db(), code(u"补贴"_s)), state),
+                               {empNo}))
             .toString(1);
     };
-    const QStringList earlier = row(u"0003"_s);
+    // November's leaver's pay row, beside the new hire of his number
+    const auto novemberRow = [&] {
+        QStringList out;
+        for (const PayItemRecord &item : store().items(kAccount))
+            out << db().scalar(u"select %1 from person200712 where emp_no='0003' and cz=1"_s.arg(
+                                   ColumnOps::payColumnSql(db(), item.code())))
+                       .toString();
+        return out;
+    };
+    const QStringList november = novemberRow();
 
     BatchEdit e;
     e.items = {u"补贴"_s};
@@ -270,23 +283,24 @@ TEST_F(PayEditTest, TheBatchChangesItsViewsOwnRowsNeverANamesake)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.changed, 1);
     EXPECT_EQ(r.message, u"批量修改OK!\n共修改1人。"_s);
-    EXPECT_EQ(allowance(u"cz=1"_s), u"200.0"_s);
-    EXPECT_EQ(allowance(u"cz=0"_s), u"0.0"_s);
+    EXPECT_EQ(allowance(u"0002"_s, u"cz=1"_s), u"200.0"_s);
+    EXPECT_EQ(allowance(u"0003"_s, u"cz=0"_s), u"0.0"_s);
     // recomputed as a leaver: 1500 + 500 + 157.50 + 100 + 200 = 2457.50
     EXPECT_EQ(Decimal::fromVariantOrZero(db().scalar(u"select %1 from person200712 where emp_no='0002' and cz=1"_s.arg(
                                                          ColumnOps::payColumnSql(db(), code(u"应发工资"_s)))))
                   .toString(2),
               u"2457.50"_s);
     EXPECT_EQ(db().scalar(u"select leavepaycalc from person200712 where emp_no='0002' and cz=1"_s).toString(), kCode);
-    EXPECT_EQ(row(u"0003"_s), earlier);
+    EXPECT_EQ(novemberRow(), november);
 
     e.persons = Payroll::PayPersons::Live;
     e.value = u"50"_s;
     r = batch(e);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.changed, 1);
-    EXPECT_EQ(allowance(u"cz=0"_s), u"50.0"_s);
-    EXPECT_EQ(allowance(u"cz=1"_s), u"200.0"_s);
+    EXPECT_EQ(allowance(u"0003"_s, u"cz=0"_s), u"50.0"_s);
+    EXPECT_EQ(allowance(u"0002"_s, u"cz=1"_s), u"200.0"_s);
+    EXPECT_EQ(novemberRow(), november);
 
     // nobody meets the condition, or nobody of the view is chosen
     e.condition = BatchCondition{u"补贴"_s, Comparison::Greater, u"1000"_s};
@@ -300,8 +314,8 @@ TEST_F(PayEditTest, TheBatchChangesItsViewsOwnRowsNeverANamesake)
     r = batch(e);
     EXPECT_EQ(r.changed, 0);
     EXPECT_EQ(r.message, u"没有符合条件的人员，没有修改任何数据。"_s);
-    EXPECT_EQ(allowance(u"cz=0"_s), u"50.0"_s);
-    EXPECT_EQ(allowance(u"cz=1"_s), u"200.0"_s);
+    EXPECT_EQ(allowance(u"0003"_s, u"cz=0"_s), u"50.0"_s);
+    EXPECT_EQ(allowance(u"0002"_s, u"cz=1"_s), u"200.0"_s);
 }
 
 // Another workstation holding one row of the scope: the batch waits, fails,

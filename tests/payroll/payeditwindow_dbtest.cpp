@@ -445,12 +445,12 @@ TEST_F(PayEditWindowTest, LeavingTheBatchNumberChecksPersonAndPayAccount)
 }
 
 // 工资批量修改 opened from the 离职人员 view: 员工工号 takes a leaver of the
-// month (also when a new hire holds the number, whose name it does not
-// show), refuses a live person, and the batch changes the leaver's row only.
+// month, refuses a live person, and the batch changes the leaver's row
+// only. (A new hire can no longer hold a leaver's number in the leaver's
+// month, so the namesake this test once added is gone.)
 TEST_F(PayEditWindowTest, TheLeaversViewsBatchTakesALeaverNotTheNewHireOfTheNumber)
 {
     db().exec(u"update %1 set cz=1, cz_date='2007-12-15' where emp_no='0002'"_s.arg(person()));
-    db().exec(u"insert into %1 (emp_no, emp_name, accname) values ('0002', '新李四', ?)"_s.arg(person()), {kAccount});
     PaySheetContext sheet = sheetOf(QString());
     sheet.leavers = true;
     TFrmPayBatchEdt d(sheet);
