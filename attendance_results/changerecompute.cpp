@@ -4,6 +4,7 @@
 #include "attendance_results/dayrecompute.h"
 #include "attendance_results/dayresultwriter.h"
 #include "attendance_results/leaverdays.h"
+#include "core/figuresbehind.h"
 #include "core/personlock.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -59,6 +60,8 @@ ChangeOutcome RecomputeAfterChange(Database &db, const QString &filename, const 
     // committed, and reads the days' inputs only then: the shifts and the
     // calendar too, which a shift or holiday saved meanwhile has changed
     PersonLock::Take(db, reader.code(), days.keys());
+    // their month figures are older than their days until totalled again
+    FiguresBehind::mark(db, reader.code(), days.keys());
     reader.readShared(account);
 
     // persons whose days are alike are read together, in chunks

@@ -2,7 +2,6 @@
 
 #include "core/accounts.h"
 #include "core/accounttables.h"
-#include "core/figuresbehind.h"
 #include "core/messages.h"
 #include "core/tablechanges.h"
 #include "database/procedures.h"
@@ -20,11 +19,9 @@ int Recompute(Database &db, const AcctCode &code, const QList<Span> &changes, bo
 {
     QVariantList entries;
     entries.reserve(changes.size());
-    QStringList persons;
     for (const Span &s : changes) {
         if (!s.empNo.trimmed().isEmpty() && s.from.isValid() && s.to.isValid()) {
             entries << QVariant(QVariantList{s.empNo.trimmed(), s.from, s.to});
-            persons << s.empNo;
         }
     }
     if (entries.isEmpty())
@@ -34,10 +31,6 @@ int Recompute(Database &db, const AcctCode &code, const QList<Span> &changes, bo
     command.setParameters({code.text(), entries, useFuzzy, books == Books::Both});
     command.execute();
     const int kept = command.output(QStringLiteral("approvedkept")).toInt();
-    // their month figures are older than their days until totalled again
-    FiguresBehind::mark(db, code, persons);
-    if (books == Books::Both)
-        FiguresBehind::mark(db, code.inBook(code.isBBook() ? Book::A : Book::B), persons);
     // the open windows requery once the change is committed; a rollback
     // takes the announcement with it
     TableChanges::announceAfterCommit(db, ResultTables(code, books));

@@ -232,9 +232,12 @@ void PayRun::evaluate(const PayPlan &plan, const PayRunScope &scope, const QStri
     const Sources sources = inheritedSources(plan, {});
     // a number two person rows hold in the month: their month figures are
     // mixed, so such a row is named and not paid
+    // (asked of the run's own numbers: a one-row recompute reads one row)
     QHash<QString, QString> sharedNumbers;
-    for (const NumberHolders::Shared &shared : NumberHolders::shared(m_db, AcctCode(m_code)))
-        sharedNumbers.insert(shared.empNo, NumberHolders::sharedLines({shared}).first());
+    if (!locked.isEmpty())
+        for (const NumberHolders::Shared &shared :
+             NumberHolders::shared(m_db, AcctCode(m_code), QStringList(locked.cbegin(), locked.cend())))
+            sharedNumbers.insert(shared.empNo, NumberHolders::sharedLines({shared}).first());
 
     QSqlQuery q = m_db.query(sql, params);
     std::vector<Value> sheet(entries.size());

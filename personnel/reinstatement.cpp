@@ -6,6 +6,7 @@
 #include "core/loginstate.h"
 #include "core/liveholders.h"
 #include "core/numberholders.h"
+#include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
@@ -197,6 +198,11 @@ void reinstate(Database &db, const Request &r)
              QStringLiteral(""), kNo, kNo, r.issue});
     // back at work from the hire day: a new stint, the earlier ones kept
     StintRecord::reinstate(db, AccountTables::current(), r.issue, r.hireDate);
+    // back under another number: the rows the old number keeps are an
+    // earlier leaver's of it, whose lock (the number's last resigned row
+    // now) is held before the returning rows are told apart from them
+    if (oldNo != empNo)
+        PersonLock::TakeResigned(db, AccountTables::current(), {oldNo});
     executeProcedure(db,
                      QStringLiteral("execute At_ReverseResign :filename,:newemp_no,:newemp_name,:newdept_no,"
                                     ":newdeptment,:newcard_no,:oldemp_no"),

@@ -1,8 +1,10 @@
 // 人工签卡 for a leaver of the month: the days up to resigning take the
 // leaver's sign-cards (their rows, cz 1), the day and the month figures
 // follow; a sign-card after the last day is refused naming the leaver, and
-// the whole batch with it. A number given again to a new hire: a day before
-// the new hire's stint is the leaver's.
+// the whole batch with it. The leaver's card given to a new hire: a punch of
+// a day of the leaver's stint is the leaver's. (A number is no longer given
+// to a second person row inside one month, so the new hire here has a
+// number of his own.)
 //
 // The month: December 2007 (12-03 a Monday), the day shift D1 08:00-17:00
 // with an hour's break, 8 hours; a punched day 07:55 and 17:05.
@@ -192,18 +194,19 @@ TEST_F(LeaverSignCards, AfterTheLastDayIsRefusedNamingTheLeaver)
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
 }
 
-// 0004's number given to a new hire from 12-10: a sign-card of 12-06 is the
+// A new hire from 12-10 beside the leaver: a sign-card of 12-06 is the
 // leaver's, one of 12-11 the new hire's; each day's figures are its owner's.
-TEST_F(LeaverSignCards, ReusedNumberSignsForTheStintOfTheDay)
+TEST_F(LeaverSignCards, ANewHireBesideTheLeaverSignsForTheStintOfTheDay)
 {
-    addPerson(u"0004"_s, u"新四"_s, Dec(10));
-    punchAt(u"0004"_s, Dec(11), QTime(7, 55));
+    addPerson(u"0014"_s, u"新四"_s, Dec(10));
+    punchAt(u"0014"_s, Dec(11), QTime(7, 55));
     PunchStore store(db(), kCode);
     EXPECT_EQ(store.storeSignCards(clockOut(u"0004"_s, Dec(6), Dec(6)), false, {}), 1);
-    EXPECT_EQ(store.storeSignCards(clockOut(u"0004"_s, Dec(11), Dec(11)), false, {}), 1);
-    EXPECT_EQ(signCards(u"0004"_s), (QStringList{u"1|2007-12-06 17:05"_s, u"0|2007-12-11 17:05"_s}));
+    EXPECT_EQ(store.storeSignCards(clockOut(u"0014"_s, Dec(11), Dec(11)), false, {}), 1);
+    EXPECT_EQ(signCards(u"0004"_s), (QStringList{u"1|2007-12-06 17:05"_s}));
+    EXPECT_EQ(signCards(u"0014"_s), (QStringList{u"0|2007-12-11 17:05"_s}));
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
-    EXPECT_EQ(dayValue(u"0004"_s, 11, u"zbhours"_s, 0), u"8.00"_s);
+    EXPECT_EQ(dayValue(u"0014"_s, 11, u"zbhours"_s, 0), u"8.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
 }
 
@@ -233,16 +236,15 @@ TEST_F(LeaverSignCards, TwoClerksSigningForOneLeaverTakeTurns)
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
 }
 
-// The terminal's punches of a number and a card given again to a new hire
-// (0004 from 12-10, with the leaver's card 3333): the clock-out of 12-06 is
-// the leaver's whose stint holds the day (their row, cz 1), whether read by
-// 工号 or by card; a punch of 12-08, after the leaver's last day, and one of
-// 12-11 stay the new hire's. The month run then gives the leaver 4 days and
-// 32 hours.
-TEST_F(LeaverSignCards, ReusedNumberPunchBeforeTheNewHireIsTheLeavers)
+// The terminal's punches beside a new hire (0014 from 12-10, with the
+// leaver's card 3333): the clock-out of 12-06 by 工号 is the leaver's whose
+// stint holds the day (their row, cz 1); a punch of 12-10 by 工号 and one of
+// 12-11 by the card are the new hire's. The month run then gives the leaver
+// 4 days and 32 hours.
+TEST_F(LeaverSignCards, TheLeaversCardHandedOverPunchesForTheStintOfTheDay)
 {
-    addPerson(u"0004"_s, u"新四"_s, Dec(10));
-    db().exec(u"update %1 set card_no='3333' where emp_no='0004'"_s.arg(kPerson));
+    addPerson(u"0014"_s, u"新四"_s, Dec(10));
+    db().exec(u"update %1 set card_no='3333' where emp_no='0014'"_s.arg(kPerson));
     const QString byNumber = u"execute At_ImportFromFile_NoCard_no :filename,:empard,:mac_no,:sattdattime,"
                              ":incept_time,:zt,:datetimefmt"_s;
     const QString byCard = u"execute At_ImportFromFile :filename,:card_no,:mac_no,:sattdattime,:incept_time,:zt"_s;
@@ -253,8 +255,7 @@ TEST_F(LeaverSignCards, ReusedNumberPunchBeforeTheNewHireIsTheLeavers)
         QString at;
     } lines[] = {
         {byNumber, u"0004"_s, u"2007-12-06 17:05"_s},
-        {byCard, u"3333"_s, u"2007-12-06 17:06"_s},
-        {byNumber, u"0004"_s, u"2007-12-08 08:00"_s},
+        {byNumber, u"0014"_s, u"2007-12-10 08:00"_s},
         {byCard, u"3333"_s, u"2007-12-11 17:05"_s},
     };
     for (const auto &l : lines) {
@@ -264,13 +265,12 @@ TEST_F(LeaverSignCards, ReusedNumberPunchBeforeTheNewHireIsTheLeavers)
         executeProcedure(db(), l.call, values);
     }
     QStringList stored;
-    QSqlQuery q = db().query(u"select cz,emp_name,attdatetime from gatherrec200712 where emp_no='0004' and "
-                             "incept_time is not null and flag=0 order by attdatetime"_s);
+    QSqlQuery q = db().query(u"select cz,emp_name,attdatetime from gatherrec200712 where emp_no in ('0004', '0014') "
+                             "and incept_time is not null and flag=0 order by attdatetime"_s);
     while (nextRow(q))
         stored << u"%1|%2|%3"_s.arg(q.value(0).toString(), q.value(1).toString(),
                                     Dialect::dateTimeFromDb(q.value(2)).toString(u"MM-dd HH:mm"_s));
-    EXPECT_EQ(stored, (QStringList{u"1|钱四|12-06 17:05"_s, u"1|钱四|12-06 17:06"_s, u"0|新四|12-08 08:00"_s,
-                                   u"0|新四|12-11 17:05"_s}));
+    EXPECT_EQ(stored, (QStringList{u"1|钱四|12-06 17:05"_s, u"0|新四|12-10 08:00"_s, u"0|新四|12-11 17:05"_s}));
 
     computeTheMonth();
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
@@ -281,17 +281,17 @@ TEST_F(LeaverSignCards, ReusedNumberPunchBeforeTheNewHireIsTheLeavers)
 // The same by the file import, which computes the days it touched: the
 // leaver's 12-06 becomes whole (4 days, 32 hours) and the new hire's 12-11
 // is the new hire's, with no month run.
-TEST_F(LeaverSignCards, ReusedNumberFileImportComputesTheLeaversDay)
+TEST_F(LeaverSignCards, TheFileImportComputesTheLeaversDayBesideANewHire)
 {
-    addPerson(u"0004"_s, u"新四"_s, Dec(10));
-    punchAt(u"0004"_s, Dec(11), QTime(7, 55));
+    addPerson(u"0014"_s, u"新四"_s, Dec(10));
+    punchAt(u"0014"_s, Dec(11), QTime(7, 55));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(u"gather.txt"_s);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // the key at 1-10, the terminal at 12-13, the moment at 15-30
-    f.write("0004        1 2007-12-06 17:05\r\n0004        1 2007-12-11 17:05\r\n");
+    f.write("0004        1 2007-12-06 17:05\r\n0014        1 2007-12-11 17:05\r\n");
     f.close();
     const PunchImport::FileResult r =
         PunchImport(db(), kCode, PersonScope::Hidden::Listed).importFile(path, CardColumns(GatherFormat::kByEmpNo));
@@ -300,7 +300,7 @@ TEST_F(LeaverSignCards, ReusedNumberFileImportComputesTheLeaversDay)
     EXPECT_EQ(dayValue(u"0004"_s, 6, u"zbhours"_s, 1), u"8.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"rwork_days"_s, 1), u"4.00"_s);
     EXPECT_EQ(sumOfDays(u"0004"_s, u"zbhours"_s, 1), u"32.00"_s);
-    EXPECT_EQ(dayValue(u"0004"_s, 11, u"zbhours"_s, 0), u"8.00"_s);
+    EXPECT_EQ(dayValue(u"0014"_s, 11, u"zbhours"_s, 0), u"8.00"_s);
 }
 
 }  // namespace
