@@ -50,7 +50,7 @@ void OfferToOpen(const QString &path)
     if (!Msg::confirm(kExportedMessage + path + kOpenExportedQuestion))
         return;
     if (!Open(path))
-        Msg::error(kOpenFailedMessage + path);
+        Msg::error(kFileOpenFailedMessage + path);
 }
 
 }  // namespace DesktopFiles

@@ -27,4 +27,4 @@ void OfferToOpen(const QString &path);
 inline const QString kExportedMessage = QStringLiteral("文件已导出到: ");
 inline const QString kOpenExportedQuestion = QStringLiteral("\n现在打开吗?");
 inline const QString kNoProgramForFile = QStringLiteral("\n本机没有可以打开此类文件的程序。");
-inline const QString kOpenFailedMessage = QStringLiteral("不能打开文件: ");
+inline const QString kFileOpenFailedMessage = QStringLiteral("不能打开文件: ");

@@ -253,7 +253,7 @@ void TFrmRawdeptHz::ExportClick()
         return;
     }
     if (!DesktopFiles::Open(file))
-        Msg::error(kOpenFailedMessage + file);
+        Msg::error(kFileOpenFailedMessage + file);
 }
 
 // ---- 输入查询条件

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace testfile_app_bedpicker_dbtest {
+
 namespace {
 
 using BedPickerHookTest = AppFrameTest;
@@ -60,3 +62,5 @@ TEST_F(BedPickerHookTest, TheChosenBedIsSavedWithThePerson)
 }
 
 }  // namespace
+
+}  // namespace testfile_app_bedpicker_dbtest

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace testfile_app_cashleaver_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -139,3 +141,5 @@ TEST_F(CashLeaverTest, RecordedAsHandedOutWithARecomputeBeforeTheAnswer)
     EXPECT_TRUE(shown.at(0).startsWith(u"没有要代发的人员，没有生成代发文件：\n以下人员本月已代发"_s)) << shown.at(0).toStdString();
     Msg::setHandler(nullptr);
 }
+
+}  // namespace testfile_app_cashleaver_dbtest

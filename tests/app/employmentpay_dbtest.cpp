@@ -81,6 +81,8 @@
 
 #include <iostream>
 
+namespace testfile_app_employmentpay_dbtest {
+
 using namespace Qt::StringLiterals;
 using Payroll::PayPersons;
 using Payroll::PayRun;
@@ -882,3 +884,5 @@ TEST_F(EmploymentPaySteps, AResignationCorrectedAfterTheLeaversRunIsNotPaidFromT
 }
 
 }  // namespace
+
+}  // namespace testfile_app_employmentpay_dbtest

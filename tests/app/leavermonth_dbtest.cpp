@@ -37,6 +37,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+namespace testfile_app_leavermonth_dbtest {
+
 using namespace Qt::StringLiterals;
 using Payroll::PayPersons;
 using Payroll::PayRun;
@@ -792,3 +794,5 @@ INSTANTIATE_TEST_SUITE_P(Ways, RenumberedReturn, ::testing::Values(false, true),
                              return info.param ? std::string("NewNumberAfterTheNewHireLeft")
                                                : std::string("NewNumberWhileTheNewHireHoldsTheOld");
                          });
+
+}  // namespace testfile_app_leavermonth_dbtest

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
+namespace testfile_app_menuwalk_dbtest {
+
 namespace {
 
 // Closes every modal window that comes up while it lives (nested ones
@@ -192,3 +194,5 @@ TEST_F(MenuWalkTest, ChecksOfTheMenuRefuseWithTheirMessages)
 }
 
 }  // namespace
+
+}  // namespace testfile_app_menuwalk_dbtest

@@ -31,6 +31,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+namespace testfile_app_numbermonth_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -243,3 +245,5 @@ TEST_F(NumberMonthRuns, ARenumberedReturnTakesItsTransferRows)
     Attendance::MonthTotals(db(), kCode).totalRange(company(), Dec(1), Dec(31), false);
     EXPECT_EQ(figures(u"0009"_s), QStringList{u"0 10.00 0.00"_s});
 }
+
+}  // namespace testfile_app_numbermonth_dbtest

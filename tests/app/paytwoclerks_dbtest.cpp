@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_app_paytwoclerks_dbtest {
+
 using namespace Qt::StringLiterals;
 using Payroll::PayPersons;
 
@@ -151,3 +153,5 @@ TEST_F(PayRunTwoClerks, PayAndTheMonthTotalsBehindAThirdClerkBothFinish)
             EXPECT_EQ(db().scalar(u"select count(*) from %1 where leavepaycalc=?"_s.arg(kPerson), {kCode}).toInt(), 4);
     }
 }
+
+}  // namespace testfile_app_paytwoclerks_dbtest

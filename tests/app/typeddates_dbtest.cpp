@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+namespace testfile_app_typeddates_dbtest {
+
 namespace {
 
 using TypedDatesTest = AppFrameTest;
@@ -190,3 +192,5 @@ TEST_F(TypedDatesTest, EnterOnAShortDateTakesItFirst)
 }
 
 }  // namespace
+
+}  // namespace testfile_app_typeddates_dbtest

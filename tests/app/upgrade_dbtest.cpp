@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_app_upgrade_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -226,3 +228,5 @@ TEST_P(UpgradeOldDatabase, TheClerksTaxBracketsStayAsTheyWere)
 INSTANTIATE_TEST_SUITE_P(Fixtures, UpgradeOldDatabase, ::testing::Values("before_punches", "before_payroll"));
 
 }  // namespace
+
+}  // namespace testfile_app_upgrade_dbtest

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
+namespace testfile_app_windowfit_dbtest {
+
 namespace {
 
 // The frame maximised on the screen: 1280 wide, 800 high less the desktop's
@@ -179,3 +181,5 @@ TEST_F(WindowFitTest, EveryWindowOfTheMenuFitsTheScreen)
 }
 
 }  // namespace
+
+}  // namespace testfile_app_windowfit_dbtest

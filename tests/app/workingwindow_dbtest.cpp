@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QLineEdit>
 
+namespace testfile_app_workingwindow_dbtest {
+
 namespace {
 
 class WorkingWindowTest : public AppFrameTest {
@@ -134,3 +136,5 @@ TEST_F(WorkingWindowTest, TheNavigationWindowStaysBehindAfterAPickerAndAfterAWin
 }
 
 }  // namespace
+
+}  // namespace testfile_app_workingwindow_dbtest

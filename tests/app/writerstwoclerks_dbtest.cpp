@@ -39,6 +39,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace testfile_app_writerstwoclerks_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -276,3 +278,5 @@ TEST_F(WritersTwoClerks, EachWriterAndTheMonthTotalsBehindAThirdClerkBothFinish)
                     w.check(pick);
             }
 }
+
+}  // namespace testfile_app_writerstwoclerks_dbtest

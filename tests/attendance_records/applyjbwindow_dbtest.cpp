@@ -37,6 +37,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_applyjbwindow_dbtest {
+
 namespace {
 
 class ApplyJbWindowTest : public ProgramDbTest {
@@ -677,3 +679,5 @@ TEST_F(ApplyJbWindowTest, TheBulkEntryProposesADayOfTheAccountsTerm)
     AccountTermFrom = keptFrom;
     AccountTermTo = keptTo;
 }
+
+}  // namespace testfile_attendance_records_applyjbwindow_dbtest

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_calendargatherwindow_dbtest {
+
 namespace {
 
 class CalendarGatherWindowTest : public ProgramDbTest {
@@ -190,3 +192,5 @@ TEST_F(CalendarGatherWindowTest, TheBBooksPunchListOpensTheGeneratorOnF2)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_calendargatherwindow_dbtest

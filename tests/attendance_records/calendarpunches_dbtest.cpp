@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace testfile_attendance_records_calendarpunches_dbtest {
+
 namespace {
 
 const QString kCodeB = QStringLiteral("202612K");  // PunchFixture::kCodeB, the B books of 202612
@@ -751,3 +753,5 @@ TEST_F(CalendarPunchTest, TheLogProcedureTakesOnlyALogTableOfTheConnection)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_calendarpunches_dbtest

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_calendarpunches_test {
+
 using namespace CalendarPunches;
 
 namespace {
@@ -441,3 +443,5 @@ TEST(CalendarPunchLog, OnlyLogNamesEnterSql)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_calendarpunches_test

@@ -30,6 +30,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_calendarpunchtimes_dbtest {
+
 namespace {
 
 const QString kCodeB = QStringLiteral("202612K");
@@ -514,3 +516,5 @@ TEST_F(CalendarPunchTimesTest, LongNumbersInALaterChunkGetTheirPunches)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_calendarpunchtimes_dbtest

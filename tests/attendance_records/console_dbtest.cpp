@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_console_dbtest {
+
 namespace {
 
 class ConsoleTest : public ProgramDbTest {
@@ -112,3 +114,5 @@ TEST_F(ConsoleTest, MenuCommandRaisesTheOpenConsole)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_console_dbtest

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_dayflagwindows_dbtest {
+
 namespace {
 
 struct Register {
@@ -476,3 +478,5 @@ TEST_F(DayFlagWindowTest, AnotherClerksWorkOnTheSameRowsIsMetCleanly)
     EXPECT_EQ(messages.texts(), QStringList{"该记录已被其他用户删除!"});
     EXPECT_EQ(w.dset1->rowCount(), 0);
 }
+
+}  // namespace testfile_attendance_records_dayflagwindows_dbtest

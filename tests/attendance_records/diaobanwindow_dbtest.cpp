@@ -33,6 +33,8 @@
 
 #include <memory>
 
+namespace testfile_attendance_records_diaobanwindow_dbtest {
+
 namespace {
 
 const QString kTwo = QStringLiteral("两班对调");
@@ -513,3 +515,5 @@ TEST_F(DiaoBanWindowTest, TheMenuItemOpensTheOneList)
     }
     EXPECT_EQ(lists, 1);
 }
+
+}  // namespace testfile_attendance_records_diaobanwindow_dbtest

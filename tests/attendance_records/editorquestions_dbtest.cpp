@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_editorquestions_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace EditorQuestions;
 
@@ -101,3 +103,5 @@ TEST_F(PunchEditorQuestions, EveryEditorAsksBeforeTypedChangesGo)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_editorquestions_dbtest

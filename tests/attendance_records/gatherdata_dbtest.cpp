@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_gatherdata_dbtest {
+
 namespace {
 
 class GatherDataWindowsTest : public ProgramDbTest {
@@ -595,3 +597,5 @@ TEST_F(MonthPunchesWindowTest, AClerkWithoutTheEditRightReachesNoWrite)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_gatherdata_dbtest

@@ -47,6 +47,8 @@
 #include <gtest/gtest.h>
 #include <tuple>
 
+namespace testfile_attendance_records_gatherrec_dbtest {
+
 namespace {
 
 using Kind = DeptPersonTree::NodeKind;
@@ -787,3 +789,5 @@ TEST_F(GatherRecListTest, MenuAndConsoleOpenOneList)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_gatherrec_dbtest

@@ -37,6 +37,8 @@
 
 #include <algorithm>
 
+namespace testfile_attendance_records_importwindows_dbtest {
+
 namespace {
 
 // 晨风 lines: card at 4-9, date-time at 11-26
@@ -543,3 +545,5 @@ TEST_F(ImportWindowsTest, MappingFromTheFormatDialogFillsTheHeaderNames)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_importwindows_dbtest

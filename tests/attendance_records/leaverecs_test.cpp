@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_leaverecs_test {
+
 using namespace LeaveRecs;
 
 TEST(LeaveRecs, KindsAndThePaidFlag)
@@ -63,3 +65,5 @@ TEST(LeaveRecs, OverlapTextLeavesMidnightOut)
     EXPECT_EQ(OverlapText(QStringLiteral("E001"), QStringLiteral("张三"), from, to, false),
               QStringLiteral("E001 张三 2024-05-30 20:00:00 2024-06-01 存在有交集的记录!"));
 }
+
+}  // namespace testfile_attendance_records_leaverecs_test

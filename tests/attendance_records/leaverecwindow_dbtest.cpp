@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 
+namespace testfile_attendance_records_leaverecwindow_dbtest {
+
 namespace {
 
 class LeaveRecWindowTest : public RegisterWindowTest {
@@ -317,3 +319,5 @@ TEST_F(LeaveRecWindowTest, TheMenuItemOpensTheOneList)
 {
     EXPECT_EQ(ListsAfterRunningTwice<TFrmLeaveRec>(QStringLiteral("L1")), 1);
 }
+
+}  // namespace testfile_attendance_records_leaverecwindow_dbtest

@@ -28,6 +28,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+namespace testfile_attendance_records_leaversigncards_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -304,3 +306,5 @@ TEST_F(LeaverSignCards, TheFileImportComputesTheLeaversDayBesideANewHire)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_leaversigncards_dbtest

@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_lostcard_dbtest {
+
 namespace {
 
 const QString kCode = QStringLiteral("202612");
@@ -218,3 +220,5 @@ TEST_F(LostCardTest, OneNewCardGoesToOnePersonWhenTwoClerksGiveIt)
         EXPECT_EQ(register_().size(), c.registerRows);
     }
 }
+
+}  // namespace testfile_attendance_records_lostcard_dbtest

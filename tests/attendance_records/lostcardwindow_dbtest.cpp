@@ -29,6 +29,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_lostcardwindow_dbtest {
+
 namespace {
 
 class LostCardWindowTest : public ProgramDbTest {
@@ -313,3 +315,5 @@ TEST_F(LostCardWindowTest, TheMenuItemOpensTheOneList)
         lists += qobject_cast<TFrmAddupCard *>(w) ? 1 : 0;
     EXPECT_EQ(lists, 1);
 }
+
+}  // namespace testfile_attendance_records_lostcardwindow_dbtest

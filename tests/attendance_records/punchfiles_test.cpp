@@ -11,6 +11,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_punchfiles_test {
+
 using namespace PunchFiles;
 
 namespace {
@@ -289,3 +291,5 @@ TEST(PunchFiles, CardKeyDropsLeadingZerosOfNumbersOnly)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_punchfiles_test

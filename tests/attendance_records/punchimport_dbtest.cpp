@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_punchimport_dbtest {
+
 namespace {
 
 const QString kCode = QStringLiteral("202612");
@@ -802,3 +804,5 @@ TEST_F(PunchImportTest, AFingerprintValueLongerThanItsFieldIsRefusedByNameBefore
         EXPECT_LT(db().scalar(QStringLiteral("select max(length(content)) from gathermessage")).toInt(), 5000);
     }
 }
+
+}  // namespace testfile_attendance_records_punchimport_dbtest

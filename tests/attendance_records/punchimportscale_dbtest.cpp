@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 
+namespace testfile_attendance_records_punchimportscale_dbtest {
+
 namespace {
 
 const QString kCode = QStringLiteral("202612");
@@ -285,3 +287,5 @@ TEST_F(PunchImportScale, AFailureKeepsTheChunksBeforeItAndTheFileAgainStoresTheR
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_punchimportscale_dbtest

@@ -28,6 +28,8 @@
 
 #include <functional>
 
+namespace testfile_attendance_records_punchimporttwoclerks_dbtest {
+
 namespace {
 
 const QString kCode = QStringLiteral("202612");
@@ -275,3 +277,5 @@ TEST_F(PunchImportChunksTwoClerks, ACardHandedOverGoesToTheNewHireFromHisFirstDa
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_punchimporttwoclerks_dbtest

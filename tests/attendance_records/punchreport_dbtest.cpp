@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace testfile_attendance_records_punchreport_dbtest {
+
 using PunchReport::DayLine;
 using PunchReport::Request;
 using PunchReport::Scope;
@@ -590,3 +592,5 @@ TEST_F(PunchReportTest, OpenerShowsTheDialogModallyAndPreviewsTheReport)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_punchreport_dbtest

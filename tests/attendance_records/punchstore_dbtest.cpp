@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace testfile_attendance_records_punchstore_dbtest {
+
 namespace {
 
 const QString kCode = QStringLiteral("202612");  // PunchFixture::kCode
@@ -761,3 +763,5 @@ TEST_F(PunchStoreTest, ALockedRowFailsTheEditorWithoutChangingIt)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_punchstore_dbtest

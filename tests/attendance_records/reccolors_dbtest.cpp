@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_reccolors_dbtest {
+
 using RecColors::ColorSet;
 using RecColors::StyleColor;
 
@@ -186,3 +188,5 @@ TEST_F(RecColorsTest, ProgramColoursReadSavedRowsWhateverTheKeyCase)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_reccolors_dbtest

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_reccolorsetup_dbtest {
+
 namespace {
 
 constexpr int kUnNorLate = 0, kQianka = 4, kLateCell = 5, kEarlyCell = 6, kHide = 7;
@@ -245,3 +247,5 @@ TEST_F(RecColorSetupTest, ACustomColourIsSavedWithItsRgbAndShownAgainAsCustom)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_reccolorsetup_dbtest

@@ -35,6 +35,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_registerdatawindows_dbtest {
+
 namespace {
 
 // A number with a quote in it is a plain value to every viewer.
@@ -395,3 +397,5 @@ TEST_F(RegisterDataWindowTest, AClerkWithoutTheRegistersEditRightReachesNoWriteP
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_registerdatawindows_dbtest

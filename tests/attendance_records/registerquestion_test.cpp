@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_registerquestion_test {
+
 TEST(RegisterQuestion, TheClerksAnswerDecidesTheBatch)
 {
     using RegisterRows::Answer;
@@ -29,3 +31,5 @@ TEST(RegisterQuestion, TheClerksAnswerDecidesTheBatch)
         EXPECT_EQ(messages.shown.at(0).text, QStringLiteral("001 张三 已经存在!, 是否跳过?"));
     }
 }
+
+}  // namespace testfile_attendance_records_registerquestion_test

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_signcardform_dbtest {
+
 namespace {
 
 // December 2026: the 4th is a Friday.
@@ -520,3 +522,5 @@ TEST_F(SignCardFormTest, EnterMovesToTheNextControl)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_signcardform_dbtest

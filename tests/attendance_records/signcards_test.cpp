@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_signcards_test {
+
 using namespace SignCards;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(SignCards, FromAfterToPlansNothing)
     EXPECT_TRUE(PlanPerson(request(Dec26(8), Dec26(7), {QStringLiteral("08:00")}), QStringLiteral("P001"), 5, {})
                     .isEmpty());
 }
+
+}  // namespace testfile_attendance_records_signcards_test

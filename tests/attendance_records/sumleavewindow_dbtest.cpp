@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_sumleavewindow_dbtest {
+
 namespace {
 
 class SumLeaveWindowTest : public ProgramDbTest {
@@ -254,3 +256,5 @@ TEST_F(SumLeaveWindowTest, TheMenuItemOpensANewWindowEachTime)
     EXPECT_EQ(windows().size(), 2);
     EXPECT_EQ(total.calls.size(), 2);
 }
+
+}  // namespace testfile_attendance_records_sumleavewindow_dbtest

@@ -26,6 +26,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace testfile_attendance_records_terminalcards_dbtest {
+
 using tarnix::testing::Bytes;
 
 namespace {
@@ -327,3 +329,5 @@ TEST_F(TerminalCardsTest, MissingLibrarySaysSo)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_terminalcards_dbtest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_terminalcards_test {
+
 namespace {
 
 TEST(TerminalCardsLines, ParseLine)
@@ -42,3 +44,5 @@ TEST(TerminalCardsLines, MissingLibrary)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_terminalcards_test

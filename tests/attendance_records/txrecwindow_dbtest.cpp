@@ -34,6 +34,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_txrecwindow_dbtest {
+
 namespace {
 
 const QString kWhole = QStringLiteral("全天");
@@ -435,3 +437,5 @@ TEST_F(TxRecWindowTest, TheMenuItemOpensTheOneList)
 {
     EXPECT_EQ(ListsAfterRunningTwice<TFrmTxRec>(QStringLiteral("T1")), 1);
 }
+
+}  // namespace testfile_attendance_records_txrecwindow_dbtest

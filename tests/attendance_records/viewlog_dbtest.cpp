@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_records_viewlog_dbtest {
+
 namespace {
 
 class ViewLogTest : public ProgramDbTest {
@@ -97,3 +99,5 @@ TEST_F(ViewLogTest, DeleteNeedsTheEditRight)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_records_viewlog_dbtest

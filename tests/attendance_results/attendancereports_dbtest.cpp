@@ -44,6 +44,8 @@
 #include <QTest>
 #include <tuple>
 
+namespace testfile_attendance_results_attendancereports_dbtest {
+
 namespace {
 
 using namespace AttendanceReports;
@@ -487,3 +489,5 @@ TEST_F(AttendanceReportsTest, TheMonthWindowsF8OpensTheMonthReportOnItsCurrentPe
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_attendancereports_dbtest

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace testfile_attendance_results_attendrecchgwindow_dbtest {
+
 namespace {
 
 using namespace Attendance;
@@ -330,3 +332,5 @@ TEST_F(AttendRecChgWindowTest, TheMenuItemOpensOneWindow)
     MenuCommands::run(QStringLiteral("C3"));
     EXPECT_EQ(VisibleWindows<TFrmAttendRecChg>(), 1);
 }
+
+}  // namespace testfile_attendance_results_attendrecchgwindow_dbtest

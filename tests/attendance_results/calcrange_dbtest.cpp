@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_attendance_results_calcrange_dbtest {
+
 namespace {
 
 using Attendance::CalcAttendanceRange;
@@ -326,3 +328,5 @@ TEST_F(CalcRange, NothingToDo)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_calcrange_dbtest

@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_attendance_results_dailyapproval_dbtest {
+
 namespace {
 
 class DailyApprovalTest : public ResultsMonthDbTest {
@@ -179,3 +181,5 @@ TEST_F(DailyApprovalTest, RangeDeleteStoresNothingWhileAnotherConnectionHoldsARo
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_dailyapproval_dbtest

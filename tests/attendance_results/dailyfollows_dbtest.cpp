@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+namespace testfile_attendance_results_dailyfollows_dbtest {
+
 namespace {
 
 const QString k002 = QStringLiteral("002");
@@ -239,3 +241,5 @@ TEST_F(DailyFollowsTest, TheRecomputeAnnouncesAfterTheCommitAndNeverAfterARollba
     EXPECT_EQ(ChangedDays::ResultTables(code, ChangedDays::Books::Both),
               (QStringList{QStringLiteral("attendrec") + kCode, QStringLiteral("attendrec") + kCodeB}));
 }
+
+}  // namespace testfile_attendance_results_dailyfollows_dbtest

@@ -7,6 +7,8 @@
 #include "database/dialect.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
+namespace testfile_attendance_results_dailyhandedit_dbtest {
+
 namespace {
 
 class DailyHandEditTest : public ResultsMonthDbTest {
@@ -168,3 +170,5 @@ TEST_F(DailyHandEditTest, NothingIsStoredWhileAnotherConnectionHoldsThePerson)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_dailyhandedit_dbtest

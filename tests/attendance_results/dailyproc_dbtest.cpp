@@ -59,6 +59,8 @@
 #include <QToolButton>
 #include <QComboBox>
 
+namespace testfile_attendance_results_dailyproc_dbtest {
+
 namespace {
 
 using Kind = DeptPersonTree::NodeKind;
@@ -1473,3 +1475,5 @@ TEST_F(DailyProcTest, ALeaversRowIsListedMarkedAndNotEditedAsTheNewHires)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_dailyproc_dbtest

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace testfile_attendance_results_dailystore_dbtest {
+
 namespace {
 
 class DailyStoreTest : public ResultsMonthDbTest {
@@ -506,3 +508,5 @@ TEST_F(DailyStoreTest, BBooksReadTheirOwnTables)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_dailystore_dbtest

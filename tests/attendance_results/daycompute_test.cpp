@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace testfile_attendance_results_daycompute_test {
+
 using namespace DayFixture;
 
 namespace {
@@ -492,3 +494,5 @@ TEST(PunchWindowOfDay, FollowsTheShiftsAroundTheDay)
         EXPECT_EQ(span.to, c.to) << c.name;
     }
 }
+
+}  // namespace testfile_attendance_results_daycompute_test

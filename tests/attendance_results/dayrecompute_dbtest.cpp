@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace testfile_attendance_results_dayrecompute_dbtest {
+
 namespace {
 
 using Expected = QList<std::pair<QString, QString>>;
@@ -477,3 +479,5 @@ TEST_F(EditCellTeam, LeavesResignedRows)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_dayrecompute_dbtest

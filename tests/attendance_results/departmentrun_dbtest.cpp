@@ -18,6 +18,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_attendance_results_departmentrun_dbtest {
+
 namespace {
 
 class DepartmentBesideARun : public DayStoreFixture {
@@ -116,3 +118,5 @@ TEST_F(DepartmentBesideARun, TheEditAndTheRunBothFinish)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_departmentrun_dbtest

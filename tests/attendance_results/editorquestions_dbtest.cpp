@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_results_editorquestions_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace EditorQuestions;
 
@@ -83,3 +85,5 @@ TEST_F(AttendanceEditorQuestions, EveryEditorAsksBeforeTypedChangesGo)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_editorquestions_dbtest

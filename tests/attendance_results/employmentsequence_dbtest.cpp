@@ -32,6 +32,8 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
+namespace testfile_attendance_results_employmentsequence_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_P(EmploymentSequence, EveryStoredDayEqualsAFreshComputation)
 INSTANTIATE_TEST_SUITE_P(Seeds, EmploymentSequence, ::testing::Values(1u, 7u, 42u, 2026u));
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_employmentsequence_dbtest

@@ -6,6 +6,8 @@
 #include "database/dberror.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
+namespace testfile_attendance_results_extralongot_dbtest {
+
 namespace {
 
 class ExtraLongOtTest : public ResultsMonthDbTest {
@@ -62,3 +64,5 @@ TEST_F(ExtraLongOtTest, NothingIsStoredWhileAnotherConnectionHoldsTheDay)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_extralongot_dbtest

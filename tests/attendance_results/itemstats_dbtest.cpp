@@ -35,6 +35,8 @@
 #include <optional>
 #include <vector>
 
+namespace testfile_attendance_results_itemstats_dbtest {
+
 namespace {
 
 using Values = std::map<QString, QString>;
@@ -543,3 +545,5 @@ TEST_F(DeptAttendTest, TheQueryBindsItsValuesAndRefusesABadCode)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_itemstats_dbtest

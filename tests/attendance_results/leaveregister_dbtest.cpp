@@ -13,6 +13,8 @@
 #include "tests/attendance_results/support/daystorefixture.h"
 #include "tests/common/secondclerk.h"
 
+namespace testfile_attendance_results_leaveregister_dbtest {
+
 namespace {
 
 const QString P1 = QStringLiteral("P1");
@@ -274,3 +276,5 @@ TEST_F(LeaveRegister, HistoryListsTheYearsAccounts)
     cmd.setParameters({kCode, P2});
     EXPECT_EQ(cmd.openDataSet().rowCount(), 0);
 }
+
+}  // namespace testfile_attendance_results_leaveregister_dbtest

@@ -29,6 +29,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_attendance_results_leaverpaths_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -385,3 +387,5 @@ TEST_F(LeaverPaths, TheDailyAndMonthListsShowTheLeaversOfTheMonth)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_leaverpaths_dbtest

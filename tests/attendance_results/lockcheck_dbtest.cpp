@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace testfile_attendance_results_lockcheck_dbtest {
+
 namespace {
 
 class LockCheckTest : public DayStoreFixture {
@@ -329,3 +331,5 @@ TEST_F(LockCheckTest, ANewHiresLockDoesNotHoldTheLeaversRows)
         }
     }
 }
+
+}  // namespace testfile_attendance_results_lockcheck_dbtest

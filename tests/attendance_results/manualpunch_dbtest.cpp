@@ -4,6 +4,8 @@
 #include "attendance_results/manualpunch.h"
 #include "tests/attendance_results/support/resultsmonth.h"
 
+namespace testfile_attendance_results_manualpunch_dbtest {
+
 namespace {
 
 class ManualPunchTest : public ResultsMonthDbTest {};
@@ -112,3 +114,5 @@ TEST_F(ManualPunchTest, ADateOutsideTheTermIsRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_manualpunch_dbtest

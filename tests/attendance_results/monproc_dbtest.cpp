@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <tuple>
 
+namespace testfile_attendance_results_monproc_dbtest {
+
 namespace {
 
 using Kind = DeptPersonTree::NodeKind;
@@ -637,3 +639,5 @@ TEST_F(MonProcMonthTest, TheBBooksShowTheirOwnTotals)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_monproc_dbtest

@@ -27,6 +27,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace testfile_attendance_results_monthapproval_dbtest {
+
 namespace {
 
 using Kind = MonthApprovalScope::Kind;
@@ -402,3 +404,5 @@ TEST_F(MonApproveWindowTest, AColleaguesLockKeepsTheDialogOpen)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_monthapproval_dbtest

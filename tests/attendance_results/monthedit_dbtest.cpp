@@ -27,6 +27,8 @@
 #include <QTest>
 #include <memory>
 
+namespace testfile_attendance_results_monthedit_dbtest {
+
 namespace {
 
 class MonthEditTest : public ResultsMonthDbTest {
@@ -507,3 +509,5 @@ TEST_F(MonthEditWindowTest, AClerkWithoutTheEditRightReachesNoWritePath)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_monthedit_dbtest

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace testfile_attendance_results_monthfigures_test {
+
 namespace {
 
 using namespace Attendance;
@@ -95,3 +97,5 @@ TEST(MonthFigures, DayStandardFromTheShiftElseEightHours)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_monthfigures_test

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_attendance_results_monthpayfigures_dbtest {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -103,3 +105,5 @@ TEST_F(MonthPayFiguresTest, TheWindowShowsWhatAPayFormulaReads)
         EXPECT_EQ(paid, shown(QString::fromUtf8(f.field)));
     }
 }
+
+}  // namespace testfile_attendance_results_monthpayfigures_dbtest

@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_attendance_results_monthstore_dbtest {
+
 namespace {
 
 using Scope = MonthStore::Scope;
@@ -254,3 +256,5 @@ TEST_F(MonthStoreTest, TheRunsWriteThePersonsAndAnnounceTheTable)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_monthstore_dbtest

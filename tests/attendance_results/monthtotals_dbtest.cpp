@@ -21,6 +21,8 @@
 #include <functional>
 #include <map>
 
+namespace testfile_attendance_results_monthtotals_dbtest {
+
 namespace {
 
 using namespace Attendance;
@@ -692,3 +694,5 @@ TEST_F(MonthTotalsTest, AColleaguesLockStopsTheRunWithNothingHalfWritten)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_monthtotals_dbtest

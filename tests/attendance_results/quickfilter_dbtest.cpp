@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_attendance_results_quickfilter_dbtest {
+
 namespace {
 
 class QuickFilterTest : public ResultsMonthDbTest {
@@ -97,3 +99,5 @@ TEST_F(QuickFilterTest, TheTextNamesEveryPartWithItsValues)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_quickfilter_dbtest

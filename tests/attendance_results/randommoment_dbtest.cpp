@@ -36,6 +36,8 @@
 #include <functional>
 #include <memory>
 
+namespace testfile_attendance_results_randommoment_dbtest {
+
 namespace {
 
 constexpr int kChunk = 2;
@@ -274,3 +276,5 @@ TEST_F(RandomMoment, EveryChangeAtARandomMomentEndsAsAFreshSerialRun)
         EXPECT_EQ(stored(), afterRun);
     }
 }
+
+}  // namespace testfile_attendance_results_randommoment_dbtest

@@ -13,6 +13,8 @@
 #include "database/rowread.h"
 #include "tests/attendance_results/support/daystorefixture.h"
 
+namespace testfile_attendance_results_registers_dbtest {
+
 namespace {
 
 const QString P1 = QStringLiteral("P1");
@@ -354,3 +356,5 @@ TEST_F(Registers, OvertimeReportSelectsByBoundValues)
     EXPECT_EQ(empNos(ApplyJbStore::Select::Department, {QStringLiteral("01")}).size(), 3);
     EXPECT_TRUE(empNos(ApplyJbStore::Select::Person, {QStringLiteral("P1' or '1'='1")}).isEmpty());
 }
+
+}  // namespace testfile_attendance_results_registers_dbtest

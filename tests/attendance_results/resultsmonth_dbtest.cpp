@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_attendance_results_resultsmonth_dbtest {
+
 namespace {
 
 class ResultsMonthFixtureTest : public ResultsMonthDbTest {
@@ -98,3 +100,5 @@ TEST_F(ResultsMonthFixtureTest, PinnedToday)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_resultsmonth_dbtest

@@ -33,6 +33,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace testfile_attendance_results_resultswindows_dbtest {
+
 namespace {
 
 // What a run was handed.
@@ -745,3 +747,5 @@ TEST_F(ResultsWindowsTest, MenuItemsFollowTheRights)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_resultswindows_dbtest

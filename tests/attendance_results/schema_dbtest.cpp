@@ -7,6 +7,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+namespace testfile_attendance_results_schema_dbtest {
+
 namespace {
 
 // A live row is unique per person and day; resigned rows (cz = 1) may repeat.
@@ -24,3 +26,5 @@ TEST(AttendanceSchema, LiveDailyRowIsUniquePerPersonAndDay)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_schema_dbtest

@@ -10,6 +10,8 @@
 #include "database/rowread.h"
 #include "tests/attendance_results/results_fixture.h"
 
+namespace testfile_attendance_results_settingsstores_dbtest {
+
 namespace {
 
 class SettingsStoresTest : public ResultsDbTest {
@@ -318,3 +320,5 @@ TEST_F(SettingsStoresTest, RulesWaitForNobodyWhileAColleagueHoldsThem)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_settingsstores_dbtest

@@ -24,6 +24,8 @@
 #include <map>
 #include <tuple>
 
+namespace testfile_attendance_results_transferstore_dbtest {
+
 namespace {
 
 using namespace Attendance;
@@ -495,3 +497,5 @@ TEST_F(TransferStoreTest, TheBBooksTotalTheirOwnRowsIntoTheTwinsOnly)
 }
 
 }  // namespace
+
+}  // namespace testfile_attendance_results_transferstore_dbtest

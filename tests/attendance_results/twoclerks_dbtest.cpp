@@ -32,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+namespace testfile_attendance_results_twoclerks_dbtest {
+
 namespace {
 
 using Change = std::function<void(Database &, const QString &empNo)>;
@@ -602,3 +604,5 @@ TEST_F(TwoClerks, BatchesQueuedBehindAThirdClerkBothFinish)
         c.after();
     }
 }
+
+}  // namespace testfile_attendance_results_twoclerks_dbtest

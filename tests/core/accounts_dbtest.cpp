@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_accounts_dbtest {
+
 namespace {
 
 class AccountsCoreTest : public ProgramDbTest {
@@ -154,6 +156,8 @@ TEST_F(AccountsCoreTest, AccountCommandsWorkOnlyInTheABooks)
 
 // ---- the dialog 帐套管理
 
+}  // namespace testfile_core_accounts_dbtest
+
 #include "core/ui/frmattmanage.h"
 
 #include <QApplication>
@@ -162,6 +166,8 @@ TEST_F(AccountsCoreTest, AccountCommandsWorkOnlyInTheABooks)
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+namespace testfile_core_accounts_dbtest {
 
 namespace {
 
@@ -297,7 +303,11 @@ TEST_F(AccountsCoreTest, TheDialogDeletesOnlyAnotherAccount)
 
 }  // namespace
 
+}  // namespace testfile_core_accounts_dbtest
+
 #include "core/mainmenu.h"
+
+namespace testfile_core_accounts_dbtest {
 
 namespace {
 
@@ -315,3 +325,5 @@ TEST_F(AccountsCoreTest, TheMenuReachesTheAccountAndBaseCodeWindows)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_accounts_dbtest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_accounts_test {
+
 namespace {
 
 TEST(AccountProposal, NextMonthAfterTheNewestAccount)
@@ -85,3 +87,5 @@ TEST(AccountChecks, DatesAndNameOfANewAccount)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_accounts_test

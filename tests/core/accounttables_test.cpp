@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_accounttables_test {
+
 namespace {
 
 class AccountTablesTest : public ::testing::Test {
@@ -91,3 +93,5 @@ TEST_F(AccountTablesTest, CodesHandedInAreChecked)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_accounttables_test

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace testfile_core_backup_dbtest {
+
 namespace {
 
 class BackupTest : public ProgramDbTest {
@@ -399,3 +401,5 @@ TEST_F(BackupTest, BackupFolderIsKeptInTheSettingsRow)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_backup_dbtest

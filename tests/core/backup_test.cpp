@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_backup_test {
+
 namespace {
 
 TEST(BackupFileName, FolderDateAndTime)
@@ -23,3 +25,5 @@ TEST(BackupFileName, FolderDateAndTime)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_backup_test

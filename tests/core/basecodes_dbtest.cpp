@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace testfile_core_basecodes_dbtest {
+
 namespace {
 
 class BaseCodesTest : public ProgramDbTest {
@@ -236,3 +238,5 @@ TEST_F(BaseCodesTest, EscClosesTheWindowWithItsMdiFrame)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_basecodes_dbtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_batchquestion_test {
+
 TEST(BatchQuestion, TheHandlersAnswerComesBackAsYesAllOrCancel)
 {
     struct Case {
@@ -36,3 +38,5 @@ TEST(BatchQuestion, WithoutAHandlerTheBoxAnswersAndWithoutABoxItIsCancel)
     Msg::setPresenter(nullptr);
     EXPECT_EQ(Msg::confirmAll(QStringLiteral("是否跳过?")), Msg::Answer::Cancel);
 }
+
+}  // namespace testfile_core_batchquestion_test

@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace testfile_core_catalogue_dbtest {
+
 namespace {
 
 class CatalogueTest : public ProgramDbTest {
@@ -203,3 +205,5 @@ TEST_F(CatalogueTest, TreeComboTopLevelNodes)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_catalogue_dbtest

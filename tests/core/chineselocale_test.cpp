@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_core_chineselocale_test {
+
 namespace {
 
 class ChineseLocaleTest : public ::testing::Test {
@@ -97,3 +99,5 @@ TEST_F(ChineseLocaleTest, NumbersKeepNoGroupSeparators)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_chineselocale_test

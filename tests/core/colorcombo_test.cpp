@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_core_colorcombo_test {
+
 namespace {
 
 class ColorComboTest : public ::testing::Test {
@@ -98,3 +100,5 @@ TEST_F(ColorComboTest, TheCustomEntryAsksForItsColour)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_colorcombo_test

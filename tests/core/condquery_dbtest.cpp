@@ -25,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_core_condquery_dbtest {
+
 namespace {
 
 // A list window's dataset: the query it runs and the rows it read.
@@ -468,3 +470,5 @@ TEST_F(CondQueryTest, InvalidConditionsShowAnError)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_condquery_dbtest

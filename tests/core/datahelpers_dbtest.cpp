@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+namespace testfile_core_datahelpers_dbtest {
+
 namespace {
 
 class DataHelpersTest : public ProgramDbTest {
@@ -377,3 +379,5 @@ TEST_F(DataHelpersTest, ComboFillers)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_datahelpers_dbtest

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace testfile_core_datahelpers_test {
+
 namespace {
 
 TEST(UnicodeSqlLiterals, PutsNBeforeOpeningQuotes)
@@ -219,3 +221,5 @@ TEST(IsMdiChildOpen, OnlyWhileTheFormIsAChild)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_datahelpers_test

@@ -21,6 +21,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testfile_core_dbsettings_dbtest {
+
 namespace {
 
 class DbSettingsDialogTest : public ::testing::Test {
@@ -379,3 +381,5 @@ TEST_F(DbSettingsDialogTest, APasswordThatCannotBeReadIsSaidWhenTheDialogOpens)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_dbsettings_dbtest

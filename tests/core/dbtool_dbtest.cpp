@@ -14,6 +14,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_core_dbtool_dbtest {
+
 namespace {
 
 QStringList column(Database &db, const QString &sql)
@@ -201,3 +203,5 @@ TEST_F(DbToolTest, NamesAreCheckedBeforeAnythingChanges)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_dbtool_dbtest

@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testfile_core_deptpersontree_dbtest {
+
 namespace {
 
 using Kind = DeptPersonTree::NodeKind;
@@ -303,3 +305,5 @@ TEST_F(DeptPersonTreeTest, LocatePersonOpensTheWayDownAndSelectsThePerson)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_deptpersontree_dbtest

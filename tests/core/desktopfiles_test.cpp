@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_desktopfiles_test {
+
 namespace {
 
 class DesktopFilesTest : public ::testing::Test {
@@ -36,7 +38,7 @@ TEST_F(DesktopFilesTest, OpensOnlyWhenTheDesktopHasAProgramAndTheClerkSaysYes)
         {"offered and taken", true, Msg::Answer::Yes, true, true, Msg::Kind::Confirm, asked},
         {"offered and declined", true, Msg::Answer::No, true, false, Msg::Kind::Confirm, asked},
         {"offered, taken, and the desktop fails", true, Msg::Answer::Yes, false, true, Msg::Kind::Error,
-         kOpenFailedMessage + file},
+         kFileOpenFailedMessage + file},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,3 +64,5 @@ TEST_F(DesktopFilesTest, OpensOnlyWhenTheDesktopHasAProgramAndTheClerkSaysYes)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_desktopfiles_test

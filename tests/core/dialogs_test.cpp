@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace testfile_core_dialogs_test {
+
 namespace {
 
 // Each test keeps its own configuration folder, so Kother.ini starts empty.
@@ -245,3 +247,5 @@ TEST_F(DialogTest, BusyWindowWhileWorkRuns)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_dialogs_test

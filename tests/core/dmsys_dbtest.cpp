@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_dmsys_dbtest {
+
 namespace {
 
 class DmsysTest : public ProgramDbTest {
@@ -101,3 +103,5 @@ TEST_F(DmsysTest, ServerClockIsKeptAsAnOffset)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_dmsys_dbtest

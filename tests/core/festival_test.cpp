@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_festival_test {
+
 TEST(FestivalTest, QingmingDate)
 {
     EXPECT_EQ(QingmingDate(QDate(2008, 7, 1)), QStringLiteral("04-04"));
@@ -44,3 +46,5 @@ TEST(FestivalTest, LunarFestivals)
     for (const auto &c : cases)
         EXPECT_EQ(LunarFestival(QString::fromUtf8(c.day)), QString::fromUtf8(c.name)) << c.day;
 }
+
+}  // namespace testfile_core_festival_test

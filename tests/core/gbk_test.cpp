@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_gbk_test {
+
 TEST(GbkTest, EncodesChineseAsTwoBytesAndAsciiAsOne)
 {
     EXPECT_EQ(toGbk(QStringLiteral("部门A")), QByteArray::fromHex("b2bfc3c541"));
@@ -24,3 +26,5 @@ TEST(GbkTest, ReversedChineseRoundTripsAsBytes)
     EXPECT_EQ(stored.size(), 12);
     EXPECT_EQ(fromGbk(reverseBytes(stored)), name);
 }
+
+}  // namespace testfile_core_gbk_test

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace testfile_core_grid_choosecolumns_dbtest {
+
 namespace {
 
 class ChooseColumnsTest : public ProgramDbTest {
@@ -83,3 +85,5 @@ TEST_F(ChooseColumnsTest, OffersCataloguedColumnsUnderTheirGroupAndAddsTheChosen
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_choosecolumns_dbtest

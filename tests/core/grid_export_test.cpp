@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace testfile_core_grid_export_test {
+
 namespace {
 
 GridSourceColumn column(const QString &field, const QString &title, int width, bool numeric = false)
@@ -393,3 +395,5 @@ TEST(GridExportKinds, SixChoicesWithTheSpreadsheetLast)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_export_test

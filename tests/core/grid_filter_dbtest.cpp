@@ -8,6 +8,8 @@
 #include "tests/common/messagerecorder.h"
 #include "tests/core/support/gridfixture.h"
 
+namespace testfile_core_grid_filter_dbtest {
+
 namespace {
 
 using GridFilterTest = GridFixture;
@@ -184,3 +186,5 @@ TEST_F(GridFilterTest, FilterPersonsRefusesUnsafeNames)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_filter_dbtest

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace testfile_core_grid_header_dbtest {
+
 namespace {
 
 class GridHeaderTest : public GridFixture {
@@ -203,3 +205,5 @@ TEST_F(GridHeaderTest, TitleClicksSortAndShowTheArrow)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_header_dbtest

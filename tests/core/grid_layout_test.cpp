@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_core_grid_layout_test {
+
 namespace {
 
 GridColumn col(const QString &field, int width, const QString &title, const QString &group = QString())
@@ -116,3 +118,5 @@ TEST(GridLayoutFile, LineBreaksInATitleDoNotAddLines)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_layout_test

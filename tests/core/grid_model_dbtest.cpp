@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+namespace testfile_core_grid_model_dbtest {
+
 namespace {
 
 class GridModelTest : public GridFixture {
@@ -567,3 +569,5 @@ TEST_F(GridModelTest, FieldNameOfAColumnTitle)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_model_dbtest

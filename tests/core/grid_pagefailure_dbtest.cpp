@@ -31,6 +31,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_core_grid_pagefailure_dbtest {
+
 namespace {
 
 constexpr int kRows = 1000;
@@ -196,3 +198,5 @@ TEST_F(GridPageFailureTest, TheGridSaysWhyAndNothingLeavesTheScreenWithEmptyRows
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_pagefailure_dbtest

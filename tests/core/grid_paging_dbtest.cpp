@@ -9,6 +9,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace testfile_core_grid_paging_dbtest {
+
 namespace {
 
 constexpr int kRows = 5000;
@@ -180,3 +182,5 @@ TEST_F(GridPagingTest, ANewKeyReordersAnOpenGrid)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_paging_dbtest

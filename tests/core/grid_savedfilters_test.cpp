@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_core_grid_savedfilters_test {
+
 namespace {
 
 FilterCondition cond(const QString &field, MatchType m, const QString &value, bool cs = false, bool non = false)
@@ -278,3 +280,5 @@ TEST_F(SavedFilterChooserTest, NoSetsNoChooser)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_savedfilters_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_grid_titles_test {
+
 namespace {
 
 GridColumn col(const QString &title, const QString &group = {})
@@ -82,3 +84,5 @@ TEST(GridTitles, ReadOnlyColumnsFromATable)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_titles_test

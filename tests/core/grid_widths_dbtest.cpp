@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QTest>
 
+namespace testfile_core_grid_widths_dbtest {
+
 namespace {
 
 using GridPaint::kEllipsis;
@@ -112,3 +114,5 @@ TEST_F(GridWidthsTest, ASavedLayoutKeepsItsWidths)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_widths_dbtest

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace testfile_core_grid_windows_dbtest {
+
 namespace {
 
 class GridWindowsTest : public GridFixture {
@@ -272,3 +274,5 @@ TEST_F(GridWindowsTest, ExportWritesTheChosenKindAndOpensTheFile)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_grid_windows_dbtest

@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+namespace testfile_core_gridreportbridge_dbtest {
+
 namespace {
 
 class GridReportBridgeTest : public GridFixture {
@@ -222,3 +224,5 @@ TEST(GridViewOfSource, CharactersMeasuredInTheCellFontWhenNoConversionIsGiven)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_gridreportbridge_dbtest

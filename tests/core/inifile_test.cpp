@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_inifile_test {
+
 namespace {
 
 class IniFileTest : public ::testing::Test
@@ -201,3 +203,5 @@ TEST_F(IniFileTest, SaveCreatesTheFolderAndReportsFailure)
     EXPECT_FALSE(blocked.save());
     EXPECT_FALSE(blocked.errorString().isEmpty());
 }
+
+}  // namespace testfile_core_inifile_test

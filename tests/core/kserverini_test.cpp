@@ -11,6 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testfile_core_kserverini_test {
+
 namespace {
 
 class KServerIniTest : public ::testing::Test {
@@ -165,3 +167,5 @@ TEST_F(KServerIniTest, ConnectionValuesAreTrimmed)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_kserverini_test

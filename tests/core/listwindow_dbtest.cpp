@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_core_listwindow_dbtest {
+
 namespace {
 
 const QString kCaption = QStringLiteral("测试列表");
@@ -314,3 +316,5 @@ TEST_F(ListWindowTest, TableChangesAskForOneRefreshOnceIdle)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_listwindow_dbtest

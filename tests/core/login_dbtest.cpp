@@ -27,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_core_login_dbtest {
+
 namespace {
 
 class LoginTest : public ::testing::Test {
@@ -494,3 +496,5 @@ TEST_F(LoginTest, WindowNamesADamagedInstallImage)
     EXPECT_EQ(SchemaUpgrade(t.db()).state(), SchemaUpgrade::State::Older);
     ClearAccountState();
 }
+
+}  // namespace testfile_core_login_dbtest

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_core_login_test {
+
 namespace {
 
 class LoginFilesTest : public ::testing::Test {
@@ -81,3 +83,5 @@ TEST_F(LoginFilesTest, APlainBBookPasswordIsReplacedByItsHash)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_login_test

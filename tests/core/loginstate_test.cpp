@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_loginstate_test {
+
 TEST(LoginState, BookSuffixRule)
 {
     struct Case {
@@ -33,3 +35,5 @@ TEST(LoginState, RecordColourStylesAreFoundWhateverTheCase)
     EXPECT_EQ(colors.byKey(QStringLiteral("LateCell")), &colors.LateCell);
     EXPECT_EQ(colors.byKey(QStringLiteral("Late")), nullptr);
 }
+
+}  // namespace testfile_core_loginstate_test

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+namespace testfile_core_lunar_test {
+
 namespace {
 
 QDate d(const char *iso)
@@ -192,3 +194,5 @@ TEST(Lunar, EveryDayOfTheTable)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_lunar_test

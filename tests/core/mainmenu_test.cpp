@@ -12,6 +12,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace testfile_core_mainmenu_test {
+
 namespace {
 
 TEST(MenuData, TopLevelMenusInOrder)
@@ -292,3 +294,5 @@ TEST(MenuCommandsTest, RegisteredByNameInAnyCase)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_mainmenu_test

@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace testfile_core_mainwindow_dbtest {
+
 namespace {
 
 class MainWindowTest : public ::testing::Test {
@@ -528,3 +530,5 @@ TEST_F(MainWindowTest, EscOnTheBareFrameAsksBeforeTheProgramEnds)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_mainwindow_dbtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_menuchecks_dbtest {
+
 namespace {
 
 class MenuChecksTest : public ProgramDbTest {
@@ -131,3 +133,5 @@ TEST_F(MenuChecksTest, DepartmentAttendanceSumsLivePersonsPerDepartment)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_menuchecks_dbtest

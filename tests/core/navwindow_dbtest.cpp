@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_core_navwindow_dbtest {
+
 namespace {
 
 class NavWindowTest : public ::testing::Test {
@@ -331,3 +333,5 @@ TEST_F(NavWindowTest, AccountSwitchAndServerSettingsFollowTheirItems)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_navwindow_dbtest

@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_core_newdatabase_dbtest {
+
 namespace {
 
 class NewDatabaseTest : public ::testing::Test {
@@ -137,3 +139,5 @@ TEST_F(NewDatabaseTest, ADatabaseThatHoldsDataIsNeverRedated)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_newdatabase_dbtest

@@ -4,6 +4,8 @@
 #include <sodium.h>
 #include <QList>
 
+namespace testfile_core_passwordhash_test {
+
 namespace {
 
 // The test programs hash at the minimum cost; this one switches to the
@@ -85,3 +87,5 @@ TEST(PasswordHashTest, TheProgramHashesAtTheInteractiveCostAndEitherCostVerifies
     const QString stronger = QString(real).replace(QStringLiteral("m=65536,t=2,"), QStringLiteral("m=65536,t=3,"));
     EXPECT_FALSE(PasswordHash::needsRehash(stronger));
 }
+
+}  // namespace testfile_core_passwordhash_test

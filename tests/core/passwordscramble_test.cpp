@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_passwordscramble_test {
+
 TEST(PasswordScrambleTest, KnownValues)
 {
     EXPECT_EQ(ScramblePassword(QStringLiteral("abc")), QStringLiteral("fil"));
@@ -43,3 +45,5 @@ TEST(PasswordScrambleTest, ChinesePasswordRoundTripsThroughText)
     EXPECT_EQ(stored.toLatin1(), ScramblePassword(toGbk(password)));
     EXPECT_EQ(UnscramblePassword(stored), password);
 }
+
+}  // namespace testfile_core_passwordscramble_test

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace testfile_core_personpick_dbtest {
+
 namespace {
 
 QStringList nos(const QStringList &items)
@@ -274,3 +276,5 @@ TEST_F(PersonPickDbTest, PersonFilterIsTheChooserOfFilterPersons)
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.value(0, QStringLiteral("emp_no")).toString(), QStringLiteral("002"));
 }
+
+}  // namespace testfile_core_personpick_dbtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_personpick_test {
+
 TEST(PersonPick, ItemTextsSplitAtTheFirstBlank)
 {
     EXPECT_EQ(PersonItemText(QStringLiteral("001 "), QStringLiteral(" 张三 ")), QStringLiteral("001 张三"));
@@ -83,3 +85,5 @@ TEST(PersonPick, MoveAllWithDuplicatesWhenAsked)
     EXPECT_EQ(target.size(), 2);
     EXPECT_TRUE(source.isEmpty());
 }
+
+}  // namespace testfile_core_personpick_test

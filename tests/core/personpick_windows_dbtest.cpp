@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+namespace testfile_core_personpick_windows_dbtest {
+
 namespace {
 
 QStringList nos(const TPersonList *list)
@@ -326,3 +328,5 @@ TEST_F(PersonPickWindowsTest, PersonFinderReturnsTheNumberOrNothing)
     QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(FoundEmpNo, QStringLiteral("001"));
 }
+
+}  // namespace testfile_core_personpick_windows_dbtest

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_core_personscope_dbtest {
+
 namespace {
 
 using PersonScope::Hidden;
@@ -102,3 +104,5 @@ TEST_F(PersonScopeTest, HiddenPersonsByRuleOrAsTold)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_personscope_dbtest

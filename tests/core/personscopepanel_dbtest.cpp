@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QApplication>
 
+namespace testfile_core_personscopepanel_dbtest {
+
 namespace {
 
 class PersonScopePanelTest : public PersonPickDbTest {
@@ -296,3 +298,5 @@ TEST_F(PersonScopePanelTest, ARunTakingLeaversAcceptsALeaverOfTheTerm)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_personscopepanel_dbtest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_pinyin_test {
+
 namespace {
 
 TEST(Pinyin, InitialsOfNames)
@@ -88,3 +90,5 @@ TEST(Pinyin, NonChineseHasNoInitial)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_pinyin_test

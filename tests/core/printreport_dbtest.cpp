@@ -30,6 +30,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_core_printreport_dbtest {
+
 using namespace Report;
 
 namespace {
@@ -825,3 +827,5 @@ TEST_F(PrintPickersTest, VariablePickerInsertsOnOkAndHandsTheTextBackOnCancel)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_printreport_dbtest

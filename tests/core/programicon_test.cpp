@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+namespace testfile_core_programicon_test {
+
 namespace {
 
 TEST(ProgramIcon, EveryWindowWithoutItsOwnShowsIt)
@@ -41,3 +43,5 @@ TEST(ProgramIcon, DrawnAtTheSizesDesktopsAskFor)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_programicon_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_secretbox_test {
+
 namespace {
 
 class SecretBoxTest : public ::testing::Test
@@ -98,3 +100,5 @@ TEST_F(SecretBoxTest, RefusesADamagedKeyFile)
     SecretBox box(keyPath());
     EXPECT_THROW(box.protect(QStringLiteral("pw")), SecretBoxError);
 }
+
+}  // namespace testfile_core_secretbox_test

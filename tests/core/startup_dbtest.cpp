@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace testfile_core_startup_dbtest {
+
 namespace {
 
 class StartupTest : public ::testing::Test {
@@ -171,3 +173,5 @@ TEST_F(StartupTest, MissingOrUnreachablePostgresDatabase)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_startup_dbtest

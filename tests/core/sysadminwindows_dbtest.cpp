@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace testfile_core_sysadminwindows_dbtest {
+
 namespace {
 
 const char *const kCommands[] = {"N8", "I2", "D4", "B2"};
@@ -285,3 +287,5 @@ TEST_F(AdminWindowsTest, ACompleteUpgradeEndsTheProgram)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_sysadminwindows_dbtest

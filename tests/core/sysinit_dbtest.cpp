@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+namespace testfile_core_sysinit_dbtest {
+
 namespace {
 
 class SysInitTest : public ProgramDbTest {
@@ -129,3 +131,5 @@ TEST_F(SysInitTest, RefusedCallsChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_sysinit_dbtest

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace testfile_core_tablechanges_test {
+
 namespace {
 
 // A window stand-in that notes what it was told.
@@ -116,3 +118,5 @@ TEST(TableChangesTest, AFailingOrUnsubscribingHandlerStopsNeitherTheOthersNorThe
 }
 
 }  // namespace
+
+}  // namespace testfile_core_tablechanges_test

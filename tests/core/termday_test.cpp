@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_termday_test {
+
 TEST(TermDay, TodayInsideTheTermElseItsLastDay)
 {
     const QDate from(2026, 11, 1), to(2026, 11, 30);
@@ -25,3 +27,5 @@ TEST(TermDay, TodayInsideTheTermElseItsLastDay)
          })
         EXPECT_EQ(DayInTerm(c.today, c.from, c.to), c.proposed) << c.what;
 }
+
+}  // namespace testfile_core_termday_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_core_texthelpers_test {
+
 namespace {
 
 struct TextCase
@@ -147,3 +149,5 @@ TEST(TextHelpersTest, NthCommaItem)
     for (const auto &c : cases)
         EXPECT_EQ(NthCommaItem(c.n, u(c.text)), u(c.out)) << c.n << " " << c.text;
 }
+
+}  // namespace testfile_core_texthelpers_test

@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testfile_core_unsavedchanges_test {
+
 namespace {
 
 struct Editor : QDialog {
@@ -290,3 +292,5 @@ TEST(CloseQuestion, AWindowThatTellsItsOwnChanges)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_unsavedchanges_test

@@ -18,6 +18,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace testfile_core_users_dbtest {
+
 namespace {
 
 const QString kAdmin = QStringLiteral("系统管理员");
@@ -477,3 +479,5 @@ TEST(ShortcutTexts, EveryOfferedTextIsAKey)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_users_dbtest

@@ -38,6 +38,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace testfile_core_userwindows_dbtest {
+
 namespace {
 
 const QString kAdmin = QStringLiteral("系统管理员");
@@ -652,3 +654,5 @@ TEST_F(UserWindowsTest, WithoutTheChangeRightTheShortcutEditorChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_core_userwindows_dbtest

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_database_accounts_dbtest {
+
 namespace {
 
 const QString kAdd = QStringLiteral("execute At_AddNewAttAccount :filename,:accname,:termfrom,:termto,:InsertRec");
@@ -212,3 +214,5 @@ TEST_F(AccountsTest, BadArgumentsAreRefusedBeforeAnythingIsWritten)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_accounts_dbtest

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace testfile_database_aftercommit_dbtest {
+
 namespace {
 
 class AfterCommitTest : public ::testing::Test {
@@ -136,3 +138,5 @@ TEST_F(AfterCommitTest, ClosingTheConnectionDropsWaitingActions)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_aftercommit_dbtest

@@ -18,6 +18,8 @@
 #include <functional>
 #include <tuple>
 
+namespace testfile_database_bulkupsert_dbtest {
+
 namespace {
 
 class BulkUpsertTest : public ::testing::Test {
@@ -383,3 +385,5 @@ TEST_F(BulkUpsertTest, RowOfTheWrongLengthIsRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_bulkupsert_dbtest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_dbreason_dbtest {
+
 namespace {
 
 TEST(DbReasonLock, AWaitForAnotherUsersLockSaysSoInWords)
@@ -87,3 +89,5 @@ TEST(DbReasonDrivers, RealFailuresGiveTheSameWordsOnBothDatabases)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_dbreason_dbtest

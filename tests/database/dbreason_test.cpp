@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+namespace testfile_database_dbreason_test {
+
 namespace {
 
 const QString kLock = DbReason::kLockWait;
@@ -164,3 +166,5 @@ TEST(DbReason, ForeignExceptions)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_dbreason_test

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_database_decimal_dbtest {
+
 namespace {
 
 class DecimalStorageTest : public ::testing::Test {
@@ -96,3 +98,5 @@ TEST_F(DecimalStorageTest, ValuesCompareSortAndFilterByValue)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_decimal_dbtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_exactsum_dbtest {
+
 namespace {
 
 TEST(ExactSumDbTest, AddsDecimalTextsExactly)
@@ -38,3 +40,5 @@ TEST(ExactSumDbTest, AddsDecimalTextsExactly)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_exactsum_dbtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_insertkey_dbtest {
+
 namespace {
 
 class InsertKeyTest : public ::testing::Test {
@@ -53,3 +55,5 @@ TEST_F(InsertKeyTest, RejectsAnUnsafeKeyNameAndAFailedInsert)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_insertkey_dbtest

@@ -33,6 +33,8 @@
 #include <optional>
 #include <thread>
 
+namespace testfile_database_installimage_dbtest {
+
 namespace {
 
 class InstallImageTest : public ::testing::Test {
@@ -697,3 +699,5 @@ TEST(EmbeddedDatabaseName, NamesThatAreNotPlainFileNamesAreRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_installimage_dbtest

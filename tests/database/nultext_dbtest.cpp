@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace testfile_database_nultext_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,3 +85,5 @@ TEST_F(NulTextTest, IsRefusedOnEveryBindingAndNothingIsStored)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_nultext_dbtest

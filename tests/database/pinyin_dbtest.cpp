@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_pinyin_dbtest {
+
 namespace {
 
 class PinyinDbTest : public ::testing::Test {
@@ -109,3 +111,5 @@ TEST_F(PinyinDbTest, NameKeysOrderByPinyin)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_pinyin_dbtest

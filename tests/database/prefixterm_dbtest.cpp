@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_database_prefixterm_dbtest {
+
 namespace {
 
 TEST(PrefixTermDbTest, ExactlyTheCodesThatBeginWithThePrefix)
@@ -50,3 +52,5 @@ TEST(PrefixTermDbTest, ExactlyTheCodesThatBeginWithThePrefix)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_prefixterm_dbtest

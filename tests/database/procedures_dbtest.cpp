@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_procedures_dbtest {
+
 namespace {
 
 // Test procedures: one that writes and echoes, one that writes and fails.
@@ -150,3 +152,5 @@ TEST_F(ProceduresTest, RunsOnTheCallersConnectionAndSeesItsTemporaryTables)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_procedures_dbtest

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_database_rawrows_dbtest {
+
 namespace {
 
 class RawRowsTest : public ::testing::Test {
@@ -103,3 +105,5 @@ TEST_F(RawRowsTest, AQueryOfQtStillReadingLeavesTheRowsToQt)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_rawrows_dbtest

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_database_rowread_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,3 +44,5 @@ TEST(RowRead, AStatementFailingOnALateRowThrowsAfterTheRowsBefore)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_rowread_dbtest

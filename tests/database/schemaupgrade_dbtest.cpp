@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace testfile_database_schemaupgrade_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -508,3 +510,5 @@ TEST(SchemaUpgrade, AContinuedRowWrittenAgainIsNamedWithTheDaysNotRestored)
     again.run(TestDatabase::imagePath());
     EXPECT_EQ(again.notRestored(), QStringList());
 }
+
+}  // namespace testfile_database_schemaupgrade_dbtest

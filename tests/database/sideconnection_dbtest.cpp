@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_sideconnection_dbtest {
+
 namespace {
 
 class SideConnectionTest : public ::testing::Test {
@@ -69,3 +71,5 @@ TEST(SideConnection, NoneBesideAnInMemoryDatabase)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_sideconnection_dbtest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_sqltext_test {
+
 TEST(SqlText, MarkersBecomePositionalInOrder)
 {
     struct Case {
@@ -98,3 +100,5 @@ TEST(Schema, DdlFoldsNamesForPostgresAndKeepsCaseInsensitiveKeys)
     EXPECT_TRUE(lite.contains(QStringLiteral("COLLATE NOCASE"))) << lite.toStdString();
     EXPECT_THROW(Schema::createStatements(*login, QStringLiteral("x;drop"), DbKind::SQLite), DbError);
 }
+
+}  // namespace testfile_database_sqltext_test

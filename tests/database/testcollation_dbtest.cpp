@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_database_testcollation_dbtest {
+
 namespace {
 
 QStringList sorted(Database &db, const QString &collation)
@@ -48,3 +50,5 @@ TEST(TestCollation, TheLanguagesDatabaseHoldsTheInstallImage)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_testcollation_dbtest

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace testfile_database_transaction_dbtest {
+
 namespace {
 
 class TransactionTest : public ::testing::Test {
@@ -182,3 +184,5 @@ TEST_F(TransactionTest, ALockWaitWhileReadingRowsIsReportedAsSuch)
 }
 
 }  // namespace
+
+}  // namespace testfile_database_transaction_dbtest

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_database_writeturn_dbtest {
+
 namespace {
 
 int logRows(Database &db, const QString &event)
@@ -277,3 +279,5 @@ TEST(WriteTurn, ASecondOSUserTakesTurnsWithTheFirst)
         EXPECT_TRUE(out.contains(QString::fromLatin1(c.expected))) << out.toStdString();
     }
 }
+
+}  // namespace testfile_database_writeturn_dbtest

@@ -21,6 +21,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_facilities_bedpaths_dbtest {
+
 namespace {
 
 class BedPathsTest : public ResidentStaysTest {
@@ -323,3 +325,5 @@ TEST_F(BedPathsTest, TheRunLeavesNoDriverWarnings)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_bedpaths_dbtest

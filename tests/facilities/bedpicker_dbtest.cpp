@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace testfile_facilities_bedpicker_dbtest {
+
 namespace {
 
 class BedPickerTest : public DormDbTest {
@@ -84,3 +86,5 @@ TEST_F(BedPickerTest, AFreeBedAndTheDateComeBack)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_bedpicker_dbtest

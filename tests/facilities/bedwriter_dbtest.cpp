@@ -43,6 +43,8 @@
 #include <QSqlQuery>
 #include <random>
 
+namespace testfile_facilities_bedwriter_dbtest {
+
 namespace {
 
 class BedWriterTest : public ResidentStaysTest {
@@ -817,3 +819,5 @@ TEST_F(BedWriterTest, LaterCheckInDatesAfterMovesKeepOneBedADay)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_bedwriter_dbtest

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QComboBox>
 
+namespace testfile_facilities_canteen_dbtest {
+
 namespace {
 
 const QString kPrice = QStringLiteral("12.50");
@@ -287,3 +289,5 @@ TEST_F(CanteenTest, DialogWithoutTheEditRightWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_canteen_dbtest

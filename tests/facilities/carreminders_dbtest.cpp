@@ -5,6 +5,8 @@
 #include "database/rowread.h"
 #include "tests/facilities/car_fixture.h"
 
+namespace testfile_facilities_carreminders_dbtest {
+
 namespace {
 
 class CarRemindersTest : public CarDbTest {
@@ -152,3 +154,5 @@ TEST_F(CarRemindersTest, AViolationIsHandledWithItsResult)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_carreminders_dbtest

@@ -6,6 +6,8 @@
 #include "kernel/decimal.h"
 #include "tests/facilities/car_fixture.h"
 
+namespace testfile_facilities_carstore_dbtest {
+
 namespace {
 
 class CarStoreTest : public CarDbTest {};
@@ -230,3 +232,5 @@ TEST_F(CarStoreTest, TheTreeGroupsLeaveBlanksOutAndListEveryVehicleOfAValue)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_carstore_dbtest

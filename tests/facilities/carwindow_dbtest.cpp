@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace testfile_facilities_carwindow_dbtest {
+
 namespace {
 
 class CarWindowTest : public CarDbTest {
@@ -462,3 +464,5 @@ TEST_F(CarWindowTest, TheReminderWindowFollowsTheRegistersRights)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_carwindow_dbtest

@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace testfile_facilities_dormreports_dbtest {
+
 namespace {
 
 class DormReportsTest : public DormDbTest {
@@ -174,3 +176,5 @@ TEST_F(DormReportsTest, AClerkWithoutThePrintRightPrintsNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_dormreports_dbtest

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace testfile_facilities_dormresidents_dbtest {
+
 namespace {
 
 class DormResidentsTest : public DormDbTest {
@@ -346,3 +348,5 @@ TEST_F(DormResidentsTest, AnotherConnectionHoldingThePersonRow)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_dormresidents_dbtest

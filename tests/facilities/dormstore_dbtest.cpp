@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace testfile_facilities_dormstore_dbtest {
+
 namespace {
 
 class DormStoreTest : public DormDbTest {
@@ -206,3 +208,5 @@ TEST_F(DormStoreTest, RemovingChecksTheNodeAndNeverTouchesPersons)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_dormstore_dbtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_facilities_dormtext_test {
+
 TEST(DormText, BedNodeTextsApart)
 {
     const struct {
@@ -39,3 +41,5 @@ TEST(DormText, NodeTextsAndPlaces)
     EXPECT_EQ(p.spaced(), QStringLiteral("A栋 101 1 [上]"));
     EXPECT_EQ(p.compact(), QStringLiteral("A栋 101 1[上]"));
 }
+
+}  // namespace testfile_facilities_dormtext_test

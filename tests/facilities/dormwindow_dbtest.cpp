@@ -35,6 +35,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QCheckBox>
 
+namespace testfile_facilities_dormwindow_dbtest {
+
 namespace {
 
 class DormWindowTest : public DormDbTest {
@@ -549,3 +551,5 @@ TEST_F(DormWindowTest, TheTreeShowsItsPictures)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_dormwindow_dbtest

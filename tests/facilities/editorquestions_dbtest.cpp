@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+namespace testfile_facilities_editorquestions_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace EditorQuestions;
 
@@ -163,3 +165,5 @@ TEST_F(RawEditorQuestions, TheCodesAndTheItemsAskBeforeTypingGoes)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_editorquestions_dbtest

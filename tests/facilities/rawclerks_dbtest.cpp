@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace testfile_facilities_rawclerks_dbtest {
+
 namespace {
 
 class RawClerksTest : public RawDbTest {
@@ -213,3 +215,5 @@ TEST_F(RawClerksTest, DeletingAReturnableRowWhoseMovementAnotherClerkMovesLeaves
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawclerks_dbtest

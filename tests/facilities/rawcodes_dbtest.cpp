@@ -5,6 +5,8 @@
 #include "database/dberror.h"
 #include "tests/facilities/rawmaster_fixture.h"
 
+namespace testfile_facilities_rawcodes_dbtest {
+
 namespace {
 
 using RawCodesTest = RawMasterDbTest;
@@ -159,3 +161,5 @@ TEST_F(RawCodesTest, AnotherClerkAddingTheSameCodeMeanwhile)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawcodes_dbtest

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace testfile_facilities_rawcodewindows_dbtest {
+
 namespace {
 
 using RawCodeWindowsTest = RawMasterDbTest;
@@ -198,3 +200,5 @@ TEST_F(RawCodeWindowsTest, TheDialogRefusesToWriteWithoutTheEditRight)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawcodewindows_dbtest

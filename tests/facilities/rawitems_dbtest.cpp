@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+namespace testfile_facilities_rawitems_dbtest {
+
 namespace {
 
 class RawItemTest : public RawDbTest {};
@@ -381,3 +383,5 @@ TEST_F(RawItemTest, TheMaterialsBalanceListShowsEveryMaterialByNumber)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawitems_dbtest

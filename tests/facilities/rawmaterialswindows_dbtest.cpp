@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace testfile_facilities_rawmaterialswindows_dbtest {
+
 namespace {
 
 const WarehouseVariant kMaterials = WarehouseVariant::Materials;
@@ -390,3 +392,5 @@ TEST_F(RawMaterialsWindowTest, AClerkHoldsTheRightsOfTheMenuItemThatOpensTheWind
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawmaterialswindows_dbtest

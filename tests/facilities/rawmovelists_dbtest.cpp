@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_facilities_rawmovelists_dbtest {
+
 namespace {
 
 class RawMoveListsTest : public RawMoveDbTest {
@@ -171,3 +173,5 @@ TEST_F(RawMoveListsTest, TrackingAnItemThroughAPurge)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawmovelists_dbtest

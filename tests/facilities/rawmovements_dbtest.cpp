@@ -8,6 +8,8 @@
 #include "facilities/rawbalance.h"
 #include "tests/facilities/raw_fixture.h"
 
+namespace testfile_facilities_rawmovements_dbtest {
+
 namespace {
 
 class RawMovementTest : public RawDbTest {};
@@ -270,3 +272,5 @@ TEST_F(RawMovementTest, AMovementDeletedElsewhereIsNotSavedAgain)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawmovements_dbtest

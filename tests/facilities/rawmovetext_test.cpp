@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_facilities_rawmovetext_test {
+
 TEST(RawMoveText, TreeAndTabTextsTogetherAndApart)
 {
     const RawCategory c{QStringLiteral("01"), QStringLiteral("文具")};
@@ -84,3 +86,5 @@ TEST(RawCaptions, ColumnsByVariant)
         EXPECT_EQ(Warehouse::columnCaption(c.variant, QString::fromLatin1(c.column)), QString::fromUtf8(c.caption))
             << c.column;
 }
+
+}  // namespace testfile_facilities_rawmovetext_test

@@ -38,6 +38,8 @@
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
+namespace testfile_facilities_rawmovewindow_dbtest {
+
 namespace {
 
 class RawMoveWindowTest : public RawMoveDbTest {
@@ -685,3 +687,5 @@ TEST_F(RawMoveWindowTest, TheMenuOpensTheGoodsWindows)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawmovewindow_dbtest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_facilities_rawperiods_test {
+
 using RawPeriods::Range;
 
 TEST(RawPeriods, TypedMonths)
@@ -74,3 +76,5 @@ TEST(RawPeriods, WeeksOfAMonth)
     EXPECT_EQ(RawPeriods::weeksInMonth(2026, 2), 4);  // Sunday the 1st, 28 days
     EXPECT_EQ(RawPeriods::noSuchWeekMessage(QStringLiteral("6")), QStringLiteral("没有第 6 周"));
 }
+
+}  // namespace testfile_facilities_rawperiods_test

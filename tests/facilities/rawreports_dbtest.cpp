@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+namespace testfile_facilities_rawreports_dbtest {
+
 namespace {
 
 using G = WarehouseVariant;
@@ -278,3 +280,5 @@ TEST_F(RawReportsTest, TheReportsFollowThePrintRightOfTheMovementWindow)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawreports_dbtest

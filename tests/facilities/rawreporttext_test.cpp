@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_facilities_rawreporttext_test {
+
 TEST(RawReportText, QuantitiesPrintWithSeparatorsAndDecimals)
 {
     const struct {
@@ -18,3 +20,5 @@ TEST(RawReportText, QuantitiesPrintWithSeparatorsAndDecimals)
     EXPECT_EQ(RawReports::quantityText(QVariant()), QString());
     EXPECT_EQ(RawReports::quantityText(QStringLiteral("abc")), QString());
 }
+
+}  // namespace testfile_facilities_rawreporttext_test

@@ -5,6 +5,8 @@
 #include "database/dberror.h"
 #include "tests/facilities/rawretn_fixture.h"
 
+namespace testfile_facilities_rawretn_dbtest {
+
 namespace {
 
 using RawRetnStoreTest = RawRetnDbTest;
@@ -180,3 +182,5 @@ TEST_F(RawRetnStoreTest, TheTreeListsPersonsAndTheirArticlesOnce)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawretn_dbtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_facilities_rawretn_test {
+
 TEST(RawRetnKind, TheFieldLeftDecidesWhenItHoldsAQuantity)
 {
     const struct {
@@ -30,3 +32,5 @@ TEST(RawRetnKind, TheFieldLeftDecidesWhenItHoldsAQuantity)
             << c.lent << "/" << c.returned;
     }
 }
+
+}  // namespace testfile_facilities_rawretn_test

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace testfile_facilities_rawretnwindow_dbtest {
+
 namespace {
 
 class RawRetnWindowTest : public RawRetnDbTest {
@@ -321,3 +323,5 @@ TEST_F(RawRetnWindowTest, ExportAndPrintFollowTheirRights)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawretnwindow_dbtest

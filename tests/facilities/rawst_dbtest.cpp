@@ -7,6 +7,8 @@
 #include "tests/common/reporttexts.h"
 #include "tests/facilities/rawmaster_fixture.h"
 
+namespace testfile_facilities_rawst_dbtest {
+
 namespace {
 
 class RawStTest : public RawMasterDbTest {
@@ -222,3 +224,5 @@ TEST_F(RawStTest, ReportsLeaveNothingBehind)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawst_dbtest

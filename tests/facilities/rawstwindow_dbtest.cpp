@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace testfile_facilities_rawstwindow_dbtest {
+
 namespace {
 
 class RawStWindowTest : public RawMasterDbTest {
@@ -335,3 +337,5 @@ TEST_F(RawStWindowTest, EveryPathFollowsTheCaptionsRights)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawstwindow_dbtest

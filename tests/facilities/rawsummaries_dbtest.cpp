@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+namespace testfile_facilities_rawsummaries_dbtest {
+
 namespace {
 
 using G = WarehouseVariant;
@@ -304,3 +306,5 @@ TEST_F(RawSummariesTest, TheSummariesFollowTheirMenuItemsRights)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawsummaries_dbtest

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_facilities_rawtotals_dbtest {
+
 namespace {
 
 using G = WarehouseVariant;
@@ -178,3 +180,5 @@ TEST_F(RawTotalsTest, MaterialsIssueTotalsCarryTheItemsDepartment)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_rawtotals_dbtest

@@ -28,6 +28,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace testfile_facilities_residentcharges_dbtest {
+
 namespace {
 
 class ResidentChargesWindowTest : public DormDbTest {
@@ -266,3 +268,5 @@ TEST_F(ResidentChargesWindowTest, CalculationOfTheRowsChosenInTheWindow)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_residentcharges_dbtest

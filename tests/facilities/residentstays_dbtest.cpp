@@ -9,6 +9,8 @@
 #include "facilities/sdfcharges.h"
 #include "tests/facilities/residentstays_fixture.h"
 
+namespace testfile_facilities_residentstays_dbtest {
+
 namespace {
 
 // X stays in A栋 101 all month; M moves from there into the empty A栋 102
@@ -181,3 +183,5 @@ TEST_F(ResidentStaysTest, ReadingsThatDoNotFitTheirColumnsAreRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_residentstays_dbtest

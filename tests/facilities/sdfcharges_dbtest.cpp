@@ -8,6 +8,8 @@
 #include "tests/common/reporttexts.h"
 #include "tests/facilities/dorm_fixture.h"
 
+namespace testfile_facilities_sdfcharges_dbtest {
+
 namespace {
 
 using Kind = PersonFlagScope::Kind;
@@ -254,3 +256,5 @@ TEST_F(SdfChargesTest, CalculationScopesNamingNobodyAreRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_sdfcharges_dbtest

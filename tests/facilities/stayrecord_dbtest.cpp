@@ -28,6 +28,8 @@
 #include <functional>
 #include <optional>
 
+namespace testfile_facilities_stayrecord_dbtest {
+
 namespace {
 
 class StayRecordTest : public ResidentStaysTest {
@@ -706,3 +708,5 @@ TEST_F(ChargeTermTest, TheWindowShowsEachRoomLivedInAsTheReportDoes)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_stayrecord_dbtest

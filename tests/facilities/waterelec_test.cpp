@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace testfile_facilities_waterelec_test {
+
 namespace {
 
 Decimal dec(const char *text)
@@ -213,3 +215,5 @@ TEST(WaterElecShare, ARoomsThreeChargesAndTheWater)
         EXPECT_EQ(c.at(i).days, expected[i].days) << i;
     }
 }
+
+}  // namespace testfile_facilities_waterelec_test

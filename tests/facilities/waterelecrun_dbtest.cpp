@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace testfile_facilities_waterelecrun_dbtest {
+
 namespace {
 
 class WaterElecRunTest : public WaterElecDbTest {
@@ -342,3 +344,5 @@ TEST_F(WaterElecRunTest, ARunOfChosenPersonsLocksOnlyThem)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_waterelecrun_dbtest

@@ -6,6 +6,8 @@
 #include "personnel/personlist.h"
 #include "tests/facilities/waterelec_fixture.h"
 
+namespace testfile_facilities_waterelecstore_dbtest {
+
 namespace {
 
 class WaterElecStoreTest : public WaterElecDbTest {};
@@ -251,3 +253,5 @@ TEST_F(WaterElecStoreTest, AnUpgradeGivesOlderAccountsTheirReadings)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_waterelecstore_dbtest

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace testfile_facilities_waterelecwindow_dbtest {
+
 namespace {
 
 class WaterElecWindowTest : public WaterElecDbTest {
@@ -250,3 +252,5 @@ TEST_F(WaterElecWindowTest, RightsHoldOnEveryPath)
 }
 
 }  // namespace
+
+}  // namespace testfile_facilities_waterelecwindow_dbtest

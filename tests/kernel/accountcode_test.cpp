@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_accountcode_test {
+
 namespace {
 
 QString s(const char *text)
@@ -144,3 +146,5 @@ TEST(AcctCodeTest, TableNamesOfAnAccount)
 }
 
 }  // namespace
+
+}  // namespace testfile_kernel_accountcode_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_birthday_test {
+
 // The next birthday from a day: this year's while it has not passed, today
 // included; 29 February falls on 28 February in common years.
 TEST(NextBirthday, Cases)
@@ -23,3 +25,5 @@ TEST(NextBirthday, Cases)
                                                           << c.today.toString(Qt::ISODate).toStdString();
     EXPECT_FALSE(NextBirthday(QDate(), QDate(2027, 1, 1)).isValid());
 }
+
+}  // namespace testfile_kernel_birthday_test

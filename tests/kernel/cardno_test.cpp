@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_cardno_test {
+
 namespace {
 
 TEST(CardNoTest, SameCard)
@@ -52,3 +54,5 @@ TEST(CardNoTest, FindCardPrefersTheExactCard)
 }
 
 }  // namespace
+
+}  // namespace testfile_kernel_cardno_test

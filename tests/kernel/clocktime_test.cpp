@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_clocktime_test {
+
 // ---- the times of a shift ----
 
 TEST(ShiftClockTest, ValidAndBlankTexts)
@@ -199,3 +201,5 @@ TEST(ClockTimeTest, RandomShiftMinutesRejectsBadText)
     for (const char *bad : {"", "2026-13-01 08:00", "2026-12-01", "2026-12-01 8h", "yesterday"})
         EXPECT_THROW(RandomShiftMinutes(5, QString::fromUtf8(bad), true), ClockTimeError) << bad;
 }
+
+}  // namespace testfile_kernel_clocktime_test

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace testfile_kernel_daynumber_test {
+
 TEST(DayNumber, NumbersAndDaysBothWays)
 {
     struct Case {
@@ -43,3 +45,5 @@ TEST(DayNumber, ValuesCallersPass)
     EXPECT_FALSE(DayOfValue(QVariant()).isValid());
     EXPECT_FALSE(DayOfValue(QStringLiteral("x")).isValid());
 }
+
+}  // namespace testfile_kernel_daynumber_test

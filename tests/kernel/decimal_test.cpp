@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_decimal_test {
+
 namespace {
 
 Decimal d(const char *text)
@@ -158,3 +160,5 @@ TEST(DecimalTest, DecimalTextsCompareByValue)
 }
 
 }  // namespace
+
+}  // namespace testfile_kernel_decimal_test

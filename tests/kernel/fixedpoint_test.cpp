@@ -8,6 +8,8 @@
 #include <limits>
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_fixedpoint_test {
+
 namespace {
 
 TEST(FixedPointTest, Parse)
@@ -126,3 +128,5 @@ TEST(FixedPointTest, DecimalTextOfDatabaseValues)
 }
 
 }  // namespace
+
+}  // namespace testfile_kernel_fixedpoint_test

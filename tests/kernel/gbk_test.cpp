@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_gbk_test {
+
 using namespace Qt::StringLiterals;
 
 TEST(Gbk, FirstCharacterNotInGbk)
@@ -25,3 +27,5 @@ TEST(Gbk, FirstCharacterNotInGbk)
         EXPECT_EQ(firstCharacterNotInGbk(c.text), c.found) << c.text.toStdString();
     EXPECT_EQ(toGbk(u"喆"_s).toHex(), QByteArray("86b4"));
 }
+
+}  // namespace testfile_kernel_gbk_test

@@ -10,6 +10,8 @@
 #include <limits>
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_hours_test {
+
 namespace {
 
 TEST(HoursTest, OfMinutesRoundsHalfAwayFromZero)
@@ -98,3 +100,5 @@ TEST(HoursTest, StoredValues)
 }
 
 }  // namespace
+
+}  // namespace testfile_kernel_hours_test

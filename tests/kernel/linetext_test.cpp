@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_linetext_test {
+
 using namespace Qt::StringLiterals;
 
 TEST(LineText, TheFirstCharacterThatBreaksTheLineAndItsName)
@@ -39,3 +41,5 @@ TEST(LineText, TheFirstCharacterThatBreaksTheLineAndItsName)
             EXPECT_EQ(describeLineBreakingText(found, c.separator), c.named) << c.text.toStdString();
     }
 }
+
+}  // namespace testfile_kernel_linetext_test

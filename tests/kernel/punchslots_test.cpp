@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <QString>
 
+namespace testfile_kernel_punchslots_test {
+
 using namespace PunchSlots;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(PunchSlots, NeighbouringDaysAreCutHalfway)
 }
 
 }  // namespace
+
+}  // namespace testfile_kernel_punchslots_test

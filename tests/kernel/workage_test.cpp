@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_kernel_workage_test {
+
 namespace {
 
 TEST(WorkAgeTest, MonthsAndTenths)
@@ -97,3 +99,5 @@ TEST(WorkAgeTest, StoredValuesCompareExactly)
 }
 
 }  // namespace
+
+}  // namespace testfile_kernel_workage_test

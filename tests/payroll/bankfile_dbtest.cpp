@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_bankfile_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace Payroll;
 using namespace BankSetup;
@@ -574,3 +576,5 @@ TEST_F(BankFileTest, TheDialogsSettingsAreOneSharedRow)
     EXPECT_EQ(back.title, u" 标题 "_s);  // the title exactly as typed
     EXPECT_FALSE(back.withTitle);
 }
+
+}  // namespace testfile_payroll_bankfile_dbtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_bankformat_test {
+
 using namespace Qt::StringLiterals;
 using namespace Payroll;
 using BankSetup::Part;
@@ -181,3 +183,5 @@ TEST(BankLine, DefaultTitleAsBytes)
     EXPECT_EQ(toGbk(BankFileStore::defaultTitle(u"200712"_s) + u"\r\n"_s).toHex(' '),
               Hex("58 58 B9 AB CB BE 32 30 30 37 C4 EA 31 32 D4 C2 B7 DD B9 A4 D7 CA B1 ED 0D 0A").toHex(' '));
 }
+
+}  // namespace testfile_payroll_bankformat_test

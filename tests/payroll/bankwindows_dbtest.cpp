@@ -39,6 +39,8 @@
 #include <cerrno>
 #include <QRadioButton>
 
+namespace testfile_payroll_bankwindows_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace Payroll;
 using namespace BankSetup;
@@ -795,3 +797,5 @@ TEST_F(BankWindowsTest, AKilledFileIsSettledInTheDialog)
             EXPECT_EQ(hiddenParts(), QStringList());
     }
 }
+
+}  // namespace testfile_payroll_bankwindows_dbtest

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_basepay_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using Payroll::BasePayRefused;
@@ -139,3 +141,5 @@ TEST_F(BasePayTest, ManyRowsAreOneTransaction)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_basepay_dbtest

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_calcpaydialog_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -670,3 +672,5 @@ TEST_F(CalcPayDialogTest, ScopeQueriesTakeTheMembersOnly)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_calcpaydialog_dbtest

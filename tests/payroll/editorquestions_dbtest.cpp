@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_editorquestions_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using namespace EditorQuestions;
@@ -85,3 +87,5 @@ TEST_F(PayrollEditorQuestions, ThePayEditAsksBeforeTypedValuesGo)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_editorquestions_dbtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulacheck_test {
+
 using namespace Payroll;
 using namespace FormulaFixture;
 
@@ -432,3 +434,5 @@ TEST(FormulaCheck, ANullTheRunNeverSeesIsNoReasonToRefuse)
         }
     }
 }
+
+}  // namespace testfile_payroll_formulacheck_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulacolumns_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -148,3 +150,5 @@ TEST_F(FormulaColumnsTest, RandomFormulasTheCheckPassesAreComputed)
     }
     EXPECT_GT(passed, 0);
 }
+
+}  // namespace testfile_payroll_formulacolumns_dbtest

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulaeditor_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -375,3 +377,5 @@ TEST_F(FormulaEditorTest, SaveStoresTheTextAsTypedAndItsCodesThenCloses)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_formulaeditor_dbtest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulaeval_test {
+
 using namespace Payroll;
 using EvalTest::Sheet;
 using EvalTest::shown;
@@ -515,3 +517,5 @@ TEST(FormulaEval, SlotTypesForUntypedReferences)
     // without the types the NULL stays NULL
     EXPECT_TRUE(CompiledFormula(*parsed.root).evaluate(EvalContext(), nulls).isNull());
 }
+
+}  // namespace testfile_payroll_formulaeval_test

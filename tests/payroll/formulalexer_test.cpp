@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulalexer_test {
+
 using namespace Payroll;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(FormulaLexer, EndPositionIsLengthPlusOne)
     EXPECT_EQ(end.kind, TokenKind::End);
     EXPECT_EQ(end.pos, 5);
 }
+
+}  // namespace testfile_payroll_formulalexer_test

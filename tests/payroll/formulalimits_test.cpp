@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulalimits_test {
+
 using namespace Payroll;
 using namespace Qt::StringLiterals;
 using EvalTest::Sheet;
@@ -127,3 +129,5 @@ TEST(FormulaLimits, DateTextsAndCharacterCounts)
     for (const auto &c : cases)
         EXPECT_EQ(sheet.result(QString::fromUtf8(c.formula)), QString::fromUtf8(c.result)) << c.formula;
 }
+
+}  // namespace testfile_payroll_formulalimits_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulaparser_test {
+
 using namespace Payroll;
 
 namespace {
@@ -291,3 +293,5 @@ TEST(FormulaParser, ConditionsAndValuesStandInTheirPlaces)
         EXPECT_EQ(error ? error->text() : QString(), QString::fromUtf8(c.message)) << c.text;
     }
 }
+
+}  // namespace testfile_payroll_formulaparser_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formularandom_test {
+
 using namespace Payroll;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(FormulaCheckAgainstRun, WhatTheCheckPassesTheRunComputes)
     EXPECT_GT(passed, 0);
     EXPECT_GT(refused, 0);
 }
+
+}  // namespace testfile_payroll_formularandom_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_formulavalue_test {
+
 using namespace Payroll;
 using EvalTest::shown;
 
@@ -344,3 +346,5 @@ TEST(FormulaValue, Like)
     EXPECT_EQ(findFolded(u"aXbx", u"x", 2), 3);
     EXPECT_EQ(findFolded(u"abc", u""), -1);
 }
+
+}  // namespace testfile_payroll_formulavalue_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_incometax_test {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -204,3 +206,5 @@ TEST(IncomeTax, JumpAtABracketStartIsOnlyAWarning)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_incometax_test

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_incometaxstore_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(IncomeTaxStoreTest, FaultySetIsRefusedWithNothingWritten)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_incometaxstore_dbtest

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_incometaxwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -201,3 +203,5 @@ TEST_F(IncomeTaxWindowTest, WithoutTheEditRightTheBracketsStayAsTheyAre)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_incometaxwindow_dbtest

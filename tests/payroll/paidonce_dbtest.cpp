@@ -55,6 +55,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_paidonce_dbtest {
+
 using namespace Qt::StringLiterals;
 using Payroll::PayPersons;
 
@@ -1143,3 +1145,5 @@ TEST_F(PaidOnceTest, AMonthBegunBeforeTheUpgradeIsPaidOnce)
     Payroll::SettlePendingFile(db(), kCode, pending.at(0), false);
     EXPECT_EQ(pay(true), QStringList{u"0011,400.00"_s});
 }
+
+}  // namespace testfile_payroll_paidonce_dbtest

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payaccpers_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -530,3 +532,5 @@ TEST_F(PayAccPersTest, MenuCommandOpensOneWindow)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_payaccpers_dbtest

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_paychange_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using Payroll::PayChangeStore;
@@ -174,3 +176,5 @@ TEST_F(PayChangeTest, AChangeThatMeetsALockStoresNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_paychange_dbtest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payedit_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using Payroll::BatchCondition;
@@ -513,3 +515,5 @@ TEST_F(PayEditTest, EditsLeaveACorrectedInheritedValueAsItIs)
     ASSERT_TRUE(Payroll::PayRun(db(), kCode).run(kAccount).ok);
     EXPECT_EQ(pay(u"0001"_s, u"上月实发"_s), u"1234.56"_s);
 }
+
+}  // namespace testfile_payroll_payedit_dbtest

@@ -43,6 +43,8 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 
+namespace testfile_payroll_payeditwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -550,3 +552,5 @@ TEST_F(PayEditWindowTest, F2OnAnEmptySheetSaysThereIsNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_payeditwindow_dbtest

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payimport_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using Payroll::ImportMapRow;
@@ -698,3 +700,5 @@ TEST_F(PayImportTest, AValueLongerThanItsFieldIsRefusedByNameBeforeItIsCopied)
         EXPECT_EQ(inputs(), before);
     }
 }
+
+}  // namespace testfile_payroll_payimport_dbtest

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payimportwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -202,3 +204,5 @@ TEST_F(PayImportWindowTest, TheEditRightGatesF5AndTheWrite)
     EXPECT_EQ(messages.last(), u"你没有权限访问此功能!"_s);
     EXPECT_EQ(pay(u"0001"_s, u"岗位工资"_s), u"500.00"_s);
 }
+
+}  // namespace testfile_payroll_payimportwindow_dbtest

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace testfile_payroll_payitemorder_test {
+
 using namespace Payroll;
 using namespace FormulaFixture;
 
@@ -188,3 +190,5 @@ TEST(RewriteReferences, OnlyTheRenamedItsReferencesChange)
                                 QStringLiteral("白班")),
               QStringLiteral("如果 [白班] 并且 [A]>0 那么 1 如果完"));
 }
+
+}  // namespace testfile_payroll_payitemorder_test

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payitemstore_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -615,3 +617,5 @@ TEST_F(PayItemStoreTest, TheProceduresWorkOnTheirOwn)
     // a refusal inside a procedure changes nothing
     EXPECT_THROW(executeProcedure(db(), u"exec At_UpdateNextGzAcc :filename,:nextacc"_s, {kCode, u"209912"_s}), DbError);
 }
+
+}  // namespace testfile_payroll_payitemstore_dbtest

@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payitemswindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -513,3 +515,5 @@ TEST_F(PayItemsWindowTest, MenuCommandsOpenOneWindowEach)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_payitemswindow_dbtest

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+namespace testfile_payroll_payprint_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using PayPrint::Mode;
@@ -362,3 +364,5 @@ TEST_F(PayPrintTest, APageOfPayslipsInPdfHasAFormPerPerson)
     EXPECT_LT(text.indexOf(u"李四"_s), text.indexOf(u"王五"_s));
     EXPECT_TRUE(embedsCjkFont(fonts)) << fonts.toStdString();
 }
+
+}  // namespace testfile_payroll_payprint_dbtest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payreports_test {
+
 using namespace Qt::StringLiterals;
 using namespace PayPrint;
 
@@ -434,3 +436,5 @@ TEST(PayslipReport, OneFormPerPersonByDepartmentAndNumberWithBlankZeros)
     EXPECT_TRUE(texts.contains(u"157.50"_s));
     EXPECT_FALSE(texts.contains(u"0.00"_s));
 }
+
+}  // namespace testfile_payroll_payreports_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_payrun_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using Payroll::PayRun;
@@ -621,3 +623,5 @@ TEST_F(PayRunTest, ManyMembersAreAllWritten)
     EXPECT_EQ(pay(u"1619"_s, u"实发工资"_s), u"2650.00"_s);  // tax of 1149: 89.90; 2659.10 扣零
     EXPECT_EQ(pay(u"1619"_s, u"零头"_s), u"9.10"_s);
 }
+
+}  // namespace testfile_payroll_payrun_dbtest

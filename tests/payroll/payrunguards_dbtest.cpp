@@ -20,6 +20,8 @@
 #include <new>
 #include <vector>
 
+namespace testfile_payroll_payrunguards_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using Payroll::PayRun;
@@ -254,3 +256,5 @@ TEST_F(PayRunGuardsTest, PayAccountsWithMembersStayAndNamesFitEveryTable)
     EXPECT_EQ(refusal([&] { store().renameAccount(longest, longest + u'乙'); }), u"工资帐套名称不能超过30个字符!"_s);
     EXPECT_TRUE(store().accounts().contains(longest));
 }
+
+}  // namespace testfile_payroll_payrunguards_dbtest

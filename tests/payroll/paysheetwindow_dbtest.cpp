@@ -54,6 +54,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_paysheetwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -749,3 +751,5 @@ TEST_F(PaySheetWindowTest, TheMenuCommandNeedsAPayAccountAndOpensOneWindow)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_paysheetwindow_dbtest

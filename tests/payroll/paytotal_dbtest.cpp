@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_paytotal_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -219,3 +221,5 @@ TEST_F(PayTotalTest, TheMenuCommandOpensOneWindow)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_paytotal_dbtest

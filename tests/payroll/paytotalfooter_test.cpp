@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_paytotalfooter_test {
+
 TEST(PayTotalFooterText, GroupsThousandsAtTheItemsDecimals)
 {
     struct Case {
@@ -21,3 +23,5 @@ TEST(PayTotalFooterText, GroupsThousandsAtTheItemsDecimals)
                   QString::fromLatin1(c.text));
     }
 }
+
+}  // namespace testfile_payroll_paytotalfooter_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_pieceamount_test {
+
 // qty × price rounded half away from zero to cents, exactly: binary floating
 // point would give 0.30000000000000004 for 3 × 0.1 and 0.87 for 7 × 0.125.
 TEST(PieceWorkAmount, IsTheExactProductRoundedToCents)
@@ -25,3 +27,5 @@ TEST(PieceWorkAmount, IsTheExactProductRoundedToCents)
         EXPECT_EQ(amount.toString(2), QString::fromLatin1(c.amount));
     }
 }
+
+}  // namespace testfile_payroll_pieceamount_test

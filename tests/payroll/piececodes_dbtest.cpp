@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_payroll_piececodes_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PieceSetup;
 
@@ -219,3 +221,5 @@ TEST_F(PieceCodesTest, RenumberingANoticeCarriesItsRows)
     EXPECT_EQ(jobs.processes(u"J009"_s, u"P02"_s).rowCount(), 3);
     EXPECT_TRUE(column(u"select job_no from jobprod where job_no='J001'"_s).isEmpty());
 }
+
+}  // namespace testfile_payroll_piececodes_dbtest

@@ -12,6 +12,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_payroll_piecewage_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PieceSetup;
 using Payroll::PieceWageCalc;
@@ -285,3 +287,5 @@ TEST_F(PieceWagePayRunTest, APayRunReadsThePieceWage)
     EXPECT_EQ(money(u"0002"_s, codeB, kCodeB), u"50.00"_s);
     EXPECT_EQ(money(u"0001"_s, codeB, kCodeB), u"0.00"_s);
 }
+
+}  // namespace testfile_payroll_piecewage_dbtest

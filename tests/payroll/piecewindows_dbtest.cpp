@@ -40,6 +40,8 @@
 #include <QToolButton>
 #include <QTest>
 
+namespace testfile_payroll_piecewindows_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PieceSetup;
 
@@ -614,3 +616,5 @@ TEST_F(PieceWindowTest, ANewEntryIsDatedByTheServerClock)
     QTest::keyClick(w, Qt::Key_F2);
     EXPECT_EQ(shown, QDate(2007, 12, 21));
 }
+
+}  // namespace testfile_payroll_piecewindows_dbtest

@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_payroll_piecework_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PieceSetup;
 
@@ -140,3 +142,5 @@ TEST_F(PieceWorkTest, AnAddThatMeetsALockAddsNothing)
                            {u"0001"_s, Dialect::dateToDb(db().kind(), QDate(2007, 12, 6)), u"E01"_s}),
                  DbError);
 }
+
+}  // namespace testfile_payroll_piecework_dbtest

@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_prepay_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using Payroll::kAdvance;
@@ -229,3 +231,5 @@ TEST_F(PrePayTest, ARecordingThatMeetsALockStoresNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_prepay_dbtest

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
 
+namespace testfile_payroll_pretprintdesigner_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PretPrint;
 
@@ -145,3 +147,5 @@ TEST_F(PretPrintDesignerTest, WithoutTheEditRightALabelGoesBack)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_pretprintdesigner_dbtest

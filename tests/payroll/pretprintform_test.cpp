@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_pretprintform_test {
+
 using namespace Qt::StringLiterals;
 using namespace PretPrint;
 
@@ -137,3 +139,5 @@ TEST(PretPrintForm, AmountsKeepEveryDigit)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_pretprintform_test

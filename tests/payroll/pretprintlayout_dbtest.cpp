@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_pretprintlayout_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PretPrint;
 
@@ -143,3 +145,5 @@ TEST_F(PretPrintLayoutTest, ARowOfAnotherFieldIsListedAndLeftAlone)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_pretprintlayout_dbtest

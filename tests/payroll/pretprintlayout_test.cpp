@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_pretprintlayout_test {
+
 using namespace Qt::StringLiterals;
 using namespace PretPrint;
 
@@ -165,3 +167,5 @@ TEST(StationeryPicture, TheChosenNameIsKeptInTheWorkstationsSettings)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_pretprintlayout_test

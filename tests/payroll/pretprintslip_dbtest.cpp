@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+namespace testfile_payroll_pretprintslip_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using namespace PretPrint;
@@ -191,3 +193,5 @@ TEST_F(PretPrintSlipTest, TheUnitNameIsTheCompanyOfTheSettings)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_pretprintslip_dbtest

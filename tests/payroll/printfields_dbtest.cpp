@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_payroll_printfields_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -70,3 +72,5 @@ TEST_F(PickedFieldsTest, ANameAlreadyPrintedIsNotAddedTwice)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_printfields_dbtest

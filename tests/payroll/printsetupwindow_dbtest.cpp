@@ -32,6 +32,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_printsetupwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 using PayPrint::Mode;
@@ -389,3 +391,5 @@ TEST_F(PrintSetupWindowTest, AClerkWithoutThePrintRightReachesNoPrint)
     EXPECT_TRUE(printStore().fields(kAccount, Mode::PaySheet).isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty());
 }
+
+}  // namespace testfile_payroll_printsetupwindow_dbtest

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace testfile_payroll_readfailure_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace Payroll;
 using namespace BankSetup;
@@ -188,3 +190,5 @@ TEST_F(ReadFailureTest, BankFilePayRunAndPayslipsRefuseWithTheReason)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_readfailure_dbtest

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_payroll_salarywindows_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace PayItemSetup;
 
@@ -474,3 +476,5 @@ TEST_F(SalaryWindowsTest, TheMenuCommandsOpenOneWindowEach)
 }
 
 }  // namespace
+
+}  // namespace testfile_payroll_salarywindows_dbtest

@@ -9,6 +9,8 @@
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
+namespace testfile_personnel_appraisal_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -406,3 +408,5 @@ TEST_F(AppraisalTest, LevelsAndProjectsAreSavedAsTyped)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_appraisal_dbtest

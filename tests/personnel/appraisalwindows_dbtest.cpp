@@ -38,6 +38,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace testfile_personnel_appraisalwindows_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -557,3 +559,5 @@ TEST_F(AppraisalWindowsTest, ThePickerMarksTheSelectedPersonOnlyOnOk)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_appraisalwindows_dbtest

@@ -19,6 +19,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_personnel_batchedit_dbtest {
+
 using namespace Qt::StringLiterals;
 using BatchEdit::Kind;
 
@@ -380,3 +382,5 @@ TEST_F(BatchEditTest, ADefaultShiftRestOrScheduleCellLeavesNoStaleDay)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_batchedit_dbtest

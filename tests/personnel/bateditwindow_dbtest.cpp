@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace testfile_personnel_bateditwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(BatEditWindowTest, ThePersonListOpensIt)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_bateditwindow_dbtest

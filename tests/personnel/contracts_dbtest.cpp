@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace testfile_personnel_contracts_dbtest {
+
 using namespace Qt::StringLiterals;
 using Contracts::Contract;
 
@@ -204,3 +206,5 @@ TEST_F(ContractTest, TwoClerksCorrectingOneContractTakeTurns)
     EXPECT_EQ(store().contract(read.id)->contYear, u"2年"_s);
     EXPECT_EQ(personValue(db(), p, u"ContYear"_s).toString(), u"2年"_s);
 }
+
+}  // namespace testfile_personnel_contracts_dbtest

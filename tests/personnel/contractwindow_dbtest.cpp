@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+namespace testfile_personnel_contractwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 using Contracts::Contract;
 
@@ -177,3 +179,5 @@ TEST_F(ContractWindowTest, EditorsShowARefusalAndKeepTheTyping)
         EXPECT_EQ(personValue(db(), p, u"ContYear"_s).toString(), u"3年"_s);
     }
 }
+
+}  // namespace testfile_personnel_contractwindow_dbtest

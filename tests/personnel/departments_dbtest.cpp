@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+namespace testfile_personnel_departments_dbtest {
+
 namespace {
 
 using Departments::Field;
@@ -211,3 +213,5 @@ TEST_F(DepartmentsTest, TheProcedureRefusesCodesThatWouldSelectEveryDepartment)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_departments_dbtest

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace testfile_personnel_deptlistreport_dbtest {
+
 namespace {
 
 class DeptListReportTest : public PersonnelDbTest {
@@ -117,3 +119,5 @@ TEST_F(DeptListReportTest, WithoutThePrintRightTheButtonDoesNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_deptlistreport_dbtest

@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_editorquestions_dbtest {
+
 using namespace Qt::StringLiterals;
 using namespace EditorQuestions;
 
@@ -210,3 +212,5 @@ TEST_F(PersonnelEditorQuestions, TheAppraisalSheetsAskBeforeATypedCellGoes)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_editorquestions_dbtest

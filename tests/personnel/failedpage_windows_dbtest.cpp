@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace testfile_personnel_failedpage_windows_dbtest {
+
 namespace {
 
 // more persons than a page holds: rows 16 and on are the second page
@@ -150,3 +152,5 @@ TEST_F(FailedPageWindowsTest, DeleteOfPersonsActsOnEveryChosenRowOrNone)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_failedpage_windows_dbtest

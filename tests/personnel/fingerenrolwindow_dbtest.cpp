@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace testfile_personnel_fingerenrolwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -378,3 +380,5 @@ TEST_F(FingerEnrolWindowTest, ThePersonListsButtonOpensTheDialog)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_fingerenrolwindow_dbtest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_fingertemplatefile_test {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(FingerTemplateFile, FingersAreNumberedZeroToNine)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_fingertemplatefile_test

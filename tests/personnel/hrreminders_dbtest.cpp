@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_personnel_hrreminders_dbtest {
+
 using namespace Qt::StringLiterals;
 using PersonScope::Hidden;
 
@@ -259,3 +261,5 @@ TEST_F(HrReminderTest, FailedResignationChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_hrreminders_dbtest

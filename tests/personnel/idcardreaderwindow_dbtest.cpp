@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace testfile_personnel_idcardreaderwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -393,3 +395,5 @@ TEST_F(IdCardReaderWindowTest, WithoutAReaderLibraryTheDialogSaysSo)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_idcardreaderwindow_dbtest

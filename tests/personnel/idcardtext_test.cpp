@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_idcardtext_test {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -201,3 +203,5 @@ TEST(IdCardText, BlankNewestAddressStaysHidden)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_idcardtext_test

@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_noaccountstart_dbtest {
+
 namespace {
 
 class NoAccountStartTest : public ::testing::Test {
@@ -165,3 +167,5 @@ TEST_F(NoAccountStartTest, AdministratorCreatesTheFirstAccountAndWorksOn)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_noaccountstart_dbtest

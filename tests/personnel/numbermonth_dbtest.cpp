@@ -19,6 +19,8 @@
 
 #include <functional>
 
+namespace testfile_personnel_numbermonth_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(NumberMonth, TheNumberIsGivenInTheNextMonth)
     EXPECT_NO_THROW(PersonEditor::save(db(), row, {}, true, QDate(2027, 1, 4)));
     EXPECT_EQ(rowsOf(u"0001"_s), 2);
 }
+
+}  // namespace testfile_personnel_numbermonth_dbtest

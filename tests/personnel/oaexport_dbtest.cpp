@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace testfile_personnel_oaexport_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(OaExportTest, AFailedWriteNamesItsCause)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 }
+
+}  // namespace testfile_personnel_oaexport_dbtest

@@ -11,6 +11,8 @@
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
+namespace testfile_personnel_payeeline_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -138,3 +140,5 @@ TEST_F(PayeeLineTest, BatchEdit)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_payeeline_dbtest

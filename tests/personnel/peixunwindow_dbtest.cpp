@@ -26,6 +26,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_peixunwindow_dbtest {
+
 namespace {
 
 class PeiXunWindowTest : public PersonnelDbTest {
@@ -284,3 +286,5 @@ TEST_F(PeiXunWindowTest, TheMenuOpensTheListOnce)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_peixunwindow_dbtest

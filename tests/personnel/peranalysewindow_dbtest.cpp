@@ -34,6 +34,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_peranalysewindow_dbtest {
+
 namespace {
 
 class PerAnalyseWindowTest : public PersonnelDbTest {
@@ -296,3 +298,5 @@ TEST_F(PerAnalyseWindowTest, TheMenuOpensTheWindowOnce)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_peranalysewindow_dbtest

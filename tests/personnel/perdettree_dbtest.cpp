@@ -16,6 +16,8 @@
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
+namespace testfile_personnel_perdettree_dbtest {
+
 namespace {
 
 class PerDetTreeTest : public PersonnelDbTest {
@@ -189,12 +191,16 @@ TEST_F(PerDetTreeTest, WithoutTheEditRightTheCommandsDoNothing)
 
 }  // namespace
 
+}  // namespace testfile_personnel_perdettree_dbtest
+
 #include "core/mainmenu.h"
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/personnel.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+namespace testfile_personnel_perdettree_dbtest {
 
 namespace {
 
@@ -241,3 +247,5 @@ TEST_F(PerDetTreeTest, ClosingAListWindowClosesItsMdiFrame)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_perdettree_dbtest

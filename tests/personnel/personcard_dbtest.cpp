@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_personcard_dbtest {
+
 namespace {
 
 class PersonCardTest : public ProgramDbTest {
@@ -70,3 +72,5 @@ TEST_F(PersonCardTest, ANumberWithoutALiveRowShowsNoCard)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personcard_dbtest

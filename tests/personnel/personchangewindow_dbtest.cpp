@@ -23,6 +23,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+namespace testfile_personnel_personchangewindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(PersonChangeWindowTest, TheMenuOpensTheListOnce)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personchangewindow_dbtest

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace testfile_personnel_personcondquery_dbtest {
+
 namespace {
 
 class PersonCondQueryTest : public PersonWindowTest {
@@ -186,3 +188,5 @@ TEST_F(PersonCondQueryTest, HiddenPersonsAndTheKeptFilterStayOverTheConditions)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personcondquery_dbtest

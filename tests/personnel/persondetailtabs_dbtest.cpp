@@ -44,6 +44,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
+namespace testfile_personnel_persondetailtabs_dbtest {
+
 using namespace Qt::StringLiterals;
 using Tabs = TPersonDetailTabs;
 
@@ -565,3 +567,5 @@ TEST_F(DetailTabsTest, GoodsTabShowsTheRegisterRowsOfThePerson)
     w.show();
     EXPECT_FALSE(w.DetailTabs->RzPageControl1->isTabVisible(Tabs::Goods));
 }
+
+}  // namespace testfile_personnel_persondetailtabs_dbtest

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace testfile_personnel_personeditor_dbtest {
+
 namespace {
 
 using namespace PersonEditor;
@@ -463,3 +465,5 @@ TEST_F(PersonEditorTest, ABedPickedInTheEditorBecomesTheStays)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personeditor_dbtest

@@ -37,6 +37,8 @@
 #include <functional>
 #include <set>
 
+namespace testfile_personnel_personeditorwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -1093,3 +1095,5 @@ TEST(NullableDateEdit, HoldsNoDateUntilOneIsChosen)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personeditorwindow_dbtest

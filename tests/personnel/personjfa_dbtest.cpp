@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_personjfa_dbtest {
+
 namespace {
 
 class PersonJfaTest : public PersonnelDbTest {
@@ -219,3 +221,5 @@ TEST(PersonJfaQuickFilter, BlankTextsRestrictNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personjfa_dbtest

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_personjfawindow_dbtest {
+
 namespace {
 
 class PersonJfaWindowTest : public PersonnelDbTest {
@@ -375,3 +377,5 @@ TEST_F(PersonJfaWindowTest, TheMenuOpensTheListOnce)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personjfawindow_dbtest

@@ -8,6 +8,8 @@
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
+namespace testfile_personnel_personlist_dbtest {
+
 namespace {
 
 
@@ -235,3 +237,5 @@ TEST(PersonListPlain, FindersAndResignApproval)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personlist_dbtest

@@ -41,6 +41,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace testfile_personnel_personlistwindow_dbtest {
+
 namespace {
 
 // The hooks are program-wide: every test leaves them unset.
@@ -700,3 +702,5 @@ TEST_F(PersonListWindowTest, TitleSortOutlivesARequery)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personlistwindow_dbtest

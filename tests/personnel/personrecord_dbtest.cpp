@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_personnel_personrecord_dbtest {
+
 namespace {
 
 class PersonRecordTest : public PersonnelDbTest {
@@ -143,3 +145,5 @@ TEST_F(PersonRecordTest, TheEditorStartsANewPersonTodayWithTheTableDefaults)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personrecord_dbtest

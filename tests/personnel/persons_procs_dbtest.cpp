@@ -7,6 +7,8 @@
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
+namespace testfile_personnel_persons_procs_dbtest {
+
 namespace {
 
 class PersonProcsTest : public PersonnelDbTest {
@@ -189,3 +191,5 @@ TEST_F(PersonProcsTest, UpdateOthersOfAResignedNamesakeLeavesTheLiveHoldersRecor
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_persons_procs_dbtest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_personstats_dbtest {
+
 namespace {
 
 class PersonStatsTest : public PersonnelDbTest {
@@ -163,3 +165,5 @@ TEST_F(PersonStatsTest, TheResignationTableOfTheTerm)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personstats_dbtest

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+namespace testfile_personnel_personudflds_dbtest {
+
 using namespace Qt::StringLiterals;
 using PersonUdf::Field;
 using PersonUdf::Refused;
@@ -308,3 +310,5 @@ TEST_F(PersonUdfTest, FailedAddLeavesNothing)
     EXPECT_EQ(maxDispord(), before);
     EXPECT_TRUE(store().fields().isEmpty());
 }
+
+}  // namespace testfile_personnel_personudflds_dbtest

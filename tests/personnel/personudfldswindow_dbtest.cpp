@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace testfile_personnel_personudfldswindow_dbtest {
+
 using namespace Qt::StringLiterals;
 using PersonUdf::Field;
 
@@ -196,3 +198,5 @@ TEST_F(PersonUdfWindowTest, PersonEditorShowsTheNewColumn)
     EXPECT_EQ(dlg.combo(u"xx"_s)->count() >= 2, true);
     EXPECT_NE(dlg.dateEdit(u"rdrq"_s), nullptr);
 }
+
+}  // namespace testfile_personnel_personudfldswindow_dbtest

@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace testfile_personnel_personwindow_dbtest {
+
 namespace {
 
 TEST_F(PersonWindowTest, OpenerRefusesWithoutDepartments)
@@ -103,9 +105,13 @@ TEST_F(PersonWindowTest, WithoutRightEditNothingWrites)
 
 }  // namespace
 
+}  // namespace testfile_personnel_personwindow_dbtest
+
 #include "personnel/windows/frmperson_ad.h"
 #include "personnel/windows/nullabledateedit.h"
 #include <QTabWidget>
+
+namespace testfile_personnel_personwindow_dbtest {
 
 namespace {
 
@@ -276,3 +282,5 @@ TEST_F(PersonWindowTest, ToolbarOpensTheGridTools)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_personwindow_dbtest

@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace testfile_personnel_perwarningwindow_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -217,3 +219,5 @@ TEST_F(PerWarningWindowTest, TheMenuCommandNeedsAnEnabledKind)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_perwarningwindow_dbtest

@@ -5,6 +5,8 @@
 #include "tests/personnel/person_testdata.h"
 #include "tests/personnel/personnel_fixture.h"
 
+namespace testfile_personnel_regform_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(RegFormTest, EachRowOfAReusedNumberPrintsItsOwnPerson)
     // a row that does not hold the number gives no row
     EXPECT_EQ(RegForm::personRow(db(), TableSuffix, u"001"_s, other).rowCount(), 0);
 }
+
+}  // namespace testfile_personnel_regform_dbtest

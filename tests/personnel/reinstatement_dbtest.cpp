@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace testfile_personnel_reinstatement_dbtest {
+
 namespace {
 
 class ReinstatementTest : public PersonnelDbTest {
@@ -418,3 +420,5 @@ TEST_F(ResignApprovalTest, ApprovalWritesBothFlagsOnAllRowsOrNone)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_reinstatement_dbtest

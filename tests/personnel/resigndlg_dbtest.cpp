@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+namespace testfile_personnel_resigndlg_dbtest {
+
 namespace {
 
 class ResignDlgTest : public PersonnelDbTest {
@@ -241,3 +243,5 @@ TEST_F(ResignDlgTest, EnterMovesToTheNextControlAndPressesOk)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_resigndlg_dbtest

@@ -35,6 +35,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace testfile_personnel_resignwindows_dbtest {
+
 namespace {
 
 class ResignWindowsTest : public PersonnelDbTest {
@@ -445,3 +447,5 @@ TEST_F(ResignApproveWindowTest, BatchApprovesTheSelectedRowsOrAll)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_resignwindows_dbtest

@@ -23,6 +23,8 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_stints_dbtest {
+
 namespace {
 
 QDate Dec(int d) { return QDate(2026, 12, d); }
@@ -346,3 +348,5 @@ TEST_F(StintsTest, ASecondResignationOfTheRowIsRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_stints_dbtest

@@ -11,6 +11,8 @@
 #include <functional>
 #include <QTemporaryDir>
 
+namespace testfile_personnel_subrecords_dbtest {
+
 using namespace Qt::StringLiterals;
 using SubRecords::Kind;
 using SubRecords::Row;
@@ -183,3 +185,5 @@ TEST(ScanFiles, CopiedUnderASafeName)
     EXPECT_THROW(SubRecords::copyScan(a, scans.filePath(u"nosuch"_s)), DbError);
     EXPECT_THROW(SubRecords::copyScan(src.filePath(u"nosuch.jpg"_s), scans.path()), DbError);
 }
+
+}  // namespace testfile_personnel_subrecords_dbtest

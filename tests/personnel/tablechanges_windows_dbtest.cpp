@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace testfile_personnel_tablechanges_windows_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -117,3 +119,5 @@ TEST_F(ListNoticeTest, AFailedSaveOrAClosedListMakesNoRequery)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_tablechanges_windows_dbtest

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_personnel_training_dbtest {
+
 namespace {
 
 TEST(TrainingRules, DurationIsWholeHoursBetweenTheTimes)
@@ -235,3 +237,5 @@ TEST_F(TrainingTest, AddingParticipantsIsOneTransaction)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_training_dbtest

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace testfile_personnel_transfers_dbtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(TransferRules, DepartmentText)
 }
 
 }  // namespace
+
+}  // namespace testfile_personnel_transfers_dbtest

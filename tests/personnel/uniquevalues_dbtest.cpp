@@ -19,6 +19,8 @@
 
 #include <functional>
 
+namespace testfile_personnel_uniquevalues_dbtest {
+
 namespace {
 
 const QDate kToday(2026, 12, 10);
@@ -263,3 +265,5 @@ TEST_F(UniqueValues, EveryWindowGivingACardComparesByTheCardRule)
     EXPECT_EQ(editorChanges(holder, u"card_no"_qs, u"0900"_qs)(db()), QString());
     EXPECT_EQ(personValue(db(), holder, u"card_no"_qs).toString().trimmed(), u"0900"_qs);
 }
+
+}  // namespace testfile_personnel_uniquevalues_dbtest

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_platform_devicelibrary_test {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(FingerprintLibrary, AMissingLibraryIsRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_devicelibrary_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_platform_gridreport_layout_test {
+
 using namespace Report;
 
 namespace {
@@ -284,3 +286,5 @@ TEST(GridReportLayout, PageNumberOnTheSubtitleLine)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_gridreport_layout_test

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace testfile_platform_pdftext_test {
+
 using namespace Report;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(PdfText, LookAlikesComeFromTheReportFonts)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_pdftext_test

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <zip.h>
 
+namespace testfile_platform_reportexport_test {
+
 using namespace Report;
 
 namespace {
@@ -463,3 +465,5 @@ TEST_F(ReportExport, AFailedExportNamesItsCauseAndLeavesNoFile)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_reportexport_test

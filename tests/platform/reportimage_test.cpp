@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+namespace testfile_platform_reportimage_test {
+
 using namespace Report;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(ReportImage, ComparisonSeesAMovedColumn)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_reportimage_test

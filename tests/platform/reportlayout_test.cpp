@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_platform_reportlayout_test {
+
 using namespace Report;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(DecimalSum, AddsExactly)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_reportlayout_test

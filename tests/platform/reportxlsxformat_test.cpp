@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace testfile_platform_reportxlsxformat_test {
+
 using namespace Report;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(ReportXlsxFormat, FiguresKeepThePrintedDecimals)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_reportxlsxformat_test

@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace testfile_platform_sheetreader_test {
+
 namespace {
 
 using XlsxParts::kMain;
@@ -1365,3 +1367,5 @@ TEST(SheetReader, AnXlsIsRefusedByTheCellsItsSheetsDeclareBeforeTheyAreBuilt)
         EXPECT_EQ(reader->text(4, 2), QString::number(20.5 + i));
     }
 }
+
+}  // namespace testfile_platform_sheetreader_test

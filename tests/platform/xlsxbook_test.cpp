@@ -13,6 +13,8 @@
 #include <functional>
 #include <sys/resource.h>
 
+namespace testfile_platform_xlsxbook_test {
+
 namespace {
 
 TEST(XlsxBook, WritesStringsAndNumbers)
@@ -192,3 +194,5 @@ TEST(WholeFiles, ARenameFailingPartWayKeepsTheOlderSet)
 }
 
 }  // namespace
+
+}  // namespace testfile_platform_xlsxbook_test

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_calendarstore_dbtest {
+
 namespace {
 
 class CalendarStoreTest : public ProgramDbTest {
@@ -450,3 +452,5 @@ TEST_F(CalendarTimesTest, DaysOfARangeWithTheirPunchWindows)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_calendarstore_dbtest

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_calendarwindows_dbtest {
+
 namespace {
 
 class CalendarWindowsTest : public ProgramDbTest {
@@ -449,3 +451,5 @@ TEST_F(CalendarWindowsTest, AssignmentWindowWithoutEditRightWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_calendarwindows_dbtest

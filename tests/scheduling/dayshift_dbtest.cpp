@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_dayshift_dbtest {
+
 namespace {
 
 const QDate kDay(2026, 12, 5);
@@ -322,3 +324,5 @@ TEST_F(DayShiftTest, ADateOutsideTheMonthOrAnApprovedRowIsRefused)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_dayshift_dbtest

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_defaultsstore_dbtest {
+
 namespace {
 
 // The installed account: December 2026, term 12-01..12-31, both books.
@@ -254,3 +256,5 @@ TEST_F(DefaultsDbTest, TheListsLeaveOutResignedAndByTheRuleHiddenPersons)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_defaultsstore_dbtest

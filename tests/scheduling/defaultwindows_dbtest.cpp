@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_defaultwindows_dbtest {
+
 namespace {
 
 class DefaultWindowsTest : public ProgramDbTest {
@@ -567,3 +569,5 @@ TEST_F(DefaultWindowsTest, TheMenuOpensOneListEach)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_defaultwindows_dbtest

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_holidays_dbtest {
+
 namespace {
 
 QDate day(int y, int m, int d)
@@ -376,3 +378,5 @@ TEST_F(HolidayTest, MenuItemOpensOneList)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_holidays_dbtest

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_perteamstore_dbtest {
+
 namespace {
 
 // The installed account: December 2026, term 12-01..12-31, both books.
@@ -382,3 +384,5 @@ TEST_F(PerTeamDbTest, CheckListLinesHoldCodeNameAndTimesInGbkColumns)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_perteamstore_dbtest

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_perteamwindows_dbtest {
+
 namespace {
 
 class PerTeamWindowsTest : public ProgramDbTest {
@@ -498,3 +500,5 @@ TEST_F(PerTeamDataWindowTest, AClerkWithoutTheDailyEditRightReachesNoWrite)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_perteamwindows_dbtest

@@ -24,6 +24,8 @@
 #include <QSpinBox>
 #include <QPushButton>
 
+namespace testfile_scheduling_scheduleeditor_dbtest {
+
 namespace {
 
 class ScheduleEditorTest : public ProgramDbTest {
@@ -261,3 +263,5 @@ TEST_F(ScheduleEditorTest, TemplatesFillAndReplaceWorkOnTheCells)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_scheduleeditor_dbtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_schedulemonth_test {
+
 using namespace Schedule;
 
 namespace {
@@ -125,3 +127,5 @@ TEST(ScheduleSheet, ChangedDays)
     EXPECT_EQ(ChangedDays(before, after), (QList<int>{2, 3, 5}));
     EXPECT_TRUE(ChangedDays(before, before).isEmpty());
 }
+
+}  // namespace testfile_scheduling_schedulemonth_test

@@ -19,6 +19,8 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_schedulestore_dbtest {
+
 using namespace Schedule;
 
 namespace {
@@ -481,3 +483,5 @@ TEST_F(ScheduleDbTest, CalendarSynchronisationLeavesLockedAndUnassignedPersons)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_schedulestore_dbtest

@@ -45,6 +45,8 @@
 #include <optional>
 #include <tuple>
 
+namespace testfile_scheduling_scheduleswindows_dbtest {
+
 namespace {
 
 const QString kSyncQuestion = QStringLiteral("确定要同步日历表(将日历表对应的班次复制过来)吗?");
@@ -693,3 +695,5 @@ TEST_F(ScheduleWindowsTest, ReplacementFailureKeepsTheDialogOpen)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_scheduleswindows_dbtest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_scheduletemplatelines_test {
+
 namespace {
 
 TEST(ScheduleTemplateLine, NamePaddedToTenBytesThenTheDate)
@@ -21,3 +23,5 @@ TEST(ScheduleTemplateLine, NamePaddedToTenBytesThenTheDate)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_scheduletemplatelines_test

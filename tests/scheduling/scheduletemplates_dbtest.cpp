@@ -10,6 +10,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_scheduletemplates_dbtest {
+
 namespace {
 
 class ScheduleTemplatesTest : public ::testing::Test {
@@ -163,3 +165,5 @@ TEST_F(ScheduleTemplatesTest, NullDaysLoadAsEmptyTexts)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_scheduletemplates_dbtest

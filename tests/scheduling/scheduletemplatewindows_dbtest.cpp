@@ -25,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_scheduletemplatewindows_dbtest {
+
 namespace {
 
 class ScheduleTemplateWindowsTest : public ProgramDbTest {
@@ -316,3 +318,5 @@ TEST_F(ScheduleTemplateWindowsTest, ReplaceDialogGivesWhatToReplaceAndWhere)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_scheduletemplatewindows_dbtest

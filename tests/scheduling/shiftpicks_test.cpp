@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_shiftpicks_test {
+
 namespace {
 
 TEST(ShiftPickLines, CheckListLineColumns)
@@ -108,3 +110,5 @@ TEST(ShiftCodeLists, Builders)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_shiftpicks_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_shifts_test {
+
 namespace {
 
 struct TimesCase {
@@ -202,3 +204,5 @@ TEST(ShiftChecks, InTheirOrder)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_shifts_test

@@ -18,6 +18,8 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_shiftstore_dbtest {
+
 namespace {
 
 class ShiftStoreTest : public ::testing::Test {
@@ -345,3 +347,5 @@ TEST_F(ShiftStoreTest, NewTimesRecomputeTheDaysOfThePersonsOfTheShift)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_shiftstore_dbtest

@@ -40,6 +40,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace testfile_scheduling_shiftwindows_dbtest {
+
 namespace {
 
 class ShiftWindowsTest : public ProgramDbTest {
@@ -624,3 +626,5 @@ TEST_F(ShiftWindowsTest, SavedLayoutReturnsWithTheNextList)
 }
 
 }  // namespace
+
+}  // namespace testfile_scheduling_shiftwindows_dbtest

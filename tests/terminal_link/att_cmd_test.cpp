@@ -7,6 +7,8 @@
 #include <array>
 #include <numeric>
 
+namespace testfile_terminal_link_att_cmd_test {
+
 using namespace tarnix;
 using namespace tarnix::testing;
 
@@ -333,3 +335,5 @@ TEST_F(Command, ReplyThatWouldNotFitIsRefusedUnread)
     EXPECT_EQ(binary.readsAsked(), (std::vector<std::size_t>{1, 1}));
     EXPECT_NE(binary.line().back(), space(0x59));
 }
+
+}  // namespace testfile_terminal_link_att_cmd_test

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace testfile_terminal_link_issue_record_test {
+
 using namespace tarnix;
 using namespace tarnix::testing;
 
@@ -134,3 +136,5 @@ TEST(LongIssueRecordRead, DecodesTwelveDigitCards)
     bad.answer(readAnswer(0x92, 16, record));
     EXPECT_EQ(readLongIssueRecords(bad, {7, 0x92, nullptr, kToday}, records), -2);
 }
+
+}  // namespace testfile_terminal_link_issue_record_test

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace testfile_terminal_link_record_read_test {
+
 using namespace tarnix;
 using namespace tarnix::testing;
 
@@ -329,3 +331,5 @@ TEST(RecordReadBuffer, EachRecordSizeHasItsOwnReceiveBuffer)
         }
     }
 }
+
+}  // namespace testfile_terminal_link_record_read_test

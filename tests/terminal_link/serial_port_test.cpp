@@ -14,6 +14,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace testfile_terminal_link_serial_port_test {
+
 using namespace tarnix;
 using namespace tarnix::testing;
 
@@ -277,3 +279,5 @@ TEST(Exports, UnknownHandlesAndNullArgumentsFailQuietly)
     EXPECT_EQ(ReadRecord(notOurs, 1, 0x90, nullptr, nullptr, 0), -1);
     delay(1);
 }
+
+}  // namespace testfile_terminal_link_serial_port_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testfile_terminal_link_status_frames_test {
+
 using namespace tarnix;
 using namespace tarnix::testing;
 
@@ -207,3 +209,5 @@ TEST(CardStatus, RefusedWithoutSendingAnything)
     EXPECT_EQ(sendCardStatus(failing, 2, 1, 2, 0), 0);
     EXPECT_EQ(failing.timeouts(), Timeouts{});
 }
+
+}  // namespace testfile_terminal_link_status_frames_test
