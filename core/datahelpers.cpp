@@ -10,7 +10,7 @@
 
 namespace {
 
-Database &db()
+Database &systemDb()
 {
     return DMSYS->ADOConnection1;
 }
@@ -24,7 +24,7 @@ QString ident(const QString &name)
 
 std::unique_ptr<QueryDataSet> OpenQueryDataSet(const QString &sql, const QVariantList &params)
 {
-    auto ds = std::make_unique<QueryDataSet>(db());
+    auto ds = std::make_unique<QueryDataSet>(systemDb());
     ds->setCommandText(sql);
     ds->setParameters(params);
     ds->open();
@@ -104,7 +104,7 @@ static QVariant lookup(const QString &keyFields, const QVariant &keyValues, cons
         terms << ident(k) + QStringLiteral("=?");
     const QString sql = QStringLiteral("select %1 from %2 where %3 limit 1")
                             .arg(ident(resultField), ident(tableName), terms.join(QStringLiteral(" and ")));
-    return db().scalar(sql, values);
+    return systemDb().scalar(sql, values);
 }
 
 QString LookupString(const QString &keyFields, const QVariant &keyValues, const QString &tableName,
@@ -135,7 +135,7 @@ void CheckHasRecords(const QueryDataSet &dataSet)
 
 bool OpenSharedDataSet(const QString &sql)
 {
-    auto ds = std::make_shared<QueryDataSet>(db());
+    auto ds = std::make_shared<QueryDataSet>(systemDb());
     ds->setCommandText(sql);
     ds->open();
     ds->last();

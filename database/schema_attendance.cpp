@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kEmpty = u""_s;
+const QString kEmptyText = u""_s;
 
 // Hours, days and amounts: exact decimals of two places.
 ColumnDef figure(const QString &name)
@@ -217,10 +217,10 @@ TableDef attendrec()
       << Col::bit(u"isholiday"_s, 0)
       << Col::notNull(Col::bit(u"cz"_s, 0))
       << Col::text(u"uncalatt"_s, 4, u"否"_s)
-      << Col::text(u"team_no"_s, 3, kEmpty)
-      << Col::text(u"team_name"_s, 20, kEmpty);
+      << Col::text(u"team_no"_s, 3, kEmptyText)
+      << Col::text(u"team_name"_s, 20, kEmptyText);
     for (int k = 1; k <= 3; ++k)
-        c << Col::text(u"go%1r"_s.arg(k), 6, kEmpty) << Col::text(u"dn%1r"_s.arg(k), 6, kEmpty);
+        c << Col::text(u"go%1r"_s.arg(k), 6, kEmptyText) << Col::text(u"dn%1r"_s.arg(k), 6, kEmptyText);
     c << Col::memo(u"gathers"_s)
       << Col::memo(u"QiankaList"_s)
       << Col::memo(u"LateList"_s)
@@ -233,7 +233,7 @@ TableDef attendrec()
     c << figure(u"absent_days"_s) << count(u"absent_cs"_s) << count(u"qk_cs"_s);
     for (const char16_t *h : {u"bjts", u"sjts", u"yxj_times", u"wxj_times"})
         c << figure(QString::fromUtf16(h));
-    c << Col::text(u"leave_type"_s, 10, kEmpty)
+    c << Col::text(u"leave_type"_s, 10, kEmptyText)
       << Col::bit(u"leave_flag"_s, 0)
       << figure(u"leave_times"_s)
       << count(u"leave_cs"_s)
@@ -242,17 +242,17 @@ TableDef attendrec()
       << count(u"h8_cs"_s)
       << figure(u"mwork_days"_s)
       << figure(u"rwork_days"_s)
-      << Col::text(u"fall_flag"_s, 4, kEmpty)
-      << Col::text(u"rest_flag"_s, 4, kEmpty)
-      << Col::text(u"out_flag"_s, 4, kEmpty)
+      << Col::text(u"fall_flag"_s, 4, kEmptyText)
+      << Col::text(u"rest_flag"_s, 4, kEmptyText)
+      << Col::text(u"out_flag"_s, 4, kEmptyText)
       << Col::bit(u"IsUnr"_s, 0)
       << Col::bit(u"UnrLate"_s, 0)
       << Col::bit(u"UnrEarly"_s, 0)
       << Col::bit(u"UnrAbsent"_s, 0)
       << Col::bit(u"UnrQueka"_s, 0)
-      << Col::text(u"QuekaMemo"_s, 10, kEmpty)
+      << Col::text(u"QuekaMemo"_s, 10, kEmptyText)
       << Col::integer(u"ok"_s, 1)
-      << Col::text(u"reason"_s, 100, kEmpty)
+      << Col::text(u"reason"_s, 100, kEmptyText)
       << Col::text(u"remark"_s, 100)
       << Col::bit(u"approved"_s, 0);
     t.indexes = {
@@ -339,11 +339,11 @@ TableDef attRules()
         Col::integer(u"dlate"_s, 0),        // late beyond these minutes
         Col::integer(u"dlear"_s, 0),        // early beyond these minutes
         Col::bit(u"Ena_NightFee"_s, 0),
-        Col::text(u"LateUpLmt"_s, 5, kEmpty),  // "HH:MM": lateness beyond it is absence
+        Col::text(u"LateUpLmt"_s, 5, kEmptyText),  // "HH:MM": lateness beyond it is absence
         Col::integer(u"LateUpLmtm"_s, 0),
         Col::integer(u"ahead"_s, 5),        // random range of generated punches
     };
-    t.seeds = {SeedRow{{1, 3, 0, 0, 0, kEmpty, 0, 5}}};
+    t.seeds = {SeedRow{{1, 3, 0, 0, 0, kEmptyText, 0, 5}}};
     return t;
 }
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kPlaces = 1;
-constexpr int kStoredWholeDigits = 17;  // NUMERIC(18,1)
+constexpr int kWorkAgePlaces = 1;
+constexpr int kWorkAgeStoredWholeDigits = 17;  // NUMERIC(18,1)
 
 }  // namespace
 
@@ -29,7 +29,7 @@ std::optional<int> WorkAgeTenths(const QDate &hired, const QDate &day)
 
 QString WorkAgeText(int tenths)
 {
-    return FixedText(tenths, kPlaces);
+    return FixedText(tenths, kWorkAgePlaces);
 }
 
 bool SameWorkAge(const QVariant &stored, std::optional<int> tenths)
@@ -37,5 +37,5 @@ bool SameWorkAge(const QVariant &stored, std::optional<int> tenths)
     if (!tenths)
         return stored.isNull();
     const std::optional<QString> text = DecimalTextOf(stored);
-    return text && ParseFixed(*text, kPlaces, kStoredWholeDigits, ExtraDigits::Zeros) == qint64(*tenths);
+    return text && ParseFixed(*text, kWorkAgePlaces, kWorkAgeStoredWholeDigits, ExtraDigits::Zeros) == qint64(*tenths);
 }

@@ -14,12 +14,12 @@ namespace GridCatalogue {
 
 namespace {
 
-QString dbstru()
+QString fieldCatalogueTable()
 {
     return AccountTables::sharedTable(QStringLiteral("dbstru"));
 }
 
-QString payitems()
+QString payItemsTable()
 {
     return AccountTables::bookTable(QStringLiteral("payitems"));
 }
@@ -42,7 +42,7 @@ QString tagOfPersonField(Database &db, const QString &field)
 {
     const QString f = field.trimmed();
     return db
-        .scalar(QStringLiteral("select tag from %1 where (tbname=:t) and ((tbfield=:f) or (tbfield=:b))").arg(dbstru()),
+        .scalar(QStringLiteral("select tag from %1 where (tbname=:t) and ((tbfield=:f) or (tbfield=:b))").arg(fieldCatalogueTable()),
                 {QStringLiteral("PERSON"), f, u'[' + f + u']'})
         .toString()
         .trimmed();
@@ -59,17 +59,17 @@ QList<Row> chooserRows(Database &db, const QString &table, const QString &mode, 
     QList<Row> rows;
     readRows(db,
              QStringLiteral("select tag,ctitle,tbfield from %1 where (tbname=:t) and (%2) and (dispfld=1) order by tag,dispord")
-                 .arg(dbstru(), tags),
+                 .arg(fieldCatalogueTable(), tags),
              {table}, &rows);
     if (m == u"per" || m == u"dom" || m == u"att")
         return rows;
     // pay mode: the pay items of the account, and the system pay columns
     // when the account has an item with kl = 1
-    if (!db.tableExists(payitems()))
+    if (!db.tableExists(payItemsTable()))
         return rows;
-    readRows(db, QStringLiteral("select 'SALARY',gzname,gzno from %1 where accname=:a").arg(payitems()), {payAccount}, &rows);
-    if (db.hasRows(QStringLiteral("select kl from %1 where (accname=:accname) and (kl=1)").arg(payitems()), {payAccount}))
-        readRows(db, QStringLiteral("select 'SALARY',ctitle,tbfield from %1 where (tag='SYS_SAL')").arg(dbstru()), {}, &rows);
+    readRows(db, QStringLiteral("select 'SALARY',gzname,gzno from %1 where accname=:a").arg(payItemsTable()), {payAccount}, &rows);
+    if (db.hasRows(QStringLiteral("select kl from %1 where (accname=:accname) and (kl=1)").arg(payItemsTable()), {payAccount}))
+        readRows(db, QStringLiteral("select 'SALARY',ctitle,tbfield from %1 where (tag='SYS_SAL')").arg(fieldCatalogueTable()), {}, &rows);
     return rows;
 }
 
@@ -81,19 +81,19 @@ QString fieldOfCaption(Database &db, const QString &table, const QString &tag, c
     if (t == u"PERSON") {
         field = db.scalar(QStringLiteral("SELECT tbfield FROM %1 WHERE (tbname=:tbname) and ((tag=:tag) or (tag=:tag2)) "
                                          "and (ctitle=:ctitle) LIMIT 1")
-                              .arg(dbstru()),
+                              .arg(fieldCatalogueTable()),
                           {table, QStringLiteral("PERSON"), QStringLiteral("USERDEF"), caption});
     } else if (t == u"SALARY") {
-        if (db.tableExists(payitems()))
-            field = db.scalar(QStringLiteral("SELECT gzno FROM %1 WHERE (accname=:a) and (gzname=:gzname) LIMIT 1").arg(payitems()),
+        if (db.tableExists(payItemsTable()))
+            field = db.scalar(QStringLiteral("SELECT gzno FROM %1 WHERE (accname=:a) and (gzname=:gzname) LIMIT 1").arg(payItemsTable()),
                               {payAccount, caption});
         if (field.toString().trimmed().isEmpty())
             field = db.scalar(QStringLiteral("SELECT tbfield FROM %1 WHERE (tbname=:tbname) and (tag=:tag) and (ctitle=:ctitle) LIMIT 1")
-                                  .arg(dbstru()),
+                                  .arg(fieldCatalogueTable()),
                               {table, QStringLiteral("SYS_SAL"), caption});
     } else {
         field = db.scalar(QStringLiteral("SELECT tbfield FROM %1 WHERE (tbname=:tbname) and (tag=:tag) and (ctitle=:ctitle) LIMIT 1")
-                              .arg(dbstru()),
+                              .arg(fieldCatalogueTable()),
                           {table, t, caption});
     }
     return StripBrackets(field.toString().trimmed());
@@ -102,7 +102,7 @@ QString fieldOfCaption(Database &db, const QString &table, const QString &tag, c
 QStringList captionsOfFields(Database &db, const QString &table, const QStringList &fields)
 {
     QHash<QString, QString> captions;  // by field, upper case, no brackets
-    QSqlQuery q = db.query(QStringLiteral("select tbfield,ctitle from %1 where tbname=:tbname").arg(dbstru()), {table});
+    QSqlQuery q = db.query(QStringLiteral("select tbfield,ctitle from %1 where tbname=:tbname").arg(fieldCatalogueTable()), {table});
     while (nextRow(q)) {
         const QString key = StripBrackets(q.value(0).toString().trimmed()).toUpper();
         if (!captions.contains(key))

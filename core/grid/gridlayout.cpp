@@ -11,7 +11,7 @@ namespace {
 const QString kSep = QStringLiteral(";;");
 
 // Line breaks would end the entry early.
-QString oneLine(QString text)
+QString oneLineTitle(QString text)
 {
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
@@ -23,8 +23,8 @@ QString oneLine(QString text)
 
 QString GridLayoutValue(const GridColumn &column)
 {
-    const QString title = oneLine(column.title);
-    QString group = oneLine(column.group);
+    const QString title = oneLineTitle(column.title);
+    QString group = oneLineTitle(column.group);
     group.replace(kSep, QStringLiteral(";"));
     QString value = QString::number(column.width) + kSep + title;
     if (!group.isEmpty() || title.contains(u';'))

@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
+const QString kSavedTrue = QStringLiteral("True");
+const QString kSavedFalse = QStringLiteral("False");
 
 // A TAB or line break inside a part would break the line format.
 QString part(QString text)
@@ -24,11 +24,11 @@ QString part(QString text)
 
 bool parseFlag(const QString &text, bool *out)
 {
-    if (text.compare(kTrue, Qt::CaseInsensitive) == 0) {
+    if (text.compare(kSavedTrue, Qt::CaseInsensitive) == 0) {
         *out = true;
         return true;
     }
-    if (text.compare(kFalse, Qt::CaseInsensitive) == 0) {
+    if (text.compare(kSavedFalse, Qt::CaseInsensitive) == 0) {
         *out = false;
         return true;
     }
@@ -40,7 +40,7 @@ bool parseFlag(const QString &text, bool *out)
 QString SavedFilterStore::ConditionLine(const FilterCondition &c)
 {
     return QStringList{part(c.field), part(c.label), QString::number(int(c.match)), part(c.value), part(c.rangeStart),
-                       part(c.rangeEnd), c.caseSensitive ? kTrue : kFalse, c.nonMatching ? kTrue : kFalse}
+                       part(c.rangeEnd), c.caseSensitive ? kSavedTrue : kSavedFalse, c.nonMatching ? kSavedTrue : kSavedFalse}
         .join(u'\t');
 }
 

@@ -27,7 +27,7 @@ private:
     bool m_switched = false;
 };
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeCardFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -131,9 +131,9 @@ int FakeIdCardReader::CVR_Read_Content(int active)
     QFile::remove(dir.filePath(QStringLiteral("wz.txt")));
     QFile::remove(dir.filePath(QStringLiteral("zp.bmp")));
     if (!card.text.isEmpty())
-        writeFile(dir.filePath(QStringLiteral("wz.txt")), card.text);
+        writeCardFile(dir.filePath(QStringLiteral("wz.txt")), card.text);
     if (!card.photo.isEmpty())
-        writeFile(dir.filePath(QStringLiteral("zp.bmp")), card.photo);
+        writeCardFile(dir.filePath(QStringLiteral("zp.bmp")), card.photo);
     return 1;
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-QToolButton *toolButton(const QString &text, QWidget *parent, QHBoxLayout *row)
+QToolButton *gridToolButton(const QString &text, QWidget *parent, QHBoxLayout *row)
 {
     auto *b = new QToolButton(parent);
     b->setText(text);
@@ -42,7 +42,7 @@ GridToolbar::GridToolbar(DataGrid *grid, const GridToolbarOptions &options, QWid
     auto add = [this, row](GridButton which, const QString &text, std::function<void()> command) -> QToolButton * {
         if (!has(which))
             return nullptr;
-        QToolButton *b = toolButton(text, this, row);
+        QToolButton *b = gridToolButton(text, this, row);
         connect(b, &QToolButton::clicked, this, [command] { runGuarded(command); });
         return b;
     };
