@@ -26,7 +26,9 @@ that its type is written out or the read goes through nextRow().
 (default: the first top-level folder of the root that CMake configured). A
 file the build does not compile (a header, an .inl, a file of no target) is
 read inside a compiled file that includes it, else on its own with the
-flags of the build's nearest file. A file the compiler cannot read is
+flags of the build's nearest file; a file of a unity batch (CMake's
+generated file that includes a few of a target's files) is read through
+that file, with its flags. A file the compiler cannot read is
 reported: an error would hide the types of its reads. What a file gave is
 kept in the build tree (checkreads-cache.json) with the times and sizes of
 every file it read, so a later run parses only what changed.
@@ -288,6 +290,27 @@ def load_objects(build):
                 if obj.endswith('.o'):
                     objects.setdefault(source, []).append(obj)
     return objects
+
+
+UNITY_SOURCE = re.compile(r'[/\\]Unity[/\\]unity_\d+_cxx\.cxx$')
+UNITY_INCLUDE = re.compile(r'^#\s*include\s*"([^"]+)"', re.M)
+
+
+def unity_members(commands):
+    """{source: unity file} for the files the build compiles a few at a time
+    as one (CMake's unity batches: a generated file that includes them)."""
+    members = {}
+    for unity in commands:
+        if not UNITY_SOURCE.search(unity):
+            continue
+        try:
+            with open(unity, encoding='utf-8', errors='replace') as f:
+                text = f.read()
+        except OSError:
+            continue
+        for included in UNITY_INCLUDE.findall(text):
+            members.setdefault(os.path.realpath(os.path.join(os.path.dirname(unity), included)), unity)
+    return members
 
 
 # QSqlQuery's read methods as the compiler names them in an object file
@@ -586,14 +609,27 @@ def check(root, build=None, jobs=None):
     # used there are in their objects). Code no object holds (an inline
     # function nobody calls, a template never instantiated) is not parsed
     # then: it reads nothing while the program runs.
-    quiet = quiet_sources(load_objects(build))
+    # a file of a unity batch is compiled inside the batch's file: its
+    # object is the batch's, and the batch's parse checks all its files
+    members = unity_members(commands)
+    objects = load_objects(build)
+    for source, unity in members.items():
+        if source not in commands and unity in objects:
+            objects.setdefault(source, []).extend(objects[unity])
+    quiet = quiet_sources(objects)
     for p in WANTED:
         if p in quiet:
             results[p] = set()
     tasks = [(p, commands[p][1], None) for p in WANTED if p in commands and p not in quiet]
+    batches = {}
+    for p in WANTED:
+        if p not in commands and p not in quiet and p in members:
+            batches.setdefault(members[p], []).append(p)
+    tasks += [(unity, commands[unity][1], sorted(files)) for unity, files in sorted(batches.items())]
     for path, found, errors in run_tasks(tasks, jobs, cache):
         if errors:
-            problems.append('%s: the compiler cannot read it: %s' % (rels[path], errors[0]))
+            named = rels[path] if path in rels else ', '.join(sorted(rels[t] for t in found)) or path
+            problems.append('%s: the compiler cannot read it: %s' % (named, errors[0]))
         for target, spots_found in found.items():
             if target in WANTED:
                 results.setdefault(target, set()).update(spots_found)

@@ -445,6 +445,31 @@ def main():
         code, lines, err = run(root)
         expect(code == 1 and lines == ['objects/loud.cpp:4: raw read q.next(): use nextRow() of database/rowread.h'],
                'only the object that calls a read is parsed and named: %s %s' % (lines, err))
+
+        # a unity batch: the build compiles two files inside one generated
+        # file (with a flag of its own the files need); each is checked
+        # through the batch, the raw read named in its own file
+        os.remove(os.path.join(root, 'objects/loud.cpp'))
+        commands = [c for c in commands if not c['file'].endswith('loud.cpp')]
+        batch = {'batch/first.cpp': '#include <QSqlQuery>\nbool first(BATCH_QUERY &q)\n{\n    return q.next();\n}\n',
+                 'batch/second.cpp': '#include "database/rowread.h"\nbool second(BATCH_QUERY &q)\n{\n'
+                                     '    return nextRow(q);\n}\n'}
+        unity = os.path.join(root, 'build-clang', 'CMakeFiles', 'batch.dir', 'Unity', 'unity_0_cxx.cxx')
+        os.makedirs(os.path.dirname(unity), exist_ok=True)
+        os.makedirs(os.path.join(root, 'batch'), exist_ok=True)
+        with open(unity, 'w', encoding='utf-8') as f:
+            for rel, text in batch.items():
+                with open(os.path.join(root, rel), 'w', encoding='utf-8') as g:
+                    g.write(text)
+                f.write('/* generated */\n#include "%s"\n\n' % os.path.join(root, rel))
+        args = ['/usr/bin/clang++', '-std=c++20', '-I' + root, '-DBATCH_QUERY=QSqlQuery'] + qt_flags() + \
+            ['-fPIC', '-o', 'batch.o', '-c', unity]
+        commands.append({'directory': os.path.join(root, 'build-clang'), 'command': shlex.join(args), 'file': unity})
+        with open(listing, 'w', encoding='utf-8') as f:
+            json.dump(commands, f)
+        code, lines, err = run(root)
+        expect(code == 1 and lines == ['batch/first.cpp:4: raw read q.next(): use nextRow() of database/rowread.h'],
+               'the files of a unity batch are read through it: %s %s' % (lines, err))
     print("%d failed" % len(failures))
     return 1 if failures else 0
 
