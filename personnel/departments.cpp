@@ -20,7 +20,7 @@ Database &db()
     return DMSYS->ADOConnection1;
 }
 
-QString personTable()
+QString sharedPersonTable()
 {
     return AccountTables::sharedTable(u"person"_s);
 }
@@ -37,7 +37,7 @@ bool hasChildren(const QString &code)
 bool hasLivePersons(const QString &code)
 {
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
-    return db().hasRows(u"select emp_no from %1 where %2 and substr(dept_no,1,?)=?"_s.arg(personTable(), live.sql),
+    return db().hasRows(u"select emp_no from %1 where %2 and substr(dept_no,1,?)=?"_s.arg(sharedPersonTable(), live.sql),
                         live.params + QVariantList{int(code.size()), code});
 }
 
@@ -155,7 +155,7 @@ void saveEdit(const DeptEditState &state, int nkey, const QString &code, const Q
     cmd.execute();
     tx.commit();
     // the persons of the department carry its code and name
-    TableChanges::announceAfterCommit(db(), {tableName(), personTable()});
+    TableChanges::announceAfterCommit(db(), {tableName(), sharedPersonTable()});
 }
 
 void remove(const QString &code)

@@ -12,7 +12,7 @@ namespace PayeeLine {
 
 namespace {
 
-QString text(const QVariantMap &row, const char *column)
+QString payeeField(const QVariantMap &row, const char *column)
 {
     return row.value(QString::fromLatin1(column)).toString().trimmed();
 }
@@ -29,7 +29,7 @@ QString separatorOf(Database &db, const QString &payStyle, const QString &bank)
 
 QString refusal(Database &db, const QVariantMap &row, QString *column)
 {
-    return refusal(row, separatorOf(db, text(row, "paystyle"), text(row, "bank")), column);
+    return refusal(row, separatorOf(db, payeeField(row, "paystyle"), payeeField(row, "bank")), column);
 }
 
 QString refusal(const QVariantMap &row, const QString &separator, QString *column)
@@ -42,7 +42,7 @@ QString refusal(const QVariantMap &row, const QString &separator, QString *colum
         *column = found;
     const QString value = row.value(found).toString();
     const bool bySeparator = !separator.isEmpty() && firstLineBreakingText(value).isEmpty() && value.contains(separator);
-    const QString why = bySeparator ? QStringLiteral("（代发银行“%1”的代发格式用它分隔各项）").arg(text(row, "bank"))
+    const QString why = bySeparator ? QStringLiteral("（代发银行“%1”的代发格式用它分隔各项）").arg(payeeField(row, "bank"))
                                     : QString();
     return problem + why + QStringLiteral("，不能保存!");
 }

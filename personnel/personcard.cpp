@@ -8,7 +8,7 @@
 
 namespace {
 
-QString text(const QVariant &v)
+QString valueText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -30,16 +30,16 @@ std::optional<PersonCard> ReadPersonCard(Database &db, const QString &personTabl
     if (!nextRow(q))
         return std::nullopt;
     PersonCard c;
-    c.empNo = text(q.value(0));
-    c.empName = text(q.value(1));
-    c.sex = text(q.value(2));
+    c.empNo = valueText(q.value(0));
+    c.empName = valueText(q.value(1));
+    c.sex = valueText(q.value(2));
     c.rzDate = dateText(q.value(3));
     c.inDate = dateText(q.value(4));
-    c.deptNo = text(q.value(5));
-    c.deptment = text(q.value(6));
-    c.zwName = text(q.value(7));
-    c.cardNo = text(q.value(8));
-    c.gzName = text(q.value(9));
-    c.photo = q.value(10).isNull() || text(q.value(10)).isEmpty() ? QVariant() : QVariant(text(q.value(10)));
+    c.deptNo = valueText(q.value(5));
+    c.deptment = valueText(q.value(6));
+    c.zwName = valueText(q.value(7));
+    c.cardNo = valueText(q.value(8));
+    c.gzName = valueText(q.value(9));
+    c.photo = q.value(10).isNull() || valueText(q.value(10)).isEmpty() ? QVariant() : QVariant(valueText(q.value(10)));
     return c;
 }

@@ -41,11 +41,11 @@ namespace {
 const QString kMale = QStringLiteral("男");
 const QString kFemale = QStringLiteral("女");
 
-QString text(const QVariantMap &row, const char *col) { return row.value(QLatin1String(col)).toString().trimmed(); }
+QString rowField(const QVariantMap &row, const char *col) { return row.value(QLatin1String(col)).toString().trimmed(); }
 
 bool changed(const QVariantMap &row, const QVariantMap &original, const char *col)
 {
-    return text(row, col) != text(original, col);
+    return rowField(row, col) != rowField(original, col);
 }
 
 QString lookup(Database &db, const QString &table, const QString &column, const QString &key, const QString &value)
@@ -201,7 +201,7 @@ const UniqueColumn kUniqueColumns[] = {
 
 bool givesValue(const UniqueColumn &u, const QVariantMap &row, const QVariantMap &original, bool inserting)
 {
-    return (inserting || changed(row, original, u.column)) && !text(row, u.column).isEmpty();
+    return (inserting || changed(row, original, u.column)) && !rowField(row, u.column).isEmpty();
 }
 
 // A new or changed value that another live person holds (a card by the
@@ -212,12 +212,12 @@ std::optional<Problem> heldByAnother(Database &db, const UniqueColumn &u, const 
     if (!givesValue(u, row, original, inserting))
         return std::nullopt;
     const qint64 own = inserting ? 0 : row.value(QStringLiteral("issue")).toLongLong();
-    for (const LiveHolders::Holder &h : LiveHolders::find(db, PersonRecord::tableName(), u.value, text(row, u.column)))
+    for (const LiveHolders::Holder &h : LiveHolders::find(db, PersonRecord::tableName(), u.value, rowField(row, u.column)))
         if (h.issue != own)
             return Problem{u.field, QString::fromUtf8(u.taken)};
     // a number a leaver of the month held: one number, one person a month
     if (u.value == LiveHolders::Value::EmpNo)
-        if (const QString held = NumberHolders::refusal(db, AccountTables::current(), text(row, u.column), own);
+        if (const QString held = NumberHolders::refusal(db, AccountTables::current(), rowField(row, u.column), own);
             !held.isEmpty())
             return Problem{u.field, held};
     return std::nullopt;
@@ -260,9 +260,9 @@ QString lostCardWarning(Database &db, const QString &cardNo)
 std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const QVariantMap &original, bool inserting,
                                     QString *warning)
 {
-    if (text(row, "emp_no").isEmpty())
+    if (rowField(row, "emp_no").isEmpty())
         return Problem{Field::Number, QStringLiteral("请输入工号!")};
-    if (text(row, "emp_name").isEmpty())
+    if (rowField(row, "emp_name").isEmpty())
         return Problem{Field::Name, QStringLiteral("请输入姓名!")};
     if (row.value(QStringLiteral("sex")).isNull())
         return Problem{Field::Sex, QStringLiteral("请选择性别!")};
@@ -274,10 +274,10 @@ std::optional<Problem> checkForSave(Database &db, const QVariantMap &row, const 
         if (auto p = heldByAnother(db, u, row, original, inserting))
             return p;
     }
-    const QString lost = lostCardWarning(db, text(row, "card_no"));
+    const QString lost = lostCardWarning(db, rowField(row, "card_no"));
     if (warning)
         *warning = lost;
-    if ((inserting || changed(row, original, "emp_name")) && liveDuplicate(db, "emp_name", text(row, "emp_name")))
+    if ((inserting || changed(row, original, "emp_name")) && liveDuplicate(db, "emp_name", rowField(row, "emp_name")))
         return Problem{Field::Name, QStringLiteral("姓名已经存在！如果是同名，请加以区别：如张三（大）、张三（小）")};
     // the monthly rent rate keeps cents, as the charges it gives do
     if (inserting || changed(row, original, "roomrate"))
@@ -328,7 +328,7 @@ int recomputeIfScheduleChanged(Database &db, const QStringList &changedColumns, 
     if (!changed || row.value(QStringLiteral("cz")).toBool())
         return 0;
     const AcctCode code = AccountTables::current();
-    return ChangedDays::Recompute(db, code, ChangedDays::WholeTerm(db, code, {text(row, "emp_no")}),
+    return ChangedDays::Recompute(db, code, ChangedDays::WholeTerm(db, code, {rowField(row, "emp_no")}),
                                   ReadUseFuzzySetting(db), ChangedDays::Books::Both);
 }
 
@@ -371,7 +371,7 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
     for (const UniqueColumn &u : kUniqueColumns) {
         if (!givesValue(u, row, original, inserting))
             continue;
-        LiveHolders::lock(db, u.value, text(row, u.column));
+        LiveHolders::lock(db, u.value, rowField(row, u.column));
         if (auto p = heldByAnother(db, u, row, original, inserting))
             throw SaveRefused{*p};
     }
@@ -413,8 +413,9 @@ qint64 save(Database &db, const QVariantMap &given, const QVariantMap &original,
         executeProcedure(db,
                          QStringLiteral("execute At_UpdateOthers :filename,:newemp_no,:newemp_name,:newdept_no,"
                                         ":newdeptment,:newcard_no,:oldemp_no,:uncalatt,:cz,:issue"),
-                         {AccountCode, text(row, "emp_no"), text(row, "emp_name"), text(row, "dept_no"),
-                          text(row, "deptment"), text(row, "card_no"), text(original, "emp_no"), text(row, "uncalatt"),
+                         {AccountCode, rowField(row, "emp_no"), rowField(row, "emp_name"), rowField(row, "dept_no"),
+                          rowField(row, "deptment"), rowField(row, "card_no"), rowField(original, "emp_no"),
+                          rowField(row, "uncalatt"),
                           row.value(QStringLiteral("cz")).toBool(), issue});
         const int kept = recomputeIfScheduleChanged(db, names, row);
         if (approvedKept)

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString textOf(const QVariant &v)
+QString jfaText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -64,7 +64,7 @@ QList<PersonJfaStore::Kind> PersonJfaStore::kinds(const QString &style) const
     QList<Kind> out;
     QSqlQuery q = m_db.query(sql);
     while (nextRow(q))
-        out << Kind{textOf(q.value(0)), textOf(q.value(1))};
+        out << Kind{jfaText(q.value(0)), jfaText(q.value(1))};
     return out;
 }
 
@@ -77,7 +77,7 @@ std::optional<QString> PersonJfaStore::personName(const QString &empNo, PersonSc
         QStringLiteral("select emp_name from %1 where (emp_no=?) and %2").arg(m_personTable, live.sql), params);
     if (!nextRow(q))
         return std::nullopt;
-    return textOf(q.value(0));
+    return jfaText(q.value(0));
 }
 
 namespace {
@@ -107,9 +107,9 @@ void PersonJfaStore::add(const QStringList &empNos, const JfaEntry &entry)
             QStringLiteral("select emp_name, dept_no, deptment from %1 where (emp_no=?) and (cz=0)").arg(m_personTable),
             {empNo});
         if (nextRow(q)) {
-            name = textOf(q.value(0));
-            deptNo = textOf(q.value(1));
-            dept = textOf(q.value(2));
+            name = jfaText(q.value(0));
+            deptNo = jfaText(q.value(1));
+            dept = jfaText(q.value(2));
         }
         q.finish();
         m_db.exec(QStringLiteral("insert into %1 (emp_no, emp_name, dept_no, deptment, jfastyle, amount, reason, cz, "
@@ -162,7 +162,7 @@ PersonJfaStore::Totals PersonJfaStore::totals(const QString &empNo) const
 
 QString PersonJfaStore::empNoOf(qint64 issue) const
 {
-    return textOf(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
+    return jfaText(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
 }
 
 void PersonJfaStore::runTotal(const QString &empNo)

@@ -20,8 +20,8 @@ namespace PersonList {
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+const QString kListYes = QStringLiteral("是");
+const QString kListNo = QStringLiteral("否");
 
 bool knownColumn(const QList<CategoryHead> &list, const QString &column)
 {
@@ -108,7 +108,7 @@ SqlPart nodeQuery(const PersonNode &node, const QDate &today)
         if (!knownColumn(insuranceKinds(), node.column))
             throw DbError(QStringLiteral("未知的保险: %1").arg(node.column));
         term = QStringLiteral("(%1=?)").arg(node.column.toLower());
-        p << (node.done ? kYes : kNo);
+        p << (node.done ? kListYes : kListNo);
         break;
     case PersonNode::Kind::HireMonth: {
         const QDate first(node.year, node.month, 1);
@@ -125,7 +125,7 @@ SqlPart nodeQuery(const PersonNode &node, const QDate &today)
             p << node.value;
         } else if (node.value == QStringLiteral("待离职")) {
             term = QStringLiteral("(sqlz=?)");
-            p << kYes;
+            p << kListYes;
         } else if (node.value == QStringLiteral("离职")) {
             state = PersonScope::State::Resigned;
         } else if (node.value == QStringLiteral("全部")) {
@@ -381,9 +381,9 @@ QString resignRefusal(bool needsApproval, const QString &name, const QString &ra
 {
     if (!needsApproval)
         return {};
-    if (rawApproved.trimmed() != kYes)
+    if (rawApproved.trimmed() != kListYes)
         return name + QStringLiteral("物品未审核，不能继续");
-    if (prepayApproved.trimmed() != kYes)
+    if (prepayApproved.trimmed() != kListYes)
         return name + QStringLiteral("借支未审核，不能继续");
     return {};
 }

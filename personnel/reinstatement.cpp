@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kNo = QStringLiteral("否");
+const QString kReinstateNo = QStringLiteral("否");
 
 }  // namespace
 
@@ -194,8 +194,8 @@ void reinstate(Database &db, const Request &r)
     db.exec(QStringLiteral("update %1 set sqlz=?, emp_no=?, emp_name=?, dept_no=?, deptment=?, zw_name=?, "
                            "gz_name=?, card_no=?, reason=?, raw_Approved=?, prepay_Approved=? where issue=?")
                 .arg(table),
-            {kNo, empNo, empName, r.department.code, r.department.name, r.position.trimmed(), r.jobKind.trimmed(), card,
-             QStringLiteral(""), kNo, kNo, r.issue});
+            {kReinstateNo, empNo, empName, r.department.code, r.department.name, r.position.trimmed(),
+             r.jobKind.trimmed(), card, QStringLiteral(""), kReinstateNo, kReinstateNo, r.issue});
     // back at work from the hire day: a new stint, the earlier ones kept
     StintRecord::reinstate(db, AccountTables::current(), r.issue, r.hireDate);
     // back under another number: the rows the old number keeps are an

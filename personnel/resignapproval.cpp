@@ -16,8 +16,8 @@ namespace ResignApproval {
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+const QString kApprovalYes = QStringLiteral("是");
+const QString kApprovalNo = QStringLiteral("否");
 
 // Numbers as the register holds them, without binary noise: "2", "1.5".
 QString amountText(const QVariant &v)
@@ -28,7 +28,7 @@ QString amountText(const QVariant &v)
     return d ? d->normalized().toString() : v.toString().trimmed();
 }
 
-QString text(const QVariant &v)
+QString trimmedValue(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -40,7 +40,7 @@ SqlPart listQuery()
     const SqlPart live = PersonScope::condition(PersonScope::State::Live);
     return {QStringLiteral("select * from %1 where (sqlz=?) and %2 order by emp_no, issue")
                 .arg(PersonRecord::tableName(), live.sql),
-            QVariantList{kYes} + live.params};
+            QVariantList{kApprovalYes} + live.params};
 }
 
 QStringList listKey()
@@ -69,8 +69,8 @@ QList<Goods> goodsNotReturned(Database &db, const SqlPart &query)
     const int stNo = field("st_no"), stcode = field("stcode"), barcode = field("barcode"), qty = field("qty"),
               unit = field("unit");
     while (nextRow(q))
-        out.append({text(q.value(stNo)), text(q.value(stcode)), text(q.value(barcode)), amountText(q.value(qty)),
-                    text(q.value(unit))});
+        out.append({trimmedValue(q.value(stNo)), trimmedValue(q.value(stcode)), trimmedValue(q.value(barcode)),
+                    amountText(q.value(qty)), trimmedValue(q.value(unit))});
     return out;
 }
 
@@ -111,7 +111,7 @@ void approve(Database &db, const QList<qint64> &issues, bool goodsReturned, bool
     PersonLock::TakeRows(db, AccountTables::current(), issues);
     for (qint64 issue : issues)
         db.exec(QStringLiteral("update %1 set raw_Approved=?, prepay_Approved=? where issue=?").arg(table),
-                {goodsReturned ? kYes : kNo, advancesSettled ? kYes : kNo, issue});
+                {goodsReturned ? kApprovalYes : kApprovalNo, advancesSettled ? kApprovalYes : kApprovalNo, issue});
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
 }

@@ -34,7 +34,7 @@ AcctCode accountOf(const QString &raw)
     return AccountTables::checked(raw).inBook(Book::A);
 }
 
-QString personTable(Database &db, const AcctCode &code)
+QString checkedPersonTable(Database &db, const AcctCode &code)
 {
     const QString table = AccountTables::sharedTable(QStringLiteral("person"), code);
     if (!db.tableExists(table))
@@ -231,7 +231,7 @@ void updateWorkAgeAndZz(ProcContext &ctx)
 {
     Database &db = ctx.db();
     const AcctCode code = accountOf(ctx.text(0));
-    const QString table = personTable(db, code);
+    const QString table = checkedPersonTable(db, code);
     const QDate today = serverToday(db);
 
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
@@ -303,7 +303,7 @@ void deleteOthers(ProcContext &ctx)
 {
     Database &db = ctx.db();
     const AcctCode code = accountOf(ctx.text(0));
-    const QString table = personTable(db, code);
+    const QString table = checkedPersonTable(db, code);
     // sub-records and contracts hang on the person row, whatever its number
     SubRecords::Store(db, code.text()).removeOrphans();
     const QString empNo = ctx.text(1).trimmed();
@@ -328,7 +328,7 @@ void resign(ProcContext &ctx)
 {
     Database &db = ctx.db();
     const AcctCode code = accountOf(ctx.text(0));
-    const QString table = personTable(db, code);
+    const QString table = checkedPersonTable(db, code);
     const QString empNo = ctx.text(1).trimmed();
     if (empNo.isEmpty())
         throw DbError(QStringLiteral("离职人员的工号为空!"));
@@ -379,7 +379,7 @@ void updateOthers(ProcContext &ctx)
 {
     Database &db = ctx.db();
     const AcctCode code = accountOf(ctx.text(0));
-    const QString table = personTable(db, code);
+    const QString table = checkedPersonTable(db, code);
     const QString oldNo = ctx.text(6).trimmed();
     const QString newNo = ctx.text(1).trimmed();
     if (oldNo.isEmpty() || newNo.isEmpty())
@@ -418,7 +418,7 @@ void reverseResign(ProcContext &ctx)
 {
     Database &db = ctx.db();
     const AcctCode code = accountOf(ctx.text(0));
-    const QString table = personTable(db, code);
+    const QString table = checkedPersonTable(db, code);
     const QString oldNo = ctx.text(6).trimmed();
     const QString newNo = ctx.text(1).trimmed();
     if (oldNo.isEmpty() || newNo.isEmpty())

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString textOf(const QVariant &v)
+QString trainingProcText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -38,8 +38,8 @@ void addParticipant(ProcContext &ctx)
         QStringLiteral("select pxproj, pxlong, pxplace, pxbook from %1 where px_no=?").arg(courses), {pxNo});
     if (!nextRow(course))
         throw DbError(QStringLiteral("培训项目不存在: %1").arg(pxNo));
-    const QVariantList courseValues{textOf(course.value(0)), course.value(1).toInt(), textOf(course.value(2)),
-                                    textOf(course.value(3))};
+    const QVariantList courseValues{trainingProcText(course.value(0)), course.value(1).toInt(),
+                                    trainingProcText(course.value(2)), trainingProcText(course.value(3))};
     course.finish();
 
     if (db.hasRows(QStringLiteral("select 1 from %1 where px_no=? and emp_no=? and cz=0").arg(participants),
@@ -53,7 +53,7 @@ void addParticipant(ProcContext &ctx)
     QVariantList personValues(7, QString());
     if (nextRow(person))
         for (int i = 0; i < 7; ++i)
-            personValues[i] = textOf(person.value(i));
+            personValues[i] = trainingProcText(person.value(i));
     person.finish();
 
     db.exec(QStringLiteral("insert into %1 (px_no, emp_no, emp_name, dept_no, deptment, sex, edu, zw_name, gz_name, "

@@ -8,6 +8,7 @@
 #include "kernel/inifile.h"
 #include "personnel/devicesettings.h"
 #include "personnel/windows/frmperson_ad.h"
+#include "personnel/windows/programdb.h"
 #include "personnel/windows/valuelabel.h"
 #include "platform/devices/idcardreader.h"
 
@@ -35,11 +36,6 @@ namespace {
 
 const QString kHistoryFile = u"SysConfig"_s;
 const QString kHistorySection = u"IDReaderPort"_s;
-
-Database &db()
-{
-    return DMSYS->ADOConnection1;
-}
 
 // The combo's text as a number in the range; nullopt otherwise.
 std::optional<int> number(const QComboBox *c, int low, int high)
@@ -191,7 +187,7 @@ TFrmCvr::TFrmCvr(IdCardReader &reader, QWidget *parent) : QDialog(parent), m_rea
     connect(m_pollTimer, &QTimer::timeout, this, guardedSlot(this, &TFrmCvr::poll));
 
     loadHistory();
-    const DeviceSettings::ReaderPort stored = DeviceSettings::readReaderPort(db());
+    const DeviceSettings::ReaderPort stored = DeviceSettings::readReaderPort(programDb());
     ComboBox9->setCurrentText(QString::number(stored.port));
     ComboBox11->setCurrentText(QString::number(stored.timeOut));
 }
@@ -359,10 +355,10 @@ void TFrmCvr::done(int result)
         TimerRedo->stop();
         m_reader.CVR_CloseComm();
         // only numbers the reader can use are kept
-        DeviceSettings::ReaderPort r = DeviceSettings::readReaderPort(db());
+        DeviceSettings::ReaderPort r = DeviceSettings::readReaderPort(programDb());
         r.port = number(ComboBox9, 1, 16).value_or(r.port);
         r.timeOut = number(ComboBox11, 1, 3600).value_or(r.timeOut);
-        runGuarded([&] { DeviceSettings::writeReaderPort(db(), r); });
+        runGuarded([&] { DeviceSettings::writeReaderPort(programDb(), r); });
         saveHistory();
     }
     QDialog::done(result);

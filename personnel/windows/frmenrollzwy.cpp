@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "database/dberror.h"
 #include "personnel/devicesettings.h"
+#include "personnel/windows/programdb.h"
 #include "platform/devices/fingersensor.h"
 
 #include <QAction>
@@ -24,11 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Database &db()
-{
-    return DMSYS->ADOConnection1;
-}
 
 struct FingerButton {
     const char16_t *name;
@@ -226,7 +222,7 @@ void TfrmEnrollZWY::setLook(int finger, Look look)
 
 void TfrmEnrollZWY::markEnrolled()
 {
-    const auto marks = FingerTemplates::enrolled(db(), m_person, hidden());
+    const auto marks = FingerTemplates::enrolled(programDb(), m_person, hidden());
     for (int n = 0; n < FingerTemplates::kFingers; ++n)
         if (marks[size_t(n)])
             setLook(n, Look::G);
@@ -237,9 +233,9 @@ void TfrmEnrollZWY::fingerClick(int finger)
     if (!m_canEdit)
         return;
     m_current = finger;
-    if (!FingerTemplates::templateText(db(), m_person, finger, hidden()).isNull()) {
+    if (!FingerTemplates::templateText(programDb(), m_person, finger, hidden()).isNull()) {
         if (Msg::confirm(u"这个手指已经有指纹了，要删除该指纹吗?"_s)) {
-            FingerTemplates::clear(db(), m_person, finger);
+            FingerTemplates::clear(programDb(), m_person, finger);
             setLook(finger, Look::B);
         }
         return;
@@ -306,7 +302,7 @@ void TfrmEnrollZWY::enrolled(bool success)
         Msg::warning(u"指纹登记失败"_s);
         return;
     }
-    FingerTemplates::store(db(), m_person, finger, converted);
+    FingerTemplates::store(programDb(), m_person, finger, converted);
     Memo1->appendPlainText(converted);
     setLook(finger, Look::G);
     setStatus(u"指纹登记成功！"_s);
@@ -316,7 +312,7 @@ void TfrmEnrollZWY::enrolled(bool success)
 void TfrmEnrollZWY::saveFingerToFile()
 {
     const int n = m_menuFinger;
-    const QString text = FingerTemplates::templateText(db(), m_person, n, hidden());
+    const QString text = FingerTemplates::templateText(programDb(), m_person, n, hidden());
     if (text.isNull()) {
         Msg::error(u"该手指没有录入指纹，不能继续!"_s);
         return;
@@ -338,7 +334,7 @@ void TfrmEnrollZWY::deleteFinger()
     FingerTemplates::column(n);
     if (!Msg::confirm(u"确定要删除该手指的指纹吗?"_s))
         return;
-    FingerTemplates::clear(db(), m_person, n);
+    FingerTemplates::clear(programDb(), m_person, n);
     setLook(n, Look::B);
 }
 
@@ -348,7 +344,7 @@ void TfrmEnrollZWY::deleteAllFingers()
         return;
     if (!Msg::confirm(u"确定要删除当前用户所有指纹吗?"_s))
         return;
-    FingerTemplates::clearAll(db(), m_person);
+    FingerTemplates::clearAll(programDb(), m_person);
     for (int n = 0; n < FingerTemplates::kFingers; ++n)
         setLook(n, Look::B);
 }
@@ -373,7 +369,7 @@ void TfrmEnrollZWY::loadFingerFromFile()
         Msg::error(reason);
         return;
     }
-    FingerTemplates::store(db(), m_person, n, *text);
+    FingerTemplates::store(programDb(), m_person, n, *text);
     if (m_looks[size_t(n)] != Look::Y)
         setLook(n, Look::G);
 }
@@ -391,7 +387,7 @@ void TfrmEnrollZWY::done(int result)
 
 void ShowFingerprintEnrol(QWidget *parent, qint64 issue, FingerprintSensor &sensor)
 {
-    const auto person = FingerTemplates::person(db(), issue);
+    const auto person = FingerTemplates::person(programDb(), issue);
     if (!person)
         return;
     if (person->fingerNo.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
+#include "personnel/windows/programdb.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -27,11 +28,6 @@ GridToolbarOptions kpiTools()
     o.tableName = u"kpi"_s;
     o.leftOut = {GridButton::Sort, GridButton::Columns, GridButton::Freeze, GridButton::Format, GridButton::Print};
     return o;
-}
-
-Database &db()
-{
-    return DMSYS->ADOConnection1;
 }
 
 }  // namespace
@@ -87,7 +83,7 @@ void TFrmKpi::edit(bool adding)
     if (adding) {
         row.patype = selectedType();
     } else {
-        row = KpiCatalogue(db()).kpi(currentIssue()).value_or(KpiRow{});
+        row = KpiCatalogue(programDb()).kpi(currentIssue()).value_or(KpiRow{});
         if (row.issue == 0)
             return;
     }
@@ -98,14 +94,14 @@ void TFrmKpi::edit(bool adding)
 
 void TFrmKpi::removeCurrent()
 {
-    KpiCatalogue(db()).removeKpi(currentIssue());
+    KpiCatalogue(programDb()).removeKpi(currentIssue());
     reopenAt(u"issue"_s, QVariant());
 }
 
 void TFrmKpi::F6BTNClick()
 {
     checkHasRecords();
-    const std::optional<KpiRow> kpi = KpiCatalogue(db()).kpi(currentIssue());
+    const std::optional<KpiRow> kpi = KpiCatalogue(programDb()).kpi(currentIssue());
     if (!kpi)
         return;
     TFrmKpi_BiaoDu scales(*kpi, rights().edit, this);
@@ -118,7 +114,7 @@ TFrmKpi_ad::TFrmKpi_ad(const KpiRow &row, QWidget *parent)
     : PaCodeEditor(u"FrmKpi_ad"_s, u"关键考核指标维护"_s, parent), m_row(row)
 {
     cbxpatype = new QComboBox(this);
-    for (const PaTypeRow &t : KpiCatalogue(db()).types())
+    for (const PaTypeRow &t : KpiCatalogue(programDb()).types())
         cbxpatype->addItem(t.patype);
     cbxpatype->setCurrentIndex(cbxpatype->findText(row.patype));
     edtName = new QLineEdit(row.kpiName, this);
@@ -132,7 +128,7 @@ TFrmKpi_ad::TFrmKpi_ad(const KpiRow &row, QWidget *parent)
 
 void TFrmKpi_ad::btnOkClick()
 {
-    KpiCatalogue c(db());
+    KpiCatalogue c(programDb());
     if (m_row.issue == 0)
         m_row.issue = c.addKpi(cbxpatype->currentText(), edtName->text());
     else
@@ -143,7 +139,7 @@ void TFrmKpi_ad::btnOkClick()
 // ---- scales
 
 namespace {
-constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kScaleIdRole = Qt::UserRole + 1;
 constexpr int kSavedRole = Qt::UserRole + 2;
 }  // namespace
 
@@ -179,14 +175,14 @@ TFrmKpi_BiaoDu::TFrmKpi_BiaoDu(const KpiRow &kpi, bool canEdit, QWidget *parent)
 
 void TFrmKpi_BiaoDu::load()
 {
-    const QList<KpiScaleRow> rows = KpiCatalogue(db()).scales(m_kpi.issue);
+    const QList<KpiScaleRow> rows = KpiCatalogue(programDb()).scales(m_kpi.issue);
     const QSignalBlocker block(DBGrid1);
     DBGrid1->setRowCount(0);
     for (const KpiScaleRow &s : rows) {
         const int r = DBGrid1->rowCount();
         DBGrid1->insertRow(r);
         auto *item = new QTableWidgetItem(s.biaodu);
-        item->setData(kIdRole, s.id);
+        item->setData(kScaleIdRole, s.id);
         item->setData(kSavedRole, s.biaodu);
         DBGrid1->setItem(r, 0, item);
     }
@@ -197,16 +193,16 @@ void TFrmKpi_BiaoDu::post()
     if (!m_canEdit)
         return;
     CommitTypedCell(DBGrid1);
-    KpiCatalogue c(db());
+    KpiCatalogue c(programDb());
     for (int r = 0; r < DBGrid1->rowCount(); ++r) {
         QTableWidgetItem *item = DBGrid1->item(r, 0);
         if (!item)
             continue;
         const QString text = item->text().trimmed();
-        const qint64 id = item->data(kIdRole).toLongLong();
+        const qint64 id = item->data(kScaleIdRole).toLongLong();
         if (id == 0) {
             if (!text.isEmpty())
-                item->setData(kIdRole, c.addScale(m_kpi.issue, text));
+                item->setData(kScaleIdRole, c.addScale(m_kpi.issue, text));
         } else if (text != item->data(kSavedRole).toString()) {
             c.updateScale(id, text);
         }
@@ -238,8 +234,8 @@ void TFrmKpi_BiaoDu::F4BTNClick()
     if (!Msg::confirm(u"确定要删除吗?"_s))
         return;
     post();
-    if (const qint64 id = DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->data(kIdRole).toLongLong() : 0)
-        KpiCatalogue(db()).removeScale(id);
+    if (const qint64 id = DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->data(kScaleIdRole).toLongLong() : 0)
+        KpiCatalogue(programDb()).removeScale(id);
     load();
 }
 

@@ -14,6 +14,7 @@
 #include "core/ui/trees.h"
 #include "personnel/windows/palistdialog.h"
 #include "personnel/windows/patabletools.h"
+#include "personnel/windows/programdb.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,14 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
-constexpr int kIssueRole = Qt::UserRole + 2;
+constexpr int kPaLineIdRole = Qt::UserRole + 1;
+constexpr int kPaKpiIssueRole = Qt::UserRole + 2;
 constexpr int kFilledRole = Qt::UserRole + 3;
-
-Database &db()
-{
-    return DMSYS->ADOConnection1;
-}
 
 GridToolbarOptions personTools()
 {
@@ -54,7 +50,7 @@ GridToolbarOptions personTools()
 // ---- list
 
 TFrmPa::TFrmPa(QWidget *parent)
-    : PaListDialog(u"FrmPa"_s, u"考核评分"_s, personTools(), parent), m_scoring(db(), AccountCode),
+    : PaListDialog(u"FrmPa"_s, u"考核评分"_s, personTools(), parent), m_scoring(programDb(), AccountCode),
       m_leaveOutHidden(DMSYS->BBookMode != 0 && !ShowHiddenPersons)
 {
     F2BTN = addCommand(0, u"F2添加人员"_s, true, [this] { F2BTNClick(); });
@@ -228,7 +224,7 @@ TFrmPaCont::TFrmPaCont(PaScoring &scoring, const QString &empNo, const QString &
             RunPaCommand([this] { F2BTNClick(); });
     });
     connect(ESCBTN, &QPushButton::clicked, this, &QDialog::reject);
-    ConnectSheetLines(this, DBGrid1, DBGrid2, kIssueRole, m_loading,
+    ConnectSheetLines(this, DBGrid1, DBGrid2, kPaKpiIssueRole, m_loading,
                       [this](int row, int column) { scoreEdited(row, column); });
     AskBeforeTypedCellsGo(this, DBGrid1, ESCBTN, [this] { post(); });
     LoadSheet();
@@ -243,8 +239,8 @@ void TFrmPaCont::LoadSheet()
         const int r = DBGrid1->rowCount();
         DBGrid1->insertRow(r);
         auto *kpi = new QTableWidgetItem(l.kpiName);
-        kpi->setData(kIdRole, l.id);
-        kpi->setData(kIssueRole, l.kpiIssue);
+        kpi->setData(kPaLineIdRole, l.id);
+        kpi->setData(kPaKpiIssueRole, l.kpiIssue);
         auto *weight = new QTableWidgetItem(PaAmountText(l.weight));
         for (QTableWidgetItem *item : {kpi, weight}) {
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -262,7 +258,7 @@ void TFrmPaCont::LoadSheet()
     Tools->reapply();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(qMin(keep, DBGrid1->rowCount() - 1), 2);
-    LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
+    LoadKpiScales(DBGrid2, DBGrid1, kPaKpiIssueRole);
     lblSum->setText(m_scoring.scoreSum(m_empNo).normalized().toString());
 }
 
@@ -272,7 +268,7 @@ void TFrmPaCont::scoreEdited(int row, int column)
     if (column != 2 || !item || !m_canEdit)
         return;
     const auto save = [this, row](const std::optional<Decimal> &score) {
-        m_scoring.setScore(DBGrid1->item(row, 0)->data(kIdRole).toLongLong(), score);
+        m_scoring.setScore(DBGrid1->item(row, 0)->data(kPaLineIdRole).toLongLong(), score);
     };
     if (SaveTypedAmount(item, save))
         lblSum->setText(m_scoring.scoreSum(m_empNo).normalized().toString());
@@ -285,7 +281,7 @@ void TFrmPaCont::post()
 
 void TFrmPaCont::F2BTNClick()
 {
-    QueryDataSet templates(db());
+    QueryDataSet templates(programDb());
     templates.setCommandText(u"select templatename from patemplate order by templatename"_s);
     templates.open();
     ApplyFieldCaptions(templates, u"patemplate"_s);

@@ -4,6 +4,7 @@
 #include "core/ui/formhelpers.h"
 #include "personnel/windows/palistdialog.h"
 #include "personnel/windows/patabletools.h"
+#include "personnel/windows/programdb.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,13 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
-constexpr int kIssueRole = Qt::UserRole + 2;
-
-Database &db()
-{
-    return DMSYS->ADOConnection1;
-}
+constexpr int kTemplateLineIdRole = Qt::UserRole + 1;
+constexpr int kTemplateKpiIssueRole = Qt::UserRole + 2;
 
 }  // namespace
 
@@ -38,7 +34,7 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
-    for (const QString &name : PaTemplates(db()).names())
+    for (const QString &name : PaTemplates(programDb()).names())
         TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
 
     DBGrid1 = NewLinesTable(this, {u"考核指标名称"_s, u"权重"_s}, m_rights.edit);
@@ -96,7 +92,7 @@ TFrmPaTemplate::TFrmPaTemplate(QWidget *parent) : PaGridEditDialog(parent)
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
         RunPaCommand([this] { post(); LoadTemplateLines(); });
     });
-    ConnectSheetLines(this, DBGrid1, DBGrid2, kIssueRole, m_loading,
+    ConnectSheetLines(this, DBGrid1, DBGrid2, kTemplateKpiIssueRole, m_loading,
                       [this](int row, int column) { weightEdited(row, column); });
     AskBeforeTypedCellsGo(this, DBGrid1, ESCBTN, [this] { post(); });
 }
@@ -118,7 +114,7 @@ qint64 TFrmPaTemplate::currentLineId() const
 {
     const int r = DBGrid1->currentRow();
     const QTableWidgetItem *item = r >= 0 ? DBGrid1->item(r, 0) : nullptr;
-    return item ? item->data(kIdRole).toLongLong() : 0;
+    return item ? item->data(kTemplateLineIdRole).toLongLong() : 0;
 }
 
 void TFrmPaTemplate::LoadTemplateLines()
@@ -127,14 +123,14 @@ void TFrmPaTemplate::LoadTemplateLines()
     m_loading = true;
     DBGrid1->setRowCount(0);
     if (!name.isEmpty()) {
-        for (const PaLine &l : PaTemplates(db()).lines(name)) {
+        for (const PaLine &l : PaTemplates(programDb()).lines(name)) {
             const int r = DBGrid1->rowCount();
             DBGrid1->insertRow(r);
             auto *kpi = new QTableWidgetItem(l.kpiName);
             kpi->setFlags(kpi->flags() & ~Qt::ItemIsEditable);
             kpi->setBackground(kReadOnlyCellColor);
-            kpi->setData(kIdRole, l.id);
-            kpi->setData(kIssueRole, l.kpiIssue);
+            kpi->setData(kTemplateLineIdRole, l.id);
+            kpi->setData(kTemplateKpiIssueRole, l.kpiIssue);
             DBGrid1->setItem(r, 0, kpi);
             auto *weight = new QTableWidgetItem(PaAmountText(l.weight));
             weight->setData(Qt::UserRole, PaAmountText(l.weight));
@@ -146,14 +142,14 @@ void TFrmPaTemplate::LoadTemplateLines()
     Tools->reapply();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 1);
-    LoadKpiScales(DBGrid2, DBGrid1, kIssueRole);
+    LoadKpiScales(DBGrid2, DBGrid1, kTemplateKpiIssueRole);
     showSum();
 }
 
 void TFrmPaTemplate::showSum()
 {
     const QString name = selectedTemplate();
-    lblSum->setText(name.isEmpty() ? u"0"_s : PaTemplates(db()).weightSum(name).normalized().toString());
+    lblSum->setText(name.isEmpty() ? u"0"_s : PaTemplates(programDb()).weightSum(name).normalized().toString());
 }
 
 void TFrmPaTemplate::weightEdited(int row, int column)
@@ -162,7 +158,7 @@ void TFrmPaTemplate::weightEdited(int row, int column)
     if (column != 1 || !item || !m_rights.edit)
         return;
     const auto save = [this, row](const std::optional<Decimal> &weight) {
-        PaTemplates(db()).setWeight(DBGrid1->item(row, 0)->data(kIdRole).toLongLong(), weight);
+        PaTemplates(programDb()).setWeight(DBGrid1->item(row, 0)->data(kTemplateLineIdRole).toLongLong(), weight);
     };
     if (SaveTypedAmount(item, save))
         showSum();
@@ -178,7 +174,7 @@ void TFrmPaTemplate::btnAddClick()
     QString name;
     if (!InputQuery(u"考核表模板添加"_s, u" 请输入考核表模板名称:"_s, name) || name.trimmed().isEmpty())
         return;
-    PaTemplates(db()).add(name);
+    PaTemplates(programDb()).add(name);
     auto *item = new QTreeWidgetItem(QStringList{name.trimmed()});
     TreeView1->addTopLevelItem(item);
     TreeView1->setCurrentItem(item);
@@ -192,7 +188,7 @@ void TFrmPaTemplate::btnEditClick()
     QString name = item->text(0);
     if (!InputQuery(u"考核表模板修改"_s, u" 考核表模板名称:"_s, name) || name.trimmed().isEmpty())
         return;
-    PaTemplates(db()).rename(item->text(0), name);
+    PaTemplates(programDb()).rename(item->text(0), name);
     item->setText(0, name.trimmed());
 }
 
@@ -201,7 +197,7 @@ void TFrmPaTemplate::btnDeleteClick()
     QTreeWidgetItem *item = TreeView1->currentItem();
     if (!item || !Msg::confirm(u"确定要删除吗?"_s))
         return;
-    PaTemplates(db()).remove(item->text(0).trimmed());
+    PaTemplates(programDb()).remove(item->text(0).trimmed());
     delete item;
     LoadTemplateLines();
 }
@@ -215,7 +211,7 @@ void TFrmPaTemplate::F2BTNClick()
     if (picker.exec() != QDialog::Accepted)
         return;
     post();
-    PaTemplates(db()).addLines(name, picker.checked());
+    PaTemplates(programDb()).addLines(name, picker.checked());
     LoadTemplateLines();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 1);
@@ -230,7 +226,7 @@ void TFrmPaTemplate::F4BTNClick()
     if (!Msg::confirm(u"确定要删除吗?"_s))
         return;
     const int row = DBGrid1->currentRow();
-    PaTemplates(db()).removeLine(currentLineId());
+    PaTemplates(programDb()).removeLine(currentLineId());
     LoadTemplateLines();
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(qMin(row, DBGrid1->rowCount() - 1), 1);
@@ -276,7 +272,7 @@ TFrmKpiSel::TFrmKpiSel(QWidget *parent) : QDialog(parent)
 
 void TFrmKpiSel::LoadKpiChoices()
 {
-    m_rows = KpiCatalogue(db()).kpis(SelectedKpiType(TreeView1));
+    m_rows = KpiCatalogue(programDb()).kpis(SelectedKpiType(TreeView1));
     CheckListBox1->clear();
     for (const KpiRow &k : m_rows) {
         auto *line = new QListWidgetItem(k.kpiName.trimmed(), CheckListBox1);

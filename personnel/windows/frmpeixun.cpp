@@ -35,9 +35,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("员工培训");
+const QString kPeiXunCaption = QStringLiteral("员工培训");
 
-TrainingStore store()
+TrainingStore trainingStore()
 {
     return TrainingStore(DMSYS->ADOConnection1, AccountCode);
 }
@@ -63,7 +63,7 @@ QList<GridColumn> participantColumns()
 }
 
 // The model's own names for the columns (PostgreSQL gives them in lower case).
-QList<GridColumn> mapped(const GridModel &model, QList<GridColumn> columns)
+QList<GridColumn> mappedTrainingColumns(const GridModel &model, QList<GridColumn> columns)
 {
     for (GridColumn &c : columns) {
         const int f = model.fieldIndex(c.field, Qt::CaseInsensitive);
@@ -81,14 +81,14 @@ GridToolbarOptions gridTools(const QString &table, const QString &layoutSection,
     GridToolbarOptions o;
     o.tableName = table;
     o.layoutSection = layoutSection;
-    o.caption = kCaption + captionPart;
+    o.caption = kPeiXunCaption + captionPart;
     o.canExport = rights.exportRows;
     o.canPrint = rights.print;
     o.leftOut << GridButton::Columns;
     return o;
 }
 
-DataGrid *makeGrid(QWidget *parent, QAbstractItemView::SelectionMode mode)
+DataGrid *makeTrainingGrid(QWidget *parent, QAbstractItemView::SelectionMode mode)
 {
     auto *grid = new DataGrid(parent);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -103,15 +103,15 @@ DataGrid *makeGrid(QWidget *parent, QAbstractItemView::SelectionMode mode)
 
 TFrmPeiXun::TFrmPeiXun(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kPeiXunCaption);
     setObjectName(QStringLiteral("FrmPeiXun"));
-    m_rights = LoadWindowRights(kCaption);
+    m_rights = LoadWindowRights(kPeiXunCaption);
 
-    DBGrid1 = makeGrid(this, QAbstractItemView::SingleSelection);
+    DBGrid1 = makeTrainingGrid(this, QAbstractItemView::SingleSelection);
     dsCourses = new GridModel(DMSYS->ADOConnection1, this);
     dsCourses->setUniqueKey(TrainingStore::coursesKey());
     DBGrid1->setGridModel(dsCourses);
-    DBGrid2 = makeGrid(this, QAbstractItemView::ExtendedSelection);
+    DBGrid2 = makeTrainingGrid(this, QAbstractItemView::ExtendedSelection);
     dsPersons = new GridModel(DMSYS->ADOConnection1, this);
     dsPersons->setUniqueKey(TrainingStore::participantsKey());
     DBGrid2->setGridModel(dsPersons);
@@ -127,7 +127,7 @@ TFrmPeiXun::TFrmPeiXun(QWidget *parent) : QWidget(parent)
     ToolBar2 = new GridToolbar(DBGrid2, personTools, this);
     ToolBar2->onRefresh = [this] { openParticipants(); };
     ToolBar2->filter().defaultMatch = MatchType::Anywhere;
-    runGuarded([this] { ToolBar2->addFilterMenu(store().participantTable()); });
+    runGuarded([this] { ToolBar2->addFilterMenu(trainingStore().participantTable()); });
 
     auto *upper = new QWidget(this);
     auto *upperColumn = new QVBoxLayout(upper);
@@ -182,8 +182,8 @@ TFrmPeiXun::TFrmPeiXun(QWidget *parent) : QWidget(parent)
     });
 
     runGuarded([this] {
-        dsCourses->open(store().coursesQuery().sql);
-        dsCourses->setColumns(mapped(*dsCourses, courseColumns()));
+        dsCourses->open(trainingStore().coursesQuery().sql);
+        dsCourses->setColumns(mappedTrainingColumns(*dsCourses, courseColumns()));
         dsCourses->setIndexFieldNames(QStringLiteral("pxproj ASC"));
         LoadGridLayout(*DBGrid1, ToolBar1->layoutSection());
         DBGrid1->applyColumnWidths();
@@ -229,13 +229,13 @@ void TFrmPeiXun::refreshCourses()
 void TFrmPeiXun::openParticipants()
 {
     const qint64 course = currentCourse();
-    const SqlPart q = store().participantsQuery(course);
+    const SqlPart q = trainingStore().participantsQuery(course);
     const bool sameCourse = dsPersons->isOpen() && course == m_shownCourse;
     if (sameCourse) {
         dsPersons->refresh();
     } else {
         dsPersons->open(q.sql, q.params);
-        dsPersons->setColumns(mapped(*dsPersons, participantColumns()));
+        dsPersons->setColumns(mappedTrainingColumns(*dsPersons, participantColumns()));
         dsPersons->setIndexFieldNames(QStringLiteral("emp_no ASC"));
         DBGrid2->applyColumnWidths();
     }
@@ -274,7 +274,7 @@ void TFrmPeiXun::F4Click()
     CheckGridHasRecords(*DBGrid1);
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    store().removeCourse(currentCourse());
+    trainingStore().removeCourse(currentCourse());
     refreshCourses();
 }
 
@@ -290,7 +290,7 @@ void TFrmPeiXun::F5Click()
         return;
     {
         BusyWindow busy;
-        store().addParticipants(currentCourse(), picked);
+        trainingStore().addParticipants(currentCourse(), picked);
     }
     openParticipants();
 }
@@ -302,7 +302,7 @@ void TFrmPeiXun::F6Click()
     CheckGridHasRecords(*DBGrid2);
     if (Msg::confirm(QStringLiteral("确定要删除吗?"))) {
         try {
-            store().removeParticipants(currentCourse(), selectedParticipants());
+            trainingStore().removeParticipants(currentCourse(), selectedParticipants());
         } catch (const DbError &e) {
             Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
             return;
@@ -329,7 +329,7 @@ void TFrmPeiXun::SetParticipantsPass(const QString &pass)
 {
     CheckGridHasRecords(*DBGrid2);
     try {
-        store().setPass(currentCourse(), selectedParticipants(), pass);
+        trainingStore().setPass(currentCourse(), selectedParticipants(), pass);
     } catch (const DbError &e) {
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;
@@ -427,7 +427,7 @@ TFrmPeiXun_ad::TFrmPeiXun_ad(const QString &caption, qint64 pxNo, QWidget *paren
 
     if (m_pxNo != 0) {
         runGuarded([this] {
-            const Course c = store().course(m_pxNo);
+            const Course c = trainingStore().course(m_pxNo);
             edtProj->setText(c.pxproj);
             cmbStyle->setCurrentText(c.pxstyle);
             edtCont->setPlainText(c.pxcont);
@@ -488,7 +488,7 @@ void TFrmPeiXun_ad::BitBtn1Click()
     // a cost that is no number counts as none
     c.pxexp = Decimal::parse(edtExp->text()).value_or(Decimal());
     c.pxbook = edtBook->text().trimmed();
-    m_pxNo = store().save(c);
+    m_pxNo = trainingStore().save(c);
     accept();
 }
 

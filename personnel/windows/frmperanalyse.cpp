@@ -46,7 +46,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("人事统计");
+const QString kPerAnalyseCaption = QStringLiteral("人事统计");
 // The notebook's pages: bar and pie of each statistic 0-5.
 constexpr int kPages = 12;
 
@@ -77,9 +77,9 @@ QStandardItem *gridItem(const QVariant &v)
 
 TFrmPerAnalyse::TFrmPerAnalyse(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kPerAnalyseCaption);
     setObjectName(QStringLiteral("FrmPerAnalyse"));
-    m_rights = LoadWindowRights(kCaption);
+    m_rights = LoadWindowRights(kPerAnalyseCaption);
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->addItems(PersonStats::names());

@@ -18,6 +18,7 @@
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/nullabledateedit.h"
 #include "personnel/windows/personhooks.h"
+#include "personnel/windows/programdb.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,14 +42,14 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using Kind = PersonFieldBinder::Kind;
+using BinderKind = PersonFieldBinder::Kind;
 
 namespace {
 
 // Silver (12632256 as the original's colour number, 0x00BBGGRR).
 const QColor kViewColour(0xC0, 0xC0, 0xC0);
 
-const QString kNote = u"说明：员工工号、员工姓名、性别、入职日期为必选项，录入身份证号后，性别、籍贯、出生日期，地址自动填入，"
+const QString kPersonNote = u"说明：员工工号、员工姓名、性别、入职日期为必选项，录入身份证号后，性别、籍贯、出生日期，地址自动填入，"
                       u"部门、职务、工种、民族必须在基本资料中先定义好，在此才可以选择，照片最好是宽120*高150的像素，"
                       u"尺寸过大会造成显示太慢，宿舍后勤也可以在宿舍管理中录入，录入工资项目也可以在工资管理中录入，"
                       u"但均需有相应权限。如果现有项目仍然不能满足，可以增加自定义字段。"_s;
@@ -74,11 +75,6 @@ const QStringList &numberColumns()
     static const QStringList c{u"emp_no"_s,      u"bx_yanglaono"_s, u"bx_gongshangno"_s, u"bx_bornno"_s,
                                u"bx_yiliaono"_s, u"bx_yiwaino"_s,   u"bx_shiyeno"_s,     u"bx_gongjino"_s};
     return c;
-}
-
-Database &db()
-{
-    return DMSYS->ADOConnection1;
 }
 
 }  // namespace
@@ -139,7 +135,7 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     PageControl1->setTabVisible(TabDorm, MainMenuItemEnabled(u"D1"_s));
     PageControl1->setTabVisible(TabPay, MainMenuItemEnabled(u"L3"_s));
     PageControl1->setTabVisible(TabPayItems, MainMenuItemEnabled(u"N17"_s));
-    const bool withUdf = PersonEditor::hasUserDefinedFields(db());
+    const bool withUdf = PersonEditor::hasUserDefinedFields(programDb());
     if (withUdf)
         BuildUdfControls();
     PageControl1->setTabVisible(TabUdf, withUdf);
@@ -149,7 +145,7 @@ TFrmPerson_ad::TFrmPerson_ad(const QString &mode, qint64 issue, QWidget *parent,
     btnClose = new QPushButton(u"退出"_s, this);
     btnok->setAutoDefault(false);
     btnClose->setAutoDefault(false);
-    auto *note = new QLabel(kNote, this);
+    auto *note = new QLabel(kPersonNote, this);
     note->setWordWrap(true);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(note, 1);
@@ -242,15 +238,15 @@ void TFrmPerson_ad::place(QGridLayout *grid, int &pos, const QString &caption, Q
     ++pos;
 }
 
-QLineEdit *TFrmPerson_ad::makeEdit(const QString &column, Kind kind, bool readOnly)
+QLineEdit *TFrmPerson_ad::makeEdit(const QString &column, BinderKind kind, bool readOnly)
 {
     auto *e = new QLineEdit;
     e->setObjectName(column.toLower());
-    if (kind == Kind::Text && textSize(column) > 0)
+    if (kind == BinderKind::Text && textSize(column) > 0)
         e->setMaxLength(textSize(column));
-    else if (kind == Kind::Integer)
+    else if (kind == BinderKind::Integer)
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"^-?\\d{0,9}$"_s), e));
-    else if (kind == Kind::Number)
+    else if (kind == BinderKind::Number)
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"^-?\\d{0,16}(\\.\\d{0,6})?$"_s), e));
     e->setReadOnly(readOnly);
     m_fields.bind(column, e, kind);
@@ -261,11 +257,11 @@ NullableDateEdit *TFrmPerson_ad::makeDate(const QString &column)
 {
     auto *d = new NullableDateEdit;
     d->setObjectName(column.toLower());
-    m_fields.bind(column, d, Kind::Date);
+    m_fields.bind(column, d, BinderKind::Date);
     return d;
 }
 
-QCheckBox *TFrmPerson_ad::makeCheck(const QString &column, const QString &text, Kind kind)
+QCheckBox *TFrmPerson_ad::makeCheck(const QString &column, const QString &text, BinderKind kind)
 {
     auto *c = new QCheckBox(text);
     c->setObjectName(column.toLower());
@@ -279,7 +275,7 @@ QComboBox *TFrmPerson_ad::makeList(const QString &column, const QStringList &ite
     c->setObjectName(column.toLower());
     for (const QString &i : items)
         c->addItem(i, i);
-    m_fields.bind(column, c, Kind::List);
+    m_fields.bind(column, c, BinderKind::List);
     return c;
 }
 
@@ -290,7 +286,7 @@ QWidget *TFrmPerson_ad::buildEntryPage()
     auto *grid = new QGridLayout;
     outer->addLayout(grid, 1);
     int pos = 0;
-    Database &d = db();
+    Database &d = programDb();
 
     place(grid, pos, u"员工工号"_s, makeEdit(u"emp_no"_s));
     place(grid, pos, u"员工姓名"_s, makeEdit(u"emp_name"_s));
@@ -322,9 +318,9 @@ QWidget *TFrmPerson_ad::buildEntryPage()
         dept->addItem(dp.code + u' ' + dp.name, dp.code);
         m_departmentNames.insert(dp.code, dp.name);
     }
-    m_fields.bind(u"dept_no"_s, dept, Kind::List);
+    m_fields.bind(u"dept_no"_s, dept, BinderKind::List);
     place(grid, pos, u"部门编号"_s, dept);
-    place(grid, pos, u"部门名称"_s, makeEdit(u"deptment"_s, Kind::Text, true));
+    place(grid, pos, u"部门名称"_s, makeEdit(u"deptment"_s, BinderKind::Text, true));
     place(grid, pos, u"计生证期限"_s, makeDate(u"jsz_date"_s));
     place(grid, pos, u"居住证期限"_s, makeDate(u"zzz_date"_s));
     place(grid, pos, u"职务"_s, makeList(u"zw_name"_s, PersonEditor::codeNames(d, u"zwcode"_s, u"zw_name"_s)));
@@ -333,7 +329,7 @@ QWidget *TFrmPerson_ad::buildEntryPage()
     place(grid, pos, u"入职日期"_s, makeDate(u"rz_date"_s));
     place(grid, pos, u"在职状态"_s, makeList(u"emp_status"_s, {u"在职"_s, u"试用"_s}));
     place(grid, pos, u"备注"_s, makeEdit(u"memo"_s));
-    place(grid, pos, u"试用期(月)"_s, makeEdit(u"trialpriod"_s, Kind::Integer));
+    place(grid, pos, u"试用期(月)"_s, makeEdit(u"trialpriod"_s, BinderKind::Integer));
     place(grid, pos, u"试用到期"_s, makeDate(u"trialend"_s));
     place(grid, pos, u"转正日期"_s, makeDate(u"fullmemberdate"_s));
     place(grid, pos, u"离职到期"_s, makeDate(u"sqlzend"_s));
@@ -349,24 +345,24 @@ QWidget *TFrmPerson_ad::buildEntryPage()
         cal->setObjectName(u"rlname"_s);
         for (const PersonEditor::WorkCalendar &c : PersonEditor::workCalendars(d, AccountYear))
             cal->addItem(c.name, c.name);
-        m_fields.bind(u"rlname"_s, cal, Kind::List);
-        place(grid, pos, u"日历年份"_s, makeEdit(u"rlyear"_s, Kind::Integer, true));
+        m_fields.bind(u"rlname"_s, cal, BinderKind::List);
+        place(grid, pos, u"日历年份"_s, makeEdit(u"rlyear"_s, BinderKind::Integer, true));
         place(grid, pos, u"工作日历"_s, cal);
     } else {
-        place(grid, pos, u"日历年份"_s, makeEdit(u"rlyear"_s, Kind::Integer));
-        place(grid, pos, u"工作日历"_s, makeEdit(u"rlname"_s, Kind::Text, true));
+        place(grid, pos, u"日历年份"_s, makeEdit(u"rlyear"_s, BinderKind::Integer));
+        place(grid, pos, u"工作日历"_s, makeEdit(u"rlname"_s, BinderKind::Text, true));
     }
 
     // attendance set-up
     place(grid, pos, u"考勤登记号"_s, makeEdit(u"finger_no"_s));
-    place(grid, pos, u"默认班次"_s, makeEdit(u"team_no"_s, Kind::Text, true));
+    place(grid, pos, u"默认班次"_s, makeEdit(u"team_no"_s, BinderKind::Text, true));
     btnShift = new QPushButton(u"选择班次..."_s);
     btnShift->setAutoDefault(false);
     btnShift->setEnabled(bool(PersonHooks::pickShift));
     auto *teamBox = new QWidget;
     auto *teamRow = new QHBoxLayout(teamBox);
     teamRow->setContentsMargins(0, 0, 0, 0);
-    QLineEdit *teamName = makeEdit(u"team_name"_s, Kind::Text, true);
+    QLineEdit *teamName = makeEdit(u"team_name"_s, BinderKind::Text, true);
     teamRow->addWidget(teamName);
     teamRow->addWidget(btnShift);
     place(grid, pos, u"班次名称"_s, teamName, teamBox);
@@ -374,7 +370,7 @@ QWidget *TFrmPerson_ad::buildEntryPage()
     flags->addWidget(makeCheck(u"sqlz"_s, u"申请离职"_s));
     flags->addWidget(makeCheck(u"uncalatt"_s, u"不计考勤"_s));
     flags->addWidget(makeCheck(u"freecard"_s, u"免刷卡"_s));
-    flags->addWidget(makeCheck(u"invisible"_s, u"隐藏"_s, Kind::Bit));
+    flags->addWidget(makeCheck(u"invisible"_s, u"隐藏"_s, BinderKind::Bit));
     flags->addStretch();
     const int flagRow = (pos + 2) / 3;
     grid->addLayout(flags, flagRow, 0, 1, 6);
@@ -432,7 +428,7 @@ QWidget *TFrmPerson_ad::buildPersonalPage()
     place(grid, pos, u"电邮"_s, makeEdit(u"email"_s));
     place(grid, pos, u"紧急联系人姓名"_s, makeEdit(u"spousename"_s));
     place(grid, pos, u"紧急联系人电话"_s, makeEdit(u"spousezy"_s));
-    place(grid, pos, u"子女数目"_s, makeEdit(u"kids"_s, Kind::Integer));
+    place(grid, pos, u"子女数目"_s, makeEdit(u"kids"_s, BinderKind::Integer));
     place(grid, pos, u"婚姻状况"_s, makeList(u"marital"_s, {u"已婚"_s, u"未婚"_s, u"离异"_s}));
     place(grid, pos, u"短号"_s, makeEdit(u"shortno"_s));
     place(grid, pos, u"QQ"_s, makeEdit(u"qq"_s));
@@ -478,9 +474,9 @@ void TFrmPerson_ad::fillSkillsPage(QVBoxLayout *column, QGridLayout *grid)
 void TFrmPerson_ad::fillDormPage(QVBoxLayout *column, QGridLayout *grid)
 {
     int pos = 0;
-    place(grid, pos, u"宿舍"_s, makeEdit(u"dorm_no"_s, Kind::Text, true));
-    place(grid, pos, u"房号"_s, makeEdit(u"room_no"_s, Kind::Text, true));
-    QLineEdit *bed = makeEdit(u"bed_no"_s, Kind::Text, true);
+    place(grid, pos, u"宿舍"_s, makeEdit(u"dorm_no"_s, BinderKind::Text, true));
+    place(grid, pos, u"房号"_s, makeEdit(u"room_no"_s, BinderKind::Text, true));
+    QLineEdit *bed = makeEdit(u"bed_no"_s, BinderKind::Text, true);
     btnBed = new QPushButton(u"..."_s);
     btnBed->setToolTip(u"员工入住"_s);
     btnBed->setAutoDefault(false);
@@ -491,7 +487,7 @@ void TFrmPerson_ad::fillDormPage(QVBoxLayout *column, QGridLayout *grid)
     bedRow->addWidget(bed);
     bedRow->addWidget(btnBed);
     place(grid, pos, u"床号"_s, bed, bedBox);
-    place(grid, pos, u"床位类型"_s, makeEdit(u"bedstyle"_s, Kind::Text, true));
+    place(grid, pos, u"床位类型"_s, makeEdit(u"bedstyle"_s, BinderKind::Text, true));
     place(grid, pos, u"入住日期"_s, makeDate(u"dormin_date"_s));
     // the day of moving out, given when 外宿 is ticked for a resident
     place(grid, pos, u"退宿日期"_s, makeDate(u"dormout_date"_s));
@@ -499,7 +495,7 @@ void TFrmPerson_ad::fillDormPage(QVBoxLayout *column, QGridLayout *grid)
     place(grid, pos, u"餐桌号"_s, makeEdit(u"eat_no"_s));
     // the monthly rate; the month's rent (房租费) is the charge run's, from
     // the days lived
-    place(grid, pos, u"月房租"_s, makeEdit(u"roomrate"_s, Kind::Number));
+    place(grid, pos, u"月房租"_s, makeEdit(u"roomrate"_s, BinderKind::Number));
     auto *flags = new QHBoxLayout;
     flags->addWidget(makeCheck(u"liveout"_s, u"外宿"_s));
     flags->addWidget(makeCheck(u"khotwater"_s, u"扣热水费"_s));
@@ -517,9 +513,9 @@ QWidget *TFrmPerson_ad::buildPayPage()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     int pos = 0;
-    Database &d = db();
+    Database &d = programDb();
     place(grid, pos, u"银行帐号"_s, makeEdit(u"bank_no"_s));
-    place(grid, pos, u"基本工资"_s, makeEdit(u"salary"_s, Kind::Number));
+    place(grid, pos, u"基本工资"_s, makeEdit(u"salary"_s, BinderKind::Number));
     place(grid, pos, u"计薪方式"_s, makeList(u"paytype"_s, {u"月薪"_s, u"计时"_s, u"计件"_s}));
     place(grid, pos, u"工资帐套"_s, makeList(m_payAccountColumn, PersonEditor::payAccounts(d)));
     place(grid, pos, u"发薪形式"_s, makeList(u"paystyle"_s, PayStyle::choices()));
@@ -550,8 +546,8 @@ void TFrmPerson_ad::fillInsurancePage(QVBoxLayout *column, QGridLayout *grid)
         grid->addWidget(makeEdit(stem + QLatin1String(k.no)), row, 1);
         grid->addWidget(makeDate(stem + u"From"_s), row, 2);
         grid->addWidget(makeDate(stem + u"To"_s), row, 3);
-        grid->addWidget(makeEdit(stem + u"Per"_s, Kind::Number), row, 4);
-        grid->addWidget(makeEdit(stem + u"Unit"_s, Kind::Number), row, 5);
+        grid->addWidget(makeEdit(stem + u"Per"_s, BinderKind::Number), row, 4);
+        grid->addWidget(makeEdit(stem + u"Unit"_s, BinderKind::Number), row, 5);
         ++row;
     }
     column->addWidget(new QLabel(u"注： 在保险类别前打钩表示该项保险已办理"_s));
@@ -579,7 +575,7 @@ QWidget *TFrmPerson_ad::runTimeControl(const PersonEditor::RunTimeField &f, QWid
     switch (f.kind) {
     case RK::Number:
     case RK::Text:
-        w = makeEdit(f.column, f.kind == RK::Number ? Kind::Number : Kind::Text);
+        w = makeEdit(f.column, f.kind == RK::Number ? BinderKind::Number : BinderKind::Text);
         break;
     case RK::List:
         w = makeList(f.column, f.items);
@@ -588,7 +584,7 @@ QWidget *TFrmPerson_ad::runTimeControl(const PersonEditor::RunTimeField &f, QWid
         w = makeDate(f.column);
         break;
     case RK::Logical:
-        w = makeCheck(f.column, QString(), Kind::Bit);
+        w = makeCheck(f.column, QString(), BinderKind::Bit);
         break;
     }
     w->setParent(panel);
@@ -635,7 +631,7 @@ void TFrmPerson_ad::payAccountChange()
     const QString name = account ? account->currentText().trimmed() : QString();
     if (name.isEmpty())
         return;
-    placeRunTimeControls(PersonEditor::inputPayItemFields(db(), name), PayItemsPanel,
+    placeRunTimeControls(PersonEditor::inputPayItemFields(programDb(), name), PayItemsPanel,
                          {.left = 20, .captionWidth = 90, .controlWidth = 120, .panelWidth = 740}, m_payItemWidgets,
                          m_payItemColumns);
 }
@@ -644,7 +640,7 @@ void TFrmPerson_ad::BuildUdfControls()
 {
     m_udfLogical.clear();
     const QList<PersonEditor::RunTimeField> placed =
-        placeRunTimeControls(PersonEditor::userDefinedFields(db()), UdfPanel,
+        placeRunTimeControls(PersonEditor::userDefinedFields(programDb()), UdfPanel,
                              {.left = 45, .captionWidth = 65, .controlWidth = 140, .panelWidth = 780}, m_udfWidgets,
                              m_udfColumns);
     for (const PersonEditor::RunTimeField &f : placed)
@@ -689,7 +685,7 @@ void TFrmPerson_ad::setFieldValue(const QString &column, const QVariant &value)
 
 bool TFrmPerson_ad::loadRow(qint64 issue)
 {
-    const QVariantMap row = PersonEditor::readPerson(db(), issue);
+    const QVariantMap row = PersonEditor::readPerson(programDb(), issue);
     if (row.isEmpty())
         return false;
     m_issue = issue;
@@ -791,7 +787,7 @@ bool TFrmPerson_ad::saveRow()
 {
     if (m_readOnly)
         return false;
-    Database &d = db();
+    Database &d = programDb();
     QVariantMap row = readRow();
     // numbers and names are checked and stored without surrounding blanks,
     // and shown that way
@@ -897,7 +893,7 @@ void TFrmPerson_ad::sfzExit()
     QVariantMap row = readRow();
     if (row.value(u"sfz_no"_s).isNull() || row.value(u"sfz_no"_s).toString().trimmed().isEmpty())
         return;
-    const QString error = PersonEditor::applyIdNumber(db(), row);
+    const QString error = PersonEditor::applyIdNumber(programDb(), row);
     if (!error.isEmpty()) {
         Msg::error(error);
         return;
@@ -918,7 +914,7 @@ void TFrmPerson_ad::numberExit()
 {
     if (m_readOnly)
         return;
-    if (const auto p = PersonEditor::checkNumber(db(), readRow(), m_original, m_inserting)) {
+    if (const auto p = PersonEditor::checkNumber(programDb(), readRow(), m_original, m_inserting)) {
         Msg::error(p->message);
         focusField(p->field);
     }
@@ -928,7 +924,7 @@ void TFrmPerson_ad::cardExit()
 {
     if (m_readOnly)
         return;
-    const QString warning = PersonEditor::lostCardWarning(db(), fieldValue(u"card_no"_s).toString());
+    const QString warning = PersonEditor::lostCardWarning(programDb(), fieldValue(u"card_no"_s).toString());
     if (!warning.isEmpty())
         Msg::error(warning);
 }
@@ -980,7 +976,7 @@ void TFrmPerson_ad::liveOutToggled(bool on)
     QVariantMap row = readRow();
     PersonEditor::applyLiveOut(row);
     if (resident && !m_inserting)
-        row.insert(u"dormout_date"_s, DormStays::today(db()));
+        row.insert(u"dormout_date"_s, DormStays::today(programDb()));
     putRow(row);
     if (out && resident && !m_inserting)
         out->setEnabled(true);

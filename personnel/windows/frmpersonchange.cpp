@@ -27,17 +27,17 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("员工调动");
+const QString kPersonChangeCaption = QStringLiteral("员工调动");
 
-Transfers::Store store()
+Transfers::Store transferStore()
 {
     return Transfers::Store(DMSYS->ADOConnection1, AccountCode);
 }
 
-PersonListSetup listSetup()
+PersonListSetup personChangeListSetup()
 {
-    PersonListSetup setup(kCaption, QStringLiteral("FrmPersonChange"), QStringLiteral("personchange"),
-                          Transfers::Store::table(), store().listQuery(), {QStringLiteral("issue")},
+    PersonListSetup setup(kPersonChangeCaption, QStringLiteral("FrmPersonChange"), QStringLiteral("personchange"),
+                          Transfers::Store::table(), transferStore().listQuery(), {QStringLiteral("issue")},
                           Transfers::listColumns());
     setup.f2Caption = QStringLiteral("F2调动");
     setup.doubleClickRunsF3 = false;
@@ -50,7 +50,7 @@ PersonListSetup listSetup()
 
 }  // namespace
 
-TFrmPersonChange::TFrmPersonChange(QWidget *parent) : PersonListFrame(listSetup(), parent)
+TFrmPersonChange::TFrmPersonChange(QWidget *parent) : PersonListFrame(personChangeListSetup(), parent)
 {
     F3BTN->hide();
     F4BTN->setText(QStringLiteral("F4撤销"));
@@ -66,7 +66,7 @@ void TFrmPersonChange::f4Command()
     checkHasRecords();
     if (!Msg::confirm(QStringLiteral("确定要撤销调动吗?")))
         return;
-    store().revoke(currentValue(QStringLiteral("issue")).toLongLong());
+    transferStore().revoke(currentValue(QStringLiteral("issue")).toLongLong());
     requery();
 }
 
@@ -160,7 +160,7 @@ void TFrmPersonChange_ad::SelectClick()
 void TFrmPersonChange_ad::BitBtn1Click()
 {
     const Transfers::Request r = request();
-    Transfers::Store s = store();
+    Transfers::Store s = transferStore();
     const QString refusal = s.refusal(r);
     if (!refusal.isEmpty()) {
         Msg::error(refusal);

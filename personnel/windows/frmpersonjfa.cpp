@@ -30,15 +30,15 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("员工奖惩记录");
+const QString kPersonJfaCaption = QStringLiteral("员工奖惩记录");
 
-PersonJfaStore store()
+PersonJfaStore jfaStore()
 {
     return PersonJfaStore(DMSYS->ADOConnection1, AccountCode);
 }
 
 // The list over the store's table of the account.
-PersonListSetup listSetup(const PersonJfaStore &s)
+PersonListSetup jfaListSetup(const PersonJfaStore &s)
 {
     const QList<GridColumn> columns = PersonListColumns() + QList<GridColumn>{
         {QStringLiteral("Number"), 10, QStringLiteral("编号"), true, QString()},
@@ -48,7 +48,7 @@ PersonListSetup listSetup(const PersonJfaStore &s)
         {QStringLiteral("JfaType"), 12, QStringLiteral("奖罚类别"), true, QString()},
         {QStringLiteral("JfaDate"), 12, QStringLiteral("记录日期"), true, QString()},
     };
-    PersonListSetup setup(kCaption, QStringLiteral("FrmPersonJfa"), QStringLiteral("personjfa"), s.table(),
+    PersonListSetup setup(kPersonJfaCaption, QStringLiteral("FrmPersonJfa"), QStringLiteral("personjfa"), s.table(),
                           s.listQuery(), PersonJfaStore::listKey(), columns);
     setup.f2Caption = QStringLiteral("F2增加");
     setup.f3Caption = QStringLiteral("F3修改");
@@ -58,7 +58,7 @@ PersonListSetup listSetup(const PersonJfaStore &s)
     return setup;
 }
 
-QString trimmedText(const QVariant &v)
+QString jfaCellText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -77,7 +77,7 @@ void fillKinds(QComboBox *box, const QList<PersonJfaStore::Kind> &kinds)
 
 // ---- the list
 
-TFrmPersonJfa::TFrmPersonJfa(QWidget *parent) : PersonListFrame(listSetup(store()), parent)
+TFrmPersonJfa::TFrmPersonJfa(QWidget *parent) : PersonListFrame(jfaListSetup(jfaStore()), parent)
 {
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
@@ -125,7 +125,7 @@ void TFrmPersonJfa::f4Command()
     checkHasRecords();
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    store().remove(currentValue(QStringLiteral("issue")).toLongLong());
+    jfaStore().remove(currentValue(QStringLiteral("issue")).toLongLong());
     requery();
 }
 
@@ -201,7 +201,7 @@ TFrmPersonJfa_ad::TFrmPersonJfa_ad(const QString &caption, qint64 issue, QWidget
     layout->addLayout(OkCancelRow(this, BitBtn1, BitBtn2));
 
     runGuarded([this] {
-        const PersonJfaStore s = store();
+        const PersonJfaStore s = jfaStore();
         fillKinds(dblBonus, s.kinds(PersonJfaStore::Reward));
         fillKinds(dblPunish, s.kinds(PersonJfaStore::Penalty));
     });
@@ -278,7 +278,7 @@ void TFrmPersonJfa_ad::EmpNoExit()
     const QString no = edtemp_no->text().trimmed();
     if (no.isEmpty())
         return;
-    const std::optional<QString> name = store().personName(no, PersonScope::hiddenRule());
+    const std::optional<QString> name = jfaStore().personName(no, PersonScope::hiddenRule());
     if (!name)
         return;
     edtemp_name->setText(*name);
@@ -295,7 +295,7 @@ void TFrmPersonJfa_ad::BitBtn1Click()
     entry.date = fromdate->date();
     entry.number = EdtNo->text();
     if (m_editing) {
-        store().change(m_issue, entry);
+        jfaStore().change(m_issue, entry);
         accept();
         return;
     }
@@ -305,7 +305,7 @@ void TFrmPersonJfa_ad::BitBtn1Click()
     }
     {
         BusyWindow busy;
-        store().add(PickedEmpNos, entry);
+        jfaStore().add(PickedEmpNos, entry);
     }
     accept();
 }
@@ -336,13 +336,13 @@ bool EditPersonJfa(TFrmPersonJfa *list, const QString &mode, const QString &capt
     const qint64 issue = edit ? list->currentValue(QStringLiteral("issue")).toLongLong() : 0;
     TFrmPersonJfa_ad dialog(caption, issue, list);
     if (edit) {
-        dialog.loadRow(trimmedText(list->currentValue(QStringLiteral("emp_no"))),
-                       trimmedText(list->currentValue(QStringLiteral("emp_name"))),
-                       trimmedText(list->currentValue(QStringLiteral("jfastyle"))),
-                       trimmedText(list->currentValue(QStringLiteral("jfatype"))),
-                       trimmedText(list->currentValue(QStringLiteral("reason"))),
+        dialog.loadRow(jfaCellText(list->currentValue(QStringLiteral("emp_no"))),
+                       jfaCellText(list->currentValue(QStringLiteral("emp_name"))),
+                       jfaCellText(list->currentValue(QStringLiteral("jfastyle"))),
+                       jfaCellText(list->currentValue(QStringLiteral("jfatype"))),
+                       jfaCellText(list->currentValue(QStringLiteral("reason"))),
                        list->currentValue(QStringLiteral("amount")).toInt(),
-                       trimmedText(list->currentValue(QStringLiteral("Number"))),
+                       jfaCellText(list->currentValue(QStringLiteral("Number"))),
                        Dialect::dateFromDb(list->currentValue(QStringLiteral("jfadate"))));
     } else {
         // a new record starts numbered with the account

@@ -24,8 +24,8 @@ using PersonUdf::Field;
 
 namespace {
 
-const QString kCaption = QStringLiteral("人事资料自定义字段");
-const QString kNote = QStringLiteral(
+const QString kUdfCaption = QStringLiteral("人事资料自定义字段");
+const QString kUdfNote = QStringLiteral(
     "说明： 当人事资料中的字段项目仍然不能满足你的需要时，你可以增加自定义字段，类型可以是字符型，数值型，日期型和逻辑型，"
     "请根据需要设定字段的合适长度和小数位，在人事资料编辑时系统根据数据类型自动显示相对应的控件。");
 
@@ -187,7 +187,7 @@ void TFrmPersonUdFlds_ad::okClick()
 TFrmPersonUdFlds::TFrmPersonUdFlds(QWidget *parent)
     : QDialog(parent), m_store(DMSYS->ADOConnection1, AccountCode)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kUdfCaption);
     setObjectName(QStringLiteral("FrmPersonUdFlds"));
     auto *layout = new QVBoxLayout(this);
     Grid1 = new QTableWidget(0, 5, this);
@@ -198,7 +198,7 @@ TFrmPersonUdFlds::TFrmPersonUdFlds(QWidget *parent)
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->verticalHeader()->hide();
     layout->addWidget(Grid1, 1);
-    auto *note = new QLabel(kNote, this);
+    auto *note = new QLabel(kUdfNote, this);
     note->setWordWrap(true);
     layout->addWidget(note);
     auto *bottom = new QHBoxLayout;

@@ -24,15 +24,15 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("人事提醒管理");
+const QString kPerWarningCaption = QStringLiteral("人事提醒管理");
 const QString kFormName = QStringLiteral("FrmPerWarning");
 
-HrReminders::Store store()
+HrReminders::Store reminderStore()
 {
     return HrReminders::Store(DMSYS->ADOConnection1, AccountCode);
 }
 
-QString trimmedText(const QVariant &v)
+QString reminderCellText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -42,8 +42,8 @@ QString trimmedText(const QVariant &v)
 TFrmPerWarning::TFrmPerWarning(QWidget *parent) : QWidget(parent)
 {
     setObjectName(kFormName);
-    setWindowTitle(kCaption);
-    m_rights = LoadWindowRights(kCaption);
+    setWindowTitle(kPerWarningCaption);
+    m_rights = LoadWindowRights(kPerWarningCaption);
 
     auto *layout = new QVBoxLayout(this);
     Toolbars = new QStackedWidget(this);
@@ -70,7 +70,7 @@ TFrmPerWarning::TFrmPerWarning(QWidget *parent) : QWidget(parent)
         tools.tableName = k == HrReminders::Contract ? QStringLiteral("person_con") : QStringLiteral("person");
         tools.columnGroup = QStringLiteral("per");
         tools.layoutSection = kFormName + QStringLiteral("_%1").arg(k + 1);
-        tools.caption = kCaption;
+        tools.caption = kPerWarningCaption;
         tools.canExport = m_rights.exportRows;
         tools.canPrint = m_rights.print;
         if (k == HrReminders::Contract)
@@ -128,7 +128,7 @@ TFrmPerWarning::TFrmPerWarning(QWidget *parent) : QWidget(parent)
             }
     });
 
-    const HrReminders::Store s = store();
+    const HrReminders::Store s = reminderStore();
     TableChanges::subscribe(this, {s.personTable(), s.contractTable()},
                             [this](const QStringList &) { m_deferredRefresh.request(); });
 }
@@ -151,7 +151,7 @@ void TFrmPerWarning::showKind(int kind)
 
 void TFrmPerWarning::openKind(int kind)
 {
-    const SqlPart q = store().query(kind, m_settings.days[kind], today(), PersonScope::hiddenRule());
+    const SqlPart q = reminderStore().query(kind, m_settings.days[kind], today(), PersonScope::hiddenRule());
     GridModel *model = dsets[kind];
     model->open(q.sql, q.params);
     // PostgreSQL names the fields in lower case
@@ -200,11 +200,11 @@ void TFrmPerWarning::F3BTNClick()
     if (!m_rights.edit)
         return;
     CheckGridHasRecords(*grids[HrReminders::Trial]);
-    const QString no = trimmedText(currentValue(HrReminders::Trial, QStringLiteral("emp_no")));
-    const QString name = trimmedText(currentValue(HrReminders::Trial, QStringLiteral("emp_name")));
+    const QString no = reminderCellText(currentValue(HrReminders::Trial, QStringLiteral("emp_no")));
+    const QString name = reminderCellText(currentValue(HrReminders::Trial, QStringLiteral("emp_name")));
     if (!Msg::confirm(QStringLiteral("确定要将 ") + no + u' ' + name + QStringLiteral(" 转正吗?")))
         return;
-    store().confirmRegular(currentValue(HrReminders::Trial, QStringLiteral("issue")).toLongLong(), today());
+    reminderStore().confirmRegular(currentValue(HrReminders::Trial, QStringLiteral("issue")).toLongLong(), today());
     requery(HrReminders::Trial);
 }
 
@@ -214,11 +214,11 @@ void TFrmPerWarning::BitBtn1Click()
         return;
     const int k = HrReminders::Resign;
     CheckGridHasRecords(*grids[k]);
-    const QString no = trimmedText(currentValue(k, QStringLiteral("emp_no")));
-    const QString name = trimmedText(currentValue(k, QStringLiteral("emp_name")));
+    const QString no = reminderCellText(currentValue(k, QStringLiteral("emp_no")));
+    const QString name = reminderCellText(currentValue(k, QStringLiteral("emp_name")));
     const QString refusal = HrReminders::Store::resignRefusal(
-        name, trimmedText(currentValue(k, QStringLiteral("raw_approved"))),
-        trimmedText(currentValue(k, QStringLiteral("prepay_approved"))));
+        name, reminderCellText(currentValue(k, QStringLiteral("raw_approved"))),
+        reminderCellText(currentValue(k, QStringLiteral("prepay_approved"))));
     if (!refusal.isEmpty()) {
         Msg::error(refusal);
         return;
@@ -234,7 +234,7 @@ void TFrmPerWarning::BitBtn1Click()
                       + QStringLiteral("”离职吗?")))
         return;
     try {
-        store().resign(currentValue(k, QStringLiteral("issue")).toLongLong(), r.date, r.reason, r.type);
+        reminderStore().resign(currentValue(k, QStringLiteral("issue")).toLongLong(), r.date, r.reason, r.type);
     } catch (const DbError &e) {
         Msg::error(QStringLiteral("执行该操作发生错误,数据保存失败!") + u'\n' + e.reason());
         return;

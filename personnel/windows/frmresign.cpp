@@ -36,11 +36,11 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("离职资料");
+const QString kResignCaption = QStringLiteral("离职资料");
 
-PersonListSetup listSetup()
+PersonListSetup resignListSetup()
 {
-    PersonListSetup setup(kCaption, QStringLiteral("FrmResign"), QStringLiteral("person"), PersonRecord::tableName(),
+    PersonListSetup setup(kResignCaption, QStringLiteral("FrmResign"), QStringLiteral("person"), PersonRecord::tableName(),
                           ResignedPersons::listQuery(), ResignedPersons::listKey(), ResignedPersons::columns());
     setup.f3Caption = QStringLiteral("F3复职");
     setup.doubleClickRunsF3 = false;
@@ -67,7 +67,7 @@ QStandardItem *findDepartmentNode(QStandardItem *parent, const QString &code)
 
 // ---- the list
 
-TFrmResign::TFrmResign(QWidget *parent) : PersonListFrame(listSetup(), parent)
+TFrmResign::TFrmResign(QWidget *parent) : PersonListFrame(resignListSetup(), parent)
 {
     // no F2 here; 查看 and 其他 join the buttons before F10筛选
     F2BTN->hide();

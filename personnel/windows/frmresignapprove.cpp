@@ -23,12 +23,12 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("离职审核");
-const QString kYes = QStringLiteral("是");
+const QString kResignApproveCaption = QStringLiteral("离职审核");
+const QString kApproveYes = QStringLiteral("是");
 
-PersonListSetup listSetup()
+PersonListSetup approveListSetup()
 {
-    PersonListSetup setup(kCaption, QStringLiteral("FrmResignApprove"), QStringLiteral("person"),
+    PersonListSetup setup(kResignApproveCaption, QStringLiteral("FrmResignApprove"), QStringLiteral("person"),
                           PersonRecord::tableName(), ResignApproval::listQuery(), ResignApproval::listKey(),
                           ResignApproval::columns());
     setup.f2Caption = QStringLiteral("批量审核");
@@ -80,7 +80,7 @@ TFrmResignApprove_ad::TFrmResignApprove_ad(const QString &person, bool goods, bo
 
 // ---- the window
 
-TFrmResignApprove::TFrmResignApprove(QWidget *parent) : PersonListFrame(listSetup(), parent)
+TFrmResignApprove::TFrmResignApprove(QWidget *parent) : PersonListFrame(approveListSetup(), parent)
 {
     // only the two approvals change anything here
     F4BTN->hide();
@@ -123,8 +123,8 @@ void TFrmResignApprove::f3Command()
     const QString person = QStringLiteral("员工工号：%1  员工姓名：%2")
                                .arg(currentValue(QStringLiteral("emp_no")).toString().trimmed(),
                                     currentValue(QStringLiteral("emp_name")).toString().trimmed());
-    TFrmResignApprove_ad dlg(person, currentValue(QStringLiteral("raw_Approved")).toString().trimmed() == kYes,
-                             currentValue(QStringLiteral("prepay_Approved")).toString().trimmed() == kYes, this);
+    TFrmResignApprove_ad dlg(person, currentValue(QStringLiteral("raw_Approved")).toString().trimmed() == kApproveYes,
+                             currentValue(QStringLiteral("prepay_Approved")).toString().trimmed() == kApproveYes, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     ResignApproval::approve(DMSYS->ADOConnection1, {issue}, dlg.CheckBox1->isChecked(), dlg.CheckBox2->isChecked());

@@ -146,7 +146,7 @@ QList<GridColumn> subRecordColumns(Kind kind)
 }
 
 // The model's own names for the columns (PostgreSQL gives them in lower case).
-QList<GridColumn> mapped(const GridModel &model, QList<GridColumn> columns)
+QList<GridColumn> mappedTabColumns(const GridModel &model, QList<GridColumn> columns)
 {
     for (GridColumn &c : columns) {
         const int f = model.fieldIndex(c.field);
@@ -162,7 +162,7 @@ QString emptyColumn(const QString &field)
     return QStringLiteral("cast(null as varchar(20)) as %1").arg(Dialect::quoteIdent(field.toLower()));
 }
 
-DataGrid *makeGrid(QWidget *parent, bool titleSort)
+DataGrid *makeHistoryGrid(QWidget *parent, bool titleSort)
 {
     auto *g = new DataGrid(parent);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -210,7 +210,7 @@ TPersonDetailTabs::TPersonDetailTabs(Use use, const WindowRights &rights, QWidge
     const int last = list ? Contract : Prepay;
     for (int tab = Edu; tab <= last; ++tab) {
         // titles sort the rows in 其他信息 only; the list keeps each tab's order
-        DataGrid *g = makeGrid(this, !list);
+        DataGrid *g = makeHistoryGrid(this, !list);
         auto *m = new GridModel(db, this);
         m->setUniqueKey(subRecordTab(tab) || tab == Contract ? QStringList{QStringLiteral("id")} : historyKey(tab));
         g->setGridModel(m);
@@ -221,7 +221,7 @@ TPersonDetailTabs::TPersonDetailTabs(Use use, const WindowRights &rights, QWidge
             auto *v = new QVBoxLayout(page);
             v->addWidget(g, 1);
             v->addWidget(new QLabel(QStringLiteral(" 未归还物品："), page));
-            gridNotReturned = makeGrid(page, true);
+            gridNotReturned = makeHistoryGrid(page, true);
             dsNotReturned = new GridModel(db, this);
             gridNotReturned->setGridModel(dsNotReturned);
             v->addWidget(gridNotReturned);
@@ -440,7 +440,7 @@ void TPersonDetailTabs::openTab(int tab)
     {
         GridModel::Batch batch(*m);
         m->open(sql, params);
-        m->setColumns(mapped(*m, columns));
+        m->setColumns(mappedTabColumns(*m, columns));
         m->setIndexFieldNames(sort);
         batch.finish();
     }
@@ -464,7 +464,7 @@ void TPersonDetailTabs::openNotReturned()
     const SqlPart q = PersonHooks::goodsNotReturned(m_empNo);
     GridModel::Batch batch(*dsNotReturned);
     dsNotReturned->open(q.sql, q.params);
-    dsNotReturned->setColumns(mapped(*dsNotReturned, gridColumns(notReturnedColumns())));
+    dsNotReturned->setColumns(mappedTabColumns(*dsNotReturned, gridColumns(notReturnedColumns())));
     batch.finish();
     gridNotReturned->applyColumnWidths();
 }

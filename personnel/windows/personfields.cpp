@@ -7,15 +7,15 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+const QString kFieldYes = QStringLiteral("是");
+const QString kFieldNo = QStringLiteral("否");
 
 bool isTrue(const QVariant &v)
 {
     if (v.isNull())
         return false;
     const QString s = v.toString().trimmed();
-    return s == kYes || s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return s == kFieldYes || s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ QVariant PersonFieldBinder::value(const QString &column) const
         break;
     case Kind::YesNo:
         if (auto *c = qobject_cast<QCheckBox *>(b.control))
-            return c->isChecked() ? kYes : kNo;
+            return c->isChecked() ? kFieldYes : kFieldNo;
         break;
     case Kind::Bit:
         if (auto *c = qobject_cast<QCheckBox *>(b.control))
