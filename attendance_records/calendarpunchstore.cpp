@@ -25,8 +25,8 @@ using namespace CalendarPunches;
 
 namespace {
 
-const QString kNoPersons = QStringLiteral("请选择人员!");
-const QString kOutOfTerm = QStringLiteral("日期超出本月帐套范围!");
+const QString kCalendarNoPersons = QStringLiteral("请选择人员!");
+const QString kCalendarOutOfTerm = QStringLiteral("日期超出本月帐套范围!");
 
 const QString kCalendarTimes = QStringLiteral(
     "EXEC At_GetTimeFromCalendar :filename,:emp_no,:mon,:day,:att_time1 output,:att_time2 output,"
@@ -39,7 +39,7 @@ const std::array<QString, kSlotCount> kHave = {QStringLiteral("HaveGo1"), QStrin
                                                QStringLiteral("HaveGo3"), QStringLiteral("HaveDn3")};
 
 // Issues per statement of the delete of earlier punches.
-constexpr int kIssuesPerStatement = 200;
+constexpr int kEarlierPunchIssuesPerStatement = 200;
 
 QString logName(const QString &table)
 {
@@ -48,12 +48,12 @@ QString logName(const QString &table)
     return table;
 }
 
-QDateTime storedNow()
+QDateTime calendarStoredNow()
 {
     return DMSYS ? DMSYS->serverNow() : QDateTime::currentDateTime();
 }
 
-QString twoDigits(int n)
+QString paddedTwoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -161,7 +161,7 @@ DaySlots CalendarPunchStore::calendarSlots(const QString &empNo, const QDate &da
 {
     ProcCommand cmd(m_db);
     cmd.setCommandText(kCalendarTimes);
-    cmd.setParameters({m_punches.code().text(), empNo.trimmed(), twoDigits(day.month()), twoDigits(day.day())});
+    cmd.setParameters({m_punches.code().text(), empNo.trimmed(), paddedTwoDigits(day.month()), paddedTwoDigits(day.day())});
     cmd.execute();
     std::array<QString, kSlotCount> times;
     for (int i = 0; i < kSlotCount; ++i)
@@ -269,8 +269,8 @@ int CalendarPunchStore::readMinSpace()
 
 void CalendarPunchStore::deleteGenerated(const QList<qint64> &issues)
 {
-    for (qsizetype from = 0; from < issues.size(); from += kIssuesPerStatement) {
-        const QList<qint64> part = issues.mid(from, kIssuesPerStatement);
+    for (qsizetype from = 0; from < issues.size(); from += kEarlierPunchIssuesPerStatement) {
+        const QList<qint64> part = issues.mid(from, kEarlierPunchIssuesPerStatement);
         QVariantList params;
         QStringList marks;
         for (qint64 k : part) {
@@ -289,9 +289,9 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
 {
     const QStringList persons = PunchStore::PersonsOf(request.empNos);
     if (persons.isEmpty())
-        throw PunchRefused(kNoPersons);
+        throw PunchRefused(kCalendarNoPersons);
     if (!request.from.isValid() || !request.to.isValid())
-        throw PunchRefused(kOutOfTerm);
+        throw PunchRefused(kCalendarOutOfTerm);
 
     Outcome out;
     // the days of the range inside the account term
@@ -299,9 +299,9 @@ CalendarPunchStore::Outcome CalendarPunchStore::run(const Request &request, quin
     out.first = std::max(request.from, m_punches.termFrom());
     out.last = std::min(to, m_punches.termTo());
     if (out.first > out.last)
-        throw PunchRefused(kOutOfTerm);
+        throw PunchRefused(kCalendarOutOfTerm);
 
-    RunState state{request, out, m_punches.readAhead(), readMinSpace(), storedNow(), Draws(seed), {}, {}};
+    RunState state{request, out, m_punches.readAhead(), readMinSpace(), calendarStoredNow(), Draws(seed), {}, {}};
     const QString log = LogTableName(QDateTime::currentMSecsSinceEpoch());
     GenerationLog::Create(m_db, log);
     struct DropLog {

@@ -17,7 +17,7 @@ QList<GatherFormat::Field *> fieldsAfterMacStyle(GatherFormat &f)
     return {&f.year, &f.month, &f.day, &f.hour, &f.minute, &f.second, &f.time, &f.dateTime};
 }
 
-QString textOf(const QVariant &v, const QString &fallback = QString())
+QString formatText(const QVariant &v, const QString &fallback = QString())
 {
     return v.isNull() ? fallback : v.toString().trimmed();
 }
@@ -39,25 +39,25 @@ GatherFormat GatherFormatStore::read()
         return f;
     int i = 0;
     auto next = [&] { return q.value(i++); };
-    f.macStyle = textOf(next(), GatherFormat::kChenfeng);
-    f.attStyle = textOf(next());
-    f.fingerNo = textOf(next());
-    f.fingerTime = textOf(next());
-    f.fingerMacNo = textOf(next());
-    f.mainId = textOf(next());
+    f.macStyle = formatText(next(), GatherFormat::kChenfeng);
+    f.attStyle = formatText(next());
+    f.fingerNo = formatText(next());
+    f.fingerTime = formatText(next());
+    f.fingerMacNo = formatText(next());
+    f.mainId = formatText(next());
     f.key.col = next().toInt();
     f.key.width = next().toInt();
     f.withMacNo = next().toInt() != 0;
     f.macNo.col = next().toInt();
     f.macNo.width = next().toInt();
-    f.dateTimeStyle = textOf(next());
+    f.dateTimeStyle = formatText(next());
     for (GatherFormat::Field *field : fieldsAfterMacStyle(f)) {
         field->col = next().toInt();
         field->width = next().toInt();
     }
-    f.dateTimeFmt = textOf(next());
+    f.dateTimeFmt = formatText(next());
     f.skipR1 = next().toInt() != 0;
-    f.sep = textOf(next());
+    f.sep = formatText(next());
     return f;
 }
 

@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kStamp = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString kStartedStamp = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString kKeptAfterFailure =
     QStringLiteral("失败前已存入%1条记录 (再次导入这个文件时, 已存入的不会重复存入)");
 const QString kNotRegular = QStringLiteral("不是普通文件 (管道、设备或文件夹), 不能导入");
@@ -444,7 +444,7 @@ PunchImport::FileResult PunchImport::importFile(const QString &path, const Gathe
     } else if (r.stored > 0) {
         say(run, QStringLiteral("状态: ") + kKeptAfterFailure.arg(r.stored));
     }
-    say(run, QStringLiteral("采集时间: ") + r.started.toString(kStamp));
+    say(run, QStringLiteral("采集时间: ") + r.started.toString(kStartedStamp));
     say(run, QStringLiteral("状态: 文件") + path
                  + (r.ok ? QStringLiteral(" 导入成功") : QStringLiteral(" 导入失败: ") + r.failure));
     writeLog(r);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kLeaverEnds = QStringLiteral("exec At_LeaverPunchEnds :filename,:emp_nos");
+const QString kOwnersLeaverEnds = QStringLiteral("exec At_LeaverPunchEnds :filename,:emp_nos");
 
 std::function<void(const char *)> &scopeReadHook()
 {
@@ -218,7 +218,7 @@ void PunchOwners::lock(const QStringList &empNos)
     if (leavers.isEmpty())
         return;
     ProcCommand cmd(m_db);
-    cmd.setCommandText(kLeaverEnds);
+    cmd.setCommandText(kOwnersLeaverEnds);
     cmd.setParameters({m_code.text(), leavers});
     const RowSet rows = cmd.openDataSet();
     for (int r = 0; r < rows.rowCount(); ++r)

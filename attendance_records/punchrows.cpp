@@ -20,7 +20,7 @@ namespace PunchRows {
 
 namespace {
 
-QString textOf(const QSqlQuery &q, int i)
+QString columnText(const QSqlQuery &q, int i)
 {
     return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed();
 }
@@ -62,10 +62,10 @@ std::optional<PersonColumns> readPersonWhere(Database &db, const AcctCode &code,
         params);
     if (!nextRow(q))
         return std::nullopt;
-    return PersonColumns{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
+    return PersonColumns{columnText(q, 0), columnText(q, 1), columnText(q, 2), columnText(q, 3), columnText(q, 4), columnText(q, 5)};
 }
 
-const QString kLeaverEnds = QStringLiteral("exec At_LeaverPunchEnds :filename,:emp_nos");
+const QString kRowsLeaverEnds = QStringLiteral("exec At_LeaverPunchEnds :filename,:emp_nos");
 
 }  // namespace
 
@@ -85,7 +85,7 @@ SignCardOwner FindSignCardOwner(Database &db, const AcctCode &code, const QStrin
     std::optional<PersonColumns> live;
     QDate hired;
     if (nextRow(q)) {
-        live = PersonColumns{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
+        live = PersonColumns{columnText(q, 0), columnText(q, 1), columnText(q, 2), columnText(q, 3), columnText(q, 4), columnText(q, 5)};
         hired = Dialect::dateFromDb(q.value(6));
     }
     std::optional<Employment::Person> leaver;
@@ -112,7 +112,7 @@ SignCardOwner FindSignCardOwner(Database &db, const AcctCode &code, const QStrin
     // (a night shift's clock-out of the next morning is still theirs)
     QDateTime end(leaver->lastDay().addDays(1), QTime(0, 0));
     ProcCommand cmd(db);
-    cmd.setCommandText(kLeaverEnds);
+    cmd.setCommandText(kRowsLeaverEnds);
     cmd.setParameters({code.text(), QStringList{number}});
     const RowSet rows = cmd.openDataSet();
     if (rows.rowCount() > 0 && rows.value(0, 1).toDateTime().isValid())
@@ -142,7 +142,7 @@ QHash<QString, PersonColumns> ReadPersons(Database &db, const AcctCode &code, co
                 .arg(table, marks.join(u',')),
             params);
         while (nextRow(q)) {
-            const PersonColumns p{textOf(q, 0), textOf(q, 1), textOf(q, 2), textOf(q, 3), textOf(q, 4), textOf(q, 5)};
+            const PersonColumns p{columnText(q, 0), columnText(q, 1), columnText(q, 2), columnText(q, 3), columnText(q, 4), columnText(q, 5)};
             if (!out.contains(p.empNo))
                 out.insert(p.empNo, p);
         }
@@ -243,10 +243,10 @@ qint64 minuteOf(const QDateTime &at)
     return at.date().toJulianDay() * 1440 + at.time().hour() * 60 + at.time().minute();
 }
 
-const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kInceptStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Formatting through QTime::toString costs more than the row's write.
-QString twoDigits(int n)
+QString fastTwoDigits(int n)
 {
     const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
     return QString(digits, 2);
@@ -261,7 +261,7 @@ size_t qHash(const TerminalPunches::Key &k, size_t seed)
 
 TerminalPunches::TerminalPunches(Database &db, const AcctCode &code, const QDate &from, const QDate &to,
                                  const QDateTime &incept, qsizetype expectedRows, const QStringList &persons)
-    : m_db(db), m_table(AccountTables::bookTable(QStringLiteral("gatherrec"), code)), m_inceptText(incept.toString(kStamp)),
+    : m_db(db), m_table(AccountTables::bookTable(QStringLiteral("gatherrec"), code)), m_inceptText(incept.toString(kInceptStamp)),
       m_expected(expectedRows)
 {
     const DbKind kind = db.kind();
@@ -310,8 +310,8 @@ bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int mac
                              resigned ? 31 : m_expected);
     BulkUpsert &w = *writer;
     writePerson(w, p);
-    const QString hhmm = twoDigits(time.hour()) + u':' + twoDigits(time.minute());
-    w.text(day.toString(Qt::ISODate) + u' ' + hhmm + u':' + twoDigits(time.second()));
+    const QString hhmm = fastTwoDigits(time.hour()) + u':' + fastTwoDigits(time.minute());
+    w.text(day.toString(Qt::ISODate) + u' ' + hhmm + u':' + fastTwoDigits(time.second()));
     w.date(day);
     w.text(hhmm);
     w.integer(minute);

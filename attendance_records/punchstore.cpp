@@ -40,7 +40,7 @@ const QString kQianKa = QStringLiteral("execute At_QianKa :filename,:emp_no,:att
                                        ":incept_time,:qk_no,:reason,:item_no,:qk,:autoqk");
 
 // Issues per statement of the list deletes: keeps the bound values few.
-constexpr int kIssuesPerStatement = 200;
+constexpr int kListDeleteIssuesPerStatement = 200;
 
 QString yesNo(bool b)
 {
@@ -427,7 +427,7 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
         return 0;
 
     const auto partAt = [&keys](qsizetype from, QVariantList &params) {
-        const QList<qint64> part = keys.mid(from, kIssuesPerStatement);
+        const QList<qint64> part = keys.mid(from, kListDeleteIssuesPerStatement);
         params.clear();
         for (qint64 k : part)
             params << k;
@@ -437,7 +437,7 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
     {
         QStringList persons;
         QVariantList params;
-        for (qsizetype from = 0; from < keys.size(); from += kIssuesPerStatement) {
+        for (qsizetype from = 0; from < keys.size(); from += kListDeleteIssuesPerStatement) {
             const QString in = partAt(from, params);
             persons << personsOfRows(QStringLiteral("issue in (%1)").arg(in), params);
         }
@@ -445,7 +445,7 @@ int PunchStore::deleteRows(const QList<qint64> &issues, bool useFuzzy)
     }
     QList<PersonDay> touched;
     int deleted = 0;
-    for (qsizetype from = 0; from < keys.size(); from += kIssuesPerStatement) {
+    for (qsizetype from = 0; from < keys.size(); from += kListDeleteIssuesPerStatement) {
         QVariantList params;
         const QString in = partAt(from, params);
         QSqlQuery q = m_db.query(

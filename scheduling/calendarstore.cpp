@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("calendar");
+const QString kCalendarTable = QStringLiteral("calendar");
 // the calendar's row, after the values of the statement's own markers
 const QString kRowWhere = QStringLiteral("(RlName=?) and (RlYear=?)");
 
@@ -32,7 +32,7 @@ QVariantList keyParams(const CalendarKey &key)
     return {storedName(key), key.year};
 }
 
-QString textOf(const QVariant &v)
+QString calendarText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -85,7 +85,7 @@ int CalendarStore::daysInMonth(int year, int month)
 
 void CalendarStore::announce()
 {
-    TableChanges::announceAfterCommit(m_db, {kTable});
+    TableChanges::announceAfterCommit(m_db, {kCalendarTable});
 }
 
 // ---------------------------------------------------------------- rows ---
@@ -144,7 +144,7 @@ QStringList CalendarStore::monthTexts(const CalendarKey &key, int month)
         return {};
     QStringList out;
     for (int d = 0; d < days; ++d)
-        out << textOf(q.value(d));
+        out << calendarText(q.value(d));
     return out;
 }
 
@@ -159,7 +159,7 @@ QString CalendarStore::dayText(const CalendarKey &key, int month, int day)
 {
     QString column;
     requireDay(key, month, day, &column);
-    return textOf(m_db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere, keyParams(key)));
+    return calendarText(m_db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere, keyParams(key)));
 }
 
 std::optional<QString> CalendarStore::checkShiftCodes(const QString &text)
@@ -469,7 +469,7 @@ CalendarDayTimes CalendarTimesOfDay(Database &db, const QString &accountCode, co
     const std::optional<CalendarKey> key = calendarOf(db, store, empNo);
     if (!key)
         return {};
-    const QString text = textOf(db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere,
+    const QString text = calendarText(db.scalar(QStringLiteral("select %1 from calendar where ").arg(column) + kRowWhere,
                                           keyParams(*key)));
     return DayTimesOfCodes(db, accountCode).timesOf(text);
 }
@@ -537,7 +537,7 @@ QHash<QString, QList<CalendarDayTimes>> CalendarTimesOfDays(Database &db, const 
                                    keyParams(key));
             if (nextRow(q)) {
                 for (qsizetype i = 0; i < days; ++i) {
-                    const QString text = textOf(q.value(columnOf[i]));
+                    const QString text = calendarText(q.value(columnOf[i]));
                     auto at = ofText.find(text);
                     if (at == ofText.end())
                         at = ofText.insert(text, codes.timesOf(text));

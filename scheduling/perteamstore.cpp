@@ -16,7 +16,7 @@
 namespace {
 
 // The numbers in order, trimmed, each once.
-QStringList distinctNumbers(const QStringList &empNos)
+QStringList distinctPersonNumbers(const QStringList &empNos)
 {
     QStringList out;
     for (const QString &e : empNos) {
@@ -27,7 +27,7 @@ QStringList distinctNumbers(const QStringList &empNos)
     return out;
 }
 
-QString textOf(const QVariant &v)
+QString valueText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -115,9 +115,9 @@ QList<PerTeamStore::ShiftLine> PerTeamStore::shiftLines() const
         std::array<QString, 6> times;
         const char *const fields[6] = {"go1", "dn1", "go2", "dn2", "go3", "dn3"};
         for (int i = 0; i < 6; ++i)
-            times[i] = textOf(rows.value(r, QString::fromLatin1(fields[i])));
-        out << lineOf(textOf(rows.value(r, QStringLiteral("team_no"))),
-                      textOf(rows.value(r, QStringLiteral("team_name"))), times);
+            times[i] = valueText(rows.value(r, QString::fromLatin1(fields[i])));
+        out << lineOf(valueText(rows.value(r, QStringLiteral("team_no"))),
+                      valueText(rows.value(r, QStringLiteral("team_name"))), times);
     }
     return out;
 }
@@ -132,9 +132,9 @@ PerTeamStore::Person PerTeamStore::person(const QString &empNo, PersonScope::Hid
             .arg(m_personTable, scope.sql),
         QVariantList{p.empNo} + scope.params);
     if (nextRow(q)) {
-        p.empName = textOf(q.value(0));
-        p.deptNo = textOf(q.value(1));
-        p.deptment = textOf(q.value(2));
+        p.empName = valueText(q.value(0));
+        p.deptNo = valueText(q.value(1));
+        p.deptment = valueText(q.value(2));
     }
     return p;
 }
@@ -152,7 +152,7 @@ QList<PerTeamStore::KnownShift> PerTeamStore::knownShifts(const QList<Shift> &sh
         if (c.isEmpty() || !nextRow(q))
             throw PerTeamRefused(QStringLiteral("没有这样的班次"));
         const QString given = s.name.trimmed();
-        out << KnownShift{textOf(q.value(0)), given.isEmpty() ? textOf(q.value(1)) : given};
+        out << KnownShift{valueText(q.value(0)), given.isEmpty() ? valueText(q.value(1)) : given};
     }
     return out;
 }
@@ -160,7 +160,7 @@ QList<PerTeamStore::KnownShift> PerTeamStore::knownShifts(const QList<Shift> &sh
 int PerTeamStore::add(const QStringList &empNos, const QList<Shift> &shifts, PersonScope::Hidden hidden,
                       bool useFuzzy)
 {
-    const QStringList numbers = distinctNumbers(empNos);
+    const QStringList numbers = distinctPersonNumbers(empNos);
     if (numbers.isEmpty())
         throw PerTeamRefused(QStringLiteral("请选择人员!"));
     QList<Person> persons;
@@ -174,7 +174,7 @@ int PerTeamStore::add(const QList<Person> &persons, const QList<Shift> &shifts, 
     QStringList numbers;
     for (const Person &p : persons)
         numbers << p.empNo;
-    if (distinctNumbers(numbers).isEmpty())
+    if (distinctPersonNumbers(numbers).isEmpty())
         throw PerTeamRefused(QStringLiteral("请选择人员!"));
     const QList<KnownShift> known = knownShifts(shifts);
     if (known.isEmpty())
@@ -227,7 +227,7 @@ bool PerTeamStore::hasLive(const QString &empNo, const QString &code) const
 void PerTeamStore::change(qint64 issue, const Shift &shift, bool useFuzzy)
 {
     Transaction tx(m_db);
-    const QString empNo = textOf(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
+    const QString empNo = valueText(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
     PersonLock::Take(m_db, m_code, {empNo});
     PersonLock::TakeResigned(m_db, m_code, {empNo});
     if (hasLive(empNo, shift.code))
@@ -249,12 +249,12 @@ void PerTeamStore::remove(const QList<qint64> &issues, bool useFuzzy)
     // the rows' persons, locked in the one order before any is removed
     QStringList owners;
     for (qint64 issue : issues)
-        owners << textOf(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
+        owners << valueText(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
     PersonLock::Take(m_db, m_code, owners);
     PersonLock::TakeResigned(m_db, m_code, owners);
     for (qint64 issue : issues) {
         const QString empNo =
-            textOf(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
+            valueText(m_db.scalar(QStringLiteral("select emp_no from %1 where issue=?").arg(m_table), {issue}));
         if (m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(m_table), {issue}).numRowsAffected() > 0
             && !touched.contains(empNo))
             touched << empNo;
@@ -268,5 +268,5 @@ void PerTeamStore::remove(const QList<qint64> &issues, bool useFuzzy)
 void PerTeamStore::recomputeTerm(const QStringList &empNos, bool useFuzzy)
 {
     // without fuzzy matching the computation does not read the candidates
-    m_approvedKept = useFuzzy ? Schedule::RecomputePersonsTerm(m_db, m_code, distinctNumbers(empNos), useFuzzy) : 0;
+    m_approvedKept = useFuzzy ? Schedule::RecomputePersonsTerm(m_db, m_code, distinctPersonNumbers(empNos), useFuzzy) : 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("teamtable");
+const QString kTemplateTable = QStringLiteral("teamtable");
 
 QString dayColumn(int day)
 {
@@ -87,7 +87,7 @@ void ScheduleTemplates::save(const QString &name, const QStringList &days, const
                   QVariantList{name, date} + dayValues);
     }
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {kTable});
+    TableChanges::announceAfterCommit(m_db, {kTemplateTable});
 }
 
 std::optional<QStringList> ScheduleTemplates::load(const QString &name) const
@@ -107,7 +107,7 @@ std::optional<QStringList> ScheduleTemplates::load(const QString &name) const
 void ScheduleTemplates::remove(const QString &name)
 {
     m_db.exec(QStringLiteral("delete from teamtable where teamname=?"), {name});
-    TableChanges::announceAfterCommit(m_db, {kTable});
+    TableChanges::announceAfterCommit(m_db, {kTemplateTable});
 }
 
 QString TemplateLine(const ScheduleTemplateInfo &info)

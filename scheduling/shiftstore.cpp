@@ -27,7 +27,7 @@ Hundredths hundredthsOf(const QVariant &v)
     return StoredHours(v).value_or(0);
 }
 
-QString textOf(const RowSet &rows, int r, const QString &column)
+QString rowText(const RowSet &rows, int r, const QString &column)
 {
     const QVariant v = rows.value(r, column);
     return v.isNull() ? QString() : v.toString().trimmed();
@@ -155,19 +155,19 @@ constexpr int kColumnsPerQuery = 40;
 ShiftRecord ShiftFromRow(const RowSet &rows, int r)
 {
     ShiftRecord s;
-    s.code = textOf(rows, r, QStringLiteral("team_no"));
-    s.name = textOf(rows, r, QStringLiteral("team_name"));
+    s.code = rowText(rows, r, QStringLiteral("team_no"));
+    s.name = rowText(rows, r, QStringLiteral("team_name"));
     s.special = bitOf(rows, r, QStringLiteral("special"));
     s.twoPeriods = bitOf(rows, r, QStringLiteral("team_type"));
     for (int k = 0; k < 3; ++k) {
-        s.starts[k] = textOf(rows, r, QStringLiteral("go%1").arg(k + 1));
-        s.ends[k] = textOf(rows, r, QStringLiteral("dn%1").arg(k + 1));
-        s.punchFrom[k] = textOf(rows, r, QStringLiteral("Rgo%1").arg(k + 1));
-        s.punchUntil[k] = textOf(rows, r, QStringLiteral("Rdn%1").arg(k + 1));
+        s.starts[k] = rowText(rows, r, QStringLiteral("go%1").arg(k + 1));
+        s.ends[k] = rowText(rows, r, QStringLiteral("dn%1").arg(k + 1));
+        s.punchFrom[k] = rowText(rows, r, QStringLiteral("Rgo%1").arg(k + 1));
+        s.punchUntil[k] = rowText(rows, r, QStringLiteral("Rdn%1").arg(k + 1));
     }
     for (int k = 0; k < 2; ++k) {
         s.breakMinutes[k] = intOf(rows, r, QStringLiteral("breaktimes_%1").arg(k + 1));
-        s.breakEnds[k] = textOf(rows, r, QStringLiteral("break_%1").arg(k + 1));
+        s.breakEnds[k] = rowText(rows, r, QStringLiteral("break_%1").arg(k + 1));
         s.periodHours[k] = hundredthsOf(rows.value(r, QStringLiteral("teamhours_%1").arg(k + 1)));
         s.periodOvertime[k] = hundredthsOf(rows.value(r, QStringLiteral("teamovertimes_%1").arg(k + 1)));
         s.periodDays[k] = hundredthsOf(rows.value(r, QStringLiteral("teamday_%1").arg(k + 1)));

@@ -24,8 +24,8 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("丢卡补卡登记");
-const QString kEditorCaption = QStringLiteral("丢卡补卡登记维护");
+const QString kAddupCardCaption = QStringLiteral("丢卡补卡登记");
+const QString kAddupCardEditorCaption = QStringLiteral("丢卡补卡登记维护");
 const QString kRequired = QStringLiteral("该值不能为空!");
 const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
 
@@ -36,7 +36,7 @@ const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据�
 RegisterListConfig TFrmAddupCard::Config(const QString &accountCode)
 {
     return {
-        .caption = kCaption,
+        .caption = kAddupCardCaption,
         .objectName = QStringLiteral("FrmAddupCard"),
         .table = QStringLiteral("addupcard") + accountCode,
         .reportName = QStringLiteral("ADDUPCARD") + accountCode,
@@ -116,7 +116,7 @@ void ShowAddupCardList()
 
 TFrmAddupcard_ad::TFrmAddupcard_ad(const QString &accountCode, const QString &caption, const AddupCardRow *row,
                                    QWidget *parent)
-    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmAddupcard_ad"), parent)
+    : RegisterEditor(accountCode, caption, kAddupCardEditorCaption, QStringLiteral("FrmAddupcard_ad"), parent)
 {
     if (row)
         m_row = *row;
@@ -227,7 +227,7 @@ void TFrmAddupcard_ad::btnOkClick()
         return;
     }
     // the right is read again where the row and the card are written
-    if (!LoadWindowRights(kCaption).edit)
+    if (!LoadWindowRights(kAddupCardCaption).edit)
         return;
     try {
         LostCardStore store(DMSYS->ADOConnection1, m_accountCode);

@@ -30,16 +30,16 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("加班申请登记");
+const QString kApplyJbCaption = QStringLiteral("加班申请登记");
 const QString kBatchCaption = QStringLiteral("加班申请登记维护");
-const QString kEditorCaption = QStringLiteral("加班申请记录维护");
+const QString kApplyJbEditorCaption = QStringLiteral("加班申请记录维护");
 
-bool MayEdit()
+bool MayEditApplyJb()
 {
-    return LoadWindowRights(kCaption).edit;
+    return LoadWindowRights(kApplyJbCaption).edit;
 }
 
-QDateEdit *dateEdit(QWidget *parent)
+QDateEdit *proposedDateEdit(QWidget *parent)
 {
     auto *e = new QDateEdit(ProposedDay(), parent);
     e->setCalendarPopup(true);
@@ -88,7 +88,7 @@ void showRefusal(const ApplyJbRefused &r, QLineEdit *go, QLineEdit *dn)
 RegisterListConfig TFrmApplyJb::Config(const QString &accountCode)
 {
     return {
-        .caption = kCaption,
+        .caption = kApplyJbCaption,
         .objectName = QStringLiteral("FrmApplyJb"),
         .table = QStringLiteral("ApplyJb") + accountCode,
         .reportName = QStringLiteral("APPLYJB"),
@@ -173,8 +173,8 @@ TFrmApplyJb_ad::TFrmApplyJb_ad(const QString &accountCode, const QString &captio
     : RegisterEditor(accountCode, caption, kBatchCaption, QStringLiteral("FrmApplyJb_ad"), parent)
 {
     addSelectButton();
-    dtpFrom = dateEdit(this);
-    dtpTo = dateEdit(this);
+    dtpFrom = proposedDateEdit(this);
+    dtpTo = proposedDateEdit(this);
     edtGo3 = timeBox(this);
     edtDn3 = timeBox(this);
     cbxNextDay = new QCheckBox(QStringLiteral("跨天"), this);
@@ -203,7 +203,7 @@ void TFrmApplyJb_ad::btnOkClick()
     if (!personsPicked())
         return;
     // the right is read again where the rows are written
-    if (!MayEdit())
+    if (!MayEditApplyJb())
         return;
     ApplyJbStore store(DMSYS->ADOConnection1, m_accountCode);
     ApplyJbStore::Applied applied;
@@ -229,16 +229,16 @@ void TFrmApplyJb_ad::btnOkClick()
 // ---- the editor of one row
 
 TFrmApplyJbEdt_ad::TFrmApplyJbEdt_ad(const QString &accountCode, const ApplyJbRow &row, QWidget *parent)
-    : RegisterEditor(accountCode, QString(), kEditorCaption, QStringLiteral("FrmApplyJbEdt_ad"), parent), m_row(row)
+    : RegisterEditor(accountCode, QString(), kApplyJbEditorCaption, QStringLiteral("FrmApplyJbEdt_ad"), parent), m_row(row)
 {
     auto *group = new QGroupBox(QStringLiteral(" 编辑 "), this);
     addPersonLine();
     showPerson(m_row);
-    dtpGoDate = dateEdit(group);
+    dtpGoDate = proposedDateEdit(group);
     dtpGoDate->setDate(m_row.goDate);
     edtGo3 = timeBox(group);
     edtGo3->setText(m_row.go);
-    dtpDnDate = dateEdit(group);
+    dtpDnDate = proposedDateEdit(group);
     dtpDnDate->setDate(m_row.dnDate);
     edtDn3 = timeBox(group);
     edtDn3->setText(m_row.dn);
@@ -263,7 +263,7 @@ TFrmApplyJbEdt_ad::TFrmApplyJbEdt_ad(const QString &accountCode, const ApplyJbRo
 void TFrmApplyJbEdt_ad::btnOkClick()
 {
     // the right is read again where the row is written
-    if (!MayEdit())
+    if (!MayEditApplyJb())
         return;
     const ApplyJbStore::Span span{dtpGoDate->date(), clockText(edtGo3), dtpDnDate->date(), clockText(edtDn3)};
     const bool stored = storeOrShow<ApplyJbRefused>(

@@ -23,11 +23,11 @@
 namespace {
 
 // the punch list whose edit right a run needs
-const QString kListCaption = QStringLiteral("刷卡记录");
+const QString kPunchListCaption = QStringLiteral("刷卡记录");
 
-bool MayEdit()
+bool MayEditCalendarPunches()
 {
-    return LoadWindowRights(kListCaption).edit;
+    return LoadWindowRights(kPunchListCaption).edit;
 }
 
 QSpinBox *percentBox(QWidget *parent)
@@ -113,7 +113,7 @@ void TFrmCalendarGatherrec_ad::btnOkClick()
         return;
     }
     // the right is read again where the punches are written
-    if (!MayEdit())
+    if (!MayEditCalendarPunches())
         return;
     CalendarPunchStore::Request r;
     r.empNos = PickedEmpNos;

@@ -29,8 +29,8 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("调班登记");
-const QString kEditorCaption = QStringLiteral("调班登记维护");
+const QString kDiaobanCaption = QStringLiteral("调班登记");
+const QString kDiaobanEditorCaption = QStringLiteral("调班登记维护");
 
 // The tables a stored swap changes: its own and the daily results it
 // recomputed, so that the open lists of both read their rows again.
@@ -48,7 +48,7 @@ QStringList ChangedTables(const QString &accountCode)
 RegisterListConfig TFrmDiaoBan::Config(const QString &accountCode)
 {
     return {
-        .caption = kCaption,
+        .caption = kDiaobanCaption,
         .objectName = QStringLiteral("FrmDiaoBan"),
         .table = QStringLiteral("DiaoBanRec") + accountCode,
         .reportName = QStringLiteral("DiaoBanRec"),
@@ -73,16 +73,16 @@ const RegisterEditing &ShiftSwapEditing()
     static const RegisterEditing editing = [] {
         RegisterEditing e;
         e.addFromList = [](QWidget *parent, const QString &code, const QString &caption) {
-            return RunEditor<TFrmDiaoBan_ad>(code, caption, TFrmDiaoBan_ad::Mode::FromList, ShiftSwapRow{}, kCaption,
+            return RunEditor<TFrmDiaoBan_ad>(code, caption, TFrmDiaoBan_ad::Mode::FromList, ShiftSwapRow{}, kDiaobanCaption,
                                              parent);
         };
         e.addForPerson = [](QWidget *parent, const QString &, const QString &caption, const QString &empNo,
                             const QString &empName) {
-            return AddShiftSwapForPerson(empNo, empName, caption, kCaption, parent);
+            return AddShiftSwapForPerson(empNo, empName, caption, kDiaobanCaption, parent);
         };
         e.change = [](QWidget *parent, const QString &code, const QString &caption, const GridModel &rows, int r) {
             return RunEditor<TFrmDiaoBan_ad>(code, caption, TFrmDiaoBan_ad::Mode::Change, ShiftSwapRowAt(rows, r),
-                                             kCaption, parent);
+                                             kDiaobanCaption, parent);
         };
         e.remove = [](const QString &code, const QList<qint64> &issues) {
             return DiaoBanStore(DMSYS->ADOConnection1, code).remove(issues);
@@ -115,7 +115,7 @@ void ShowDiaoBanList()
 
 TFrmDiaoBan_ad::TFrmDiaoBan_ad(const QString &accountCode, const QString &caption, Mode mode,
                                const ShiftSwapRow &row, const QString &rightsOf, QWidget *parent)
-    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmDiaoBan_ad"), parent), m_mode(mode),
+    : RegisterEditor(accountCode, caption, kDiaobanEditorCaption, QStringLiteral("FrmDiaoBan_ad"), parent), m_mode(mode),
       m_row(row), m_rightsOf(rightsOf)
 {
     addSelectButton();

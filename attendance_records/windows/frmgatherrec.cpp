@@ -35,7 +35,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("刷卡记录");
+const QString kGatherRecCaption = QStringLiteral("刷卡记录");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QList<GridColumn> listColumns()
@@ -55,7 +55,7 @@ QList<GridColumn> listColumns()
 
 TFrmGatherRec::TFrmGatherRec(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmGatherRec"));
+    m_list = new ListWindow(this, kGatherRecCaption, QStringLiteral("FrmGatherRec"));
 
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;

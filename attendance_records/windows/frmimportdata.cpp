@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kRightsCaption = QStringLiteral("导入采集文件");
+const QString kImportRightsCaption = QStringLiteral("导入采集文件");
 const QString kWaiting = QStringLiteral("状态: 等待导入");
 
 }  // namespace
@@ -34,7 +34,7 @@ TFrmImportData::TFrmImportData(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmImportData"));
     setWindowTitle(QStringLiteral("导入采集文件"));
-    m_rights = LoadWindowRights(kRightsCaption);
+    m_rights = LoadWindowRights(kImportRightsCaption);
 
     ListBox1 = new QListWidget(this);
     cbMacStyle = new QComboBox(this);

@@ -31,13 +31,13 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("缺勤登记");
-const QString kEditorCaption = QStringLiteral("缺勤记录维护");
+const QString kLeaveRecCaption = QStringLiteral("缺勤登记");
+const QString kLeaveRecEditorCaption = QStringLiteral("缺勤记录维护");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
-bool MayEdit()
+bool MayEditLeaveRecs()
 {
-    return LoadWindowRights(kCaption).edit;
+    return LoadWindowRights(kLeaveRecCaption).edit;
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ bool MayEdit()
 RegisterListConfig TFrmLeaveRec::Config(const QString &accountCode)
 {
     return {
-        .caption = kCaption,
+        .caption = kLeaveRecCaption,
         .objectName = QStringLiteral("FrmLeaveRec"),
         .table = QStringLiteral("LeaveRec") + accountCode,
         .reportName = QStringLiteral("LEAVEREC"),
@@ -130,7 +130,7 @@ void ShowLeaveRecList()
 
 TFrmLeaveRec_ad::TFrmLeaveRec_ad(const QString &accountCode, const QString &caption, const LeaveRow *row,
                                  QWidget *parent)
-    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmLeaveRec_ad"), parent)
+    : RegisterEditor(accountCode, caption, kLeaveRecEditorCaption, QStringLiteral("FrmLeaveRec_ad"), parent)
 {
     if (row)
         m_row = *row;
@@ -290,7 +290,7 @@ void TFrmLeaveRec_ad::btnOkClick()
     if (!isEdit() && !personsPicked())
         return;
     // the right is read again where the rows are written
-    if (!MayEdit())
+    if (!MayEditLeaveRecs())
         return;
     LeaveRecStore store(DMSYS->ADOConnection1, m_accountCode);
     try {

@@ -16,14 +16,14 @@
 namespace {
 
 // The rights of the list the report belongs to.
-const QString kListCaption = QStringLiteral("加班申请登记");
+const QString kApplyJbListCaption = QStringLiteral("加班申请登记");
 
 }  // namespace
 
 // The preview prints with the print right that opened it; export to a file
 // needs the export right as well.
 TFrmPrnRep::TFrmPrnRep(QWidget *parent)
-    : TPersonReportDialog(Look{QStringLiteral("报表列印"), QStringLiteral("日期:"), ApplyJbReport::Title, true, kListCaption},
+    : TPersonReportDialog(Look{QStringLiteral("报表列印"), QStringLiteral("日期:"), ApplyJbReport::Title, true, kApplyJbListCaption},
                           parent)
 {
     setObjectName(QStringLiteral("FrmPrnRep"));
@@ -39,7 +39,7 @@ void TFrmPrnRep::btnOkClick()
         return;
     }
     // the right is read again where the report is made
-    if (!LoadWindowRights(kListCaption).print)
+    if (!LoadWindowRights(kApplyJbListCaption).print)
         return;
     using Select = ApplyJbStore::Select;
     Select select = Select::Everyone;

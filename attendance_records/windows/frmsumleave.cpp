@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("请假汇总");
+const QString kSumLeaveCaption = QStringLiteral("请假汇总");
 
 // A history value as the grid shows it: times of a span to the minute.
 QString cellText(const QVariant &value)
@@ -71,7 +71,7 @@ QList<GridColumn> TFrmSumLeave::historyColumns()
 
 TFrmSumLeave::TFrmSumLeave(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmSumLeave"));
+    m_list = new ListWindow(this, kSumLeaveCaption, QStringLiteral("FrmSumLeave"));
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     m_store = std::make_unique<LeaveSummaryStore>(DMSYS->ADOConnection1, m_accountCode);
@@ -90,7 +90,7 @@ TFrmSumLeave::TFrmSumLeave(QWidget *parent) : QWidget(parent)
     };
 
     auto *top = new QHBoxLayout;
-    auto *title = new QLabel(kCaption, this);
+    auto *title = new QLabel(kSumLeaveCaption, this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);

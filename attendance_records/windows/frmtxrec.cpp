@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kEditorCaption = QStringLiteral("调休登记维护");
+const QString kTxRecEditorCaption = QStringLiteral("调休登记维护");
 }  // namespace
 
 bool MayEditTxRecs()
@@ -105,7 +105,7 @@ TxRow TxRowAt(const GridModel &model, int row)
 
 TFrmTxRec_ad::TFrmTxRec_ad(const QString &accountCode, Mode mode, const QString &caption, const TxRow &row,
                            QWidget *parent)
-    : RegisterEditor(accountCode, caption, kEditorCaption, QStringLiteral("FrmTxRec_ad"), parent), m_mode(mode),
+    : RegisterEditor(accountCode, caption, kTxRecEditorCaption, QStringLiteral("FrmTxRec_ad"), parent), m_mode(mode),
       m_row(row)
 {
     addSelectButton()->setAutoDefault(false);

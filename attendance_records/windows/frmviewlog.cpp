@@ -18,7 +18,7 @@
 namespace {
 
 // the rights row of the menu item that opens the viewer
-const QString kRightsCaption = QStringLiteral("查看采集日志");
+const QString kViewLogRightsCaption = QStringLiteral("查看采集日志");
 const QString kIconField = QStringLiteral("imageindex");
 
 // 标志: the icon of the entry's kind in place of its number.
@@ -45,7 +45,7 @@ TFrmViewLog::TFrmViewLog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmViewLog"));
     setWindowTitle(QStringLiteral("查看日志"));
-    m_rights = LoadWindowRights(kRightsCaption);
+    m_rights = LoadWindowRights(kViewLogRightsCaption);
 
     DBGrid1 = new DataGrid(this);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -21,7 +21,7 @@
 namespace {
 
 // The window that opens these lists; its rights are the ones that count here.
-const QString kRightsCaption = QStringLiteral("日出勤记录");
+const QString kDayPunchesRightsCaption = QStringLiteral("日出勤记录");
 
 }  // namespace
 
@@ -38,7 +38,7 @@ QList<GridColumn> PunchListColumns()
 
 PersonPunchesDialog::PersonPunchesDialog(const PunchPerson &person, const QDate &day, const QString &caption,
                                          const QList<GridColumn> &columns, QWidget *parent)
-    : PersonRowsDialog(caption, kRightsCaption, person[0], person[1], parent), m_person(person), m_openedFor(day),
+    : PersonRowsDialog(caption, kDayPunchesRightsCaption, person[0], person[1], parent), m_person(person), m_openedFor(day),
       m_caption(caption), m_columns(columns)
 {
     DBGrid1 = addRowList(dset1, {QStringLiteral("att_time"), QStringLiteral("issue")});

@@ -16,7 +16,7 @@
 
 namespace {
 
-QDateEdit *dateEdit(QWidget *parent)
+QDateEdit *todayDateEdit(QWidget *parent)
 {
     auto *e = new QDateEdit(QDate::currentDate(), parent);
     e->setCalendarPopup(true);
@@ -29,8 +29,8 @@ QDateEdit *dateEdit(QWidget *parent)
 TPersonReportDialog::TPersonReportDialog(const Look &look, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(look.caption);
-    dtFrom = dateEdit(this);
-    dtTo = dateEdit(this);
+    dtFrom = todayDateEdit(this);
+    dtTo = todayDateEdit(this);
     QHBoxLayout *dates = DateRangeRow(look.dateLabel, dtFrom, dtTo, this);
 
     Scope = new TPersonScopePanel(this);

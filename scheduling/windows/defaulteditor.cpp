@@ -102,7 +102,7 @@ bool RunDefaultEditor(DefaultEditor &editor, PersonListFrame *list)
 
 namespace {
 
-PersonListSetup listSetup(const DefaultListKind &kind)
+PersonListSetup defaultListSetup(const DefaultListKind &kind)
 {
     DefaultsStore store(DMSYS->ADOConnection1, AccountCode);
     PersonListSetup s;
@@ -122,7 +122,7 @@ PersonListSetup listSetup(const DefaultListKind &kind)
 }  // namespace
 
 DefaultList::DefaultList(const DefaultListKind &kind, QWidget *parent)
-    : PersonListFrame(listSetup(kind), parent), m_kind(kind)
+    : PersonListFrame(defaultListSetup(kind), parent), m_kind(kind)
 {
 }
 

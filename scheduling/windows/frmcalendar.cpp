@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("工作日历");
+const QString kCalendarCaption = QStringLiteral("工作日历");
 
 }  // namespace
 
@@ -31,12 +31,12 @@ const QString kCaption = QStringLiteral("工作日历");
 
 TFrmCalendar::TFrmCalendar(const QString &sql, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kCalendarCaption);
     setObjectName(QStringLiteral("FrmCalendar"));
     resize(420, 460);
     auto *layout = new QVBoxLayout(this);
 
-    m_codes = new CodeList(this, kCaption);
+    m_codes = new CodeList(this, kCalendarCaption);
     DBGrid1 = m_codes->grid();
     dset1 = m_codes->model();
     dset1->setUniqueKey({QStringLiteral("RlName"), QStringLiteral("RlYear")});

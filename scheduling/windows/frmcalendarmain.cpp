@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kRightsCaption = QStringLiteral("工作日历");
+const QString kCalendarRightsCaption = QStringLiteral("工作日历");
 const char kPanelLetters[3] = {'A', 'B', 'C'};
 const QStringList kWeekdays = {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
@@ -71,7 +71,7 @@ TFrmCalendarMain::TFrmCalendarMain(const CalendarKey &key, QWidget *parent) : QD
 {
     setWindowTitle(QStringLiteral("日历表"));
     setObjectName(QStringLiteral("FrmCalendarMain"));
-    m_canEdit = LoadWindowRights(kRightsCaption).edit;
+    m_canEdit = LoadWindowRights(kCalendarRightsCaption).edit;
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;

@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("工作日历分配");
+const QString kCalendarPersCaption = QStringLiteral("工作日历分配");
 
 QList<GridColumn> upperColumns()
 {
@@ -54,10 +54,10 @@ QList<GridColumn> lowerColumns()
 
 TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kCalendarPersCaption);
     setObjectName(QStringLiteral("FrmCalendarPers"));
     resize(900, 640);
-    m_rights = LoadWindowRights(kCaption);
+    m_rights = LoadWindowRights(kCalendarPersCaption);
     auto *layout = new QVBoxLayout(this);
 
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
@@ -81,7 +81,7 @@ TFrmCalendarPers::TFrmCalendarPers(QWidget *parent) : QWidget(parent, Qt::Window
         bar->addFilterMenu(AccountTables::sharedTable(QStringLiteral("person"), AccountTables::current()));
         return bar;
     };
-    ToolBar1 = toolbar(upper, DBGrid1, QStringLiteral("FrmCalendarPers_1"), kCaption);
+    ToolBar1 = toolbar(upper, DBGrid1, QStringLiteral("FrmCalendarPers_1"), kCalendarPersCaption);
     ToolBar2 = toolbar(lower, DBGrid2, QStringLiteral("FrmCalendarPers_2"), QStringLiteral("未设置工资帐套之员工"));
     ToolBar1->onRefresh = [this] { runGuarded([this] { LoadCalendarMembers(); }); };
     ToolBar2->onRefresh = [this] { runGuarded([this] { openUnassigned(); }); };

@@ -20,17 +20,17 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("节日定义");
+const QString kHolidayCaption = QStringLiteral("节日定义");
 
 }  // namespace
 
 TFrmHoliday::TFrmHoliday(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kHolidayCaption);
     setObjectName(QStringLiteral("FrmHoliday"));
     auto *layout = new QVBoxLayout(this);
 
-    m_codes = new CodeList(this, kCaption);
+    m_codes = new CodeList(this, kHolidayCaption);
     DBGrid1 = m_codes->grid();
     dset1 = m_codes->model();
 

@@ -32,24 +32,24 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("模糊班次");
+const QString kPerTeamCaption = QStringLiteral("模糊班次");
 // The editor's caption for one person: the list's 设定 and the candidate
 // viewer of the daily results.
 const QString kOnePersonCaption = QStringLiteral("模糊班次数据增加");
 
 constexpr int kCodeRole = Qt::UserRole;
-constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kShiftNameRole = Qt::UserRole + 1;
 
-PerTeamStore store()
+PerTeamStore perTeamStore()
 {
     return PerTeamStore(DMSYS->ADOConnection1, AccountCode);
 }
 
-PersonListSetup listSetup()
+PersonListSetup perTeamListSetup()
 {
-    const PerTeamStore s = store();
+    const PerTeamStore s = perTeamStore();
     PersonListSetup setup;
-    setup.caption = kCaption;
+    setup.caption = kPerTeamCaption;
     setup.formName = QStringLiteral("FrmPerTeam");
     setup.tableName = QStringLiteral("PerTeam");
     setup.filterTable = s.table();
@@ -74,7 +74,7 @@ QString trimmedText(const QVariant &v)
 
 // ---- the list
 
-TFrmPerTeam::TFrmPerTeam(QWidget *parent) : PersonListFrame(listSetup(), parent)
+TFrmPerTeam::TFrmPerTeam(QWidget *parent) : PersonListFrame(perTeamListSetup(), parent)
 {
     Panel2 = new QLabel(QStringLiteral(" 未设定模糊班次的人员："), this);
     DBGrid2 = new DataGrid(this);
@@ -104,7 +104,7 @@ TFrmPerTeam::TFrmPerTeam(QWidget *parent) : PersonListFrame(listSetup(), parent)
 
     // another window's change of candidates or persons: read again once the
     // event loop is back
-    const PerTeamStore s = store();
+    const PerTeamStore s = perTeamStore();
     TableChanges::subscribe(this, {s.table(), s.personTable()}, [this](const QStringList &) {
         if (m_lowerPending)
             return;
@@ -116,7 +116,7 @@ TFrmPerTeam::TFrmPerTeam(QWidget *parent) : PersonListFrame(listSetup(), parent)
     });
 
     runGuarded([this] {
-        const SqlPart q = store().personsWithoutQuery(PersonScope::hiddenRule());
+        const SqlPart q = perTeamStore().personsWithoutQuery(PersonScope::hiddenRule());
         dset2->open(q.sql, q.params);
         QList<GridColumn> columns = PersonListColumns(QStringLiteral("部门代号")) + QList<GridColumn>{
             {QStringLiteral("ZW_NAME"), 10, QStringLiteral("职务"), true, QString()},
@@ -188,7 +188,7 @@ void TFrmPerTeam::f4Command()
         for (const QVariant &issue : CheckedRowValues(*dset1, rows, QStringLiteral("issue")))
             issues << issue.toLongLong();
         try {
-            PerTeamStore s = store();
+            PerTeamStore s = perTeamStore();
             s.remove(issues, UseFuzzyShift);
             ChangedDays::TellApprovedKept(s.approvedKept());
         } catch (const DbError &e) {
@@ -253,10 +253,10 @@ TFrmPerTeam_ad::TFrmPerTeam_ad(const QString &caption, const QString &empNo, con
     resize(640, 400);
 
     runGuarded([this] {
-        for (const PerTeamStore::ShiftLine &line : store().shiftLines()) {
+        for (const PerTeamStore::ShiftLine &line : perTeamStore().shiftLines()) {
             QListWidgetItem *item = AddTickableLine(CheckListBox1, line.text);
             item->setData(kCodeRole, line.code);
-            item->setData(kNameRole, line.name);
+            item->setData(kShiftNameRole, line.name);
         }
     });
 
@@ -330,8 +330,8 @@ void TFrmPerTeam_ad::BitBtn1Click()
 {
     QList<PerTeamStore::Shift> shifts;
     for (const QListWidgetItem *item : TickedItems(CheckListBox1))
-        shifts << PerTeamStore::Shift{item->data(kCodeRole).toString(), item->data(kNameRole).toString()};
-    PerTeamStore s = store();
+        shifts << PerTeamStore::Shift{item->data(kCodeRole).toString(), item->data(kShiftNameRole).toString()};
+    PerTeamStore s = perTeamStore();
     if (m_mode != Mode::Edit && PickedEmpNos.isEmpty()) {
         Msg::error(QStringLiteral("请选择人员!"));
         return;

@@ -16,11 +16,11 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("模糊班次数据");
+const QString kPerTeamDataCaption = QStringLiteral("模糊班次数据");
 // The window that opens this one; its rights are the ones that count here.
-const QString kRightsCaption = QStringLiteral("日出勤记录");
+const QString kOpenerRightsCaption = QStringLiteral("日出勤记录");
 
-PerTeamStore store()
+PerTeamStore perTeamDataStore()
 {
     return PerTeamStore(DMSYS->ADOConnection1, AccountCode);
 }
@@ -28,7 +28,7 @@ PerTeamStore store()
 }  // namespace
 
 TFrmPerTeamData::TFrmPerTeamData(const QString &empNo, const QString &empName, QWidget *parent)
-    : PersonRowsDialog(kCaption, kRightsCaption, empNo, empName, parent), m_empNo(empNo.trimmed()),
+    : PersonRowsDialog(kPerTeamDataCaption, kOpenerRightsCaption, empNo, empName, parent), m_empNo(empNo.trimmed()),
       m_empName(empName.trimmed())
 {
     setObjectName(QStringLiteral("FrmPerTeamData"));
@@ -42,7 +42,7 @@ TFrmPerTeamData::TFrmPerTeamData(const QString &empNo, const QString &empName, Q
 
 void TFrmPerTeamData::requery()
 {
-    const SqlPart q = store().personCandidatesQuery(m_empNo);
+    const SqlPart q = perTeamDataStore().personCandidatesQuery(m_empNo);
     dset1->open(q.sql, q.params);
     dset1->setColumns(ColumnsForFields(*dset1, {
                                                    {QStringLiteral("team_no"), 10, QStringLiteral("班别代号"), true, QString()},
@@ -58,7 +58,7 @@ void TFrmPerTeamData::F2BTNClick()
     if (!rights().edit)
         return;
     // the editor's caption names its mode: shifts for this one person
-    TFrmPerTeam_ad editor(kCaption + QStringLiteral("增加"), m_empNo, m_empName, 0, QString(), this);
+    TFrmPerTeam_ad editor(kPerTeamDataCaption + QStringLiteral("增加"), m_empNo, m_empName, 0, QString(), this);
     editor.exec();
     requery();
 }
@@ -69,7 +69,7 @@ void TFrmPerTeamData::F3BTNClick()
         return;
     CheckGridHasRecords(*DBGrid1);
     const int r = currentRow();
-    TFrmPerTeam_ad editor(kCaption + QStringLiteral("修改"), m_empNo, m_empName,
+    TFrmPerTeam_ad editor(kPerTeamDataCaption + QStringLiteral("修改"), m_empNo, m_empName,
                           valueAt(r, QStringLiteral("issue")).toLongLong(),
                           valueAt(r, QStringLiteral("team_no")).toString().trimmed(), this);
     editor.exec();
@@ -84,7 +84,7 @@ void TFrmPerTeamData::F4BTNClick()
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
     try {
-        PerTeamStore s = store();
+        PerTeamStore s = perTeamDataStore();
         s.remove({valueAt(currentRow(), QStringLiteral("issue")).toLongLong()}, UseFuzzyShift);
         ChangedDays::TellApprovedKept(s.approvedKept());
     } catch (const DbError &e) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("默认休息");
+const QString kRestDefaultCaption = QStringLiteral("默认休息");
 const char *const kDayNames[7] = {"周日", "周一", "周二", "周三", "周四", "周五", "周六"};
 
 QString weekColumn(int day)
@@ -24,10 +24,10 @@ QString weekColumn(int day)
     return QStringLiteral("week%1").arg(day);
 }
 
-DefaultListKind listKind()
+DefaultListKind restListKind()
 {
     DefaultListKind k;
-    k.caption = kCaption;
+    k.caption = kRestDefaultCaption;
     k.formName = QStringLiteral("FrmRestDefault");
     k.columns = PersonListColumns();
     for (int d = 0; d < 7; ++d)
@@ -43,7 +43,7 @@ DefaultListKind listKind()
 
 }  // namespace
 
-TFrmRestDefault::TFrmRestDefault(QWidget *parent) : DefaultList(listKind(), parent)
+TFrmRestDefault::TFrmRestDefault(QWidget *parent) : DefaultList(restListKind(), parent)
 {
 }
 

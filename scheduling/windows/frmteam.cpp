@@ -29,9 +29,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("班次设定");
+const QString kTeamCaption = QStringLiteral("班次设定");
 // the catalogue table of the shift list's columns
-const QString kCatalogueTable = QStringLiteral("TEAM");
+const QString kTeamCatalogueTable = QStringLiteral("TEAM");
 
 QList<GridColumn> shiftColumns()
 {
@@ -64,17 +64,17 @@ void previewReport(QWidget *parent, const Report::Document &doc)
 
 TFrmTeam::TFrmTeam(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kTeamCaption);
     setObjectName(QStringLiteral("FrmTeam"));
     auto *layout = new QVBoxLayout(this);
 
-    m_codes = new CodeList(this, kCaption);
+    m_codes = new CodeList(this, kTeamCaption);
     DBGrid1 = m_codes->grid();
     dset1 = m_codes->model();
     dset1->setUniqueKey({QStringLiteral("team_no")});  // the team table's key
 
     GridToolbarOptions tools;
-    tools.tableName = kCatalogueTable;
+    tools.tableName = kTeamCatalogueTable;
     tools.columnGroup = QStringLiteral("per");
     tools.layoutSection = layoutSection();
     tools.canPrint = m_codes->rights().print;

@@ -17,12 +17,12 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("默认班次");
+const QString kTeamDefaultCaption = QStringLiteral("默认班次");
 
-DefaultListKind listKind()
+DefaultListKind shiftListKind()
 {
     DefaultListKind k;
-    k.caption = kCaption;
+    k.caption = kTeamDefaultCaption;
     k.formName = QStringLiteral("FrmTeamDefault");
     k.columns = PersonListColumns(QStringLiteral("部门代号")) + QList<GridColumn>{
         {QStringLiteral("team_no"), 12, QStringLiteral("默认班别代号"), true, QString()},
@@ -36,7 +36,7 @@ DefaultListKind listKind()
 
 }  // namespace
 
-TFrmTeamDefault::TFrmTeamDefault(QWidget *parent) : DefaultList(listKind(), parent)
+TFrmTeamDefault::TFrmTeamDefault(QWidget *parent) : DefaultList(shiftListKind(), parent)
 {
 }
 

@@ -32,9 +32,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("员工排班");
+const QString kTeamScheCaption = QStringLiteral("员工排班");
 // the catalogue table of the list's person columns
-const QString kCatalogueTable = QStringLiteral("PERSON");
+const QString kPersonCatalogueTable = QStringLiteral("PERSON");
 const QString kSyncQuestion = QStringLiteral("确定要同步日历表(将日历表对应的班次复制过来)吗?");
 const QString kSyncCall = QStringLiteral("exec At_CopyTeamScheFromCalendar :filename,:mon,:approvedkept output");
 
@@ -42,7 +42,7 @@ const QString kSyncCall = QStringLiteral("exec At_CopyTeamScheFromCalendar :file
 
 TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmTeamSche"));
+    m_list = new ListWindow(this, kTeamScheCaption, QStringLiteral("FrmTeamSche"));
 
     // the month and book stay those the window was opened with
     m_accountCode = AccountCode;
@@ -55,7 +55,7 @@ TFrmTeamSche::TFrmTeamSche(QWidget *parent) : QWidget(parent)
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
 
     GridToolbarOptions tools;
-    tools.tableName = kCatalogueTable;
+    tools.tableName = kPersonCatalogueTable;
     tools.columnGroup = QStringLiteral("per");
     // the day columns follow the month: no column chooser, no saved layout
     tools.leftOut = {GridButton::Columns, GridButton::Format};

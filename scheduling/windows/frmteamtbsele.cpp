@@ -13,7 +13,7 @@ namespace {
 
 // A name may hold blanks, so the line's text cannot give it back: the item
 // keeps it.
-constexpr int kNameRole = Qt::UserRole;
+constexpr int kTemplateNameRole = Qt::UserRole;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void Tfrmteamtbsele::fill()
     runGuarded([this] {
         for (const ScheduleTemplateInfo &info : ScheduleTemplates(DMSYS->ADOConnection1).list()) {
             auto *item = new QListWidgetItem(TemplateLine(info), ListBox1);
-            item->setData(kNameRole, info.name);
+            item->setData(kTemplateNameRole, info.name);
         }
     });
 }
@@ -46,7 +46,7 @@ void Tfrmteamtbsele::fill()
 QString Tfrmteamtbsele::selectedName() const
 {
     const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->data(kNameRole).toString();
+    return selected.isEmpty() ? QString() : selected.first()->data(kTemplateNameRole).toString();
 }
 
 void Tfrmteamtbsele::DeleteClick()
@@ -61,7 +61,7 @@ void Tfrmteamtbsele::DeleteClick()
         return;
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
-    ScheduleTemplates(DMSYS->ADOConnection1).remove(selected.first()->data(kNameRole).toString());
+    ScheduleTemplates(DMSYS->ADOConnection1).remove(selected.first()->data(kTemplateNameRole).toString());
     fill();
 }
 
